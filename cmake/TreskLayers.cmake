@@ -1,0 +1,75 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+set_property(GLOBAL PROPERTY TRESK_LAYERS "")
+
+# tresk_layer(<name> [DIR <dir>] [EXCLUDE <subdir>...] [DEPS <target>...] [SOURCES <extra>...])
+# Builds every .cpp below DIR (default: the calling folder), minus the EXCLUDEd subfolders
+# that are layers of their own, into the static library tresk_<name>.
+function(tresk_layer name)
+  cmake_parse_arguments(L "" "DIR" "EXCLUDE;DEPS;SOURCES" ${ARGN})
+  if(NOT L_DIR)
+    set(L_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${L_DIR}/*.cpp" "${L_DIR}/*.cc" "${L_DIR}/*.c")
+  foreach(ex IN LISTS L_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${L_DIR}/${ex}/")
+  endforeach()
+  add_library(tresk_${name} STATIC ${srcs} ${L_SOURCES})
+  target_include_directories(tresk_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_compile_options(tresk_${name} PRIVATE ${TRESK_WARNINGS})
+  if(L_DEPS)
+    target_link_libraries(tresk_${name} PUBLIC ${L_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TRESK_LAYERS tresk_${name})
+endfunction()
+
+# The shared library that holds every layer.
+function(tresk_product_library)
+  get_property(layers GLOBAL PROPERTY TRESK_LAYERS)
+  file(WRITE "${CMAKE_BINARY_DIR}/tresk_product.cpp" "// every layer is linked in whole\n")
+  add_library(tresk SHARED "${CMAKE_BINARY_DIR}/tresk_product.cpp")
+  target_link_libraries(tresk PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layers}>")
+  target_link_options(tresk PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# tresk_test(<name> [DIR <dir>] DEPS <target>...): one test executable from every .cpp of DIR.
+function(tresk_test name)
+  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  if(NOT T_DIR)
+    set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/${name}")
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS})
+  target_compile_definitions(test_${name} PRIVATE
+    TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TRESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tresk_bench(<file.cpp> DEPS ...): one Google Benchmark program per file.
+function(tresk_bench src)
+  cmake_parse_arguments(B "" "" "DEPS" ${ARGN})
+  get_filename_component(stem "${src}" NAME_WE)
+  add_executable(bench_${stem} "${src}")
+  target_compile_options(bench_${stem} PRIVATE ${TRESK_WARNINGS})
+  target_compile_definitions(bench_${stem} PRIVATE TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(bench_${stem} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# tresk_fuzz(<file.cpp> DEPS ...): one libFuzzer target per file, seeds in fuzz/corpus/<stem>/.
+function(tresk_fuzz src)
+  cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
+  get_filename_component(stem "${src}" NAME_WE)
+  add_executable(fuzz_${stem} "${src}")
+  target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(fuzz_${stem} PRIVATE ${F_DEPS} Threads::Threads)
+  add_dependencies(tresk_fuzzers fuzz_${stem})
+endfunction()
+
+find_package(Threads REQUIRED)
