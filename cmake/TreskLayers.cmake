@@ -29,12 +29,16 @@ function(tresk_layer name)
   set_property(GLOBAL APPEND PROPERTY TRESK_LAYERS tresk_${name})
 endfunction()
 
-# The shared library that holds every layer.
+# The shared library that holds every layer: the layers' objects, plus the layers
+# themselves for their outside dependencies.
 function(tresk_product_library)
   get_property(layers GLOBAL PROPERTY TRESK_LAYERS)
-  file(WRITE "${CMAKE_BINARY_DIR}/tresk_product.cpp" "// every layer is linked in whole\n")
-  add_library(tresk SHARED "${CMAKE_BINARY_DIR}/tresk_product.cpp")
-  target_link_libraries(tresk PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layers}>")
+  set(objs "")
+  foreach(l IN LISTS layers)
+    list(APPEND objs "$<TARGET_OBJECTS:${l}>")
+  endforeach()
+  add_library(tresk SHARED ${objs})
+  target_link_libraries(tresk PRIVATE ${layers})
   target_link_options(tresk PRIVATE -Wl,--no-undefined)
 endfunction()
 
