@@ -1,0 +1,533 @@
+#pragma once
+
+// Argument records of the logic events. The firing code builds one as a local, fills its
+// public fields and fires it by constant reference; callbacks cast to the record their
+// event carries and never keep the reference. Pointer fields are not owned: they point into
+// the firing code's objects (an entity, a received message, a text) and are valid only for
+// the duration of the fire.
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Types of the battle, the protocol and the config tables that some records point to.
+// Only pointers are held, so declarations are enough here.
+class Entity;
+class CMushroom;
+namespace pto::room {
+class SGroupMemberInfo;
+class SGroupOpen;
+class SGroupInvite;
+}  // namespace pto::room
+namespace config::skill {
+class FunctionChangeColor;
+}  // namespace config::skill
+
+class LogicEventArgs {
+public:
+    virtual ~LogicEventArgs() = default;
+};
+
+// ---- Generic records: their fields mean what the carrying event says.
+
+class IntArgs : public LogicEventArgs {
+public:
+    int32_t value = 0;
+};
+
+class Int2Args : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+class Int3Args : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+};
+
+class Int4Args : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+};
+
+class Int6Args : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+    int32_t value5 = 0;
+    int32_t value6 = 0;
+};
+
+class FloatArgs : public LogicEventArgs {
+public:
+    float value = 0.0f;
+};
+
+class StringArgs : public LogicEventArgs {
+public:
+    std::string text;
+};
+
+class IntArrayArgs : public LogicEventArgs {
+public:
+    IntArrayArgs() = default;
+    explicit IntArrayArgs(const std::list<int32_t>& source) : values(source.begin(), source.end()) {}
+
+    std::vector<int32_t> values;
+};
+
+class IntIntStringArgs : public LogicEventArgs {
+public:
+    int64_t value1 = 0;
+    int64_t value2 = 0;
+    std::string text;
+};
+
+// A pointer to an object of the firing code, not a position.
+class PointEventArgs : public LogicEventArgs {
+public:
+    void* pointer = nullptr;
+};
+
+class IntPointEventArgs : public LogicEventArgs {
+public:
+    int32_t value = 0;
+    void* pointer = nullptr;
+};
+
+class Int2PointEventArgs : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    void* pointer = nullptr;
+};
+
+// ---- Battle records.
+
+class CreateEntityEventArgs : public LogicEventArgs {
+public:
+    Entity* entity = nullptr;
+};
+
+class DestroyEntityEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+    bool flag = false;  // as passed by the destroying code
+};
+
+class SetPlayerNameEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+    std::string playerName;
+};
+
+class KillEventArgs : public LogicEventArgs {
+public:
+    int32_t killedKey = 0;
+    int32_t killerKey = 0;
+    // Three quarters of (current score - recorded previous score) of the killed hero,
+    // truncated toward zero.
+    int32_t score = 0;
+};
+
+class LevelUpEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+};
+
+class HeroRebornEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+    bool reachedTopScore = false;  // score at least the last value of the battle's score list
+};
+
+class HeroHurtEventArgs : public LogicEventArgs {
+public:
+    int32_t hurtKey = 0;
+    int32_t attackerKey = 0;
+};
+
+class HeroChangeColorEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+    int32_t colorValue = 0;
+    int32_t key1 = -1;
+    int32_t key2 = -1;
+    bool flag = false;
+    const config::skill::FunctionChangeColor* config = nullptr;
+};
+
+// No code sets a field of it and no event carries it; kept so the record family is whole.
+class HeroChangeColor2EventArgs : public LogicEventArgs {};
+
+class AddHeroEventArgs : public LogicEventArgs {
+public:
+    int32_t playerIndex = 0;
+    bool forSelectPanel = false;  // read by the hero-selection panel for the local player
+    bool forHud = false;          // read by the battle HUD for the local player
+};
+
+class HeroExpChangeArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+};
+
+class HeroMaxEnergyChangeArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+};
+
+class LeaveBattleEventArgs : public LogicEventArgs {
+public:
+    int32_t playerIndex = 0;
+};
+
+class UpdateSkillIconEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+    int32_t buttonIndex = 0;
+    bool flag = false;
+};
+
+// The three offered skills: their first texts in offer order, then their second texts.
+class HeroScoreLevelupEventArgs : public LogicEventArgs {
+public:
+    // A first text that tells the random-skill panel to remove itself instead of offering.
+    static constexpr const char* kRemovePanel = "[RemovePanel]";
+
+    HeroScoreLevelupEventArgs() = default;
+    HeroScoreLevelupEventArgs(int32_t entityKey, int32_t scoreLevel, std::string first1, std::string first2,
+                              std::string first3, std::string second1, std::string second2,
+                              std::string second3)
+        : entityKey(entityKey),
+          scoreLevel(scoreLevel),
+          firstTexts{std::move(first1), std::move(first2), std::move(first3)},
+          secondTexts{std::move(second1), std::move(second2), std::move(second3)} {}
+    HeroScoreLevelupEventArgs(const HeroScoreLevelupEventArgs&) = default;
+    HeroScoreLevelupEventArgs& operator=(const HeroScoreLevelupEventArgs&) = default;
+
+    int32_t entityKey = 0;
+    int32_t scoreLevel = 0;
+    std::array<std::string, 3> firstTexts;
+    std::array<std::string, 3> secondTexts;
+};
+
+class HeroScoreChangeEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+    int32_t level = 0;
+    int32_t score = 0;
+    int32_t change = 0;  // from the previous score
+};
+
+class PlaySoundEventArgs : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    bool flag = false;
+};
+
+class EntityFunctionEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+    int32_t eventId = 0;  // up to 999 on the view event, 1000 or more on the logic event
+    std::string param;
+};
+
+class ConformRandomSkillEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+    int32_t skill = 0;
+};
+
+class ContinuekillEventArgs : public LogicEventArgs {
+public:
+    ContinuekillEventArgs() = default;
+    ContinuekillEventArgs(int32_t killerKey, int32_t killCount, std::string killerName,
+                          std::string killedName, int32_t value1, int32_t value2)
+        : killerKey(killerKey),
+          killCount(killCount),
+          killerName(std::move(killerName)),
+          killedName(std::move(killedName)),
+          value1(value1),
+          value2(value2) {}
+    ContinuekillEventArgs(const ContinuekillEventArgs&) = default;
+    ContinuekillEventArgs& operator=(const ContinuekillEventArgs&) = default;
+
+    int32_t killerKey = 0;
+    int32_t killCount = 0;  // kill streak
+    std::string killerName;
+    std::string killedName;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+class AIRestartEventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = 0;
+};
+
+class CreateMushroomEventArgs : public LogicEventArgs {
+public:
+    CMushroom* mushroom = nullptr;
+};
+
+class DestroyMushroomEventArgs : public LogicEventArgs {
+public:
+    int32_t mushroomId = 0;
+};
+
+class MatchStateArgs : public LogicEventArgs {
+public:
+    int32_t state = 0;
+};
+
+class HeroLeaveForOverScoreArgs : public LogicEventArgs {
+public:
+    HeroLeaveForOverScoreArgs() = default;
+    // Copies the list; a null list gives an empty one.
+    HeroLeaveForOverScoreArgs(int32_t value1, int32_t value2, int32_t value3, int32_t value4, int32_t value5,
+                              int32_t value6, const std::vector<int32_t>* source)
+        : value1(value1), value2(value2), value3(value3), value4(value4), value5(value5), value6(value6) {
+        if (source != nullptr) {
+            values = *source;
+        }
+    }
+
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+    int32_t value5 = 0;
+    int32_t value6 = 0;
+    std::vector<int32_t> values;
+};
+
+class BattleQuickChatArgs : public LogicEventArgs {
+public:
+    int32_t playerIndex = 0;  // the sender
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+class BattleChatArgs : public LogicEventArgs {
+public:
+    int32_t playerIndex = 0;  // the sender
+    int32_t value = 0;
+    const std::string* text = nullptr;  // inside the received message
+};
+
+// The selection fields are copied from the battle frame's select-hero operation.
+class SelectHeroArgs : public LogicEventArgs {
+public:
+    int32_t playerIndex = 0;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t selectValue = 0;
+    std::string selectText;
+    int32_t selectValue1 = 0;
+    int32_t selectValue2 = 0;
+    int32_t selectValue3 = 0;
+};
+
+// ---- Connection, data and screen records.
+
+class LogicNetConnectCallBackArg : public LogicEventArgs {
+public:
+    int32_t state = 0;  // the connection's one-byte state flag at the connect callback
+};
+
+class LoginCodeEventArgs : public LogicEventArgs {
+public:
+    LoginCodeEventArgs() = default;
+    LoginCodeEventArgs(int32_t code, std::string text1, std::string text2, std::string text3, int32_t value)
+        : code(code),
+          text1(std::move(text1)),
+          text2(std::move(text2)),
+          text3(std::move(text3)),
+          value(value) {}
+
+    int32_t code = 0;
+    std::string text1;
+    std::string text2;
+    std::string text3;
+    int32_t value = 0;
+};
+
+class EnhanceInfoUpdateEventArgs : public LogicEventArgs {
+public:
+    int32_t configId = 0;  // enhance config of the changed entry
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+    bool flag1 = false;
+    bool flag2 = false;
+};
+
+class EnhanceErrorCodeEventArgs : public LogicEventArgs {
+public:
+    int32_t errorCode = 0;
+};
+
+class UpdateMushroomEventArgs : public LogicEventArgs {
+public:
+    int32_t count = 0;
+};
+
+class UpdateSkillPointEventArgs : public LogicEventArgs {
+public:
+    int32_t count = 0;
+};
+
+class updateRankingListArgs : public LogicEventArgs {
+public:
+    int32_t listType = 0;  // 27 for the guild ranking
+    bool flag = false;
+};
+
+class FriendInfoUpdateEventArgs : public LogicEventArgs {
+public:
+    int32_t kind = 0;
+};
+
+class GetMessageEventArgs : public LogicEventArgs {
+public:
+    int32_t channel = 0;
+    const std::string* text1 = nullptr;
+    const std::string* text2 = nullptr;
+    int32_t value = 0;
+    const std::string* text3 = nullptr;
+    const std::string* text4 = nullptr;
+};
+
+class GetSystemMessageEventArgs : public LogicEventArgs {
+public:
+    bool flag = false;
+};
+
+class QuitGroupRoomEventArgs : public LogicEventArgs {
+public:
+    const std::string* text = nullptr;  // an empty text when the message has none
+};
+
+class GroupMemberInfoEventArgs : public LogicEventArgs {
+public:
+    const pto::room::SGroupMemberInfo* message = nullptr;
+};
+
+class GroupOpenEventArgs : public LogicEventArgs {
+public:
+    const pto::room::SGroupOpen* message = nullptr;
+};
+
+class GroupInviteEventArgs : public LogicEventArgs {
+public:
+    const pto::room::SGroupInvite* message = nullptr;
+};
+
+class UserGuideEventArgs : public LogicEventArgs {
+public:
+    int32_t guideType = 0;
+    int64_t value = 0;
+};
+
+class PraiseSuccessArgs : public LogicEventArgs {
+public:
+    std::string text;
+};
+
+class SevenDaysOpenArgs : public LogicEventArgs {
+public:
+    int32_t open = 0;  // 1 or 0
+};
+
+class ShopOpenArgs : public LogicEventArgs {
+public:
+    int32_t value = 0;
+};
+
+class ScreenshotFinishArgs : public LogicEventArgs {
+public:
+    bool success = false;
+    std::string path;
+};
+
+class ShareFinishArgs : public LogicEventArgs {
+public:
+    bool success = false;
+};
+
+// The two values of the platform's ad result; -1 and -1 when fired from the share-date sync.
+class MushrromAdArgs : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+class JewelBoxAdArgs : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+class PetFightingAdArgs : public LogicEventArgs {
+public:
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+class AnniversaryWebShareArgs : public LogicEventArgs {
+public:
+    AnniversaryWebShareArgs() = default;
+    AnniversaryWebShareArgs(std::string text1, std::string text2, std::string text3, std::string text4)
+        : text1(std::move(text1)),
+          text2(std::move(text2)),
+          text3(std::move(text3)),
+          text4(std::move(text4)) {}
+
+    std::string text1;
+    std::string text2;
+    std::string text3;
+    std::string text4;
+};
+
+class SetMapUnitDataEventArgs : public LogicEventArgs {
+public:
+    int32_t unitValue = 0;
+    const void* unitData = nullptr;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    bool flag = false;
+};
+
+class ClearMapUnitDataEventArgs : public LogicEventArgs {
+public:
+    const void* unitData = nullptr;
+};
+
+class EntityChangeOpacityEventArgs : public LogicEventArgs {
+public:
+    uint64_t unitValue = 0;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t opacity = 0;  // 100 when a unit is set, 255 when it is cleared
+};
+
+class UpdateCreativeWorkshopDataEventArgs : public LogicEventArgs {
+public:
+    int32_t value1 = -1;
+    int32_t value2 = -1;
+    std::string text;
+    uint64_t value = 0;
+};

@@ -1,0 +1,127 @@
+#pragma once
+
+// The logic event bus: one LogicEventSet per event kind, subscribers derived from
+// ILogicEventHandler. Everything runs on the main thread; there are no locks.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "events/LogicEventArgs.h"
+
+class ILogicEventHandler;
+class LogicEventSystem;
+
+// The bus ignores the result.
+using LogicEventCallback = std::function<bool(const LogicEventArgs&)>;
+
+class LogicEventSet {
+public:
+    // Takes the next set id and appends itself to the system's list of all sets.
+    explicit LogicEventSet(LogicEventSystem& system);
+    // Detaches every handler still registered, so none of them touches this set later.
+    virtual ~LogicEventSet();
+
+    LogicEventSet(const LogicEventSet&) = delete;
+    LogicEventSet& operator=(const LogicEventSet&) = delete;
+
+    // Stores a copy of the callback under the handler. A handler that already has an entry
+    // keeps its first callback. A null handler or an empty callback is refused with a log line.
+    void RegisterCallback(ILogicEventHandler* handler, LogicEventCallback callback);
+    void UnRegisterCallback(ILogicEventHandler* handler);
+    bool IsRegisted(const ILogicEventHandler* handler) const;
+
+    // Calls every callback in order of the handlers' creation numbers, earliest first. An
+    // entry added during the fire with a later number than the one being called is called in
+    // this fire, one with an earlier number is not; an entry removed before its turn is not
+    // called. Nested fires, of this set or others, are allowed. Allocates nothing. `flag` is
+    // passed as true by every caller and does not change delivery.
+    void FireEvent(const LogicEventArgs& args, bool flag = true);
+
+    int32_t GetId() const { return m_id; }
+    std::size_t GetCallbackCount() const { return m_slots.size(); }
+    // True while a fire of this set runs, nested ones included.
+    bool IsFiring() const { return m_fireDepth != 0; }
+
+private:
+    struct Entry {
+        ILogicEventHandler* handler;
+        LogicEventCallback callback;
+    };
+    // Entries live on the heap so that neither an insertion nor a removal during a fire
+    // moves or destroys the callable that is running.
+    struct Slot {
+        uint64_t order;  // the handler's creation number
+        std::unique_ptr<Entry> entry;
+    };
+
+    class FireScope {
+    public:
+        explicit FireScope(LogicEventSet& set) : m_set(set) { ++m_set.m_fireDepth; }
+        ~FireScope() {
+            if (--m_set.m_fireDepth == 0 && !m_set.m_retired.empty()) {
+                m_set.releaseRetired();
+            }
+        }
+        FireScope(const FireScope&) = delete;
+        FireScope& operator=(const FireScope&) = delete;
+
+    private:
+        LogicEventSet& m_set;
+    };
+
+    std::vector<Slot>::iterator findSlot(uint64_t order);
+    std::vector<Slot>::const_iterator findSlot(uint64_t order) const;
+    std::size_t indexAfter(uint64_t order) const;
+    void releaseRetired();
+
+    std::vector<Slot> m_slots;  // sorted by order, one per handler
+    // Entries removed while a fire of this set runs; released when the outermost fire ends.
+    std::vector<std::unique_ptr<Entry>> m_retired;
+    uint32_t m_fireDepth = 0;
+    // Grows on every change of m_slots, so a running walk knows to find its place again.
+    uint32_t m_changes = 0;
+    int32_t m_id;
+};
+
+inline void LogicEventSet::FireEvent(const LogicEventArgs& args, bool /*flag*/) {
+    FireScope scope(*this);
+    std::size_t i = 0;
+    while (i < m_slots.size()) {
+        const Slot& slot = m_slots[i];
+        const uint64_t order = slot.order;
+        const uint32_t changes = m_changes;
+        slot.entry->callback(args);
+        // The next entry is found from the one just called, after it returned.
+        i = m_changes == changes ? i + 1 : indexAfter(order);
+    }
+}
+
+class ILogicEventHandler {
+public:
+    // Takes the next number of a process-wide counter: the delivery order among handlers.
+    ILogicEventHandler();
+    // Removes every callback of this handler that is still registered.
+    virtual ~ILogicEventHandler();
+
+    // A handler's identity is its creation number and its registrations; a copy would share
+    // neither soundly.
+    ILogicEventHandler(const ILogicEventHandler&) = delete;
+    ILogicEventHandler& operator=(const ILogicEventHandler&) = delete;
+
+    // Append the set to / clear it from the list of sets; neither touches the set itself.
+    void RegisterEvent(LogicEventSet* set);
+    void UnRegisterEvent(LogicEventSet* set);
+
+    uint64_t GetCreationNumber() const { return m_creationNumber; }
+    // One entry per registration; a removal clears its entry to null in place.
+    const std::vector<LogicEventSet*>& GetEventSets() const { return m_eventSets; }
+
+private:
+    friend class LogicEventSet;
+
+    std::vector<LogicEventSet*> m_eventSets;
+    uint64_t m_creationNumber;
+};

@@ -1,0 +1,37 @@
+#include "events/LogicEventSystem.h"
+
+#include "engine/base/Log.h"
+
+namespace {
+
+// Runs before any member set is built, so the system is reachable from the start.
+std::vector<LogicEventSet*> adoptSingleton(LogicEventSystem* system) {
+    if (Singleton<LogicEventSystem>::ms_Singleton != nullptr) {
+        engine::log("LogicEventSystem: a second event system replaces the one already running");
+    }
+    Singleton<LogicEventSystem>::ms_Singleton = system;
+    std::vector<LogicEventSet*> sets;
+    sets.reserve(LogicEventSystem::kSetCount);
+    return sets;
+}
+
+}  // namespace
+
+LogicEventSystem::LogicEventSystem() : m_allSets(adoptSingleton(this)) {
+#define TRESK_CREATE_POINTER_SET(name) name = new LogicEventSet(*this);
+    TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_CREATE_POINTER_SET)
+#undef TRESK_CREATE_POINTER_SET
+}
+
+LogicEventSystem::~LogicEventSystem() {
+#define TRESK_DELETE_POINTER_SET(name) \
+    delete name;                       \
+    name = nullptr;
+    TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_DELETE_POINTER_SET)
+#undef TRESK_DELETE_POINTER_SET
+    if (Singleton<LogicEventSystem>::ms_Singleton == this) {
+        Singleton<LogicEventSystem>::ms_Singleton = nullptr;
+    }
+    // The value members are destroyed after this body, in reverse member order, and the list
+    // of all sets last.
+}
