@@ -88,14 +88,23 @@ private:
 
 inline void LogicEventSet::FireEvent(const LogicEventArgs& args, bool /*flag*/) {
     FireScope scope(*this);
+    // Every change of the table bumps m_changes, so while it stays put the table's storage
+    // and size do too, and the walk can keep them in registers.
+    const Slot* slots = m_slots.data();
+    std::size_t count = m_slots.size();
     std::size_t i = 0;
-    while (i < m_slots.size()) {
-        const Slot& slot = m_slots[i];
-        const uint64_t order = slot.order;
+    while (i < count) {
+        const uint64_t order = slots[i].order;
         const uint32_t changes = m_changes;
-        slot.entry->callback(args);
-        // The next entry is found from the one just called, after it returned.
-        i = m_changes == changes ? i + 1 : indexAfter(order);
+        slots[i].entry->callback(args);
+        if (m_changes == changes) {
+            ++i;
+        } else {
+            // The next entry is found from the one just called, after it returned.
+            slots = m_slots.data();
+            count = m_slots.size();
+            i = indexAfter(order);
+        }
     }
 }
 
