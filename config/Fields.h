@@ -2,7 +2,7 @@
 
 // Field kinds of the table text format: each kind says how a field is written and what a
 // record stores for it. The names follow the words of the record tables (int -> i32,
-// bool -> boolean, link to T -> link<T>, list of E -> list<E>, array of N E -> array<E, N>);
+// bool -> boolean, link to T -> link_to<T>, list of E -> list<E>, array of N E -> array<E, N>);
 // they are lower case so that no field name (Text, ...) can hide them.
 
 #include <array>
@@ -83,7 +83,7 @@ struct text {
 // An id of a record of table class T, resolved when read: null when T has no such record.
 // The target may not have read its own fields yet, so a load only keeps the pointer.
 template <class T>
-struct link {
+struct link_to {
     using type = const T*;
     template <class L>
     static void read(L& l, type& v) {

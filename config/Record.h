@@ -75,13 +75,20 @@ public:                                             \
     void load(::zeph::xconf::DataLine& l) override; \
     XCONF_BODY_(, __VA_ARGS__)
 
-// A table class with an explicit type key, for loader tests and tools only.
-#define XCONF_TABLE_KEYED(Class, KEY, NAME, ...)           \
-public:                                                    \
-    static constexpr const char* xconf_name = NAME;        \
-    static constexpr long runtime_typeid() { return KEY; } \
-    void load(::zeph::xconf::DataLine& l) override;        \
+// Table classes with an explicit type key, for loader tests and tools only.
+#define XCONF_KEYED_TYPEID_(KEY, NAME)              \
+    static constexpr const char* xconf_name = NAME; \
+    static constexpr long runtime_typeid() { return KEY; }
+#define XCONF_TABLE_KEYED(Class, KEY, NAME, ...)    \
+public:                                             \
+    XCONF_KEYED_TYPEID_(KEY, NAME)                  \
+    void load(::zeph::xconf::DataLine& l) override; \
     XCONF_BODY_(, __VA_ARGS__)
+#define XCONF_TABLE_KEYED_ON(Class, Base, KEY, NAME, ...) \
+public:                                                   \
+    XCONF_KEYED_TYPEID_(KEY, NAME)                        \
+    void load(::zeph::xconf::DataLine& l) override;       \
+    XCONF_BODY_(Base::xconf_read(l);, __VA_ARGS__)
 
 // A nested record (an object field or a list element): no base, no id.
 #define XCONF_NESTED(Class, ...)                   \
