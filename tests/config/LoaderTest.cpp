@@ -131,10 +131,10 @@ TEST_F(LoaderTest, RecordsWithTooFewOrTooManyFieldsAreReportedAndSkipped) {
     LogCapture log;
     split<First>(
         "1 - 1 \n"
-        "2 - \n"         // one field too few
-        "3 - 1 7 \n"     // one field too many
-        "4 - 1 \r\n"     // CR LF: the cursor stands on the CR
-        "5 900 abc 1 \n" // string length beyond the line
+        "2 - \n"          // one field too few
+        "3 - 1 7 \n"      // one field too many
+        "4 - 1 \r\n"      // CR LF: the cursor stands on the CR
+        "5 900 abc 1 \n"  // string length beyond the line
         "6 - 1 \n");
     auto c = finish();
     EXPECT_EQ(c.loaded, 2);
@@ -210,7 +210,8 @@ TEST_F(LoaderTest, LookupsOfUnloadedTablesCreateNothing) {
     split<First>("5 - 1 \n-3 - 1 \n0 - 1 \n-20 - 1 \n");
     finish();
     std::vector<int> ids;
-    for (const auto& [id, rec] : TableConfigs::getTableConf_internal(First::runtime_typeid())) ids.push_back(rec->Id);
+    for (const auto& [id, rec] : TableConfigs::getTableConf_internal(First::runtime_typeid()))
+        ids.push_back(rec->Id);
     EXPECT_EQ(ids, (std::vector<int>{-20, -3, 0, 5}));
 }
 
