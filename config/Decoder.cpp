@@ -115,11 +115,14 @@ std::string Decoder::decodeString(DataLine& line) {
         return {};
     }
     line.cursor = start + length + 1;
-    std::string out;
-    if (length == 0) return out;
-    out.reserve(static_cast<size_t>(length));
     const unsigned char* p = line.buffer + start;
     const unsigned char* e = p + length;
+    const void* escape = length ? std::memchr(p, '\\', static_cast<size_t>(length)) : nullptr;
+    if (escape == nullptr) return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+    std::string out(reinterpret_cast<const char*>(p),
+                    static_cast<size_t>(static_cast<const unsigned char*>(escape) - p));
+    out.reserve(static_cast<size_t>(length));
+    p = static_cast<const unsigned char*>(escape);
     while (p < e) {
         if (*p != '\\') {
             out.push_back(static_cast<char>(*p++));

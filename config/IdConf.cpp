@@ -6,7 +6,7 @@
 
 namespace zeph::xconf {
 
-IdConf::~IdConf() { delete PendingLine; }
+IdConf::~IdConf() = default;
 
 void IdConf::init(DataLine* line) {
     PendingLine = line;
@@ -18,7 +18,6 @@ void IdConf::loadData() {
     MultiLanguage::setCurUid(Id);
     load(*PendingLine);
     if (!PendingLine->endsCleanly()) throw dataformat::EncodingException();
-    delete PendingLine;
     PendingLine = nullptr;
 }
 

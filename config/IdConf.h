@@ -11,6 +11,8 @@ class TableConfigs;
 class IdConf {
 public:
     int Id = 0;
+    // The line whose fields are still to be read; it belongs to the loader, which frees
+    // every line at the end of the bootstrap. Null once the record is loaded.
     DataLine* PendingLine = nullptr;
 
     IdConf() = default;
@@ -21,7 +23,7 @@ public:
     virtual void load(DataLine&) {}
     virtual ~IdConf();
 
-    // First pass: keeps the line and reads the id.
+    // First pass: keeps the line (which must outlive the second pass) and reads the id.
     void init(DataLine* line);
     // Second pass: reads the remaining fields; raises zeph::dataformat::EncodingException
     // when the record does not end exactly on its line end, and keeps the line then.

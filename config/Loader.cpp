@@ -5,12 +5,16 @@
 namespace zeph::xconf {
 
 std::vector<unsigned char*>* Loader::_data_cache = nullptr;
+std::deque<DataLine>* Loader::_lines = nullptr;
 
 void Loader::init() {
     if (_data_cache == nullptr) _data_cache = new std::vector<unsigned char*>;
+    if (_lines == nullptr) _lines = new std::deque<DataLine>;
 }
 
 void Loader::cleanup() {
+    delete _lines;
+    _lines = nullptr;
     if (_data_cache == nullptr) return;
     for (unsigned char* buf : *_data_cache) delete[] buf;
     delete _data_cache;
@@ -21,11 +25,12 @@ SplitCounts Loader::split(long key, Factory make, unsigned char* data, int size)
     init();
     _data_cache->push_back(data);
     SplitCounts counts;
+    const TableConfigs::Slot slot = TableConfigs::slot(key);
     counts.empty = forEachLine(data, size, [&](const DataLine& measured) {
         // The line is measured before the id is read, so an id never runs into the next line.
         IdConf* rec = make();
-        rec->init(new DataLine(measured));
-        TableConfigs::registerConf(key, rec);
+        rec->init(&_lines->emplace_back(measured));
+        TableConfigs::registerConf(key, slot, rec);
         ++counts.records;
     });
     return counts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "config/IdConf.h"
@@ -44,6 +45,8 @@ private:
         return new T();
     }
     static std::vector<unsigned char*>* _data_cache;
+    // The pending lines of every record split since init(); a deque never moves them.
+    static std::deque<DataLine>* _lines;
 };
 
 template <class F>

@@ -1,5 +1,6 @@
 #include "config/TableConfigs.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/base/EncodingException.h"
@@ -11,6 +12,11 @@ namespace {
 struct Registry {
     std::map<long, TableConfigs::Table> tables;
     std::map<long, std::string> names;
+    // Records registered since the last second pass, per table in the order of their lines:
+    // walking these is much cheaper than walking the whole tree.
+    std::map<long, std::vector<IdConf*>> pending;
+    // Duplicate lines of this bootstrap, never visible, freed after the second pass.
+    std::vector<IdConf*> dropped;
     // Records replaced by a later bootstrap: never destroyed, since readers may hold them.
     std::vector<IdConf*> retired;
 };
@@ -34,13 +40,24 @@ std::string TableConfigs::tableName(long key) {
     return "table " + std::to_string(key);
 }
 
-void TableConfigs::registerConf(long key, IdConf* conf) {
-    Table& table = typedIdMap()[key];
-    // Lines usually come in ascending id order, so try the end first.
-    auto it = table.empty() ? table.end() : std::prev(table.end());
-    if (it == table.end() || it->first != conf->Id) it = table.find(conf->Id);
-    if (it == table.end()) {
+TableConfigs::Slot TableConfigs::slot(long key) {
+    Registry& r = registry();
+    return Slot{r.tables[key], r.pending[key]};
+}
+
+void TableConfigs::registerConf(long key, IdConf* conf) { registerConf(key, slot(key), conf); }
+
+void TableConfigs::registerConf(long key, const Slot& slot, IdConf* conf) {
+    Table& table = slot.table;
+    slot.pending.push_back(conf);
+    // Lines usually come in ascending id order: then the record goes to the end at once.
+    if (table.empty() || std::prev(table.end())->first < conf->Id) {
         table.emplace_hint(table.end(), conf->Id, conf);
+        return;
+    }
+    auto it = table.find(conf->Id);
+    if (it == table.end()) {
+        table.emplace(conf->Id, conf);
         return;
     }
     IdConf* old = it->second;
@@ -49,7 +66,8 @@ void TableConfigs::registerConf(long key, IdConf* conf) {
         engine::log("%s line %d: duplicate id %d replaces line %d", tableName(key).c_str(),
                     conf->PendingLine ? conf->PendingLine->lineNo : 0, conf->Id, old->PendingLine->lineNo);
         conf->previous_ = old->previous_;
-        delete old;
+        old->PendingLine = nullptr;
+        registry().dropped.push_back(old);
     } else {
         conf->previous_ = old;
         registry().retired.push_back(old);
@@ -68,14 +86,16 @@ IdConf* TableConfigs::getConfById(long key, int id) {
 TableConfigs::Table& TableConfigs::getTableConf_internal(long key) { return typedIdMap()[key]; }
 
 FinishCounts TableConfigs::finishLoad() {
+    Registry& r = registry();
     FinishCounts counts;
-    for (auto& [key, table] : typedIdMap()) {
-        for (auto it = table.begin(); it != table.end();) {
-            IdConf* rec = it->second;
-            if (rec == nullptr || rec->PendingLine == nullptr) {
-                ++it;
-                continue;
-            }
+    for (auto& [key, pending] : r.pending) {
+        // Ascending ids within the table, as the tree holds them.
+        auto byId = [](const IdConf* a, const IdConf* b) { return a->Id < b->Id; };
+        if (!std::is_sorted(pending.begin(), pending.end(), byId)) {
+            std::stable_sort(pending.begin(), pending.end(), byId);
+        }
+        for (IdConf* rec : pending) {
+            if (rec->PendingLine == nullptr) continue;  // a dropped duplicate
             const char* why = nullptr;
             try {
                 rec->loadData();
@@ -87,38 +107,46 @@ FinishCounts TableConfigs::finishLoad() {
             }
             if (why == nullptr) {
                 ++counts.loaded;
-                ++it;
                 continue;
             }
             ++counts.malformed;
             IdConf* previous = rec->previous_;
             engine::log("%s line %d id %d: malformed record (%s), %s", tableName(key).c_str(),
                         rec->PendingLine->lineNo, rec->Id, why, previous ? "earlier record kept" : "skipped");
-            delete rec->PendingLine;
             rec->PendingLine = nullptr;
             // Records loaded before it may already link to it: keep it allocated.
-            Registry& r = registry();
             r.retired.push_back(rec);
+            Table& table = r.tables[key];
+            auto it = table.find(rec->Id);
+            if (it == table.end() || it->second != rec) continue;
             if (previous != nullptr) {
-                std::erase(r.retired, previous);
-                it->second = previous;
-                ++it;
+                it->second = previous;  // it stays in `retired` too; releaseAllForTesting copes
             } else {
-                it = table.erase(it);
+                table.erase(it);
             }
         }
     }
+    r.pending.clear();
+    for (IdConf* rec : r.dropped) delete rec;
+    r.dropped.clear();
     return counts;
 }
 
 void TableConfigs::releaseAllForTesting() {
     Registry& r = registry();
+    std::vector<IdConf*> all = r.retired;
+    all.insert(all.end(), r.dropped.begin(), r.dropped.end());
     for (auto& [key, table] : r.tables) {
-        for (auto& [id, rec] : table) delete rec;
+        for (auto& [id, rec] : table) all.push_back(rec);
     }
-    for (IdConf* rec : r.retired) delete rec;
+    // A record put back after a malformed reload is both in a table and retired.
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (IdConf* rec : all) delete rec;
     r.tables.clear();
     r.retired.clear();
+    r.dropped.clear();
+    r.pending.clear();
 }
 
 }  // namespace zeph::xconf

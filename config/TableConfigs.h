@@ -24,6 +24,13 @@ public:
     // id is a duplicate line: it is dropped (with a log line). A record of an earlier
     // bootstrap stays allocated, so pointers taken to it stay valid.
     static void registerConf(long key, IdConf* conf);
+    // The same with the key's table already at hand (the splitter's loop).
+    struct Slot {
+        Table& table;
+        std::vector<IdConf*>& pending;
+    };
+    static Slot slot(long key);
+    static void registerConf(long key, const Slot& slot, IdConf* conf);
 
     // The record, or null; never creates anything and never allocates.
     static IdConf* getConfById(long key, int id);

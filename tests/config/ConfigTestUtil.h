@@ -39,13 +39,15 @@ inline zeph::xconf::DataLine lineOver(const std::string& text) {
 template <class T>
 std::unique_ptr<T> readRecord(const std::string& text, bool* clean = nullptr) {
     auto rec = std::make_unique<T>();
-    rec->init(new zeph::xconf::DataLine(lineOver(text)));
+    zeph::xconf::DataLine line = lineOver(text);
+    rec->init(&line);
     bool ok = true;
     try {
         rec->loadData();
     } catch (const zeph::dataformat::EncodingException&) {
         ok = false;
     }
+    rec->PendingLine = nullptr;
     if (clean != nullptr) {
         *clean = ok;
     } else {
