@@ -93,7 +93,7 @@ bool InitConfigData::init() {
     report.tables = counts.tables;
     report.modules = counts.modules;
     report.records = finished.loaded;
-    report.malformed += finished.malformed;
+    report.malformed += finished.malformed + counts.malformed;
     g_report = report;
     engine::log(
         "config: %d tables and %d modules loaded, %d records, %d malformed, %d without a record class, "

@@ -1,6 +1,7 @@
 #include "config/Loader.h"
 
 #include "config/TableConfigs.h"
+#include "engine/base/Log.h"
 
 namespace zeph::xconf {
 
@@ -29,7 +30,17 @@ SplitCounts Loader::split(long key, Factory make, unsigned char* data, int size)
     counts.empty = forEachLine(data, size, [&](const DataLine& measured) {
         // The line is measured before the id is read, so an id never runs into the next line.
         IdConf* rec = make();
-        rec->init(&_lines->emplace_back(measured));
+        DataLine& line = _lines->emplace_back(measured);
+        rec->init(&line);
+        if (line.malformed()) {
+            // An unreadable id must not replace the record that really has the id it read as.
+            engine::log("%s line %d: malformed id (%s), skipped", TableConfigs::tableName(key).c_str(),
+                        line.lineNo, line.fault);
+            rec->PendingLine = nullptr;
+            delete rec;
+            ++counts.malformed;
+            return;
+        }
         TableConfigs::registerConf(key, slot, rec);
         ++counts.records;
     });

@@ -11,8 +11,9 @@ namespace zeph::xconf {
 
 // Counts of one split file.
 struct SplitCounts {
-    int records = 0;  // records registered
-    int empty = 0;    // empty lines passed over
+    int records = 0;    // records registered
+    int empty = 0;      // empty lines passed over
+    int malformed = 0;  // lines skipped because their id could not be read
 };
 
 // The first pass: splits a table file into records that hold only their id and their line.

@@ -17,9 +17,10 @@ namespace config {
 using namespace ::zeph::xconf::kinds;
 }  // namespace config
 
-// Applies m to every (name, kind) pair of the list.
+// Applies m to every (name, kind) pair of the list (up to 256 pairs).
 #define XCONF_PARENS_ ()
-#define XCONF_EXPAND_(...) XCONF_EXPAND3_(XCONF_EXPAND3_(XCONF_EXPAND3_(XCONF_EXPAND3_(__VA_ARGS__))))
+#define XCONF_EXPAND_(...) XCONF_EXPAND4_(XCONF_EXPAND4_(XCONF_EXPAND4_(XCONF_EXPAND4_(__VA_ARGS__))))
+#define XCONF_EXPAND4_(...) XCONF_EXPAND3_(XCONF_EXPAND3_(XCONF_EXPAND3_(XCONF_EXPAND3_(__VA_ARGS__))))
 #define XCONF_EXPAND3_(...) XCONF_EXPAND2_(XCONF_EXPAND2_(XCONF_EXPAND2_(XCONF_EXPAND2_(__VA_ARGS__))))
 #define XCONF_EXPAND2_(...) XCONF_EXPAND1_(XCONF_EXPAND1_(XCONF_EXPAND1_(XCONF_EXPAND1_(__VA_ARGS__))))
 #define XCONF_EXPAND1_(...) __VA_ARGS__

@@ -81,6 +81,7 @@ void XconfDefinition::load(const std::string& name, unsigned char* data, int siz
         ++counts_.tables;
         counts_.records += c.records;
         counts_.emptyLines += c.empty;
+        counts_.malformed += c.malformed;
     } else if (e.module != nullptr) {
         auto& slot = _module_data[i];
         delete[] slot.first;  // the same module handed twice: the later file wins

@@ -35,6 +35,7 @@ struct DefinitionCounts {
     int modules = 0;     // module files read
     int records = 0;     // records registered by the splitters
     int emptyLines = 0;  // empty lines passed over
+    int malformed = 0;   // lines whose id could not be read
 };
 
 // Selects the record class of a file by its name.

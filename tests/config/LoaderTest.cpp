@@ -201,6 +201,16 @@ TEST_F(LoaderTest, AReloadKeepsEarlierRecordsValid) {
     EXPECT_TRUE(log.contains("earlier record kept")) << log.all();
 }
 
+TEST_F(LoaderTest, AnUnreadableIdDoesNotReplaceTheRecordItReadsAs) {
+    LogCapture log;
+    auto s = split<First>("0 - 1 \n99999999999 - 1 \n1");
+    EXPECT_EQ(s.records, 1);
+    EXPECT_EQ(s.malformed, 2);
+    EXPECT_EQ(finish().loaded, 1);
+    EXPECT_NE(TableConfigs::get<First>(0), nullptr);
+    EXPECT_TRUE(log.contains("test.First line 2: malformed id (integer out of range), skipped")) << log.all();
+}
+
 TEST_F(LoaderTest, LookupsOfUnloadedTablesCreateNothing) {
     EXPECT_EQ(TableConfigs::getConfById(4242, 1), nullptr);
     EXPECT_EQ(TableConfigs::getConfById(4242, 1), nullptr);
