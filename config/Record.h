@@ -8,6 +8,8 @@
 //   };
 //   XCONF_LOAD(TipsModule)   // once, in the package's .cpp
 
+#include <utility>
+
 #include "config/Fields.h"
 #include "config/IdConf.h"
 #include "config/XconfFileName.h"
