@@ -1,0 +1,9 @@
+#include "config/Packages.h"
+#include "config/XconfDefinition.h"
+
+namespace config::equip {
+
+// No record class of this package is built yet: its tables are skipped at load.
+void registerTables(TableDispatch& d) {}
+
+}  // namespace config::equip

@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to the table splitter and the second pass of a few record types,
+// and to the dictionary, as a bootstrap does.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "config/Loader.h"
+#include "config/MultiLanguage.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+unsigned char* copyOf(const uint8_t* data, size_t size) {
+    auto* buf = new unsigned char[size == 0 ? 1 : size];
+    if (size) std::memcpy(buf, data, size);
+    return buf;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        engine::setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    if (size > (1u << 20)) return 0;
+    using namespace config::common;
+    namespace x = zeph::xconf;
+
+    // The first byte picks the split of the input between dictionary and tables.
+    const size_t cut = size ? (data[0] * size) / 256 : 0;
+    x::MultiLanguage::loadData(copyOf(data, cut), static_cast<int>(cut));
+    x::Loader::init();
+    const uint8_t* rest = data + cut;
+    const int n = static_cast<int>(size - cut);
+    x::Loader::load<NoticeConfig>(copyOf(rest, n), n);
+    x::Loader::load<NotificationConfig>(copyOf(rest, n), n);
+    x::Loader::load<UserGuideRewardConfig>(copyOf(rest, n), n);
+    x::Loader::load<TipsModule>(copyOf(rest, n), n);
+    x::TableConfigs::finishLoad();
+
+    x::DataLine module(rest, n, 0);
+    ExtraModule::load(module);
+
+    x::Loader::cleanup();
+    x::MultiLanguage::clearData();
+    x::TableConfigs::releaseAllForTesting();
+    return 0;
+}
