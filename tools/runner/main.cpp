@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "config/InitConfigData.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 
@@ -42,6 +44,19 @@ int main(int argc, char** argv) {
                 setCount, heard);
     if (heard != 1 || Singleton<LogicEventSystem>::ms_Singleton != nullptr) {
         std::printf("runner: event bus check failed\n");
+        return 1;
+    }
+
+    // The static tables of the sample resource root.
+    engine::FileUtils::getInstance().setResourceRoot(resRoot);
+    const bool tablesOk = InitConfigData::init();
+    const ConfigLoadReport& r = InitConfigData::lastReport();
+    std::printf(
+        "runner: config: %d tables and %d modules loaded, %d records (%d malformed, %d without a record "
+        "class, %d missing)\n",
+        r.tables, r.modules, r.records, r.malformed, r.withoutClass, r.missing);
+    if (!tablesOk) {
+        std::printf("runner: some table records were malformed\n");
         return 1;
     }
     std::printf("runner: done\n");
