@@ -1,8 +1,6 @@
 #include "protocol/PtoRegistry.h"
 
 #include "PtoAllMessages.h"
-
-#if __has_include("net/ProtocolMap.h")
 #include "net/ProtocolMap.h"
 
 namespace pto {
@@ -16,4 +14,3 @@ void PtoRegistry::initRegistry() {
 void PtoRegistry::deInit() { zeph::net::ProtocolMap::clear(); }
 
 }  // namespace pto
-#endif
