@@ -21,7 +21,7 @@ TEST(ChatProto, EncodesTheListedBytes) {
             "equipment link: field 50 and field 101 have two-byte tags",
             [](CChatMessage& m) {
                 m.set_channeltype(CHANNEL_TYPE_WORLD);
-                m.set_chattype(CHAT_TYPE_PUBLIC | CHAT_TYPE_EQUIP_LINK);
+                m.set_chattype(ChatType_8 | CHAT_TYPE_EQUIP_LINK);
                 m.set_msg("");
                 m.mutable_qquserinfo();
                 m.set_equipinfo("x");
@@ -61,7 +61,7 @@ TEST(ChatProto, EncodesTheListedBytes) {
             [](CSetSelfFastChat& m) {
                 m.set_chatcontent("hi");
                 m.set_fastpos(1);
-                m.set_fastchattype(FAST_CHAT_TYPE_SECOND);
+                m.set_fastchattype(FastChatType_4);
             },
             "0A 02 68 69 18 01 20 04"),
         encoded<CChangeFastPos>(
@@ -81,7 +81,7 @@ TEST(ChatProto, DefaultsTheSchemaNames) {
     EXPECT_TRUE(FastChat().addfast());
     EXPECT_EQ(SSendMessage().channeltype(), CHANNEL_TYPE_GM);
     EXPECT_EQ(SystemMsg().operate(), SYSTEM_MSG_OPERATE_READ);
-    EXPECT_EQ(FastChat().fastchattype(), FAST_CHAT_TYPE_MAIN);
+    EXPECT_EQ(FastChat().fastchattype(), FastChatType_1);
     EXPECT_EQ(CSetSelfFastChat().SerializePartialAsString(), "");
 }
 

@@ -52,7 +52,7 @@ TEST(CityProto, EncodesTheListedBytes) {
             },
             "08 01 10 02"),
         encoded<SErrorCode>(
-            "SErrorCode 2", [](SErrorCode& m) { m.set_code(ERROR_CODE_2); }, "08 02"),
+            "SErrorCode 2", [](SErrorCode& m) { m.set_code(ErrorCode_2); }, "08 02"),
     });
 }
 

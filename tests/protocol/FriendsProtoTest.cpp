@@ -129,7 +129,7 @@ TEST(FriendsProto, OptionalEnumsAndRepeatsDecodeAsStated) {
     });
     EXPECT_FALSE(parsed<SEachPowderStatus>("0A 04 0A 00 10 08").eachpowder(0).has_status());
     EXPECT_EQ(parsed<SGetPlayerList>("20 09").gettype(), GETTYPE_1);
-    EXPECT_EQ(CGetFriendList().friendtype(), FRIEND_TYPE_NONE);
+    EXPECT_EQ(CGetFriendList().friendtype(), FriendType_0);
     EXPECT_EQ(COperateFriend().friendop(), FRIEND_OP_FOLLOW);
     EXPECT_FALSE(FriendType_IsValid(3));
     EXPECT_TRUE(FriendType_IsValid(64));

@@ -235,7 +235,7 @@ TEST(RoomProto, SpectatingAndRoomListMessagesEncodeTheListedBytes) {
             },
             "22 03 61 62 63 38 03 40 08 48 01 80 01 02"),
         encoded<_RoomInfo>(
-            "_RoomInfo Mark -1 set", [](_RoomInfo& m) { m.set_mark(RoomMark_Minus1); },
+            "_RoomInfo Mark -1 set", [](_RoomInfo& m) { m.set_mark(RoomMark_MINUS_1); },
             "08 FF FF FF FF FF FF FF FF FF 01"),
         encoded<SRoomNum>(
             "SRoomNum",
@@ -259,7 +259,7 @@ TEST(RoomProto, SpectatingAndRoomListMessagesEncodeTheListedBytes) {
 }
 
 TEST(RoomProto, DefaultsTheSchemaNames) {
-    EXPECT_EQ(_RoomInfo().mark(), RoomMark_Minus1);
+    EXPECT_EQ(_RoomInfo().mark(), RoomMark_MINUS_1);
     EXPECT_EQ(CRoomList().type(), RoomListType_1);
     EXPECT_EQ(MemberInfo().aitype(), AIType_1);
     EXPECT_EQ(SErrorCode().errorcode(), EERRORCODE_0);
@@ -288,7 +288,7 @@ TEST(RoomProto, InvalidEnumValuesStayOutOfTheirFields) {
 
     const auto room = parsed<_RoomInfo>("08 FE FF FF FF FF FF FF FF FF 01");  // Mark -2
     EXPECT_FALSE(room.has_mark());
-    EXPECT_EQ(room.mark(), RoomMark_Minus1);
+    EXPECT_EQ(room.mark(), RoomMark_MINUS_1);
     const auto valid = parsed<_RoomInfo>("08 FF FF FF FF FF FF FF FF FF 01");  // Mark -1
     EXPECT_TRUE(valid.has_mark());
 
