@@ -21,7 +21,8 @@ using zeph::dataformat::Octets;
 
 namespace {
 constexpr int kPongLength = -1;  // 0xFFFFFFFF
-}
+constexpr int kReadChunk = 64 * 1024;
+}  // namespace
 
 PtoWatcher::PtoWatcher() = default;
 
@@ -61,12 +62,13 @@ void PtoWatcher::reset() {
 
 int PtoWatcher::fill(int want) {
     int missing = want - readBuffer.getCount();
-    if (missing <= 0) return 1;
-    readBuffer.ensureFreeSpace(missing);
     while (missing > 0) {
-        // Never more than is missing, so readBuffer holds no byte of the next frame.
+        // Room in steps, so that an announced length costs memory only as its bytes arrive;
+        // never more than is missing, so readBuffer holds no byte of the next frame.
+        int chunk = missing < kReadChunk ? missing : kReadChunk;
+        readBuffer.ensureFreeSpace(chunk);
         ssize_t got =
-            ::recv(sock, readBuffer.getRawData() + readBuffer.getTail(), static_cast<size_t>(missing), 0);
+            ::recv(sock, readBuffer.getRawData() + readBuffer.getTail(), static_cast<size_t>(chunk), 0);
         if (got == 0) {
             breakConnection("peer_closed");
             return -1;
