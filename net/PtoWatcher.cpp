@@ -129,7 +129,9 @@ bool PtoWatcher::handleRead() {
         readBuffer.clear();
         return true;
     }
-    if (!message->ParseFromArray(body, bodyLength)) {
+    // Parsed partially and then checked, so that a missing required field is logged here
+    // like any other bad body.
+    if (!message->ParsePartialFromArray(body, bodyLength) || !message->IsInitialized()) {
         engine::log("PtoWatcher: message %d of %d bytes does not parse", id, bodyLength);
         readBuffer.clear();
         delete message;

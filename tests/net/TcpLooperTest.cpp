@@ -307,6 +307,28 @@ TEST_F(TcpLooperTest, RequestsForADisposedWatcherArePurged) {
     step();
 }
 
+TEST_F(TcpLooperTest, FramesQueuedWhileConnectingLeaveOnceConnected) {
+    TestServer server;
+    NetLooper looper(2);
+    RecordingWatcher w;
+    connectTo(looper, w, server.port);
+    // Queued before the looper has seen the connect complete: the connect stays watched.
+    tcptest::Chat c;
+    c.set_uid(42);
+    ASSERT_TRUE(w.sendUnique(PtoHelper::toOctets(kChatId, c)));
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && !waitReadable(server.client, 0); ++i) {
+        looper.wakeup();
+        looper.run();
+    }
+    EXPECT_EQ(w.connects, 1);
+    EXPECT_EQ(readBytes(server.client, frameOf(kChatId, c).size()), frameOf(kChatId, c));
+    w.dispose();
+    looper.wakeup();
+    looper.run();
+    EXPECT_TRUE(w.disposed);
+}
+
 TEST_F(TcpLooperTest, FramesForAWatcherWithoutLooperAreDropped) {
     RecordingWatcher w;
     tcptest::Chat c;
