@@ -25,7 +25,10 @@ public:
     using EventCallback::EventCallback;
 
     void onEvents(uint32_t events) override {
-        if (events & (EPOLLERR | EPOLLHUP)) {
+        bool broken = (events & (EPOLLERR | EPOLLHUP)) != 0;
+        if (broken) {
+            engine::log("NetLooper: socket error or hang-up (events 0x%x)", events);
+            watcher->setCloseReason("socket_error");
             watcher->handleBroken();
         } else {
             if ((events & EPOLLIN) && watcher->isValid()) {
@@ -38,7 +41,9 @@ public:
             }
             if ((events & EPOLLOUT) && watcher->isValid()) watcher->handleWrite();
         }
-        if (!watcher->isValid()) {
+        // A broken socket ends the watcher even when its handleBroken left it open, or the
+        // level-triggered error would come back on every wait.
+        if (broken || !watcher->isValid()) {
             dead = true;
             looper->markClosing(watcher, nullptr);
         }
@@ -68,8 +73,8 @@ public:
         int error = 0;
         socklen_t len = sizeof(error);
         int fd = watcher->sock;
-        bool failed = (events & (EPOLLERR | EPOLLHUP)) != 0 || fd < 0 ||
-                      getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0;
+        bool unreadable = fd < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0;
+        bool failed = unreadable || error != 0 || (events & (EPOLLERR | EPOLLHUP)) != 0;
         if (failed) {
             // Reported once, by the close step.
             engine::log("NetLooper: connect failed (%d)", error);

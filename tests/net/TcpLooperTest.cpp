@@ -246,6 +246,24 @@ TEST_F(TcpLooperTest, ABrokenConnectionKeepsItsReasonAndRefusesSends) {
     EXPECT_EQ(w.queuedFrames(), 0u);
 }
 
+TEST_F(TcpLooperTest, APeerResetEndsTheConnectionOnce) {
+    TestServer server;
+    NetLooper looper(2);
+    RecordingWatcher w;
+    LooperThread thread(looper);
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    ASSERT_TRUE(w.waitFor([&] { return w.connects == 1; }));
+    linger hard{1, 0};  // close with a reset instead of an orderly shutdown
+    setsockopt(server.client, SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
+    server.closeClient();
+    ASSERT_TRUE(w.waitFor([&] { return w.disposed.load(); }));
+    ASSERT_TRUE(thread.settle());
+    EXPECT_EQ(w.closes, 1);
+    EXPECT_FALSE(w.closeReason.empty());
+    EXPECT_LT(w.sock, 0);
+}
+
 TEST_F(TcpLooperTest, QueuedFramesLeaveInOrderWithoutInterleaving) {
     TestServer server;
     NetLooper looper(2);
