@@ -269,6 +269,8 @@ void NetLooper::connect(NetWatcher* w, int port, sockaddr_storage* addr, size_t 
     for (;;) {
         int rc = ::connect(w->sock, reinterpret_cast<sockaddr*>(addr), static_cast<socklen_t>(addrLength));
         if (rc == 0) {
+            // The looper first: the owner may send as soon as it hears of the connection.
+            w->looper = this;
             w->onConnectionCallback(true);
             registerWatcher(w, kRead);
             return;
