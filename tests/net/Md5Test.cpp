@@ -18,12 +18,12 @@ std::string hex(const unsigned char* digest) {
     return out;
 }
 
-std::string md5(const std::string& data, size_t piece) {
+std::string md5(const std::string& data, size_t chunk) {
     ZEPH_MD5_CTX ctx;
     ZEPH_MD5_Init(&ctx);
-    if (piece == 0) piece = data.size() ? data.size() : 1;
-    for (size_t at = 0; at < data.size(); at += piece) {
-        size_t n = data.size() - at < piece ? data.size() - at : piece;
+    if (chunk == 0) chunk = data.size() ? data.size() : 1;
+    for (size_t at = 0; at < data.size(); at += chunk) {
+        size_t n = data.size() - at < chunk ? data.size() - at : chunk;
         ZEPH_MD5_Update(&ctx, data.data() + at, n);
     }
     ZEPH_MD5_Update(&ctx, "", 0);
@@ -54,8 +54,8 @@ TEST(Md5, SplittingTheInputDoesNotChangeTheDigest) {
         std::string data;
         for (size_t i = 0; i < size; ++i) data += static_cast<char>(i * 7 + 1);
         std::string whole = md5(data, 0);
-        for (size_t piece : {1u, 3u, 63u, 64u, 65u})
-            EXPECT_EQ(md5(data, piece), whole) << size << "/" << piece;
+        for (size_t chunk : {1u, 3u, 63u, 64u, 65u})
+            EXPECT_EQ(md5(data, chunk), whole) << size << "/" << chunk;
     }
 }
 

@@ -68,7 +68,7 @@ tcptest::Chat chat(int uid, const std::string& text) {
 
 }  // namespace
 
-TEST_F(TcpFrameReaderTest, AssemblesFramesWhateverTheirPieces) {
+TEST_F(TcpFrameReaderTest, AssemblesFramesWhateverTheirChunks) {
     Bytes one = frameOf(kChatId, chat(7, "hello"));
     Bytes two = frameOf(kChatId, chat(8, "again"));
     // Byte by byte: nothing is delivered before the last byte.
@@ -77,7 +77,7 @@ TEST_F(TcpFrameReaderTest, AssemblesFramesWhateverTheirPieces) {
         EXPECT_EQ(watcher.locked([&] { return watcher.received.size(); }), i + 1 == one.size() ? 1u : 0u)
             << i;
     }
-    // The length in two pieces, then the rest.
+    // The length in two chunks, then the rest.
     send(Bytes(two.begin(), two.begin() + 2));
     send(Bytes(two.begin() + 2, two.begin() + 4));
     EXPECT_EQ(watcher.frameLength, static_cast<int>(two.size()) - 4);
