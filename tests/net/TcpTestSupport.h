@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the transport tests: a recording watcher, a looper thread, a plain
+// What the transport tests share: a recording watcher, a looper thread, a plain
 // blocking TCP peer on 127.0.0.1 and an injected clock.
 
 #include <arpa/inet.h>
