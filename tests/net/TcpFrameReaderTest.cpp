@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TcpTestSupport.h"
+#include "engine/base/Log.h"
 #include "net/ProtocolMap.h"
 #include "tcp_test.pb.h"
 
@@ -147,8 +148,14 @@ TEST_F(TcpFrameReaderTest, HostileFramesBreakTheConnection) {
         {"peer closes mid-frame", {0, 0, 0, 9, 0x97, 0x71, 0x08}, true, "peer_closed"},
         {"peer closes mid-length", {0, 0}, true, "peer_closed"},
     };
+    std::vector<std::string> logged;
+    struct SinkGuard {
+        engine::LogSink previous;
+        ~SinkGuard() { engine::setLogSink(previous); }
+    } guard{engine::setLogSink([&](const std::string& line) { logged.push_back(line); })};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        logged.clear();
         TearDown();
         watcher.closeSocket();
         server.closeClient();
@@ -164,5 +171,7 @@ TEST_F(TcpFrameReaderTest, HostileFramesBreakTheConnection) {
         EXPECT_TRUE(watcher.readBuffer.isEmpty());
         // A hostile length is never allocated.
         EXPECT_LT(watcher.readBuffer.getCapacity(), 4096);
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged.back().find(c.reason), std::string::npos) << logged.back();
     }
 }
