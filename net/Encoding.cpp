@@ -33,19 +33,8 @@ int Encoding::unpackProtocolSize(Octets* o) {
     return v;
 }
 
-int Encoding::intSize(int v) {
-    if (v < 0) return 5;
-    if (v < 0x80) return 1;
-    if (v < 0x4000) return 2;
-    if (v < 0x200000) return 3;
-    if (v < 0x10000000) return 4;
-    return 5;
-}
-
-void Encoding::_packInt(int v, Octets* o) {
+int Encoding::writeInt(unsigned char* p, int v) {
     int n = intSize(v);
-    o->ensureFreeSpace(n);
-    unsigned char* p = o->getRawData() + o->getTail();
     uint32_t u = static_cast<uint32_t>(v);
     switch (n) {
         case 1:
@@ -68,6 +57,13 @@ void Encoding::_packInt(int v, Octets* o) {
             putBigEndian(p + 1, u, 4);
             break;
     }
+    return n;
+}
+
+void Encoding::_packInt(int v, Octets* o) {
+    int n = intSize(v);
+    o->ensureFreeSpace(n);
+    writeInt(o->getRawData() + o->getTail(), v);
     o->addSkip(n);
 }
 

@@ -56,7 +56,16 @@ public:
     static std::string unpackString(Octets* o);
 
     // Bytes the raw int varint of v takes.
-    static int intSize(int v);
+    static int intSize(int v) {
+        if (v < 0) return 5;
+        if (v < 0x80) return 1;
+        if (v < 0x4000) return 2;
+        if (v < 0x200000) return 3;
+        if (v < 0x10000000) return 4;
+        return 5;
+    }
+    // Writes the raw int varint of v at p, which has intSize(v) bytes; returns the size.
+    static int writeInt(unsigned char* p, int v);
 };
 
 }  // namespace zeph::dataformat

@@ -82,7 +82,7 @@ void Octets::moveToFront() {
     tail_ = count;
 }
 
-void Octets::ensureFreeSpace(int n) {
+void Octets::makeRoom(int n) {
     long long need = static_cast<long long>(getCount()) + n;
     if (need > INT_MAX) throw std::bad_alloc();
     if (capacity_ < need) {
@@ -141,12 +141,6 @@ void Octets::add(const Octets& other) {
         return;
     }
     add(other.data_, other.offset_, other.getCount());
-}
-
-void Octets::addSkip(int n) {
-    if (n <= 0) return;
-    ensureFreeSpace(n);
-    tail_ += n;
 }
 
 void Octets::marshal(Octets* dst) {

@@ -36,7 +36,10 @@ public:
 
     // Makes room for n more bytes after the unread ones: compacts when that suffices,
     // otherwise grows to max(count + n, capacity * 3 / 2 + 1).
-    void ensureFreeSpace(int n);
+    void ensureFreeSpace(int n) {
+        // Enough free bytes after the tail already means neither growth nor compaction.
+        if (capacity_ - tail_ < n) makeRoom(n);
+    }
     // Makes room for n bytes in all, counting the unread ones.
     void ensureCapacity(int n);
     // Throws EncodingException when fewer than n bytes are unread.
@@ -49,7 +52,11 @@ public:
     void add(const unsigned char* data, int offset, int length);
     void add(const Octets& other);
     // Reserves n bytes at the tail and advances it; the caller fills them in place.
-    void addSkip(int n);
+    void addSkip(int n) {
+        if (n <= 0) return;
+        ensureFreeSpace(n);
+        tail_ += n;
+    }
 
     // Writes the unread count (zigzag varint) and the unread bytes to dst.
     void marshal(Octets* dst) override;
@@ -57,6 +64,7 @@ public:
     void unmarshal(Octets* src) override;
 
 private:
+    void makeRoom(int n);
     void reallocate(int newCapacity);
     void moveToFront();
     static int grownCapacity(int capacity, int need);

@@ -9,9 +9,15 @@ bool g_bInitMap = false;
 std::unordered_map<int, ProtocolMap::Factory> ProtocolMap::_pto_ctor;
 ProtocolMap ProtocolMap::s_Instance;
 
-ProtocolMap::ProtocolMap() { g_bInitMap = true; }
+// Only the registry's own instance marks the registry alive: a local map going away must
+// not switch off every lookup.
+ProtocolMap::ProtocolMap() {
+    if (this == &s_Instance) g_bInitMap = true;
+}
 
-ProtocolMap::~ProtocolMap() { g_bInitMap = false; }
+ProtocolMap::~ProtocolMap() {
+    if (this == &s_Instance) g_bInitMap = false;
+}
 
 void ProtocolMap::registerProtocol(int id, const void* prototype, const Factory& factory) {
     s_Instance.registerProtocolMap(id, prototype);

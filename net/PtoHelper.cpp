@@ -21,15 +21,22 @@ int bodySize(int id, const google::protobuf::MessageLite& msg) {
 }
 
 void writeFrame(int id, int size, const google::protobuf::MessageLite& msg, Octets* out) {
+    // One reservation for the whole frame (the longest id included), then every byte is
+    // written in place: the length is known up front, so no placeholder is patched later.
     out->ensureFreeSpace(size + 9);
-    out->add(0, 4);
-    Encoding::_packInt(id, out);
-    // Serialized in place with the sizes ByteSizeLong cached; the sending side does not
-    // check required fields (the receiver does).
+    int idSize = Encoding::intSize(id);
     int at = out->getTail();
-    out->addSkip(size);
-    msg.SerializeWithCachedSizesToArray(out->getRawData() + at);
-    Encoding::insertProtocolSize(out->getCount() - 4, out, 0);
+    out->addSkip(4 + idSize + size);
+    unsigned char* p = out->getRawData() + at;
+    uint32_t length = static_cast<uint32_t>(idSize + size);
+    p[0] = static_cast<unsigned char>(length >> 24);
+    p[1] = static_cast<unsigned char>(length >> 16);
+    p[2] = static_cast<unsigned char>(length >> 8);
+    p[3] = static_cast<unsigned char>(length);
+    Encoding::writeInt(p + 4, id);
+    // The sizes ByteSizeLong cached; the sending side does not check required fields (the
+    // receiver does).
+    msg.SerializeWithCachedSizesToArray(p + 4 + idSize);
 }
 
 }  // namespace

@@ -79,6 +79,10 @@ TEST_F(TcpProtocolMapTest, InstanceMapsAreIndependentOfTheRegistry) {
     EXPECT_EQ(ProtocolMap::getProtocolTypeId(&key), -1);
     local.clearMap();
     EXPECT_EQ(local.getProtocolTypeIdMap(&key), -1);
+    { ProtocolMap passing; }
+    // A map that comes and goes does not switch the registry off.
+    EXPECT_TRUE(zeph::net::g_bInitMap);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(&tcptest::Chat::default_instance()), 6001);
 }
 
 TEST_F(TcpProtocolMapTest, FramesHoldLengthIdAndBody) {

@@ -1,0 +1,36 @@
+#include "net/PtoInvoker.h"
+
+#include "engine/base/Log.h"
+
+namespace zeph::net {
+
+PtoInvoker::Token PtoInvoker::registerHandler(int id, const Handler& handler) {
+    Token token = nextToken_++;
+    handlers_[id] = Entry{token, std::make_shared<const Handler>(handler)};
+    return token;
+}
+
+void PtoInvoker::unregisterHandler(int id) { handlers_.erase(id); }
+
+bool PtoInvoker::unregisterHandler(int id, Token token) {
+    auto it = handlers_.find(id);
+    if (it == handlers_.end() || it->second.token != token) return false;
+    handlers_.erase(it);
+    return true;
+}
+
+void PtoInvoker::clearHandler() { handlers_.clear(); }
+
+void PtoInvoker::invokeProtocolHandler(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
+    auto it = handlers_.find(unit.id);
+    if (it == handlers_.end()) return;
+    // Held for the call: the handler may remove itself from the table while it runs.
+    std::shared_ptr<const Handler> handler = it->second.handler;
+    if (!*handler) {
+        engine::log("PtoInvoker: empty handler for message %d", unit.id);
+        return;
+    }
+    (*handler)(unit.message, watcher);
+}
+
+}  // namespace zeph::net

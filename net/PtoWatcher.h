@@ -1,0 +1,64 @@
+#pragma once
+
+#include <google/protobuf/message_lite.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "net/NetWatcher.h"
+#include "net/Octets.h"
+
+namespace zeph::net {
+
+// A watcher speaking length-framed messages: a send queue any thread may fill, frames
+// assembled from the socket and decoded into registered messages on the looper thread.
+class PtoWatcher : public NetWatcher {
+public:
+    struct PtoUnit {
+        int id;
+        google::protobuf::MessageLite* message;
+    };
+
+    PtoWatcher();
+    ~PtoWatcher() override;
+
+    bool handleRead() override;
+    int handleWrite() override;
+    void handleBroken() override;
+    void ping() override;
+
+    // Receives each decoded message; the callee owns it. Looper thread.
+    virtual void processProtocol(const PtoUnit& unit) = 0;
+    // The body of a frame whose id has no registered class; valid during the call only.
+    virtual void handleUnknownProtocol(int id, unsigned char* body, int length);
+
+    // Takes ownership of one frame and queues it; false when it was refused.
+    bool sendUnique(zeph::dataformat::Octets* frame);
+    // Queues a frame from any thread. Refused (false) before the watcher has a looper and
+    // after the looper closed it.
+    bool sendShared(const std::shared_ptr<zeph::dataformat::Octets>& frame);
+    // Drops queued frames, buffers and the frame in progress, and closes the socket.
+    void reset();
+
+    // Frames waiting in the queue (not counting the one being written).
+    size_t queuedFrames();
+
+    int frameLength = -1;
+
+protected:
+    // Ends the connection for a reason: logged, kept as the close reason, then handleBroken.
+    void breakConnection(const char* reason);
+
+private:
+    // Reads until want bytes are unread in readBuffer; 1 done, 0 wait, -1 broken.
+    int fill(int want);
+    // Writes writeBuffer; false when the connection broke.
+    bool flush(int& written);
+
+    std::mutex sendMutex_;
+    zeph::dataformat::Octets writeBuffer_;
+    std::deque<std::shared_ptr<zeph::dataformat::Octets>> sendQueue_;
+};
+
+}  // namespace zeph::net

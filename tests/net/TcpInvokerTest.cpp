@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/PtoInvoker.h"
+#include "tcp_test.pb.h"
+
+using zeph::net::PtoInvoker;
+using zeph::net::PtoWatcher;
+
+TEST(TcpInvoker, CallsTheHandlerOfTheIdWithMessageAndWatcher) {
+    PtoInvoker invoker;
+    tcptest::Chat msg;
+    std::vector<std::string> calls;
+    invoker.registerHandler(1, [&](google::protobuf::MessageLite* m, PtoWatcher* w) {
+        EXPECT_EQ(m, &msg);
+        EXPECT_EQ(w, nullptr);
+        calls.push_back("first");
+    });
+    invoker.invokeProtocolHandler({1, &msg}, nullptr);
+    invoker.invokeProtocolHandler({2, &msg}, nullptr);  // no handler: nothing happens
+    invoker.registerHandler(1,
+                            [&](google::protobuf::MessageLite*, PtoWatcher*) { calls.push_back("second"); });
+    invoker.invokeProtocolHandler({1, &msg}, nullptr);
+    invoker.unregisterHandler(1);
+    invoker.invokeProtocolHandler({1, &msg}, nullptr);
+    invoker.registerHandler(3,
+                            [&](google::protobuf::MessageLite*, PtoWatcher*) { calls.push_back("third"); });
+    invoker.clearHandler();
+    invoker.invokeProtocolHandler({3, &msg}, nullptr);
+    invoker.registerHandler(4, PtoInvoker::Handler());  // an empty handler is skipped
+    invoker.invokeProtocolHandler({4, &msg}, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(TcpInvoker, AnOldOwnerCannotRemoveANewerOwnersHandler) {
+    PtoInvoker invoker;
+    tcptest::Chat msg;
+    std::vector<std::string> calls;
+    auto oldWindow = invoker.registerHandler(7, [&](auto*, auto*) { calls.push_back("old"); });
+    auto newWindow = invoker.registerHandler(7, [&](auto*, auto*) { calls.push_back("new"); });
+    EXPECT_NE(oldWindow, newWindow);
+    EXPECT_FALSE(invoker.unregisterHandler(7, oldWindow));  // the old window closes late
+    invoker.invokeProtocolHandler({7, &msg}, nullptr);
+    EXPECT_TRUE(invoker.unregisterHandler(7, newWindow));
+    invoker.invokeProtocolHandler({7, &msg}, nullptr);
+    EXPECT_FALSE(invoker.unregisterHandler(7, newWindow));
+    EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
+}
+
+TEST(TcpInvoker, AHandlerMayRemoveOrReplaceItselfWhileItRuns) {
+    PtoInvoker invoker;
+    tcptest::Chat msg;
+    std::string captured = "kept alive through the call";
+    std::vector<std::string> calls;
+    invoker.registerHandler(5, [&, captured](auto*, auto*) {
+        invoker.unregisterHandler(5);
+        invoker.registerHandler(5, [&](auto*, auto*) { calls.push_back("replacement"); });
+        calls.push_back(captured);  // the running handler's captures are still valid
+    });
+    invoker.invokeProtocolHandler({5, &msg}, nullptr);
+    invoker.invokeProtocolHandler({5, &msg}, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept alive through the call", "replacement"}));
+}
