@@ -349,12 +349,12 @@ const std::vector<EncodeCase>& encodeCases() {
          "0A B4 01 D2 09 4D", true},
         {"SendFrequency high", make<COperateMessage__SendFrequency>([](auto& m) {
              m.set_number(2);
-             m.set_esendfrequency(SEND_FREQUENCY_HIGH);
+             m.set_esendfrequency(SendFrequencyEnum_3);
          }),
          "02 10 03", true},
         {"SendFrequency normal", make<COperateMessage__SendFrequency>([](auto& m) {
              m.set_number(2);
-             m.set_esendfrequency(SEND_FREQUENCY_NORMAL);
+             m.set_esendfrequency(SendFrequencyEnum_1);
          }),
          "02 10 01", true},
         {"SendFrequency without rate", make<COperateMessage__SendFrequency>([](auto& m) { m.set_number(2); }),
@@ -364,14 +364,14 @@ const std::vector<EncodeCase>& encodeCases() {
              m.set_number(4);
              m.set_camp(1);
              m.set_chatmsg("hi");
-             m.set_chattype(CHAT_TYPE_TEXT);
+             m.set_chattype(ChatType_1);
          }),
          "04 01 12 02 68 69 20 01", true},
         {"Chat voice state with member id", make<COperateMessage__BattleChat>([](auto& m) {
              m.set_number(6);
              m.set_camp(2);
              m.set_chatmsg("-1");
-             m.set_chattype(CHAT_TYPE_VOICE_STATE);
+             m.set_chattype(ChatType_3);
              m.set_extramparm(fromHex("05 00 00 00"));
          }),
          "06 02 12 02 2D 31 20 03 32 04 05 00 00 00", true},
@@ -379,7 +379,7 @@ const std::vector<EncodeCase>& encodeCases() {
              m.set_number(8);
              m.set_playerindex(3);
              m.set_camp(1);
-             m.set_chattype(CHAT_TYPE_QUICK);
+             m.set_chattype(ChatType_2);
              m.set_fasttipstype(7);
          }),
          "08 03 01 28 02 30 07", true},
@@ -423,12 +423,12 @@ const std::vector<EncodeCase>& encodeCases() {
          "01 00", true},
         // Pacing and spectator frames.
         {"SServerFrame", make<SServerFrame>([](auto& m) { m.set_serverframe(1000); }), "E8 07", true},
-        {"SSendFrequency", make<SSendFrequency>([](auto& m) { m.set_esendfrequency(SEND_FREQUENCY_HIGH); }),
+        {"SSendFrequency", make<SSendFrequency>([](auto& m) { m.set_esendfrequency(SendFrequencyEnum_3); }),
          "08 03", true},
         {"SSendFrequency empty", make<SSendFrequency>([](auto&) {}), "", false},
         {"SSync", make<SSync>([](auto& m) {
              m.set_frame(270);
-             m.set_st(SSync::STATUS_1);
+             m.set_st(SSync::Status_1);
          }),
          "8E 02 10 01", true},
         {"CObFrameRequire 64-bit match id", make<CObFrameRequire>([](auto& m) {

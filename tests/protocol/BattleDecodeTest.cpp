@@ -152,12 +152,12 @@ TEST(BattleDecode, InvalidEnumLeavesTheFieldAbsent) {
     COperateMessage__BattleChat chat;
     ASSERT_TRUE(chat.ParseFromString(fromHex("04 01 20 07")));
     EXPECT_FALSE(chat.has_chattype());
-    EXPECT_EQ(chat.chattype(), CHAT_TYPE_TEXT);
+    EXPECT_EQ(chat.chattype(), ChatType_1);
 
     COperateMessage__SendFrequency freq;
     EXPECT_FALSE(freq.ParseFromString(fromHex("02 10 05")));
     EXPECT_FALSE(freq.has_esendfrequency());
-    EXPECT_EQ(freq.esendfrequency(), SEND_FREQUENCY_RESERVED_0);
+    EXPECT_EQ(freq.esendfrequency(), SendFrequencyEnum_0);
 }
 
 TEST(BattleDecode, AFailedParseKeepsWhatWasReadAndTheNextParseStartsClean) {

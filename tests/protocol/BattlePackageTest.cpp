@@ -112,17 +112,17 @@ TEST(BattlePackage, AbsentEmbeddedMessagesReadAsTheirDefaultInstances) {
 
 TEST(BattlePackage, ChatTypeDefaultsToTextAndClearRestoresDefaults) {
     COperateMessage__BattleChat chat;
-    EXPECT_EQ(chat.chattype(), CHAT_TYPE_TEXT);
+    EXPECT_EQ(chat.chattype(), ChatType_1);
     EXPECT_FALSE(chat.has_chattype());
-    EXPECT_EQ(SFrameUpdate__BattleChat().chattype(), CHAT_TYPE_TEXT);
+    EXPECT_EQ(SFrameUpdate__BattleChat().chattype(), ChatType_1);
 
     ASSERT_TRUE(chat.ParseFromString(fromHex("06 02 12 02 2D 31 20 03 32 04 05 00 00 00 F8 06 01")));
-    EXPECT_EQ(chat.chattype(), CHAT_TYPE_VOICE_STATE);
+    EXPECT_EQ(chat.chattype(), ChatType_3);
     chat.ByteSize();
     chat.Clear();
     EXPECT_EQ(chat.number(), 0u);
     EXPECT_FALSE(chat.has_number());
-    EXPECT_EQ(chat.chattype(), CHAT_TYPE_TEXT);
+    EXPECT_EQ(chat.chattype(), ChatType_1);
     EXPECT_FALSE(chat.has_chatmsg());
     EXPECT_TRUE(chat.chatmsg().empty());
     EXPECT_TRUE(chat.unknown_fields().empty());
