@@ -50,3 +50,33 @@ if(_positional_protos)
     COMMENT "positional codegen: battle and tunnel classes"
     VERBATIM)
 endif()
+
+# The codec benchmark compares against the stock encoding of the same schema: a copy of
+# battle.proto in a package of its own, compiled by the stock protoc into a library that
+# only bench_battle_codec links.
+if(TRESK_BENCH AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/battle/battle.proto")
+  set(_stock_dir "${CMAKE_CURRENT_BINARY_DIR}/bench_stock")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/battle/battle.proto")
+  file(READ "${CMAKE_CURRENT_SOURCE_DIR}/battle/battle.proto" _schema)
+  string(REPLACE "package pto.battle;" "package benchstock;" _schema "${_schema}")
+  string(REPLACE ".pto.battle." ".benchstock." _schema "${_schema}")
+  file(CONFIGURE OUTPUT "${_stock_dir}/proto/benchstock/battle_stock.proto" CONTENT "${_schema}" @ONLY)
+  add_custom_command(
+    OUTPUT "${_stock_dir}/benchstock/battle_stock.pb.cc" "${_stock_dir}/benchstock/battle_stock.pb.h"
+    COMMAND protobuf::protoc -I "${_stock_dir}/proto" -I "${CMAKE_CURRENT_SOURCE_DIR}" --cpp_out "${_stock_dir}"
+            "${_stock_dir}/proto/benchstock/battle_stock.proto"
+    DEPENDS "${_stock_dir}/proto/benchstock/battle_stock.proto" ${_all_protos} protobuf::protoc
+    COMMENT "protoc stock copy of the battle schema for the codec benchmark"
+    VERBATIM)
+  add_library(tresk_bench_battle_stock STATIC EXCLUDE_FROM_ALL "${_stock_dir}/benchstock/battle_stock.pb.cc")
+  target_include_directories(tresk_bench_battle_stock SYSTEM PUBLIC "${_stock_dir}" "${PTO_GEN_DIR}")
+  # Its room and qquser records live in the protocol layer.
+  target_link_libraries(tresk_bench_battle_stock PUBLIC tresk_protocol protobuf::libprotobuf-lite)
+  set_source_files_properties("${_stock_dir}/benchstock/battle_stock.pb.cc" PROPERTIES COMPILE_OPTIONS "-w")
+  function(_tresk_link_bench_battle_stock)
+    if(TARGET bench_battle_codec)
+      target_link_libraries(bench_battle_codec PRIVATE tresk_bench_battle_stock)
+    endif()
+  endfunction()
+  cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _tresk_link_bench_battle_stock)
+endif()

@@ -183,6 +183,8 @@ private:
     std::vector<T> v_;
 };
 
+// Cleared elements stay allocated and are reused by the next Add(), as in the stock
+// runtime: a message parsed again and again allocates only once.
 template <typename T>
 class RepeatedPtrField {
 public:
@@ -215,35 +217,52 @@ public:
         return *this;
     }
 
-    int size() const { return static_cast<int>(v_.size()); }
-    bool empty() const { return v_.empty(); }
+    int size() const { return static_cast<int>(size_); }
+    bool empty() const { return size_ == 0; }
     const T& Get(int i) const { return *v_[static_cast<size_t>(i)]; }
     const T& operator[](int i) const { return *v_[static_cast<size_t>(i)]; }
     T* Mutable(int i) { return v_[static_cast<size_t>(i)].get(); }
     T* Add() {
+        if (size_ < v_.size()) return v_[size_++].get();
         v_.push_back(std::make_unique<T>());
+        ++size_;
         return v_.back().get();
     }
-    void AddAllocated(T* value) { v_.emplace_back(value); }
+    void AddAllocated(T* value) {
+        if (size_ < v_.size()) {
+            v_.push_back(std::move(v_[size_]));
+            v_[size_].reset(value);
+        } else {
+            v_.emplace_back(value);
+        }
+        ++size_;
+    }
     T* ReleaseLast() {
-        T* last = v_.back().release();
-        v_.pop_back();
+        --size_;
+        T* last = v_[size_].release();
+        v_.erase(v_.begin() + static_cast<std::ptrdiff_t>(size_));
         return last;
     }
-    void Clear() { v_.clear(); }
+    void Clear() {
+        for (size_t i = 0; i < size_; ++i) v_[i]->Clear();
+        size_ = 0;
+    }
     void Reserve(int n) { v_.reserve(static_cast<size_t>(n)); }
     void MergeFrom(const RepeatedPtrField& other) {
-        v_.reserve(v_.size() + other.v_.size());
-        for (const auto& e : other.v_) Add()->MergeFrom(*e);
+        for (size_t i = 0; i < other.size_; ++i) Add()->MergeFrom(*other.v_[i]);
     }
-    void Swap(RepeatedPtrField* other) { v_.swap(other->v_); }
+    void Swap(RepeatedPtrField* other) {
+        v_.swap(other->v_);
+        std::swap(size_, other->size_);
+    }
     const_iterator begin() const { return const_iterator(v_.begin()); }
-    const_iterator end() const { return const_iterator(v_.end()); }
+    const_iterator end() const { return const_iterator(v_.begin() + static_cast<std::ptrdiff_t>(size_)); }
     iterator begin() { return iterator(v_.begin()); }
-    iterator end() { return iterator(v_.end()); }
+    iterator end() { return iterator(v_.begin() + static_cast<std::ptrdiff_t>(size_)); }
 
 private:
     std::vector<std::unique_ptr<T>> v_;
+    size_t size_ = 0;  // live elements; the rest of v_ are cleared spares
 };
 
 // Stock (tagged-encoding) messages embedded in a positional one go through the stock API.

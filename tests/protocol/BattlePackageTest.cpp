@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "battle/battle.pb.h"
@@ -199,4 +200,32 @@ TEST(BattlePackageDeathTest, MergingAMessageIntoItselfStops) {
     COperateMessage op;
     op.set_number(2);
     EXPECT_DEATH(op.MergeFrom(op), "CHECK failed: \\(&from\\) != \\(this\\)");
+}
+
+TEST(BattlePackage, ReparsingReusesElementsWithoutStaleContent) {
+    SFrameUpdate_Impl batch;
+    ASSERT_TRUE(batch.ParseFromString(fromHex("0A 00 0A 06 0A 04 12 01 B4 01")));
+    ASSERT_EQ(batch.frames_size(), 2);
+    EXPECT_FALSE(batch.ParseFromString(fromHex("0A 02 62 00")));  // RoomEnd without its player
+    ASSERT_TRUE(batch.ParseFromString(fromHex("0A 04 62 02 00 03")));
+    ASSERT_EQ(batch.frames_size(), 1);
+    EXPECT_EQ(batch.frames(0).cmdmove_size(), 0);
+    EXPECT_EQ(batch.frames(0).cmdroomend(0).playerindex(), 3u);
+    EXPECT_EQ(toHex(batch.SerializeAsString()), "0A 04 62 02 00 03");
+
+    // A spare element left by Clear is not handed out by AddAllocated or ReleaseLast.
+    SFrameUpdate frame;
+    frame.add_cmdmove()->set_number(1);
+    frame.add_cmdmove()->set_number(2);
+    frame.clear_cmdmove();
+    auto* own = new SFrameUpdate__ThumbnailMove();
+    own->set_number(9);
+    frame.mutable_cmdmove()->AddAllocated(own);
+    EXPECT_EQ(frame.cmdmove_size(), 1);
+    EXPECT_EQ(&frame.cmdmove(0), own);
+    EXPECT_FALSE(frame.add_cmdmove()->has_number());
+    std::unique_ptr<SFrameUpdate__ThumbnailMove> last(frame.mutable_cmdmove()->ReleaseLast());
+    EXPECT_FALSE(last->has_number());
+    EXPECT_EQ(frame.cmdmove_size(), 1);
+    EXPECT_EQ(frame.cmdmove(0).number(), 9u);
 }
