@@ -54,7 +54,7 @@ TEST(BackpackProto, EncodesTheListedBytes) {
 TEST(BackpackProto, ShowNewItemDefaultsToTrueAndIsNotWritten) {
     SSynItem m;
     EXPECT_TRUE(m.shownewitem());
-    EXPECT_EQ(m.SerializeAsString(), "");
+    EXPECT_EQ(m.SerializePartialAsString(), "");
     m.set_shownewitem(false);
     m.Clear();
     EXPECT_TRUE(m.shownewitem());

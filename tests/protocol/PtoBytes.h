@@ -68,11 +68,11 @@ Encoded encoded(std::string name, Fill fill, std::string hex) {
 inline void expectEncodings(const std::vector<Encoded>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = c.msg->SerializeAsString();
+        const std::string bytes = c.msg->SerializePartialAsString();
         EXPECT_EQ(toHex(bytes), toHex(fromHex(c.hex)));
         std::unique_ptr<MessageLite> back(c.msg->New());
         ASSERT_TRUE(back->ParseFromString(bytes));
-        EXPECT_EQ(toHex(back->SerializeAsString()), toHex(bytes));
+        EXPECT_EQ(toHex(back->SerializePartialAsString()), toHex(bytes));
     }
 }
 
@@ -89,7 +89,7 @@ inline void expectDecodings(const std::vector<Decoded>& cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<MessageLite> m(c.prototype->New());
         ASSERT_TRUE(m->ParseFromString(fromHex(c.in)));
-        EXPECT_EQ(toHex(m->SerializeAsString()), toHex(fromHex(c.out)));
+        EXPECT_EQ(toHex(m->SerializePartialAsString()), toHex(fromHex(c.out)));
     }
 }
 
