@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/base/Log.h"
 
@@ -103,6 +104,12 @@ int stockCachedSize(const google::protobuf::MessageLite& msg) { return msg.GetCa
 
 uint8_t* writeStockMessage(const google::protobuf::MessageLite& msg, uint8_t* p) {
     return msg.SerializeWithCachedSizesToArray(p);
+}
+
+void checkSameType(const PositionalMessage& from, const PositionalMessage& to) {
+    if (typeid(from) == typeid(to)) return;
+    engine::log("CHECK failed: merging a %s into a %s", from.GetTypeName().c_str(), to.GetTypeName().c_str());
+    std::abort();
 }
 
 void failSelfMerge() {

@@ -19,6 +19,8 @@ class MessageLite;
 
 namespace pto {
 
+class PositionalMessage;
+
 namespace positional {
 
 // Tagged wire types.
@@ -273,6 +275,9 @@ uint8_t* writeStockMessage(const google::protobuf::MessageLite& msg, uint8_t* p)
 
 // A merge of a message into itself is a programming error: stops the process.
 [[noreturn]] void failSelfMerge();
+
+// Merging a message of another class through the base interface stops the process too.
+void checkSameType(const PositionalMessage& from, const PositionalMessage& to);
 
 }  // namespace positional
 

@@ -668,6 +668,7 @@ private:
             h("    $cls$* New() const override { return new $cls$(); }\n");
             h("    void Clear() override;\n    bool IsInitialized() const override;\n");
             h("    void CheckTypeAndMergeFrom(const ::pto::PositionalMessage& from) override {\n"
+              "        ::pto::positional::checkSameType(from, *this);\n"
               "        MergeFrom(static_cast<const $cls$&>(from));\n    }\n");
             h("    void MergeFrom(const $cls$& from);\n    void CopyFrom(const $cls$& from);\n    void "
               "Swap($cls$* other);\n");

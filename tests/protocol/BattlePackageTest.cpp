@@ -229,3 +229,14 @@ TEST(BattlePackage, ReparsingReusesElementsWithoutStaleContent) {
     EXPECT_EQ(frame.cmdmove_size(), 1);
     EXPECT_EQ(frame.cmdmove(0).number(), 9u);
 }
+
+TEST(BattlePackageDeathTest, MergingAnotherClassThroughTheBaseStops) {
+    COperateMessage__Revive revive;
+    COperateMessage__LeaveBattle leave;
+    pto::PositionalMessage& base = revive;
+    EXPECT_DEATH(base.CheckTypeAndMergeFrom(leave), "CHECK failed");
+    COperateMessage__Revive other;
+    other.set_number(8);
+    base.CheckTypeAndMergeFrom(other);
+    EXPECT_EQ(revive.number(), 8u);
+}
