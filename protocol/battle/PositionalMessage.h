@@ -5,7 +5,6 @@
 // in field-number order, as a bare varint, before the ordinary tagged fields. Unknown
 // fields are collected when parsing and never written back.
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -381,7 +383,6 @@ std::string sizeValue(const FieldDescriptor* f, const std::string& v) {
 // type; return false from the enclosing function on failure. 32-bit fields read a
 // varint of up to 10 bytes and keep its low 32 bits, 64-bit fields and bools the whole.
 std::string readValue(const FieldDescriptor* f, const std::string& r) {
-    const std::string t = scalarCppType(f);
     switch (f->type()) {
         case FieldDescriptor::TYPE_INT32:
             return "uint32_t raw; if (!" + r +
@@ -425,7 +426,6 @@ std::string readValue(const FieldDescriptor* f, const std::string& r) {
         default:
             return "";
     }
-    (void)t;
 }
 
 std::string tagWrite(uint32_t tag) {
