@@ -433,7 +433,7 @@ Node* Node::clone() const {
     Node* copy = createCloneInstance();
     if (!copy) return nullptr;
     copy->copyProperties(this);
-    for (const Node* c : children_) {
+    for (const Node* c : getChildren()) {
         if (Node* cc = c->clone()) copy->addChild(cc, c->localZOrder_);
     }
     return copy;

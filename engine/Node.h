@@ -38,8 +38,8 @@ public:
     }
 
     // Direct children only: layouts reuse names at different depths.
-    Node* getChildByName(const std::string& name) const;
-    Node* getChildByTag(int tag) const;
+    virtual Node* getChildByName(const std::string& name) const;
+    virtual Node* getChildByTag(int tag) const;
     // "A/B/C": each segment a direct child by name of the previous one; null when any is missing.
     Node* getChildByPath(const std::string& path) const;
     template <class T>
@@ -47,8 +47,9 @@ public:
         return dynamic_cast<T*>(getChildByPath(path));
     }
 
-    const std::vector<Node*>& getChildren() const { return children_; }
-    size_t getChildrenCount() const { return children_.size(); }
+    // Containers with an inner node (scroll views) answer with the inner node's children.
+    virtual const std::vector<Node*>& getChildren() const { return children_; }
+    size_t getChildrenCount() const { return getChildren().size(); }
     Node* getParent() const { return parent_; }
     // The scene this node is in, or null.
     Scene* getScene() const;
