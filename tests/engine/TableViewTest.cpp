@@ -14,6 +14,8 @@ public:
     int created = 0;
     std::vector<std::string> notices;
 
+    using TableViewDelegate::tableCellTouched;
+
     Size tableCellSizeForIndex(TableView*, long) override { return Size(200, 50); }
     long numberOfCellsInTableView(TableView*) override { return count; }
     TableViewCell* tableCellAtIndex(TableView* t, long idx) override {
@@ -39,6 +41,7 @@ public:
 
 class GridWithTouch : public Grid {
 public:
+    using Grid::tableCellTouched;
     Vec2 where;
     void tableCellTouched(TableView*, TableViewCell* cell, Touch* touch) override {
         notices.push_back("touched with touch " + std::to_string(cell->getIdx()));
