@@ -239,6 +239,17 @@ TEST_F(WidgetTest, TextFieldMaxLengthInCharactersAndAttachedPointer) {
     EXPECT_EQ(f->getDisplayedText(), "*");
     // Detaching keeps the pointer; destroying the field clears it.
     EXPECT_EQ(TextField::getAttachedField(), f);
+    auto* other = TextField::create("other", "", 20);
+    scene->addChild(other);
+    f->attachWithIME();
+    other->attachWithIME();
+    EXPECT_FALSE(f->isAttachedWithIME());
+    EXPECT_EQ(TextField::getAttachedField(), other);
+    other->removeFromParent();
+    AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(TextField::getAttachedField(), nullptr);
+    f->attachWithIME();
+    f->detachWithIME();
     f->removeFromParent();
     AutoreleasePool::getInstance().clear();
     EXPECT_EQ(TextField::getAttachedField(), nullptr);
