@@ -283,6 +283,13 @@ TEST_F(WidgetTest, ListViewItemsInOrderFromTheTop) {
     EXPECT_EQ(list->getItem(0), custom);
     list->removeItem(7);
     EXPECT_EQ(list->getItems().size(), 2u);
+    // A child added directly is an item too, laid out before the next render.
+    auto* direct = Widget::create();
+    direct->setContentSize(Size(100, 40));
+    list->addChild(direct);
+    EXPECT_EQ(list->getIndex(direct), 2);
+    director().mainLoop(0.f);
+    EXPECT_FLOAT_EQ(direct->getPositionY(), 0);
     list->removeAllItems();
     EXPECT_TRUE(list->getItems().empty());
     EXPECT_EQ(list->getChildByName("custom"), nullptr);
