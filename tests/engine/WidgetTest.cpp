@@ -378,3 +378,17 @@ TEST_F(WidgetTest, RichTextFromMarkup) {
 
     EXPECT_EQ(RichText::createWithXML("<font>unclosed"), nullptr);
 }
+
+TEST_F(WidgetTest, DefaultAndTemporaryFonts) {
+    FontSettings::setDefaultFontName("Gui/Font/Main.ttf");
+    auto* plain = Text::create("a", "", 20);
+    auto* named = Text::create("b", "Other.ttf", 20);
+    EXPECT_EQ(plain->getRenderFontName(), "Gui/Font/Main.ttf");
+    FontSettings::setTemporaryFontName("Gui/Font/Stand-in.ttf");
+    EXPECT_EQ(plain->getRenderFontName(), "Gui/Font/Stand-in.ttf");
+    EXPECT_EQ(named->getRenderFontName(), "Other.ttf");
+    EXPECT_EQ(FontSettings::resolve("Gui/Font/Main.ttf"), "Gui/Font/Stand-in.ttf");
+    FontSettings::clearTemporaryFontName();
+    FontSettings::setDefaultFontName("");
+    EXPECT_EQ(plain->getRenderFontName(), "");
+}
