@@ -392,3 +392,14 @@ TEST_F(WidgetTest, DefaultAndTemporaryFonts) {
     FontSettings::setDefaultFontName("");
     EXPECT_EQ(plain->getRenderFontName(), "");
 }
+
+TEST_F(WidgetTest, WidgetsCascadeOpacityToTheirChildren) {
+    auto* panel = Layout::create();
+    auto* label = Text::create("x", "", 20);
+    panel->addChild(label);
+    scene->addChild(panel);
+    panel->runAction(FadeTo::create(1.f, 0));
+    frames(2, 0.5f);
+    EXPECT_EQ(label->getOpacity(), 255);
+    EXPECT_EQ(label->getDisplayedOpacity(), 0);
+}
