@@ -39,7 +39,11 @@ function(tresk_product_library)
   endforeach()
   add_library(tresk SHARED ${objs})
   target_link_libraries(tresk PRIVATE ${layers})
-  target_link_options(tresk PRIVATE -Wl,--no-undefined)
+  # clang leaves the sanitizer runtimes to the executable, so a sanitized shared library
+  # has undefined symbols by design.
+  if(NOT TRESK_SANITIZE AND NOT TRESK_FUZZ)
+    target_link_options(tresk PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # tresk_test(<name> [DIR <dir>] DEPS <target>...): one test executable from every .cpp of DIR.
