@@ -506,7 +506,8 @@ size_t enet_range_coder_decompress(void* context, const enet_uint8* inData, size
 ENetHost* enet_host_create(const ENetAddress* address, size_t peerCount, size_t channelLimit,
                            enet_uint32 incomingBandwidth, enet_uint32 outgoingBandwidth, int ipv6);
 void enet_host_destroy(ENetHost* host);
-ENetPeer* enet_host_connect(ENetHost* host, const ENetAddress* address, size_t channelCount, enet_uint64 data);
+ENetPeer* enet_host_connect(ENetHost* host, const ENetAddress* address, size_t channelCount,
+                            enet_uint64 data);
 int enet_host_check_events(ENetHost* host, ENetEvent* event);
 int enet_host_service(ENetHost* host, ENetEvent* event, enet_uint32 timeout);
 int enet_host_flush(ENetPeer* peer);
@@ -554,7 +555,8 @@ bool enet_peer_is_wait_for_write(ENetPeer* peer, int windowBlocked);
 // Protocol engine (used by the host service and the event loop)
 
 size_t enet_protocol_command_size(enet_uint8 commandNumber);
-int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int checkForTimeouts, ENetPeer* peer);
+int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int checkForTimeouts,
+                                         ENetPeer* peer);
 int enet_protocol_send_pending_commands(ENetHost* host);
 int enet_protocol_receive_incoming_commands(ENetHost* host, ENetEvent* event, int* datagramCount);
 int enet_protocol_dispatch_incoming_commands(ENetHost* host, ENetEvent* event);

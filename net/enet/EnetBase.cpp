@@ -41,7 +41,8 @@ ENetListIterator enet_list_move(ENetListIterator position, void* dataFirst, void
 
 size_t enet_list_size(ENetList* list) {
     size_t size = 0;
-    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it)) ++size;
+    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it))
+        ++size;
     return size;
 }
 

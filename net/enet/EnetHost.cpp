@@ -45,7 +45,8 @@ void enet_host_log_drop(ENetHost* host, const char* why) {
         char name[64] = "?";
         enet_address_get_host_ip(&host->receivedAddress, name, sizeof name);
         engine::log("enet: dropped datagram from %s:%u: %s (%u dropped so far)", name,
-                    unsigned(enet_address_port(host->receivedAddress)), why, unsigned(host->droppedDatagrams));
+                    unsigned(enet_address_port(host->receivedAddress)), why,
+                    unsigned(host->droppedDatagrams));
     }
 }
 
@@ -66,7 +67,8 @@ ENetHost* enet_host_create(const ENetAddress* address, size_t peerCount, size_t 
 
     int family6 = address != nullptr ? address->storage.ss_family == AF_INET6 : ipv6;
     host->socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM, family6);
-    if (host->socket == ENET_SOCKET_NULL || (address != nullptr && enet_socket_bind(host->socket, address) < 0)) {
+    if (host->socket == ENET_SOCKET_NULL ||
+        (address != nullptr && enet_socket_bind(host->socket, address) < 0)) {
         if (host->socket != ENET_SOCKET_NULL) enet_socket_destroy(host->socket);
         enet_free(host->peers);
         enet_free(host);
@@ -77,7 +79,8 @@ ENetHost* enet_host_create(const ENetAddress* address, size_t peerCount, size_t 
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, ENET_HOST_RECEIVE_BUFFER_SIZE);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, ENET_HOST_SEND_BUFFER_SIZE);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_LOWDELAY, 1);
-    if (address != nullptr && enet_socket_get_address(host->socket, &host->address) < 0) host->address = *address;
+    if (address != nullptr && enet_socket_get_address(host->socket, &host->address) < 0)
+        host->address = *address;
 
     if (!channelLimit || channelLimit > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT)
         channelLimit = ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT;
@@ -125,9 +128,12 @@ void enet_host_destroy(ENetHost* host) {
     enet_free(host);
 }
 
-ENetPeer* enet_host_connect(ENetHost* host, const ENetAddress* address, size_t channelCount, enet_uint64 data) {
-    if (channelCount < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT) channelCount = ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT;
-    if (channelCount > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT) channelCount = ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT;
+ENetPeer* enet_host_connect(ENetHost* host, const ENetAddress* address, size_t channelCount,
+                            enet_uint64 data) {
+    if (channelCount < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT)
+        channelCount = ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT;
+    if (channelCount > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT)
+        channelCount = ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT;
 
     ENetPeer* peer = nullptr;
     for (size_t i = 0; i < host->peerCount; ++i) {
@@ -282,7 +288,8 @@ int enet_host_service(ENetHost* host, ENetEvent* event, enet_uint32 timeout) {
             host->serviceTime = enet_time_get();
             if (ENET_TIME_GREATER_EQUAL(host->serviceTime, timeout)) return 0;
             waitCondition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
-            if (enet_socket_wait(host->socket, &waitCondition, ENET_TIME_DIFFERENCE(timeout, host->serviceTime)) != 0)
+            if (enet_socket_wait(host->socket, &waitCondition,
+                                 ENET_TIME_DIFFERENCE(timeout, host->serviceTime)) != 0)
                 return -1;
         } while (waitCondition & ENET_SOCKET_WAIT_INTERRUPT);
 
@@ -324,15 +331,19 @@ void enet_host_bandwidth_throttle(ENetHost* host) {
         throttle = throttleFor(dataTotal, bandwidth);
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
-            if (!isConnected(peer) || peer->incomingBandwidth == 0 || peer->outgoingBandwidthThrottleEpoch == timeCurrent)
+            if (!isConnected(peer) || peer->incomingBandwidth == 0 ||
+                peer->outgoingBandwidthThrottleEpoch == timeCurrent)
                 continue;
-            enet_uint32 peerBandwidth = enet_uint32((enet_uint64(peer->incomingBandwidth) * elapsedTime) / 1000);
-            if ((enet_uint64(throttle) * peer->outgoingDataTotal) / ENET_PEER_PACKET_THROTTLE_SCALE <= peerBandwidth)
+            enet_uint32 peerBandwidth =
+                enet_uint32((enet_uint64(peer->incomingBandwidth) * elapsedTime) / 1000);
+            if ((enet_uint64(throttle) * peer->outgoingDataTotal) / ENET_PEER_PACKET_THROTTLE_SCALE <=
+                peerBandwidth)
                 continue;
-            peer->packetThrottleLimit = enet_uint32((enet_uint64(peerBandwidth) * ENET_PEER_PACKET_THROTTLE_SCALE) /
-                                                    peer->outgoingDataTotal);
+            peer->packetThrottleLimit = enet_uint32(
+                (enet_uint64(peerBandwidth) * ENET_PEER_PACKET_THROTTLE_SCALE) / peer->outgoingDataTotal);
             if (peer->packetThrottleLimit == 0) peer->packetThrottleLimit = 1;
-            if (peer->packetThrottle > peer->packetThrottleLimit) peer->packetThrottle = peer->packetThrottleLimit;
+            if (peer->packetThrottle > peer->packetThrottleLimit)
+                peer->packetThrottle = peer->packetThrottleLimit;
             peer->outgoingBandwidthThrottleEpoch = timeCurrent;
             peer->incomingDataTotal = 0;
             peer->outgoingDataTotal = 0;
@@ -349,7 +360,8 @@ void enet_host_bandwidth_throttle(ENetHost* host) {
             ENetPeer* peer = &host->peers[i];
             if (!isConnected(peer) || peer->outgoingBandwidthThrottleEpoch == timeCurrent) continue;
             peer->packetThrottleLimit = throttle;
-            if (peer->packetThrottle > peer->packetThrottleLimit) peer->packetThrottle = peer->packetThrottleLimit;
+            if (peer->packetThrottle > peer->packetThrottleLimit)
+                peer->packetThrottle = peer->packetThrottleLimit;
             peer->incomingDataTotal = 0;
             peer->outgoingDataTotal = 0;
         }
@@ -383,9 +395,9 @@ void enet_host_bandwidth_throttle(ENetHost* host) {
             ENetProtocol command = enet_command_make(
                 ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE, 0xFF);
             enet_put32(command.bytes + ENET_BANDWIDTH_OUTGOING, host->outgoingBandwidth);
-            enet_put32(command.bytes + ENET_BANDWIDTH_INCOMING, peer->incomingBandwidthThrottleEpoch == timeCurrent
-                                                                    ? peer->outgoingBandwidth
-                                                                    : bandwidthLimit);
+            enet_put32(command.bytes + ENET_BANDWIDTH_INCOMING,
+                       peer->incomingBandwidthThrottleEpoch == timeCurrent ? peer->outgoingBandwidth
+                                                                           : bandwidthLimit);
             enet_peer_queue_outgoing_command(peer, &command, nullptr, 0, 0);
         }
     }

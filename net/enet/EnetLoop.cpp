@@ -241,8 +241,8 @@ int enet_loop_run_s(ENetLoop* loop) {
             ssize_t r = read(slot->fd, &expirations, sizeof expirations);
             if (r != ssize_t(sizeof expirations)) {
                 char text[100];
-                std::snprintf(text, sizeof text, "timer event read failed, read bytes:%d, timer fd:%d", int(r),
-                              slot->fd);
+                std::snprintf(text, sizeof text, "timer event read failed, read bytes:%d, timer fd:%d",
+                              int(r), slot->fd);
                 enet_strlog(text);
                 continue;
             }

@@ -36,7 +36,8 @@ void removeIncomingCommands(ENetList* queue, ENetListIterator start, ENetListIte
 
 void removeOutgoingCommands(ENetList* queue) {
     while (!enet_list_empty(queue)) {
-        ENetOutgoingCommand* command = reinterpret_cast<ENetOutgoingCommand*>(enet_list_remove(enet_list_begin(queue)));
+        ENetOutgoingCommand* command =
+            reinterpret_cast<ENetOutgoingCommand*>(enet_list_remove(enet_list_begin(queue)));
         if (command->packet != nullptr) {
             --command->packet->referenceCount;
             if (command->packet->referenceCount == 0) enet_packet_destroy(command->packet);
@@ -103,7 +104,8 @@ int enet_peer_throttle(ENetPeer* peer, enet_uint32 rtt) {
         peer->packetThrottle = peer->packetThrottleLimit;
     } else if (rtt < peer->lastRoundTripTime) {
         peer->packetThrottle += peer->packetThrottleAcceleration;
-        if (peer->packetThrottle > peer->packetThrottleLimit) peer->packetThrottle = peer->packetThrottleLimit;
+        if (peer->packetThrottle > peer->packetThrottleLimit)
+            peer->packetThrottle = peer->packetThrottleLimit;
         return 1;
     } else if (rtt > peer->lastRoundTripTime + 2 * peer->lastRoundTripTimeVariance) {
         if (peer->packetThrottle > peer->packetThrottleDeceleration) {
@@ -146,9 +148,11 @@ int enet_peer_send(ENetPeer* peer, enet_uint8 channelID, ENetPacket* packet) {
         size_t fragmentNumber = 0;
         for (size_t fragmentOffset = 0; fragmentOffset < packet->dataLength;
              ++fragmentNumber, fragmentOffset += fragmentLength) {
-            size_t length = packet->dataLength - fragmentOffset < fragmentLength ? packet->dataLength - fragmentOffset
-                                                                                 : fragmentLength;
-            ENetOutgoingCommand* fragment = static_cast<ENetOutgoingCommand*>(enet_malloc(sizeof(ENetOutgoingCommand)));
+            size_t length = packet->dataLength - fragmentOffset < fragmentLength
+                                ? packet->dataLength - fragmentOffset
+                                : fragmentLength;
+            ENetOutgoingCommand* fragment =
+                static_cast<ENetOutgoingCommand*>(enet_malloc(sizeof(ENetOutgoingCommand)));
             if (fragment == nullptr) {
                 while (!enet_list_empty(&fragments)) enet_free(enet_list_remove(enet_list_begin(&fragments)));
                 return -1;
@@ -177,19 +181,22 @@ int enet_peer_send(ENetPeer* peer, enet_uint8 channelID, ENetPacket* packet) {
     }
 
     ENetProtocol command;
-    if ((packet->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED)) == ENET_PACKET_FLAG_UNSEQUENCED) {
-        command = enet_command_make(ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED | ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED,
-                                    channelID);
+    if ((packet->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED)) ==
+        ENET_PACKET_FLAG_UNSEQUENCED) {
+        command = enet_command_make(
+            ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED | ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED, channelID);
         enet_put16(command.bytes + ENET_UNSEQUENCED_DATA_LENGTH, enet_uint16(packet->dataLength));
-    } else if ((packet->flags & ENET_PACKET_FLAG_RELIABLE) || channel->outgoingUnreliableSequenceNumber >= 0xFFFF) {
-        command = enet_command_make(ENET_PROTOCOL_COMMAND_SEND_RELIABLE | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE,
-                                    channelID);
+    } else if ((packet->flags & ENET_PACKET_FLAG_RELIABLE) ||
+               channel->outgoingUnreliableSequenceNumber >= 0xFFFF) {
+        command = enet_command_make(
+            ENET_PROTOCOL_COMMAND_SEND_RELIABLE | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE, channelID);
         enet_put16(command.bytes + ENET_RELIABLE_DATA_LENGTH, enet_uint16(packet->dataLength));
     } else {
         command = enet_command_make(ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE, channelID);
         enet_put16(command.bytes + ENET_UNRELIABLE_DATA_LENGTH, enet_uint16(packet->dataLength));
     }
-    if (enet_peer_queue_outgoing_command(peer, &command, packet, 0, enet_uint16(packet->dataLength)) == nullptr)
+    if (enet_peer_queue_outgoing_command(peer, &command, packet, 0, enet_uint16(packet->dataLength)) ==
+        nullptr)
         return -1;
     return 0;
 }
@@ -250,7 +257,8 @@ void enet_peer_setup_outgoing_command(ENetPeer* peer, ENetOutgoingCommand* outgo
 ENetOutgoingCommand* enet_peer_queue_outgoing_command(ENetPeer* peer, const ENetProtocol* command,
                                                       ENetPacket* packet, enet_uint32 offset,
                                                       enet_uint16 length) {
-    ENetOutgoingCommand* outgoingCommand = static_cast<ENetOutgoingCommand*>(enet_malloc(sizeof(ENetOutgoingCommand)));
+    ENetOutgoingCommand* outgoingCommand =
+        static_cast<ENetOutgoingCommand*>(enet_malloc(sizeof(ENetOutgoingCommand)));
     if (outgoingCommand == nullptr) return nullptr;
     std::memset(outgoingCommand, 0, sizeof *outgoingCommand);
     outgoingCommand->command = *command;
@@ -276,7 +284,8 @@ ENetAcknowledgement* enet_peer_queue_acknowledgement(ENetPeer* peer, const ENetP
             reliableWindow <= currentWindow + ENET_PEER_FREE_RELIABLE_WINDOWS)
             return nullptr;
     }
-    ENetAcknowledgement* acknowledgement = static_cast<ENetAcknowledgement*>(enet_malloc(sizeof(ENetAcknowledgement)));
+    ENetAcknowledgement* acknowledgement =
+        static_cast<ENetAcknowledgement*>(enet_malloc(sizeof(ENetAcknowledgement)));
     if (acknowledgement == nullptr) return nullptr;
     peer->outgoingDataTotal += 8;
     acknowledgement->sentTime = sentTime;
@@ -288,7 +297,8 @@ ENetAcknowledgement* enet_peer_queue_acknowledgement(ENetPeer* peer, const ENetP
 
 void enet_peer_ping(ENetPeer* peer) {
     if (peer->state != ENET_PEER_STATE_CONNECTED) return;
-    ENetProtocol command = enet_command_make(ENET_PROTOCOL_COMMAND_PING | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE, 0xFF);
+    ENetProtocol command =
+        enet_command_make(ENET_PROTOCOL_COMMAND_PING | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE, 0xFF);
     enet_peer_queue_outgoing_command(peer, &command, nullptr, 0, 0);
 }
 
@@ -315,7 +325,8 @@ ENetPacket* enet_peer_receive(ENetPeer* peer, enet_uint8* channelID) {
     --packet->referenceCount;
     if (incomingCommand->fragments != nullptr) enet_free(incomingCommand->fragments);
     enet_free(incomingCommand);
-    peer->totalWaitingData -= packet->dataLength < peer->totalWaitingData ? packet->dataLength : peer->totalWaitingData;
+    peer->totalWaitingData -=
+        packet->dataLength < peer->totalWaitingData ? packet->dataLength : peer->totalWaitingData;
     return packet;
 }
 
@@ -324,7 +335,8 @@ void enet_peer_dispatch_incoming_reliable_commands(ENetPeer* peer, ENetChannel* 
     for (; current != enet_list_end(&channel->incomingReliableCommands); current = enet_list_next(current)) {
         ENetIncomingCommand* incomingCommand = reinterpret_cast<ENetIncomingCommand*>(current);
         if (incomingCommand->fragmentsRemaining > 0 ||
-            incomingCommand->reliableSequenceNumber != enet_uint16(channel->incomingReliableSequenceNumber + 1))
+            incomingCommand->reliableSequenceNumber !=
+                enet_uint16(channel->incomingReliableSequenceNumber + 1))
             break;
         channel->incomingReliableSequenceNumber = incomingCommand->reliableSequenceNumber;
         if (incomingCommand->fragmentCount > 0)
@@ -332,8 +344,8 @@ void enet_peer_dispatch_incoming_reliable_commands(ENetPeer* peer, ENetChannel* 
     }
     if (current == enet_list_begin(&channel->incomingReliableCommands)) return;
     channel->incomingUnreliableSequenceNumber = 0;
-    enet_list_move(enet_list_end(&peer->dispatchedCommands), enet_list_begin(&channel->incomingReliableCommands),
-                   enet_list_previous(current));
+    enet_list_move(enet_list_end(&peer->dispatchedCommands),
+                   enet_list_begin(&channel->incomingReliableCommands), enet_list_previous(current));
     joinDispatchQueue(peer);
     if (!enet_list_empty(&channel->incomingUnreliableCommands))
         enet_peer_dispatch_incoming_unreliable_commands(peer, channel);
@@ -354,18 +366,21 @@ void enet_peer_dispatch_incoming_unreliable_commands(ENetPeer* peer, ENetChannel
                 continue;
             }
             if (startCommand != current) {
-                enet_list_move(enet_list_end(&peer->dispatchedCommands), startCommand, enet_list_previous(current));
+                enet_list_move(enet_list_end(&peer->dispatchedCommands), startCommand,
+                               enet_list_previous(current));
                 joinDispatchQueue(peer);
                 droppedCommand = current;
             } else if (droppedCommand != current) {
                 droppedCommand = enet_list_previous(current);
             }
         } else {
-            if (inReliableWindow(incomingCommand->reliableSequenceNumber, channel->incomingReliableSequenceNumber))
+            if (inReliableWindow(incomingCommand->reliableSequenceNumber,
+                                 channel->incomingReliableSequenceNumber))
                 break;
             droppedCommand = enet_list_next(current);
             if (startCommand != current) {
-                enet_list_move(enet_list_end(&peer->dispatchedCommands), startCommand, enet_list_previous(current));
+                enet_list_move(enet_list_end(&peer->dispatchedCommands), startCommand,
+                               enet_list_previous(current));
                 joinDispatchQueue(peer);
             }
         }
@@ -415,7 +430,8 @@ ENetIncomingCommand* enet_peer_queue_incoming_command(ENetPeer* peer, const ENet
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
             if (reliableSequenceNumber == channel->incomingReliableSequenceNumber) goto discardCommand;
             for (current = enet_list_previous(enet_list_end(&channel->incomingReliableCommands));
-                 current != enet_list_end(&channel->incomingReliableCommands); current = enet_list_previous(current)) {
+                 current != enet_list_end(&channel->incomingReliableCommands);
+                 current = enet_list_previous(current)) {
                 ENetIncomingCommand* existing = reinterpret_cast<ENetIncomingCommand*>(current);
                 if (reliableSequenceNumber >= channel->incomingReliableSequenceNumber) {
                     if (existing->reliableSequenceNumber < channel->incomingReliableSequenceNumber) continue;
@@ -436,9 +452,11 @@ ENetIncomingCommand* enet_peer_queue_incoming_command(ENetPeer* peer, const ENet
                 unreliableSequenceNumber <= channel->incomingUnreliableSequenceNumber)
                 goto discardCommand;
             for (current = enet_list_previous(enet_list_end(&channel->incomingUnreliableCommands));
-                 current != enet_list_end(&channel->incomingUnreliableCommands); current = enet_list_previous(current)) {
+                 current != enet_list_end(&channel->incomingUnreliableCommands);
+                 current = enet_list_previous(current)) {
                 ENetIncomingCommand* existing = reinterpret_cast<ENetIncomingCommand*>(current);
-                if (enet_command_number(existing->command) == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED) continue;
+                if (enet_command_number(existing->command) == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
+                    continue;
                 if (reliableSequenceNumber >= channel->incomingReliableSequenceNumber) {
                     if (existing->reliableSequenceNumber < channel->incomingReliableSequenceNumber) continue;
                 } else if (existing->reliableSequenceNumber >= channel->incomingReliableSequenceNumber) {
@@ -525,7 +543,8 @@ void enet_peer_reset_queues(ENetPeer* peer) {
         peer->needsDispatch = 0;
     }
     enet_loop_unmark_peer_for_write(peer);
-    while (!enet_list_empty(&peer->acknowledgements)) enet_free(enet_list_remove(enet_list_begin(&peer->acknowledgements)));
+    while (!enet_list_empty(&peer->acknowledgements))
+        enet_free(enet_list_remove(enet_list_begin(&peer->acknowledgements)));
     removeOutgoingCommands(&peer->sentReliableCommands);
     removeOutgoingCommands(&peer->sentUnreliableCommands);
     removeOutgoingCommands(&peer->outgoingReliableCommands);
@@ -535,7 +554,8 @@ void enet_peer_reset_queues(ENetPeer* peer) {
     if (peer->channels != nullptr && peer->channelCount > 0) {
         for (size_t i = 0; i < peer->channelCount; ++i) {
             ENetChannel* channel = &peer->channels[i];
-            removeIncomingCommands(&channel->incomingReliableCommands, enet_list_begin(&channel->incomingReliableCommands),
+            removeIncomingCommands(&channel->incomingReliableCommands,
+                                   enet_list_begin(&channel->incomingReliableCommands),
                                    enet_list_end(&channel->incomingReliableCommands));
             removeIncomingCommands(&channel->incomingUnreliableCommands,
                                    enet_list_begin(&channel->incomingUnreliableCommands),
@@ -600,8 +620,8 @@ void enet_peer_disconnect_now(ENetPeer* peer, enet_uint64 data) {
     if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;
     if (peer->state != ENET_PEER_STATE_ZOMBIE && peer->state != ENET_PEER_STATE_DISCONNECTING) {
         enet_peer_reset_queues(peer);
-        ENetProtocol command =
-            enet_command_make(ENET_PROTOCOL_COMMAND_DISCONNECT | ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED, 0xFF);
+        ENetProtocol command = enet_command_make(
+            ENET_PROTOCOL_COMMAND_DISCONNECT | ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED, 0xFF);
         enet_put64(command.bytes + ENET_DISCONNECT_DATA, data);
         enet_peer_queue_outgoing_command(peer, &command, nullptr, 0, 0);
         enet_host_flush(peer);
@@ -614,7 +634,8 @@ void enet_peer_disconnect(ENetPeer* peer, enet_uint64 data) {
         peer->state == ENET_PEER_STATE_ACKNOWLEDGING_DISCONNECT || peer->state == ENET_PEER_STATE_ZOMBIE)
         return;
     enet_peer_reset_queues(peer);
-    bool connected = peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
+    bool connected =
+        peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
     ENetProtocol command = enet_command_make(
         ENET_PROTOCOL_COMMAND_DISCONNECT |
             (connected ? ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE : ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED),
@@ -632,7 +653,8 @@ void enet_peer_disconnect(ENetPeer* peer, enet_uint64 data) {
 
 void enet_peer_disconnect_later(ENetPeer* peer, enet_uint64 data) {
     if ((peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER) &&
-        !(enet_list_empty(&peer->outgoingReliableCommands) && enet_list_empty(&peer->outgoingUnreliableCommands) &&
+        !(enet_list_empty(&peer->outgoingReliableCommands) &&
+          enet_list_empty(&peer->outgoingUnreliableCommands) &&
           enet_list_empty(&peer->sentReliableCommands))) {
         peer->state = ENET_PEER_STATE_DISCONNECT_LATER;
         peer->eventData = data;

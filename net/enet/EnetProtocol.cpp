@@ -60,8 +60,9 @@ void notifyConnect(ENetHost* host, ENetPeer* peer, ENetEvent* event) {
         event->data = peer->eventData;
     } else {
         enet_protocol_dispatch_state(host, peer,
-                                     peer->state == ENET_PEER_STATE_CONNECTING ? ENET_PEER_STATE_CONNECTION_SUCCEEDED
-                                                                               : ENET_PEER_STATE_CONNECTION_PENDING);
+                                     peer->state == ENET_PEER_STATE_CONNECTING
+                                         ? ENET_PEER_STATE_CONNECTION_SUCCEEDED
+                                         : ENET_PEER_STATE_CONNECTION_PENDING);
     }
 }
 
@@ -82,21 +83,23 @@ void notifyDisconnect(ENetHost* host, ENetPeer* peer, ENetEvent* event) {
 
 void removeSentUnreliableCommands(ENetPeer* peer) {
     while (!enet_list_empty(&peer->sentUnreliableCommands)) {
-        ENetOutgoingCommand* command =
-            static_cast<ENetOutgoingCommand*>(enet_list_remove(enet_list_begin(&peer->sentUnreliableCommands)));
+        ENetOutgoingCommand* command = static_cast<ENetOutgoingCommand*>(
+            enet_list_remove(enet_list_begin(&peer->sentUnreliableCommands)));
         releasePacket(command->packet, true);
         enet_free(command);
     }
 }
 
 // Removes the acknowledged command; its command number, or none when it was not found.
-enet_uint8 removeSentReliableCommand(ENetPeer* peer, enet_uint16 reliableSequenceNumber, enet_uint8 channelID) {
+enet_uint8 removeSentReliableCommand(ENetPeer* peer, enet_uint16 reliableSequenceNumber,
+                                     enet_uint8 channelID) {
     ENetOutgoingCommand* outgoingCommand = nullptr;
     bool wasSent = true;
     for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
          it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
         ENetOutgoingCommand* c = reinterpret_cast<ENetOutgoingCommand*>(it);
-        if (c->reliableSequenceNumber == reliableSequenceNumber && enet_command_channel(c->command) == channelID) {
+        if (c->reliableSequenceNumber == reliableSequenceNumber &&
+            enet_command_channel(c->command) == channelID) {
             outgoingCommand = c;
             break;
         }
@@ -106,7 +109,8 @@ enet_uint8 removeSentReliableCommand(ENetPeer* peer, enet_uint16 reliableSequenc
              it != enet_list_end(&peer->outgoingReliableCommands); it = enet_list_next(it)) {
             ENetOutgoingCommand* c = reinterpret_cast<ENetOutgoingCommand*>(it);
             if (c->sendAttempts < 1) break;
-            if (c->reliableSequenceNumber == reliableSequenceNumber && enet_command_channel(c->command) == channelID) {
+            if (c->reliableSequenceNumber == reliableSequenceNumber &&
+                enet_command_channel(c->command) == channelID) {
                 outgoingCommand = c;
                 break;
             }
@@ -128,13 +132,15 @@ enet_uint8 removeSentReliableCommand(ENetPeer* peer, enet_uint16 reliableSequenc
     enet_list_remove(&outgoingCommand->outgoingCommandList);
     if (wasSent) {
         enet_uint32 length = outgoingCommand->fragmentLength;
-        peer->reliableDataInTransit -= length < peer->reliableDataInTransit ? length : peer->reliableDataInTransit;
+        peer->reliableDataInTransit -=
+            length < peer->reliableDataInTransit ? length : peer->reliableDataInTransit;
     }
     releasePacket(outgoingCommand->packet, true);
     enet_free(outgoingCommand);
 
     if (!enet_list_empty(&peer->sentReliableCommands)) {
-        ENetOutgoingCommand* first = static_cast<ENetOutgoingCommand*>(enet_list_front(&peer->sentReliableCommands));
+        ENetOutgoingCommand* first =
+            static_cast<ENetOutgoingCommand*>(enet_list_front(&peer->sentReliableCommands));
         peer->nextTimeout = first->sentTime + first->roundTripTimeout;
     }
     return commandNumber;
@@ -146,7 +152,8 @@ enet_uint8 removeSentReliableCommand(ENetPeer* peer, enet_uint16 reliableSequenc
 ENetPeer* handleConnect(ENetHost* host, const ENetProtocol* command) {
     const enet_uint8* c = command->bytes;
     enet_uint32 channelCount = enet_get32(c + ENET_CONNECT_CHANNEL_COUNT);
-    if (channelCount < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT || channelCount > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT)
+    if (channelCount < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT ||
+        channelCount > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT)
         return nullptr;
     enet_uint32 connectID = enet_get_connect_id(c + ENET_CONNECT_CONNECT_ID);
 
@@ -186,32 +193,37 @@ ENetPeer* handleConnect(ENetHost* host, const ENetProtocol* command) {
     peer->packetThrottleDeceleration = enet_get32(c + ENET_CONNECT_THROTTLE_DECELERATION);
     peer->eventData = enet_get64(c + ENET_CONNECT_DATA);
 
-    enet_uint8 incomingSessionID = c[ENET_CONNECT_INCOMING_SESSION] == 0xFF ? peer->outgoingSessionID
-                                                                            : c[ENET_CONNECT_INCOMING_SESSION];
-    incomingSessionID = (incomingSessionID + 1) & (ENET_PROTOCOL_HEADER_SESSION_MASK >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    enet_uint8 incomingSessionID =
+        c[ENET_CONNECT_INCOMING_SESSION] == 0xFF ? peer->outgoingSessionID : c[ENET_CONNECT_INCOMING_SESSION];
+    incomingSessionID =
+        (incomingSessionID + 1) & (ENET_PROTOCOL_HEADER_SESSION_MASK >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
     if (incomingSessionID == peer->outgoingSessionID)
-        incomingSessionID = (incomingSessionID + 1) & (ENET_PROTOCOL_HEADER_SESSION_MASK >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+        incomingSessionID = (incomingSessionID + 1) &
+                            (ENET_PROTOCOL_HEADER_SESSION_MASK >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
     peer->outgoingSessionID = incomingSessionID;
 
-    enet_uint8 outgoingSessionID = c[ENET_CONNECT_OUTGOING_SESSION] == 0xFF ? peer->incomingSessionID
-                                                                            : c[ENET_CONNECT_OUTGOING_SESSION];
-    outgoingSessionID = (outgoingSessionID + 1) & (ENET_PROTOCOL_HEADER_SESSION_MASK >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    enet_uint8 outgoingSessionID =
+        c[ENET_CONNECT_OUTGOING_SESSION] == 0xFF ? peer->incomingSessionID : c[ENET_CONNECT_OUTGOING_SESSION];
+    outgoingSessionID =
+        (outgoingSessionID + 1) & (ENET_PROTOCOL_HEADER_SESSION_MASK >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
     if (outgoingSessionID == peer->incomingSessionID)
-        outgoingSessionID = (outgoingSessionID + 1) & (ENET_PROTOCOL_HEADER_SESSION_MASK >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+        outgoingSessionID = (outgoingSessionID + 1) &
+                            (ENET_PROTOCOL_HEADER_SESSION_MASK >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
     peer->incomingSessionID = outgoingSessionID;
 
     peer->mtu = clampMtu(enet_get32(c + ENET_CONNECT_MTU));
     peer->windowSize = windowFromBandwidths(host->outgoingBandwidth, peer->incomingBandwidth);
 
-    enet_uint32 windowSize = host->incomingBandwidth == 0
-                                 ? ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE
-                                 : (host->incomingBandwidth / ENET_PEER_WINDOW_SIZE_SCALE) * ENET_PROTOCOL_MINIMUM_WINDOW_SIZE;
+    enet_uint32 windowSize =
+        host->incomingBandwidth == 0
+            ? ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE
+            : (host->incomingBandwidth / ENET_PEER_WINDOW_SIZE_SCALE) * ENET_PROTOCOL_MINIMUM_WINDOW_SIZE;
     enet_uint32 askedWindow = enet_get32(c + ENET_CONNECT_WINDOW_SIZE);
     if (windowSize > askedWindow) windowSize = askedWindow;
     windowSize = clampWindow(windowSize);
 
-    ENetProtocol verify =
-        enet_command_make(ENET_PROTOCOL_COMMAND_VERIFY_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE, 0xFF);
+    ENetProtocol verify = enet_command_make(
+        ENET_PROTOCOL_COMMAND_VERIFY_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE, 0xFF);
     enet_uint8* v = verify.bytes;
     enet_put16(v + ENET_CONNECT_OUTGOING_PEER_ID, peer->incomingPeerID);
     v[ENET_CONNECT_INCOMING_SESSION] = peer->outgoingSessionID;
@@ -233,7 +245,8 @@ int handleVerifyConnect(ENetHost* host, ENetEvent* event, ENetPeer* peer, const 
     if (peer->state != ENET_PEER_STATE_CONNECTING) return 0;
     const enet_uint8* c = command->bytes;
     enet_uint32 channelCount = enet_get32(c + ENET_CONNECT_CHANNEL_COUNT);
-    if (channelCount < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT || channelCount > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT ||
+    if (channelCount < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT ||
+        channelCount > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT ||
         enet_get32(c + ENET_CONNECT_THROTTLE_INTERVAL) != peer->packetThrottleInterval ||
         enet_get32(c + ENET_CONNECT_THROTTLE_ACCELERATION) != peer->packetThrottleAcceleration ||
         enet_get32(c + ENET_CONNECT_THROTTLE_DECELERATION) != peer->packetThrottleDeceleration ||
@@ -273,7 +286,8 @@ int handleDisconnect(ENetHost* host, ENetPeer* peer, const ENetProtocol* command
     } else {
         enet_protocol_dispatch_state(host, peer, ENET_PEER_STATE_ZOMBIE);
     }
-    if (peer->state != ENET_PEER_STATE_DISCONNECTED) peer->eventData = enet_get64(command->bytes + ENET_DISCONNECT_DATA);
+    if (peer->state != ENET_PEER_STATE_DISCONNECTED)
+        peer->eventData = enet_get64(command->bytes + ENET_DISCONNECT_DATA);
     return 0;
 }
 
@@ -310,7 +324,8 @@ int handleAcknowledge(ENetHost* host, ENetEvent* event, ENetPeer* peer, const EN
         peer->packetThrottleEpoch = host->serviceTime;
     }
 
-    enet_uint16 receivedReliableSequenceNumber = enet_get16(command->bytes + ENET_ACK_RECEIVED_RELIABLE_SEQUENCE);
+    enet_uint16 receivedReliableSequenceNumber =
+        enet_get16(command->bytes + ENET_ACK_RECEIVED_RELIABLE_SEQUENCE);
     enet_uint8 commandNumber =
         removeSentReliableCommand(peer, receivedReliableSequenceNumber, enet_command_channel(*command));
 
@@ -324,7 +339,8 @@ int handleAcknowledge(ENetHost* host, ENetEvent* event, ENetPeer* peer, const EN
             notifyDisconnect(host, peer, event);
             break;
         case ENET_PEER_STATE_DISCONNECT_LATER:
-            if (enet_list_empty(&peer->outgoingReliableCommands) && enet_list_empty(&peer->outgoingUnreliableCommands) &&
+            if (enet_list_empty(&peer->outgoingReliableCommands) &&
+                enet_list_empty(&peer->outgoingUnreliableCommands) &&
                 enet_list_empty(&peer->sentReliableCommands))
                 enet_peer_disconnect(peer, peer->eventData);
             break;
@@ -337,23 +353,27 @@ int handleAcknowledge(ENetHost* host, ENetEvent* event, ENetPeer* peer, const EN
 // Bounds of the data that follows a data-carrying command; false ends the datagram.
 bool takeData(ENetHost* host, const enet_uint8* dataStart, const enet_uint8* datagramEnd, size_t dataLength,
               enet_uint8** currentData) {
-    if (dataLength > host->maximumPacketSize || dataLength > size_t(datagramEnd - dataStart)) return false;
+    if (dataLength > host->maximumPacketSize || dataLength > size_t(datagramEnd - dataStart)) {
+        enet_host_log_drop(host, "command data beyond the datagram");
+        return false;
+    }
     *currentData = const_cast<enet_uint8*>(dataStart) + dataLength;
     return true;
 }
 
-int handleSendReliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* command, const enet_uint8* commandData,
-                       const enet_uint8* end, enet_uint8** currentData) {
+int handleSendReliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
+                       const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
     if (enet_command_channel(*command) >= peer->channelCount || !isConnected(peer)) return -1;
     size_t dataLength = enet_get16(command->bytes + ENET_RELIABLE_DATA_LENGTH);
     if (!takeData(host, commandData, end, dataLength, currentData)) return -1;
-    if (enet_peer_queue_incoming_command(peer, command, commandData, dataLength, ENET_PACKET_FLAG_RELIABLE, 0) == nullptr)
+    if (enet_peer_queue_incoming_command(peer, command, commandData, dataLength, ENET_PACKET_FLAG_RELIABLE,
+                                         0) == nullptr)
         return -1;
     return 0;
 }
 
-int handleSendUnreliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* command, const enet_uint8* commandData,
-                         const enet_uint8* end, enet_uint8** currentData) {
+int handleSendUnreliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
+                         const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
     if (enet_command_channel(*command) >= peer->channelCount || !isConnected(peer)) return -1;
     size_t dataLength = enet_get16(command->bytes + ENET_UNRELIABLE_DATA_LENGTH);
     if (!takeData(host, commandData, end, dataLength, currentData)) return -1;
@@ -361,8 +381,8 @@ int handleSendUnreliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* com
     return 0;
 }
 
-int handleSendUnsequenced(ENetHost* host, ENetPeer* peer, const ENetProtocol* command, const enet_uint8* commandData,
-                          const enet_uint8* end, enet_uint8** currentData) {
+int handleSendUnsequenced(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
+                          const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
     if (enet_command_channel(*command) >= peer->channelCount || !isConnected(peer)) return -1;
     size_t dataLength = enet_get16(command->bytes + ENET_UNSEQUENCED_DATA_LENGTH);
     if (!takeData(host, commandData, end, dataLength, currentData)) return -1;
@@ -383,16 +403,16 @@ int handleSendUnsequenced(ENetHost* host, ENetPeer* peer, const ENetProtocol* co
             return 0;
         }
     }
-    if (enet_peer_queue_incoming_command(peer, command, commandData, dataLength, ENET_PACKET_FLAG_UNSEQUENCED, 0) ==
-        nullptr)
+    if (enet_peer_queue_incoming_command(peer, command, commandData, dataLength, ENET_PACKET_FLAG_UNSEQUENCED,
+                                         0) == nullptr)
         return -1;
     if (!host->bareUnsequenced) peer->unsequencedWindow[index / 32] |= 1u << (index % 32);
     return 0;
 }
 
 // Checks of a fragment shared by both kinds; false ends the datagram.
-bool fragmentConsistent(ENetHost* host, enet_uint32 fragmentCount, enet_uint32 fragmentNumber, enet_uint32 totalLength,
-                        enet_uint32 fragmentOffset, enet_uint32 fragmentLength) {
+bool fragmentConsistent(ENetHost* host, enet_uint32 fragmentCount, enet_uint32 fragmentNumber,
+                        enet_uint32 totalLength, enet_uint32 fragmentOffset, enet_uint32 fragmentLength) {
     if (fragmentCount > ENET_PROTOCOL_MAXIMUM_FRAGMENT_COUNT || fragmentNumber >= fragmentCount ||
         totalLength > host->maximumPacketSize || fragmentOffset >= totalLength ||
         fragmentLength > totalLength - fragmentOffset) {
@@ -416,8 +436,8 @@ void storeFragment(ENetIncomingCommand* startCommand, enet_uint32 fragmentNumber
     std::memcpy(startCommand->packet->data + fragmentOffset, data, fragmentLength);
 }
 
-int handleSendFragment(ENetHost* host, ENetPeer* peer, const ENetProtocol* command, const enet_uint8* commandData,
-                       const enet_uint8* end, enet_uint8** currentData) {
+int handleSendFragment(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
+                       const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
     enet_uint8 channelID = enet_command_channel(*command);
     if (channelID >= peer->channelCount || !isConnected(peer)) return -1;
     const enet_uint8* c = command->bytes;
@@ -428,8 +448,10 @@ int handleSendFragment(ENetHost* host, ENetPeer* peer, const ENetProtocol* comma
     enet_uint16 startSequenceNumber = enet_get16(c + ENET_FRAGMENT_START_SEQUENCE);
     enet_uint16 startWindow = startSequenceNumber / ENET_PEER_RELIABLE_WINDOW_SIZE;
     enet_uint16 currentWindow = channel->incomingReliableSequenceNumber / ENET_PEER_RELIABLE_WINDOW_SIZE;
-    if (startSequenceNumber < channel->incomingReliableSequenceNumber) startWindow += ENET_PEER_RELIABLE_WINDOWS;
-    if (startWindow < currentWindow || startWindow >= currentWindow + ENET_PEER_FREE_RELIABLE_WINDOWS - 1) return 0;
+    if (startSequenceNumber < channel->incomingReliableSequenceNumber)
+        startWindow += ENET_PEER_RELIABLE_WINDOWS;
+    if (startWindow < currentWindow || startWindow >= currentWindow + ENET_PEER_FREE_RELIABLE_WINDOWS - 1)
+        return 0;
 
     enet_uint32 fragmentNumber = enet_get32(c + ENET_FRAGMENT_NUMBER);
     enet_uint32 fragmentCount = enet_get32(c + ENET_FRAGMENT_COUNT);
@@ -465,13 +487,15 @@ int handleSendFragment(ENetHost* host, ENetPeer* peer, const ENetProtocol* comma
     }
     if ((startCommand->fragments[fragmentNumber / 32] & (1u << (fragmentNumber % 32))) == 0) {
         storeFragment(startCommand, fragmentNumber, fragmentOffset, fragmentLength, commandData);
-        if (startCommand->fragmentsRemaining <= 0) enet_peer_dispatch_incoming_reliable_commands(peer, channel);
+        if (startCommand->fragmentsRemaining <= 0)
+            enet_peer_dispatch_incoming_reliable_commands(peer, channel);
     }
     return 0;
 }
 
 int handleSendUnreliableFragment(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
-                                 const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
+                                 const enet_uint8* commandData, const enet_uint8* end,
+                                 enet_uint8** currentData) {
     enet_uint8 channelID = enet_command_channel(*command);
     if (channelID >= peer->channelCount || !isConnected(peer)) return -1;
     const enet_uint8* c = command->bytes;
@@ -483,8 +507,10 @@ int handleSendUnreliableFragment(ENetHost* host, ENetPeer* peer, const ENetProto
     enet_uint16 startSequenceNumber = enet_get16(c + ENET_FRAGMENT_START_SEQUENCE);
     enet_uint16 reliableWindow = reliableSequenceNumber / ENET_PEER_RELIABLE_WINDOW_SIZE;
     enet_uint16 currentWindow = channel->incomingReliableSequenceNumber / ENET_PEER_RELIABLE_WINDOW_SIZE;
-    if (reliableSequenceNumber < channel->incomingReliableSequenceNumber) reliableWindow += ENET_PEER_RELIABLE_WINDOWS;
-    if (reliableWindow < currentWindow || reliableWindow >= currentWindow + ENET_PEER_FREE_RELIABLE_WINDOWS - 1)
+    if (reliableSequenceNumber < channel->incomingReliableSequenceNumber)
+        reliableWindow += ENET_PEER_RELIABLE_WINDOWS;
+    if (reliableWindow < currentWindow ||
+        reliableWindow >= currentWindow + ENET_PEER_FREE_RELIABLE_WINDOWS - 1)
         return 0;
     if (reliableSequenceNumber == channel->incomingReliableSequenceNumber &&
         startSequenceNumber <= channel->incomingUnreliableSequenceNumber)
@@ -524,7 +550,8 @@ int handleSendUnreliableFragment(ENetHost* host, ENetPeer* peer, const ENetProto
     }
     if ((startCommand->fragments[fragmentNumber / 32] & (1u << (fragmentNumber % 32))) == 0) {
         storeFragment(startCommand, fragmentNumber, fragmentOffset, fragmentLength, commandData);
-        if (startCommand->fragmentsRemaining <= 0) enet_peer_dispatch_incoming_unreliable_commands(peer, channel);
+        if (startCommand->fragmentsRemaining <= 0)
+            enet_peer_dispatch_incoming_unreliable_commands(peer, channel);
     }
     return 0;
 }
@@ -575,7 +602,8 @@ int handleIncomingCommands(ENetHost* host, ENetEvent* event) {
         length += 8;
     }
 
-    enet_uint8 sessionID = enet_uint8((peerIdWord & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    enet_uint8 sessionID =
+        enet_uint8((peerIdWord & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
     enet_uint16 flags = peerIdWord & ENET_PROTOCOL_HEADER_FLAG_MASK;
     enet_uint16 peerID = peerIdWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     size_t headerSize = ((flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + checksumSize;
@@ -588,11 +616,13 @@ int handleIncomingCommands(ENetHost* host, ENetEvent* event) {
         }
         peer = &host->peers[peerID];
         if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE) return 0;
-        if (!ENET_ADDRESS_COMPARE_HOST(host->receivedAddress, peer->address) && !enet_address_is_broadcast(peer->address)) {
+        if (!ENET_ADDRESS_COMPARE_HOST(host->receivedAddress, peer->address) &&
+            !enet_address_is_broadcast(peer->address)) {
             enet_host_log_drop(host, "wrong sender address");
             return 0;
         }
-        if (peer->outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && sessionID != peer->incomingSessionID) return 0;
+        if (peer->outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && sessionID != peer->incomingSessionID)
+            return 0;
     }
     if (length < headerSize) {
         enet_host_log_drop(host, "short datagram");
@@ -607,8 +637,8 @@ int handleIncomingCommands(ENetHost* host, ENetEvent* event) {
         size_t prefix = headerSize + (bare ? 8 : 0);
         size_t limit = ENET_PROTOCOL_MAXIMUM_MTU - prefix;
         enet_uint8* out = host->packetData[2];
-        size_t originalSize = host->compressor.decompress(host->compressor.context, data + prefix, length - prefix,
-                                                          out + prefix, limit);
+        size_t originalSize = host->compressor.decompress(host->compressor.context, data + prefix,
+                                                          length - prefix, out + prefix, limit);
         if (originalSize == 0 || originalSize > limit) {
             enet_host_log_drop(host, "decompression failed");
             return 0;
@@ -635,7 +665,8 @@ int handleIncomingCommands(ENetHost* host, ENetEvent* event) {
         }
     }
 
-    if (bare) enet_put16(data + headerSize + ENET_UNSEQUENCED_DATA_LENGTH, enet_uint16(length - headerSize - 8));
+    if (bare)
+        enet_put16(data + headerSize + ENET_UNSEQUENCED_DATA_LENGTH, enet_uint16(length - headerSize - 8));
 
     if (peer != nullptr) {
         peer->address = host->receivedAddress;
@@ -757,7 +788,8 @@ void sendAcknowledgements(ENetHost* host, ENetPeer* peer, int* continueSending) 
         ENetProtocol* command = &host->commands[host->commandCount];
         ENetBuffer* buffer = &host->buffers[host->bufferCount];
         enet_uint16 sequence = enet_command_sequence(acknowledgement->command);
-        *command = enet_command_make(ENET_PROTOCOL_COMMAND_ACKNOWLEDGE, enet_command_channel(acknowledgement->command));
+        *command = enet_command_make(ENET_PROTOCOL_COMMAND_ACKNOWLEDGE,
+                                     enet_command_channel(acknowledgement->command));
         enet_put16(command->bytes + ENET_CMD_RELIABLE_SEQUENCE, sequence);
         enet_put16(command->bytes + ENET_ACK_RECEIVED_RELIABLE_SEQUENCE, sequence);
         enet_put16(command->bytes + ENET_ACK_RECEIVED_SENT_TIME, enet_uint16(acknowledgement->sentTime));
@@ -781,7 +813,8 @@ int checkTimeouts(ENetHost* host, ENetPeer* peer, ENetEvent* event) {
     while (current != enet_list_end(&peer->sentReliableCommands)) {
         ENetOutgoingCommand* outgoingCommand = reinterpret_cast<ENetOutgoingCommand*>(current);
         current = enet_list_next(current);
-        if (ENET_TIME_DIFFERENCE(host->serviceTime, outgoingCommand->sentTime) < outgoingCommand->roundTripTimeout)
+        if (ENET_TIME_DIFFERENCE(host->serviceTime, outgoingCommand->sentTime) <
+            outgoingCommand->roundTripTimeout)
             continue;
         if (peer->earliestTimeout == 0 || ENET_TIME_LESS(outgoingCommand->sentTime, peer->earliestTimeout))
             peer->earliestTimeout = outgoingCommand->sentTime;
@@ -794,7 +827,8 @@ int checkTimeouts(ENetHost* host, ENetPeer* peer, ENetEvent* event) {
         }
         if (outgoingCommand->packet != nullptr) {
             enet_uint32 length = outgoingCommand->fragmentLength;
-            peer->reliableDataInTransit -= length < peer->reliableDataInTransit ? length : peer->reliableDataInTransit;
+            peer->reliableDataInTransit -=
+                length < peer->reliableDataInTransit ? length : peer->reliableDataInTransit;
         }
         ++peer->packetsLost;
         outgoingCommand->roundTripTimeout *= 2;
@@ -802,7 +836,8 @@ int checkTimeouts(ENetHost* host, ENetPeer* peer, ENetEvent* event) {
             outgoingCommand->roundTripTimeout = ENET_PEER_RETRANSMIT_TIMEOUT_CAP;
         enet_list_insert(insertPosition, enet_list_remove(&outgoingCommand->outgoingCommandList));
         if (peer->writeList.next == nullptr) enet_loop_mark_peer_for_write(peer);
-        if (current == enet_list_begin(&peer->sentReliableCommands) && !enet_list_empty(&peer->sentReliableCommands)) {
+        if (current == enet_list_begin(&peer->sentReliableCommands) &&
+            !enet_list_empty(&peer->sentReliableCommands)) {
             ENetOutgoingCommand* next = reinterpret_cast<ENetOutgoingCommand*>(current);
             peer->nextTimeout = next->sentTime + next->roundTripTimeout;
         }
@@ -828,9 +863,10 @@ bool sendReliableCommands(ENetHost* host, ENetPeer* peer, int* continueSending) 
         if (channel != nullptr) {
             if (!windowWrap && outgoingCommand->sendAttempts < 1 &&
                 !(outgoingCommand->reliableSequenceNumber % ENET_PEER_RELIABLE_WINDOW_SIZE)) {
-                enet_uint32 ahead = (0xFFu << reliableWindow) | (0xFFu >> (ENET_PEER_RELIABLE_WINDOWS - reliableWindow));
-                if (channel->reliableWindows[(reliableWindow + ENET_PEER_RELIABLE_WINDOWS - 1) % ENET_PEER_RELIABLE_WINDOWS] >=
-                        ENET_PEER_RELIABLE_WINDOW_SIZE ||
+                enet_uint32 ahead =
+                    (0xFFu << reliableWindow) | (0xFFu >> (ENET_PEER_RELIABLE_WINDOWS - reliableWindow));
+                if (channel->reliableWindows[(reliableWindow + ENET_PEER_RELIABLE_WINDOWS - 1) %
+                                             ENET_PEER_RELIABLE_WINDOWS] >= ENET_PEER_RELIABLE_WINDOW_SIZE ||
                     (channel->usedReliableWindows & ahead & 0xFFFF))
                     windowWrap = true;
             }
@@ -845,7 +881,8 @@ bool sendReliableCommands(ENetHost* host, ENetPeer* peer, int* continueSending) 
                 current = enet_list_next(current);
                 continue;
             }
-            enet_uint32 windowSize = (peer->packetThrottle * peer->windowSize) / ENET_PEER_PACKET_THROTTLE_SCALE;
+            enet_uint32 windowSize =
+                (peer->packetThrottle * peer->windowSize) / ENET_PEER_PACKET_THROTTLE_SCALE;
             enet_uint32 limit = windowSize > peer->mtu ? windowSize : peer->mtu;
             if (peer->reliableDataInTransit + outgoingCommand->fragmentLength > limit) {
                 windowExceeded = true;
@@ -855,10 +892,11 @@ bool sendReliableCommands(ENetHost* host, ENetPeer* peer, int* continueSending) 
             }
         }
         size_t commandSize = commandSizes[enet_command_number(outgoingCommand->command)];
-        if (host->commandCount >= ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS || host->bufferCount + 1 >= kMaxBuffers ||
-            peer->mtu - host->packetSize < commandSize ||
+        if (host->commandCount >= ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS ||
+            host->bufferCount + 1 >= kMaxBuffers || peer->mtu - host->packetSize < commandSize ||
             (outgoingCommand->packet != nullptr &&
-             enet_uint16(peer->mtu - host->packetSize) < enet_uint16(commandSize + outgoingCommand->fragmentLength))) {
+             enet_uint16(peer->mtu - host->packetSize) <
+                 enet_uint16(commandSize + outgoingCommand->fragmentLength))) {
             *continueSending = 1;
             break;
         }
@@ -908,8 +946,8 @@ void sendUnreliableCommands(ENetHost* host, ENetPeer* peer, int* continueSending
     while (current != enet_list_end(&peer->outgoingUnreliableCommands)) {
         ENetOutgoingCommand* outgoingCommand = reinterpret_cast<ENetOutgoingCommand*>(current);
         size_t commandSize = commandSizes[enet_command_number(outgoingCommand->command)];
-        if (host->commandCount >= ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS || host->bufferCount + 1 >= kMaxBuffers ||
-            peer->mtu - host->packetSize < commandSize ||
+        if (host->commandCount >= ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS ||
+            host->bufferCount + 1 >= kMaxBuffers || peer->mtu - host->packetSize < commandSize ||
             (outgoingCommand->packet != nullptr &&
              peer->mtu - host->packetSize < commandSize + outgoingCommand->fragmentLength)) {
             *continueSending = 1;
@@ -963,7 +1001,8 @@ void sendUnreliableCommands(ENetHost* host, ENetPeer* peer, int* continueSending
 void updatePacketLoss(ENetHost* host, ENetPeer* peer) {
     if (peer->packetLossEpoch == 0) {
         peer->packetLossEpoch = host->serviceTime;
-    } else if (ENET_TIME_DIFFERENCE(host->serviceTime, peer->packetLossEpoch) >= ENET_PEER_PACKET_LOSS_INTERVAL &&
+    } else if (ENET_TIME_DIFFERENCE(host->serviceTime, peer->packetLossEpoch) >=
+                   ENET_PEER_PACKET_LOSS_INTERVAL &&
                peer->packetsSent > 0) {
         enet_uint32 packetLoss =
             enet_uint32((enet_uint64(peer->packetsLost) * ENET_PEER_PACKET_LOSS_SCALE) / peer->packetsSent);
@@ -1003,16 +1042,17 @@ void finishDatagram(ENetHost* host, ENetPeer* peer) {
         }
     };
 
-    bool bareForm = host->bareUnsequenced && !(flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) && host->commandCount == 1 &&
-                    host->bufferCount == 3 &&
+    bool bareForm = host->bareUnsequenced && !(flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) &&
+                    host->commandCount == 1 && host->bufferCount == 3 &&
                     enet_command_number(host->commands[0]) == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED;
     if (bareForm) {
         flags |= ENET_PROTOCOL_HEADER_FLAG_BARE_UNSEQUENCED;
         ENetBuffer dataBuffer = host->buffers[2];
         size_t compressedSize = 0;
         if (host->compressor.context != nullptr && dataBuffer.dataLength > 0) {
-            compressedSize = host->compressor.compress(host->compressor.context, &dataBuffer, 1, dataBuffer.dataLength,
-                                                       host->packetData[1], dataBuffer.dataLength);
+            compressedSize =
+                host->compressor.compress(host->compressor.context, &dataBuffer, 1, dataBuffer.dataLength,
+                                          host->packetData[1], dataBuffer.dataLength);
             if (compressedSize > 0 && compressedSize < dataBuffer.dataLength) {
                 flags |= ENET_PROTOCOL_HEADER_FLAG_COMPRESSED;
             } else {
@@ -1022,7 +1062,8 @@ void finishDatagram(ENetHost* host, ENetPeer* peer) {
         enet_put16(header, enet_uint16(peer->outgoingPeerID | flags));
         if (checksumSize != 0) {
             fillChecksumSeed();
-            static const enet_uint8 rebuilt[8] = {ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED, 0, 0, 0, 0, 0, 0, 0};
+            static const enet_uint8 rebuilt[8] = {
+                ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED, 0, 0, 0, 0, 0, 0, 0};
             ENetBuffer parts[3] = {host->buffers[0], {const_cast<enet_uint8*>(rebuilt), 8}, dataBuffer};
             enet_put32(checksumField, host->checksum(parts, 3));
         }
@@ -1040,8 +1081,9 @@ void finishDatagram(ENetHost* host, ENetPeer* peer) {
     if (host->compressor.context != nullptr && host->bufferCount > 1) {
         size_t originalSize = 0;
         for (size_t i = 1; i < host->bufferCount; ++i) originalSize += host->buffers[i].dataLength;
-        compressedSize = host->compressor.compress(host->compressor.context, &host->buffers[1], host->bufferCount - 1,
-                                                   originalSize, host->packetData[1], originalSize);
+        compressedSize =
+            host->compressor.compress(host->compressor.context, &host->buffers[1], host->bufferCount - 1,
+                                      originalSize, host->packetData[1], originalSize);
         if (compressedSize > 0 && compressedSize < originalSize) {
             flags |= ENET_PROTOCOL_HEADER_FLAG_COMPRESSED;
         } else {
@@ -1095,10 +1137,12 @@ int enet_protocol_send_pending_commands(ENetHost* host) {
     return 1;
 }
 
-int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int checkForTimeouts, ENetPeer* peer) {
+int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int checkForTimeouts,
+                                         ENetPeer* peer) {
     if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE) return 0;
     int continueSending = 1;
-    while (continueSending && peer->state != ENET_PEER_STATE_DISCONNECTED && peer->state != ENET_PEER_STATE_ZOMBIE) {
+    while (continueSending && peer->state != ENET_PEER_STATE_DISCONNECTED &&
+           peer->state != ENET_PEER_STATE_ZOMBIE) {
         continueSending = 0;
         host->headerFlags = 0;
         host->commandCount = 0;
@@ -1108,7 +1152,8 @@ int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int c
         if (!enet_list_empty(&peer->acknowledgements)) sendAcknowledgements(host, peer, &continueSending);
 
         if (checkForTimeouts != 0 && !enet_list_empty(&peer->sentReliableCommands) &&
-            ENET_TIME_GREATER_EQUAL(host->serviceTime, peer->nextTimeout) && checkTimeouts(host, peer, event) == 1) {
+            ENET_TIME_GREATER_EQUAL(host->serviceTime, peer->nextTimeout) &&
+            checkTimeouts(host, peer, event) == 1) {
             if (event != nullptr && event->type != ENET_EVENT_TYPE_NONE) return 1;
             return 0;
         }
@@ -1151,7 +1196,8 @@ int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int c
 
         if (sentLength == 0) return -1;
         if (sentLength < 0) {
-            engine::log("enet: sending to peer %u failed: %s", unsigned(peer->incomingPeerID), std::strerror(errno));
+            engine::log("enet: sending to peer %u failed: %s", unsigned(peer->incomingPeerID),
+                        std::strerror(errno));
             return -1;
         }
         host->totalSentData += enet_uint32(sentLength);

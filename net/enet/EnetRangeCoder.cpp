@@ -297,7 +297,8 @@ size_t enet_range_coder_compress(void* context, const ENetBuffer* inBuffers, siz
             }
         }
         if (!done) {
-            ENetSymbol* symbol = m.encodeWalk(root, value, under, count, kContextSymbolDelta, kContextSymbolMinimum);
+            ENetSymbol* symbol =
+                m.encodeWalk(root, value, under, count, kContextSymbolDelta, kContextSymbolMinimum);
             *parent = enet_uint16(symbol - m.symbols);
             parent = &symbol->parent;
             if (!enc.encode(root->escapes + under, count, root->total)) return 0;
@@ -320,8 +321,8 @@ size_t enet_range_coder_compress(void* context, const ENetBuffer* inBuffers, siz
     return size_t(enc.out - outData);
 }
 
-size_t enet_range_coder_decompress(void* context, const enet_uint8* inData, size_t inLimit, enet_uint8* outData,
-                                   size_t outLimit) {
+size_t enet_range_coder_decompress(void* context, const enet_uint8* inData, size_t inLimit,
+                                   enet_uint8* outData, size_t outLimit) {
     if (context == nullptr || inLimit == 0) return 0;
     Model m;
     m.symbols = static_cast<ENetRangeCoder*>(context)->symbols;
@@ -352,8 +353,8 @@ size_t enet_range_coder_decompress(void* context, const enet_uint8* inData, size
                 continue;
             }
             code -= sub->escapes;
-            ENetSymbol* symbol = m.decodeWalk(sub, enet_uint16(code), value, under, count, kSubcontextSymbolDelta, 0,
-                                              false);
+            ENetSymbol* symbol =
+                m.decodeWalk(sub, enet_uint16(code), value, under, count, kSubcontextSymbolDelta, 0, false);
             if (symbol == nullptr) return 0;
             bottom = enet_uint16(symbol - m.symbols);
             dec.decode(sub->escapes + under, count);
@@ -369,8 +370,8 @@ size_t enet_range_coder_decompress(void* context, const enet_uint8* inData, size
                 break;
             }
             code -= root->escapes;
-            ENetSymbol* symbol = m.decodeWalk(root, enet_uint16(code), value, under, count, kContextSymbolDelta,
-                                              kContextSymbolMinimum, true);
+            ENetSymbol* symbol = m.decodeWalk(root, enet_uint16(code), value, under, count,
+                                              kContextSymbolDelta, kContextSymbolMinimum, true);
             if (symbol == nullptr) return 0;
             bottom = enet_uint16(symbol - m.symbols);
             dec.decode(root->escapes + under, count);

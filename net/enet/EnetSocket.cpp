@@ -44,7 +44,8 @@ void fromSystem(const sockaddr_storage& in, ENetAddress* address) {
 }  // namespace
 
 ENetSocket enet_socket_create(ENetSocketType type, int ipv6) {
-    return ::socket(ipv6 ? AF_INET6 : AF_INET, type == ENET_SOCKET_TYPE_DATAGRAM ? SOCK_DGRAM : SOCK_STREAM, 0);
+    return ::socket(ipv6 ? AF_INET6 : AF_INET, type == ENET_SOCKET_TYPE_DATAGRAM ? SOCK_DGRAM : SOCK_STREAM,
+                    0);
 }
 
 int enet_socket_bind(ENetSocket socket, const ENetAddress* address) {
@@ -88,8 +89,9 @@ int enet_socket_set_option(ENetSocket socket, ENetSocketOption option, int value
             timeval tv;
             tv.tv_sec = value / 1000;
             tv.tv_usec = (value % 1000) * 1000;
-            result = ::setsockopt(socket, SOL_SOCKET, option == ENET_SOCKOPT_RCVTIMEO ? SO_RCVTIMEO : SO_SNDTIMEO,
-                                  &tv, sizeof tv);
+            result =
+                ::setsockopt(socket, SOL_SOCKET, option == ENET_SOCKOPT_RCVTIMEO ? SO_RCVTIMEO : SO_SNDTIMEO,
+                             &tv, sizeof tv);
             break;
         }
         case ENET_SOCKOPT_NODELAY:
@@ -124,7 +126,9 @@ int enet_socket_connect(ENetSocket socket, const ENetAddress* address) {
     return result;
 }
 
-int enet_socket_listen(ENetSocket socket, int backlog) { return ::listen(socket, backlog < 0 ? SOMAXCONN : backlog); }
+int enet_socket_listen(ENetSocket socket, int backlog) {
+    return ::listen(socket, backlog < 0 ? SOMAXCONN : backlog);
+}
 
 ENetSocket enet_socket_accept(ENetSocket, ENetAddress*) { return 0; }
 
@@ -229,7 +233,8 @@ int enet_address_set_host(ENetAddress* address, const char* name) {
     if (error != 0) return error;
     if (result == nullptr) return -1;
     std::memset(address, 0, sizeof *address);
-    size_t length = result->ai_addrlen < sizeof address->storage ? result->ai_addrlen : sizeof address->storage;
+    size_t length =
+        result->ai_addrlen < sizeof address->storage ? result->ai_addrlen : sizeof address->storage;
     std::memcpy(&address->storage, result->ai_addr, length);
     address->v4.sin_port = ntohs(address->v4.sin_port);
     ::freeaddrinfo(result);
@@ -252,8 +257,8 @@ int enet_address_get_host_ip(const ENetAddress* address, char* name, size_t name
 int enet_address_get_host(const ENetAddress* address, char* name, size_t nameLength) {
     sockaddr_storage sin;
     socklen_t length = toSystem(address, &sin);
-    int error = ::getnameinfo(reinterpret_cast<sockaddr*>(&sin), length, name, socklen_t(nameLength), nullptr, 0,
-                              NI_DGRAM | NI_NAMEREQD);
+    int error = ::getnameinfo(reinterpret_cast<sockaddr*>(&sin), length, name, socklen_t(nameLength), nullptr,
+                              0, NI_DGRAM | NI_NAMEREQD);
     if (error == 0) return 0;
     return enet_address_get_host_ip(address, name, nameLength);
 }

@@ -36,7 +36,8 @@ inline void enet_put_connect_id(enet_uint8* p, enet_uint32 id) {
     p[3] = enet_uint8(id >> 24);
 }
 inline enet_uint32 enet_get_connect_id(const enet_uint8* p) {
-    return enet_uint32(p[0]) | (enet_uint32(p[1]) << 8) | (enet_uint32(p[2]) << 16) | (enet_uint32(p[3]) << 24);
+    return enet_uint32(p[0]) | (enet_uint32(p[1]) << 8) | (enet_uint32(p[2]) << 16) |
+           (enet_uint32(p[3]) << 24);
 }
 
 // Command header.
@@ -78,7 +79,6 @@ constexpr int ENET_BANDWIDTH_OUTGOING = 8;
 constexpr int ENET_THROTTLE_INTERVAL = 4;
 constexpr int ENET_THROTTLE_ACCELERATION = 8;
 constexpr int ENET_THROTTLE_DECELERATION = 12;
-
 
 inline enet_uint8 enet_command_number(const ENetProtocol& c) {
     return c.bytes[ENET_CMD_COMMAND] & ENET_PROTOCOL_COMMAND_MASK;
