@@ -212,6 +212,9 @@ void enet_loop_flush(ENetLoop* loop) {
 }
 
 int enet_loop_run_s(ENetLoop* loop) {
+    // Packets queued since the last pass (enet_peer_send between passes) would otherwise
+    // wait for the next service tick: have the wait return as soon as the socket takes data.
+    if (loop->host != nullptr && !loop->watchingWrite && hasWorkToWrite(loop)) watchSocket(loop, true);
     epoll_event events[10];
     int count = epoll_wait(loop->epollFd, events, 10, -1);
     if (count <= 0) return 0;

@@ -199,6 +199,28 @@ TEST(EnetLoop, WakeUpOffWritesNothing) {
     enet_host_destroy(host);
 }
 
+TEST(EnetLoop, WorkQueuedBetweenPassesLeavesWithoutWaitingForTheTick) {
+    ENetAddress any = loopback(0);
+    ENetHost* server = enet_host_create(&any, 2, 1, 0, 0, 0);
+    ENetHost* client = enet_host_create(nullptr, 2, 1, 0, 0, 0);
+    Wire wire;
+    client->socketSend = hookSend;
+    client->socketUserData = &wire;
+    Collected c;
+    ENetLoopOptions o = options(client, &c, 0, 10000);
+    ENetLoop* loop = enet_loop_create(&o);
+    enet_loop_run_s(loop);  // the service timer's first expiry; the next is 10 s away
+    ENetAddress to = loopback(enet_address_port(server->address));
+    ASSERT_NE(enet_host_connect(client, &to, 1, 0), nullptr);  // no wake-up
+    auto start = Clock::now();
+    enet_loop_run_s(loop);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(wire.sent.size(), 1u);
+    enet_loop_destroy(loop);
+    enet_host_destroy(client);
+    enet_host_destroy(server);
+}
+
 TEST(EnetLoop, RefusedDatagramWatchesWritabilityUntilSent) {
     ENetAddress any = loopback(0);
     ENetHost* server = enet_host_create(&any, 2, 1, 0, 0, 0);
