@@ -118,10 +118,11 @@ ENetHost* enet_host_create(const ENetAddress* address, size_t peerCount, size_t 
 
 void enet_host_destroy(ENetHost* host) {
     if (host == nullptr) return;
+    // Resetting takes the peers off a loop's write list; only then is the loop let go of.
+    for (size_t i = 0; i < host->peerCount; ++i) enet_peer_reset(&host->peers[i]);
     if (host->loop != nullptr) host->loop->host = nullptr;
     host->loop = nullptr;
     enet_socket_destroy(host->socket);
-    for (size_t i = 0; i < host->peerCount; ++i) enet_peer_reset(&host->peers[i]);
     if (host->compressor.context != nullptr && host->compressor.destroy != nullptr)
         host->compressor.destroy(host->compressor.context);
     enet_free(host->peers);

@@ -216,6 +216,37 @@ TEST_F(EnetPair, WaitingDataCapRefusesDataUntilTheApplicationReads) {
     EXPECT_EQ(server.received()[3], std::string(900, 'd'));
 }
 
+int interceptSkips = 0;
+int skipEverything(ENetHost*, ENetEvent*) {
+    ++interceptSkips;
+    return 1;
+}
+int failReceive(ENetHost*, ENetEvent*) { return -1; }
+
+TEST_F(EnetPair, InterceptSeesEveryDatagramFirst) {
+    create();
+    connect();
+    step();
+    interceptSkips = 0;
+    server.host->intercept = skipEverything;
+    ASSERT_EQ(enet_peer_send(clientPeer, 0, packet("hidden")), 0);
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_GT(interceptSkips, 0);
+    EXPECT_TRUE(server.received().empty());
+
+    server.host->intercept = failReceive;
+    enet_peer_ping(clientPeer);
+    enet_host_flush(clientPeer);
+    settle(server.host);
+    int n = 0;
+    EXPECT_EQ(enet_protocol_receive_incoming_commands(server.host, nullptr, &n), -1);
+    EXPECT_EQ(n, 1);
+
+    server.host->intercept = nullptr;
+    ASSERT_TRUE(runUntil([&] { return server.received().size() == 1; }, 2000));
+    EXPECT_EQ(server.received()[0], "hidden");
+}
+
 TEST(EnetSocket, AddressesAndOptions) {
     ENetAddress a;
     ASSERT_EQ(enet_address_set_host(&a, "::1"), 0);
@@ -234,6 +265,17 @@ TEST(EnetSocket, AddressesAndOptions) {
     std::memset(&other, 0, sizeof other);
     other.storage.ss_family = AF_UNIX;
     EXPECT_EQ(enet_address_get_host_ip(&other, text, sizeof text), -1);
+
+    ENetHost* six = enet_host_create(nullptr, 1, 1, 0, 0, 1);
+    ASSERT_NE(six, nullptr);
+    ENetAddress bound;
+    ENetAddress any6;
+    std::memset(&any6, 0, sizeof any6);
+    any6.v6.sin6_family = AF_INET6;
+    ASSERT_EQ(enet_socket_bind(six->socket, &any6), 0);
+    ASSERT_EQ(enet_socket_get_address(six->socket, &bound), 0);
+    EXPECT_EQ(bound.storage.ss_family, AF_INET6) << "the IPv6 flag chooses the socket's family";
+    enet_host_destroy(six);
 
     ENetSocket s = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM, 0);
     ASSERT_NE(s, ENET_SOCKET_NULL);
