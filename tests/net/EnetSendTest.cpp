@@ -310,3 +310,30 @@ TEST(EnetCallbacks, VersionAndPairRules) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace enettest;
+
+TEST_F(EnetPair, BandwidthLimitsReachThePeerOnlyWhenSet) {
+    create();
+    connect();
+    // Noted by the server from the handshake: above the limit it will hand out.
+    serverPeer->outgoingBandwidth = 200000;
+    step();
+    enet_uint32 epoch = server.host->bandwidthThrottleEpoch;
+    for (int i = 0; i < 120; ++i) step();  // 1.2 s with both bandwidths 0: nothing happens
+    EXPECT_EQ(server.host->bandwidthThrottleEpoch, epoch);
+    EXPECT_EQ(clientPeer->incomingBandwidth, 0u);
+
+    enet_host_bandwidth_limit(server.host, 100000, 50000);
+    ASSERT_TRUE(runUntil([&] { return clientPeer->incomingBandwidth != 0; }, 300));
+    EXPECT_NE(server.host->bandwidthThrottleEpoch, epoch);
+    EXPECT_EQ(clientPeer->incomingBandwidth, 100000u) << "the whole incoming bandwidth for its only peer";
+    EXPECT_EQ(clientPeer->outgoingBandwidth, 50000u);
+    EXPECT_EQ(clientPeer->windowSize, 4096u) << "(100000 / 65536) x 4096";
+    EXPECT_EQ(client.host->bandwidthLimitedPeers, 1u);
+    EXPECT_LE(serverPeer->packetThrottleLimit, 32u);
+}
+
+}  // namespace
