@@ -142,6 +142,20 @@ TEST_F(EnetPair, DisconnectLaterWithNothingQueuedGoesAtOnce) {
     EXPECT_EQ(server.first(ENET_EVENT_TYPE_DISCONNECT)->data, 4u);
 }
 
+TEST_F(EnetPair, DisconnectLaterAfterUnreliableDataSendsTheDataThenTheDisconnect) {
+    create();
+    connect();
+    step();
+    step();
+    ASSERT_EQ(enet_peer_send(clientPeer, 1, packet(std::string(200, 'q'), 0)), 0);
+    enet_peer_disconnect_later(clientPeer, 5);
+    EXPECT_EQ(clientPeer->state, ENET_PEER_STATE_DISCONNECT_LATER);
+    enet_host_flush(clientPeer);  // the datagram still points at the packet while it is built
+    EXPECT_EQ(clientPeer->state, ENET_PEER_STATE_DISCONNECTING);
+    ASSERT_TRUE(runUntil([&] { return server.count(ENET_EVENT_TYPE_DISCONNECT) == 1; }));
+    EXPECT_EQ(server.first(ENET_EVENT_TYPE_DISCONNECT)->data, 5u);
+}
+
 TEST_F(EnetPair, DisconnectNowSendsOnceAndResetsWithoutEvent) {
     create();
     connect();

@@ -538,6 +538,31 @@ TEST_F(EnetWire, UnreliableOrderAndFragmentsOutOfOrder) {
     EXPECT_EQ(server.received(), (std::vector<std::string>{whole}));
 }
 
+TEST_F(EnetWire, AbandonedUnreliableFragmentReleasesItsWaitingData) {
+    create(plain(), plain());
+    connect();
+    step();
+    step();
+    // Half of an unreliable packet of 1000 bytes, then the reliable packet that makes it stale.
+    std::vector<enet_uint8> d = header(false);
+    ENetProtocol f = enet_command_make(0x0C, 1);
+    enet_put16(f.bytes + 2, 0);
+    enet_put16(f.bytes + 4, 1);
+    enet_put16(f.bytes + 6, 500);
+    enet_put32(f.bytes + 8, 2);
+    enet_put32(f.bytes + 12, 0);
+    enet_put32(f.bytes + 16, 1000);
+    enet_put32(f.bytes + 20, 0);
+    appendCommand(d, f, 24, std::string(500, 'h'));
+    seal(d, false);
+    inject(d);
+    EXPECT_EQ(serverPeer->totalWaitingData, 1000u);
+    sendReliable(1, "next", 1);
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0], "next");
+    EXPECT_EQ(serverPeer->totalWaitingData, 0u) << "the dropped half no longer counts";
+}
+
 TEST_F(EnetWire, UnsequencedDuplicatesFilteredOnlyOutsideBareMode) {
     for (bool bare : {false, true}) {
         SCOPED_TRACE(bare);
