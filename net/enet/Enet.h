@@ -389,7 +389,7 @@ struct ENetHost {
     enet_uint16 headerFlags;
     ENetProtocol commands[ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS];
     size_t commandCount;
-    ENetBuffer buffers[1 + 2 * ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS + 1];
+    ENetBuffer buffers[1 + 2 * ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS];
     size_t bufferCount;
     ENetChecksumCallback checksum;
     ENetCompressor compressor;

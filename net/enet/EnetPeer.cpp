@@ -25,7 +25,7 @@ void freeIncomingCommand(ENetIncomingCommand* command) {
     enet_free(command);
 }
 
-void removeIncomingCommands(ENetList* queue, ENetListIterator start, ENetListIterator end) {
+void removeIncomingCommands(ENetListIterator start, ENetListIterator end) {
     for (ENetListIterator it = start; it != end;) {
         ENetIncomingCommand* command = reinterpret_cast<ENetIncomingCommand*>(it);
         it = enet_list_next(it);
@@ -549,16 +549,14 @@ void enet_peer_reset_queues(ENetPeer* peer) {
     removeOutgoingCommands(&peer->sentUnreliableCommands);
     removeOutgoingCommands(&peer->outgoingReliableCommands);
     removeOutgoingCommands(&peer->outgoingUnreliableCommands);
-    removeIncomingCommands(&peer->dispatchedCommands, enet_list_begin(&peer->dispatchedCommands),
+    removeIncomingCommands(enet_list_begin(&peer->dispatchedCommands),
                            enet_list_end(&peer->dispatchedCommands));
     if (peer->channels != nullptr && peer->channelCount > 0) {
         for (size_t i = 0; i < peer->channelCount; ++i) {
             ENetChannel* channel = &peer->channels[i];
-            removeIncomingCommands(&channel->incomingReliableCommands,
-                                   enet_list_begin(&channel->incomingReliableCommands),
+            removeIncomingCommands(enet_list_begin(&channel->incomingReliableCommands),
                                    enet_list_end(&channel->incomingReliableCommands));
-            removeIncomingCommands(&channel->incomingUnreliableCommands,
-                                   enet_list_begin(&channel->incomingUnreliableCommands),
+            removeIncomingCommands(enet_list_begin(&channel->incomingUnreliableCommands),
                                    enet_list_end(&channel->incomingUnreliableCommands));
         }
     }

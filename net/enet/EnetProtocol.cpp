@@ -1191,13 +1191,14 @@ int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int c
 
         peer->lastSendTime = host->serviceTime;
         int sentLength = enet_host_socket_send(host, &peer->address, host->buffers, host->bufferCount);
+        int sendError = errno;
         if (sentLength == 0) keepDatagram(host, &peer->address);
         removeSentUnreliableCommands(peer);
 
         if (sentLength == 0) return -1;
         if (sentLength < 0) {
             engine::log("enet: sending to peer %u failed: %s", unsigned(peer->incomingPeerID),
-                        std::strerror(errno));
+                        std::strerror(sendError));
             return -1;
         }
         host->totalSentData += enet_uint32(sentLength);
