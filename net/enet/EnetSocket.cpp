@@ -127,7 +127,7 @@ int enet_socket_connect(ENetSocket socket, const ENetAddress* address) {
 }
 
 int enet_socket_listen(ENetSocket socket, int backlog) {
-    return ::listen(socket, backlog < 0 ? SOMAXCONN : backlog);
+    return ::listen(socket, backlog < 0 ? 128 : backlog);
 }
 
 ENetSocket enet_socket_accept(ENetSocket, ENetAddress*) { return 0; }
