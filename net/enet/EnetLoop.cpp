@@ -62,14 +62,14 @@ void releaseNothing(ENetLoopTimer*) {}
 void armSlot(ENetLoop* loop, ENetLoopTimer* slot) {
     slot->fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK);
     if (slot->fd == -1) return;
-    itimerspec spec;
-    std::memset(&spec, 0, sizeof spec);
+    itimerspec its;
+    std::memset(&its, 0, sizeof its);
     enet_uint64 first = slot->first + 1;
-    spec.it_value.tv_sec = time_t(first / 1000000000ull);
-    spec.it_value.tv_nsec = long(first % 1000000000ull);
-    spec.it_interval.tv_sec = time_t(slot->period / 1000000000ull);
-    spec.it_interval.tv_nsec = long(slot->period % 1000000000ull);
-    timerfd_settime(slot->fd, 0, &spec, nullptr);
+    its.it_value.tv_sec = time_t(first / 1000000000ull);
+    its.it_value.tv_nsec = long(first % 1000000000ull);
+    its.it_interval.tv_sec = time_t(slot->period / 1000000000ull);
+    its.it_interval.tv_nsec = long(slot->period % 1000000000ull);
+    timerfd_settime(slot->fd, 0, &its, nullptr);
     epoll_event ev;
     std::memset(&ev, 0, sizeof ev);
     ev.events = EPOLLIN;
