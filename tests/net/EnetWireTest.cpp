@@ -148,6 +148,75 @@ TEST_F(EnetWire, ConnectDatagramIsByteExact) {
     EXPECT_EQ(id[0], enet_uint8(clientPeer->connectID)) << "connect id travels little-endian";
 }
 
+TEST_F(EnetWire, VerifyConnectAndUnsequencedDisconnectAreByteExact) {
+    create(plain(), plain());
+    ENetAddress address = serverAddress();
+    clientPeer = enet_host_connect(client.host, &address, 3, 0);
+    ASSERT_TRUE(runUntil([&] { return !server.wire.sent.empty(); }));
+    Parsed verify = parse(server.wire.sent[0].bytes, true);
+    ASSERT_EQ(verify.commands.size(), 1u);
+    ENetPeer* accepted = &server.host->peers[0];
+    EXPECT_EQ(verify.word & 0x07FF, clientPeer->incomingPeerID);
+    EXPECT_EQ(verify.word >> 14, accepted->outgoingSessionID);
+    enet_uint8 id[4];
+    enet_put_connect_id(id, clientPeer->connectID);
+    const std::vector<enet_uint8> expected = {0x83,
+                                              0xFF,
+                                              0x00,
+                                              0x01,
+                                              0x00,
+                                              0x00,  // the server's record 0
+                                              accepted->outgoingSessionID,
+                                              accepted->incomingSessionID,
+                                              0x00,
+                                              0x00,
+                                              0x02,
+                                              0x24,  // MTU 548
+                                              0x00,
+                                              0x01,
+                                              0x00,
+                                              0x00,  // window 65536
+                                              0x00,
+                                              0x00,
+                                              0x00,
+                                              0x03,  // channels
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              0x00,
+                                              0x00,
+                                              0x13,
+                                              0x88,
+                                              0x00,
+                                              0x00,
+                                              0x00,
+                                              0x02,
+                                              0x00,
+                                              0x00,
+                                              0x00,
+                                              0x02,
+                                              id[0],
+                                              id[1],
+                                              id[2],
+                                              id[3]};
+    EXPECT_EQ(verify.commands[0], expected);
+    EXPECT_EQ(accepted->outgoingSessionID, 0) << "a fresh record's sessions start at 0";
+
+    // Disconnecting a peer that is not connected yet goes unsequenced, at once.
+    ENetPeer* second = enet_host_connect(client.host, &address, 1, 0);
+    size_t from = client.wire.sent.size();
+    enet_peer_disconnect(second, 2);
+    ASSERT_EQ(client.wire.sent.size(), from + 1);
+    Parsed gone = parse(client.wire.sent.back().bytes, true);
+    EXPECT_EQ(gone.commands.back(), (std::vector<enet_uint8>{0x44, 0xFF, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(second->state, ENET_PEER_STATE_DISCONNECTED);
+}
+
 TEST_F(EnetWire, CommandEncodingsOfEveryKind) {
     create(plain(), plain());
     connect();
