@@ -6,6 +6,7 @@
 #include "config/TableConfigs.h"
 #include "config/XconfFileName.h"
 #include "config/guild/GuildRecords.h"
+#include "config/petspecial/PetSpecialRecords.h"
 #include "config/task/TaskRecords.h"
 #include "tests/config/ConfigTestUtil.h"
 
@@ -51,6 +52,8 @@ TEST_F(SampleRecords, EveryTableHasARow) {
         "config.guild.GuildDroitConfig",
         "config.guild.GuildFlagConfig",
         "config.guild.GuildPostConfig",
+        "config.petspecial.SpecialPetConfig",
+        "config.petspecial.SpecialEffectConfig",
     };
     for (const char* name : names) {
         const int key = XconfFileName::indexOf(name);
@@ -76,6 +79,13 @@ TEST_F(SampleRecords, FixedRows) {
         EXPECT_NE(TableConfigs::get<guild::GuildPostConfig>(post * 10000 + 10304), nullptr) << post;
     }
     EXPECT_GT(guild::GuildModule::CreateByCost, 0);
+    // A special pet has an effect at every level sum 0 to 21 of its two sites.
+    for (const auto& [id, rec] :
+         TableConfigs::getTableConf_internal(petspecial::SpecialPetConfig::runtime_typeid())) {
+        const auto* pet = static_cast<const petspecial::SpecialPetConfig*>(rec);
+        ASSERT_GE(pet->Effects.size(), 22u) << id;
+        for (const auto* e : pet->Effects) EXPECT_NE(e, nullptr) << id;
+    }
 }
 
 }  // namespace
