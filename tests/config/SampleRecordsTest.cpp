@@ -6,6 +6,7 @@
 #include "config/TableConfigs.h"
 #include "config/XconfFileName.h"
 #include "config/guild/GuildRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "config/petspecial/PetSpecialRecords.h"
 #include "config/task/TaskRecords.h"
 #include "tests/config/ConfigTestUtil.h"
@@ -54,6 +55,16 @@ TEST_F(SampleRecords, EveryTableHasARow) {
         "config.guild.GuildPostConfig",
         "config.petspecial.SpecialPetConfig",
         "config.petspecial.SpecialEffectConfig",
+        "config.mapeditor.BGMConfig",
+        "config.mapeditor.GroundAndBorderConfig",
+        "config.mapeditor.GlobalDataEditorConfig",
+        "config.mapeditor.PlayEditorClassificationConfig",
+        "config.mapeditor.PlayEditorConfig",
+        "config.mapeditor.ParamGroupConfig",
+        "config.mapeditor.ValueTypeParamConfig",
+        "config.mapeditor.EnumTypeParamConfig",
+        "config.mapeditor.BoolTypeParamConfig",
+        "config.mapeditor.TextTypeParamConfig",
     };
     for (const char* name : names) {
         const int key = XconfFileName::indexOf(name);
@@ -79,6 +90,30 @@ TEST_F(SampleRecords, FixedRows) {
         EXPECT_NE(TableConfigs::get<guild::GuildPostConfig>(post * 10000 + 10304), nullptr) << post;
     }
     EXPECT_GT(guild::GuildModule::CreateByCost, 0);
+    // The music and ground choice rows name rows of their tables; the other fixed choice rows.
+    const auto* music = TableConfigs::get<mapeditor::EnumTypeParamConfig>(100030382);
+    const auto* ground = TableConfigs::get<mapeditor::EnumTypeParamConfig>(100040382);
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_FALSE(music->Choices.empty());
+    ASSERT_FALSE(ground->Choices.empty());
+    for (const auto& c : music->Choices) {
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(TableConfigs::get<mapeditor::BGMConfig>(std::stoi(c->Value)), nullptr) << c->Value;
+    }
+    for (const auto& c : ground->Choices) {
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(TableConfigs::get<mapeditor::GroundAndBorderConfig>(std::stoi(c->Value)), nullptr)
+            << c->Value;
+    }
+    for (int id : {100010382, 100050382, 100060382, 200000382}) {
+        EXPECT_NE(TableConfigs::get<mapeditor::EnumTypeParamConfig>(id), nullptr) << id;
+    }
+    // Play type 40360, which older saved levels gain, and the data objects of the hero slots.
+    EXPECT_NE(TableConfigs::get<mapeditor::PlayEditorClassificationConfig>(40360), nullptr);
+    for (int id : {6010350, 6020350, 6030350, 6040350, 6050350}) {
+        EXPECT_NE(TableConfigs::get<mapeditor::GlobalDataEditorConfig>(id), nullptr) << id;
+    }
     // A special pet has an effect at every level sum 0 to 21 of its two sites.
     for (const auto& [id, rec] :
          TableConfigs::getTableConf_internal(petspecial::SpecialPetConfig::runtime_typeid())) {
