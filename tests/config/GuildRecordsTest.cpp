@@ -6,7 +6,8 @@
 #include "config/common/CommonRecords.h"
 #include "config/guild/GuildRecords.h"
 #include "tests/config/ConfigTestUtil.h"
-#include "tests/config/LinkTargets.h"
+#include "tests/config/LinkRows.h"
+#include "tests/config/ModuleLine.h"
 
 // One hand-written line per table, each field with its own value (field k holds 1000 + k,
 // further elements 2000 + k, ...), so that a field read out of order or missing shows.
@@ -14,10 +15,12 @@
 namespace {
 
 using namespace config::guild;
-using configtest::LinkTargets;
+using configtest::addRow;
 using configtest::readRecord;
 
-TEST(GuildRecords, GuildModuleReadsItsFourteenMembersInOrder) {
+class GuildRecords : public configtest::RecordTest {};
+
+TEST_F(GuildRecords, GuildModuleReadsItsFourteenMembersInOrder) {
     configtest::readModule<GuildModule>(
         "1001 1002 1003 1004 1005 1006 1007 1008 1009 1010 1011 1012 1013 1014 \n");
     EXPECT_EQ(GuildModule::CreateByLevel, 1001);
@@ -41,7 +44,7 @@ TEST(GuildRecords, GuildModuleReadsItsFourteenMembersInOrder) {
     EXPECT_EQ(GuildModule::LeaderAddExp, 1014);
 }
 
-TEST(GuildRecords, GuildLevelConfig) {
+TEST_F(GuildRecords, GuildLevelConfig) {
     auto r = readRecord<GuildLevelConfig>("1001 1002 1003 1004 4 1005 2005 3005 4005 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Param2, 1002);
@@ -50,7 +53,7 @@ TEST(GuildRecords, GuildLevelConfig) {
     EXPECT_EQ(r->PostLimits, (std::vector<int>{1005, 2005, 3005, 4005}));
 }
 
-TEST(GuildRecords, GuildDilatationConfig) {
+TEST_F(GuildRecords, GuildDilatationConfig) {
     auto r = readRecord<GuildDilatationConfig>("1001 1002 1003 1004 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Param2, 1002);
@@ -58,7 +61,7 @@ TEST(GuildRecords, GuildDilatationConfig) {
     EXPECT_EQ(r->Param4, 1004);
 }
 
-TEST(GuildRecords, GuildDroitConfig) {
+TEST_F(GuildRecords, GuildDroitConfig) {
     auto r = readRecord<GuildDroitConfig>("1001 1002 5 n1003 1004 3 @ 1005 x @ 3005 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->DroitType, 1002);
@@ -72,9 +75,8 @@ TEST(GuildRecords, GuildDroitConfig) {
     EXPECT_EQ(r->Posts[2]->Post, 3005);
 }
 
-TEST(GuildRecords, GuildFlagConfigLinksItsTipsRows) {
-    LinkTargets targets;
-    const auto* tip = targets.add<config::common::TipsModule>(2004);
+TEST_F(GuildRecords, GuildFlagConfigLinksItsTipsRows) {
+    const auto* tip = addRow<config::common::TipsModule>(2004);
     auto r = readRecord<GuildFlagConfig>("1001 5 p1002 1003 3 @ 2004 5 v2004 x @ 9999 9 255128000 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Param2, "p1002");
@@ -89,7 +91,7 @@ TEST(GuildRecords, GuildFlagConfigLinksItsTipsRows) {
     EXPECT_EQ(r->Values[2]->Value, "255128000");
 }
 
-TEST(GuildRecords, GuildPostConfigWithAndWithoutDemonConfig) {
+TEST_F(GuildRecords, GuildPostConfigWithAndWithoutDemonConfig) {
     auto r = readRecord<GuildPostConfig>("1001 1002 5 n1003 @ 1004 2004 3004 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Param2, 1002);

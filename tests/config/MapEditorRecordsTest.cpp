@@ -5,7 +5,7 @@
 
 #include "config/mapeditor/MapEditorRecords.h"
 #include "tests/config/ConfigTestUtil.h"
-#include "tests/config/LinkTargets.h"
+#include "tests/config/LinkRows.h"
 
 // One hand-written line per table, each field with its own value (field k holds 1000 + k,
 // further elements 2000 + k, ...; floats are written as their bit patterns: 1065353216 is 1.0,
@@ -15,10 +15,12 @@
 namespace {
 
 using namespace config::mapeditor;
-using configtest::LinkTargets;
+using configtest::addRow;
 using configtest::readRecord;
 
-TEST(MapEditorRecords, ParamGroupConfig) {
+class MapEditorRecords : public configtest::RecordTest {};
+
+TEST_F(MapEditorRecords, ParamGroupConfig) {
     auto r = readRecord<ParamGroupConfig>("1001 5 p1002 1003 5 p1004 2 1005 2005 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Param2, "p1002");
@@ -27,7 +29,7 @@ TEST(MapEditorRecords, ParamGroupConfig) {
     EXPECT_EQ(r->Param5, (std::vector<int>{1005, 2005}));
 }
 
-TEST(MapEditorRecords, ValueTypeParamConfig) {
+TEST_F(MapEditorRecords, ValueTypeParamConfig) {
     auto r = readRecord<ValueTypeParamConfig>(
         "1001 5 n1002 5 k1003 5 d1004 1065353216 1073741824 1077936128 o x o 1011 1082130432 "
         "5 p1013 1084227584 \n");
@@ -47,7 +49,7 @@ TEST(MapEditorRecords, ValueTypeParamConfig) {
     EXPECT_EQ(r->Default, 5.0f);
 }
 
-TEST(MapEditorRecords, EnumTypeParamConfigKeepsChoicesInFileOrder) {
+TEST_F(MapEditorRecords, EnumTypeParamConfigKeepsChoicesInFileOrder) {
     auto r = readRecord<EnumTypeParamConfig>(
         "1001 5 n1002 5 k1003 5 d1004 1005 1006 5 p1007 3 @ 5 l1008 5 v1008 x @ 5 l3008 - 1009 \n");
     EXPECT_EQ(r->Id, 1001);
@@ -68,7 +70,7 @@ TEST(MapEditorRecords, EnumTypeParamConfigKeepsChoicesInFileOrder) {
     EXPECT_EQ(r->DefaultIndex, 1009);
 }
 
-TEST(MapEditorRecords, BoolTypeParamConfig) {
+TEST_F(MapEditorRecords, BoolTypeParamConfig) {
     auto r = readRecord<BoolTypeParamConfig>("1001 5 n1002 5 k1003 5 d1004 1005 5 p1006 o \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Name, "n1002");
@@ -79,7 +81,7 @@ TEST(MapEditorRecords, BoolTypeParamConfig) {
     EXPECT_TRUE(r->Default);
 }
 
-TEST(MapEditorRecords, TextTypeParamConfigHasItsOwnFieldOrder) {
+TEST_F(MapEditorRecords, TextTypeParamConfigHasItsOwnFieldOrder) {
     auto r = readRecord<TextTypeParamConfig>("1001 5 n1002 1003 5 d1004 1005 5 t1006 o \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Name, "n1002");
@@ -90,7 +92,7 @@ TEST(MapEditorRecords, TextTypeParamConfigHasItsOwnFieldOrder) {
     EXPECT_TRUE(r->AppendIndex);
 }
 
-TEST(MapEditorRecords, GlobalDataEditorConfig) {
+TEST_F(MapEditorRecords, GlobalDataEditorConfig) {
     auto r = readRecord<GlobalDataEditorConfig>(
         "1001 5 n1002 1003 1004 5 i1005 5 p1006 2 @ 1007 5 p2007 @ 3007 - \n");
     EXPECT_EQ(r->Id, 1001);
@@ -107,7 +109,7 @@ TEST(MapEditorRecords, GlobalDataEditorConfig) {
     EXPECT_EQ(r->Params[1]->Param2, "");
 }
 
-TEST(MapEditorRecords, PlayEditorConfig) {
+TEST_F(MapEditorRecords, PlayEditorConfig) {
     auto r = readRecord<PlayEditorConfig>("1001 5 n1002 5 p1003 8 #0 ## #1 1 @ 1005 5 p2005 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Name, "n1002");
@@ -119,10 +121,9 @@ TEST(MapEditorRecords, PlayEditorConfig) {
     EXPECT_EQ(r->Params[0]->Param2, "p2005");
 }
 
-TEST(MapEditorRecords, PlayEditorClassificationConfigResolvesItsPlays) {
-    LinkTargets targets;
-    const auto* first = targets.add<PlayEditorConfig>(1003);
-    const auto* added = targets.add<PlayEditorConfig>(1004);
+TEST_F(MapEditorRecords, PlayEditorClassificationConfigResolvesItsPlays) {
+    const auto* first = addRow<PlayEditorConfig>(1003);
+    const auto* added = addRow<PlayEditorConfig>(1004);
     auto r = readRecord<PlayEditorClassificationConfig>("1001 5 p1002 2 1003 2003 1004 5 m1005 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Param2, "p1002");
@@ -137,14 +138,14 @@ TEST(MapEditorRecords, PlayEditorClassificationConfigResolvesItsPlays) {
     EXPECT_EQ(none->DefaultPlay, nullptr);
 }
 
-TEST(MapEditorRecords, BGMConfig) {
+TEST_F(MapEditorRecords, BGMConfig) {
     auto r = readRecord<BGMConfig>("1001 5 p1002 3 5 t1003 - 5 t3003 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Param2, "p1002");
     EXPECT_EQ(r->Tracks, (std::vector<std::string>{"t1003", "", "t3003"}));
 }
 
-TEST(MapEditorRecords, GroundAndBorderConfig) {
+TEST_F(MapEditorRecords, GroundAndBorderConfig) {
     auto r = readRecord<GroundAndBorderConfig>("1001 5 p1002 5 p1003 5 t1004 5 b1005 5 f1006 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Param2, "p1002");

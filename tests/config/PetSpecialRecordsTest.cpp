@@ -4,7 +4,7 @@
 
 #include "config/petspecial/PetSpecialRecords.h"
 #include "tests/config/ConfigTestUtil.h"
-#include "tests/config/LinkTargets.h"
+#include "tests/config/LinkRows.h"
 
 // One hand-written line per table, each field with its own value (field k holds 1000 + k,
 // further elements 2000 + k, ...), so that a field read out of order or missing shows.
@@ -12,10 +12,12 @@
 namespace {
 
 using namespace config::petspecial;
-using configtest::LinkTargets;
+using configtest::addRow;
 using configtest::readRecord;
 
-TEST(PetSpecialRecords, SpecialEffectConfig) {
+class PetSpecialRecords : public configtest::RecordTest {};
+
+TEST_F(PetSpecialRecords, SpecialEffectConfig) {
     auto r = readRecord<SpecialEffectConfig>("1001 5 d1002 1003 1004 o x \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Description, "d1002");
@@ -25,10 +27,9 @@ TEST(PetSpecialRecords, SpecialEffectConfig) {
     EXPECT_FALSE(r->Decimal);
 }
 
-TEST(PetSpecialRecords, SpecialPetConfigKeepsUnresolvedEffectsAsNullEntries) {
-    LinkTargets targets;
-    const auto* first = targets.add<SpecialEffectConfig>(1004);
-    const auto* third = targets.add<SpecialEffectConfig>(3004);
+TEST_F(PetSpecialRecords, SpecialPetConfigKeepsUnresolvedEffectsAsNullEntries) {
+    const auto* first = addRow<SpecialEffectConfig>(1004);
+    const auto* third = addRow<SpecialEffectConfig>(3004);
     auto r = readRecord<SpecialPetConfig>("1001 5 n1002 5 d1003 3 1004 2004 3004 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->SkillName, "n1002");
