@@ -5,6 +5,10 @@
 
 #include "config/Record.h"
 
+namespace config::resource {
+struct HeroResourceConfig;
+}
+
 namespace config::mapeditor {
 
 // Record lists keep one field per line, in file order.
@@ -100,6 +104,28 @@ struct GlobalDataEditorConfig : zeph::xconf::IdConf {
         (Icon, string),
         (Param6, string),
         (Params, list<object<ParamConfig>>))
+};
+
+// One placeable entity of the map editor. With UseOwnParams its attributes are its own
+// Params (such ids end in 340); otherwise they come from DataObject's parameter list.
+struct MapEditorEntityConfig : zeph::xconf::IdConf {
+    XCONF_TABLE(MapEditorEntityConfig, "config.mapeditor.MapEditorEntityConfig",
+        (Name, text),
+        (EntityType, i32),  // the tab of the entity panel
+        (SortOrder, i32),
+        (GroupOrder, i32),
+        (GroupId, i32),  // theme group; 0 or less: no themes
+        (Title, text),
+        (EntityId, i32),  // a battle entity row id, not resolved at load
+        (Appearance, link_to<config::resource::HeroResourceConfig>),
+        (Param10, i32),
+        (Icon, string),
+        (Param12, i32),
+        (Layer, i32),  // layer slot of a map unit, 0 to 20
+        (DataObject, link_to<GlobalDataEditorConfig>),
+        (Tips, text),
+        (UseOwnParams, boolean),
+        (Params, list<object<ParamConfig2>>))
 };
 
 // One play (rule), id suffix 361. DescTemplate holds "#<index>" placeholders for the entry's

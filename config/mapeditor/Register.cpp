@@ -13,12 +13,14 @@ XCONF_LOAD(EnumTypeParamConfig)
 XCONF_LOAD(BoolTypeParamConfig)
 XCONF_LOAD(TextTypeParamConfig)
 XCONF_LOAD(GlobalDataEditorConfig)
+XCONF_LOAD(MapEditorEntityConfig)
 XCONF_LOAD(PlayEditorConfig)
 XCONF_LOAD(PlayEditorClassificationConfig)
 XCONF_LOAD(BGMConfig)
 XCONF_LOAD(GroundAndBorderConfig)
 
 void registerTables(TableDispatch& d) {
+    d.table<MapEditorEntityConfig>();
     d.table<BGMConfig>();
     d.table<GroundAndBorderConfig>();
     d.table<GlobalDataEditorConfig>();

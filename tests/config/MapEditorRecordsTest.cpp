@@ -109,6 +109,35 @@ TEST_F(MapEditorRecords, GlobalDataEditorConfig) {
     EXPECT_EQ(r->Params[1]->Param2, "");
 }
 
+TEST_F(MapEditorRecords, MapEditorEntityConfigWithOwnAttributes) {
+    const auto* object = addRow<GlobalDataEditorConfig>(1014);
+    auto r = readRecord<MapEditorEntityConfig>(
+        "1001 5 n1002 1003 1004 1005 1006 5 t1007 1008 1009 1010 5 i1011 1012 1013 1014 5 t1015 o "
+        "2 @ 1017 5 p2017 3017 x \n");
+    EXPECT_EQ(r->Id, 1001);
+    EXPECT_EQ(r->Name, "n1002");
+    EXPECT_EQ(r->EntityType, 1003);
+    EXPECT_EQ(r->SortOrder, 1004);
+    EXPECT_EQ(r->GroupOrder, 1005);
+    EXPECT_EQ(r->GroupId, 1006);
+    EXPECT_EQ(r->Title, "t1007");
+    EXPECT_EQ(r->EntityId, 1008);
+    EXPECT_EQ(r->Appearance, nullptr);  // no appearance row 1009
+    EXPECT_EQ(r->Param10, 1010);
+    EXPECT_EQ(r->Icon, "i1011");
+    EXPECT_EQ(r->Param12, 1012);
+    EXPECT_EQ(r->Layer, 1013);
+    EXPECT_EQ(r->DataObject, object);
+    EXPECT_EQ(r->Tips, "t1015");
+    EXPECT_TRUE(r->UseOwnParams);
+    ASSERT_EQ(r->Params.size(), 2u);
+    ASSERT_NE(r->Params[0], nullptr);
+    EXPECT_EQ(r->Params[0]->ParamId, 1017);
+    EXPECT_EQ(r->Params[0]->Param2, "p2017");
+    EXPECT_EQ(r->Params[0]->SettingType, 3017);
+    EXPECT_EQ(r->Params[1], nullptr);
+}
+
 TEST_F(MapEditorRecords, PlayEditorConfig) {
     auto r = readRecord<PlayEditorConfig>("1001 5 n1002 5 p1003 8 #0 ## #1 1 @ 1005 5 p2005 \n");
     EXPECT_EQ(r->Id, 1001);

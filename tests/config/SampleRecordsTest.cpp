@@ -55,6 +55,7 @@ TEST_F(SampleRecords, EveryTableHasARow) {
         "config.guild.GuildPostConfig",
         "config.petspecial.SpecialPetConfig",
         "config.petspecial.SpecialEffectConfig",
+        "config.mapeditor.MapEditorEntityConfig",
         "config.mapeditor.BGMConfig",
         "config.mapeditor.GroundAndBorderConfig",
         "config.mapeditor.GlobalDataEditorConfig",
