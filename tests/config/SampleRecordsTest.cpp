@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/InitConfigData.h"
+#include "config/Role/RewardRecords.h"
 #include "config/TableConfigs.h"
 #include "config/XconfFileName.h"
 #include "config/guild/GuildRecords.h"
@@ -35,6 +36,17 @@ protected:
 
 TEST_F(SampleRecords, EveryTableHasARow) {
     const char* names[] = {
+        "config.Role.ScoreRewardConfig",
+        "config.Role.RoomRankRewardConfig",
+        "config.Role.RanklistRewardConfig",
+        "config.Role.GoodPerformRewardConfig",
+        "config.Role.FirstTeamRewardConfig",
+        "config.Role.BattleGroundsRewardConfig",
+        "config.Role.BattleGroundsBetConfig",
+        "config.Role.ShareRewardConfig",
+        "config.Role.OverseasShareRewardConfig",
+        "config.Role.BackGiftConfig",
+        "config.Role.JewelBoxFixedDrop",
         "config.task.PlayerGuidanceTaskConfig",
         "config.task.MainlineTaskConfig",
         "config.task.LvTaskConfig",
@@ -117,6 +129,17 @@ TEST_F(SampleRecords, EveryTableHasARow) {
 
 TEST_F(SampleRecords, FixedRows) {
     using namespace config;
+    // The score level that the reward module names, the levels below it without gaps, and
+    // the four battle-royale payouts.
+    ASSERT_NE(Role::RewardModule::maxScoreReward, nullptr);
+    for (int level = 1; level <= Role::RewardModule::maxScoreReward->Id / 10000; ++level) {
+        EXPECT_NE(TableConfigs::get<Role::ScoreRewardConfig>(level * 10000 + 140), nullptr) << level;
+    }
+    for (int rank = 1; rank <= 4; ++rank) {
+        EXPECT_NE(TableConfigs::get<Role::BattleGroundsRewardConfig>(rank * 10000 + 146), nullptr) << rank;
+    }
+    EXPECT_NE(TableConfigs::get<Role::ShareRewardConfig>(1100149), nullptr);
+    EXPECT_NE(TableConfigs::get<Role::OverseasShareRewardConfig>(1100440), nullptr);
     // All three tutorial tasks of every tutorial stage 0 to 3.
     for (int s = 0; s <= 3; ++s) {
         for (int j = 1; j <= 3; ++j) {
