@@ -6,9 +6,15 @@
 #include "config/Role/RewardRecords.h"
 #include "config/TableConfigs.h"
 #include "config/XconfFileName.h"
+#include "config/achieve/AchieveRecords.h"
+#include "config/activity/ActivityRecords.h"
 #include "config/guild/GuildRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "config/pet/PetRecords.h"
+#include "config/petfight/PetFightRecords.h"
+#include "config/petfight/PveStageRecords.h"
 #include "config/petspecial/PetSpecialRecords.h"
+#include "config/resource/ResourceRecords.h"
 #include "config/task/TaskRecords.h"
 #include "tests/config/ConfigTestUtil.h"
 
@@ -186,6 +192,74 @@ TEST_F(SampleRecords, FixedRows) {
         ASSERT_GE(pet->Effects.size(), 22u) << id;
         for (const auto* e : pet->Effects) EXPECT_NE(e, nullptr) << id;
     }
+}
+
+template <class T>
+std::vector<const T*> rowsOf() {
+    std::vector<const T*> rows;
+    for (const auto& [id, rec] : TableConfigs::getTableConf_internal(T::runtime_typeid())) {
+        rows.push_back(static_cast<const T*>(rec));
+    }
+    return rows;
+}
+
+template <class List>
+void expectItems(const List& items, const std::string& where) {
+    for (const auto& e : items) {
+        ASSERT_NE(e, nullptr) << where;
+        EXPECT_NE(e->Item, nullptr) << where;
+    }
+}
+
+// Links of the sample rows whose targets are in the sample root resolve (links to enhance
+// cards and game modes are not checked here).
+TEST_F(SampleRecords, LinksResolve) {
+    using namespace config;
+    for (const auto* r : rowsOf<Role::ScoreRewardConfig>()) expectItems(r->Rewards, "score reward");
+    expectItems(Role::RewardModule::itemInfos, "first-win rewards");
+    expectItems(Role::RewardModule::monthCardItemInfos, "month-card rewards");
+    for (const auto* r : rowsOf<Role::BattleGroundsRewardConfig>())
+        EXPECT_NE(r->RewardItem, nullptr) << r->Id;
+    for (const auto* r : rowsOf<Role::BattleGroundsBetConfig>()) {
+        ASSERT_NE(r->Stake, nullptr) << r->Id;
+        EXPECT_NE(r->Stake->Item, nullptr) << r->Id;
+    }
+    for (const auto* r : rowsOf<achieve::AchievementAwardConfig>())
+        EXPECT_NE(r->AwardGroup, nullptr) << r->Id;
+    for (const auto* r : rowsOf<activity::ActivityGameOpenConfig>()) {
+        EXPECT_NE(r->ScoreItem, nullptr) << r->Id;
+        EXPECT_NE(r->Bet, nullptr) << r->Id;
+        EXPECT_NE(r->BetReward, nullptr) << r->Id;
+        expectItems(r->FirstWinRewards, "first-win rewards of a mode");
+        for (int task : r->RewardTaskIds)
+            EXPECT_NE(TableConfigs::get<task::WeeklyTaskConfig>(task), nullptr) << task;
+    }
+    for (const auto* r : rowsOf<activity::ActivityBetConfig>()) expectItems(r->BetItems, "bet choices");
+    for (const auto* r : rowsOf<mapeditor::MapEditorEntityConfig>()) {
+        EXPECT_NE(r->Appearance, nullptr) << r->Id;
+        if (!r->UseOwnParams) {
+            EXPECT_NE(r->DataObject, nullptr) << r->Id;
+        }
+    }
+    for (const auto* r : rowsOf<mapeditor::PlayEditorClassificationConfig>()) {
+        EXPECT_NE(r->DefaultPlay, nullptr) << r->Id;
+        for (const auto* play : r->Plays) EXPECT_NE(play, nullptr) << r->Id;
+    }
+    for (const auto* r : rowsOf<petfight::PetDataConfig>()) {
+        for (const auto* skill : r->Skills) EXPECT_NE(skill, nullptr) << r->Id;
+    }
+    for (const auto* r : rowsOf<petfight::PveStageConfig>()) {
+        EXPECT_NE(r->HeroSkill, nullptr) << r->Id;
+        EXPECT_NE(r->StayPrize, nullptr) << r->Id;
+        for (const auto* g : r->PetGroups) EXPECT_NE(g, nullptr) << r->Id;
+        for (const auto* item : r->PrizeItems) EXPECT_NE(item, nullptr) << r->Id;
+    }
+    for (const auto* r : rowsOf<petfight::MushroomGodPveStageConfig>()) {
+        EXPECT_NE(r->ActivePrize, nullptr) << r->Id;
+        for (const auto* s : r->MushroomGodSkills) EXPECT_NE(s, nullptr) << r->Id;
+    }
+    for (const auto* r : rowsOf<pet::PetStepupConfig>()) expectItems(r->Costs, "step-up costs");
+    for (const auto* r : rowsOf<pet::MushroomGodSkillGroupConfig>()) EXPECT_NE(r->Skill, nullptr) << r->Id;
 }
 
 }  // namespace
