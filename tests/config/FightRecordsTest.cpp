@@ -6,6 +6,7 @@
 #include "config/fight/GameModeRecords.h"
 #include "config/fight/PveRecords.h"
 #include "config/item/ItemRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/config/RecordTestUtil.h"
 
@@ -164,14 +165,16 @@ TEST_F(FightRecords, ProtectScoreRewardBoxAndUnreadTables) {
 }
 
 TEST_F(FightRecords, PveTables) {
+    const auto* ground = plant<config::mapeditor::GroundAndBorderConfig>(1006);
+    const auto* music = plant<config::mapeditor::BGMConfig>(1007);
     auto l = readRecord<PVELevelConfig>("1001 5 n1002 5 p1003 5 d1004 2 7 7:1|8:3 1 0 1006 1007 \n");
     EXPECT_EQ(l->Id, 1001);
     EXPECT_EQ(l->Name, "n1002");
     EXPECT_EQ(l->PlayFile, "p1003");
     EXPECT_EQ(l->DataFile, "d1004");
     EXPECT_EQ(l->Rooms, (std::vector<std::string>{"7:1|8:3", "0"}));
-    EXPECT_EQ(l->Ground, nullptr);  // no ground or music rows
-    EXPECT_EQ(l->Music, nullptr);
+    EXPECT_EQ(l->Ground, ground);
+    EXPECT_EQ(l->Music, music);
 
     auto room = readRecord<PVERandomRoomConfig>("1001 5 l1002 1003 1004 5 r1005 \n");
     EXPECT_EQ(room->Id, 1001);

@@ -5,6 +5,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/item/ItemRecords.h"
+#include "config/petspecial/PetSpecialRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/BuffRecords.h"
 #include "config/skill/ConditionRecords.h"
@@ -585,6 +586,7 @@ TEST_F(SkillRecords, EnhanceConfig) {
     const auto* piece = plant<config::item::BaseItemConfig>(1023);
     const auto* model = plant<config::resource::HeroResourceConfig>(1024);
     const auto* power = plant<EnhanceFightPower>(1026);
+    const auto* pet = plant<config::petspecial::SpecialPetConfig>(1028);
     auto r = readRecord<EnhanceConfig>(
         "1001 5 n1002 5 i1003 5 n1004 5 d1005 5 s1006 1007 1008 1009 1010 o x 1013 2 1014 2014 1015 1016 "
         "1017 o 2 1019 2019 @ 5 a1020 5 b1020 1021 1022 1023 1024 1025 1026 1027 2027 3027 4027 1028 \n");
@@ -617,7 +619,7 @@ TEST_F(SkillRecords, EnhanceConfig) {
     EXPECT_EQ(r->Param3, 1025);
     EXPECT_EQ(r->FightPower, power);
     EXPECT_EQ(r->PetGrowth, (std::array<int, 4>{1027, 2027, 3027, 4027}));
-    EXPECT_EQ(r->SpecialPet, nullptr);  // no special pet row
+    EXPECT_EQ(r->SpecialPet, pet);
 
     auto bare =
         readRecord<EnhanceConfig>("2001 - - - - - 0 0 0 0 x x 0 0 0 0 0 x 0 x 0 0 0 0 0 0 0 0 0 0 0 \n");
