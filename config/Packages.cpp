@@ -1,5 +1,7 @@
 #include "config/Packages.h"
 
+#include "config/Role/RegisterReward.h"
+
 namespace config {
 
 void registerAllPackages(TableDispatch& d) {
@@ -21,6 +23,7 @@ void registerAllPackages(TableDispatch& d) {
     recharge::registerTables(d);
     resource::registerTables(d);
     Role::registerTables(d);
+    Role::registerRewardTables(d);
     shop::registerTables(d);
     skill::registerTables(d);
     task::registerTables(d);

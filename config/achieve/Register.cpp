@@ -1,9 +1,18 @@
 #include "config/Packages.h"
 #include "config/XconfDefinition.h"
+#include "config/achieve/AchieveRecords.h"
 
 namespace config::achieve {
 
-// No record class of this package is built yet: its tables are skipped at load.
-void registerTables(TableDispatch& d) {}
+XCONF_LOAD(AchievementConfig::AchieveAward)
+XCONF_LOAD(AchievementConfig)
+XCONF_LOAD(AchievementAwardConfig)
+XCONF_LOAD(InvateRewardConfig)
+
+void registerTables(TableDispatch& d) {
+    d.table<AchievementConfig>();
+    d.table<AchievementAwardConfig>();
+    d.table<InvateRewardConfig>();
+}
 
 }  // namespace config::achieve

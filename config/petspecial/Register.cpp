@@ -1,9 +1,15 @@
 #include "config/Packages.h"
 #include "config/XconfDefinition.h"
+#include "config/petspecial/PetSpecialRecords.h"
 
 namespace config::petspecial {
 
-// No record class of this package is built yet: its tables are skipped at load.
-void registerTables(TableDispatch& d) {}
+XCONF_LOAD(SpecialEffectConfig)
+XCONF_LOAD(SpecialPetConfig)
+
+void registerTables(TableDispatch& d) {
+    d.table<SpecialPetConfig>();
+    d.table<SpecialEffectConfig>();
+}
 
 }  // namespace config::petspecial

@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the splitter and the second pass of record types with derived
+// heads, nested objects inside lists, fixed arrays and links within and across tables, and
+// to two module files, as a bootstrap does.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "config/Loader.h"
+#include "config/MultiLanguage.h"
+#include "config/Role/RewardRecords.h"
+#include "config/TableConfigs.h"
+#include "config/guild/GuildRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "config/petfight/PveStageRecords.h"
+#include "config/task/TaskRecords.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+unsigned char* copyOf(const uint8_t* data, size_t size) {
+    auto* buf = new unsigned char[size == 0 ? 1 : size];
+    if (size) std::memcpy(buf, data, size);
+    return buf;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        engine::setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    if (size > (1u << 20)) return 0;
+    namespace x = zeph::xconf;
+    using namespace config;
+
+    x::Loader::init();
+    const int n = static_cast<int>(size);
+    x::Loader::load<task::PetGrowthTaskConfig>(copyOf(data, size), n);
+    x::Loader::load<task::HeroInfoGuidanceConfig>(copyOf(data, size), n);
+    x::Loader::load<mapeditor::EnumTypeParamConfig>(copyOf(data, size), n);
+    x::Loader::load<mapeditor::MapEditorEntityConfig>(copyOf(data, size), n);
+    x::Loader::load<mapeditor::GlobalDataEditorConfig>(copyOf(data, size), n);
+    x::Loader::load<mapeditor::PlayEditorConfig>(copyOf(data, size), n);
+    x::Loader::load<mapeditor::PlayEditorClassificationConfig>(copyOf(data, size), n);
+    x::Loader::load<petfight::PveStageConfig>(copyOf(data, size), n);
+    x::Loader::load<petfight::StagePetGroupConfig>(copyOf(data, size), n);
+    x::Loader::load<Role::RoomRankRewardConfig>(copyOf(data, size), n);
+    x::Loader::load<Role::ScoreRewardConfig>(copyOf(data, size), n);
+    x::TableConfigs::finishLoad();
+
+    x::DataLine reward(data, n, 0);
+    Role::RewardModule::load(reward);
+    x::DataLine guild(data, n, 0);
+    guild::GuildModule::load(guild);
+
+    x::Loader::cleanup();
+    x::MultiLanguage::clearData();
+    x::TableConfigs::releaseAllForTesting();
+    return 0;
+}
