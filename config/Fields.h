@@ -159,6 +159,15 @@ void kinds::link_to<T>::read(L& l, type& v) {
     v = resolve != nullptr ? resolve(id) : nullptr;
 }
 
+// A module value replaced by a reload is parked, not destroyed: readers keep pointers into
+// module lists and nested records for as long as they like, as they do into table records.
+template <class T>
+void replaceKeepingOld(T& slot, T&& fresh) {
+    static std::vector<std::unique_ptr<T>> retired;
+    retired.push_back(std::make_unique<T>(std::move(slot)));
+    slot = std::move(fresh);
+}
+
 template <class K>
 using FieldType = typename K::type;
 

@@ -37,7 +37,7 @@ using namespace ::zeph::xconf::kinds;
 #define XCONF_READ_TEMP_(name, ...)                       \
     ::zeph::xconf::FieldType<__VA_ARGS__> xconf_##name{}; \
     ::zeph::xconf::readField<__VA_ARGS__>(l, xconf_##name);
-#define XCONF_COMMIT_(name, ...) name = std::move(xconf_##name);
+#define XCONF_COMMIT_(name, ...) ::zeph::xconf::replaceKeepingOld(name, std::move(xconf_##name));
 
 // Members and reads of one record; BASE_READ runs first (a base class's fields).
 #define XCONF_BODY_(BASE_READ, ...)               \
