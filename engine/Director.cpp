@@ -187,6 +187,7 @@ void Director::mainLoop(float dt) {
         runningScene_->visit(renderer_, AffineTransform::identity());
         runningScene_->release();
     }
+    eventDispatcher_.dispatchCustomEvent(kEventAfterDraw);
     AutoreleasePool::getInstance().clear();
 }
 

@@ -53,6 +53,8 @@ enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedHeight, FixedWid
 class Director {
 public:
     static Director& getInstance();
+    // Custom event sent after each frame's render pass.
+    static constexpr const char* kEventAfterDraw = "director_after_draw";
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
@@ -87,7 +89,8 @@ public:
     // Input from outside the frame (a host thread) waits here for the next frame's event step.
     void postInput(std::function<void(EventDispatcher&)> input);
 
-    // One frame: scene switch, scheduler, actions, queued input, render pass, autorelease drain.
+    // One frame: scene switch, scheduler, actions, queued input, render pass, the after-draw
+    // event, autorelease drain.
     void mainLoop(float dt);
     unsigned long long getTotalFrames() const { return totalFrames_; }
     float getDeltaTime() const { return deltaTime_; }

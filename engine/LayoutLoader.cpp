@@ -390,7 +390,8 @@ Timeline* buildTimeline(const Json& doc) {
 }
 
 bool parse(const std::string& json, const std::string& source, rapidjson::Document& doc) {
-    doc.Parse(json.c_str(), json.size());
+    // Iterative: a deeply nested hostile file must not exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (doc.HasParseError()) {
         engine::log("LayoutLoader: %s is not valid JSON at offset %zu: %s", source.c_str(),
                     doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));

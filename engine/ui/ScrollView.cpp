@@ -449,10 +449,12 @@ void PageView::scrollToPage(long index, float seconds) {
 void PageView::onDragEnded() {
     float w = getContentSize().width;
     if (w <= 0.f || pages_.empty()) return;
-    float shown = -getInnerContainerPosition().x / w;  // fractional page in view
+    // How far the current page has been dragged, in units; positive towards the next page.
+    float dragged = -getInnerContainerPosition().x - w * static_cast<float>(current_);
+    float threshold = useThreshold_ ? threshold_ : w * 0.25f;
     long target = current_;
-    if (shown > static_cast<float>(current_) + 0.25f) target = current_ + 1;
-    if (shown < static_cast<float>(current_) - 0.25f) target = current_ - 1;
+    if (dragged > threshold) target = current_ + 1;
+    if (dragged < -threshold) target = current_ - 1;
     target = std::clamp(target, 0L, static_cast<long>(pages_.size()) - 1);
     scrollToPage(target);
 }

@@ -123,6 +123,9 @@ public:
     float getItemsMargin() const { return margin_; }
     void setGravity(Gravity g);
     void doLayout() override;
+    void forceDoLayout() { doLayout(); }
+    // Lays the items out again before the next render.
+    void requestDoLayout() { dirty_ = true; }
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
 protected:
@@ -139,7 +142,8 @@ private:
     bool dirty_ = true;
 };
 
-// Horizontal pages of the view's size; a drag over a quarter of the width turns the page.
+// Horizontal pages of the view's size; a drag over a quarter of the width (or over the custom
+// threshold when one is set) turns the page.
 class PageView : public ScrollView {
 public:
     enum class EventType { Turning };
@@ -159,6 +163,11 @@ public:
     void setCurrentPageIndex(long index);
     void scrollToPage(long index, float seconds = 0.3f);
     void addEventListener(PageCallback cb) { pageCallback_ = std::move(cb); }
+    void setCustomScrollThreshold(float t) {
+        threshold_ = t;
+        useThreshold_ = true;
+    }
+    void setUsingCustomScrollThreshold(bool on) { useThreshold_ = on; }
     void setContentSize(const Size& s) override;
 
 protected:
@@ -170,6 +179,8 @@ private:
     void turnTo(long index);
     std::vector<Widget*> pages_;  // owned through the inner container
     long current_ = -1;
+    float threshold_ = 0.f;
+    bool useThreshold_ = false;
     PageCallback pageCallback_;
 };
 

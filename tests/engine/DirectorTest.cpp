@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/Actions.h"
 
 using namespace engine;
 
@@ -64,8 +65,14 @@ TEST_F(DirectorTest, FrameRunsSchedulerThenActionsThenInputThenRender) {
     auto* scene = startScene();
     std::vector<std::string> log;
     scene->schedule([&](float) { log.push_back("scheduler"); }, "s");
+    auto* actor = Node::create();
+    scene->addChild(actor);
+    actor->runAction(CallFunc::create([&] { log.push_back("action"); }));
     director().postInput([&](EventDispatcher&) { log.push_back("input"); });
+    director().getEventDispatcher().addCustomEventListener(Director::kEventAfterDraw, [&](EventCustom*) {
+        log.push_back(std::string("after draw, rendered ") + (actor->isRenderedInLastFrame() ? "yes" : "no"));
+    });
     director().mainLoop(0.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"scheduler", "input"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"scheduler", "action", "input", "after draw, rendered yes"}));
     EXPECT_EQ(director().getTotalFrames(), 2u);
 }

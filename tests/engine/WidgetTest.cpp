@@ -316,6 +316,20 @@ TEST_F(WidgetTest, PageViewTurnsOnAQuarterDrag) {
     EXPECT_EQ(turns, 1);
     frames(2, 0.3f);
     EXPECT_FLOAT_EQ(pv->getInnerContainerPosition().x, -400);
+    // A custom threshold of 80: a drag of 70 falls back, one of 90 turns.
+    pv->setCustomScrollThreshold(80);
+    input().touchBegan(1, Vec2(300, 100));
+    input().touchMoved(1, Vec2(230, 100));
+    input().touchEnded(1, Vec2(230, 100));
+    frames(2, 0.3f);
+    EXPECT_EQ(pv->getCurrentPageIndex(), 1);
+    EXPECT_FLOAT_EQ(pv->getInnerContainerPosition().x, -400);
+    input().touchBegan(1, Vec2(300, 100));
+    input().touchMoved(1, Vec2(210, 100));
+    input().touchEnded(1, Vec2(210, 100));
+    EXPECT_EQ(pv->getCurrentPageIndex(), 2);
+    frames(2, 0.3f);
+    EXPECT_EQ(turns, 2);
     pv->removePageAtIndex(2);
     pv->removePageAtIndex(1);
     EXPECT_EQ(pv->getCurrentPageIndex(), 0);
