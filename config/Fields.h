@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/Decoder.h"
@@ -86,10 +87,7 @@ template <class T>
 struct link_to {
     using type = const T*;
     template <class L>
-    static void read(L& l, type& v) {
-        const int id = Decoder::decodeInt(l);
-        v = static_cast<const T*>(TableConfigs::getConfById(T::runtime_typeid(), id));
-    }
+    static void read(L& l, type& v);
 };
 
 // A nested record after a presence marker: null when absent.
@@ -132,6 +130,34 @@ struct array {
 };
 
 }  // namespace kinds
+
+// How a link reaches its target's table. The target's XCONF_LOAD, where its class is
+// complete, sets it; so a record may link to a class that its package only declares (a
+// table of another package, or of one not built). Until it is set the target has no
+// records, and the link reads as null, as for an id without a row.
+template <class T>
+inline const T* (*linkResolver)(int id) = nullptr;
+
+template <class T>
+const T* resolveLink(int id) {
+    return static_cast<const T*>(TableConfigs::getConfById(T::runtime_typeid(), id));
+}
+
+template <class T>
+bool registerLinkTarget() {
+    if constexpr (std::is_base_of_v<IdConf, T> && requires { T::runtime_typeid(); }) {
+        linkResolver<T> = &resolveLink<T>;
+    }
+    return true;
+}
+
+template <class T>
+template <class L>
+void kinds::link_to<T>::read(L& l, type& v) {
+    const int id = Decoder::decodeInt(l);
+    const auto resolve = linkResolver<T>;
+    v = resolve != nullptr ? resolve(id) : nullptr;
+}
 
 template <class K>
 using FieldType = typename K::type;

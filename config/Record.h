@@ -130,5 +130,10 @@ public:                                                                         
 
 // The load of a declared class; one line per class in the package's .cpp, which includes
 // the headers of every class the package links to.
-#define XCONF_LOAD(Class) \
-    void Class::load(::zeph::xconf::DataLine& l) { xconf_read(l); }
+// For a table class it also makes links to the class resolve.
+#define XCONF_CAT2_(a, b) a##b
+#define XCONF_CAT_(a, b) XCONF_CAT2_(a, b)
+#define XCONF_LOAD(Class)                                                  \
+    void Class::load(::zeph::xconf::DataLine& l) { xconf_read(l); }        \
+    [[maybe_unused]] static const bool XCONF_CAT_(xconf_link_, __LINE__) = \
+        ::zeph::xconf::registerLinkTarget<Class>();

@@ -1,9 +1,19 @@
 #include "config/Packages.h"
 #include "config/XconfDefinition.h"
+#include "config/shop/ShopRecords.h"
 
 namespace config::shop {
 
-// No record class of this package is built yet: its tables are skipped at load.
-void registerTables(TableDispatch& d) {}
+XCONF_LOAD(ShopConfig)
+XCONF_LOAD(ShopMainDailyPrizeConfig)
+XCONF_LOAD(EggSysBoxRewardConfig)
+XCONF_LOAD(EggSysFirstOpenConfig)
+
+void registerTables(TableDispatch& d) {
+    d.table<ShopConfig>();
+    d.table<ShopMainDailyPrizeConfig>();
+    d.table<EggSysBoxRewardConfig>();
+    d.table<EggSysFirstOpenConfig>();
+}
 
 }  // namespace config::shop

@@ -1,9 +1,11 @@
 #include "config/Packages.h"
 #include "config/XconfDefinition.h"
+#include "config/vip/VipRecords.h"
 
 namespace config::vip {
 
-// No record class of this package is built yet: its tables are skipped at load.
-void registerTables(TableDispatch& d) {}
+XCONF_LOAD(VipConfig)
+
+void registerTables(TableDispatch& d) { d.table<VipConfig>(); }
 
 }  // namespace config::vip

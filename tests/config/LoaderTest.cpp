@@ -14,6 +14,7 @@ namespace loadertest {
 using namespace zeph::xconf::kinds;
 
 struct Second;
+struct Elsewhere;  // declared only, as a table of a package not built
 
 // clang-format off
 struct First : zeph::xconf::IdConf {
@@ -27,6 +28,12 @@ struct Second : zeph::xconf::IdConf {
         (Back, link_to<First>),
         (Many, list<link_to<First>>),
         (Flag, boolean))
+};
+
+struct Outward : zeph::xconf::IdConf {
+    XCONF_TABLE_KEYED(Outward, 1006, "test.Outward",
+        (Away, link_to<Elsewhere>),
+        (Home, link_to<First>))
 };
 
 // A base with shared leading fields and no table, and two tables on it.
@@ -63,6 +70,7 @@ XCONF_LOAD(Parent)
 XCONF_LOAD(Child::Part)
 XCONF_LOAD(Child::PartExt)
 XCONF_LOAD(Child)
+XCONF_LOAD(Outward)
 
 }  // namespace loadertest
 
@@ -125,6 +133,18 @@ TEST_F(LoaderTest, LinksResolveWhateverTheFileOrder) {
     EXPECT_TRUE(s2->Many.empty());
     EXPECT_FALSE(s2->Flag);
     EXPECT_EQ(f10->PendingLine, nullptr);
+}
+
+TEST_F(LoaderTest, ALinkToAClassNoPackageLoadsReadsItsIdAndStaysNull) {
+    split<First>("10 - 1 \n");
+    split<Outward>("1 10 10 \n");
+    auto c = finish();
+    EXPECT_EQ(c.loaded, 2);
+    EXPECT_EQ(c.malformed, 0);
+    const Outward* o = TableConfigs::get<Outward>(1);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->Away, nullptr);
+    EXPECT_EQ(o->Home, TableConfigs::get<First>(10));
 }
 
 TEST_F(LoaderTest, RecordsWithTooFewOrTooManyFieldsAreReportedAndSkipped) {

@@ -1,0 +1,158 @@
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/Action.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Element* e = find(target);
+    if (!e) {
+        auto owned = std::make_unique<Element>();
+        owned->target = target;
+        owned->paused = paused;
+        target->retain();
+        e = owned.get();
+        elements_.push_back(std::move(owned));
+        index_[target] = e;
+    }
+    if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) return;
+    action->retain();
+    e->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::detach(Element* e, size_t i) {
+    Action* a = e->actions[i];
+    if (!a) return;
+    e->actions[i] = nullptr;
+    a->stop();
+    a->release();
+    if (updating_ == 0) compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Node* target = action->getOriginalTarget();
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i) {
+        if (e->actions[i] == action) {
+            detach(e, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i) {
+        if (e->actions[i] && e->actions[i]->getTag() == tag) {
+            detach(e, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    ++updating_;
+    for (size_t i = 0; i < e->actions.size(); ++i) {
+        if (e->actions[i] && e->actions[i]->getTag() == tag) detach(e, i);
+    }
+    --updating_;
+    compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    ++updating_;
+    for (size_t i = 0; i < e->actions.size(); ++i) detach(e, i);
+    --updating_;
+    compact();
+}
+
+void ActionManager::removeAllActions() {
+    ++updating_;
+    for (size_t k = 0; k < elements_.size(); ++k) {
+        Element* e = elements_[k].get();
+        for (size_t i = 0; i < e->actions.size(); ++i) detach(e, i);
+    }
+    --updating_;
+    compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    Element* e = find(target);
+    if (!e) return nullptr;
+    for (Action* a : e->actions) {
+        if (a && a->getTag() == tag) return a;
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* e = find(target);
+    if (!e) return 0;
+    return static_cast<size_t>(
+        std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    ++updating_;
+    for (size_t k = 0; k < elements_.size(); ++k) {
+        Element* e = elements_[k].get();
+        if (e->paused) continue;
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            Action* a = e->actions[i];
+            if (!a) continue;
+            a->retain();
+            a->step(dt);
+            // The step may have stopped this action (or all of the target's) already.
+            if (i < e->actions.size() && e->actions[i] == a && a->isDone()) detach(e, i);
+            a->release();
+        }
+    }
+    --updating_;
+    compact();
+}
+
+void ActionManager::compact() {
+    if (updating_ > 0) return;
+    std::vector<Node*> released;
+    for (auto& owned : elements_) {
+        Element* e = owned.get();
+        std::erase(e->actions, nullptr);
+        if (e->actions.empty()) {
+            index_.erase(e->target);
+            released.push_back(e->target);
+            owned.reset();
+        }
+    }
+    std::erase_if(elements_, [](const auto& e) { return !e; });
+    // Last: a released target may be destroyed, and its destructor calls back in here.
+    for (Node* n : released) n->release();
+}
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#include "engine/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+void Renderer::beginFrame(unsigned long long frame) {
+    frame_ = frame;
+    records_.clear();
+}
+
+void Renderer::addDraw(const Node* node, const AffineTransform& transform) {
+    Size s = node->getContentSize();
+    records_.push_back({node->getKind(), node->getName(),
+                        transform.applyToRect(Rect(0, 0, s.width, s.height)), isForceBatching()});
+}
+
+std::vector<std::string> Renderer::getDrawOrder() const {
+    std::vector<std::string> out;
+    out.reserve(records_.size());
+    for (const auto& r : records_) out.push_back(r.name);
+    return out;
+}
+
+Director& Director::getInstance() {
+    // Never destroyed, so nodes released at exit still find their scheduler and dispatcher.
+    static Director* d = new Director();
+    return *d;
+}
+
+Director::Director() { updateDesignResolution(); }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (runningScene_ || !sceneStack_.empty()) {
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (sceneStack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    scene->retain();
+    Scene* old = sceneStack_.back();
+    sceneStack_.back() = scene;
+    old->release();
+    nextScene_ = scene;
+    cleanupOutgoing_ = true;
+    switchPending_ = true;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    sceneStack_.push_back(scene);
+    nextScene_ = scene;
+    cleanupOutgoing_ = false;
+    switchPending_ = true;
+}
+
+void Director::popScene() {
+    if (sceneStack_.empty()) return;
+    Scene* top = sceneStack_.back();
+    sceneStack_.pop_back();
+    top->release();
+    cleanupOutgoing_ = true;
+    nextScene_ = sceneStack_.empty() ? nullptr : sceneStack_.back();
+    switchPending_ = true;
+}
+
+void Director::switchScene() {
+    Scene* incoming = nextScene_;
+    nextScene_ = nullptr;
+    switchPending_ = false;
+    if (incoming == runningScene_) return;
+    if (Scene* out = runningScene_) {
+        runningScene_ = nullptr;
+        out->onExitTransitionDidStart();
+        out->onExit();
+        if (cleanupOutgoing_) out->cleanup();
+        out->release();
+    }
+    runningScene_ = incoming;
+    if (incoming) {
+        incoming->retain();
+        incoming->onEnter();
+        incoming->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+    updateDesignResolution();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    requestedDesign_ = Size(width, height);
+    policy_ = policy;
+    updateDesignResolution();
+}
+
+void Director::updateDesignResolution() {
+    designSize_ = requestedDesign_;
+    if (designSize_.width <= 0.f || designSize_.height <= 0.f || frameSize_.width <= 0.f ||
+        frameSize_.height <= 0.f) {
+        scaleX_ = scaleY_ = 1.f;
+        return;
+    }
+    scaleX_ = frameSize_.width / designSize_.width;
+    scaleY_ = frameSize_.height / designSize_.height;
+    switch (policy_) {
+        case ResolutionPolicy::ExactFit:
+            break;
+        case ResolutionPolicy::NoBorder:
+            scaleX_ = scaleY_ = std::max(scaleX_, scaleY_);
+            break;
+        case ResolutionPolicy::ShowAll:
+            scaleX_ = scaleY_ = std::min(scaleX_, scaleY_);
+            break;
+        case ResolutionPolicy::FixedHeight:
+            scaleX_ = scaleY_;
+            designSize_.width = std::ceil(frameSize_.width / scaleX_);
+            break;
+        case ResolutionPolicy::FixedWidth:
+            scaleY_ = scaleX_;
+            designSize_.height = std::ceil(frameSize_.height / scaleY_);
+            break;
+    }
+}
+
+Size Director::getVisibleSize() const {
+    if (policy_ == ResolutionPolicy::NoBorder) {
+        return Size(frameSize_.width / scaleX_, frameSize_.height / scaleY_);
+    }
+    return designSize_;
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    if (policy_ == ResolutionPolicy::NoBorder) {
+        Size v = getVisibleSize();
+        return Vec2((designSize_.width - v.width) / 2.f, (designSize_.height - v.height) / 2.f);
+    }
+    return Vec2();
+}
+
+Vec2 Director::convertToGL(const Vec2& p) const {
+    // The design area is centred in the frame under the show-all policy (and overhangs under no-border).
+    float offX = (frameSize_.width - designSize_.width * scaleX_) / 2.f;
+    float offY = (frameSize_.height - designSize_.height * scaleY_) / 2.f;
+    float x = (p.x - offX) / scaleX_;
+    float yFromTop = (p.y - offY) / scaleY_;
+    return Vec2(x, designSize_.height - yFromTop);
+}
+
+void Director::postInput(std::function<void(EventDispatcher&)> input) {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    inputQueue_.push_back(std::move(input));
+}
+
+void Director::mainLoop(float dt) {
+    deltaTime_ = dt;
+    if (switchPending_) switchScene();
+    if (!paused_) {
+        scheduler_.update(dt);
+        actionManager_.update(dt * scheduler_.getTimeScale());
+    }
+    std::vector<std::function<void(EventDispatcher&)>> input;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        input.swap(inputQueue_);
+    }
+    for (auto& fn : input) fn(eventDispatcher_);
+
+    ++totalFrames_;
+    renderer_.beginFrame(totalFrames_);
+    if (runningScene_) {
+        runningScene_->retain();
+        runningScene_->visit(renderer_, AffineTransform::identity());
+        runningScene_->release();
+    }
+    eventDispatcher_.dispatchCustomEvent(kEventAfterDraw);
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::reset() {
+    nextScene_ = nullptr;
+    switchPending_ = false;
+    if (Scene* s = runningScene_) {
+        runningScene_ = nullptr;
+        s->onExitTransitionDidStart();
+        s->onExit();
+        s->cleanup();
+        s->release();
+    }
+    std::vector<Scene*> stack;
+    stack.swap(sceneStack_);
+    for (Scene* s : stack) s->release();
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        inputQueue_.clear();
+    }
+    eventDispatcher_.cancelAllTouches();
+    // Draining may free nodes whose destructors queue more releases; repeat until empty.
+    for (int i = 0; i < 64 && AutoreleasePool::getInstance().size() > 0; ++i)
+        AutoreleasePool::getInstance().clear();
+    actionManager_.removeAllActions();
+    scheduler_.unscheduleAll();
+    eventDispatcher_.removeAllEventListeners();
+    scheduler_.setTimeScale(1.f);
+    totalFrames_ = 0;
+    deltaTime_ = 0.f;
+    paused_ = false;
+    renderer_.beginFrame(0);
+}
+
+}  // namespace engine

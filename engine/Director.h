@@ -1,0 +1,138 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/ActionManager.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scheduler.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+// Records what a render pass would draw, in draw order.
+class Renderer {
+public:
+    struct DrawRecord {
+        std::string kind;
+        std::string name;
+        Rect worldBox;
+        bool batched;
+    };
+
+    void beginFrame(unsigned long long frame);
+    unsigned long long getFrame() const { return frame_; }
+    void addDraw(const Node* node, const AffineTransform& transform);
+    const std::vector<DrawRecord>& getDrawRecords() const { return records_; }
+    // The names of the drawn nodes, in draw order.
+    std::vector<std::string> getDrawOrder() const;
+
+    // Draws between enter and leave are batched together whatever their state.
+    void enterForceBatch() { ++forceBatch_; }
+    void leaveForceBatch() {
+        if (forceBatch_ > 0) --forceBatch_;
+    }
+    bool isForceBatching() const { return forceBatch_ > 0; }
+
+private:
+    unsigned long long frame_ = 0;
+    int forceBatch_ = 0;
+    std::vector<DrawRecord> records_;
+};
+
+// How the design resolution maps onto the frame (the device screen).
+enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedHeight, FixedWidth };
+
+// Owns the running scene and the frame loop.
+class Director {
+public:
+    static Director& getInstance();
+    // Custom event sent after each frame's render pass.
+    static constexpr const char* kEventAfterDraw = "director_after_draw";
+
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actionManager_; }
+    EventDispatcher& getEventDispatcher() { return eventDispatcher_; }
+    Renderer& getRenderer() { return renderer_; }
+
+    // Scene changes take effect at the start of the next frame: the outgoing scene gets its
+    // exit hooks (and cleanup unless it stays on the stack), then the incoming one its enter hooks.
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return runningScene_; }
+    size_t getSceneStackSize() const { return sceneStack_.size(); }
+
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // The design resolution after the policy (fixed-width and fixed-height policies adjust it).
+    const Size& getWinSize() const { return designSize_; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // A point of the frame in pixels, origin at the top left, to design units, origin at the bottom left.
+    Vec2 convertToGL(const Vec2& framePoint) const;
+
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+
+    // Input from outside the frame (a host thread) waits here for the next frame's event step.
+    void postInput(std::function<void(EventDispatcher&)> input);
+
+    // One frame: scene switch, scheduler, actions, queued input, render pass, the after-draw
+    // event, autorelease drain.
+    void mainLoop(float dt);
+    unsigned long long getTotalFrames() const { return totalFrames_; }
+    float getDeltaTime() const { return deltaTime_; }
+
+    // While paused, the scheduler and actions stand still; input and rendering go on.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+
+    // Ends every scene and drops all schedules, actions, listeners and pooled objects.
+    void reset();
+
+private:
+    Director();
+    void switchScene();
+    void updateDesignResolution();
+
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    EventDispatcher eventDispatcher_;
+    Renderer renderer_;
+
+    std::vector<Scene*> sceneStack_;  // retained
+    Scene* runningScene_ = nullptr;   // retained
+    Scene* nextScene_ = nullptr;
+    bool cleanupOutgoing_ = true;
+    bool switchPending_ = false;
+
+    Size frameSize_{1334.f, 750.f};
+    Size requestedDesign_{1334.f, 750.f};
+    Size designSize_{1334.f, 750.f};
+    ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
+    float scaleX_ = 1.f;
+    float scaleY_ = 1.f;
+    double animationInterval_ = 1.0 / 60.0;
+
+    std::mutex inputMutex_;
+    std::vector<std::function<void(EventDispatcher&)>> inputQueue_;
+
+    unsigned long long totalFrames_ = 0;
+    float deltaTime_ = 0.f;
+    bool paused_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/EventListener.h"
+
+namespace engine {
+
+class Node;
+
+// Delivers touches, keys and custom events to listeners. Order: fixed priorities below 0
+// (lowest first), then listeners bound to nodes of the running scene, the node drawn on top
+// first, then fixed priorities above 0. A listener bound to a node that is not running is
+// skipped. Listeners added while an event is delivered get the next event, not that one.
+class EventDispatcher {
+public:
+    EventDispatcher() = default;
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // A priority of 0 is reserved for scene-graph listeners and is refused.
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    EventListenerCustom* addCustomEventListener(const std::string& name,
+                                                std::function<void(EventCustom*)> cb);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeCustomEventListeners(const std::string& name);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+    size_t getListenerCount() const { return listeners_.size(); }
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+    void dispatchKey(KeyCode code, bool pressed);
+
+    // Touch input, in design units with the origin at the bottom left.
+    void touchBegan(int id, const Vec2& location, float force = 0.f, float maxForce = 0.f);
+    void touchMoved(int id, const Vec2& location, float force = 0.f, float maxForce = 0.f);
+    void touchEnded(int id, const Vec2& location);
+    void touchCancelled(int id, const Vec2& location);
+    // Ends every touch in progress as cancelled (e.g. when the scene changes).
+    void cancelAllTouches();
+
+private:
+    std::vector<EventListener*> ordered(EventListener::Type type) const;
+    void dispatchTouch(EventTouch::Phase phase, Touch* touch);
+    void unregister(EventListener* l);
+
+    std::vector<EventListener*> listeners_;    // each retained
+    std::unordered_map<int, Touch*> touches_;  // retained
+    unsigned long long nextOrder_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace engine

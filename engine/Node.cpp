@@ -1,0 +1,487 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+unsigned long long g_nextArrival = 1;
+
+float toRadians(float deg) { return deg * static_cast<float>(std::numbers::pi) / 180.f; }
+
+// Retains a copy of a child list so that hooks may change the tree while it is walked.
+struct ChildSnapshot {
+    std::vector<Node*> list;
+    explicit ChildSnapshot(const std::vector<Node*>& kids) : list(kids) {
+        for (auto* k : list) k->retain();
+    }
+    ~ChildSnapshot() {
+        for (auto* k : list) k->release();
+    }
+};
+}  // namespace
+
+const std::string Node::kKeepName = "\x01keep";
+
+Node* Node::create() { return createObject<Node>(); }
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    children_.clear();
+    if (userObject_) userObject_->release();
+    Director& d = Director::getInstance();
+    d.getScheduler().unscheduleAllForTarget(this);
+    d.getActionManager().removeAllActionsFromTarget(this);
+    d.getEventDispatcher().removeEventListenersForTarget(this);
+}
+
+void Node::insertChild(Node* child) {
+    child->orderOfArrival_ = g_nextArrival++;
+    auto pos = std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+        return a->localZOrder_ < b->localZOrder_;
+    });
+    children_.insert(pos, child);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag, const std::string& name) {
+    if (!child) return;
+    if (child->parent_) {
+        engine::log("Node: '%s' already has a parent; not added to '%s'", child->name_.c_str(),
+                    name_.c_str());
+        return;
+    }
+    if (child == this) return;
+    child->retain();
+    if (localZOrder != kKeep) child->localZOrder_ = localZOrder;
+    if (tag != kKeep) child->tag_ = tag;
+    if (&name != &kKeepName) child->name_ = name;
+    child->parent_ = this;
+    insertChild(child);
+    if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+    if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+    onChildrenChanged();
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : children_) {
+        if (c->name_ == name) return c;
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : children_) {
+        if (c->tag_ == tag) return c;
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByPath(const std::string& path) const {
+    const Node* cur = this;
+    size_t start = 0;
+    while (cur && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (seg.empty()) return nullptr;
+        cur = cur->getChildByName(seg);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Node*>(cur == this ? nullptr : cur);
+}
+
+Scene* Node::getScene() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    child->retain();
+    if (child->running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    // The exit hooks may have moved the child already.
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) {
+        children_.erase(it);
+        child->parent_ = nullptr;
+        child->release();
+    }
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    detachChild(child, cleanup);
+    onChildrenChanged();
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    removeChild(getChildByName(name), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    ChildSnapshot snap(children_);
+    for (Node* c : snap.list) {
+        if (c->parent_ == this) detachChild(c, cleanup);
+    }
+    onChildrenChanged();
+}
+
+void Node::setLocalZOrder(int z) {
+    if (parent_) {
+        parent_->reorderChild(this, z);
+    } else {
+        localZOrder_ = z;
+    }
+}
+
+void Node::reorderChild(Node* child, int z) {
+    if (!child || child->parent_ != this) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    child->localZOrder_ = z;
+    insertChild(child);
+}
+
+void Node::setUserObject(Ref* obj) {
+    if (obj) obj->retain();
+    Ref* old = userObject_;
+    userObject_ = obj;
+    if (old) old->release();
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    opacity_ = opacity;
+    uint8_t parentOpacity = 255;
+    if (parent_ && parent_->cascadeOpacity_) parentOpacity = parent_->displayedOpacity_;
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+    if (cascadeOpacity_) {
+        for (Node* c : children_) c->updateDisplayedOpacity(displayedOpacity_);
+    }
+}
+
+void Node::setCascadeOpacityEnabled(bool on) {
+    cascadeOpacity_ = on;
+    for (Node* c : children_) c->updateDisplayedOpacity(on ? displayedOpacity_ : 255);
+}
+
+void Node::setColor(const Color3B& color) {
+    color_ = color;
+    Color3B parentColor = Color3B::white();
+    if (parent_ && parent_->cascadeColor_) parentColor = parent_->displayedColor_;
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& p) {
+    displayedColor_ =
+        Color3B(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
+                static_cast<uint8_t>(color_.b * p.b / 255));
+    if (cascadeColor_) {
+        for (Node* c : children_) c->updateDisplayedColor(displayedColor_);
+    }
+}
+
+void Node::setCascadeColorEnabled(bool on) {
+    cascadeColor_ = on;
+    for (Node* c : children_) c->updateDisplayedColor(on ? displayedColor_ : Color3B::white());
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    // parent = position (+ anchor when ignoring it) + R * K * S * (p - anchor)
+    Vec2 ap = getAnchorPointInPoints();
+    float r = toRadians(rotation_);
+    float cr = std::cos(r), sr = std::sin(r);
+    // Clockwise rotation.
+    AffineTransform rot{cr, -sr, sr, cr, 0.f, 0.f};
+    AffineTransform skew{1.f, std::tan(toRadians(skewY_)), std::tan(toRadians(skewX_)), 1.f, 0.f, 0.f};
+    AffineTransform scale{scaleX_, 0.f, 0.f, scaleY_, 0.f, 0.f};
+    AffineTransform m = rot.concat(skew).concat(scale);
+    Vec2 base = ignoreAnchor_ ? position_ + ap : position_;
+    Vec2 moved = m.apply(-ap);
+    m.tx = base.x + moved.x;
+    m.ty = base.y + moved.y;
+    return m;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform().concat(t);
+    return t;
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& p) const { return getNodeToWorldTransform().apply(p); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& p) const { return getWorldToNodeTransform().apply(p); }
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& p) const {
+    return convertToWorldSpace(p + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& p) const {
+    return convertToNodeSpace(p) - getAnchorPointInPoints();
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+Rect Node::getWorldBoundingBox() const {
+    return getNodeToWorldTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+void Node::onEnter() {
+    if (onEnterCallback_) {
+        auto cb = onEnterCallback_;
+        cb();
+    }
+    running_ = true;
+    {
+        ChildSnapshot snap(children_);
+        for (Node* c : snap.list) {
+            if (c->parent_ == this && !c->running_) c->onEnter();
+        }
+    }
+    resume();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    ChildSnapshot snap(children_);
+    for (Node* c : snap.list) {
+        if (c->parent_ == this) c->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::onExitTransitionDidStart() {
+    ChildSnapshot snap(children_);
+    for (Node* c : snap.list) {
+        if (c->parent_ == this) c->onExitTransitionDidStart();
+    }
+}
+
+void Node::onExit() {
+    if (onExitCallback_) {
+        auto cb = onExitCallback_;
+        cb();
+    }
+    pause();
+    running_ = false;
+    ChildSnapshot snap(children_);
+    for (Node* c : snap.list) {
+        if (c->parent_ == this && c->running_) c->onExit();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    ChildSnapshot snap(children_);
+    for (Node* c : snap.list) c->cleanup();
+}
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    Director::getInstance().getScheduler().scheduleUpdate(this, priority, !running_,
+                                                          [this](float dt) { update(dt); });
+}
+
+void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
+
+void Node::schedule(std::function<void(float)> cb, float interval, const std::string& key) {
+    Director::getInstance().getScheduler().schedule(std::move(cb), this, interval, !running_, key);
+}
+
+void Node::schedule(std::function<void(float)> cb, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    Director::getInstance().getScheduler().schedule(std::move(cb), this, interval, repeat, delay, !running_,
+                                                    key);
+}
+
+void Node::scheduleOnce(std::function<void(float)> cb, float delay, const std::string& key) {
+    Director::getInstance().getScheduler().schedule(std::move(cb), this, 0.f, 0, delay, !running_, key);
+}
+
+void Node::unschedule(const std::string& key) {
+    Director::getInstance().getScheduler().unschedule(key, this);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    return Director::getInstance().getScheduler().isScheduled(key, this);
+}
+
+void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+
+void Node::pause() {
+    Director& d = Director::getInstance();
+    d.getScheduler().pauseTarget(this);
+    d.getActionManager().pauseTarget(this);
+    d.getEventDispatcher().pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+    Director& d = Director::getInstance();
+    d.getScheduler().resumeTarget(this);
+    d.getActionManager().resumeTarget(this);
+    d.getEventDispatcher().resumeEventListenersForTarget(this);
+}
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    Director::getInstance().getActionManager().addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { Director::getInstance().getActionManager().removeAction(action); }
+
+void Node::stopActionByTag(int tag) {
+    Director::getInstance().getActionManager().removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag) {
+    Director::getInstance().getActionManager().removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return Director::getInstance().getActionManager().getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    return Director::getInstance().getActionManager().getNumberOfRunningActionsInTarget(this);
+}
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
+    if (checkInRenderRect()) {
+        draw(renderer, world);
+        lastRenderedFrame_ = renderer.getFrame();
+    }
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+}
+
+void Node::draw(Renderer& renderer, const AffineTransform& transform) { renderer.addDraw(this, transform); }
+
+bool Node::isRenderedInLastFrame() const {
+    unsigned long long f = Director::getInstance().getRenderer().getFrame();
+    return f != 0 && lastRenderedFrame_ == f;
+}
+
+void Node::copyProperties(const Node* s) {
+    name_ = s->name_;
+    tag_ = s->tag_;
+    stringTag_ = s->stringTag_;
+    setUserObject(s->userObject_);
+    userData_ = s->userData_;
+    localZOrder_ = s->localZOrder_;
+    position_ = s->position_;
+    anchorPoint_ = s->anchorPoint_;
+    contentSize_ = s->contentSize_;
+    ignoreAnchor_ = s->ignoreAnchor_;
+    scaleX_ = s->scaleX_;
+    scaleY_ = s->scaleY_;
+    rotation_ = s->rotation_;
+    skewX_ = s->skewX_;
+    skewY_ = s->skewY_;
+    visible_ = s->visible_;
+    opacity_ = s->opacity_;
+    displayedOpacity_ = s->opacity_;
+    cascadeOpacity_ = s->cascadeOpacity_;
+    color_ = s->color_;
+    displayedColor_ = s->color_;
+    cascadeColor_ = s->cascadeColor_;
+}
+
+Node* Node::clone() const {
+    Node* copy = createCloneInstance();
+    if (!copy) return nullptr;
+    copy->copyProperties(this);
+    for (const Node* c : getChildren()) {
+        if (Node* cc = c->clone()) copy->addChild(cc, c->localZOrder_);
+    }
+    return copy;
+}
+
+namespace {
+std::string fmt(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+}  // namespace
+
+void Node::dumpInto(std::string& out, int depth) const {
+    std::string line(static_cast<size_t>(depth) * 2, ' ');
+    line += getKind();
+    if (!name_.empty()) line += " \"" + name_ + "\"";
+    if (tag_ != kInvalidTag) line += " tag=" + std::to_string(tag_);
+    if (localZOrder_ != 0) line += " z=" + std::to_string(localZOrder_);
+    line += " pos=(" + fmt(position_.x) + "," + fmt(position_.y) + ")";
+    if (contentSize_.width != 0.f || contentSize_.height != 0.f) {
+        line += " size=(" + fmt(contentSize_.width) + "," + fmt(contentSize_.height) + ")";
+    }
+    if (!visible_) line += " hidden";
+    describe(line);
+    out += line;
+    out += '\n';
+    for (const Node* c : children_) c->dumpInto(out, depth + 1);
+}
+
+std::string Node::dumpTree() const {
+    std::string out;
+    dumpInto(out, 0);
+    return out;
+}
+
+Scene* Scene::create() { return createObject<Scene>(); }
+
+bool Scene::init() {
+    setContentSize(Director::getInstance().getWinSize());
+    return true;
+}
+
+Layer* Layer::create() { return createObject<Layer>(); }
+
+bool Layer::init() {
+    setContentSize(Director::getInstance().getWinSize());
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,277 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Scene;
+class Touch;
+
+// A node of the scene graph. Parents own their children (one reference each); children are
+// kept in local z-order, equal z-orders in the order they were added or last reordered.
+class Node : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    static Node* create();
+    Node();
+    virtual bool init() { return true; }
+    ~Node() override;
+
+    // Kind shown by dumpTree(), e.g. "Node", "Button".
+    virtual const char* getKind() const { return "Node"; }
+
+    // --- tree ---
+    virtual void addChild(Node* child, int localZOrder, int tag, const std::string& name);
+    void addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0, kKeep, kKeepName); }
+    void addChild(Node* child, int localZOrder) { addChild(child, localZOrder, kKeep, kKeepName); }
+    void addChild(Node* child, int localZOrder, int tag) { addChild(child, localZOrder, tag, kKeepName); }
+    void addChild(Node* child, int localZOrder, const std::string& name) {
+        addChild(child, localZOrder, kKeep, name);
+    }
+
+    // Direct children only: layouts reuse names at different depths.
+    virtual Node* getChildByName(const std::string& name) const;
+    virtual Node* getChildByTag(int tag) const;
+    // "A/B/C": each segment a direct child by name of the previous one; null when any is missing.
+    Node* getChildByPath(const std::string& path) const;
+    template <class T>
+    T* getChildByPathAs(const std::string& path) const {
+        return dynamic_cast<T*>(getChildByPath(path));
+    }
+
+    // Containers with an inner node (scroll views) answer with the inner node's children.
+    virtual const std::vector<Node*>& getChildren() const { return children_; }
+    size_t getChildrenCount() const { return getChildren().size(); }
+    Node* getParent() const { return parent_; }
+    // The scene this node is in, or null.
+    Scene* getScene() const;
+
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+
+    // Moves the node behind its siblings of the same z-order.
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZOrder_; }
+    void reorderChild(Node* child, int localZOrder);
+
+    // --- identity ---
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const { return name_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setStringTag(const std::string& tag) { stringTag_ = tag; }
+    const std::string& getStringTag() const { return stringTag_; }
+    // Retained by the node.
+    void setUserObject(Ref* obj);
+    Ref* getUserObject() const { return userObject_; }
+    void setUserData(void* data) { userData_ = data; }
+    void* getUserData() const { return userData_; }
+
+    // --- geometry ---
+    virtual void setPosition(const Vec2& p) { position_ = p; }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position_; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    virtual void setAnchorPoint(const Vec2& a) { anchorPoint_ = a; }
+    const Vec2& getAnchorPoint() const { return anchorPoint_; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+    }
+    virtual void setContentSize(const Size& s) { contentSize_ = s; }
+    const Size& getContentSize() const { return contentSize_; }
+    // When set, the position is that of the bottom-left corner; rotation still turns about the anchor.
+    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+    virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
+    virtual void setScaleX(float s) { scaleX_ = s; }
+    virtual void setScaleY(float s) { scaleY_ = s; }
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Degrees, clockwise.
+    virtual void setRotation(float deg) { rotation_ = deg; }
+    float getRotation() const { return rotation_; }
+    void setSkewX(float deg) { skewX_ = deg; }
+    void setSkewY(float deg) { skewY_ = deg; }
+    float getSkewX() const { return skewX_; }
+    float getSkewY() const { return skewY_; }
+    virtual void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+
+    // --- opacity and colour; the displayed values include the parents' when cascading ---
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
+    void setCascadeOpacityEnabled(bool on);
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void setColor(const Color3B& color);
+    const Color3B& getColor() const { return color_; }
+    const Color3B& getDisplayedColor() const { return displayedColor_; }
+    void setCascadeColorEnabled(bool on);
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+
+    // --- transforms ---
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    // The same, with the anchor point as the node-space origin.
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    // The content rectangle in the parent's coordinates.
+    Rect getBoundingBox() const;
+    // The content rectangle in world coordinates.
+    Rect getWorldBoundingBox() const;
+
+    // --- lifecycle ---
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    // Stops actions and schedules of this node and its subtree.
+    virtual void cleanup();
+    bool isRunning() const { return running_; }
+    void setOnEnterCallback(std::function<void()> cb) { onEnterCallback_ = std::move(cb); }
+    void setOnExitCallback(std::function<void()> cb) { onExitCallback_ = std::move(cb); }
+
+    // --- scheduling (paused while the node is not running) ---
+    virtual void update(float dt) {}
+    void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    void schedule(std::function<void(float)> cb, const std::string& key) {
+        schedule(std::move(cb), 0.f, key);
+    }
+    void schedule(std::function<void(float)> cb, float interval, const std::string& key);
+    void schedule(std::function<void(float)> cb, float interval, unsigned repeat, float delay,
+                  const std::string& key);
+    void scheduleOnce(std::function<void(float)> cb, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+    // Pauses or resumes this node's schedules, actions and event listeners.
+    virtual void pause();
+    virtual void resume();
+
+    // --- actions ---
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // --- render pass ---
+    virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
+    virtual void draw(Renderer& renderer, const AffineTransform& transform);
+    // Whether the node lies inside the current render rectangle; a node that fails it is not drawn.
+    virtual bool checkInRenderRect() const { return true; }
+    bool isRenderedInLastFrame() const;
+
+    // --- copies ---
+    // A copy of this node's properties and of its subtree (not its actions or schedules).
+    Node* clone() const;
+
+    // A readable tree: one line per node, indented by depth.
+    std::string dumpTree() const;
+
+protected:
+    // A new, autoreleased, empty node of the same kind; clone() fills it in.
+    virtual Node* createCloneInstance() const { return Node::create(); }
+    virtual void copyProperties(const Node* source);
+    virtual void describe(std::string& line) const {}
+    // Called after a child was added or removed.
+    virtual void onChildrenChanged() {}
+
+private:
+    static constexpr int kKeep = -0x7ffffff1;
+    static const std::string kKeepName;
+
+    void insertChild(Node* child);
+    void detachChild(Node* child, bool cleanup);
+    void dumpInto(std::string& out, int depth) const;
+
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    int localZOrder_ = 0;
+    unsigned long long orderOfArrival_ = 0;
+
+    std::string name_;
+    int tag_ = kInvalidTag;
+    std::string stringTag_;
+    Ref* userObject_ = nullptr;
+    void* userData_ = nullptr;
+
+    Vec2 position_;
+    Vec2 anchorPoint_;
+    Size contentSize_;
+    bool ignoreAnchor_ = false;
+    float scaleX_ = 1.f;
+    float scaleY_ = 1.f;
+    float rotation_ = 0.f;
+    float skewX_ = 0.f;
+    float skewY_ = 0.f;
+    bool visible_ = true;
+
+    uint8_t opacity_ = 255;
+    uint8_t displayedOpacity_ = 255;
+    bool cascadeOpacity_ = false;
+    Color3B color_;
+    Color3B displayedColor_;
+    bool cascadeColor_ = false;
+
+    bool running_ = false;
+    unsigned long long lastRenderedFrame_ = 0;
+    std::function<void()> onEnterCallback_;
+    std::function<void()> onExitCallback_;
+};
+
+// The root of a running tree; sized to the design resolution.
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+    const char* getKind() const override { return "Scene"; }
+
+protected:
+    Node* createCloneInstance() const override { return Scene::create(); }
+};
+
+// A full-screen container node.
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+    const char* getKind() const override { return "Layer"; }
+
+protected:
+    Node* createCloneInstance() const override { return Layer::create(); }
+};
+
+}  // namespace engine

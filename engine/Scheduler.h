@@ -1,0 +1,109 @@
+#pragma once
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Runs per-frame updates and timed callbacks. Time moves only when update(dt) is called
+// (once per frame by the director), so callers step time exactly.
+//
+// One frame runs: the per-frame updates in priority order (lower first; equal priorities in
+// the order they were scheduled), then the timed callbacks in the order they were scheduled,
+// then the functions queued from other threads. Anything scheduled during a frame starts
+// counting on the next one.
+class Scheduler {
+public:
+    using Callback = std::function<void(float)>;
+    static constexpr int kPrioritySystem = INT_MIN;
+    static constexpr unsigned kRepeatForever = UINT_MAX - 1;
+
+    Scheduler() = default;
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    void update(float dt);
+
+    // A per-frame update of `target`; scheduling it again changes its priority and callback.
+    void scheduleUpdate(const void* target, int priority, bool paused, Callback callback);
+    void unscheduleUpdate(const void* target);
+    bool isUpdateScheduled(const void* target) const;
+
+    // Calls `callback` every `interval` seconds (every frame when 0), first after `delay`,
+    // 1 + `repeat` times in all (kRepeatForever: until unscheduled). The callback gets the
+    // interval (or the frame time when the interval is 0). Several runs happen in one frame
+    // when a frame is longer than the interval. (key, target) identifies the schedule;
+    // scheduling the same pair again replaces it.
+    void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
+    void schedule(Callback callback, const void* target, float interval, bool paused,
+                  const std::string& key) {
+        schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
+    }
+    // One call after `delay` seconds (on the next frame when 0).
+    void scheduleOnce(Callback callback, const void* target, float delay, const std::string& key) {
+        schedule(std::move(callback), target, 0.f, 0, delay, false, key);
+    }
+    void unschedule(const std::string& key, const void* target);
+    bool isScheduled(const std::string& key, const void* target) const;
+
+    void unscheduleAllForTarget(const void* target);
+    void unscheduleAll();
+
+    void pauseTarget(const void* target);
+    void resumeTarget(const void* target);
+    bool isTargetPaused(const void* target) const;
+
+    void setTimeScale(float scale) { timeScale_ = scale; }
+    float getTimeScale() const { return timeScale_; }
+
+    // Thread-safe: runs `fn` on the frame thread at the end of the next update.
+    void performFunctionInMainThread(std::function<void()> fn);
+
+private:
+    struct UpdateEntry {
+        const void* target;
+        int priority;
+        unsigned long long order;
+        Callback callback;
+        bool paused;
+        bool dead = false;
+    };
+    struct TimerEntry {
+        const void* target;
+        std::string key;
+        Callback callback;
+        double interval;
+        double delay;
+        double elapsed = 0.0;
+        unsigned repeat;
+        unsigned timesRun = 0;
+        bool useDelay;
+        bool paused;
+        bool dead = false;
+    };
+
+    void insertUpdate(std::unique_ptr<UpdateEntry> e);
+    TimerEntry* findTimer(const std::string& key, const void* target) const;
+    void runTimer(TimerEntry& t, double dt);
+    void fire(TimerEntry& t, double arg);
+    void compact();
+
+    std::vector<std::unique_ptr<UpdateEntry>> updates_;
+    std::vector<std::unique_ptr<UpdateEntry>> pendingUpdates_;
+    std::vector<std::unique_ptr<TimerEntry>> timers_;
+    unsigned long long nextOrder_ = 0;
+    int updating_ = 0;
+    float timeScale_ = 1.f;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> mainThreadQueue_;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/Director.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        engine::setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    std::string json(reinterpret_cast<const char*>(data), size);
+    if (engine::Node* root = engine::LayoutLoader::createNodeFromString(json, "fuzz")) {
+        root->dumpTree();
+        if (engine::Timeline* tl = engine::LayoutLoader::createTimelineFromString(json, "fuzz")) {
+            root->retain();
+            root->runAction(tl);
+            tl->gotoFrameAndPlay(0, tl->getDuration(), true);
+            tl->step(0.5f);
+            root->stopAllActions();
+            root->release();
+        }
+    }
+    engine::AutoreleasePool::getInstance().clear();
+    return 0;
+}

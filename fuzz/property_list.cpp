@@ -1,0 +1,19 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/Value.h"
+#include "engine/base/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        engine::setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    std::string xml(reinterpret_cast<const char*>(data), size);
+    engine::ValueMap m = engine::PropertyList::getValueMapFromString(xml);
+    for (const auto& [k, v] : m) (void)v.asString();
+    engine::PropertyList::getValueVectorFromString(xml);
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "engine/Actions.h"
+
+using namespace engine;
+
+class ActionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = startScene();
+        node = Node::create();
+        scene->addChild(node);
+    }
+    Scene* scene = nullptr;
+    Node* node = nullptr;
+};
+
+TEST_F(ActionTest, IntervalActionsInterpolateAtChosenTimes) {
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*()> make;
+        std::function<float(Node*)> read;
+        float atQuarter, atEnd;
+    };
+    std::vector<Case> cases = {
+        {"MoveTo", [] { return MoveTo::create(1.f, Vec2(100, 0)); },
+         [](Node* n) { return n->getPositionX(); }, 25, 100},
+        {"MoveBy", [] { return MoveBy::create(1.f, Vec2(0, -40)); },
+         [](Node* n) { return n->getPositionY(); }, -10, -40},
+        {"ScaleTo", [] { return ScaleTo::create(1.f, 3.f); }, [](Node* n) { return n->getScaleY(); }, 1.5f,
+         3},
+        {"ScaleBy", [] { return ScaleBy::create(1.f, 2.f, 1.f); }, [](Node* n) { return n->getScaleX(); },
+         1.25f, 2},
+        {"RotateBy", [] { return RotateBy::create(1.f, 360.f); }, [](Node* n) { return n->getRotation(); },
+         90, 360},
+        {"RotateTo short way", [] { return RotateTo::create(1.f, 270.f); },
+         [](Node* n) { return n->getRotation(); }, -22.5f, -90},
+        {"FadeOut", [] { return FadeOut::create(1.f); }, [](Node* n) { return float(n->getOpacity()); }, 191,
+         0},
+        {"TintTo", [] { return TintTo::create(1.f, Color3B(55, 255, 255)); },
+         [](Node* n) { return float(n->getColor().r); }, 205, 55},
+        {"SkewTo", [] { return SkewTo::create(1.f, 40.f, 0.f); }, [](Node* n) { return n->getSkewX(); }, 10,
+         40},
+        {"JumpBy height", [] { return JumpBy::create(1.f, Vec2(0, 0), 10.f, 1); },
+         [](Node* n) { return n->getPositionY(); }, 7.5f, 0},
+        {"QuadOut ease", [] { return Ease::create(MoveTo::create(1.f, Vec2(100, 0)), Ease::Curve::QuadOut); },
+         [](Node* n) { return n->getPositionX(); }, 43.75f, 100},
+    };
+    for (auto& c : cases) {
+        auto* n = Node::create();
+        scene->addChild(n);
+        n->runAction(c.make());
+        frames(1, 0.25f);
+        EXPECT_NEAR(c.read(n), c.atQuarter, 1.0f) << c.name;
+        frames(4, 0.25f);
+        EXPECT_NEAR(c.read(n), c.atEnd, 1e-3) << c.name;
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u) << c.name;
+    }
+}
+
+TEST_F(ActionTest, SequenceCarriesLeftoverTimeIntoTheNextAction) {
+    node->runAction(Sequence::create({MoveBy::create(1.f, Vec2(10, 0)), MoveBy::create(1.f, Vec2(0, 10))}));
+    frames(1, 1.5f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 5);
+    frames(1, 0.5f);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 10);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, InstantActionsRunOnceInSpawnAndSequence) {
+    int calls = 0;
+    node->runAction(
+        Spawn::create({DelayTime::create(1.f), CallFunc::create([&] { ++calls; }), Hide::create()}));
+    frames(3, 0.25f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(node->isVisible());
+    frames(3, 0.25f);
+    EXPECT_EQ(calls, 1);
+    node->runAction(Sequence::create({Show::create(), CallFunc::create([&] { ++calls; })}));
+    frames(1, 0.f);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(node->isVisible());
+}
+
+TEST_F(ActionTest, RepeatRestartsFromCurrentState) {
+    node->runAction(Repeat::create(MoveBy::create(0.5f, Vec2(10, 0)), 3));
+    frames(1, 0.75f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 15);
+    frames(10, 0.25f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 30);
+}
+
+TEST_F(ActionTest, RepeatForeverTagsSpeedAndStops) {
+    int calls = 0;
+    auto* forever = RepeatForever::create(
+        Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })}));
+    forever->setTag(7);
+    node->runAction(forever);
+    frames(4, 0.5f);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(node->getActionByTag(7), forever);
+    node->stopActionByTag(7);
+    frames(4, 0.5f);
+    EXPECT_EQ(calls, 4);
+
+    node->setPosition(0, 0);
+    node->runAction(Speed::create(MoveTo::create(1.f, Vec2(100, 0)), 2.f));
+    frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 50);
+    node->stopAllActions();
+    frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 50);
+}
+
+TEST_F(ActionTest, ActionsPauseWithTheNodeAndStopWhenRemoved) {
+    node->runAction(MoveTo::create(1.f, Vec2(100, 0)));
+    node->pause();
+    frames(2, 0.25f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 0);
+    node->resume();
+    frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 25);
+    node->retain();
+    node->removeFromParent();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    node->release();
+}
+
+TEST_F(ActionTest, CallbackThatStopsAllActionsOfItsTarget) {
+    int after = 0;
+    node->runAction(Sequence::create(
+        {CallFunc::create([this] { node->stopAllActions(); }), CallFunc::create([&] { ++after; })}));
+    node->runAction(MoveBy::create(1.f, Vec2(10, 0)));
+    frames(3, 0.5f);
+    EXPECT_EQ(after, 0);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 0);
+}
+
+TEST_F(ActionTest, FollowKeepsTheFollowedNodeCentred) {
+    auto* world = Node::create();
+    scene->addChild(world);
+    auto* hero = Node::create();
+    world->addChild(hero);
+    hero->setPosition(1000, 375);
+    world->runAction(Follow::create(hero));
+    frames(1, 0.1f);
+    EXPECT_FLOAT_EQ(hero->convertToWorldSpace(Vec2()).x, 667);
+    hero->removeFromParent();
+    frames(1, 0.1f);
+    EXPECT_EQ(world->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, EaseCurvesMeetTheirEnds) {
+    for (int c = 0; c <= static_cast<int>(Ease::Curve::ElasticOut); ++c) {
+        auto curve = static_cast<Ease::Curve>(c);
+        EXPECT_FLOAT_EQ(Ease::apply(curve, 0.f), 0.f) << c;
+        EXPECT_FLOAT_EQ(Ease::apply(curve, 1.f), 1.f) << c;
+    }
+    EXPECT_FLOAT_EQ(Ease::apply(Ease::Curve::QuadOut, 0.5f), 0.75f);
+    EXPECT_FLOAT_EQ(Ease::apply(Ease::Curve::In, 0.5f, 3.f), 0.125f);
+}

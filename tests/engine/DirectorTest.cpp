@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "engine/Actions.h"
+
+using namespace engine;
+
+class DirectorTest : public EngineTest {};
+
+TEST_F(DirectorTest, ReplaceHappensBetweenFramesInHookOrder) {
+    auto* first = Scene::create();
+    first->addChild(CountedNode::create("old", &log));
+    director().runWithScene(first);
+    EXPECT_EQ(director().getRunningScene(), nullptr);
+    director().mainLoop(0.f);
+    EXPECT_EQ(director().getRunningScene(), first);
+
+    auto* second = Scene::create();
+    second->addChild(CountedNode::create("new", &log));
+    director().replaceScene(second);
+    EXPECT_EQ(director().getRunningScene(), first);
+    log.clear();
+    director().mainLoop(0.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit old", "cleanup old", "enter new"}));
+    EXPECT_EQ(director().getRunningScene(), second);
+    EXPECT_EQ(CountedNode::alive, 1);
+}
+
+TEST_F(DirectorTest, PushKeepsTheSceneAndPopReturnsToIt) {
+    auto* first = Scene::create();
+    first->addChild(CountedNode::create("a", &log));
+    director().runWithScene(first);
+    director().mainLoop(0.f);
+    auto* second = Scene::create();
+    director().pushScene(second);
+    director().mainLoop(0.f);
+    EXPECT_EQ(director().getSceneStackSize(), 2u);
+    director().popScene();
+    director().mainLoop(0.f);
+    EXPECT_EQ(director().getRunningScene(), first);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter a"}));
+}
+
+TEST_F(DirectorTest, DesignResolutionPolicies) {
+    auto& d = director();
+    d.setFrameSize(2000, 750);
+    d.setDesignResolutionSize(1334, 750, ResolutionPolicy::FixedHeight);
+    EXPECT_FLOAT_EQ(d.getWinSize().width, 2000);
+    EXPECT_FLOAT_EQ(d.getWinSize().height, 750);
+    d.setFrameSize(2668, 1500);
+    d.setDesignResolutionSize(1334, 750, ResolutionPolicy::ShowAll);
+    EXPECT_FLOAT_EQ(d.getScaleX(), 2.f);
+    // Top-left pixel of the frame is the top-left of the design area.
+    Vec2 p = d.convertToGL(Vec2(0, 0));
+    EXPECT_FLOAT_EQ(p.x, 0);
+    EXPECT_FLOAT_EQ(p.y, 750);
+    d.setFrameSize(2668, 1000);
+    d.setDesignResolutionSize(1334, 750, ResolutionPolicy::NoBorder);
+    EXPECT_FLOAT_EQ(d.getVisibleSize().width, 1334);
+    EXPECT_FLOAT_EQ(d.getVisibleSize().height, 500);
+    EXPECT_FLOAT_EQ(d.getVisibleOrigin().y, 125);
+}
+
+TEST_F(DirectorTest, FrameRunsSchedulerThenActionsThenInputThenRender) {
+    auto* scene = startScene();
+    std::vector<std::string> log;
+    scene->schedule([&](float) { log.push_back("scheduler"); }, "s");
+    auto* actor = Node::create();
+    scene->addChild(actor);
+    actor->runAction(CallFunc::create([&] { log.push_back("action"); }));
+    director().postInput([&](EventDispatcher&) { log.push_back("input"); });
+    director().getEventDispatcher().addCustomEventListener(Director::kEventAfterDraw, [&](EventCustom*) {
+        log.push_back(std::string("after draw, rendered ") + (actor->isRenderedInLastFrame() ? "yes" : "no"));
+    });
+    director().mainLoop(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"scheduler", "action", "input", "after draw, rendered yes"}));
+    EXPECT_EQ(director().getTotalFrames(), 2u);
+}

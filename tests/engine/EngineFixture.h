@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+
+// Starts every test with an empty director and leaves it empty, so no node outlives its test.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& d = engine::Director::getInstance();
+        d.reset();
+        d.setFrameSize(1334, 750);
+        d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
+    }
+    void TearDown() override { engine::Director::getInstance().reset(); }
+
+    // Hook log of CountedNode; outlives the nodes torn down in TearDown.
+    std::vector<std::string> log;
+
+    engine::Director& director() { return engine::Director::getInstance(); }
+
+    // Runs a fresh scene and enters it.
+    engine::Scene* startScene() {
+        auto* s = engine::Scene::create();
+        director().runWithScene(s);
+        director().mainLoop(0.f);
+        return s;
+    }
+    void frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) director().mainLoop(dt);
+    }
+};
+
+// Counts live instances, to prove trees are freed exactly once.
+class CountedNode : public engine::Node {
+public:
+    static inline int alive = 0;
+    static CountedNode* create(const std::string& name, std::vector<std::string>* log = nullptr) {
+        auto* n = engine::createObject<CountedNode>();
+        n->setName(name);
+        n->log_ = log;
+        return n;
+    }
+    CountedNode() { ++alive; }
+    ~CountedNode() override { --alive; }
+    void onEnter() override {
+        if (log_) log_->push_back("enter " + getName());
+        Node::onEnter();
+    }
+    void onExit() override {
+        if (log_) log_->push_back("exit " + getName());
+        Node::onExit();
+    }
+    void cleanup() override {
+        if (log_) log_->push_back("cleanup " + getName());
+        Node::cleanup();
+    }
+    std::vector<std::string>* log_ = nullptr;
+};

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+class LayoutLoaderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto& fu = FileUtils::getInstance();
+        savedRoot_ = fu.getResourceRoot();
+        savedPaths_ = fu.getSearchPaths();
+        fu.setResourceRoot(std::string(TRESK_FIXTURES) + "/engine");
+        fu.setSearchPaths({});
+        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        auto& fu = FileUtils::getInstance();
+        fu.setResourceRoot(savedRoot_);
+        fu.setSearchPaths(savedPaths_);
+        EngineTest::TearDown();
+    }
+    std::vector<std::string> logLines;
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(LayoutLoaderTest, BuildsTheTreeWithKindsAndFields) {
+    Node* root = LayoutLoader::createNode("Gui/Tips.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getName(), "Scene");
+    auto* tips = root->getChildByPathAs<ui::Text>("Root/Cell/Tips");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->getString(), "hello");
+    EXPECT_FLOAT_EQ(tips->getFontSize(), 24);
+    auto* btn = root->getChildByPathAs<ui::Button>("Root/Cell/Btn_Close");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(btn->getStringTag(), "close");
+    EXPECT_EQ(btn->getCurrentTexture(), "close.png");
+    EXPECT_TRUE(btn->isTouchEnabled());
+    EXPECT_EQ(root->getChildByName("Root")->getTag(), 5);
+    // Two children named "Cell": lookup takes the first in order of arrival.
+    EXPECT_NE(dynamic_cast<ui::Layout*>(root->getChildByPath("Root/Cell")), nullptr);
+    auto* image = dynamic_cast<ui::ImageView*>(root->getChildByName("Root")->getChildren()[1]);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getTextureResType(), ui::TextureResType::Plist);
+    EXPECT_FALSE(image->isVisible());
+    static_cast<ui::Widget*>(root->getChildByName("Root"))->refreshChildrenLayout();
+    EXPECT_FLOAT_EQ(image->getPositionX(), 400 - 10 - 10);
+    EXPECT_NE(root->dumpTree().find("Button \"Btn_Close\""), std::string::npos);
+}
+
+TEST_F(LayoutLoaderTest, MissingAndMalformedFilesLoadAsNull) {
+    EXPECT_EQ(LayoutLoader::createNode("Gui/Nope.csb"), nullptr);
+    EXPECT_EQ(LayoutLoader::createTimeline("Gui/Nope.csb"), nullptr);
+    // Found through the ".json" rule, but a field has the wrong type.
+    EXPECT_EQ(LayoutLoader::createNode("Gui/Broken.csb"), nullptr);
+    const char* bad[] = {
+        "",
+        "[1]",
+        "{\"root\": 3}",
+        "{\"root\": {\"name\": \"x\"}}",
+        "{\"root\": {\"kind\": \"Rocket\"}}",
+        "{\"root\": {\"kind\": \"Node\", \"position\": [1]}}",
+        "{\"root\": {\"kind\": \"Node\", \"opacity\": 300}}",
+        "{\"root\": {\"kind\": \"Node\", \"children\": {}}}",
+        "{\"root\": {\"kind\": \"Node\"",
+    };
+    for (const char* b : bad) EXPECT_EQ(LayoutLoader::createNodeFromString(b, "case"), nullptr) << b;
+    EXPECT_GE(logLines.size(), 3u + std::size(bad));
+    AutoreleasePool::getInstance().clear();
+}
+
+TEST_F(LayoutLoaderTest, TimelinePlaysNamedAnimationsWithCallbacks) {
+    auto* scene = startScene();
+    Node* root = LayoutLoader::createNode("Gui/Tips.csb");
+    Timeline* tl = LayoutLoader::createTimeline("Gui/Tips.csb");
+    ASSERT_NE(tl, nullptr);
+    scene->addChild(root);
+    root->runAction(tl);
+    Node* cell = root->getChildByPath("Root/Cell");
+    std::vector<std::string> seen;
+    tl->setFrameEventCallFunc(
+        [&](const std::string& e, int f) { seen.push_back(e + "@" + std::to_string(f)); });
+    tl->setLastFrameCallFunc([&] { seen.push_back("last"); });
+    tl->setAnimationEndCallFunc("Play", [&] { seen.push_back("Play ended"); });
+    EXPECT_FALSE(tl->play("Missing", false));
+    ASSERT_TRUE(tl->play("Play", false));
+    EXPECT_TRUE(tl->isPlaying());
+
+    frames(5, 1.f / 60.f);
+    EXPECT_EQ(tl->getCurrentFrame(), 5);
+    EXPECT_NEAR(cell->getOpacity(), 128, 1);
+    EXPECT_NEAR(cell->getPositionY(), 110, 1e-3);
+    frames(10, 1.f / 60.f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Half@15"}));
+    frames(20, 1.f / 60.f);
+    EXPECT_FALSE(tl->isPlaying());
+    EXPECT_EQ(tl->getCurrentFrame(), 30);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Half@15", "last", "Play ended"}));
+    EXPECT_FLOAT_EQ(cell->getPositionY(), 160);
+
+    // Looping: every pass reports the end and the frame event again.
+    seen.clear();
+    tl->play("Play", true);
+    frames(1, 1.f);  // 60 frames: two passes
+    EXPECT_TRUE(tl->isPlaying());
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Half@15", "last", "Play ended", "Half@15", "last", "Play ended"}));
+    EXPECT_EQ(tl->getCurrentFrame(), 0);
+}
+
+TEST_F(LayoutLoaderTest, TimelineStoppedWithItsNodeMidAnimation) {
+    auto* scene = startScene();
+    Node* root = LayoutLoader::createNode("Gui/Tips.csb");
+    Timeline* tl = LayoutLoader::createTimeline("Gui/Tips.csb");
+    scene->addChild(root);
+    root->runAction(tl);
+    int ends = 0;
+    tl->setLastFrameCallFunc([&] {
+        ++ends;
+        root->removeFromParent();
+    });
+    tl->play("Hold", false);
+    frames(20, 1.f / 60.f);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}

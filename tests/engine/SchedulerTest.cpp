@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/Scheduler.h"
+
+using namespace engine;
+
+TEST(SchedulerTest, UpdatesRunByPriorityThenArrival) {
+    Scheduler s;
+    std::vector<std::string> log;
+    int a = 0, b = 0, c = 0, d = 0;
+    s.scheduleUpdate(&a, 0, false, [&](float) { log.push_back("a0"); });
+    s.scheduleUpdate(&b, -5, false, [&](float) { log.push_back("b-5"); });
+    s.scheduleUpdate(&c, 0, false, [&](float) { log.push_back("c0"); });
+    s.scheduleUpdate(&d, 3, false, [&](float) { log.push_back("d3"); });
+    s.schedule([&](float) { log.push_back("timer"); }, &a, 0.f, false, "t");
+    s.update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b-5", "a0", "c0", "d3", "timer"}));
+}
+
+TEST(SchedulerTest, IntervalRepeatAndDelayFireAtExactSteps) {
+    Scheduler s;
+    int key = 0;
+    std::vector<int> fired;  // frame numbers
+    int frame = 0;
+    // Every 0.5 s, first after 1 s, 1 + 2 runs.
+    s.schedule([&](float) { fired.push_back(frame); }, &key, 0.5f, 2, 1.0f, false, "k");
+    for (frame = 1; frame <= 20; ++frame) s.update(0.25f);
+    EXPECT_EQ(fired, (std::vector<int>{4, 6, 8}));
+    EXPECT_FALSE(s.isScheduled("k", &key));
+}
+
+TEST(SchedulerTest, SixtiethsReachAnInterval) {
+    Scheduler s;
+    int key = 0, count = 0;
+    s.schedule([&](float) { ++count; }, &key, 0.5f, false, "k");
+    for (int i = 0; i < 30; ++i) s.update(1.f / 60.f);
+    EXPECT_EQ(count, 1);
+}
+
+TEST(SchedulerTest, LongFrameRunsSeveralTimes) {
+    Scheduler s;
+    int key = 0;
+    std::vector<float> args;
+    s.schedule([&](float dt) { args.push_back(dt); }, &key, 0.1f, false, "k");
+    s.update(0.35f);
+    EXPECT_EQ(args.size(), 3u);
+    EXPECT_FLOAT_EQ(args[0], 0.1f);
+}
+
+TEST(SchedulerTest, OnceAndSelfUnscheduleAndPause) {
+    Scheduler s;
+    int t = 0;
+    int once = 0, self = 0, paused = 0;
+    s.scheduleOnce([&](float) { ++once; }, &t, 0.f, "once");
+    s.schedule(
+        [&](float) {
+            ++self;
+            s.unschedule("self", &t);
+        },
+        &t, 0.f, false, "self");
+    s.update(0.1f);
+    s.update(0.1f);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(self, 1);
+
+    int other = 0;
+    s.schedule([&](float) { ++paused; }, &other, 0.f, false, "p");
+    s.pauseTarget(&other);
+    s.update(0.1f);
+    EXPECT_TRUE(s.isTargetPaused(&other));
+    s.resumeTarget(&other);
+    s.update(0.1f);
+    EXPECT_EQ(paused, 1);
+    s.unscheduleAllForTarget(&other);
+    s.update(0.1f);
+    EXPECT_EQ(paused, 1);
+}
+
+TEST(SchedulerTest, ScheduledDuringAFrameStartsNextFrame) {
+    Scheduler s;
+    int t = 0;
+    int inner = 0;
+    s.schedule([&](float) { s.schedule([&](float) { ++inner; }, &t, 0.f, false, "inner"); }, &t, 0.f, false,
+               "outer");
+    s.update(0.1f);
+    EXPECT_EQ(inner, 0);
+    s.update(0.1f);
+    EXPECT_EQ(inner, 1);
+}
+
+TEST(SchedulerTest, RescheduleSameKeyReplaces) {
+    Scheduler s;
+    int t = 0, a = 0, b = 0;
+    s.schedule([&](float) { ++a; }, &t, 0.f, false, "k");
+    s.schedule([&](float) { ++b; }, &t, 0.f, false, "k");
+    s.update(0.1f);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+}
+
+TEST(SchedulerTest, FunctionsFromOtherThreadsRunAfterTheFrame) {
+    Scheduler s;
+    std::vector<std::string> log;
+    int t = 0;
+    s.performFunctionInMainThread([&] { log.push_back("queued"); });
+    s.scheduleUpdate(&t, 0, false, [&](float) { log.push_back("update"); });
+    s.update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"update", "queued"}));
+}
+
+class NodeScheduleTest : public EngineTest {};
+
+TEST_F(NodeScheduleTest, NodeSchedulesWaitForEnterAndEndWithCleanup) {
+    auto* n = Node::create();
+    n->retain();
+    int count = 0;
+    n->schedule([&](float) { ++count; }, "k");
+    director().mainLoop(0.1f);
+    EXPECT_EQ(count, 0);  // not running yet
+    auto* scene = startScene();
+    scene->addChild(n);
+    director().mainLoop(0.1f);
+    EXPECT_EQ(count, 1);
+    n->removeFromParent();
+    director().mainLoop(0.1f);
+    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(n->isScheduled("k"));
+    n->release();
+}
