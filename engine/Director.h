@@ -24,11 +24,17 @@ public:
         std::string name;
         Rect worldBox;
         bool batched;
+        // What the command drew beyond the node: texture, frame, primitive counts, ...
+        std::string detail;
     };
 
     void beginFrame(unsigned long long frame);
     unsigned long long getFrame() const { return frame_; }
     void addDraw(const Node* node, const AffineTransform& transform);
+    // Any recorded command (quads, custom commands, frame-buffer switches); `batched` marks a
+    // command drawn as part of a batch even outside the forced-batching bracket.
+    void addCommand(const std::string& kind, const std::string& name, const Rect& worldBox,
+                    const std::string& detail = std::string(), bool batched = false);
     const std::vector<DrawRecord>& getDrawRecords() const { return records_; }
     // The names of the drawn nodes, in draw order.
     std::vector<std::string> getDrawOrder() const;
@@ -46,8 +52,8 @@ private:
     std::vector<DrawRecord> records_;
 };
 
-// How the design resolution maps onto the frame (the device screen).
-enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedHeight, FixedWidth };
+// How the design resolution maps onto the frame (the device screen); the values are stored in settings.
+enum class ResolutionPolicy { ExactFit = 0, NoBorder = 1, ShowAll = 2, FixedHeight = 3, FixedWidth = 4 };
 
 // Owns the running scene and the frame loop.
 class Director {
@@ -80,6 +86,14 @@ public:
     Vec2 getVisibleOrigin() const;
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
+    void setContentScaleFactor(float f) { contentScale_ = f > 0.f ? f : 1.f; }
+    float getContentScaleFactor() const { return contentScale_; }
+    Size getWinSizeInPixels() const {
+        return Size(designSize_.width * contentScale_, designSize_.height * contentScale_);
+    }
+    // The frame-rate display; only remembered here.
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
     // A point of the frame in pixels, origin at the top left, to design units, origin at the bottom left.
     Vec2 convertToGL(const Vec2& framePoint) const;
 
@@ -126,6 +140,8 @@ private:
     float scaleX_ = 1.f;
     float scaleY_ = 1.f;
     double animationInterval_ = 1.0 / 60.0;
+    float contentScale_ = 1.f;
+    bool displayStats_ = false;
 
     std::mutex inputMutex_;
     std::vector<std::function<void(EventDispatcher&)>> inputQueue_;

@@ -36,6 +36,8 @@ public:
     };
 
     static Timeline* create(float frameRate, int duration);
+    // The same animations, events, tracks and callbacks, not playing.
+    Timeline* clone() const override;
     Timeline(float frameRate, int duration);
 
     void addAnimation(const Animation& a) { animations_[a.name] = a; }

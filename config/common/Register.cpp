@@ -12,6 +12,18 @@ XCONF_LOAD(NotificationConfig)
 XCONF_LOAD(UserGuideRewardConfig::ItemIdInfo)
 XCONF_LOAD(UserGuideRewardConfig)
 XCONF_LOAD(GetItemLimitConfig)
+XCONF_LOAD(CommonRulerTips)
+XCONF_LOAD(WorkshopStringConfig)
+XCONF_LOAD(ForbiddenWordConfig)
+XCONF_LOAD(WordLengthConfig)
+XCONF_LOAD(QuickChatConfig)
+XCONF_LOAD(NickNameConfig)
+XCONF_LOAD(JewelBoxConfig::ItemDropTypeVal)
+XCONF_LOAD(JewelBoxConfig)
+XCONF_LOAD(ServerAreaConfig)
+XCONF_LOAD(ZendeskServiceConfig)
+XCONF_LOAD(ZendeskChatConfig)
+XCONF_LOAD(OpenTime)
 XCONF_LOAD(ExtraModule)
 XCONF_LOAD(OtherModule)
 
@@ -22,6 +34,16 @@ void registerTables(TableDispatch& d) {
     d.table<NotificationConfig>();
     d.table<UserGuideRewardConfig>();
     d.table<GetItemLimitConfig>();
+    d.table<CommonRulerTips>();
+    d.table<WorkshopStringConfig>();
+    d.table<ForbiddenWordConfig>();
+    d.table<WordLengthConfig>();
+    d.table<QuickChatConfig>();
+    d.table<NickNameConfig>();
+    d.table<JewelBoxConfig>();
+    d.table<ServerAreaConfig>();
+    d.table<ZendeskServiceConfig>();
+    d.table<ZendeskChatConfig>();
     d.module<ExtraModule>();
     d.module<OtherModule>();
 }

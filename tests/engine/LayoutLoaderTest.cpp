@@ -134,3 +134,30 @@ TEST_F(LayoutLoaderTest, TimelineStoppedWithItsNodeMidAnimation) {
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
+
+namespace {
+class Marker : public Node {
+public:
+    const char* getKind() const override { return "Marker"; }
+    std::string label;
+};
+}  // namespace
+
+TEST_F(LayoutLoaderTest, RegisteredKindsBuildWithTheirOwnFields) {
+    LayoutLoader::registerKind("Marker", [](const LayoutFields& f) {
+        auto* m = createObject<Marker>();
+        m->label = f.getString("label").value_or("?");
+        return m;
+    });
+    Node* root = LayoutLoader::createNodeFromString(
+        R"({"root": {"kind": "Node", "children": [{"kind": "Marker", "name": "M", "label": "x", "position": [1, 2]}]}})",
+        "case");
+    ASSERT_NE(root, nullptr);
+    auto* m = dynamic_cast<Marker*>(root->getChildByName("M"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->label, "x");
+    EXPECT_FLOAT_EQ(m->getPositionY(), 2);
+    EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"kind": "Marker", "label": 5}})", "case"),
+              nullptr);
+    AutoreleasePool::getInstance().clear();
+}

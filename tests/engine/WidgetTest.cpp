@@ -239,6 +239,17 @@ TEST_F(WidgetTest, TextFieldMaxLengthInCharactersAndAttachedPointer) {
     EXPECT_EQ(f->getDisplayedText(), "*");
     // Detaching keeps the pointer; destroying the field clears it.
     EXPECT_EQ(TextField::getAttachedField(), f);
+    auto* other = TextField::create("other", "", 20);
+    scene->addChild(other);
+    f->attachWithIME();
+    other->attachWithIME();
+    EXPECT_FALSE(f->isAttachedWithIME());
+    EXPECT_EQ(TextField::getAttachedField(), other);
+    other->removeFromParent();
+    AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(TextField::getAttachedField(), nullptr);
+    f->attachWithIME();
+    f->detachWithIME();
     f->removeFromParent();
     AutoreleasePool::getInstance().clear();
     EXPECT_EQ(TextField::getAttachedField(), nullptr);
@@ -272,6 +283,13 @@ TEST_F(WidgetTest, ListViewItemsInOrderFromTheTop) {
     EXPECT_EQ(list->getItem(0), custom);
     list->removeItem(7);
     EXPECT_EQ(list->getItems().size(), 2u);
+    // A child added directly is an item too, laid out before the next render.
+    auto* direct = Widget::create();
+    direct->setContentSize(Size(100, 40));
+    list->addChild(direct);
+    EXPECT_EQ(list->getIndex(direct), 2);
+    director().mainLoop(0.f);
+    EXPECT_FLOAT_EQ(direct->getPositionY(), 0);
     list->removeAllItems();
     EXPECT_TRUE(list->getItems().empty());
     EXPECT_EQ(list->getChildByName("custom"), nullptr);
