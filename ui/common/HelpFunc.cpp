@@ -43,7 +43,8 @@ void HelpFunc::AutoResize(engine::Node* node) {
     node->setContentSize(engine::Size(renderW(), renderH()));
     for (engine::Node* child : node->getChildren()) {
         auto* widget = dynamic_cast<engine::ui::Widget*>(child);
-        if (widget != nullptr && widget->getLayoutComponent() != nullptr) widget->getLayoutComponent()->refreshLayout();
+        if (widget != nullptr && widget->getLayoutComponent() != nullptr)
+            widget->getLayoutComponent()->refreshLayout();
     }
 }
 

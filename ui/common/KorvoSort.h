@@ -74,22 +74,25 @@ template <class It, class Pr>
 std::pair<It, It> _Unguarded_partition(It first, It last, Pr less) {
     It mid = first + (last - first) / 2;
     _Median(first, mid, last - 1, less);
-    auto pivot = *mid;
-    It lt = first;  // [first, lt) before the pivot
-    It i = first;   // [lt, i) equal to it
-    It gt = last;   // [gt, last) after it
+    // The pivot waits at the front, so it is compared in place and never copied.
+    korvo_util::swap(first, mid);
+    It lt = first + 1;  // [first + 1, lt) before the pivot
+    It i = lt;          // [lt, i) equal to it
+    It gt = last;       // [gt, last) after it
     while (i != gt) {
-        if (less(*i, pivot)) {
+        if (less(*i, *first)) {
             korvo_util::swap(lt, i);
             ++lt;
             ++i;
-        } else if (less(pivot, *i)) {
+        } else if (less(*first, *i)) {
             --gt;
             korvo_util::swap(i, gt);
         } else {
             ++i;
         }
     }
+    --lt;
+    if (lt != first) korvo_util::swap(first, lt);
     return {lt, gt};
 }
 

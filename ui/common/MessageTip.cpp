@@ -82,7 +82,8 @@ void MessageTip::tipStep() {
         return;
     }
     if (m_pRoot != nullptr) {
-        if (auto* label = m_pRoot->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips")) label->setString(s_pTips.front());
+        if (auto* label = m_pRoot->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips"))
+            label->setString(s_pTips.front());
     }
     s_pTips.pop_front();
     playAni();

@@ -45,7 +45,8 @@ void setVisible(engine::Node* root, const char* path, bool visible) {
 }
 
 void attach(engine::Node* root, const char* path, engine::ui::Widget::TouchCallback handler) {
-    if (auto* w = root->getChildByPathAs<engine::ui::Widget>(path)) w->addTouchEventListener(std::move(handler));
+    if (auto* w = root->getChildByPathAs<engine::ui::Widget>(path))
+        w->addTouchEventListener(std::move(handler));
 }
 
 bool visible(const engine::RefPtr<engine::Node>& root) { return root && root->isVisible(); }
@@ -70,11 +71,12 @@ void dropListener(engine::RefPtr<engine::EventListenerKeyboard>& l) {
     l.reset();
 }
 
-engine::RefPtr<engine::EventListenerKeyboard> listenKeys(engine::Node* root,
-                                                          std::function<void(engine::KeyCode, engine::Event*)> fn) {
+engine::RefPtr<engine::EventListenerKeyboard> listenKeys(
+    engine::Node* root, std::function<void(engine::KeyCode, engine::Event*)> fn) {
     engine::RefPtr<engine::EventListenerKeyboard> l(engine::EventListenerKeyboard::create());
     l->onKeyReleased = std::move(fn);
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l.get(), root);
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l.get(),
+                                                                                                root);
     return l;
 }
 
@@ -119,7 +121,8 @@ void LinkingBox::hide() {
 bool LinkingBox::isVisible() const { return visible(m_pRoot); }
 
 void LinkingBox::repeatForever(engine::Node* node) {
-    if (node != nullptr) node->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.f)));
+    if (node != nullptr)
+        node->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.f)));
 }
 
 // ---- net-error box ----
@@ -386,5 +389,6 @@ void PopBoxesManager::hideSingleButtonBox() {
 
 bool PopBoxesManager::isExistShowingBox() const {
     return (m_pLinkingBox && m_pLinkingBox->isVisible()) || (m_pNetErrorBox && m_pNetErrorBox->isVisible()) ||
-           (m_pConfirmBox && m_pConfirmBox->isVisible()) || (m_pSingleButtonBox && m_pSingleButtonBox->isVisible());
+           (m_pConfirmBox && m_pConfirmBox->isVisible()) ||
+           (m_pSingleButtonBox && m_pSingleButtonBox->isVisible());
 }

@@ -10,9 +10,8 @@
 #include "engine/Event.h"
 #include "engine/EventListener.h"
 #include "engine/Node.h"
-#include "engine/ui/Widget.h"
-
 #include "engine/Timeline.h"
+#include "engine/ui/Widget.h"
 
 class LinkingSkeleton;
 

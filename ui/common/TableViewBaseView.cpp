@@ -13,7 +13,8 @@ namespace {
 std::string itemPath(uint32_t k) { return "Cell/Cell_" + std::to_string(k); }
 }  // namespace
 
-uint32_t CTableViewBaseView::at(const std::vector<uint32_t>& list, TableViewSign sign, const char* what) const {
+uint32_t CTableViewBaseView::at(const std::vector<uint32_t>& list, TableViewSign sign,
+                                const char* what) const {
     if (sign < list.size()) return list[sign];
     engine::log("CTableViewBaseView: no %s for grid %u", what, sign);
     return 0;
@@ -53,7 +54,8 @@ void CTableViewBaseView::__initTableView(const std::vector<TableViewParameters>&
 
         TableView* table = TableView::create(this, size);
         table->setTag(static_cast<int>(n));
-        table->setDirection(p.direction == 0 ? TableView::Direction::Horizontal : TableView::Direction::Vertical);
+        table->setDirection(p.direction == 0 ? TableView::Direction::Horizontal
+                                             : TableView::Direction::Vertical);
         table->setIgnoreAnchorPointForPosition(false);
         table->setAnchorPoint(engine::Vec2(0.f, 0.f));
         table->setPosition(list->getPosition());
@@ -187,7 +189,8 @@ void CTableViewBaseView::navigateTableviewCell(TableViewSign sign, uint32_t inde
 
 void CTableViewBaseView::selectTableviewCell(TableViewSign sign, uint32_t index) {
     if (sign >= m_TableCount) return;
-    if (index < at(m_ItemCounts, sign, "item count") && sign < m_SelectedIndexes.size()) m_SelectedIndexes[sign] = index;
+    if (index < at(m_ItemCounts, sign, "item count") && sign < m_SelectedIndexes.size())
+        m_SelectedIndexes[sign] = index;
     freshTableView(sign, false);
     freshInfo(sign);
 }

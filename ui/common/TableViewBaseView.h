@@ -44,7 +44,9 @@ public:
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
                           engine::Touch* touch) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
-    engine::Size cellSizeForTable(engine::ui::TableView* table) override { return tableCellSizeForIndex(table, 0); }
+    engine::Size cellSizeForTable(engine::ui::TableView* table) override {
+        return tableCellSizeForIndex(table, 0);
+    }
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
     void scrollViewDidScroll(engine::ui::TableView* table) override {}
