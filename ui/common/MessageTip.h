@@ -23,6 +23,8 @@ public:
     void playAni();
 
     static MessageTip* getInstance() { return s_pInstance; }
+    engine::Node* getRoot() const { return m_pRoot; }
+    engine::Timeline* getTimeline() const { return m_pTimeline; }
     static size_t queuedCount() { return s_pTips.size(); }
 
     static constexpr float kTickInterval = 2.0f;
