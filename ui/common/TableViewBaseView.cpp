@@ -175,6 +175,10 @@ void CTableViewBaseView::navigateTableviewCell(TableViewSign sign, uint32_t inde
             if (y < 0.f) y = 0.f;
             if (y > content.height - view.height) y = content.height - view.height;
         }
+        // y counts from the bottom of the content; a top-down grid has its first line at the top.
+        if (table->getVerticalFillOrder() == TableView::VerticalFillOrder::TopDown) {
+            y = content.height - view.height - y;
+        }
         table->setContentOffset(engine::Vec2(0.f, -y), false);
     } else {
         float x = 0.f;
