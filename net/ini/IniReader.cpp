@@ -1,5 +1,11 @@
 #include "net/ini/IniReader.h"
 
+// Plain char text only (the wide converter needs a header Debian does not ship); the
+// templates are instantiated here and nowhere else.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
 #include <climits>
 
 #include "engine/base/FileUtils.h"
@@ -7,23 +13,27 @@
 
 namespace zeph::ini {
 
-bool loadIniFile(const char* fileName, IniFile& ini) {
+struct IniFile::Impl {
+    CSimpleIniTempl<char, SI_GenericNoCase<char>, SI_ConvertA<char>> ini{true, false, false};
+};
+
+IniFile::IniFile() : impl_(std::make_unique<Impl>()) {}
+IniFile::~IniFile() = default;
+
+bool IniFile::load(const char* fileName) {
     auto data = engine::FileUtils::getInstance().getStringFromFile(fileName);
     if (!data || data->empty()) return false;
-    ini.Reset();
-    ini.SetUnicode(true);
-    ini.SetMultiKey(false);
-    ini.SetMultiLine(false);
-    if (ini.LoadData(data->data(), data->size()) < 0) {
+    impl_->ini.Reset();
+    if (impl_->ini.LoadData(data->data(), data->size()) < 0) {
         engine::log("ini: %s does not parse; its settings are not read", fileName);
-        ini.Reset();
+        impl_->ini.Reset();
         return false;
     }
     return true;
 }
 
-int readInt(const IniFile& ini, const char* section, const char* key, int def) {
-    const long v = ini.GetLongValue(section, key, def);
+int IniFile::readInt(const char* section, const char* key, int def) const {
+    const long v = impl_->ini.GetLongValue(section, key, def);
     if (v < INT_MIN || v > INT_MAX) {
         engine::log("ini: [%s] %s is out of range; %d is used", section, key, def);
         return def;
@@ -31,13 +41,22 @@ int readInt(const IniFile& ini, const char* section, const char* key, int def) {
     return static_cast<int>(v);
 }
 
-bool readBool(const IniFile& ini, const char* section, const char* key, bool def) {
-    return ini.GetBoolValue(section, key, def);
+bool IniFile::readBool(const char* section, const char* key, bool def) const {
+    return impl_->ini.GetBoolValue(section, key, def);
 }
 
-std::string readString(const IniFile& ini, const char* section, const char* key, const char* def) {
-    const char* v = ini.GetValue(section, key, def);
+double IniFile::readDouble(const char* section, const char* key, double def) const {
+    return impl_->ini.GetDoubleValue(section, key, def);
+}
+
+std::string IniFile::readString(const char* section, const char* key, const char* def) const {
+    const char* v = impl_->ini.GetValue(section, key, def);
     return v ? std::string(v) : std::string();
+}
+
+void IniFile::appendNumbered(const char* section, const std::string& prefix, int count,
+                             std::vector<std::string>& out) const {
+    for (int i = 1; i <= count; ++i) out.push_back(readString(section, (prefix + std::to_string(i)).c_str()));
 }
 
 int boundedCount(int count, const char* section, const char* key) {
@@ -47,12 +66,6 @@ int boundedCount(int count, const char* section, const char* key) {
         return kMaxNumberedKeys;
     }
     return count;
-}
-
-void appendNumbered(const IniFile& ini, const char* section, const std::string& prefix, int count,
-                    std::vector<std::string>& out) {
-    for (int i = 1; i <= count; ++i)
-        out.push_back(readString(ini, section, (prefix + std::to_string(i)).c_str()));
 }
 
 }  // namespace zeph::ini

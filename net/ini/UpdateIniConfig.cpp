@@ -9,53 +9,53 @@ namespace {
 
 float readRatio(const IniFile& ini, float def) {
     // SimpleIni takes the whole value as the number, else the default.
-    return static_cast<float>(ini.GetDoubleValue("RenderConfig", "RENDER_LENGTH_WIDTH_RATIO", def));
+    return static_cast<float>(ini.readDouble("RenderConfig", "RENDER_LENGTH_WIDTH_RATIO", def));
 }
 
 int readCount(const IniFile& ini, const char* section, const char* key) {
-    return boundedCount(readInt(ini, section, key, 0), section, key);
+    return boundedCount(ini.readInt(section, key, 0), section, key);
 }
 
 }  // namespace
 
 void UpdateIniConfig::UpdateIni() {
     IniFile ini;
-    if (!loadIniFile("UpdateIniConfig.ini", ini)) return;
+    if (!ini.load("UpdateIniConfig.ini")) return;
 
     REQUEST_SERVER_URL_COUNT = readCount(ini, "IpConfig", "ADDRESS_COUNT");
-    appendNumbered(ini, "IpConfig", "ADDRESS_URL_", REQUEST_SERVER_URL_COUNT, REQUEST_SERVER_URLS);
+    ini.appendNumbered("IpConfig", "ADDRESS_URL_", REQUEST_SERVER_URL_COUNT, REQUEST_SERVER_URLS);
     WHOLE_PACKAGE_URL_COUNT = readCount(ini, "IpConfig", "WHOLE_PACKAGE_COUNT");
-    appendNumbered(ini, "IpConfig", "WHOLE_PACKAGE_URL_", WHOLE_PACKAGE_URL_COUNT, WHOLE_PACKAGE_URLS);
+    ini.appendNumbered("IpConfig", "WHOLE_PACKAGE_URL_", WHOLE_PACKAGE_URL_COUNT, WHOLE_PACKAGE_URLS);
     NEW_ADDRESS_URL_COUNT = readCount(ini, "IpConfig", "NEW_ADDRESS_COUNT");
-    appendNumbered(ini, "IpConfig", "NEW_ADDRESS_URL_", NEW_ADDRESS_URL_COUNT, NEW_ADDRESS_URLS);
+    ini.appendNumbered("IpConfig", "NEW_ADDRESS_URL_", NEW_ADDRESS_URL_COUNT, NEW_ADDRESS_URLS);
     IP_ADDRESS_URL_COUNT = readCount(ini, "IpConfig", "IP_ADDRESS_COUNT");
-    appendNumbered(ini, "IpConfig", "IP_ADDRESS_URL_", IP_ADDRESS_URL_COUNT, IP_ADDRESS_URLS);
-    HELP_URL = readString(ini, "IpConfig", "HELP_URL");
-    QUARY_DATA_URL = readString(ini, "IpConfig", "QUARY_DATA_URL");
-    PC_HOT_UPDATE_URL = readString(ini, "IpConfig", "PC_HOT_UPDATE_URL");
-    PC_APP_NAME = readString(ini, "text", "PC_APP_NAME", "Korvo");
+    ini.appendNumbered("IpConfig", "IP_ADDRESS_URL_", IP_ADDRESS_URL_COUNT, IP_ADDRESS_URLS);
+    HELP_URL = ini.readString("IpConfig", "HELP_URL");
+    QUARY_DATA_URL = ini.readString("IpConfig", "QUARY_DATA_URL");
+    PC_HOT_UPDATE_URL = ini.readString("IpConfig", "PC_HOT_UPDATE_URL");
+    PC_APP_NAME = ini.readString("text", "PC_APP_NAME", "Korvo");
 
-    WIN_SIZE_W = readInt(ini, "RenderConfig", "WIN_SIZE_W", 1334);
-    WIN_SIZE_H = readInt(ini, "RenderConfig", "WIN_SIZE_H", 750);
-    RENDER_SIZE_W = readInt(ini, "RenderConfig", "RENDER_SIZE_W", 1334);
-    RENDER_SIZE_H = readInt(ini, "RenderConfig", "RENDER_SIZE_H", 750);
-    WIN_SIZE_SCHEMA = readInt(ini, "RenderConfig", "WIN_SIZE_SCHEMA", 0);
+    WIN_SIZE_W = ini.readInt("RenderConfig", "WIN_SIZE_W", 1334);
+    WIN_SIZE_H = ini.readInt("RenderConfig", "WIN_SIZE_H", 750);
+    RENDER_SIZE_W = ini.readInt("RenderConfig", "RENDER_SIZE_W", 1334);
+    RENDER_SIZE_H = ini.readInt("RenderConfig", "RENDER_SIZE_H", 750);
+    WIN_SIZE_SCHEMA = ini.readInt("RenderConfig", "WIN_SIZE_SCHEMA", 0);
     RENDER_LENGTH_WIDTH_RATIO = readRatio(ini, 1.8f);
-    DISPLAY_FPS = readBool(ini, "ClientConfig", "display_fps", false);
-    LANGUAGE = readInt(ini, "COMMON", "LANGUAGE", 0);
-    SHARE_GET_NOW = readBool(ini, "SHAREGET", "SHARE_GET_NOW", false);
-    IOS_HELP_PAGE = readString(ini, "iOSHelpPage", "IOS_HELP_PAGE");
-    VERSION_MAJOR = readInt(ini, "VERSION", "MAJOR", 0);
-    VERSION_MINOR = readInt(ini, "VERSION", "MINOR", 0);
-    VERSION_MICRO = readInt(ini, "VERSION", "MICRO", 0);
-    UPS_SERVER_ADDR = readString(ini, "UPS", "UPS_SERVER_ADDR");
-    WIN_PLATFORM = readInt(ini, "WinPlatform", "WIN_PLATFORM", 0);
+    DISPLAY_FPS = ini.readBool("ClientConfig", "display_fps", false);
+    LANGUAGE = ini.readInt("COMMON", "LANGUAGE", 0);
+    SHARE_GET_NOW = ini.readBool("SHAREGET", "SHARE_GET_NOW", false);
+    IOS_HELP_PAGE = ini.readString("iOSHelpPage", "IOS_HELP_PAGE");
+    VERSION_MAJOR = ini.readInt("VERSION", "MAJOR", 0);
+    VERSION_MINOR = ini.readInt("VERSION", "MINOR", 0);
+    VERSION_MICRO = ini.readInt("VERSION", "MICRO", 0);
+    UPS_SERVER_ADDR = ini.readString("UPS", "UPS_SERVER_ADDR");
+    WIN_PLATFORM = ini.readInt("WinPlatform", "WIN_PLATFORM", 0);
 
     COUNT_OF_TEXT = readCount(ini, "text", "count");
     for (int lang = 0; lang < kTextLanguages; ++lang) {
         auto& list = TEXT_VECTORS[static_cast<size_t>(lang)];
         list.clear();
-        appendNumbered(ini, "text", "text_" + std::to_string(lang) + "_", COUNT_OF_TEXT, list);
+        ini.appendNumbered("text", "text_" + std::to_string(lang) + "_", COUNT_OF_TEXT, list);
     }
 }
 

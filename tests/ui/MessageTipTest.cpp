@@ -43,7 +43,7 @@ TEST_F(MessageTipTest, ShowsAtOnceAndGoesAtTheFirstTick) {
 
     frames(19, 0.1f);  // 1.9 s
     EXPECT_EQ(shownText(scene), "Not enough gold");
-    frames(1, 0.1f);   // 2.0 s
+    frames(1, 0.1f);  // 2.0 s
     EXPECT_EQ(scene->getChildByName("MessageTip"), nullptr);
     EXPECT_EQ(scene->tipSlot, nullptr);
     EXPECT_EQ(MessageTip::getInstance(), nullptr);
@@ -63,7 +63,7 @@ TEST_F(MessageTipTest, ANewTipReplacesTheOldOneAndKeepsItsOwnTwoSeconds) {
     EXPECT_EQ(shownText(scene), "third");
     frames(15, 0.1f);  // 2.5 s after the second: the third is still up
     EXPECT_EQ(scene->tipSlot, third);
-    frames(5, 0.1f);   // 2.0 s after the third
+    frames(5, 0.1f);  // 2.0 s after the third
     EXPECT_EQ(scene->tipSlot, nullptr);
 }
 

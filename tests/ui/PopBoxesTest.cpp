@@ -144,7 +144,8 @@ TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
 
     // A second request while shown is dropped with its callbacks.
     int other = 0;
-    boxes->showConfirmBox("Other?", [&other] { ++other; }, [&other] { ++other; });
+    boxes->showConfirmBox(
+        "Other?", [&other] { ++other; }, [&other] { ++other; });
     EXPECT_EQ(text(r, "Root/Wnd/Tips"), "Sell it?");
     boxes->hideConfirmBox();
     EXPECT_FALSE(r->isVisible());
@@ -187,8 +188,13 @@ TEST_F(PopBoxes, EveryWayOutOfTheConfirmBox) {
 
 TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
     int second = 0;
-    boxes->showConfirmBox("Step 1", [&] { boxes->showConfirmBox("Step 2", [&second] { ++second; }, nullptr); },
-                          onCancel);
+    boxes->showConfirmBox(
+        "Step 1",
+        [&] {
+            boxes->showConfirmBox(
+                "Step 2", [&second] { ++second; }, nullptr);
+        },
+        onCancel);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
     EXPECT_TRUE(confirmRoot()->isVisible());
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Tips"), "Step 2");

@@ -47,7 +47,8 @@ const CTableViewBaseView::TableViewParameters kSecond{"Root/Wnd/Second", 0, 0, 1
 
 class TableViewBase : public uitest::UiTest {
 protected:
-    GridPopup* open(std::vector<uint32_t> counts, std::vector<CTableViewBaseView::TableViewParameters> params) {
+    GridPopup* open(std::vector<uint32_t> counts,
+                    std::vector<CTableViewBaseView::TableViewParameters> params) {
         auto* scene = startCommonScene();
         auto* p = GridPopup::create(std::move(counts), std::move(params));
         scene->addChild(p);
