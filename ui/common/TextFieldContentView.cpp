@@ -43,9 +43,9 @@ bool TextFieldContentView::initLayer(float heightRatio) {
             w->addTouchEventListener([this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
         }
     };
-    hook("Root/Btn_Enter", &TextFieldContentView::onEnter);
-    hook("Space", &TextFieldContentView::onCancel);
-    hook("Root/Input/Btn_Remove", &TextFieldContentView::onClear);
+    hook("Root/Btn_Enter", &TextFieldContentView::onClickEnter);
+    hook("Space", &TextFieldContentView::onClickCancel);
+    hook("Root/Input/Btn_Remove", &TextFieldContentView::onClickClear);
     setHeight(heightRatio);
     if (CommonSceneSlots* scene = ui::common::runningCommonScene()) scene->addTextFieldContentView(this);
     schedule([this](float dt) { mirror(dt); }, kMirrorKey);
@@ -64,7 +64,7 @@ void TextFieldContentView::mirror(float) {
     if (field != nullptr && m_pInputText != nullptr) m_pInputText->setString(field->getString());
 }
 
-void TextFieldContentView::onEnter(engine::Ref*, TouchEventType type) {
+void TextFieldContentView::onClickEnter(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     engine::RefPtr<TextFieldContentView> keep(this);
     CommonSceneSlots* scene = ui::common::runningCommonScene();
@@ -76,12 +76,12 @@ void TextFieldContentView::onEnter(engine::Ref*, TouchEventType type) {
     }
 }
 
-void TextFieldContentView::onCancel(engine::Ref*, TouchEventType type) {
+void TextFieldContentView::onClickCancel(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (TextField* field = TextField::getAttachedField()) field->setString(m_strSavedText);
 }
 
-void TextFieldContentView::onClear(engine::Ref*, TouchEventType type) {
+void TextFieldContentView::onClickClear(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (TextField* field = TextField::getAttachedField()) field->setString("");
 }

@@ -27,9 +27,9 @@ public:
 
 private:
     void mirror(float dt);
-    void onEnter(engine::Ref* sender, engine::ui::TouchEventType type);
-    void onCancel(engine::Ref* sender, engine::ui::TouchEventType type);
-    void onClear(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickEnter(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCancel(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickClear(engine::Ref* sender, engine::ui::TouchEventType type);
 
     engine::Node* m_pRoot = nullptr;
     engine::ui::Text* m_pInputText = nullptr;
