@@ -19,6 +19,10 @@ public:
     // Applies the state at progress t in [0, 1].
     virtual void update(float t) {}
     virtual bool isDone() const { return true; }
+    // A fresh copy with the same parameters, not started, autoreleased.
+    virtual Action* clone() const = 0;
+    // The action that undoes this one, autoreleased; null (with a log line) when there is none.
+    virtual Action* reverse() const;
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }
@@ -36,6 +40,8 @@ protected:
 // An action with a duration (possibly 0).
 class FiniteTimeAction : public Action {
 public:
+    FiniteTimeAction* clone() const override = 0;
+    FiniteTimeAction* reverse() const override;
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
 

@@ -30,6 +30,39 @@ void Action::startWithTarget(Node* target) {
 
 void Action::stop() { target_ = nullptr; }
 
+Action* Action::reverse() const {
+    engine::log("Action: this action has no reverse");
+    return nullptr;
+}
+
+FiniteTimeAction* FiniteTimeAction::reverse() const {
+    engine::log("Action: this action has no reverse");
+    return nullptr;
+}
+
+ActionInterval* ActionInterval::reverse() const {
+    engine::log("Action: this action has no reverse");
+    return nullptr;
+}
+
+bool ActionInterval::initWithDuration(float duration) {
+    duration_ = std::max(duration, 0.f);
+    return true;
+}
+
+namespace {
+// Composite actions drive their parts through update(); the parts' clocks follow, so a part
+// that asks isDone() in its update sees the truth.
+// Times rebuilt from a fraction (t * duration) come out a hair off; within this of a
+// boundary they count as on it.
+constexpr double kBoundaryEpsilon = 1e-5;
+
+void driveTo(FiniteTimeAction* a, float t) {
+    if (auto* ai = dynamic_cast<ActionInterval*>(a)) ai->setElapsed(t * ai->getDuration());
+    a->update(t);
+}
+}  // namespace
+
 ActionInterval::ActionInterval(float duration) { duration_ = std::max(duration, 0.f); }
 
 void ActionInterval::startWithTarget(Node* target) {
@@ -334,14 +367,15 @@ void Sequence::update(float t) {
         }
         double d = a->getDuration();
         double end = starts_[current_] + d;
-        if (t >= 1.f || now >= end) {
-            a->update(1.f);
+        if (t >= 1.f || now + kBoundaryEpsilon >= end) {
+            driveTo(a, 1.f);
             a->stop();
             ++current_;
             currentStarted_ = false;
             continue;
         }
-        a->update(d > 0.0 ? static_cast<float>((now - starts_[current_]) / d) : 1.f);
+        double local = (now - starts_[current_]) / d;
+        driveTo(a, local * d < kBoundaryEpsilon ? 0.f : static_cast<float>(local));
         break;
     }
 }
@@ -381,10 +415,10 @@ void Spawn::update(float t) {
         double d = a->getDuration();
         if (t >= 1.f || now >= d) {
             finished_[i] = true;
-            a->update(1.f);
+            driveTo(a, 1.f);
             a->stop();
         } else {
-            a->update(static_cast<float>(now / d));
+            driveTo(a, static_cast<float>(now / d));
         }
     }
 }
@@ -414,13 +448,16 @@ void Repeat::update(float t) {
     double d = inner_->getDuration();
     double now = static_cast<double>(t) * duration_;
     // Finish every cycle that now lies behind, restarting the inner action between them.
-    while (completed_ < times_ && (t >= 1.f || d <= 0.0 || now >= d * (completed_ + 1))) {
-        inner_->update(1.f);
+    while (completed_ < times_ && (t >= 1.f || d <= 0.0 || now + kBoundaryEpsilon >= d * (completed_ + 1))) {
+        driveTo(inner_, 1.f);
         inner_->stop();
         ++completed_;
         if (completed_ < times_ && target_) inner_->startWithTarget(target_);
     }
-    if (completed_ < times_ && d > 0.0) inner_->update(static_cast<float>((now - d * completed_) / d));
+    if (completed_ < times_ && d > 0.0) {
+        double local = now - d * completed_;
+        driveTo(inner_, local < kBoundaryEpsilon ? 0.f : static_cast<float>(local / d));
+    }
 }
 void Repeat::stop() {
     if (completed_ < times_) inner_->stop();
@@ -484,7 +521,10 @@ void Ease::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     inner_->startWithTarget(target);
 }
-void Ease::update(float t) { inner_->update(apply(curve_, t, rate_)); }
+void Ease::update(float t) {
+    inner_->setElapsed(t * inner_->getDuration());  // real time; only the shape is eased
+    inner_->update(apply(curve_, t, rate_));
+}
 void Ease::stop() {
     inner_->stop();
     ActionInterval::stop();
@@ -588,5 +628,159 @@ void Follow::step(float) {
     target_->setPosition(p);
 }
 bool Follow::isDone() const { return !followed_->isRunning(); }
+
+}  // namespace engine
+
+// --- copies and reverses ---
+
+namespace engine {
+
+Show* Show::clone() const { return Show::create(); }
+ActionInstant* Show::reverse() const { return Hide::create(); }
+Hide* Hide::clone() const { return Hide::create(); }
+ActionInstant* Hide::reverse() const { return Show::create(); }
+ToggleVisibility* ToggleVisibility::clone() const { return ToggleVisibility::create(); }
+ToggleVisibility* ToggleVisibility::reverse() const { return ToggleVisibility::create(); }
+RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(cleanup_); }
+RemoveSelf* RemoveSelf::reverse() const { return clone(); }
+Place* Place::clone() const { return Place::create(pos_); }
+Place* Place::reverse() const { return clone(); }
+CallFunc* CallFunc::clone() const { return CallFunc::create(fn_); }
+CallFunc* CallFunc::reverse() const { return clone(); }
+CallFuncN* CallFuncN::clone() const { return CallFuncN::create(fn_); }
+CallFuncN* CallFuncN::reverse() const { return clone(); }
+DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
+DelayTime* DelayTime::reverse() const { return clone(); }
+
+MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, end_); }
+MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
+MoveBy* MoveBy::reverse() const { return MoveBy::create(duration_, -delta_); }
+ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::clone() const { return ScaleBy::create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::reverse() const {
+    if (endX_ == 0.f || endY_ == 0.f) {
+        engine::log("ScaleBy: a scale by 0 has no reverse");
+        return nullptr;
+    }
+    return ScaleBy::create(duration_, 1.f / endX_, 1.f / endY_);
+}
+RotateTo* RotateTo::clone() const { return RotateTo::create(duration_, end_); }
+RotateBy* RotateBy::clone() const { return RotateBy::create(duration_, delta_); }
+RotateBy* RotateBy::reverse() const { return RotateBy::create(duration_, -delta_); }
+SkewTo* SkewTo::clone() const { return SkewTo::create(duration_, endX_, endY_); }
+SkewBy* SkewBy::clone() const { return SkewBy::create(duration_, endX_, endY_); }
+SkewBy* SkewBy::reverse() const { return SkewBy::create(duration_, -endX_, -endY_); }
+JumpBy* JumpBy::clone() const { return JumpBy::create(duration_, delta_, height_, jumps_); }
+JumpBy* JumpBy::reverse() const { return JumpBy::create(duration_, -delta_, height_, jumps_); }
+JumpTo* JumpTo::clone() const { return JumpTo::create(duration_, end_, height_, jumps_); }
+JumpBy* JumpTo::reverse() const {
+    engine::log("JumpTo: an absolute jump has no reverse");
+    return nullptr;
+}
+FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, end_); }
+FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
+FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
+FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+TintTo* TintTo::clone() const { return TintTo::create(duration_, end_); }
+TintBy* TintBy::clone() const { return TintBy::create(duration_, dr_, dg_, db_); }
+TintBy* TintBy::reverse() const { return TintBy::create(duration_, -dr_, -dg_, -db_); }
+Blink* Blink::clone() const { return Blink::create(duration_, times_); }
+Blink* Blink::reverse() const { return clone(); }
+ProgressFromTo* ProgressFromTo::clone() const { return ProgressFromTo::create(duration_, from_, to_); }
+ProgressFromTo* ProgressFromTo::reverse() const { return ProgressFromTo::create(duration_, to_, from_); }
+ProgressTo* ProgressTo::clone() const { return ProgressTo::create(duration_, to_); }
+ProgressFromTo* ProgressTo::reverse() const {
+    engine::log("ProgressTo: a progress from the current value has no reverse");
+    return nullptr;
+}
+
+namespace {
+template <class T>
+std::vector<FiniteTimeAction*> clones(const std::vector<T*>& in) {
+    std::vector<FiniteTimeAction*> out;
+    for (auto* a : in) out.push_back(a->clone());
+    return out;
+}
+}  // namespace
+
+Sequence* Sequence::clone() const { return Sequence::create(clones(actions_)); }
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> out;
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
+        FiniteTimeAction* r = (*it)->reverse();
+        if (!r) return nullptr;
+        out.push_back(r);
+    }
+    return Sequence::create(out);
+}
+Spawn* Spawn::clone() const { return Spawn::create(clones(actions_)); }
+Spawn* Spawn::reverse() const {
+    std::vector<FiniteTimeAction*> out;
+    for (auto* a : actions_) {
+        FiniteTimeAction* r = a->reverse();
+        if (!r) return nullptr;
+        out.push_back(r);
+    }
+    return Spawn::create(out);
+}
+Repeat* Repeat::clone() const { return Repeat::create(inner_->clone(), times_); }
+Repeat* Repeat::reverse() const {
+    FiniteTimeAction* r = inner_->reverse();
+    return r ? Repeat::create(r, times_) : nullptr;
+}
+RepeatForever* RepeatForever::clone() const { return RepeatForever::create(inner_->clone()); }
+RepeatForever* RepeatForever::reverse() const {
+    ActionInterval* r = inner_->reverse();
+    return r ? RepeatForever::create(r) : nullptr;
+}
+Speed* Speed::clone() const { return Speed::create(inner_->clone(), speed_); }
+Speed* Speed::reverse() const {
+    Action* r = inner_->reverse();
+    return r ? Speed::create(r, speed_) : nullptr;
+}
+Ease* Ease::clone() const { return Ease::create(inner_->clone(), curve_, rate_); }
+Ease* Ease::reverse() const {
+    ActionInterval* r = inner_->reverse();
+    if (!r) return nullptr;
+    // Played backwards, an ease-in curve becomes an ease-out one.
+    Curve c = curve_;
+    switch (curve_) {
+        case Curve::In:
+            c = Curve::Out;
+            break;
+        case Curve::Out:
+            c = Curve::In;
+            break;
+        case Curve::SineIn:
+            c = Curve::SineOut;
+            break;
+        case Curve::SineOut:
+            c = Curve::SineIn;
+            break;
+        case Curve::QuadIn:
+            c = Curve::QuadOut;
+            break;
+        case Curve::QuadOut:
+            c = Curve::QuadIn;
+            break;
+        case Curve::ExponentialIn:
+            c = Curve::ExponentialOut;
+            break;
+        case Curve::ExponentialOut:
+            c = Curve::ExponentialIn;
+            break;
+        case Curve::BackIn:
+            c = Curve::BackOut;
+            break;
+        case Curve::BackOut:
+            c = Curve::BackIn;
+            break;
+        default:
+            break;
+    }
+    return Ease::create(r, c, rate_);
+}
+Follow* Follow::clone() const { return Follow::create(followed_, boundary_); }
 
 }  // namespace engine

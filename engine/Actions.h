@@ -14,12 +14,21 @@ namespace engine {
 // update(elapsed / duration). A zero duration finishes on the first step.
 class ActionInterval : public FiniteTimeAction {
 public:
+    ActionInterval* clone() const override = 0;
+    ActionInterval* reverse() const override;
+    bool initWithDuration(float duration);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
     float getElapsed() const { return elapsed_; }
+    // Actions that drive others through update() keep the inner clock with it.
+    void setElapsed(float seconds) {
+        elapsed_ = seconds;
+        started_ = true;
+    }
 
 protected:
+    ActionInterval() = default;
     explicit ActionInterval(float duration);
     float elapsed_ = 0.f;
     bool started_ = false;
@@ -28,6 +37,7 @@ protected:
 // Finishes on its first step.
 class ActionInstant : public FiniteTimeAction {
 public:
+    ActionInstant* clone() const override = 0;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
@@ -39,18 +49,24 @@ private:
 // --- instant actions ---
 class Show : public ActionInstant {
 public:
+    Show* clone() const override;
+    ActionInstant* reverse() const override;
     static Show* create();
     void update(float t) override;
 };
 
 class Hide : public ActionInstant {
 public:
+    Hide* clone() const override;
+    ActionInstant* reverse() const override;
     static Hide* create();
     void update(float t) override;
 };
 
 class ToggleVisibility : public ActionInstant {
 public:
+    ToggleVisibility* clone() const override;
+    ToggleVisibility* reverse() const override;
     static ToggleVisibility* create();
     void update(float t) override;
 };
@@ -58,6 +74,8 @@ public:
 // Removes the target from its parent (with cleanup unless told otherwise).
 class RemoveSelf : public ActionInstant {
 public:
+    RemoveSelf* clone() const override;
+    RemoveSelf* reverse() const override;
     static RemoveSelf* create(bool cleanup = true);
     void update(float t) override;
 
@@ -67,6 +85,8 @@ private:
 
 class Place : public ActionInstant {
 public:
+    Place* clone() const override;
+    Place* reverse() const override;
     static Place* create(const Vec2& pos);
     void update(float t) override;
 
@@ -76,6 +96,8 @@ private:
 
 class CallFunc : public ActionInstant {
 public:
+    CallFunc* clone() const override;
+    CallFunc* reverse() const override;
     static CallFunc* create(std::function<void()> fn);
     void update(float t) override;
 
@@ -86,6 +108,8 @@ private:
 // Like CallFunc, with the target as argument.
 class CallFuncN : public ActionInstant {
 public:
+    CallFuncN* clone() const override;
+    CallFuncN* reverse() const override;
     static CallFuncN* create(std::function<void(Node*)> fn);
     void update(float t) override;
 
@@ -96,6 +120,8 @@ private:
 // --- interval actions ---
 class DelayTime : public ActionInterval {
 public:
+    DelayTime* clone() const override;
+    DelayTime* reverse() const override;
     static DelayTime* create(float d);
 
 protected:
@@ -104,6 +130,7 @@ protected:
 
 class MoveTo : public ActionInterval {
 public:
+    MoveTo* clone() const override;
     static MoveTo* create(float d, const Vec2& to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -118,6 +145,8 @@ protected:
 
 class MoveBy : public MoveTo {
 public:
+    MoveBy* clone() const override;
+    MoveBy* reverse() const override;
     static MoveBy* create(float d, const Vec2& delta);
 
 private:
@@ -126,6 +155,7 @@ private:
 
 class ScaleTo : public ActionInterval {
 public:
+    ScaleTo* clone() const override;
     static ScaleTo* create(float d, float s) { return create(d, s, s); }
     static ScaleTo* create(float d, float sx, float sy);
     void startWithTarget(Node* target) override;
@@ -139,6 +169,8 @@ protected:
 
 class ScaleBy : public ScaleTo {
 public:
+    ScaleBy* clone() const override;
+    ScaleBy* reverse() const override;
     static ScaleBy* create(float d, float s) { return create(d, s, s); }
     static ScaleBy* create(float d, float sx, float sy);
 
@@ -149,6 +181,7 @@ private:
 // Turns the shorter way round to the given angle.
 class RotateTo : public ActionInterval {
 public:
+    RotateTo* clone() const override;
     static RotateTo* create(float d, float deg);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -160,6 +193,8 @@ private:
 
 class RotateBy : public ActionInterval {
 public:
+    RotateBy* clone() const override;
+    RotateBy* reverse() const override;
     static RotateBy* create(float d, float deltaDeg);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -171,6 +206,7 @@ private:
 
 class SkewTo : public ActionInterval {
 public:
+    SkewTo* clone() const override;
     static SkewTo* create(float d, float sx, float sy);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -183,6 +219,8 @@ protected:
 
 class SkewBy : public SkewTo {
 public:
+    SkewBy* clone() const override;
+    SkewBy* reverse() const override;
     static SkewBy* create(float d, float dx, float dy);
 
 private:
@@ -192,6 +230,8 @@ private:
 // Parabolic hops: `jumps` arcs of `height` while moving by the delta.
 class JumpBy : public ActionInterval {
 public:
+    JumpBy* clone() const override;
+    JumpBy* reverse() const override;
     static JumpBy* create(float d, const Vec2& delta, float height, int jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -208,6 +248,8 @@ protected:
 
 class JumpTo : public JumpBy {
 public:
+    JumpTo* clone() const override;
+    JumpBy* reverse() const override;
     static JumpTo* create(float d, const Vec2& to, float height, int jumps);
     void startWithTarget(Node* target) override;
 
@@ -217,6 +259,7 @@ private:
 
 class FadeTo : public ActionInterval {
 public:
+    FadeTo* clone() const override;
     static FadeTo* create(float d, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -229,6 +272,8 @@ protected:
 
 class FadeIn : public FadeTo {
 public:
+    FadeIn* clone() const override;
+    FadeTo* reverse() const override;
     static FadeIn* create(float d);
 
 private:
@@ -237,6 +282,8 @@ private:
 
 class FadeOut : public FadeTo {
 public:
+    FadeOut* clone() const override;
+    FadeTo* reverse() const override;
     static FadeOut* create(float d);
 
 private:
@@ -245,6 +292,7 @@ private:
 
 class TintTo : public ActionInterval {
 public:
+    TintTo* clone() const override;
     static TintTo* create(float d, const Color3B& to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -257,6 +305,8 @@ private:
 
 class TintBy : public ActionInterval {
 public:
+    TintBy* clone() const override;
+    TintBy* reverse() const override;
     static TintBy* create(float d, int dr, int dg, int db);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -270,6 +320,8 @@ private:
 // Toggles visibility `times` times over the duration; restores the visibility when stopped.
 class Blink : public ActionInterval {
 public:
+    Blink* clone() const override;
+    Blink* reverse() const override;
     static Blink* create(float d, int times);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -292,6 +344,8 @@ public:
 // Moves a ProgressTarget's percentage; the target must implement ProgressTarget.
 class ProgressFromTo : public ActionInterval {
 public:
+    ProgressFromTo* clone() const override;
+    ProgressFromTo* reverse() const override;
     static ProgressFromTo* create(float d, float from, float to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -305,6 +359,8 @@ protected:
 
 class ProgressTo : public ProgressFromTo {
 public:
+    ProgressTo* clone() const override;
+    ProgressFromTo* reverse() const override;
     static ProgressTo* create(float d, float to);
 
 private:
@@ -314,6 +370,8 @@ private:
 // Runs its actions one after the other; time left over by one goes to the next.
 class Sequence : public ActionInterval {
 public:
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
@@ -332,6 +390,8 @@ private:
 // Runs its actions together; lasts as long as the longest.
 class Spawn : public ActionInterval {
 public:
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     ~Spawn() override;
@@ -348,6 +408,8 @@ private:
 // Runs an action `times` times in a row, restarting it from the target's state each time.
 class Repeat : public ActionInterval {
 public:
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
     void startWithTarget(Node* target) override;
@@ -364,6 +426,8 @@ private:
 // Runs an interval action again and again until stopped; never done.
 class RepeatForever : public Action {
 public:
+    RepeatForever* clone() const override;
+    RepeatForever* reverse() const override;
     static RepeatForever* create(ActionInterval* action);
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
@@ -379,6 +443,8 @@ private:
 // Runs another action at a multiple of the frame time.
 class Speed : public Action {
 public:
+    Speed* clone() const override;
+    Speed* reverse() const override;
     static Speed* create(Action* action, float speed);
     ~Speed() override;
     void startWithTarget(Node* target) override;
@@ -398,6 +464,8 @@ private:
 // Reshapes an action's progress with an easing curve.
 class Ease : public ActionInterval {
 public:
+    Ease* clone() const override;
+    Ease* reverse() const override;
     enum class Curve {
         In,  // t^rate
         Out,
@@ -436,6 +504,7 @@ private:
 // is no longer running.
 class Follow : public Action {
 public:
+    Follow* clone() const override;
     static Follow* create(Node* followed, const Rect& boundary = Rect());
     ~Follow() override;
     void step(float dt) override;

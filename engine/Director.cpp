@@ -224,6 +224,8 @@ void Director::reset() {
     scheduler_.unscheduleAll();
     eventDispatcher_.removeAllEventListeners();
     scheduler_.setTimeScale(1.f);
+    contentScale_ = 1.f;
+    displayStats_ = false;
     totalFrames_ = 0;
     deltaTime_ = 0.f;
     paused_ = false;

@@ -52,8 +52,8 @@ private:
     std::vector<DrawRecord> records_;
 };
 
-// How the design resolution maps onto the frame (the device screen).
-enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedHeight, FixedWidth };
+// How the design resolution maps onto the frame (the device screen); the values are stored in settings.
+enum class ResolutionPolicy { ExactFit = 0, NoBorder = 1, ShowAll = 2, FixedHeight = 3, FixedWidth = 4 };
 
 // Owns the running scene and the frame loop.
 class Director {
@@ -86,6 +86,14 @@ public:
     Vec2 getVisibleOrigin() const;
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
+    void setContentScaleFactor(float f) { contentScale_ = f > 0.f ? f : 1.f; }
+    float getContentScaleFactor() const { return contentScale_; }
+    Size getWinSizeInPixels() const {
+        return Size(designSize_.width * contentScale_, designSize_.height * contentScale_);
+    }
+    // The frame-rate display; only remembered here.
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
     // A point of the frame in pixels, origin at the top left, to design units, origin at the bottom left.
     Vec2 convertToGL(const Vec2& framePoint) const;
 
@@ -132,6 +140,8 @@ private:
     float scaleX_ = 1.f;
     float scaleY_ = 1.f;
     double animationInterval_ = 1.0 / 60.0;
+    float contentScale_ = 1.f;
+    bool displayStats_ = false;
 
     std::mutex inputMutex_;
     std::vector<std::function<void(EventDispatcher&)>> inputQueue_;

@@ -4,6 +4,7 @@
 #include <rapidjson/error/en.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "engine/Node.h"
@@ -98,7 +99,18 @@ std::optional<Color4B> color4(const Json& obj, const char* key) {
     return Color4B(byte((*v)[0], key), byte((*v)[1], key), byte((*v)[2], key), byte((*v)[3], key));
 }
 
-Node* makeNode(const std::string& kind) {
+std::map<std::string, LayoutLoader::KindFactory>& extraKinds() {
+    static std::map<std::string, LayoutLoader::KindFactory> kinds;
+    return kinds;
+}
+
+Node* makeNode(const std::string& kind, const Json& o) {
+    auto it = extraKinds().find(kind);
+    if (it != extraKinds().end()) {
+        Node* n = it->second(LayoutFields(&o));
+        if (!n) bad("kind '" + kind + "' could not be built");
+        return n;
+    }
     if (kind == "Node") return Node::create();
     if (kind == "Layer") return Layer::create();
     if (kind == "Widget") return Widget::create();
@@ -258,7 +270,7 @@ Node* buildNode(const Json& o, int depth) {
     if (!o.IsObject()) bad("a node must be an object");
     auto kind = str(o, "kind");
     if (!kind) bad("a node has no 'kind'");
-    Node* n = makeNode(*kind);
+    Node* n = makeNode(*kind, o);
     if (auto s = str(o, "name")) n->setName(*s);
     if (auto t = integer(o, "tag")) n->setTag(*t);
     if (auto s = str(o, "stringTag")) n->setStringTag(*s);
@@ -413,6 +425,26 @@ std::optional<std::string> readLayout(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<std::string> LayoutFields::getString(const char* key) const {
+    return str(*static_cast<const Json*>(object_), key);
+}
+std::optional<double> LayoutFields::getNumber(const char* key) const {
+    return num(*static_cast<const Json*>(object_), key);
+}
+std::optional<int> LayoutFields::getInt(const char* key) const {
+    return integer(*static_cast<const Json*>(object_), key);
+}
+std::optional<bool> LayoutFields::getBool(const char* key) const {
+    return boolean(*static_cast<const Json*>(object_), key);
+}
+std::optional<std::vector<float>> LayoutFields::getNumbers(const char* key, size_t n) const {
+    return numbers(*static_cast<const Json*>(object_), key, n);
+}
+
+void LayoutLoader::registerKind(const std::string& kind, KindFactory factory) {
+    extraKinds()[kind] = std::move(factory);
+}
 
 Node* LayoutLoader::createNodeFromString(const std::string& json, const std::string& source) {
     rapidjson::Document doc;

@@ -1,11 +1,30 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Node;
 class Timeline;
+
+// Read access to the fields of one node of a layout file, for the factories of node kinds.
+// A field of the wrong type makes the whole file fail to load.
+class LayoutFields {
+public:
+    explicit LayoutFields(const void* object) : object_(object) {}
+    std::optional<std::string> getString(const char* key) const;
+    std::optional<double> getNumber(const char* key) const;
+    std::optional<int> getInt(const char* key) const;
+    std::optional<bool> getBool(const char* key) const;
+    // An array of exactly n numbers.
+    std::optional<std::vector<float>> getNumbers(const char* key, size_t n) const;
+
+private:
+    const void* object_;
+};
 
 // Builds node trees and timelines from layout files (format: LayoutFormat.md beside this
 // file). A layout path such as "Gui/Tips.csb" names the file at that path under the resource
@@ -21,6 +40,11 @@ public:
     // The same from a document in memory; `source` names it in log lines.
     static Node* createNodeFromString(const std::string& json, const std::string& source);
     static Timeline* createTimelineFromString(const std::string& json, const std::string& source);
+
+    // Adds (or replaces) a node kind: the factory returns a new autoreleased node from the
+    // node's fields; the common fields (name, geometry, children...) are applied afterwards.
+    using KindFactory = std::function<Node*(const LayoutFields&)>;
+    static void registerKind(const std::string& kind, KindFactory factory);
 };
 
 }  // namespace engine

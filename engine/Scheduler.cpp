@@ -35,7 +35,8 @@ void Scheduler::unscheduleUpdate(const void* target) {
         for (auto& e : *list) {
             if (e->target == target && !e->dead) {
                 e->dead = true;
-                e->callback = nullptr;  // may own captures that refer to the target
+                // Its captures may refer to the target: drop them now, unless it may be running.
+                if (updating_ == 0) e->callback = nullptr;
             }
         }
     }
@@ -195,9 +196,9 @@ void Scheduler::update(float dtIn) {
     ++updating_;
     for (size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry* e = updates_[i].get();
-        if (e->dead || e->paused) continue;
-        Callback cb = e->callback;
-        if (cb) cb(static_cast<float>(dt));
+        if (e->dead || e->paused || !e->callback) continue;
+        // Entries are only destroyed after the loop, so the callback outlives its own call.
+        e->callback(static_cast<float>(dt));
     }
     size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {

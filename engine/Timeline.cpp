@@ -20,6 +20,17 @@ Timeline* Timeline::create(float frameRate, int duration) {
 Timeline::Timeline(float frameRate, int duration)
     : frameRate_(frameRate > 0.f ? frameRate : 60.f), duration_(std::max(0, duration)) {}
 
+Timeline* Timeline::clone() const {
+    auto* t = Timeline::create(frameRate_, duration_);
+    t->animations_ = animations_;
+    t->events_ = events_;
+    t->tracks_ = tracks_;
+    t->endCallbacks_ = endCallbacks_;
+    t->lastFrame_ = lastFrame_;
+    t->frameEvent_ = frameEvent_;
+    return t;
+}
+
 void Timeline::addFrameEvent(const FrameEvent& e) {
     auto pos = std::upper_bound(events_.begin(), events_.end(), e,
                                 [](const FrameEvent& a, const FrameEvent& b) { return a.frame < b.frame; });
@@ -74,6 +85,11 @@ int Timeline::getCurrentFrame() const { return static_cast<int>(std::floor(frame
 void Timeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     if (playing_) applyFrame(frame_);
+}
+
+void Timeline::stop() {
+    playing_ = false;
+    Action::stop();
 }
 
 void Timeline::fireEvents(int from, int to) {

@@ -36,6 +36,8 @@ public:
     };
 
     static Timeline* create(float frameRate, int duration);
+    // The same animations, events, tracks and callbacks, not playing.
+    Timeline* clone() const override;
     Timeline(float frameRate, int duration);
 
     void addAnimation(const Animation& a) { animations_[a.name] = a; }
@@ -67,6 +69,8 @@ public:
     }
 
     void startWithTarget(Node* target) override;
+    // Stopped with its node (removed with cleanup, or all actions stopped): playback ends.
+    void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
 

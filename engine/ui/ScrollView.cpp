@@ -237,6 +237,24 @@ void ListView::syncItems() {
 
 void ListView::onChildrenChanged() { dirty_ = true; }
 
+void ListView::addChild(Node* child, int localZOrder, int tag, const std::string& name) {
+    ScrollView::addChild(child, localZOrder, tag, name);
+    syncItems();
+    dirty_ = true;
+}
+
+void ListView::removeChild(Node* child, bool cleanup) {
+    ScrollView::removeChild(child, cleanup);
+    syncItems();
+    dirty_ = true;
+}
+
+void ListView::removeAllChildrenWithCleanup(bool cleanup) {
+    ScrollView::removeAllChildrenWithCleanup(cleanup);
+    syncItems();
+    dirty_ = true;
+}
+
 void ListView::pushBackDefaultItem() {
     if (model_) pushBackCustomItem(model_->clone());
 }

@@ -105,6 +105,12 @@ public:
     ~ListView() override;
     const char* getKind() const override { return "ListView"; }
 
+    // Children added directly become items at the end.
+    void addChild(Node* child, int localZOrder, int tag, const std::string& name) override;
+    using Node::addChild;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
     // The template that the default-item operations clone.
     void setItemModel(Widget* model);
     Widget* getItemModel() const { return model_; }

@@ -50,6 +50,8 @@ void TextField::fire(EventType t) {
 }
 
 void TextField::attachWithIME() {
+    // One keyboard: the field that had it lets go first.
+    if (g_attached && g_attached != this) g_attached->detachWithIME();
     g_attached = this;
     if (attached_) return;
     attached_ = true;

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Actions.h"
+#include "engine/ui/Controls.h"
 
 using namespace engine;
 
@@ -161,4 +162,82 @@ TEST_F(ActionTest, EaseCurvesMeetTheirEnds) {
     }
     EXPECT_FLOAT_EQ(Ease::apply(Ease::Curve::QuadOut, 0.5f), 0.75f);
     EXPECT_FLOAT_EQ(Ease::apply(Ease::Curve::In, 0.5f, 3.f), 0.125f);
+}
+
+namespace {
+// A user action in the style screens write: it asks isDone() inside update().
+class BarRun : public ActionInterval {
+public:
+    static BarRun* create(float d, float from, float to, bool resetAtEnd) {
+        auto* a = new BarRun();
+        a->initWithDuration(d);
+        a->from_ = from;
+        a->to_ = to;
+        a->reset_ = resetAtEnd;
+        return autoreleased(a);
+    }
+    BarRun* clone() const override { return create(duration_, from_, to_, reset_); }
+    BarRun* reverse() const override { return create(duration_, to_, from_, reset_); }
+    void update(float t) override {
+        auto* bar = dynamic_cast<ProgressTarget*>(target_);
+        bar->setProgressPercent(from_ + (to_ - from_) * t);
+        if (isDone() && reset_) bar->setProgressPercent(0);
+    }
+
+private:
+    float from_ = 0, to_ = 0;
+    bool reset_ = false;
+};
+}  // namespace
+
+TEST_F(ActionTest, PartsOfASequenceSeeTheirOwnEnd) {
+    auto* bar = ui::LoadingBar::create("bar.png", 40);
+    scene->addChild(bar);
+    std::vector<float> seen;
+    bar->runAction(Sequence::create({BarRun::create(1.f, 40, 100, true), BarRun::create(1.f, 0, 100, true),
+                                     BarRun::create(1.f, 0, 20, false)}));
+    for (int i = 0; i < 7; ++i) {
+        frames(1, 0.5f);
+        seen.push_back(bar->getPercent());
+    }
+    std::vector<float> want = {70, 0, 50, 0, 10, 20, 20};
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(seen[i], want[i], 1e-3) << "frame " << i;
+}
+
+TEST_F(ActionTest, ClonesRunAgainAndReversesUndo) {
+    struct Case {
+        const char* name;
+        RefPtr<FiniteTimeAction> action;  // outlives the frames' pool drains
+    };
+    std::vector<Case> cases = {
+        {"MoveBy", MoveBy::create(1.f, Vec2(30, -10))},
+        {"ScaleBy", ScaleBy::create(1.f, 2.f)},
+        {"RotateBy", RotateBy::create(1.f, 45.f)},
+        {"SkewBy", SkewBy::create(1.f, 10.f, 5.f)},
+        {"JumpBy", JumpBy::create(1.f, Vec2(10, 0), 5.f, 2)},
+        {"Sequence", Sequence::create({MoveBy::create(0.5f, Vec2(5, 0)), RotateBy::create(0.5f, 90.f)})},
+        {"Spawn", Spawn::create({MoveBy::create(1.f, Vec2(0, 8)), ScaleBy::create(0.5f, 4.f)})},
+        {"Repeat", Repeat::create(MoveBy::create(0.25f, Vec2(1, 1)), 4)},
+        {"Ease", Ease::create(MoveBy::create(1.f, Vec2(50, 0)), Ease::Curve::SineOut)},
+    };
+    for (auto& c : cases) {
+        auto* n = Node::create();
+        scene->addChild(n);
+        n->setPosition(100, 100);
+        n->runAction(c.action->clone());
+        frames(5, 0.25f);
+        auto* undo = c.action->reverse();
+        ASSERT_NE(undo, nullptr) << c.name;
+        n->runAction(undo);
+        frames(5, 0.25f);
+        EXPECT_NEAR(n->getPositionX(), 100, 1e-3) << c.name;
+        EXPECT_NEAR(n->getPositionY(), 100, 1e-3) << c.name;
+        EXPECT_NEAR(n->getScaleX(), 1, 1e-4) << c.name;
+        EXPECT_NEAR(n->getRotation(), 0, 1e-3) << c.name;
+        EXPECT_NEAR(n->getSkewX(), 0, 1e-3) << c.name;
+    }
+    EXPECT_EQ(MoveTo::create(1.f, Vec2())->reverse(), nullptr);
+    EXPECT_EQ(Sequence::create({MoveBy::create(1.f, Vec2()), MoveTo::create(1.f, Vec2())})->reverse(),
+              nullptr);
 }

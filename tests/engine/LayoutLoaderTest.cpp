@@ -133,4 +133,41 @@ TEST_F(LayoutLoaderTest, TimelineStoppedWithItsNodeMidAnimation) {
     frames(20, 1.f / 60.f);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+    // Looping playback ends when its node is removed with cleanup.
+    auto* again = LayoutLoader::createNode("Gui/Tips.csb");
+    RefPtr<Timeline> loop(LayoutLoader::createTimeline("Gui/Tips.csb"));
+    scene->addChild(again);
+    again->runAction(loop.get());
+    loop->play("Play", true);
+    frames(3, 0.5f);
+    EXPECT_TRUE(loop->isPlaying());
+    again->removeFromParent();
+    EXPECT_FALSE(loop->isPlaying());
+}
+
+namespace {
+class Marker : public Node {
+public:
+    const char* getKind() const override { return "Marker"; }
+    std::string label;
+};
+}  // namespace
+
+TEST_F(LayoutLoaderTest, RegisteredKindsBuildWithTheirOwnFields) {
+    LayoutLoader::registerKind("Marker", [](const LayoutFields& f) {
+        auto* m = createObject<Marker>();
+        m->label = f.getString("label").value_or("?");
+        return m;
+    });
+    Node* root = LayoutLoader::createNodeFromString(
+        R"({"root": {"kind": "Node", "children": [{"kind": "Marker", "name": "M", "label": "x", "position": [1, 2]}]}})",
+        "case");
+    ASSERT_NE(root, nullptr);
+    auto* m = dynamic_cast<Marker*>(root->getChildByName("M"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->label, "x");
+    EXPECT_FLOAT_EQ(m->getPositionY(), 2);
+    EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"kind": "Marker", "label": 5}})", "case"),
+              nullptr);
+    AutoreleasePool::getInstance().clear();
 }

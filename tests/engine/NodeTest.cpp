@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Actions.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Ref.h"
 
 using namespace engine;
@@ -238,4 +239,46 @@ TEST_F(NodeTest, AddingAChildThatHasAParentIsRefused) {
     EXPECT_EQ(c->getParent(), p1);
     EXPECT_EQ(p2->getChildrenCount(), 0u);
     AutoreleasePool::getInstance().clear();
+}
+
+TEST_F(NodeTest, SubtreeTornDownMidFrameWithPendingWork) {
+    auto* scene = startScene();
+    auto* world = CountedNode::create("world");
+    scene->addChild(world);
+    int later = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto* n = CountedNode::create("n" + std::to_string(i));
+        world->addChild(n);
+        n->schedule([&](float) { ++later; }, "tick");
+        n->runAction(RepeatForever::create(
+            Sequence::create({DelayTime::create(0.f), CallFunc::create([&] { ++later; })})));
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&](Touch*, Event*) {
+            ++later;
+            return true;
+        };
+        director().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
+    }
+    // The first thing to run this frame tears the whole world down.
+    director().getScheduler().scheduleUpdate(this, -100, false,
+                                             [scene](float) { scene->removeAllChildren(); });
+    AutoreleasePool::getInstance().clear();
+    director().mainLoop(0.1f);
+    director().getScheduler().unscheduleUpdate(this);
+    director().getEventDispatcher().touchBegan(1, Vec2(0, 0));
+    director().mainLoop(0.1f);
+    EXPECT_EQ(later, 0);
+    EXPECT_EQ(CountedNode::alive, 0);
+}
+
+TEST_F(NodeTest, SceneReplacedWhileItsNodesAreBusy) {
+    auto* scene = startScene();
+    auto* n = CountedNode::create("busy");
+    scene->addChild(n);
+    n->runAction(Sequence::create({DelayTime::create(0.1f),
+                                   CallFunc::create([this] { director().replaceScene(Scene::create()); }),
+                                   MoveBy::create(1.f, Vec2(10, 0))}));
+    frames(3, 0.1f);
+    EXPECT_NE(director().getRunningScene(), scene);
+    EXPECT_EQ(CountedNode::alive, 0);
 }

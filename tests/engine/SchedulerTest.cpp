@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,4 +131,21 @@ TEST_F(NodeScheduleTest, NodeSchedulesWaitForEnterAndEndWithCleanup) {
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(n->isScheduled("k"));
     n->release();
+}
+
+TEST(SchedulerTest, UpdateReplacingItselfKeepsRunningSafely) {
+    Scheduler s;
+    int t = 0;
+    std::vector<std::string> log;
+    auto big = std::make_shared<std::string>("captured");  // a capture that owns memory
+    s.scheduleUpdate(&t, 0, false, [&, big](float) {
+        log.push_back("old " + *big);
+        s.scheduleUpdate(&t, -1, false, [&](float) { log.push_back("new"); });
+        log.push_back("old still here " + *big);
+    });
+    big.reset();
+    s.update(0.1f);
+    s.update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"old captured", "old still here captured", "new"}));
+    EXPECT_TRUE(s.isUpdateScheduled(&t));
 }

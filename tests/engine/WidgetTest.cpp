@@ -239,6 +239,17 @@ TEST_F(WidgetTest, TextFieldMaxLengthInCharactersAndAttachedPointer) {
     EXPECT_EQ(f->getDisplayedText(), "*");
     // Detaching keeps the pointer; destroying the field clears it.
     EXPECT_EQ(TextField::getAttachedField(), f);
+    auto* other = TextField::create("other", "", 20);
+    scene->addChild(other);
+    f->attachWithIME();
+    other->attachWithIME();
+    EXPECT_FALSE(f->isAttachedWithIME());
+    EXPECT_EQ(TextField::getAttachedField(), other);
+    other->removeFromParent();
+    AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(TextField::getAttachedField(), nullptr);
+    f->attachWithIME();
+    f->detachWithIME();
     f->removeFromParent();
     AutoreleasePool::getInstance().clear();
     EXPECT_EQ(TextField::getAttachedField(), nullptr);
@@ -272,6 +283,13 @@ TEST_F(WidgetTest, ListViewItemsInOrderFromTheTop) {
     EXPECT_EQ(list->getItem(0), custom);
     list->removeItem(7);
     EXPECT_EQ(list->getItems().size(), 2u);
+    // A child added directly is an item too, laid out before the next render.
+    auto* direct = Widget::create();
+    direct->setContentSize(Size(100, 40));
+    list->addChild(direct);
+    EXPECT_EQ(list->getIndex(direct), 2);
+    director().mainLoop(0.f);
+    EXPECT_FLOAT_EQ(direct->getPositionY(), 0);
     list->removeAllItems();
     EXPECT_TRUE(list->getItems().empty());
     EXPECT_EQ(list->getChildByName("custom"), nullptr);
@@ -359,4 +377,29 @@ TEST_F(WidgetTest, RichTextFromMarkup) {
     EXPECT_FLOAT_EQ(fixed->getContentSize().height, 60);
 
     EXPECT_EQ(RichText::createWithXML("<font>unclosed"), nullptr);
+}
+
+TEST_F(WidgetTest, DefaultAndTemporaryFonts) {
+    FontSettings::setDefaultFontName("Gui/Font/Main.ttf");
+    auto* plain = Text::create("a", "", 20);
+    auto* named = Text::create("b", "Other.ttf", 20);
+    EXPECT_EQ(plain->getRenderFontName(), "Gui/Font/Main.ttf");
+    FontSettings::setTemporaryFontName("Gui/Font/Stand-in.ttf");
+    EXPECT_EQ(plain->getRenderFontName(), "Gui/Font/Stand-in.ttf");
+    EXPECT_EQ(named->getRenderFontName(), "Other.ttf");
+    EXPECT_EQ(FontSettings::resolve("Gui/Font/Main.ttf"), "Gui/Font/Stand-in.ttf");
+    FontSettings::clearTemporaryFontName();
+    FontSettings::setDefaultFontName("");
+    EXPECT_EQ(plain->getRenderFontName(), "");
+}
+
+TEST_F(WidgetTest, WidgetsCascadeOpacityToTheirChildren) {
+    auto* panel = Layout::create();
+    auto* label = Text::create("x", "", 20);
+    panel->addChild(label);
+    scene->addChild(panel);
+    panel->runAction(FadeTo::create(1.f, 0));
+    frames(2, 0.5f);
+    EXPECT_EQ(label->getOpacity(), 255);
+    EXPECT_EQ(label->getDisplayedOpacity(), 0);
 }
