@@ -230,6 +230,12 @@ Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float durat
     return a;
 }
 
+Animate3D* Animate3D::clone() const {
+    auto* a = create(animation_, from_, duration_);
+    a->speed_ = speed_;
+    return a;
+}
+
 void Animate3D::step(float dt) { ActionInterval::step(dt * speed_ * globalSpeed_); }
 
 void Animate3D::update(float t) {

@@ -163,6 +163,7 @@ public:
     float getFromTime() const { return from_; }
     Animation3D* getAnimation() const { return animation_; }
 
+    Animate3D* clone() const override;
     void step(float dt) override;
     void update(float t) override;
 

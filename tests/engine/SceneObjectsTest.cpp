@@ -2,8 +2,12 @@
 
 #include "MediaFixture.h"
 #include "engine/Actions.h"
+#include "engine/LayoutLoader.h"
+#include "engine/media/Armature.h"
 #include "engine/media/DrawNode.h"
+#include "engine/media/LayoutKinds.h"
 #include "engine/media/Particles.h"
+#include "engine/media/Skeleton.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Sprite3D.h"
 
@@ -203,4 +207,50 @@ TEST_F(DrawNodeTest, ProgressTimerClampsAndFollowsActions) {
     const auto& rec = director().getRenderer().getDrawRecords();
     ASSERT_EQ(rec.size(), 2u);
     EXPECT_EQ(rec[1].detail, "bar 50% Media/hero.png");
+}
+
+class MediaLayoutTest : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        registerMediaLayoutKinds();
+        ArmatureDataManager::getInstance().clear();
+    }
+    void TearDown() override {
+        MediaTest::TearDown();
+        ArmatureDataManager::getInstance().clear();
+    }
+};
+
+TEST_F(MediaLayoutTest, LayoutsBuildMediaNodes) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("Media/icons.plist"));
+    const char* doc = R"({ "root": { "kind": "Node", "name": "Root", "children": [
+        { "kind": "Sprite", "name": "Icon", "image": "coin.png", "plist": true, "flipX": true },
+        { "kind": "Sprite", "name": "Lost", "image": "Media/none.png" },
+        { "kind": "Particle", "name": "Fx", "file": "Particle/burst.plist" },
+        { "kind": "Particle", "name": "NoFx", "file": "Particle/none.plist" },
+        { "kind": "Skeleton", "name": "Star", "json": "Spine/star.json", "atlas": "Spine/star.atlas",
+          "animation": "star_glow" },
+        { "kind": "Armature", "name": "Hero", "file": "Armature/hero.json", "armature": "hero",
+          "animation": "stand_0" },
+        { "kind": "Sprite3D", "name": "Model", "model": "Models/hero.c3b" } ] } })";
+    Node* root = LayoutLoader::createNodeFromString(doc, "media");
+    ASSERT_NE(root, nullptr);
+    auto* icon = root->getChildByPathAs<Sprite>("Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getSpriteFrameName(), "coin.png");
+    EXPECT_TRUE(icon->isFlippedX());
+    auto* lost = root->getChildByPathAs<Sprite>("Lost");
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->getTexture(), nullptr);
+    EXPECT_NE(root->getChildByPathAs<ParticleSystem>("Fx"), nullptr);
+    ASSERT_NE(root->getChildByName("NoFx"), nullptr);
+    EXPECT_EQ(root->getChildByPathAs<ParticleSystem>("NoFx"), nullptr);
+    auto* star = root->getChildByPathAs<SkeletonAnimation>("Star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->getCurrent(0)->animation, "star_glow");
+    auto* hero = root->getChildByPathAs<Armature>("Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->getAnimation()->getCurrentMovementID(), "stand_0");
+    EXPECT_NE(root->getChildByPathAs<Sprite3D>("Model"), nullptr);
 }
