@@ -66,7 +66,8 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
         }
     }
     if (doc.HasMember("animations") && doc["animations"].IsObject()) {
-        for (auto it = doc["animations"].MemberBegin(); it != doc["animations"].MemberEnd(); ++it) {
+        const rapidjson::Value& anims = doc["animations"];
+        for (auto it = anims.MemberBegin(); it != anims.MemberEnd(); ++it) {
             SkeletonAnimationData a;
             a.name = it->name.GetString();
             const auto& v = it->value;

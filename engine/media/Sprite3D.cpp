@@ -73,10 +73,12 @@ bool readModel(const std::string& path, ModelFile& out) {
     if (doc.HasMember("attachPoints") && doc["attachPoints"].IsArray())
         for (const auto& a : doc["attachPoints"].GetArray())
             if (a.IsString()) out.attachPoints.push_back(a.GetString());
-    if (doc.HasMember("animations") && doc["animations"].IsObject())
-        for (auto it = doc["animations"].MemberBegin(); it != doc["animations"].MemberEnd(); ++it)
+    if (doc.HasMember("animations") && doc["animations"].IsObject()) {
+        const rapidjson::Value& anims = doc["animations"];
+        for (auto it = anims.MemberBegin(); it != anims.MemberEnd(); ++it)
             if (it->value.IsNumber() && it->value.GetFloat() >= 0.f)
                 out.animations[it->name.GetString()] = it->value.GetFloat();
+    }
     return true;
 }
 
