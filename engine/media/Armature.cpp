@@ -131,7 +131,7 @@ const ArmatureData* ArmatureDataManager::getArmatureData(const std::string& name
     return it == armatures_.end() ? nullptr : &it->second;
 }
 
-bool ArmatureDataManager::addDecorativeDisplayPerFrame(const std::string& name) {
+bool ArmatureDataManager::AddDecorativeDisplayPerFrame(const std::string& name, const Node* owner) {
     const ArmatureData* d = getArmatureData(name);
     if (!d) return true;
     size_t total = 0;
@@ -400,8 +400,8 @@ void Armature::setRange2(float r) {
     for (Bone* b : getBones()) b->range2 = r;
 }
 
-void Armature::setUpdateScale(float s) { g_updateScale = s; }
-float Armature::getUpdateScale() { return g_updateScale; }
+void Armature::SetUpdateScale(float s) { g_updateScale = s; }
+float Armature::GetUpdateScale() { return g_updateScale; }
 
 void Armature::onEnter() {
     Node::onEnter();

@@ -57,9 +57,10 @@ public:
 
     // Prepares the displays of an armature a piece at a time, one display per call; true once
     // all of them are ready (at once for an armature without data, which no later call can fix).
-    bool addDecorativeDisplayPerFrame(const std::string& armatureName);
+    // The cache is shared: displays prepared for one owner are ready for every other.
+    bool AddDecorativeDisplayPerFrame(const std::string& armatureName, const Node* owner);
     bool isDecorativeDisplayPrepared(const std::string& armatureName) const;
-    void clearDecorativeDisplay() { prepared_.clear(); }
+    void ClearDecorativeDisplay() { prepared_.clear(); }
 
     void clear();
 
@@ -195,8 +196,8 @@ public:
     const Color4B& getAddColor() const { return addColor_; }
 
     // Process-wide factor on every armature's time step.
-    static void setUpdateScale(float s);
-    static float getUpdateScale();
+    static void SetUpdateScale(float s);
+    static float GetUpdateScale();
 
     void onEnter() override;
     void update(float dt) override;

@@ -127,7 +127,7 @@ bool Sprite3D::setTexture(const std::string& file) {
     return true;
 }
 
-void Sprite3D::setTargetMeshes(Sprite3D* source) {
+void Sprite3D::setTargetMeshs(Sprite3D* source) {
     if (source == meshSource_ || source == this) return;
     if (source) source->retain();
     if (meshSource_) meshSource_->release();
@@ -156,7 +156,7 @@ float Sprite3D::getAnimationLength(const std::string& name) const {
     return it == animations_.end() ? -1.f : it->second;
 }
 
-void Sprite3D::initColorEffectShader() {
+void Sprite3D::initColorEffectGLProgram() {
     setShaderProgram(ShaderCache::getInstance().getProgram(ShaderCache::kColorEffect3D));
 }
 

@@ -89,8 +89,8 @@ public:
     // Every mesh takes the texture; false (keeping the old ones) when it cannot be loaded.
     bool setTexture(const std::string& file);
     // Draws the meshes of another model instead of its own (shadow copies).
-    void setTargetMeshes(Sprite3D* source);
-    Sprite3D* getTargetMeshes() const { return meshSource_; }
+    void setTargetMeshs(Sprite3D* source);
+    Sprite3D* getTargetMeshs() const { return meshSource_; }
 
     // Null when the model has no such attach point.
     AttachNode* getAttachNode(const std::string& boneName);
@@ -98,12 +98,16 @@ public:
     // Length of a named animation of the model file, -1 when there is none.
     float getAnimationLength(const std::string& name) const;
 
-    void setAddColor(const Color3B& c) { addColor_ = c; }
-    const Color3B& getAddColor() const { return addColor_; }
-    void setBossColor(const Color3B& c) { bossColor_ = c; }
-    const Color3B& getBossColor() const { return bossColor_; }
+    void setAddColor(const Color4B& c) { addColor_ = c; }
+    const Color4B& getAddColor() const { return addColor_; }
+    void setBossColor(const Color4B& c) { bossColor_ = c; }
+    const Color4B& getBossColor() const { return bossColor_; }
+    void setBlendPremultipliedAlpha(bool on) { premultiplied_ = on; }
+    bool isBlendPremultipliedAlpha() const { return premultiplied_; }
+    void setCullFaceEnabled(bool on) { cullFace_ = on; }
+    bool isCullFaceEnabled() const { return cullFace_; }
     // The character colour-effect program (add and boss colours).
-    void initColorEffectShader();
+    void initColorEffectGLProgram();
     void setShaderProgram(ShaderProgram* program);
     ShaderProgram* getShaderProgram() const { return program_; }
 
@@ -126,8 +130,10 @@ private:
     std::map<std::string, AttachNode*> attachNodes_;  // children of this model
     Sprite3D* meshSource_ = nullptr;                  // retained
     ShaderProgram* program_ = nullptr;                // retained
-    Color3B addColor_{0, 0, 0};
-    Color3B bossColor_{0, 0, 0};
+    Color4B addColor_{0, 0, 0, 0};
+    Color4B bossColor_{0, 0, 0, 0};
+    bool premultiplied_ = false;
+    bool cullFace_ = true;
     float animationTime_ = 0.f;
 };
 
@@ -149,15 +155,15 @@ private:
 };
 
 // Plays [from, from + duration] of a 3D animation on a model; all 3D animations run at the
-// process-wide speed.
+// process-wide update scale.
 class Animate3D : public ActionInterval {
 public:
     static Animate3D* create(Animation3D* animation);
     static Animate3D* create(Animation3D* animation, float fromTime, float duration);
     ~Animate3D() override;
 
-    static void setGlobalSpeed(float s) { globalSpeed_ = s; }
-    static float getGlobalSpeed() { return globalSpeed_; }
+    static void SetUpdateScale(float s) { globalSpeed_ = s; }
+    static float GetUpdateScale() { return globalSpeed_; }
     void setSpeed(float s) { speed_ = s; }
     float getSpeed() const { return speed_; }
     float getFromTime() const { return from_; }

@@ -115,12 +115,12 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         ArmatureDataManager::getInstance().clear();
-        Armature::setUpdateScale(1.f);
+        Armature::SetUpdateScale(1.f);
     }
     void TearDown() override {
         MediaTest::TearDown();
         ArmatureDataManager::getInstance().clear();
-        Armature::setUpdateScale(1.f);
+        Armature::SetUpdateScale(1.f);
     }
 };
 
@@ -177,7 +177,7 @@ TEST_F(ArmatureTest, PlayCompletesAndReportsFrames) {
     calls.clear();
     a->getAnimation()->play("stand_0", 0);
     EXPECT_TRUE(a->getAnimation()->isLooping());
-    Armature::setUpdateScale(2.f);
+    Armature::SetUpdateScale(2.f);
     frames(6, 0.1f);  // 1.2 s of animation: 36 frames, one loop
     EXPECT_EQ(calls, (std::vector<std::string>{"start stand_0", "loop stand_0"}));
     EXPECT_EQ(a->getAnimation()->getCurrentFrameIndex(), 6);
@@ -241,11 +241,11 @@ TEST_F(ArmatureTest, BoneColoursDisplaysAndPreparation) {
     EXPECT_EQ(body->getDisplayName(), "");
 
     // Three displays: ready on the third call; clearing the cache starts over.
-    EXPECT_FALSE(m.addDecorativeDisplayPerFrame("hero"));
-    EXPECT_FALSE(m.addDecorativeDisplayPerFrame("hero"));
-    EXPECT_TRUE(m.addDecorativeDisplayPerFrame("hero"));
+    EXPECT_FALSE(m.AddDecorativeDisplayPerFrame("hero", nullptr));
+    EXPECT_FALSE(m.AddDecorativeDisplayPerFrame("hero", nullptr));
+    EXPECT_TRUE(m.AddDecorativeDisplayPerFrame("hero", nullptr));
     EXPECT_TRUE(m.isDecorativeDisplayPrepared("hero"));
-    m.clearDecorativeDisplay();
+    m.ClearDecorativeDisplay();
     EXPECT_FALSE(m.isDecorativeDisplayPrepared("hero"));
-    EXPECT_TRUE(m.addDecorativeDisplayPerFrame("unknown"));
+    EXPECT_TRUE(m.AddDecorativeDisplayPerFrame("unknown", nullptr));
 }

@@ -18,7 +18,7 @@ protected:
     void TearDown() override {
         MediaTest::TearDown();
         Animation3D::clearCache();
-        Animate3D::setGlobalSpeed(1.f);
+        Animate3D::SetUpdateScale(1.f);
     }
 };
 
@@ -45,13 +45,13 @@ TEST_F(Sprite3DTest, LoadsMeshesAttachPointsAndTextures) {
 
     // A black copy draws the original's meshes and follows its attach point.
     Sprite3D* shadow = Sprite3D::create("Models/hero.c3b");
-    shadow->setTargetMeshes(hero);
+    shadow->setTargetMeshs(hero);
     shadow->getAttachNode("Weapon_R")->setTargetTransform(right);
     EXPECT_EQ(shadow->getAttachNode("Weapon_R")->getTargetTransform(), right);
     shadow->setColor(Color3B::black());
-    hero->setAddColor(Color3B(10, 0, 0));
-    hero->setBossColor(Color3B(0, 20, 0));
-    hero->initColorEffectShader();
+    hero->setAddColor(Color4B(10, 0, 0, 0));
+    hero->setBossColor(Color4B(0, 20, 0, 1));
+    hero->initColorEffectGLProgram();
     hero->setPosition3D(Vec3(1, 2, 3));
     hero->setRotation3D(Vec3(0, 90, 0));
 
@@ -99,7 +99,7 @@ TEST_F(Sprite3DTest, AnimationsRunAtTheGlobalSpeed) {
     Sprite3D* hero = Sprite3D::create("Models/hero.c3b");
     scene->addChild(hero);
     // The clip [1.0, 2.0] of the timeline, once, at double speed: done after 0.5 s.
-    Animate3D::setGlobalSpeed(2.f);
+    Animate3D::SetUpdateScale(2.f);
     hero->runAction(Animate3D::create(anim, 1.f, 1.f));
     frames(1, 0.25f);
     EXPECT_FLOAT_EQ(hero->getAnimationTime(), 1.5f);
