@@ -258,8 +258,8 @@ Result StudioSystem::getEvent(const std::string& path, EventDescription** out) {
 Result StudioSystem::update() {
     logCall("system.update");
     if (!usable()) return Result::ErrInvalidHandle;
-    for (size_t i = 0; i < instances_.size(); ++i) {
-        EventInstance* inst = instances_[i].get();
+    std::vector<EventInstance*> live = live_;
+    for (EventInstance* inst : live) {
         if (!inst->playing_ || inst->destroyed_) continue;
         inst->position_ += step_;
         if (inst->length_ >= 0.f && inst->position_ >= inst->length_) {
@@ -268,6 +268,8 @@ Result StudioSystem::update() {
         }
     }
     deliverPending();
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](EventInstance* i) { return i->destroyed_; }),
+                live_.end());
     return Result::Ok;
 }
 
@@ -292,12 +294,12 @@ Result StudioSystem::release() {
 
 size_t StudioSystem::getLiveInstanceCount() const {
     return static_cast<size_t>(
-        std::count_if(instances_.begin(), instances_.end(), [](const auto& i) { return !i->destroyed_; }));
+        std::count_if(live_.begin(), live_.end(), [](const EventInstance* i) { return !i->destroyed_; }));
 }
 
 size_t StudioSystem::getPlayingInstanceCount() const {
     return static_cast<size_t>(
-        std::count_if(instances_.begin(), instances_.end(), [](const auto& i) { return i->playing_; }));
+        std::count_if(live_.begin(), live_.end(), [](const EventInstance* i) { return i->playing_; }));
 }
 
 EventInstance* StudioSystem::newInstance(EventDescription* d) {
@@ -310,6 +312,7 @@ EventInstance* StudioSystem::newInstance(EventDescription* d) {
     inst->mask_ = d->mask_;
     EventInstance* raw = inst.get();
     instances_.push_back(std::move(inst));
+    live_.push_back(raw);
     queueCallback(raw, EventCallback::kCreated);
     return raw;
 }
@@ -339,7 +342,10 @@ void StudioSystem::deliverPending() {
                 InstanceCallback cb = p.instance->callback_;
                 if (!cb || !(p.instance->mask_ & p.type)) continue;  // removed meanwhile
                 cb(p.type, p.instance, nullptr);
-                if (p.type == EventCallback::kDestroyed) p.instance->callback_ = nullptr;
+                if (p.type == EventCallback::kDestroyed) {
+                    p.instance->callback_ = nullptr;
+                    p.instance->parameters_.clear();
+                }
             }
         }
     };

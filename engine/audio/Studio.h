@@ -222,7 +222,9 @@ private:
     std::vector<std::unique_ptr<Bank>> banks_;
     std::map<std::string, std::unique_ptr<Bus>> buses_;
     std::map<std::string, std::unique_ptr<EventDescription>> events_;
-    std::vector<std::unique_ptr<EventInstance>> instances_;  // kept after release: handles stay checkable
+    // Destroyed instances keep an empty shell, so a stale handle still answers that it is invalid.
+    std::vector<std::unique_ptr<EventInstance>> instances_;
+    std::vector<EventInstance*> live_;  // not destroyed, in creation order
     struct Pending {
         EventInstance* instance;
         unsigned type;

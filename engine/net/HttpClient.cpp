@@ -30,11 +30,9 @@ HttpClient& HttpClient::getInstance() {
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
-    request->retain();
-    AsyncTasks::getInstance().post([this, request] {
-        perform(request);
-        request->release();
-    });
+    // Held by the task, so a queue cleared before the pump frees it too.
+    RefPtr<HttpRequest> keep(request);
+    AsyncTasks::getInstance().post([this, keep] { perform(keep.get()); });
 }
 
 void HttpClient::sendImmediate(HttpRequest* request) {

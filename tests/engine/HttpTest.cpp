@@ -219,3 +219,17 @@ TEST_F(HttpTest, WebViewRecordsAndPlaysThePage) {
     EXPECT_EQ(w->getCalls().front(), "setJavascriptInterfaceScheme tresk");
     EXPECT_EQ(w->getCalls().back(), "evaluateJS f()");
 }
+
+TEST_F(HttpTest, ClearedQueueDropsItsRequests) {
+    bool called = false;
+    HttpRequest* r = HttpRequest::create();
+    r->retain();
+    r->setUrl("http://127.0.0.1:9/");
+    r->setResponseCallback([&](HttpResponse*) { called = true; });
+    HttpClient::getInstance().send(r);
+    EXPECT_EQ(r->getReferenceCount(), 3u);  // ours, the pool's, the queue's
+    director().reset();                     // clears the queue and drains the pool
+    EXPECT_EQ(r->getReferenceCount(), 1u);
+    EXPECT_FALSE(called);
+    r->release();
+}
