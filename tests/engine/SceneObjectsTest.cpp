@@ -10,6 +10,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Sprite3D.h"
+#include "engine/media/TiledMap.h"
 
 using namespace engine;
 
@@ -253,4 +254,23 @@ TEST_F(MediaLayoutTest, LayoutsBuildMediaNodes) {
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->getAnimation()->getCurrentMovementID(), "stand_0");
     EXPECT_NE(root->getChildByPathAs<Sprite3D>("Model"), nullptr);
+}
+
+TEST_F(MediaLayoutTest, TiledMapsGiveTheirPixelSize) {
+    EXPECT_EQ(TiledMap::create("Map/none.tmx"), nullptr);
+    EXPECT_EQ(TiledMap::create("Map/empty.tmx"), nullptr);
+    EXPECT_EQ(TiledMap::create("Spine/star.atlas"), nullptr);
+    TiledMap* m = TiledMap::create("Map/arena.tmx");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->getContentSize(), Size(2560, 960));
+    EXPECT_EQ(m->getMapSize(), Size(40, 30));
+    EXPECT_EQ(m->getProperty("theme"), "beach");
+    ASSERT_NE(m->getLayer("deco"), nullptr);
+    EXPECT_EQ(m->getLayer("deco")->getLayerWidth(), 40);
+    EXPECT_EQ(m->getLayer("none"), nullptr);
+    const auto& spawns = m->getObjectGroup("spawns");
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_EQ(spawns[0].rect, Rect(64, 128, 32, 32));
+    EXPECT_EQ(spawns[0].properties.at("camp"), "1");
+    EXPECT_TRUE(m->getObjectGroup("none").empty());
 }
