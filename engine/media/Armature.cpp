@@ -243,9 +243,11 @@ void ArmatureAnimation::update(float dt) {
     const ArmatureData* d = ArmatureDataManager::getInstance().getArmatureData(owner_->getArmatureName());
     const ArmatureMovementData* m = d ? d->findMovement(movement_) : nullptr;
     if (!m) return;
+    float advance = dt * d->frameRate * speed_;
+    if (!std::isfinite(advance) || advance <= 0.f) return;
     std::string movement = movement_;
     float from = position_;
-    float to = from + dt * d->frameRate * speed_;
+    float to = from + advance;
     auto same = [&] { return movement_ == movement && playing_; };
     auto frameEvents = [&](float a, float b, int offset) {
         for (const auto& [frame, ev] : m->frameEvents) {
@@ -267,6 +269,9 @@ void ArmatureAnimation::update(float dt) {
         return;
     }
     float len = static_cast<float>(frames_);
+    // A step spanning many loops reports only the last few of them.
+    constexpr float kMaxLoops = 64.f;
+    if (loop_ && to / len > kMaxLoops) to = std::fmod(to, len) + (kMaxLoops - 1.f) * len;
     if (!loop_) {
         if (!frameEvents(from, std::min(to, len), 0)) return;
         if (to >= len) {

@@ -205,6 +205,7 @@ void SkeletonAnimation::onEnter() {
 
 void SkeletonAnimation::update(float dt) {
     ended_.clear();
+    if (!std::isfinite(dt) || dt < 0.f) return;
     retain();  // listeners may remove this node
     std::vector<int> ids;
     for (const auto& [i, t] : tracks_) ids.push_back(i);
@@ -246,8 +247,14 @@ void SkeletonAnimation::stepTrack(int index, float dt) {
             if (!stillCurrent()) return;
         }
     } else {
-        // Walk the passes through the animation that this step covers.
+        // Walk the passes through the animation that this step covers; a step spanning more
+        // than kMaxPasses passes reports only its last ones.
+        constexpr float kMaxPasses = 64.f;
         float passStart = std::floor(from / d) * d;
+        if (e->loop && (to - passStart) / d > kMaxPasses) {
+            passStart = std::floor(to / d) * d - (kMaxPasses - 1.f) * d;
+            from = passStart;
+        }
         const auto& events = findAnimation(e->animation)->events;
         while (passStart < to) {
             if (!e->loop && passStart >= d) break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MediaFixture.h"
 #include "engine/media/Armature.h"
 #include "engine/media/Skeleton.h"
@@ -248,4 +250,42 @@ TEST_F(ArmatureTest, BoneColoursDisplaysAndPreparation) {
     m.ClearDecorativeDisplay();
     EXPECT_FALSE(m.isDecorativeDisplayPrepared("hero"));
     EXPECT_TRUE(m.AddDecorativeDisplayPerFrame("unknown", nullptr));
+}
+
+TEST_F(SkeletonTest, HugeOrBadStepsStayBounded) {
+    auto* scene = startScene();
+    auto* s = star();
+    scene->addChild(s);
+    s->setAnimation(0, "star_glow", true);
+    int completes = 0;
+    s->setCompleteListener([&](TrackEntry*) { ++completes; });
+    frames(1, 1000.f);  // 2000 passes
+    EXPECT_GE(completes, 63);
+    EXPECT_LE(completes, 64);
+    frames(1, 1e9f);  // past float precision: must still return
+    float t = s->getCurrent(0)->trackTime;
+    frames(1, std::nanf(""));
+    frames(1, -1.f);
+    EXPECT_EQ(s->getCurrent(0)->trackTime, t);
+}
+
+TEST_F(ArmatureTest, HugeOrBadStepsStayBounded) {
+    ASSERT_TRUE(ArmatureDataManager::getInstance().addArmatureFileInfo("Armature/hero.json"));
+    auto* scene = startScene();
+    Armature* a = Armature::create("hero");
+    scene->addChild(a);
+    int loops = 0;
+    a->getAnimation()->setMovementEventCallFunc(
+        [&](Armature*, ArmatureAnimation::MovementEventType t, const std::string&) {
+            if (t == ArmatureAnimation::MovementEventType::LoopComplete) ++loops;
+        });
+    a->getAnimation()->play("stand_0");
+    frames(1, 1e9f);
+    EXPECT_LE(loops, 64);
+    EXPECT_GE(a->getAnimation()->getCurrentFrameIndex(), 0);
+    a->getAnimation()->setSpeedScale(-1.f);
+    float before = a->getAnimation()->getCurrentFrame();
+    frames(1, 0.5f);
+    frames(1, std::nanf(""));
+    EXPECT_EQ(a->getAnimation()->getCurrentFrame(), before);
 }
