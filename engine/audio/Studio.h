@@ -189,7 +189,8 @@ public:
     // Frees everything; every object of this system becomes invalid.
     Result release();
 
-    void setUpdateStep(float seconds) { step_ = seconds; }
+    // Negative or non-finite steps count as 0.
+    void setUpdateStep(float seconds) { step_ = seconds >= 0.f && seconds < 1e9f ? seconds : 0.f; }
     void setCallbackDelivery(CallbackDelivery d) { delivery_ = d; }
     bool isInitialized() const { return initialized_; }
     // Instances alive (not destroyed), playing or not.

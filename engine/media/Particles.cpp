@@ -1,6 +1,7 @@
 #include "engine/media/Particles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Value.h"
@@ -59,6 +60,7 @@ void ParticleSystem::onEnter() {
 }
 
 void ParticleSystem::update(float dt) {
+    if (!std::isfinite(dt) || dt < 0.f) return;
     if (active_) {
         elapsed_ += dt;
         if (dt > 0.f) emitted_ = true;
