@@ -163,7 +163,7 @@ template <class K>
 using FieldType = typename K::type;
 
 // The call is dependent on L, so a record's reads are compiled where its load is defined
-// (the package's .cpp, which sees every linked class), not where it is declared.
+// (the package's .cpp), not where it is declared.
 template <class K, class L>
 void readField(L& l, FieldType<K>& v) {
     K::read(l, v);

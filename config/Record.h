@@ -128,9 +128,9 @@ public:                                                                         
         XCONF_FOR_EACH_(XCONF_COMMIT_, __VA_ARGS__)                                                     \
     }
 
-// The load of a declared class; one line per class in the package's .cpp, which includes
-// the headers of every class the package links to.
-// For a table class it also makes links to the class resolve.
+// The load of a declared class, one line per class in the package's .cpp. For a table class
+// it also makes links to the class resolve, so a link needs no more of its target than a
+// declaration.
 #define XCONF_CAT2_(a, b) a##b
 #define XCONF_CAT_(a, b) XCONF_CAT2_(a, b)
 #define XCONF_LOAD(Class)                                                  \

@@ -87,6 +87,11 @@ void Timeline::startWithTarget(Node* target) {
     if (playing_) applyFrame(frame_);
 }
 
+void Timeline::stop() {
+    playing_ = false;
+    Action::stop();
+}
+
 void Timeline::fireEvents(int from, int to) {
     if (!frameEvent_) return;
     for (const auto& e : events_) {

@@ -69,6 +69,8 @@ public:
     }
 
     void startWithTarget(Node* target) override;
+    // Stopped with its node (removed with cleanup, or all actions stopped): playback ends.
+    void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
 

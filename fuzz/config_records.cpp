@@ -8,6 +8,7 @@
 #include "config/MultiLanguage.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
+#include "config/item/ItemRecords.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -40,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     x::Loader::load<NotificationConfig>(copyOf(rest, n), n);
     x::Loader::load<UserGuideRewardConfig>(copyOf(rest, n), n);
     x::Loader::load<TipsModule>(copyOf(rest, n), n);
+    // Nested objects, arrays and links between the tables split here.
+    x::Loader::load<config::item::BaseItemConfig>(copyOf(rest, n), n);
+    x::Loader::load<config::item::FallingGroupCombineConfig>(copyOf(rest, n), n);
+    x::Loader::load<config::item::ItemFallingBagConfig>(copyOf(rest, n), n);
+    x::Loader::load<JewelBoxConfig>(copyOf(rest, n), n);
     x::TableConfigs::finishLoad();
 
     x::DataLine module(rest, n, 0);

@@ -1,9 +1,9 @@
 #include "config/Packages.h"
+#include "config/Role/RegisterProfile.h"
 #include "config/XconfDefinition.h"
 
 namespace config::Role {
 
-// No record class of this package is built yet: its tables are skipped at load.
-void registerTables(TableDispatch& d) {}
+void registerTables(TableDispatch& d) { registerProfileTables(d); }
 
 }  // namespace config::Role

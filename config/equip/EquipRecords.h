@@ -21,6 +21,9 @@ struct EquipLevelUpCostConfig;
 
 // One row per equipment kind, id suffix 460.
 struct EquipBaseConfig : zeph::xconf::IdConf {
+    // Stored as plain ints; the data fixes their numbers.
+    enum EquipPositionType : int {};
+    enum EquipStandardType : int {};
     struct BasePropertyConfig {
         XCONF_NESTED(BasePropertyConfig,
             (PropertyType, i32),

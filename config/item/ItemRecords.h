@@ -27,6 +27,21 @@ struct ItemJumpConfig;
 struct ItemJumpGroupConfig;
 struct StoryDetailConfig;
 
+// Value kinds that the tables store as plain ints; values without names of their own are
+// called <Enum>_<number>, and any other number may occur.
+enum ItemBigType : int {
+    ItemBigType_3 = 3,    // a fragment of an enhance card
+    ItemBigType_10 = 10,  // an equipment item
+};
+enum ItemGrade : int {
+    ItemGrade_3 = 3,  // C
+    ItemGrade_4 = 4,  // B
+    ItemGrade_5 = 5,  // A
+    ItemGrade_6 = 6,  // S
+};
+enum ItemQuality : int {};   // 0 to 7
+enum ItemJumpType : int {};  // the where-to-get view handles 0 to 16
+
 // Record lists keep one field per line, in file order.
 // clang-format off
 

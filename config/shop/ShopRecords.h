@@ -8,6 +8,18 @@
 
 namespace config::shop {
 
+// The currency of a price, stored as a plain int; values without names of their own are
+// called MoneyType_<number>. Their currency items: 1 booty (20110), 2 coin (10110), 3 dragon
+// (40110), 4 chicken (50110), 5 skill point (30110), 6 item 100990110.
+enum MoneyType : int {
+    MoneyType_1 = 1,
+    MoneyType_2 = 2,
+    MoneyType_3 = 3,
+    MoneyType_4 = 4,
+    MoneyType_5 = 5,
+    MoneyType_6 = 6,
+};
+
 // Record lists keep one field per line, in file order.
 // clang-format off
 

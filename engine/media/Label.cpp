@@ -1,6 +1,7 @@
 #include "engine/media/Label.h"
 
-#include <map>
+#include <set>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
@@ -10,35 +11,17 @@
 namespace engine {
 
 namespace {
-struct FontState {
-    std::string defaultFont;
-    std::pair<std::string, std::string> temporary;
-    std::set<std::pair<std::string, float>> atlases;
-};
-FontState& fonts() {
-    static FontState* s = new FontState();
+std::set<std::pair<std::string, float>>& atlases() {
+    static auto* s = new std::set<std::pair<std::string, float>>();
     return *s;
 }
 }  // namespace
 
-void FontNames::setDefaultFontName(const std::string& name) { fonts().defaultFont = name; }
-const std::string& FontNames::getDefaultFontName() { return fonts().defaultFont; }
-void FontNames::setTemporaryFont(const std::string& from, const std::string& to) {
-    fonts().temporary = {from, to};
-}
-void FontNames::clearTemporaryFont() { fonts().temporary = {}; }
-const std::pair<std::string, std::string>& FontNames::getTemporaryFont() { return fonts().temporary; }
+void FontAtlasCache::noteUse(const std::string& font, float size) { atlases().insert({font, size}); }
+size_t FontAtlasCache::getAtlasCount() { return atlases().size(); }
+void FontAtlasCache::purgeCachedData() { atlases().clear(); }
 
-std::string FontNames::resolve(const std::string& requested) {
-    std::string font = requested.empty() ? fonts().defaultFont : requested;
-    const auto& t = fonts().temporary;
-    if (!t.first.empty() && font == t.first) return t.second;
-    return font;
-}
-
-void FontAtlasCache::noteUse(const std::string& font, float size) { fonts().atlases.insert({font, size}); }
-size_t FontAtlasCache::getAtlasCount() { return fonts().atlases.size(); }
-void FontAtlasCache::purgeCachedData() { fonts().atlases.clear(); }
+std::string Label::getFontName() const { return ui::FontSettings::resolve(font_); }
 
 Label* Label::create() { return createObject<Label>(); }
 
@@ -52,7 +35,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size) {
-    std::string font = FontNames::resolve(fontFile);
+    std::string font = ui::FontSettings::resolve(fontFile);
     if (!FileUtils::getInstance().isFileExist(font)) {
         log("Label: font file '%s' not found", font.c_str());
         return nullptr;

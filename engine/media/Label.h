@@ -1,25 +1,10 @@
 #pragma once
 
-#include <set>
 #include <string>
-#include <utility>
 
 #include "engine/Node.h"
 
 namespace engine {
-
-// The process-wide font choices: a default font for labels that name none, and a temporary
-// font pair that makes every label asking for the first font use the second one instead.
-class FontNames {
-public:
-    static void setDefaultFontName(const std::string& name);
-    static const std::string& getDefaultFontName();
-    static void setTemporaryFont(const std::string& from, const std::string& to);
-    static void clearTemporaryFont();
-    static const std::pair<std::string, std::string>& getTemporaryFont();
-    // The font a label asking for `requested` draws with.
-    static std::string resolve(const std::string& requested);
-};
 
 // The glyph atlases labels have built, one per font and size; purged when a scene ends.
 class FontAtlasCache {
@@ -46,9 +31,10 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     Kind getFontKind() const { return kind_; }
-    // The font asked for, and the one drawn with after the default and temporary choices.
+    // The font asked for, and the one drawn with after the default and temporary choices
+    // (the same ones the UI texts use).
     const std::string& getRequestedFontName() const { return font_; }
-    std::string getFontName() const { return FontNames::resolve(font_); }
+    std::string getFontName() const;
     void setFontName(const std::string& font);
     void setFontSize(float size);
     float getFontSize() const { return size_; }

@@ -97,7 +97,8 @@ void RichText::formatText() {
         lines_.emplace_back();
         lineHeights.push_back(0.f);
     };
-    // Each piece becomes a child; its x is its place in the line, its y is set once heights are known.
+    // Each run of text or picture becomes a child; its x is its place in the line, its y is set
+    // once the line heights are known.
     std::vector<std::pair<Node*, size_t>> placed;
     auto place = [&](Node* n, float w, float h) {
         if (wrap > 0.f && x > 0.f && x + w > wrap) newLine();

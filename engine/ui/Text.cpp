@@ -4,6 +4,29 @@
 
 namespace engine::ui {
 
+namespace {
+struct Fonts {
+    std::string defaultName;
+    std::string temporary;
+};
+Fonts& fonts() {
+    static Fonts f;
+    return f;
+}
+}  // namespace
+
+void FontSettings::setDefaultFontName(const std::string& name) { fonts().defaultName = name; }
+const std::string& FontSettings::getDefaultFontName() { return fonts().defaultName; }
+void FontSettings::setTemporaryFontName(const std::string& name) { fonts().temporary = name; }
+const std::string& FontSettings::getTemporaryFontName() { return fonts().temporary; }
+
+std::string FontSettings::resolve(const std::string& font) {
+    const Fonts& f = fonts();
+    std::string name = font.empty() ? f.defaultName : font;
+    if (!f.temporary.empty() && name == f.defaultName) return f.temporary;
+    return name;
+}
+
 Size measureText(const std::string& text, float fontSize) {
     float width = 0.f, line = 0.f;
     int lines = text.empty() ? 0 : 1;

@@ -9,6 +9,19 @@ namespace engine::ui {
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
+// The font layer's names: the default font (used where a text names none) and a temporary
+// replacement that stands in for the default font while it is set.
+class FontSettings {
+public:
+    static void setDefaultFontName(const std::string& name);
+    static const std::string& getDefaultFontName();
+    static void setTemporaryFontName(const std::string& name);
+    static void clearTemporaryFontName() { setTemporaryFontName(""); }
+    static const std::string& getTemporaryFontName();
+    // The font a text named `font` is drawn with.
+    static std::string resolve(const std::string& font);
+};
+
 // Nothing is rasterised here, so text sizes come from a fixed advance: half the font size for
 // a one-byte character, the full font size for any other, one font size per line.
 Size measureText(const std::string& text, float fontSize);
@@ -28,6 +41,7 @@ public:
     float getFontSize() const { return fontSize_; }
     void setFontName(const std::string& name) { fontName_ = name; }
     const std::string& getFontName() const { return fontName_; }
+    std::string getRenderFontName() const { return FontSettings::resolve(fontName_); }
     void setTextColor(const Color4B& c) { textColor_ = c; }
     const Color4B& getTextColor() const { return textColor_; }
     void setTextHorizontalAlignment(TextHAlignment a) { hAlign_ = a; }

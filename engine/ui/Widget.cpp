@@ -84,7 +84,11 @@ void LayoutComponent::copyFrom(const LayoutComponent& o) {
 
 Widget* Widget::create() { return createObject<Widget>(); }
 
-Widget::Widget() = default;
+Widget::Widget() {
+    // Widgets pass their opacity and colour on to what they hold.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+}
 
 Widget::~Widget() {
     if (listener_) {

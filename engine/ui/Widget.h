@@ -64,7 +64,8 @@ private:
     Vec2 sizePercent_;
 };
 
-// A node that takes part in touch handling and has a normal, pressed and dimmed look.
+// A node that takes part in touch handling and has a normal, pressed and dimmed look. Its
+// opacity and colour cascade to its children.
 class Widget : public Node {
 public:
     using TouchCallback = std::function<void(Ref*, TouchEventType)>;

@@ -76,3 +76,36 @@ TEST_F(DirectorTest, FrameRunsSchedulerThenActionsThenInputThenRender) {
     EXPECT_EQ(log, (std::vector<std::string>{"scheduler", "action", "input", "after draw, rendered yes"}));
     EXPECT_EQ(director().getTotalFrames(), 2u);
 }
+
+TEST_F(DirectorTest, TimeScalePauseAndForcedBatching) {
+    auto* scene = startScene();
+    auto* n = Node::create();
+    scene->addChild(n, 0, "n");
+    n->runAction(MoveBy::create(1.f, Vec2(100, 0)));
+    director().getScheduler().setTimeScale(0.5f);
+    director().mainLoop(0.5f);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 25);
+    director().pause();
+    director().mainLoop(0.5f);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 25);
+    EXPECT_TRUE(n->isRenderedInLastFrame());  // drawing goes on while paused
+    director().resume();
+
+    struct Batched : Node {
+        void visit(Renderer& r, const AffineTransform& t) override {
+            r.enterForceBatch();
+            Node::visit(r, t);
+            r.leaveForceBatch();
+        }
+    };
+    auto* b = createObject<Batched>();
+    b->addChild(Node::create(), 0, "inside");
+    scene->addChild(b, 1, "batched");
+    director().mainLoop(0.f);
+    const auto& records = director().getRenderer().getDrawRecords();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_FALSE(records[1].batched);  // "n"
+    EXPECT_TRUE(records[2].batched);
+    EXPECT_TRUE(records[3].batched);
+    EXPECT_EQ(records[3].name, "inside");
+}

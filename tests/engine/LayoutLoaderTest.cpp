@@ -133,6 +133,16 @@ TEST_F(LayoutLoaderTest, TimelineStoppedWithItsNodeMidAnimation) {
     frames(20, 1.f / 60.f);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+    // Looping playback ends when its node is removed with cleanup.
+    auto* again = LayoutLoader::createNode("Gui/Tips.csb");
+    RefPtr<Timeline> loop(LayoutLoader::createTimeline("Gui/Tips.csb"));
+    scene->addChild(again);
+    again->runAction(loop.get());
+    loop->play("Play", true);
+    frames(3, 0.5f);
+    EXPECT_TRUE(loop->isPlaying());
+    again->removeFromParent();
+    EXPECT_FALSE(loop->isPlaying());
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/media/Texture.h"
 #include "engine/render/RenderCommands.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/Text.h"
 
 // Resource root on the engine fixtures, empty media caches, and the log captured.
 class MediaTest : public EngineTest {
@@ -40,8 +41,8 @@ protected:
         engine::TextureCache::getInstance().reset();
         engine::ShaderCache::getInstance().reset();
         engine::MatrixStack::getModelView().reset();
-        engine::FontNames::setDefaultFontName("");
-        engine::FontNames::clearTemporaryFont();
+        engine::ui::FontSettings::setDefaultFontName("");
+        engine::ui::FontSettings::clearTemporaryFontName();
         engine::FontAtlasCache::purgeCachedData();
     }
     bool logged(const std::string& part) const {

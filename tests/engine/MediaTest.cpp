@@ -177,16 +177,16 @@ TEST_F(SpriteTest, CloneKeepsPictureAndFlip) {
 class LabelTest : public MediaTest {};
 
 TEST_F(LabelTest, DefaultAndTemporaryFonts) {
-    FontNames::setDefaultFontName("Gui/Font/main.ttf");
+    ui::FontSettings::setDefaultFontName("Gui/Font/main.ttf");
     Label* unnamed = Label::createWithSystemFont("hi", "", 20);
     Label* named = Label::createWithSystemFont("hi", "Gui/Font/a.ttf", 20);
     EXPECT_EQ(unnamed->getFontName(), "Gui/Font/main.ttf");
     EXPECT_EQ(named->getFontName(), "Gui/Font/a.ttf");
-    FontNames::setTemporaryFont("Gui/Font/main.ttf", "Gui/Font/jp.ttf");
+    ui::FontSettings::setTemporaryFontName("Gui/Font/jp.ttf");
     EXPECT_EQ(unnamed->getFontName(), "Gui/Font/jp.ttf");
     EXPECT_EQ(named->getFontName(), "Gui/Font/a.ttf");
-    FontNames::clearTemporaryFont();
-    FontNames::setDefaultFontName("");
+    ui::FontSettings::clearTemporaryFontName();
+    ui::FontSettings::setDefaultFontName("");
     EXPECT_EQ(unnamed->getFontName(), "");
     EXPECT_EQ(unnamed->getContentSize(), Size(20, 20));
     EXPECT_EQ(Label::createWithTTF("x", "Gui/Font/none.ttf", 20), nullptr);

@@ -378,3 +378,28 @@ TEST_F(WidgetTest, RichTextFromMarkup) {
 
     EXPECT_EQ(RichText::createWithXML("<font>unclosed"), nullptr);
 }
+
+TEST_F(WidgetTest, DefaultAndTemporaryFonts) {
+    FontSettings::setDefaultFontName("Gui/Font/Main.ttf");
+    auto* plain = Text::create("a", "", 20);
+    auto* named = Text::create("b", "Other.ttf", 20);
+    EXPECT_EQ(plain->getRenderFontName(), "Gui/Font/Main.ttf");
+    FontSettings::setTemporaryFontName("Gui/Font/Stand-in.ttf");
+    EXPECT_EQ(plain->getRenderFontName(), "Gui/Font/Stand-in.ttf");
+    EXPECT_EQ(named->getRenderFontName(), "Other.ttf");
+    EXPECT_EQ(FontSettings::resolve("Gui/Font/Main.ttf"), "Gui/Font/Stand-in.ttf");
+    FontSettings::clearTemporaryFontName();
+    FontSettings::setDefaultFontName("");
+    EXPECT_EQ(plain->getRenderFontName(), "");
+}
+
+TEST_F(WidgetTest, WidgetsCascadeOpacityToTheirChildren) {
+    auto* panel = Layout::create();
+    auto* label = Text::create("x", "", 20);
+    panel->addChild(label);
+    scene->addChild(panel);
+    panel->runAction(FadeTo::create(1.f, 0));
+    frames(2, 0.5f);
+    EXPECT_EQ(label->getOpacity(), 255);
+    EXPECT_EQ(label->getDisplayedOpacity(), 0);
+}
