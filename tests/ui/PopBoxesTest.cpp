@@ -6,10 +6,10 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "engine/EventListener.h"
+#include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/ui/UiFixture.h"
-#include "ui/common/LinkingSkeleton.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace {
@@ -103,6 +103,7 @@ TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
     EXPECT_EQ(track->animation, "idle");
     EXPECT_TRUE(track->loop);
     EXPECT_EQ(linking->getAnimation()->getJsonFile(), "Spine/linking.json");
+    EXPECT_EQ(linking->getAnimation()->getParent()->getName(), "AnimSlot");
 
     for (int i = 0; i < 4; ++i) boxes->Update(1.0f);
     EXPECT_TRUE(linking->isVisible());
@@ -111,6 +112,17 @@ TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
     EXPECT_FALSE(linking->isVisible());
     EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, -1.0f);
     EXPECT_EQ(linking->getAnimation()->getCurrent(0), nullptr);
+}
+
+TEST_F(PopBoxes, RepeatForeverTurnsOncePerSecond) {
+    auto* n = engine::Node::create();
+    scene->addChild(n);
+    LinkingBox::repeatForever(n);
+    frames(3, 0.25f);
+    EXPECT_FLOAT_EQ(n->getRotation(), 270.f);
+    frames(8, 0.25f);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    LinkingBox::repeatForever(nullptr);
 }
 
 TEST_F(PopBoxes, LinkingBoxCountdownFollowsTheLatestRequest) {

@@ -6,9 +6,9 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
+#include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
-#include "ui/common/LinkingSkeleton.h"
 
 namespace {
 
@@ -91,8 +91,10 @@ void LinkingBox::init(const char* layout) {
     m_pRoot = buildRoot(layout, kZOrder);
     if (!m_pRoot) return;
     m_pRoot->setVisible(false);
-    auto* anim = LinkingSkeleton::create("Spine/linking.json", "Spine/linking.atlas", 1.0f);
-    if (engine::Node* slot = m_pRoot->getChildByPath("Root/AnimSlot")) {
+    auto* anim =
+        engine::SkeletonAnimation::createWithJsonFile("Spine/linking.json", "Spine/linking.atlas", 1.0f);
+    engine::Node* slot = m_pRoot->getChildByPath("Root/AnimSlot");
+    if (anim != nullptr && slot != nullptr) {
         slot->addChild(anim);
         const engine::Size& s = slot->getContentSize();
         anim->setPosition(s.width / 2.f, s.height / 2.f);

@@ -13,7 +13,9 @@
 #include "engine/Timeline.h"
 #include "engine/ui/Widget.h"
 
-class LinkingSkeleton;
+namespace engine {
+class SkeletonAnimation;
+}
 
 using BoxCallback = std::function<void()>;
 
@@ -31,12 +33,13 @@ public:
     static void repeatForever(engine::Node* node);
 
     engine::Node* getRoot() const { return m_pRoot.get(); }
-    LinkingSkeleton* getAnimation() const { return m_pAnimation; }
+    engine::SkeletonAnimation* getAnimation() const { return m_pAnimation; }
 
 private:
     // The scene owns the root; the box keeps a reference so that it can always detach itself.
     engine::RefPtr<engine::Node> m_pRoot;
-    LinkingSkeleton* m_pAnimation = nullptr;
+    // A descendant of the root; null when the layout has no slot for it or the files are missing.
+    engine::SkeletonAnimation* m_pAnimation = nullptr;
 };
 
 class NetErrorBox {
