@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AsyncTasks.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 
@@ -16,7 +17,12 @@ void Renderer::beginFrame(unsigned long long frame) {
 void Renderer::addDraw(const Node* node, const AffineTransform& transform) {
     Size s = node->getContentSize();
     records_.push_back({node->getKind(), node->getName(),
-                        transform.applyToRect(Rect(0, 0, s.width, s.height)), isForceBatching()});
+                        transform.applyToRect(Rect(0, 0, s.width, s.height)), isForceBatching(), {}});
+}
+
+void Renderer::addCommand(const std::string& kind, const std::string& name, const Rect& worldBox,
+                          const std::string& detail, bool batched) {
+    records_.push_back({kind, name, worldBox, batched || isForceBatching(), detail});
 }
 
 std::vector<std::string> Renderer::getDrawOrder() const {
@@ -173,6 +179,7 @@ void Director::mainLoop(float dt) {
         scheduler_.update(dt);
         actionManager_.update(dt * scheduler_.getTimeScale());
     }
+    AsyncTasks::getInstance().pump();
     std::vector<std::function<void(EventDispatcher&)>> input;
     {
         std::lock_guard<std::mutex> lock(inputMutex_);
@@ -209,6 +216,7 @@ void Director::reset() {
         inputQueue_.clear();
     }
     eventDispatcher_.cancelAllTouches();
+    AsyncTasks::getInstance().clear();
     // Draining may free nodes whose destructors queue more releases; repeat until empty.
     for (int i = 0; i < 64 && AutoreleasePool::getInstance().size() > 0; ++i)
         AutoreleasePool::getInstance().clear();

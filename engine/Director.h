@@ -24,11 +24,17 @@ public:
         std::string name;
         Rect worldBox;
         bool batched;
+        // What the command drew beyond the node: texture, frame, primitive counts, ...
+        std::string detail;
     };
 
     void beginFrame(unsigned long long frame);
     unsigned long long getFrame() const { return frame_; }
     void addDraw(const Node* node, const AffineTransform& transform);
+    // Any recorded command (quads, custom commands, frame-buffer switches); `batched` marks a
+    // command drawn as part of a batch even outside the forced-batching bracket.
+    void addCommand(const std::string& kind, const std::string& name, const Rect& worldBox,
+                    const std::string& detail = std::string(), bool batched = false);
     const std::vector<DrawRecord>& getDrawRecords() const { return records_; }
     // The names of the drawn nodes, in draw order.
     std::vector<std::string> getDrawOrder() const;

@@ -1,0 +1,235 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/WebView.h"
+
+using namespace engine;
+using namespace engine::net;
+
+namespace {
+
+// Serves canned answers on 127.0.0.1, one connection each, and keeps what it was sent.
+class LocalServer {
+public:
+    explicit LocalServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~LocalServer() {
+        wait();
+        ::close(fd_);
+    }
+    // Until every answer was served (or the server gave up); `received` is complete after it.
+    void wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    std::vector<std::string> received;
+
+private:
+    void run() {
+        for (const auto& answer : answers_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return;
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string req;
+            char buf[4096];
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < deadline) {
+                pollfd q{c, POLLIN, 0};
+                if (::poll(&q, 1, 200) <= 0) continue;
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, size_t(n));
+                size_t end = req.find("\r\n\r\n");
+                if (end == std::string::npos) continue;
+                size_t cl = req.find("Content-Length: ");
+                size_t want = cl == std::string::npos ? 0 : std::stoul(req.substr(cl + 16));
+                if (req.size() >= end + 4 + want) break;
+            }
+            received.push_back(req);
+            ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<std::string> answers_;
+    std::thread thread_;
+};
+
+std::string reply(int code, const std::string& body) {
+    return "HTTP/1.1 " + std::to_string(code) + " X\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+}  // namespace
+
+class HttpTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        prev_ = setLogSink([](const std::string&) {});
+        HttpClient::getInstance().setTimeoutForConnect(5);
+        HttpClient::getInstance().setTimeoutForRead(10);
+        HttpClient::getInstance().setMaxResponseSize(64u << 20);
+    }
+    void TearDown() override {
+        setLogSink(prev_);
+        EngineTest::TearDown();
+    }
+    LogSink prev_;
+};
+
+TEST_F(HttpTest, QueuedRequestsCompleteOnThePump) {
+    std::string got;
+    long code = 0;
+    bool ok = false;
+    {
+        LocalServer server({reply(200, "hello")});
+        HttpRequest* r = HttpRequest::create();
+        r->setUrl(server.url("/a?x=1"));
+        r->setResponseCallback([&](HttpResponse* resp) {
+            got = resp->getResponseData();
+            code = resp->getResponseCode();
+            ok = resp->isSucceed();
+        });
+        HttpClient::getInstance().send(r);
+        EXPECT_TRUE(got.empty());  // nothing before the pump
+        director().mainLoop(0.f);
+        server.wait();
+        ASSERT_EQ(server.received.size(), 1u);
+        EXPECT_EQ(server.received[0].rfind("GET /a?x=1 HTTP/1.1\r\n", 0), 0u);
+    }
+    EXPECT_EQ(got, "hello");
+    EXPECT_EQ(code, 200);
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(HttpTest, PostsHeadersAndErrorStatuses) {
+    LocalServer server({reply(201, "made"), reply(404, "no")});
+    std::vector<std::string> results;
+    auto record = [&](HttpResponse* resp) {
+        results.push_back(std::to_string(resp->getResponseCode()) + " " +
+                          (resp->isSucceed() ? "ok " : "fail ") + resp->getResponseData() + " " +
+                          resp->getHttpRequest()->getTag());
+    };
+    HttpRequest* post = HttpRequest::create();
+    post->setUrl(server.url("/upload"));
+    post->setRequestType(HttpRequest::Type::Post);
+    post->setRequestData("a=1&b=2");
+    post->setHeaders({"X-Token: abc"});
+    post->setTag("post");
+    post->setResponseCallback(record);
+    HttpClient::getInstance().sendImmediate(post);
+    HttpRequest* get = HttpRequest::create();
+    get->setUrl(server.url("/missing"));
+    get->setTag("get");
+    get->setResponseCallback(record);
+    HttpClient::getInstance().sendImmediate(get);
+    EXPECT_EQ(results, (std::vector<std::string>{"201 ok made post", "404 fail no get"}));
+    server.wait();
+    ASSERT_EQ(server.received.size(), 2u);
+    const std::string& req = server.received[0];
+    EXPECT_EQ(req.rfind("POST /upload", 0), 0u);
+    EXPECT_NE(req.find("X-Token: abc\r\n"), std::string::npos);
+    EXPECT_EQ(req.substr(req.size() - 7), "a=1&b=2");
+}
+
+TEST_F(HttpTest, RefusedConnectionsAndOversizedBodiesFail) {
+    // A port nobody listens on: bind one, close it, use its number.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    int port = ntohs(a.sin_port);
+    ::close(fd);
+
+    std::vector<std::string> errors;
+    auto record = [&](HttpResponse* resp) {
+        EXPECT_FALSE(resp->isSucceed());
+        EXPECT_TRUE(resp->getResponseData().empty());
+        errors.push_back(resp->getErrorBuffer());
+    };
+    HttpRequest* r = HttpRequest::create();
+    r->setUrl("http://127.0.0.1:" + std::to_string(port) + "/");
+    r->setResponseCallback(record);
+    HttpClient::getInstance().sendImmediate(r);
+
+    LocalServer server({reply(200, std::string(1000, 'x'))});
+    HttpClient::getInstance().setMaxResponseSize(100);
+    HttpRequest* big = HttpRequest::create();
+    big->setUrl(server.url("/big"));
+    big->setResponseCallback(record);
+    HttpClient::getInstance().sendImmediate(big);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_FALSE(errors[0].empty());
+    EXPECT_EQ(errors[1], "response too large");
+}
+
+TEST_F(HttpTest, WebViewRecordsAndPlaysThePage) {
+    auto* w = ui::WebView::create();
+    std::vector<std::string> events;
+    w->setJavascriptInterfaceScheme("tresk");
+    w->setOnShouldStartLoading(
+        [&](ui::WebView*, const std::string& url) { return url.find("blocked") == std::string::npos; });
+    w->setOnDidFinishLoading(
+        [&](ui::WebView*, const std::string& url) { events.push_back("finish " + url); });
+    w->setOnDidFailLoading([&](ui::WebView*, const std::string& url) { events.push_back("fail " + url); });
+    w->setOnJSCallback([&](ui::WebView*, const std::string& url) { events.push_back("js " + url); });
+    w->loadURL("https://example.test/a");
+    EXPECT_TRUE(w->isLoading());
+    w->simulateFinishLoading();
+    w->simulateFinishLoading();  // only once per load
+    w->simulateNavigation("tresk://share?a=1");
+    w->simulateNavigation("https://example.test/blocked");
+    EXPECT_EQ(w->getCurrentURL(), "https://example.test/a");
+    w->loadURL("https://example.test/b");
+    w->simulateFailLoading();
+    w->goBack();
+    EXPECT_EQ(w->getCurrentURL(), "https://example.test/a");
+    EXPECT_TRUE(w->canGoForward());
+    w->evaluateJS("f()");
+    EXPECT_EQ(events, (std::vector<std::string>{"finish https://example.test/a", "js tresk://share?a=1",
+                                                "fail https://example.test/b"}));
+    EXPECT_EQ(w->getCalls().front(), "setJavascriptInterfaceScheme tresk");
+    EXPECT_EQ(w->getCalls().back(), "evaluateJS f()");
+}
+
+TEST_F(HttpTest, ClearedQueueDropsItsRequests) {
+    bool called = false;
+    HttpRequest* r = HttpRequest::create();
+    r->retain();
+    r->setUrl("http://127.0.0.1:9/");
+    r->setResponseCallback([&](HttpResponse*) { called = true; });
+    HttpClient::getInstance().send(r);
+    EXPECT_EQ(r->getReferenceCount(), 3u);  // ours, the pool's, the queue's
+    director().reset();                     // clears the queue and drains the pool
+    EXPECT_EQ(r->getReferenceCount(), 1u);
+    EXPECT_FALSE(called);
+    r->release();
+}

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
+#include "engine/EventListener.h"
+#include "engine/media/Skeleton.h"
+#include "engine/ui/Text.h"
+#include "tests/config/ConfigTestUtil.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace {
+
+using config::common::TipsModule;
+
+// Registers a UI text as the table loader would.
+void registerText(int id, const std::string& text) {
+    auto rec = configtest::readRecord<TipsModule>(std::to_string(id * 10000 + 180) + " " +
+                                                  std::to_string(text.size()) + " " + text + " \n");
+    zeph::xconf::TableConfigs::registerConf(TipsModule::runtime_typeid(), rec.release());
+}
+
+class PopBoxes : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        registerText(10912, "Yes");
+        registerText(10913, "No");
+        scene = startCommonScene();
+        boxes = PopBoxesManager::Instance();
+        boxes->m_fLinkingHideTime = -1.0f;
+        boxes->m_bNetErrorBoxEnabled = true;
+        boxes->init();
+    }
+    void TearDown() override {
+        boxes->deInit();
+        PopBoxesManager::destroy();
+        UiTest::TearDown();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+    std::string text(engine::Node* root, const char* path) {
+        auto* t = root->getChildByPathAs<engine::ui::Text>(path);
+        return t ? t->getString() : "<none>";
+    }
+    engine::Node* confirmRoot() { return boxes->m_pConfirmBox->getRoot(); }
+    engine::Node* singleRoot() { return boxes->m_pSingleButtonBox->getRoot(); }
+    void key(engine::KeyCode k) { director().getEventDispatcher().dispatchKey(k, false); }
+
+    uitest::TestCommonScene* scene = nullptr;
+    PopBoxesManager* boxes = nullptr;
+    int sure = 0, cancel = 0;
+    BoxCallback onSure = [this] { ++sure; };
+    BoxCallback onCancel = [this] { ++cancel; };
+};
+
+TEST_F(PopBoxes, BuiltHiddenOnTheSceneAtTheirDepths) {
+    ASSERT_NE(boxes->m_pLinkingBox, nullptr);
+    ASSERT_NE(boxes->m_pNetErrorBox, nullptr);
+    ASSERT_NE(boxes->m_pConfirmBox, nullptr);
+    ASSERT_NE(boxes->m_pSingleButtonBox, nullptr);
+    engine::Node* roots[] = {boxes->m_pLinkingBox->getRoot(), boxes->m_pNetErrorBox->getRoot(), confirmRoot(),
+                             singleRoot()};
+    for (auto* r : roots) {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->getParent(), scene);
+        EXPECT_FALSE(r->isVisible());
+        EXPECT_EQ(r->getTag(), -11235);
+    }
+    EXPECT_EQ(roots[0]->getLocalZOrder(), 10000);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(roots[i]->getLocalZOrder(), 10001);
+    // Equal depths stack in the order of arrival: single button over confirm over net error.
+    const auto& kids = scene->getChildren();
+    std::vector<engine::Node*> order(kids.begin(), kids.end());
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order, (std::vector<engine::Node*>{roots[0], roots[1], roots[2], roots[3]}));
+    // Each box has its own copy of the shared layout; the confirm box hides the single button.
+    EXPECT_NE(confirmRoot(), singleRoot());
+    EXPECT_FALSE(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes_1")->isVisible());
+    EXPECT_TRUE(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes_1")->isVisible());
+    EXPECT_FALSE(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes")->isVisible());
+    EXPECT_FALSE(singleRoot()->getChildByPath("Root/Wnd/Btn_No")->isVisible());
+    EXPECT_FALSE(boxes->isExistShowingBox());
+
+    // A second init builds nothing.
+    engine::Node* before = confirmRoot();
+    boxes->init();
+    EXPECT_EQ(confirmRoot(), before);
+    EXPECT_EQ(scene->getChildrenCount(), 4u);
+}
+
+TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
+    LinkingBox* linking = boxes->m_pLinkingBox;
+    boxes->showLinkingBox("Connecting", true);
+    EXPECT_TRUE(linking->isVisible());
+    EXPECT_TRUE(boxes->isExistShowingBox());
+    EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "Connecting");
+    ASSERT_NE(linking->getAnimation(), nullptr);
+    const auto* track = linking->getAnimation()->getCurrent(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->animation, "idle");
+    EXPECT_TRUE(track->loop);
+    EXPECT_EQ(linking->getAnimation()->getJsonFile(), "Spine/linking.json");
+    EXPECT_EQ(linking->getAnimation()->getParent()->getName(), "AnimSlot");
+
+    for (int i = 0; i < 4; ++i) boxes->Update(1.0f);
+    EXPECT_TRUE(linking->isVisible());
+    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 1.0f);
+    boxes->Update(1.0f);  // reaches exactly 0
+    EXPECT_FALSE(linking->isVisible());
+    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, -1.0f);
+    EXPECT_EQ(linking->getAnimation()->getCurrent(0), nullptr);
+}
+
+TEST_F(PopBoxes, RepeatForeverTurnsOncePerSecond) {
+    auto* n = engine::Node::create();
+    scene->addChild(n);
+    LinkingBox::repeatForever(n);
+    frames(3, 0.25f);
+    EXPECT_FLOAT_EQ(n->getRotation(), 270.f);
+    frames(8, 0.25f);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    LinkingBox::repeatForever(nullptr);
+}
+
+TEST_F(PopBoxes, LinkingBoxCountdownFollowsTheLatestRequest) {
+    LinkingBox* linking = boxes->m_pLinkingBox;
+    boxes->showLinkingBox("first", true);
+    boxes->Update(3.0f);
+    boxes->showLinkingBox("second", true);  // visible: text kept, countdown restarted
+    EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "first");
+    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 5.0f);
+    boxes->showLinkingBox("third", false);  // stops the countdown
+    boxes->Update(60.0f);
+    EXPECT_TRUE(linking->isVisible());
+    boxes->hideLinkingBox();
+    EXPECT_FALSE(linking->isVisible());
+
+    boxes->m_fLinkingHideTime = 2.0f;
+    boxes->hideLinkingBox();  // hidden already: the countdown is still cleared
+    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, -1.0f);
+}
+
+TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
+    boxes->showConfirmBox("Sell it?", onSure, onCancel, "for 50 gold", "Sell", "Keep");
+    engine::Node* r = confirmRoot();
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(text(r, "Root/Wnd/Tips"), "Sell it?");
+    EXPECT_EQ(text(r, "Root/Wnd/Tips_2"), "for 50 gold");
+    EXPECT_EQ(text(r, "Root/Wnd/Btn_Yes/Tag"), "Sell");
+    EXPECT_EQ(text(r, "Root/Wnd/Btn_No/Tag"), "Keep");
+    ASSERT_NE(boxes->m_pConfirmBox->getTimeline(), nullptr);
+    EXPECT_EQ(boxes->m_pConfirmBox->getTimeline()->getCurrentAnimation(), "Birth");
+
+    // A second request while shown is dropped with its callbacks.
+    int other = 0;
+    boxes->showConfirmBox(
+        "Other?", [&other] { ++other; }, [&other] { ++other; });
+    EXPECT_EQ(text(r, "Root/Wnd/Tips"), "Sell it?");
+    boxes->hideConfirmBox();
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_EQ(sure + cancel + other, 0);  // hiding runs nothing
+
+    boxes->showConfirmBox("Again?", onSure, onCancel);
+    EXPECT_EQ(text(r, "Root/Wnd/Tips_2"), "");
+    EXPECT_EQ(text(r, "Root/Wnd/Btn_Yes/Tag"), "Yes");
+    EXPECT_EQ(text(r, "Root/Wnd/Btn_No/Tag"), "No");
+    tapNode(r->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(PopBoxes, EveryWayOutOfTheConfirmBox) {
+    struct Way {
+        const char* name;
+        int wantSure, wantCancel;
+    } ways[] = {{"Root/Wnd/Btn_Yes", 1, 0},
+                {"Root/Wnd/Btn_No", 0, 1},
+                {"Root/Wnd/Top/Btn_Close", 0, 1},
+                {"Root/Space", 0, 1},
+                {"back key", 0, 1}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        sure = cancel = 0;
+        boxes->showConfirmBox("Leave?", onSure, onCancel);
+        ASSERT_TRUE(confirmRoot()->isVisible());
+        if (std::string(w.name) == "back key") {
+            key(engine::KeyCode::Back);
+        } else if (std::string(w.name) == "Root/Space") {
+            tap(engine::Vec2(10, 10));  // around the window
+        } else {
+            tapNode(confirmRoot()->getChildByPath(w.name));
+        }
+        EXPECT_FALSE(confirmRoot()->isVisible());
+        EXPECT_EQ(sure, w.wantSure);
+        EXPECT_EQ(cancel, w.wantCancel);
+    }
+}
+
+TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
+    int second = 0;
+    boxes->showConfirmBox(
+        "Step 1",
+        [&] {
+            boxes->showConfirmBox(
+                "Step 2", [&second] { ++second; }, nullptr);
+        },
+        onCancel);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_TRUE(confirmRoot()->isVisible());
+    EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Tips"), "Step 2");
+    EXPECT_EQ(second, 0);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(confirmRoot()->isVisible());
+    // An empty callback is not run; the box still closes.
+    boxes->showConfirmBox("Step 3", nullptr, nullptr);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
+    EXPECT_FALSE(confirmRoot()->isVisible());
+    EXPECT_EQ(cancel, 0);
+}
+
+TEST_F(PopBoxes, BackKeyOnEachBox) {
+    int passedOn = 0;
+    auto* other = engine::EventListenerKeyboard::create();
+    other->onKeyReleased = [&passedOn](engine::KeyCode, engine::Event*) { ++passedOn; };
+    director().getEventDispatcher().addEventListenerWithFixedPriority(other, 1);
+
+    key(engine::KeyCode::Back);  // every box hidden: the key goes on
+    EXPECT_EQ(passedOn, 1);
+
+    boxes->showSingleButtonBox("Banned", onSure);
+    key(engine::KeyCode::Back);  // swallowed, and the box stays
+    EXPECT_EQ(passedOn, 1);
+    EXPECT_TRUE(singleRoot()->isVisible());
+    EXPECT_EQ(sure, 0);
+    tapNode(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes_1"));
+    EXPECT_FALSE(singleRoot()->isVisible());
+    EXPECT_EQ(sure, 1);
+    EXPECT_EQ(text(singleRoot(), "Root/Wnd/Tips"), "Banned");
+
+    boxes->showConfirmBox("Quit?", onSure, onCancel);
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(passedOn, 1);
+    key(engine::KeyCode::A);  // other keys are not the box's
+    EXPECT_EQ(passedOn, 2);
+
+    // The net-error and linking boxes leave the back key alone.
+    boxes->showNetErrorBox("Lost", onSure, onCancel);
+    boxes->showLinkingBox("Wait", false);
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(passedOn, 3);
+    EXPECT_TRUE(boxes->m_pNetErrorBox->isVisible());
+    director().getEventDispatcher().removeEventListener(other);
+}
+
+TEST_F(PopBoxes, NetErrorBoxAndItsSwitch) {
+    engine::Node* r = boxes->m_pNetErrorBox->getRoot();
+    boxes->m_bNetErrorBoxEnabled = false;
+    boxes->showNetErrorBox("Sync error", onSure, onCancel);
+    EXPECT_FALSE(r->isVisible());
+    boxes->m_bNetErrorBoxEnabled = true;
+    boxes->showNetErrorBox("Connection lost", onSure, onCancel);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(text(r, "CC/Text"), "Connection lost");
+    tapNode(r->getChildByPath("CC/sure"));
+    EXPECT_EQ(sure, 1);
+    boxes->showNetErrorBox("Again", onSure, onCancel);
+    tapNode(r->getChildByPath("CC/cancel"));
+    EXPECT_EQ(cancel, 1);
+    EXPECT_FALSE(boxes->isExistShowingBox());
+}
+
+TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
+    boxes->showConfirmBox("Open", onSure, onCancel);
+    boxes->m_fLinkingHideTime = 3.0f;
+    boxes->m_bNetErrorBoxEnabled = false;
+    boxes->deInit();
+    EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    // Requests between scenes are ignored.
+    boxes->showConfirmBox("nobody", onSure, onCancel);
+    boxes->showLinkingBox("nobody", true);
+    boxes->hideConfirmBox();
+    boxes->Update(1.0f);
+    EXPECT_FALSE(boxes->isExistShowingBox());
+    EXPECT_EQ(sure + cancel, 0);
+    // The countdown and the switch carry over.
+    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 3.0f);
+    EXPECT_FALSE(boxes->m_bNetErrorBoxEnabled);
+
+    auto* next = uitest::TestCommonScene::create();
+    director().replaceScene(next);
+    frames(1, 0.f);
+    boxes->init();
+    EXPECT_FALSE(confirmRoot()->isVisible());
+    EXPECT_EQ(confirmRoot()->getParent(), next);
+    boxes->showConfirmBox("Fresh", onSure, onCancel);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
+    EXPECT_EQ(cancel, 1);
+}
+
+TEST_F(PopBoxes, UnknownCaptionIdGivesASpace) {
+    zeph::xconf::TableConfigs::releaseAllForTesting();
+    boxes->showConfirmBox("No texts loaded", onSure, onCancel);
+    EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Btn_Yes/Tag"), " ");
+    EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Btn_No/Tag"), " ");
+}
+
+}  // namespace

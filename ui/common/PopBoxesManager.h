@@ -1,0 +1,161 @@
+#pragma once
+
+// The four modal boxes every common scene carries: the linking (waiting) box, the net-error
+// box, the confirm box and the single-button box. Built hidden when a scene is entered, then
+// only shown and hidden; a request never creates a node.
+
+#include <functional>
+#include <string>
+
+#include "engine/Event.h"
+#include "engine/EventListener.h"
+#include "engine/Node.h"
+#include "engine/Timeline.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+class SkeletonAnimation;
+}
+
+using BoxCallback = std::function<void()>;
+
+class LinkingBox {
+public:
+    static constexpr int kZOrder = 10000;
+    ~LinkingBox();
+    void init(const char* layout);
+    void deInit();
+    void show(const char* text);
+    void hide();
+    bool isVisible() const;
+    void update(float) {}
+    // Turns the node by 360 degrees every second, forever.
+    static void repeatForever(engine::Node* node);
+
+    engine::Node* getRoot() const { return m_pRoot.get(); }
+    engine::SkeletonAnimation* getAnimation() const { return m_pAnimation; }
+
+private:
+    // The scene owns the root; the box keeps a reference so that it can always detach itself.
+    engine::RefPtr<engine::Node> m_pRoot;
+    // A descendant of the root; null when the layout has no slot for it or the files are missing.
+    engine::SkeletonAnimation* m_pAnimation = nullptr;
+};
+
+class NetErrorBox {
+public:
+    static constexpr int kZOrder = 10001;
+    ~NetErrorBox();
+    void init(const char* layout);
+    void deInit();
+    void show(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
+    void hide();
+    bool isVisible() const;
+    void update(float) {}
+    void onClickSure(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCancel(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    engine::Node* getRoot() const { return m_pRoot.get(); }
+
+private:
+    engine::RefPtr<engine::Node> m_pRoot;
+    BoxCallback m_sureCallback;
+    BoxCallback m_cancelCallback;
+};
+
+class ConfirmBox {
+public:
+    static constexpr int kZOrder = 10001;
+    ~ConfirmBox();
+    void init(const char* layout);
+    void deInit();
+    // Null second text and captions: an empty second line and UI texts 10912 and 10913.
+    void show(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
+              const char* sureCaption, const char* cancelCaption);
+    void hide();
+    bool isVisible() const;
+    void update(float) {}
+    void onClickSure(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCancel(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickBack(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    engine::Node* getRoot() const { return m_pRoot.get(); }
+    engine::Timeline* getTimeline() const { return m_pTimeline.get(); }
+
+private:
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+
+    engine::RefPtr<engine::Node> m_pRoot;
+    engine::RefPtr<engine::Timeline> m_pTimeline;
+    BoxCallback m_sureCallback;
+    BoxCallback m_cancelCallback;
+    engine::RefPtr<engine::EventListenerKeyboard> m_pKeyListener;
+};
+
+class SingleButtonBox {
+public:
+    static constexpr int kZOrder = 10001;
+    ~SingleButtonBox();
+    void init(const char* layout);
+    void deInit();
+    void show(const char* text, const BoxCallback& sure);
+    void hide();
+    bool isVisible() const;
+    void update(float) {}
+    void onClickSure(engine::Ref* sender, engine::ui::TouchEventType type);
+    // The back key cannot close this box.
+    void onClickBack(engine::Ref* sender, engine::ui::TouchEventType type) {}
+
+    engine::Node* getRoot() const { return m_pRoot.get(); }
+    engine::Timeline* getTimeline() const { return m_pTimeline.get(); }
+
+private:
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+
+    engine::RefPtr<engine::Node> m_pRoot;
+    engine::RefPtr<engine::Timeline> m_pTimeline;
+    BoxCallback m_sureCallback;
+    engine::RefPtr<engine::EventListenerKeyboard> m_pKeyListener;
+};
+
+class PopBoxesManager {
+public:
+    static constexpr float kLinkingAutoHideSeconds = 5.0f;
+
+    static PopBoxesManager* Instance();
+    static void destroy();
+
+    // On scene entry: builds the missing boxes, hidden, on the running scene.
+    void init();
+    // On scene exit: removes and deletes every box; their callbacks are dropped unrun.
+    void deInit();
+    // Once a frame: the linking box's automatic hiding.
+    void Update(float dt);
+
+    void showLinkingBox(const char* text, bool autoHide);
+    void hideLinkingBox();
+    void showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
+    void showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
+                        const char* text2 = nullptr, const char* sureCaption = nullptr,
+                        const char* cancelCaption = nullptr);
+    void showSingleButtonBox(const char* text, const BoxCallback& sure);
+    void hideNetErrorBox();
+    void hideConfirmBox();
+    void hideSingleButtonBox();
+    bool isExistShowingBox() const;
+
+    LinkingBox* m_pLinkingBox = nullptr;
+    // Seconds until the linking box hides itself; -1 for never.
+    float m_fLinkingHideTime = -1.0f;
+    NetErrorBox* m_pNetErrorBox = nullptr;
+    ConfirmBox* m_pConfirmBox = nullptr;
+    SingleButtonBox* m_pSingleButtonBox = nullptr;
+    // Written by the network status manager (false after a battle sync error) and the battle
+    // scene (true when it is left); requests for the net-error box are ignored while false.
+    bool m_bNetErrorBoxEnabled = true;
+
+private:
+    PopBoxesManager() = default;
+    ~PopBoxesManager();
+    static PopBoxesManager* m_pInstance;
+};
