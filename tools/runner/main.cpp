@@ -7,6 +7,8 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
+#include "net/ini/ReadIniConfig.h"
+#include "net/ini/UpdateIniConfig.h"
 
 namespace {
 
@@ -47,8 +49,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The static tables of the sample resource root.
     engine::FileUtils::getInstance().setResourceRoot(resRoot);
+
+    // The two ini files, as the launch entry reads them.
+    UpdateIniConfig::UpdateIni();
+    ReadIniConfig::ReadInit();
+    std::printf("runner: ini: render size %dx%d, ratio %.2f, server %s:%d\n", UpdateIniConfig::RENDER_SIZE_W,
+                UpdateIniConfig::RENDER_SIZE_H,
+                static_cast<double>(UpdateIniConfig::RENDER_LENGTH_WIDTH_RATIO),
+                ReadIniConfig::INI_SERVER_IP.c_str(), ReadIniConfig::INI_SERVER_PORT);
+
+    // The static tables of the sample resource root.
     const bool tablesOk = InitConfigData::init();
     const ConfigLoadReport& r = InitConfigData::lastReport();
     std::printf(
