@@ -259,8 +259,10 @@ void ArmatureAnimation::update(float dt) {
     float from = position_;
     float to = from + advance;
     auto same = [&] { return movement_ == movement && playing_; };
+    // A copy: callbacks may drop the armature data.
+    const std::vector<std::pair<int, std::string>> events = m->frameEvents;
     auto frameEvents = [&](float a, float b, int offset) {
-        for (const auto& [frame, ev] : m->frameEvents) {
+        for (const auto& [frame, ev] : events) {
             float f = static_cast<float>(frame);
             bool crossed = frame == 0 ? (f >= a && f < b) : (f > a && f <= b);
             if (!crossed || !onFrame_) continue;
