@@ -75,6 +75,54 @@ const char* resultName(Result r) {
     return "?";
 }
 
+std::optional<BankText> parseBankText(const std::string& data) {
+    std::istringstream in(data);
+    std::string line;
+    if (!std::getline(in, line) || line.rfind("tresk-bank 1", 0) != 0) {
+        log("audio: bank data is not a bank");
+        return std::nullopt;
+    }
+    BankText bank;
+    int lineNo = 1;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        size_t sp = line.find(' ');
+        std::string key = line.substr(0, sp);
+        std::string rest = sp == std::string::npos ? std::string() : line.substr(sp + 1);
+        if (key == "name" && !rest.empty()) {
+            bank.name = rest;
+        } else if (key == "bus" && !rest.empty()) {
+            bank.buses.push_back(rest);
+        } else if (key == "event" && !rest.empty()) {
+            size_t last = rest.find_last_of(' ');
+            std::string path = rest;
+            float length = -1.f;
+            if (last != std::string::npos) {
+                std::string tail = rest.substr(last + 1);
+                char* end = nullptr;
+                float v = std::strtof(tail.c_str(), &end);
+                if (tail == "loop") {
+                    path = rest.substr(0, last);
+                } else if (end && *end == '\0' && end != tail.c_str() && v >= 0.f) {
+                    path = rest.substr(0, last);
+                    length = v;
+                }
+            }
+            bank.events.emplace_back(path, length);
+        } else {
+            log("audio: bank line %d is not understood", lineNo);
+            return std::nullopt;
+        }
+    }
+    if (bank.name.empty()) {
+        log("audio: bank without a name");
+        return std::nullopt;
+    }
+    return bank;
+}
+
 std::vector<std::string> StudioSystem::getCallLog() {
     std::lock_guard<std::mutex> lock(callLog().mutex);
     return callLog().lines;
@@ -149,52 +197,13 @@ Result StudioSystem::loadBankMemory(const char* buffer, int length, int copyMode
     if (!usable()) return Result::ErrInvalidHandle;
     if (!initialized_) return Result::ErrUninitialized;
     if (!buffer || length <= 0 || !out) return Result::ErrInvalidParam;
-    std::istringstream in(std::string(buffer, static_cast<size_t>(length)));
-    std::string line;
-    if (!std::getline(in, line) || line.rfind("tresk-bank 1", 0) != 0) {
-        log("audio: bank data is not a bank");
-        return Result::ErrFileBad;
-    }
+    std::optional<BankText> text = parseBankText(std::string(buffer, static_cast<size_t>(length)));
+    if (!text) return Result::ErrFileBad;
     auto bank = std::unique_ptr<Bank>(new Bank());
     bank->owner_ = this;
-    std::vector<std::pair<std::string, float>> events;
-    int lineNo = 1;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        size_t sp = line.find(' ');
-        std::string key = line.substr(0, sp);
-        std::string rest = sp == std::string::npos ? std::string() : line.substr(sp + 1);
-        if (key == "name" && !rest.empty()) {
-            bank->name_ = rest;
-        } else if (key == "bus" && !rest.empty()) {
-            bank->buses_.push_back(rest);
-        } else if (key == "event" && !rest.empty()) {
-            size_t last = rest.find_last_of(' ');
-            std::string path = rest;
-            float length = -1.f;
-            if (last != std::string::npos) {
-                std::string tail = rest.substr(last + 1);
-                char* end = nullptr;
-                float v = std::strtof(tail.c_str(), &end);
-                if (tail == "loop") {
-                    path = rest.substr(0, last);
-                } else if (end && *end == '\0' && end != tail.c_str() && v >= 0.f) {
-                    path = rest.substr(0, last);
-                    length = v;
-                }
-            }
-            events.emplace_back(path, length);
-        } else {
-            log("audio: bank line %d is not understood", lineNo);
-            return Result::ErrFileBad;
-        }
-    }
-    if (bank->name_.empty()) {
-        log("audio: bank without a name");
-        return Result::ErrFileBad;
-    }
+    bank->name_ = text->name;
+    bank->buses_ = text->buses;
+    const auto& events = text->events;
     for (const auto& b : banks_)
         if (b->valid_ && b->name_ == bank->name_) return Result::ErrAlreadyLoaded;
     for (const auto& busPath : bank->buses_) {

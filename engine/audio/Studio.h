@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ namespace engine::audio {
 //   event event:/BGM/main_bg loop   (plays until stopped)
 //
 // Time advances by a fixed step on each update() (1/60 s unless set), so tests step it exactly.
+
+// What a bank's text declares.
+struct BankText {
+    std::string name;
+    std::vector<std::string> buses;
+    std::vector<std::pair<std::string, float>> events;  // path, length (negative: until stopped)
+};
+// Nullopt (with a log line) for data that is not a bank.
+std::optional<BankText> parseBankText(const std::string& data);
 
 enum class Result {
     Ok,

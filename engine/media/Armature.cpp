@@ -67,6 +67,16 @@ bool ArmatureDataManager::parse(const std::string& file, const std::string& text
         d.name = str(a, "name");
         d.file = file;
         d.frameRate = rate;
+        auto pair = [&a](const char* k, float& x, float& y) {
+            if (!a.HasMember(k) || !a[k].IsArray() || a[k].Size() != 2 || !a[k][0].IsNumber() ||
+                !a[k][1].IsNumber())
+                return;
+            x = a[k][0].GetFloat();
+            y = a[k][1].GetFloat();
+        };
+        pair("size", d.size.width, d.size.height);
+        pair("anchor", d.anchor.x, d.anchor.y);
+        if (!(d.size.width >= 0.f) || !(d.size.height >= 0.f)) d.size = Size();
         if (a.HasMember("bones") && a["bones"].IsArray()) {
             for (const auto& b : a["bones"].GetArray()) {
                 if (!b.IsObject() || str(b, "name").empty()) continue;
@@ -249,8 +259,10 @@ void ArmatureAnimation::update(float dt) {
     float from = position_;
     float to = from + advance;
     auto same = [&] { return movement_ == movement && playing_; };
+    // A copy: callbacks may drop the armature data.
+    const std::vector<std::pair<int, std::string>> events = m->frameEvents;
     auto frameEvents = [&](float a, float b, int offset) {
-        for (const auto& [frame, ev] : m->frameEvents) {
+        for (const auto& [frame, ev] : events) {
             float f = static_cast<float>(frame);
             bool crossed = frame == 0 ? (f >= a && f < b) : (f > a && f <= b);
             if (!crossed || !onFrame_) continue;
@@ -350,6 +362,8 @@ Armature* Armature::create(const std::string& name, bool skinRenderMode) {
     a->armatureName_ = name;
     a->skinRenderMode_ = skinRenderMode;
     a->setName(name);
+    a->setContentSize(d->size);
+    a->setAnchorPoint(d->anchor);
     int z = 0;
     for (const auto& bd : d->bones) {
         Bone* b = Bone::create(bd.name);

@@ -31,13 +31,16 @@ struct ArmatureData {
     std::string name;
     std::string file;
     float frameRate = 60.f;
+    Size size;  // the displays' box, which becomes the armature's content size
+    Vec2 anchor;
     std::vector<ArmatureBoneData> bones;
     std::vector<ArmatureMovementData> movements;
     const ArmatureMovementData* findMovement(const std::string& name) const;
 };
 
 // Armature data read from files, by armature name. Files are json:
-//   { "frameRate": 60, "armatures": [ { "name", "bones": [{"name", "parent", "displays": [..]}],
+//   { "frameRate": 60, "armatures": [ { "name", "size": [w, h], "anchor": [x, y],
+//     "bones": [{"name", "parent", "displays": [..]}],
 //     "animations": [{"name", "frames", "loop", "blend", "events": [{"frame", "name"}]}] } ] }
 class ArmatureDataManager {
 public:

@@ -86,7 +86,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
-    if (!frame || frame == frame_) return;
+    if (!frame) return;
     frame->retain();
     if (frame_) frame_->release();
     frame_ = frame;

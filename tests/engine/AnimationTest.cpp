@@ -150,6 +150,8 @@ TEST_F(ArmatureTest, SyncAndAsyncLoads) {
     EXPECT_TRUE(a->isSkinRenderMode());
     EXPECT_EQ(a->getBones().size(), 2u);
     EXPECT_EQ(a->getBone("weapon")->getParentBoneName(), "body");
+    a->setPosition(100, 50);
+    EXPECT_EQ(a->getBoundingBox(), Rect(60, 50, 80, 120));
     EXPECT_EQ(a->getBone("none"), nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/media/Label.h"
+#include "engine/media/MediaState.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/media/Texture.h"
 #include "engine/render/RenderCommands.h"
@@ -37,13 +38,9 @@ protected:
     }
     static void resetCaches() {
         engine::AsyncTasks::getInstance().clear();
-        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        engine::TextureCache::getInstance().reset();
-        engine::ShaderCache::getInstance().reset();
-        engine::MatrixStack::getModelView().reset();
+        engine::resetMediaState();
         engine::ui::FontSettings::setDefaultFontName("");
         engine::ui::FontSettings::clearTemporaryFontName();
-        engine::FontAtlasCache::purgeCachedData();
     }
     bool logged(const std::string& part) const {
         for (const auto& l : logLines)
