@@ -1,9 +1,17 @@
 #include "config/Packages.h"
 #include "config/XconfDefinition.h"
+#include "config/map/MapRecords.h"
 
 namespace config::map {
 
-// No record class of this package is built yet: its tables are skipped at load.
-void registerTables(TableDispatch& d) {}
+XCONF_LOAD(SceneInitConfig)
+XCONF_LOAD(SceneLayoutSchemeRandom)
+XCONF_LOAD(SceneLayoutSchemeSpecified)
+
+void registerTables(TableDispatch& d) {
+    d.table<SceneInitConfig>();
+    d.table<SceneLayoutSchemeRandom>();
+    d.table<SceneLayoutSchemeSpecified>();
+}
 
 }  // namespace config::map

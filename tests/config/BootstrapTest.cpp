@@ -124,12 +124,18 @@ TEST_F(Bootstrap, MalformedRecordsAreReportedAndTheRestLoads) {
 }
 
 TEST_F(Bootstrap, ATableWithoutItsClassIsSkippedWithOneLogLine) {
-    ASSERT_FALSE(config::XconfDefinition::isBuilt("config.hero.EntityConfig"));
-    root.table("config.hero.EntityConfig", "1 2 3 \n");
+    // Any table of the list whose class no package has built yet.
+    std::string name;
+    for (int i = 0; i < XconfFileName::kCount && name.empty(); ++i) {
+        const char* n = XconfFileName::kNames[i];
+        if (!XconfFileName::isModule(n) && !config::XconfDefinition::isBuilt(n)) name = n;
+    }
+    if (name.empty()) GTEST_SKIP() << "every table of the list has its class";
+    root.table(name, "1 2 3 \n");
     LogCapture log;
     EXPECT_TRUE(InitConfigData::init());
     int lines = 0;
-    for (const auto& l : log.lines) lines += l.find("config.hero.EntityConfig") != std::string::npos;
+    for (const auto& l : log.lines) lines += l.find(name) != std::string::npos;
     EXPECT_EQ(lines, 1) << log.all();
     EXPECT_EQ(InitConfigData::lastReport().withoutClass, 1);
     EXPECT_EQ(tipText(1), "Hello");
