@@ -7,23 +7,21 @@
 #include "config/hero/EntityRecords.h"
 #include "config/hero/RandomSkillRecords.h"
 #include "tests/config/ConfigTestUtil.h"
-#include "tests/config/RecordTestUtil.h"
+#include "tests/config/LinkRows.h"
+#include "tests/config/ModuleLine.h"
 
 // One hand-written line per table, field k holding 1000 + k (nested fields 1100 + k, ...).
 
 namespace {
 
 using namespace config::ai;
-using configtest::plant;
+using configtest::addRow;
 using configtest::readRecord;
 using AiRecords = configtest::RecordTest;
 
 TEST_F(AiRecords, AIModuleScores) {
-    const auto* pool = plant<AIRandomConfig>(1101);
-    std::string file = "2 @ 1101 1201 x \n";
-    zeph::xconf::DataLine line(reinterpret_cast<const unsigned char*>(file.data()),
-                               static_cast<int>(file.size()), 0);
-    AIModule::load(line);
+    const auto* pool = addRow<AIRandomConfig>(1101);
+    configtest::readModule<AIModule>("2 @ 1101 1201 x \n");
     ASSERT_EQ(AIModule::iAIScore.size(), 2u);
     ASSERT_NE(AIModule::iAIScore[0], nullptr);
     EXPECT_EQ(AIModule::iAIScore[0]->Random, pool);
@@ -33,15 +31,15 @@ TEST_F(AiRecords, AIModuleScores) {
 }
 
 TEST_F(AiRecords, AIConfigKeepsNullSlots) {
-    const auto* pool = plant<AIRandomConfig>(1002);
+    const auto* pool = addRow<AIRandomConfig>(1002);
     auto r = readRecord<AIConfig>("1001 2 1002 2002 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Profiles, (std::vector<const AIRandomConfig*>{pool, nullptr}));
 }
 
 TEST_F(AiRecords, AICustomConfig) {
-    const auto* entity = plant<config::hero::EntityConfig>(1003);
-    const auto* plan = plant<config::hero::EntityRandomSkillChangePlans>(1008);
+    const auto* entity = addRow<config::hero::EntityConfig>(1003);
+    const auto* plan = addRow<config::hero::EntityRandomSkillChangePlans>(1008);
     auto r = readRecord<AICustomConfig>("1001 5 l1002 1003 1004 1005 2 @ 1106 1206 x 1007 2 1008 2008 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Label, "l1002");
@@ -59,7 +57,7 @@ TEST_F(AiRecords, AICustomConfig) {
 }
 
 TEST_F(AiRecords, AIRandomConfigWithAnEmptyPool) {
-    const auto* custom = plant<AICustomConfig>(1103);
+    const auto* custom = addRow<AICustomConfig>(1103);
     auto r = readRecord<AIRandomConfig>("1001 5 l1002 2 @ 1103 1203 x \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Label, "l1002");
@@ -72,15 +70,15 @@ TEST_F(AiRecords, AIRandomConfigWithAnEmptyPool) {
 }
 
 TEST_F(AiRecords, RankAIMatchAndFightAI) {
-    const auto* pool = plant<AIRandomConfig>(1004);
+    const auto* pool = addRow<AIRandomConfig>(1004);
     auto r = readRecord<RankAIMatchConfig>("1001 1002 1003 1004 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->MinFightLevel, 1002);
     EXPECT_EQ(r->MaxFightLevel, 1003);
     EXPECT_EQ(r->Random, pool);
 
-    const auto* map = plant<config::fight::GameOpenConfig>(1204);
-    const auto* pool2 = plant<AIRandomConfig>(1005);
+    const auto* map = addRow<config::fight::GameOpenConfig>(1204);
+    const auto* pool2 = addRow<AIRandomConfig>(1005);
     auto f = readRecord<FightAIConfig>("1001 1002 1003 2 @ 1104 1204 x 2 1005 2005 \n");
     EXPECT_EQ(f->Id, 1001);
     EXPECT_EQ(f->Param1, 1002);

@@ -401,6 +401,9 @@ TEST_F(BattleContent, CardsReachTheirLevelsAndWhatTheyAddToABattle) {
         EXPECT_NE(card->PieceItem, nullptr);
         EXPECT_NE(card->Model, nullptr);
         EXPECT_NE(card->FightPower, nullptr);
+        if (card->CardClass == 105) {
+            EXPECT_NE(card->SpecialPet, nullptr);
+        }
         for (const auto* level : card->Levels) {
             ASSERT_NE(level, nullptr);
             EXPECT_EQ(level->Card, card);
@@ -439,6 +442,8 @@ TEST_F(BattleContent, MapsAndLevelsReachTheirScenesAndRows) {
     EXPECT_EQ(pve->MapType, 7);
     EXPECT_NE(TableConfigs::get<fight::PVELevelConfig>(501), nullptr);
     for (const auto* level : rows<fight::PVELevelConfig>()) {
+        EXPECT_NE(level->Ground, nullptr) << level->Id;
+        EXPECT_NE(level->Music, nullptr) << level->Id;
         for (const auto& slot : level->Rooms) {
             std::stringstream in(slot);
             std::string choice;

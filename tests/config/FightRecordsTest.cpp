@@ -6,8 +6,10 @@
 #include "config/fight/GameModeRecords.h"
 #include "config/fight/PveRecords.h"
 #include "config/item/ItemRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "tests/config/ConfigTestUtil.h"
-#include "tests/config/RecordTestUtil.h"
+#include "tests/config/LinkRows.h"
+#include "tests/config/ModuleLine.h"
 
 // One hand-written line per table, field k holding 1000 + k (nested fields 1100 + k, ...).
 
@@ -15,17 +17,12 @@ namespace {
 
 using namespace config::fight;
 using config::item::BaseItemConfig;
-using configtest::plant;
+using configtest::addRow;
 using configtest::readRecord;
 using FightRecords = configtest::RecordTest;
 
-zeph::xconf::DataLine moduleLine(const std::string& file) {
-    return zeph::xconf::DataLine(reinterpret_cast<const unsigned char*>(file.data()),
-                                 static_cast<int>(file.size()), 0);
-}
-
 TEST_F(FightRecords, GameOpenConfig) {
-    const auto* page = plant<GameMapNewElementsConfig>(1011);
+    const auto* page = addRow<GameMapNewElementsConfig>(1011);
     auto r = readRecord<GameOpenConfig>(
         "1001 1002 1003 10 {\"a\":1004} 5 i1005 2 @ 2 @ 5 a1106 5 b1106 x x 5 t1007 1008 5 s1009 1010 1011 "
         "5 r1012 5 m1013 \n");
@@ -68,7 +65,7 @@ TEST_F(FightRecords, GameMapNewElementsAndBoss) {
     EXPECT_EQ(r->Elements[0]->Icon, "i1107");
     EXPECT_EQ(r->Elements[1], nullptr);
 
-    const auto* map = plant<GameOpenConfig>(1002);
+    const auto* map = addRow<GameOpenConfig>(1002);
     auto b = readRecord<FightBossConfig>("1001 1002 1003 5 s1004 \n");
     EXPECT_EQ(b->Id, 1001);
     EXPECT_EQ(b->Map, map);
@@ -77,9 +74,8 @@ TEST_F(FightRecords, GameMapNewElementsAndBoss) {
 }
 
 TEST_F(FightRecords, FightLevelModule) {
-    std::string file = "1001 1002 1003 1004 1005 1006 1007 1008 1009 1010 1011 1012 1013 \n";
-    auto line = moduleLine(file);
-    FightLevelModule::load(line);
+    configtest::readModule<FightLevelModule>(
+        "1001 1002 1003 1004 1005 1006 1007 1008 1009 1010 1011 1012 1013 \n");
     EXPECT_EQ(FightLevelModule::minRoomMemberCount, 1001);
     EXPECT_EQ(FightLevelModule::noHangUpScore, 1002);
     EXPECT_EQ(FightLevelModule::likeVictoryScore, 1003);
@@ -112,7 +108,7 @@ TEST_F(FightRecords, FightLevelConfig) {
 }
 
 TEST_F(FightRecords, FightLevelRewardConfig) {
-    const auto* item = plant<BaseItemConfig>(1106);
+    const auto* item = addRow<BaseItemConfig>(1106);
     auto r = readRecord<FightLevelRewardConfig>("1001 1002 1003 1004 1005 2 @ 2 @ 1106 1206 x @ 0 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->MinLevel, 1002);
@@ -137,7 +133,7 @@ TEST_F(FightRecords, ProtectScoreRewardBoxAndUnreadTables) {
     EXPECT_EQ(p->TipNumber, 1003);
     EXPECT_EQ(p->MaxScore, 1004);
 
-    const auto* item = plant<BaseItemConfig>(1103);
+    const auto* item = addRow<BaseItemConfig>(1103);
     auto b = readRecord<FightRewardBoxConfig>("1001 1002 1 @ 1103 1203 5 s1004 \n");
     EXPECT_EQ(b->Id, 1001);
     EXPECT_EQ(b->FightLevel, 1002);
@@ -164,14 +160,16 @@ TEST_F(FightRecords, ProtectScoreRewardBoxAndUnreadTables) {
 }
 
 TEST_F(FightRecords, PveTables) {
+    const auto* ground = addRow<config::mapeditor::GroundAndBorderConfig>(1006);
+    const auto* music = addRow<config::mapeditor::BGMConfig>(1007);
     auto l = readRecord<PVELevelConfig>("1001 5 n1002 5 p1003 5 d1004 2 7 7:1|8:3 1 0 1006 1007 \n");
     EXPECT_EQ(l->Id, 1001);
     EXPECT_EQ(l->Name, "n1002");
     EXPECT_EQ(l->PlayFile, "p1003");
     EXPECT_EQ(l->DataFile, "d1004");
     EXPECT_EQ(l->Rooms, (std::vector<std::string>{"7:1|8:3", "0"}));
-    EXPECT_EQ(l->Ground, nullptr);  // no ground or music rows
-    EXPECT_EQ(l->Music, nullptr);
+    EXPECT_EQ(l->Ground, ground);
+    EXPECT_EQ(l->Music, music);
 
     auto room = readRecord<PVERandomRoomConfig>("1001 5 l1002 1003 1004 5 r1005 \n");
     EXPECT_EQ(room->Id, 1001);
@@ -180,7 +178,7 @@ TEST_F(FightRecords, PveTables) {
     EXPECT_EQ(room->Param2, 1004);
     EXPECT_EQ(room->RoomFile, "r1005");
 
-    const auto* coin = plant<BaseItemConfig>(1104);
+    const auto* coin = addRow<BaseItemConfig>(1104);
     auto buy = readRecord<PVEPowerBuyConfig>("1001 1002 1003 @ 1104 1204 1005 \n");
     EXPECT_EQ(buy->Id, 1001);
     EXPECT_EQ(buy->BuyIndex, 1002);

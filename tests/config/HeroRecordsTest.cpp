@@ -9,14 +9,14 @@
 #include "config/skill/EnhanceRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "tests/config/ConfigTestUtil.h"
-#include "tests/config/RecordTestUtil.h"
+#include "tests/config/LinkRows.h"
 
 // One hand-written line per table, field k holding 1000 + k (nested fields 1100 + k, ...).
 
 namespace {
 
 using namespace config::hero;
-using configtest::plant;
+using configtest::addRow;
 using configtest::readRecord;
 using HeroRecords = configtest::RecordTest;
 using config::resource::HeroResourceConfig;
@@ -50,7 +50,7 @@ TEST_F(HeroRecords, EntityConfigWithAndWithoutItsMarker) {
 }
 
 TEST_F(HeroRecords, HeroConfig) {
-    const auto* res = plant<HeroResourceConfig>(1003);
+    const auto* res = addRow<HeroResourceConfig>(1003);
     auto r = readRecord<HeroConfig>(
         "1001 5 l1002 1003 1004 1005 1006 1007 1008 1009 1010 1011 5 s1012 5 t1013 "
         "@ 1114 @ 1214 @ 1314 1414 @ 7 0,0,1,0 @ o 1115 1215 o x o 1019 \n");
@@ -87,7 +87,7 @@ TEST_F(HeroRecords, HeroConfig) {
 }
 
 TEST_F(HeroRecords, ItemConfig) {
-    const auto* res = plant<HeroResourceConfig>(1003);
+    const auto* res = addRow<HeroResourceConfig>(1003);
     auto r = readRecord<ItemConfig>("1001 5 l1002 1003 1004 1005 5 s1006 @ 1107 x x x x o x o x o \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Label, "l1002");
@@ -122,7 +122,7 @@ TEST_F(HeroRecords, RebornPointProducerAndMushroom) {
     EXPECT_EQ(m->Radius, 1004);
     EXPECT_EQ(m->Interval, 1005);
 
-    const auto* res = plant<HeroResourceConfig>(1003);
+    const auto* res = addRow<HeroResourceConfig>(1003);
     auto s = readRecord<MushroomConfig>("1001 5 l1002 1003 1004 \n");
     EXPECT_EQ(s->Id, 1001);
     EXPECT_EQ(s->Label, "l1002");
@@ -145,7 +145,7 @@ TEST_F(HeroRecords, MistAndMoveEdgeShareOneLayout) {
 }
 
 TEST_F(HeroRecords, ChainConfig) {
-    const auto* res = plant<HeroResourceConfig>(1003);
+    const auto* res = addRow<HeroResourceConfig>(1003);
     auto r = readRecord<ChainConfig>("1001 5 l1002 2 1003 2003 o 1005 1006 1007 1008 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Label, "l1002");
@@ -158,12 +158,12 @@ TEST_F(HeroRecords, ChainConfig) {
 }
 
 TEST_F(HeroRecords, HeroSelectConfig) {
-    const auto* entity = plant<EntityConfig>(1003);
-    const auto* voice = plant<SoundResourceConfig>(1007);
-    const auto* skill = plant<config::skill::HeroSkillConfig>(1009);
-    const auto* level = plant<config::skill::EnhanceLevelConfig>(1117);
-    const auto* card = plant<config::skill::EnhanceConfig>(1018);
-    const auto* group = plant<HeroGroupAdditionConfig>(1019);
+    const auto* entity = addRow<EntityConfig>(1003);
+    const auto* voice = addRow<SoundResourceConfig>(1007);
+    const auto* skill = addRow<config::skill::HeroSkillConfig>(1009);
+    const auto* level = addRow<config::skill::EnhanceLevelConfig>(1117);
+    const auto* card = addRow<config::skill::EnhanceConfig>(1018);
+    const auto* group = addRow<HeroGroupAdditionConfig>(1019);
     auto r = readRecord<HeroSelectConfig>(
         "1001 5 n1002 1003 5 i1004 5 t1005 o 1007 1008 1009 5 x1010 5 a1011 5 m1012 5 m1013 5 m1014 5 m1015 "
         "1016 2 @ 1117 1217 1317 1417 x 1018 1019 1020 1021 1022 1023 5 s1024 5 l1025 \n");
@@ -201,9 +201,9 @@ TEST_F(HeroRecords, HeroSelectConfig) {
 }
 
 TEST_F(HeroRecords, HeroSkinAndGrade) {
-    const auto* hero = plant<HeroSelectConfig>(1003);
-    const auto* card = plant<config::skill::EnhanceConfig>(1004);
-    const auto* sound = plant<SoundResourceConfig>(1008);
+    const auto* hero = addRow<HeroSelectConfig>(1003);
+    const auto* card = addRow<config::skill::EnhanceConfig>(1004);
+    const auto* sound = addRow<SoundResourceConfig>(1008);
     auto s = readRecord<HeroSkinConfig>(
         "1001 5 n1002 1003 1004 5 i1005 o 1007 1008 5 s1009 5 m1010 5 m1011 5 m1012 5 m1013 1014 \n");
     EXPECT_EQ(s->Id, 1001);
@@ -221,7 +221,7 @@ TEST_F(HeroRecords, HeroSkinAndGrade) {
     EXPECT_EQ(s->ModelName4, "m1013");
     EXPECT_EQ(s->ModelScale, 1014);
 
-    const auto* skinCard = plant<config::skill::EnhanceConfig>(1005);
+    const auto* skinCard = addRow<config::skill::EnhanceConfig>(1005);
     auto g = readRecord<HeroSkinGradeConfig>("1001 o 5 t1003 1004 1005 2 @ 5 a1106 x 5 t1007 \n");
     EXPECT_EQ(g->Id, 1001);
     EXPECT_TRUE(g->ShowInfo);
@@ -255,8 +255,8 @@ TEST_F(HeroRecords, ProficiencyUpgradeAndGroupAddition) {
     EXPECT_EQ(u->Multis[1]->Value1, 2106);
     EXPECT_EQ(u->Multis[1]->Value2, 2206);
 
-    const auto* first = plant<HeroSelectConfig>(1002);
-    const auto* other = plant<HeroSelectConfig>(1003);
+    const auto* first = addRow<HeroSelectConfig>(1002);
+    const auto* other = addRow<HeroSelectConfig>(1003);
     auto g = readRecord<HeroGroupAdditionConfig>("1001 1002 1003 1004 \n");
     EXPECT_EQ(g->Id, 1001);
     EXPECT_EQ(g->FirstHero, first);
@@ -265,8 +265,8 @@ TEST_F(HeroRecords, ProficiencyUpgradeAndGroupAddition) {
 }
 
 TEST_F(HeroRecords, RandomSkillTables) {
-    const auto* entity = plant<EntityConfig>(1003);
-    const auto* first = plant<EntityRandomSkillPlans>(1004);
+    const auto* entity = addRow<EntityConfig>(1003);
+    const auto* first = addRow<EntityRandomSkillPlans>(1004);
     auto r = readRecord<EntityRandomSkill>("1001 5 l1002 1003 1004 1005 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Label, "l1002");
@@ -274,7 +274,7 @@ TEST_F(HeroRecords, RandomSkillTables) {
     EXPECT_EQ(r->FirstPlan, first);
     EXPECT_EQ(r->PlanCount, 1005);
 
-    const auto* skill = plant<config::skill::HeroSkillConfig>(1003);
+    const auto* skill = addRow<config::skill::HeroSkillConfig>(1003);
     auto p = readRecord<EntityRandomSkillPlans>("1001 5 l1002 1003 @ 2 5 w1004 2 1005 2005 1 1006 \n");
     EXPECT_EQ(p->Id, 1001);
     EXPECT_EQ(p->Label, "l1002");

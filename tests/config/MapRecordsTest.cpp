@@ -6,7 +6,7 @@
 #include "config/hero/RandomSkillRecords.h"
 #include "config/map/MapRecords.h"
 #include "tests/config/ConfigTestUtil.h"
-#include "tests/config/RecordTestUtil.h"
+#include "tests/config/LinkRows.h"
 
 // One hand-written line per table, field k holding 1000 + k.
 
@@ -14,12 +14,12 @@ namespace {
 
 using namespace config::map;
 using config::hero::EntityConfig;
-using configtest::plant;
+using configtest::addRow;
 using configtest::readRecord;
 using MapRecords = configtest::RecordTest;
 
 TEST_F(MapRecords, SceneInitConfig) {
-    const auto* plan = plant<config::hero::EntityRandomSkill>(1019);
+    const auto* plan = addRow<config::hero::EntityRandomSkill>(1019);
     auto r = readRecord<SceneInitConfig>(
         "1001 5 l1002 1003 1004 5 t1005 1006 1007 1008 1009 1010 1011 1012 1013 1014 5 m1015 5 b1016 "
         "5 p1017 2 1018 2018 2 1019 2019 2 5 a1020 5 b1020 \n");
@@ -46,7 +46,7 @@ TEST_F(MapRecords, SceneInitConfig) {
 }
 
 TEST_F(MapRecords, LayoutSchemes) {
-    const auto* entity = plant<EntityConfig>(1003);
+    const auto* entity = addRow<EntityConfig>(1003);
     auto r = readRecord<SceneLayoutSchemeRandom>("1001 5 l1002 1003 1004 1005 1006 1007 1008 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Label, "l1002");

@@ -5,6 +5,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/item/ItemRecords.h"
+#include "config/petspecial/PetSpecialRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/BuffRecords.h"
 #include "config/skill/ConditionRecords.h"
@@ -12,7 +13,8 @@
 #include "config/skill/FunctionRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "tests/config/ConfigTestUtil.h"
-#include "tests/config/RecordTestUtil.h"
+#include "tests/config/LinkRows.h"
+#include "tests/config/ModuleLine.h"
 
 // One hand-written line per table, each field with its own value (field k holds 1000 + k;
 // nested fields 1100 + k, 1200 + k, ...), so that a field read out of order or missing
@@ -21,7 +23,7 @@
 namespace {
 
 using namespace config::skill;
-using configtest::plant;
+using configtest::addRow;
 using configtest::readRecord;
 using SkillRecords = configtest::RecordTest;
 
@@ -39,7 +41,7 @@ void expectBase(const F& f, int id, const std::string& label, int targets) {
 }
 
 TEST_F(SkillRecords, HeroSkillConfig) {
-    const auto* card = plant<EnhanceConfig>(1013);
+    const auto* card = addRow<EnhanceConfig>(1013);
     auto r = readRecord<HeroSkillConfig>(
         "1001 5 l1002 5 n1003 5 i1004 5 n1005 5 d1006 5 d1007 @ 1008 5 v1008 2 1009 2009 1010 1 1011 "
         "2 1012 2012 1013 \n");
@@ -66,7 +68,7 @@ TEST_F(SkillRecords, HeroSkillConfig) {
 }
 
 TEST_F(SkillRecords, SkillEventRegisterKeepsANullForAnUnknownSkill) {
-    const auto* skill = plant<HeroSkillConfig>(1005);
+    const auto* skill = addRow<HeroSkillConfig>(1005);
     auto r = readRecord<SkillEventRegister>("1001 5 l1002 o x 2 1005 2005 \n");
     EXPECT_EQ(r->Id, 1001);
     EXPECT_EQ(r->Label, "l1002");
@@ -118,7 +120,7 @@ TEST_F(SkillRecords, FunctionBuffWithAndWithoutItsValue) {
 }
 
 TEST_F(SkillRecords, FunctionRepeatAndDelaySkill) {
-    const auto* skill = plant<HeroSkillConfig>(1004);
+    const auto* skill = addRow<HeroSkillConfig>(1004);
     auto r = readRecord<FunctionRepeat>("1001 5 l1002 1003 1004 @ 1005 x x @ 2006 @ 1 5 v2006 x o x \n");
     expectBase(*r, 1001, "l1002", 1003);
     EXPECT_EQ(r->Skill, skill);
@@ -234,7 +236,7 @@ TEST_F(SkillRecords, FunctionForceMove) {
 }
 
 TEST_F(SkillRecords, FunctionRandomSkill) {
-    const auto* skill = plant<HeroSkillConfig>(1104);
+    const auto* skill = addRow<HeroSkillConfig>(1104);
     auto r = readRecord<FunctionRandomSkill>("1001 5 l1002 1003 3 @ 1104 @ 1204 x x x @ 3104 x \n");
     expectBase(*r, 1001, "l1002", 1003);
     ASSERT_EQ(r->Choices.size(), 3u);
@@ -372,7 +374,7 @@ TEST_F(SkillRecords, FunctionEventKeepsSpacesInItsParam) {
 }
 
 TEST_F(SkillRecords, FunctionChain) {
-    const auto* chain = plant<config::hero::ChainConfig>(1009);
+    const auto* chain = addRow<config::hero::ChainConfig>(1009);
     auto r = readRecord<FunctionChain>(
         "1001 5 l1002 1003 1004 @ 1 5 v1005 1006 1007 @ 2 5 v1008 1009 @ 1110 1210 @ 1310 1410 x "
         "@ 1111 1211 x o x \n");
@@ -398,7 +400,7 @@ TEST_F(SkillRecords, FunctionChain) {
 }
 
 TEST_F(SkillRecords, FunctionAttachModel) {
-    const auto* model = plant<config::resource::HeroResourceConfig>(1006);
+    const auto* model = addRow<config::resource::HeroResourceConfig>(1006);
     auto r = readRecord<FunctionAttachModel>("1001 5 l1002 1003 1004 5 a1005 1006 @ 1107 @ 1 5 v1207 \n");
     expectBase(*r, 1001, "l1002", 1003);
     EXPECT_EQ(r->Body, 1004);
@@ -410,8 +412,8 @@ TEST_F(SkillRecords, FunctionAttachModel) {
 }
 
 TEST_F(SkillRecords, FunctionSkillEvent) {
-    const auto* event = plant<SkillEventRegister>(1005);
-    const auto* skill = plant<HeroSkillConfig>(1006);
+    const auto* event = addRow<SkillEventRegister>(1005);
+    const auto* skill = addRow<HeroSkillConfig>(1006);
     auto r = readRecord<FunctionSkillEvent>("1001 5 l1002 1003 1004 1005 2 1006 2006 \n");
     expectBase(*r, 1001, "l1002", 1003);
     EXPECT_EQ(r->Action, 1004);
@@ -577,14 +579,15 @@ TEST_F(SkillRecords, BuffTablesReadTheBaseFieldsFirst) {
 }
 
 TEST_F(SkillRecords, EnhanceConfig) {
-    const auto* relation = plant<HolyEnhanceRelationConfig>(1015);
-    const auto* sites = plant<EnhanceSiteConsumeIndexConfig>(1016);
-    const auto* substitute = plant<EnhanceConfig>(1017);
-    const auto* level1 = plant<EnhanceLevelConfig>(1019);
-    const auto* level2 = plant<EnhanceLevelConfig>(2019);
-    const auto* piece = plant<config::item::BaseItemConfig>(1023);
-    const auto* model = plant<config::resource::HeroResourceConfig>(1024);
-    const auto* power = plant<EnhanceFightPower>(1026);
+    const auto* relation = addRow<HolyEnhanceRelationConfig>(1015);
+    const auto* sites = addRow<EnhanceSiteConsumeIndexConfig>(1016);
+    const auto* substitute = addRow<EnhanceConfig>(1017);
+    const auto* level1 = addRow<EnhanceLevelConfig>(1019);
+    const auto* level2 = addRow<EnhanceLevelConfig>(2019);
+    const auto* piece = addRow<config::item::BaseItemConfig>(1023);
+    const auto* model = addRow<config::resource::HeroResourceConfig>(1024);
+    const auto* power = addRow<EnhanceFightPower>(1026);
+    const auto* pet = addRow<config::petspecial::SpecialPetConfig>(1028);
     auto r = readRecord<EnhanceConfig>(
         "1001 5 n1002 5 i1003 5 n1004 5 d1005 5 s1006 1007 1008 1009 1010 o x 1013 2 1014 2014 1015 1016 "
         "1017 o 2 1019 2019 @ 5 a1020 5 b1020 1021 1022 1023 1024 1025 1026 1027 2027 3027 4027 1028 \n");
@@ -617,7 +620,7 @@ TEST_F(SkillRecords, EnhanceConfig) {
     EXPECT_EQ(r->Param3, 1025);
     EXPECT_EQ(r->FightPower, power);
     EXPECT_EQ(r->PetGrowth, (std::array<int, 4>{1027, 2027, 3027, 4027}));
-    EXPECT_EQ(r->SpecialPet, nullptr);  // no special pet row
+    EXPECT_EQ(r->SpecialPet, pet);
 
     auto bare =
         readRecord<EnhanceConfig>("2001 - - - - - 0 0 0 0 x x 0 0 0 0 0 x 0 x 0 0 0 0 0 0 0 0 0 0 0 \n");
@@ -627,9 +630,9 @@ TEST_F(SkillRecords, EnhanceConfig) {
 }
 
 TEST_F(SkillRecords, EnhanceLevelConfig) {
-    const auto* card = plant<EnhanceConfig>(1003);
-    const auto* entry = plant<EnhanceSiteLevelConfig>(1005);
-    const auto* item = plant<config::item::BaseItemConfig>(1111);
+    const auto* card = addRow<EnhanceConfig>(1003);
+    const auto* entry = addRow<EnhanceSiteLevelConfig>(1005);
+    const auto* item = addRow<config::item::BaseItemConfig>(1111);
     auto r = readRecord<EnhanceLevelConfig>(
         "1001 5 n1002 1003 1004 1005 5 a1006 5 b1007 5 c1008 5 d1009 1010 2010 3010 4010 5010 @ 1111 1211 "
         "1311 "
@@ -665,8 +668,8 @@ TEST_F(SkillRecords, EnhanceSiteTables) {
     EXPECT_EQ(level->BattleId, 1002);
     EXPECT_EQ(level->AttachStrength, (std::vector<int>{1003, 2003}));
 
-    const auto* open = plant<EnhanceSiteConsumeConfig>(1102);
-    const auto* up = plant<EnhanceSiteConsumeConfig>(1202);
+    const auto* open = addRow<EnhanceSiteConsumeConfig>(1102);
+    const auto* up = addRow<EnhanceSiteConsumeConfig>(1202);
     auto index = readRecord<EnhanceSiteConsumeIndexConfig>("1001 2 @ 1102 2 1202 2202 x \n");
     EXPECT_EQ(index->Id, 1001);
     ASSERT_EQ(index->Sites.size(), 2u);
@@ -685,8 +688,8 @@ TEST_F(SkillRecords, EnhanceSiteTables) {
 }
 
 TEST_F(SkillRecords, HolyRelationFightPowerSkinEffect) {
-    const auto* master = plant<EnhanceConfig>(1002);
-    const auto* slave = plant<EnhanceConfig>(1003);
+    const auto* master = addRow<EnhanceConfig>(1002);
+    const auto* slave = addRow<EnhanceConfig>(1003);
     auto rel = readRecord<HolyEnhanceRelationConfig>("1001 1002 1003 5 l1004 \n");
     EXPECT_EQ(rel->Id, 1001);
     EXPECT_EQ(rel->Master, master);
@@ -708,10 +711,7 @@ TEST_F(SkillRecords, HolyRelationFightPowerSkinEffect) {
 }
 
 TEST_F(SkillRecords, EnhanceModuleKeepsItsCountsWhenItsFileIsBad) {
-    std::string file = "1001 1002 1003 1004 1005 1006 1007 1008 \n";
-    zeph::xconf::DataLine line(reinterpret_cast<const unsigned char*>(file.data()),
-                               static_cast<int>(file.size()), 0);
-    EnhanceModule::load(line);
+    configtest::readModule<EnhanceModule>("1001 1002 1003 1004 1005 1006 1007 1008 \n");
     EXPECT_EQ(EnhanceModule::character, 1001);
     EXPECT_EQ(EnhanceModule::skill, 1002);
     EXPECT_EQ(EnhanceModule::pet, 1003);
@@ -721,10 +721,7 @@ TEST_F(SkillRecords, EnhanceModuleKeepsItsCountsWhenItsFileIsBad) {
     EXPECT_EQ(EnhanceModule::skin, 1007);
     EXPECT_EQ(EnhanceModule::other, 1008);
 
-    file = "3 3 9999999999999 \n";  // an int that does not fit
-    line = zeph::xconf::DataLine(reinterpret_cast<const unsigned char*>(file.data()),
-                                 static_cast<int>(file.size()), 0);
-    EnhanceModule::load(line);
+    configtest::readModule<EnhanceModule>("3 3 9999999999999 \n");  // an int that does not fit
     EXPECT_EQ(EnhanceModule::character, 1001);
     EXPECT_EQ(EnhanceModule::pet, 1003);
 }
