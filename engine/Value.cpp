@@ -2,9 +2,11 @@
 
 #include <tinyxml2.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/FileOps.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -188,6 +190,98 @@ ValueMap PropertyList::getValueMapFromFile(const std::string& path) {
 ValueVector PropertyList::getValueVectorFromFile(const std::string& path) {
     std::string s = readFile(path);
     return s.empty() ? ValueVector() : getValueVectorFromString(s, path);
+}
+
+namespace {
+
+void writeValue(tinyxml2::XMLPrinter& out, const Value& v);
+
+void writeMap(tinyxml2::XMLPrinter& out, const ValueMap& map) {
+    out.OpenElement("dict");
+    for (const auto& [key, v] : map) {
+        if (v.isNull()) continue;
+        out.OpenElement("key");
+        out.PushText(key.c_str());
+        out.CloseElement();
+        writeValue(out, v);
+    }
+    out.CloseElement();
+}
+
+void writeVector(tinyxml2::XMLPrinter& out, const ValueVector& vector) {
+    out.OpenElement("array");
+    for (const Value& v : vector) {
+        if (!v.isNull()) writeValue(out, v);
+    }
+    out.CloseElement();
+}
+
+void writeText(tinyxml2::XMLPrinter& out, const char* element, const std::string& text) {
+    out.OpenElement(element);
+    out.PushText(text.c_str());
+    out.CloseElement();
+}
+
+void writeValue(tinyxml2::XMLPrinter& out, const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::Null:
+            break;
+        case Value::Type::Bool:
+            out.OpenElement(v.asBool() ? "true" : "false");
+            out.CloseElement();
+            break;
+        case Value::Type::Integer:
+            writeText(out, "integer", std::to_string(v.asInt64()));
+            break;
+        case Value::Type::Double: {
+            // The shortest form that reads back as the same double.
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, v.asDouble());
+            writeText(out, "real", std::string(buf, r.ptr));
+            break;
+        }
+        case Value::Type::String:
+            writeText(out, "string", v.asString());
+            break;
+        case Value::Type::Vector:
+            writeVector(out, v.asValueVector());
+            break;
+        case Value::Type::Map:
+            writeMap(out, v.asValueMap());
+            break;
+    }
+}
+
+template <class Body>
+std::string document(Body body) {
+    tinyxml2::XMLPrinter out;
+    out.PushHeader(false, true);
+    out.PushUnknown(
+        "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
+    out.OpenElement("plist");
+    out.PushAttribute("version", "1.0");
+    body(out);
+    out.CloseElement();
+    return out.CStr();
+}
+
+}  // namespace
+
+std::string PropertyList::toXml(const ValueMap& map) {
+    return document([&](tinyxml2::XMLPrinter& out) { writeMap(out, map); });
+}
+
+std::string PropertyList::toXml(const ValueVector& vector) {
+    return document([&](tinyxml2::XMLPrinter& out) { writeVector(out, vector); });
+}
+
+bool PropertyList::writeValueMapToFile(const ValueMap& map, const std::string& fullPath) {
+    return FileOps::writeStringToFile(toXml(map), fullPath);
+}
+
+bool PropertyList::writeValueVectorToFile(const ValueVector& vector, const std::string& fullPath) {
+    return FileOps::writeStringToFile(toXml(vector), fullPath);
 }
 
 }  // namespace engine
