@@ -40,6 +40,10 @@ TEST_F(PropertyListWriteTest, EveryKindOfValueReadsBackTheSame) {
         {"list", Value(ValueVector{Value(1), Value("two"), Value(ValueMap{}), Value(ValueVector{})})},
         {"inner", Value(inner)},
         {"nothing", Value()},
+        {"  ", Value("  ")},
+        {"controls", Value("line\r\nnext\x01\ttab ")},
+        {"crlf only", Value("\r\n")},
+        {"empty", Value("")},
     };
     ASSERT_TRUE(PropertyList::writeValueMapToFile(m, path("rec.plist")));
     ValueMap back = PropertyList::getValueMapFromFile(path("rec.plist"));
@@ -59,6 +63,11 @@ TEST_F(PropertyListWriteTest, EveryKindOfValueReadsBackTheSame) {
     EXPECT_EQ(back.at("inner").asValueMap().at("x").asInt(), -7);
     EXPECT_EQ(back.at("inner").asValueMap().at("y").getType(), Value::Type::String);
     EXPECT_EQ(back.count("nothing"), 0u) << "a null has no property-list form";
+    // Texts a reader would change (white space only, carriage returns, control bytes) come back as written.
+    for (const char* key : {"  ", "controls", "crlf only", "empty"}) {
+        ASSERT_EQ(back.count(key), 1u) << key;
+        EXPECT_EQ(back.at(key).asString(), m.at(key).asString()) << key;
+    }
     EXPECT_EQ(PropertyList::toXml(back), PropertyList::toXml(m));
 }
 
