@@ -193,7 +193,8 @@ public:
     }
     const std::string& getBackGroundImage() const { return bgImage_; }
     virtual void doLayout();
-    void requestDoLayout() { layoutDirty_ = true; }
+    // Lays the children out again before the next render.
+    virtual void requestDoLayout() { layoutDirty_ = true; }
     void forceDoLayout() { doLayout(); }
     void setContentSize(const Size& s) override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;

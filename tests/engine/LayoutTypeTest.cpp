@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 
 using namespace engine;
@@ -112,4 +113,22 @@ TEST_F(LayoutTypeTest, VerticalLayoutRestacksWhenAChildIsAdded) {
     auto* b = child(Size(20, 20), Vec2(0, 0));
     director().mainLoop(0.f);
     EXPECT_FLOAT_EQ(b->getPositionY(), 50);
+}
+
+// A request made through the base class reaches the list view's own layout pass.
+TEST_F(LayoutTypeTest, ListViewHonoursALayoutRequestThroughTheBase) {
+    auto* list = ListView::create();
+    list->setContentSize(Size(100, 100));
+    scene->addChild(list);
+    auto* item = Widget::create();
+    item->setContentSize(Size(100, 20));
+    item->setAnchorPoint(Vec2(0, 0));
+    list->pushBackCustomItem(item);
+    director().mainLoop(0.f);
+    EXPECT_FLOAT_EQ(item->getPositionY(), 80);
+    item->setContentSize(Size(100, 50));
+    Layout* base = list;
+    base->requestDoLayout();
+    director().mainLoop(0.f);
+    EXPECT_FLOAT_EQ(item->getPositionY(), 50);
 }
