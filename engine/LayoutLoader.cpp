@@ -296,7 +296,7 @@ Node* buildNode(const Json& o, int depth) {
     if (!o.IsObject()) bad("a node must be an object");
     RefPtr<Timeline> timeline;
     Node* n = nullptr;
-    if (auto file = str(o, "file")) {
+    if (auto file = str(o, "embed")) {
         n = buildEmbedded(*file, depth, timeline);
     } else {
         auto kind = str(o, "kind");

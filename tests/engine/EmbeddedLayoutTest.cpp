@@ -83,15 +83,15 @@ TEST_F(EmbeddedLayoutTest, BadEmbeddingsLoadAsNullAndLeaveNothingRunning) {
 
     LayoutLoader::registerKind("Counted", [](const LayoutFields&) { return CountedNode::create("c"); });
     const char* doc = R"({"root": {"kind": "Node", "children": [
-        {"file": "Gui/Warning.csb", "tag": 3, "children": [{"kind": "Counted"}]},
-        {"file": "Gui/Broken.csb"}]}})";
+        {"embed": "Gui/Warning.csb", "tag": 3, "children": [{"kind": "Counted"}]},
+        {"embed": "Gui/Broken.csb"}]}})";
     EXPECT_EQ(LayoutLoader::createNodeFromString(doc, "inline"), nullptr);
     EXPECT_EQ(CountedNode::alive, 1);
     AutoreleasePool::getInstance().clear();
     EXPECT_EQ(CountedNode::alive, 0) << "the failed tree is freed: no animation holds it";
 
-    EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"file": "Gui/Nowhere.csb"}})", "inline"),
+    EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"embed": "Gui/Nowhere.csb"}})", "inline"),
               nullptr);
     EXPECT_TRUE(logged("Gui/Nowhere.csb"));
-    EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"file": 7}})", "inline"), nullptr);
+    EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"embed": 7}})", "inline"), nullptr);
 }
