@@ -222,11 +222,11 @@ void applyKindFields(Node* n, const Json& o) {
         if (auto d = str(o, "direction"))
             lb->setDirection(*d == "right" ? LoadingBar::Direction::Right : LoadingBar::Direction::Left);
     } else if (auto* sl = dynamic_cast<Slider*>(n)) {
-        if (auto f = str(o, "bar")) sl->loadBarTexture(*f);
-        if (auto f = str(o, "ball")) sl->loadSlidBallTextures(*f);
+        if (auto f = str(o, "bar")) sl->loadBarTexture(*f, resType(o));
+        if (auto f = str(o, "ball")) sl->loadSlidBallTextures(*f, "", "", resType(o));
         if (auto p = integer(o, "percent")) sl->setPercent(*p);
     } else if (auto* cb = dynamic_cast<CheckBox*>(n)) {
-        cb->loadTextures(str(o, "background").value_or(""), str(o, "cross").value_or(""));
+        cb->loadTextures(str(o, "background").value_or(""), str(o, "cross").value_or(""), resType(o));
         if (auto s = boolean(o, "selected")) cb->setSelected(*s);
     } else if (auto* tf = dynamic_cast<TextField*>(n)) {
         if (auto p = str(o, "placeholder")) tf->setPlaceHolder(*p);

@@ -15,18 +15,19 @@ ImageView* ImageView::create(const std::string& file, TextureResType type) {
     return v;
 }
 
-ImageView::ImageView() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+ImageView::ImageView() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    ignoreSize_ = true;
+}
 
 void ImageView::loadTexture(const std::string& file, TextureResType type) {
-    texture_ = file;
-    texType_ = type;
+    if (image_.load(file, type, getKind())) adaptToImage();
 }
 
 void ImageView::copyProperties(const Node* source) {
     Widget::copyProperties(source);
     if (auto* v = dynamic_cast<const ImageView*>(source)) {
-        texture_ = v->texture_;
-        texType_ = v->texType_;
+        image_ = v->image_;
         scale9_ = v->scale9_;
         capInsets_ = v->capInsets_;
         stateChange_ = v->stateChange_;
@@ -35,7 +36,7 @@ void ImageView::copyProperties(const Node* source) {
 
 void ImageView::describe(std::string& line) const {
     Widget::describe(line);
-    if (!texture_.empty()) line += " image=\"" + texture_ + "\"";
+    if (!image_.getName().empty()) line += " image=\"" + image_.getName() + "\"";
     if (isDrawnGrey()) line += " grey";
 }
 
@@ -71,22 +72,34 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
 Button::Button() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setTouchEnabled(true);
+    ignoreSize_ = true;
 }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                           TextureResType type) {
-    normal_ = normal;
-    pressed_ = pressed;
-    disabled_ = disabled;
-    texType_ = type;
+    loadTextureNormal(normal, type);
+    loadTexturePressed(pressed, type);
+    loadTextureDisabled(disabled, type);
 }
 
-const std::string& Button::getCurrentTexture() const {
+void Button::loadTextureNormal(const std::string& f, TextureResType type) {
+    if (normal_.load(f, type, getKind())) adaptToImage();
+}
+
+void Button::loadTexturePressed(const std::string& f, TextureResType type) {
+    pressed_.load(f, type, getKind());
+}
+
+void Button::loadTextureDisabled(const std::string& f, TextureResType type) {
+    disabled_.load(f, type, getKind());
+}
+
+const WidgetImage& Button::getCurrentImage() const {
     switch (getVisualState()) {
         case VisualState::Pressed:
-            return pressed_.empty() ? normal_ : pressed_;
+            return pressed_.getName().empty() ? normal_ : pressed_;
         case VisualState::Disabled:
-            return disabled_.empty() ? normal_ : disabled_;
+            return disabled_.getName().empty() ? normal_ : disabled_;
         case VisualState::Normal:
             break;
     }
@@ -124,7 +137,6 @@ void Button::copyProperties(const Node* source) {
         normal_ = b->normal_;
         pressed_ = b->pressed_;
         disabled_ = b->disabled_;
-        texType_ = b->texType_;
         title_ = b->title_;
         titleFontSize_ = b->titleFontSize_;
         titleFont_ = b->titleFont_;
@@ -143,6 +155,12 @@ void Button::describe(std::string& line) const {
 
 LoadingBar* LoadingBar::create() { return createObject<LoadingBar>(); }
 
+LoadingBar::LoadingBar() { ignoreSize_ = true; }
+
+void LoadingBar::loadTexture(const std::string& file, TextureResType type) {
+    if (bar_.load(file, type, getKind())) adaptToImage();
+}
+
 LoadingBar* LoadingBar::create(const std::string& texture, float percent) {
     auto* b = create();
     b->loadTexture(texture);
@@ -158,8 +176,7 @@ void LoadingBar::setPercent(float percent) {
 void LoadingBar::copyProperties(const Node* source) {
     Widget::copyProperties(source);
     if (auto* b = dynamic_cast<const LoadingBar*>(source)) {
-        texture_ = b->texture_;
-        texType_ = b->texType_;
+        bar_ = b->bar_;
         percent_ = b->percent_;
         direction_ = b->direction_;
     }
@@ -177,6 +194,23 @@ Slider* Slider::create() { return createObject<Slider>(); }
 Slider::Slider() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setTouchEnabled(true);
+    ignoreSize_ = true;
+}
+
+void Slider::loadBarTexture(const std::string& f, TextureResType type) {
+    if (bar_.load(f, type, getKind())) adaptToImage();
+}
+
+void Slider::loadProgressBarTexture(const std::string& f, TextureResType type) {
+    progress_.load(f, type, getKind());
+}
+
+void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
+                                  const std::string& disabled, TextureResType type) {
+    // Only the normal look of the ball is kept.
+    (void)pressed;
+    (void)disabled;
+    ball_.load(normal, type, getKind());
 }
 
 void Slider::setMaxPercent(int max) {
@@ -249,15 +283,21 @@ void Slider::describe(std::string& line) const {
 
 CheckBox* CheckBox::create() { return createObject<CheckBox>(); }
 
-CheckBox* CheckBox::create(const std::string& background, const std::string& cross) {
+CheckBox* CheckBox::create(const std::string& background, const std::string& cross, TextureResType type) {
     auto* c = create();
-    c->loadTextures(background, cross);
+    c->loadTextures(background, cross, type);
     return c;
 }
 
 CheckBox::CheckBox() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setTouchEnabled(true);
+    ignoreSize_ = true;
+}
+
+void CheckBox::loadTextures(const std::string& background, const std::string& cross, TextureResType type) {
+    if (background_.load(background, type, getKind())) adaptToImage();
+    cross_.load(cross, type, getKind());
 }
 
 void CheckBox::releaseUpEvent() {

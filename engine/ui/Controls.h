@@ -16,9 +16,11 @@ public:
     ImageView();
     const char* getKind() const override { return "ImageView"; }
 
+    // A sheet frame no loaded sheet has is logged and leaves the picture as it was.
     void loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
-    const std::string& getTextureFile() const { return texture_; }
-    TextureResType getTextureResType() const { return texType_; }
+    const std::string& getTextureFile() const { return image_.getName(); }
+    TextureResType getTextureResType() const { return image_.getType(); }
+    SpriteFrame* getSpriteFrame() const { return image_.getSpriteFrame(); }
     void setScale9Enabled(bool on) { scale9_ = on; }
     bool isScale9Enabled() const { return scale9_; }
     void setCapInsets(const Rect& r) { capInsets_ = r; }
@@ -31,10 +33,10 @@ protected:
     Node* createCloneInstance() const override { return ImageView::create(); }
     void copyProperties(const Node* source) override;
     void describe(std::string& line) const override;
+    const WidgetImage* sizingImage() const override { return &image_; }
 
 private:
-    std::string texture_;
-    TextureResType texType_ = TextureResType::Local;
+    WidgetImage image_;
     bool scale9_ = false;
     Rect capInsets_;
     bool stateChange_ = false;
@@ -49,13 +51,15 @@ public:
     Button();
     const char* getKind() const override { return "Button"; }
 
+    // Each look loads on its own: an unknown sheet frame keeps that look's picture.
     void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                       TextureResType type = TextureResType::Local);
-    void loadTextureNormal(const std::string& f) { normal_ = f; }
-    void loadTexturePressed(const std::string& f) { pressed_ = f; }
-    void loadTextureDisabled(const std::string& f) { disabled_ = f; }
+    void loadTextureNormal(const std::string& f, TextureResType type = TextureResType::Local);
+    void loadTexturePressed(const std::string& f, TextureResType type = TextureResType::Local);
+    void loadTextureDisabled(const std::string& f, TextureResType type = TextureResType::Local);
     // The picture of the current look (the normal one when a look has none).
-    const std::string& getCurrentTexture() const;
+    const WidgetImage& getCurrentImage() const;
+    const std::string& getCurrentTexture() const { return getCurrentImage().getName(); }
 
     void setTitleText(const std::string& t) { title_ = t; }
     const std::string& getTitleText() const { return title_; }
@@ -90,10 +94,10 @@ protected:
     void describe(std::string& line) const override;
     void onVisualStateChanged() override;
     void releaseUpEvent() override;
+    const WidgetImage* sizingImage() const override { return &normal_; }
 
 private:
-    std::string normal_, pressed_, disabled_;
-    TextureResType texType_ = TextureResType::Local;
+    WidgetImage normal_, pressed_, disabled_;
     std::string title_;
     float titleFontSize_ = 20.f;
     std::string titleFont_;
@@ -112,13 +116,13 @@ public:
     enum class Direction { Left, Right };
     static LoadingBar* create();
     static LoadingBar* create(const std::string& texture, float percent = 0.f);
+    LoadingBar();
     const char* getKind() const override { return "LoadingBar"; }
 
-    void loadTexture(const std::string& file, TextureResType type = TextureResType::Local) {
-        texture_ = file;
-        texType_ = type;
-    }
-    const std::string& getTextureFile() const { return texture_; }
+    void loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
+    const std::string& getTextureFile() const { return bar_.getName(); }
+    TextureResType getTextureResType() const { return bar_.getType(); }
+    SpriteFrame* getSpriteFrame() const { return bar_.getSpriteFrame(); }
     void setPercent(float percent);
     float getPercent() const { return percent_; }
     void setDirection(Direction d) { direction_ = d; }
@@ -131,10 +135,10 @@ protected:
     Node* createCloneInstance() const override { return LoadingBar::create(); }
     void copyProperties(const Node* source) override;
     void describe(std::string& line) const override;
+    const WidgetImage* sizingImage() const override { return &bar_; }
 
 private:
-    std::string texture_;
-    TextureResType texType_ = TextureResType::Local;
+    WidgetImage bar_;
     float percent_ = 0.f;
     Direction direction_ = Direction::Left;
 };
@@ -148,14 +152,14 @@ public:
     Slider();
     const char* getKind() const override { return "Slider"; }
 
-    void loadBarTexture(const std::string& f) { bar_ = f; }
-    void loadProgressBarTexture(const std::string& f) { progress_ = f; }
+    // The widget adapts to the bar's picture.
+    void loadBarTexture(const std::string& f, TextureResType type = TextureResType::Local);
+    void loadProgressBarTexture(const std::string& f, TextureResType type = TextureResType::Local);
     void loadSlidBallTextures(const std::string& normal, const std::string& pressed = "",
-                              const std::string& disabled = "") {
-        ball_ = normal;
-        (void)pressed;
-        (void)disabled;
-    }
+                              const std::string& disabled = "", TextureResType type = TextureResType::Local);
+    const WidgetImage& getBarImage() const { return bar_; }
+    const WidgetImage& getProgressBarImage() const { return progress_; }
+    const WidgetImage& getBallImage() const { return ball_; }
     void setPercent(int percent);
     int getPercent() const { return percent_; }
     void setMaxPercent(int max);
@@ -171,11 +175,12 @@ protected:
     Node* createCloneInstance() const override { return Slider::create(); }
     void copyProperties(const Node* source) override;
     void describe(std::string& line) const override;
+    const WidgetImage* sizingImage() const override { return &bar_; }
 
 private:
     void setPercentFromTouch(const Vec2& world);
     void fire(EventType t);
-    std::string bar_, progress_, ball_;
+    WidgetImage bar_, progress_, ball_;
     int percent_ = 0;
     int maxPercent_ = 100;
     Callback callback_;
@@ -187,14 +192,16 @@ public:
     enum class EventType { Selected, Unselected };
     using Callback = std::function<void(Ref*, EventType)>;
     static CheckBox* create();
-    static CheckBox* create(const std::string& background, const std::string& cross);
+    static CheckBox* create(const std::string& background, const std::string& cross,
+                            TextureResType type = TextureResType::Local);
     CheckBox();
     const char* getKind() const override { return "CheckBox"; }
 
-    void loadTextures(const std::string& background, const std::string& cross) {
-        background_ = background;
-        cross_ = cross;
-    }
+    // The widget adapts to the background's picture.
+    void loadTextures(const std::string& background, const std::string& cross,
+                      TextureResType type = TextureResType::Local);
+    const WidgetImage& getBackgroundImage() const { return background_; }
+    const WidgetImage& getCrossImage() const { return cross_; }
     void setSelected(bool on) { selected_ = on; }
     bool isSelected() const { return selected_; }
     void addEventListener(Callback cb) { callback_ = std::move(cb); }
@@ -204,9 +211,10 @@ protected:
     void copyProperties(const Node* source) override;
     void describe(std::string& line) const override;
     void releaseUpEvent() override;
+    const WidgetImage* sizingImage() const override { return &background_; }
 
 private:
-    std::string background_, cross_;
+    WidgetImage background_, cross_;
     bool selected_ = false;
     Callback callback_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/base/Log.h"
 
 namespace engine::ui {
 
@@ -83,6 +84,33 @@ void LayoutComponent::copyFrom(const LayoutComponent& o) {
 }
 
 Widget* Widget::create() { return createObject<Widget>(); }
+
+bool WidgetImage::load(const std::string& name, TextureResType type, const char* owner) {
+    SpriteFrame* frame = nullptr;
+    if (type == TextureResType::Plist && !name.empty()) {
+        auto& cache = SpriteFrameCache::getInstance();
+        if (!cache.hasSpriteFrame(name)) {
+            log("%s: no sprite frame '%s'", owner, name.c_str());
+            return false;
+        }
+        frame = cache.getSpriteFrameByName(name);
+    }
+    name_ = name;
+    type_ = type;
+    frame_.reset(frame);
+    return true;
+}
+
+void Widget::ignoreContentAdaptWithSize(bool ignore) {
+    ignoreSize_ = ignore;
+    adaptToImage();
+}
+
+void Widget::adaptToImage() {
+    if (!ignoreSize_) return;
+    const WidgetImage* image = sizingImage();
+    if (image && image->getSpriteFrame()) setContentSize(image->getSpriteFrame()->getOriginalSize());
+}
 
 Widget::Widget() {
     // Widgets pass their opacity and colour on to what they hold.
@@ -387,7 +415,6 @@ void Layout::copyProperties(const Node* source) {
         bgColor_ = l->bgColor_;
         bgOpacity_ = l->bgOpacity_;
         bgImage_ = l->bgImage_;
-        bgImageType_ = l->bgImageType_;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/LayoutParameter.h"
 
 namespace engine {
@@ -19,6 +20,23 @@ enum class TouchEventType { Began, Moved, Ended, Canceled };
 enum class TextureResType { Local, Plist };
 
 class Widget;
+
+// One picture of a widget: a file name, or a frame of a loaded sprite sheet, held while shown.
+class WidgetImage {
+public:
+    // An empty name clears the picture. A frame that no loaded sheet has is logged under `owner`
+    // and changes nothing: false.
+    bool load(const std::string& name, TextureResType type, const char* owner);
+    const std::string& getName() const { return name_; }
+    TextureResType getType() const { return type_; }
+    // Null for a file picture or none.
+    SpriteFrame* getSpriteFrame() const { return frame_.get(); }
+
+private:
+    std::string name_;
+    TextureResType type_ = TextureResType::Local;
+    RefPtr<SpriteFrame> frame_;
+};
 
 // Places and sizes a widget relative to its parent when refreshed.
 class LayoutComponent {
@@ -111,7 +129,7 @@ public:
     bool isAncestorsVisible() const;
 
     // When set (the default for most widgets) the content size follows the content.
-    virtual void ignoreContentAdaptWithSize(bool ignore) { ignoreSize_ = ignore; }
+    virtual void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return ignoreSize_; }
 
     LayoutComponent* getLayoutComponent() const { return layout_.get(); }
@@ -137,6 +155,11 @@ protected:
     void describe(std::string& line) const override;
 
     virtual void onVisualStateChanged() {}
+    // The picture whose size the widget takes while it adapts to its content; null for none.
+    virtual const WidgetImage* sizingImage() const { return nullptr; }
+    // Takes the sizing picture's untrimmed size when adapting. A file picture has no size here:
+    // files are only named, not read.
+    void adaptToImage();
     virtual void pushDownEvent();
     virtual void moveEvent();
     virtual void releaseUpEvent();
@@ -188,10 +211,11 @@ public:
     void setBackGroundColorOpacity(uint8_t o) { bgOpacity_ = o; }
     uint8_t getBackGroundColorOpacity() const { return bgOpacity_; }
     void setBackGroundImage(const std::string& file, TextureResType type = TextureResType::Local) {
-        bgImage_ = file;
-        bgImageType_ = type;
+        bgImage_.load(file, type, getKind());
     }
-    const std::string& getBackGroundImage() const { return bgImage_; }
+    const std::string& getBackGroundImage() const { return bgImage_.getName(); }
+    TextureResType getBackGroundImageResType() const { return bgImage_.getType(); }
+    SpriteFrame* getBackGroundImageFrame() const { return bgImage_.getSpriteFrame(); }
     virtual void doLayout();
     // Lays the children out again before the next render.
     virtual void requestDoLayout() { layoutDirty_ = true; }
@@ -212,8 +236,7 @@ private:
     BackGroundColorType bgType_ = BackGroundColorType::None;
     Color3B bgColor_;
     uint8_t bgOpacity_ = 255;
-    std::string bgImage_;
-    TextureResType bgImageType_ = TextureResType::Local;
+    WidgetImage bgImage_;
     bool layoutDirty_ = true;
 };
 

@@ -5,6 +5,8 @@
 #include "engine/Timeline.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/media/MediaState.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 
@@ -22,6 +24,7 @@ protected:
         setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
+        resetMediaState();
         setLogSink(nullptr);
         auto& fu = FileUtils::getInstance();
         fu.setResourceRoot(savedRoot_);
@@ -34,6 +37,7 @@ protected:
 };
 
 TEST_F(LayoutLoaderTest, BuildsTheTreeWithKindsAndFields) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("Media/icons.plist"));
     Node* root = LayoutLoader::createNode("Gui/Tips.csb");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getName(), "Scene");
@@ -52,6 +56,8 @@ TEST_F(LayoutLoaderTest, BuildsTheTreeWithKindsAndFields) {
     auto* image = dynamic_cast<ui::ImageView*>(root->getChildByName("Root")->getChildren()[1]);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->getTextureResType(), ui::TextureResType::Plist);
+    EXPECT_NE(image->getSpriteFrame(), nullptr);
+    EXPECT_EQ(image->getContentSize(), Size(20, 20));  // its own size wins over the frame's
     EXPECT_FALSE(image->isVisible());
     static_cast<ui::Widget*>(root->getChildByName("Root"))->refreshChildrenLayout();
     EXPECT_FLOAT_EQ(image->getPositionX(), 400 - 10 - 10);
