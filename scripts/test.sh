@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 flavour="${1:-gcc}"
-jobs="$(nproc)"
+jobs="${TRESK_JOBS:-$(nproc)}"  # TRESK_JOBS caps build and test parallelism
 common=(-G Ninja -DTRESK_WERROR=ON)
 
 case "$flavour" in
