@@ -41,7 +41,7 @@ public:
     void FireEvent(const LogicEventArgs& args, bool flag = true);
 
     int32_t GetId() const { return m_id; }
-    std::size_t GetCallbackCount() const { return m_slots.size(); }
+    std::size_t GetCallbackCount() const { return m_slots.size() - m_removedCount; }
     // True while a fire of this set runs, nested ones included.
     bool IsFiring() const { return m_fireDepth != 0; }
 
@@ -50,10 +50,14 @@ private:
         ILogicEventHandler* handler;
         LogicEventCallback callback;
     };
-    // Entries live on the heap so that neither an insertion nor a removal during a fire
-    // moves or destroys the callable that is running.
+    // Entries live on the heap so that an insertion during a fire never moves the callable
+    // that is running. An entry removed during a fire is only marked: its slot stays until
+    // the outermost fire of the set ends, so removal never allocates and never destroys a
+    // running callable. A handler that leaves and rejoins during a fire has a marked slot and
+    // a live one with the same order, the live one after it.
     struct Slot {
         uint64_t order;  // the handler's creation number
+        bool removed;
         std::unique_ptr<Entry> entry;
     };
 
@@ -61,8 +65,8 @@ private:
     public:
         explicit FireScope(LogicEventSet& set) : m_set(set) { ++m_set.m_fireDepth; }
         ~FireScope() {
-            if (--m_set.m_fireDepth == 0 && !m_set.m_retired.empty()) {
-                m_set.releaseRetired();
+            if (--m_set.m_fireDepth == 0 && m_set.m_removedCount != 0) {
+                m_set.eraseRemoved();
             }
         }
         FireScope(const FireScope&) = delete;
@@ -72,28 +76,32 @@ private:
         LogicEventSet& m_set;
     };
 
-    std::vector<Slot>::iterator findSlot(uint64_t order);
-    std::vector<Slot>::const_iterator findSlot(uint64_t order) const;
+    std::vector<Slot>::iterator findLive(uint64_t order);
+    std::vector<Slot>::const_iterator findLive(uint64_t order) const;
     std::size_t indexAfter(uint64_t order) const;
-    void releaseRetired();
+    void eraseRemoved();
 
-    std::vector<Slot> m_slots;  // sorted by order, one per handler
-    // Entries removed while a fire of this set runs; released when the outermost fire ends.
-    std::vector<std::unique_ptr<Entry>> m_retired;
+    std::vector<Slot> m_slots;  // sorted by order; at most one live slot per handler
+    std::size_t m_removedCount = 0;
     uint32_t m_fireDepth = 0;
-    // Grows on every change of m_slots, so a running walk knows to find its place again.
+    // Grows on every insertion into or erasure from m_slots, so a running walk knows to find
+    // its place again.
     uint32_t m_changes = 0;
     int32_t m_id;
 };
 
 inline void LogicEventSet::FireEvent(const LogicEventArgs& args, bool /*flag*/) {
     FireScope scope(*this);
-    // Every change of the table bumps m_changes, so while it stays put the table's storage
-    // and size do too, and the walk can keep them in registers.
+    // While m_changes stays put, so do the table's storage and size, and the walk can keep
+    // them in registers. A removal during the fire only marks its slot.
     const Slot* slots = m_slots.data();
     std::size_t count = m_slots.size();
     std::size_t i = 0;
     while (i < count) {
+        if (slots[i].removed) {
+            ++i;
+            continue;
+        }
         const uint64_t order = slots[i].order;
         const uint32_t changes = m_changes;
         slots[i].entry->callback(args);
@@ -131,6 +139,12 @@ public:
 private:
     friend class LogicEventSet;
 
+    void forgetLiveSet(LogicEventSet* set);
+
     std::vector<LogicEventSet*> m_eventSets;
+    // The sets that hold an entry for this handler, kept apart from the list above so that
+    // RegisterEvent and UnRegisterEvent, which change only the list, can neither make the
+    // destructor touch a freed set nor leave an entry behind it.
+    std::vector<LogicEventSet*> m_liveSets;
     uint64_t m_creationNumber;
 };
