@@ -156,4 +156,24 @@ TEST(LogicEventSet, LeavingDuringAFireNeedsNoMemory) {
     EXPECT_EQ(set.GetCallbackCount(), 1u);
 }
 
+TEST(LogicEventSystem, ConstructionThatRunsOutOfMemoryLeavesNoSystemBehind) {
+    ASSERT_EQ(Singleton<LogicEventSystem>::ms_Singleton, nullptr);
+    long k = 0;
+    for (;; ++k) {
+        bool threw = false;
+        try {
+            FailingAllocations fail(k);
+            LogicEventSystem system;
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        // Nothing is left pointing at the failed system, and the sanitizers see no leak.
+        EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, nullptr) << k;
+        if (!threw) {
+            break;
+        }
+    }
+    EXPECT_GE(k, static_cast<long>(LogicEventSystem::kPointerSetCount));
+}
+
 }  // namespace
