@@ -25,8 +25,13 @@ LogicEventSet::LogicEventSet(LogicEventSystem& system) : m_id(s_nextSetId++) {
 }
 
 LogicEventSet::~LogicEventSet() {
-    if (m_fireDepth != 0) {
+    FireScope* outermost = nullptr;
+    if (m_frames != nullptr) {
         engine::log("LogicEventSet %d destroyed while it fires", m_id);
+        for (FireScope* frame = m_frames; frame != nullptr; frame = frame->m_outer) {
+            frame->m_setDestroyed = true;
+            outermost = frame;
+        }
     }
     // Handlers outlive the system in the odd case; they must not find this set in their lists.
     for (Slot& slot : m_slots) {
@@ -35,9 +40,14 @@ LogicEventSet::~LogicEventSet() {
             slot.entry->handler->UnRegisterEvent(this);
         }
     }
-    // The callables die after the table is empty, in case their captures come back to it.
-    std::vector<Slot> slots;
-    slots.swap(m_slots);
+    // The callables die after the table is empty, in case their captures come back to it;
+    // while the set fires, only once the outermost fire has returned.
+    if (outermost != nullptr) {
+        outermost->m_orphans.swap(m_slots);
+    } else {
+        std::vector<Slot> slots;
+        slots.swap(m_slots);
+    }
     m_removedCount = 0;
 }
 

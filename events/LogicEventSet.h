@@ -61,10 +61,20 @@ private:
         std::unique_ptr<Entry> entry;
     };
 
+    // One per running fire of the set, innermost first. When the set is destroyed while it
+    // fires (its system torn down from inside a callback), every frame learns of it and the
+    // outermost one takes the table, so the running callables outlive their calls.
     class FireScope {
     public:
-        explicit FireScope(LogicEventSet& set) : m_set(set) { ++m_set.m_fireDepth; }
+        explicit FireScope(LogicEventSet& set) : m_set(set), m_outer(set.m_frames) {
+            m_set.m_frames = this;
+            ++m_set.m_fireDepth;
+        }
         ~FireScope() {
+            if (m_setDestroyed) {
+                return;  // the set is gone; m_orphans frees what it left here
+            }
+            m_set.m_frames = m_outer;
             if (--m_set.m_fireDepth == 0 && m_set.m_removedCount != 0) {
                 m_set.eraseRemoved();
             }
@@ -72,8 +82,15 @@ private:
         FireScope(const FireScope&) = delete;
         FireScope& operator=(const FireScope&) = delete;
 
+        bool setDestroyed() const { return m_setDestroyed; }
+
     private:
+        friend class LogicEventSet;
+
         LogicEventSet& m_set;
+        FireScope* m_outer;
+        bool m_setDestroyed = false;
+        std::vector<Slot> m_orphans;
     };
 
     std::vector<Slot>::iterator findLive(uint64_t order);
@@ -83,6 +100,7 @@ private:
 
     std::vector<Slot> m_slots;  // sorted by order; at most one live slot per handler
     std::size_t m_removedCount = 0;
+    FireScope* m_frames = nullptr;  // the innermost running fire
     uint32_t m_fireDepth = 0;
     // Grows on every insertion into or erasure from m_slots, so a running walk knows to find
     // its place again.
@@ -105,6 +123,9 @@ inline void LogicEventSet::FireEvent(const LogicEventArgs& args, bool /*flag*/) 
         const uint64_t order = slots[i].order;
         const uint32_t changes = m_changes;
         slots[i].entry->callback(args);
+        if (scope.setDestroyed()) {
+            return;
+        }
         if (m_changes == changes) {
             ++i;
         } else {

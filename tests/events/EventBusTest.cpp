@@ -342,6 +342,36 @@ const Case kCases[] = {
          return first + " | " + w.fire(w.set());
      },
      "A B | A C"},
+    {"destroying the system from inside a callback ends the fire",
+     [](World& w) {
+         w.add("A"), w.add("B");
+         LogicEventSet& set = w.other();
+         set.RegisterCallback(w.sub(0), w.act("A", [&w] { w.system.reset(); }));
+         set.RegisterCallback(w.sub(1), w.say("B"));
+         w.trace.clear();
+         set.FireEvent(LogicEventArgs{}, true);
+         EXPECT_EQ(countOf(*w.sub(0), nullptr), 1);
+         return w.joined();
+     },
+     "A ~A"},
+    {"destroying the system in a nested fire keeps every running callable alive",
+     [](World& w) {
+         w.add("A"), w.add("B"), w.add("C");
+         auto once = std::make_shared<bool>(false);
+         LogicEventSet& set = w.set();
+         set.RegisterCallback(w.sub(0), w.act("A", [&set, once] {
+             if (!*once) {
+                 *once = true;
+                 set.FireEvent(LogicEventArgs{}, true);
+             }
+         }));
+         set.RegisterCallback(w.sub(1), w.act("B", [&w] { w.system.reset(); }));
+         set.RegisterCallback(w.sub(2), w.say("C"));
+         w.trace.clear();
+         set.FireEvent(LogicEventArgs{}, true);
+         return w.joined();
+     },
+     "A A ~A B ~B ~A"},
     {"destroying the system detaches the handlers still registered",
      [](World& w) {
          Sub& a = w.add("A");
