@@ -174,6 +174,15 @@ void Director::postInput(std::function<void(EventDispatcher&)> input) {
 
 void Director::mainLoop(float dt) {
     deltaTime_ = dt;
+    if (dt > 0.f) {
+        rateTime_ += dt;
+        ++rateFrames_;
+        if (rateTime_ >= 0.5) {
+            frameRate_ = static_cast<float>(rateFrames_ / rateTime_);
+            rateTime_ = 0.0;
+            rateFrames_ = 0;
+        }
+    }
     if (switchPending_) switchScene();
     if (!paused_) {
         scheduler_.update(dt);
@@ -228,6 +237,10 @@ void Director::reset() {
     displayStats_ = false;
     totalFrames_ = 0;
     deltaTime_ = 0.f;
+    frameRate_ = 0.f;
+    rateTime_ = 0.0;
+    rateFrames_ = 0;
+    frameZoom_ = 1.f;
     paused_ = false;
     renderer_.beginFrame(0);
 }

@@ -107,6 +107,12 @@ public:
     // event, autorelease drain.
     void mainLoop(float dt);
     unsigned long long getTotalFrames() const { return totalFrames_; }
+    // Frames per second measured from the frame times over the last half second or more of
+    // frames; 0 until that much time has passed.
+    float getFrameRate() const { return frameRate_; }
+    // How much larger than the frame size the view is shown on the device's screen.
+    void setFrameZoomFactor(float f) { frameZoom_ = f > 0.f ? f : 1.f; }
+    float getFrameZoomFactor() const { return frameZoom_; }
     float getDeltaTime() const { return deltaTime_; }
 
     // While paused, the scheduler and actions stand still; input and rendering go on.
@@ -148,6 +154,10 @@ private:
 
     unsigned long long totalFrames_ = 0;
     float deltaTime_ = 0.f;
+    float frameRate_ = 0.f;
+    double rateTime_ = 0.0;
+    unsigned rateFrames_ = 0;
+    float frameZoom_ = 1.f;
     bool paused_ = false;
 };
 

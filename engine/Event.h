@@ -68,9 +68,22 @@ enum class KeyCode : int {
     RightArrow = 27,
     UpArrow = 28,
     DownArrow = 29,
+    NumLock = 30,
+    KeypadEnter = 35,
+    KeypadHome = 36,
+    KeypadPageUp = 38,
+    KeypadEnd = 42,
+    KeypadPageDown = 44,
+    F1 = 47,
+    F2 = 48,
+    F3 = 49,
+    F4 = 50,
+    F12 = 58,
     Space = 59,
     Key0 = 76,
     Key9 = 85,
+    LeftBracket = 119,
+    RightBracket = 121,
     A = 124,
     D = 127,
     J = 133,
@@ -79,7 +92,10 @@ enum class KeyCode : int {
     S = 142,
     W = 146,
     Z = 149,
+    Enter = 164,
 };
+// F1 to F12.
+inline KeyCode functionKey(int n) { return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + n - 1); }
 inline KeyCode digitKey(int d) { return static_cast<KeyCode>(static_cast<int>(KeyCode::Key0) + d); }
 inline KeyCode letterKey(char upper) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (upper - 'A'));

@@ -265,12 +265,44 @@ void applyKindFields(Node* n, const Json& o) {
     }
 }
 
+Timeline* buildTimeline(const Json& doc);
+bool parse(const std::string& json, const std::string& source, rapidjson::Document& doc);
+std::optional<std::string> readLayout(const std::string& path);
+Node* buildNode(const Json& o, int depth);
+
+// Embedded animations found while a tree is built; they start only once the whole tree has
+// been built, so that a tree that fails to load leaves no running action behind.
+struct PendingTimeline {
+    RefPtr<Node> node;
+    RefPtr<Timeline> timeline;
+};
+std::vector<PendingTimeline>* g_pending = nullptr;
+
+// The root of another layout file placed here, with that file's timeline (if any) in `timeline`.
+Node* buildEmbedded(const std::string& path, int depth, RefPtr<Timeline>& timeline) {
+    auto text = readLayout(path);
+    if (!text) bad("no embedded layout '" + path + "'");
+    rapidjson::Document doc;
+    if (!parse(*text, path, doc)) bad("embedded layout '" + path + "' is not valid");
+    const Json* root = member(doc, "root");
+    if (!root) bad("embedded layout '" + path + "' has no root node");
+    Node* n = buildNode(*root, depth + 1);
+    timeline = RefPtr<Timeline>(buildTimeline(doc));
+    return n;
+}
+
 Node* buildNode(const Json& o, int depth) {
     if (depth > 64) bad("nodes nested deeper than 64");
     if (!o.IsObject()) bad("a node must be an object");
-    auto kind = str(o, "kind");
-    if (!kind) bad("a node has no 'kind'");
-    Node* n = makeNode(*kind, o);
+    RefPtr<Timeline> timeline;
+    Node* n = nullptr;
+    if (auto file = str(o, "embed")) {
+        n = buildEmbedded(*file, depth, timeline);
+    } else {
+        auto kind = str(o, "kind");
+        if (!kind) bad("a node has no 'kind'");
+        n = makeNode(*kind, o);
+    }
     if (auto s = str(o, "name")) n->setName(*s);
     if (auto t = integer(o, "tag")) n->setTag(*t);
     if (auto s = str(o, "stringTag")) n->setStringTag(*s);
@@ -315,6 +347,11 @@ Node* buildNode(const Json& o, int depth) {
             Node* child = buildNode(k, depth + 1);
             n->addChild(child);
         }
+    }
+    if (timeline && g_pending) {
+        // The embedded layout's own animation runs on the node, found by the node's tag.
+        timeline->setTag(n->getTag());
+        g_pending->push_back({RefPtr<Node>(n), timeline});
     }
     return n;
 }
@@ -455,12 +492,18 @@ Node* LayoutLoader::createNodeFromString(const std::string& json, const std::str
         return nullptr;
     }
     Node* built = nullptr;
+    std::vector<PendingTimeline> pending;
+    std::vector<PendingTimeline>* outer = g_pending;  // an embedded file loads inside a build
+    g_pending = &pending;
     try {
         built = buildNode(*root, 0);
     } catch (const BadLayout& e) {
+        g_pending = outer;
         engine::log("LayoutLoader: %s: %s", source.c_str(), e.what.c_str());
         return nullptr;  // the partial tree is autoreleased and goes with the pool
     }
+    g_pending = outer;
+    for (auto& p : pending) p.node->runAction(p.timeline.get());
     return built;
 }
 

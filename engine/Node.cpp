@@ -50,10 +50,17 @@ Node::~Node() {
 
 void Node::insertChild(Node* child) {
     child->orderOfArrival_ = g_nextArrival++;
-    auto pos = std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
-        return a->localZOrder_ < b->localZOrder_;
+    if (!children_.empty() && children_.back()->localZOrder_ > child->localZOrder_) reorderDirty_ = true;
+    children_.push_back(child);
+}
+
+void Node::sortAllChildren() {
+    if (!reorderDirty_) return;
+    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
     });
-    children_.insert(pos, child);
+    reorderDirty_ = false;
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag, const std::string& name) {
@@ -80,14 +87,14 @@ void Node::addChild(Node* child, int localZOrder, int tag, const std::string& na
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (Node* c : children_) {
+    for (Node* c : sortedChildren()) {
         if (c->name_ == name) return c;
     }
     return nullptr;
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* c : children_) {
+    for (Node* c : sortedChildren()) {
         if (c->tag_ == tag) return c;
     }
     return nullptr;
@@ -147,7 +154,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    ChildSnapshot snap(children_);
+    ChildSnapshot snap(sortedChildren());
     for (Node* c : snap.list) {
         if (c->parent_ == this) detachChild(c, cleanup);
     }
@@ -272,7 +279,7 @@ void Node::onEnter() {
     }
     running_ = true;
     {
-        ChildSnapshot snap(children_);
+        ChildSnapshot snap(sortedChildren());
         for (Node* c : snap.list) {
             if (c->parent_ == this && !c->running_) c->onEnter();
         }
@@ -281,14 +288,14 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    ChildSnapshot snap(children_);
+    ChildSnapshot snap(sortedChildren());
     for (Node* c : snap.list) {
         if (c->parent_ == this) c->onEnterTransitionDidFinish();
     }
 }
 
 void Node::onExitTransitionDidStart() {
-    ChildSnapshot snap(children_);
+    ChildSnapshot snap(sortedChildren());
     for (Node* c : snap.list) {
         if (c->parent_ == this) c->onExitTransitionDidStart();
     }
@@ -301,7 +308,7 @@ void Node::onExit() {
     }
     pause();
     running_ = false;
-    ChildSnapshot snap(children_);
+    ChildSnapshot snap(sortedChildren());
     for (Node* c : snap.list) {
         if (c->parent_ == this && c->running_) c->onExit();
     }
@@ -310,7 +317,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    ChildSnapshot snap(children_);
+    ChildSnapshot snap(sortedChildren());
     for (Node* c : snap.list) c->cleanup();
 }
 
@@ -388,6 +395,7 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+    sortAllChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
     if (checkInRenderRect()) {
@@ -461,7 +469,7 @@ void Node::dumpInto(std::string& out, int depth) const {
     describe(line);
     out += line;
     out += '\n';
-    for (const Node* c : children_) c->dumpInto(out, depth + 1);
+    for (const Node* c : sortedChildren()) c->dumpInto(out, depth + 1);
 }
 
 std::string Node::dumpTree() const {

@@ -48,7 +48,7 @@ public:
     }
 
     // Containers with an inner node (scroll views) answer with the inner node's children.
-    virtual const std::vector<Node*>& getChildren() const { return children_; }
+    virtual const std::vector<Node*>& getChildren() const { return sortedChildren(); }
     size_t getChildrenCount() const { return getChildren().size(); }
     Node* getParent() const { return parent_; }
     // The scene this node is in, or null.
@@ -66,6 +66,10 @@ public:
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
     void reorderChild(Node* child, int localZOrder);
+    // Puts the children in local z-order (equal z-orders in order of arrival) when they changed
+    // since the last sort; runs before the children are walked or read. A node that decides its
+    // own draw order may make it do nothing: its children then stay in the order they came.
+    virtual void sortAllChildren();
 
     // --- identity ---
     void setName(const std::string& name) { name_ = name; }
@@ -214,6 +218,10 @@ private:
     static const std::string kKeepName;
 
     void insertChild(Node* child);
+    const std::vector<Node*>& sortedChildren() const {
+        const_cast<Node*>(this)->sortAllChildren();
+        return children_;
+    }
     void detachChild(Node* child, bool cleanup);
     void dumpInto(std::string& out, int depth) const;
 
@@ -221,6 +229,7 @@ private:
     std::vector<Node*> children_;
     int localZOrder_ = 0;
     unsigned long long orderOfArrival_ = 0;
+    bool reorderDirty_ = false;
 
     std::string name_;
     int tag_ = kInvalidTag;

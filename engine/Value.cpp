@@ -2,9 +2,12 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/FileOps.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -188,6 +191,124 @@ ValueMap PropertyList::getValueMapFromFile(const std::string& path) {
 ValueVector PropertyList::getValueVectorFromFile(const std::string& path) {
     std::string s = readFile(path);
     return s.empty() ? ValueVector() : getValueVectorFromString(s, path);
+}
+
+namespace {
+
+// Text as XML character data that a reader gives back byte for byte: a reader drops text that is
+// only white space and turns a carriage return into a line feed, so those go as references.
+void appendText(std::string& out, const std::string& text) {
+    bool allSpace = std::all_of(text.begin(), text.end(),
+                                [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if ((c < 0x20 && c != '\t' && c != '\n') || (allSpace && c <= 0x20)) {
+            out += "&#" + std::to_string(c) + ";";
+        } else {
+            out += ch;
+        }
+    }
+}
+
+void appendElement(std::string& out, int depth, const char* name, const std::string& text) {
+    out.append(static_cast<size_t>(depth), '\t');
+    out += '<';
+    out += name;
+    out += '>';
+    appendText(out, text);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+void writeValue(std::string& out, int depth, const Value& v);
+
+void writeMap(std::string& out, int depth, const ValueMap& map) {
+    out.append(static_cast<size_t>(depth), '\t');
+    out += "<dict>\n";
+    for (const auto& [key, v] : map) {
+        if (v.isNull()) continue;
+        appendElement(out, depth + 1, "key", key);
+        writeValue(out, depth + 1, v);
+    }
+    out.append(static_cast<size_t>(depth), '\t');
+    out += "</dict>\n";
+}
+
+void writeVector(std::string& out, int depth, const ValueVector& vector) {
+    out.append(static_cast<size_t>(depth), '\t');
+    out += "<array>\n";
+    for (const Value& v : vector) {
+        if (!v.isNull()) writeValue(out, depth + 1, v);
+    }
+    out.append(static_cast<size_t>(depth), '\t');
+    out += "</array>\n";
+}
+
+void writeValue(std::string& out, int depth, const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::Null:
+            break;
+        case Value::Type::Bool:
+            out.append(static_cast<size_t>(depth), '\t');
+            out += v.asBool() ? "<true/>\n" : "<false/>\n";
+            break;
+        case Value::Type::Integer:
+            appendElement(out, depth, "integer", std::to_string(v.asInt64()));
+            break;
+        case Value::Type::Double: {
+            // The shortest form that reads back as the same double.
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, v.asDouble());
+            appendElement(out, depth, "real", std::string(buf, r.ptr));
+            break;
+        }
+        case Value::Type::String:
+            appendElement(out, depth, "string", v.asString());
+            break;
+        case Value::Type::Vector:
+            writeVector(out, depth, v.asValueVector());
+            break;
+        case Value::Type::Map:
+            writeMap(out, depth, v.asValueMap());
+            break;
+    }
+}
+
+template <class Body>
+std::string document(Body body) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    body(out);
+    out += "</plist>\n";
+    return out;
+}
+
+}  // namespace
+
+std::string PropertyList::toXml(const ValueMap& map) {
+    return document([&](std::string& out) { writeMap(out, 0, map); });
+}
+
+std::string PropertyList::toXml(const ValueVector& vector) {
+    return document([&](std::string& out) { writeVector(out, 0, vector); });
+}
+
+bool PropertyList::writeValueMapToFile(const ValueMap& map, const std::string& fullPath) {
+    return FileOps::writeStringToFile(toXml(map), fullPath);
+}
+
+bool PropertyList::writeValueVectorToFile(const ValueVector& vector, const std::string& fullPath) {
+    return FileOps::writeStringToFile(toXml(vector), fullPath);
 }
 
 }  // namespace engine

@@ -59,6 +59,15 @@ public:
     static ValueVector getValueVectorFromFile(const std::string& path);
     static ValueMap getValueMapFromString(const std::string& xml, const std::string& source = "data");
     static ValueVector getValueVectorFromString(const std::string& xml, const std::string& source = "data");
+
+    // The document the readers above take back. Null values have no form in a property list:
+    // such entries are left out.
+    static std::string toXml(const ValueMap& map);
+    static std::string toXml(const ValueVector& vector);
+    // To a real path (not through the search paths), replacing the file at once; false with a
+    // log line when it cannot be written, leaving any old file as it was.
+    static bool writeValueMapToFile(const ValueMap& map, const std::string& fullPath);
+    static bool writeValueVectorToFile(const ValueVector& vector, const std::string& fullPath);
 };
 
 }  // namespace engine

@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             root->stopAllActions();
             root->release();
         }
+        // Embedded layouts run their timelines on inner nodes; stop them so the tree can go.
+        root->cleanup();
     }
     engine::AutoreleasePool::getInstance().clear();
     return 0;

@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string xml(reinterpret_cast<const char*>(data), size);
     engine::ValueMap m = engine::PropertyList::getValueMapFromString(xml);
     for (const auto& [k, v] : m) (void)v.asString();
+    // What is written reads back as the same document.
+    std::string written = engine::PropertyList::toXml(m);
+    if (engine::PropertyList::toXml(engine::PropertyList::getValueMapFromString(written)) != written)
+        __builtin_trap();
     engine::PropertyList::getValueVectorFromString(xml);
     return 0;
 }

@@ -129,9 +129,7 @@ public:
     float getItemsMargin() const { return margin_; }
     void setGravity(Gravity g);
     void doLayout() override;
-    void forceDoLayout() { doLayout(); }
-    // Lays the items out again before the next render.
-    void requestDoLayout() { dirty_ = true; }
+    void requestDoLayout() override { dirty_ = true; }
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
 protected:

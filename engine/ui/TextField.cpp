@@ -102,6 +102,9 @@ void TextField::copyProperties(const Node* source) {
         maxLength_ = f->maxLength_;
         password_ = f->password_;
         passwordChar_ = f->passwordChar_;
+        hAlign_ = f->hAlign_;
+        vAlign_ = f->vAlign_;
+        breakWithoutSpace_ = f->breakWithoutSpace_;
         callback_ = f->callback_;
     }
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -43,6 +44,13 @@ public:
     void setPasswordEnabled(bool on) { password_ = on; }
     bool isPasswordEnabled() const { return password_; }
     void setPasswordStyleText(const std::string& s) { passwordChar_ = s; }
+    void setTextHorizontalAlignment(TextHAlignment a) { hAlign_ = a; }
+    TextHAlignment getTextHorizontalAlignment() const { return hAlign_; }
+    void setTextVerticalAlignment(TextVAlignment a) { vAlign_ = a; }
+    TextVAlignment getTextVerticalAlignment() const { return vAlign_; }
+    // Lets a long word break across lines instead of only at spaces.
+    void setLineBreakWithoutSpace(bool on) { breakWithoutSpace_ = on; }
+    bool isLineBreakWithoutSpace() const { return breakWithoutSpace_; }
     // What the field shows: the placeholder when empty, masked characters for passwords.
     std::string getDisplayedText() const;
 
@@ -75,6 +83,9 @@ private:
     int maxLength_ = 0;
     bool password_ = false;
     std::string passwordChar_ = "*";
+    TextHAlignment hAlign_ = TextHAlignment::Left;
+    TextVAlignment vAlign_ = TextVAlignment::Top;
+    bool breakWithoutSpace_ = false;
     bool attached_ = false;
     Callback callback_;
 };

@@ -91,6 +91,7 @@ Widget::Widget() {
 }
 
 Widget::~Widget() {
+    if (layoutParameter_) layoutParameter_->release();
     if (listener_) {
         Director::getInstance().getEventDispatcher().removeEventListener(listener_);
         listener_->release();
@@ -114,6 +115,14 @@ void Widget::setTouchEnabled(bool on) {
         listener_->release();
         listener_ = nullptr;
     }
+}
+
+void Widget::setLayoutParameter(LayoutParameter* p) {
+    if (p == layoutParameter_) return;
+    if (p) p->retain();
+    if (layoutParameter_) layoutParameter_->release();
+    layoutParameter_ = p;
+    if (auto* parent = dynamic_cast<Layout*>(getParent())) parent->requestDoLayout();
 }
 
 void Widget::setSwallowTouches(bool on) {
@@ -274,6 +283,7 @@ void Widget::copyProperties(const Node* source) {
     touchCallback_ = w->touchCallback_;
     clickCallback_ = w->clickCallback_;
     if (w->layout_) getOrCreateLayoutComponent()->copyFrom(*w->layout_);
+    setLayoutParameter(w->layoutParameter_ ? w->layoutParameter_->clone() : nullptr);
     setTouchEnabled(w->touchEnabled_);
     onVisualStateChanged();
 }
@@ -286,8 +296,20 @@ void Widget::describe(std::string& line) const {
 
 Layout* Layout::create() { return createObject<Layout>(); }
 
+void Layout::setContentSize(const Size& s) {
+    Widget::setContentSize(s);
+    layoutDirty_ = true;
+}
+
+void Layout::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (layoutDirty_ && type_ != Type::Absolute) doLayout();
+    Widget::visit(renderer, parentTransform);
+}
+
 void Layout::doLayout() {
+    layoutDirty_ = false;
     if (type_ == Type::Absolute) return;
+    if (type_ == Type::Relative) return doRelativeLayout();
     float cursor = type_ == Type::Vertical ? getContentSize().height : 0.f;
     for (Node* c : getChildren()) {
         if (!dynamic_cast<Widget*>(c)) continue;
@@ -300,6 +322,59 @@ void Layout::doLayout() {
             c->setPosition(Vec2(cursor + ap.x * s.width, c->getPositionY()));
             cursor += s.width;
         }
+    }
+}
+
+void Layout::doRelativeLayout() {
+    using Align = RelativeLayoutParameter::Align;
+    const Size ps = getContentSize();
+    for (Node* c : getChildren()) {
+        auto* w = dynamic_cast<Widget*>(c);
+        auto* p = w ? dynamic_cast<RelativeLayoutParameter*>(w->getLayoutParameter()) : nullptr;
+        if (!p || p->getAlign() == Align::None) continue;
+        const Margin& m = p->getMargin();
+        const Size s = w->getContentSize();
+        const Vec2 ap = w->getAnchorPoint();
+        // Positions of the anchor for a child flush with each edge (margins included) or centred.
+        const float left = m.left + ap.x * s.width;
+        const float right = ps.width - m.right - (1.f - ap.x) * s.width;
+        const float midX = ps.width * 0.5f + (ap.x - 0.5f) * s.width;
+        const float bottom = m.bottom + ap.y * s.height;
+        const float top = ps.height - m.top - (1.f - ap.y) * s.height;
+        const float midY = ps.height * 0.5f + (ap.y - 0.5f) * s.height;
+        Vec2 pos;
+        switch (p->getAlign()) {
+            case Align::ParentTopLeft:
+                pos = Vec2(left, top);
+                break;
+            case Align::ParentTopCenterHorizontal:
+                pos = Vec2(midX, top);
+                break;
+            case Align::ParentTopRight:
+                pos = Vec2(right, top);
+                break;
+            case Align::ParentLeftCenterVertical:
+                pos = Vec2(left, midY);
+                break;
+            case Align::CenterInParent:
+                pos = Vec2(midX, midY);
+                break;
+            case Align::ParentRightCenterVertical:
+                pos = Vec2(right, midY);
+                break;
+            case Align::ParentLeftBottom:
+                pos = Vec2(left, bottom);
+                break;
+            case Align::ParentBottomCenterHorizontal:
+                pos = Vec2(midX, bottom);
+                break;
+            case Align::ParentRightBottom:
+                pos = Vec2(right, bottom);
+                break;
+            case Align::None:
+                continue;
+        }
+        w->setPosition(pos);
     }
 }
 

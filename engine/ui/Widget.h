@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/ui/LayoutParameter.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
@@ -117,6 +118,9 @@ public:
     LayoutComponent* getOrCreateLayoutComponent();
     // Refreshes the layout components of the direct children.
     void refreshChildrenLayout();
+    // Retained; the parent layout places the widget by it on its next layout pass.
+    void setLayoutParameter(LayoutParameter* p);
+    LayoutParameter* getLayoutParameter() const { return layoutParameter_; }
 
     Widget* clone() const { return static_cast<Widget*>(Node::clone()); }
 
@@ -155,12 +159,16 @@ private:
     Vec2 touchBegan_, touchMoved_, touchEnded_;
     float touchForce_ = 0.f;
     std::unique_ptr<LayoutComponent> layout_;
+    LayoutParameter* layoutParameter_ = nullptr;
 };
 
-// A container widget: background, clipping and simple linear layouts.
+// A container widget: background, clipping and layouts of its child widgets. Vertical and
+// horizontal layouts stack them from the top or the left; a relative layout places each by its
+// relative layout parameter. Layouts other than absolute are redone before the next render
+// whenever the size or the children change.
 class Layout : public Widget {
 public:
-    enum class Type { Absolute, Vertical, Horizontal };
+    enum class Type { Absolute, Vertical, Horizontal, Relative };
     enum class BackGroundColorType { None, Solid, Gradient };
 
     static Layout* create();
@@ -168,7 +176,10 @@ public:
 
     void setClippingEnabled(bool on) { clipping_ = on; }
     bool isClippingEnabled() const { return clipping_; }
-    void setLayoutType(Type t) { type_ = t; }
+    void setLayoutType(Type t) {
+        type_ = t;
+        requestDoLayout();
+    }
     Type getLayoutType() const { return type_; }
     void setBackGroundColorType(BackGroundColorType t) { bgType_ = t; }
     BackGroundColorType getBackGroundColorType() const { return bgType_; }
@@ -181,14 +192,21 @@ public:
         bgImageType_ = type;
     }
     const std::string& getBackGroundImage() const { return bgImage_; }
-    // Stacks the child widgets from the top (vertical) or the left (horizontal).
     virtual void doLayout();
+    // Lays the children out again before the next render.
+    virtual void requestDoLayout() { layoutDirty_ = true; }
+    void forceDoLayout() { doLayout(); }
+    void setContentSize(const Size& s) override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
 protected:
     Node* createCloneInstance() const override { return Layout::create(); }
     void copyProperties(const Node* source) override;
+    void onChildrenChanged() override { layoutDirty_ = true; }
 
 private:
+    void doRelativeLayout();
+
     bool clipping_ = false;
     Type type_ = Type::Absolute;
     BackGroundColorType bgType_ = BackGroundColorType::None;
@@ -196,6 +214,7 @@ private:
     uint8_t bgOpacity_ = 255;
     std::string bgImage_;
     TextureResType bgImageType_ = TextureResType::Local;
+    bool layoutDirty_ = true;
 };
 
 // UTF-8 helpers shared by the text widgets.

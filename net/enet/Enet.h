@@ -82,7 +82,7 @@ enum ENetSocketWait {
     ENET_SOCKET_WAIT_INTERRUPT = 1 << 2,
 };
 
-enum ENetSocketOption {
+enum ENetSocketOption : int {  // fixed type: an unknown option number read from a caller stays defined
     ENET_SOCKOPT_NONBLOCK = 1,
     ENET_SOCKOPT_BROADCAST = 2,
     ENET_SOCKOPT_RCVBUF = 3,

@@ -211,8 +211,7 @@ void expectItems(const List& items, const std::string& where) {
     }
 }
 
-// Links of the sample rows whose targets are in the sample root resolve (links to enhance
-// cards and game modes are not checked here).
+// The links of the sample rows resolve.
 TEST_F(SampleRecords, LinksResolve) {
     using namespace config;
     for (const auto* r : rowsOf<Role::ScoreRewardConfig>()) expectItems(r->Rewards, "score reward");
@@ -230,11 +229,25 @@ TEST_F(SampleRecords, LinksResolve) {
         EXPECT_NE(r->ScoreItem, nullptr) << r->Id;
         EXPECT_NE(r->Bet, nullptr) << r->Id;
         EXPECT_NE(r->BetReward, nullptr) << r->Id;
+        EXPECT_NE(r->GameOpen, nullptr) << r->Id;
         expectItems(r->FirstWinRewards, "first-win rewards of a mode");
         for (int task : r->RewardTaskIds)
             EXPECT_NE(TableConfigs::get<task::WeeklyTaskConfig>(task), nullptr) << task;
     }
-    for (const auto* r : rowsOf<activity::ActivityBetConfig>()) expectItems(r->BetItems, "bet choices");
+    for (const auto* r : rowsOf<activity::ActivityBetConfig>()) {
+        EXPECT_NE(r->GameOpen, nullptr) << r->Id;
+        expectItems(r->BetItems, "bet choices");
+    }
+    for (const auto* r : rowsOf<activity::ActivityBetRewardConfig>())
+        EXPECT_NE(r->GameOpen, nullptr) << r->Id;
+    for (const auto* r : rowsOf<pet::PetStoryConfig>()) EXPECT_NE(r->Pet, nullptr) << r->Id;
+    for (const auto* r : rowsOf<petfight::StagePetGroupConfig>()) {
+        for (const auto& p : r->Pets) {
+            ASSERT_NE(p, nullptr) << r->Id;
+            EXPECT_NE(p->Pet, nullptr) << r->Id;
+            EXPECT_NE(p->Skill, nullptr) << r->Id;
+        }
+    }
     for (const auto* r : rowsOf<mapeditor::MapEditorEntityConfig>()) {
         EXPECT_NE(r->Appearance, nullptr) << r->Id;
         if (!r->UseOwnParams) {
@@ -249,6 +262,7 @@ TEST_F(SampleRecords, LinksResolve) {
         for (const auto* skill : r->Skills) EXPECT_NE(skill, nullptr) << r->Id;
     }
     for (const auto* r : rowsOf<petfight::PveStageConfig>()) {
+        EXPECT_NE(r->Pet, nullptr) << r->Id;
         EXPECT_NE(r->HeroSkill, nullptr) << r->Id;
         EXPECT_NE(r->StayPrize, nullptr) << r->Id;
         for (const auto* g : r->PetGroups) EXPECT_NE(g, nullptr) << r->Id;

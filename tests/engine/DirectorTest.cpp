@@ -109,3 +109,18 @@ TEST_F(DirectorTest, TimeScalePauseAndForcedBatching) {
     EXPECT_TRUE(records[3].batched);
     EXPECT_EQ(records[3].name, "inside");
 }
+
+TEST_F(DirectorTest, MeasuredFrameRateFollowsTheFrameTimes) {
+    startScene();
+    EXPECT_EQ(director().getFrameRate(), 0.f);
+    frames(10, 1.f / 30.f);
+    EXPECT_EQ(director().getFrameRate(), 0.f) << "not yet half a second";
+    frames(10, 1.f / 30.f);
+    EXPECT_NEAR(director().getFrameRate(), 30.f, 0.01f);
+    frames(20, 1.f / 20.f);
+    EXPECT_NEAR(director().getFrameRate(), 20.f, 0.01f);
+    frames(5, 0.f);
+    EXPECT_NEAR(director().getFrameRate(), 20.f, 0.01f) << "empty frames measure nothing";
+    director().reset();
+    EXPECT_EQ(director().getFrameRate(), 0.f);
+}
