@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -29,13 +30,14 @@ LogicEventSet::~LogicEventSet() {
     if (m_frames != nullptr) {
         engine::log("LogicEventSet %d destroyed while it fires", m_id);
         for (FireScope* frame = m_frames; frame != nullptr; frame = frame->m_outer) {
+            frame->m_dirty = true;
             frame->m_setDestroyed = true;
             outermost = frame;
         }
     }
     // Handlers outlive the system in the odd case; they must not find this set in their lists.
     for (Slot& slot : m_slots) {
-        if (!slot.removed) {
+        if (!slot.entry->removed) {
             slot.entry->handler->forgetLiveSet(this);
             slot.entry->handler->UnRegisterEvent(this);
         }
@@ -43,7 +45,16 @@ LogicEventSet::~LogicEventSet() {
     // The callables die after the table is empty, in case their captures come back to it;
     // while the set fires, only once the outermost fire has returned.
     if (outermost != nullptr) {
-        outermost->m_orphans.swap(m_slots);
+        try {
+            outermost->m_orphans = new std::vector<Slot>(std::move(m_slots));
+        } catch (const std::bad_alloc&) {
+            // Leaked rather than destroyed under a running call.
+            engine::log("LogicEventSet %d: out of memory, its callables are leaked", m_id);
+            for (Slot& slot : m_slots) {
+                (void)slot.entry.release();
+            }
+            m_slots.clear();
+        }
     } else {
         std::vector<Slot> slots;
         slots.swap(m_slots);
@@ -55,7 +66,7 @@ std::vector<LogicEventSet::Slot>::iterator LogicEventSet::findLive(uint64_t orde
     auto it = std::lower_bound(m_slots.begin(), m_slots.end(), order,
                                [](const Slot& slot, uint64_t key) { return slot.order < key; });
     for (; it != m_slots.end() && it->order == order; ++it) {
-        if (!it->removed) {
+        if (!it->entry->removed) {
             return it;
         }
     }
@@ -94,7 +105,7 @@ void LogicEventSet::RegisterCallback(ILogicEventHandler* handler, LogicEventCall
         handler->m_liveSets.push_back(this);
         // After any marked slot of the same handler, so the walk's next entry stays right.
         auto at = m_slots.begin() + static_cast<std::ptrdiff_t>(indexAfter(order));
-        m_slots.insert(at, Slot{order, false, std::move(entry)});
+        m_slots.insert(at, Slot{order, std::move(entry)});
     } catch (...) {
         if (!handler->m_liveSets.empty() && handler->m_liveSets.back() == this) {
             handler->m_liveSets.pop_back();
@@ -102,7 +113,9 @@ void LogicEventSet::RegisterCallback(ILogicEventHandler* handler, LogicEventCall
         handler->m_eventSets.pop_back();
         throw;
     }
-    ++m_changes;
+    for (FireScope* frame = m_frames; frame != nullptr; frame = frame->m_outer) {
+        frame->m_dirty = true;
+    }
 }
 
 void LogicEventSet::UnRegisterCallback(ILogicEventHandler* handler) {
@@ -116,10 +129,10 @@ void LogicEventSet::UnRegisterCallback(ILogicEventHandler* handler) {
     handler->forgetLiveSet(this);
     std::replace(handler->m_eventSets.begin(), handler->m_eventSets.end(), this,
                  static_cast<LogicEventSet*>(nullptr));
-    if (m_fireDepth != 0) {
+    if (m_frames != nullptr) {
         // The callable may be the one running now (its handler leaving from inside its own
         // callback): mark it and leave it in place until the outermost fire of this set ends.
-        it->removed = true;
+        it->entry->removed = true;
         ++m_removedCount;
         return;
     }
@@ -127,7 +140,6 @@ void LogicEventSet::UnRegisterCallback(ILogicEventHandler* handler) {
     // its captures' destructors come back to the bus.
     std::unique_ptr<Entry> entry = std::move(it->entry);
     m_slots.erase(it);
-    ++m_changes;
 }
 
 bool LogicEventSet::IsRegisted(const ILogicEventHandler* handler) const {
@@ -137,8 +149,9 @@ bool LogicEventSet::IsRegisted(const ILogicEventHandler* handler) const {
 void LogicEventSet::eraseRemoved() {
     // One at a time, each callable destroyed only once its slot is gone: destroying one may
     // come back to this set, even fire it.
-    while (m_removedCount != 0 && m_fireDepth == 0) {
-        auto it = std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.removed; });
+    while (m_removedCount != 0 && m_frames == nullptr) {
+        auto it = std::find_if(m_slots.begin(), m_slots.end(),
+                               [](const Slot& slot) { return slot.entry->removed; });
         if (it == m_slots.end()) {
             m_removedCount = 0;
             break;
@@ -146,7 +159,6 @@ void LogicEventSet::eraseRemoved() {
         std::unique_ptr<Entry> entry = std::move(it->entry);
         m_slots.erase(it);
         --m_removedCount;
-        ++m_changes;
     }
 }
 
