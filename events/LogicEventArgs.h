@@ -23,7 +23,7 @@ class SGroupOpen;
 class SGroupInvite;
 }  // namespace pto::room
 namespace config::skill {
-class FunctionChangeColor;
+struct FunctionChangeColor;
 }  // namespace config::skill
 
 class LogicEventArgs {

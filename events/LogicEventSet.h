@@ -41,70 +41,94 @@ public:
     void FireEvent(const LogicEventArgs& args, bool flag = true);
 
     int32_t GetId() const { return m_id; }
-    std::size_t GetCallbackCount() const { return m_slots.size(); }
+    std::size_t GetCallbackCount() const { return m_slots.size() - m_removedCount; }
     // True while a fire of this set runs, nested ones included.
-    bool IsFiring() const { return m_fireDepth != 0; }
+    bool IsFiring() const { return m_frames != nullptr; }
 
 private:
+    // Entries live on the heap so that an insertion during a fire never moves the callable
+    // that is running. An entry removed during a fire is only marked: its slot stays until
+    // the outermost fire of the set ends, so removal never allocates and never destroys a
+    // running callable. A handler that leaves and rejoins during a fire has a marked slot and
+    // a live one with the same order, the live one after it.
     struct Entry {
         ILogicEventHandler* handler;
         LogicEventCallback callback;
+        bool removed = false;
     };
-    // Entries live on the heap so that neither an insertion nor a removal during a fire
-    // moves or destroys the callable that is running.
     struct Slot {
         uint64_t order;  // the handler's creation number
         std::unique_ptr<Entry> entry;
     };
 
+    // One per running fire of the set, innermost first. An insertion into the table marks
+    // every frame dirty, so its walk finds its place again. When the set is destroyed while
+    // it fires (its system torn down from inside a callback), every frame learns of it and
+    // the outermost one takes the table, so the running callables outlive their calls.
     class FireScope {
     public:
-        explicit FireScope(LogicEventSet& set) : m_set(set) { ++m_set.m_fireDepth; }
+        explicit FireScope(LogicEventSet& set) : m_set(set), m_outer(set.m_frames) { m_set.m_frames = this; }
         ~FireScope() {
-            if (--m_set.m_fireDepth == 0 && !m_set.m_retired.empty()) {
-                m_set.releaseRetired();
+            if (m_setDestroyed) [[unlikely]] {
+                delete m_orphans;  // what the set left here when it was destroyed
+                return;
+            }
+            m_set.m_frames = m_outer;
+            if (m_outer == nullptr && m_set.m_removedCount != 0) {
+                m_set.eraseRemoved();
             }
         }
         FireScope(const FireScope&) = delete;
         FireScope& operator=(const FireScope&) = delete;
 
     private:
+        friend class LogicEventSet;
+
         LogicEventSet& m_set;
+        FireScope* m_outer;
+        bool m_dirty = false;
+        bool m_setDestroyed = false;
+        std::vector<Slot>* m_orphans = nullptr;
     };
 
-    std::vector<Slot>::iterator findSlot(uint64_t order);
-    std::vector<Slot>::const_iterator findSlot(uint64_t order) const;
+    std::vector<Slot>::iterator findLive(uint64_t order);
+    std::vector<Slot>::const_iterator findLive(uint64_t order) const;
     std::size_t indexAfter(uint64_t order) const;
-    void releaseRetired();
+    void eraseRemoved();
 
-    std::vector<Slot> m_slots;  // sorted by order, one per handler
-    // Entries removed while a fire of this set runs; released when the outermost fire ends.
-    std::vector<std::unique_ptr<Entry>> m_retired;
-    uint32_t m_fireDepth = 0;
-    // Grows on every change of m_slots, so a running walk knows to find its place again.
-    uint32_t m_changes = 0;
+    std::vector<Slot> m_slots;  // sorted by order; at most one live slot per handler
+    std::size_t m_removedCount = 0;
+    FireScope* m_frames = nullptr;  // the innermost running fire
     int32_t m_id;
 };
 
 inline void LogicEventSet::FireEvent(const LogicEventArgs& args, bool /*flag*/) {
     FireScope scope(*this);
-    // Every change of the table bumps m_changes, so while it stays put the table's storage
-    // and size do too, and the walk can keep them in registers.
+    // Until the frame turns dirty the table's storage and size stay put, and the walk keeps
+    // them in registers. A removal during the fire only marks its entry.
     const Slot* slots = m_slots.data();
     std::size_t count = m_slots.size();
     std::size_t i = 0;
     while (i < count) {
-        const uint64_t order = slots[i].order;
-        const uint32_t changes = m_changes;
-        slots[i].entry->callback(args);
-        if (m_changes == changes) {
+        Entry& entry = *slots[i].entry;
+        if (entry.removed) [[unlikely]] {
             ++i;
-        } else {
-            // The next entry is found from the one just called, after it returned.
-            slots = m_slots.data();
-            count = m_slots.size();
-            i = indexAfter(order);
+            continue;
         }
+        const uint64_t order = slots[i].order;
+        entry.callback(args);
+        if (!scope.m_dirty) [[likely]] {
+            ++i;
+            continue;
+        }
+        if (scope.m_setDestroyed) {
+            return;
+        }
+        // The next entry is found from the one just called, after it returned.
+        scope.m_dirty = false;
+        slots = m_slots.data();
+        count = m_slots.size();
+        i = indexAfter(order);
     }
 }
 
@@ -131,6 +155,12 @@ public:
 private:
     friend class LogicEventSet;
 
+    void forgetLiveSet(LogicEventSet* set);
+
     std::vector<LogicEventSet*> m_eventSets;
+    // The sets that hold an entry for this handler, kept apart from the list above so that
+    // RegisterEvent and UnRegisterEvent, which change only the list, can neither make the
+    // destructor touch a freed set nor leave an entry behind it.
+    std::vector<LogicEventSet*> m_liveSets;
     uint64_t m_creationNumber;
 };

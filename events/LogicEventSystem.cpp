@@ -9,26 +9,40 @@ std::vector<LogicEventSet*> adoptSingleton(LogicEventSystem* system) {
     if (Singleton<LogicEventSystem>::ms_Singleton != nullptr) {
         engine::log("LogicEventSystem: a second event system replaces the one already running");
     }
-    Singleton<LogicEventSystem>::ms_Singleton = system;
     std::vector<LogicEventSet*> sets;
     sets.reserve(LogicEventSystem::kSetCount);
+    Singleton<LogicEventSystem>::ms_Singleton = system;
     return sets;
 }
 
 }  // namespace
 
 LogicEventSystem::LogicEventSystem() : m_allSets(adoptSingleton(this)) {
+    try {
 #define TRESK_CREATE_POINTER_SET(name) name = new LogicEventSet(*this);
-    TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_CREATE_POINTER_SET)
+        TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_CREATE_POINTER_SET)
 #undef TRESK_CREATE_POINTER_SET
+    } catch (...) {
+        // Out of memory half way: the destructor will not run, so free what was made here and
+        // leave no pointer to a system that never was.
+        deletePointerSets();
+        if (Singleton<LogicEventSystem>::ms_Singleton == this) {
+            Singleton<LogicEventSystem>::ms_Singleton = nullptr;
+        }
+        throw;
+    }
 }
 
-LogicEventSystem::~LogicEventSystem() {
+void LogicEventSystem::deletePointerSets() {
 #define TRESK_DELETE_POINTER_SET(name) \
     delete name;                       \
     name = nullptr;
     TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_DELETE_POINTER_SET)
 #undef TRESK_DELETE_POINTER_SET
+}
+
+LogicEventSystem::~LogicEventSystem() {
+    deletePointerSets();
     if (Singleton<LogicEventSystem>::ms_Singleton == this) {
         Singleton<LogicEventSystem>::ms_Singleton = nullptr;
     }

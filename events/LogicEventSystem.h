@@ -40,6 +40,8 @@ public:
 private:
     friend class LogicEventSet;
 
+    void deletePointerSets();
+
     // First member: each set appends itself here while it is being constructed.
     std::vector<LogicEventSet*> m_allSets;
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "config/skill/FunctionRecords.h"
 #include "events/LogicEventArgs.h"
 
 namespace {
@@ -81,6 +82,17 @@ TEST(LogicEventArgs, CopiesKeepTheirOwnTexts) {
     EXPECT_EQ(killKept.killerName, "killer");
     EXPECT_EQ(killKept.killedName, "killed");
     EXPECT_EQ(killKept.value2, 11);
+}
+
+// The colour record points at the colour function's config: both declarations must agree,
+// or the first file that includes both fails to build.
+TEST(LogicEventArgs, ColourRecordPointsAtItsFunctionConfig) {
+    const config::skill::FunctionChangeColor function{};
+    HeroChangeColorEventArgs args;
+    EXPECT_EQ(args.key1, -1);
+    EXPECT_EQ(args.key2, -1);
+    args.config = &function;
+    EXPECT_EQ(args.config, &function);
 }
 
 }  // namespace

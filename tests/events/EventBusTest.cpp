@@ -253,6 +253,56 @@ const Case kCases[] = {
          return first + " | " + w.fire(w.set());
      },
      "A A ~A B ~B C ~A B ~B C | B ~B C"},
+    {"a handler destroyed in a nested fire of another set",
+     [](World& w) {
+         w.add("A"), w.add("B"), w.add("C");
+         w.set().RegisterCallback(w.sub(0),
+                                  w.act("A", [&w] { w.other().FireEvent(LogicEventArgs{}, true); }));
+         w.other().RegisterCallback(w.sub(1), w.act("B", [&w] { w.subs[0].reset(); }));
+         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         std::string first = w.fire(w.set());
+         EXPECT_EQ(w.other().GetCallbackCount(), 1u);
+         return first + " | " + w.fire(w.set());
+     },
+     "A B ~B ~A C | C"},
+    {"a handler that rejoins in its own call is heard by a nested fire, once",
+     [](World& w) {
+         w.add("A"), w.add("B");
+         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] {
+             w.set().UnRegisterCallback(w.sub(0));
+             w.set().RegisterCallback(w.sub(0), w.say("A2"));
+             EXPECT_TRUE(w.set().IsRegisted(w.sub(0)));
+             EXPECT_EQ(w.set().GetCallbackCount(), 2u);
+             w.set().FireEvent(LogicEventArgs{}, true);
+         }));
+         w.set().RegisterCallback(w.sub(1), w.say("B"));
+         std::string first = w.fire(w.set());
+         EXPECT_EQ(countOf(*w.sub(0), &w.set()), 1);
+         return first + " | " + w.fire(w.set());
+     },
+     "A A2 B ~A B | A2 B"},
+    {"a set cleared from the handler's list alone still loses the handler's entry",
+     [](World& w) {
+         w.add("A"), w.add("B");
+         w.set().RegisterCallback(w.sub(0), w.say("A"));
+         w.set().RegisterCallback(w.sub(1), w.say("B"));
+         w.sub(0)->UnRegisterEvent(&w.set());  // the list forgets the set; the set does not
+         EXPECT_TRUE(w.set().IsRegisted(w.sub(0)));
+         w.subs[0].reset();
+         return w.fire(w.set());
+     },
+     "B"},
+    {"a set added to the handler's list alone is never touched after the system is gone",
+     [](World& w) {
+         Sub& a = w.add("A");
+         a.RegisterEvent(&w.set());
+         a.RegisterEvent(&w.other());
+         EXPECT_FALSE(w.set().IsRegisted(&a));
+         w.system.reset();
+         w.subs.clear();  // must not look into the freed sets
+         return std::string();
+     },
+     ""},
     {"an empty callback is refused with a log line",
      [](World& w) {
          CapturedLog log;
@@ -292,6 +342,36 @@ const Case kCases[] = {
          return first + " | " + w.fire(w.set());
      },
      "A B | A C"},
+    {"destroying the system from inside a callback ends the fire",
+     [](World& w) {
+         w.add("A"), w.add("B");
+         LogicEventSet& set = w.other();
+         set.RegisterCallback(w.sub(0), w.act("A", [&w] { w.system.reset(); }));
+         set.RegisterCallback(w.sub(1), w.say("B"));
+         w.trace.clear();
+         set.FireEvent(LogicEventArgs{}, true);
+         EXPECT_EQ(countOf(*w.sub(0), nullptr), 1);
+         return w.joined();
+     },
+     "A ~A"},
+    {"destroying the system in a nested fire keeps every running callable alive",
+     [](World& w) {
+         w.add("A"), w.add("B"), w.add("C");
+         auto once = std::make_shared<bool>(false);
+         LogicEventSet& set = w.set();
+         set.RegisterCallback(w.sub(0), w.act("A", [&set, once] {
+             if (!*once) {
+                 *once = true;
+                 set.FireEvent(LogicEventArgs{}, true);
+             }
+         }));
+         set.RegisterCallback(w.sub(1), w.act("B", [&w] { w.system.reset(); }));
+         set.RegisterCallback(w.sub(2), w.say("C"));
+         w.trace.clear();
+         set.FireEvent(LogicEventArgs{}, true);
+         return w.joined();
+     },
+     "A A ~A B ~B ~A"},
     {"destroying the system detaches the handlers still registered",
      [](World& w) {
          Sub& a = w.add("A");
