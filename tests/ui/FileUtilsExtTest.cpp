@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,6 +84,25 @@ TEST(FileUtilsExt, FailedCopyKeepsTheOldDestination) {
     EXPECT_FALSE(FileUtilsExt::getInstance()->CopyFile("src.bin", (root.root / "ro/dst.bin").string()));
     fs::permissions(root.root / "ro", fs::perms::owner_all);
     EXPECT_EQ(readAll(root.root / "ro/dst.bin"), "old");
+}
+
+// A short write (the file-size limit binds root too) fails the copy and keeps the old file.
+TEST(FileUtilsExt, ShortWriteFailsTheCopyAndKeepsTheOldDestination) {
+    ScratchRoot root;
+    root.write("src.bin", std::string(8192, 'n'));
+    root.write("dst.bin", "old");
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    configtest::LogCapture log;
+    const bool copied = FileUtilsExt::getInstance()->CopyFile("src.bin", (root.root / "dst.bin").string());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(readAll(root.root / "dst.bin"), "old");
 }
 
 TEST(FileUtilsExt, Md5Text) {
