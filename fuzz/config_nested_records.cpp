@@ -14,23 +14,12 @@
 #include "config/petfight/PveStageRecords.h"
 #include "config/task/TaskRecords.h"
 #include "engine/base/Log.h"
+#include "fuzz/FuzzSupport.h"
 
-namespace {
-
-unsigned char* copyOf(const uint8_t* data, size_t size) {
-    auto* buf = new unsigned char[size == 0 ? 1 : size];
-    if (size) std::memcpy(buf, data, size);
-    return buf;
-}
-
-}  // namespace
+using fuzzsupport::copyOf;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLogs();
     if (size > (1u << 20)) return 0;
     namespace x = zeph::xconf;
     using namespace config;

@@ -10,23 +10,12 @@
 #include "config/common/CommonRecords.h"
 #include "config/item/ItemRecords.h"
 #include "engine/base/Log.h"
+#include "fuzz/FuzzSupport.h"
 
-namespace {
-
-unsigned char* copyOf(const uint8_t* data, size_t size) {
-    auto* buf = new unsigned char[size == 0 ? 1 : size];
-    if (size) std::memcpy(buf, data, size);
-    return buf;
-}
-
-}  // namespace
+using fuzzsupport::copyOf;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLogs();
     if (size > (1u << 20)) return 0;
     using namespace config::common;
     namespace x = zeph::xconf;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "net/enet/Enet.h"
 #include "net/enet/EnetWire.h"
 
@@ -40,7 +41,7 @@ enet_uint32 clockSource(void*) { return fuzzClock; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
-        engine::setLogSink([](const std::string&) {});
+        fuzzsupport::quietLogs();
         enet_time_set_source(clockSource, nullptr);
         return true;
     }();

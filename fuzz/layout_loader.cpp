@@ -8,13 +8,10 @@
 #include "engine/Ref.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLogs();
     std::string json(reinterpret_cast<const char*>(data), size);
     if (engine::Node* root = engine::LayoutLoader::createNodeFromString(json, "fuzz")) {
         root->dumpTree();

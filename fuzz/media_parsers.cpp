@@ -7,14 +7,11 @@
 #include "engine/host/HostBridge.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/media/Texture.h"
+#include "fuzz/FuzzSupport.h"
 
 // The first byte picks the reader: audio bank, picture header, JNI signature and text, sheet rectangle.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLogs();
     if (size == 0) return 0;
     std::string in(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 4) {

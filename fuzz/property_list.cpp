@@ -4,13 +4,10 @@
 
 #include "engine/Value.h"
 #include "engine/base/Log.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLogs();
     std::string xml(reinterpret_cast<const char*>(data), size);
     engine::ValueMap m = engine::PropertyList::getValueMapFromString(xml);
     for (const auto& [k, v] : m) (void)v.asString();

@@ -5,13 +5,10 @@
 #include "engine/Ref.h"
 #include "engine/base/Log.h"
 #include "engine/ui/RichText.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLogs();
     std::string xml(reinterpret_cast<const char*>(data), size);
     if (auto* rt = engine::ui::RichText::createWithXML(xml)) {
         rt->ignoreContentAdaptWithSize(false);

@@ -6,16 +6,13 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "net/ini/UrlTemplate.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/TextFormatUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLogs();
     if (size < 2 || size > 4096) return 0;
     const unsigned start = data[0] % 16;
     const unsigned limit = data[1] % 32;
