@@ -77,9 +77,7 @@ TEST(EnetLoop, TwoLoopsDeliverInOrderAndWakeUpSendsAtOnce) {
     Collected atServer, atClient;
     ENetLoopOptions so = options(server, &atServer);
     ENetLoop* serverLoop = enet_loop_create(&so);
-    // A service tick far longer than the bound below: only the wake-up can send in time, with
-    // room left for a loaded sanitizer run.
-    ENetLoopOptions co = options(client, &atClient, 0, 20000);
+    ENetLoopOptions co = options(client, &atClient, 0, 1000);  // slow service: sends ride the wake-up
     ENetLoop* clientLoop = enet_loop_create(&co);
     EXPECT_EQ(enet_loop_timer_create(serverLoop, nullptr), -1) << "no slots besides the service timer";
 
@@ -116,7 +114,7 @@ TEST(EnetLoop, TwoLoopsDeliverInOrderAndWakeUpSendsAtOnce) {
         ASSERT_NE(enet_host_connect(client, &to, 4, 42), nullptr);
     }
     enet_loop_wakeup_s(clientLoop);
-    auto deadline = Clock::now() + std::chrono::seconds(15);
+    auto deadline = Clock::now() + std::chrono::seconds(10);
     ASSERT_TRUE(waitFor(atServer, deadline, [&] { return atServer.connects == 1; }));
     ASSERT_TRUE(waitFor(atClient, deadline, [&] { return atClient.connects == 1; }));
 
@@ -136,7 +134,7 @@ TEST(EnetLoop, TwoLoopsDeliverInOrderAndWakeUpSendsAtOnce) {
         std::lock_guard<std::mutex> a(atServer.m);
         EXPECT_EQ(atServer.received, expected);
     }
-    EXPECT_LT(took, std::chrono::seconds(10)) << "sent on the wake-up, not on the 20 s service tick";
+    EXPECT_LT(took, std::chrono::milliseconds(900)) << "sent on the wake-up, not on the 1 s service tick";
 
     clientStop = true;
     enet_loop_wakeup_s(clientLoop);
