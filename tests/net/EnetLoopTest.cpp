@@ -81,18 +81,22 @@ TEST(EnetLoop, TwoLoopsDeliverInOrderAndWakeUpSendsAtOnce) {
     ENetLoop* clientLoop = enet_loop_create(&co);
     EXPECT_EQ(enet_loop_timer_create(serverLoop, nullptr), -1) << "no slots besides the service timer";
 
+    // Connect before the network thread owns the client host; afterwards only that thread
+    // touches it. (A lock held for each whole pass would starve another thread waiting on it:
+    // the loop takes it back the moment it lets go.)
+    ENetAddress to = loopback(enet_address_port(server->address));
+    ASSERT_NE(enet_host_connect(client, &to, 4, 42), nullptr);
+
     std::atomic<bool> stop{false};
     std::thread serverThread([&] {
         while (!stop) enet_loop_run_s(serverLoop);
     });
 
-    std::mutex transport;  // held by the network thread for each whole pass
-    std::mutex queue;      // guards only the outbox, as other threads queue and wake the loop
+    std::mutex queue;  // guards only the outbox, as other threads queue and wake the loop
     std::vector<std::string> outbox;
     std::atomic<bool> clientStop{false};
     std::thread clientThread([&] {
         while (!clientStop) {
-            std::lock_guard<std::mutex> lock(transport);
             {
                 std::lock_guard<std::mutex> q(queue);
                 std::lock_guard<std::mutex> c(atClient.m);
@@ -108,33 +112,31 @@ TEST(EnetLoop, TwoLoopsDeliverInOrderAndWakeUpSendsAtOnce) {
         enet_loop_flush(clientLoop);
     });
 
-    ENetAddress to = loopback(enet_address_port(server->address));
-    {
-        std::lock_guard<std::mutex> lock(transport);
-        ASSERT_NE(enet_host_connect(client, &to, 4, 42), nullptr);
-    }
     enet_loop_wakeup_s(clientLoop);
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    ASSERT_TRUE(waitFor(atServer, deadline, [&] { return atServer.connects == 1; }));
-    ASSERT_TRUE(waitFor(atClient, deadline, [&] { return atClient.connects == 1; }));
+    // Checked inside a lambda so that a failure still reaches the joins below.
+    [&] {
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        ASSERT_TRUE(waitFor(atServer, deadline, [&] { return atServer.connects == 1; }));
+        ASSERT_TRUE(waitFor(atClient, deadline, [&] { return atClient.connects == 1; }));
 
-    std::vector<std::string> expected;
-    auto start = Clock::now();
-    for (int i = 0; i < 50; ++i) {
-        expected.push_back("frame " + std::to_string(i));
-        {
-            std::lock_guard<std::mutex> lock(queue);
-            outbox.push_back(expected.back());
+        std::vector<std::string> expected;
+        auto start = Clock::now();
+        for (int i = 0; i < 50; ++i) {
+            expected.push_back("frame " + std::to_string(i));
+            {
+                std::lock_guard<std::mutex> lock(queue);
+                outbox.push_back(expected.back());
+            }
+            enet_loop_wakeup_s(clientLoop);
         }
-        enet_loop_wakeup_s(clientLoop);
-    }
-    ASSERT_TRUE(waitFor(atServer, deadline, [&] { return atServer.received.size() == expected.size(); }));
-    auto took = Clock::now() - start;
-    {
-        std::lock_guard<std::mutex> a(atServer.m);
-        EXPECT_EQ(atServer.received, expected);
-    }
-    EXPECT_LT(took, std::chrono::milliseconds(900)) << "sent on the wake-up, not on the 1 s service tick";
+        ASSERT_TRUE(waitFor(atServer, deadline, [&] { return atServer.received.size() == expected.size(); }));
+        auto took = Clock::now() - start;
+        {
+            std::lock_guard<std::mutex> a(atServer.m);
+            EXPECT_EQ(atServer.received, expected);
+        }
+        EXPECT_LT(took, std::chrono::milliseconds(900)) << "sent on the wake-up, not on the 1 s service tick";
+    }();
 
     clientStop = true;
     enet_loop_wakeup_s(clientLoop);
