@@ -74,10 +74,17 @@ public:
         cv_.notify_all();
     }
 
-    // Waits (bounded) until pred holds under the watcher's lock.
+    // Waits (bounded) until pred holds under the watcher's lock. The looper sets `disposed`
+    // after the close callback, with no notification of its own, so the predicate is also
+    // looked at again every few milliseconds rather than only when a callback notifies.
     bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = kWait) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         std::unique_lock<std::mutex> lock(mutex_);
-        return cv_.wait_for(lock, limit, pred);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            cv_.wait_for(lock, std::chrono::milliseconds(5));
+        }
+        return true;
     }
     template <class F>
     auto locked(F f) {
