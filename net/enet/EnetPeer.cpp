@@ -519,6 +519,11 @@ ENetIncomingCommand* enet_peer_queue_incoming_command(ENetPeer* peer, const ENet
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
             enet_peer_dispatch_incoming_reliable_commands(peer, channel);
             break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            // The fragment handler dispatches once its fragment is stored: a dispatch here
+            // drops a start command older than a pending one, and the caller would write
+            // into freed memory.
+            break;
         default:
             enet_peer_dispatch_incoming_unreliable_commands(peer, channel);
             break;

@@ -543,14 +543,16 @@ int handleSendUnreliableFragment(ENetHost* host, ENetPeer* peer, const ENetProto
             break;
         }
     }
+    bool created = false;
     if (startCommand == nullptr) {
         startCommand = enet_peer_queue_incoming_command(peer, command, nullptr, totalLength,
                                                         ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT, fragmentCount);
         if (startCommand == nullptr) return -1;
+        created = true;  // not dispatched yet: that waits until its first fragment is in
     }
     if ((startCommand->fragments[fragmentNumber / 32] & (1u << (fragmentNumber % 32))) == 0) {
         storeFragment(startCommand, fragmentNumber, fragmentOffset, fragmentLength, commandData);
-        if (startCommand->fragmentsRemaining <= 0)
+        if (created || startCommand->fragmentsRemaining <= 0)
             enet_peer_dispatch_incoming_unreliable_commands(peer, channel);
     }
     return 0;

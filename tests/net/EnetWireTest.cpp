@@ -632,6 +632,39 @@ TEST_F(EnetWire, AbandonedUnreliableFragmentReleasesItsWaitingData) {
     EXPECT_EQ(serverPeer->totalWaitingData, 0u) << "the dropped half no longer counts";
 }
 
+TEST_F(EnetWire, AnUnreliableFragmentOlderThanPendingOnesIsDroppedSafely) {
+    create(plain(), plain());
+    connect();
+    step();
+    step();
+    // Two-fragment unreliable packets on channel 1, halves of 4 bytes.
+    auto half = [&](enet_uint16 unrel, enet_uint32 number, char fill) {
+        std::vector<enet_uint8> d = header(false);
+        ENetProtocol f = enet_command_make(0x0C, 1);
+        enet_put16(f.bytes + 2, 0);
+        enet_put16(f.bytes + 4, unrel);
+        enet_put16(f.bytes + 6, 4);
+        enet_put32(f.bytes + 8, 2);
+        enet_put32(f.bytes + 12, number);
+        enet_put32(f.bytes + 16, 8);
+        enet_put32(f.bytes + 20, number * 4);
+        appendCommand(d, f, 24, std::string(4, fill));
+        seal(d, false);
+        inject(d);
+    };
+    half(512, 0, 'a');
+    half(34, 0, 'b');
+    // Older than two pending packets: dropped as soon as it is queued, each half again.
+    half(2, 0, 'x');
+    half(2, 1, 'y');
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_EQ(serverPeer->totalWaitingData, 16u) << "only packets 34 and 512 wait";
+    half(34, 1, 'c');
+    half(512, 1, 'd');
+    EXPECT_EQ(server.received(), (std::vector<std::string>{"bbbbcccc", "aaaadddd"}));
+    EXPECT_EQ(serverPeer->totalWaitingData, 0u);
+}
+
 TEST_F(EnetWire, UnsequencedDuplicatesFilteredOnlyOutsideBareMode) {
     for (bool bare : {false, true}) {
         SCOPED_TRACE(bare);
