@@ -122,9 +122,13 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, Asyn
     }
     loadingFiles_.insert(file);
     AsyncTasks::getInstance().post([this, file, cb = std::move(callback)] {
-        if (!loadingFiles_.count(file)) return;  // cleared meanwhile
-        loadingFiles_.erase(file);
-        bool ok = addArmatureFileInfo(file);
+        // Every request is answered: a second request for the same file finds it loaded by the
+        // first, and one whose load was dropped (the file removed or the data cleared) fails.
+        bool ok = isArmatureInfoLoaded(file);
+        if (!ok && loadingFiles_.count(file)) {
+            loadingFiles_.erase(file);
+            ok = addArmatureFileInfo(file);
+        }
         if (cb) cb(ok ? 1.f : 0.f);
     });
 }

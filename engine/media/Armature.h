@@ -50,7 +50,8 @@ public:
 
     // False (with a log line) for a missing or unreadable file; a loaded file loads once.
     bool addArmatureFileInfo(const std::string& file);
-    // Loads on the next pump of the async tasks, then calls back with 1 (0 when it failed).
+    // Loads on the next pump of the async tasks, then calls back with 1 (0 when it failed, or
+    // when the file was removed or the data cleared before the load ran).
     void addArmatureFileInfoAsync(const std::string& file, AsyncCallback callback);
     bool isArmatureInfoLoaded(const std::string& file) const { return loadedFiles_.count(file) != 0; }
     bool isLoadingArmatureInfoAsync(const std::string& file) const { return loadingFiles_.count(file) != 0; }

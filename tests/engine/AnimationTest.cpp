@@ -145,6 +145,24 @@ TEST_F(ArmatureTest, SyncAndAsyncLoads) {
     EXPECT_TRUE(m.isArmatureInfoLoaded("Armature/hero.json"));
     EXPECT_FALSE(m.isArmatureInfoLoaded("Armature/none.json"));
 
+    // Every request is answered, also a second one for a file already loading and one whose
+    // load was dropped by removing the file's data.
+    done.clear();
+    m.removeArmatureFileInfo("Armature/hero.json");
+    m.addArmatureFileInfoAsync("Armature/hero.json", [&](float p) { done.push_back(p); });
+    m.addArmatureFileInfoAsync("Armature/hero.json", [&](float p) { done.push_back(p + 10.f); });
+    AsyncTasks::getInstance().pump();
+    EXPECT_EQ(done, (std::vector<float>{1.f, 11.f}));
+    done.clear();
+    m.removeArmatureFileInfo("Armature/hero.json");
+    m.addArmatureFileInfoAsync("Armature/hero.json", [&](float p) { done.push_back(p); });
+    m.removeArmatureFileInfo("Armature/hero.json");
+    AsyncTasks::getInstance().pump();
+    EXPECT_EQ(done, (std::vector<float>{0.f}));
+    EXPECT_FALSE(m.isLoadingArmatureInfoAsync("Armature/hero.json"));
+    EXPECT_FALSE(m.isArmatureInfoLoaded("Armature/hero.json"));
+    ASSERT_TRUE(m.addArmatureFileInfo("Armature/hero.json"));
+
     Armature* a = Armature::create("hero", true);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->isSkinRenderMode());
