@@ -248,15 +248,19 @@ void SkeletonAnimation::stepTrack(int index, float dt) {
         }
     } else {
         // Walk the passes through the animation that this step covers; a step spanning more
-        // than kMaxPasses passes reports only its last ones.
-        constexpr float kMaxPasses = 64.f;
-        float passStart = std::floor(from / d) * d;
-        if (e->loop && (to - passStart) / d > kMaxPasses) {
-            passStart = std::floor(to / d) * d - (kMaxPasses - 1.f) * d;
-            from = passStart;
+        // than kMaxPasses passes reports only its last ones. Passes are counted in double and
+        // the walk is bounded by that count: once the track time is large against the duration,
+        // a float pass start plus one duration rounds back to itself.
+        constexpr int kMaxPasses = 64;
+        double pass = std::floor(double(from) / d);
+        if (e->loop && double(to) / d - pass > kMaxPasses) {
+            pass = std::floor(double(to) / d) - (kMaxPasses - 1);
+            from = float(pass * d);
         }
         const auto& events = findAnimation(e->animation)->events;
-        while (passStart < to) {
+        for (int walked = 0; walked <= kMaxPasses; ++walked, pass += 1.0) {
+            float passStart = float(pass * d);
+            if (!(passStart < to)) break;
             if (!e->loop && passStart >= d) break;
             for (const auto& ev : events) {
                 float at = passStart + ev.time;
@@ -272,7 +276,6 @@ void SkeletonAnimation::stepTrack(int index, float dt) {
                 fireComplete(e);
                 if (!stillCurrent()) return;
             }
-            passStart = passEnd;
         }
     }
 

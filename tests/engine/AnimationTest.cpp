@@ -283,6 +283,25 @@ TEST_F(SkeletonTest, HugeOrBadStepsStayBounded) {
     EXPECT_GE(completes, 63);
     EXPECT_LE(completes, 64);
     frames(1, 1e9f);  // past float precision: must still return
+    // Steps and durations where a float pass start plus one duration rounds back to itself:
+    // the step ends, reporting no more than the last passes. (A duration below the float
+    // spacing of the track time cannot be told apart from no pass at all.)
+    struct Case {
+        const char* animation;
+        float step;
+        int minPasses;
+    };
+    for (const Case& c : {Case{"star_glow", 2e7f, 1}, Case{"flicker", 0.1f, 0}, Case{"flicker", 3.f, 0}}) {
+        auto* other = star();
+        scene->addChild(other);
+        other->setAnimation(0, c.animation, true);
+        int passes = 0;
+        other->setCompleteListener([&](TrackEntry*) { ++passes; });
+        other->update(c.step);
+        EXPECT_GE(passes, c.minPasses) << c.animation << " " << c.step;
+        EXPECT_LE(passes, 65) << c.animation << " " << c.step;
+        other->removeFromParent();
+    }
     float t = s->getCurrent(0)->trackTime;
     frames(1, std::nanf(""));
     frames(1, -1.f);
