@@ -151,6 +151,7 @@ TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, 
     auto e = makeEntry(track, name, loop);
     if (!e) return nullptr;
     TrackEntry* raw = e.get();
+    RefPtr<SkeletonAnimation> keep(this);  // an end listener may remove this skeleton
     Track& t = tracks_[track];
     while (!t.queue.empty()) {
         ended_.push_back(std::move(t.queue.front()));
@@ -182,6 +183,7 @@ TrackEntry* SkeletonAnimation::getCurrent(int track) const {
 }
 
 void SkeletonAnimation::clearTracks() {
+    RefPtr<SkeletonAnimation> keep(this);  // an end listener may remove this skeleton
     std::vector<int> ids;
     for (const auto& [i, t] : tracks_) ids.push_back(i);
     for (int i : ids) clearTrack(i);
@@ -190,6 +192,7 @@ void SkeletonAnimation::clearTracks() {
 void SkeletonAnimation::clearTrack(int track) {
     auto it = tracks_.find(track);
     if (it == tracks_.end()) return;
+    RefPtr<SkeletonAnimation> keep(this);  // an end listener may remove this skeleton
     Track& t = it->second;
     while (!t.queue.empty()) {
         ended_.push_back(std::move(t.queue.front()));

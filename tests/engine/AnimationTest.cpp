@@ -98,6 +98,32 @@ TEST_F(SkeletonTest, ListenersMayReplaceTheAnimation) {
     EXPECT_EQ(calls, expect);
 }
 
+TEST_F(SkeletonTest, EndListenersMayRemoveTheirSkeleton) {
+    // An end listener that takes the skeleton off the scene (its last reference) while the
+    // skeleton is replacing or clearing what it plays.
+    using Change = void (*)(SkeletonAnimation*);
+    for (Change change :
+         {+[](SkeletonAnimation* s) { s->setAnimation(0, "star_black", false); },
+          +[](SkeletonAnimation* s) { s->clearTrack(0); }, +[](SkeletonAnimation* s) { s->clearTracks(); }}) {
+        auto* scene = startScene();
+        auto* s = star();
+        scene->addChild(s);
+        s->setAnimation(0, "star_glow", true);
+        s->addAnimation(0, "star_black", false);
+        s->setAnimation(1, "star_black", true);
+        frames(1, 0.1f);  // the pool lets go: the scene holds the only reference
+        ASSERT_EQ(s->getReferenceCount(), 1u);
+        int ends = 0;
+        s->setEndListener([&ends, s](TrackEntry*) {
+            ++ends;
+            if (s->getParent()) s->removeFromParent();
+        });
+        change(s);
+        EXPECT_GE(ends, 1);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+    }
+}
+
 TEST_F(SkeletonTest, SlotPicturesFromSpriteFrames) {
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("Media/icons.plist"));
     auto* s = star();
