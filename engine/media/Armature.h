@@ -137,6 +137,9 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool complete_ = false;
+    // Counts play, stop and position changes, so that an update notices a callback's change
+    // even when it replays the same movement.
+    unsigned changes_ = 0;
     MovementCallback onMovement_;
     FrameCallback onFrame_;
 };

@@ -235,6 +235,33 @@ TEST_F(ArmatureTest, PlayCompletesAndReportsFrames) {
     EXPECT_FALSE(a->getAnimation()->isLooping());
 }
 
+TEST_F(ArmatureTest, CallbacksMayRestartOrMoveTheMovement) {
+    ASSERT_TRUE(ArmatureDataManager::getInstance().addArmatureFileInfo("Armature/hero.json"));
+    auto* scene = startScene();
+    Armature* a = Armature::create("hero");
+    scene->addChild(a);
+    auto* anim = a->getAnimation();
+    // The hit at frame 6 restarts the attack: the step ends there, at the start.
+    int hits = 0;
+    anim->setFrameEventCallFunc([&](Bone*, const std::string&, int, int) {
+        if (++hits == 1) anim->play("attack1_0");
+    });
+    anim->play("attack1_0");
+    frames(1, 0.3f);  // 9 frames
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(anim->getCurrentFrame(), 0.f);
+    EXPECT_FALSE(anim->isComplete());
+    // A loop's end that moves the playback to frame 10 of the same movement.
+    anim->setFrameEventCallFunc(nullptr);
+    anim->setMovementEventCallFunc(
+        [&](Armature*, ArmatureAnimation::MovementEventType t, const std::string&) {
+            if (t == ArmatureAnimation::MovementEventType::LoopComplete) anim->gotoAndPlay(10);
+        });
+    anim->play("stand_0", 0, 1);
+    frames(1, 1.1f);  // 33 frames: one loop, then 3 more
+    EXPECT_EQ(anim->getCurrentFrameIndex(), 10);
+}
+
 TEST_F(ArmatureTest, ProgressSurvivesAReplay) {
     ASSERT_TRUE(ArmatureDataManager::getInstance().addArmatureFileInfo("Armature/hero.json"));
     auto* scene = startScene();
