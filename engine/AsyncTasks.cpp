@@ -15,12 +15,24 @@ void AsyncTasks::post(std::function<void()> task) {
 
 size_t AsyncTasks::pump() {
     std::vector<std::function<void()>> run;
+    unsigned long long clears;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         run.swap(tasks_);
+        clears = clears_;
     }
-    for (auto& t : run) t();
-    return run.size();
+    size_t ran = 0;
+    for (auto& t : run) {
+        {
+            // A task may clear the queue (an engine reset); the ones after it belong to owners
+            // that may be gone.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (clears_ != clears) break;
+        }
+        t();
+        ++ran;
+    }
+    return ran;
 }
 
 size_t AsyncTasks::pendingCount() const {
@@ -32,6 +44,7 @@ void AsyncTasks::clear() {
     std::vector<std::function<void()>> drop;
     std::lock_guard<std::mutex> lock(mutex_);
     drop.swap(tasks_);
+    ++clears_;
 }
 
 }  // namespace engine

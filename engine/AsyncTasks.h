@@ -15,15 +15,17 @@ public:
 
     void post(std::function<void()> task);
     // Runs the tasks queued before this call, in order; tasks they queue wait for the next pump.
+    // Returns how many ran.
     size_t pump();
     size_t pendingCount() const;
-    // Drops queued tasks without running them.
+    // Drops queued tasks without running them, also those a running pump has not reached yet.
     void clear();
 
 private:
     AsyncTasks() = default;
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
+    unsigned long long clears_ = 0;  // a pump stops when this moves
 };
 
 }  // namespace engine

@@ -122,9 +122,13 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, Asyn
     }
     loadingFiles_.insert(file);
     AsyncTasks::getInstance().post([this, file, cb = std::move(callback)] {
-        if (!loadingFiles_.count(file)) return;  // cleared meanwhile
-        loadingFiles_.erase(file);
-        bool ok = addArmatureFileInfo(file);
+        // Every request is answered: a second request for the same file finds it loaded by the
+        // first, and one whose load was dropped (the file removed or the data cleared) fails.
+        bool ok = isArmatureInfoLoaded(file);
+        if (!ok && loadingFiles_.count(file)) {
+            loadingFiles_.erase(file);
+            ok = addArmatureFileInfo(file);
+        }
         if (cb) cb(ok ? 1.f : 0.f);
     });
 }
@@ -189,6 +193,7 @@ void ArmatureAnimation::play(const std::string& name, int blendFrames, int loop)
     playing_ = true;
     paused_ = false;
     complete_ = false;
+    ++changes_;
     if (onMovement_) {
         auto cb = onMovement_;
         cb(owner_, MovementEventType::Start, name);
@@ -207,11 +212,13 @@ void ArmatureAnimation::playWithIndex(int index, int blendFrames, int loop) {
 void ArmatureAnimation::stop() {
     playing_ = false;
     paused_ = false;
+    ++changes_;
 }
 
 void ArmatureAnimation::setPosition(float pos) {
     float maxPos = static_cast<float>(frames_);
     position_ = std::clamp(pos, 0.f, maxPos);
+    ++changes_;
 }
 
 int ArmatureAnimation::getCurrentFrameIndex() const {
@@ -256,9 +263,11 @@ void ArmatureAnimation::update(float dt) {
     float advance = dt * d->frameRate * speed_;
     if (!std::isfinite(advance) || advance <= 0.f) return;
     std::string movement = movement_;
+    const unsigned changes = changes_;
     float from = position_;
     float to = from + advance;
-    auto same = [&] { return movement_ == movement && playing_; };
+    // A callback that played, stopped or moved the playback ends this step.
+    auto same = [&] { return changes_ == changes; };
     // A copy: callbacks may drop the armature data.
     const std::vector<std::pair<int, std::string>> events = m->frameEvents;
     auto frameEvents = [&](float a, float b, int offset) {

@@ -50,7 +50,8 @@ public:
 
     // False (with a log line) for a missing or unreadable file; a loaded file loads once.
     bool addArmatureFileInfo(const std::string& file);
-    // Loads on the next pump of the async tasks, then calls back with 1 (0 when it failed).
+    // Loads on the next pump of the async tasks, then calls back with 1 (0 when it failed, or
+    // when the file was removed or the data cleared before the load ran).
     void addArmatureFileInfoAsync(const std::string& file, AsyncCallback callback);
     bool isArmatureInfoLoaded(const std::string& file) const { return loadedFiles_.count(file) != 0; }
     bool isLoadingArmatureInfoAsync(const std::string& file) const { return loadingFiles_.count(file) != 0; }
@@ -136,6 +137,9 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool complete_ = false;
+    // Counts play, stop and position changes, so that an update notices a callback's change
+    // even when it replays the same movement.
+    unsigned changes_ = 0;
     MovementCallback onMovement_;
     FrameCallback onFrame_;
 };

@@ -151,6 +151,7 @@ TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, 
     auto e = makeEntry(track, name, loop);
     if (!e) return nullptr;
     TrackEntry* raw = e.get();
+    RefPtr<SkeletonAnimation> keep(this);  // an end listener may remove this skeleton
     Track& t = tracks_[track];
     while (!t.queue.empty()) {
         ended_.push_back(std::move(t.queue.front()));
@@ -182,6 +183,7 @@ TrackEntry* SkeletonAnimation::getCurrent(int track) const {
 }
 
 void SkeletonAnimation::clearTracks() {
+    RefPtr<SkeletonAnimation> keep(this);  // an end listener may remove this skeleton
     std::vector<int> ids;
     for (const auto& [i, t] : tracks_) ids.push_back(i);
     for (int i : ids) clearTrack(i);
@@ -190,6 +192,7 @@ void SkeletonAnimation::clearTracks() {
 void SkeletonAnimation::clearTrack(int track) {
     auto it = tracks_.find(track);
     if (it == tracks_.end()) return;
+    RefPtr<SkeletonAnimation> keep(this);  // an end listener may remove this skeleton
     Track& t = it->second;
     while (!t.queue.empty()) {
         ended_.push_back(std::move(t.queue.front()));
@@ -248,15 +251,19 @@ void SkeletonAnimation::stepTrack(int index, float dt) {
         }
     } else {
         // Walk the passes through the animation that this step covers; a step spanning more
-        // than kMaxPasses passes reports only its last ones.
-        constexpr float kMaxPasses = 64.f;
-        float passStart = std::floor(from / d) * d;
-        if (e->loop && (to - passStart) / d > kMaxPasses) {
-            passStart = std::floor(to / d) * d - (kMaxPasses - 1.f) * d;
-            from = passStart;
+        // than kMaxPasses passes reports only its last ones. Passes are counted in double and
+        // the walk is bounded by that count: once the track time is large against the duration,
+        // a float pass start plus one duration rounds back to itself.
+        constexpr int kMaxPasses = 64;
+        double pass = std::floor(double(from) / d);
+        if (e->loop && double(to) / d - pass > kMaxPasses) {
+            pass = std::floor(double(to) / d) - (kMaxPasses - 1);
+            from = float(pass * d);
         }
         const auto& events = findAnimation(e->animation)->events;
-        while (passStart < to) {
+        for (int walked = 0; walked <= kMaxPasses; ++walked, pass += 1.0) {
+            float passStart = float(pass * d);
+            if (!(passStart < to)) break;
             if (!e->loop && passStart >= d) break;
             for (const auto& ev : events) {
                 float at = passStart + ev.time;
@@ -272,7 +279,6 @@ void SkeletonAnimation::stepTrack(int index, float dt) {
                 fireComplete(e);
                 if (!stillCurrent()) return;
             }
-            passStart = passEnd;
         }
     }
 

@@ -98,6 +98,32 @@ TEST_F(SkeletonTest, ListenersMayReplaceTheAnimation) {
     EXPECT_EQ(calls, expect);
 }
 
+TEST_F(SkeletonTest, EndListenersMayRemoveTheirSkeleton) {
+    // An end listener that takes the skeleton off the scene (its last reference) while the
+    // skeleton is replacing or clearing what it plays.
+    using Change = void (*)(SkeletonAnimation*);
+    for (Change change :
+         {+[](SkeletonAnimation* s) { s->setAnimation(0, "star_black", false); },
+          +[](SkeletonAnimation* s) { s->clearTrack(0); }, +[](SkeletonAnimation* s) { s->clearTracks(); }}) {
+        auto* scene = startScene();
+        auto* s = star();
+        scene->addChild(s);
+        s->setAnimation(0, "star_glow", true);
+        s->addAnimation(0, "star_black", false);
+        s->setAnimation(1, "star_black", true);
+        frames(1, 0.1f);  // the pool lets go: the scene holds the only reference
+        ASSERT_EQ(s->getReferenceCount(), 1u);
+        int ends = 0;
+        s->setEndListener([&ends, s](TrackEntry*) {
+            ++ends;
+            if (s->getParent()) s->removeFromParent();
+        });
+        change(s);
+        EXPECT_GE(ends, 1);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+    }
+}
+
 TEST_F(SkeletonTest, SlotPicturesFromSpriteFrames) {
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("Media/icons.plist"));
     auto* s = star();
@@ -145,6 +171,24 @@ TEST_F(ArmatureTest, SyncAndAsyncLoads) {
     EXPECT_TRUE(m.isArmatureInfoLoaded("Armature/hero.json"));
     EXPECT_FALSE(m.isArmatureInfoLoaded("Armature/none.json"));
 
+    // Every request is answered, also a second one for a file already loading and one whose
+    // load was dropped by removing the file's data.
+    done.clear();
+    m.removeArmatureFileInfo("Armature/hero.json");
+    m.addArmatureFileInfoAsync("Armature/hero.json", [&](float p) { done.push_back(p); });
+    m.addArmatureFileInfoAsync("Armature/hero.json", [&](float p) { done.push_back(p + 10.f); });
+    AsyncTasks::getInstance().pump();
+    EXPECT_EQ(done, (std::vector<float>{1.f, 11.f}));
+    done.clear();
+    m.removeArmatureFileInfo("Armature/hero.json");
+    m.addArmatureFileInfoAsync("Armature/hero.json", [&](float p) { done.push_back(p); });
+    m.removeArmatureFileInfo("Armature/hero.json");
+    AsyncTasks::getInstance().pump();
+    EXPECT_EQ(done, (std::vector<float>{0.f}));
+    EXPECT_FALSE(m.isLoadingArmatureInfoAsync("Armature/hero.json"));
+    EXPECT_FALSE(m.isArmatureInfoLoaded("Armature/hero.json"));
+    ASSERT_TRUE(m.addArmatureFileInfo("Armature/hero.json"));
+
     Armature* a = Armature::create("hero", true);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->isSkinRenderMode());
@@ -189,6 +233,33 @@ TEST_F(ArmatureTest, PlayCompletesAndReportsFrames) {
     EXPECT_EQ(a->getAnimation()->getLastBlendFrames(), 4);
     a->getAnimation()->play("stand_0", -1, 0);
     EXPECT_FALSE(a->getAnimation()->isLooping());
+}
+
+TEST_F(ArmatureTest, CallbacksMayRestartOrMoveTheMovement) {
+    ASSERT_TRUE(ArmatureDataManager::getInstance().addArmatureFileInfo("Armature/hero.json"));
+    auto* scene = startScene();
+    Armature* a = Armature::create("hero");
+    scene->addChild(a);
+    auto* anim = a->getAnimation();
+    // The hit at frame 6 restarts the attack: the step ends there, at the start.
+    int hits = 0;
+    anim->setFrameEventCallFunc([&](Bone*, const std::string&, int, int) {
+        if (++hits == 1) anim->play("attack1_0");
+    });
+    anim->play("attack1_0");
+    frames(1, 0.3f);  // 9 frames
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(anim->getCurrentFrame(), 0.f);
+    EXPECT_FALSE(anim->isComplete());
+    // A loop's end that moves the playback to frame 10 of the same movement.
+    anim->setFrameEventCallFunc(nullptr);
+    anim->setMovementEventCallFunc(
+        [&](Armature*, ArmatureAnimation::MovementEventType t, const std::string&) {
+            if (t == ArmatureAnimation::MovementEventType::LoopComplete) anim->gotoAndPlay(10);
+        });
+    anim->play("stand_0", 0, 1);
+    frames(1, 1.1f);  // 33 frames: one loop, then 3 more
+    EXPECT_EQ(anim->getCurrentFrameIndex(), 10);
 }
 
 TEST_F(ArmatureTest, ProgressSurvivesAReplay) {
@@ -265,6 +336,25 @@ TEST_F(SkeletonTest, HugeOrBadStepsStayBounded) {
     EXPECT_GE(completes, 63);
     EXPECT_LE(completes, 64);
     frames(1, 1e9f);  // past float precision: must still return
+    // Steps and durations where a float pass start plus one duration rounds back to itself:
+    // the step ends, reporting no more than the last passes. (A duration below the float
+    // spacing of the track time cannot be told apart from no pass at all.)
+    struct Case {
+        const char* animation;
+        float step;
+        int minPasses;
+    };
+    for (const Case& c : {Case{"star_glow", 2e7f, 1}, Case{"flicker", 0.1f, 0}, Case{"flicker", 3.f, 0}}) {
+        auto* other = star();
+        scene->addChild(other);
+        other->setAnimation(0, c.animation, true);
+        int passes = 0;
+        other->setCompleteListener([&](TrackEntry*) { ++passes; });
+        other->update(c.step);
+        EXPECT_GE(passes, c.minPasses) << c.animation << " " << c.step;
+        EXPECT_LE(passes, 65) << c.animation << " " << c.step;
+        other->removeFromParent();
+    }
     float t = s->getCurrent(0)->trackTime;
     frames(1, std::nanf(""));
     frames(1, -1.f);

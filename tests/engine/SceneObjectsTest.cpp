@@ -87,6 +87,14 @@ TEST_F(Sprite3DTest, AsyncCreationCompletesOnThePump) {
     AsyncTasks::getInstance().clear();
     AsyncTasks::getInstance().pump();
     EXPECT_EQ(got.size(), 2u);
+    // Nor do those still waiting in the pump when a callback before them resets the engine
+    // (whose owners that reset may have freed).
+    Sprite3D::createAsync(
+        "Models/hero.c3b", [&](Sprite3D*, void*) { director().reset(); }, nullptr);
+    Sprite3D::createAsync("Models/hero.c3b", cb, &tag);
+    AsyncTasks::getInstance().pump();
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_EQ(AsyncTasks::getInstance().pendingCount(), 0u);
 }
 
 TEST_F(Sprite3DTest, AnimationsRunAtTheGlobalSpeed) {
