@@ -221,6 +221,69 @@ TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
     EXPECT_EQ(cancel, 0);
 }
 
+TEST_F(PopBoxes, ABackKeyCallbackMayOpenOtherBoxes) {
+    // The cancel callback run by the back key opens the single-button box and the confirm
+    // box again; the single-button box, lying above, then takes the next back key.
+    boxes->showConfirmBox("Leave?", onSure, [&] {
+        ++cancel;
+        boxes->showSingleButtonBox("Kicked", onSure);
+        boxes->showConfirmBox("Still here?", onSure, onCancel);
+    });
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_TRUE(singleRoot()->isVisible());
+    EXPECT_TRUE(confirmRoot()->isVisible());
+    EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Tips"), "Still here?");
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_TRUE(confirmRoot()->isVisible());
+    tapNode(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes_1"));
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(cancel, 2);
+    EXPECT_EQ(sure, 1);
+}
+
+TEST_F(PopBoxes, ACallbackMayTearTheBoxesDown) {
+    // What leaving the scene from inside a callback does: the box that runs the callback is
+    // deleted under it.
+    boxes->showConfirmBox(
+        "Quit?",
+        [&] {
+            ++sure;
+            boxes->deInit();
+        },
+        onCancel);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(sure, 1);
+    EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
+    frames(1, 0.1f);
+
+    boxes->init();
+    boxes->showConfirmBox("Quit?", onSure, [&] {
+        ++cancel;
+        boxes->deInit();
+    });
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(cancel, 1);
+    frames(1, 0.1f);
+
+    boxes->init();
+    boxes->showNetErrorBox(
+        "Lost",
+        [&] {
+            ++sure;
+            boxes->deInit();
+            boxes->init();
+            boxes->showNetErrorBox("Lost again", nullptr, nullptr);
+        },
+        nullptr);
+    tapNode(boxes->m_pNetErrorBox->getRoot()->getChildByPath("CC/sure"));
+    EXPECT_EQ(sure, 2);
+    EXPECT_TRUE(boxes->m_pNetErrorBox->isVisible());
+    EXPECT_EQ(text(boxes->m_pNetErrorBox->getRoot(), "CC/Text"), "Lost again");
+    frames(1, 0.1f);
+}
+
 TEST_F(PopBoxes, BackKeyOnEachBox) {
     int passedOn = 0;
     auto* other = engine::EventListenerKeyboard::create();

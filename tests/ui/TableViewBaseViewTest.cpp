@@ -189,6 +189,19 @@ TEST_F(TableViewBase, NavigateBringsTheLineIntoViewInBothFillOrders) {
     }
 }
 
+TEST_F(TableViewBase, NavigateLeavesAGridShorterThanItsViewWhereItSits) {
+    // One line of 100 in a view of 300: there is nothing to scroll, in either fill order.
+    for (const auto& params : {kGrid, kBottomUp}) {
+        GridPopup* p = open({2}, {params});
+        TableView* t = p->table(0);
+        const engine::Vec2 built = t->getContentOffset();
+        for (uint32_t index : {0u, 1u, 2u}) {
+            p->navigateTableviewCell(0, index);
+            EXPECT_EQ(t->getContentOffset(), built) << index << " fill " << params.fillOrder;
+        }
+    }
+}
+
 TEST_F(TableViewBase, TwoGridsAnswerByTheirSign) {
     GridPopup* p = open({7, 4}, {kGrid, kSecond});
     ASSERT_EQ(p->tableCount(), 2u);

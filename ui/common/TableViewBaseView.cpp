@@ -176,7 +176,9 @@ void CTableViewBaseView::navigateTableviewCell(TableViewSign sign, uint32_t inde
             if (y > content.height - view.height) y = content.height - view.height;
         }
         // y counts from the bottom of the content; a top-down grid has its first line at the top.
-        if (table->getVerticalFillOrder() == TableView::VerticalFillOrder::TopDown) {
+        // A grid shorter than its view has nothing to scroll: y already holds its resting place.
+        if (table->getVerticalFillOrder() == TableView::VerticalFillOrder::TopDown &&
+            content.height >= view.height) {
             y = content.height - view.height - y;
         }
         table->setContentOffset(engine::Vec2(0.f, -y), false);
