@@ -124,6 +124,7 @@ void ScrollView::startAutoScroll(const Vec2& dest, float seconds, bool attenuate
     autoScrolling_ = true;
     schedule(
         [this](float dt) {
+            RefPtr<ScrollView> keep(this);
             autoElapsed_ += dt;
             float t = std::min(1.f, autoElapsed_ / autoTime_);
             float k = autoAttenuated_ ? Ease::apply(Ease::Curve::QuadOut, t) : t;
@@ -187,6 +188,7 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
+    RefPtr<ScrollView> keep(this);  // a scrolling or page callback may remove and free this view
     switch (type) {
         case TouchEventType::Began:
             dragging_ = false;

@@ -448,3 +448,37 @@ TEST_F(WidgetTest, ItemsAndPagesThatLeaveByThemselvesLeaveTheLists) {
     pv->removeAllPages();
     EXPECT_EQ(pv->getPageCount(), 0u);
 }
+
+TEST_F(WidgetTest, ScrollViewsRemovedByTheirOwnCallbacks) {
+    // A pager that closes itself when its page turns, in the middle of its own touch handling.
+    auto* pv = PageView::create();
+    pv->setContentSize(Size(400, 200));
+    scene->addChild(pv);
+    for (int i = 0; i < 2; ++i) pv->addPage(Layout::create());
+    int turns = 0;
+    pv->addEventListener([&turns, pv](Ref*, PageView::EventType) {
+        ++turns;
+        pv->removeFromParent();
+    });
+    AutoreleasePool::getInstance().clear();  // the scene alone owns the pager
+    input().touchBegan(1, Vec2(300, 100));
+    input().touchMoved(1, Vec2(150, 100));
+    input().touchEnded(1, Vec2(150, 100));
+    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+
+    // A scroll view that goes away on the last step of its own automatic scroll.
+    auto* sv = ScrollView::create();
+    sv->setContentSize(Size(200, 200));
+    sv->setInnerContainerSize(Size(200, 600));
+    scene->addChild(sv);
+    int scrolled = 0;
+    sv->addEventListener([&scrolled, sv](Ref*, ScrollView::EventType t) {
+        if (t == ScrollView::EventType::Scrolling && ++scrolled == 2) sv->removeFromParent();
+    });
+    AutoreleasePool::getInstance().clear();
+    sv->scrollToBottom(1.f, false);
+    frames(3, 0.5f);
+    EXPECT_EQ(scrolled, 2);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
