@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -399,10 +400,16 @@ Timeline* buildTimeline(const Json& doc) {
     }
     if (const Json* events = member(*tl, "events")) {
         if (!events->IsArray()) bad("'events' must be an array");
+        std::vector<Timeline::FrameEvent> list;
         for (const auto& e : events->GetArray()) {
             if (!e.IsObject()) bad("an event must be an object");
-            t->addFrameEvent({integer(e, "frame").value_or(0), str(e, "name").value_or("")});
+            list.push_back({integer(e, "frame").value_or(0), str(e, "name").value_or("")});
         }
+        // Added in frame order, each lands at the end: one by one in file order, a long list
+        // written backwards took time quadratic in its length.
+        std::stable_sort(list.begin(), list.end(),
+                         [](const auto& a, const auto& b) { return a.frame < b.frame; });
+        for (auto& e : list) t->addFrameEvent(e);
     }
     if (const Json* tracks = member(*tl, "tracks")) {
         if (!tracks->IsArray()) bad("'tracks' must be an array");
