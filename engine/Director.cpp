@@ -84,10 +84,12 @@ void Director::popScene() {
 }
 
 void Director::switchScene() {
-    Scene* incoming = nextScene_;
+    // The outgoing scene's exit hooks may replace the scene again, dropping the stack's hold on
+    // this one; it still enters, and the new request follows on the next frame.
+    RefPtr<Scene> incoming(nextScene_);
     nextScene_ = nullptr;
     switchPending_ = false;
-    if (incoming == runningScene_) return;
+    if (incoming.get() == runningScene_) return;
     if (Scene* out = runningScene_) {
         runningScene_ = nullptr;
         out->onExitTransitionDidStart();
@@ -95,7 +97,7 @@ void Director::switchScene() {
         if (cleanupOutgoing_) out->cleanup();
         out->release();
     }
-    runningScene_ = incoming;
+    runningScene_ = incoming.get();
     if (incoming) {
         incoming->retain();
         incoming->onEnter();

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -278,6 +279,11 @@ struct PendingTimeline {
 };
 std::vector<PendingTimeline>* g_pending = nullptr;
 
+// Embedded files multiply: a few small files that each hold many copies of the next would
+// describe more nodes than memory holds. No screen comes near this many.
+constexpr size_t kMaxNodes = 100000;
+size_t* g_nodeCount = nullptr;
+
 // The root of another layout file placed here, with that file's timeline (if any) in `timeline`.
 Node* buildEmbedded(const std::string& path, int depth, RefPtr<Timeline>& timeline) {
     auto text = readLayout(path);
@@ -294,6 +300,7 @@ Node* buildEmbedded(const std::string& path, int depth, RefPtr<Timeline>& timeli
 Node* buildNode(const Json& o, int depth) {
     if (depth > 64) bad("nodes nested deeper than 64");
     if (!o.IsObject()) bad("a node must be an object");
+    if (g_nodeCount && ++*g_nodeCount > kMaxNodes) bad("more than " + std::to_string(kMaxNodes) + " nodes");
     RefPtr<Timeline> timeline;
     Node* n = nullptr;
     if (auto file = str(o, "embed")) {
@@ -393,10 +400,16 @@ Timeline* buildTimeline(const Json& doc) {
     }
     if (const Json* events = member(*tl, "events")) {
         if (!events->IsArray()) bad("'events' must be an array");
+        std::vector<Timeline::FrameEvent> list;
         for (const auto& e : events->GetArray()) {
             if (!e.IsObject()) bad("an event must be an object");
-            t->addFrameEvent({integer(e, "frame").value_or(0), str(e, "name").value_or("")});
+            list.push_back({integer(e, "frame").value_or(0), str(e, "name").value_or("")});
         }
+        // Added in frame order, each lands at the end: one by one in file order, a long list
+        // written backwards took time quadratic in its length.
+        std::stable_sort(list.begin(), list.end(),
+                         [](const auto& a, const auto& b) { return a.frame < b.frame; });
+        for (auto& e : list) t->addFrameEvent(e);
     }
     if (const Json* tracks = member(*tl, "tracks")) {
         if (!tracks->IsArray()) bad("'tracks' must be an array");
@@ -493,16 +506,22 @@ Node* LayoutLoader::createNodeFromString(const std::string& json, const std::str
     }
     Node* built = nullptr;
     std::vector<PendingTimeline> pending;
-    std::vector<PendingTimeline>* outer = g_pending;  // an embedded file loads inside a build
+    size_t nodeCount = 0;
+    // A kind's factory may load another file inside this build.
+    std::vector<PendingTimeline>* outer = g_pending;
+    size_t* outerCount = g_nodeCount;
     g_pending = &pending;
+    g_nodeCount = &nodeCount;
     try {
         built = buildNode(*root, 0);
     } catch (const BadLayout& e) {
         g_pending = outer;
+        g_nodeCount = outerCount;
         engine::log("LayoutLoader: %s: %s", source.c_str(), e.what.c_str());
         return nullptr;  // the partial tree is autoreleased and goes with the pool
     }
     g_pending = outer;
+    g_nodeCount = outerCount;
     for (auto& p : pending) p.node->runAction(p.timeline.get());
     return built;
 }

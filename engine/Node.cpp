@@ -71,6 +71,7 @@ void Node::addChild(Node* child, int localZOrder, int tag, const std::string& na
         return;
     }
     if (child == this) return;
+    RefPtr<Node> keep(this);  // the child's enter hooks may take this node off its own parent
     child->retain();
     if (localZOrder != kKeep) child->localZOrder_ = localZOrder;
     if (tag != kKeep) child->tag_ = tag;
@@ -139,6 +140,7 @@ void Node::detachChild(Node* child, bool cleanup) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) return;
+    RefPtr<Node> keep(this);  // the child's exit hooks may take this node off its own parent
     detachChild(child, cleanup);
     onChildrenChanged();
 }
@@ -154,6 +156,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    RefPtr<Node> keep(this);
     ChildSnapshot snap(sortedChildren());
     for (Node* c : snap.list) {
         if (c->parent_ == this) detachChild(c, cleanup);

@@ -194,13 +194,15 @@ void Scheduler::runTimer(TimerEntry& t, double dt) {
 void Scheduler::update(float dtIn) {
     double dt = static_cast<double>(dtIn) * timeScale_;
     ++updating_;
+    // Timers added from here on, by the updates or by the timers themselves, wait for the next
+    // frame: new timers go to the end, and nothing is removed until the frame is over.
+    const size_t timerCount = timers_.size();
     for (size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry* e = updates_[i].get();
         if (e->dead || e->paused || !e->callback) continue;
         // Entries are only destroyed after the loop, so the callback outlives its own call.
         e->callback(static_cast<float>(dt));
     }
-    size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         TimerEntry* t = timers_[i].get();
         if (t->dead || t->paused) continue;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +37,10 @@ long long Value::asInt64() const {
         case Type::Integer:
             return i_;
         case Type::Double:
+            // Out of range the conversion is undefined; the values come from files.
+            if (std::isnan(d_)) return 0;
+            if (d_ >= 0x1p63) return LLONG_MAX;
+            if (d_ <= -0x1p63) return LLONG_MIN;
             return static_cast<long long>(d_);
         case Type::String:
             return std::strtoll(s_.c_str(), nullptr, 10);
@@ -43,7 +49,7 @@ long long Value::asInt64() const {
     }
 }
 
-int Value::asInt() const { return static_cast<int>(asInt64()); }
+int Value::asInt() const { return static_cast<int>(std::clamp<long long>(asInt64(), INT_MIN, INT_MAX)); }
 
 double Value::asDouble() const {
     switch (type_) {

@@ -12,17 +12,33 @@ namespace {
 const char* kAutoScrollKey = "scroll_view_auto_scroll";
 }
 
+// Tells its scroll view when its children change, also when a child removes itself.
+class ScrollView::InnerContainer : public Layout {
+public:
+    explicit InnerContainer(ScrollView* owner) : owner_(owner) {}
+    ScrollView* owner_;
+
+protected:
+    void onChildrenChanged() override {
+        Layout::onChildrenChanged();
+        if (owner_) owner_->onInnerChildrenChanged();
+    }
+};
+
 ScrollView* ScrollView::create() { return createObject<ScrollView>(); }
 
 ScrollView::ScrollView() {
     setClippingEnabled(true);
     setTouchEnabled(true);
-    inner_ = new Layout();
+    inner_ = new InnerContainer(this);
     Node::addChild(inner_, 0, "__inner");
     inner_->release();
 }
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView() {
+    // Whoever still holds the container must not reach this view through it.
+    static_cast<InnerContainer*>(inner_)->owner_ = nullptr;
+}
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag, const std::string& name) {
     if (child == inner_) return Node::addChild(child, localZOrder, tag, name);
@@ -108,6 +124,7 @@ void ScrollView::startAutoScroll(const Vec2& dest, float seconds, bool attenuate
     autoScrolling_ = true;
     schedule(
         [this](float dt) {
+            RefPtr<ScrollView> keep(this);
             autoElapsed_ += dt;
             float t = std::min(1.f, autoElapsed_ / autoTime_);
             float k = autoAttenuated_ ? Ease::apply(Ease::Curve::QuadOut, t) : t;
@@ -171,6 +188,7 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
+    RefPtr<ScrollView> keep(this);  // a scrolling or page callback may remove and free this view
     switch (type) {
         case TouchEventType::Began:
             dragging_ = false;
@@ -237,6 +255,12 @@ void ListView::syncItems() {
 
 void ListView::onChildrenChanged() { dirty_ = true; }
 
+void ListView::onInnerChildrenChanged() {
+    if (reordering_) return;  // insertCustomItem syncs once it is done
+    syncItems();
+    dirty_ = true;
+}
+
 void ListView::addChild(Node* child, int localZOrder, int tag, const std::string& name) {
     ScrollView::addChild(child, localZOrder, tag, name);
     syncItems();
@@ -272,8 +296,10 @@ void ListView::insertCustomItem(Widget* item, size_t index) {
     std::vector<Widget*> order = items_;
     order.insert(order.begin() + static_cast<long>(index), item);
     for (Widget* w : order) w->retain();
+    reordering_ = true;
     for (Widget* w : items_) inner_->removeChild(w, false);
     for (Widget* w : order) inner_->addChild(w, 0);
+    reordering_ = false;
     for (Widget* w : order) w->release();
     syncItems();
     doLayout();
@@ -405,6 +431,21 @@ void PageView::layoutPages() {
         p->setPosition(Vec2(view.width * static_cast<float>(i) + ap.x * view.width, ap.y * view.height));
     }
     if (current_ >= 0) setInnerContainerPosition(Vec2(-view.width * static_cast<float>(current_), 0.f));
+}
+
+void PageView::onInnerChildrenChanged() {
+    // A page that left the container by itself is no longer a page. Only pointers are compared:
+    // the page may be gone.
+    const auto& kids = inner_->getChildren();
+    size_t before = pages_.size();
+    std::erase_if(pages_, [&](Widget* p) { return std::find(kids.begin(), kids.end(), p) == kids.end(); });
+    if (pages_.size() == before) return;
+    if (pages_.empty()) {
+        current_ = -1;
+    } else if (current_ >= static_cast<long>(pages_.size())) {
+        current_ = static_cast<long>(pages_.size()) - 1;
+    }
+    layoutPages();
 }
 
 void PageView::addPage(Widget* page) { insertPage(page, pages_.size()); }

@@ -80,11 +80,15 @@ protected:
     void moveInner(const Vec2& delta);
     void startAutoScroll(const Vec2& dest, float seconds, bool attenuated);
     virtual void onDragEnded() {}
+    // After a child of the inner container was added or removed, by whatever path.
+    virtual void onInnerChildrenChanged() {}
     void fire(EventType t);
 
     Layout* inner_ = nullptr;
 
 private:
+    class InnerContainer;
+
     Direction direction_ = Direction::Vertical;
     bool bounce_ = false, inertia_ = true, scrollBar_ = true;
     bool dragging_ = false;
@@ -136,6 +140,7 @@ protected:
     Node* createCloneInstance() const override { return ListView::create(); }
     void copyProperties(const Node* source) override;
     void onChildrenChanged() override;
+    void onInnerChildrenChanged() override;
 
 private:
     void syncItems();
@@ -144,6 +149,7 @@ private:
     float margin_ = 0.f;
     Gravity gravity_ = Gravity::CenterHorizontal;
     bool dirty_ = true;
+    bool reordering_ = false;
 };
 
 // Horizontal pages of the view's size; a drag over a quarter of the width (or over the custom
@@ -177,6 +183,7 @@ public:
 protected:
     Node* createCloneInstance() const override { return PageView::create(); }
     void onDragEnded() override;
+    void onInnerChildrenChanged() override;
 
 private:
     void layoutPages();

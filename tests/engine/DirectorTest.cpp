@@ -124,3 +124,27 @@ TEST_F(DirectorTest, MeasuredFrameRateFollowsTheFrameTimes) {
     director().reset();
     EXPECT_EQ(director().getFrameRate(), 0.f);
 }
+
+TEST_F(DirectorTest, SceneReplacedAgainFromTheOutgoingScenesExitHook) {
+    auto* first = Scene::create();
+    director().runWithScene(first);
+    director().mainLoop(0.f);
+    auto* second = Scene::create();
+    second->addChild(CountedNode::create("second", &log));
+    first->setOnExitCallback([this, first] {
+        first->setOnExitCallback(nullptr);
+        auto* third = Scene::create();
+        third->addChild(CountedNode::create("third", &log));
+        director().replaceScene(third);
+    });
+    director().replaceScene(second);
+    AutoreleasePool::getInstance().clear();  // the director alone holds the incoming scene now
+    director().mainLoop(0.f);
+    // The switch under way completes; the one asked for during it follows on the next frame.
+    EXPECT_EQ(director().getRunningScene()->getChildren()[0]->getName(), "second");
+    director().mainLoop(0.f);
+    EXPECT_EQ(director().getRunningScene()->getChildren()[0]->getName(), "third");
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enter second", "exit second", "cleanup second", "enter third"}));
+    EXPECT_EQ(CountedNode::alive, 1);
+}

@@ -95,3 +95,16 @@ TEST_F(EmbeddedLayoutTest, BadEmbeddingsLoadAsNullAndLeaveNothingRunning) {
     EXPECT_TRUE(logged("Gui/Nowhere.csb"));
     EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"embed": 7}})", "inline"), nullptr);
 }
+
+TEST_F(EmbeddedLayoutTest, EmbeddingsThatMultiplyFailInsteadOfBuildingWithoutEnd) {
+    // Four small files, each holding 100 copies of the next: 10^8 nodes, well inside the
+    // nesting limit. The load stops at a bound on the number of nodes.
+    EXPECT_EQ(LayoutLoader::createNode("Gui/Fan0.csb"), nullptr);
+    EXPECT_TRUE(logged("more than")) << (logLines.empty() ? "" : logLines.back());
+    AutoreleasePool::getInstance().clear();
+    // A file under the bound still loads.
+    Node* small = LayoutLoader::createNode("Gui/Fan2.csb");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->getChildrenCount(), 100u);
+    EXPECT_EQ(small->getChildren()[99]->getChildrenCount(), 100u);
+}

@@ -124,6 +124,28 @@ TEST_F(LayoutLoaderTest, TimelinePlaysNamedAnimationsWithCallbacks) {
     EXPECT_EQ(tl->getCurrentFrame(), 0);
 }
 
+TEST_F(LayoutLoaderTest, LongEventListWrittenBackwardsLoadsQuicklyInFrameOrder) {
+    // 200000 frame events, last frame first (5.6 MB). Added one by one in file order, each went
+    // to the front of the list: the load took time quadratic in the count, about a minute.
+    constexpr int kEvents = 200000;
+    std::string doc = R"({"root": {"kind": "Node"}, "timeline": {"duration": 200000, "events": [)";
+    for (int f = kEvents; f >= 1; --f)
+        doc += "{\"frame\": " + std::to_string(f) + ", \"name\": \"f" + std::to_string(f) + "\"},";
+    doc += R"({"frame": 2, "name": "tie"}]}})";
+    auto* scene = startScene();
+    Node* root = LayoutLoader::createNodeFromString(doc, "events");
+    Timeline* tl = LayoutLoader::createTimelineFromString(doc, "events");
+    ASSERT_NE(tl, nullptr);
+    scene->addChild(root);
+    root->runAction(tl);
+    std::vector<std::string> seen;
+    tl->setFrameEventCallFunc([&](const std::string& e, int) { seen.push_back(e); });
+    tl->gotoFrameAndPlay(0, kEvents, false);
+    frames(3, 1.f / 60.f);
+    // Equal frames keep the order of the file.
+    EXPECT_EQ(seen, (std::vector<std::string>{"f1", "f2", "tie", "f3"}));
+}
+
 TEST_F(LayoutLoaderTest, TimelineStoppedWithItsNodeMidAnimation) {
     auto* scene = startScene();
     Node* root = LayoutLoader::createNode("Gui/Tips.csb");

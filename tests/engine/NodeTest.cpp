@@ -282,3 +282,33 @@ TEST_F(NodeTest, SceneReplacedWhileItsNodesAreBusy) {
     EXPECT_NE(director().getRunningScene(), scene);
     EXPECT_EQ(CountedNode::alive, 0);
 }
+
+TEST_F(NodeTest, ParentRemovedFromItsChildsEnterOrExitHook) {
+    // The child's hook takes its parent off the stage while the parent is adding or removing
+    // the child; the parent may go before that call returns.
+    for (bool onExit : {false, true}) {
+        SCOPED_TRACE(onExit ? "exit hook" : "enter hook");
+        auto* scene = startScene();
+        auto* parent = CountedNode::create("parent");
+        auto* child = CountedNode::create("child");
+        scene->addChild(parent);
+        if (onExit) {
+            parent->addChild(child);
+        } else {
+            child->retain();
+        }
+        AutoreleasePool::getInstance().clear();  // the scene alone owns the parent now
+        auto leave = [parent] { parent->removeFromParent(); };
+        if (onExit) {
+            child->setOnExitCallback(leave);
+            parent->removeChild(child);
+        } else {
+            child->setOnEnterCallback(leave);
+            parent->addChild(child);
+            EXPECT_EQ(child->getParent(), nullptr);
+            child->release();
+        }
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+        EXPECT_EQ(CountedNode::alive, 0);
+    }
+}

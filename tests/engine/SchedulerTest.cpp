@@ -149,3 +149,20 @@ TEST(SchedulerTest, UpdateReplacingItselfKeepsRunningSafely) {
     EXPECT_EQ(log, (std::vector<std::string>{"old captured", "old still here captured", "new"}));
     EXPECT_TRUE(s.isUpdateScheduled(&t));
 }
+
+TEST(SchedulerTest, TimerScheduledFromAnUpdateStartsNextFrame) {
+    // A timer set up by a per-frame update counts from the next frame, like one set up by a timer.
+    Scheduler s;
+    int t = 0;
+    std::vector<int> fired;
+    int frame = 0;
+    s.scheduleUpdate(&t, 0, false, [&](float) {
+        if (frame == 0) {
+            s.scheduleOnce([&](float) { fired.push_back(frame); }, &t, 0.3f, "once");
+            s.schedule([&](float) { fired.push_back(100 + frame); }, &t, 0.f, false, "every");
+        }
+    });
+    for (; frame < 4; ++frame) s.update(0.1f);
+    // "every" runs from frame 1 on; "once" after three whole frames of 0.1 s, in frame 3.
+    EXPECT_EQ(fired, (std::vector<int>{101, 102, 3, 103}));
+}

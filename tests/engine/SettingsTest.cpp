@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -130,4 +131,38 @@ TEST_F(SettingsTest, PropertyListsAsValueMaps) {
         EXPECT_TRUE(PropertyList::getValueMapFromString(bad).empty()) << bad;
     }
     EXPECT_TRUE(PropertyList::getValueMapFromFile("no/such.plist").empty());
+}
+
+TEST_F(SettingsTest, NumbersReadAsIntegersSaturate) {
+    // Property lists are outside input: a number past what the reader asks for gives the nearest
+    // value it can hold, never a wrapped or arbitrary one.
+    const char* xml = R"(<plist><dict>
+  <key>huge</key><real>1e300</real>
+  <key>tiny</key><real>-1e300</real>
+  <key>nan</key><real>nan</real>
+  <key>wide</key><integer>4294967297</integer>
+  <key>low</key><integer>-4294967297</integer>
+  <key>text</key><string>3000000000</string>
+  <key>fraction</key><real>-2.75</real>
+</dict></plist>)";
+    ValueMap m = PropertyList::getValueMapFromString(xml);
+    ASSERT_EQ(m.size(), 7u);
+    struct Case {
+        const char* key;
+        int asInt;
+        long long asInt64;
+    };
+    const Case cases[] = {
+        {"huge", INT_MAX, LLONG_MAX},
+        {"tiny", INT_MIN, LLONG_MIN},
+        {"nan", 0, 0},
+        {"wide", INT_MAX, 4294967297LL},
+        {"low", INT_MIN, -4294967297LL},
+        {"text", INT_MAX, 3000000000LL},
+        {"fraction", -2, -2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m[c.key].asInt(), c.asInt) << c.key;
+        EXPECT_EQ(m[c.key].asInt64(), c.asInt64) << c.key;
+    }
 }

@@ -403,3 +403,82 @@ TEST_F(WidgetTest, WidgetsCascadeOpacityToTheirChildren) {
     EXPECT_EQ(label->getOpacity(), 255);
     EXPECT_EQ(label->getDisplayedOpacity(), 0);
 }
+
+TEST_F(WidgetTest, ItemsAndPagesThatLeaveByThemselvesLeaveTheLists) {
+    // An item or page whose own button takes it off (removeFromParent) is gone from the
+    // view's list too: the list must not keep a pointer to it.
+    auto* list = ListView::create();
+    list->setContentSize(Size(100, 100));
+    scene->addChild(list);
+    std::vector<Widget*> items;
+    for (int i = 0; i < 3; ++i) {
+        auto* item = Layout::create();
+        item->setContentSize(Size(100, 40));
+        auto* close = button(Vec2(50, 20), item);
+        close->addClickEventListener([item](Ref*) { item->removeFromParent(); });
+        list->pushBackCustomItem(item);
+        items.push_back(item);
+    }
+    AutoreleasePool::getInstance().clear();
+    // The top item's button: the list shows the top 100 of its 120, so it is in view at y 80.
+    tap(Vec2(50, 80));
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(list->getItem(0), items[1]);
+    EXPECT_EQ(list->getIndex(items[1]), 0);
+    items[2]->removeFromParent();
+    ASSERT_EQ(list->getItems().size(), 1u);
+    list->removeLastItem();
+    EXPECT_TRUE(list->getItems().empty());
+
+    auto* pv = PageView::create();
+    pv->setContentSize(Size(400, 200));
+    scene->addChild(pv);
+    std::vector<Widget*> pages;
+    for (int i = 0; i < 3; ++i) {
+        pages.push_back(Layout::create());
+        pv->addPage(pages.back());
+    }
+    AutoreleasePool::getInstance().clear();
+    pages[2]->removeFromParent();
+    ASSERT_EQ(pv->getPageCount(), 2u);
+    pv->setCurrentPageIndex(1);
+    pages[1]->removeFromParent();
+    EXPECT_EQ(pv->getPages(), (std::vector<Widget*>{pages[0]}));
+    EXPECT_EQ(pv->getCurrentPageIndex(), 0);
+    pv->removeAllPages();
+    EXPECT_EQ(pv->getPageCount(), 0u);
+}
+
+TEST_F(WidgetTest, ScrollViewsRemovedByTheirOwnCallbacks) {
+    // A pager that closes itself when its page turns, in the middle of its own touch handling.
+    auto* pv = PageView::create();
+    pv->setContentSize(Size(400, 200));
+    scene->addChild(pv);
+    for (int i = 0; i < 2; ++i) pv->addPage(Layout::create());
+    int turns = 0;
+    pv->addEventListener([&turns, pv](Ref*, PageView::EventType) {
+        ++turns;
+        pv->removeFromParent();
+    });
+    AutoreleasePool::getInstance().clear();  // the scene alone owns the pager
+    input().touchBegan(1, Vec2(300, 100));
+    input().touchMoved(1, Vec2(150, 100));
+    input().touchEnded(1, Vec2(150, 100));
+    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+
+    // A scroll view that goes away on the last step of its own automatic scroll.
+    auto* sv = ScrollView::create();
+    sv->setContentSize(Size(200, 200));
+    sv->setInnerContainerSize(Size(200, 600));
+    scene->addChild(sv);
+    int scrolled = 0;
+    sv->addEventListener([&scrolled, sv](Ref*, ScrollView::EventType t) {
+        if (t == ScrollView::EventType::Scrolling && ++scrolled == 2) sv->removeFromParent();
+    });
+    AutoreleasePool::getInstance().clear();
+    sv->scrollToBottom(1.f, false);
+    frames(3, 0.5f);
+    EXPECT_EQ(scrolled, 2);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
