@@ -16,6 +16,8 @@ namespace zeph::net {
 namespace {
 
 constexpr uint64_t kWakeMarker = ~uint64_t{0};
+// Whole frames read for one readiness event before the loop goes on.
+constexpr int kMaxReadsPerEvent = 256;
 
 }  // namespace
 
@@ -35,7 +37,10 @@ public:
                 if (accept) {
                     acceptOne();
                 } else {
-                    while (watcher->handleRead()) {
+                    // Bounded: a peer that keeps whole frames coming would otherwise hold
+                    // the thread here, and no close request or ping check would ever run.
+                    // The readiness is level-triggered, so the rest waits one iteration.
+                    for (int i = 0; i < kMaxReadsPerEvent && watcher->handleRead(); ++i) {
                     }
                 }
             }

@@ -1,8 +1,10 @@
 // The looper and the framed connection end to end over 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TcpTestSupport.h"
@@ -323,6 +325,39 @@ TEST_F(TcpLooperTest, RequestsForADisposedWatcherArePurged) {
     delete w;  // the owner may delete it now; the looper must not touch it again
     step();
     step();
+}
+
+TEST_F(TcpLooperTest, APeerFloodingFramesCannotHoldOffACloseRequest) {
+    TestServer server;
+    NetLooper looper(2);
+    RecordingWatcher w;
+    LooperThread thread(looper);
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    ASSERT_TRUE(w.waitFor([&] { return w.connects == 1; }));
+
+    // Pings as fast as the socket takes them: the reader never runs out of whole frames.
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    std::thread flooder([&, fd = server.client] {
+        const Bytes pings(64 * 1024, 0);
+        auto deadline = std::chrono::steady_clock::now() + 2 * kWait;
+        while (!stop && std::chrono::steady_clock::now() < deadline) {
+            ssize_t n = ::send(fd, pings.data(), pings.size(), MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += n;
+        }
+    });
+    auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (sent < 1024 * 1024 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+
+    w.dispose();
+    bool closed = w.waitFor([&] { return w.disposed.load(); });
+    stop = true;
+    flooder.join();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(w.closeReason, "epoll_EV_NONE");
+    EXPECT_EQ(w.closes, 1);
 }
 
 TEST_F(TcpLooperTest, FramesQueuedWhileConnectingLeaveOnceConnected) {
