@@ -213,6 +213,8 @@ void NetLooper::finishClose(NetWatcher* w) {
         w->closed_ = true;
         pending_.erase(w);
     }
+    // After the flag: a send racing the close is either refused or dropped here.
+    w->onClosed();
     w->disposed.store(true, std::memory_order_release);
 }
 

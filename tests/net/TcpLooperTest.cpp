@@ -360,6 +360,63 @@ TEST_F(TcpLooperTest, APeerFloodingFramesCannotHoldOffACloseRequest) {
     EXPECT_EQ(w.closes, 1);
 }
 
+TEST_F(TcpLooperTest, AWatcherConnectedAgainAfterACloseStartsWithCleanStreams) {
+    TestServer server;
+    NetLooper looper(2);
+    RecordingWatcher w;
+    // The looper runs on this thread: each step below is one iteration.
+    auto step = [&] {
+        looper.wakeup();
+        looper.run();
+    };
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && w.connects == 0; ++i) step();
+    ASSERT_EQ(w.connects, 1);
+
+    // Closed on request halfway through a frame each way: the peer has sent part of a
+    // frame, and a frame far larger than the socket buffers is partly written.
+    sendAll(server.client, {0, 0, 0, 9, 0x97, 0x71, 0x08});
+    for (int i = 0; i < 20 && w.frameLength == -1; ++i) step();
+    ASSERT_EQ(w.frameLength, 9);
+    tcptest::RoleInfo big;
+    big.set_role_id(1);
+    big.set_level(2);
+    big.set_signature(std::string(12 * 1024 * 1024, 'a'));
+    ASSERT_TRUE(w.sendUnique(PtoHelper::toOctets(kRoleId, big)));
+    tcptest::Chat stale;
+    stale.set_uid(13);
+    ASSERT_TRUE(w.sendUnique(PtoHelper::toOctets(kChatId, stale)));
+    for (int i = 0; i < 20 && w.queuedFrames() != 1; ++i) step();
+    ASSERT_EQ(w.queuedFrames(), 1u);
+    w.dispose();
+    step();
+    ASSERT_TRUE(w.disposed);
+    server.closeClient();
+
+    // The same watcher on a new connection.
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && w.connects == 1; ++i) step();
+    ASSERT_EQ(w.connects, 2);
+    tcptest::Chat fresh;
+    fresh.set_uid(42);
+    fresh.set_text("new");
+    ASSERT_TRUE(w.sendUnique(PtoHelper::toOctets(kChatId, fresh)));
+    sendAll(server.client, frameOf(kChatId, fresh));
+    for (int i = 0; i < 20 && !(waitReadable(server.client, 0) && !w.received.empty()); ++i) step();
+
+    // Only what belongs to the new connection crosses it, both ways.
+    EXPECT_EQ(readBytes(server.client, frameOf(kChatId, fresh).size(), 200), frameOf(kChatId, fresh));
+    ASSERT_EQ(w.received.size(), 1u);
+    EXPECT_EQ(w.received[0].id, kChatId);
+    EXPECT_EQ(w.received[0].body, fresh.SerializeAsString());
+    EXPECT_GE(w.sock, 0);
+    w.dispose();
+    step();
+    EXPECT_TRUE(w.disposed);
+}
+
 TEST_F(TcpLooperTest, FramesQueuedWhileConnectingLeaveOnceConnected) {
     TestServer server;
     NetLooper looper(2);
