@@ -271,6 +271,11 @@ void NetLooper::connect(NetWatcher* w, int port, sockaddr_storage* addr, size_t 
     }
     w->disposed = false;
     w->closeReason.clear();
+    // The keep-alive starts afresh, as at construction: a ping the last connection left
+    // unanswered would time the new one out at once.
+    int64_t now = sysTime();
+    w->lastPongTime = now;
+    w->lastPingTime = now;
     // sin_port and sin6_port sit at the same place.
     reinterpret_cast<sockaddr_in*>(addr)->sin_port = htons(static_cast<uint16_t>(port));
     for (;;) {

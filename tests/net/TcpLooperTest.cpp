@@ -417,6 +417,46 @@ TEST_F(TcpLooperTest, AWatcherConnectedAgainAfterACloseStartsWithCleanStreams) {
     EXPECT_TRUE(w.disposed);
 }
 
+TEST_F(TcpLooperTest, AWatcherConnectedAgainAfterAPingTimeOutIsNotTimedOutAtOnce) {
+    FakeClock clock;
+    TestServer server;
+    NetLooper looper(2);
+    RecordingWatcher w;
+    w.pingInterval = 8;
+    w.pingTimeout = 7;
+    auto step = [&] {
+        looper.wakeup();
+        looper.run();
+    };
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && w.connects == 0; ++i) step();
+    ASSERT_EQ(w.connects, 1);
+    clock.advance(8000);
+    step();  // the ping leaves and is never answered
+    clock.advance(7000);
+    step();
+    ASSERT_TRUE(w.disposed);
+    ASSERT_EQ(w.closeReason, "ping_time_out");
+    server.closeClient();
+
+    // A new connection starts its keep-alive afresh: no ping of the old one is outstanding.
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && w.connects == 1 && !w.disposed; ++i) step();
+    EXPECT_EQ(w.connects, 2);
+    clock.advance(7999);
+    step();
+    EXPECT_FALSE(w.disposed) << w.closeReason;
+    EXPECT_FALSE(waitReadable(server.client, 0));
+    clock.advance(1);
+    for (int i = 0; i < 5 && !waitReadable(server.client, 0); ++i) step();  // queued, then written
+    EXPECT_EQ(readBytes(server.client, 4, 1000), (Bytes{0, 0, 0, 0}));
+    w.dispose();
+    step();
+    EXPECT_TRUE(w.disposed);
+}
+
 TEST_F(TcpLooperTest, FramesQueuedWhileConnectingLeaveOnceConnected) {
     TestServer server;
     NetLooper looper(2);
