@@ -16,6 +16,8 @@ namespace zeph::net {
 namespace {
 
 constexpr uint64_t kWakeMarker = ~uint64_t{0};
+// Whole frames read for one readiness event before the loop goes on.
+constexpr int kMaxReadsPerEvent = 256;
 
 }  // namespace
 
@@ -35,7 +37,10 @@ public:
                 if (accept) {
                     acceptOne();
                 } else {
-                    while (watcher->handleRead()) {
+                    // Bounded: a peer that keeps whole frames coming would otherwise hold
+                    // the thread here, and no close request or ping check would ever run.
+                    // The readiness is level-triggered, so the rest waits one iteration.
+                    for (int i = 0; i < kMaxReadsPerEvent && watcher->handleRead(); ++i) {
                     }
                 }
             }
@@ -208,6 +213,8 @@ void NetLooper::finishClose(NetWatcher* w) {
         w->closed_ = true;
         pending_.erase(w);
     }
+    // After the flag: a send racing the close is either refused or dropped here.
+    w->onClosed();
     w->disposed.store(true, std::memory_order_release);
 }
 
@@ -264,6 +271,11 @@ void NetLooper::connect(NetWatcher* w, int port, sockaddr_storage* addr, size_t 
     }
     w->disposed = false;
     w->closeReason.clear();
+    // The keep-alive starts afresh, as at construction: a ping the last connection left
+    // unanswered would time the new one out at once.
+    int64_t now = sysTime();
+    w->lastPongTime = now;
+    w->lastPingTime = now;
     // sin_port and sin6_port sit at the same place.
     reinterpret_cast<sockaddr_in*>(addr)->sin_port = htons(static_cast<uint16_t>(port));
     for (;;) {

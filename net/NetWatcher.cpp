@@ -29,6 +29,8 @@ void NetWatcher::handleBroken() {}
 
 void NetWatcher::ping() {}
 
+void NetWatcher::onClosed() {}
+
 void NetWatcher::createSocket(int ipv6) { sock = NetLooper::createSocket(ipv6 != 0); }
 
 void NetWatcher::closeSocket() {

@@ -34,6 +34,9 @@ public:
     // The socket reported an error or hang-up.
     virtual void handleBroken();
     virtual void ping();
+    // The looper has closed the watcher: what belonged to the connection that ended (bytes
+    // in flight, queued frames) is dropped here, so that a later connect starts clean.
+    virtual void onClosed();
 
     void createSocket(int ipv6);
     void closeSocket();

@@ -60,6 +60,12 @@ void PtoWatcher::reset() {
     closeSocket();
 }
 
+void PtoWatcher::onClosed() {
+    // A frame cut off by the close, half read or half written, would corrupt the stream of
+    // the next connection; frames still queued were meant for the one that ended.
+    reset();
+}
+
 int PtoWatcher::fill(int want) {
     int missing = want - readBuffer.getCount();
     while (missing > 0) {

@@ -27,6 +27,7 @@ public:
     int handleWrite() override;
     void handleBroken() override;
     void ping() override;
+    void onClosed() override;
 
     // Receives each decoded message; the callee owns it. Looper thread.
     virtual void processProtocol(const PtoUnit& unit) = 0;

@@ -1,8 +1,10 @@
 // The looper and the framed connection end to end over 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TcpTestSupport.h"
@@ -323,6 +325,136 @@ TEST_F(TcpLooperTest, RequestsForADisposedWatcherArePurged) {
     delete w;  // the owner may delete it now; the looper must not touch it again
     step();
     step();
+}
+
+TEST_F(TcpLooperTest, APeerFloodingFramesCannotHoldOffACloseRequest) {
+    TestServer server;
+    NetLooper looper(2);
+    RecordingWatcher w;
+    LooperThread thread(looper);
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    ASSERT_TRUE(w.waitFor([&] { return w.connects == 1; }));
+
+    // Pings as fast as the socket takes them: the reader never runs out of whole frames.
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    std::thread flooder([&, fd = server.client] {
+        const Bytes pings(64 * 1024, 0);
+        auto deadline = std::chrono::steady_clock::now() + 2 * kWait;
+        while (!stop && std::chrono::steady_clock::now() < deadline) {
+            ssize_t n = ::send(fd, pings.data(), pings.size(), MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += n;
+        }
+    });
+    auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (sent < 1024 * 1024 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+
+    w.dispose();
+    bool closed = w.waitFor([&] { return w.disposed.load(); });
+    stop = true;
+    flooder.join();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(w.closeReason, "epoll_EV_NONE");
+    EXPECT_EQ(w.closes, 1);
+}
+
+TEST_F(TcpLooperTest, AWatcherConnectedAgainAfterACloseStartsWithCleanStreams) {
+    TestServer server;
+    NetLooper looper(2);
+    RecordingWatcher w;
+    // The looper runs on this thread: each step below is one iteration.
+    auto step = [&] {
+        looper.wakeup();
+        looper.run();
+    };
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && w.connects == 0; ++i) step();
+    ASSERT_EQ(w.connects, 1);
+
+    // Closed on request halfway through a frame each way: the peer has sent part of a
+    // frame, and a frame far larger than the socket buffers is partly written.
+    sendAll(server.client, {0, 0, 0, 9, 0x97, 0x71, 0x08});
+    for (int i = 0; i < 20 && w.frameLength == -1; ++i) step();
+    ASSERT_EQ(w.frameLength, 9);
+    tcptest::RoleInfo big;
+    big.set_role_id(1);
+    big.set_level(2);
+    big.set_signature(std::string(12 * 1024 * 1024, 'a'));
+    ASSERT_TRUE(w.sendUnique(PtoHelper::toOctets(kRoleId, big)));
+    tcptest::Chat stale;
+    stale.set_uid(13);
+    ASSERT_TRUE(w.sendUnique(PtoHelper::toOctets(kChatId, stale)));
+    for (int i = 0; i < 20 && w.queuedFrames() != 1; ++i) step();
+    ASSERT_EQ(w.queuedFrames(), 1u);
+    w.dispose();
+    step();
+    ASSERT_TRUE(w.disposed);
+    server.closeClient();
+
+    // The same watcher on a new connection.
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && w.connects == 1; ++i) step();
+    ASSERT_EQ(w.connects, 2);
+    tcptest::Chat fresh;
+    fresh.set_uid(42);
+    fresh.set_text("new");
+    ASSERT_TRUE(w.sendUnique(PtoHelper::toOctets(kChatId, fresh)));
+    sendAll(server.client, frameOf(kChatId, fresh));
+    for (int i = 0; i < 20 && !(waitReadable(server.client, 0) && !w.received.empty()); ++i) step();
+
+    // Only what belongs to the new connection crosses it, both ways.
+    EXPECT_EQ(readBytes(server.client, frameOf(kChatId, fresh).size(), 200), frameOf(kChatId, fresh));
+    ASSERT_EQ(w.received.size(), 1u);
+    EXPECT_EQ(w.received[0].id, kChatId);
+    EXPECT_EQ(w.received[0].body, fresh.SerializeAsString());
+    EXPECT_GE(w.sock, 0);
+    w.dispose();
+    step();
+    EXPECT_TRUE(w.disposed);
+}
+
+TEST_F(TcpLooperTest, AWatcherConnectedAgainAfterAPingTimeOutIsNotTimedOutAtOnce) {
+    FakeClock clock;
+    TestServer server;
+    NetLooper looper(2);
+    RecordingWatcher w;
+    w.pingInterval = 8;
+    w.pingTimeout = 7;
+    auto step = [&] {
+        looper.wakeup();
+        looper.run();
+    };
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && w.connects == 0; ++i) step();
+    ASSERT_EQ(w.connects, 1);
+    clock.advance(8000);
+    step();  // the ping leaves and is never answered
+    clock.advance(7000);
+    step();
+    ASSERT_TRUE(w.disposed);
+    ASSERT_EQ(w.closeReason, "ping_time_out");
+    server.closeClient();
+
+    // A new connection starts its keep-alive afresh: no ping of the old one is outstanding.
+    connectTo(looper, w, server.port);
+    ASSERT_GE(server.accept(), 0);
+    for (int i = 0; i < 20 && w.connects == 1 && !w.disposed; ++i) step();
+    EXPECT_EQ(w.connects, 2);
+    clock.advance(7999);
+    step();
+    EXPECT_FALSE(w.disposed) << w.closeReason;
+    EXPECT_FALSE(waitReadable(server.client, 0));
+    clock.advance(1);
+    for (int i = 0; i < 5 && !waitReadable(server.client, 0); ++i) step();  // queued, then written
+    EXPECT_EQ(readBytes(server.client, 4, 1000), (Bytes{0, 0, 0, 0}));
+    w.dispose();
+    step();
+    EXPECT_TRUE(w.disposed);
 }
 
 TEST_F(TcpLooperTest, FramesQueuedWhileConnectingLeaveOnceConnected) {
