@@ -152,11 +152,19 @@ bool registerLinkTarget() {
 }
 
 template <class T>
+void assignLink(void* slot, int id) {
+    const auto resolve = linkResolver<T>;
+    *static_cast<const T**>(slot) = resolve != nullptr ? resolve(id) : nullptr;
+}
+
+template <class T>
 template <class L>
 void kinds::link_to<T>::read(L& l, type& v) {
     const int id = Decoder::decodeInt(l);
-    const auto resolve = linkResolver<T>;
-    v = resolve != nullptr ? resolve(id) : nullptr;
+    v = nullptr;
+    // In the second pass the target may still turn out malformed, so the link is set once
+    // every record has been read.
+    if (!TableConfigs::deferLink(&v, id, &assignLink<T>)) assignLink<T>(&v, id);
 }
 
 // A module value replaced by a reload is parked, not destroyed: readers keep pointers into
