@@ -170,6 +170,19 @@ FinishCounts TableConfigs::finishLoad() {
     return counts;
 }
 
+namespace {
+std::vector<void (*)()>& moduleResets() {
+    static auto* resets = new std::vector<void (*)()>;
+    return *resets;
+}
+}  // namespace
+
+void TableConfigs::addModuleResetForTesting(void (*reset)()) { moduleResets().push_back(reset); }
+
+void TableConfigs::resetModulesForTesting() {
+    for (auto reset : moduleResets()) reset();
+}
+
 void TableConfigs::releaseAllForTesting() {
     Registry& r = registry();
     std::vector<IdConf*> all = r.retired;

@@ -72,6 +72,10 @@ public:
     // Drops every record, the retired ones too. Only for programs that load many unrelated
     // data sets in one process (tests, fuzzing); the game never calls it.
     static void releaseAllForTesting();
+    // Sets every module member that a module load has written back to its empty value and
+    // frees the values that reloads parked. For the same programs; the game never calls it.
+    static void resetModulesForTesting();
+    static void addModuleResetForTesting(void (*reset)());
 
 private:
     static std::map<long, Table>& typedIdMap();
