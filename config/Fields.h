@@ -5,6 +5,7 @@
 // bool -> boolean, link to T -> link_to<T>, list of E -> list<E>, array of N E -> array<E, N>);
 // they are lower case so that no field name (Text, ...) can hide them.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -152,19 +153,41 @@ bool registerLinkTarget() {
 }
 
 template <class T>
+void assignLink(void* slot, int id) {
+    const auto resolve = linkResolver<T>;
+    *static_cast<const T**>(slot) = resolve != nullptr ? resolve(id) : nullptr;
+}
+
+template <class T>
 template <class L>
 void kinds::link_to<T>::read(L& l, type& v) {
     const int id = Decoder::decodeInt(l);
-    const auto resolve = linkResolver<T>;
-    v = resolve != nullptr ? resolve(id) : nullptr;
+    v = nullptr;
+    // In the second pass the target may still turn out malformed, so the link is set once
+    // every record has been read.
+    if (!TableConfigs::deferLink(&v, id, &assignLink<T>)) assignLink<T>(&v, id);
 }
 
 // A module value replaced by a reload is parked, not destroyed: readers keep pointers into
 // module lists and nested records for as long as they like, as they do into table records.
 template <class T>
+struct ParkedModuleValues {
+    static inline std::vector<std::unique_ptr<T>> retired;
+    static inline std::vector<T*> slots;  // the module members of this type, for the test hook
+    static void reset() {
+        for (T* s : slots) *s = T{};
+        retired.clear();
+    }
+};
+
+template <class T>
 void replaceKeepingOld(T& slot, T&& fresh) {
-    static std::vector<std::unique_ptr<T>> retired;
-    retired.push_back(std::make_unique<T>(std::move(slot)));
+    using Parked = ParkedModuleValues<T>;
+    if (std::find(Parked::slots.begin(), Parked::slots.end(), &slot) == Parked::slots.end()) {
+        if (Parked::slots.empty()) TableConfigs::addModuleResetForTesting(&Parked::reset);
+        Parked::slots.push_back(&slot);
+    }
+    Parked::retired.push_back(std::make_unique<T>(std::move(slot)));
     slot = std::move(fresh);
 }
 

@@ -15,10 +15,19 @@ struct Registry {
     // Records registered since the last second pass, per table in the order of their lines:
     // walking these is much cheaper than walking the whole tree.
     std::map<long, std::vector<IdConf*>> pending;
-    // Duplicate lines of this bootstrap, never visible, freed after the second pass.
+    // Duplicate lines and malformed records of this bootstrap, never visible, freed after the
+    // second pass.
     std::vector<IdConf*> dropped;
     // Records replaced by a later bootstrap: never destroyed, since readers may hold them.
     std::vector<IdConf*> retired;
+    // Links read by the running second pass, set at its end.
+    struct PendingLink {
+        void* slot;
+        int id;
+        TableConfigs::LinkAssign assign;
+    };
+    std::vector<PendingLink> links;
+    bool deferring = false;
 };
 
 // Allocated once and never destroyed, so records stay valid until the very end.
@@ -75,6 +84,19 @@ void TableConfigs::registerConf(long key, const Slot& slot, IdConf* conf) {
     it->second = conf;
 }
 
+bool TableConfigs::deferLink(void* slot, int id, LinkAssign assign) {
+    Registry& r = registry();
+    if (!r.deferring) return false;
+    r.links.push_back({slot, id, assign});
+    return true;
+}
+
+TableConfigs::ImmediateLinks::ImmediateLinks() : saved_(registry().deferring) {
+    registry().deferring = false;
+}
+
+TableConfigs::ImmediateLinks::~ImmediateLinks() { registry().deferring = saved_; }
+
 IdConf* TableConfigs::getConfById(long key, int id) {
     auto& tables = typedIdMap();
     auto t = tables.find(key);
@@ -88,6 +110,20 @@ TableConfigs::Table& TableConfigs::getTableConf_internal(long key) { return type
 FinishCounts TableConfigs::finishLoad() {
     Registry& r = registry();
     FinishCounts counts;
+    // A record read early in the pass may link to one that turns out malformed later: links
+    // are set once the registry holds exactly the records that loaded (or were kept).
+    struct Deferring {
+        Registry& r;
+        explicit Deferring(Registry& reg) : r(reg) {
+            r.links.clear();
+            r.deferring = true;
+        }
+        ~Deferring() {
+            r.deferring = false;
+            r.links.clear();
+            r.links.shrink_to_fit();
+        }
+    } deferring(r);
     for (auto& [key, pending] : r.pending) {
         // Ascending ids within the table, as the tree holds them.
         auto byId = [](const IdConf* a, const IdConf* b) { return a->Id < b->Id; };
@@ -114,8 +150,8 @@ FinishCounts TableConfigs::finishLoad() {
             engine::log("%s line %d id %d: malformed record (%s), %s", tableName(key).c_str(),
                         rec->PendingLine->lineNo, rec->Id, why, previous ? "earlier record kept" : "skipped");
             rec->PendingLine = nullptr;
-            // Records loaded before it may already link to it: keep it allocated.
-            r.retired.push_back(rec);
+            // No link reaches it (links are set after the pass); it goes once its own are set.
+            r.dropped.push_back(rec);
             Table& table = r.tables[key];
             auto it = table.find(rec->Id);
             if (it == table.end() || it->second != rec) continue;
@@ -126,10 +162,25 @@ FinishCounts TableConfigs::finishLoad() {
             }
         }
     }
+    r.deferring = false;
+    for (const auto& link : r.links) link.assign(link.slot, link.id);
     r.pending.clear();
     for (IdConf* rec : r.dropped) delete rec;
     r.dropped.clear();
     return counts;
+}
+
+namespace {
+std::vector<void (*)()>& moduleResets() {
+    static auto* resets = new std::vector<void (*)()>;
+    return *resets;
+}
+}  // namespace
+
+void TableConfigs::addModuleResetForTesting(void (*reset)()) { moduleResets().push_back(reset); }
+
+void TableConfigs::resetModulesForTesting() {
+    for (auto reset : moduleResets()) reset();
 }
 
 void TableConfigs::releaseAllForTesting() {

@@ -47,6 +47,24 @@ public:
     // record of an earlier bootstrap is put back, or the id is left without a record.
     static FinishCounts finishLoad();
 
+    // While the second pass runs, keeps a link read into `slot` to be resolved at its end,
+    // once malformed records are out of the registry, and returns true; outside it, false.
+    // The slot must stay where it is until then (a record's field, list entry or nested
+    // record, never a temporary).
+    using LinkAssign = void (*)(void* slot, int id);
+    static bool deferLink(void* slot, int id, LinkAssign assign);
+    // Links read while it lives resolve at once: for values a load reads only to drop them.
+    class ImmediateLinks {
+    public:
+        ImmediateLinks();
+        ~ImmediateLinks();
+        ImmediateLinks(const ImmediateLinks&) = delete;
+        ImmediateLinks& operator=(const ImmediateLinks&) = delete;
+
+    private:
+        bool saved_;
+    };
+
     // Name used in log lines: the table's file name, set by its splitter.
     static void setTableName(long key, const char* name);
     static std::string tableName(long key);
@@ -54,6 +72,10 @@ public:
     // Drops every record, the retired ones too. Only for programs that load many unrelated
     // data sets in one process (tests, fuzzing); the game never calls it.
     static void releaseAllForTesting();
+    // Sets every module member that a module load has written back to its empty value and
+    // frees the values that reloads parked. For the same programs; the game never calls it.
+    static void resetModulesForTesting();
+    static void addModuleResetForTesting(void (*reset)());
 
 private:
     static std::map<long, Table>& typedIdMap();

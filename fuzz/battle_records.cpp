@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     skill::EnhanceModule::load(counts);
 
     x::Loader::cleanup();
+    // Nothing is kept from one input to the next, so the fuzzer has no growth to scan for leaks.
     x::TableConfigs::releaseAllForTesting();
-    ai::AIModule::iAIScore.clear();
+    x::TableConfigs::resetModulesForTesting();
     return 0;
 }

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the splitter and the second pass of record types with derived
-// heads, nested objects inside lists, fixed arrays and links within and across tables, and
-// to two module files, as a bootstrap does.
+// heads, nested objects inside lists, capped lists, fixed arrays and links within and across
+// tables, and to two module files, as a bootstrap does.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +12,8 @@
 #include "config/guild/GuildRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "config/petfight/PveStageRecords.h"
+#include "config/skill/FunctionRecords.h"
+#include "config/skill/SkillRecords.h"
 #include "config/task/TaskRecords.h"
 #include "engine/base/Log.h"
 #include "fuzz/FuzzSupport.h"
@@ -37,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     x::Loader::load<petfight::StagePetGroupConfig>(copyOf(data, size), n);
     x::Loader::load<Role::RoomRankRewardConfig>(copyOf(data, size), n);
     x::Loader::load<Role::ScoreRewardConfig>(copyOf(data, size), n);
+    // Capped lists whose dropped tail links too.
+    x::Loader::load<skill::HeroSkillConfig>(copyOf(data, size), n);
+    x::Loader::load<skill::FunctionRandomSkill>(copyOf(data, size), n);
+    x::Loader::load<skill::FunctionSetting>(copyOf(data, size), n);
     x::TableConfigs::finishLoad();
 
     x::DataLine reward(data, n, 0);
@@ -46,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     x::Loader::cleanup();
     x::MultiLanguage::clearData();
+    // Nothing is kept from one input to the next, so the fuzzer has no growth to scan for leaks.
     x::TableConfigs::releaseAllForTesting();
+    x::TableConfigs::resetModulesForTesting();
     return 0;
 }

@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     x::Loader::cleanup();
     x::MultiLanguage::clearData();
+    // Nothing is kept from one input to the next, so the fuzzer has no growth to scan for leaks.
     x::TableConfigs::releaseAllForTesting();
+    x::TableConfigs::resetModulesForTesting();
     return 0;
 }

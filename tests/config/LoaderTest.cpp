@@ -168,6 +168,33 @@ TEST_F(LoaderTest, RecordsWithTooFewOrTooManyFieldsAreReportedAndSkipped) {
         << log.all();
 }
 
+TEST_F(LoaderTest, ALinkToAMalformedRecordFindsWhatTheRegistryKeeps) {
+    // First loads before Second in the pass, so its links are read before Second's lines
+    // turn out malformed; a link must still agree with the registry afterwards.
+    split<Second>("5 0 0 o \n6 0 0 o \n");
+    split<First>("1 - 5 \n2 - 6 \n");
+    finish();
+    const Second* good5 = TableConfigs::get<Second>(5);
+    ASSERT_NE(good5, nullptr);
+
+    LogCapture log;
+    split<First>("1 - 5 \n2 - 6 \n");
+    split<Second>("5 0 0 o 9 \n6 0 0 x \n7 0 2 \n");  // 5 and 7 malformed, 6 fine
+    split<First>("3 - 7 \n");
+    auto c = finish();
+    EXPECT_EQ(c.malformed, 2);
+    const First* f1 = TableConfigs::get<First>(1);
+    const First* f2 = TableConfigs::get<First>(2);
+    const First* f3 = TableConfigs::get<First>(3);
+    ASSERT_TRUE(f1 && f2 && f3);
+    EXPECT_EQ(TableConfigs::get<Second>(5), good5);
+    EXPECT_EQ(f1->Next, good5);  // the earlier record that the registry kept
+    EXPECT_EQ(f2->Next, TableConfigs::get<Second>(6));
+    EXPECT_FALSE(f2->Next->Flag);  // the fresh record of the reload
+    EXPECT_EQ(TableConfigs::get<Second>(7), nullptr);
+    EXPECT_EQ(f3->Next, nullptr);  // skipped with nothing to keep: as for a missing id
+}
+
 TEST_F(LoaderTest, DuplicateIdsKeepTheLaterLineWithALogLine) {
     LogCapture log;
     split<First>("7 5 first 1 \n7 6 second 1 \n");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "config/Loader.h"
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/item/ItemRecords.h"
@@ -178,6 +180,30 @@ TEST_F(SkillRecords, SettingPropertiesAndRandomChoicesAreCutToFive) {
     auto seven =
         readRecord<FunctionRandomSkill>("1001 5 l1002 1003 7 @ 1 x @ 2 x @ 3 x @ 4 x @ 5 x x @ 7 x \n");
     EXPECT_EQ(seven->Choices.size(), 5u);
+}
+
+// In the second pass links are set after every record is read, so the cut entries, which
+// link too, must not be waited for (ASan build).
+TEST_F(SkillRecords, RandomChoicesCutInTheSecondPassKeepTheirLinks) {
+    const auto* first = addRow<HeroSkillConfig>(10020);
+    const auto* last = addRow<HeroSkillConfig>(70020);
+    const std::string line =
+        "1001 5 l1002 1003 7 @ 10020 x @ 20020 x @ 30020 x @ 40020 x @ 50020 x @ 60020 x @ 70020 x \n";
+    auto* buf = new unsigned char[line.size()];
+    std::memcpy(buf, line.data(), line.size());
+    zeph::xconf::Loader::init();
+    zeph::xconf::Loader::load<FunctionRandomSkill>(buf, static_cast<int>(line.size()));
+    const auto counts = zeph::xconf::TableConfigs::finishLoad();
+    zeph::xconf::Loader::cleanup();
+    EXPECT_EQ(counts.loaded, 1);
+    EXPECT_EQ(counts.malformed, 0);
+    const auto* f = zeph::xconf::TableConfigs::get<FunctionRandomSkill>(1001);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Choices.size(), 5u);
+    ASSERT_NE(f->Choices[0], nullptr);
+    EXPECT_EQ(f->Choices[0]->Skill, first);
+    EXPECT_NE(last, nullptr);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(f->Choices[static_cast<size_t>(i)]->Skill, nullptr) << i;
 }
 
 TEST_F(SkillRecords, FunctionDamage) {
