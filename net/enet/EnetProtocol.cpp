@@ -1196,6 +1196,9 @@ int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int c
         int sendError = errno;
         if (sentLength == 0) keepDatagram(host, &peer->address);
         removeSentUnreliableCommands(peer);
+        // Whether or not the socket took the datagram, its bytes are no longer needed (a
+        // refused one is kept as a copy): the disconnect is queued now, or never.
+        if (disconnectNow) enet_peer_disconnect(peer, peer->eventData);
 
         if (sentLength == 0) return -1;
         if (sentLength < 0) {
@@ -1205,11 +1208,7 @@ int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int c
         }
         host->totalSentData += enet_uint32(sentLength);
         ++host->totalSentPackets;
-
-        if (disconnectNow) {
-            enet_peer_disconnect(peer, peer->eventData);
-            continueSending = 1;
-        }
+        if (disconnectNow) continueSending = 1;
     }
     return 0;
 }
