@@ -1109,6 +1109,7 @@ void keepDatagram(ENetHost* host, const ENetAddress* address) {
     for (size_t i = 0; i < host->bufferCount; ++i) {
         size_t n = host->buffers[i].dataLength;
         if (length + n > sizeof host->pendingData) n = sizeof host->pendingData - length;
+        if (n == 0) continue;  // an empty packet has no data pointer to copy from
         std::memcpy(host->pendingData + length, host->buffers[i].data, n);
         length += n;
     }
