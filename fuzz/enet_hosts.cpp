@@ -116,6 +116,18 @@ ENetPacket* makePacket(size_t length, enet_uint32 flags) {
     return packet;
 }
 
+// The other host's record of the same connection.
+ENetPeer* counterpart(ENetPeer* peer, Side& other) {
+    if (peer->state != ENET_PEER_STATE_CONNECTED) return nullptr;
+    for (size_t i = 0; i < other.host->peerCount; ++i) {
+        ENetPeer* p = &other.host->peers[i];
+        if (p->state == ENET_PEER_STATE_CONNECTED && p->connectID == peer->connectID &&
+            p->outgoingPeerID == peer->incomingPeerID)
+            return p;
+    }
+    return nullptr;
+}
+
 void sendTo(ENetPeer* peer, uint8_t channel, size_t length, enet_uint32 flags) {
     ENetPacket* packet = makePacket(length, flags);
     if (packet != nullptr && enet_peer_send(peer, channel, packet) < 0) enet_packet_destroy(packet);
@@ -174,7 +186,7 @@ void operate(Reader& in) {
     uint8_t op = in.byte();
     Side& side = run.sides[op & 1];
     Side& other = run.sides[(op & 1) ^ 1];
-    switch ((op >> 1) % 16) {
+    switch ((op >> 1) % 17) {
         case 0: {  // connect
             uint8_t channels = in.byte() % 6;
             enet_host_connect(side.host, &other.address, channels, in.byte());
@@ -315,6 +327,25 @@ void operate(Reader& in) {
                 createLoop(side);
             }
             break;
+        case 15: {  // a channel that has carried many packets: sequence numbers near the wrap
+            ENetPeer* peer = peerOf(side, in.byte());
+            uint8_t channel = in.byte();
+            uint16_t reliable = in.word(), unreliable = in.word();
+            ENetPeer* remote = counterpart(peer, other);
+            if (remote == nullptr || channel >= peer->channelCount || channel >= remote->channelCount ||
+                !enet_list_empty(&peer->outgoingReliableCommands) ||
+                !enet_list_empty(&peer->sentReliableCommands) ||
+                !enet_list_empty(&peer->outgoingUnreliableCommands))
+                break;
+            ENetChannel* out = &peer->channels[channel];
+            ENetChannel* in2 = &remote->channels[channel];
+            if (!enet_list_empty(&in2->incomingReliableCommands) ||
+                !enet_list_empty(&in2->incomingUnreliableCommands))
+                break;
+            out->outgoingReliableSequenceNumber = in2->incomingReliableSequenceNumber = reliable;
+            out->outgoingUnreliableSequenceNumber = in2->incomingUnreliableSequenceNumber = unreliable;
+            break;
+        }
         default:  // the application takes a packet directly
             enet_packet_destroy(enet_peer_receive(peerOf(side, in.byte()), nullptr));
             break;
