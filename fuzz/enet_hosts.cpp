@@ -133,25 +133,41 @@ void sendTo(ENetPeer* peer, uint8_t channel, size_t length, enet_uint32 flags) {
     if (packet != nullptr && enet_peer_send(peer, channel, packet) < 0) enet_packet_destroy(packet);
 }
 
-// What the application does with an event; the callback mode decides, two bits per event.
+// What the application does with an event; the callback mode decides, three bits per event.
 void handle(Side& side, ENetEvent* event) {
     if (event->type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event->packet);
     if (event->type == ENET_EVENT_TYPE_NONE || event->peer == nullptr || run.depth > 0) return;
     ++run.depth;
-    unsigned action = (run.callbackMode >> (2 * (run.events++ % 16))) & 3;
+    unsigned action = (run.callbackMode >> (3 * (run.events++ % 10))) & 7;
     ENetPeer* peer = event->peer;
-    switch (event->type) {
-        case ENET_EVENT_TYPE_CONNECT:
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (action == 1) enet_peer_disconnect_now(peer, 1);
-            if (action == 2) enet_peer_disconnect_later(peer, 2);
-            if (action == 3) sendTo(peer, 0, 40 + run.events % 700, ENET_PACKET_FLAG_RELIABLE);
+    // Another record of the same host: during a loop flush it may be the next one to visit.
+    ENetPeer* another = &side.host->peers[(peer->incomingPeerID + 1) % side.host->peerCount];
+    bool disconnected = event->type == ENET_EVENT_TYPE_DISCONNECT;  // the record is free again
+    switch (action) {
+        case 1:
+            if (!disconnected) enet_peer_disconnect_now(peer, 1);
             break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            // The record is free again: reuse it at once.
-            if (action == 3) {
+        case 2:
+            if (!disconnected) enet_peer_disconnect_later(peer, 2);
+            break;
+        case 3:
+            if (!disconnected) sendTo(peer, 0, 40 + run.events % 700, ENET_PACKET_FLAG_RELIABLE);
+            break;
+        case 4:
+            enet_peer_disconnect_now(another, 4);
+            break;
+        case 5:
+            enet_peer_reset(disconnected ? another : peer);
+            break;
+        case 6:
+            enet_peer_disconnect(another, 6);
+            break;
+        case 7:
+            if (disconnected) {
                 Side& other = &side == &run.sides[0] ? run.sides[1] : run.sides[0];
                 enet_host_connect(side.host, &other.address, 2, 3);
+            } else {
+                sendTo(another, 1, 20, 0);
             }
             break;
         default:
