@@ -490,6 +490,9 @@ ENetIncomingCommand* enet_peer_queue_incoming_command(ENetPeer* peer, const ENet
 
     packet = enet_packet_create(data, dataLength, flags);
     if (packet == nullptr) goto notifyError;
+    // A reassembly buffer: fragments need not cover all of it, and what they leave out must
+    // not show the heap's old contents.
+    if (data == nullptr && packet->data != nullptr) std::memset(packet->data, 0, dataLength);
 
     incomingCommand = static_cast<ENetIncomingCommand*>(enet_malloc(sizeof(ENetIncomingCommand)));
     if (incomingCommand == nullptr) goto notifyError;

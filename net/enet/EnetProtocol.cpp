@@ -1109,6 +1109,7 @@ void keepDatagram(ENetHost* host, const ENetAddress* address) {
     for (size_t i = 0; i < host->bufferCount; ++i) {
         size_t n = host->buffers[i].dataLength;
         if (length + n > sizeof host->pendingData) n = sizeof host->pendingData - length;
+        if (n == 0) continue;  // an empty packet has no data pointer to copy from
         std::memcpy(host->pendingData + length, host->buffers[i].data, n);
         length += n;
     }
@@ -1196,6 +1197,9 @@ int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int c
         int sendError = errno;
         if (sentLength == 0) keepDatagram(host, &peer->address);
         removeSentUnreliableCommands(peer);
+        // Whether or not the socket took the datagram, its bytes are no longer needed (a
+        // refused one is kept as a copy): the disconnect is queued now, or never.
+        if (disconnectNow) enet_peer_disconnect(peer, peer->eventData);
 
         if (sentLength == 0) return -1;
         if (sentLength < 0) {
@@ -1205,11 +1209,7 @@ int enet_protocol_send_outgoing_commands(ENetHost* host, ENetEvent* event, int c
         }
         host->totalSentData += enet_uint32(sentLength);
         ++host->totalSentPackets;
-
-        if (disconnectNow) {
-            enet_peer_disconnect(peer, peer->eventData);
-            continueSending = 1;
-        }
+        if (disconnectNow) continueSending = 1;
     }
     return 0;
 }

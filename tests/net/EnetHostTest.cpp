@@ -156,6 +156,37 @@ TEST_F(EnetPair, DisconnectLaterAfterUnreliableDataSendsTheDataThenTheDisconnect
     EXPECT_EQ(server.first(ENET_EVENT_TYPE_DISCONNECT)->data, 5u);
 }
 
+// The datagram that empties the queues of a peer in disconnect later may not reach the
+// socket; the disconnect still has to follow it.
+TEST_F(EnetPair, DisconnectLaterFollowsADatagramTheSocketDidNotTake) {
+    struct Case {
+        const char* name;
+        int refuse, fail;
+    };
+    for (const Case& c : {Case{"would block", 1, 0}, Case{"hard error", 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        create();
+        connect();
+        step();
+        step();
+        ASSERT_EQ(enet_peer_send(clientPeer, 1, packet(std::string(200, 'q'), 0)), 0);
+        enet_peer_disconnect_later(clientPeer, 6);
+        client.wire.refuseNext = c.refuse;
+        client.wire.failNext = c.fail;
+        EXPECT_EQ(enet_host_flush(clientPeer), -1);
+        EXPECT_TRUE(runUntil([&] { return server.count(ENET_EVENT_TYPE_DISCONNECT) == 1; }));
+        const Event* disconnect = server.first(ENET_EVENT_TYPE_DISCONNECT);
+        if (disconnect != nullptr) {
+            EXPECT_EQ(disconnect->data, 6u);
+        }
+        EXPECT_TRUE(runUntil([&] { return clientPeer->state == ENET_PEER_STATE_DISCONNECTED; }));
+        enet_host_destroy(client.host);
+        enet_host_destroy(server.host);
+        client = Side();
+        server = Side();
+    }
+}
+
 TEST_F(EnetPair, DisconnectNowSendsOnceAndResetsWithoutEvent) {
     create();
     connect();

@@ -137,6 +137,20 @@ TEST_F(EnetPair, RefusedDatagramIsKeptAndSentFirst) {
     EXPECT_EQ(server.received(), (std::vector<std::string>{"blocked", "behind"}));
 }
 
+// An empty packet has no data buffer at all; keeping its datagram must still work.
+TEST_F(EnetPair, RefusedDatagramWithAnEmptyPacketIsKeptAndDelivered) {
+    create();
+    connect();
+    step();
+    step();
+    client.wire.refuseNext = 1;
+    ASSERT_EQ(enet_peer_send(clientPeer, 0, packet("")), 0);
+    EXPECT_EQ(enet_host_flush(clientPeer), -1);
+    ASSERT_TRUE(client.host->sendPending);
+    ASSERT_TRUE(runUntil([&] { return server.received().size() == 1; }));
+    EXPECT_EQ(server.received()[0], "");
+}
+
 TEST_F(EnetPair, HardSendErrorIsReportedNotCountedAndRecovered) {
     create();
     connect();

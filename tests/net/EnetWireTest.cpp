@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/base/Log.h"
 #include "tests/net/EnetTestSupport.h"
 
@@ -605,6 +607,49 @@ TEST_F(EnetWire, UnreliableOrderAndFragmentsOutOfOrder) {
     fragment(1);
     fragment(1);
     EXPECT_EQ(server.received(), (std::vector<std::string>{whole}));
+}
+
+// Memory handed out dirty, as a reused heap block would be.
+void* dirtyMalloc(size_t size) {
+    void* p = std::malloc(size);
+    if (p != nullptr) std::memset(p, 0xAB, size);
+    return p;
+}
+
+// Fragments that claim to complete a packet without covering all of it: the gaps carry no
+// leftovers of the heap into the application.
+TEST_F(EnetWire, GapsInAReassembledPacketAreZero) {
+    create(plain(), plain());
+    connect();
+    step();
+    step();
+    for (enet_uint8 kind : {enet_uint8(0x88), enet_uint8(0x0C)}) {
+        SCOPED_TRACE(int(kind));
+        server.events.clear();
+        const enet_uint16 start = 1;  // reliable: sequence 1; unreliable: packet 1
+        auto fragment = [&](enet_uint32 number, enet_uint32 offset, const std::string& text) {
+            std::vector<enet_uint8> d = header(kind == 0x88);
+            ENetProtocol f = enet_command_make(kind, kind == 0x88 ? 2 : 3);
+            enet_put16(f.bytes + 2, kind == 0x88 ? enet_uint16(start + number) : 0);
+            enet_put16(f.bytes + 4, start);
+            enet_put16(f.bytes + 6, enet_uint16(text.size()));
+            enet_put32(f.bytes + 8, 2);
+            enet_put32(f.bytes + 12, number);
+            enet_put32(f.bytes + 16, 10);
+            enet_put32(f.bytes + 20, offset);
+            appendCommand(d, f, 24, text);
+            seal(d, kind == 0x88);
+            inject(d);
+        };
+        ENetCallbacks dirty = {dirtyMalloc, std::free, nullptr, nullptr};
+        ASSERT_EQ(enet_initialize_with_callbacks(ENET_VERSION, &dirty), 0);
+        fragment(0, 0, "abcd");
+        fragment(1, 8, "ef");
+        ENetCallbacks plainMemory = {std::malloc, std::free, nullptr, nullptr};
+        enet_initialize_with_callbacks(ENET_VERSION, &plainMemory);
+        ASSERT_EQ(server.received().size(), 1u);
+        EXPECT_EQ(server.received()[0], std::string("abcd\0\0\0\0ef", 10));
+    }
 }
 
 TEST_F(EnetWire, AbandonedUnreliableFragmentReleasesItsWaitingData) {
