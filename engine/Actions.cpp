@@ -483,7 +483,10 @@ void RepeatForever::step(float dt) {
         inner_->stop();
         inner_->startWithTarget(target_);
         if (inner_->getDuration() <= 0.f) break;
-        inner_->step(over);
+        // The leftover is already in the inner action's own time: stepping it again would
+        // scale it twice for an action that runs at its own speed.
+        inner_->setElapsed(over);
+        inner_->step(0.f);
     }
 }
 void RepeatForever::stop() {

@@ -126,6 +126,22 @@ TEST_F(Sprite3DTest, AnimationsRunAtTheGlobalSpeed) {
     EXPECT_FALSE(hero->isVisible());
 }
 
+TEST_F(Sprite3DTest, ALoopingAnimationCarriesItsLeftoverAtItsOwnSpeed) {
+    Animation3D* anim = Animation3D::create("Models/hero.c3b");
+    ASSERT_NE(anim, nullptr);
+    auto* scene = startScene();
+    Sprite3D* hero = Sprite3D::create("Models/hero.c3b");
+    scene->addChild(hero);
+    Animate3D::SetUpdateScale(2.f);
+    hero->runAction(RepeatForever::create(Animate3D::create(anim, 0.f, 1.f)));
+    // 0.3 s a frame at double speed: 0.6 s of clip a frame, wrapping at 1 s.
+    const float expected[] = {0.6f, 0.2f, 0.8f, 0.4f};
+    for (float at : expected) {
+        frames(1, 0.3f);
+        EXPECT_NEAR(hero->getAnimationTime(), at, 1e-4f);
+    }
+}
+
 class ParticleTest : public MediaTest {};
 
 TEST_F(ParticleTest, CreationFailsForMissingOrEmptyFiles) {
