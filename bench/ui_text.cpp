@@ -15,7 +15,7 @@
 #include "data/text/ForbiddenWord.h"
 #include "engine/base/FileUtils.h"
 #include "ui/common/HelpFunc.h"
-#include "ui/common/KorvoSort.h"
+#include "util/KorvoSort.h"
 
 namespace {
 

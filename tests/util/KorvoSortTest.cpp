@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/common/KorvoSort.h"
+#include "util/KorvoSort.h"
 
 namespace {
 
