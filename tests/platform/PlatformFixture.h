@@ -82,7 +82,6 @@ public:
     void updateGameUserInfo(GameUserInfo& info) override {
         note("updateGameUserInfo");
         info.texts[0] = "Hero";
-        info.texts[4] = "kept?";
     }
     void getFriendsInfoFromServer(int type, const std::string& id) override {
         note("getFriendsInfoFromServer " + std::to_string(type) + "|" + id);
