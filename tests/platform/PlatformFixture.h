@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/Director.h"
+#include "engine/base/UserDefault.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostBridge.h"
 #include "events/LogicEventSystem.h"
@@ -172,6 +177,9 @@ protected:
         DeviceManager::s_Instance.resetForTesting();
         AntiAddictionMgr::s_Instance.Deinit();
         SDKManager::setCurrent(nullptr);
+        settingsDir_ = std::filesystem::temp_directory_path() / ("tresk-platform-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(settingsDir_);
+        engine::UserDefault::getInstance().setFilePath((settingsDir_ / "settings.txt").string());
         engine::setLogSink([this](const std::string& l) { logLines.push_back(l); });
     }
     void TearDown() override {
@@ -183,6 +191,7 @@ protected:
         engine::HostBridge::getInstance().reset();
         engine::Director::getInstance().reset();
         events_.reset();
+        std::filesystem::remove_all(settingsDir_);
     }
 
     engine::HostBridge& host() { return engine::HostBridge::getInstance(); }
@@ -214,6 +223,7 @@ protected:
     std::vector<int> endCodes;
     std::vector<std::string> logLines;
     std::unique_ptr<LogicEventSystem> events_;
+    std::filesystem::path settingsDir_;
 };
 
 }  // namespace platformtest
