@@ -133,6 +133,18 @@ TEST_F(SDKTest, LoginAnswers) {
     EXPECT_EQ(link.reports, (std::vector<std::string>{"reports on", "state 1 17 SDK_LOGIN_FAIL com.pkg"}));
 }
 
+TEST_F(SDKTest, BaseInitAnswerReportsOnlyFailures) {
+    LoginCallBackData d;
+    d.resultCode = 0;
+    sdk->SDKManager::initCallback(d);
+    EXPECT_TRUE(link.reports.empty());
+    d.resultCode = -3;
+    d.extraString = "pkg";
+    sdk->SDKManager::initCallback(d);
+    EXPECT_EQ(link.reports, (std::vector<std::string>{"reports on", "state 1 -3 SDK_INIT_FAIL pkg"}));
+    EXPECT_TRUE(shell.logins.empty());
+}
+
 TEST_F(SDKTest, BindAndLogoutAnswers) {
     answer(SDKManager::kBind, 0,
            R"({"guestid":"g","mobileinfo":"m","account":"acc","accountid":"id9","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
