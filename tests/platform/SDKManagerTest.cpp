@@ -217,6 +217,13 @@ TEST_F(SDKTest, AdAnswersBySceneTypeAndResult) {
         return s;  // mushroom, star, revive, jewel box, pet fighting
     };
     engine::UserDefault::getInstance().deleteValueForKey("isMusicOn");
+    // Events fire before the claim goes out.
+    EventProbe order;
+    std::vector<size_t> sentAtFire;
+    events().PetFightingAdResult->RegisterCallback(&order, [&](const LogicEventArgs&) {
+        sentAtFire.push_back(link.sent.size());
+        return true;
+    });
 
     struct Case {
         int scene, adType, request, result;
@@ -271,6 +278,8 @@ TEST_F(SDKTest, AdAnswersBySceneTypeAndResult) {
             EXPECT_EQ(claim.otherparams(), "18446744073709551615");
         }
     }
+
+    EXPECT_EQ(sentAtFire, std::vector<size_t>{0});
 
     // Events carry (requestCode, resultCode); the latest request's ad type is the one read.
     shell.scene = 3;
