@@ -68,6 +68,12 @@ bool parseLine(const std::string& line, std::string& key, std::string& value) {
 }
 }  // namespace
 
+namespace {
+long long g_readLimit = -1;
+}  // namespace
+
+void UserDefault::setReadLimitForTesting(long long bytes) { g_readLimit = bytes; }
+
 UserDefault& UserDefault::getInstance() {
     static UserDefault instance;
     return instance;
@@ -91,14 +97,36 @@ void UserDefault::load() {
     values_.clear();
     loaded_ = true;
     dirty_ = false;
+    readOnly_ = false;
     const std::string& path = getFilePath();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return;  // no settings yet
+    const long long expected = FileOps::getFileSize(path);
     std::string data;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    bool failed = false;
+    while (true) {
+        size_t want = sizeof buf;
+        if (g_readLimit >= 0) {
+            const long long left = g_readLimit - static_cast<long long>(data.size());
+            if (left <= 0) break;
+            if (static_cast<long long>(want) > left) want = static_cast<size_t>(left);
+        }
+        n = std::fread(buf, 1, want, f);
+        if (n == 0) break;
+        data.append(buf, n);
+    }
+    failed = failed || std::ferror(f) != 0 || static_cast<long long>(data.size()) < expected;
     std::fclose(f);
+    if (failed) {
+        // Keep the whole lines only; the file stays as it is until a full load.
+        const size_t lastLf = data.rfind('\n');
+        data.resize(lastLf == std::string::npos ? 0 : lastLf + 1);
+        readOnly_ = true;
+        engine::log("UserDefault: reading %s failed after %zu of %lld bytes; settings are read-only until a full load",
+                    path.c_str(), data.size(), expected);
+    }
     size_t start = 0, lineNo = 0;
     while (start < data.size()) {
         size_t end = data.find('\n', start);
@@ -116,8 +144,17 @@ void UserDefault::load() {
     }
 }
 
+bool UserDefault::writable() {
+    if (!readOnly_) return true;
+    load();
+    if (!readOnly_) return true;
+    engine::log("UserDefault: %s is read-only after a failed read; change not saved", getFilePath().c_str());
+    return false;
+}
+
 bool UserDefault::flush() {
     ensureLoaded();
+    if (readOnly_) return false;
     if (!dirty_) return true;
     std::string out;
     for (const auto& [k, v] : values_) out += escape(k) + "=" + escape(v) + "\n";
@@ -132,6 +169,7 @@ void UserDefault::set(const std::string& key, const std::string& value) {
         engine::log("UserDefault: empty key refused");
         return;
     }
+    if (!writable()) return;
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[key] = value;
@@ -200,6 +238,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& v) 
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     ensureLoaded();
+    if (!writable()) return;
     if (values_.erase(key)) {
         dirty_ = true;
         flush();

@@ -34,16 +34,26 @@ public:
     const std::string& getFilePath();
     void setFilePath(const std::string& path);
 
+    // A read that fails or comes up short keeps the whole lines it got and makes the store
+    // read-only, so that a change never rewrites the file without the part it could not read.
+    // Each change tries the load again; a full load lifts it.
+    bool isReadOnly() const { return readOnly_; }
+    // Reads stop after this many bytes, as a failing device would (tests); -1 lifts it.
+    static void setReadLimitForTesting(long long bytes);
+
 private:
     UserDefault() = default;
     void ensureLoaded() const;
     void load();
     void set(const std::string& key, const std::string& value);
+    // False (with a log line) while the store is read-only after a retried load.
+    bool writable();
 
     std::string path_;
     std::map<std::string, std::string> values_;
     bool loaded_ = false;
     bool dirty_ = false;
+    bool readOnly_ = false;
 };
 
 }  // namespace engine

@@ -166,3 +166,40 @@ TEST_F(SettingsTest, NumbersReadAsIntegersSaturate) {
         EXPECT_EQ(m[c.key].asInt64(), c.asInt64) << c.key;
     }
 }
+
+TEST_F(SettingsTest, AShortReadLeavesTheFileAloneAndTheStoreReadOnly) {
+    std::string content;
+    for (int i = 0; i < 2000; ++i) content += "key" + std::to_string(i) + "=value" + std::to_string(i) + "\n";
+    std::ofstream(file_) << content;
+    auto& ud = UserDefault::getInstance();
+
+    UserDefault::setReadLimitForTesting(5000);
+    ud.setFilePath(file_);
+    EXPECT_TRUE(ud.isReadOnly());
+    EXPECT_EQ(ud.getStringForKey("key0"), "value0");  // the whole lines read are kept
+    EXPECT_FALSE(ud.hasKey("key1999"));
+    ud.setIntegerForKey("new", 1);
+    ud.deleteValueForKey("key0");
+    EXPECT_FALSE(ud.flush());
+    EXPECT_FALSE(ud.hasKey("new"));
+    std::ifstream in(file_);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    bool logged = false;
+    for (auto& l : logLines) logged |= l.find("read-only") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    // The next change after the device recovers loads in full and goes through.
+    UserDefault::setReadLimitForTesting(-1);
+    ud.setIntegerForKey("new", 1);
+    EXPECT_FALSE(ud.isReadOnly());
+    ud.setFilePath(file_);
+    EXPECT_EQ(ud.getIntegerForKey("new"), 1);
+    EXPECT_EQ(ud.getStringForKey("key1999"), "value1999");
+
+    // A read that fails outright (a directory in the file's place) is read-only too.
+    const std::string dirPath = (dir_ / "asdir").string();
+    fs::create_directories(dirPath);
+    ud.setFilePath(dirPath);
+    EXPECT_TRUE(ud.isReadOnly());
+    ud.setFilePath(file_);
+}
