@@ -345,6 +345,7 @@ inline Bytes archiveDiff(uint16_t resVersion, uint16_t codeVersion, uint32_t pat
 }
 
 struct PackageRecord {
+    PackageRecord(int32_t k, int32_t t, Bytes p = {}) : kind(k), target(t), payload(std::move(p)) {}
     int32_t kind;
     int32_t target;
     Bytes payload;
