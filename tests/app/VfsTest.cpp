@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/update/Vfs.h"
+#include "app/update/VfsArchiveRoot.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "tests/app/UpdateWriters.h"
 
@@ -353,6 +355,28 @@ TEST(VfsStubs, BlockFunctionsDoNothing) {
     char buf[4];
     EXPECT_EQ(block_seek(block, 10), 1);
     EXPECT_EQ(block_read(block, buf, 1, 4), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VfsArchiveRoot, FileUtilsReadThroughTheArchive) {
+    ScopedDir dir("vfs");
+    ASSERT_TRUE(writeFile(dir / "asset.vfs", buildArchive(sampleSpec(true)).bytes));
+    auto& fu = engine::FileUtils::getInstance();
+    update::setArchiveRoot((dir / "asset.vfs").c_str());
+    EXPECT_TRUE(fu.isFileExist("UI/Main.csb"));
+    EXPECT_EQ(fu.getDataFromFile("ui/big.png").value(), pattern(5000, 2));
+    EXPECT_EQ(fu.getDataFromFile("empty.txt").value(), Bytes());
+    EXPECT_FALSE(fu.isFileExist("not/there.png"));
+    auto first = fu.getArchiveRoot();
+    update::setArchiveRoot((dir / "missing.vfs").c_str());  // a broken root finds nothing
+    EXPECT_NE(fu.getArchiveRoot(), first);
+    EXPECT_FALSE(fu.isFileExist("UI/Main.csb"));
+    // A reader still holding the old root keeps it alive.
+    EXPECT_TRUE(first->exists("ui/main.csb"));
+    fu.setArchiveRoot(nullptr);
 }
 
 }  // namespace
