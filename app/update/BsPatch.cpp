@@ -131,6 +131,8 @@ int bspatch_streaming_continue(bspatch_streaming_state* st) {
     int64_t x, y, z;
     if (!readTriple(diff, x, y, z)) return -1;
     if (x < 0 || y < 0) return -1;
+    // A step that cannot fit the new file fails before the buffer grows for it.
+    if (x > st->newSize - st->newPos || y > st->newSize - st->newPos - x) return -1;
     int64_t want = std::max(x, y);
     if (want > st->cap && st->cap < kBsPatchMaxCap) {
         long cap = static_cast<long>(std::min<int64_t>(want, kBsPatchMaxCap));

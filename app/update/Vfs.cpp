@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/base/Log.h"
 
@@ -22,6 +23,8 @@ namespace {
 constexpr uint64_t kMaxTableSize = 64ull << 20;
 // LZ4 cannot expand a block by more than this factor.
 constexpr uint64_t kLz4MaxRatio = 255;
+// Nor zlib by more than this one (so a huge size over a few stored bytes is a damaged entry).
+constexpr uint64_t kZlibMaxRatio = 1032;
 constexpr char kMagic[9] = {'M', 'E', 'R', 'I', 'P', 'A', 'K', 0, 0};
 
 void vfsLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -45,6 +48,80 @@ int64_t currentFileSize(int fd) {
     if (fstat(fd, &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
 }
+
+// cmph's loaders trust every size they read, so the serialised function is checked here first:
+// only forms whose every field is known are accepted. Returns its byte length, or 0.
+class IndexCheck {
+public:
+    IndexCheck(const uint8_t* p, uint64_t n) : p_(p), n_(n) {}
+
+    uint64_t run() {
+        std::string algo;
+        if (!name(algo) || !u32(size_)) return 0;
+        bool ok = false;
+        if (algo == "bdz_ph") ok = bdzPh();
+        else if (algo == "bdz") ok = bdz();
+        else if (algo == "chm") ok = chm();
+        else vfsLog("index of kind %s is not accepted", algo.c_str());
+        return ok ? pos_ : 0;
+    }
+
+private:
+    bool name(std::string& out) {
+        for (uint64_t i = pos_; i < n_ && i < pos_ + 16; ++i) {
+            if (p_[i] == 0) {
+                out.assign(reinterpret_cast<const char*>(p_ + pos_), i - pos_);
+                pos_ = i + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool u32(uint32_t& v) {
+        if (n_ - pos_ < 4) return false;
+        v = le32(p_ + pos_);
+        pos_ += 4;
+        return true;
+    }
+    bool skip(uint64_t k) {
+        if (n_ - pos_ < k) return false;
+        pos_ += k;
+        return true;
+    }
+    // A hash state: its length, then "jenkins" with its zero and a 32-bit seed.
+    bool jenkins() {
+        uint32_t len;
+        static const char kName[] = "jenkins";
+        if (!u32(len) || len != 12 || n_ - pos_ < 12 || std::memcmp(p_ + pos_, kName, 8) != 0) return false;
+        pos_ += 12;
+        return true;
+    }
+    // Three vertex ranges of r each.
+    bool vertices(uint32_t& n, uint32_t& m, uint32_t& r) {
+        return u32(n) && u32(m) && u32(r) && r > 0 && uint64_t(r) * 3 == n;
+    }
+    bool bdzPh() {
+        uint32_t n, m, r;
+        return jenkins() && vertices(n, m, r) && skip((uint64_t(n) + 4) / 5);
+    }
+    bool bdz() {
+        uint32_t n, m, r, k, ranks;
+        if (!jenkins() || !vertices(n, m, r) || !skip((uint64_t(n) + 3) / 4) || !u32(k) || n_ - pos_ < 1) return false;
+        const uint8_t b = p_[pos_++];
+        if (b >= 32 || k != (1u << b) || !u32(ranks)) return false;
+        return ranks > ((n - 1) >> b) && skip(uint64_t(ranks) * 4);
+    }
+    bool chm() {
+        uint32_t hashes, n, m;
+        return u32(hashes) && hashes == 2 && jenkins() && jenkins() && u32(n) && u32(m) && n > 0 && m > 0 &&
+               skip(uint64_t(n) * 4);
+    }
+
+    const uint8_t* p_;
+    uint64_t n_;
+    uint64_t pos_ = 0;
+    uint32_t size_ = 0;
+};
 
 }  // namespace
 
@@ -133,7 +210,9 @@ void VFs::load(const char* path, int offset, int length) {
             break;
         }
         std::memcpy(a.head.data(), base + kMagicSize, kHeadSize);
-        FILE* f = fmemopen(const_cast<uint8_t*>(base + kIndexOffset), static_cast<size_t>(size - kIndexOffset), "rb");
+        const uint64_t indexSize = IndexCheck(base + kIndexOffset, size - kIndexOffset).run();
+        FILE* f = indexSize ? fmemopen(const_cast<uint8_t*>(base + kIndexOffset), static_cast<size_t>(indexSize), "rb")
+                            : nullptr;
         if (!f) {
             fail("index unreadable");
             break;
@@ -141,11 +220,11 @@ void VFs::load(const char* path, int offset, int length) {
         a.hash = cmph_load(f);
         long consumed = std::ftell(f);
         std::fclose(f);
-        if (!a.hash || consumed < 0) {
+        if (!a.hash || consumed < 0 || static_cast<uint64_t>(consumed) != indexSize) {
             fail("index unreadable");
             break;
         }
-        const uint64_t indexEnd = kIndexOffset + static_cast<uint64_t>(consumed);
+        const uint64_t indexEnd = kIndexOffset + indexSize;
         if (indexEnd + 8 > size) {
             fail("truncated table");
             break;
@@ -194,7 +273,8 @@ void VFs::load(const char* path, int offset, int length) {
             e.fileOffset = offset + static_cast<int64_t>(dataStart) + e.dataOffset;
             e.usable = e.nameOffset != kEmptySlot && e.dataFile == 0 && e.nameOffset <= unpacked &&
                        e.nameLength <= unpacked - e.nameOffset &&
-                       uint64_t(e.dataOffset) + e.storedSize <= dataLength;
+                       uint64_t(e.dataOffset) + e.storedSize <= dataLength &&
+                       (e.storedSize >= e.size || e.size <= uint64_t(e.storedSize) * kZlibMaxRatio + 64);
         }
         a.slots[0] = Slot{fd, len, static_cast<int64_t>(dataStart)};
         ok = true;

@@ -72,7 +72,7 @@ struct ArchiveSpec {
     uint16_t codeVersion = 0x1003;
     uint16_t resVersion = 20;
     bool lz4Table = false;
-    CMPH_ALGO algo = CMPH_CHD_PH;
+    CMPH_ALGO algo = CMPH_BDZ_PH;
 };
 
 struct BuiltArchive {
@@ -104,6 +104,7 @@ inline BuiltArchive buildArchive(const ArchiveSpec& spec) {
     cmph_io_adapter_t* source = cmph_io_vector_adapter(keys.data(), cmph_uint32(keys.size()));
     cmph_config_t* config = cmph_config_new(source);
     cmph_config_set_algo(config, spec.algo);
+    std::srand(1);  // the hash library seeds from rand(): the same spec gives the same bytes
     cmph_t* hash = cmph_new(config);
     cmph_config_destroy(config);
     cmph_io_vector_adapter_destroy(source);

@@ -304,10 +304,12 @@ TEST(VfsDamage, EntriesPointingOutsideAreNotFound) {
     put32(b, entryAt("sound/hit.ogg"), uint32_t(a.table.size()));  // name outside the table
     put32(b, entryAt("gui/item_3.csb") + 16, 1);                  // another data file
     put32(b, entryAt("gui/item_4.csb") + 4, 0xFFFFFFF0u);          // name length wraps
+    put32(b, entryAt("gui/item_7.csb") + 8, 0xFFFFFFFFu);          // more than zlib can unpack
     ASSERT_TRUE(writeFile(dir / "a.vfs", b));
     VFs vfs((dir / "a.vfs").c_str(), nullptr, 0, 0, nullptr, 0, 0);
     ASSERT_TRUE(vfs.isLoaded());
-    for (const char* name : {"ui/main.csb", "ui/big.png", "sound/hit.ogg", "gui/item_3.csb", "gui/item_4.csb"}) {
+    for (const char* name :
+         {"ui/main.csb", "ui/big.png", "sound/hit.ogg", "gui/item_3.csb", "gui/item_4.csb", "gui/item_7.csb"}) {
         EXPECT_FALSE(vfs.file_exists(name)) << name;
     }
     EXPECT_TRUE(vfs.file_exists("gui/item_5.csb"));
@@ -377,6 +379,63 @@ TEST(VfsArchiveRoot, FileUtilsReadThroughTheArchive) {
     // A reader still holding the old root keeps it alive.
     EXPECT_TRUE(first->exists("ui/main.csb"));
     fu.setArchiveRoot(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VfsIndex, CheckedKindsLoadOthersAreRefused) {
+    const std::pair<CMPH_ALGO, bool> kinds[] = {
+        {CMPH_BDZ_PH, true}, {CMPH_BDZ, true}, {CMPH_CHM, true}, {CMPH_CHD_PH, false}, {CMPH_BMZ, false}};
+    for (auto [algo, accepted] : kinds) {
+        SCOPED_TRACE(cmph_names[algo]);
+        ScopedDir dir("vfs");
+        ArchiveSpec spec = sampleSpec(true);
+        spec.algo = algo;
+        ASSERT_TRUE(writeFile(dir / "a.vfs", buildArchive(spec).bytes));
+        LogCapture logs;
+        VFs vfs((dir / "a.vfs").c_str(), nullptr, 0, 0, nullptr, 0, 0);
+        EXPECT_EQ(vfs.isLoaded(), accepted);
+        EXPECT_EQ(vfs.file_exists("ui/big.png"), accepted);
+        EXPECT_EQ(logs.saw("is not accepted"), !accepted);
+    }
+}
+
+// Fields of the serialised function that would make the hash library read or index out of
+// bounds are refused before it sees them.
+TEST(VfsIndex, InconsistentFunctionsAreRefused) {
+    ArchiveSpec spec = sampleSpec(false);
+    struct Case {
+        CMPH_ALGO algo;
+        const char* name;
+        size_t at;  // offset inside the index
+        uint32_t value;
+    };
+    // bdz_ph: name(7) size(4) hash(16) n m r ...; bdz: name(4) size(4) hash(16) n m r g k b ranks;
+    // chm: name(4) size(4) count(4) hash(16) hash(16) n m g
+    const Case cases[] = {
+        {CMPH_BDZ_PH, "n not 3r", 27, 1000},
+        {CMPH_BDZ_PH, "r zero", 35, 0},
+        {CMPH_BDZ_PH, "hash length", 11, 13},
+        {CMPH_BDZ_PH, "huge n and r", 27, 0xFFFFFFFF},
+        {CMPH_BDZ, "n grows past the data", 24, 3000},
+        {CMPH_CHM, "three hashes", 8, 3},
+        {CMPH_CHM, "huge n", 44, 0x40000000},
+        {CMPH_CHM, "m zero", 48, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spec.algo = c.algo;
+        BuiltArchive a = buildArchive(spec);
+        put32(a.bytes, 289 + c.at, c.value);
+        ScopedDir dir("vfs");
+        ASSERT_TRUE(writeFile(dir / "a.vfs", a.bytes));
+        LogCapture logs;
+        VFs vfs((dir / "a.vfs").c_str(), nullptr, 0, 0, nullptr, 0, 0);
+        EXPECT_FALSE(vfs.isLoaded());
+        EXPECT_FALSE(vfs.file_exists("ui/big.png"));
+    }
 }
 
 }  // namespace
