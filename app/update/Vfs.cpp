@@ -343,25 +343,60 @@ VFsInputStream* VFs::openHere(const char* path) {
 }
 
 VFsInputStream::VFsInputStream(const VFsEntry& entry, int fd, std::string name)
-    : entry_(entry), name_(std::move(name)) {
-    if (entry_.storedSize == 0) return;
+    : entry_(entry), fd_(fd), name_(std::move(name)) {}
+
+// Reads of stored bytes go through pread: one call per read, nothing to map and unmap for the
+// many small entries. Only map() maps, and only once.
+bool VFsInputStream::readStored(void* buffer, uint64_t offset, size_t n) const {
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = pread(fd_, out + done, n - done, static_cast<off_t>(entry_.fileOffset + int64_t(offset + done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            vfsLog("%s lies outside its archive", name_.c_str());
+            return false;
+        }
+        done += size_t(got);
+    }
+    return true;
+}
+
+const uint8_t* VFsInputStream::storedBytes() {
+    if (data_) return data_;
+    if (stored_.size() != entry_.storedSize) {
+        stored_.resize(entry_.storedSize);
+        if (!readStored(stored_.data(), 0, stored_.size())) {
+            stored_.clear();
+            return nullptr;
+        }
+    }
+    return stored_.data();
+}
+
+bool VFsInputStream::mapStored() {
+    if (data_) return true;
+    if (mapFailed_ || entry_.storedSize == 0) return false;
+    mapFailed_ = true;
     // The file may have shrunk since it was opened; mapping past its end would fault later.
-    int64_t fileSize = currentFileSize(fd);
+    int64_t fileSize = currentFileSize(fd_);
     if (fileSize < 0 || entry_.fileOffset + int64_t(entry_.storedSize) > fileSize) {
         vfsLog("%s lies outside its archive", name_.c_str());
-        return;
+        return false;
     }
-    const long page = sysconf(_SC_PAGESIZE);
+    static const long page = sysconf(_SC_PAGESIZE);
     const int64_t aligned = entry_.fileOffset - entry_.fileOffset % page;
     const size_t delta = static_cast<size_t>(entry_.fileOffset - aligned);
-    void* addr = mmap(nullptr, entry_.storedSize + delta, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(aligned));
+    void* addr = mmap(nullptr, entry_.storedSize + delta, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(aligned));
     if (addr == MAP_FAILED) {
         vfsLog("%s map error %d", name_.c_str(), errno);
-        return;
+        return false;
     }
+    mapFailed_ = false;
     mapAddr_ = addr;
     mapLength_ = entry_.storedSize + delta;
     data_ = static_cast<const uint8_t*>(addr) + delta;
+    return true;
 }
 
 VFsInputStream::~VFsInputStream() {
@@ -382,16 +417,17 @@ bool VFsInputStream::seek(int offset, int whence) {
 }
 
 bool VFsInputStream::load() {
-    if (!compressed()) return data_ != nullptr || entry_.size == 0;
+    if (!compressed()) return true;
     if (loaded_) return true;
     if (loadFailed_) return false;
+    const uint8_t* src = storedBytes();
     unpacked_.resize(entry_.size);
     uLongf got = entry_.size;
-    int rc = data_ ? uncompress(unpacked_.data(), &got, data_, entry_.storedSize) : Z_DATA_ERROR;
+    int rc = src ? uncompress(unpacked_.data(), &got, src, entry_.storedSize) : Z_DATA_ERROR;
+    stored_ = std::vector<uint8_t>();
     if (rc != Z_OK || got != entry_.size) {
         vfsLog("%s does not unpack (zlib %d)", name_.c_str(), rc);
-        unpacked_.clear();
-        unpacked_.shrink_to_fit();
+        unpacked_ = std::vector<uint8_t>();
         loadFailed_ = true;
         return false;
     }
@@ -404,12 +440,17 @@ unsigned VFsInputStream::read(void* buffer, unsigned n) {
     n = std::min(n, entry_.size - pos_);
     if (n == 0) return 0;
     if (!compressed()) {
-        if (!data_) return 0;
-        std::memcpy(buffer, data_ + pos_, n);
+        if (data_) {
+            std::memcpy(buffer, data_ + pos_, n);
+        } else if (!readStored(buffer, pos_, n)) {
+            return 0;
+        }
     } else if (pos_ == 0 && n == entry_.size && !loaded_) {
         // A whole read decodes straight into the caller's buffer.
+        const uint8_t* src = storedBytes();
         uLongf got = entry_.size;
-        int rc = data_ ? uncompress(static_cast<Bytef*>(buffer), &got, data_, entry_.storedSize) : Z_DATA_ERROR;
+        int rc = src ? uncompress(static_cast<Bytef*>(buffer), &got, src, entry_.storedSize) : Z_DATA_ERROR;
+        stored_ = std::vector<uint8_t>();
         if (rc != Z_OK || got != entry_.size) {
             vfsLog("%s does not unpack (zlib %d)", name_.c_str(), rc);
             return 0;
@@ -423,7 +464,7 @@ unsigned VFsInputStream::read(void* buffer, unsigned n) {
 }
 
 const void* VFsInputStream::map(unsigned n) {
-    if (compressed() || !data_ || n > entry_.size - pos_) return nullptr;
+    if (compressed() || n > entry_.size - pos_ || !mapStored()) return nullptr;
     const void* p = data_ + pos_;
     pos_ += n;
     return p;

@@ -72,8 +72,8 @@ public:
     const char* filename() const;
     bool seek(int offset, int whence);
     unsigned read(void* buffer, unsigned n);
-    // Pointer to n mapped bytes of a stored entry at the position (which advances);
-    // null for a compressed entry or when fewer than n bytes are left.
+    // Pointer to n mapped bytes of a stored entry at the position (which advances); null for
+    // a compressed or empty entry or when fewer than n bytes are left. Maps on first use.
     const void* map(unsigned n);
     // Unpacks a compressed entry into memory; false when its data does not decode.
     bool load();
@@ -84,12 +84,18 @@ private:
     friend class VFs;
     VFsInputStream(const VFsEntry& entry, int fd, std::string name);
     bool compressed() const { return entry_.storedSize < entry_.size; }
+    bool readStored(void* buffer, uint64_t offset, size_t n) const;
+    const uint8_t* storedBytes();
+    bool mapStored();
 
     VFsEntry entry_;
+    int fd_;
     uint32_t pos_ = 0;
     bool loaded_ = false;
     bool loadFailed_ = false;
     std::vector<uint8_t> unpacked_;
+    std::vector<uint8_t> stored_;  // stored bytes of a compressed entry while it is unpacked
+    bool mapFailed_ = false;
     void* mapAddr_ = nullptr;
     size_t mapLength_ = 0;
     const uint8_t* data_ = nullptr;
