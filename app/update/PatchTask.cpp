@@ -86,7 +86,8 @@ int unpackPayload(const Bytes& packedBytes, unsigned short crcStart, Bytes& out)
     auto* opt = static_cast<lzma_options_lzma*>(propFilter.options);
     // The stream cannot refer further back than its own output: a larger dictionary is never used.
     opt->dict_size = std::max<uint32_t>(LZMA_DICT_SIZE_MIN, std::min<uint32_t>(opt->dict_size, std::max(unpacked, 1u)));
-    opt->ext_flags = 0;
+    // An end mark right at the unpacked size is accepted too, as the packing tool's decoder does.
+    opt->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     lzma_set_ext_size(*opt, unpacked);
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, opt}, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_stream s = LZMA_STREAM_INIT;
@@ -195,6 +196,15 @@ void removeTemps(const std::string& root) {
         removeIfExists(uf::inRoot(root, name));
     }
 }
+
+}  // namespace
+
+void update::removePatchLeftovers(const std::string& root) {
+    removeTemps(root);
+    removeStaged(root);
+}
+
+namespace {
 
 class PackageApplier {
 public:

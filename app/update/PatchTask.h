@@ -33,6 +33,10 @@ inline constexpr size_t kPayloadChunk = 1024;
 // Larger than any real payload: a bigger unpacked size is refused before anything is allocated.
 inline constexpr uint32_t kMaxUnpackedPayload = 256u << 20;
 
+// Removes what a task killed mid-way leaves in the root (temporary and staged files); a task
+// clears them itself when it starts.
+void removePatchLeftovers(const std::string& root);
+
 }  // namespace update
 
 // One patch package applied on a worker thread. The patcher creates and owns it, polls the

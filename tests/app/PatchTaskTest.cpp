@@ -143,6 +143,17 @@ TEST_F(PatchTaskTest, PackageTable) {
          }},
         {"stored archive diff of U + 16 bytes", [&] { return package({diffRecord(v1, v2, 0, false)}); }, 0,
          [&] { EXPECT_EQ(readFile(archive()), v2); }},
+        {"lzma with an end mark at U", [&] {
+             Bytes content = archiveDiff(21, 0x1003, uint32_t(v2.size()), lz4Blocks(naiveDiff(v1, v2)));
+             return package({{kRecordArchiveDiff, 0, packed(content, kCrcArchivePayload, true, true)}});
+         }, 0, [&] { EXPECT_EQ(readFile(archive()), v2); }},
+        {"lzma short of U", [&] {
+             Bytes content = archiveDiff(21, 0x1003, uint32_t(v2.size()), lz4Blocks(naiveDiff(v1, v2)));
+             Bytes p = packed(content, kCrcArchivePayload);
+             put32(p, 12, uint32_t(content.size() + 1));
+             reseal(p, kCrcArchivePayload);
+             return package({{kRecordArchiveDiff, 0, p}});
+         }, kPatchDecode, unchanged},
         {"two diffs on one target", [&] { return package({diffRecord(v1, v2), diffRecord(v2, archiveWith(0x1005, 0, "x"))}); },
          0, [&] { EXPECT_EQ(readFile(archive()), archiveWith(0x1005, 0, "x")); }},
         {"other major", [&] { return package({diffRecord(v1, v3)}); }, kPatchVersion, unchanged},
@@ -288,6 +299,9 @@ TEST_F(PatchTaskTest, AKillBetweenReplacementsConvergesOnTheNextRun) {
     EXPECT_EQ(readFile(archive()), v1);
     EXPECT_TRUE(fs::exists(diffDB()));
     EXPECT_TRUE(fs::exists(packagePath()));
+    EXPECT_TRUE(fs::exists(dir / (std::string(files::kStagedPrefix) + "1")));  // the staged diff output
+    removePatchLeftovers(dir.path());
+    expectNoLeftovers();
 
     EXPECT_EQ(run(pkg), 0);
     EXPECT_EQ(readFile(chained(0)), bytesOf("new chained"));

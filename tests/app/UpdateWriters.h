@@ -294,11 +294,11 @@ inline Bytes extraOnly(const Bytes& newData) {
 
 // ---- packed payloads and packages --------------------------------------------------------
 
-inline Bytes lzmaRaw(const Bytes& content, uint8_t props[5]) {
+inline Bytes lzmaRaw(const Bytes& content, uint8_t props[5], bool endMark = false) {
     lzma_options_lzma opt;
     lzma_lzma_preset(&opt, 6);
     opt.dict_size = 1 << 20;
-    opt.ext_flags = 0;  // no end marker
+    opt.ext_flags = endMark ? LZMA_LZMA1EXT_ALLOW_EOPM : 0;
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_filter propFilter = {LZMA_FILTER_LZMA1, &opt};
     if (lzma_properties_encode(&propFilter, props) != LZMA_OK) throw std::runtime_error("lzma props");
@@ -317,9 +317,9 @@ inline Bytes lzmaRaw(const Bytes& content, uint8_t props[5]) {
 }
 
 // A packed payload: checksum, the LZMA properties, U, then the content stored or LZMA-coded.
-inline Bytes packed(const Bytes& content, unsigned short crcStart, bool lzma = true) {
+inline Bytes packed(const Bytes& content, unsigned short crcStart, bool lzma = true, bool endMark = false) {
     uint8_t props[5] = {0x5D, 0, 0, 0x10, 0};
-    Bytes body = lzma ? lzmaRaw(content, props) : content;
+    Bytes body = lzma ? lzmaRaw(content, props, endMark) : content;
     Bytes p(16, 0);
     std::memcpy(p.data() + 4, props, 5);
     put32(p, 12, uint32_t(content.size()));
