@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/update/Vfs.h"
@@ -11,9 +12,14 @@
 
 namespace {
 
+// Never destroyed, so the exit handler that removes the file can still name it.
 const std::string& archivePath() {
-    static const std::string path = "/tmp/tresk-fuzz-vfs-" + std::to_string(getpid());
-    return path;
+    static const std::string* path = [] {
+        auto* p = new std::string("/tmp/tresk-fuzz-vfs-" + std::to_string(getpid()));
+        std::atexit([] { std::remove(archivePath().c_str()); });
+        return p;
+    }();
+    return *path;
 }
 
 const char* const kNames[] = {"ui/main.csb", "UI\\Main.csb", "ui/big.png", "sound/hit.ogg", "empty.txt",

@@ -143,6 +143,15 @@ std::vector<StepCase> stepCases() {
         cases.push_back({"z below 0", kOld, concat({p, naiveDiff({}, bytesOf("zz"))}), 17, {1, -1}, -1, {}});
     }
     {
+        // Held in 64 bits: a 32-bit position would wrap on the way out and not come back.
+        Bytes p;
+        appendStep(p, 10, 0, 5000000000LL, filled(10, 0));
+        appendStep(p, 0, 0, -5000000000LL);
+        appendStep(p, 5, 0, 0, filled(5, 0));
+        cases.push_back({"a move past 4 GiB and back", kOld, p, 15, {1, 1, 1, 0}, 0,
+                         concat({sub(kOld, 0, 10), sub(kOld, 10, 5)})});
+    }
+    {
         Bytes p;
         appendStep(p, -1, 0, 0);
         cases.push_back({"negative x", kOld, p, 10, {-1}, -1, {}});
