@@ -1,5 +1,6 @@
 #include "engine/base/FileUtils.h"
 
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -63,9 +64,29 @@ std::string FileUtils::fullPathForFilename(const std::string& path) const {
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
+void FileUtils::setArchiveRoot(std::shared_ptr<const ArchiveRoot> archive) {
+    std::lock_guard<std::mutex> lock(archiveMutex_);
+    archive_ = std::move(archive);
+}
+
+std::shared_ptr<const ArchiveRoot> FileUtils::getArchiveRoot() const {
+    std::lock_guard<std::mutex> lock(archiveMutex_);
+    return archive_;
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    if (!path.empty() && path.front() != '/') {
+        if (auto archive = getArchiveRoot(); archive && archive->exists(path)) return true;
+    }
+    return !fullPathForFilename(path).empty();
+}
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& path) const {
+    if (!path.empty() && path.front() != '/') {
+        if (auto archive = getArchiveRoot()) {
+            if (auto data = archive->read(path)) return data;
+        }
+    }
     std::string full = fullPathForFilename(path);
     if (full.empty()) return std::nullopt;
     std::ifstream in(full, std::ios::binary);

@@ -1,11 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// A packed archive that answers for relative resource paths before the folders do.
+class ArchiveRoot {
+public:
+    virtual ~ArchiveRoot() = default;
+    virtual bool exists(const std::string& path) const = 0;
+    // nullopt when the archive does not hold the path (or cannot deliver it).
+    virtual std::optional<std::vector<uint8_t>> read(const std::string& path) const = 0;
+};
 
 // Resource-root file access: a relative path is looked up under each search path (in order)
 // below the resource root; an absolute path is used as it is.
@@ -22,7 +33,12 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
-    // The full path of the first existing match, or "" when there is none.
+    // The archive consulted first by isFileExist and the reads for relative paths; setting one
+    // replaces the previous as a whole (null clears it).
+    void setArchiveRoot(std::shared_ptr<const ArchiveRoot> archive);
+    std::shared_ptr<const ArchiveRoot> getArchiveRoot() const;
+
+    // The full path of the first existing file (folders only; archive entries have none), or "".
     std::string fullPathForFilename(const std::string& path) const;
     bool isFileExist(const std::string& path) const;
 
@@ -41,6 +57,8 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    mutable std::mutex archiveMutex_;  // lookups may run on loader threads
+    std::shared_ptr<const ArchiveRoot> archive_;
 };
 
 // Joins two path pieces with exactly one slash between them.

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "engine/base/FileUtils.h"
 
@@ -25,6 +27,7 @@ protected:
         auto& fu = engine::FileUtils::getInstance();
         fu.setResourceRoot(savedRoot_);
         fu.setSearchPaths(savedPaths_);
+        fu.setArchiveRoot(nullptr);
         fs::remove_all(root_);
     }
     fs::path root_;
@@ -51,4 +54,54 @@ TEST(JoinPath, OneSlashBetween) {
     EXPECT_EQ(engine::joinPath("a/", "/b"), "a/b");
     EXPECT_EQ(engine::joinPath("a/", "b"), "a/b");
     EXPECT_EQ(engine::joinPath("", "b"), "b");
+}
+
+namespace {
+
+// An archive root over a fixed map, counting its lookups.
+class MapArchive : public engine::ArchiveRoot {
+public:
+    explicit MapArchive(std::map<std::string, std::string> files) : files_(std::move(files)) {}
+    bool exists(const std::string& path) const override {
+        ++lookups;
+        return files_.count(path) > 0;
+    }
+    std::optional<std::vector<uint8_t>> read(const std::string& path) const override {
+        ++lookups;
+        auto it = files_.find(path);
+        if (it == files_.end()) return std::nullopt;
+        return std::vector<uint8_t>(it->second.begin(), it->second.end());
+    }
+    mutable int lookups = 0;
+
+private:
+    std::map<std::string, std::string> files_;
+};
+
+}  // namespace
+
+TEST_F(FileUtilsTest, ArchiveRootAnswersRelativePathsFirst) {
+    auto& fu = engine::FileUtils::getInstance();
+    auto archive = std::make_shared<MapArchive>(std::map<std::string, std::string>{
+        {"a.txt", "from archive"}, {"only/in/archive.csb", "packed"}});
+    fu.setArchiveRoot(archive);
+    EXPECT_EQ(fu.getStringFromFile("a.txt").value(), "from archive");
+    EXPECT_TRUE(fu.isFileExist("only/in/archive.csb"));
+    EXPECT_EQ(fu.getStringFromFile("only/in/archive.csb").value(), "packed");
+    // What the archive lacks still comes from the folders.
+    EXPECT_EQ(fu.getStringFromFile("empty.txt").value(), "");
+    // An absolute path is a real file and never asks the archive.
+    int before = archive->lookups;
+    EXPECT_EQ(fu.getStringFromFile((root_ / "a.txt").string()).value(), "root");
+    EXPECT_FALSE(fu.isFileExist("/only/in/archive.csb"));
+    EXPECT_EQ(archive->lookups, before);
+
+    // Setting another replaces the first as a whole; null clears it.
+    fu.setArchiveRoot(std::make_shared<MapArchive>(std::map<std::string, std::string>{{"b.txt", "second"}}));
+    EXPECT_EQ(fu.getStringFromFile("a.txt").value(), "root");
+    EXPECT_FALSE(fu.isFileExist("only/in/archive.csb"));
+    EXPECT_EQ(fu.getStringFromFile("b.txt").value(), "second");
+    fu.setArchiveRoot(nullptr);
+    EXPECT_FALSE(fu.isFileExist("b.txt"));
+    EXPECT_EQ(fu.getArchiveRoot(), nullptr);
 }
