@@ -606,6 +606,11 @@ struct ENetLoop {
     int epollFd;
     int eventFd;
     int watchingWrite;
+    // One-shot timer at the earliest retransmission time-out of the host's peers, so that a
+    // lost datagram is resent when its time-out comes, not at the next service tick.
+    int retransmitFd;
+    int retransmitArmed;
+    enet_uint32 retransmitAt;  // transport clock, ms
 };
 
 ENetLoop* enet_loop_create(const ENetLoopOptions* options);
