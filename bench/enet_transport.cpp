@@ -270,6 +270,8 @@ void BM_BattlePatternLatency(benchmark::State& state) {
         state.counters["throttle"] = double(link.clientPeer->packetThrottle);
         state.counters["rtt_ms"] = double(link.clientPeer->roundTripTime);
         state.counters["rtt_var_ms"] = double(link.clientPeer->roundTripTimeVariance);
+        state.counters["rtt_fine_ms"] =
+            double(link.clientPeer->smoothedRoundTripTime) / ENET_PEER_ROUND_TRIP_TIME_SCALE;
     }
     state.counters["p50_ms"] = percentile(latencies, 0.50) / 1000.0;
     state.counters["p99_ms"] = percentile(latencies, 0.99) / 1000.0;

@@ -30,7 +30,8 @@ std::map<int, int> reliableSends(const std::vector<Datagram>& sent, bool checksu
         const std::vector<enet_uint8>& b = d.bytes;
         if (b.size() < 2) continue;
         enet_uint16 word = enet_get16(b.data());
-        EXPECT_EQ(word & (ENET_PROTOCOL_HEADER_FLAG_COMPRESSED | ENET_PROTOCOL_HEADER_FLAG_BARE_UNSEQUENCED), 0);
+        EXPECT_EQ(word & (ENET_PROTOCOL_HEADER_FLAG_COMPRESSED | ENET_PROTOCOL_HEADER_FLAG_BARE_UNSEQUENCED),
+                  0);
         size_t pos = ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + (checksum ? 4 : 0);
         while (pos + ENET_CMD_HEADER_SIZE <= b.size()) {
             enet_uint8 number = b[pos] & ENET_PROTOCOL_COMMAND_MASK;
@@ -107,6 +108,10 @@ TEST(EnetRoundTrip, EstimateAndTimeOutFollowTheSamples) {
 // Two hosts over a link whose delay and loss the test sets, run in 1 ms ticks.
 class EnetLink : public EnetPair {
 protected:
+    // Bounds in ticks of the test's clock (1 ms each).
+    static constexpr int kConnectTicks = 3000;
+    static constexpr int kDrainTicks = 20000;
+
     std::vector<std::string> sent;
     std::vector<enet_uint32> queuedAt;
 
@@ -140,9 +145,10 @@ protected:
         ENetAddress address = serverAddress();
         clientPeer = enet_host_connect(client.host, &address, 4, 0);
         ASSERT_NE(clientPeer, nullptr);
-        for (int i = 0; i < 3000 && !(client.count(ENET_EVENT_TYPE_CONNECT) && server.count(ENET_EVENT_TYPE_CONNECT));
-             ++i)
-            tick();
+        auto connected = [&] {
+            return client.count(ENET_EVENT_TYPE_CONNECT) == 1 && server.count(ENET_EVENT_TYPE_CONNECT) == 1;
+        };
+        for (int i = 0; i < kConnectTicks && !connected(); ++i) tick();
         ASSERT_EQ(client.count(ENET_EVENT_TYPE_CONNECT), 1);
         ASSERT_EQ(server.count(ENET_EVENT_TYPE_CONNECT), 1);
         serverPeer = server.first(ENET_EVENT_TYPE_CONNECT)->peer;
@@ -160,7 +166,7 @@ protected:
         }
     }
 
-    bool drain(int maxTicks = 20000) {
+    bool drain(int maxTicks = kDrainTicks) {
         for (int i = 0; i < maxTicks; ++i) {
             if (size_t(server.count(ENET_EVENT_TYPE_RECEIVE)) >= sent.size()) return true;
             tick();
@@ -173,7 +179,8 @@ protected:
         std::vector<enet_uint32> out;
         size_t i = 0;
         for (const Event& e : server.events)
-            if (e.type == ENET_EVENT_TYPE_RECEIVE && i < queuedAt.size()) out.push_back(e.time - queuedAt[i++]);
+            if (e.type == ENET_EVENT_TYPE_RECEIVE && i < queuedAt.size())
+                out.push_back(e.time - queuedAt[i++]);
         return out;
     }
 };

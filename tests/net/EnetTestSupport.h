@@ -94,7 +94,8 @@ inline int hookSend(ENetHost* host, const ENetAddress* address, const ENetBuffer
     w->sent.push_back(d);
     int length = int(d.bytes.size());
     for (auto& [text, count] : w->drops) {
-        if (count > 0 && std::search(d.bytes.begin(), d.bytes.end(), text.begin(), text.end()) != d.bytes.end()) {
+        if (count > 0 &&
+            std::search(d.bytes.begin(), d.bytes.end(), text.begin(), text.end()) != d.bytes.end()) {
             --count;
             return length;
         }
@@ -123,7 +124,8 @@ inline int pump(ENetHost* host) {
                      [](const Datagram& a, const Datagram& b) { return ENET_TIME_LESS(a.due, b.due); });
     enet_uint32 now = enet_time_get();
     size_t n = 0;
-    while (n < w->inFlight.size() && ENET_TIME_LESS_EQUAL(w->inFlight[n].due, now)) realSend(host, w->inFlight[n++]);
+    while (n < w->inFlight.size() && ENET_TIME_LESS_EQUAL(w->inFlight[n].due, now))
+        realSend(host, w->inFlight[n++]);
     w->inFlight.erase(w->inFlight.begin(), w->inFlight.begin() + std::ptrdiff_t(n));
     return int(n);
 }
