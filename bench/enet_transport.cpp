@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,20 +26,79 @@ double nowUs() {
            1e3;
 }
 
+// What stands between the two hosts in one direction: random loss, then a fixed one-way
+// delay. Delayed datagrams are handed to the socket by a relay thread at their due time,
+// in the order they were sent.
 struct Lossy {
     double loss = 0;
+    std::atomic<int> delayMs{0};
     enet_uint32 rng = 2024;
+
+    struct Held {
+        Clock::time_point due;
+        ENetAddress to;
+        std::vector<enet_uint8> bytes;
+    };
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<Held> held;
+    bool stopping = false;
+    ENetSocket socket = ENET_SOCKET_NULL;
+    std::thread relay;
+
+    void start(ENetSocket s) {
+        socket = s;
+        relay = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m);
+            while (!stopping) {
+                if (held.empty()) {
+                    changed.wait(lock);
+                    continue;
+                }
+                if (Clock::now() < held.front().due) {
+                    changed.wait_until(lock, held.front().due);
+                    continue;
+                }
+                Held h = std::move(held.front());
+                held.pop_front();
+                lock.unlock();
+                ENetBuffer b = {h.bytes.data(), h.bytes.size()};
+                enet_socket_send(socket, &h.to, &b, 1);
+                lock.lock();
+            }
+        });
+    }
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stopping = true;
+        }
+        changed.notify_all();
+        if (relay.joinable()) relay.join();
+    }
 };
 
 int lossySend(ENetHost* host, const ENetAddress* address, const ENetBuffer* buffers, size_t count) {
     Lossy* l = static_cast<Lossy*>(host->socketUserData);
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) n += buffers[i].dataLength;
     l->rng = l->rng * 1103515245u + 12345u;
-    if (double((l->rng >> 8) & 0xFFFF) / 65536.0 < l->loss) {
-        size_t n = 0;
-        for (size_t i = 0; i < count; ++i) n += buffers[i].dataLength;
-        return int(n);
+    if (double((l->rng >> 8) & 0xFFFF) / 65536.0 < l->loss) return int(n);
+    int delay = l->delayMs.load();
+    if (delay <= 0) return enet_socket_send(host->socket, address, buffers, count);
+    Lossy::Held h;
+    h.due = Clock::now() + std::chrono::milliseconds(delay);
+    h.to = *address;
+    for (size_t i = 0; i < count; ++i) {
+        const enet_uint8* p = static_cast<const enet_uint8*>(buffers[i].data);
+        h.bytes.insert(h.bytes.end(), p, p + buffers[i].dataLength);
     }
-    return enet_socket_send(host->socket, address, buffers, count);
+    {
+        std::lock_guard<std::mutex> lock(l->m);
+        l->held.push_back(std::move(h));
+    }
+    l->changed.notify_all();
+    return int(n);
 }
 
 ENetAddress loopback(enet_uint16 port) {
@@ -57,6 +118,7 @@ ENetHost* battleHost(const ENetAddress* bind, Lossy* lossy) {
     h->bareUnsequenced = 1;
     h->socketSend = lossySend;
     h->socketUserData = lossy;
+    lossy->start(h->socket);
     return h;
 }
 
@@ -67,7 +129,10 @@ struct Link {
     ENetPeer* clientPeer = nullptr;
     ENetPeer* serverPeer = nullptr;
 
-    bool open(double loss) {
+    // The delay is there from the first datagram, as on a real link; the loss starts once
+    // connected.
+    bool open(double loss, int delayMs = 0) {
+        serverLoss.delayMs = clientLoss.delayMs = delayMs;
         ENetAddress any = loopback(0);
         server = battleHost(&any, &serverLoss);
         client = battleHost(nullptr, &clientLoss);
@@ -85,6 +150,8 @@ struct Link {
         return up && serverPeer;
     }
     ~Link() {
+        serverLoss.stop();
+        clientLoss.stop();
         if (client) enet_host_destroy(client);
         if (server) enet_host_destroy(server);
     }
@@ -97,16 +164,20 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// (a) 100-byte reliable messages, 30 a second, both ends run by the event loop with the
-// battle's 10 ms service interval. Latency: from queueing to the receive event.
+// (a) The battle pattern: one reliable 100-byte message 60 times a second from the client to
+// the server, both ends run by the event loop with the battle's 10 ms service interval,
+// datagrams lost at random in both directions (and delayed one way, second argument, ms).
+// 1 s of warm-up, then 10 s measured. Latency: from queueing to the receive event.
 void BM_BattlePatternLatency(benchmark::State& state) {
     const double loss = double(state.range(0)) / 100.0;
-    const int warmup = 150;    // 5 s for the round-trip estimate to settle from its 500 ms start
-    const int messages = 300;  // then 10 s of play, measured
+    const int delayMs = int(state.range(1));
+    const int perSecond = 60;
+    const int warmup = perSecond * 1;
+    const int messages = perSecond * 10;
     std::vector<double> latencies;
     for (auto _ : state) {
         Link link;
-        if (!link.open(loss)) {
+        if (!link.open(loss, delayMs)) {
             state.SkipWithError("no connection");
             return;
         }
@@ -156,11 +227,11 @@ void BM_BattlePatternLatency(benchmark::State& state) {
                 enet_loop_run_s(clientLoop);
             }
         });
-        // Messages at 30 a second; returns when `count` receive events have been seen.
+        // Messages at the pattern's rate; returns when `count` receive events have been seen.
         auto play = [&](int from, int count) {
             auto next = Clock::now();
             for (int i = from; i < from + count; ++i) {
-                next += std::chrono::microseconds(33333);
+                next += std::chrono::microseconds(1000000 / perSecond);
                 std::this_thread::sleep_until(next);
                 std::vector<enet_uint8> msg(100, enet_uint8(i));
                 double t = nowUs();
@@ -181,8 +252,6 @@ void BM_BattlePatternLatency(benchmark::State& state) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         };
-        // Warm-up: the round-trip estimate starts at 500 ms; early losses retransmit on
-        // that scale. Measure once it has settled and the warm-up has been delivered.
         play(0, warmup);
         play(warmup, messages);
         stop = true;
@@ -197,14 +266,24 @@ void BM_BattlePatternLatency(benchmark::State& state) {
         if (received.size() > size_t(warmup))
             latencies.insert(latencies.end(), received.begin() + warmup, received.end());
         state.counters["delivered"] = double(received.size() > size_t(warmup) ? received.size() - warmup : 0);
+        state.counters["client_datagrams"] = double(link.client->totalSentPackets);
         state.counters["throttle"] = double(link.clientPeer->packetThrottle);
         state.counters["rtt_ms"] = double(link.clientPeer->roundTripTime);
         state.counters["rtt_var_ms"] = double(link.clientPeer->roundTripTimeVariance);
+        state.counters["rtt_fine_ms"] =
+            double(link.clientPeer->smoothedRoundTripTime) / ENET_PEER_ROUND_TRIP_TIME_SCALE;
     }
     state.counters["p50_ms"] = percentile(latencies, 0.50) / 1000.0;
     state.counters["p99_ms"] = percentile(latencies, 0.99) / 1000.0;
+    state.counters["max_ms"] = percentile(latencies, 1.0) / 1000.0;
 }
-BENCHMARK(BM_BattlePatternLatency)->Arg(0)->Arg(5)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BattlePatternLatency)
+    ->Args({0, 0})
+    ->Args({5, 0})
+    ->Args({20, 0})
+    ->Args({5, 40})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // (b) Bulk reliable throughput: 100-byte messages as fast as the window lets them go.
 void BM_BulkReliableThroughput(benchmark::State& state) {

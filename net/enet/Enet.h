@@ -251,6 +251,10 @@ constexpr int ENET_PEER_RELIABLE_WINDOWS = 16;
 constexpr int ENET_PEER_RELIABLE_WINDOW_SIZE = 0x1000;
 constexpr int ENET_PEER_FREE_RELIABLE_WINDOWS = 8;
 constexpr int ENET_PEER_RETRANSMIT_TIMEOUT_CAP = 5000;
+// The round-trip estimate and its variance are kept in 1/1024 ms: in whole ms, a step of
+// (sample - estimate) / 8 is 0 once they are within 7 ms, so a fast link's estimate would
+// never get below 7 ms.
+constexpr int ENET_PEER_ROUND_TRIP_TIME_SCALE = 1024;
 
 struct ENetChannel {
     enet_uint16 outgoingReliableSequenceNumber;
@@ -308,8 +312,11 @@ struct ENetPeer {
     enet_uint32 lowestRoundTripTime;
     enet_uint32 lastRoundTripTimeVariance;
     enet_uint32 highestRoundTripTimeVariance;
-    enet_uint32 roundTripTime;
-    enet_uint32 roundTripTimeVariance;
+    enet_uint32 roundTripTime;          // ms, from the smoothed estimate below (nearest)
+    enet_uint32 roundTripTimeVariance;  // ms, from the smoothed variance below (rounded up)
+    enet_uint32 smoothedRoundTripTime;  // 1/ENET_PEER_ROUND_TRIP_TIME_SCALE ms
+    enet_uint32 smoothedRoundTripTimeVariance;
+    enet_uint32 roundTripTimeSamples;  // acknowledgements measured (stops counting at the top)
     enet_uint32 mtu;
     enet_uint32 windowSize;
     enet_uint32 reliableDataInTransit;
@@ -599,6 +606,11 @@ struct ENetLoop {
     int epollFd;
     int eventFd;
     int watchingWrite;
+    // One-shot timer at the earliest retransmission time-out of the host's peers, so that a
+    // lost datagram is resent when its time-out comes, not at the next service tick.
+    int retransmitFd;
+    int retransmitArmed;
+    enet_uint32 retransmitAt;  // transport clock, ms
 };
 
 ENetLoop* enet_loop_create(const ENetLoopOptions* options);

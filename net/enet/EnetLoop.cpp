@@ -59,6 +59,70 @@ void servicePass(ENetLoopTimer* timer) {
 
 void releaseNothing(ENetLoopTimer*) {}
 
+bool awaitsAcknowledgement(ENetPeer* peer) {
+    return peer->state != ENET_PEER_STATE_DISCONNECTED && peer->state != ENET_PEER_STATE_ZOMBIE &&
+           !enet_list_empty(&peer->sentReliableCommands);
+}
+
+void setTimer(int fd, enet_uint64 ns) {
+    itimerspec its;
+    std::memset(&its, 0, sizeof its);
+    its.it_value.tv_sec = time_t(ns / 1000000000ull);
+    its.it_value.tv_nsec = long(ns % 1000000000ull);
+    timerfd_settime(fd, 0, &its, nullptr);
+}
+
+// Arms the retransmission timer for the earliest next time-out of the host's peers, or
+// disarms it when no peer waits for an acknowledgement.
+void armRetransmission(ENetLoop* loop) {
+    ENetHost* host = loop->host;
+    if (loop->retransmitFd == -1 || host == nullptr) return;
+    bool any = false;
+    enet_uint32 at = 0;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* peer = &host->peers[i];
+        if (!awaitsAcknowledgement(peer)) continue;
+        if (!any || ENET_TIME_LESS(peer->nextTimeout, at)) at = peer->nextTimeout;
+        any = true;
+    }
+    if (!any) {
+        if (loop->retransmitArmed) setTimer(loop->retransmitFd, 0);
+        loop->retransmitArmed = 0;
+        return;
+    }
+    enet_uint32 now = enet_time_get();
+    enet_uint64 ns;
+    if (ENET_TIME_GREATER(at, now)) {
+        // The clock counts whole ms: `at - now` ms from this instant never reads early.
+        ns = enet_uint64(at - now) * 1000000ull;
+    } else if (host->sendPending) {
+        // Due, but nothing can go out until the socket takes the kept datagram: look again
+        // in a ms instead of spinning.
+        at = now + 1;
+        ns = 1000000ull;
+    } else {
+        at = now;
+        ns = 1;
+    }
+    if (loop->retransmitArmed && loop->retransmitAt == at) return;
+    setTimer(loop->retransmitFd, ns);
+    loop->retransmitArmed = 1;
+    loop->retransmitAt = at;
+}
+
+// The retransmission timer fired: peers whose time-out has come are sent to (with the
+// time-out check) by the flush of this pass.
+void markDuePeers(ENetLoop* loop) {
+    ENetHost* host = loop->host;
+    loop->retransmitArmed = 0;
+    if (host == nullptr) return;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* peer = &host->peers[i];
+        if (!awaitsAcknowledgement(peer) || ENET_TIME_LESS(host->serviceTime, peer->nextTimeout)) continue;
+        if (peer->writeList.next == nullptr) enet_loop_mark_peer_for_write(peer);
+    }
+}
+
 void armSlot(ENetLoop* loop, ENetLoopTimer* slot) {
     slot->fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK);
     if (slot->fd == -1) return;
@@ -118,6 +182,17 @@ ENetLoop* enet_loop_create(const ENetLoopOptions* options) {
             std::fprintf(stderr, "epoll input fd error: %s\n", std::strerror(errno));
     }
 
+    loop->retransmitFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK);
+    if (loop->retransmitFd != -1) {
+        std::memset(&ev, 0, sizeof ev);
+        ev.events = EPOLLIN;
+        ev.data.u64 = enet_uint64(loop->retransmitFd);
+        if (epoll_ctl(loop->epollFd, EPOLL_CTL_ADD, loop->retransmitFd, &ev) == -1) {
+            close(loop->retransmitFd);
+            loop->retransmitFd = -1;
+        }
+    }
+
     ENetLoopTimer* service = &loop->timers[0];
     service->first = 0;
     service->period = enet_uint64(options->serviceInterval > 0 ? options->serviceInterval : 1) * 1000000ull;
@@ -168,6 +243,7 @@ void enet_loop_destroy(ENetLoop* loop) {
         node->next = node->previous = nullptr;
     }
     if (loop->host != nullptr) loop->host->loop = nullptr;
+    if (loop->retransmitFd != -1) close(loop->retransmitFd);
     if (loop->eventFd != -1) close(loop->eventFd);
     if (loop->epollFd != -1) close(loop->epollFd);
     enet_free(loop);
@@ -237,6 +313,12 @@ int enet_loop_run_s(ENetLoop* loop) {
             (void)r;
         } else if (host != nullptr && ev.data.u64 == enet_uint64(host->socket)) {
             socketBits |= ev.events;
+        } else if (loop->retransmitFd != -1 && ev.data.u64 == enet_uint64(loop->retransmitFd)) {
+            enet_uint64 expirations;
+            ssize_t r = read(loop->retransmitFd, &expirations, sizeof expirations);
+            (void)r;
+            markDuePeers(loop);
+            woken = true;
         } else {
             ENetLoopTimer* slot = static_cast<ENetLoopTimer*>(ev.data.ptr);
             if (slot->fd == -1) continue;
@@ -287,5 +369,6 @@ int enet_loop_run_s(ENetLoop* loop) {
             watchSocket(loop, false);
         }
     }
+    if (loop->host != nullptr) armRetransmission(loop);
     return count;
 }

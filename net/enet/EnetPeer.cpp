@@ -118,6 +118,51 @@ int enet_peer_throttle(ENetPeer* peer, enet_uint32 rtt) {
     return 0;
 }
 
+void enet_peer_round_trip_sample(ENetPeer* peer, enet_uint32 roundTripTime) {
+    const enet_uint64 scale = ENET_PEER_ROUND_TRIP_TIME_SCALE;
+    // Samples beyond what the 16-bit sent time can tell apart are clamped, so that the fine
+    // values cannot overflow.
+    enet_uint64 sample = enet_uint64(roundTripTime < 0x10000u ? roundTripTime : 0x10000u) * scale;
+    enet_uint64 rtt = peer->smoothedRoundTripTime;
+    enet_uint64 variance = peer->smoothedRoundTripTimeVariance;
+    if (peer->roundTripTimeSamples == 0) {
+        // Smoothing from the 500 ms default would keep a new link at long time-outs for
+        // its first seconds: the first measurement is the estimate.
+        rtt = sample;
+        variance = sample / 2;
+    } else {
+        variance -= variance / 4;
+        if (sample >= rtt) {
+            rtt += (sample - rtt) / 8;
+            variance += (sample - rtt) / 4;
+        } else {
+            rtt -= (rtt - sample) / 8;
+            variance += (rtt - sample) / 4;
+        }
+    }
+    if (peer->roundTripTimeSamples != ~enet_uint32(0)) ++peer->roundTripTimeSamples;
+    peer->smoothedRoundTripTime = enet_uint32(rtt);
+    peer->smoothedRoundTripTimeVariance = enet_uint32(variance);
+    peer->roundTripTime = enet_uint32((rtt + scale / 2) / scale);
+    // Rounded up: whole-ms samples scatter by up to 1 ms, and a variance read as 0 would
+    // make the throttle take every 1 ms of that scatter for congestion.
+    peer->roundTripTimeVariance = enet_uint32((variance + scale - 1) / scale);
+    if (peer->roundTripTime < peer->lowestRoundTripTime) peer->lowestRoundTripTime = peer->roundTripTime;
+    if (peer->roundTripTimeVariance > peer->highestRoundTripTimeVariance)
+        peer->highestRoundTripTimeVariance = peer->roundTripTimeVariance;
+}
+
+enet_uint32 enet_peer_retransmit_timeout(const ENetPeer* peer) {
+    const enet_uint64 scale = ENET_PEER_ROUND_TRIP_TIME_SCALE;
+    enet_uint64 rtt = peer->smoothedRoundTripTime;
+    enet_uint64 timeout = (rtt + 4 * enet_uint64(peer->smoothedRoundTripTimeVariance) + scale - 1) / scale;
+    if (peer->roundTripTimeSamples == 0) return enet_uint32(timeout);
+    // Sent times and the clock are whole ms, so an elapsed time can read up to 1 ms long:
+    // a time-out at the estimate itself would fire before the acknowledgement is counted.
+    enet_uint64 least = (rtt + scale - 1) / scale + 1;
+    return enet_uint32(timeout > least ? timeout : least);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sending
 
@@ -610,6 +655,9 @@ void enet_peer_reset(ENetPeer* peer) {
     peer->highestRoundTripTimeVariance = 0;
     peer->roundTripTime = ENET_PEER_DEFAULT_ROUND_TRIP_TIME;
     peer->roundTripTimeVariance = 0;
+    peer->smoothedRoundTripTime = ENET_PEER_DEFAULT_ROUND_TRIP_TIME * ENET_PEER_ROUND_TRIP_TIME_SCALE;
+    peer->smoothedRoundTripTimeVariance = 0;
+    peer->roundTripTimeSamples = 0;
     peer->mtu = peer->host->mtu;
     peer->windowSize = ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE;
     peer->reliableDataInTransit = 0;

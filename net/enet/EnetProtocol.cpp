@@ -90,6 +90,20 @@ void removeSentUnreliableCommands(ENetPeer* peer) {
     }
 }
 
+// The next time-out is the earliest of all sent reliable commands, not only the oldest one's:
+// the oldest may have doubled its time-out several times over while one sent after it, on
+// its first time-out, would wait for it.
+void resetNextTimeout(ENetPeer* peer) {
+    bool first = true;
+    for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+         it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+        const ENetOutgoingCommand* c = reinterpret_cast<const ENetOutgoingCommand*>(it);
+        enet_uint32 due = c->sentTime + c->roundTripTimeout;
+        if (first || ENET_TIME_LESS(due, peer->nextTimeout)) peer->nextTimeout = due;
+        first = false;
+    }
+}
+
 // Removes the acknowledged command; its command number, or none when it was not found.
 enet_uint8 removeSentReliableCommand(ENetPeer* peer, enet_uint16 reliableSequenceNumber,
                                      enet_uint8 channelID) {
@@ -129,6 +143,8 @@ enet_uint8 removeSentReliableCommand(ENetPeer* peer, enet_uint16 reliableSequenc
         }
     }
     enet_uint8 commandNumber = enet_command_number(outgoingCommand->command);
+    bool heldNextTimeout =
+        wasSent && outgoingCommand->sentTime + outgoingCommand->roundTripTimeout == peer->nextTimeout;
     enet_list_remove(&outgoingCommand->outgoingCommandList);
     if (wasSent) {
         enet_uint32 length = outgoingCommand->fragmentLength;
@@ -138,11 +154,8 @@ enet_uint8 removeSentReliableCommand(ENetPeer* peer, enet_uint16 reliableSequenc
     releasePacket(outgoingCommand->packet, true);
     enet_free(outgoingCommand);
 
-    if (!enet_list_empty(&peer->sentReliableCommands)) {
-        ENetOutgoingCommand* first =
-            static_cast<ENetOutgoingCommand*>(enet_list_front(&peer->sentReliableCommands));
-        peer->nextTimeout = first->sentTime + first->roundTripTimeout;
-    }
+    // Only the command that held the earliest time-out moves it.
+    if (heldNextTimeout) resetNextTimeout(peer);
     return commandNumber;
 }
 
@@ -255,6 +268,18 @@ int handleVerifyConnect(ENetHost* host, ENetEvent* event, ENetPeer* peer, const 
         enet_protocol_dispatch_state(host, peer, ENET_PEER_STATE_ZOMBIE);
         return -1;
     }
+    // The verify connect answers the connect, so its delay is this side's first round-trip
+    // sample; otherwise the estimate would stay at its 500 ms default until the first
+    // acknowledgement. A connect sent more than once is left out: which copy was answered
+    // is not known.
+    for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+         it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+        const ENetOutgoingCommand* c = reinterpret_cast<const ENetOutgoingCommand*>(it);
+        if (c->reliableSequenceNumber != 1 || enet_command_channel(c->command) != 0xFF) continue;
+        if (c->sendAttempts == 1 && ENET_TIME_GREATER_EQUAL(host->serviceTime, c->sentTime))
+            enet_peer_round_trip_sample(peer, ENET_TIME_DIFFERENCE(host->serviceTime, c->sentTime));
+        break;
+    }
     removeSentReliableCommand(peer, 1, 0xFF);
     if (channelCount < peer->channelCount) peer->channelCount = channelCount;
     peer->outgoingPeerID = enet_get16(c + ENET_CONNECT_OUTGOING_PEER_ID);
@@ -302,18 +327,7 @@ int handleAcknowledge(ENetHost* host, ENetEvent* event, ENetPeer* peer, const EN
     peer->lastReceiveTime = host->serviceTime;
     peer->earliestTimeout = 0;
     enet_peer_throttle(peer, roundTripTime);
-
-    peer->roundTripTimeVariance -= peer->roundTripTimeVariance / 4;
-    if (roundTripTime >= peer->roundTripTime) {
-        peer->roundTripTime += (roundTripTime - peer->roundTripTime) / 8;
-        peer->roundTripTimeVariance += (roundTripTime - peer->roundTripTime) / 4;
-    } else {
-        peer->roundTripTime -= (peer->roundTripTime - roundTripTime) / 8;
-        peer->roundTripTimeVariance += (peer->roundTripTime - roundTripTime) / 4;
-    }
-    if (peer->roundTripTime < peer->lowestRoundTripTime) peer->lowestRoundTripTime = peer->roundTripTime;
-    if (peer->roundTripTimeVariance > peer->highestRoundTripTimeVariance)
-        peer->highestRoundTripTimeVariance = peer->roundTripTimeVariance;
+    enet_peer_round_trip_sample(peer, roundTripTime);
 
     if (peer->packetThrottleEpoch == 0 ||
         ENET_TIME_DIFFERENCE(host->serviceTime, peer->packetThrottleEpoch) >= peer->packetThrottleInterval) {
@@ -838,12 +852,8 @@ int checkTimeouts(ENetHost* host, ENetPeer* peer, ENetEvent* event) {
             outgoingCommand->roundTripTimeout = ENET_PEER_RETRANSMIT_TIMEOUT_CAP;
         enet_list_insert(insertPosition, enet_list_remove(&outgoingCommand->outgoingCommandList));
         if (peer->writeList.next == nullptr) enet_loop_mark_peer_for_write(peer);
-        if (current == enet_list_begin(&peer->sentReliableCommands) &&
-            !enet_list_empty(&peer->sentReliableCommands)) {
-            ENetOutgoingCommand* next = reinterpret_cast<ENetOutgoingCommand*>(current);
-            peer->nextTimeout = next->sentTime + next->roundTripTimeout;
-        }
     }
+    resetNextTimeout(peer);
     return 0;
 }
 
@@ -910,11 +920,12 @@ bool sendReliableCommands(ENetHost* host, ENetPeer* peer, int* continueSending) 
         }
         ++outgoingCommand->sendAttempts;
         if (outgoingCommand->roundTripTimeout == 0) {
-            outgoingCommand->roundTripTimeout = peer->roundTripTime + 4 * peer->roundTripTimeVariance;
+            outgoingCommand->roundTripTimeout = enet_peer_retransmit_timeout(peer);
             outgoingCommand->roundTripTimeoutLimit = peer->timeoutLimit * outgoingCommand->roundTripTimeout;
         }
-        if (enet_list_empty(&peer->sentReliableCommands))
-            peer->nextTimeout = host->serviceTime + outgoingCommand->roundTripTimeout;
+        enet_uint32 due = host->serviceTime + outgoingCommand->roundTripTimeout;
+        if (enet_list_empty(&peer->sentReliableCommands) || ENET_TIME_LESS(due, peer->nextTimeout))
+            peer->nextTimeout = due;
         enet_list_insert(enet_list_end(&peer->sentReliableCommands),
                          enet_list_remove(&outgoingCommand->outgoingCommandList));
         outgoingCommand->sentTime = host->serviceTime;

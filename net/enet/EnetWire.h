@@ -108,3 +108,7 @@ int enet_host_socket_send(ENetHost* host, const ENetAddress* address, const ENet
 // Logs a dropped hostile or broken datagram, thinned out so that a flood cannot flood the log.
 void enet_host_log_drop(ENetHost* host, const char* why);
 bool enet_address_is_broadcast(const ENetAddress& a);
+// Folds one measured round trip (ms) into the peer's estimate and its ms fields.
+void enet_peer_round_trip_sample(ENetPeer* peer, enet_uint32 roundTripTime);
+// The retransmission time-out (ms) a reliable command gets at its first send.
+enet_uint32 enet_peer_retransmit_timeout(const ENetPeer* peer);

@@ -213,18 +213,38 @@ TEST_F(EnetPair, DisconnectNowSendsOnceAndResetsWithoutEvent) {
     EXPECT_EQ(clientPeer->state, ENET_PEER_STATE_DISCONNECTED);
 }
 
-TEST_F(EnetPair, SilentPeerTimesOutAfterTheMaximum) {
-    create();
-    connect();
-    step();
-    server.wire.blackhole = true;
-    ASSERT_EQ(enet_peer_send(clientPeer, 0, packet("anyone?")), 0);
-    enet_uint32 sentAt = TestClock::now + 10;
-    ASSERT_TRUE(runUntil([&] { return client.count(ENET_EVENT_TYPE_DISCONNECT) == 1; }, 5000));
-    enet_uint32 took = client.first(ENET_EVENT_TYPE_DISCONNECT)->time - sentAt;
-    EXPECT_GE(took, 30000u);
-    EXPECT_LE(took, 30000u + 5000u + 20u) << "the next retransmission check after 30 s";
-    EXPECT_EQ(client.first(ENET_EVENT_TYPE_DISCONNECT)->data, 0u);
+TEST_F(EnetPair, SilentPeerTimesOutAfterTheMinimumOrTheMaximum) {
+    // A fast link's time-out soon doubles up to its limit (32 x its first one): the peer
+    // goes at the first check after the minimum. With a limit it cannot reach (the cap of
+    // 5 s comes first), only the maximum ends it.
+    struct Case {
+        enet_uint32 limit;
+        enet_uint32 atLeast, atMost;
+    } cases[] = {
+        {ENET_PEER_TIMEOUT_LIMIT, ENET_PEER_TIMEOUT_MINIMUM, ENET_PEER_TIMEOUT_MINIMUM + 5000 + 20},
+        {100000, ENET_PEER_TIMEOUT_MAXIMUM, ENET_PEER_TIMEOUT_MAXIMUM + 5000 + 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        if (client.host != nullptr) {
+            enet_host_destroy(client.host);
+            enet_host_destroy(server.host);
+            client = Side();
+            server = Side();
+        }
+        create();
+        connect();
+        step();
+        enet_peer_timeout(clientPeer, c.limit, ENET_PEER_TIMEOUT_MINIMUM, ENET_PEER_TIMEOUT_MAXIMUM);
+        server.wire.blackhole = true;
+        ASSERT_EQ(enet_peer_send(clientPeer, 0, packet("anyone?")), 0);
+        enet_uint32 sentAt = TestClock::now + 10;
+        ASSERT_TRUE(runUntil([&] { return client.count(ENET_EVENT_TYPE_DISCONNECT) == 1; }, 5000));
+        enet_uint32 took = client.first(ENET_EVENT_TYPE_DISCONNECT)->time - sentAt;
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LE(took, c.atMost) << "the next retransmission check after the limit";
+        EXPECT_EQ(client.first(ENET_EVENT_TYPE_DISCONNECT)->data, 0u);
+    }
 }
 
 TEST_F(EnetPair, BattleTimeoutSettingsKeepADeadLinkConnected) {

@@ -151,6 +151,93 @@ TEST(EnetLoop, TwoLoopsDeliverInOrderAndWakeUpSendsAtOnce) {
     enet_host_destroy(server);
 }
 
+TEST(EnetLoop, LostDatagramIsResentAtItsTimeOutNotAtTheServiceTick) {
+    // Service ticks far apart: only the retransmission timer can bring the message again
+    // within the bound (the server's first ping would come after 500 ms).
+    const int kServiceIntervalMs = 1000;
+    const auto kResentWithin = std::chrono::milliseconds(200);
+    ENetAddress any = loopback(0);
+    ENetHost* server = enet_host_create(&any, 5, 4, 0, 0, 0);
+    ENetHost* client = enet_host_create(nullptr, 5, 4, 0, 0, 0);
+    ASSERT_TRUE(server && client);
+    for (ENetHost* h : {server, client}) {
+        h->checksum = enet_crc32;
+        h->bareUnsequenced = 1;
+    }
+    Wire wire;  // set up before the client's thread runs, read after it has stopped
+    wire.drops.push_back({"resend me", 1});
+    client->socketSend = hookSend;
+    client->socketUserData = &wire;
+    Collected atServer, atClient;
+    ENetLoopOptions so = options(server, &atServer, 0, kServiceIntervalMs);
+    ENetLoop* serverLoop = enet_loop_create(&so);
+    ENetLoopOptions co = options(client, &atClient, 0, kServiceIntervalMs);
+    ENetLoop* clientLoop = enet_loop_create(&co);
+    ENetAddress to = loopback(enet_address_port(server->address));
+    ASSERT_NE(enet_host_connect(client, &to, 4, 0), nullptr);
+
+    std::atomic<bool> stop{false};
+    std::thread serverThread([&] {
+        while (!stop) enet_loop_run_s(serverLoop);
+    });
+    std::mutex queue;
+    std::vector<std::string> outbox;
+    std::thread clientThread([&] {
+        while (!stop) {
+            {
+                std::lock_guard<std::mutex> q(queue);
+                std::lock_guard<std::mutex> c(atClient.m);
+                if (atClient.peer != nullptr) {
+                    for (const std::string& m : outbox)
+                        enet_peer_send(atClient.peer, 0,
+                                       enet_packet_create(m.data(), m.size(), ENET_PACKET_FLAG_RELIABLE));
+                    outbox.clear();
+                }
+            }
+            enet_loop_run_s(clientLoop);
+        }
+    });
+    auto send = [&](const std::string& m) {
+        {
+            std::lock_guard<std::mutex> lock(queue);
+            outbox.push_back(m);
+        }
+        enet_loop_wakeup_s(clientLoop);
+    };
+
+    enet_loop_wakeup_s(clientLoop);
+    [&] {
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        ASSERT_TRUE(waitFor(atClient, deadline, [&] { return atClient.connects == 1; }));
+        send("warm up");  // the round trip is measured before the loss
+        ASSERT_TRUE(waitFor(atServer, deadline, [&] { return atServer.received.size() == 1; }));
+        auto start = Clock::now();
+        send("resend me");
+        ASSERT_TRUE(waitFor(atServer, deadline, [&] { return atServer.received.size() == 2; }));
+        EXPECT_LT(Clock::now() - start, kResentWithin);
+    }();
+
+    stop = true;
+    enet_loop_wakeup_s(clientLoop);
+    enet_loop_wakeup_s(serverLoop);
+    clientThread.join();
+    serverThread.join();
+    int copies = 0;
+    for (const Datagram& d : wire.sent) {
+        std::string text(d.bytes.begin(), d.bytes.end());
+        copies += text.find("resend me") != std::string::npos;
+    }
+    EXPECT_EQ(copies, 2) << "lost once, resent once";
+    {
+        std::lock_guard<std::mutex> lock(atServer.m);
+        EXPECT_EQ(atServer.received, (std::vector<std::string>{"warm up", "resend me"}));
+    }
+    enet_loop_destroy(clientLoop);
+    enet_loop_destroy(serverLoop);
+    enet_host_destroy(client);
+    enet_host_destroy(server);
+}
+
 int fired = 0;
 int released = 0;
 void countFire(ENetLoopTimer*) { ++fired; }

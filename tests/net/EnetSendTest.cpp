@@ -58,8 +58,10 @@ TEST_F(EnetPair, RetransmissionTimeoutDoublesUpToTheCap) {
     create(plainConfig(), plainConfig());
     connect();
     for (int i = 0; i < 5; ++i) step();
+    // The battle's setting: no disconnect within the test, only retransmissions.
+    enet_peer_timeout(clientPeer, 1, 2000000, 5000000);
     server.wire.blackhole = true;
-    enet_uint32 first = clientPeer->roundTripTime + 4 * clientPeer->roundTripTimeVariance;
+    enet_uint32 first = enet_peer_retransmit_timeout(clientPeer);
     ASSERT_EQ(enet_peer_send(clientPeer, 0, packet("again")), 0);
     size_t from = client.wire.sent.size();
     for (int i = 0; i < 20000; ++i) step(1);

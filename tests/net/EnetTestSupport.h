@@ -1,15 +1,18 @@
 #pragma once
 
 // Two hosts on 127.0.0.1 in one process, a clock the test steps, and a send hook that
-// records every datagram and can lose, duplicate, reorder or refuse them.
+// records every datagram and can lose, delay, duplicate, reorder or refuse them.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/enet/Enet.h"
@@ -35,6 +38,7 @@ struct Datagram {
     std::vector<enet_uint8> bytes;
     ENetAddress to;
     enet_uint32 time;
+    enet_uint32 due = 0;  // when a delayed datagram reaches the other end
 };
 
 // Deterministic faults on one host's outgoing datagrams.
@@ -42,14 +46,25 @@ struct Wire {
     std::vector<Datagram> sent;  // everything the host handed to the socket
     double loss = 0, duplicate = 0, reorder = 0;
     bool blackhole = false;  // lose everything
+    // Every datagram spends delay + [0, spread] ms on the way (released by pump()); with a
+    // spread, later ones may overtake earlier ones.
+    enet_uint32 delay = 0, spread = 0;
+    // Datagrams holding these bytes are lost, as many times as the count says.
+    std::vector<std::pair<std::string, int>> drops;
     int refuseNext = 0;      // the next n sends would block
     int failNext = 0;        // the next n sends fail hard
     enet_uint32 rng = 12345;
     std::vector<Datagram> held;
+    std::vector<Datagram> inFlight;
 
+    // xorshift: the middle bits of a power-of-two LCG repeat at short lags, and losses of
+    // one command's retransmissions (at doubling intervals) came out correlated.
     double random() {
-        rng = rng * 1103515245u + 12345u;
-        return double((rng >> 8) & 0xFFFF) / 65536.0;
+        if (rng == 0) rng = 1;
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return double(rng >> 16) / 65536.0;
     }
 };
 
@@ -78,7 +93,19 @@ inline int hookSend(ENetHost* host, const ENetAddress* address, const ENetBuffer
     }
     w->sent.push_back(d);
     int length = int(d.bytes.size());
+    for (auto& [text, count] : w->drops) {
+        if (count > 0 &&
+            std::search(d.bytes.begin(), d.bytes.end(), text.begin(), text.end()) != d.bytes.end()) {
+            --count;
+            return length;
+        }
+    }
     if (w->blackhole || (w->loss > 0 && w->random() < w->loss)) return length;
+    if (w->delay > 0 || w->spread > 0) {
+        d.due = d.time + w->delay + (w->spread > 0 ? enet_uint32(w->random() * (w->spread + 1)) : 0);
+        w->inFlight.push_back(d);
+        return length;
+    }
     if (w->reorder > 0 && w->random() < w->reorder) {
         w->held.push_back(d);
         return length;
@@ -88,6 +115,19 @@ inline int hookSend(ENetHost* host, const ENetAddress* address, const ENetBuffer
     for (const Datagram& h : w->held) realSend(host, h);
     w->held.clear();
     return length;
+}
+
+// Hands the host's delayed datagrams that are due by now to the socket, earliest first.
+inline int pump(ENetHost* host) {
+    Wire* w = static_cast<Wire*>(host->socketUserData);
+    std::stable_sort(w->inFlight.begin(), w->inFlight.end(),
+                     [](const Datagram& a, const Datagram& b) { return ENET_TIME_LESS(a.due, b.due); });
+    enet_uint32 now = enet_time_get();
+    size_t n = 0;
+    while (n < w->inFlight.size() && ENET_TIME_LESS_EQUAL(w->inFlight[n].due, now))
+        realSend(host, w->inFlight[n++]);
+    w->inFlight.erase(w->inFlight.begin(), w->inFlight.begin() + std::ptrdiff_t(n));
+    return int(n);
 }
 
 struct Event {
@@ -199,6 +239,8 @@ protected:
 
     void step(enet_uint32 ms = 10) {
         TestClock::now += ms;
+        pump(server.host);
+        pump(client.host);
         settle(server.host);
         server.service();
         settle(client.host);
