@@ -30,3 +30,29 @@ inline std::string headIconRow(int id, int kind, const std::string& start, const
 }
 
 }  // namespace storetest
+
+namespace storetest {
+
+inline std::string fightLevelRow(int level, const std::string& icon) {
+    return std::to_string(level * 10000 + 220) + " 0 - 0 " + str(icon) + " - 0 0 0 0 0 \n";
+}
+
+inline std::string elementsRow(int id, const std::string& range, const std::string& icon) {
+    return std::to_string(id) + " " + str(range) + " - - - " + str(icon) + " 0 \n";
+}
+
+// A card: category 2 hero, 3 bound to the hero `linked`; counted when `listState` is 1.
+inline std::string enhanceRow(int id, int category, int listState = 1, int linked = 0) {
+    return std::to_string(id) + " - - - - - 0 " + std::to_string(category) + " 0 0 x x " + std::to_string(listState) +
+           " 0 0 0 " + std::to_string(linked) + " x 0 x 0 0 0 0 0 0 0 0 0 0 0 \n";
+}
+
+inline std::string masteryRow(int j, int level, int points) {
+    return std::to_string(j * 10000 + 284) + " " + std::to_string(level) + " - " + std::to_string(points) + " - \n";
+}
+
+inline std::string textRow(int id, const std::string& text) {
+    return std::to_string(static_cast<long long>(id) * 10000 + 180) + " " + str(text) + " \n";
+}
+
+}  // namespace storetest
