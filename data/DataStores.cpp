@@ -19,6 +19,10 @@ void DataStores::clearData() {
     RoleInfoManager::s_Instance.clear();
 }
 
-void DataStores::deInit() { CTimeMgr::destroyInstance(); }
+void DataStores::deInit() {
+    RoleInfoManager::s_Instance.unregisterHandlers();
+    ItemManager::s_pItemManager.unregisterHandlers();
+    CTimeMgr::destroyInstance();
+}
 
 }  // namespace data

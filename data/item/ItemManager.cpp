@@ -45,13 +45,15 @@ void fireEnhanceInfoUpdate() {
 
 ItemManager ItemManager::s_pItemManager;
 
-ItemManager::~ItemManager() {
+ItemManager::~ItemManager() { unregisterHandlers(); }
+
+void ItemManager::unregisterHandlers() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
+    m_handlers.clear();
 }
 
 void ItemManager::init() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
-    m_handlers.clear();
+    unregisterHandlers();
     m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSSynItem));
     m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSCompseItemResult));
     m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSOptItemNotice));

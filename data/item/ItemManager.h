@@ -50,6 +50,8 @@ public:
 
     void init();
     void clear();
+    // Removes the handlers init registered (the destructor does too).
+    void unregisterHandlers();
 
     int getItemNum(int itemId) const;
     int getCoinNum() const { return getItemNum(kCoin); }

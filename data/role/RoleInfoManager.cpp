@@ -61,13 +61,15 @@ void SHistorySeasonInfo::set(const pto::rank::HistorySeasonInfo& info) {
     }
 }
 
-RoleInfoManager::~RoleInfoManager() {
+RoleInfoManager::~RoleInfoManager() { unregisterHandlers(); }
+
+void RoleInfoManager::unregisterHandlers() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
+    m_handlers.clear();
 }
 
 void RoleInfoManager::init() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
-    m_handlers.clear();
+    unregisterHandlers();
     using data::LogicLink;
     m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSynRoleInfo));
     m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncJewelBoxData));

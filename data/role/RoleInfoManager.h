@@ -49,6 +49,8 @@ public:
 
     void init();
     void clear();
+    // Removes the handlers init registered (the destructor does too).
+    void unregisterHandlers();
 
     // Direct operations.
     void clearTeamMember();

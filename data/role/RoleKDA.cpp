@@ -10,6 +10,7 @@
 #include "data/ServerSettings.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/Log.h"
 
 using zeph::xconf::TableConfigs;
 
@@ -48,6 +49,11 @@ void RoleInfoManager::requesUserSeasonKDA(std::string userId, int seasonId) {
 
 void RoleInfoManager::processSGetSeasonKDAResult(const pto::logic::SGetSeasonKDAResult& m) {
     if (!m.has_seasonid() || !m.has_guid() || m.seasonid() != 0) return;
+    if (m_selfInfo.userId.empty()) {
+        // Taken as the own answer it would stop the login's own request.
+        engine::log("RoleInfoManager: season statistics before the own role; ignored");
+        return;
+    }
     if (m.guid() != m_selfInfo.userId) {
         m_otherSeasonKDA.clear();
         const auto& cards = m_otherInfo.enhanceInfo.enhance();

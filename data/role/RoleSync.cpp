@@ -9,6 +9,7 @@
 #include "data/item/ItemManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
 #include "guild/guild.pb.h"
@@ -250,6 +251,11 @@ void RoleInfoManager::processSGetSocialData(const pto::friends::SGetSocialData& 
 }
 
 void RoleInfoManager::processEnhanceInfo(const pto::common::EnhanceInfo& m) {
+    if (m_selfInfo.userId.empty()) {
+        // Before the own role arrives an empty id would match it.
+        engine::log("RoleInfoManager: enhance info before the own role; ignored");
+        return;
+    }
     if (m.guid() == m_selfInfo.userId) m_selfInfo.enhanceInfo = m;
 }
 
