@@ -12,10 +12,10 @@ inline std::string str(const std::string& s) { return s.empty() ? "-" : std::to_
 // A bag item row. `compose` is the recipe field as written ("x" none, "@ 0 0 0" empty,
 // "@ 1 @ <item> <count> 0 0" one cell).
 inline std::string itemRow(int id, int bag, int type, int grade = 0, bool redPoint = false,
-                           const std::string& compose = "x", const std::string& name = "") {
+                           const std::string& compose = "x", const std::string& name = "", int enhance = 0) {
     return std::to_string(id) + " " + str(name) + " " + std::to_string(bag) + " " + std::to_string(type) + " 0 3 " +
            std::to_string(grade) + " - - - - 0 0 0 0 0 x x " + (redPoint ? "o" : "x") + " x 0 0 0 0 " + compose +
-           " 0 0 0 0 0 0 0 0 0 0 0 0 \n";
+           " 0 0 0 0 " + std::to_string(enhance) + " 0 0 0 0 0 0 0 \n";
 }
 
 inline std::string settingRow(int row, const std::string& value) {
