@@ -128,7 +128,8 @@ int64_t CTimeMgr::ParseStringTime(const std::string& text) {
     t.tm_sec = field(v[5]);
     t.tm_isdst = -1;
     const time_t r = std::mktime(&t);
-    if (r == static_cast<time_t>(-1)) return -1;
+    constexpr int64_t kMaxSeconds = std::numeric_limits<int64_t>::max() / 1000;
+    if (r == static_cast<time_t>(-1) || r > kMaxSeconds || r < -kMaxSeconds) return -1;
     return static_cast<int64_t>(r) * 1000;
 }
 

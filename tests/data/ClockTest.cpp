@@ -119,6 +119,7 @@ TEST_F(Clock, ParsesDateAndTimeTexts) {
     // Numbers at the ends of int neither trap nor hang.
     CTimeMgr::ParseStringTime("-2147483648-2147483647-1 99999999999:0:0");
     CTimeMgr::ParseStringTime("99999999999-1-1 0:0:0");
+    EXPECT_EQ(CTimeMgr::ParseStringTime("999999999-1-1 0:0:0"), -1);  // past what milliseconds hold
 }
 
 TEST_F(Clock, MapOpeningTimesAreAbsoluteAndOrderedByMapId) {

@@ -160,6 +160,19 @@ TEST_F(ItemStore, ZeroCountsKeepOrDropRecordsAndNoPointerOutlivesItsRecord) {
     EXPECT_EQ(recorder.take(), (Events{"Consume", "SaveStar", "BagNew", "BagNew"}));
 }
 
+TEST_F(ItemStore, LotteryAndAnniversaryItemsRefreshTheLobby) {
+    sync({{kLottery, 1}});
+    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"updateLotteryPoint", "refreshAnniversaryTabsRedPoint"}));
+    lobby.calls.clear();
+    sync({{kAnniversary, 1}, {kPlainItem, 1}});
+    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"updateAnniversaryPoint", "refreshAnniversaryTabsRedPoint",
+                                                     "refreshAnniversaryTabsRedPoint"}));
+    EXPECT_TRUE(store.m_anniversaryItemOwned);
+    data::StoreSlots::setLobby(nullptr);  // no lobby: nothing to refresh, nothing breaks
+    sync({{kAnniversary, 0}});
+    EXPECT_FALSE(store.m_anniversaryItemOwned);
+}
+
 TEST_F(ItemStore, NewMarksAndTheirCount) {
     sync({{kRedItem, 1}, {kEnhancePiece, 1}, {kPlainItem, 1}});
     EXPECT_EQ(store.getNewItemCount(-1), 1);  // two marks, less the dragon coin the server has not synced
