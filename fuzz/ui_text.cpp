@@ -9,7 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "net/ini/UrlTemplate.h"
 #include "ui/common/HelpFunc.h"
-#include "ui/common/TextFormatUtil.h"
+#include "util/TextFormatUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietLogs();

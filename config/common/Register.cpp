@@ -1,6 +1,8 @@
 #include "config/Packages.h"
+#include "config/TableConfigs.h"
 #include "config/XconfDefinition.h"
 #include "config/common/CommonRecords.h"
+#include "util/HelpFuncText.h"
 
 namespace config::common {
 
@@ -27,7 +29,22 @@ XCONF_LOAD(OpenTime)
 XCONF_LOAD(ExtraModule)
 XCONF_LOAD(OtherModule)
 
+namespace {
+
+// Display width of a character code: the first width range that holds it, else 2.
+int wordWidth(int code) {
+    for (const auto& [id, rec] : zeph::xconf::TableConfigs::getTableConf_internal(WordLengthConfig::runtime_typeid())) {
+        const auto* range = static_cast<const WordLengthConfig*>(rec);
+        if (range->RangeStart <= code && code <= range->RangeEnd) return range->Width;
+    }
+    return 2;
+}
+
+}  // namespace
+
 void registerTables(TableDispatch& d) {
+    // The text helpers below the tables measure with this table's ranges.
+    HelpFuncText::setWidthLookup(&wordWidth);
     d.table<TipsModule>();
     d.table<SvrGameConfig>();
     d.table<NoticeConfig>();

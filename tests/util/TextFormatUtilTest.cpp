@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/common/TextFormatUtil.h"
+#include "util/TextFormatUtil.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
-// Text, string and random helpers of HelpFunc.
+// Text, string and random helpers that draw nothing.
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "config/TableConfigs.h"
-#include "config/common/CommonRecords.h"
 #include "engine/base/Log.h"
-#include "ui/common/HelpFunc.h"
+#include "util/HelpFuncText.h"
+#include "util/TextNumber.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ bool readChar(const char* s, size_t pos, Utf8Char& c, bool& malformed) {
         return false;
     }
     if (n > 1) {
-        width = HelpFunc::calcWordLengthOfUTF8Char(s + pos, n);
+        width = HelpFuncText::calcWordLengthOfUTF8Char(s + pos, n);
         if (width < 0) {
             malformed = true;
             return false;
@@ -61,11 +60,15 @@ bool isMalformed(const char* s) {
     return malformed;
 }
 
+HelpFuncText::WidthLookup widthLookup = nullptr;
+
 void logMalformed(const char* what) { engine::log("HelpFunc::%s: text is not valid UTF-8; rejected", what); }
 
 }  // namespace
 
-int HelpFunc::calcWordLengthOfUTF8Char(const char* p, int n) {
+void HelpFuncText::setWidthLookup(WidthLookup lookup) { widthLookup = lookup; }
+
+int HelpFuncText::calcWordLengthOfUTF8Char(const char* p, int n) {
     if (p == nullptr || n < 2 || n > 6 || p[0] == 0) return -1;
     for (int i = 1; i < n; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
@@ -77,16 +80,10 @@ int HelpFunc::calcWordLengthOfUTF8Char(const char* p, int n) {
     int code = (lead & ((1 << (7 - n)) - 1)) << (6 * (n - 1));
     for (int i = 1; i < n; ++i) code |= (static_cast<unsigned char>(p[i]) & 0x3F) << (6 * (n - 1 - i));
 
-    using config::common::WordLengthConfig;
-    for (const auto& [id, rec] :
-         zeph::xconf::TableConfigs::getTableConf_internal(WordLengthConfig::runtime_typeid())) {
-        const auto* range = static_cast<const WordLengthConfig*>(rec);
-        if (range->RangeStart <= code && code <= range->RangeEnd) return range->Width;
-    }
-    return 2;
+    return widthLookup != nullptr ? widthLookup(code) : 2;
 }
 
-int HelpFunc::calcCharCountOfUTF8String(const char* s) {
+int HelpFuncText::calcCharCountOfUTF8String(const char* s) {
     if (s == nullptr) return 0;
     long long total = 0;
     bool malformed = false;
@@ -103,7 +100,7 @@ int HelpFunc::calcCharCountOfUTF8String(const char* s) {
     return total >= kMalformedWidth ? kMalformedWidth - 1 : static_cast<int>(total);
 }
 
-std::string HelpFunc::SubString(const char* s, unsigned start, unsigned limit) {
+std::string HelpFuncText::SubString(const char* s, unsigned start, unsigned limit) {
     if (s == nullptr || limit == 0 || s[0] == 0) return {};
     if (isMalformed(s)) {
         logMalformed("SubString");
@@ -132,7 +129,7 @@ std::string HelpFunc::SubString(const char* s, unsigned start, unsigned limit) {
     return begun ? std::string(s + first) : std::string();
 }
 
-std::string HelpFunc::WrapString(const char* s, int lineWidth) {
+std::string HelpFuncText::WrapString(const char* s, int lineWidth) {
     if (s == nullptr) return {};
     if (isMalformed(s)) {
         logMalformed("WrapString");
@@ -157,7 +154,7 @@ std::string HelpFunc::WrapString(const char* s, int lineWidth) {
     return out;
 }
 
-std::string HelpFunc::AdaptString(const std::string& text, int lineWidth, unsigned maxWidth) {
+std::string HelpFuncText::AdaptString(const std::string& text, int lineWidth, unsigned maxWidth) {
     const char* s = text.c_str();
     if (isMalformed(s)) {
         logMalformed("AdaptString");
@@ -173,7 +170,7 @@ std::string HelpFunc::AdaptString(const std::string& text, int lineWidth, unsign
     return out;
 }
 
-void HelpFunc::split(const std::string& text, const std::string& delims, std::vector<std::string>& out) {
+void HelpFuncText::split(const std::string& text, const std::string& delims, std::vector<std::string>& out) {
     size_t begin = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (delims.find(text[i]) != std::string::npos) {
@@ -184,13 +181,13 @@ void HelpFunc::split(const std::string& text, const std::string& delims, std::ve
     out.push_back(text.substr(begin));
 }
 
-void HelpFunc::split(const std::string& text, const std::string& delims, std::vector<int>& out) {
+void HelpFuncText::split(const std::string& text, const std::string& delims, std::vector<int>& out) {
     std::vector<std::string> pieces;
     split(text, delims, pieces);
-    for (const auto& p : pieces) out.push_back(std::atoi(p.c_str()));
+    for (const auto& p : pieces) out.push_back(util::textToInt(p));
 }
 
-void HelpFunc::getItemsByStr(const std::string& text, std::map<int, int>& out) {
+void HelpFuncText::getItemsByStr(const std::string& text, std::map<int, int>& out) {
     std::vector<std::string> pieces;
     split(text, "|", pieces);
     std::vector<int> numbers;
@@ -198,17 +195,17 @@ void HelpFunc::getItemsByStr(const std::string& text, std::map<int, int>& out) {
     for (size_t i = 0; i + 1 < numbers.size(); i += 2) out.emplace(numbers[i], numbers[i + 1]);
 }
 
-bool HelpFunc::IsEqual(float a, float b) { return std::fabs(a - b) < 0.0001f; }
+bool HelpFuncText::IsEqual(float a, float b) { return std::fabs(a - b) < 0.0001f; }
 
-void HelpFunc::SetRandSeed(unsigned seed) { std::srand(seed); }
+void HelpFuncText::SetRandSeed(unsigned seed) { std::srand(seed); }
 
-float HelpFunc::randFraction() {
+float HelpFuncText::randFraction() {
     // rand() / 2^31 rounds up to 1.0 in single precision near the top of the range.
     float f = static_cast<float>(static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1.0));
     return f < 1.f ? f : std::nextafter(1.f, 0.f);
 }
 
-void HelpFunc::RandInt(int min, int max, int& out) {
+void HelpFuncText::RandInt(int min, int max, int& out) {
     if (max <= min) {
         out = min;
         return;
@@ -218,9 +215,9 @@ void HelpFunc::RandInt(int min, int max, int& out) {
     out = static_cast<int>(v > max ? max : v);
 }
 
-void HelpFunc::Rand0_1(float& out) { out = randFraction(); }
+void HelpFuncText::Rand0_1(float& out) { out = randFraction(); }
 
-std::wstring HelpFunc::Utf8ToUnicode(const std::string&) { return {}; }
-std::wstring HelpFunc::StringToWString(const std::string&) { return {}; }
-std::string HelpFunc::UnicodeToUtf8(const std::wstring&) { return {}; }
-std::string HelpFunc::WStringToString(const std::wstring&) { return {}; }
+std::wstring HelpFuncText::Utf8ToUnicode(const std::string&) { return {}; }
+std::wstring HelpFuncText::StringToWString(const std::string&) { return {}; }
+std::string HelpFuncText::UnicodeToUtf8(const std::wstring&) { return {}; }
+std::string HelpFuncText::WStringToString(const std::wstring&) { return {}; }

@@ -1,4 +1,4 @@
-#include "ui/common/TextFormatUtil.h"
+#include "util/TextFormatUtil.h"
 
 TextFormatUtil* TextFormatUtil::m_pInstance = nullptr;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// Fires a logic event from a store. Stores outlive the event system (they are static), so a
+// fire without a system does nothing.
+
+#include "events/LogicEventSystem.h"
+
+namespace data {
+
+inline void fireEvent(LogicEventSet LogicEventSystem::*set, const LogicEventArgs& args) {
+    if (LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton) (system->*set).FireEvent(args, true);
+}
+
+inline void fireEvent(LogicEventSet* LogicEventSystem::*set, const LogicEventArgs& args) {
+    LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton;
+    if (system != nullptr && system->*set != nullptr) (system->*set)->FireEvent(args, true);
+}
+
+inline void fireEvent(LogicEventSet LogicEventSystem::*set) { fireEvent(set, LogicEventArgs()); }
+inline void fireEvent(LogicEventSet* LogicEventSystem::*set) { fireEvent(set, LogicEventArgs()); }
+
+}  // namespace data

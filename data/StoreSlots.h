@@ -1,0 +1,105 @@
+#pragma once
+
+// What the stores show and whom they call above them, as independent slots. Each slot is set
+// and cleared by its owner: the lobby slot by the lobby scene on enter and exit, the battle
+// scene slot by the battle scene, the views (window factories, toasts, boxes) and the scene
+// manager calls by app/ at start-up. With a slot empty nothing is shown and nothing breaks.
+
+#include <string>
+
+namespace pto::backpack {
+class SOptItemNotice;
+}
+namespace pto::common {
+class SSeasonFightLevel;
+}
+namespace pto::user {
+class SChooseMatchArea;
+}
+struct GameUserInfo;
+
+namespace data {
+
+// A window made by a view factory. Only the slot that adds it to its scene knows what it is
+// (a scene node); the stores just pass it along.
+class StoreWindow;
+
+// A scene while it is current: its children by name.
+class SceneSlot {
+public:
+    virtual ~SceneSlot() = default;
+    virtual StoreWindow* getChild(const std::string& name) = 0;
+    bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
+    // Removes the child of that name with cleanup; nothing when there is none.
+    virtual void removeChild(const std::string& name) = 0;
+    // Adds the window under that name and z-order; the scene owns it from here on.
+    virtual void addChild(StoreWindow* window, int z, const std::string& name) = 0;
+};
+
+// The lobby scene: its children and the calls the stores make on it.
+class LobbySlot : public SceneSlot {
+public:
+    virtual void updateRoleInfo(bool self) {}
+    virtual void updateInviteInfo() {}
+    virtual void openExpCardGuide() {}
+    virtual void updateLotteryPoint() {}
+    virtual void updateAnniversaryPoint() {}
+    // The "AnniversaryPanel" child's tab red points, when the panel is open.
+    virtual void refreshAnniversaryTabsRedPoint() {}
+    // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
+    // refreshes its zone; false when there is no such panel.
+    virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { return false; }
+};
+
+// Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
+class StoreViews {
+public:
+    virtual ~StoreViews() = default;
+    virtual void showTips(const std::string& text) {}
+    // A modal box with no action on either button and the default button texts.
+    virtual void showConfirmBox(const std::string& text) {}
+    // The profile window, already showing the viewed player.
+    virtual StoreWindow* createRoleInfoHUD() { return nullptr; }
+    virtual StoreWindow* createUserLevelUp(int newLevel, int levelsGained) { return nullptr; }
+    virtual StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) { return nullptr; }
+    virtual StoreWindow* createGetItemsCommon() { return nullptr; }
+    virtual bool isGetItemsCommon(StoreWindow* window) { return false; }
+    virtual void updateGetItemsCommon(StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {}
+    virtual StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) {
+        return nullptr;
+    }
+    virtual bool isPlayerBackGift(StoreWindow* window) { return false; }
+};
+
+// The scene manager's calls.
+class SceneManagerSlot {
+public:
+    virtual ~SceneManagerSlot() = default;
+    // 1 update, 2 start, 3 lobby, 4 battle, 5 city, 6 workshop editor, 7 pet fighting; -1 none.
+    virtual int currentSceneType() { return -1; }
+    virtual void playSoundEffect(int soundId) {}
+    virtual void setGameUserInfo(int stage, const GameUserInfo& info) {}
+    virtual void trackEvent(const std::string& name, const std::string& data) {}
+};
+
+enum StoreSceneType : int { kSceneLobby = 3, kSceneBattle = 4 };
+
+class StoreSlots {
+public:
+    // Null while the lobby (the battle scene) is not the current scene.
+    static LobbySlot* lobby();
+    static void setLobby(LobbySlot* slot);
+    static SceneSlot* battleScene();
+    static void setBattleScene(SceneSlot* slot);
+    // Never null: a do-nothing default while none is installed.
+    static StoreViews& views();
+    static void setViews(StoreViews* views);
+    static SceneManagerSlot& sceneManager();
+    static void setSceneManager(SceneManagerSlot* slot);
+
+    static int sceneType() { return sceneManager().currentSceneType(); }
+    // The lobby while the current scene is the lobby, else null.
+    static LobbySlot* currentLobby() { return sceneType() == kSceneLobby ? lobby() : nullptr; }
+};
+
+}  // namespace data

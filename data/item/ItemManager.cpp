@@ -1,0 +1,404 @@
+#include "data/item/ItemManager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "backpack/backpack.pb.h"
+#include "config/TableConfigs.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/Neighbours.h"
+#include "data/ServerSettings.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "engine/base/Log.h"
+#include "logic/logic.pb.h"
+#include "room/room.pb.h"
+
+using config::item::BaseItemConfig;
+using zeph::xconf::TableConfigs;
+
+namespace {
+
+const BaseItemConfig* itemRow(int itemId) { return TableConfigs::get<BaseItemConfig>(itemId); }
+int bagType(const BaseItemConfig& r) { return r.Classification[0]; }
+int itemType(const BaseItemConfig& r) { return r.Classification[1]; }
+int grade(const BaseItemConfig& r) { return r.Classification[4]; }
+bool hasRedPoint(const BaseItemConfig& r) { return r.ShowInBag; }
+
+void fireInt2(LogicEventSet LogicEventSystem::*set, int a, int b) {
+    Int2Args args;
+    args.value1 = a;
+    args.value2 = b;
+    data::fireEvent(set, args);
+}
+
+void fireEnhanceInfoUpdate() {
+    EnhanceInfoUpdateEventArgs args;
+    args.configId = -1;
+    args.value1 = -1;
+    args.value2 = -1;
+    args.value3 = -1;
+    data::fireEvent(&LogicEventSystem::EnhanceInfoUpdate, args);
+}
+
+}  // namespace
+
+ItemManager ItemManager::s_pItemManager;
+
+ItemManager::~ItemManager() { unregisterHandlers(); }
+
+void ItemManager::unregisterHandlers() {
+    for (auto& r : m_handlers) data::LogicLink::off(r);
+    m_handlers.clear();
+}
+
+void ItemManager::init() {
+    unregisterHandlers();
+    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSSynItem));
+    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSCompseItemResult));
+    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSOptItemNotice));
+    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSBackGift));
+    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSUseProtectStarCard));
+    m_lotteryItemId = data::serverSettingInt(kLotterySetting);
+    m_anniversaryItemId = data::serverSettingInt(kAnniversarySetting);
+}
+
+void ItemManager::clear() {
+    m_consumeItems.clear();
+    m_items.clear();
+    m_seenItems.clear();
+    m_jumpGroups.clear();
+    m_anniversaryItemOwned = false;
+    // The next account starts without the last one's gift or star-card choice.
+    m_backGiftPending = false;
+    m_backGiftOfflineDays = 0;
+    m_backGiftNotice.reset();
+    m_protectStarCard = false;
+}
+
+int ItemManager::getItemNum(int itemId) const {
+    auto it = m_items.find(itemId);
+    return it != m_items.end() ? it->second->itemNum : 0;
+}
+
+config::shop::MoneyType ItemManager::getMoneyTypeById(int itemId) {
+    switch (itemId) {
+    case kBooty: return config::shop::MoneyType(1);
+    case kCoin: return config::shop::MoneyType(2);
+    case kDragonCoin: return config::shop::MoneyType(3);
+    case kChickenCoin: return config::shop::MoneyType(4);
+    case kSkillPoint: return config::shop::MoneyType(5);
+    default: return config::shop::MoneyType(0);
+    }
+}
+
+int ItemManager::getItemIdForMoneyType(config::shop::MoneyType type) {
+    switch (static_cast<int>(type)) {
+    case 1: return kBooty;
+    case 2: return kCoin;
+    case 3: return kDragonCoin;
+    case 4: return kChickenCoin;
+    case 5: return kSkillPoint;
+    case 6: return kMoneyType6Item;
+    default: return -1;
+    }
+}
+
+std::string ItemManager::getItemName(int itemId) {
+    const int suffix = itemId % 10000;
+    if (suffix == 111) {
+        const auto* r = TableConfigs::get<config::item::HeadIconConfig>(itemId);
+        return r != nullptr ? r->Name : std::string();
+    }
+    if (suffix == 110) {
+        const auto* r = itemRow(itemId);
+        return r != nullptr ? r->Name : std::string();
+    }
+    return {};
+}
+
+bool ItemManager::checkItemIn(int itemId) const {
+    return std::find(m_seenItems.begin(), m_seenItems.end(), itemId) != m_seenItems.end();
+}
+
+int ItemManager::getNewItemCount(int bag) const {
+    int count = 0;
+    for (const auto& [id, item] : m_items) {
+        const BaseItemConfig* r = itemRow(id);
+        if (r == nullptr || !hasRedPoint(*r)) continue;
+        if (bag != -1 && bagType(*r) != bag) continue;
+        if (!checkItemIn(id)) ++count;
+    }
+    // The server always syncs the dragon coin; its zero entry is no new item.
+    if (getItemNum(kDragonCoin) == 0 && (bag == -1 || bag == 1)) --count;
+    return std::max(count, 0);
+}
+
+bool ItemManager::isSameItemOrFragment(int a, int b) {
+    const BaseItemConfig* ra = itemRow(a);
+    const BaseItemConfig* rb = itemRow(b);
+    if (ra == nullptr || rb == nullptr) return false;
+    auto firstCellItem = [](const BaseItemConfig& r) -> int {
+        const auto& cell = r.Compose->Cells.front();
+        return cell != nullptr && cell->Item != nullptr ? cell->Item->Id : 0;
+    };
+    if (ra->Compose != nullptr) {
+        if (ra->Compose->Cells.empty()) return false;
+        return a == b || firstCellItem(*ra) == b;
+    }
+    if (a == b) return true;
+    return rb->Compose != nullptr && !rb->Compose->Cells.empty() && firstCellItem(*rb) == a;
+}
+
+int ItemManager::getItemJumpGroupConfig(config::item::ItemJumpType type) {
+    if (m_jumpGroups.empty()) {
+        using config::item::ItemJumpGroupConfig;
+        for (const auto& [id, rec] : TableConfigs::getTableConf_internal(ItemJumpGroupConfig::runtime_typeid())) {
+            const auto* g = static_cast<const ItemJumpGroupConfig*>(rec);
+            m_jumpGroups.emplace(config::item::ItemJumpType(g->JumpType), id);
+        }
+    }
+    auto it = m_jumpGroups.find(type);
+    return it != m_jumpGroups.end() ? it->second : 0;
+}
+
+std::map<int, Item*> ItemManager::getEquipRefineItems() const {
+    std::map<int, Item*> out;
+    for (const auto& [id, item] : m_items) {
+        const BaseItemConfig* r = itemRow(id);
+        if (r != nullptr && itemType(*r) == 42) out.emplace(id, item.get());
+    }
+    return out;
+}
+
+void ItemManager::changeBagItem(bool add, int itemId) {
+    auto it = std::find(m_seenItems.begin(), m_seenItems.end(), itemId);
+    if (add) {
+        if (it != m_seenItems.end()) return;
+        m_seenItems.push_back(itemId);
+    } else {
+        if (it == m_seenItems.end()) return;
+        m_seenItems.erase(it);
+    }
+    data::fireEvent(&LogicEventSystem::BagRedPointUpdate);
+}
+
+void ItemManager::useItem(int itemId, int count) {
+    pto::backpack::CUseItem m;
+    m.mutable_info()->set_itemid(static_cast<uint32_t>(itemId));
+    m.mutable_info()->set_itemnum(static_cast<uint32_t>(count));
+    data::LogicLink::send(m);
+}
+
+void ItemManager::useAllExpItem() {
+    const int n = getItemNum(kExpItem);
+    if (n >= 1) useItem(kExpItem, n);
+}
+
+void ItemManager::ComposeItem(int targetItemId, int count, int sourceItemId, int buyFragmentCount) {
+    pto::backpack::CComposeItem m;
+    m.set_composeitemid(static_cast<uint32_t>(targetItemId));
+    m.set_composeitemnum(count);
+    if (sourceItemId != 0) m.set_composesrcitemid(sourceItemId);
+    if (buyFragmentCount >= 1) m.set_buyfragmentnums(buyFragmentCount);
+    data::LogicLink::send(m);
+    const BaseItemConfig* r = itemRow(targetItemId);
+    if (r != nullptr && itemType(*r) == 16) {
+        if (grade(*r) == 6) data::StoreSlots::sceneManager().trackEvent("S-pet_1", "");
+        if (grade(*r) == 5) data::StoreSlots::sceneManager().trackEvent("A-pet_1", "");
+    }
+}
+
+void ItemManager::processingOptItemNotice(const pto::backpack::SOptItemNotice& notice) {
+    for (const auto& conv : notice.convitemlist()) {
+        if (!conv.has_srcitem()) continue;
+        const BaseItemConfig* r = itemRow(static_cast<int>(conv.srcitem().itemid()));
+        if (r == nullptr || r->Enhance == nullptr || grade(*r) != 6) continue;
+        uint32_t units = conv.srcitem().itemnums();
+        if (units > kMaxShownCardGains) {
+            engine::log("ItemManager: %u new cards of item %u in one notice; %u shown", units, conv.srcitem().itemid(),
+                        kMaxShownCardGains);
+            units = kMaxShownCardGains;
+        }
+        for (uint32_t i = 0; i < units; ++i)
+            data::Neighbour<data::EnhanceNeighbour>::get().convItemShowEnhanceGet(r->Enhance->Id, true);
+    }
+}
+
+void ItemManager::clientShowItem(const pto::backpack::SOptItemNotice& notice) { showItemNotice(notice); }
+
+void ItemManager::showItemNotice(const pto::backpack::SOptItemNotice& notice) {
+    if (notice.opttype() == 15) return;
+    const int scene = data::StoreSlots::sceneType();
+    data::SceneSlot* running = nullptr;
+    if (scene == data::kSceneLobby) {
+        running = data::StoreSlots::lobby();
+    } else if (scene == data::kSceneBattle) {
+        data::SceneSlot* battle = data::StoreSlots::battleScene();
+        if (battle != nullptr && battle->hasChild("BattleResult")) running = battle;
+    }
+    if (running != nullptr) {
+        data::StoreViews& views = data::StoreSlots::views();
+        data::StoreWindow* popup = running->getChild("GetItemsCommon");
+        if (popup == nullptr || !views.isGetItemsCommon(popup)) {
+            popup = views.createGetItemsCommon();
+            if (popup != nullptr) running->addChild(popup, 600, "GetItemsCommon");
+        }
+        if (popup != nullptr) views.updateGetItemsCommon(popup, notice);
+        return;
+    }
+    if (notice.itemlist_size() == 1 && notice.itemlist(0).itemid() == static_cast<uint32_t>(kNoticeItem)) {
+        Int2Args args;
+        args.value1 = kNoticeItem;
+        args.value2 = static_cast<int32_t>(std::min<uint32_t>(notice.itemlist(0).itemnums(), INT_MAX));
+        data::fireEvent(&LogicEventSystem::ProtectStarCardGain, args);
+    }
+}
+
+void ItemManager::showBackGiftLayer() {
+    data::LobbySlot* lobby = data::StoreSlots::lobby();
+    if (lobby == nullptr) return;
+    if (m_backGiftNotice != nullptr) {
+        data::StoreViews& views = data::StoreSlots::views();
+        data::StoreWindow* old = lobby->getChild("BackGiftLayer");
+        if (old != nullptr && views.isPlayerBackGift(old)) lobby->removeChild("BackGiftLayer");
+        data::StoreWindow* layer = views.createPlayerBackGift(m_backGiftOfflineDays, *m_backGiftNotice);
+        if (layer != nullptr) lobby->addChild(layer, 500, "BackGiftLayer");
+        m_backGiftNotice.reset();
+    }
+    m_backGiftPending = false;
+}
+
+void ItemManager::processSSynItem(const pto::backpack::SSynItem& message) {
+    const bool showNew = message.has_shownewitem() ? message.shownewitem() : true;
+    for (const auto& info : message.info()) {
+        if (info.itemid() > static_cast<uint32_t>(INT_MAX) || info.itemnum() > static_cast<uint32_t>(INT_MAX)) {
+            engine::log("ItemManager: item %u with count %u is out of range; ignored", info.itemid(), info.itemnum());
+            continue;
+        }
+        const int id = static_cast<int>(info.itemid());
+        const int count = static_cast<int>(info.itemnum());
+        refreshItem(id, count);
+        initBagItems(showNew, id, count);
+    }
+    if (message.has_isrefreshenhance() && message.isrefreshenhance()) fireEnhanceInfoUpdate();
+}
+
+void ItemManager::processSCompseItemResult(const pto::backpack::SCompseItemResult&) {}
+
+void ItemManager::processSOptItemNotice(const pto::backpack::SOptItemNotice& message) { showItemNotice(message); }
+
+void ItemManager::processSBackGift(const pto::logic::SBackGift& message) {
+    m_backGiftNotice = std::make_unique<pto::backpack::SOptItemNotice>(message.notice());
+    m_backGiftOfflineDays = message.offlinedays();
+    m_backGiftPending = true;
+}
+
+void ItemManager::processSUseProtectStarCard(const pto::room::SUseProtectStarCard& message) {
+    Int6Args args;
+    args.value1 = message.oldfightlvl();
+    args.value2 = message.oldfightstar();
+    args.value3 = message.newfightlvl();
+    args.value4 = message.newfightstar();
+    args.value5 = message.oldpropoint();
+    args.value6 = message.newpropoint();
+    data::fireEvent(&LogicEventSystem::ProtectStarCardUsed, args);
+}
+
+void ItemManager::refreshItem(int itemId, int count) {
+    const BaseItemConfig* r = itemRow(itemId);
+    if (r == nullptr) return;
+    if (bagType(*r) == 3) {
+        auto& enhance = data::Neighbour<data::EnhanceNeighbour>::get();
+        enhance.updateEnhancePieces(itemId, count);
+        enhance.updateEnhanceInfoArray();
+        fireEnhanceInfoUpdate();
+        fireInt2(&LogicEventSystem::PiecesInfoUpdate, itemId, count);
+    }
+    auto it = m_items.find(itemId);
+    if (it != m_items.end()) {
+        it->second->itemNum = count;
+        if (count <= 0) {
+            // The consume entry goes with its record, before anything can read it.
+            m_consumeItems.erase(itemId);
+            m_items.erase(it);
+        }
+    } else {
+        m_items.emplace(itemId, std::make_unique<Item>(itemId, count));
+    }
+    if (hasRedPoint(*r)) {
+        fireInt2(&LogicEventSystem::BagItemCountChange, itemId, count);
+        if (itemId == 900010110) data::fireEvent(&LogicEventSystem::ChickenKeyCount);
+    }
+    if (bagType(*r) == 1) {
+        refreshConsumeItems(itemId);
+        if (itemType(*r) == 37) data::fireEvent(&LogicEventSystem::RenameCardCountChange);
+        if (itemType(*r) == 24) data::fireEvent(&LogicEventSystem::SaveStarCardCountChange);
+    }
+    if (itemId == m_anniversaryItemId) {
+        auto owned = m_items.find(itemId);
+        m_anniversaryItemOwned = owned != m_items.end() && owned->second->itemNum > 0;
+    }
+    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) {
+        if (itemId == m_lotteryItemId) lobby->updateLotteryPoint();
+        if (itemId == m_anniversaryItemId) lobby->updateAnniversaryPoint();
+        lobby->refreshAnniversaryTabsRedPoint();
+    }
+}
+
+void ItemManager::refreshConsumeItems(int itemId) {
+    int count = 0;
+    auto it = m_items.find(itemId);
+    if (it == m_items.end()) {
+        m_consumeItems.erase(itemId);
+    } else {
+        m_consumeItems[itemId] = it->second.get();
+        count = it->second->itemNum;
+    }
+    auto countArgs = [count]() {
+        IntArgs a;
+        a.value = count;
+        return a;
+    };
+    if (itemId == kCoin) fireInt2(&LogicEventSystem::CurrencyUpdate, 2, count);
+    if (itemId == kBooty) fireInt2(&LogicEventSystem::CurrencyUpdate, 1, count);
+    if (itemId == 600720110) data::fireEvent(&LogicEventSystem::SlotRewardCount);
+    if (itemId == 910440110) data::fireEvent(&LogicEventSystem::ExpMushCount, countArgs());
+    if (itemId == 910560110) data::fireEvent(&LogicEventSystem::SweepCountChange);
+    if (itemId == data::serverSettingInt(kLotterySetting)) {
+        UpdateMushroomEventArgs a;
+        a.count = count;
+        data::fireEvent(&LogicEventSystem::MushroomCountUpdate, a);
+    }
+    if (itemId == kSkillPoint) {
+        UpdateSkillPointEventArgs a;
+        a.count = count;
+        data::fireEvent(&LogicEventSystem::SkillPointUpdate, a);
+    }
+    if (itemId == kDragonCoin) fireInt2(&LogicEventSystem::CurrencyUpdate, 3, count);
+    if (itemId == kChickenCoin) fireInt2(&LogicEventSystem::CurrencyUpdate, 4, count);
+    if (itemId == 330110) data::fireEvent(&LogicEventSystem::CubeCountChange);
+    if (itemId == kGem) data::fireEvent(&LogicEventSystem::BekonGemCount);
+    if (itemId == kJade) data::fireEvent(&LogicEventSystem::BekonJadeCount);
+    data::fireEvent(&LogicEventSystem::EquipMaterialChange);
+}
+
+void ItemManager::initBagItems(bool showNew, int itemId, int count) {
+    if (showNew) {
+        if (!checkItemIn(itemId)) data::fireEvent(&LogicEventSystem::BagRedPointUpdate);
+    } else {
+        const BaseItemConfig* r = itemRow(itemId);
+        if (r == nullptr) return;
+        if (hasRedPoint(*r)) {
+            if (!checkItemIn(itemId)) m_seenItems.push_back(itemId);
+            data::fireEvent(&LogicEventSystem::BagRedPointUpdate);
+        }
+    }
+    if (count == 0) {
+        auto it = std::find(m_seenItems.begin(), m_seenItems.end(), itemId);
+        if (it != m_seenItems.end()) {
+            m_seenItems.erase(it);
+            data::fireEvent(&LogicEventSystem::BagRedPointUpdate);
+        }
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// The player's bag: every owned item and currency with its count, fed by the logic server.
+// Screens ask it how many of an item the player owns and hear of changes through events.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/item/ItemRecords.h"
+#include "config/shop/ShopRecords.h"
+#include "data/LogicLink.h"
+#include "data/item/Item.h"
+#include "events/LogicEventSet.h"
+
+namespace pto::backpack {
+class SSynItem;
+class SCompseItemResult;
+class SOptItemNotice;
+}  // namespace pto::backpack
+namespace pto::logic {
+class SBackGift;
+}
+namespace pto::room {
+class SUseProtectStarCard;
+}
+
+class ItemManager : public ILogicEventHandler {
+public:
+    static constexpr int kBooty = 20110;
+    static constexpr int kCoin = 10110;
+    static constexpr int kDragonCoin = 40110;
+    static constexpr int kChickenCoin = 50110;
+    static constexpr int kSkillPoint = 30110;
+    static constexpr int kMoneyType6Item = 100990110;
+    static constexpr int kGem = 1910110;
+    static constexpr int kJade = 1920110;
+    static constexpr int kExpItem = 1110110;
+    static constexpr int kNoticeItem = 600010110;
+    static constexpr int kLotterySetting = 3550240;
+    static constexpr int kAnniversarySetting = 6820240;
+    // A gain notice shows at most this many new cards of one converted item.
+    static constexpr uint32_t kMaxShownCardGains = 1000;
+
+    static ItemManager s_pItemManager;
+
+    ItemManager() = default;
+    ~ItemManager() override;
+
+    void init();
+    void clear();
+    // Removes the handlers init registered (the destructor does too).
+    void unregisterHandlers();
+
+    int getItemNum(int itemId) const;
+    int getCoinNum() const { return getItemNum(kCoin); }
+    int getBootyNum() const { return getItemNum(kBooty); }
+    int getSkillPointNum() const { return getItemNum(kSkillPoint); }
+    int getDragonNum() const { return getItemNum(kDragonCoin); }
+    int getChickenNum() const { return getItemNum(kChickenCoin); }
+    int getBekonGemNum() const { return getItemNum(kGem); }
+    int getBekonJadeNum() const { return getItemNum(kJade); }
+    static config::shop::MoneyType getMoneyTypeById(int itemId);
+    static config::shop::MoneyType getCurrencyType(int itemId) { return getMoneyTypeById(itemId); }
+    static int getItemIdForMoneyType(config::shop::MoneyType type);
+    static std::string getItemName(int itemId);
+    bool checkItemIn(int itemId) const;
+    int getNewItemCount(int bagType) const;
+    static bool isSameItemOrFragment(int a, int b);
+    int getItemJumpGroupConfig(config::item::ItemJumpType type);
+    std::map<int, Item*> getEquipRefineItems() const;
+
+    void changeBagItem(bool add, int itemId);
+    void useItem(int itemId, int count);
+    void useAllExpItem();
+    void ComposeItem(int targetItemId, int count, int sourceItemId, int buyFragmentCount);
+    void clientShowItem(const pto::backpack::SOptItemNotice& notice);
+    void processingOptItemNotice(const pto::backpack::SOptItemNotice& notice);
+    void showBackGiftLayer();
+
+    void processSSynItem(const pto::backpack::SSynItem& message);
+    void processSCompseItemResult(const pto::backpack::SCompseItemResult& message);
+    void processSOptItemNotice(const pto::backpack::SOptItemNotice& message);
+    void processSBackGift(const pto::logic::SBackGift& message);
+    void processSUseProtectStarCard(const pto::room::SUseProtectStarCard& message);
+
+    bool m_anniversaryItemOwned = false;
+    // Every owned item by id; the records belong to the store.
+    std::map<int, std::unique_ptr<Item>> m_items;
+    // The items of bag type 1, pointing at their records in m_items (erased with them).
+    std::map<int, Item*> m_consumeItems;
+    // Items whose new mark the player dismissed, in the order they were seen.
+    std::vector<int> m_seenItems;
+    // The save-star-card switch of the team and result screens.
+    bool m_protectStarCard = false;
+    int m_lotteryItemId = 0;
+    int m_anniversaryItemId = 0;
+    bool m_backGiftPending = false;
+    int32_t m_backGiftOfflineDays = 0;
+    std::unique_ptr<pto::backpack::SOptItemNotice> m_backGiftNotice;
+    std::map<config::item::ItemJumpType, int> m_jumpGroups;
+
+private:
+    void refreshItem(int itemId, int count);
+    void refreshConsumeItems(int itemId);
+    void initBagItems(bool showNew, int itemId, int count);
+    void showItemNotice(const pto::backpack::SOptItemNotice& notice);
+
+    std::vector<data::LogicLink::Registration> m_handlers;
+};

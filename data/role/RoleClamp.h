@@ -1,0 +1,19 @@
+#pragma once
+
+// Arithmetic on values that came from the server: done in 64 bits and saturated to int32,
+// so a hostile count cannot wrap into a plausible one.
+
+#include <cstdint>
+#include <limits>
+
+namespace data {
+
+inline int32_t clampToInt32(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+inline int32_t toInt32(uint32_t v) { return clampToInt32(static_cast<int64_t>(v)); }
+
+}  // namespace data

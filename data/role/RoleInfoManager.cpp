@@ -1,0 +1,580 @@
+// The role store's lifecycle, direct operations, boxes and side data.
+
+#include "data/role/RoleInfoManager.h"
+
+#include <algorithm>
+
+#include "config/TableConfigs.h"
+#include "config/fight/FightLevelRecords.h"
+#include "config/fight/GameModeRecords.h"
+#include "data/Neighbours.h"
+#include "data/ServerSettings.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/base/Log.h"
+#include "friends/friends.pb.h"
+#include "guild/guild.pb.h"
+#include "rank/rank.pb.h"
+#include "util/HelpFuncText.h"
+#include "util/KorvoSort.h"
+#include "util/TextFormatUtil.h"
+#include "util/TextNumber.h"
+
+using zeph::xconf::TableConfigs;
+
+RoleInfoManager RoleInfoManager::s_Instance;
+
+bool sortByTime(const GameInfo& a, const GameInfo& b) { return a.timeFromNow < b.timeFromNow; }
+
+bool sortHistorySeasonInfoBySeasonId(const SHistorySeasonInfo& a, const SHistorySeasonInfo& b) {
+    return a.seasonId < b.seasonId;
+}
+
+void RoleInfo::clear() { *this = RoleInfo(); }
+
+void SSeasonUserInfo::set(const pto::rank::HistorySeasonInfo_SeasonUserInfo& in) {
+    userId = in.userid();
+    rank = data::toInt32(in.rank());
+    sex = data::toInt32(in.sex());
+    headIcon = in.headicon();
+    customHeadIcon = in.customheadicon();
+    nickName = in.nickname();
+    level = data::toInt32(in.level());
+    star = data::toInt32(in.star());
+    fansNum = data::toInt32(in.fansnum());
+    nationalFlag = in.nationalflag();
+    vipLevel = in.has_viplevel() ? data::toInt32(in.viplevel()) : 0;
+    frozen = in.has_frozen() ? in.frozen() : false;
+}
+
+void SHistorySeasonInfo::set(const pto::rank::HistorySeasonInfo& info) {
+    seasonId = data::toInt32(info.seasonid());
+    users.clear();
+    for (const auto& u : info.userinfos()) {
+        SSeasonUserInfo s;
+        s.set(u);
+        users.push_back(std::move(s));
+    }
+}
+
+RoleInfoManager::~RoleInfoManager() { unregisterHandlers(); }
+
+void RoleInfoManager::unregisterHandlers() {
+    for (auto& r : m_handlers) data::LogicLink::off(r);
+    m_handlers.clear();
+}
+
+void RoleInfoManager::init() {
+    unregisterHandlers();
+    using data::LogicLink;
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSynRoleInfo));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncJewelBoxData));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncJewelBoxOpenTimes));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSOpenJewelBoxResult));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSOptExecuteResult));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSHeadIconList));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSNoticeUpgrade));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSeasonFightLevel));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSGetSocialData));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSSeasonInfo));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncDailyData));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncOpenFightLevel));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncShareDate));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSInvateRewardInfo));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncVoiceOpenInfo));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processEnhanceInfo));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSGetSeasonKDAResult));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncFightRewardBox));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSSyncMatchAreaInfo));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSChooseMatchArea));
+    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSMatchConfigInfo));
+
+    m_fightLevels.clear();
+    m_fightLevelIcons.clear();
+    m_roomRoleIcons.clear();
+    using config::fight::FightLevelConfig;
+    using config::fight::GameMapNewElementsConfig;
+    const auto& elements = TableConfigs::getTableConf_internal(GameMapNewElementsConfig::runtime_typeid());
+    for (const auto& [id, rec] : TableConfigs::getTableConf_internal(FightLevelConfig::runtime_typeid())) {
+        const int level = id / 10000;
+        m_fightLevels.push_back(level);
+        m_fightLevelIcons[level] = static_cast<const FightLevelConfig*>(rec)->Icon;
+        for (const auto& [eid, erec] : elements) {
+            const auto* e = static_cast<const GameMapNewElementsConfig*>(erec);
+            if (e == nullptr) continue;
+            std::vector<std::string> parts;
+            HelpFuncText::split(e->FightLevelRange, ",", parts);
+            int low = 1, high = 1;
+            if (parts.size() >= 2) {
+                low = util::textToInt(parts[0]);
+                high = util::textToInt(parts[1]);
+            }
+            if (low <= level && level <= high) {
+                m_roomRoleIcons[level] = e->RangeImage;
+                break;
+            }
+        }
+    }
+}
+
+void RoleInfoManager::clear() {
+    m_selfInfo.clear();
+    m_otherInfo.clear();
+    clearTeamMember();
+    m_enemies.clear();
+    m_curSeasonId = 0;
+    m_curSeasonRemainTime = 0;
+    m_historySeasons.clear();
+    m_lotteryAd.reset();
+    m_protectStarAd.reset();
+    m_jewelBoxAd.reset();
+    m_mapShare.reset();
+    m_petFightingAd.reset();
+    m_matchAreaInfo.reset();
+    m_matchConfig.reset();
+    m_aiInfos.clear();
+    m_watching = false;
+    m_bindPhone = false;
+    m_selfHeroKDA.clear();
+    m_selfSeasonKDA.clear();
+    m_otherHeroKDA.clear();
+    m_otherSeasonKDA.clear();
+    m_jewelBoxKeys.clear();
+    m_fightRewardBoxes.clear();
+    m_activityGames.clear();
+    m_chosenMatchArea = 0;
+    // The rest of the account too, so that nothing of it shows to the next login. The fight
+    // level tables and the match fields the lobby rewrites stay.
+    m_pendingSeasonResult.reset();
+    m_levelUpPending = false;
+    m_oldLevel = -1;
+    m_newLevel = -1;
+    m_newFightRewardBox = 0;
+    m_prevFightLevel = -1;
+    m_fightTierChanged = false;
+    m_everReachMaxLevel = 1;
+    m_weekCoinLimit = m_weekCoinNum = m_weekExpLimit = m_weekExpNum = 0;
+    m_dailySoloTimes = m_nextUpdateSoloTime = 0;
+    m_shareTotalTimes = m_shareDailyTimes = 0;
+    m_shareCdTime100 = m_shareCdTime110 = 1;
+    m_inviteRewards.clear();
+    m_openFightLevels.clear();
+    m_closeHomeIos = m_closeOversea = false;
+    m_gmDebug = m_gmSwitch = false;
+}
+
+void RoleInfoManager::clearTeamMember() {
+    m_teamMembers.clear();
+    m_groupSize = 0;
+}
+
+void RoleInfoManager::addTeamMember(std::string name) { m_teamMembers.push_back(std::move(name)); }
+
+bool RoleInfoManager::isInTeam(std::string name) const {
+    return std::find(m_teamMembers.begin(), m_teamMembers.end(), name) != m_teamMembers.end();
+}
+
+void RoleInfoManager::addEnemy(std::string userId, int count) {
+    auto [it, inserted] = m_enemies.emplace(std::move(userId), count);
+    if (!inserted) it->second = data::clampToInt32(static_cast<int64_t>(it->second) + count);
+}
+
+bool RoleInfoManager::IsFightLevelOpen(int level) const {
+    return std::find(m_openFightLevels.begin(), m_openFightLevels.end(), level) != m_openFightLevels.end();
+}
+
+const pto::logic::SMatchConfigInfo_MatchConfigInfo* RoleInfoManager::getFirstSMatchConfigInfo() const {
+    if (m_matchConfig == nullptr || m_matchConfig->matchconfiginfo_size() == 0) return nullptr;
+    return &m_matchConfig->matchconfiginfo(0);
+}
+
+void RoleInfoManager::setCertify(bool self, bool certified) {
+    (self ? m_selfInfo : m_otherInfo).certified = certified;
+    data::fireEvent(&LogicEventSystem::RoleCertifyUpdate);
+}
+
+void RoleInfoManager::sendGetRoleInfo(std::string userId) {
+    if (userId.size() < 2) return;
+    pto::common::CGetRoleInfo m;
+    m.set_userid(userId);
+    data::LogicLink::send(m);
+    data::Neighbour<data::SocialNeighbour>::get().sendCShowCustomHeadIconInfo(userId);
+    requesUserSeasonKDA(userId, 0);
+}
+
+template <class F>
+int64_t RoleInfoManager::sumStats(bool self, F field) const {
+    int64_t sum = 0;
+    for (const auto& [mapLevel, stats] : role(self).battleStats)
+        if (mapLevel >= 0) sum += field(stats);
+    return sum;
+}
+
+int RoleInfoManager::getMatchNum(bool self) const {
+    return data::clampToInt32(sumStats(self, [](const RoleInfoInBattle& s) { return s.playTimes; }));
+}
+int RoleInfoManager::getGameTime(bool self) const {
+    return data::clampToInt32(sumStats(self, [](const RoleInfoInBattle& s) { return s.playDuration; }));
+}
+int RoleInfoManager::getDeathNum(bool self) const {
+    return data::clampToInt32(sumStats(self, [](const RoleInfoInBattle& s) { return s.deadNum; }));
+}
+int RoleInfoManager::getKillNum(bool self) const {
+    return data::clampToInt32(sumStats(self, [](const RoleInfoInBattle& s) { return s.killNum; }));
+}
+int RoleInfoManager::getFirstRankTimes(bool self) const {
+    return data::clampToInt32(sumStats(self, [](const RoleInfoInBattle& s) { return s.firstRankTimes; }));
+}
+int RoleInfoManager::getHighestScore(bool self) const {
+    int best = 0;
+    for (const auto& [mapLevel, stats] : role(self).battleStats)
+        if (mapLevel >= 0) best = std::max(best, stats.maxScore);
+    return best;
+}
+
+// ---- jewel boxes and fight reward boxes
+
+int RoleInfoManager::getJewelBoxKeys(int index) {
+    if (m_jewelBoxKeys.empty()) {
+        if (const std::string* value = data::serverSetting(kJewelBoxKeysSetting)) {
+            std::vector<std::string> parts;
+            HelpFuncText::split(*value, "|", parts);
+            for (size_t i = 0; i < parts.size(); ++i) m_jewelBoxKeys[static_cast<int>(i)] = util::textToInt(parts[i]);
+        }
+    }
+    auto it = m_jewelBoxKeys.find(index);
+    return it != m_jewelBoxKeys.end() ? it->second : kKeysWithoutSetting;
+}
+
+int64_t RoleInfoManager::spentJewelBoxKeys(int openings) {
+    if (openings <= 0) return 0;
+    getJewelBoxKeys(0);  // reads the table
+    // Openings past the table need the default each: added at once, not looped, since the
+    // count comes from the server.
+    int64_t spent = 0;
+    int listed = 0;
+    for (const auto& [index, keys] : m_jewelBoxKeys) {
+        if (index >= openings) break;
+        spent += keys;
+        ++listed;
+    }
+    return spent + static_cast<int64_t>(openings - listed) * kKeysWithoutSetting;
+}
+
+void RoleInfoManager::resetJewelBoxData(int kind) {
+    if (kind != 1 && kind != 2) return;
+    JewelBoxData& r = m_selfInfo.jewelBoxes[static_cast<size_t>(kind - 1)];
+    r.boxKeyNums = 0;
+    r.openBoxTimes = 0;
+}
+
+void RoleInfoManager::reSetJewelBoxAnim(int kind) {
+    if (kind != 1 && kind != 2) return;
+    m_selfInfo.jewelBoxes[static_cast<size_t>(kind - 1)].gainedKeys = 0;
+}
+
+RoleInfoManager::FightRewardBox RoleInfoManager::getFightRewardBox(int fightLevel) const {
+    auto it = m_fightRewardBoxes.find(fightLevel);
+    if (it != m_fightRewardBoxes.end()) return it->second;
+    return FightRewardBox{0, true, false};
+}
+
+int RoleInfoManager::getCanOpenFightRewardBoxCount() const {
+    int n = 0;
+    for (const auto& [level, box] : m_fightRewardBoxes)
+        if (box.unlocked && !box.opened) ++n;
+    return n;
+}
+
+void RoleInfoManager::processSSyncJewelBoxData(const pto::common::SSyncJewelBoxData& m) {
+    const int kind = m.jewelboxtype();
+    const pto::common::JewelBoxData& d = m.jewelboxdata();
+    if (kind == 1 || kind == 2) {
+        JewelBoxData& r = m_selfInfo.jewelBoxes[static_cast<size_t>(kind - 1)];
+        if (m.datasrc() == 2) {
+            const int64_t gained = static_cast<int64_t>(d.boxkeynums()) - r.boxKeyNums;
+            if (kind == 1) {
+                r.progressBefore = data::clampToInt32(r.boxKeyNums - spentJewelBoxKeys(r.openBoxTimes));
+                r.gainedKeys = gained > 0 ? data::clampToInt32(gained) : 0;
+            } else {
+                if (data::serverSetting(kJewelBoxKind2Setting) != nullptr) {
+                    const int64_t v = data::serverSettingInt(kJewelBoxKind2Setting);
+                    r.progressBefore = v == 0 ? r.boxKeyNums : data::clampToInt32(r.boxKeyNums % v);
+                }
+                r.gainedKeys = gained >= 1 ? data::clampToInt32(gained) : 1;
+            }
+            r.collectBoxTimesBefore = r.collectBoxTimes;
+        }
+        r.boxType = kind;
+        r.boxKeyNums = d.boxkeynums();
+        r.openBoxTimes = d.openboxtimes();
+        r.obtainSegLevel = d.obainseglvl();
+        r.dailyAiGameTimes = d.dailyaigametimes();
+        r.openBoxLimit = d.openboxlimit();
+        r.collectBoxTimes = d.collectboxtimes();
+        r.maxKeyNums = d.maxkeynums();
+        r.dailyKeyNums = d.dailykeynums();
+        r.refreshTime = m.refreshtime();
+        const int unlocked = (m.has_unlock() ? m.unlock() : true) ? 1 : 0;
+        if (unlocked == 1 && r.unlockState == 0) r.newlyUnlocked = true;
+        r.unlockState = unlocked;
+    } else {
+        engine::log("RoleInfoManager: jewel box data of kind %d; nothing stored", kind);
+    }
+    data::fireEvent(&LogicEventSystem::JewelBoxDataSync);
+}
+
+void RoleInfoManager::processSSyncJewelBoxOpenTimes(const pto::common::SSyncJewelBoxOpenTimes&) {
+    data::fireEvent(&LogicEventSystem::JewelBoxDataSync);
+}
+
+void RoleInfoManager::processSOpenJewelBoxResult(const pto::common::SOpenJewelBoxResult& m) {
+    data::LobbySlot* lobby = data::StoreSlots::lobby();
+    if (m.totalopentimes() == 1 && m.has_jewelboxtype() && m.jewelboxtype() == 1 && lobby != nullptr &&
+        !lobby->hasChild("CreateTeam")) {
+        lobby->openExpCardGuide();
+    }
+    ItemManager::s_pItemManager.processSOptItemNotice(m.openret());
+    PointEventArgs args;
+    args.pointer = const_cast<pto::common::SOpenJewelBoxResult*>(&m);
+    data::fireEvent(&LogicEventSystem::OpenJewelBoxResult, args);
+}
+
+void RoleInfoManager::processSSyncFightRewardBox(const pto::common::SSyncFightRewardBox& m) {
+    m_fightRewardBoxes.clear();
+    for (const auto& b : m.boxes()) {
+        FightRewardBox box;
+        box.fightLevel = b.fightlevel();
+        box.unlocked = b.has_unlocked() ? b.unlocked() : true;
+        box.opened = b.opened();
+        m_fightRewardBoxes.emplace(box.fightLevel, box);
+    }
+    if (m.unlocknewbox()) m_newFightRewardBox = 1;
+    data::fireEvent(&LogicEventSystem::FightRewardBoxSync);
+}
+
+// ---- operation results
+
+void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteResult& m) {
+    std::string text = m.resultcode() > 0 ? std::string(TextConfigLoader::s_pInstance.getTextByID(m.resultcode()))
+                                          : m.externdata();
+    const auto& p = m.paramlist();
+    TextFormatUtil& f = *TextFormatUtil::getSingleton();
+    switch (p.size()) {
+    case 1: text = f.formatText(text, p[0]); break;
+    case 2: text = f.formatText(text, p[0], p[1]); break;
+    case 3: text = f.formatText(text, p[0], p[1], p[2]); break;
+    case 4: text = f.formatText(text, p[0], p[1], p[2], p[3]); break;
+    case 5: text = f.formatText(text, p[0], p[1], p[2], p[3], p[4]); break;
+    case 6: text = f.formatText(text, p[0], p[1], p[2], p[3], p[4], p[5]); break;
+    case 7: text = f.formatText(text, p[0], p[1], p[2], p[3], p[4], p[5], p[6]); break;
+    default: break;  // none, or more than the formatter takes: shown as it is
+    }
+    if (!m.has_tiptype()) return;
+    if (m.tiptype() == 2 || m.tiptype() == 3) {
+        data::StoreSlots::views().showConfirmBox(text);
+    } else if (m.tiptype() == 1) {
+        data::StoreSlots::views().showTips(text);
+    }
+}
+
+// ---- seasons
+
+void RoleInfoManager::processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m) {
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
+        if (data::StoreWindow* w = data::StoreSlots::views().createSeasonResult(m)) {
+            lobby->addChild(w, 600, "SeasonResult");
+            return;
+        }
+    }
+    m_pendingSeasonResult = std::make_unique<pto::common::SSeasonFightLevel>(m);
+}
+
+void RoleInfoManager::processSSSeasonInfo(const pto::rank::SSeasonInfo& m) {
+    if (m.has_curseasoninfo()) {
+        m_curSeasonId = m.curseasoninfo().seasonid();
+        m_curSeasonRemainTime = m.curseasoninfo().seasonremaintime();
+    }
+    for (const auto& h : m.historyseasoninfo()) {
+        const int32_t id = data::toInt32(h.seasonid());
+        const bool known = std::any_of(m_historySeasons.begin(), m_historySeasons.end(),
+                                       [id](const SHistorySeasonInfo& s) { return s.seasonId == id; });
+        if (known) continue;
+        SHistorySeasonInfo s;
+        s.set(h);
+        m_historySeasons.push_back(std::move(s));
+    }
+    korvo_util::sort(m_historySeasons.begin(), m_historySeasons.end(), &sortHistorySeasonInfoBySeasonId);
+    data::fireEvent(&LogicEventSystem::SeasonInfoUpdate);
+}
+
+// ---- daily, share and invitation data
+
+void RoleInfoManager::processSSyncDailyData(const pto::common::SSyncDailyData& m) {
+    m_weekCoinNum = m.weekcoinnum();
+    m_weekCoinLimit = m.weekcoinlimitnum();
+    m_weekExpNum = m.weekexpnum();
+    m_weekExpLimit = m.weekexplimitnum();
+    m_dailySoloTimes = m.dailysolotimes();
+    m_nextUpdateSoloTime = m.nextupdatesolotime();
+    data::Neighbour<data::TaskNeighbour>::get().setDailyTaskResetLimitNum(m.dailytaskresetlimitnum());
+    const int64_t now = CTimeMgr::Instance()->GetCurTime();
+    m_activityGames.clear();
+    for (const auto& g : m.activitygameinfo()) {
+        SActivityGameInfo a;
+        a.mapId = data::toInt32(g.mapid());
+        a.dailyLimitTimes = data::toInt32(g.dailylimittimes());
+        a.dailyPlayTimes = data::toInt32(g.dailyplaytimes());
+        a.nextUpdateTime = data::toInt32(g.nextupdatetime());
+        a.syncTime = now;
+        a.todayFirstWin = g.todayfirstwin();
+        a.dailyRewardTimes = data::toInt32(g.dailyrewardtimes());
+        a.todayRewardTimes = data::toInt32(g.todayrewardtimes());
+        m_activityGames.emplace(a.mapId, a);
+    }
+    data::fireEvent(&LogicEventSystem::DailyDataSync);
+}
+
+SActivityGameInfo RoleInfoManager::getActivityGameInfo(int mapId) const {
+    auto it = m_activityGames.find(mapId);
+    return it != m_activityGames.end() ? it->second : SActivityGameInfo();
+}
+
+void RoleInfoManager::processSSyncOpenFightLevel(const pto::common::SSyncOpenFightLevel& m) {
+    m_openFightLevels.clear();
+    for (uint32_t level : m.fightlevel()) m_openFightLevels.push_back(data::toInt32(level));
+}
+
+void RoleInfoManager::processSSyncShareDate(const pto::common::SSyncShareDate& m) {
+    int64_t total = 0, daily = 0;
+    auto keep = [](std::unique_ptr<pto::common::SSyncShareDate_ShareDate>& slot,
+                   const pto::common::SSyncShareDate_ShareDate& entry) {
+        slot = std::make_unique<pto::common::SSyncShareDate_ShareDate>(entry);
+    };
+    for (const auto& e : m.sharedate()) {
+        switch (static_cast<int>(e.sharetype())) {
+        case 100:
+        case 110:
+            total += e.totaltimes();
+            daily += e.dailytimes();
+            (e.sharetype() == 100 ? m_shareCdTime100 : m_shareCdTime110) = e.sharecdtime();
+            break;
+        case 102: {
+            keep(m_lotteryAd, e);
+            MushrromAdArgs a;
+            a.value1 = a.value2 = -1;
+            data::fireEvent(&LogicEventSystem::MushroomAdResult, a);
+            break;
+        }
+        case 111: keep(m_protectStarAd, e); break;
+        case 112: keep(m_jewelBoxAd, e); data::fireEvent(&LogicEventSystem::JewelBoxAdResult); break;
+        case 132: keep(m_mapShare, e); break;
+        case 140: {
+            keep(m_petFightingAd, e);
+            PetFightingAdArgs a;
+            a.value1 = a.value2 = -1;
+            data::fireEvent(&LogicEventSystem::PetFightingAdResult, a);
+            break;
+        }
+        default: break;
+        }
+    }
+    m_shareTotalTimes = data::clampToInt32(total);
+    m_shareDailyTimes = data::clampToInt32(daily);
+    if (m.has_closehomeios()) m_closeHomeIos = m.closehomeios();
+    if (m.has_closeoversea()) m_closeOversea = m.closeoversea();
+}
+
+void RoleInfoManager::processSInvateRewardInfo(const pto::assign::SInvateRewardInfo& m) {
+    m_inviteRewards.assign(m.rewardinfos().begin(), m.rewardinfos().end());
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateInviteInfo();
+}
+
+void RoleInfoManager::processSSyncVoiceOpenInfo(const pto::common::SSyncVoiceOpenInfo& m) {
+    data::Neighbour<data::DeviceNeighbour>::get().setVoiceOpenInfo(m.initopen(), m.openim(), m.opentalking(), false);
+}
+
+// ---- match area and match configuration
+
+void RoleInfoManager::processSSSyncMatchAreaInfo(const pto::user::SSyncMatchAreaInfo& m) {
+    m_matchAreaInfo = std::make_unique<pto::user::SSyncMatchAreaInfo>(m);
+}
+
+void RoleInfoManager::processSChooseMatchArea(const pto::user::SChooseMatchArea& m) {
+    m_chosenMatchArea = m.choosematcharea();
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->settingPanelChooseMatchArea(m);
+}
+
+void RoleInfoManager::processSMatchConfigInfo(const pto::logic::SMatchConfigInfo& m) {
+    m_matchConfig = std::make_unique<pto::logic::SMatchConfigInfo>(m);
+    if (m_matchConfig->matchconfiginfo_size() == 0) return;
+    const auto& first = m_matchConfig->matchconfiginfo(0);
+    auto& downloads = data::Neighbour<data::DownloadNeighbour>::get();
+    for (const std::string* url : {&first.icon(), &first.picture()}) {
+        if (!url->empty() && !downloads.isDownloaded(*url)) downloads.addDownload(*url);
+    }
+    data::fireEvent(&LogicEventSystem::MatchSignUp);
+}
+
+// ---- head icons
+
+namespace {
+
+int headSortWeight(const SHeadIcon& h) { return h.validTime < 0 ? 10 : h.validTime > 0 ? 20 : 999; }
+
+bool HeadIconSort(const SHeadIcon& a, const SHeadIcon& b) {
+    const int wa = headSortWeight(a), wb = headSortWeight(b);
+    return wa == wb ? a.id < b.id : wa < wb;
+}
+
+}  // namespace
+
+void RoleInfoManager::processSHeadIconList(const pto::common::SHeadIconList& m) {
+    using config::item::HeadIconConfig;
+    RoleInfo& self = m_selfInfo;
+    if (!self.headIconsSeeded) {
+        self.headIconsSeeded = true;
+        for (const auto& [id, rec] : TableConfigs::getTableConf_internal(HeadIconConfig::runtime_typeid())) {
+            const auto* h = static_cast<const HeadIconConfig*>(rec);
+            if (!h->Param14) continue;
+            const int kind = h->Classification[0];
+            if (kind == 19 || kind == 20) self.headIcons.push_back({static_cast<uint32_t>(id), 0});
+            else if (kind == 6) self.headFrames.push_back({static_cast<uint32_t>(id), 0});
+        }
+    }
+    for (const auto& icon : m.icon()) {
+        auto match = [&](std::vector<SHeadIcon>& list) {
+            for (SHeadIcon& h : list) {
+                if (h.id == icon.iconid()) {
+                    h.validTime = icon.validtime();
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!match(self.headIcons)) match(self.headFrames);
+    }
+    const int64_t now = CTimeMgr::Instance()->GetCurTime();
+    auto outOfOffer = [now](const SHeadIcon& h) {
+        if (h.validTime != 0) return false;
+        const auto* rec = TableConfigs::get<HeadIconConfig>(static_cast<int>(h.id));
+        if (rec == nullptr) return false;
+        if (!rec->StartTime.empty() && now < CTimeMgr::ParseStringTime(rec->StartTime)) return true;
+        return !rec->EndTime.empty() && CTimeMgr::ParseStringTime(rec->EndTime) < now;
+    };
+    for (auto* list : {&self.headIcons, &self.headFrames}) {
+        list->erase(std::remove_if(list->begin(), list->end(), outOfOffer), list->end());
+        korvo_util::sort(list->begin(), list->end(), &HeadIconSort);
+    }
+    data::fireEvent(&LogicEventSystem::HeadIconListUpdate);
+}
+
+SHeadIcon RoleInfoManager::getHeadFrameForId(unsigned id) const {
+    for (const SHeadIcon& h : m_selfInfo.headFrames)
+        if (h.id == id) return h;
+    return SHeadIcon{0, -1};
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+// The role store: the own role and the role on the profile card being viewed, with what the
+// logic server sends about the player outside battle, and the per-match data the lobby and
+// battle code park here. One process-wide instance.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assign/assign.pb.h"
+#include "common/common.pb.h"
+#include "data/LogicLink.h"
+#include "data/role/GameUserInfo.h"
+#include "data/role/RoleInfo.h"
+#include "logic/logic.pb.h"
+#include "room/room.pb.h"
+#include "user/user.pb.h"
+
+namespace pto::friends {
+class SGetSocialData;
+}
+namespace pto::rank {
+class SSeasonInfo;
+}
+
+class RoleInfoManager {
+public:
+    struct FightRewardBox {
+        int fightLevel = 0;
+        bool unlocked = false;
+        bool opened = false;
+    };
+    static constexpr int kJewelBoxKeysSetting = 20240;
+    static constexpr int kJewelBoxKind2Setting = 1040240;
+    static constexpr int kBaseMasterySetting = 4530240;
+    static constexpr int kKeysWithoutSetting = 3;
+    static constexpr int kGuildLostSound = 322;
+    static constexpr const char* kUserIdKey = "RoleInfoUserID";
+
+    static RoleInfoManager s_Instance;
+
+    RoleInfoManager() = default;
+    ~RoleInfoManager();
+    RoleInfoManager(const RoleInfoManager&) = delete;
+    RoleInfoManager& operator=(const RoleInfoManager&) = delete;
+
+    void init();
+    void clear();
+    // Removes the handlers init registered (the destructor does too).
+    void unregisterHandlers();
+
+    // Direct operations.
+    void clearTeamMember();
+    void addTeamMember(std::string name);
+    bool isInTeam(std::string name) const;
+    void addEnemy(std::string userId, int count);
+    void clearEnemy() { m_enemies.clear(); }
+    void clearAIInfo() { m_aiInfos.clear(); }
+    bool IsFightLevelOpen(int level) const;
+    const pto::logic::SMatchConfigInfo_MatchConfigInfo* getFirstSMatchConfigInfo() const;
+    void setCertify(bool self, bool certified);
+    void sendGetRoleInfo(std::string userId);
+    int getMatchNum(bool self) const;
+    int getGameTime(bool self) const;
+    int getDeathNum(bool self) const;
+    int getKillNum(bool self) const;
+    int getFirstRankTimes(bool self) const;
+    int getHighestScore(bool self) const;
+
+    // Role sync.
+    void setRoleInfo(const RoleInfo* info);
+    void setOtherRoleInfo(const RoleInfo* info);
+    void updateGameUserInfo(GameUserInfo& out) const;
+
+    // Jewel boxes and fight reward boxes.
+    int getJewelBoxKeys(int index);
+    void resetJewelBoxData(int kind);
+    void reSetJewelBoxAnim(int kind);
+    FightRewardBox getFightRewardBox(int fightLevel) const;
+    int getCanOpenFightRewardBoxCount() const;
+
+    SActivityGameInfo getActivityGameInfo(int mapId) const;
+    SHeadIcon getHeadFrameForId(unsigned id) const;
+
+    // Season KDA.
+    void requesUserSeasonKDA(std::string userId, int seasonId);
+    std::map<int, HeroInfoKDA> getPlayerKDAByHero(bool own);
+
+    // Handlers.
+    void processSSynRoleInfo(const pto::common::SSynRoleInfo& m);
+    void processSSyncJewelBoxData(const pto::common::SSyncJewelBoxData& m);
+    void processSSyncJewelBoxOpenTimes(const pto::common::SSyncJewelBoxOpenTimes& m);
+    void processSOpenJewelBoxResult(const pto::common::SOpenJewelBoxResult& m);
+    void processSOptExecuteResult(const pto::common::SOptExecuteResult& m);
+    void processSHeadIconList(const pto::common::SHeadIconList& m);
+    void processSNoticeUpgrade(const pto::common::SNoticeUpgrade& m);
+    void processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m);
+    void processSGetSocialData(const pto::friends::SGetSocialData& m);
+    void processSSSeasonInfo(const pto::rank::SSeasonInfo& m);
+    void processSSyncDailyData(const pto::common::SSyncDailyData& m);
+    void processSSyncOpenFightLevel(const pto::common::SSyncOpenFightLevel& m);
+    void processSSyncShareDate(const pto::common::SSyncShareDate& m);
+    void processSInvateRewardInfo(const pto::assign::SInvateRewardInfo& m);
+    void processSSyncVoiceOpenInfo(const pto::common::SSyncVoiceOpenInfo& m);
+    void processEnhanceInfo(const pto::common::EnhanceInfo& m);
+    void processSGetSeasonKDAResult(const pto::logic::SGetSeasonKDAResult& m);
+    void processSSyncFightRewardBox(const pto::common::SSyncFightRewardBox& m);
+    void processSSSyncMatchAreaInfo(const pto::user::SSyncMatchAreaInfo& m);
+    void processSChooseMatchArea(const pto::user::SChooseMatchArea& m);
+    void processSMatchConfigInfo(const pto::logic::SMatchConfigInfo& m);
+
+    RoleInfo m_selfInfo;
+    RoleInfo m_otherInfo;
+    int m_prevFightLevel = -1;
+    bool m_fightTierChanged = false;
+    unsigned m_everReachMaxLevel = 1;
+    std::map<int, std::string> m_fightLevelIcons;
+    std::map<int, std::string> m_roomRoleIcons;
+    bool m_needPrepare = false;
+    std::vector<pto::room::AIInfo> m_aiInfos;
+    std::string m_matchEnhanceInfo;
+    std::vector<std::string> m_teamMembers;
+    int m_groupSize = 0;
+    std::map<std::string, int> m_enemies;
+    std::vector<int> m_fightLevels;
+    std::unique_ptr<pto::common::SSeasonFightLevel> m_pendingSeasonResult;
+    unsigned m_curSeasonId = 0;
+    unsigned m_curSeasonRemainTime = 0;
+    std::vector<SHistorySeasonInfo> m_historySeasons;
+    bool m_gmDebug = false;
+    bool m_gmSwitch = false;
+    bool m_bindPhone = false;
+    bool m_watching = false;
+    int m_difficulty = 0;
+    int m_roomFightLevel = 1;
+    unsigned m_weekCoinLimit = 0;
+    unsigned m_weekCoinNum = 0;
+    unsigned m_weekExpLimit = 0;
+    unsigned m_weekExpNum = 0;
+    unsigned m_dailySoloTimes = 0;
+    unsigned m_nextUpdateSoloTime = 0;
+    int m_oldLevel = -1;
+    int m_newLevel = -1;
+    bool m_levelUpPending = false;
+    std::vector<int> m_openFightLevels;
+    int m_shareTotalTimes = 0;
+    int m_shareDailyTimes = 0;
+    int64_t m_shareCdTime110 = 1;
+    int64_t m_shareCdTime100 = 1;
+    std::unique_ptr<pto::common::SSyncShareDate_ShareDate> m_lotteryAd;
+    std::unique_ptr<pto::common::SSyncShareDate_ShareDate> m_protectStarAd;
+    std::unique_ptr<pto::common::SSyncShareDate_ShareDate> m_jewelBoxAd;
+    std::unique_ptr<pto::common::SSyncShareDate_ShareDate> m_mapShare;
+    std::unique_ptr<pto::common::SSyncShareDate_ShareDate> m_petFightingAd;
+    std::vector<pto::assign::SInvateRewardInfo_RewardInfo> m_inviteRewards;
+    std::map<int, std::vector<pto::logic::KDA>> m_selfHeroKDA;
+    std::map<int, std::vector<pto::logic::KDA>> m_selfSeasonKDA;
+    std::map<int, std::vector<pto::logic::KDA>> m_otherHeroKDA;
+    std::map<int, std::vector<pto::logic::KDA>> m_otherSeasonKDA;
+    std::map<int, int> m_jewelBoxKeys;
+    std::map<int, FightRewardBox> m_fightRewardBoxes;
+    int m_newFightRewardBox = 0;
+    bool m_battleRoyaleRulesSeen = false;
+    std::unique_ptr<pto::user::SSyncMatchAreaInfo> m_matchAreaInfo;
+    unsigned m_chosenMatchArea = 0;
+    std::string m_frameIp;
+    int m_framePort = 0;
+    std::map<int, SActivityGameInfo> m_activityGames;
+    std::unique_ptr<pto::logic::SMatchConfigInfo> m_matchConfig;
+    int m_pveLevelIndex = -1;
+    int m_pveLevel = 0;
+    std::string m_pveData;
+    std::string m_pveBringData;
+    bool m_closeHomeIos = false;
+    bool m_closeOversea = false;
+
+private:
+    const RoleInfo& role(bool self) const { return self ? m_selfInfo : m_otherInfo; }
+    template <class F>
+    int64_t sumStats(bool self, F field) const;
+    void copyRole(RoleInfo& to, const RoleInfo& from);
+    // Keys spent on the openings done, in 64 bits.
+    int64_t spentJewelBoxKeys(int openings);
+
+    std::vector<data::LogicLink::Registration> m_handlers;
+};

@@ -1,0 +1,122 @@
+// The stores' handlers on a sequence of messages picked and built by the input: each record is
+// one handled id and bytes decoded by its class (as the connection decodes them), run through
+// the handler table with the scene chosen by the input.
+//
+// Input: a scene byte, then records [pick][length][length bytes]; pick 0xFF logs out (the
+// stores clear), 0xFE runs the screens' queries.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/DataStores.h"
+#include "data/LogicLink.h"
+#include "data/StoreSlots.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+#include "net/ProtocolMap.h"
+#include "protocol/PtoRegistry.h"
+#include "tests/data/HandledMessages.h"
+
+namespace {
+
+data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
+engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
+
+class Scene : public data::LobbySlot {
+public:
+    Scene() : node(engine::Scene::create()) { node->retain(); }
+    data::StoreWindow* getChild(const std::string& name) override { return asWindow(node->getChildByName(name)); }
+    void removeChild(const std::string& name) override { node->removeChildByName(name, true); }
+    void addChild(data::StoreWindow* w, int z, const std::string& name) override { node->addChild(asNode(w), z, name); }
+    void reset() { node->removeAllChildren(); }
+    engine::Scene* node;
+};
+
+class Views : public data::StoreViews {
+    data::StoreWindow* make() { return asWindow(engine::Node::create()); }
+
+public:
+    data::StoreWindow* createRoleInfoHUD() override { return make(); }
+    data::StoreWindow* createUserLevelUp(int, int) override { return make(); }
+    data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel&) override { return make(); }
+    data::StoreWindow* createGetItemsCommon() override { return make(); }
+    bool isGetItemsCommon(data::StoreWindow*) override { return true; }
+    data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
+};
+
+class SceneManager : public data::SceneManagerSlot {
+public:
+    int currentSceneType() override { return type; }
+    int type = 3;
+};
+
+struct Bench {
+    Bench() {
+        pto::PtoRegistry::initRegistry();
+        data::DataStores::init();
+        ids = storetest::handledMessageIds();
+        data::StoreSlots::setLobby(&lobby);
+        data::StoreSlots::setBattleScene(&battle);
+        data::StoreSlots::setViews(&views);
+        data::StoreSlots::setSceneManager(&sceneManager);
+        data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) { sentBytes += m.ByteSizeLong(); });
+    }
+    LogicEventSystem events;
+    Scene lobby, battle;
+    Views views;
+    SceneManager sceneManager;
+    std::vector<int> ids;
+    size_t sentBytes = 0;
+};
+
+Bench* bench = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::quietLogs();
+    bench = new Bench();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0 || size > 16 * 1024) return 0;
+    bench->sceneManager.type = data[0] % 9 - 1;
+    size_t pos = 1;
+    while (pos + 2 <= size) {
+        const uint8_t pick = data[pos];
+        const size_t length = data[pos + 1];
+        pos += 2;
+        const size_t take = length < size - pos ? length : size - pos;
+        if (pick == 0xFF) {
+            data::DataStores::clearData();
+        } else if (pick == 0xFE) {
+            auto& role = RoleInfoManager::s_Instance;
+            role.getPlayerKDAByHero(true);
+            role.getPlayerKDAByHero(false);
+            role.getHighestScore(true);
+            role.getCanOpenFightRewardBoxCount();
+            role.getJewelBoxKeys(static_cast<int>(take));
+            ItemManager::s_pItemManager.getNewItemCount(-1);
+            ItemManager::s_pItemManager.showBackGiftLayer();
+            CTimeMgr::Instance()->GetLocalTimeString(nullptr, static_cast<long>(CTimeMgr::Instance()->GetCurTime() / 1000));
+        } else {
+            const int id = bench->ids[pick % bench->ids.size()];
+            std::unique_ptr<google::protobuf::MessageLite> m(zeph::net::ProtocolMap::createProtocol(id));
+            if (m && m->ParsePartialFromArray(data + pos, static_cast<int>(take)) && m->IsInitialized())
+                data::LogicLink::dispatch(id, m.get());
+        }
+        pos += take;
+    }
+    data::DataStores::clearData();
+    bench->lobby.reset();
+    bench->battle.reset();
+    engine::AutoreleasePool::getInstance().clear();
+    return 0;
+}

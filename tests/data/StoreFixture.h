@@ -1,0 +1,222 @@
+#pragma once
+
+// The stores' test bench: tables in a scratch root, the logic link's handler table fed with
+// messages that went through their bytes, a recording send sink, recording slots whose lobby
+// is a real scene node, an event recorder, an injected device clock and a pinned time zone.
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "data/StoreSlots.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/role/GameUserInfo.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "events/LogicEventSystem.h"
+#include "net/ProtocolMap.h"
+#include "protocol/PtoRegistry.h"
+#include "tests/config/ConfigTestUtil.h"
+
+namespace storetest {
+
+// The device clock the stores read.
+struct FakeClock {
+    static inline long seconds = 1700000000;
+    static inline long micros = 0;
+    static int read(struct timeval* tv, void*) {
+        tv->tv_sec = seconds;
+        tv->tv_usec = micros;
+        return 0;
+    }
+};
+
+inline engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
+inline data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
+
+// A scene slot over a real scene node.
+class NodeScene : public data::LobbySlot {
+public:
+    NodeScene() : scene(engine::Scene::create()) { scene->retain(); }
+    ~NodeScene() override { scene->release(); }
+    data::StoreWindow* getChild(const std::string& name) override { return asWindow(scene->getChildByName(name)); }
+    void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
+    void addChild(data::StoreWindow* window, int z, const std::string& name) override {
+        scene->addChild(asNode(window), z, name);
+    }
+    void updateRoleInfo(bool self) override { calls.push_back(self ? "updateRoleInfo(true)" : "updateRoleInfo(false)"); }
+    void updateInviteInfo() override { calls.push_back("updateInviteInfo"); }
+    void openExpCardGuide() override { calls.push_back("openExpCardGuide"); }
+    void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
+    void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
+    void refreshAnniversaryTabsRedPoint() override { calls.push_back("refreshAnniversaryTabsRedPoint"); }
+    bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea&) override {
+        if (!scene->getChildByName("SettingPanel")) return false;
+        calls.push_back("SettingPanel");
+        return true;
+    }
+    // Name and z-order of each child, in child order.
+    std::vector<std::pair<std::string, int>> children() const {
+        std::vector<std::pair<std::string, int>> out;
+        for (engine::Node* c : scene->getChildren()) out.emplace_back(c->getName(), c->getLocalZOrder());
+        return out;
+    }
+    engine::Scene* scene;
+    std::vector<std::string> calls;
+};
+
+// Window factories that make plain nodes named after the window, and record toasts and boxes.
+class RecordingViews : public data::StoreViews {
+public:
+    void showTips(const std::string& text) override { tips.push_back(text); }
+    void showConfirmBox(const std::string& text) override { boxes.push_back(text); }
+    data::StoreWindow* createRoleInfoHUD() override { return make("RoleInfoHUD"); }
+    data::StoreWindow* createUserLevelUp(int newLevel, int gained) override {
+        made.push_back("UserLevelUp(" + std::to_string(newLevel) + "," + std::to_string(gained) + ")");
+        return make("UserLevelUp");
+    }
+    data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel&) override { return make("SeasonResult"); }
+    data::StoreWindow* createGetItemsCommon() override { return make("GetItemsCommon"); }
+    bool isGetItemsCommon(data::StoreWindow* w) override { return asNode(w)->getTag() == kGetItemsTag; }
+    void updateGetItemsCommon(data::StoreWindow*, const pto::backpack::SOptItemNotice&) override { made.push_back("updateLayer"); }
+    data::StoreWindow* createPlayerBackGift(int days, const pto::backpack::SOptItemNotice&) override {
+        made.push_back("PlayerBackGift(" + std::to_string(days) + ")");
+        return make("PlayerBackGift");
+    }
+    bool isPlayerBackGift(data::StoreWindow* w) override { return asNode(w)->getTag() == kBackGiftTag; }
+
+    static constexpr int kGetItemsTag = 601;
+    static constexpr int kBackGiftTag = 501;
+    std::vector<std::string> tips, boxes, made;
+
+private:
+    data::StoreWindow* make(const std::string& kind) {
+        if (kind != "UserLevelUp" && kind != "PlayerBackGift") made.push_back(kind);
+        engine::Node* n = engine::Node::create();
+        if (kind == "GetItemsCommon") n->setTag(kGetItemsTag);
+        if (kind == "PlayerBackGift") n->setTag(kBackGiftTag);
+        return asWindow(n);
+    }
+};
+
+class RecordingSceneManager : public data::SceneManagerSlot {
+public:
+    int currentSceneType() override { return sceneType; }
+    void playSoundEffect(int id) override { sounds.push_back(id); }
+    void setGameUserInfo(int stage, const GameUserInfo& info) override {
+        userInfos.emplace_back(stage, info);
+    }
+    void trackEvent(const std::string& name, const std::string&) override { tracked.push_back(name); }
+    int sceneType = 3;
+    std::vector<int> sounds;
+    std::vector<std::pair<int, GameUserInfo>> userInfos;
+    std::vector<std::string> tracked;
+};
+
+// Records the fires of chosen event sets as "Name" or "Name(v1,v2...)".
+class EventRecorder : public ILogicEventHandler {
+public:
+    using Describe = std::function<std::string(const LogicEventArgs&)>;
+    void watch(LogicEventSet& set, const std::string& name, Describe describe = nullptr) {
+        set.RegisterCallback(this, [this, name, describe](const LogicEventArgs& a) {
+            fired.push_back(describe ? name + "(" + describe(a) + ")" : name);
+            return true;
+        });
+    }
+    void watch(LogicEventSet* set, const std::string& name, Describe describe = nullptr) { watch(*set, name, describe); }
+    std::vector<std::string> take() { return std::exchange(fired, {}); }
+    std::vector<std::string> fired;
+};
+
+struct Sent {
+    int id;
+    std::string bytes;
+};
+
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() {
+        setenv("TZ", "CST-8", 1);  // eight hours east of UTC, no daylight saving
+        tzset();
+        pto::PtoRegistry::initRegistry();
+        previousClock_ = CTimeMgr::setDeviceClock(&FakeClock::read);
+        FakeClock::seconds = 1700000000;
+        FakeClock::micros = 0;
+        previousSink_ = data::LogicLink::setSendSink(
+            [this](int id, const google::protobuf::MessageLite& m) { sent.push_back({id, m.SerializeAsString()}); });
+        data::StoreSlots::setViews(&views);
+        data::StoreSlots::setSceneManager(&sceneManager);
+        data::StoreSlots::setLobby(&lobby);
+        data::StoreSlots::setBattleScene(&battle);
+    }
+    ~StoreTest() override {
+        data::StoreSlots::setViews(nullptr);
+        data::StoreSlots::setSceneManager(nullptr);
+        data::StoreSlots::setLobby(nullptr);
+        data::StoreSlots::setBattleScene(nullptr);
+        data::LogicLink::setSendSink(previousSink_);
+        CTimeMgr::setDeviceClock(previousClock_);
+        engine::AutoreleasePool::getInstance().clear();
+    }
+
+    // Encodes the message, decodes it into a new message made from its registered id, and
+    // hands that to the handler table as the connection does.
+    template <class T>
+    void deliver(const T& message) {
+        const int id = data::LogicLink::idOf<T>();
+        ASSERT_GT(id, 0);
+        std::unique_ptr<google::protobuf::MessageLite> decoded(zeph::net::ProtocolMap::createProtocol(id));
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_TRUE(decoded->ParsePartialFromString(message.SerializePartialAsString()));
+        data::LogicLink::dispatch(id, decoded.get());
+    }
+
+    // The sent messages of class T, decoded; others are left in `sent`.
+    template <class T>
+    std::vector<T> takeSent() {
+        std::vector<T> out;
+        const int id = data::LogicLink::idOf<T>();
+        std::vector<Sent> rest;
+        for (const Sent& s : sent) {
+            if (s.id != id) {
+                rest.push_back(s);
+                continue;
+            }
+            T m;
+            EXPECT_TRUE(m.ParseFromString(s.bytes));
+            out.push_back(m);
+        }
+        sent = rest;
+        return out;
+    }
+
+    configtest::ScratchRoot root;
+    LogicEventSystem events;
+    EventRecorder recorder;
+    RecordingViews views;
+    RecordingSceneManager sceneManager;
+    NodeScene lobby;
+    NodeScene battle;
+    std::vector<Sent> sent;
+
+private:
+    CTimeMgr::DeviceClock previousClock_;
+    data::LogicLink::SendSink previousSink_;
+};
+
+inline std::string int2(const LogicEventArgs& a) {
+    const auto& v = static_cast<const Int2Args&>(a);
+    return std::to_string(v.value1) + "," + std::to_string(v.value2);
+}
+inline std::string int1(const LogicEventArgs& a) { return std::to_string(static_cast<const IntArgs&>(a).value); }
+
+}  // namespace storetest

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "util/TextNumber.h"
+
+namespace {
+
+TEST(TextNumber, ReadsLikeAtoiAndSaturates) {
+    struct Case {
+        const char* text;
+        int64_t as64;
+        int as32;
+    };
+    const Case cases[] = {
+        {"42", 42, 42},
+        {"  -17xyz", -17, -17},
+        {"+8", 8, 8},
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"-", 0, 0},
+        {"3000000000", 3000000000LL, INT_MAX},
+        {"-3000000000", -3000000000LL, INT_MIN},
+        {"99999999999999999999999", INT64_MAX, INT_MAX},
+        {"-99999999999999999999999", INT64_MIN, INT_MIN},
+        {"-9223372036854775808", INT64_MIN, INT_MIN},
+        {"9223372036854775807", INT64_MAX, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(util::textToInt64(c.text), c.as64);
+        EXPECT_EQ(util::textToInt(c.text), c.as32);
+    }
+}
+
+}  // namespace
