@@ -10,17 +10,11 @@
 #include <functional>
 #include <string>
 
+#include "util/GameUserInfo.h"
+
 namespace engine {
 class Node;
 }
-
-// The record of the player's role handed to the platform SDK: eight texts (role name, role
-// id, level, the further role values, the fourth of which is the area number, and the
-// balance) and one int, in that order.
-struct GameUserInfo {
-    std::array<std::string, 8> texts;
-    int number = 0;
-};
 
 namespace platform {
 

@@ -155,8 +155,12 @@ void SDKManager_Android::loginCallback(LoginCallBackData& data) { SDKManager::lo
 void SDKManager_Android::exitCallback(LoginCallBackData& data) {
     if (data.resultCode != 0) return;
     GameUserInfo info;
-    info.texts = {"", "0", "0", "1", "Plimsox", "0", "", "0"};
-    info.number = 0;
+    info.roleId = "0";
+    info.roleLevel = "0";
+    info.zoneId = "1";
+    info.serverName = "Plimsox";
+    info.vipLevel = "0";
+    info.balance = "0";
     auto& s = platform::shell();
     s.updateGameUserInfo(info);
     s.setGameUserInfo(4, info);

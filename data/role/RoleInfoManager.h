@@ -13,7 +13,7 @@
 #include "assign/assign.pb.h"
 #include "common/common.pb.h"
 #include "data/LogicLink.h"
-#include "data/role/GameUserInfo.h"
+#include "util/GameUserInfo.h"
 #include "data/role/RoleInfo.h"
 #include "logic/logic.pb.h"
 #include "room/room.pb.h"

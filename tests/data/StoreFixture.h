@@ -19,7 +19,7 @@
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
-#include "data/role/GameUserInfo.h"
+#include "util/GameUserInfo.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "events/LogicEventSystem.h"

@@ -66,8 +66,10 @@ public:
     void trackEvent(const std::string& n, const std::string& d) override { note("trackEvent " + n + "|" + d); }
     void setGameUserInfo(int stage, GameUserInfo& info) override {
         std::string s = "setGameUserInfo " + std::to_string(stage);
-        for (auto& t : info.texts) s += "|" + t;
-        note(s + "|" + std::to_string(info.number));
+        for (auto* t : {&info.roleName, &info.roleId, &info.roleLevel, &info.zoneId, &info.serverName, &info.vipLevel,
+                        &info.guildId, &info.balance})
+            s += "|" + *t;
+        note(s + "|" + std::to_string(info.createTime));
     }
     void showPlayTimeOverlay(bool show) override { note(std::string("overlay ") + (show ? "show" : "hide")); }
     void lobbyOpenAntiAddiction(bool open) override {
@@ -86,7 +88,7 @@ public:
     void setBindPhonePending(bool p) override { note(std::string("bindPhonePending ") + (p ? "true" : "false")); }
     void updateGameUserInfo(GameUserInfo& info) override {
         note("updateGameUserInfo");
-        info.texts[0] = "Hero";
+        info.roleName = "Hero";
     }
     void getFriendsInfoFromServer(int type, const std::string& id) override {
         note("getFriendsInfoFromServer " + std::to_string(type) + "|" + id);

@@ -2,7 +2,8 @@
 
 #include <string>
 
-// The role as reported to the platform SDK.
+// The role as reported to the platform SDK: eight texts and one number, in the order the SDK
+// takes them. Shared by the role store, which fills it, and the platform layer, which sends it.
 struct GameUserInfo {
     std::string roleName;
     std::string roleId;
