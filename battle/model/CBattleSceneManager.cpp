@@ -179,6 +179,7 @@ bool CBattleSceneManager::InitBattleScene(const SParseValueInfo* uids, int type,
     if (!InitSceneWithId(id)) return false;
     InitMapBlock(record);
     bgmList = record->Tracks;
+    loadBackgroundSize();
     return true;
 }
 
@@ -212,6 +213,7 @@ bool CBattleSceneManager::InitBattleScene(const pto::mapeditor::MapEditorLevelDa
             mushroomPlans.push_back(atoiText(*t));
     if (!InitSceneWithId(0)) return false;
     InitMapBlock(&level);
+    loadBackgroundSize();
     return true;
 }
 
@@ -533,7 +535,10 @@ void CBattleSceneManager::ClearAreaList() { areas.clear(); }
 bool CBattleSceneManager::loadBackgroundSize() {
     if (groundMap.empty()) return false;
     auto size = ReadGroundMapSize(groundMap);
-    if (!size) return false;
+    if (!size) {
+        engine::log("battle scene: ground map %s gives no size; the grid keeps %d x %d px", groundMap.c_str(), bgWidth, bgHeight);
+        return false;
+    }
     setBackgroundSize(size->width, size->height);
     return true;
 }

@@ -57,7 +57,9 @@ public:
     static void destroyInstance();
 
     // Both return false (with a log line) when the map cannot be built: no scene record,
-    // or sizes beyond the model's limits. The cells are left empty then.
+    // or sizes beyond the model's limits. The cells are left empty then. On success the
+    // ground map's size is read from its file, so every client, with or without views,
+    // places the grid on the same ground before the world is initialised.
     bool InitBattleScene(const SParseValueInfo* uids, int type, bool fixedScene);
     bool InitBattleScene(const pto::mapeditor::MapEditorLevelData& level);
 
@@ -91,7 +93,7 @@ public:
     void ClearBattleSceneData();
     void ClearAreaList();
 
-    // The ground map's pixel size, read from its file before the first logic frame.
+    // The ground map's pixel size; the views check the size they load against it.
     void setBackgroundSize(int width, int height) {
         bgWidth = width;
         bgHeight = height;

@@ -157,10 +157,34 @@ TEST_F(MapBlocksTest, WorkshopLevelTakesMissingSizesFromTheDefaultScene) {
     ASSERT_TRUE(scene->InitBattleScene(l));
     EXPECT_EQ(scene->blockSize, 4);  // drawn from the default record's 4..4
     EXPECT_EQ(scene->unitNumX, 8);
-    EXPECT_EQ(scene->groundMap, "map/ground.tmx");
+    EXPECT_EQ(scene->groundMap, TRESK_FIXTURES "/battle/ground.tmx");
+    EXPECT_EQ(scene->bgHeight, 40 * 64);  // read from the ground map file
     EXPECT_EQ(flagged(), 4);
     EXPECT_EQ(placedUnits(), 4);
     EXPECT_EQ(scene->areas.size(), 1u);
+}
+
+TEST_F(MapBlocksTest, WorkshopGroundAndMushroomsFromTheirEnums) {
+    auto* ground = addRow<config::mapeditor::EnumTypeParamConfig>(100040382);
+    for (const char* v : {"", "55"}) {
+        ground->Choices.push_back(std::make_unique<config::mapeditor::EnumTypeParamConfig::EnumValueConfig>());
+        ground->Choices.back()->Value = v;
+    }
+    auto* g = addRow<config::mapeditor::GroundAndBorderConfig>(55);
+    g->TileMap = TRESK_FIXTURES "/engine/Map/arena.tmx";
+    g->BorderPlist = "border.plist";
+    auto* mush = addRow<config::mapeditor::EnumTypeParamConfig>(100050382);
+    mush->Choices.push_back(std::make_unique<config::mapeditor::EnumTypeParamConfig::EnumValueConfig>());
+    mush->Choices.back()->Value = "30000";
+    auto l = level(2, 2, 2);
+    l.set_gabconfig(1);
+    l.add_mushrooms(0);
+    l.add_mushrooms(7);  // no such entry
+    ASSERT_TRUE(scene->InitBattleScene(l));
+    EXPECT_EQ(scene->borderSheet, "border.plist");
+    EXPECT_EQ(scene->bgWidth, 40 * 64);
+    EXPECT_EQ(scene->bgHeight, 30 * 32);
+    EXPECT_EQ(scene->mushroomPlans, (std::vector<int>{30000}));
 }
 
 TEST_F(MapBlocksTest, HostileWorkshopDocumentsLoadSafely) {

@@ -107,7 +107,7 @@ inline void registerContent() {
         auto* s = addRow<config::map::SceneInitConfig>(id);
         s->MapPool = id == kSceneId ? 1 : 0;
         s->Weight = 10;
-        s->TileMap = "map/ground.tmx";
+        s->TileMap = TRESK_FIXTURES "/battle/ground.tmx";
         s->BlockSizeMin = s->BlockSizeMax = 4;
         s->BlocksAcrossMin = s->BlocksAcrossMax = 5;
         s->BlocksDownMin = s->BlocksDownMax = 5;
@@ -139,12 +139,12 @@ protected:
         events_.reset();
     }
 
-    // Lays the scene out (official map of pool 1, 20 x 20 cells on a 40 x 40 ground of 64 px)
-    // and creates and initialises the world.
+    // Lays the scene out (official map of pool 1, 20 x 20 cells on the 40 x 40 ground of 64 px
+    // that its ground map file gives) and creates and initialises the world.
     BattleManager* makeWorld(bool needPrepare = false, const SMapInfo& map = SMapInfo()) {
         CBattleSceneManager* scene = CBattleSceneManager::Instance();
         EXPECT_TRUE(scene->InitBattleScene(nullptr, 1, false));
-        scene->setBackgroundSize(40 * 64, 40 * 64);
+        EXPECT_EQ(scene->bgWidth, 40 * 64);
         BattleManager::InitData d;
         d.needPrepare = needPrepare;
         d.mapInfo = &map;
