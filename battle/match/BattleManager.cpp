@@ -13,6 +13,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/skill/BuffRecords.h"
+#include "config/skill/SkillRecords.h"
 #include "engine/base/Log.h"
 #include "room/room.pb.h"
 #include "util/JsonValue.h"
@@ -217,7 +218,14 @@ void BattleManager::deInitRegisterEvent() {
 void BattleManager::initSkillChche() {
     skillKeyCounter = 0;
     if (skillCacheBuilt) return;
-    // Skills are built by the skill classes; the cache keeps one slot per id band meanwhile.
+    // One slot per id band, the last record of a band in it; the skill classes build the
+    // skills, until then the slots stay empty.
+    const auto& table = TableConfigs::getTableConf_internal(config::skill::HeroSkillConfig::runtime_typeid());
+    skillCache.reserve(static_cast<std::size_t>(largestIdBand<config::skill::HeroSkillConfig>()) + 1);
+    for (const auto& [id, conf] : table) {
+        skillCache.resize(static_cast<std::size_t>(std::max(id / 10000, 0)));
+        skillCache.push_back(nullptr);
+    }
     skillCacheBuilt = true;
 }
 

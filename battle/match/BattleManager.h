@@ -162,6 +162,10 @@ public:
     uint32_t getRankingFlags() const { return rankingFlags; }
     int getBossKey() const { return bossKey; }
     bool isSingleGameMode() const { return isSingleGame; }
+    bool isAutoRevive() const { return autoRevive; }
+    bool isBornFromOnePoint() const { return bornFromOnePoint; }
+    std::size_t skillCacheSize() const { return skillCache.size(); }
+    std::size_t functionKindCount() const { return functionCache.size(); }
     const SMapInfo& getMapInfo() const { return mapInfo; }
     const std::vector<b2Vec2>& getBirthPlaces() const { return birthPlaces; }
     const std::list<int32_t>& getRecentBirthPlaces() const { return recentBirthPlaces; }

@@ -5,6 +5,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/model/KorvoMathUtils.h"
 #include "config/hero/EntityRecords.h"
+#include "events/LogicEventSystem.h"
 
 namespace {
 constexpr float kLogicPerMetre = 100.0f;
@@ -22,22 +23,33 @@ bool Entity::initCommon(DataForInit& d, const config::hero::CollisionConfig* col
     pos_ = d.position;
     BattleManager* bm = BattleManager::Instance();
     b2World* world = bm ? bm->getB2World() : nullptr;
-    if (!world || !collision) return true;  // an entity without a body lives at its position
+    if (world && collision) createBody(*world, d, *collision, staticBody);
+    if (d.fireCreateEvent) {
+        CreateEntityEventArgs a;
+        a.entity = this;
+        if (LogicEventSystem* es = Singleton<LogicEventSystem>::ms_Singleton) es->EntityCreate.FireEvent(a, true);
+    }
+    return true;
+}
+
+void Entity::createBody(b2World& world, const DataForInit& d, const config::hero::CollisionConfig& c, bool staticBody) {
+    const config::hero::CollisionConfig* collision = &c;
 
     b2BodyDef def;
     def.type = staticBody ? b2_staticBody : b2_dynamicBody;
     def.position.Set(d.position.x / kLogicPerMetre, d.position.y / kLogicPerMetre);
     def.fixedRotation = true;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    body_ = world->CreateBody(&def);
+    body_ = world.CreateBody(&def);
 
     b2FixtureDef fd;
     fd.density = 1.0f;
     fd.friction = 0.0f;
     if (collision->Shape == 2 && collision->Rect) {
         b2PolygonShape box;
-        box.SetAsBox(static_cast<float>(collision->Rect->Width) / kLogicPerMetre * 0.5f,
-                     static_cast<float>(collision->Rect->Height) / kLogicPerMetre * 0.5f);
+        // A box needs an area; a row without one gets the smallest the table can say.
+        box.SetAsBox(static_cast<float>(std::max(collision->Rect->Width, 1)) / kLogicPerMetre * 0.5f,
+                     static_cast<float>(std::max(collision->Rect->Height, 1)) / kLogicPerMetre * 0.5f);
         fd.shape = &box;
         body_->CreateFixture(&fd);
     } else {
@@ -47,7 +59,6 @@ bool Entity::initCommon(DataForInit& d, const config::hero::CollisionConfig* col
         fd.shape = &circle;
         body_->CreateFixture(&fd);
     }
-    return true;
 }
 
 bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {

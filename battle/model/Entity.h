@@ -96,7 +96,9 @@ public:
     void setMove(int angleDeg, float speed);
 
 protected:
+    // The common end of init: fields, body, and the creation event when asked for.
     bool initCommon(DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody);
+    void createBody(b2World& world, const DataForInit& d, const config::hero::CollisionConfig& c, bool staticBody);
 
     int key_ = -1;
     int type_ = 0;

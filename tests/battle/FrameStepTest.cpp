@@ -1,9 +1,15 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "WorldFixture.h"
+#include "config/Role/RewardRecords.h"
+#include "config/common/CommonRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "config/skill/SkillRecords.h"
+#include "mapeditor/mapeditor.pb.h"
 
 using namespace battletest;
 
@@ -324,4 +330,70 @@ TEST_F(WorldTest, BornPointRemovalEventAndHostileTexts) {
     events_->EntityFunctionLogic.FireEvent(a, true);
     ASSERT_EQ(bm->getBirthPlaces().size(), before - 1);
     for (const b2Vec2& p : bm->getBirthPlaces()) EXPECT_FALSE(p.x == 1000.0f && p.y == 1000.0f);
+}
+
+TEST_F(WorldTest, PlacedHeroesOfCampsOneAndTwoBecomeNamedAI) {
+    for (int id : {10190, 20190}) addRow<config::common::NickNameConfig>(id)->Name = "nick" + std::to_string(id);
+    addRow<config::mapeditor::MapEditorEntityConfig>(7001)->EntityId = kHeroEntity;
+    Counter names(events_->SetPlayerName);
+    Counter created(events_->EntityCreate);
+    pto::mapeditor::MapEditorLevelData level;
+    level.set_blocksize(2);
+    level.set_blocknumx(2);
+    level.set_blocknumy(1);
+    for (int camp : {1, 5}) {
+        auto* s = level.add_specifiedobjectlist();
+        s->set_blockposx(camp == 1 ? 0 : 1);
+        auto* e = s->add_entitylist();
+        e->set_id(7001);
+        auto* p = e->mutable_attrilist()->add_paramlist();
+        p->set_id(CBattleSceneManager::kCampParamId);
+        p->set_type(1);
+        p->set_value(camp);
+    }
+    ASSERT_TRUE(CBattleSceneManager::Instance()->InitBattleScene(level));
+    const SMapInfo custom(std::string(), false);
+    BattleManager::InitData d;
+    d.mapInfo = &custom;
+    BattleManager* bm = BattleManager::create(d);
+    const int before = RandNum::Instance().drawCount();
+    bm->init();
+    EXPECT_EQ(RandNum::Instance().drawCount() - before, 2);  // the variant and one nickname
+    int ai = 0;
+    for (const auto& ke : bm->getCharacterMap()) ai += static_cast<Hero*>(ke.entity)->getAIType();
+    EXPECT_EQ(ai, 1);
+    EXPECT_EQ(names.count, 1);
+    EXPECT_EQ(created.count, 3);  // both heroes and the flow controller of a custom map
+    bool flow = false;
+    for (const auto& ke : bm->getEntityMap()) flow |= ke.entity->getConfigId() == config::hero::kFlowControllerEntityId;
+    EXPECT_TRUE(flow);
+    EXPECT_EQ(bm->getRankingFlags(), 0x80009u);
+}
+
+TEST_F(WorldTest, RankingFlagsScoreLevelsAndCaches) {
+    const struct {
+        int end, ranking;
+        uint32_t flags;
+    } cases[] = {{0, 0, 0x10001}, {1, 1, 0x40002}, {2, 2, 0x20004}, {3, 3, 0x80008}, {4, 0, 0x10000}, {-1, 9, 0}};
+    int id = 80;
+    for (const auto& c : cases) {
+        addMapRow(id, 2,
+                  "{\"V_I_Enum_EndType\": " + std::to_string(c.end) + ", \"V_I_Enum_RankingType\": " + std::to_string(c.ranking) +
+                      ", \"V_I_Bool_ReviveAuto\": -1}");
+        BattleManager* bm = makeWorld(false, SMapInfo(id++));
+        EXPECT_EQ(bm->getRankingFlags(), c.flags) << c.end << " " << c.ranking;
+        EXPECT_FALSE(bm->isAutoRevive());
+        bm->deInit();
+        BattleManager::destroyInstance();
+    }
+
+    auto* top = addRow<config::Role::ScoreRewardConfig>(30001);
+    for (int level = 1; level <= 5; ++level) addRow<config::Role::ScoreRewardConfig>(1 + level * 10000)->Score = level * 100;
+    config::Role::RewardModule::maxScoreReward = top;
+    for (int sid : {20, 10020, 50020}) addRow<config::skill::HeroSkillConfig>(sid);
+    BattleManager* bm = makeWorld();
+    EXPECT_EQ(bm->getScoreLevels(), (std::vector<int32_t>{0, 100, 200, 300, 400}));  // four skill slots
+    EXPECT_EQ(bm->skillCacheSize(), 6u);  // bands 0 to 5
+    EXPECT_EQ(bm->functionKindCount(), 23u);
+    config::Role::RewardModule::maxScoreReward = nullptr;
 }
