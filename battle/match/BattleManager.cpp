@@ -71,6 +71,10 @@ BattleManager::~BattleManager() {
 }
 
 BattleManager* BattleManager::create(const InitData& data) {
+    if (s_pBattleManager) {
+        engine::log("battle: a world is created while another lives; the old one is deleted");
+        delete s_pBattleManager;
+    }
     auto* bm = new BattleManager();
     s_pBattleManager = bm;
     bm->isSingleGame = data.isSingleGame;
@@ -393,6 +397,10 @@ void BattleManager::initRankingAndEndCondition() {
 // ---------------------------------------------------------------- frame step
 
 void BattleManager::updateSingleFrame() {
+    if (!world) {
+        engine::log("battle: a logic frame of a world that is not initialised; skipped");
+        return;
+    }
     // 1. Frame count and battle time.
     frameCount += 1;
     logicTime = frameDelta + logicTime;
@@ -408,6 +416,9 @@ void BattleManager::updateSingleFrame() {
     std::vector<int> toRemove;
     const std::size_t n = entityMap.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // An update that destroyed entities shortened the vector; the count taken above would
+        // run past its end.
+        if (i >= entityMap.size()) break;
         Entity* e = entityMap[i].entity;
         e->update(frameDelta);
         if (e->getScore() > best) {
@@ -437,9 +448,14 @@ void BattleManager::updateSingleFrame() {
     for (int key : toRemove) destroyEntity(key);
     // 7. Custom objects.
     std::vector<int> objectsToRemove;
-    for (auto& [key, obj] : customObjectMap) {
+    // Walked by key, so an update that adds or removes custom objects leaves the walk valid.
+    for (auto it = customObjectMap.begin(); it != customObjectMap.end();) {
+        const int key = it->first;
+        CCustomObject* obj = it->second.get();
         obj->update(frameDelta);
-        if (obj->isDestroy()) objectsToRemove.push_back(key);
+        it = customObjectMap.find(key);
+        if (it != customObjectMap.end() && it->second->isDestroy()) objectsToRemove.push_back(key);
+        it = customObjectMap.upper_bound(key);
     }
     for (int key : objectsToRemove) destoryCustomObject(key);
     // 8. The graveyard: entities removed since the last step.
@@ -464,7 +480,7 @@ void BattleManager::updateSingleFrame() {
     world->Step(frameDelta, kVelocityIterations, kPositionIterations);
     // 11. After physics, with a fresh count.
     const std::size_t n2 = entityMap.size();
-    for (std::size_t i = 0; i < n2; ++i) entityMap[i].entity->update_after_physics(frameDelta);
+    for (std::size_t i = 0; i < n2 && i < entityMap.size(); ++i) entityMap[i].entity->update_after_physics(frameDelta);
     // 12. Prepare count-in.
     if (matchState == kPrepare) {
         const int d = matchStartFrame + readyFrames - frameCount;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "battle/match/BattleManager.h"
+#include "engine/base/Log.h"
 
 CustomTimer CustomTimer::s_Instance;
 
@@ -58,10 +59,7 @@ TimerTask* TimerTask::Schedule(float d, float step, KeepGoing k, Action a) {
 void TimerTask::Stop() {
     TimerTask* t = this;
     while (t->root == t && t->activeTasks) {
-        if (t->activeTasks->size() != 1) {
-            if (t->activeTasks->empty()) return;
-            return;  // two or more running: nothing is stopped
-        }
+        if (t->activeTasks->size() != 1) return;  // none, or two or more running: nothing stops
         t = t->activeTasks->front();
     }
     t->stopped = true;
@@ -155,6 +153,11 @@ bool CustomTimer::Step() {
     TimerTask* t = taskHeap.top();
     taskHeap.pop();
     if (t->stopped) {
+        finish(t, now);
+        return true;
+    }
+    if (!t->action || !t->keepGoing) {
+        engine::log("timer: task %llu has no action or keep-going test; finished", static_cast<unsigned long long>(t->id));
         finish(t, now);
         return true;
     }

@@ -397,3 +397,33 @@ TEST_F(WorldTest, RankingFlagsScoreLevelsAndCaches) {
     EXPECT_EQ(bm->functionKindCount(), 23u);
     config::Role::RewardModule::maxScoreReward = nullptr;
 }
+
+namespace {
+// Destroys every other entity from inside its own update pass, and itself at the end.
+class Reaper : public CCustomObject {
+public:
+    void update(float) override {
+        BattleManager* bm = BattleManager::Instance();
+        if (!victims.empty()) {
+            for (int k : victims) bm->destroyEntity(k);
+            victims.clear();
+            bm->addCustomObject(std::make_unique<CCustomObject>());  // added while walking
+        }
+        setDestroy(true);
+    }
+    std::vector<int> victims;
+};
+}  // namespace
+
+TEST_F(WorldTest, PassesSurviveRemovalsFromInside) {
+    BattleManager* bm = makeWorld();
+    auto reaper = std::make_unique<Reaper>();
+    for (int i = 0; i < 4; ++i) reaper->victims.push_back(addHero(bm, 1, b2Vec2(900.0f + 150.0f * i, 900.0f))->getKey());
+    bm->addCustomObject(std::move(reaper));
+    const std::size_t before = bm->getEntityMap().size();
+    bm->updateSingleFrame();
+    bm->updateSingleFrame();
+    EXPECT_EQ(bm->getEntityMap().size(), before - 4);
+    EXPECT_EQ(bm->getCustomObjectMap().size(), 1u);  // the reaper removed itself, its child stays
+    EXPECT_EQ(bm->graveyardSize(), 0u);
+}
