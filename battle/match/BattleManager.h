@@ -163,6 +163,8 @@ public:
     int getBossKey() const { return bossKey; }
     bool isSingleGameMode() const { return isSingleGame; }
     bool isAutoRevive() const { return autoRevive; }
+    const config::ai::AIRandomConfig* getRankAIConfig() const { return rankAIConfig; }
+    int getRoomType() const { return roomType; }
     bool isBornFromOnePoint() const { return bornFromOnePoint; }
     std::size_t skillCacheSize() const { return skillCache.size(); }
     std::size_t functionKindCount() const { return functionCache.size(); }

@@ -9,7 +9,9 @@
 #include "config/common/CommonRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "config/skill/SkillRecords.h"
+#include "config/ai/AIRecords.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "room/room.pb.h"
 
 using namespace battletest;
 
@@ -426,4 +428,53 @@ TEST_F(WorldTest, PassesSurviveRemovalsFromInside) {
     EXPECT_EQ(bm->getEntityMap().size(), before - 4);
     EXPECT_EQ(bm->getCustomObjectMap().size(), 1u);  // the reaper removed itself, its child stays
     EXPECT_EQ(bm->graveyardSize(), 0u);
+}
+
+TEST_F(WorldTest, EnterBattleTakesThreeHeroesOfEachTeamAndTheAIList) {
+    BattleManager* bm = makeWorld();
+    pto::room::SEnterBattle msg;
+    for (int i = 0; i < 4; ++i) {
+        auto* h = msg.add_team1();
+        h->set_heroid(kHeroEntity);
+        h->set_playerindex(static_cast<uint32_t>(i));
+        h->set_herolevel(i == 0 ? 0 : 2);  // level 0 is taken as 1
+    }
+    msg.add_team2()->set_heroid(kHeroEntity);
+    std::vector<pto::room::AIInfo> ai(2);
+    const std::size_t before = bm->getCharacterMap().size();
+    bm->enterBattle(&msg, ai, 2, 3, 1);
+    EXPECT_TRUE(ai.empty());  // taken over
+    EXPECT_EQ(bm->getAIInfoList().size(), 2u);
+    EXPECT_EQ(bm->getRoomType(), 3);
+    ASSERT_EQ(bm->getCharacterMap().size(), before + 4);
+    int camp1 = 0, camp2 = 0, level2 = 0;
+    for (const auto& ke : bm->getCharacterMap()) {
+        camp1 += ke.entity->getCamp() == 1;
+        camp2 += ke.entity->getCamp() == 2;
+        level2 += ke.entity->getLevel() == 2;
+    }
+    EXPECT_EQ(camp1, 3);
+    EXPECT_EQ(camp2, 1);
+    EXPECT_EQ(level2, 2);
+}
+
+TEST_F(WorldTest, RankAISetIsTheLastRowHoldingTheFightLevel) {
+    auto* a = addRow<config::ai::AIRandomConfig>(1);
+    auto* b = addRow<config::ai::AIRandomConfig>(2);
+    const struct {
+        int id, lo, hi;
+        const config::ai::AIRandomConfig* set;
+    } rows[] = {{10, 0, 100, a}, {20, 50, 60, b}, {30, 200, 300, a}};
+    for (const auto& r : rows) {
+        auto* m = addRow<config::ai::RankAIMatchConfig>(r.id);
+        m->MinFightLevel = r.lo;
+        m->MaxFightLevel = r.hi;
+        m->Random = r.set;
+    }
+    BattleManager::InitData d;
+    d.roomFightLevel = 55;
+    BattleManager* bm = BattleManager::create(d);
+    EXPECT_EQ(bm->getRankAIConfig(), b);
+    bm->setRoomFightLevel(70);
+    EXPECT_EQ(bm->getRankAIConfig(), a);
 }
