@@ -13,6 +13,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/skill/BuffRecords.h"
+#include "config/skill/FunctionRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "engine/base/Log.h"
 #include "room/room.pb.h"
@@ -233,9 +234,24 @@ void BattleManager::initSkillChche() {
     skillCacheBuilt = true;
 }
 
+namespace {
+template <class... Tables>
+std::vector<std::vector<CFunction*>> functionSlotsOf() {
+    // One list per function kind 1..23 in kind order, each with a slot per id band of the kind's
+    // table; the function classes fill the slots.
+    return {std::vector<CFunction*>(static_cast<std::size_t>(largestIdBand<Tables>()) + 1, nullptr)...};
+}
+}  // namespace
+
 void BattleManager::initFunctionChche() {
     if (!functionCache.empty()) return;
-    functionCache.resize(23);  // one list per function kind 1..23, filled by the function classes
+    using namespace config::skill;
+    functionCache = functionSlotsOf<FunctionInstrction, FunctionAnimation, FunctionBuff, FunctionDirection, FunctionRepeat,
+                                  FunctionSetting, FunctionDelaySkill, FunctionDamage, FunctionForceMove,
+                                  FunctionBindSkill, FunctionRandomSkill, FunctionSimulator, FunctionSummon,
+                                  FunctionHurtTransform, FunctionXYTransform, FunctionZInitSpeedForHeight,
+                                  FunctionChangeColor, FunctionEvent, FunctionReleaseButtonOperation,
+                                  FunctionChangeColor2, FunctionChain, FunctionAttachModel, FunctionSkillEvent>();
 }
 
 void BattleManager::initConditionMgr() {}

@@ -168,6 +168,7 @@ public:
     bool isBornFromOnePoint() const { return bornFromOnePoint; }
     std::size_t skillCacheSize() const { return skillCache.size(); }
     std::size_t functionKindCount() const { return functionCache.size(); }
+    std::size_t functionSlots(int kind) const { return functionCache.at(static_cast<std::size_t>(kind - 1)).size(); }
     const SMapInfo& getMapInfo() const { return mapInfo; }
     const std::vector<b2Vec2>& getBirthPlaces() const { return birthPlaces; }
     const std::list<int32_t>& getRecentBirthPlaces() const { return recentBirthPlaces; }

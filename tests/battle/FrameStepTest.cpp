@@ -8,6 +8,7 @@
 #include "config/Role/RewardRecords.h"
 #include "config/common/CommonRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "config/skill/FunctionRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "config/ai/AIRecords.h"
 #include "mapeditor/mapeditor.pb.h"
@@ -393,10 +394,13 @@ TEST_F(WorldTest, RankingFlagsScoreLevelsAndCaches) {
     for (int level = 1; level <= 5; ++level) addRow<config::Role::ScoreRewardConfig>(1 + level * 10000)->Score = level * 100;
     config::Role::RewardModule::maxScoreReward = top;
     for (int sid : {20, 10020, 50020}) addRow<config::skill::HeroSkillConfig>(sid);
+    addRow<config::skill::FunctionDamage>(30008);
     BattleManager* bm = makeWorld();
     EXPECT_EQ(bm->getScoreLevels(), (std::vector<int32_t>{0, 100, 200, 300, 400}));  // four skill slots
     EXPECT_EQ(bm->skillCacheSize(), 6u);  // bands 0 to 5
     EXPECT_EQ(bm->functionKindCount(), 23u);
+    EXPECT_EQ(bm->functionSlots(8), 4u);  // damage functions: bands 0 to 3
+    EXPECT_EQ(bm->functionSlots(1), 1u);
     config::Role::RewardModule::maxScoreReward = nullptr;
 }
 
