@@ -1,0 +1,266 @@
+#pragma once
+
+// The battle world: one per battle. It owns the physics world, every entity (in a vector
+// sorted by key: every walk is in ascending key order, every lookup a binary search) and every
+// custom object, the caches built from the tables, the map parameters, the match state, the
+// logic frame counter and time. Nothing in it reads a clock, an address or an unordered
+// container's order: every client steps it to the same state.
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/map/SMapInfo.h"
+#include "battle/model/Entity.h"
+#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+
+namespace config::ai {
+struct AIRandomConfig;
+}
+namespace pto::room {
+class SEnterBattle;
+class AIInfo;
+class _HeroInit;
+}  // namespace pto::room
+class CFunction;
+class CSkill;
+class CConditionManager;
+class LogicPlayMgr;
+
+// What the world asks of the parts of the battle that are built on top of it (players and
+// camps, AI, mushrooms, custom-play rules). Each is empty until its part installs it; an
+// empty hook does nothing.
+struct BattleWorldHooks {
+    std::function<void(int frame)> mushroomUpdate;
+    std::function<void()> makeUpAI;
+    std::function<void()> playerPass;
+    std::function<void()> logicPlayUpdate;
+    std::function<void(int key)> removePlayerByKey;
+    std::function<bool(int playerIndex)> hasPlayer;
+    std::function<bool()> checkTeamNumAll;
+    // {camp, basic + area score}, best camp first.
+    std::function<std::vector<std::pair<int, int>>()> availableCamps;
+};
+
+class korvoContactListener : public b2ContactListener {
+public:
+    void BeginContact(b2Contact* contact) override;
+};
+
+class BattleManager : public ILogicEventHandler {
+public:
+    enum MatchState { kWaitPrepare = 0, kPrepare = 1, kRunning = 2, kLast = 3 };
+
+    struct InitData {
+        bool isSingleGame = true;
+        bool isExerciseMode = false;
+        bool hasAI = true;
+        bool needPrepare = false;
+        const SMapInfo* mapInfo = nullptr;
+        int roomFightLevel = 0;
+    };
+
+    struct KeyEntity {
+        int32_t key;
+        Entity* entity;
+    };
+    struct CampRevivePoints {
+        int32_t nextIndex = 0;
+        std::vector<b2Vec2> points;
+    };
+    struct PendingCampRemoval {
+        int32_t camp;
+        int32_t frame;
+    };
+
+    static constexpr float kFrameDelta = 1.0f / 30.0f;
+    static constexpr int kVelocityIterations = 10;
+    static constexpr int kPositionIterations = 10;
+    static constexpr int kBirthPlaceDrawLimit = 10000;
+    static constexpr int kCampCount = 102;
+
+    static BattleManager* create(const InitData& data);
+    static BattleManager* Instance() { return s_pBattleManager; }
+    static const BattleManager* ConstInstance() { return s_pBattleManager; }
+    static void destroyInstance();
+    static BattleWorldHooks& hooks();
+    static korvoContactListener s_listener;
+
+    ~BattleManager() override;
+
+    void init();
+    void deInit();
+    void enterBattle(const pto::room::SEnterBattle* msg, std::vector<pto::room::AIInfo>& aiInfos, int mapType,
+                     int roomType, int difficulty);
+    void setRoomFightLevel(int level);
+
+    // ---- Frame step and match states.
+    void updateSingleFrame();
+    void EnterMatchState(int state);
+    void EnterNextMatchState();
+    void SetReadyForBattleTime(int seconds) { readyFrames = seconds * 30; }
+    void TransferHeros();
+    bool checkBattleEnd();
+    bool isCountDownMode() const;
+    int getCDTargetScore() const;
+    int getMaxCDBreakTimes() const;
+    bool canBreakCD() const;
+    float getCountDownTime(int n) const;
+    bool getIsFirstBloodAndSetFalse();
+    void addFirstBloodSkill(int key, int skillId);
+
+    // ---- Creation and destruction.
+    Entity* createEntity(Entity::DataForInit& d);
+    Entity* createHero(Entity::DataForInit& d);
+    Entity* createItem(Entity::DataForInit& d);
+    void createRebornPoint(int rebornPointConfigId, int ignored, const b2Vec2& position);
+    Entity* createHeroForSingleGame(const pto::room::_HeroInit& h, int camp);
+    // Takes a custom object (chain, mist, border), gives it the next key; returns the key.
+    int addCustomObject(std::unique_ptr<CCustomObject> object);
+    b2Vec2 GetRandomBirthPlace(int camp);
+    void RemoveInValidRandomBirthPlaceIn(const b2AABB& box);
+    void RemoveInValidRandomBirthPlaceOut(const b2AABB& box);
+    void destroyEntity(int key);
+    void destoryCustomObject(int key);
+    void delayDestoryHerosByCamp(int camp);
+    void destoryHerosByCamp();
+    void onActionRemoveBornPoint(const EntityFunctionEventArgs& args);
+
+    // ---- Lookups.
+    Entity* findEntityByKey(int key);
+    const Entity* findEntityByKey(int key) const;
+    Entity* findHeroByKey(int key);
+    const Entity* findHeroByKey(int key) const;
+    CCustomObject* findCustomObjectByKey(int key);
+    const std::vector<KeyEntity>& getEntityMap() const { return entityMap; }
+    const std::vector<KeyEntity>& getCharacterMap() const { return characterMap; }
+    const std::map<int32_t, std::unique_ptr<CCustomObject>>& getCustomObjectMap() const { return customObjectMap; }
+    std::vector<pto::room::AIInfo>& getAIInfoList();
+    int getSkillKeyIndex() { return skillKeyCounter++; }
+    void checkFunctionChche() {}
+
+    b2World* getB2World() const { return world.get(); }
+    float getLogicTime() const { return logicTime; }
+    float getFrameDelta() const { return frameDelta; }
+    int getFrameCount() const { return frameCount; }
+    int getMatchState() const { return matchState; }
+    int getNextKey() const { return nextKey; }
+    int getRandomVariant() const { return randomVariant; }
+    int getPrepareEntityKey() const { return prepareEntityKey; }
+    int getDemonKingKey() const { return demonKingKey; }
+    int getTopScorerKey() const { return topScorerKey; }
+    int getCountDownRemaining() const { return countDownRemaining; }
+    int getCountDownBreaks() const { return countDownBreaks; }
+    uint32_t getRankingFlags() const { return rankingFlags; }
+    int getBossKey() const { return bossKey; }
+    bool isSingleGameMode() const { return isSingleGame; }
+    bool isAutoRevive() const { return autoRevive; }
+    const config::ai::AIRandomConfig* getRankAIConfig() const { return rankAIConfig; }
+    int getRoomType() const { return roomType; }
+    bool isBornFromOnePoint() const { return bornFromOnePoint; }
+    std::size_t skillCacheSize() const { return skillCache.size(); }
+    std::size_t functionKindCount() const { return functionCache.size(); }
+    std::size_t functionSlots(int kind) const { return functionCache.at(static_cast<std::size_t>(kind - 1)).size(); }
+    const SMapInfo& getMapInfo() const { return mapInfo; }
+    const std::vector<b2Vec2>& getBirthPlaces() const { return birthPlaces; }
+    const std::list<int32_t>& getRecentBirthPlaces() const { return recentBirthPlaces; }
+    std::size_t graveyardSize() const { return graveyard.size(); }
+    const std::vector<int32_t>& getScoreLevels() const { return scoreLevels; }
+    void setLogicPlayMgr(LogicPlayMgr* m) { logicPlayMgr = m; }
+
+private:
+    BattleManager();
+
+    // init's set-up steps, in init's order.
+    void initSkillChche();
+    void initFunctionChche();
+    void initConditionMgr();
+    void initPhysics();
+    void initScoreLevelConfig();
+    void initMapInfo();
+    void initFlowController();
+    void initRankingAndEndCondition();
+    void initRegisterEvent();
+    void deInitRegisterEvent();
+    void destroyAllEntity();
+    void destroyAllCustomEntity();
+    void deInitFunctionChche();
+    void deInitSkillChche();
+    void deInitConditionMgr();
+    void addEdge(const b2Vec2& a, const b2Vec2& b);
+    int takeKey() { return ++nextKey; }
+    std::size_t lowerBound(int key) const;
+    void onEntityLogicFunctionEvent(const EntityFunctionEventArgs& a);
+    void onHeroScoreChange(const HeroScoreChangeEventArgs& a);
+    void onReadyToCountDown();
+    void onStopCountDown() { countDownRemaining = -1; }
+    void onLogicItem(const EntityFunctionEventArgs& a);
+    void fireMatchState();
+
+    static BattleManager* s_pBattleManager;
+
+    std::unique_ptr<b2World> world;
+    std::vector<KeyEntity> entityMap;
+    std::vector<KeyEntity> characterMap;
+    std::map<int32_t, std::unique_ptr<CCustomObject>> customObjectMap;
+    float logicTime = 0.0f;
+    float frameDelta = 0.0f;
+    float lastMakeUpAITime = 0.0f;
+    int32_t frameCount = 0;
+    int32_t matchStartFrame = 0;
+    int32_t readyFrames = 0;
+    int32_t roomType = -1;
+    int32_t mapType = -1;
+    uint32_t rankingFlags = 0;
+    int32_t difficulty = 0;
+    int32_t maxHighFrequencyBuffIndex = 0;
+    int32_t maxBuffIndex = 0;
+    int32_t randomVariant = 0;
+    int32_t nextKey = 0;
+    int32_t roomFightLevel = 0;
+    int32_t aiMakeUpIndex = 0;
+    int32_t demonKingKey = -1;
+    int32_t topScorerKey = -1;
+    int32_t prepareEntityKey = -1;
+    int32_t skillKeyCounter = 0;
+    bool isSingleGame = true;
+    bool isExerciseMode = false;
+    bool roomEntryClosed = false;
+    bool hasAI = true;
+    bool autoRevive = false;
+    bool firstBloodPending = true;
+    bool aiMakeUpStarted = false;
+    bool aiMakeUpDone = false;
+    bool bornFromOnePoint = false;
+    int32_t matchState = kWaitPrepare;
+    b2Vec2 birthOrigin{-0.25f, -0.25f};
+    const config::ai::AIRandomConfig* rankAIConfig = nullptr;
+    std::unique_ptr<std::vector<pto::room::AIInfo>> aiInfoList;
+    std::vector<const config::ai::AIRandomConfig*> aiConfigList;
+    std::vector<int32_t> usedNicknameIds;
+    std::vector<int32_t> scoreLevels;
+    std::vector<b2Vec2> birthPlaces;
+    std::vector<CampRevivePoints> campRevivePoints;
+    std::vector<Entity*> graveyard;
+    std::list<int32_t> recentBirthPlaces;
+    std::vector<PendingCampRemoval> pendingCampRemovals;
+    SMapInfo mapInfo;
+    CConditionManager* conditionManager = nullptr;
+    std::vector<std::vector<CFunction*>> functionCache;
+    std::vector<CSkill*> skillCache;
+    bool skillCacheBuilt = false;
+    LogicPlayMgr* logicPlayMgr = nullptr;
+    int32_t countDownLeader = -1;
+    int32_t countDownBreaks = -1;
+    int32_t countDownRemaining = -1;
+    int32_t countDownLength = -1;
+    int32_t bossKey = -1;
+};

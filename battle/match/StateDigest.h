@@ -1,0 +1,42 @@
+#pragma once
+
+// A digest of the battle world's state, one hash per section, so that later parts of the
+// battle add sections as they add state without moving the values of the existing ones.
+// The hash is 64-bit FNV-1a over a fixed little-endian serialisation (int32 and float bit
+// patterns, in key order). Nothing read from a wall clock enters it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BattleManager;
+
+struct DigestSection {
+    std::string name;
+    uint64_t hash;
+    bool operator==(const DigestSection&) const = default;
+};
+
+class StateHasher {
+public:
+    void addInt(int32_t v);
+    void addFloat(float v);
+    uint64_t value() const { return h_; }
+
+private:
+    void addByte(uint8_t b) {
+        h_ ^= b;
+        h_ *= 1099511628211ull;
+    }
+    uint64_t h_ = 14695981039346656037ull;
+};
+
+// Sections, in this order: "world" (frame, random draw count and last call mark, logic time,
+// match state, key counter, top scorer and demon king, count-down, entity and custom-object
+// counts), "entities" (key, type, camp, position, angle, blood, score, active states of each
+// entity in key order), "physics" (key, body position, velocity and angle of each entity with
+// a body, in key order).
+std::vector<DigestSection> ComputeStateDigest(const BattleManager& world);
+
+// "name=0123456789abcdef" joined by spaces, for logs and test messages.
+std::string FormatDigest(const std::vector<DigestSection>& sections);
