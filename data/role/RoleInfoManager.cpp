@@ -121,6 +121,19 @@ void RoleInfoManager::init() {
     }
 }
 
+void RoleInfoManager::setMapInfo(const pto::room::MapInfo& map, const std::string& data) {
+    m_mapInfo.SetMapInfo(map);
+    if (!data.empty()) setMapInfo(data);
+}
+
+void RoleInfoManager::setMapInfo(const std::string& data) {
+    if (m_mapInfo.kind == SMapInfo::kCustom || m_mapInfo.kind == SMapInfo::kMapFile) m_mapInfo.SetCustomMapData(data);
+}
+
+const SParseValueInfo* RoleInfoManager::getMapParseInfo(const std::string& name) const {
+    return m_mapInfo.GetParseValue(name);
+}
+
 void RoleInfoManager::clear() {
     m_selfInfo.clear();
     m_otherInfo.clear();

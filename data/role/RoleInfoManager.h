@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assign/assign.pb.h"
+#include "battle/map/SMapInfo.h"
 #include "common/common.pb.h"
 #include "data/LogicLink.h"
 #include "util/GameUserInfo.h"
@@ -112,8 +113,15 @@ public:
     void processSChooseMatchArea(const pto::user::SChooseMatchArea& m);
     void processSMatchConfigInfo(const pto::logic::SMatchConfigInfo& m);
 
+    // The current battle map: from the match's room map info, with the level editor's
+    // serialized level (when one is open) for custom and map-file maps.
+    void setMapInfo(const pto::room::MapInfo& map, const std::string& data);
+    void setMapInfo(const std::string& data);
+    const SParseValueInfo* getMapParseInfo(const std::string& name) const;
+
     RoleInfo m_selfInfo;
     RoleInfo m_otherInfo;
+    SMapInfo m_mapInfo;
     int m_prevFightLevel = -1;
     bool m_fightTierChanged = false;
     unsigned m_everReachMaxLevel = 1;

@@ -70,6 +70,9 @@ inline void roleTables(configtest::ScratchRoot& root) {
                                                  enhanceRow(1004, 2, 0) + enhanceRow(1005, 7));
     root.table("config.hero.HeroProficiencyConfig", masteryRow(1, 2, 150) + masteryRow(2, 3, 300) + masteryRow(3, 4, 600));
     root.table("config.common.TipsModule", textRow(5, "Got #1 of #2") + textRow(190013, "#1d #2h"));
+    // The sample's official map 1001.
+    root.table("config.fight.GameOpenConfig",
+               "1001 1 1 71 {\"V_I_Bool_HasAI\":1,\"A_I_SceneList\":[10090],\"V_I_Value_MaxSkillsCap\":4} 46 Three camps of mushrooms fight for the meadow. 0 - 1 - 0 10001 35 The camp with the most points wins. 19 Map/icon_meadow.png \n");
 }
 
 class RoleTest : public StoreTest {

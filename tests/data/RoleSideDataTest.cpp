@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 
+#include "mapeditor/mapeditor.pb.h"
 #include "tests/data/RoleFixture.h"
 
 namespace {
@@ -457,6 +458,42 @@ TEST_F(RoleSide, SeasonStatisticsAskedOncePerLoginAndFolded) {
     result.set_guid("me");
     deliver(result);
     EXPECT_EQ(store.m_selfSeasonKDA.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string reliveLevel(int relive) {
+    pto::mapeditor::DataEditorLevelData l;
+    auto* d = l.add_datalist();
+    d->set_type(1);
+    d->set_key("V_I_ReLive");
+    d->set_value(relive);
+    return l.SerializeAsString();
+}
+
+TEST_F(RoleSide, CurrentMapTakesLevelDataOnlyForCustomMaps) {
+    auto& r = RoleInfoManager::s_Instance;
+    pto::room::MapInfo custom;
+    custom.mutable_custommapinfo()->set_mapid(5);
+    r.setMapInfo(custom, reliveLevel(6));
+    EXPECT_EQ(r.m_mapInfo.kind, SMapInfo::kCustom);
+    EXPECT_EQ(r.getMapParseInfo("V_I_ReLive")->GetValue(nullptr), 6);
+    r.setMapInfo(reliveLevel(7));
+    EXPECT_EQ(r.getMapParseInfo("V_I_ReLive")->GetValue(nullptr), 7);
+    EXPECT_EQ(r.getMapParseInfo("V_I_Missing"), &SParseValueInfo::ParseValueEmpty);
+
+    // An official map (type 1) ignores level data, from the message or on its own.
+    pto::room::MapInfo official;
+    official.mutable_systemmapinfo()->set_mapid(1001);
+    r.setMapInfo(official, reliveLevel(8));
+    EXPECT_EQ(r.m_mapInfo.kind, SMapInfo::kOfficial);
+    EXPECT_EQ(r.m_mapInfo.mapId, 1001);
+    EXPECT_EQ(r.getMapParseInfo("V_I_ReLive")->GetValue(nullptr), 0);
+    r.setMapInfo(reliveLevel(9));
+    EXPECT_EQ(r.m_mapInfo.kind, SMapInfo::kOfficial);
+    EXPECT_TRUE(r.m_mapInfo.customData.empty());
 }
 
 }  // namespace
