@@ -128,7 +128,7 @@ bool PtoWatcher::handleRead() {
     int bodyLength = readBuffer.getCount();
     unsigned char* body = readBuffer.getRawData() + readBuffer.getOffset();
 
-    google::protobuf::MessageLite* message = ProtocolMap::createProtocol(id);
+    pto::Message* message = ProtocolMap::createProtocol(id);
     if (message == nullptr) {
         handleUnknownProtocol(id, body, bodyLength);
         frameLength = -1;

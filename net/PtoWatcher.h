@@ -1,11 +1,10 @@
 #pragma once
 
-#include <google/protobuf/message_lite.h>
-
 #include <deque>
 #include <memory>
 #include <mutex>
 
+#include "net/Message.h"
 #include "net/NetWatcher.h"
 #include "net/Octets.h"
 
@@ -17,7 +16,7 @@ class PtoWatcher : public NetWatcher {
 public:
     struct PtoUnit {
         int id;
-        google::protobuf::MessageLite* message;
+        pto::Message* message;
     };
 
     PtoWatcher();
