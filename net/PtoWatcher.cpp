@@ -54,6 +54,14 @@ void PtoWatcher::reset() {
         std::lock_guard<std::mutex> lock(sendMutex_);
         sendQueue_.clear();
     }
+    NetLooper* l = looper;
+    if (l != nullptr && !l->inLoopThread() && l->requestReset(this)) return;
+    resetNow();
+}
+
+void PtoWatcher::onResetRequest() { resetNow(); }
+
+void PtoWatcher::resetNow() {
     frameLength = -1;
     readBuffer.clear();
     writeBuffer_.clear();
