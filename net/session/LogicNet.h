@@ -74,6 +74,12 @@ public:
     bool isConnected() const { return m_connected.load(); }
     // Connected and the watcher's socket valid.
     bool isUp();
+    // A watcher exists that the network thread has not released (a connect or close under way,
+    // or a live connection). Main thread.
+    bool isBusy() {
+        Connection* c = m_connection;
+        return c != nullptr && !c->disposed.load();
+    }
     void clearHandler() { m_invoker.clearHandler(); }
 
     // The three queue steps, also offered here: queue a message, queue an unknown frame,
