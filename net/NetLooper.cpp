@@ -127,6 +127,7 @@ NetLooper::~NetLooper() {
 
 void NetLooper::registerWatcher(NetWatcher* w, int flags) {
     if (w == nullptr) return;
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (w->closed_) {
@@ -134,6 +135,11 @@ void NetLooper::registerWatcher(NetWatcher* w, int flags) {
             return;
         }
         w->looper = this;
+        // Requests already pending mean the next iteration starts without waiting: either a
+        // wake-up was sent for the first of them, or the loop thread posted it during an
+        // iteration, and the next one takes the requests before it waits. So only the first
+        // request from another thread wakes the loop.
+        wake = pending_.empty() && !inLoopThread();
         auto it = pending_.find(w);
         if (it == pending_.end()) {
             pending_.emplace(w, flags);
@@ -142,7 +148,7 @@ void NetLooper::registerWatcher(NetWatcher* w, int flags) {
             it->second = flags == kClose ? kClose : flags | (it->second & kConnecting);
         }
     }
-    wakeup();
+    if (wake) wakeup();
 }
 
 void NetLooper::closeWatcher(NetWatcher* w) { registerWatcher(w, kClose); }

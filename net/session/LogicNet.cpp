@@ -198,6 +198,8 @@ bool LogicNet::sendMessage(int id, const pto::Message& message) {
     }
     std::lock_guard<std::mutex> lock(m_connectionMutex);
     Connection* c = m_connection;
-    if (c == nullptr || !m_connected.load() || !c->isValid()) return false;
+    // An open descriptor of our own watcher: the pending-error query of isValid() answers the
+    // same for it and costs a system call on every send.
+    if (c == nullptr || !m_connected.load() || c->sock.load() < 0) return false;
     return c->sendUnique(PtoHelper::toOctets(id, message));
 }
