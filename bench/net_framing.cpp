@@ -116,7 +116,7 @@ void BM_FrameDecode(benchmark::State& state) {
         in.addSkip(frame.getCount());
         int length = Encoding::unpackProtocolSize(&in);
         int id = Encoding::_unpackInt(&in);
-        google::protobuf::MessageLite* m = ProtocolMap::createProtocol(id);
+        pto::Message* m = ProtocolMap::createProtocol(id);
         bool ok = m->ParseFromArray(in.getRawData() + in.getOffset(), in.getCount());
         in.remove(in.getCount());
         benchmark::DoNotOptimize(ok);

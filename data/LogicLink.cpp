@@ -14,9 +14,9 @@ LogicLink::SendSink& sink() {
 }  // namespace
 
 zeph::net::PtoInvoker& LogicLink::invoker() {
-    // Never destroyed: the static stores unregister from it while the process exits.
-    static auto* table = new zeph::net::PtoInvoker();
-    return *table;
+    // The connection lives for the whole process, so the static stores can unregister from
+    // its table while the process exits.
+    return LogicNet::Instance()->m_invoker;
 }
 
 void LogicLink::off(Registration& registration) {
@@ -24,17 +24,16 @@ void LogicLink::off(Registration& registration) {
     registration = {};
 }
 
-void LogicLink::sendMessage(int id, const google::protobuf::MessageLite& message) {
-    if (id < 0) {
-        engine::log("LogicLink: %s has no message id; not sent", message.GetTypeName().c_str());
-        return;
-    }
-    if (sink()) sink()(id, message);
+bool LogicLink::hasSendSink() { return static_cast<bool>(sink()); }
+
+bool LogicLink::sendToSink(int id, const google::protobuf::MessageLite& message) {
+    sink()(id, message);
+    return true;
 }
 
 LogicLink::SendSink LogicLink::setSendSink(SendSink s) { return std::exchange(sink(), std::move(s)); }
 
-void LogicLink::dispatch(int id, google::protobuf::MessageLite* message) {
+void LogicLink::dispatch(int id, pto::Message* message) {
     invoker().invokeProtocolHandler(zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
 }
 

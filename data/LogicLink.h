@@ -1,18 +1,21 @@
 #pragma once
 
 // The one place where the stores meet the logic connection: registering handlers on its
-// handler table, casting what arrives, and sending. Until the connection exists it keeps its
-// own handler table (which outlives the static stores) and a replaceable send sink.
+// handler table, casting what arrives, and sending. Tests put a send sink in place of the
+// connection.
 
 #include <google/protobuf/message_lite.h>
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/base/Log.h"
+#include "net/Message.h"
 #include "net/ProtocolMap.h"
 #include "net/PtoInvoker.h"
+#include "net/session/LogicNet.h"
 
 namespace data {
 
@@ -23,7 +26,7 @@ public:
         int id = 0;
         zeph::net::PtoInvoker::Token token = 0;
     };
-    // Receives every message a store sends, with its registered id.
+    // Receives every message a store sends, with its registered id, instead of the connection.
     using SendSink = std::function<void(int id, const google::protobuf::MessageLite& message)>;
 
     // Registers `handler` under the registered id of T. The handler sees only messages of
@@ -40,8 +43,8 @@ public:
             return {};
         }
         auto token = invoker().registerHandler(
-            id, [id, handler = std::move(handler)](google::protobuf::MessageLite* message, zeph::net::PtoWatcher*) {
-                const T* typed = dynamic_cast<const T*>(message);
+            id, [id, handler = std::move(handler)](pto::Message* message, zeph::net::PtoWatcher*) {
+                const T* typed = pto::message_cast<T>(message);
                 if (typed == nullptr) {
                     engine::log("LogicLink: message %d is %s, not the registered class; ignored", id,
                                 message == nullptr ? "null" : message->GetTypeName().c_str());
@@ -54,23 +57,41 @@ public:
     // Removes the registration if it is still the one on the table; empties it.
     static void off(Registration& registration);
 
-    // Sends the message on the logic connection (dropped while no sink is installed).
+    // Sends a copy of the message on the logic connection (or to the sink); false when it was
+    // not queued (no connection, a replay playing, a class without id).
     template <class T>
-    static void send(const T& message) {
-        sendMessage(idOf<T>(), message);
+    static bool send(const T& message) {
+        const int id = idOf<T>();
+        if (id < 0) {
+            engine::log("LogicLink: %s has no message id; not sent", message.GetTypeName().c_str());
+            return false;
+        }
+        if (hasSendSink()) return sendToSink(id, message);
+        return LogicNet::Instance()->SendCmd(new T(message), false);
     }
-    static void sendMessage(int id, const google::protobuf::MessageLite& message);
-    // Installs the sink (null: sent messages are dropped); returns the previous one.
+    // Installs the sink (null: sends go to the connection again); returns the previous one.
     static SendSink setSendSink(SendSink sink);
 
     // Hands a received message to its handler, as the connection's dispatch does.
-    static void dispatch(int id, google::protobuf::MessageLite* message);
+    static void dispatch(int id, pto::Message* message);
+    template <class T>
+        requires std::is_base_of_v<google::protobuf::MessageLite, T>
+    static void dispatch(int id, T* message) {
+        if (message == nullptr) return dispatch(id, static_cast<pto::Message*>(nullptr));
+        auto view = pto::StockMessage<T>::borrow(*message);
+        dispatch(id, &view);
+    }
+    // The logic connection's handler table.
     static zeph::net::PtoInvoker& invoker();
 
     template <class T>
     static int idOf() {
-        return zeph::net::ProtocolMap::getProtocolTypeId(&T::default_instance());
+        return zeph::net::ProtocolMap::idOf<T>();
     }
+
+private:
+    static bool hasSendSink();
+    static bool sendToSink(int id, const google::protobuf::MessageLite& message);
 };
 
 }  // namespace data

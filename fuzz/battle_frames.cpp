@@ -8,7 +8,8 @@
 #include <string>
 
 #include "battle/battle.pb.h"
-#include "protocol/battle/PositionalRegistry.h"
+#include "net/ProtocolMap.h"
+#include "protocol/PtoRegistry.h"
 
 namespace {
 
@@ -27,14 +28,15 @@ void check(pto::PositionalMessage& msg, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {
-        pto::PositionalRegistry::initRegistry();
+        pto::PtoRegistry::initRegistry();
         return true;
     }();
     (void)registered;
     if (size == 0 || size > (1 << 20)) return 0;
 
-    std::unique_ptr<pto::PositionalMessage> packet(pto::PositionalRegistry::createProtocol(data[0]));
-    if (packet) check(*packet, data + 1, size - 1);
+    // The id table holds stock classes too; a battle packet's id names a positional one.
+    std::unique_ptr<pto::Message> packet(zeph::net::ProtocolMap::createProtocol(data[0]));
+    if (auto* positional = dynamic_cast<pto::PositionalMessage*>(packet.get())) check(*positional, data + 1, size - 1);
 
     pto::battle::SFrameMessage frames;
     check(frames, data, size);

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CTimeMgr::Instance()->GetLocalTimeString(nullptr, static_cast<long>(CTimeMgr::Instance()->GetCurTime() / 1000));
         } else {
             const int id = bench->ids[pick % bench->ids.size()];
-            std::unique_ptr<google::protobuf::MessageLite> m(zeph::net::ProtocolMap::createProtocol(id));
+            std::unique_ptr<pto::Message> m(zeph::net::ProtocolMap::createProtocol(id));
             if (m && m->ParsePartialFromArray(data + pos, static_cast<int>(take)) && m->IsInitialized())
                 data::LogicLink::dispatch(id, m.get());
         }

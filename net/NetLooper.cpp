@@ -127,6 +127,7 @@ NetLooper::~NetLooper() {
 
 void NetLooper::registerWatcher(NetWatcher* w, int flags) {
     if (w == nullptr) return;
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (w->closed_) {
@@ -134,6 +135,11 @@ void NetLooper::registerWatcher(NetWatcher* w, int flags) {
             return;
         }
         w->looper = this;
+        // Requests already pending mean the next iteration starts without waiting: either a
+        // wake-up was sent for the first of them, or the loop thread posted it during an
+        // iteration, and the next one takes the requests before it waits. So only the first
+        // request from another thread wakes the loop.
+        wake = pending_.empty() && !inLoopThread();
         auto it = pending_.find(w);
         if (it == pending_.end()) {
             pending_.emplace(w, flags);
@@ -142,7 +148,7 @@ void NetLooper::registerWatcher(NetWatcher* w, int flags) {
             it->second = flags == kClose ? kClose : flags | (it->second & kConnecting);
         }
     }
-    wakeup();
+    if (wake) wakeup();
 }
 
 void NetLooper::closeWatcher(NetWatcher* w) { registerWatcher(w, kClose); }
@@ -212,6 +218,7 @@ void NetLooper::finishClose(NetWatcher* w) {
         std::lock_guard<std::mutex> lock(mutex_);
         w->closed_ = true;
         pending_.erase(w);
+        resets_.erase(w);
     }
     // After the flag: a send racing the close is either refused or dropped here.
     w->onClosed();
@@ -219,15 +226,27 @@ void NetLooper::finishClose(NetWatcher* w) {
 }
 
 bool NetLooper::run() {
+    loopThread_.store(std::this_thread::get_id());
     {
         std::lock_guard<std::mutex> lock(mutex_);
         working_.swap(pending_);
+        resetting_.swap(resets_);
     }
     for (auto& [w, flags] : working_) applyRequest(w, flags);
     working_.clear();
+    for (NetWatcher* w : resetting_) {
+        // The stream is cut where it stands: the connection ends here.
+        w->onResetRequest();
+        int fd = w->sock;
+        if (fd >= 0) epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
+        w->setCloseReason("reset");
+        markClosing(w, nullptr);
+    }
+    resetting_.clear();
 
     bool active = false;
-    int n = epoll_wait(epollFd_, events_.data(), maxEvents_, kWaitMillis);
+    // A close the requests started ends in this iteration: no waiting before it.
+    int n = epoll_wait(epollFd_, events_.data(), maxEvents_, closing_.empty() ? kWaitMillis : 0);
     for (int i = 0; i < n; ++i) {
         const epoll_event& ev = events_[static_cast<size_t>(i)];
         if (ev.data.u64 == kWakeMarker) {
@@ -261,6 +280,35 @@ bool NetLooper::run() {
     for (EventCallback* cb : deadCallbacks_) delete cb;
     deadCallbacks_.clear();
     return active;
+}
+
+bool NetLooper::requestReset(NetWatcher* w) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (w->closed_) return false;
+        resets_.insert(w);
+    }
+    wakeup();
+    return true;
+}
+
+void NetLooper::closeNow(NetWatcher* w) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (w->closed_) return;
+        pending_.erase(w);
+        resets_.erase(w);
+    }
+    int fd = w->sock;
+    if (fd >= 0) epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
+    auto it = callbacks_.find(w);
+    if (it != callbacks_.end()) {
+        delete it->second;
+        callbacks_.erase(it);
+    }
+    closing_.erase(w);
+    w->setCloseReason("epoll_EV_NONE");
+    finishClose(w);
 }
 
 void NetLooper::connect(NetWatcher* w, int port, sockaddr_storage* addr, size_t addrLength) {

@@ -3,10 +3,12 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +58,15 @@ public:
     // Starts a connect of w's socket to addr, port in host order.
     void connect(NetWatcher* w, int port, sockaddr_storage* addr, size_t addrLength);
 
+    // True on the thread that last ran an iteration.
+    bool inLoopThread() const { return loopThread_.load() == std::this_thread::get_id(); }
+    // Has the looper call w->onResetRequest() at the start of its next iteration and then
+    // close w. False, and nothing queued, when the looper has already closed w.
+    bool requestReset(NetWatcher* w);
+    // Closes w on the calling thread, as an iteration would (close callback, socket, closed
+    // flag, onClosed, disposed). Only for owners that know no thread runs the loop.
+    void closeNow(NetWatcher* w);
+
     static int createSocket(bool ipv6);
     static bool makeNonBlocking(int fd, bool unused);
     static bool enableNagle(int fd, bool on);
@@ -79,6 +90,9 @@ private:
     std::mutex mutex_;                              // guards pending_ (and watchers' closed flag)
     std::unordered_map<NetWatcher*, int> pending_;  // requests posted since the last iteration
     std::unordered_map<NetWatcher*, int> working_;  // the requests being applied
+    std::set<NetWatcher*> resets_;                  // reset requests posted (under mutex_)
+    std::set<NetWatcher*> resetting_;
+    std::atomic<std::thread::id> loopThread_{};
     std::set<NetWatcher*> closing_;
     std::set<EventCallback*> deadCallbacks_;
     std::unordered_map<NetWatcher*, EventCallback*> callbacks_;

@@ -31,6 +31,8 @@ void NetWatcher::ping() {}
 
 void NetWatcher::onClosed() {}
 
+void NetWatcher::onResetRequest() {}
+
 void NetWatcher::createSocket(int ipv6) { sock = NetLooper::createSocket(ipv6 != 0); }
 
 void NetWatcher::closeSocket() {

@@ -37,6 +37,8 @@ public:
     // The looper has closed the watcher: what belonged to the connection that ended (bytes
     // in flight, queued frames) is dropped here, so that a later connect starts clean.
     virtual void onClosed();
+    // A reset asked for on another thread, run by the looper on its own thread.
+    virtual void onResetRequest();
 
     void createSocket(int ipv6);
     void closeSocket();

@@ -29,7 +29,7 @@ int ProtocolMap::getProtocolTypeId(const void* prototype) {
     return s_Instance.getProtocolTypeIdMap(prototype);
 }
 
-google::protobuf::MessageLite* ProtocolMap::createProtocol(int id) {
+pto::Message* ProtocolMap::createProtocol(int id) {
     auto it = _pto_ctor.find(id);
     if (it == _pto_ctor.end()) return nullptr;
     return it->second();

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <google/protobuf/message_lite.h>
-
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
+
+#include "net/Message.h"
 
 namespace zeph::net {
 
@@ -11,32 +12,49 @@ namespace zeph::net {
 // lookups made outside its lifetime answer -1 instead of reading a dead table.
 extern bool g_bInitMap;
 
-// The message registry: a message class (known by the address of its default instance) to
-// its fixed id, and an id to a factory of new empty messages. Filled on the main thread
-// before any network thread starts, then only read, hence no locks.
+// The message id table of both kinds of classes (stock and positional): a class (known by
+// its key, the address of its default instance) to its fixed id, and an id to a factory of
+// new empty messages. Filled on the main thread before any network thread starts, then
+// only read, hence no locks.
 class ProtocolMap {
 public:
-    using Factory = std::function<google::protobuf::MessageLite*()>;
+    using Factory = std::function<pto::Message*()>;
 
     ProtocolMap();
     ~ProtocolMap();
     ProtocolMap(const ProtocolMap&) = delete;
     ProtocolMap& operator=(const ProtocolMap&) = delete;
 
-    // Sets the id of prototype and the factory of id, each replacing an earlier entry.
+    // Sets the id of the class keyed prototype and the factory of id, each replacing an
+    // earlier entry.
     static void registerProtocol(int id, const void* prototype, const Factory& factory);
 
+    // A stock class is created behind a StockMessage<T>, a positional class as itself.
     template <class T>
     static void registerProtocol(int id) {
-        const T* prototype = &T::default_instance();
-        registerProtocol(id, prototype,
-                         [prototype]() -> google::protobuf::MessageLite* { return prototype->New(); });
+        if constexpr (std::is_base_of_v<pto::Message, T>) {
+            registerProtocol(id, pto::classKeyOf<T>(), []() -> pto::Message* { return new T(); });
+        } else {
+            registerProtocol(id, pto::classKeyOf<T>(),
+                             []() -> pto::Message* { return new pto::StockMessage<T>(); });
+        }
     }
 
     // -1 when the class is not registered (or the registry is not alive).
     static int getProtocolTypeId(const void* prototype);
+    static int getProtocolTypeId(const pto::Message& message) { return getProtocolTypeId(message.classKey()); }
+    // The id of a stock message's class (any instance of it, the default one included).
+    template <class T>
+        requires(std::is_base_of_v<google::protobuf::MessageLite, T>)
+    static int getProtocolTypeId(const T&) {
+        return getProtocolTypeId(pto::classKeyOf<T>());
+    }
+    template <class T>
+    static int idOf() {
+        return getProtocolTypeId(pto::classKeyOf<T>());
+    }
     // A new empty message owned by the caller; null when id has no factory.
-    static google::protobuf::MessageLite* createProtocol(int id);
+    static pto::Message* createProtocol(int id);
     // Removes the factory of id only; the class keeps its id.
     static void unregisterProtocol(int id);
     static void clear();

@@ -11,7 +11,8 @@ using zeph::dataformat::Octets;
 namespace {
 
 // The body size, or -1 when the frame would exceed the cap (the peer would refuse it).
-int bodySize(int id, const google::protobuf::MessageLite& msg) {
+template <class M>
+int bodySize(int id, const M& msg) {
     size_t size = msg.ByteSizeLong();
     if (size > static_cast<size_t>(PtoHelper::kMaxFrameLength - 5)) {
         engine::log("PtoHelper: message %d of %zu bytes exceeds the frame limit", id, size);
@@ -20,7 +21,8 @@ int bodySize(int id, const google::protobuf::MessageLite& msg) {
     return static_cast<int>(size);
 }
 
-void writeFrame(int id, int size, const google::protobuf::MessageLite& msg, Octets* out) {
+template <class M>
+void writeFrame(int id, int size, const M& msg, Octets* out) {
     // One reservation for the whole frame (the longest id included), then every byte is
     // written in place: the length is known up front, so no placeholder is patched later.
     out->ensureFreeSpace(size + 9);
@@ -39,9 +41,8 @@ void writeFrame(int id, int size, const google::protobuf::MessageLite& msg, Octe
     msg.SerializeWithCachedSizesToArray(p + 4 + idSize);
 }
 
-}  // namespace
-
-bool PtoHelper::toOctets(int id, const google::protobuf::MessageLite& msg, Octets* out) {
+template <class M>
+bool appendFrame(int id, const M& msg, Octets* out) {
     if (id < 0 || out == nullptr) return false;
     int size = bodySize(id, msg);
     if (size < 0) return false;
@@ -49,7 +50,8 @@ bool PtoHelper::toOctets(int id, const google::protobuf::MessageLite& msg, Octet
     return true;
 }
 
-Octets* PtoHelper::toOctets(int id, const google::protobuf::MessageLite& msg) {
+template <class M>
+Octets* newFrame(int id, const M& msg) {
     if (id < 0) return nullptr;
     int size = bodySize(id, msg);
     if (size < 0) return nullptr;
@@ -57,5 +59,17 @@ Octets* PtoHelper::toOctets(int id, const google::protobuf::MessageLite& msg) {
     writeFrame(id, size, msg, out);
     return out;
 }
+
+}  // namespace
+
+bool PtoHelper::toOctets(int id, const pto::Message& msg, Octets* out) { return appendFrame(id, msg, out); }
+
+Octets* PtoHelper::toOctets(int id, const pto::Message& msg) { return newFrame(id, msg); }
+
+bool PtoHelper::toOctets(int id, const google::protobuf::MessageLite& msg, Octets* out) {
+    return appendFrame(id, msg, out);
+}
+
+Octets* PtoHelper::toOctets(int id, const google::protobuf::MessageLite& msg) { return newFrame(id, msg); }
 
 }  // namespace zeph::net

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <google/protobuf/message_lite.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 
+#include "net/Message.h"
+#include "net/ProtocolMap.h"
 #include "net/PtoWatcher.h"
 
 namespace zeph::net {
@@ -14,13 +14,28 @@ namespace zeph::net {
 // Message id to handler. One handler per id; used from one thread only.
 class PtoInvoker {
 public:
-    using Handler = std::function<void(google::protobuf::MessageLite*, PtoWatcher*)>;
+    using Handler = std::function<void(pto::Message*, PtoWatcher*)>;
     // Names one registration, so that its owner can remove it without removing the handler
     // a newer owner registered for the same id. Never 0.
     using Token = uint64_t;
 
     // Sets the handler of id, replacing an earlier one; returns the registration's token.
     Token registerHandler(int id, const Handler& handler);
+    // Sets the handler of T's registered id; the handler gets the message as a T (a
+    // message of another class under that id never reaches it). 0, and nothing set, when
+    // T has no id.
+    template <class T>
+    Token registerHandler(const std::function<void(T*, PtoWatcher*)>& handler) {
+        int id = ProtocolMap::idOf<T>();
+        if (id < 0) return 0;
+        return registerHandler(id, [handler](pto::Message* m, PtoWatcher* w) {
+            if (T* typed = pto::message_cast<T>(m)) handler(typed, w);
+        });
+    }
+    template <class T>
+    void unregisterHandler() {
+        unregisterHandler(ProtocolMap::idOf<T>());
+    }
     // Removes whatever handler id has.
     void unregisterHandler(int id);
     // Removes the handler of id only while it is still the one registered with token;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/EncodingException.h"
 #include "engine/base/Log.h"
@@ -22,6 +23,7 @@ using zeph::dataformat::Octets;
 namespace {
 constexpr int kPongLength = -1;  // 0xFFFFFFFF
 constexpr int kReadChunk = 64 * 1024;
+constexpr int kWriteBatch = 64 * 1024;
 }  // namespace
 
 PtoWatcher::PtoWatcher() = default;
@@ -54,6 +56,14 @@ void PtoWatcher::reset() {
         std::lock_guard<std::mutex> lock(sendMutex_);
         sendQueue_.clear();
     }
+    NetLooper* l = looper;
+    if (l != nullptr && !l->inLoopThread() && l->requestReset(this)) return;
+    resetNow();
+}
+
+void PtoWatcher::onResetRequest() { resetNow(); }
+
+void PtoWatcher::resetNow() {
     frameLength = -1;
     readBuffer.clear();
     writeBuffer_.clear();
@@ -128,7 +138,7 @@ bool PtoWatcher::handleRead() {
     int bodyLength = readBuffer.getCount();
     unsigned char* body = readBuffer.getRawData() + readBuffer.getOffset();
 
-    google::protobuf::MessageLite* message = ProtocolMap::createProtocol(id);
+    pto::Message* message = ProtocolMap::createProtocol(id);
     if (message == nullptr) {
         handleUnknownProtocol(id, body, bodyLength);
         frameLength = -1;
@@ -170,20 +180,25 @@ int PtoWatcher::handleWrite() {
     if (sock < 0) return 0;
     int written = 0;
     if (!flush(written) || !writeBuffer_.isEmpty()) return written;
-    std::shared_ptr<Octets> frame;
+    std::vector<std::shared_ptr<Octets>> frames;
     {
         std::lock_guard<std::mutex> lock(sendMutex_);
         if (sendQueue_.empty()) {
             // Lock order: send mutex, then the looper's.
             if (NetLooper* l = looper) l->registerWatcher(this, NetLooper::kRead);
         } else {
-            frame = std::move(sendQueue_.front());
-            sendQueue_.pop_front();
+            // Whole frames up to a batch size: one lock and one write for a burst of sends.
+            int bytes = 0;
+            while (!sendQueue_.empty() && bytes < kWriteBatch) {
+                bytes += sendQueue_.front()->getCount();
+                frames.push_back(std::move(sendQueue_.front()));
+                sendQueue_.pop_front();
+            }
         }
     }
-    if (frame) {
-        writeBuffer_.add(*frame);
-        frame.reset();
+    if (!frames.empty()) {
+        for (const auto& f : frames) writeBuffer_.add(*f);
+        frames.clear();
         flush(written);
     }
     return written;
@@ -209,10 +224,13 @@ bool PtoWatcher::sendShared(const std::shared_ptr<Octets>& frame) {
         engine::log("PtoWatcher: send refused, the connection is closed");
         return false;
     }
+    const bool wasEmpty = sendQueue_.empty();
     sendQueue_.push_back(frame);
+    // Frames already waiting mean the write interest is in place: the looper drops it only
+    // when it finds the queue empty under this mutex. So only the first frame registers.
     // registerWatcher refuses a watcher the looper has closed meanwhile, and a close still to
     // come drops this request with the others: a closed watcher is never touched again.
-    l->registerWatcher(this, NetLooper::kRead | NetLooper::kWrite);
+    if (wasEmpty) l->registerWatcher(this, NetLooper::kRead | NetLooper::kWrite);
     return true;
 }
 

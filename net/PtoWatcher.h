@@ -1,11 +1,10 @@
 #pragma once
 
-#include <google/protobuf/message_lite.h>
-
 #include <deque>
 #include <memory>
 #include <mutex>
 
+#include "net/Message.h"
 #include "net/NetWatcher.h"
 #include "net/Octets.h"
 
@@ -17,7 +16,7 @@ class PtoWatcher : public NetWatcher {
 public:
     struct PtoUnit {
         int id;
-        google::protobuf::MessageLite* message;
+        pto::Message* message;
     };
 
     PtoWatcher();
@@ -39,8 +38,12 @@ public:
     // Queues a frame from any thread. Refused (false) before the watcher has a looper and
     // after the looper closed it.
     bool sendShared(const std::shared_ptr<zeph::dataformat::Octets>& frame);
-    // Drops queued frames, buffers and the frame in progress, and closes the socket.
+    // Drops queued frames (at once, under the send lock), buffers and the frame in
+    // progress, and closes the socket. Buffers belong to the looper thread: called on another
+    // thread while a looper has the watcher, the rest is handed to the looper, which then
+    // closes the watcher; without a looper it is done at once.
     void reset();
+    void onResetRequest() override;
 
     // Frames waiting in the queue (not counting the one being written).
     size_t queuedFrames();
@@ -52,6 +55,7 @@ protected:
     void breakConnection(const char* reason);
 
 private:
+    void resetNow();
     // Reads until want bytes are unread in readBuffer; 1 done, 0 wait, -1 broken.
     int fill(int want);
     // Writes writeBuffer; false when the connection broke.

@@ -38,8 +38,8 @@ void AntiAddictionMgr::sendBindAccount() {
 void AntiAddictionMgr::Init(const pto::user::SGMSwitch* message) {
     auto& link = platform::sessionLink();
     if (handlerToken_ != 0) link.unregisterHandler(kOnlineDurationId, handlerToken_);
-    handlerToken_ = link.registerHandler(kOnlineDurationId, [this](google::protobuf::MessageLite* m, zeph::net::PtoWatcher*) {
-        if (auto* d = dynamic_cast<pto::user::SOnlineDuration*>(m)) ProcessSOnlineDuration(*d);
+    handlerToken_ = link.registerHandler(kOnlineDurationId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
+        if (auto* d = pto::message_cast<pto::user::SOnlineDuration>(m)) ProcessSOnlineDuration(*d);
     });
     initialised_ = true;
     openAntiAddiction_ = message && message->has_openantiaddiction() ? message->openantiaddiction() : false;

@@ -42,15 +42,16 @@ void enqueue(const LoginCallBackData& data) {
 
 SDKManager_Android::SDKManager_Android() {
     payNoticeToken_ = platform::sessionLink().registerHandler(
-        kPaySuccessNoticeId, [this](google::protobuf::MessageLite* m, zeph::net::PtoWatcher*) { onPaySuccessNotice(m); });
+        kPaySuccessNoticeId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
+            onPaySuccessNotice(pto::message_cast<pto::recharge::SPaySuccessNotice>(m));
+        });
 }
 
 SDKManager_Android::~SDKManager_Android() {
     if (payNoticeToken_ != 0) platform::sessionLink().unregisterHandler(kPaySuccessNoticeId, payNoticeToken_);
 }
 
-void SDKManager_Android::onPaySuccessNotice(google::protobuf::MessageLite* message) {
-    auto* notice = dynamic_cast<pto::recharge::SPaySuccessNotice*>(message);
+void SDKManager_Android::onPaySuccessNotice(const pto::recharge::SPaySuccessNotice* notice) {
     if (!notice || getRegion() != 1) return;
     rapidjson::StringBuffer buf;
     rapidjson::Writer<rapidjson::StringBuffer> w(buf);

@@ -7,6 +7,10 @@
 #include "platform/SDKManager.h"
 #include "platform/SessionLink.h"
 
+namespace pto::recharge {
+class SPaySuccessNotice;
+}
+
 class SDKManager_Android : public SDKManager {
 public:
     // Registers the pay-success notice handler on the logic connection (through the installed
@@ -73,7 +77,7 @@ public:
     static void registerNativeEntries();
 
 private:
-    void onPaySuccessNotice(google::protobuf::MessageLite* message);
+    void onPaySuccessNotice(const pto::recharge::SPaySuccessNotice* notice);
 
     platform::SessionLink::Token payNoticeToken_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "net/Message.h"
 #include "net/PtoInvoker.h"
 
 namespace pto::user {

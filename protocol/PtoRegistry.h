@@ -2,7 +2,8 @@
 
 namespace pto {
 
-// Fills zeph::net::ProtocolMap with every message class and its fixed id (MessageIds.inc).
+// Fills zeph::net::ProtocolMap with every message class of the id table (MessageIds.inc),
+// stock and positional rows alike.
 class PtoRegistry {
 public:
     static void initRegistry();

@@ -78,6 +78,16 @@ void initCurlOnce() {
 
 }  // namespace
 
+std::string HttpClient::urlForLog(const std::string& url) {
+    std::string out = url.substr(0, url.find_first_of("?#"));
+    size_t scheme = out.find("://");
+    size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t pathStart = out.find('/', hostStart);
+    size_t at = out.rfind('@', pathStart == std::string::npos ? out.size() : pathStart);
+    if (at != std::string::npos && at >= hostStart) out.erase(hostStart, at + 1 - hostStart);
+    return out;
+}
+
 void HttpClient::perform(HttpRequest* request) {
     initCurlOnce();
     auto* response = new HttpResponse(request);
@@ -123,7 +133,7 @@ void HttpClient::perform(HttpRequest* request) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response->code_);
         if (rc != CURLE_OK) {
             response->error_ = t.tooLarge ? "response too large" : (err[0] ? err : curl_easy_strerror(rc));
-            log("HttpClient: %s failed: %s", request->getUrl().c_str(), response->error_.c_str());
+            log("HttpClient: %s failed: %s", urlForLog(request->getUrl()).c_str(), response->error_.c_str());
             response->body_.clear();
         } else {
             response->succeed_ = response->code_ > 0 && response->code_ < 400;

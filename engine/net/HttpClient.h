@@ -72,6 +72,10 @@ class HttpClient {
 public:
     static HttpClient& getInstance();
 
+    // Scheme, host and path of a URL, for log lines: queries, fragments and user
+    // information carry account data and never reach a log.
+    static std::string urlForLog(const std::string& url);
+
     void send(HttpRequest* request);
     void sendImmediate(HttpRequest* request);
     void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }

@@ -123,6 +123,14 @@ std::string PositionalMessage::InitializationErrorString() const {
     return "(cannot determine missing fields for lite message)";
 }
 
+bool PositionalMessage::CopyMessage(const Message& from) {
+    if (from.classKey() != classKey()) return false;
+    if (&from == this) return true;
+    Clear();
+    CheckTypeAndMergeFrom(static_cast<const PositionalMessage&>(from));
+    return true;
+}
+
 bool PositionalMessage::MergeFromArray(const void* data, int size) {
     if (size < 0 || (size > 0 && data == nullptr)) return false;
     const auto* p = static_cast<const uint8_t*>(data);

@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace google::protobuf {
-class MessageLite;
-}
+#include "net/Message.h"
 
 namespace pto {
 
@@ -282,36 +280,35 @@ void checkSameType(const PositionalMessage& from, const PositionalMessage& to);
 
 // Base of every generated battle and tunnel class. Its entry points carry the stock
 // runtime's names so that code using a battle message reads like code using any other.
-class PositionalMessage {
+class PositionalMessage : public Message {
 public:
     PositionalMessage() = default;
-    PositionalMessage(const PositionalMessage&) = delete;
-    PositionalMessage& operator=(const PositionalMessage&) = delete;
-    virtual ~PositionalMessage() = default;
+    ~PositionalMessage() override = default;
 
-    virtual std::string GetTypeName() const = 0;
-    virtual PositionalMessage* New() const = 0;
-    virtual void Clear() = 0;
-    virtual bool IsInitialized() const = 0;
+    std::string GetTypeName() const override = 0;
+    PositionalMessage* New() const override = 0;
+    void Clear() override = 0;
+    bool IsInitialized() const override = 0;
     std::string InitializationErrorString() const;
     virtual void CheckTypeAndMergeFrom(const PositionalMessage& other) = 0;
+    bool CopyMessage(const Message& from) override;
 
     // Size of the encoding (the positional prefix included); also stored as the cached
     // size, which the next serialisation of this message relies on.
-    virtual size_t ByteSizeLong() const = 0;
+    size_t ByteSizeLong() const override = 0;
     int ByteSize() const { return static_cast<int>(ByteSizeLong()); }
     int GetCachedSize() const { return cached_size_; }
     void SetCachedSize(int size) const { cached_size_ = size; }
     // Writes exactly GetCachedSize() bytes at `target`; returns the end of them.
-    virtual uint8_t* SerializeWithCachedSizesToArray(uint8_t* target) const = 0;
+    uint8_t* SerializeWithCachedSizesToArray(uint8_t* target) const override = 0;
 
     // Parses one whole body into this message without clearing it first. A zero or
     // end-group tag inside the body fails it: a body must be consumed to its end.
     virtual bool MergePartialFromReader(positional::Reader& in) = 0;
 
     // Clear, parse the whole input; complete parses also demand IsInitialized().
-    bool ParseFromArray(const void* data, int size);
-    bool ParsePartialFromArray(const void* data, int size);
+    bool ParseFromArray(const void* data, int size) override;
+    bool ParsePartialFromArray(const void* data, int size) override;
     bool ParseFromString(const std::string& data) {
         return ParseFromArray(data.data(), static_cast<int>(data.size()));
     }

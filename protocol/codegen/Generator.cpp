@@ -666,6 +666,7 @@ private:
             h("    static const $cls$& default_instance();\n");
             h("    std::string GetTypeName() const override { return \"$typename$\"; }\n");
             h("    $cls$* New() const override { return new $cls$(); }\n");
+            h("    const void* classKey() const override { return &default_instance(); }\n");
             h("    void Clear() override;\n    bool IsInitialized() const override;\n");
             h("    void CheckTypeAndMergeFrom(const ::pto::PositionalMessage& from) override {\n"
               "        ::pto::positional::checkSameType(from, *this);\n"

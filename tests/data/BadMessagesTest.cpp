@@ -65,7 +65,7 @@ TEST_F(BadMessages, EveryHandledIdIgnoresAnotherClassAndNull) {
 TEST_F(BadMessages, AnEmptyMessageOfEveryHandledClassIsSafe) {
     for (int id : storetest::handledMessageIds()) {
         SCOPED_TRACE(id);
-        std::unique_ptr<google::protobuf::MessageLite> empty(zeph::net::ProtocolMap::createProtocol(id));
+        std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
         ASSERT_NE(empty, nullptr);
         data::LogicLink::dispatch(id, empty.get());
     }
@@ -73,14 +73,14 @@ TEST_F(BadMessages, AnEmptyMessageOfEveryHandledClassIsSafe) {
     for (int scene : {-1, 3, 4, 7}) {
         sceneManager.sceneType = scene;
         for (int id : storetest::handledMessageIds()) {
-            std::unique_ptr<google::protobuf::MessageLite> empty(zeph::net::ProtocolMap::createProtocol(id));
+            std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
             data::LogicLink::dispatch(id, empty.get());
         }
     }
     data::StoreSlots::setViews(nullptr);  // and with no windows at all
     data::StoreSlots::setLobby(nullptr);
     for (int id : storetest::handledMessageIds()) {
-        std::unique_ptr<google::protobuf::MessageLite> empty(zeph::net::ProtocolMap::createProtocol(id));
+        std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
         data::LogicLink::dispatch(id, empty.get());
     }
 }

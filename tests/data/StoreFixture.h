@@ -174,9 +174,10 @@ protected:
     void deliver(const T& message) {
         const int id = data::LogicLink::idOf<T>();
         ASSERT_GT(id, 0);
-        std::unique_ptr<google::protobuf::MessageLite> decoded(zeph::net::ProtocolMap::createProtocol(id));
+        std::unique_ptr<pto::Message> decoded(zeph::net::ProtocolMap::createProtocol(id));
         ASSERT_NE(decoded, nullptr);
-        ASSERT_TRUE(decoded->ParsePartialFromString(message.SerializePartialAsString()));
+        const std::string bytes = message.SerializePartialAsString();
+        ASSERT_TRUE(decoded->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())));
         data::LogicLink::dispatch(id, decoded.get());
     }
 

@@ -233,3 +233,38 @@ TEST_F(HttpTest, ClearedQueueDropsItsRequests) {
     EXPECT_FALSE(called);
     r->release();
 }
+
+TEST_F(HttpTest, FailureLogLinesKeepSchemeHostAndPathOnly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"http://h.example:8080/a/b?token=t&sign=s", "http://h.example:8080/a/b"},
+        {"https://user:pw@h.example/p#frag", "https://h.example/p"},
+        {"http://h.example?x=1", "http://h.example"},
+        {"h.example/p?q", "h.example/p"},
+        {"http://h.example/a@b?c", "http://h.example/a@b"},
+    };
+    for (const auto& [url, shown] : cases) EXPECT_EQ(HttpClient::urlForLog(url), shown) << url;
+
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    const std::string base = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/report";
+    ::close(fd);
+    HttpRequest* r = HttpRequest::create();
+    r->setUrl(base + "?token=secret-token&password=hunter2");
+    r->setResponseCallback([](HttpResponse*) {});
+    HttpClient::getInstance().sendImmediate(r);
+    setLogSink([](const std::string&) {});
+    bool seen = false;
+    for (const auto& l : lines) {
+        EXPECT_EQ(l.find("secret-token"), std::string::npos) << l;
+        EXPECT_EQ(l.find("hunter2"), std::string::npos) << l;
+        seen = seen || l.find(base) != std::string::npos;
+    }
+    EXPECT_TRUE(seen);
+}

@@ -11,9 +11,9 @@ using zeph::net::PtoWatcher;
 
 TEST(TcpInvoker, CallsTheHandlerOfTheIdWithMessageAndWatcher) {
     PtoInvoker invoker;
-    tcptest::Chat msg;
+    pto::StockMessage<tcptest::Chat> msg;
     std::vector<std::string> calls;
-    invoker.registerHandler(1, [&](google::protobuf::MessageLite* m, PtoWatcher* w) {
+    invoker.registerHandler(1, [&](pto::Message* m, PtoWatcher* w) {
         EXPECT_EQ(m, &msg);
         EXPECT_EQ(w, nullptr);
         calls.push_back("first");
@@ -21,12 +21,12 @@ TEST(TcpInvoker, CallsTheHandlerOfTheIdWithMessageAndWatcher) {
     invoker.invokeProtocolHandler({1, &msg}, nullptr);
     invoker.invokeProtocolHandler({2, &msg}, nullptr);  // no handler: nothing happens
     invoker.registerHandler(1,
-                            [&](google::protobuf::MessageLite*, PtoWatcher*) { calls.push_back("second"); });
+                            [&](pto::Message*, PtoWatcher*) { calls.push_back("second"); });
     invoker.invokeProtocolHandler({1, &msg}, nullptr);
     invoker.unregisterHandler(1);
     invoker.invokeProtocolHandler({1, &msg}, nullptr);
     invoker.registerHandler(3,
-                            [&](google::protobuf::MessageLite*, PtoWatcher*) { calls.push_back("third"); });
+                            [&](pto::Message*, PtoWatcher*) { calls.push_back("third"); });
     invoker.clearHandler();
     invoker.invokeProtocolHandler({3, &msg}, nullptr);
     invoker.registerHandler(4, PtoInvoker::Handler());  // an empty handler is skipped
@@ -36,7 +36,7 @@ TEST(TcpInvoker, CallsTheHandlerOfTheIdWithMessageAndWatcher) {
 
 TEST(TcpInvoker, AnOldOwnerCannotRemoveANewerOwnersHandler) {
     PtoInvoker invoker;
-    tcptest::Chat msg;
+    pto::StockMessage<tcptest::Chat> msg;
     std::vector<std::string> calls;
     auto oldWindow = invoker.registerHandler(7, [&](auto*, auto*) { calls.push_back("old"); });
     auto newWindow = invoker.registerHandler(7, [&](auto*, auto*) { calls.push_back("new"); });
@@ -51,7 +51,7 @@ TEST(TcpInvoker, AnOldOwnerCannotRemoveANewerOwnersHandler) {
 
 TEST(TcpInvoker, AHandlerMayRemoveOrReplaceItselfWhileItRuns) {
     PtoInvoker invoker;
-    tcptest::Chat msg;
+    pto::StockMessage<tcptest::Chat> msg;
     std::string captured = "kept alive through the call";
     std::vector<std::string> calls;
     invoker.registerHandler(5, [&, captured](auto*, auto*) {

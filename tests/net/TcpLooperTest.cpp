@@ -45,9 +45,9 @@ int idOf() {
 class EchoPeer : public PtoWatcher {
 public:
     void processProtocol(const PtoUnit& unit) override {
-        std::unique_ptr<google::protobuf::MessageLite> owned(unit.message);
-        if (unit.id != idOf<tcptest::Chat>()) return;
-        auto* in = static_cast<tcptest::Chat*>(unit.message);
+        std::unique_ptr<pto::Message> owned(unit.message);
+        auto* in = pto::message_cast<tcptest::Chat>(unit.message);
+        if (in == nullptr) return;
         tcptest::RoleInfo out;
         out.set_role_id(int64_t{1} << 40 | in->uid());
         out.set_level(in->values_size());
@@ -110,17 +110,18 @@ TEST_F(TcpLooperTest, ClientAndServerExchangeRegisteredMessages) {
         PtoInvoker invoker;
         std::vector<int64_t> roleIds;
         invoker.registerHandler(idOf<tcptest::RoleInfo>(),
-                                [&](google::protobuf::MessageLite* m, PtoWatcher* w) {
+                                [&](pto::Message* m, PtoWatcher* w) {
                                     EXPECT_EQ(w, &client);
-                                    auto* role = static_cast<tcptest::RoleInfo*>(m);
+                                    auto* role = pto::message_cast<tcptest::RoleInfo>(m);
+                                    ASSERT_NE(role, nullptr);
                                     EXPECT_EQ(role->name(), "message " + std::to_string(roleIds.size()));
                                     EXPECT_EQ(role->level(), static_cast<int>(roleIds.size() % 5));
                                     roleIds.push_back(role->role_id());
                                 });
         for (const auto& r : client.received) {
             ASSERT_EQ(r.id, kRoleId);
-            std::unique_ptr<google::protobuf::MessageLite> m(ProtocolMap::createProtocol(r.id));
-            ASSERT_TRUE(m->ParseFromString(r.body));
+            std::unique_ptr<pto::Message> m(ProtocolMap::createProtocol(r.id));
+            ASSERT_TRUE(m->ParseFromArray(r.body.data(), static_cast<int>(r.body.size())));
             invoker.invokeProtocolHandler({r.id, m.get()}, &client);
         }
         ASSERT_EQ(roleIds.size(), static_cast<size_t>(kCount));

@@ -46,10 +46,10 @@ TEST_F(TcpProtocolMapTest, ClassesMapToIdsAndIdsToFactories) {
     EXPECT_EQ(ProtocolMap::getProtocolTypeId(&other), -1);
     EXPECT_EQ(ProtocolMap::getProtocolTypeId(nullptr), -1);
 
-    std::unique_ptr<google::protobuf::MessageLite> made(ProtocolMap::createProtocol(6001));
+    std::unique_ptr<pto::Message> made(ProtocolMap::createProtocol(6001));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetTypeName(), "tcptest.Chat");
-    EXPECT_NE(made.get(), &tcptest::Chat::default_instance());
+    EXPECT_NE(pto::message_cast<tcptest::Chat>(made.get()), &tcptest::Chat::default_instance());
     EXPECT_EQ(made->ByteSizeLong(), 0u);
     EXPECT_EQ(ProtocolMap::createProtocol(6002), nullptr);
 }
@@ -58,7 +58,7 @@ TEST_F(TcpProtocolMapTest, RegistrationKeepsTheLastWordAndUnregisterDropsOnlyThe
     ProtocolMap::registerProtocol<tcptest::Chat>(7000);
     EXPECT_EQ(ProtocolMap::getProtocolTypeId(&tcptest::Chat::default_instance()), 7000);
     ProtocolMap::registerProtocol<tcptest::Empty>(6001);
-    std::unique_ptr<google::protobuf::MessageLite> made(ProtocolMap::createProtocol(6001));
+    std::unique_ptr<pto::Message> made(ProtocolMap::createProtocol(6001));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetTypeName(), "tcptest.Empty");
 

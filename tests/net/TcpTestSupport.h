@@ -100,7 +100,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable cv_;
-    std::vector<google::protobuf::MessageLite*> owned_;
+    std::vector<pto::Message*> owned_;
 };
 
 // Runs a looper on its own thread, as the network engine does.

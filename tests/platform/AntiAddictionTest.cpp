@@ -219,7 +219,7 @@ TEST_F(PlayTimeTest, DeinitPutsTheStartValuesBack) {
     EXPECT_FALSE(mgr().IsOpenAntiAddiction());
     EXPECT_EQ(mgr().GetOnlineDuration(), 0.f);
     // A newer registration of the id is not the manager's to remove.
-    link.registerHandler(1202, [](google::protobuf::MessageLite*, zeph::net::PtoWatcher*) {});
+    link.registerHandler(1202, [](pto::Message*, zeph::net::PtoWatcher*) {});
     mgr().Deinit();
     EXPECT_EQ(link.handlers.count(1202), 1u);
 }

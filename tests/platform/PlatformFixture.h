@@ -147,11 +147,13 @@ public:
     void attachDevice(platform::DeviceSide* d) override { device = d; }
 
     // Delivers a message to the handler of its id, as the connection's dispatch does.
-    bool deliver(int id, google::protobuf::MessageLite& m) {
+    template <class T>
+    bool deliver(int id, T& m) {
         auto it = handlers.find(id);
         if (it == handlers.end()) return false;
         auto h = it->second.second;
-        h(&m, nullptr);
+        auto view = pto::StockMessage<T>::borrow(m);
+        h(&view, nullptr);
         return true;
     }
     int countOf(const std::string& type) const {

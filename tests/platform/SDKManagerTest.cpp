@@ -606,7 +606,7 @@ TEST_F(SDKTest, PaySuccessNoticeHandlerIsRegisteredAndRemovedByToken) {
 
     // A later registration of the id (the recharge store's) is not removed by the binding.
     auto second = std::make_unique<SDKManager_Android>();
-    link.registerHandler(8612, [](google::protobuf::MessageLite*, zeph::net::PtoWatcher*) {});
+    link.registerHandler(8612, [](pto::Message*, zeph::net::PtoWatcher*) {});
     second.reset();
     EXPECT_EQ(link.handlers.count(8612), 1u);
 }

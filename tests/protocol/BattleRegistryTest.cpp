@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "PtoAllMessages.h"
-#include "protocol/battle/PositionalRegistry.h"
+#include "net/ProtocolMap.h"
+#include "protocol/PtoRegistry.h"
 
 using pto::PositionalMessage;
-using pto::PositionalRegistry;
+using zeph::net::ProtocolMap;
 
 namespace {
 
@@ -43,8 +44,8 @@ std::set<int> stockIds() {
 
 class BattleRegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override { PositionalRegistry::initRegistry(); }
-    void TearDown() override { PositionalRegistry::deInit(); }
+    void SetUp() override { pto::PtoRegistry::initRegistry(); }
+    void TearDown() override { pto::PtoRegistry::deInit(); }
 };
 
 }  // namespace
@@ -60,12 +61,12 @@ TEST_F(BattleRegistryTest, EveryIdMapsToOneClassAndBack) {
         EXPECT_TRUE(names.insert(name).second);
         EXPECT_GE(r.id, 0);
         EXPECT_LT(r.id, 256);
-        EXPECT_EQ(PositionalRegistry::getProtocolTypeId(r.prototype), r.id);
+        EXPECT_EQ(ProtocolMap::getProtocolTypeId(r.prototype), r.id);
 
-        std::unique_ptr<PositionalMessage> fresh(PositionalRegistry::createProtocol(r.id));
+        std::unique_ptr<pto::Message> fresh(ProtocolMap::createProtocol(r.id));
         ASSERT_NE(fresh, nullptr);
         EXPECT_EQ(fresh->GetTypeName(), name);
-        EXPECT_EQ(PositionalRegistry::getProtocolTypeId(*fresh), r.id);
+        EXPECT_EQ(ProtocolMap::getProtocolTypeId(*fresh), r.id);
         ++perPackage[name.substr(0, name.find('.', 4))];
     }
     EXPECT_EQ(perPackage["pto.battle"], 30);
@@ -74,26 +75,26 @@ TEST_F(BattleRegistryTest, EveryIdMapsToOneClassAndBack) {
 }
 
 TEST_F(BattleRegistryTest, SpotRows) {
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(&pto::battle::Ping::default_instance()), 0);
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(&pto::battle::COperateMessage::default_instance()), 2);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(&pto::battle::Ping::default_instance()), 0);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(&pto::battle::COperateMessage::default_instance()), 2);
     EXPECT_EQ(
-        PositionalRegistry::getProtocolTypeId(&pto::battle::COperateMessage__AddHero::default_instance()),
+        ProtocolMap::getProtocolTypeId(&pto::battle::COperateMessage__AddHero::default_instance()),
         15);
     EXPECT_EQ(
-        PositionalRegistry::getProtocolTypeId(&pto::battle::COperateMessage__ChangePet::default_instance()),
+        ProtocolMap::getProtocolTypeId(&pto::battle::COperateMessage__ChangePet::default_instance()),
         30);
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(&pto::battle::SFrameUpdate_Impl::default_instance()), 98);
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(&pto::battle::CObFrameResponse::default_instance()), 121);
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(&pto::proxy::STunnel::default_instance()), 241);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(&pto::battle::SFrameUpdate_Impl::default_instance()), 98);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(&pto::battle::CObFrameResponse::default_instance()), 121);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(&pto::proxy::STunnel::default_instance()), 241);
 }
 
 TEST_F(BattleRegistryTest, EmbeddedOnlyClassesAndUnknownIdsHaveNone) {
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(&pto::battle::PlayerInfo::default_instance()), -1);
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(pto::battle::SFrameUpdate__RoomEnd()), -1);
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(nullptr), -1);
-    for (int id : {6, 12, 31, 97, 100, 103, 122, 242, -1}) {
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(&pto::battle::PlayerInfo::default_instance()), -1);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(pto::battle::SFrameUpdate__RoomEnd()), -1);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(nullptr), -1);
+    for (int id : {6, 12, 31, 97, 100, 242, -1}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(PositionalRegistry::createProtocol(id), nullptr);
+        EXPECT_EQ(ProtocolMap::createProtocol(id), nullptr);
     }
 }
 
@@ -103,7 +104,7 @@ TEST_F(BattleRegistryTest, NoPositionalIdIsAlsoAStockId) {
 }
 
 TEST_F(BattleRegistryTest, DeInitEmptiesTheTable) {
-    PositionalRegistry::deInit();
-    EXPECT_EQ(PositionalRegistry::createProtocol(2), nullptr);
-    EXPECT_EQ(PositionalRegistry::getProtocolTypeId(&pto::battle::Ping::default_instance()), -1);
+    pto::PtoRegistry::deInit();
+    EXPECT_EQ(ProtocolMap::createProtocol(2), nullptr);
+    EXPECT_EQ(ProtocolMap::getProtocolTypeId(&pto::battle::Ping::default_instance()), -1);
 }

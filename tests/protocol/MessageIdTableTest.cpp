@@ -114,7 +114,7 @@ TEST_F(MessageIdTableTest, RowsNameTheRightClassInTheRightPackage) {
     };
     for (const auto& [id, name] : spots) {
         SCOPED_TRACE(id);
-        std::unique_ptr<MessageLite> made(ProtocolMap::createProtocol(id));
+        std::unique_ptr<pto::Message> made(ProtocolMap::createProtocol(id));
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetTypeName(), name);
     }

@@ -50,10 +50,10 @@ TEST_F(PtoRegistryTest, EveryIdMapsToItsClassAndBack) {
     for (const auto& r : rows()) {
         SCOPED_TRACE(r.prototype->GetTypeName());
         EXPECT_EQ(ProtocolMap::getProtocolTypeId(r.prototype), r.id);
-        std::unique_ptr<MessageLite> made(ProtocolMap::createProtocol(r.id));
+        std::unique_ptr<pto::Message> made(ProtocolMap::createProtocol(r.id));
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetTypeName(), r.prototype->GetTypeName());
-        EXPECT_NE(made.get(), r.prototype);
+        EXPECT_EQ(made->classKey(), static_cast<const void*>(r.prototype));
     }
 }
 

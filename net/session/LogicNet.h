@@ -1,0 +1,121 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+
+#include "net/Message.h"
+#include "net/MsgQueue.h"
+#include "net/ProtocolMap.h"
+#include "net/PtoInvoker.h"
+#include "net/PtoWatcher.h"
+
+// The one connection to the logic server. The network thread queues what it receives; the
+// main thread handles one message per frame in UpdateNet. Handlers registered on m_invoker
+// stay across reconnects.
+class LogicNet {
+public:
+    // Keep-alive of a connected socket: a ping every interval, closed when no pong has come
+    // this long after a ping.
+    static constexpr int kPingIntervalSeconds = 8;
+    static constexpr int kPingTimeoutSeconds = 7;
+
+    // One received frame waiting for the main thread.
+    struct PtoData {
+        enum Kind : int { kMessage = 0, kUnknown = 1 };
+        int kind = kMessage;
+        int id = 0;
+        pto::Message* message = nullptr;  // kMessage: owned by the element
+        unsigned char* bytes = nullptr;   // kUnknown: a copy of the body, owned by the element
+        int size = 0;
+        void release();
+    };
+
+    class Connection : public zeph::net::PtoWatcher {
+    public:
+        explicit Connection(LogicNet* owner) : m_net(owner) {}
+        void onConnectionCallback(bool success) override;
+        void processProtocol(const PtoUnit& unit) override;
+        void handleUnknownProtocol(int id, unsigned char* body, int length) override;
+
+        LogicNet* m_net;
+    };
+
+    static LogicNet* Instance();
+
+    // Closes, then starts a connect; true only when it completed at once. The outcome of a
+    // connect that completes later comes as the connect-result event.
+    bool Connect(const char* host, int port);
+    // Closes the current connection, if any, and drops every received message.
+    void Close();
+    // Main thread, once per frame: a pending connect result, else at most one message.
+    void UpdateNet();
+
+    // Frames and queues a message on the current connection; any thread. Takes the message
+    // and deletes it in every case. False when nothing was queued: no connection, not yet
+    // (or no longer) connected, a replay playing, or the class has no id. The flag is the
+    // battle connection's reliability flag; this connection ignores it.
+    template <class T>
+    bool SendCmd(T* message, bool flag = true) {
+        std::unique_ptr<T> owned(message);
+        if (!owned) return false;
+        if constexpr (std::is_base_of_v<pto::Message, T>) {
+            return sendMessage(zeph::net::ProtocolMap::getProtocolTypeId(*owned), *owned);
+        } else {
+            auto view = pto::StockMessage<T>::borrow(*owned);
+            return sendMessage(zeph::net::ProtocolMap::idOf<T>(), view);
+        }
+    }
+
+    // The current watcher when its socket is valid, else null. Main thread.
+    Connection* GetValidConnection();
+    bool isConnected() const { return m_connected.load(); }
+    // Connected and the watcher's socket valid.
+    bool isUp();
+    // A watcher exists that the network thread has not released (a connect or close under way,
+    // or a live connection). Main thread.
+    bool isBusy() {
+        Connection* c = m_connection;
+        return c != nullptr && !c->disposed.load();
+    }
+    void clearHandler() { m_invoker.clearHandler(); }
+
+    // The three queue steps, also offered here: queue a message, queue an unknown frame,
+    // run the handler of a message.
+    void processProtocol(const zeph::net::PtoWatcher::PtoUnit& unit);
+    void OnUnknownProtocol(int id, unsigned char* bytes, int size);
+    void invokeProtocolHandler(const zeph::net::PtoWatcher::PtoUnit& unit);
+
+    // Reason of the last close or failed connect.
+    static std::string lastError();
+    static void setLastError(const std::string& reason);
+
+    // What tests look at.
+    size_t queuedMessages() const { return m_recvQueue.size(); }
+    static bool hasPendingResult() { return m_netWorkCallBack.load(); }
+    Connection* currentConnection() { return m_current.load(); }
+
+    zeph::net::PtoInvoker m_invoker;
+
+    static std::atomic<bool> m_netWorkCallBack;
+
+private:
+    LogicNet() = default;
+    ~LogicNet();
+    bool sendMessage(int id, const pto::Message& message);
+    void closeConnection(Connection* c);
+
+    std::atomic<bool> m_connected{false};
+    // Guards m_connection against a send on another thread while Close deletes it.
+    std::mutex m_connectionMutex;
+    Connection* m_connection = nullptr;
+    // The same watcher, for the network thread's "is this still the current one?" check,
+    // which must not wait on a Close that waits on the network thread.
+    std::atomic<Connection*> m_current{nullptr};
+    zeph::collection::MsgQueue<PtoData> m_recvQueue;
+
+    static std::mutex s_errorMutex;
+    static std::string m_lastError;
+};
