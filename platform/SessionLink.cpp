@@ -36,9 +36,9 @@ SessionLink& sessionLink() { return g_link ? *g_link : g_none; }
 
 DeviceSide& deviceSide() { return g_device; }
 
-void sendToLogic(std::unique_ptr<google::protobuf::MessageLite> message, const void* prototype) {
+void sendToLogic(std::unique_ptr<pto::Message> message) {
     if (!message) return;
-    int id = zeph::net::ProtocolMap::getProtocolTypeId(prototype);
+    int id = zeph::net::ProtocolMap::getProtocolTypeId(*message);
     if (id < 0) {
         engine::log("sendToLogic: %s has no message id; dropped", message->GetTypeName().c_str());
         return;

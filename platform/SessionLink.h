@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "net/Message.h"
 #include "net/PtoInvoker.h"
@@ -46,7 +47,7 @@ public:
 
     // LogicNet::SendCmd(message, false): sent only while the connection is up and no replay
     // plays; the message is consumed in every case.
-    virtual void sendCmd(int messageId, std::unique_ptr<google::protobuf::MessageLite> message) {}
+    virtual void sendCmd(int messageId, std::unique_ptr<pto::Message> message) {}
     // The logic connection's handler table: one handler per id, the last registration wins.
     virtual Token registerHandler(int messageId, Handler handler) { return 0; }
     // Removes the handler only while it is still the one registered with the token.
@@ -72,10 +73,16 @@ DeviceSide& deviceSide();
 
 // Sends a message whose class has an id in the message registry; one without an id is
 // dropped with a log line.
-void sendToLogic(std::unique_ptr<google::protobuf::MessageLite> message, const void* prototype);
+void sendToLogic(std::unique_ptr<pto::Message> message);
 template <class T>
+    requires std::is_base_of_v<google::protobuf::MessageLite, T>
 void sendToLogic(std::unique_ptr<T> message) {
-    sendToLogic(std::unique_ptr<google::protobuf::MessageLite>(message.release()), &T::default_instance());
+    if (message) sendToLogic(std::make_unique<pto::StockMessage<T>>(message.release()));
 }
+
+// The links to the real logic connection: this layer's SessionLink forwarding to LogicNet,
+// UPSMgr, HttpFileDownload and NetworkStatusManager, and the connection's view of the device
+// (DeviceManager, the play-time limits, the SDK manager). app/ calls it once at start-up.
+void installLiveSessionLinks();
 
 }  // namespace platform

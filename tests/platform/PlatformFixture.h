@@ -125,8 +125,8 @@ public:
     uint64_t matchId = 0;
     platform::DeviceSide* device = nullptr;
 
-    void sendCmd(int id, std::unique_ptr<google::protobuf::MessageLite> m) override {
-        sent.push_back({id, m->GetTypeName(), m->SerializeAsString()});
+    void sendCmd(int id, std::unique_ptr<pto::Message> m) override {
+        sent.push_back({id, m->GetTypeName(), m->SerializePartialAsString()});
     }
     Token registerHandler(int id, Handler h) override {
         Token t = nextToken++;

@@ -1,5 +1,8 @@
 #include "PlatformFixture.h"
 #include "platform/SDKManager_Android.h"
+#include "net/session/LogicNet.h"
+#include "net/session/NetworkStatusManager.h"
+#include "net/session/SessionLinks.h"
 #include "user/user.pb.h"
 
 using namespace platformtest;
@@ -58,4 +61,37 @@ TEST_F(PlatformTest, WithoutAShellQueriesAnswerNone) {
     EXPECT_TRUE(s.countryCode().empty());
     DeviceManager::s_Instance.GameSirStick(1.f, 1.f);
     AntiAddictionMgr::s_Instance.Update(1.f);
+}
+
+TEST_F(PlatformTest, LiveLinksReachTheConnectionAndTheDevice) {
+    platform::installLiveSessionLinks();
+    auto& live = platform::sessionLink();
+
+    // Handlers land on the connection's table and see the one message interface.
+    int seen = 0;
+    auto token = live.registerHandler(1202, [&](pto::Message* m, zeph::net::PtoWatcher*) {
+        if (pto::message_cast<pto::user::SOnlineDuration>(m)) ++seen;
+    });
+    pto::user::SOnlineDuration duration;
+    auto view = pto::StockMessage<pto::user::SOnlineDuration>::borrow(duration);
+    LogicNet::Instance()->m_invoker.invokeProtocolHandler({1202, &view}, nullptr);
+    EXPECT_EQ(seen, 1);
+    live.unregisterHandler(1202, token);
+    LogicNet::Instance()->m_invoker.invokeProtocolHandler({1202, &view}, nullptr);
+    EXPECT_EQ(seen, 1);
+
+    // Without a connection a send is dropped and freed.
+    platform::sendToLogic(std::make_unique<pto::user::COnlineDuration>());
+    NetworkStatusManager::getSingleton()->m_ullMatchId = 77;
+    EXPECT_EQ(live.currentMatchId(), 77u);
+    NetworkStatusManager::getSingleton()->m_ullMatchId = 0;
+
+    // The connection's view of the device answers from the device manager.
+    host().setAnswer("GetPackageName", "()Ljava/lang/String;", std::string("dud.x"));
+    EXPECT_EQ(session::PlatformLink::get().packageName(), "dud.x.android");
+    int changes = 0;
+    session::PlatformLink::get().setNetworkStatusChanged([&] { ++changes; });
+    DeviceManager::s_Instance.onNetStatusChanged();
+    EXPECT_EQ(changes, 1);
+    session::PlatformLink::install(nullptr);
 }
