@@ -60,6 +60,8 @@ public:
 
     // True on the thread that last ran an iteration.
     bool inLoopThread() const { return loopThread_.load() == std::this_thread::get_id(); }
+    // The thread that ran the loop stops doing so (its id may be reused by a later thread).
+    void leaveLoopThread() { loopThread_.store(std::thread::id()); }
     // Has the looper call w->onResetRequest() at the start of its next iteration and then
     // close w. False, and nothing queued, when the looper has already closed w.
     bool requestReset(NetWatcher* w);

@@ -169,7 +169,7 @@ void LogicNet::UpdateNet() {
         m_current.store(nullptr);
         delete c;
     }
-    if (m_netWorkCallBack.exchange(false)) {
+    if (m_netWorkCallBack.load() && m_netWorkCallBack.exchange(false)) {
         LogicNetConnectCallBackArg args;
         args.state = m_connected.load() ? 1 : 0;
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {

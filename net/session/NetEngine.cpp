@@ -6,6 +6,7 @@ std::thread NetEngine::_net_thread;
 
 void NetEngine::_NetLooperThread() {
     while (_status.load() != kStopRequested) _looper.run();
+    _looper.leaveLoopThread();
     _status.store(kStopped);
 }
 
