@@ -4,6 +4,7 @@
 // only the calls the stores make and a do-nothing default. Each neighbour installs its own
 // implementation when it lands (null puts the default back).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     // The own cards of one enhance type (102: hero cards), in the store's order.
     virtual std::vector<OwnEnhanceCard> getEnhanceInfosByType(int type) { return {}; }
     virtual int getHeroStarFromEnhanceId(int enhanceId, bool owned) { return 0; }
+    // The own record of one card, when the player has one.
+    virtual std::optional<OwnEnhanceCard> findEnhanceInfoByID(int enhanceId) { return std::nullopt; }
 };
 
 // Friends and custom avatars.
@@ -70,6 +73,23 @@ public:
     virtual ~PetFightingNeighbour() = default;
     // A pet-fighting battle has been started.
     virtual bool isBattleStarted() { return false; }
+    // Whether the pet-fighting tutorial is under way.
+    virtual void setGuideFlag(bool inGuide) {}
+};
+
+// The activity panel's flags that outlive its window.
+class ActivityPanelNeighbour {
+public:
+    virtual ~ActivityPanelNeighbour() = default;
+    virtual void setIsNeedOpenSevenDays(bool open) {}
+};
+
+// The pet weapon island and pet egg stores, which keep their own tutorial steps.
+class PetGuideNeighbour {
+public:
+    virtual ~PetGuideNeighbour() = default;
+    virtual void setPetWeaponGuideStep(int step) {}
+    virtual void setPetEggGuideStep(int step) {}
 };
 
 // Device data and voice, kept behind this interface so that the stores need no platform code.

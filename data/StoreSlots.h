@@ -30,6 +30,8 @@ public:
     virtual ~SceneSlot() = default;
     virtual StoreWindow* getChild(const std::string& name) = 0;
     bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
+    // A direct child of that name that is visible.
+    virtual bool isChildVisible(const std::string& name) { return false; }
     // Removes the child of that name with cleanup; nothing when there is none.
     virtual void removeChild(const std::string& name) = 0;
     // Adds the window under that name and z-order; the scene owns it from here on.
@@ -69,6 +71,9 @@ public:
         return nullptr;
     }
     virtual bool isPlayerBackGift(StoreWindow* window) { return false; }
+    // The waiting spinner over the current scene.
+    virtual void showLinkingBox() {}
+    virtual void hideLinkingBox() {}
 };
 
 // The scene manager's calls.

@@ -49,6 +49,10 @@ public:
     NodeScene() : scene(engine::Scene::create()) { scene->retain(); }
     ~NodeScene() override { scene->release(); }
     data::StoreWindow* getChild(const std::string& name) override { return asWindow(scene->getChildByName(name)); }
+    bool isChildVisible(const std::string& name) override {
+        engine::Node* child = scene->getChildByName(name);
+        return child != nullptr && child->isVisible();
+    }
     void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
     void addChild(data::StoreWindow* window, int z, const std::string& name) override {
         scene->addChild(asNode(window), z, name);
