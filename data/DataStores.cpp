@@ -5,6 +5,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/market/MarketDataManager.h"
+#include "data/recharge/RechargeManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/vip/VIPDataMgr.h"
 #include "data/item/ItemManager.h"
@@ -19,6 +20,7 @@ void DataStores::init() {
     CTimeMgr::Instance()->Init();
     ForbiddenWord::m_Instance.Init();
     MarketDataManager::s_Instance.init();
+    RechargeManager::s_Instance.init();
     VIPDataMgr::Instance()->Init();
     CStoreDataInfoMgr::Instance()->Init();
     CUserGuideMgr::Instance();
@@ -30,6 +32,7 @@ void DataStores::clearData() {
     ItemManager::s_pItemManager.clear();
     RoleInfoManager::s_Instance.clear();
     MarketDataManager::s_Instance.clear();
+    RechargeManager::s_Instance.clear();
     VIPDataMgr::Instance()->Clear();
     CStoreDataInfoMgr::Instance()->Clear();
     CUserGuideMgr::Instance()->Clear();
@@ -42,6 +45,7 @@ void DataStores::deInit() {
     ItemManager::s_pItemManager.unregisterHandlers();
     CTimeMgr::destroyInstance();
     MarketDataManager::s_Instance.unregisterHandlers();
+    RechargeManager::s_Instance.unregisterHandlers();
     VIPDataMgr::destroyInstance();
     CStoreDataInfoMgr::destroyInstance();
     CUserGuideMgr::destroyInstance();

@@ -98,6 +98,18 @@ public:
     virtual ~DeviceNeighbour() = default;
     virtual int getCountryIndex() { return 0; }
     virtual void setVoiceOpenInfo(bool initOpen, bool openIM, bool openTalking, bool flag) {}
+    // Recharge regions and the SDK's values.
+    virtual bool isJapaneseRecharge() { return false; }
+    virtual int getJapaneseRechargeRegion() { return 20001; }
+    virtual int getSDKRegion() { return 1; }
+    virtual std::string getSDKVersion() { return {}; }
+    virtual std::string getSDKMemo(const std::string& text, const std::string& price) { return {}; }
+    // Three numbers joined by dots.
+    virtual std::string getVersionString() { return {}; }
+    virtual std::string getPackageName() { return {}; }
+    virtual std::string overseaAndroidPackageName() { return {}; }
+    // Hands a pay document (or the server's pay text) to the platform SDK.
+    virtual void pay(const std::string& document) {}
 };
 
 // The background picture download queue.
