@@ -3,6 +3,7 @@
 #include "data/activity/SevenDaysActivityMgr.h"
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/equip/EquiDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/market/MarketDataManager.h"
 #include "data/recharge/RechargeManager.h"
@@ -20,6 +21,7 @@ void DataStores::init() {
     CTimeMgr::Instance()->Init();
     ForbiddenWord::m_Instance.Init();
     MarketDataManager::s_Instance.init();
+    EquiDataMgr::Instance()->init();
     RechargeManager::s_Instance.init();
     VIPDataMgr::Instance()->Init();
     CStoreDataInfoMgr::Instance()->Init();
@@ -32,6 +34,7 @@ void DataStores::clearData() {
     ItemManager::s_pItemManager.clear();
     RoleInfoManager::s_Instance.clear();
     MarketDataManager::s_Instance.clear();
+    EquiDataMgr::Instance()->clear();
     RechargeManager::s_Instance.clear();
     VIPDataMgr::Instance()->Clear();
     CStoreDataInfoMgr::Instance()->Clear();
@@ -45,6 +48,7 @@ void DataStores::deInit() {
     ItemManager::s_pItemManager.unregisterHandlers();
     CTimeMgr::destroyInstance();
     MarketDataManager::s_Instance.unregisterHandlers();
+    EquiDataMgr::destroyInstance();
     RechargeManager::s_Instance.unregisterHandlers();
     VIPDataMgr::destroyInstance();
     CStoreDataInfoMgr::destroyInstance();
