@@ -4,6 +4,7 @@
 // only the calls the stores make and a do-nothing default. Each neighbour installs its own
 // implementation when it lands (null puts the default back).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ struct OwnEnhanceCard {
     std::vector<pto::logic::KDA> kda;
 };
 
+// The pieces and attach effects of one own card.
+struct OwnEnhancePieces {
+    bool owned = false;
+    int32_t ownedPieces = 0;
+    int32_t neededPieces = 0;
+    // SiteLevel of each AttachEffect entry, in order.
+    std::vector<int32_t> attachSiteLevels;
+};
+
 // The enhance store and the hero upgrade store.
 class EnhanceNeighbour {
 public:
@@ -50,6 +60,7 @@ public:
     virtual int getHeroStarFromEnhanceId(int enhanceId, bool owned) { return 0; }
     // The own record of one card, when the player has one.
     virtual std::optional<OwnEnhanceCard> findEnhanceInfoByID(int enhanceId) { return std::nullopt; }
+    virtual std::optional<OwnEnhancePieces> findEnhancePiecesByID(int enhanceId) { return std::nullopt; }
 };
 
 // Friends and custom avatars.

@@ -85,6 +85,8 @@ public:
                                std::function<void()> onYes) {}
     // The account-binding window.
     virtual StoreWindow* createBindChannelHUD() { return nullptr; }
+    // Opens the store on a first- and second-level tab.
+    virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) {}
     // The month-card window, already built.
     virtual StoreWindow* createUserGetMonthCard() { return nullptr; }
 };
