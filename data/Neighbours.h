@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logic/logic.pb.h"
 
 namespace pto::common {
 class UserInfo;
+}
+namespace pto::recharge {
+class SSlotMachineData;
 }
 
 namespace data {
@@ -76,6 +80,26 @@ class TaskNeighbour {
 public:
     virtual ~TaskNeighbour() = default;
     virtual void setDailyTaskResetLimitNum(unsigned limit) {}
+    // The item ids of the reward items of every task kept for that assign-task type.
+    virtual std::vector<int> getAssignTaskRewardItems(int type) { return {}; }
+};
+
+// The achievement store.
+class AchievementNeighbour {
+public:
+    virtual ~AchievementNeighbour() = default;
+    // The id of the last award received; 0 before any.
+    virtual int64_t lastAwardId() { return 0; }
+};
+
+// The lottery store's slot machine data and the pet egg store's draw plans.
+class LotteryNeighbour {
+public:
+    virtual ~LotteryNeighbour() = default;
+    // Null until the slot machine data arrived.
+    virtual const pto::recharge::SSlotMachineData* slotMachineData() { return nullptr; }
+    // The ItemId of every drop item of the plan of that open type (an empty plan when none came).
+    virtual std::vector<int> petEggPlanItems(int openType) { return {}; }
 };
 
 // The pet fighting model.
@@ -84,6 +108,8 @@ public:
     virtual ~PetFightingNeighbour() = default;
     // A pet-fighting battle has been started.
     virtual bool isBattleStarted() { return false; }
+    // The reached (map, stage) of a difficulty.
+    virtual std::pair<int, int> getHurdlesProgress(int difficulty) { return {0, 0}; }
     // Whether the pet-fighting tutorial is under way.
     virtual void setGuideFlag(bool inGuide) {}
 };
