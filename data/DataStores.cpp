@@ -5,13 +5,13 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
+#include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
 #include "data/recharge/RechargeManager.h"
-#include "data/shop/CStoreDataInfoMgr.h"
-#include "data/vip/VIPDataMgr.h"
-#include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
 #include "data/text/ForbiddenWord.h"
+#include "data/vip/VIPDataMgr.h"
 
 namespace data {
 
