@@ -45,9 +45,9 @@ protected:
                    "30 0 0 900110 1 @ 10110 5 0 0 \n31 0 0 900110 1 @ 700110 2 1 0 \n"
                    "32 0 0 910110 2 @ 700110 1 1 @ 700110 1 1 0 \n");
         root.table("config.item.BaseItemConfig",
-                   itemRow(10110, 1, 3) + itemRow(900110, 2, 5) + itemRow(910110, 2, 5) + equipItemRow(700110, 1));
+                   itemRow(10110, 1, 3) + equipItemRow(700110, 1) + itemRow(900110, 2, 5) + itemRow(910110, 2, 5));
         root.table("config.common.TipsModule",
-                   textRow(470, "#1%") + textRow(120037, "#1 Lv#2") + textRow(120036, "Top #1 Lv#2"));
+                   textRow(470, "#1%") + textRow(120036, "Top #1 Lv#2") + textRow(120037, "#1 Lv#2"));
         EXPECT_TRUE(InitConfigData::init());
         ItemManager::s_pItemManager.init();
         store().init();

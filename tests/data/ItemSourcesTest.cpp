@@ -55,8 +55,9 @@ struct Neighbours : data::AchievementNeighbour, data::LotteryNeighbour, data::Ta
 class ItemSources : public storetest::StoreTest {
 protected:
     ItemSources() {
+        // Rows in ascending ids, as the tables ship them.
         root.table("config.item.BaseItemConfig",
-                   itemRow(kHero, 5, 16, 6, false, "@ 1 @ 610110 10 0 0") + itemRow(kFragment, 3, 5) + itemRow(kGift, 2, 5) +
+                   itemRow(kFragment, 3, 5) + itemRow(kHero, 5, 16, 6, false, "@ 1 @ 610110 10 0 0") + itemRow(kGift, 2, 5) +
                        itemRow(kBoxItem, 2, 5) + itemRow(kZeroBoxItem, 2, 5) + itemRow(kPlain, 2, 5) +
                        itemWithDrops(700110, 50));
         root.table("config.common.SvrGameConfig", storetest::settingRow(2870240, "700110"));
@@ -66,7 +67,7 @@ protected:
                    "63 3 box @ 610110 5 1 0 0 \n64 3 box @ 650110 5 1 0 0 \n65 3 box x \n");
         // Levels 1 to 5 drop group 51 (whose first item has no row: nothing collected) and 52.
         root.table("config.common.JewelBoxConfig", "80 1 5 2 @ 51 0 @ 52 0 0 0 0 \n81 1 9 1 @ 50 0 0 0 0 \n");
-        root.table("config.achieve.AchievementAwardConfig", "40163 0 0 50 - \n30163 0 0 52 - \n");
+        root.table("config.achieve.AchievementAwardConfig", "30163 0 0 52 - \n40163 0 0 50 - \n");
         EXPECT_TRUE(InitConfigData::init());
         data::Neighbour<data::AchievementNeighbour>::install(&n);
         data::Neighbour<data::LotteryNeighbour>::install(&n);
