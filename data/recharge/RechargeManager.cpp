@@ -198,6 +198,12 @@ void RechargeManager::DoDelayRecharge() {
     std::erase_if(m_delayRechargeInfos, [&](const SRechargeInfo& info) { return info.userId == user; });
 }
 
+bool RechargeManager::hasQueuedForCurrentUser() const {
+    const std::string user = currentUserId();
+    return std::any_of(m_delayRechargeInfos.begin(), m_delayRechargeInfos.end(),
+                       [&](const SRechargeInfo& info) { return info.userId == user; });
+}
+
 void RechargeManager::stopDelayTimer() {
     if (data::SceneSlot* owner = timerScene()) owner->unschedule(kDelayRechargeKey);
 }
@@ -251,12 +257,14 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
     if (message.has_ipaparam()) {
         const int32_t key = message.ipaparam();
         if (key < 0) {
-            m_delayRechargeInfos.clear();
+            // Another account's purchases wait for that account's login.
+            const std::string user = currentUserId();
+            std::erase_if(m_delayRechargeInfos, [&](const SRechargeInfo& info) { return info.userId == user; });
             stopDelayTimer();
             return;
         }
         if (m_answeredRechargeInfos.count(key) != 0) {
-            if (m_delayRechargeInfos.empty()) stopDelayTimer();
+            if (!hasQueuedForCurrentUser()) stopDelayTimer();
             return;
         }
         auto it = std::find_if(m_delayRechargeInfos.begin(), m_delayRechargeInfos.end(),
@@ -266,7 +274,7 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
             m_delayRechargeInfos.erase(it);
         }
         // The timer keeps resending the purchases still waiting for their answer.
-        if (m_delayRechargeInfos.empty()) stopDelayTimer();
+        if (!hasQueuedForCurrentUser()) stopDelayTimer();
     }
     m_pendingOrder = std::make_unique<pto::recharge::SOrderResponse>(message);
     if (!data::StoreSlots::sceneManager().isVisitor()) {

@@ -95,6 +95,8 @@ public:
 private:
     static int rechargeRegion();
     static std::string currentUserId();
+    // The retry timer runs while the logged-in account has a purchase queued.
+    bool hasQueuedForCurrentUser() const;
     void stopDelayTimer();
 
     std::vector<data::LogicLink::Registration> m_handlers;

@@ -339,6 +339,8 @@ TEST_F(RechargeStore, DelayedPurchasesStayWithTheirAccount) {
     sceneManager.visitor = true;
     store.DoDelayRecharge();  // bob's visitor notice drops nothing of alice's
     EXPECT_EQ(store.m_delayRechargeInfos.size(), 1u);
+    deliver(order(-1));  // bob's cancel leaves alice's purchase
+    EXPECT_EQ(store.m_delayRechargeInfos.size(), 1u);
     sceneManager.visitor = false;
     RoleInfoManager::s_Instance.m_selfInfo.userId = "alice";
     store.DoDelayRecharge();
