@@ -4,13 +4,19 @@
 // only the calls the stores make and a do-nothing default. Each neighbour installs its own
 // implementation when it lands (null puts the default back).
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logic/logic.pb.h"
 
 namespace pto::common {
 class UserInfo;
+}
+namespace pto::recharge {
+class SSlotMachineData;
 }
 
 namespace data {
@@ -37,6 +43,15 @@ struct OwnEnhanceCard {
     std::vector<pto::logic::KDA> kda;
 };
 
+// The pieces and attach effects of one own card.
+struct OwnEnhancePieces {
+    bool owned = false;
+    int32_t ownedPieces = 0;
+    int32_t neededPieces = 0;
+    // SiteLevel of each AttachEffect entry, in order.
+    std::vector<int32_t> attachSiteLevels;
+};
+
 // The enhance store and the hero upgrade store.
 class EnhanceNeighbour {
 public:
@@ -47,6 +62,9 @@ public:
     // The own cards of one enhance type (102: hero cards), in the store's order.
     virtual std::vector<OwnEnhanceCard> getEnhanceInfosByType(int type) { return {}; }
     virtual int getHeroStarFromEnhanceId(int enhanceId, bool owned) { return 0; }
+    // The own record of one card, when the player has one.
+    virtual std::optional<OwnEnhanceCard> findEnhanceInfoByID(int enhanceId) { return std::nullopt; }
+    virtual std::optional<OwnEnhancePieces> findEnhancePiecesByID(int enhanceId) { return std::nullopt; }
 };
 
 // Friends and custom avatars.
@@ -62,6 +80,26 @@ class TaskNeighbour {
 public:
     virtual ~TaskNeighbour() = default;
     virtual void setDailyTaskResetLimitNum(unsigned limit) {}
+    // The item ids of the reward items of every task kept for that assign-task type.
+    virtual std::vector<int> getAssignTaskRewardItems(int type) { return {}; }
+};
+
+// The achievement store.
+class AchievementNeighbour {
+public:
+    virtual ~AchievementNeighbour() = default;
+    // The id of the last award received; 0 before any.
+    virtual int64_t lastAwardId() { return 0; }
+};
+
+// The lottery store's slot machine data and the pet egg store's draw plans.
+class LotteryNeighbour {
+public:
+    virtual ~LotteryNeighbour() = default;
+    // Null until the slot machine data arrived.
+    virtual const pto::recharge::SSlotMachineData* slotMachineData() { return nullptr; }
+    // The ItemId of every drop item of the plan of that open type (an empty plan when none came).
+    virtual std::vector<int> petEggPlanItems(int openType) { return {}; }
 };
 
 // The pet fighting model.
@@ -70,6 +108,25 @@ public:
     virtual ~PetFightingNeighbour() = default;
     // A pet-fighting battle has been started.
     virtual bool isBattleStarted() { return false; }
+    // The reached (map, stage) of a difficulty.
+    virtual std::pair<int, int> getHurdlesProgress(int difficulty) { return {0, 0}; }
+    // Whether the pet-fighting tutorial is under way.
+    virtual void setGuideFlag(bool inGuide) {}
+};
+
+// The activity panel's flags that outlive its window.
+class ActivityPanelNeighbour {
+public:
+    virtual ~ActivityPanelNeighbour() = default;
+    virtual void setIsNeedOpenSevenDays(bool open) {}
+};
+
+// The pet weapon island and pet egg stores, which keep their own tutorial steps.
+class PetGuideNeighbour {
+public:
+    virtual ~PetGuideNeighbour() = default;
+    virtual void setPetWeaponGuideStep(int step) {}
+    virtual void setPetEggGuideStep(int step) {}
 };
 
 // Device data and voice, kept behind this interface so that the stores need no platform code.
@@ -78,6 +135,18 @@ public:
     virtual ~DeviceNeighbour() = default;
     virtual int getCountryIndex() { return 0; }
     virtual void setVoiceOpenInfo(bool initOpen, bool openIM, bool openTalking, bool flag) {}
+    // Recharge regions and the SDK's values.
+    virtual bool isJapaneseRecharge() { return false; }
+    virtual int getJapaneseRechargeRegion() { return 20001; }
+    virtual int getSDKRegion() { return 1; }
+    virtual std::string getSDKVersion() { return {}; }
+    virtual std::string getSDKMemo(const std::string& text, const std::string& price) { return {}; }
+    // Three numbers joined by dots.
+    virtual std::string getVersionString() { return {}; }
+    virtual std::string getPackageName() { return {}; }
+    virtual std::string overseaAndroidPackageName() { return {}; }
+    // Hands a pay document (or the server's pay text) to the platform SDK.
+    virtual void pay(const std::string& document) {}
 };
 
 // The background picture download queue.

@@ -5,6 +5,7 @@
 // scene slot by the battle scene, the views (window factories, toasts, boxes) and the scene
 // manager calls by app/ at start-up. With a slot empty nothing is shown and nothing breaks.
 
+#include <functional>
 #include <string>
 
 namespace pto::backpack {
@@ -30,10 +31,17 @@ public:
     virtual ~SceneSlot() = default;
     virtual StoreWindow* getChild(const std::string& name) = 0;
     bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
+    // A direct child of that name that is visible.
+    virtual bool isChildVisible(const std::string& name) { return false; }
     // Removes the child of that name with cleanup; nothing when there is none.
     virtual void removeChild(const std::string& name) = 0;
     // Adds the window under that name and z-order; the scene owns it from here on.
     virtual void addChild(StoreWindow* window, int z, const std::string& name) = 0;
+    // Adds the window to the direct child `parent` under `name`; false when there is no such child.
+    virtual bool addToChild(const std::string& parent, StoreWindow* window, const std::string& name) { return false; }
+    // A repeating timer owned by the scene (it stops with the scene); a key already in use is replaced.
+    virtual void schedule(std::function<void()> callback, float interval, const std::string& key) {}
+    virtual void unschedule(const std::string& key) {}
 };
 
 // The lobby scene: its children and the calls the stores make on it.
@@ -69,6 +77,18 @@ public:
         return nullptr;
     }
     virtual bool isPlayerBackGift(StoreWindow* window) { return false; }
+    // The waiting spinner over the current scene.
+    virtual void showLinkingBox(const std::string& text, bool autoHide) {}
+    virtual void hideLinkingBox() {}
+    // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`), the other only closes it.
+    virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
+                               std::function<void()> onYes) {}
+    // The account-binding window.
+    virtual StoreWindow* createBindChannelHUD() { return nullptr; }
+    // Opens the store on a first- and second-level tab.
+    virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) {}
+    // The month-card window, already built.
+    virtual StoreWindow* createUserGetMonthCard() { return nullptr; }
 };
 
 // The scene manager's calls.
@@ -80,6 +100,8 @@ public:
     virtual void playSoundEffect(int soundId) {}
     virtual void setGameUserInfo(int stage, const GameUserInfo& info) {}
     virtual void trackEvent(const std::string& name, const std::string& data) {}
+    // Logged in as a visitor (no bound account).
+    virtual bool isVisitor() { return false; }
 };
 
 enum StoreSceneType : int { kSceneLobby = 3, kSceneBattle = 4 };

@@ -19,6 +19,7 @@
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
+#include "engine/Director.h"
 #include "util/GameUserInfo.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -49,6 +50,24 @@ public:
     NodeScene() : scene(engine::Scene::create()) { scene->retain(); }
     ~NodeScene() override { scene->release(); }
     data::StoreWindow* getChild(const std::string& name) override { return asWindow(scene->getChildByName(name)); }
+    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override {
+        engine::Node* holder = scene->getChildByName(parent);
+        if (holder == nullptr) return false;
+        holder->addChild(asNode(window), 0, name);
+        return true;
+    }
+    // Timers on the director's scheduler, running even though the scene is not on screen.
+    void schedule(std::function<void()> callback, float interval, const std::string& key) override {
+        engine::Director::getInstance().getScheduler().schedule([callback](float) { callback(); }, scene, interval,
+                                                                false, key);
+    }
+    void unschedule(const std::string& key) override {
+        engine::Director::getInstance().getScheduler().unschedule(key, scene);
+    }
+    bool isChildVisible(const std::string& name) override {
+        engine::Node* child = scene->getChildByName(name);
+        return child != nullptr && child->isVisible();
+    }
     void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
     void addChild(data::StoreWindow* window, int z, const std::string& name) override {
         scene->addChild(asNode(window), z, name);
@@ -93,6 +112,19 @@ public:
         return make("PlayerBackGift");
     }
     bool isPlayerBackGift(data::StoreWindow* w) override { return asNode(w)->getTag() == kBackGiftTag; }
+    void showLinkingBox(const std::string& text, bool autoHide) override {
+        made.push_back("LinkingBox(" + text + (autoHide ? ",auto)" : ")"));
+    }
+    void hideLinkingBox() override { ++linkingBoxHides; }
+    void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yes,
+                       std::function<void()> onYes) override {
+        boxes.push_back(text + "|" + text2 + "|" + yes);
+        choiceYes = std::move(onYes);
+    }
+    data::StoreWindow* createBindChannelHUD() override { return make("BindChannelHUD"); }
+    data::StoreWindow* createUserGetMonthCard() override { return make("UserGetMonthCard"); }
+    int linkingBoxHides = 0;
+    std::function<void()> choiceYes;
 
     static constexpr int kGetItemsTag = 601;
     static constexpr int kBackGiftTag = 501;
@@ -116,6 +148,8 @@ public:
         userInfos.emplace_back(stage, info);
     }
     void trackEvent(const std::string& name, const std::string&) override { tracked.push_back(name); }
+    bool isVisitor() override { return visitor; }
+    bool visitor = false;
     int sceneType = 3;
     std::vector<int> sounds;
     std::vector<std::pair<int, GameUserInfo>> userInfos;

@@ -1,0 +1,50 @@
+#include "data/activity/SevenDaysInfoManager.h"
+
+#include "data/Neighbours.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/text/TextConfigLoader.h"
+
+SevenDaysInfoManager SevenDaysInfoManager::s_pSevenDaysInfoManager;
+
+SevenDaysInfoManager::~SevenDaysInfoManager() { unregisterHandlers(); }
+
+void SevenDaysInfoManager::init() {
+    unregisterHandlers();
+    m_handlers.push_back(data::LogicLink::on(this, &SevenDaysInfoManager::processSSevenDayActivityInfo));
+    m_handlers.push_back(data::LogicLink::on(this, &SevenDaysInfoManager::processSResultCode));
+}
+
+void SevenDaysInfoManager::unregisterHandlers() {
+    for (auto& r : m_handlers) data::LogicLink::off(r);
+    m_handlers.clear();
+}
+
+void SevenDaysInfoManager::clear() {
+    m_signTimes = 0;
+    m_todayCanSign = false;
+    m_dayRewards.clear();
+}
+
+void SevenDaysInfoManager::processSSevenDayActivityInfo(const pto::activity::SSevenDayActivityInfo& message) {
+    m_signTimes = static_cast<int32_t>(message.signtimes());
+    m_todayCanSign = message.todaycansign();
+    m_dayRewards.assign(message.dayreward().begin(), message.dayreward().end());
+    if (m_todayCanSign) data::Neighbour<data::ActivityPanelNeighbour>::get().setIsNeedOpenSevenDays(true);
+}
+
+void SevenDaysInfoManager::processSResultCode(const pto::activity::SResultCode& message) {
+    switch (message.code()) {
+    case kSigned: {
+        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSignedText));
+        m_todayCanSign = false;
+        ++m_signTimes;
+        SevenDaysOpenArgs args;
+        args.open = 0;
+        data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);
+        break;
+    }
+    case 1: data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kFailedText)); break;
+    default: break;
+    }
+}

@@ -1,0 +1,143 @@
+#include "data/guide/CUserGuideMgr.h"
+
+#include <climits>
+
+#include "backpack/backpack.pb.h"
+#include "common/common.pb.h"
+#include "data/Neighbours.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/item/ItemManager.h"
+#include "net/ini/ReadIniConfig.h"
+
+namespace {
+
+int toInt(uint32_t v) { return v > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(v); }
+
+}  // namespace
+
+CUserGuideMgr* CUserGuideMgr::s_pInstance = nullptr;
+
+CUserGuideMgr* CUserGuideMgr::Instance() {
+    if (s_pInstance == nullptr) {
+        s_pInstance = new CUserGuideMgr();
+        s_pInstance->Init();
+    }
+    return s_pInstance;
+}
+
+void CUserGuideMgr::destroyInstance() {
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+CUserGuideMgr::~CUserGuideMgr() { Deinit(); }
+
+void CUserGuideMgr::Init() {
+    Deinit();
+    m_sync = data::LogicLink::on(this, &CUserGuideMgr::processSSyncUserGuide);
+}
+
+void CUserGuideMgr::Deinit() { data::LogicLink::off(m_sync); }
+
+void CUserGuideMgr::Clear() {
+    mainStep = kFinished;
+    subStep = 0;
+    newSkillItemUid = 0;
+    newSkillItemCount = 1;
+    heroUpgradeStep = 0;
+    petUpgradeStep = 0;
+    frameIconStep = 0;
+    petFightStep = 0;
+    fresherTask = 0;
+    renameStep = 1;
+    // The next account must not inherit the share step of this one.
+    discordStep = 0;
+}
+
+bool CUserGuideMgr::CheckUserGuideState() const {
+    if (mainStep == kFinished) return true;
+    data::LobbySlot* lobby = data::StoreSlots::lobby();
+    if (lobby == nullptr) return true;
+    if (lobby->isChildVisible("UserGuide")) return false;
+    return mainStep != 0 || subStep != 0;
+}
+
+void CUserGuideMgr::sendStep(int step, int type) {
+    pto::common::CUpdateGuideStep m;
+    m.set_step(static_cast<uint32_t>(step));
+    if (type != 0) m.set_type(static_cast<pto::common::CUpdateGuideStep_GuideType>(type));
+    m.set_guideversion(kGuideVersion);
+    data::LogicLink::send(m);
+}
+
+void CUserGuideMgr::UploadGuideStep(int step) {
+    if (step < 0) {
+        step = mainStep + 1;
+        subStep = 0;
+        mainStep = step;
+    } else if (step != mainStep) {
+        subStep = 0;
+        mainStep = step;
+    }
+    sendStep(step, 0);
+}
+
+void CUserGuideMgr::setHeroUpgradeStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE); }
+void CUserGuideMgr::setFrameIconStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_FRAME_ICON); }
+void CUserGuideMgr::sendRenameStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_CHANGE_NAME); }
+
+void CUserGuideMgr::GetNewSKillItemUidAndCleanup(int& uid, int& count) {
+    uid = newSkillItemUid;
+    count = newSkillItemCount;
+    newSkillItemUid = 0;
+    newSkillItemCount = 1;
+}
+
+void CUserGuideMgr::processSSyncUserGuide(const pto::common::SSyncUserGuide& message) {
+    if (!ReadIniConfig::OPEN_USER_GUIDE) return;
+    const int step = toInt(message.step());
+    if (step >= 1 && step <= 99 && message.guideversion() != static_cast<uint32_t>(kGuideVersion)) {
+        if (mainStep != kFinished) {
+            mainStep = kFinished;
+            subStep = 0;
+        }
+        sendStep(kFinished, 0);
+        return;
+    }
+    if (step != mainStep) subStep = 0;
+    mainStep = step;
+    const bool discordShare = message.has_discordsharestep() && message.discordsharestep() != 0;
+    if (message.iteminfo_size() > 0) {
+        newSkillItemUid = discordShare ? 0 : toInt(message.iteminfo(0).itemid());
+        newSkillItemCount = discordShare ? 0 : toInt(message.iteminfo(0).itemnum());
+    }
+    if (message.has_heroupgradestep()) heroUpgradeStep = toInt(message.heroupgradestep());
+    if (message.has_petupgradestep()) petUpgradeStep = toInt(message.petupgradestep());
+    if (message.has_frameiconstep()) frameIconStep = toInt(message.frameiconstep());
+    if (message.has_petfightstep()) {
+        petFightStep = toInt(message.petfightstep());
+        data::Neighbour<data::PetFightingNeighbour>::get().setGuideFlag(petFightStep > 0);
+    }
+    if (message.has_freshertask()) fresherTask = toInt(message.freshertask());
+    if (message.has_petweaponstep())
+        data::Neighbour<data::PetGuideNeighbour>::get().setPetWeaponGuideStep(toInt(message.petweaponstep()));
+    if (message.has_peteggstep())
+        data::Neighbour<data::PetGuideNeighbour>::get().setPetEggGuideStep(toInt(message.peteggstep()));
+    if (message.has_changenamestep()) renameStep = toInt(message.changenamestep());
+    if (message.has_discordsharestep()) discordStep = toInt(message.discordsharestep());
+    if (message.has_discordsharestep() && message.discordsharestep() > 0) {
+        pto::backpack::SOptItemNotice notice;
+        for (const auto& item : message.iteminfo()) {
+            auto* entry = notice.add_itemlist();
+            entry->set_itemid(item.itemid());
+            entry->set_itemnums(item.itemnum());
+        }
+        ItemManager::s_pItemManager.clientShowItem(notice);
+    }
+    UserGuideEventArgs args;
+    args.guideType = mainStep;
+    // The handlers see the message itself while it is alive; null when it carried no items.
+    args.value = message.iteminfo_size() > 0 ? static_cast<int64_t>(reinterpret_cast<intptr_t>(&message)) : 0;
+    data::fireEvent(&LogicEventSystem::UserGuideUpdate, args);
+}

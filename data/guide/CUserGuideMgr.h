@@ -1,0 +1,61 @@
+#pragma once
+
+// The player's tutorial progress as the server keeps it: the main tutorial's step and the
+// steps of the feature tutorials. Screens read the steps directly and advance them here.
+
+#include "data/LogicLink.h"
+#include "events/LogicEventSet.h"
+
+namespace pto::common {
+class SSyncUserGuide;
+}
+
+class CUserGuideMgr : public ILogicEventHandler {
+public:
+    // The tutorial version this client runs; a main tutorial begun under another one ends.
+    static constexpr int kGuideVersion = 3;
+    static constexpr int kFinished = 100;
+
+    // Created and initialised on first use.
+    static CUserGuideMgr* Instance();
+    static void destroyInstance();
+    static CUserGuideMgr* s_pInstance;
+
+    ~CUserGuideMgr() override;
+
+    void Init();
+    void Deinit();
+    void Clear();
+
+    bool CheckStep(int step, int sub) const { return mainStep == step && subStep == sub; }
+    // Whether other popups may show now.
+    bool CheckUserGuideState() const;
+    // A negative step reports the next one.
+    void UploadGuideStep(int step);
+    void setHeroUpgradeStep(int step);
+    void setFrameIconStep(int step);
+    void sendRenameStep(int step);
+    void GetNewSKillItemUidAndCleanup(int& uid, int& count);
+    virtual int getRenameStep() { return renameStep; }
+    virtual int getDiscordStep() { return discordStep; }
+
+    void processSSyncUserGuide(const pto::common::SSyncUserGuide& message);
+
+    int mainStep = kFinished;
+    int subStep = 0;
+    int newSkillItemUid = 0;
+    int newSkillItemCount = 1;
+    int heroUpgradeStep = 0;
+    int petUpgradeStep = 0;
+    int frameIconStep = 0;
+    int petFightStep = 0;
+    int fresherTask = 0;
+    int renameStep = 1;
+    int discordStep = 0;
+
+private:
+    CUserGuideMgr() = default;
+    void sendStep(int step, int type);
+
+    data::LogicLink::Registration m_sync;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+// What the player can buy with real money and what was bought: the product lists, pay counts,
+// first-recharge flags and card ends; the order flow that hands the server's order to the
+// platform SDK, the queue of delayed purchases resent until answered, and price texts.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "recharge/recharge.pb.h"
+
+struct SRechargeInfo {
+    std::string proid;
+    int32_t price = 0;
+    std::string text;
+    int32_t key = 0;
+    // The account it was queued under: only that account resends it.
+    std::string userId;
+
+    // The next key; never reset, so keys are unique in the process.
+    static int32_t s_iKey;
+};
+
+class RechargeManager {
+public:
+    static constexpr int PAY_TYPE_VQ_UNION = 1;
+    static constexpr int PAY_TYPE_VQ_PLATFORM = 2;
+    static constexpr int PAY_TYPE_STANDALONE = 3;
+    static constexpr int kMonthCardKind = 3;
+    static constexpr int kLimitGiftKind = 7;
+    static constexpr int kOverflowKind = 8;
+    static constexpr int kPreOrderKind = 9;
+    static constexpr int kBattlePassKind = 10;
+    static constexpr float kDelayRechargeInterval = 3.0f;
+    static constexpr const char* kDelayRechargeKey = "DelayRecharge";
+
+    struct RechargeData {
+        std::vector<pto::recharge::SRecharegeData_PayFields> payFields;
+        bool gainFirstPay = true;
+        bool receiveFirstPay = false;
+        int64_t monthCardEnd = 0;
+        int64_t yearCardEnd = 0;
+        bool received = false;
+    };
+
+    static RechargeManager s_Instance;
+
+    RechargeManager() = default;
+    ~RechargeManager();
+
+    void init();
+    void clear();
+    void unregisterHandlers();
+
+    const pto::recharge::RechargeFiledItem* getOverFlowRechagerItemById(int id) const;
+    int getRechargePayTimes(int productId) const;
+    int64_t getMonthCardLeftTime() const;
+    static std::string PriceToString(int moneyType, float price);
+
+    void OpenRecharge(int page, bool force);
+    void SendRechargeCmd(int productId, int price, const std::string& text);
+    void SendRechargeCmd(const std::string& proid, int price, int key, const std::string& text);
+    void PushBackDelayRechargeInfos(const std::string& proid, int price, const std::string& text);
+    void DoDelayRecharge();
+    void OrderResponseToSDK();
+
+    void VQUnionPay(pto::recharge::CPOrder& order);
+    std::string GenerateMemoJsonStr(pto::recharge::CPOrder& order);
+    std::string GenerateAndroidPayJsonStr(pto::recharge::CPOrder& order);
+    std::string GenerateIOSPayJsonStr(pto::recharge::CPOrder& order);
+
+    void processSGetRechargeFields(const pto::recharge::SGetRechargeFields& message);
+    void processSOrderResponse(const pto::recharge::SOrderResponse& message);
+    void processSRecharegeData(const pto::recharge::SRecharegeData& message);
+    void processSPaySuccessNotice(const pto::recharge::SPaySuccessNotice& message);
+    void processSLimitGiftRewardTaken(const pto::recharge::SLimitGiftRewardTaken& message);
+
+    std::vector<pto::recharge::RechargeFiledItem> m_rechargeItems;
+    std::vector<pto::recharge::RechargeFiledItem> m_limitGiftItems;
+    std::vector<pto::recharge::RechargeFiledItem> m_overflowItems;
+    std::vector<pto::recharge::RechargeFiledItem> m_preOrderItems;
+    std::vector<pto::recharge::RechargeFiledItem> m_battlePassItems;
+    bool m_listsReceived = false;
+    RechargeData m_rechargeData;
+    std::unique_ptr<pto::recharge::SOrderResponse> m_pendingOrder;
+    std::vector<SRechargeInfo> m_delayRechargeInfos;
+    std::map<int32_t, SRechargeInfo> m_answeredRechargeInfos;
+    bool m_monthCardWindowPending = false;
+    bool m_quietClosedReply = true;
+
+private:
+    static int rechargeRegion();
+    static std::string currentUserId();
+    // The retry timer runs while the logged-in account has a purchase queued.
+    bool hasQueuedForCurrentUser() const;
+    void stopDelayTimer();
+
+    std::vector<data::LogicLink::Registration> m_handlers;
+};
