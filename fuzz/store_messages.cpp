@@ -3,7 +3,7 @@
 // the handler table with the scene chosen by the input.
 //
 // Input: a scene byte, then records [pick][length][length bytes]; pick 0xFF logs out (the
-// stores clear), 0xFE runs the screens' queries.
+// stores clear), 0xFE runs the screens' queries, 0xFD parses the bytes as a store join path.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "events/LogicEventSystem.h"
@@ -22,6 +23,7 @@
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/data/HandledMessages.h"
+#include "tests/data/HandledMessages2.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ struct Bench {
         pto::PtoRegistry::initRegistry();
         data::DataStores::init();
         ids = storetest::handledMessageIds();
+        for (int id : storetest::handledMessageIds2()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         data::StoreSlots::setViews(&views);
@@ -94,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t length = data[pos + 1];
         pos += 2;
         const size_t take = length < size - pos ? length : size - pos;
-        if (pick == 0xFF) {
+        if (pick == 0xFD) {
+            CStoreDataInfoMgr::parseJoinPath(std::string(reinterpret_cast<const char*>(data + pos), take));
+        } else if (pick == 0xFF) {
             data::DataStores::clearData();
         } else if (pick == 0xFE) {
             auto& role = RoleInfoManager::s_Instance;
