@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -287,7 +288,8 @@ bool DownloadMgr::DeleteFileByURL(const std::string& url) {
     std::lock_guard<std::mutex> lock(m_cacheMutex);
     auto it = m_cache.find(url);
     if (it == m_cache.end()) return false;
-    if (std::remove((m_szRoot + "/" + it->second.name).c_str()) != 0) return false;
+    // A file that is already gone counts as removed.
+    if (std::remove((m_szRoot + "/" + it->second.name).c_str()) != 0 && errno != ENOENT) return false;
     m_cache.erase(it);
     return true;
 }

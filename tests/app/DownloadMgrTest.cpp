@@ -222,6 +222,11 @@ TEST_F(DownloadMgrTest, DeleteAndRemoveByURL) {
     EXPECT_FALSE(fs::exists(t->m_szLocalPath));
     EXPECT_EQ(mgr.GetDownloadedFilePath(url), "");
     EXPECT_FALSE(mgr.DeleteFileByURL(url));
+    // An entry whose file is already gone is forgotten.
+    auto gone = fetch("/k");
+    fs::remove(gone->m_szLocalPath);
+    EXPECT_TRUE(mgr.DeleteFileByURL(url));
+    EXPECT_EQ(mgr.GetDownloadedFilePath(url), "");
 
     auto again = fetch("/k");
     mgr.RemoveCache(url);
