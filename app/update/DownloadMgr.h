@@ -60,6 +60,26 @@ private:
     bool m_bRestarted = false;    // a refused resume was started again from byte 0
 };
 
+// A task its owner may drop before it has finished: the manager still refers to it then, so
+// it deletes itself once the manager has finished it.
+class DetachableTask : public DownloadTask {
+public:
+    using DownloadTask::DownloadTask;
+    // Ends the owner's interest; the task must have been queued.
+    void Detach() {
+        if (IsFinished())
+            delete this;
+        else
+            m_bDetached = true;
+    }
+    void onCompleted() override {
+        if (m_bDetached) delete this;
+    }
+
+private:
+    bool m_bDetached = false;
+};
+
 // Downloads by URL on one "download-mgr" thread over one curl multi handle, into a cache
 // folder whose index ("__dlcache__") survives restarts: complete files are served again
 // without a transfer, partial ones resumed with a range request.

@@ -85,16 +85,6 @@ std::string versionText(uint16_t major, uint32_t v) {
     return buf;
 }
 
-// A task the patcher may stop caring about before it has finished: the download manager
-// still refers to it, so it deletes itself when it finishes.
-struct PatcherTask : DownloadTask {
-    PatcherTask(bool resume, int retries) : DownloadTask(resume, retries) {}
-    void onCompleted() override {
-        if (orphan) delete this;
-    }
-    bool orphan = false;
-};
-
 int32_t percent(const DownloadTask& t) { return int32_t(t.m_fProgress.load() * 100.0f); }
 
 // One entry's checked numbers; false when the entry is malformed.
@@ -306,11 +296,11 @@ bool Patcher::CheckCurrentFiles() {
 
 void Patcher::QueueIndex(const std::string& url) {
     m_bIndexSigned = false;
-    m_pTask = std::make_unique<PatcherTask>(false, kRetries);
+    m_pTask = std::make_unique<DetachableTask>(false, kRetries);
     m_pDownloads->Download(url, m_pTask.get());
     m_pSigTask.reset();
     if (m_indexKey) {
-        m_pSigTask = std::make_unique<PatcherTask>(false, kRetries);
+        m_pSigTask = std::make_unique<DetachableTask>(false, kRetries);
         m_pDownloads->Download(url + ".sig", m_pSigTask.get());
     }
     SetState(kFetchIndex, 0);
@@ -332,7 +322,7 @@ void Patcher::StartPatchTask(const std::string& packageURL) {
 void Patcher::DropDownloadTask() {
     if (m_pTask && !m_pTask->IsFinished()) {
         m_pDownloads->Cancel(m_pTask.get());
-        static_cast<PatcherTask*>(m_pTask.release())->orphan = true;
+        static_cast<DetachableTask*>(m_pTask.release())->Detach();
     }
     m_pTask.reset();
 }
@@ -443,7 +433,7 @@ uint64_t Patcher::Update() {
             if (!m_szLastDownloadPatchURL.empty() && m_szLastDownloadPatchURL != url)
                 m_pDownloads->DeleteFileByURL(m_szLastDownloadPatchURL);
             m_szLastDownloadPatchURL = url;
-            m_pTask = std::make_unique<PatcherTask>(true, kRetries);
+            m_pTask = std::make_unique<DetachableTask>(true, kRetries);
             m_pDownloads->Download(url, m_pTask.get());
             m_bConfirmed = false;
             SetState(kDownloadDiff, 0);
