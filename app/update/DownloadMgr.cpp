@@ -60,6 +60,9 @@ bool DownloadTask::PrepareForWrite() {
 
 std::vector<uint8_t> DownloadMgr::EncodeCacheIndex(int64_t counter, const CacheMap& cache) {
     Octets o;
+    size_t need = 16;
+    for (const auto& [url, info] : cache) need += url.size() + info.name.size() + 20;
+    if (need < 0x7fffffff) o.ensureCapacity(int(need));
     Encoding::_packLong(counter, &o);
     Encoding::_packInt(static_cast<int>(cache.size()), &o);
     for (const auto& [url, info] : cache) {

@@ -130,6 +130,10 @@ public:
     bool waitForRequests(size_t count, std::chrono::milliseconds limit = kWait) const {
         return waitUntil([&] { return requests().size() >= count; }, limit);
     }
+    // Lets more connections wait to be accepted (listening again sets the queue's length), for
+    // clients that open hundreds at once.
+    void setBacklog(int connections) { ::listen(fd_, connections); }
+
     // Requests logged for a path.
     size_t hits(const std::string& path) const {
         std::lock_guard<std::mutex> lock(mutex_);
