@@ -224,11 +224,15 @@ int32_t Patcher::BytesStillToFetch() const {
 
 void Patcher::Init(int codeVersion, int codeVersion2, int resVersion) {
     (void)codeVersion;
+    m_usPackageCodeVersion = uint16_t(codeVersion2);
+    m_uPackageResVersion = uint32_t(resVersion);
+    if (Root().empty()) {
+        engine::log("patcher: the download manager has no folder yet");
+        return;
+    }
     std::remove(GetTempPath().c_str());
     std::remove(GetTempUnzipPath().c_str());
     update::removePatchLeftovers(Root());
-    m_usPackageCodeVersion = uint16_t(codeVersion2);
-    m_uPackageResVersion = uint32_t(resVersion);
     const std::string bundle = GetPatchedBundlePath();
     if (!fileExists(bundle)) return;
     uint8_t head[kHeadSize] = {};

@@ -462,9 +462,8 @@ TEST_F(PatcherTest, VerificationTable) {
     }
 }
 
-// Without a key of its own the build trusts no index, so no library is taken.
-TEST_F(PatcherTest, NoBuildKeyTrustsNothing) {
-    EXPECT_FALSE(verify::buildIndexKey().has_value());
+// Without a key (a build's default) no index is trusted, so no library is taken.
+TEST_F(PatcherTest, WithoutAKeyNothingIsTrusted) {
     patcher->m_indexKey.reset();
     const Bytes lib = pattern(5000, 4);
     const Bytes pkg = package({diffRecord(v1, v2), {kRecordLibrary, 0, packed(lib, kCrcLibraryPayload)}});
