@@ -143,7 +143,7 @@ TEST_F(DownloadInstallTest, AMismatchFailsAndAGoodRetryIsReady) {
     const std::string goodPath = dir / "good";
     ASSERT_TRUE(writeFile(goodPath, good));
     const std::string digest = md5(goodPath);
-    // An old package of another content sits in place; it is replaced only by a good download.
+    // An old package that does not match is cleared by init.
     ASSERT_TRUE(writeFile(install.GetPatchedBundlePath(), bytesOf("old")));
     server.route("/app.apk", {200, "corrupted"});
     install.init(server.url("/app.apk").c_str(), digest.c_str());
