@@ -493,6 +493,8 @@ size_t DownloadMgr::HeaderFn(char* data, size_t size, size_t n, void* arg) {
     const size_t count = size * n;
     static const char kField[] = "Content-disposition:";
     static const char kKey[] = "filename=";
+    // Each response (a redirect, a retry) starts its own name: only the last one's counts.
+    if (startsWithNoCase(data, count, "HTTP/")) t->m_szNameSuffix.clear();
     if (startsWithNoCase(data, count, kField)) {
         const size_t keyLen = sizeof kKey - 1;
         size_t at = sizeof kField - 1;

@@ -148,6 +148,16 @@ TEST_F(DownloadMgrTest, ContentDispositionNamesStayInTheFolder) {
         EXPECT_EQ(file.substr(file.find('.') + 1), c.name);
         EXPECT_EQ(text(readFile(t->m_szLocalPath)), "body");
     }
+    // Only the last response of a redirect names the file.
+    Response moved{302, ""};
+    moved.headers = {"Location: /final", "Content-Disposition: attachment; filename=wrong.bin"};
+    server.route("/moved", moved);
+    Response final{200, "body"};
+    final.headers = {"Content-Disposition: attachment; filename=right.bin"};
+    server.route("/final", final);
+    auto redirected = fetch("/moved", false);
+    ASSERT_TRUE(redirected->IsSucceeded());
+    EXPECT_EQ(fs::path(redirected->m_szLocalPath).filename().string(), std::to_string(n + 1) + ".right.bin");
     // Nothing was written beside the cache folder.
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "Cache");
     EXPECT_EQ(DownloadMgr::SafeNamePart(std::string(300, 'n')).size(), 64u);
