@@ -214,9 +214,8 @@ int Patcher::CheckDownloadedPatch(const std::string& url) {
     return int(std::min<int64_t>(st.st_size, INT32_MAX));
 }
 
-int32_t Patcher::BytesStillToFetch() const {
-    const int64_t left =
-        m_llTotalSize - const_cast<Patcher*>(this)->CheckDownloadedPatch(m_szBaseURL + "/" + m_szDiffName);
+int32_t Patcher::BytesStillToFetch() {
+    const int64_t left = m_llTotalSize - CheckDownloadedPatch(m_szBaseURL + "/" + m_szDiffName);
     return int32_t(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
 }
 

@@ -125,7 +125,7 @@ private:
     void FinishIndex();
     void EnterConfirm(const Chain& chain, bool first);
     void StartPatchTask(const std::string& packageURL);
-    int32_t BytesStillToFetch() const;
+    int32_t BytesStillToFetch();
     void DropDownloadTask();
     void DropPatchTask();
     void DropSignatureTask();
