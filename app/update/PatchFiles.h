@@ -19,6 +19,10 @@ inline constexpr const char* kDlisUnzip = "__dlis_patch_temp_unzip_file__";
 inline constexpr const char* kDlisStore = "__dlis_patch__temp__store__file__";
 inline constexpr const char* kDlisSuccess = "__dlis_patch__temp__store__success__";
 inline constexpr const char* kInstallPackage = "tresk.apk";
+// The whole installation package fetched and verified by the whole-package download.
+inline constexpr const char* kWholePackage = "korvo.apk";
+// The copy of the archive in the package being written to the cache.
+inline constexpr const char* kUnzipTemp = "_unzip_tmp_";
 // Outputs of a package's records, checked and waiting to replace their targets.
 inline constexpr const char* kStagedPrefix = "__patch__staged__";
 

@@ -12,6 +12,8 @@
 //   fetch(server.url("/pic.png?x=1"));
 //   server.waitForRequests(1);
 //   server.requests()[0].method, .path, .query, .target, .headers, .body
+//   Response r{200, body}; r.ranges = true;                // "Range: bytes=N-[M]" → 206
+//   server.hits("/pic.png"); server.header(req, "range");
 //
 // Every connection is served on its own thread (a stalled one holds only itself), with
 // "Connection: close". Unrouted paths answer 404. GET and POST (with Content-Length) are read
@@ -56,6 +58,9 @@ public:
         // After the headers and the bytes sent, hold the connection silent until
         // releaseStalls() or the server's end; then close it.
         bool stall = false;
+        // Answer a "Range: bytes=N-" or "bytes=N-M" request with 206 and that slice (416 past
+        // the end). Off, a Range header is ignored and the whole body sent with the status.
+        bool ranges = false;
     };
 
     struct Request {
@@ -124,6 +129,22 @@ public:
     }
     bool waitForRequests(size_t count, std::chrono::milliseconds limit = kWait) const {
         return waitUntil([&] { return requests().size() >= count; }, limit);
+    }
+    // Lets more connections wait to be accepted (listening again sets the queue's length), for
+    // clients that open hundreds at once.
+    void setBacklog(int connections) { ::listen(fd_, connections); }
+
+    // Requests logged for a path.
+    size_t hits(const std::string& path) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(),
+                                                 [&](const Request& r) { return r.path == path; }));
+    }
+    // A request header's value by case-insensitive name, empty when absent.
+    static std::string header(const Request& r, const std::string& name) {
+        for (const auto& [k, v] : r.headers)
+            if (lower(k) == lower(name)) return v;
+        return "";
     }
     // Connections whose answer has been sent in full (or cut as asked) and closed.
     int answered() const { return answered_.load(); }
@@ -248,6 +269,7 @@ private:
                 resp.body = "not found";
             }
         }
+        if (resp.ranges) applyRange(r, resp);
         std::string head = "HTTP/1.1 " + std::to_string(resp.status) + " " + reason(resp.status) +
                            "\r\nContent-Length: " + std::to_string(resp.body.size()) + "\r\nConnection: close\r\n";
         for (const auto& h : resp.headers) head += h + "\r\n";
@@ -264,6 +286,32 @@ private:
         answered_++;
     }
 
+    // Narrows a routed answer to the slice a Range header asks for.
+    static void applyRange(const Request& r, Response& resp) {
+        const std::string range = header(r, "range");
+        if (resp.status != 200 || range.rfind("bytes=", 0) != 0) return;
+        const size_t dash = range.find('-', 6);
+        if (dash == std::string::npos || dash == 6) return;
+        const size_t total = resp.body.size();
+        size_t first = 0, last = total ? total - 1 : 0;
+        try {
+            first = std::stoul(range.substr(6, dash - 6));
+            if (dash + 1 < range.size()) last = std::min<size_t>(std::stoul(range.substr(dash + 1)), last);
+        } catch (...) {
+            return;
+        }
+        if (first >= total || last < first) {
+            resp.status = 416;
+            resp.headers.push_back("Content-Range: bytes */" + std::to_string(total));
+            resp.body.clear();
+            return;
+        }
+        resp.status = 206;
+        resp.headers.push_back("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                               std::to_string(total));
+        resp.body = resp.body.substr(first, last - first + 1);
+    }
+
     static const char* reason(int status) {
         switch (status) {
             case 200: return "OK";
@@ -274,6 +322,7 @@ private:
             case 400: return "Bad Request";
             case 403: return "Forbidden";
             case 404: return "Not Found";
+            case 416: return "Range Not Satisfiable";
             case 500: return "Internal Server Error";
             case 503: return "Service Unavailable";
             default: return "Status";
