@@ -68,6 +68,8 @@ struct SFollowedEntity {
     const config::skill::FunctionSummon* row = nullptr;
     float dx = 0.0f;
     float dy = 0.0f;
+    SFollowedEntity() = default;
+    SFollowedEntity(int k, const config::skill::FunctionSummon* r, float x, float y) : key(k), row(r), dx(x), dy(y) {}
     Entity* GetEntity(bool refresh);
 
 private:
