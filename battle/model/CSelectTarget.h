@@ -113,6 +113,9 @@ public:
     explicit CSelectTargetSector(const config::skill::SelectSector* row);
     void GetSelectTargets() override;
 
+    // Stored as the row has it; the origin is always the bound creator.
+    int getOriginType() const { return originType_; }
+
 private:
     int originType_, directionType_, directionOffset_, centreAngle_, centreDistance_, sectorAngle_;
     SSelectValue radius_;
@@ -124,6 +127,9 @@ public:
     explicit CSelectTargetCircle(const config::skill::SelectCircle* row);
     void GetSelectTargets() override;
 
+    // Stored as the row has it; the origin is always the bound creator.
+    int getOriginType() const { return originType_; }
+
 private:
     int originType_, directionType_, centreAngle_, centreDistance_;
     SSelectValue radius_;
@@ -134,6 +140,9 @@ class CSelectTargetRect : public CSelectTarget {
 public:
     explicit CSelectTargetRect(const config::skill::SelectRect* row);
     void GetSelectTargets() override;
+
+    // Stored as the row has it; the origin is always the bound creator.
+    int getOriginType() const { return originType_; }
 
 private:
     int originType_, directionType_, centreAngle_, centreDistance_;

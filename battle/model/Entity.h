@@ -45,9 +45,6 @@ struct CSkillEntity {
     CSkillEntity() = default;
     CSkillEntity(int k, Entity* e) : key(k), entity(e) {}
     Entity* GetEntity(bool refresh) const;
-
-private:
-    mutable bool resolved_ = false;
 };
 
 struct STATE_DETAILS {
