@@ -345,7 +345,7 @@ void CConditionManager::Build() {
     Clear();
     // Every row of every table, by ascending uid; a uid in two tables keeps the first table's.
     std::multimap<int, CCondition*> all;
-    auto take = [&all, this]<class Row>(auto make) {
+    auto take = [&all]<class Row>(auto make) {
         for (const auto& [id, rec] : TableConfigs::getTableConf_internal(Row::runtime_typeid()))
             all.emplace(id, make(static_cast<const Row*>(rec)));
     };

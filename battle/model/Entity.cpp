@@ -1076,7 +1076,7 @@ void Entity::area_update(float) {
     CBattleSceneManager* scene = CBattleSceneManager::Instance();
     if (!bm || !scene) return;
     auto* es = events();
-    auto fire = [es, this](LogicEventSet& set, int index) {
+    auto fire = [this](LogicEventSet& set, int index) {
         Int2Args a;
         a.value1 = index;
         a.value2 = key_;

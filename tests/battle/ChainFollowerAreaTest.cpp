@@ -85,12 +85,13 @@ TEST_F(ChainFollowerAreaTest, ChainRecordedAtBothEndsIsWalkedOnce) {
     EXPECT_TRUE(b->getChains().empty());
     // Death clears the other end's records too, without a second walk.
     CChain* d = chain(a, b, 50);
-    a->addChain(d->getKey(), kOtherState, 50);
+    const int dk = d->getKey();
+    a->addChain(dk, kOtherState, 50);
     a->onDied();
     bm->updateSingleFrame();
     EXPECT_TRUE(a->isStateActive(80061));
     EXPECT_TRUE(a->getChains().empty());
-    EXPECT_EQ(bm->findCustomObjectByKey(d->getKey()), nullptr);
+    EXPECT_EQ(bm->findCustomObjectByKey(dk), nullptr);
     EXPECT_TRUE(b->getChains().at(kChainState).empty());
 }
 
@@ -126,11 +127,12 @@ TEST_F(ChainFollowerAreaTest, FollowersOrbitRadialAndExpire) {
     EXPECT_NEAR(a4, 120.0f, 0.5f);
     EXPECT_NEAR(std::hypot(f4->getXPos() - s->getXPos(), f4->getYPos() - s->getYPos()), 50.0f, 0.5f);
     EXPECT_FALSE(f3->isDestroy());
+    const int k3 = f3->getKey();
     bm->updateSingleFrame();  // the required state ends in this frame's entity pass
     EXPECT_TRUE(f3->isDestroy());
     EXPECT_EQ(s->getFollowers().size(), 3u);
     bm->updateSingleFrame();
-    EXPECT_EQ(bm->findEntityByKey(f3->getKey()), nullptr);
+    EXPECT_EQ(bm->findEntityByKey(k3), nullptr);
     // A re-initialised summoner destroys those that die with it and forgets the others.
     orbit->DieWithLeader = true;
     s->initData(nullptr);
