@@ -8,7 +8,9 @@
 #include "battle/model/CBuff.h"
 #include "battle/model/KorvoMathUtils.h"
 #include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/BuffRecords.h"
 #include "config/skill/FunctionRecords.h"
@@ -141,7 +143,18 @@ void Entity::createBody(const DataForInit& d, const config::hero::CollisionConfi
     b2FixtureDef fd;
     fd.density = 1.0f;
     fd.friction = 0.0f;
-    if (collision->Shape == 2 && collision->Rect) {
+    if (collision->Shape == 3 && collision->Custom) {
+        collisionType_ = 3;
+        if (collision->Circle && collision->Circle->Radius >= 1)
+            customShapeScale_ = static_cast<float>(collision->Circle->Radius);
+        std::vector<b2PolygonShape> shapes;
+        CustomShapeUtils::GenPolygonsForCustomShape(collision->Custom->ShapeText, customShapeScale_ / 100.0f, shapes);
+        for (const b2PolygonShape& p : shapes) {
+            fd.shape = &p;
+            body_->CreateFixture(&fd);
+        }
+        setAngle(angles_[0], 0);  // custom shapes turn with their facing
+    } else if (collision->Shape == 2 && collision->Rect) {
         collisionType_ = 2;
         physicalRectA_ = collision->Rect->Width;
         physicalRectB_ = collision->Rect->Height;
@@ -876,11 +889,22 @@ void Entity::setValueByType(int type, int v) {
     }
 }
 
-void Entity::setStringAttribute(unsigned long id, std::string text) { stringAttributes_[id] = std::move(text); }
+void Entity::setStringAttribute(unsigned long id, std::string text) {
+    // Map files and workshop maps name their texts by workshop string row.
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (bm && (bm->getMapInfo().kind == SMapInfo::kMapFile || bm->getMapInfo().GetMapType() == 7))
+        if (const auto* r = TableConfigs::get<config::common::WorkshopStringConfig>(std::atoi(text.c_str())))
+            text = r->Text;
+    stringAttributes_[id] = std::move(text);
+}
 
 std::string Entity::getStringAttribute(unsigned long id) const {
     auto it = stringAttributes_.find(id);
-    return it != stringAttributes_.end() ? it->second : std::string();
+    if (it != stringAttributes_.end()) return it->second;
+    if (id <= 0x7fffffffUL)
+        if (const auto* r = TableConfigs::get<config::mapeditor::TextTypeParamConfig>(static_cast<int>(id)))
+            return r->DefaultText;
+    return std::string();
 }
 
 // ---------------------------------------------------------------- skill events

@@ -6,6 +6,8 @@
 #include "SkillRows.h"
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CSelectTarget.h"
+#include "config/common/CommonRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
 
 using namespace battletest;
 
@@ -290,6 +292,54 @@ TEST_F(SelectorTest, FiltersTrimAndIdsCollide) {
     EXPECT_EQ(CSelectTarget::GetSelectById(-1), nullptr);
     EXPECT_TRUE(inSkillID(24060020));
     EXPECT_FALSE(inSkillID(24060021));
+}
+
+}  // namespace
+
+namespace {
+
+// A custom-shaped item (type 16): reported once per fixture the query box meets, with no
+// distance test, and its body turns with its facing.
+TEST_F(SelectorTest, CustomShapesAreReportedPerFixtureAndTurn) {
+    addEntity(1010, 16, 210, 3);
+    auto* item = addRow<config::hero::ItemConfig>(210);
+    item->Persistent = true;
+    item->Collision = std::make_unique<config::hero::CollisionConfig>();
+    item->Collision->Shape = 3;
+    item->Collision->Custom = std::make_unique<config::hero::CustomCollision>();
+    item->Collision->Custom->ShapeText = "x0,0,0,-2";  // two cells apart: two fixtures
+    rows::selectCircle(1005, 60);
+    CSelectTarget::ClearTable();
+    Entity* c = hero(1, 1000, 1000);
+    Entity::DataForInit d;
+    d.configId = 1010;
+    d.position = b2Vec2(1000, 1060);
+    Entity* shape = bm->createEntity(d);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getCollisionType(), 3);
+    int fixtures = 0;
+    for (b2Fixture* f = shape->getBody()->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+    EXPECT_EQ(fixtures, 2);
+    const std::vector<int> got = select(1005, c);
+    EXPECT_EQ(std::count(got.begin(), got.end(), shape->getKey()), 2);
+    shape->setAngle(90, 0);
+    EXPECT_FLOAT_EQ(shape->getBody()->GetAngle(), 90 * 0.017453292f);
+    c->setAngle(90, 0);
+    EXPECT_EQ(c->getBody()->GetAngle(), 0.0f);
+    // Only the fixture created last changes its filter.
+    shape->setCollidable(false);
+    EXPECT_EQ(shape->getBody()->GetFixtureList()->GetFilterData().categoryBits, 0);
+    EXPECT_EQ(shape->getBody()->GetFixtureList()->GetNext()->GetFilterData().categoryBits, 1);
+}
+
+TEST_F(SelectorTest, TextAttributesFallBackToTheParameterDefault) {
+    addRow<config::mapeditor::TextTypeParamConfig>(200000384)->DefaultText = "default";
+    addRow<config::common::WorkshopStringConfig>(55)->Text = "from the workshop";
+    Entity* e = hero(1, 1000, 1000);
+    EXPECT_EQ(e->getStringAttribute(200000384), "default");
+    EXPECT_EQ(e->getStringAttribute(7), "");
+    e->setStringAttribute(200000384, "55");  // an official map keeps the text as given
+    EXPECT_EQ(e->getStringAttribute(200000384), "55");
 }
 
 }  // namespace
