@@ -222,6 +222,8 @@ void Entity::Clone(Entity* t) const {
     t->uid_ = uid_;
     std::copy(std::begin(angles_), std::end(angles_), std::begin(t->angles_));
     std::copy(std::begin(animations_), std::end(animations_), std::begin(t->animations_));
+    std::copy(std::begin(bodyPaths_), std::end(bodyPaths_), std::begin(t->bodyPaths_));
+    t->resource_ = resource_;
     t->bodyScale_ = bodyScale_;
     t->forceMoveSpeed_ = forceMoveSpeed_;
     t->forceMoveDirection_ = forceMoveDirection_;
@@ -492,6 +494,20 @@ b2Vec2 Entity::getVelocity() const { return body_ ? body_->GetLinearVelocity() :
 void Entity::setPos(const b2Vec2& p) {
     pos_ = p;
     if (body_) body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), body_->GetAngle());
+}
+
+void Entity::InitB2Body(const b2Vec2& p, bool staticBody) {
+    BattleManager* bm = BattleManager::Instance();
+    b2World* world = bm ? bm->getB2World() : nullptr;
+    if (!world) return;
+    if (!body_) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(p.x / kLogicPerMetre, p.y / kLogicPerMetre);
+        def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+        body_ = world->CreateBody(&def);
+    }
+    if (staticBody) body_->SetType(b2_staticBody);
 }
 
 void Entity::flash(float x, float y) {
@@ -876,7 +892,9 @@ void Entity::setValueByType(int type, int v) {
             break;
         }
         case 50: {
-            if (!TableConfigs::get<config::resource::HeroResourceConfig>(v)) break;
+            const auto* r = TableConfigs::get<config::resource::HeroResourceConfig>(v);
+            if (!r) break;
+            ResetRes(r);
             Int2Args e;
             e.value1 = key_;
             e.value2 = v;
@@ -887,6 +905,13 @@ void Entity::setValueByType(int type, int v) {
             if (type >= 101 && type <= 120) setCustomIntValue(v, type - 101);
             break;
     }
+}
+
+void Entity::ResetRes(const config::resource::HeroResourceConfig* r) {
+    if (!r) return;
+    bodyPaths_[0] = r->BodyPath;
+    bodyPaths_[1] = r->SecondBodyPath;
+    resource_ = r;
 }
 
 void Entity::setStringAttribute(unsigned long id, std::string text) {

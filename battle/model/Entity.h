@@ -26,6 +26,9 @@ namespace config::skill {
 struct Operation;
 struct FunctionSummon;
 }  // namespace config::skill
+namespace config::resource {
+struct HeroResourceConfig;
+}
 namespace pto::mapeditor {
 class DataInfo;
 }
@@ -189,6 +192,10 @@ public:
     float getBodyScale() const { return bodyScale_; }
     void setBodyScale(float s) { bodyScale_ = s; }
     void setNotifyAngle(bool n) { notifyAngle_ = n; }
+    // The look: its two paths become body paths 0 and 1.
+    void ResetRes(const config::resource::HeroResourceConfig* r);
+    const config::resource::HeroResourceConfig* getResource() const { return resource_; }
+    const std::string& getBodyPath(int part) const { return bodyPaths_[part == 1 ? 1 : (part >= 0 && part < 5 ? part : 0)]; }
     void setSkillText(const std::string& alive, const std::string& dead) {
         skillText_ = alive;
         deadSkillText_ = dead;
@@ -201,6 +208,12 @@ public:
     void setPos(const b2Vec2& logicPos);
     void flash(float x, float y);
     b2Body* getBody() const { return body_; }
+    // A body of the default definition at a logic position, when there is none yet.
+    void InitB2Body(const b2Vec2& logicPos, bool staticBody);
+    void setAnimation(int part, int animation) {
+        if (part >= 0 && part <= 4) animations_[part] = animation;
+    }
+    int getAnimation(int part) const { return part >= 0 && part <= 4 ? animations_[part] : 0; }
     // Velocity in metres per second (an inactive body is stepped by one frame's motion).
     void move(float vx, float vy);
     // The core's walking stand-in: a whole-degree direction (also the facing) and a speed in
@@ -334,6 +347,8 @@ protected:
     bool skillsRunning_ = false;
     std::string skillText_;
     std::string deadSkillText_;
+    std::string bodyPaths_[5];
+    const config::resource::HeroResourceConfig* resource_ = nullptr;
     b2Vec2 pos_{0.0f, 0.0f};
     b2Body* body_ = nullptr;
     STATE_DETAILS fixed_[kFixedSlots];

@@ -6,6 +6,7 @@
 #include "SkillRows.h"
 #include "battle/model/CBuff.h"
 #include "battle/model/Entity.h"
+#include "config/resource/ResourceRecords.h"
 #include "events/LogicEventSystem.h"
 
 using namespace battletest;
@@ -254,6 +255,40 @@ TEST_F(EntityStateTest, ForcedMotionAndItsCombination) {
     e->update(BattleManager::kFrameDelta);
     EXPECT_EQ(e->getBody()->GetLinearVelocity().x, 0.0f);
     EXPECT_EQ(e->getBody()->GetLinearVelocity().y, 0.0f);
+}
+
+TEST_F(EntityStateTest, BounceAndDirectionBetweenEntities) {
+    struct Case {
+        int dir;
+        b2Vec2 normal;
+        int want;
+    };
+    const Case cases[] = {{0, {-1, 0}, 180}, {45, {0, -1}, -45}, {90, {0, 1}, 90}, {30, {0, 0}, 30}};
+    e->setValueByType(19, 1);  // the facing follows the bounce
+    for (const Case& c : cases) {
+        e->addForceMove(1, 70061, 10, 100, c.dir);
+        e->ProcessContact(c.normal);
+        EXPECT_EQ(e->getForceMoveDirection(), c.want) << c.dir;
+    }
+    EXPECT_EQ(e->getAngle(0), 90);
+    EXPECT_EQ(e->getAngle(1), 90);
+    Entity* up = addHero(bm, 2, b2Vec2(500.0f, 900.0f));
+    Entity* left = addHero(bm, 2, b2Vec2(100.0f, 500.0f));
+    Entity* right = addHero(bm, 2, b2Vec2(900.0f, 900.0f));
+    EXPECT_FLOAT_EQ(Entity::GetEntityPositonAngle(e, up), 90.0f);
+    EXPECT_FLOAT_EQ(Entity::GetEntityPositonAngle(up, e), -90.0f);
+    EXPECT_FLOAT_EQ(Entity::GetEntityPositonAngle(e, left), 180.0f);
+    EXPECT_NEAR(Entity::GetEntityPositonAngle(e, right), 45.0f, 1.0f);
+    EXPECT_EQ(Entity::GetEntityPositonAngle(nullptr, e), 0.0f);
+    // A look change takes the row's paths; a missing row changes nothing.
+    auto* look = addRow<config::resource::HeroResourceConfig>(120080);
+    look->BodyPath = "a.c3b";
+    look->SecondBodyPath = "b.c3b";
+    e->setValueByType(50, 120080);
+    e->setValueByType(50, 130080);
+    EXPECT_EQ(e->getBodyPath(0), "a.c3b");
+    EXPECT_EQ(e->getBodyPath(1), "b.c3b");
+    EXPECT_EQ(e->getResource(), look);
 }
 
 TEST_F(EntityStateTest, LevelUpOnlyOneStepAtATime) {
