@@ -81,12 +81,10 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
             st.addInt(static_cast<int32_t>(static_cast<uint64_t>(d.mask)));
             st.addInt(static_cast<int32_t>(static_cast<uint64_t>(d.mask) >> 32));
         }
-        const auto& slots = e.getAttriArray();
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (!slots[i]) continue;
-            st.addInt(static_cast<int32_t>(i));
-            st.addInt(static_cast<int32_t>(slots[i]->size()));
-            for (const SSettingAttribute& a : *slots[i]) {
+        for (const auto& [index, list] : e.getAttriArray()) {
+            st.addInt(index);
+            st.addInt(static_cast<int32_t>(list.size()));
+            for (const SSettingAttribute& a : list) {
                 st.addInt(a.type);
                 st.addInt(a.value);
             }

@@ -40,6 +40,12 @@ int largestBand(long typeId) {
 
 bool positive(int v) { return static_cast<float>(v) > 0.0001f; }
 
+// Sums of configured numbers held at the int32 limits rather than wrapping.
+int satAdd(int a, int64_t b) {
+    const int64_t r = static_cast<int64_t>(a) + b;
+    return r > INT32_MAX ? INT32_MAX : (r < INT32_MIN ? INT32_MIN : static_cast<int>(r));
+}
+
 // The attribute types that add to a running number rather than set it.
 bool isAccumulating(int type) { return type == 8 || type == 9 || type == 10 || type == 15 || (type >= 101 && type <= 120); }
 }  // namespace
@@ -68,7 +74,7 @@ Entity::Entity() {
     for (int s = 1; s <= kFixedSlots; ++s) fixed_[s - 1] = {s * 10000 + 61, false, 0, kFixedMasks[s - 1]};
     const int hf = largestBand(config::skill::HighFrequencyBuffConfig::runtime_typeid());
     const int plain = largestBand(config::skill::BuffConfig::runtime_typeid());
-    attributeSlots_.resize(static_cast<std::size_t>(kFixedSlots + 1 + hf + 1 + plain + 1));
+    attributeSlotCount_ = kFixedSlots + 1 + hf + 1 + plain + 1;
     Entity::initData(nullptr);
 }
 
@@ -85,7 +91,7 @@ void Entity::initData(const DataForInit* d) {
     for (STATE_DETAILS& f : fixed_) f.active = false;
     for (int& c : customInts_) c = 0;
     states_.clear();
-    for (auto& slot : attributeSlots_) slot.reset();
+    attributeSlots_.clear();
     grantedSkills_.clear();
     skillsRunning_ = false;
     for (SFollowedEntity& f : followers_) {
@@ -229,10 +235,8 @@ void Entity::Clone(Entity* t) const {
     t->forceMoveDirection_ = forceMoveDirection_;
     std::copy(std::begin(fixed_), std::end(fixed_), std::begin(t->fixed_));
     t->states_ = states_;
-    t->attributeSlots_.clear();
-    t->attributeSlots_.resize(attributeSlots_.size());
-    for (std::size_t i = 0; i < attributeSlots_.size(); ++i)
-        if (attributeSlots_[i]) t->attributeSlots_[i] = std::make_unique<std::vector<SSettingAttribute>>(*attributeSlots_[i]);
+    t->attributeSlots_ = attributeSlots_;
+    t->attributeSlotCount_ = attributeSlotCount_;
     t->effectSerial_ = effectSerial_;
     t->camp_ = camp_;
     t->level_ = level_;
@@ -349,7 +353,7 @@ void Entity::addForceMove(int kind, int stateId, int value, int speed, int direc
             forceMoveSpeed_ = speed;
             forceMoveDirection_ = direction;
             break;
-        case 2: forceMoveSpeed_ += speed; break;
+        case 2: forceMoveSpeed_ = satAdd(forceMoveSpeed_, speed); break;
         case 3: forceMoveSpeed_ = speed; break;
         case 4: {
             addState(stateId, value);
@@ -410,7 +414,7 @@ void Entity::setScore(int s) {
     a.entityKey = key_;
     a.level = scoreLevel_;
     a.score = score_;
-    a.change = s - old;
+    a.change = satAdd(s, -static_cast<int64_t>(old));
     if (auto* es = events()) es->HeroScoreChange.FireEvent(a, true);
 }
 
@@ -694,7 +698,7 @@ void Entity::state_update(float) {
     for (STATE_DETAILS& f : fixed_) {
         if (!f.active) continue;
         if (f.value != 0) {
-            --f.value;
+            if (f.value != INT32_MIN) --f.value;  // the longest-running state stays there
         } else {
             f.active = false;
             delAdditionalAttributes(f.id);
@@ -703,7 +707,7 @@ void Entity::state_update(float) {
     }
     for (std::size_t i = 0; i < states_.size();) {
         if (states_[i].value != 0) {
-            --states_[i].value;
+            if (states_[i].value != INT32_MIN) --states_[i].value;
             ++i;
             continue;
         }
@@ -724,17 +728,17 @@ void Entity::state_update(float) {
 void Entity::addAdditionalAttributes(int id, int value, const std::vector<SSettingAttribute>* list) {
     if (!list) return;
     const int index = BuffIDToIndex(id);
-    std::vector<SSettingAttribute>* stored = nullptr;
+    bool stored = false;
     const std::vector<SSettingAttribute> copy = *list;  // list may be the stored one
     if (id > 0) {
         addState(id, value);
-        if (index >= 0 && static_cast<std::size_t>(index) < attributeSlots_.size()) {
-            if (attributeSlots_[static_cast<std::size_t>(index)]) delAdditionalAttributes(id);
-            attributeSlots_[static_cast<std::size_t>(index)] = std::make_unique<std::vector<SSettingAttribute>>(copy);
-            stored = attributeSlots_[static_cast<std::size_t>(index)].get();
+        if (index >= 0 && index < attributeSlotCount_) {
+            if (attributeSlots_.count(index)) delAdditionalAttributes(id);
+            attributeSlots_[index] = copy;
+            stored = true;
         } else {
-            LogicLogInterface::Log("Entity %d: state %d has no attribute slot (index %d of %zu)", key_, id, index,
-                                   attributeSlots_.size());
+            LogicLogInterface::Log("Entity %d: state %d has no attribute slot (index %d of %d)", key_, id, index,
+                                   attributeSlotCount_);
         }
     }
     for (std::size_t i = 0; i < copy.size(); ++i) {
@@ -745,18 +749,22 @@ void Entity::addAdditionalAttributes(int id, int value, const std::vector<SSetti
                 e.value1 = key_;
                 e.value2 = a.value;
                 e.value3 = effectSerial_;
-                if (stored && i < stored->size()) (*stored)[i].value = effectSerial_;
+                if (stored) {
+                    // Looked up again: an earlier setting may have removed the list.
+                    auto it = attributeSlots_.find(index);
+                    if (it != attributeSlots_.end() && i < it->second.size()) it->second[i].value = effectSerial_;
+                }
                 ++effectSerial_;
                 if (auto* es = events()) es->EntityModelAttach.FireEvent(e, true);
                 break;
             }
             case 1: case 13: case 18: case 19: case 34: case 50: setValueByType(a.type, a.value); break;
-            case 8: setValueByType(8, exp_ + a.value); break;
-            case 9: setValueByType(9, dropExp_ + a.value); break;
-            case 10: setValueByType(10, score_ + a.value); break;
-            case 15: setValueByType(15, drop1_ + a.value); break;
+            case 8: setValueByType(8, satAdd(exp_, a.value)); break;
+            case 9: setValueByType(9, satAdd(dropExp_, a.value)); break;
+            case 10: setValueByType(10, satAdd(score_, a.value)); break;
+            case 15: setValueByType(15, satAdd(drop1_, a.value)); break;
             default:
-                if (a.type >= 101 && a.type <= 120) setValueByType(a.type, customInts_[a.type - 101] + a.value);
+                if (a.type >= 101 && a.type <= 120) setValueByType(a.type, satAdd(customInts_[a.type - 101], a.value));
                 break;
         }
     }
@@ -765,17 +773,18 @@ void Entity::addAdditionalAttributes(int id, int value, const std::vector<SSetti
 void Entity::setAdditionalAttributes(int id, const std::vector<SSettingAttribute>* list) {
     if (!list) return;
     const int index = BuffIDToIndex(id);
-    if (index < 0 || static_cast<std::size_t>(index) >= attributeSlots_.size()) return;
-    attributeSlots_[static_cast<std::size_t>(index)] = std::make_unique<std::vector<SSettingAttribute>>(*list);
+    if (index < 0 || index >= attributeSlotCount_) return;
+    attributeSlots_[index] = *list;
 }
 
 void Entity::delAdditionalAttributes(int id) {
     const int index = BuffIDToIndex(id);
-    if (index < 0 || static_cast<std::size_t>(index) >= attributeSlots_.size()) return;
+    auto slot = attributeSlots_.find(index);
+    if (slot == attributeSlots_.end()) return;
     // Taken out first: a reversed setting may add or remove states and come back here.
-    std::unique_ptr<std::vector<SSettingAttribute>> list = std::move(attributeSlots_[static_cast<std::size_t>(index)]);
-    if (!list) return;
-    for (const SSettingAttribute& a : *list) {
+    const std::vector<SSettingAttribute> list = std::move(slot->second);
+    attributeSlots_.erase(slot);
+    for (const SSettingAttribute& a : list) {
         if (a.type == 1) {
             setValueByType(1, -1);
         } else if (isAccumulating(a.type)) {
@@ -787,7 +796,7 @@ void Entity::delAdditionalAttributes(int id) {
                 case 15: cur = drop1_; break;
                 default: cur = customInts_[a.type - 101]; break;
             }
-            setValueByType(a.type, cur - a.value);
+            setValueByType(a.type, satAdd(cur, -static_cast<int64_t>(a.value)));
         } else if (a.type == 13) {
             setCollidable(defaultCollidable_);
         } else if (a.type == 18) {

@@ -251,7 +251,11 @@ public:
     void setAdditionalAttributes(int id, const std::vector<SSettingAttribute>* list);
     virtual void delAdditionalAttributes(int id);
     void clearAdditionalAttributes();
-    const std::vector<std::unique_ptr<std::vector<SSettingAttribute>>>& getAttriArray() const { return attributeSlots_; }
+    // The stored lists by buff index, ascending. Held sparsely: an entity carries a few lists
+    // out of a slot range as large as the buff tables.
+    using AttributeSlots = std::map<int, std::vector<SSettingAttribute>>;
+    const AttributeSlots& getAttriArray() const { return attributeSlots_; }
+    int getAttributeSlotCount() const { return attributeSlotCount_; }
 
     // ---- Values and settings.
     virtual float getValueByType(int valueType, float base, const config::skill::Operation* op) const;
@@ -353,7 +357,8 @@ protected:
     b2Body* body_ = nullptr;
     STATE_DETAILS fixed_[kFixedSlots];
     std::vector<STATE_DETAILS> states_;  // ascending id
-    std::vector<std::unique_ptr<std::vector<SSettingAttribute>>> attributeSlots_;
+    AttributeSlots attributeSlots_;
+    int attributeSlotCount_ = 0;
     std::vector<int> grantedSkills_;
     std::map<int, int> skillAddFrames_;
     std::map<int, std::vector<int>> chains_;

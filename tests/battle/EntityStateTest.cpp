@@ -178,6 +178,22 @@ TEST_F(EntityStateTest, AttributesApplyAndReverse) {
     EXPECT_EQ(e->getExp(), 0);
 }
 
+TEST_F(EntityStateTest, SumsAndCountdownsStopAtTheIntLimits) {
+    e->setScore(2147483600);
+    const std::vector<SSettingAttribute> big = {{10, 1000}, {101, -2147483647 - 1}, {101, -5}};
+    e->addAdditionalAttributes(30000, 5, &big);
+    EXPECT_EQ(e->getScore(), 2147483647);
+    EXPECT_EQ(e->getCustomInt(0), -2147483647 - 1);
+    e->delState(30000);
+    EXPECT_EQ(e->getCustomInt(0), 5);  // held at the limit on the way in, so not quite undone
+    e->addState(20000, -2147483647 - 1);
+    e->update(BattleManager::kFrameDelta);
+    EXPECT_EQ(e->getStateDetails(20000)->value, -2147483647 - 1);
+    e->addForceMove(3, 0, 0, 2147483000, 0);
+    e->addForceMove(2, 0, 0, 2147483000, 0);
+    EXPECT_EQ(e->getForceMoveSpeed(), 2147483647);
+}
+
 TEST_F(EntityStateTest, BuffIndexesAndOutOfRangeLists) {
     EXPECT_EQ(Entity::BuffIDToIndex(30061), 3);
     EXPECT_EQ(Entity::BuffIDToIndex(10002), 10);          // high frequency: + 9
@@ -327,7 +343,8 @@ TEST_F(EntityStateTest, CloneCopiesStatesAndListsButNotChainsOrEvents) {
     EXPECT_EQ(copy->getBody()->GetFixtureList(), nullptr);  // a body without fixtures
     // The copy's list is its own.
     copy->delState(30000);
-    EXPECT_NE(e->getAttriArray()[static_cast<std::size_t>(Entity::BuffIDToIndex(30000))], nullptr);
+    EXPECT_EQ(e->getAttriArray().count(Entity::BuffIDToIndex(30000)), 1u);
+    EXPECT_EQ(copy->getAttriArray().count(Entity::BuffIDToIndex(30000)), 0u);
     copy->setKey(copyKey);
 }
 
