@@ -133,6 +133,11 @@ bool Entity::initCommon(DataForInit& d, const config::hero::CollisionConfig* col
         a.value2 = key_;
         if (auto* es = events()) es->AreaEnter.FireEvent(a, true);
     }
+    if (d.fireCreateEvent) {
+        CreateEntityEventArgs c;
+        c.entity = this;
+        if (auto* es = events()) es->EntityCreate.FireEvent(c, true);
+    }
     return true;
 }
 
@@ -182,6 +187,10 @@ void Entity::createBody(const DataForInit& d, const config::hero::CollisionConfi
 
 bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     if (!config) return false;
+    ResetRes(config->Resource);
+    bodyScale_ = static_cast<float>(config->BodyScale);
+    skillText_ = config->Skills;
+    notifyAngle_ = config->ReportAngle;
     return initCommon(d, config->Collision.get(), config->StaticBody);
 }
 

@@ -307,6 +307,35 @@ TEST_F(EntityStateTest, BounceAndDirectionBetweenEntities) {
     EXPECT_EQ(e->getResource(), look);
 }
 
+TEST_F(EntityStateTest, CreationAndAngleEventsOfItems) {
+    class Created : public ILogicEventHandler {
+    public:
+        std::vector<const Entity*> got;
+    } created;
+    events_->EntityCreate.RegisterCallback(&created, [&created](const LogicEventArgs& a) {
+        created.got.push_back(static_cast<const CreateEntityEventArgs&>(a).entity);
+        return true;
+    });
+    Recorder angles;
+    angles.listen(events_->EntityAngleChange, 1, 3);
+    auto* item = addRow<config::hero::ItemConfig>(210);
+    item->ReportAngle = true;
+    item->Skills = "100020&200020";
+    addEntity(1010, 16, 210, 3);
+    Entity::DataForInit d;
+    d.configId = 1010;
+    d.angle = 200;
+    d.fireCreateEvent = true;
+    Entity* it = bm->createEntity(d);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(created.got, (std::vector<const Entity*>{it}));
+    // Both facings announced, normalised.
+    EXPECT_EQ(angles.got, (std::vector<std::vector<int>>{{1, it->getKey(), 0, -160}, {1, it->getKey(), 1, -160}}));
+    d.fireCreateEvent = false;
+    bm->createEntity(d);
+    EXPECT_EQ(created.got.size(), 1u);
+}
+
 TEST_F(EntityStateTest, LevelUpOnlyOneStepAtATime) {
     const std::size_t before = e->grantedSkills().size();
     e->setLevel(1);
