@@ -5,6 +5,7 @@
 
 #include "SkillRows.h"
 #include "battle/model/CBuff.h"
+#include "battle/model/CSkillValue.h"
 #include "battle/model/Entity.h"
 #include "config/resource/ResourceRecords.h"
 #include "events/LogicEventSystem.h"
@@ -464,4 +465,21 @@ TEST(BuffTest, TablesAndMasks) {
     EXPECT_EQ(CBuff::GetBuffById(61), nullptr);      // an empty entry
     CBuff::ClearTables();
     zeph::xconf::TableConfigs::releaseAllForTesting();
+}
+
+TEST_F(EntityStateTest, SkillValuesResolveTheirParameterOnce) {
+    config::skill::CommonValueType3 row;
+    row.Type = 8;
+    row.Value = std::make_unique<config::skill::ParseValue>();
+    row.Value->Kind = 1;
+    row.Value->Value = "250";
+    const CSkillValue v(&row, nullptr);
+    ASSERT_NE(v.param, nullptr);
+    EXPECT_EQ(v.param->GetValue(e), 250);
+    const SParseValueInfo given = SParseValueInfo::makeInt(7);
+    EXPECT_EQ(CSkillValue(&row, &given).param, &given);
+    config::skill::CommonValueType3 bare;
+    EXPECT_EQ(CSkillValue(&bare, nullptr).param, nullptr);
+    const CSkillValue copy = v;
+    EXPECT_EQ(copy.param, v.param);
 }
