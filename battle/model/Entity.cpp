@@ -150,7 +150,22 @@ void Entity::createBody(const DataForInit& d, const config::hero::CollisionConfi
     def.fixedRotation = true;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world->CreateBody(&def);
+    InitCollision(collision);
+}
 
+void Entity::InitCollision(const config::hero::CollisionConfig* collision) {
+    if (!collision || !body_) return;
+    if (!needFixtures_) {
+        // After a death the body keeps its fixtures: a circle only takes the new radius.
+        if (collision->Shape != 3 && collision->Shape != 2) {
+            const int r = collision->Circle ? collision->Circle->Radius : 50;
+            physicalRadius_ = r > 0 ? r : 50;
+            b2Fixture* f = body_->GetFixtureList();
+            if (f && f->GetType() == b2Shape::e_circle)
+                f->GetShape()->m_radius = static_cast<float>(physicalRadius_) / kLogicPerMetre;
+        }
+        return;
+    }
     b2FixtureDef fd;
     fd.density = 1.0f;
     fd.friction = 0.0f;

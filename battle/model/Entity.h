@@ -220,6 +220,8 @@ public:
     // logic units per second; speed 0 stops. The hero class replaces it with its own move.
     void setMove(int angleDeg, float speed);
     virtual void setCollidable(bool on);
+    // Fixtures from the collision row; after a death only a circle's radius changes.
+    void InitCollision(const config::hero::CollisionConfig* collision);
     void addForceMove(int kind, int stateId, int value, int speed, int direction);
 
     // ---- Angles.

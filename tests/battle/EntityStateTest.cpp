@@ -337,6 +337,20 @@ TEST_F(EntityStateTest, CreationAndAngleEventsOfItems) {
     EXPECT_EQ(created.got.size(), 1u);
 }
 
+TEST_F(EntityStateTest, DeathKeepsTheBodyAndItsFixture) {
+    e->onDied();
+    e->update(BattleManager::kFrameDelta);
+    EXPECT_TRUE(e->isStateActive(80061));
+    EXPECT_FALSE(e->isCollidable());
+    const auto bigger = circle(70);
+    e->InitCollision(bigger.get());
+    int fixtures = 0;
+    for (b2Fixture* f = e->getBody()->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+    EXPECT_EQ(fixtures, 1);
+    EXPECT_FLOAT_EQ(e->getBody()->GetFixtureList()->GetShape()->m_radius, 0.7f);
+    EXPECT_EQ(e->getPhysicalRadius(), 70);
+}
+
 TEST_F(EntityStateTest, LevelUpOnlyOneStepAtATime) {
     const std::size_t before = e->grantedSkills().size();
     e->setLevel(1);
