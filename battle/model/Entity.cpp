@@ -206,7 +206,20 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     bodyScale_ = static_cast<float>(config->BodyScale);
     skillText_ = config->Skills;
     notifyAngle_ = config->ReportAngle;
-    return initCommon(d, config->Collision.get(), config->StaticBody);
+    persistent_ = config->Persistent;
+    if (!initCommon(d, config->Collision.get(), config->StaticBody)) return false;
+    setCollidable(config->Collidable);
+    active_ = config->BodyActive;
+    if (!active_ && body_) body_->SetEnabled(false);
+    // Snapped to the centre of its map cell.
+    if (body_ && isStateActive(kGridSnapState)) {
+        CBattleSceneManager* scene = CBattleSceneManager::Instance();
+        const auto [u, v] = scene->WorldToUnitPosition(getXPos(), getYPos());
+        const auto [wx, wy] = scene->UnitToWorldPosition(saturatingToInt(u), saturatingToInt(v));
+        body_->SetTransform(b2Vec2(wx * 0.01f, wy * 0.01f), body_->GetAngle());
+    }
+    if (!persistent_) destroy_ = true;
+    return true;
 }
 
 bool Hero::init(const config::hero::HeroConfig* config, DataForInit& d) {

@@ -303,7 +303,7 @@ namespace {
 TEST_F(SelectorTest, CustomShapesAreReportedPerFixtureAndTurn) {
     addEntity(1010, 16, 210, 3);
     auto* item = addRow<config::hero::ItemConfig>(210);
-    item->Persistent = true;
+    item->Persistent = item->BodyActive = item->Collidable = true;
     item->Collision = std::make_unique<config::hero::CollisionConfig>();
     item->Collision->Shape = 3;
     item->Collision->Custom = std::make_unique<config::hero::CustomCollision>();

@@ -321,6 +321,7 @@ TEST_F(EntityStateTest, CreationAndAngleEventsOfItems) {
     angles.listen(events_->EntityAngleChange, 1, 3);
     auto* item = addRow<config::hero::ItemConfig>(210);
     item->ReportAngle = true;
+    item->Collision = circle(30);
     item->Skills = "100020&200020";
     addEntity(1010, 16, 210, 3);
     Entity::DataForInit d;
@@ -335,6 +336,15 @@ TEST_F(EntityStateTest, CreationAndAngleEventsOfItems) {
     d.fireCreateEvent = false;
     bm->createEntity(d);
     EXPECT_EQ(created.got.size(), 1u);
+    // The row is not persistent and not active: the item leaves in the next frame's pass, and
+    // its body takes no part in the physics meanwhile.
+    EXPECT_TRUE(it->isDestroy());
+    EXPECT_FALSE(it->isActive());
+    EXPECT_FALSE(it->getBody()->IsEnabled());
+    EXPECT_FALSE(it->isCollidable());
+    const int key = it->getKey();
+    bm->updateSingleFrame();
+    EXPECT_EQ(bm->findEntityByKey(key), nullptr);
 }
 
 TEST_F(EntityStateTest, DeathKeepsTheBodyAndItsFixture) {
