@@ -7,6 +7,7 @@
 
 #include "SkillRows.h"
 #include "battle/model/CCustomObject.h"
+#include "battle/model/CSelectTarget.h"
 #include "mapeditor/mapeditor.pb.h"
 
 using namespace battletest;
@@ -241,8 +242,9 @@ TEST_F(ChainFollowerAreaTest, ChurnInsideFramesTouchesNothingFreed) {
         if (f % 7 == 3 && a) a->destory();
         if (f % 11 == 5 && b) {
             Entity* c = hero(1, 700, 700);
+            const int ck = c->getKey();
             b->Clone(c);
-            c->setKey(bm->getNextKey() + 1000 + f);  // the clone takes no live key
+            c->setKey(ck);  // a clone carries its source's key; this one stays in the world
             c->destory();
         }
         if (f % 5 == 0) {
@@ -253,6 +255,58 @@ TEST_F(ChainFollowerAreaTest, ChurnInsideFramesTouchesNothingFreed) {
         bm->updateSingleFrame();
     }
     SUCCEED();
+}
+
+// The same inside the frame step: a custom object's update (between the entity pass and the
+// physics step) creates, clones, selects and removes entities that chains and followers name.
+class Meddler : public CCustomObject {
+public:
+    Meddler(BattleManager* w, std::vector<int>* k, const config::skill::FunctionSummon* r) : bm(w), keys(k), row(r) {}
+    void update(float) override {
+        ++n;
+        Entity::DataForInit d;
+        d.configId = kHeroEntity;
+        d.position = b2Vec2(400.0f + 10.0f * static_cast<float>(n % 50), 600.0f);
+        d.camp = 1 + n % 2;
+        Entity* fresh = bm->createEntity(d);
+        if (!fresh) return;
+        keys->push_back(fresh->getKey());
+        Entity* old = bm->findEntityByKey((*keys)[static_cast<std::size_t>(n * 7) % keys->size()]);
+        if (old && old != fresh) {
+            SFollowedEntity r(fresh->getKey(), row, 0, 0);
+            old->addFollower(r);
+            Entity* copy = bm->createEntity(d);
+            const int ck = copy->getKey();
+            old->Clone(copy);
+            copy->setKey(ck);  // a clone carries its source's key; this one stays in the world
+            copy->destory();
+            if (n % 3 == 0) bm->destroyEntity(old->getKey());
+        }
+        CSelectTarget* sel = CSelectTarget::GetSelectById(1005);
+        const CSkillEntity me(fresh->getKey(), fresh);
+        std::vector<CSkillEntity> out;
+        sel->Bind(nullptr, &me, &out);
+        sel->GetSelectTargets();
+        for (const CSkillEntity& t : out)
+            if (Entity* e = t.GetEntity(true)) e->addState(kOtherState, 2);
+    }
+    BattleManager* bm;
+    std::vector<int>* keys;
+    const config::skill::FunctionSummon* row;
+    int n = 0;
+};
+
+TEST_F(ChainFollowerAreaTest, ChurnDuringTheFrameStep) {
+    rows::selectCircle(1005, 10000);
+    CSelectTarget::ClearTable();
+    auto* orbit = rows::summonRow(1, true, kOtherState, 3, 0, false);
+    std::vector<int> keys;
+    for (int i = 0; i < 4; ++i) keys.push_back(hero(1, 300.0f + 50.0f * static_cast<float>(i), 300)->getKey());
+    bm->addCustomObject(std::make_unique<Meddler>(bm, &keys, orbit));
+    for (int f = 0; f < 90; ++f) bm->updateSingleFrame();
+    std::size_t live = 0;
+    for (int k : keys) live += bm->findEntityByKey(k) ? 1 : 0;
+    EXPECT_GT(live, 4u);
 }
 
 }  // namespace
