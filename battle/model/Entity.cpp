@@ -56,8 +56,7 @@ int GetSkillLevel(const CSkill* skill) { return skill ? g_skillLevel(skill) : 0;
 Entity* CSkillEntity::GetEntity(bool refresh) const {
     if (entity && !refresh) return entity;
     BattleManager* bm = BattleManager::Instance();
-    auto* self = const_cast<CSkillEntity*>(this);
-    self->entity = bm ? bm->findEntityByKey(key) : nullptr;
+    entity = bm ? bm->findEntityByKey(key) : nullptr;
     return entity;
 }
 

@@ -44,7 +44,7 @@ int GetSkillLevel(const CSkill* skill);
 // An entity as skills hold it: a key and a cached pointer, re-resolved through the world.
 struct CSkillEntity {
     int key = -1;
-    Entity* entity = nullptr;
+    mutable Entity* entity = nullptr;  // a cache: refreshing it does not change the reference
     CSkillEntity() = default;
     CSkillEntity(int k, Entity* e) : key(k), entity(e) {}
     Entity* GetEntity(bool refresh) const;
