@@ -5,6 +5,9 @@
 
 #include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"
+#include "battle/model/CBuff.h"
+#include "battle/model/CConditionManager.h"
+#include "battle/model/CSelectTarget.h"
 #include "battle/model/RandNum.h"
 #include "battle/model/b2MathUtils.h"
 #include "config/Role/RewardRecords.h"
@@ -69,6 +72,7 @@ BattleManager::~BattleManager() {
     // Entities left (a world never initialised or not torn down) go with it.
     for (Entity* e : graveyard) delete e;
     for (auto& ke : entityMap) delete ke.entity;
+    delete conditionManager;
 }
 
 BattleManager* BattleManager::create(const InitData& data) {
@@ -254,7 +258,15 @@ void BattleManager::initFunctionChche() {
                                   FunctionChangeColor2, FunctionChain, FunctionAttachModel, FunctionSkillEvent>();
 }
 
-void BattleManager::initConditionMgr() {}
+void BattleManager::initConditionMgr() {
+    // Rows may have been reloaded since the last battle: the buff and selector tables are
+    // built again on their first lookup.
+    CBuff::ClearTables();
+    CSelectTarget::ClearTable();
+    delete conditionManager;
+    conditionManager = new CConditionManager();
+    conditionManager->Build();
+}
 
 void BattleManager::deInitFunctionChche() { functionCache.clear(); }
 
@@ -264,7 +276,12 @@ void BattleManager::deInitSkillChche() {
     skillKeyCounter = 0;
 }
 
-void BattleManager::deInitConditionMgr() { conditionManager = nullptr; }
+void BattleManager::deInitConditionMgr() {
+    delete conditionManager;
+    conditionManager = nullptr;
+    CBuff::ClearTables();
+    CSelectTarget::ClearTable();
+}
 
 void BattleManager::addEdge(const b2Vec2& a, const b2Vec2& b) {
     b2BodyDef def;
@@ -726,6 +743,16 @@ int BattleManager::addCustomObject(std::unique_ptr<CCustomObject> object) {
     object->setKey(key);
     customObjectMap.emplace(key, std::move(object));
     return key;
+}
+
+CChain* BattleManager::createChain(const config::hero::ChainConfig* config, int keyA, int stateA, int keyB, int stateB,
+                                   int, const config::skill::FunctionChain* function) {
+    auto chain = std::make_unique<CChain>();
+    CChain* c = chain.get();
+    const int key = addCustomObject(std::move(chain));
+    (void)key;
+    c->init(config, keyA, stateA, keyB, stateB, function);
+    return c;
 }
 
 b2Vec2 BattleManager::GetRandomBirthPlace(int camp) {

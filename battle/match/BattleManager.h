@@ -48,6 +48,10 @@ struct BattleWorldHooks {
     std::function<bool()> checkTeamNumAll;
     // {camp, basic + area score}, best camp first.
     std::function<std::vector<std::pair<int, int>>()> availableCamps;
+    // The custom-play rules' area query: does the current level react to this entity
+    // entering, leaving or staying in an area (-1: the whole map)? Empty: no custom play.
+    enum AreaTrigger { kAreaEnter = 1, kAreaLeave = 2, kAreaStay = 3 };
+    std::function<bool(const Entity* entity, int area, int trigger)> findAreaEvent;
 };
 
 class korvoContactListener : public b2ContactListener {
@@ -125,6 +129,9 @@ public:
     Entity* createHeroForSingleGame(const pto::room::_HeroInit& h, int camp);
     // Takes a custom object (chain, mist, border), gives it the next key; returns the key.
     int addCustomObject(std::unique_ptr<CCustomObject> object);
+    // A chain between keyA and keyB; the creator key is not kept. Returns the chain.
+    CChain* createChain(const config::hero::ChainConfig* config, int keyA, int stateA, int keyB, int stateB,
+                        int creatorKey, const config::skill::FunctionChain* function);
     b2Vec2 GetRandomBirthPlace(int camp);
     void RemoveInValidRandomBirthPlaceIn(const b2AABB& box);
     void RemoveInValidRandomBirthPlaceOut(const b2AABB& box);
@@ -175,6 +182,8 @@ public:
     std::size_t graveyardSize() const { return graveyard.size(); }
     const std::vector<int32_t>& getScoreLevels() const { return scoreLevels; }
     void setLogicPlayMgr(LogicPlayMgr* m) { logicPlayMgr = m; }
+    CConditionManager* getConditionManager() const { return conditionManager; }
+    int getMaxHighFrequencyBuffIndex() const { return maxHighFrequencyBuffIndex; }
 
 private:
     BattleManager();

@@ -65,6 +65,75 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         physics.addFloat(b->GetAngle());
     }
     out.push_back({"physics", physics.value()});
+
+    StateHasher st;
+    for (const auto& ke : w.getEntityMap()) {
+        const Entity& e = *ke.entity;
+        st.addInt(ke.key);
+        for (int s = 1; s <= Entity::kFixedSlots; ++s) {
+            st.addInt(e.fixedState(s).active ? 1 : 0);
+            st.addInt(e.fixedState(s).value);
+        }
+        st.addInt(static_cast<int32_t>(e.dynamicStates().size()));
+        for (const STATE_DETAILS& d : e.dynamicStates()) {
+            st.addInt(d.id);
+            st.addInt(d.value);
+            st.addInt(static_cast<int32_t>(static_cast<uint64_t>(d.mask)));
+            st.addInt(static_cast<int32_t>(static_cast<uint64_t>(d.mask) >> 32));
+        }
+        for (const auto& [index, list] : e.getAttriArray()) {
+            st.addInt(index);
+            st.addInt(static_cast<int32_t>(list.size()));
+            for (const SSettingAttribute& a : list) {
+                st.addInt(a.type);
+                st.addInt(a.value);
+            }
+        }
+        st.addInt(-1);
+        st.addInt(e.getLevel());
+        st.addInt(e.getScoreLevel());
+        st.addInt(e.getExp());
+        st.addInt(e.getDropExp());
+        st.addInt(e.getDrop1());
+        st.addInt(e.getSummoner());
+        st.addInt(e.getLockEntityKey());
+        st.addInt(e.getAngle(1));
+        st.addInt(e.getForceMoveSpeed());
+        st.addInt(e.getForceMoveDirection());
+        st.addInt(e.getEffectSerial());
+        st.addInt((e.bounceOnContact() ? 1 : 0) | (e.faceBounce() ? 2 : 0) | (e.isCollidable() ? 4 : 0) |
+                  (e.isDiePending() ? 8 : 0) | (e.isDestroy() ? 16 : 0));
+        for (int i = 0; i < 20; ++i) st.addInt(e.getCustomInt(i));
+        st.addInt(e.getCurrentArea());
+        st.addFloat(e.getAreaTimer());
+        for (const auto& [state, keys] : e.getChains()) {
+            st.addInt(state);
+            st.addInt(static_cast<int32_t>(keys.size()));
+            for (int k : keys) st.addInt(k);
+        }
+        st.addInt(static_cast<int32_t>(e.getFollowers().size()));
+        for (const SFollowedEntity& f : e.getFollowers()) {
+            st.addInt(f.key);
+            st.addFloat(f.dx);
+            st.addFloat(f.dy);
+        }
+    }
+    out.push_back({"states", st.value()});
+
+    StateHasher objects;
+    for (const auto& [key, obj] : w.getCustomObjectMap()) {
+        objects.addInt(key);
+        objects.addInt(obj->getKind());
+        objects.addInt((obj->isActive() ? 1 : 0) | (obj->isDestroy() ? 2 : 0));
+        if (obj->getKind() == kCustomChain) {
+            const auto* c = static_cast<const CChain*>(obj.get());
+            objects.addInt(c->getKeyA());
+            objects.addInt(c->getStateA());
+            objects.addInt(c->getKeyB());
+            objects.addInt(c->getStateB());
+        }
+    }
+    out.push_back({"objects", objects.value()});
     return out;
 }
 

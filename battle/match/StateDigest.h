@@ -35,7 +35,9 @@ private:
 // match state, key counter, top scorer and demon king, count-down, entity and custom-object
 // counts), "entities" (key, type, camp, position, angle, blood, score, active states of each
 // entity in key order), "physics" (key, body position, velocity and angle of each entity with
-// a body, in key order).
+// a body, in key order), "states" (per entity in key order: fixed and dynamic states, attribute
+// lists, counters, custom values, area, chains and followers), "objects" (custom objects in key
+// order, with the ends of chains).
 std::vector<DigestSection> ComputeStateDigest(const BattleManager& world);
 
 // "name=0123456789abcdef" joined by spaces, for logs and test messages.

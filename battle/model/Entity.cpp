@@ -1,51 +1,188 @@
 #include "battle/model/Entity.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/match/BattleManager.h"
+#include "battle/model/CBattleSceneManager.h"
+#include "battle/model/CBuff.h"
 #include "battle/model/KorvoMathUtils.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
-#include "events/LogicEventSystem.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/BuffRecords.h"
+#include "config/skill/FunctionRecords.h"
+#include "config/skill/SkillRecords.h"
+#include "config/skill/SkillValues.h"
+#include "events/LogicLog.h"
+#include "events/Singleton.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "util/SaturatingCast.h"
+
+using korvo_util::saturatingToInt;
+using zeph::xconf::TableConfigs;
 
 namespace {
 constexpr float kLogicPerMetre = 100.0f;
+constexpr int64_t kFixedMasks[Entity::kFixedSlots] = {3, 1, 2, 1, 4, 8, 32, 982, 512};
+
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+int skillLevelOfNothing(const CSkill*) { return 0; }
+SkillLevelReader g_skillLevel = &skillLevelOfNothing;
+
+int largestBand(long typeId) {
+    const auto& t = TableConfigs::getTableConf_internal(typeId);
+    return t.empty() ? 0 : std::max(0, t.rbegin()->first / 10000);
+}
+
+bool positive(int v) { return static_cast<float>(v) > 0.0001f; }
+
+// Sums of configured numbers held at the int32 limits rather than wrapping.
+int satAdd(int a, int64_t b) {
+    const int64_t r = static_cast<int64_t>(a) + b;
+    return r > INT32_MAX ? INT32_MAX : (r < INT32_MIN ? INT32_MIN : static_cast<int>(r));
+}
+
+// The attribute types that add to a running number rather than set it.
+bool isAccumulating(int type) { return type == 8 || type == 9 || type == 10 || type == 15 || (type >= 101 && type <= 120); }
+}  // namespace
+
+void SetSkillLevelReader(SkillLevelReader reader) { g_skillLevel = reader ? reader : &skillLevelOfNothing; }
+int GetSkillLevel(const CSkill* skill) { return skill ? g_skillLevel(skill) : 0; }
+
+Entity* CSkillEntity::GetEntity(bool refresh) const {
+    if (entity && !refresh) return entity;
+    BattleManager* bm = BattleManager::Instance();
+    entity = bm ? bm->findEntityByKey(key) : nullptr;
+    return entity;
+}
+
+Entity* SFollowedEntity::GetEntity(bool refresh) {
+    if (cached_ && !refresh) return cached_;
+    BattleManager* bm = BattleManager::Instance();
+    cached_ = bm ? bm->findEntityByKey(key) : nullptr;
+    return cached_;
+}
+
+// ---------------------------------------------------------------- construction and life
+
+Entity::Entity() {
+    for (int s = 1; s <= kFixedSlots; ++s) fixed_[s - 1] = {s * 10000 + 61, false, 0, kFixedMasks[s - 1]};
+    const int hf = largestBand(config::skill::HighFrequencyBuffConfig::runtime_typeid());
+    const int plain = largestBand(config::skill::BuffConfig::runtime_typeid());
+    attributeSlotCount_ = kFixedSlots + 1 + hf + 1 + plain + 1;
+    Entity::initData(nullptr);
 }
 
 Entity::~Entity() = default;
 
+void Entity::initData(const DataForInit* d) {
+    lockEntity_ = -1;
+    summoner_ = d ? d->summoner : -1;
+    exp_ = dropExp_ = drop1_ = 0;
+    diePending_ = bounceOnContact_ = faceBounce_ = false;
+    skillAddFrames_.clear();
+    angles_[0] = angles_[1] = 0;
+    for (int& a : animations_) a = 21;
+    for (STATE_DETAILS& f : fixed_) f.active = false;
+    for (int& c : customInts_) c = 0;
+    states_.clear();
+    attributeSlots_.clear();
+    grantedSkills_.clear();
+    skillsRunning_ = false;
+    for (SFollowedEntity& f : followers_) {
+        Entity* e = f.GetEntity(true);
+        if (e && f.row && f.row->DieWithLeader) e->destory();
+    }
+    followers_.clear();
+    clearChain();
+    currentArea_ = -1;
+    std::size_t areas = 0;
+    if (CBattleSceneManager* scene = CBattleSceneManager::Instance())
+        for (const auto& a : scene->areas) areas = std::max<std::size_t>(areas, a->areaid() + 1u);
+    if (areaEnterTimes_.size() < areas) areaEnterTimes_.resize(areas);
+    std::fill(areaEnterTimes_.begin(), areaEnterTimes_.end(), 0.0f);
+    mapStayTime_ = 0.0f;
+    areaTimer_ = 0.0f;
+    if (!d) return;
+    type_ = d->entityType;
+    uid_ = d->uid;
+    configId_ = d->configId;
+    setLevel(d->level);
+    key_ = d->key;
+    setAngle(d->angle, 0);
+    setAngle(d->angle, 1);
+    camp_ = d->camp;
+}
+
 bool Entity::initCommon(DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody) {
-    key_ = d.key;
+    initData(&d);
     type_ = d.entityType;
-    configId_ = d.configId;
-    camp_ = d.camp;
-    level_ = d.level;
-    angle_ = d.angle;
     pos_ = d.position;
     BattleManager* bm = BattleManager::Instance();
     b2World* world = bm ? bm->getB2World() : nullptr;
-    if (world && collision) createBody(*world, d, *collision, staticBody);
+    if (world && collision) createBody(d, collision, staticBody, world);
+    // Entering the whole map.
+    if (areaEventsAllowed() && BattleManager::hooks().findAreaEvent(this, -1, BattleWorldHooks::kAreaEnter)) {
+        Int2Args a;
+        a.value1 = -1;
+        a.value2 = key_;
+        if (auto* es = events()) es->AreaEnter.FireEvent(a, true);
+    }
     if (d.fireCreateEvent) {
-        CreateEntityEventArgs a;
-        a.entity = this;
-        if (LogicEventSystem* es = Singleton<LogicEventSystem>::ms_Singleton) es->EntityCreate.FireEvent(a, true);
+        CreateEntityEventArgs c;
+        c.entity = this;
+        if (auto* es = events()) es->EntityCreate.FireEvent(c, true);
     }
     return true;
 }
 
-void Entity::createBody(b2World& world, const DataForInit& d, const config::hero::CollisionConfig& c, bool staticBody) {
-    const config::hero::CollisionConfig* collision = &c;
+void Entity::createBody(const DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody,
+                        b2World* world) {
 
     b2BodyDef def;
     def.type = staticBody ? b2_staticBody : b2_dynamicBody;
     def.position.Set(d.position.x / kLogicPerMetre, d.position.y / kLogicPerMetre);
     def.fixedRotation = true;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    body_ = world.CreateBody(&def);
+    body_ = world->CreateBody(&def);
+    InitCollision(collision);
+}
 
+void Entity::InitCollision(const config::hero::CollisionConfig* collision) {
+    if (!collision || !body_) return;
+    if (!needFixtures_) {
+        // After a death the body keeps its fixtures: a circle only takes the new radius.
+        if (collision->Shape != 3 && collision->Shape != 2) {
+            const int r = collision->Circle ? collision->Circle->Radius : 50;
+            physicalRadius_ = r > 0 ? r : 50;
+            b2Fixture* f = body_->GetFixtureList();
+            if (f && f->GetType() == b2Shape::e_circle)
+                f->GetShape()->m_radius = static_cast<float>(physicalRadius_) / kLogicPerMetre;
+        }
+        return;
+    }
     b2FixtureDef fd;
     fd.density = 1.0f;
     fd.friction = 0.0f;
-    if (collision->Shape == 2 && collision->Rect) {
+    if (collision->Shape == 3 && collision->Custom) {
+        collisionType_ = 3;
+        if (collision->Circle && collision->Circle->Radius >= 1)
+            customShapeScale_ = static_cast<float>(collision->Circle->Radius);
+        std::vector<b2PolygonShape> shapes;
+        CustomShapeUtils::GenPolygonsForCustomShape(collision->Custom->ShapeText, customShapeScale_ / 100.0f, shapes);
+        for (const b2PolygonShape& p : shapes) {
+            fd.shape = &p;
+            body_->CreateFixture(&fd);
+        }
+        setAngle(angles_[0], 0);  // custom shapes turn with their facing
+    } else if (collision->Shape == 2 && collision->Rect) {
+        collisionType_ = 2;
+        physicalRectA_ = collision->Rect->Width;
+        physicalRectB_ = collision->Rect->Height;
         b2PolygonShape box;
         // A box needs an area; a row without one gets the smallest the table can say.
         box.SetAsBox(static_cast<float>(std::max(collision->Rect->Width, 1)) / kLogicPerMetre * 0.5f,
@@ -53,9 +190,11 @@ void Entity::createBody(b2World& world, const DataForInit& d, const config::hero
         fd.shape = &box;
         body_->CreateFixture(&fd);
     } else {
+        collisionType_ = 1;
         b2CircleShape circle;
         const int r = collision->Circle ? collision->Circle->Radius : 50;
-        circle.m_radius = static_cast<float>(r > 0 ? r : 50) / kLogicPerMetre;
+        physicalRadius_ = r > 0 ? r : 50;
+        circle.m_radius = static_cast<float>(physicalRadius_) / kLogicPerMetre;
         fd.shape = &circle;
         body_->CreateFixture(&fd);
     }
@@ -63,7 +202,24 @@ void Entity::createBody(b2World& world, const DataForInit& d, const config::hero
 
 bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     if (!config) return false;
-    return initCommon(d, config->Collision.get(), config->StaticBody);
+    ResetRes(config->Resource);
+    bodyScale_ = static_cast<float>(config->BodyScale);
+    skillText_ = config->Skills;
+    notifyAngle_ = config->ReportAngle;
+    persistent_ = config->Persistent;
+    if (!initCommon(d, config->Collision.get(), config->StaticBody)) return false;
+    setCollidable(config->Collidable);
+    active_ = config->BodyActive;
+    if (!active_ && body_) body_->SetEnabled(false);
+    // Snapped to the centre of its map cell.
+    if (body_ && isStateActive(kGridSnapState)) {
+        CBattleSceneManager* scene = CBattleSceneManager::Instance();
+        const auto [u, v] = scene->WorldToUnitPosition(getXPos(), getYPos());
+        const auto [wx, wy] = scene->UnitToWorldPosition(saturatingToInt(u), saturatingToInt(v));
+        body_->SetTransform(b2Vec2(wx * 0.01f, wy * 0.01f), body_->GetAngle());
+    }
+    if (!persistent_) destroy_ = true;
+    return true;
 }
 
 bool Hero::init(const config::hero::HeroConfig* config, DataForInit& d) {
@@ -73,49 +229,989 @@ bool Hero::init(const config::hero::HeroConfig* config, DataForInit& d) {
     return initCommon(d, config->Collision.get(), config->StaticBody);
 }
 
-void Entity::update(float) {
-    if (!body_) return;
-    if (speed_ == 0.0f) {
-        body_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-        return;
+void Entity::deInit() {
+    if (type_ != kHero && areaEventsAllowed()) areaLeaveAll(false);
+    if (body_) {
+        body_->GetUserData().pointer = 0;
+        if (BattleManager* bm = BattleManager::Instance(); bm && bm->getB2World()) bm->getB2World()->DestroyBody(body_);
+        body_ = nullptr;
     }
-    const float v = speed_ / kLogicPerMetre;
-    body_->SetLinearVelocity(b2Vec2(KorvoMathUtils::cosDeg(static_cast<float>(angle_)) * v,
-                                    KorvoMathUtils::sinDeg(static_cast<float>(angle_)) * v));
+    currentArea_ = -1;
+    std::fill(areaEnterTimes_.begin(), areaEnterTimes_.end(), 0.0f);
+    mapStayTime_ = 0.0f;
 }
 
-void Entity::update_after_physics(float) {
+void Entity::Clone(Entity* t) const {
+    if (!t || t == this) return;
+    t->initData(nullptr);
+    t->type_ = type_;
+    BattleManager* bm = BattleManager::Instance();
+    b2World* world = bm ? bm->getB2World() : nullptr;
+    if (t->body_ && world) {
+        t->body_->GetUserData().pointer = 0;
+        world->DestroyBody(t->body_);
+    }
+    t->body_ = nullptr;
+    if (body_ && world) {
+        b2BodyDef def;
+        def.type = body_->GetType();
+        def.position = body_->GetPosition();
+        def.userData.pointer = reinterpret_cast<uintptr_t>(t);
+        t->body_ = world->CreateBody(&def);
+    }
+    t->pos_ = pos_;
+    t->key_ = key_;
+    t->configId_ = configId_;
+    t->uid_ = uid_;
+    std::copy(std::begin(angles_), std::end(angles_), std::begin(t->angles_));
+    std::copy(std::begin(animations_), std::end(animations_), std::begin(t->animations_));
+    std::copy(std::begin(bodyPaths_), std::end(bodyPaths_), std::begin(t->bodyPaths_));
+    t->resource_ = resource_;
+    t->bodyScale_ = bodyScale_;
+    t->forceMoveSpeed_ = forceMoveSpeed_;
+    t->forceMoveDirection_ = forceMoveDirection_;
+    std::copy(std::begin(fixed_), std::end(fixed_), std::begin(t->fixed_));
+    t->states_ = states_;
+    t->attributeSlots_ = attributeSlots_;
+    t->attributeSlotCount_ = attributeSlotCount_;
+    t->effectSerial_ = effectSerial_;
+    t->camp_ = camp_;
+    t->level_ = level_;
+    t->summoner_ = summoner_;
+    t->lockEntity_ = lockEntity_;
+    t->exp_ = exp_;
+    t->dropExp_ = dropExp_;
+    t->drop1_ = drop1_;
+    t->score_ = score_;
+    t->scoreLevel_ = scoreLevel_;
+    t->reviveFrame_ = reviveFrame_;
+    t->blood_ = blood_;
+    t->collisionType_ = collisionType_;
+    t->physicalRadius_ = physicalRadius_;
+    t->physicalRectA_ = physicalRectA_;
+    t->physicalRectB_ = physicalRectB_;
+    t->maxExp_ = maxExp_;
+    t->diePending_ = diePending_;
+    t->defaultCollidable_ = defaultCollidable_;
+    t->collidable_ = collidable_;
+    t->notifyAngle_ = notifyAngle_;
+    t->active_ = active_;
+    t->persistent_ = persistent_;
+    t->bounceOnContact_ = bounceOnContact_;
+    t->faceBounce_ = faceBounce_;
+    t->skillText_ = skillText_;
+    t->deadSkillText_ = deadSkillText_;
+    t->destroy_ = destroy_;
+    t->summonStickDir_ = summonStickDir_;
+    t->summonSpeed_ = summonSpeed_;
+    t->speed_ = speed_;
+    t->skillAddFrames_ = skillAddFrames_;
+    t->followers_ = followers_;
+    for (SFollowedEntity& f : t->followers_) f.key = 0;
+    std::copy(std::begin(customInts_), std::end(customInts_), std::begin(t->customInts_));
+    t->stringAttributes_ = stringAttributes_;
+    t->needFixtures_ = needFixtures_;
+    t->customShapeScale_ = customShapeScale_;
+    t->currentArea_ = currentArea_;
+    t->areaEnterTimes_ = areaEnterTimes_;
+    t->mapStayTime_ = mapStayTime_;
+    t->mapStayArmed_ = mapStayArmed_;
+    t->areaTimer_ = areaTimer_;
+    t->skillsRunning_ = skillsRunning_;
+}
+
+// ---------------------------------------------------------------- per frame
+
+void Entity::update(float dt) {
+    move_update(dt);
+    if (diePending_) dieLogic();
+    state_update(dt);
+    score_update(dt);
+    if (areaTimer_ >= START_AREA_UPDATE_TIME)
+        area_update(dt);
+    else
+        areaTimer_ += dt;
+}
+
+void Entity::update_after_physics(float dt) {
     if (body_) {
         const b2Vec2& p = body_->GetPosition();
         pos_.Set(p.x * kLogicPerMetre, p.y * kLogicPerMetre);
     }
+    follower_update(dt);
 }
 
-void Entity::deInit() {
-    if (body_) {
-        if (BattleManager* bm = BattleManager::Instance(); bm && bm->getB2World()) bm->getB2World()->DestroyBody(body_);
-        body_ = nullptr;
+void Entity::move_update(float) {
+    if (fixed_[kForceMoveSlot - 1].active) {
+        const float fs = static_cast<float>(forceMoveSpeed_) / 100.0f;
+        const float ss = static_cast<float>(summonSpeed_) / 100.0f;
+        const float fd = static_cast<float>(forceMoveDirection_);
+        const float sd = static_cast<float>(summonStickDir_);
+        b2Vec2 v(KorvoMathUtils::cosDeg(fd) * fs + KorvoMathUtils::cosDeg(sd) * ss,
+                 KorvoMathUtils::sinDeg(fd) * fs + KorvoMathUtils::sinDeg(sd) * ss);
+        const float m = std::sqrt(v.x * v.x + v.y * v.y);
+        if (m >= 0.0001f) {
+            const float k = fs / m;
+            move(v.x * k, v.y * k);
+            return;
+        }
+    } else if (speed_ != 0.0f && body_) {
+        // The walking stand-in (see setMove).
+        const float v = speed_ / kLogicPerMetre;
+        const float a = static_cast<float>(angles_[0]);
+        body_->SetLinearVelocity(b2Vec2(KorvoMathUtils::cosDeg(a) * v, KorvoMathUtils::sinDeg(a) * v));
+        return;
     }
+    if (body_ && body_->IsEnabled() && body_->GetType() != b2_staticBody) body_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
 }
 
-void Entity::ProcessContact(const b2Vec2&) {}
-
-void Entity::addSkill(int skillId, int, const void*) { grantedSkills_.push_back(skillId); }
-
-void Entity::addActiveState(int id) {
-    auto it = std::lower_bound(states_.begin(), states_.end(), id);
-    if (it == states_.end() || *it != id) states_.insert(it, id);
-}
-
-float Entity::getXPos() const { return pos_.x; }
-float Entity::getYPos() const { return pos_.y; }
-
-void Entity::setPos(const b2Vec2& p) {
-    pos_ = p;
-    if (body_) body_->SetTransform(b2Vec2(p.x / kLogicPerMetre, p.y / kLogicPerMetre), body_->GetAngle());
+void Entity::move(float vx, float vy) {
+    if (!body_) return;
+    if (body_->IsEnabled()) {
+        if (body_->GetType() == b2_staticBody) return;
+        if (vx * vx + vy * vy > 0.0f) body_->SetAwake(true);
+        body_->SetLinearVelocity(b2Vec2(vx, vy));
+        return;
+    }
+    if (std::fabs(vx) < 0.0001f && std::fabs(vy) < 0.0001f) return;
+    const b2Vec2 p = body_->GetPosition();
+    body_->SetTransform(b2Vec2(p.x + vx / 30.0f, p.y + vy / 30.0f), body_->GetAngle());
 }
 
 void Entity::setMove(int angleDeg, float speed) {
-    angle_ = angleDeg;
+    setAngle(angleDeg, 0);
     speed_ = speed;
+}
+
+void Entity::addForceMove(int kind, int stateId, int value, int speed, int direction) {
+    switch (kind) {
+        case 1:
+            addState(stateId, value);
+            forceMoveSpeed_ = speed;
+            forceMoveDirection_ = direction;
+            break;
+        case 2: forceMoveSpeed_ = satAdd(forceMoveSpeed_, speed); break;
+        case 3: forceMoveSpeed_ = speed; break;
+        case 4: {
+            addState(stateId, value);
+            const float cur = static_cast<float>(forceMoveSpeed_) / 100.0f;
+            const float a = fixed_[kMovingSlot - 1].active ? cur : 0.0f;
+            const float b = fixed_[kForceMoveSlot - 1].active ? cur : 0.0f;
+            const float fd = static_cast<float>(forceMoveDirection_);
+            const float nd = static_cast<float>(direction);
+            const float h = b * KorvoMathUtils::cosDeg(fd) + a * KorvoMathUtils::cosDeg(nd);
+            const float v = b * KorvoMathUtils::sinDeg(fd) + a * KorvoMathUtils::sinDeg(nd);
+            if (h > -0.0001f && h < 0.0001f) {
+                forceMoveDirection_ = v >= 0.0f ? 90 : -90;
+            } else {
+                forceMoveDirection_ = saturatingToInt(KorvoMathUtils::atanDeg(v / h));
+                if (h < 0.0f) forceMoveDirection_ += 180;
+            }
+            forceMoveSpeed_ = saturatingToInt(100.0f * std::sqrt(h * h + v * v));
+            break;
+        }
+        default: break;
+    }
+}
+
+void Entity::ProcessContact(const b2Vec2& n) {
+    const float d = static_cast<float>(forceMoveDirection_);
+    const b2Vec2 u(KorvoMathUtils::cosDeg(d), KorvoMathUtils::sinDeg(d));
+    const float nn = n.x * n.x + n.y * n.y;
+    if (!(nn > 0.0f)) return;  // a contact without a normal gives no direction
+    const float k = (n.x * u.x + n.y * u.y) / nn;
+    const float m = std::sqrt(k * n.x * k * n.x + k * n.y * k * n.y);
+    const b2Vec2 r(2.0f * (u.x + m * n.x) - u.x, 2.0f * (u.y + m * n.y) - u.y);
+    forceMoveDirection_ = saturatingToInt(KorvoMathUtils::atan2Deg(r.y, r.x));
+    if (faceBounce_) angles_[0] = angles_[1] = forceMoveDirection_;
+}
+
+bool Entity::score_update(float) {
+    BattleManager* bm = BattleManager::Instance();
+    if (!bm) return false;
+    const std::vector<int32_t>& t = bm->getScoreLevels();
+    const int n = static_cast<int>(t.size());
+    if (scoreLevel_ + 1 >= n || score_ < t[static_cast<std::size_t>(scoreLevel_ + 1)]) return false;
+    ++scoreLevel_;
+    if (scoreLevel_ == n - 1) addSkill(kTopLevelSkill, 0, nullptr);
+    HeroScoreChangeEventArgs a;
+    a.entityKey = key_;
+    a.level = scoreLevel_;
+    a.score = score_;
+    a.change = 0;
+    if (auto* es = events()) es->HeroScoreChange.FireEvent(a, true);
+    return true;
+}
+
+void Entity::setScore(int s) {
+    const int old = score_;
+    score_ = s;
+    if (type_ != kHero) return;
+    HeroScoreChangeEventArgs a;
+    a.entityKey = key_;
+    a.level = scoreLevel_;
+    a.score = score_;
+    a.change = satAdd(s, -static_cast<int64_t>(old));
+    if (auto* es = events()) es->HeroScoreChange.FireEvent(a, true);
+}
+
+void Entity::setScoreLevel(int l) {
+    if (l != -1) {
+        scoreLevel_ = l;
+        return;
+    }
+    const BattleManager* bm = BattleManager::ConstInstance();
+    scoreLevel_ = 0;
+    if (!bm) return;
+    const std::vector<int32_t>& t = bm->getScoreLevels();
+    while (static_cast<std::size_t>(scoreLevel_ + 1) < t.size() && score_ >= t[static_cast<std::size_t>(scoreLevel_ + 1)])
+        ++scoreLevel_;
+}
+
+void Entity::setLevel(int n) {
+    if (n != 1 && n == level_ + 1) addSkill(kLevelUpSkill, 0, nullptr);
+    level_ = n;
+}
+
+void Entity::setExp(int e) {
+    exp_ = e;
+    HeroExpChangeArgs a;
+    a.entityKey = key_;
+    if (auto* es = events()) es->HeroExpChange.FireEvent(a, true);
+}
+
+void Entity::setCustomIntValue(int value, int index) {
+    if (index < 0 || index >= 20) return;
+    customInts_[index] = value;
+    Int3Args a;
+    a.value1 = key_;
+    a.value2 = index;
+    a.value3 = value;
+    if (auto* es = events()) es->EntityCustomValueUpdate.FireEvent(a, true);
+}
+
+Entity* Entity::GetLockEntity() const {
+    if (lockEntity_ == -1) return nullptr;
+    BattleManager* bm = BattleManager::Instance();
+    return bm ? bm->findEntityByKey(lockEntity_) : nullptr;
+}
+
+void Entity::dieLogic() {
+    for (std::size_t i = 0; i < states_.size(); ++i) delAdditionalAttributes(states_[i].id);
+    states_.clear();
+    addStateSlot(kDeadSlot, -1, -1);
+    clearChain();
+    setCollidable(false);
+    initSkill();
+    diePending_ = false;
+    needFixtures_ = false;
+    if (areaEventsAllowed()) areaLeaveAll(true);
+}
+
+void Entity::initSkill() {
+    // The skill classes replace this with the skill list; the core records the grants.
+    grantedSkills_.clear();
+    skillsRunning_ = false;
+    const std::string& text = fixed_[kDeadSlot - 1].active ? deadSkillText_ : skillText_;
+    if (text.empty()) return;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t amp = text.find('&', start);
+        const int id = std::atoi(text.substr(start, amp == std::string::npos ? std::string::npos : amp - start).c_str());
+        if (id != 0) addSkill(id, 0, nullptr);
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+    }
+}
+
+void Entity::addSkill(int skillId, int, const void*) { grantedSkills_.push_back(skillId); }
+
+// ---------------------------------------------------------------- body and angles
+
+float Entity::getXPos() const { return body_ ? body_->GetPosition().x * kLogicPerMetre : pos_.x; }
+float Entity::getYPos() const { return body_ ? body_->GetPosition().y * kLogicPerMetre : pos_.y; }
+b2Vec2 Entity::getVelocity() const { return body_ ? body_->GetLinearVelocity() : b2Vec2(0.0f, 0.0f); }
+
+void Entity::setPos(const b2Vec2& p) {
+    pos_ = p;
+    if (body_) body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), body_->GetAngle());
+}
+
+void Entity::InitB2Body(const b2Vec2& p, bool staticBody) {
+    BattleManager* bm = BattleManager::Instance();
+    b2World* world = bm ? bm->getB2World() : nullptr;
+    if (!world) return;
+    if (!body_) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(p.x / kLogicPerMetre, p.y / kLogicPerMetre);
+        def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+        body_ = world->CreateBody(&def);
+    }
+    if (staticBody) body_->SetType(b2_staticBody);
+}
+
+void Entity::flash(float x, float y) {
+    pos_.Set(x, y);
+    if (body_) body_->SetTransform(b2Vec2(x / kLogicPerMetre, y / kLogicPerMetre), body_->GetAngle());
+}
+
+void Entity::setCollidable(bool on) {
+    collidable_ = on;
+    if (!body_ || !body_->GetFixtureList()) return;
+    b2Filter f;
+    f.categoryBits = on ? 0x0001 : 0x0000;
+    f.maskBits = on ? 0x0003 : 0x0001;
+    f.groupIndex = 0;
+    body_->GetFixtureList()->SetFilterData(f);
+}
+
+int Entity::NormalizeAngle(int a) {
+    if (a > 180) return static_cast<int>((static_cast<int64_t>(a) - 181) % 360) - 179;
+    if (a < -179) return 180 - static_cast<int>((-180 - static_cast<int64_t>(a)) % 360);
+    return a;
+}
+
+void Entity::fireAngle(int part, int a) {
+    if (!notifyAngle_) return;
+    Int3Args e;
+    e.value1 = key_;
+    e.value2 = part;
+    e.value3 = a;
+    if (auto* es = events()) es->EntityAngleChange.FireEvent(e, true);
+}
+
+void Entity::setAngle(int degrees, int part) {
+    if (part < 0 || part > 1) return;
+    const int a = NormalizeAngle(degrees);
+    angles_[part] = a;
+    if (body_ && collisionType_ == 3)
+        body_->SetTransform(body_->GetPosition(), static_cast<float>(a) * KorvoMathUtils::kRadPerDeg);
+    fireAngle(part, a);
+}
+
+int Entity::getAngleByDirectionType(int d) const {
+    if (d == 1) return angles_[0];
+    if (d == 4) return angles_[1];
+    return -1;
+}
+
+float Entity::GetEntityPositonAngle(const Entity* from, const Entity* to) {
+    if (!from || !to) return 0.0f;
+    const float fx = from->getXPos(), fy = from->getYPos(), tx = to->getXPos(), ty = to->getYPos();
+    if (tx == fx) return ty >= fy ? 90.0f : -90.0f;
+    float a = KorvoMathUtils::atanDeg((ty - fy) / (tx - fx));
+    if (tx < fx) a += 180.0f;
+    return a;
+}
+
+// ---------------------------------------------------------------- states
+
+int Entity::BuffIDToIndex(int id) {
+    const int c = id % 10;
+    if (c == 2) return id / 10000 + 9;
+    if (c == 0) {
+        const int hf = largestBand(config::skill::HighFrequencyBuffConfig::runtime_typeid());
+        return id / 10000 + 9 + hf;
+    }
+    return id / 10000;
+}
+
+std::vector<int> Entity::activeStates() const {
+    std::vector<int> ids;
+    for (const STATE_DETAILS& f : fixed_)
+        if (f.active) ids.push_back(f.id);
+    for (const STATE_DETAILS& s : states_) ids.push_back(s.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void Entity::eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skipChain) {
+    const int id = states_[i].id;
+    if (chainFirst && !skipChain && id != addedId) delChain(id, -1);
+    delAdditionalAttributes(id);
+    if (!chainFirst && !skipChain && id != addedId) delChain(id, -1);
+    // The attribute removal may have changed the list (a setting that adds or drops a
+    // state): find the entry again by id.
+    auto it = std::lower_bound(states_.begin(), states_.end(), id,
+                               [](const STATE_DETAILS& s, int v) { return s.id < v; });
+    if (it != states_.end() && it->id == id) states_.erase(it);
+}
+
+void Entity::cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotForm) {
+    for (int s = 1; s <= kFixedSlots; ++s) {
+        if (s == kDeadSlot) continue;
+        STATE_DETAILS& f = fixed_[s - 1];
+        if (!f.active || (f.mask & mask) == 0) continue;
+        f.active = false;
+        f.value = 0;
+        delAdditionalAttributes(f.id);
+        if (slotForm ? s != addedSlot : f.id != addedId) delChain(f.id, -1);
+    }
+    for (std::size_t i = 0; i < states_.size();) {
+        const STATE_DETAILS& d = states_[i];
+        if (d.active && (d.mask & mask) != 0) {
+            const std::size_t before = states_.size();
+            eraseDynamic(i, addedId, !slotForm, false);
+            if (states_.size() < before) continue;
+        }
+        ++i;
+    }
+}
+
+void Entity::addState(int id, int value) {
+    if (value == 0) {
+        delState(id);
+        return;
+    }
+    CBuff* buff = CBuff::GetBuffById(id);
+    if (!buff) return;
+    const int64_t mask = buff->GetTeam();
+    if (mask != 0) cancelByMask(mask, id, 0, false);
+    if (buff->getSlot() != CBuff::kNoSlot) {
+        const int slot = buff->getSlot();
+        if (slot < 1 || slot > kFixedSlots) return;
+        fixed_[slot - 1].active = true;
+        fixed_[slot - 1].value = value;
+        return;
+    }
+    const int c = id % 10;
+    if (c != 0 && c != 2) return;
+    auto it = std::lower_bound(states_.begin(), states_.end(), id,
+                               [](const STATE_DETAILS& s, int v) { return s.id < v; });
+    if (it != states_.end() && it->id == id) {
+        it->active = true;
+        it->value = value;
+    } else {
+        states_.insert(it, STATE_DETAILS{id, true, value, mask});
+    }
+}
+
+void Entity::addStateSlot(int slot, int value, int64_t mask) {
+    if (slot < 1 || slot > kFixedSlots) return;
+    if (mask == -1) mask = fixed_[slot - 1].mask;
+    if (mask != 0) cancelByMask(mask, fixed_[slot - 1].id, slot, true);
+    fixed_[slot - 1].active = true;
+    fixed_[slot - 1].value = value;
+}
+
+void Entity::delState(int id) {
+    if (id < 1) return;
+    const int c = id % 10;
+    if (c == 1) {
+        const int slot = id / 10000;
+        if (slot >= 1 && slot <= kFixedSlots) {
+            fixed_[slot - 1].active = false;
+            fixed_[slot - 1].value = 0;
+        }
+    } else if (c == 0 || c == 2) {
+        auto it = std::lower_bound(states_.begin(), states_.end(), id,
+                                   [](const STATE_DETAILS& s, int v) { return s.id < v; });
+        if (it != states_.end() && it->id == id) states_.erase(it);
+    }
+    delAdditionalAttributes(id);
+    delChain(id, -1);
+}
+
+void Entity::delStateSlot(int slot) {
+    if (slot < 1 || slot > kFixedSlots) return;
+    fixed_[slot - 1].active = false;
+    fixed_[slot - 1].value = 0;
+}
+
+const STATE_DETAILS* Entity::getStateDetails(int id) const {
+    const int c = id % 10;
+    if (c == 1) {
+        const int slot = id / 10000;
+        return slot >= 1 && slot <= kFixedSlots ? &fixed_[slot - 1] : nullptr;
+    }
+    if (c != 0 && c != 2) return nullptr;
+    auto it = std::lower_bound(states_.begin(), states_.end(), id,
+                               [](const STATE_DETAILS& s, int v) { return s.id < v; });
+    return it != states_.end() && it->id == id ? &*it : nullptr;
+}
+
+void Entity::state_update(float) {
+    for (STATE_DETAILS& f : fixed_) {
+        if (!f.active) continue;
+        if (f.value != 0) {
+            if (f.value != INT32_MIN) --f.value;  // the longest-running state stays there
+        } else {
+            f.active = false;
+            delAdditionalAttributes(f.id);
+            delChain(f.id, -1);
+        }
+    }
+    for (std::size_t i = 0; i < states_.size();) {
+        if (states_[i].value != 0) {
+            if (states_[i].value != INT32_MIN) --states_[i].value;
+            ++i;
+            continue;
+        }
+        const int id = states_[i].id;
+        states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(i));
+        delAdditionalAttributes(id);
+        delChain(id, -1);
+        // The entry that followed is now at i, unless the removal changed the list before
+        // it; continue at the first id past the one just ended.
+        i = static_cast<std::size_t>(std::lower_bound(states_.begin(), states_.end(), id + 1,
+                                                      [](const STATE_DETAILS& s, int v) { return s.id < v; }) -
+                                     states_.begin());
+    }
+}
+
+// ---------------------------------------------------------------- attributes
+
+void Entity::addAdditionalAttributes(int id, int value, const std::vector<SSettingAttribute>* list) {
+    if (!list) return;
+    const int index = BuffIDToIndex(id);
+    bool stored = false;
+    const std::vector<SSettingAttribute> copy = *list;  // list may be the stored one
+    if (id > 0) {
+        addState(id, value);
+        if (index >= 0 && index < attributeSlotCount_) {
+            if (attributeSlots_.count(index)) delAdditionalAttributes(id);
+            attributeSlots_[index] = copy;
+            stored = true;
+        } else {
+            LogicLogInterface::Log("Entity %d: state %d has no attribute slot (index %d of %d)", key_, id, index,
+                                   attributeSlotCount_);
+        }
+    }
+    for (std::size_t i = 0; i < copy.size(); ++i) {
+        const SSettingAttribute& a = copy[i];
+        switch (a.type) {
+            case 1001: {
+                Int3Args e;
+                e.value1 = key_;
+                e.value2 = a.value;
+                e.value3 = effectSerial_;
+                if (stored) {
+                    // Looked up again: an earlier setting may have removed the list.
+                    auto it = attributeSlots_.find(index);
+                    if (it != attributeSlots_.end() && i < it->second.size()) it->second[i].value = effectSerial_;
+                }
+                ++effectSerial_;
+                if (auto* es = events()) es->EntityModelAttach.FireEvent(e, true);
+                break;
+            }
+            case 1: case 13: case 18: case 19: case 34: case 50: setValueByType(a.type, a.value); break;
+            case 8: setValueByType(8, satAdd(exp_, a.value)); break;
+            case 9: setValueByType(9, satAdd(dropExp_, a.value)); break;
+            case 10: setValueByType(10, satAdd(score_, a.value)); break;
+            case 15: setValueByType(15, satAdd(drop1_, a.value)); break;
+            default:
+                if (a.type >= 101 && a.type <= 120) setValueByType(a.type, satAdd(customInts_[a.type - 101], a.value));
+                break;
+        }
+    }
+}
+
+void Entity::setAdditionalAttributes(int id, const std::vector<SSettingAttribute>* list) {
+    if (!list) return;
+    const int index = BuffIDToIndex(id);
+    if (index < 0 || index >= attributeSlotCount_) return;
+    attributeSlots_[index] = *list;
+}
+
+void Entity::delAdditionalAttributes(int id) {
+    const int index = BuffIDToIndex(id);
+    auto slot = attributeSlots_.find(index);
+    if (slot == attributeSlots_.end()) return;
+    // Taken out first: a reversed setting may add or remove states and come back here.
+    const std::vector<SSettingAttribute> list = std::move(slot->second);
+    attributeSlots_.erase(slot);
+    for (const SSettingAttribute& a : list) {
+        if (a.type == 1) {
+            setValueByType(1, -1);
+        } else if (isAccumulating(a.type)) {
+            int cur = 0;
+            switch (a.type) {
+                case 8: cur = exp_; break;
+                case 9: cur = dropExp_; break;
+                case 10: cur = score_; break;
+                case 15: cur = drop1_; break;
+                default: cur = customInts_[a.type - 101]; break;
+            }
+            setValueByType(a.type, satAdd(cur, -static_cast<int64_t>(a.value)));
+        } else if (a.type == 13) {
+            setCollidable(defaultCollidable_);
+        } else if (a.type == 18) {
+            bounceOnContact_ = false;
+        } else if (a.type == 19) {
+            faceBounce_ = false;
+        } else if (a.type == 34) {
+            PlaySoundEventArgs e;
+            e.value1 = key_;
+            e.value2 = a.value;
+            e.flag = false;
+            if (auto* es = events()) es->PlaySound.FireEvent(e, true);
+        } else if (a.type == 1001) {
+            Int2Args e;
+            e.value1 = key_;
+            e.value2 = a.value;
+            if (auto* es = events()) es->EntityModelRemove.FireEvent(e, true);
+        }
+    }
+}
+
+void Entity::clearAdditionalAttributes() {
+    for (std::size_t i = 0; i < states_.size(); ++i) delAdditionalAttributes(states_[i].id);
+    states_.clear();
+}
+
+// ---------------------------------------------------------------- values and settings
+
+float Entity::Operate(float v, int symbol, float value) {
+    switch (symbol) {
+        case 0: return v + value;
+        case 1: return v - value;
+        case 2: return v * value;
+        case 3: return value == 0.0f ? v : v / value;
+        default: return v;
+    }
+}
+
+float Entity::getValueByType(int type, float base, const config::skill::Operation* op) const {
+    const float x = base / 100.0f;
+    float r = x;
+    switch (type) {
+        case 4: {
+            const Entity* lock = GetLockEntity();
+            if (!lock) {
+                r = -1.0f;
+            } else {
+                const float dx = lock->getXPos() - getXPos();
+                const float dy = lock->getYPos() - getYPos();
+                r = x * std::sqrt(dx * dx + dy * dy);
+            }
+            break;
+        }
+        case 8: r = x * static_cast<float>(exp_); break;
+        case 9: r = x * static_cast<float>(dropExp_); break;
+        case 10: r = x * static_cast<float>(score_); break;
+        case 13: r = x * static_cast<float>(physicalRadius_); break;
+        case 17: r = x * static_cast<float>(drop1_); break;
+        default:
+            if (type >= 101 && type <= 120) r = x * static_cast<float>(customInts_[type - 101]);
+            break;
+    }
+    if (op) r = Operate(r, op->Symbol, static_cast<float>(op->Operand) / 100.0f);
+    return r;
+}
+
+float Entity::getValueByType(int type, float base, const Entity* e, const CSkill* skill,
+                             const config::skill::Operation* op) {
+    const int level = GetSkillLevel(skill);
+    if (type <= 999 && e) {
+        if (!op || op->Operand != 0) return e->getValueByType(type, base, op);
+        config::skill::Operation tmp;
+        tmp.Symbol = op->Symbol;
+        tmp.Operand = level;
+        return e->getValueByType(type, base, &tmp);
+    }
+    float v = base / 100.0f;
+    // A skill of level 0 has no per-level share: the value stays as configured rather than
+    // becoming infinite.
+    if (type == 1003 && level != 0) v = v * (100.0f / static_cast<float>(level));
+    if (type == 1002) v = v * (static_cast<float>(level) / 100.0f);
+    if (op) v = Operate(v, op->Symbol, static_cast<float>(op->Operand != 0 ? op->Operand : level) / 100.0f);
+    return v;
+}
+
+void Entity::setValueByType(int type, int v) {
+    switch (type) {
+        case 1: lockEntity_ = v; break;
+        case 8: setExp(v); break;
+        case 9: dropExp_ = v; break;
+        case 10: setScore(v); break;
+        case 13: setCollidable(positive(v)); break;
+        case 15: drop1_ = v; break;
+        case 18: bounceOnContact_ = positive(v); break;
+        case 19: faceBounce_ = positive(v); break;
+        case 34: {
+            PlaySoundEventArgs e;
+            e.value1 = key_;
+            e.value2 = v;
+            e.flag = true;
+            if (auto* es = events()) es->PlaySound.FireEvent(e, true);
+            break;
+        }
+        case 50: {
+            const auto* r = TableConfigs::get<config::resource::HeroResourceConfig>(v);
+            if (!r) break;
+            ResetRes(r);
+            Int2Args e;
+            e.value1 = key_;
+            e.value2 = v;
+            if (auto* es = events()) es->EntityResReset.FireEvent(e, true);
+            break;
+        }
+        default:
+            if (type >= 101 && type <= 120) setCustomIntValue(v, type - 101);
+            break;
+    }
+}
+
+void Entity::ResetRes(const config::resource::HeroResourceConfig* r) {
+    if (!r) return;
+    bodyPaths_[0] = r->BodyPath;
+    bodyPaths_[1] = r->SecondBodyPath;
+    resource_ = r;
+}
+
+void Entity::setStringAttribute(unsigned long id, std::string text) {
+    // Map files and workshop maps name their texts by workshop string row.
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (bm && (bm->getMapInfo().kind == SMapInfo::kMapFile || bm->getMapInfo().GetMapType() == 7))
+        if (const auto* r = TableConfigs::get<config::common::WorkshopStringConfig>(std::atoi(text.c_str())))
+            text = r->Text;
+    stringAttributes_[id] = std::move(text);
+}
+
+std::string Entity::getStringAttribute(unsigned long id) const {
+    auto it = stringAttributes_.find(id);
+    if (it != stringAttributes_.end()) return it->second;
+    if (id <= 0x7fffffffUL)
+        if (const auto* r = TableConfigs::get<config::mapeditor::TextTypeParamConfig>(static_cast<int>(id)))
+            return r->DefaultText;
+    return std::string();
+}
+
+// ---------------------------------------------------------------- skill events
+
+void Entity::registerSkillEvent(const config::skill::SkillEventRegister* reg, int level,
+                                const config::skill::HeroSkillConfig* skillRow) {
+    if (!reg || reg->Disabled) return;
+    RegisterEvent(
+        reg->Id / 10000,
+        [this](const SkillEventArgs& a, int index, int lv, const config::skill::HeroSkillConfig* row) {
+            return onSkillEvent(a, index, lv, row);
+        },
+        skillRow, level, 0);
+}
+
+void Entity::unRegisterSkillEvent(const config::skill::SkillEventRegister* reg) {
+    if (!reg || reg->Disabled) return;
+    UnRegisterEvent(reg->Id / 10000);
+}
+
+void Entity::runSkillEvent(const config::skill::SkillEventRegister* reg, const void* data) {
+    if (!reg || reg->Disabled) return;
+    FireEvent(reg->Id / 10000, RunSkillEventArgs(reg, data));
+}
+
+bool Entity::onSkillEvent(const SkillEventArgs& args, int, int level, const config::skill::HeroSkillConfig* skillRow) {
+    const void* targets = args.reg && args.reg->PassTargets ? args.data : nullptr;
+    if (args.reg)
+        for (const config::skill::HeroSkillConfig* s : args.reg->Skills)
+            if (s) addSkill(s->Id, 0, targets);
+    if (skillRow) addSkill(skillRow->Id, level, targets);
+    return true;
+}
+
+// ---------------------------------------------------------------- chains
+
+void Entity::addChain(int chainKey, int stateId, int value) {
+    addState(stateId, value);
+    chains_[stateId].push_back(chainKey);
+}
+
+void Entity::delChain(int stateId, int chainKey) {
+    auto it = chains_.find(stateId);
+    if (it == chains_.end()) return;
+    BattleManager* bm = BattleManager::Instance();
+    auto chainOf = [bm](int k) -> CChain* {
+        CCustomObject* o = bm ? bm->findCustomObjectByKey(k) : nullptr;
+        return o && o->getKind() == kCustomChain ? static_cast<CChain*>(o) : nullptr;
+    };
+    if (chainKey == -1) {
+        // Taken out first, so the chains' calls back into this entity find nothing to walk.
+        std::vector<int> keys = std::move(it->second);
+        chains_.erase(it);
+        for (int k : keys)
+            if (CChain* c = chainOf(k)) c->destory(key_);
+        return;
+    }
+    std::vector<int>& keys = it->second;
+    auto pos = std::find(keys.begin(), keys.end(), chainKey);
+    if (pos == keys.end()) return;
+    *pos = keys.back();
+    keys.pop_back();
+    if (CChain* c = chainOf(chainKey)) c->destory(key_);
+}
+
+void Entity::clearChain() {
+    std::map<int, std::vector<int>> all;
+    all.swap(chains_);
+    BattleManager* bm = BattleManager::Instance();
+    if (!bm) return;
+    for (auto& [state, keys] : all)
+        for (int k : keys) {
+            CCustomObject* o = bm->findCustomObjectByKey(k);
+            if (o && o->getKind() == kCustomChain) static_cast<CChain*>(o)->destory(key_);
+        }
+}
+
+// ---------------------------------------------------------------- followers and areas
+
+void Entity::addFollower(SFollowedEntity& r) {
+    Entity* f = r.GetEntity(true);
+    if (!f) return;
+    r.dx = f->getXPos() - getXPos();
+    r.dy = f->getYPos() - getYPos();
+    if (r.row && r.row->Orbit) {
+        r.dx = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+        r.dy = 0.0f;
+    }
+    followers_.push_back(r);
+}
+
+void Entity::follower_update(float) {
+    auto dropAt = [this](std::size_t i) {
+        followers_[i] = followers_.back();
+        followers_[i].cached_ = nullptr;
+        followers_.pop_back();
+    };
+    for (std::size_t i = 0; i < followers_.size();) {
+        Entity* f = followers_[i].GetEntity(true);
+        if (!f) {
+            dropAt(i);
+            continue;
+        }
+        SFollowedEntity& r = followers_[i];
+        const config::skill::FunctionSummon* row = r.row;
+        const auto* follow = row ? row->Follow.get() : nullptr;
+        if (!follow || !follow->Enabled) {
+            ++i;
+            continue;
+        }
+        const int s = follow->StateId;
+        if (s > 0) {
+            const int c = s % 10;
+            bool on = false;
+            if (c == 1 || c == 0 || c == 2) on = isStateActive(s);
+            if (!on) {
+                f->destory();
+                dropAt(i);
+                continue;
+            }
+        }
+        const bool radial = row->Orbit;
+        float dx = r.dx, dy = r.dy;
+        int e = 0;
+        if (row->Facing && row->Facing->Follow) {
+            int a = 0;
+            if (radial) {
+                a = angles_[0] + row->Facing->AngleOffset;
+                e = a;
+            } else {
+                a = getAngleByDirectionType(row->Facing->Direction) + row->Facing->AngleOffset;
+            }
+            f->setAngle(a, 0);
+        }
+        const int d = follow->GrowPerFrame;
+        const float h = std::sqrt(dx * dx + dy * dy);
+        if (d != 0 && h >= 0.0001f) {
+            dx = dx + static_cast<float>(d) * (dx / h);
+            dy = dy + static_cast<float>(d) * (dy / h);
+        }
+        const int g = radial ? e : follow->SpinPerFrame;
+        if (g != 0) {
+            const float c = KorvoMathUtils::cosDeg(static_cast<float>(g));
+            const float sn = KorvoMathUtils::sinDeg(static_cast<float>(g));
+            const float nx = dx * c - dy * sn;
+            const float ny = dx * sn + dy * c;
+            dx = nx;
+            dy = ny;
+        }
+        if (!radial) {
+            r.dx = dx;
+            r.dy = dy;
+        }
+        if (f->body_ && body_) {
+            const b2Vec2 p = body_->GetPosition();
+            f->body_->SetTransform(b2Vec2(dx / 100.0f + p.x, dy / 100.0f + p.y), f->body_->GetAngle());
+        }
+        if (row->FollowScale) f->bodyScale_ = bodyScale_;
+        ++i;
+    }
+}
+
+bool Entity::areaEventsAllowed() const {
+    if (!BattleManager::hooks().findAreaEvent) return false;
+    return !isStateActive(kNoAreaEventsState);
+}
+
+void Entity::areaLeaveAll(bool resetCurrent) {
+    auto& find = BattleManager::hooks().findAreaEvent;
+    auto* es = events();
+    if (currentArea_ >= 0) {
+        if (find(this, currentArea_, BattleWorldHooks::kAreaLeave) && es) {
+            Int2Args a;
+            a.value1 = currentArea_;
+            a.value2 = key_;
+            es->AreaLeave.FireEvent(a, true);
+        }
+        if (resetCurrent) currentArea_ = -1;
+    }
+    if (find(this, -1, BattleWorldHooks::kAreaLeave) && es) {
+        Int2Args a;
+        a.value1 = -1;
+        a.value2 = key_;
+        es->AreaLeave.FireEvent(a, true);
+    }
+}
+
+void Entity::area_update(float) {
+    if (type_ == kItem16 || fixed_[kDeadSlot - 1].active) return;
+    if (!areaEventsAllowed()) return;
+    auto& find = BattleManager::hooks().findAreaEvent;
+    BattleManager* bm = BattleManager::Instance();
+    CBattleSceneManager* scene = CBattleSceneManager::Instance();
+    if (!bm || !scene) return;
+    auto* es = events();
+    auto fire = [this](LogicEventSet& set, int index) {
+        Int2Args a;
+        a.value1 = index;
+        a.value2 = key_;
+        set.FireEvent(a, true);
+    };
+    const auto [px, py] = scene->WorldToUnitPosition(getXPos(), getYPos());
+    const float now = bm->getLogicTime();
+    const float interval = AREA_STAY_INTERVAL;
+    bool found = false;
+    for (const auto& area : scene->areas) {
+        if (!(static_cast<float>(area->startx()) <= px && px <= static_cast<float>(area->endx()) &&
+              static_cast<float>(area->starty()) <= py && py <= static_cast<float>(area->endy())))
+            continue;
+        const int index = static_cast<int>(std::min<uint32_t>(area->areaid(), 0x7fffffff));
+        if (static_cast<std::size_t>(index) >= areaEnterTimes_.size()) areaEnterTimes_.resize(static_cast<std::size_t>(index) + 1);
+        float& enter = areaEnterTimes_[static_cast<std::size_t>(index)];
+        if (index == currentArea_) {
+            if (now - enter >= interval && find(this, index, BattleWorldHooks::kAreaStay)) {
+                enter += interval * static_cast<float>(saturatingToInt((now - enter) / interval));
+                if (es) fire(es->AreaStay, index);
+            }
+        } else {
+            enter = now;
+            if (find(this, index, BattleWorldHooks::kAreaEnter) && es) fire(es->AreaEnter, index);
+            if (currentArea_ >= 0 && find(this, currentArea_, BattleWorldHooks::kAreaLeave) && es)
+                fire(es->AreaLeave, currentArea_);
+        }
+        currentArea_ = index;
+        found = true;
+    }
+    if (!found && currentArea_ >= 0) {
+        if (find(this, currentArea_, BattleWorldHooks::kAreaLeave) && es) fire(es->AreaLeave, currentArea_);
+        currentArea_ = -1;
+    }
+    if (mapStayArmed_ && now - mapStayTime_ >= interval) {
+        mapStayArmed_ = false;
+        if (find(this, -1, BattleWorldHooks::kAreaStay)) {
+            mapStayTime_ = now;
+            mapStayArmed_ = true;
+            if (es) fire(es->AreaStay, -1);
+        }
+    }
 }

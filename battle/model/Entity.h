@@ -1,14 +1,20 @@
 #pragma once
 
-// A battle entity: the simulated object the world keeps by key. This is the core the world
-// needs (key, type, camp, position through its physics body, angle, blood, score, states,
-// the destroy flag); the entity, hero and skill classes grow it.
+// A battle entity: the simulated object the world keeps by key. A physics body with angles,
+// timed states (fixed hero slots and a sorted list of buffs), the attribute lists that come
+// with them, typed values a skill reads and typed settings it writes, chains, followers and
+// the map area it stands in. Every walk over its states is in ascending id order.
 
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "battle/model/CCustomObject.h"
+#include "battle/model/SkillEventFunc.h"
 
 namespace config::hero {
 struct EntityConfig;
@@ -16,11 +22,62 @@ struct HeroConfig;
 struct ItemConfig;
 struct CollisionConfig;
 }  // namespace config::hero
+namespace config::skill {
+struct Operation;
+struct FunctionSummon;
+}  // namespace config::skill
+namespace config::resource {
+struct HeroResourceConfig;
+}
 namespace pto::mapeditor {
 class DataInfo;
 }
+class CSkill;
+class Entity;
 
-class Entity {
+// How a bound skill's level is read. The skill classes install their reader; without one a
+// skill reads as level 0.
+using SkillLevelReader = int (*)(const CSkill*);
+void SetSkillLevelReader(SkillLevelReader reader);
+int GetSkillLevel(const CSkill* skill);
+
+// An entity as skills hold it: a key and a cached pointer, re-resolved through the world.
+struct CSkillEntity {
+    int key = -1;
+    mutable Entity* entity = nullptr;  // a cache: refreshing it does not change the reference
+    CSkillEntity() = default;
+    CSkillEntity(int k, Entity* e) : key(k), entity(e) {}
+    Entity* GetEntity(bool refresh) const;
+};
+
+struct STATE_DETAILS {
+    int id = 0;
+    bool active = false;
+    int value = 0;  // frames left; a negative value keeps counting down and never ends
+    int64_t mask = 0;
+};
+
+struct SSettingAttribute {
+    int type = 0;
+    int value = 0;
+};
+
+// A follower of a summoner, moved after the physics step.
+struct SFollowedEntity {
+    int key = -1;
+    const config::skill::FunctionSummon* row = nullptr;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    SFollowedEntity() = default;
+    SFollowedEntity(int k, const config::skill::FunctionSummon* r, float x, float y) : key(k), row(r), dx(x), dy(y) {}
+    Entity* GetEntity(bool refresh);
+
+private:
+    Entity* cached_ = nullptr;
+    friend class Entity;
+};
+
+class Entity : public ISkillEventHandler {
 public:
     enum Type {
         kHero = 1,
@@ -32,6 +89,18 @@ public:
         kMushroomProducer = 64,
         kHeroCopy = 128,
     };
+    // Fixed state slots (HeroStateType) 1..9; 10 means a state of the sorted list.
+    static constexpr int kFixedSlots = 9;
+    static constexpr int kDeadSlot = 8;
+    static constexpr int kForceMoveSlot = 7;
+    static constexpr int kMovingSlot = 3;
+    static constexpr int kNoAreaEventsState = 16870060;
+    static constexpr int kGridSnapState = 17370060;
+    static constexpr int kLevelUpSkill = 610020;
+    static constexpr int kTopLevelSkill = 6710020;
+    static constexpr float START_AREA_UPDATE_TIME = 1.0f;
+    static constexpr float AREA_STAY_INTERVAL = 1.0f;
+    static constexpr int kNoAngle = -123456792;
 
     struct DataForInit {
         int entityType = 0;
@@ -50,72 +119,258 @@ public:
         bool fireCreateEvent = false;
     };
 
-    Entity() = default;
-    virtual ~Entity();
+    Entity();
+    ~Entity() override;
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
 
     // An item's set-up from its row; false when the entity cannot live.
     virtual bool init(const config::hero::ItemConfig* config, DataForInit& d);
+    // Resets the per-life state; applies d when given (also used for a revive).
+    virtual void initData(const DataForInit* d);
     virtual void update(float dt);
     virtual void update_after_physics(float dt);
     virtual void deInit();
-    virtual void ProcessContact(const b2Vec2& localNormal);
+    virtual void ProcessContact(const b2Vec2& normal);
+    void destory() { destroy_ = true; }
+
+    // Copies this entity into target (not the skills, chains or skill events).
+    void Clone(Entity* target) const;
 
     // Grants a skill; the skill classes act on it, the core keeps the list in grant order.
     virtual void addSkill(int skillId, int level, const void* extra);
     const std::vector<int>& grantedSkills() const { return grantedSkills_; }
 
+    // ---- Counters.
     int getKey() const { return key_; }
+    void setKey(int k) { key_ = k; }
     int getEntityType() const { return type_; }
     int getConfigId() const { return configId_; }
+    int getUid() const { return uid_; }
     int getCamp() const { return camp_; }
+    void setCamp(int c) { camp_ = c; }
     int getLevel() const { return level_; }
+    void setLevel(int n);
     int getScore() const { return score_; }
-    void setScore(int s) { score_ = s; }
+    void setScore(int s);
+    int getScoreLevel() const { return scoreLevel_; }
+    void setScoreLevel(int l);
     int getReviveFrame() const { return reviveFrame_; }
     void setReviveFrame(int f) { reviveFrame_ = f; }
     int getBlood() const { return blood_; }
     void setBlood(int b) { blood_ = b; }
-    int getAngle() const { return angle_; }
+    int getExp() const { return exp_; }
+    void setExp(int e);
+    int getDropExp() const { return dropExp_; }
+    void setDropExp(int e) { dropExp_ = e; }
+    int getDrop1() const { return drop1_; }
+    void setDrop1(int d) { drop1_ = d; }
+    int getSummoner() const { return summoner_; }
+    void setSummoner(int k) { summoner_ = k; }
+    int getLockEntityKey() const { return lockEntity_; }
+    void setLockEntity(int k) { lockEntity_ = k; }
+    Entity* GetLockEntity() const;
+    int getCustomInt(int index) const { return index >= 0 && index < 20 ? customInts_[index] : 0; }
+    void setCustomIntValue(int value, int index);
+    int getEffectSerial() const { return effectSerial_; }
     bool isDestroy() const { return destroy_; }
     void setDestroy(bool d) { destroy_ = d; }
+    bool isActive() const { return active_; }
+    bool isDiePending() const { return diePending_; }
     bool bounceOnContact() const { return bounceOnContact_; }
     void setBounceOnContact(bool b) { bounceOnContact_ = b; }
-    // Ids of the active states, ascending.
-    const std::vector<int>& activeStates() const { return states_; }
-    void addActiveState(int id);
+    bool faceBounce() const { return faceBounce_; }
+    bool isCollidable() const { return collidable_; }
+    int getCollisionType() const { return collisionType_; }
+    int getPhysicalRadius() const { return physicalRadius_; }
+    int getPhysicalRectA() const { return physicalRectA_; }
+    int getPhysicalRectB() const { return physicalRectB_; }
+    int getForceMoveSpeed() const { return forceMoveSpeed_; }
+    int getForceMoveDirection() const { return forceMoveDirection_; }
+    void setSummonStickDir(int d) { summonStickDir_ = d; }
+    void setSummonSpeed(int s) { summonSpeed_ = s; }
+    float getBodyScale() const { return bodyScale_; }
+    void setBodyScale(float s) { bodyScale_ = s; }
+    void setNotifyAngle(bool n) { notifyAngle_ = n; }
+    // The look: its two paths become body paths 0 and 1.
+    void ResetRes(const config::resource::HeroResourceConfig* r);
+    const config::resource::HeroResourceConfig* getResource() const { return resource_; }
+    const std::string& getBodyPath(int part) const { return bodyPaths_[part == 1 ? 1 : (part >= 0 && part < 5 ? part : 0)]; }
+    void setSkillText(const std::string& alive, const std::string& dead) {
+        skillText_ = alive;
+        deadSkillText_ = dead;
+    }
 
-    // Logic units; from the body when there is one.
-    float getXPos() const;
+    // ---- Body, position and movement.
+    float getXPos() const;  // logic units; from the body when there is one
     float getYPos() const;
+    b2Vec2 getVelocity() const;
     void setPos(const b2Vec2& logicPos);
+    void flash(float x, float y);
     b2Body* getBody() const { return body_; }
-
-    // Moves along a whole-degree direction at a speed in logic units per second; speed 0 stops.
+    // A body of the default definition at a logic position, when there is none yet.
+    void InitB2Body(const b2Vec2& logicPos, bool staticBody);
+    void setAnimation(int part, int animation) {
+        if (part >= 0 && part <= 4) animations_[part] = animation;
+    }
+    int getAnimation(int part) const { return part >= 0 && part <= 4 ? animations_[part] : 0; }
+    // Velocity in metres per second (an inactive body is stepped by one frame's motion).
+    void move(float vx, float vy);
+    // The core's walking stand-in: a whole-degree direction (also the facing) and a speed in
+    // logic units per second; speed 0 stops. The hero class replaces it with its own move.
     void setMove(int angleDeg, float speed);
+    virtual void setCollidable(bool on);
+    // Fixtures from the collision row; after a death only a circle's radius changes.
+    void InitCollision(const config::hero::CollisionConfig* collision);
+    void addForceMove(int kind, int stateId, int value, int speed, int direction);
+
+    // ---- Angles.
+    static int NormalizeAngle(int a);
+    void setAngle(int degrees, int part);
+    int getAngle(int part = 0) const { return angles_[part >= 1 ? (part == 1 ? 1 : 0) : 0]; }
+    virtual int getAngleByDirectionType(int directionType) const;
+    static float GetEntityPositonAngle(const Entity* from, const Entity* to);
+
+    // ---- States.
+    void addState(int id, int value);
+    // A fixed slot with a mask (-1: the slot's own); the slot itself is tested too.
+    void addStateSlot(int slot, int value, int64_t mask = -1);
+    void delState(int id);
+    void delStateSlot(int slot);
+    const STATE_DETAILS* getStateDetails(int id) const;
+    bool isStateActive(int id) const {
+        const STATE_DETAILS* d = getStateDetails(id);
+        return d && d->active;
+    }
+    const STATE_DETAILS& fixedState(int slot) const { return fixed_[slot - 1]; }
+    const std::vector<STATE_DETAILS>& dynamicStates() const { return states_; }
+    // Ids of the active states, fixed and dynamic, ascending.
+    std::vector<int> activeStates() const;
+    static int BuffIDToIndex(int id);
+
+    // ---- Attributes.
+    virtual void addAdditionalAttributes(int id, int value, const std::vector<SSettingAttribute>* list);
+    void setAdditionalAttributes(int id, const std::vector<SSettingAttribute>* list);
+    virtual void delAdditionalAttributes(int id);
+    void clearAdditionalAttributes();
+    // The stored lists by buff index, ascending. Held sparsely: an entity carries a few lists
+    // out of a slot range as large as the buff tables.
+    using AttributeSlots = std::map<int, std::vector<SSettingAttribute>>;
+    const AttributeSlots& getAttriArray() const { return attributeSlots_; }
+    int getAttributeSlotCount() const { return attributeSlotCount_; }
+
+    // ---- Values and settings.
+    virtual float getValueByType(int valueType, float base, const config::skill::Operation* op) const;
+    static float getValueByType(int valueType, float base, const Entity* e, const CSkill* skill,
+                                const config::skill::Operation* op);
+    static float Operate(float v, int symbol, float value);
+    virtual void setValueByType(int settingType, int v);
+    void setStringAttribute(unsigned long id, std::string text);
+    std::string getStringAttribute(unsigned long id) const;
+
+    // ---- Skill events on the entity.
+    void registerSkillEvent(const config::skill::SkillEventRegister* reg, int level,
+                            const config::skill::HeroSkillConfig* skillRow);
+    void unRegisterSkillEvent(const config::skill::SkillEventRegister* reg);
+    void runSkillEvent(const config::skill::SkillEventRegister* reg, const void* data);
+    bool onSkillEvent(const SkillEventArgs& args, int eventIndex, int level,
+                      const config::skill::HeroSkillConfig* skillRow);
+
+    // ---- Chains (only the end that ran the chain function records one).
+    void addChain(int chainKey, int stateId, int value);
+    void delChain(int stateId, int chainKey);
+    void clearChain();
+    const std::map<int, std::vector<int>>& getChains() const { return chains_; }
+
+    // ---- Followers and areas.
+    void addFollower(SFollowedEntity& record);
+    const std::vector<SFollowedEntity>& getFollowers() const { return followers_; }
+    virtual void follower_update(float dt);
+    virtual void area_update(float dt);
+    int getCurrentArea() const { return currentArea_; }
+    const std::vector<float>& getAreaEnterTimes() const { return areaEnterTimes_; }
+    bool isMapStayArmed() const { return mapStayArmed_; }
+    float getAreaTimer() const { return areaTimer_; }
+
+    virtual void onDied() { diePending_ = true; }
+    virtual void dieLogic();
 
 protected:
-    // The common end of init: fields, body, and the creation event when asked for.
     bool initCommon(DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody);
-    void createBody(b2World& world, const DataForInit& d, const config::hero::CollisionConfig& c, bool staticBody);
+    void createBody(const DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody,
+                    b2World* world);
+    virtual void move_update(float dt);
+    virtual void state_update(float dt);
+    virtual bool score_update(float dt);
+    void initSkill();
+    void cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotForm);
+    void eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skipChain);
+    void fireAngle(int part, int a);
+    bool areaEventsAllowed() const;
+    void areaLeaveAll(bool resetCurrent);
 
     int key_ = -1;
     int type_ = 0;
     int configId_ = 0;
+    int uid_ = 0;
     int camp_ = 0;
     int level_ = 1;
     int score_ = 0;
+    int scoreLevel_ = 0;
     int reviveFrame_ = -1;
     int blood_ = 0;
-    int angle_ = 0;
+    int exp_ = 0;
+    int dropExp_ = 0;
+    int drop1_ = 0;
+    int maxExp_ = 0;
+    int summoner_ = -1;
+    int lockEntity_ = -1;
+    int angles_[2] = {0, 0};
+    int animations_[5] = {21, 21, 21, 21, 21};
+    int forceMoveSpeed_ = 0;
+    int forceMoveDirection_ = 0;
+    int summonStickDir_ = 0;
+    int summonSpeed_ = 0;
+    int effectSerial_ = 0;
+    int collisionType_ = 0;
+    int physicalRadius_ = 0;
+    int physicalRectA_ = 0;
+    int physicalRectB_ = 0;
+    int customInts_[20] = {};
     float speed_ = 0.0f;
+    float bodyScale_ = 1.0f;
+    float customShapeScale_ = 50.0f;
     bool destroy_ = false;
+    bool active_ = true;
+    bool persistent_ = true;
+    bool diePending_ = false;
     bool bounceOnContact_ = false;
+    bool faceBounce_ = false;
+    bool notifyAngle_ = false;
+    bool defaultCollidable_ = true;
+    bool collidable_ = true;
+    bool needFixtures_ = true;
+    bool skillsRunning_ = false;
+    std::string skillText_;
+    std::string deadSkillText_;
+    std::string bodyPaths_[5];
+    const config::resource::HeroResourceConfig* resource_ = nullptr;
     b2Vec2 pos_{0.0f, 0.0f};
     b2Body* body_ = nullptr;
-    std::vector<int> states_;
+    STATE_DETAILS fixed_[kFixedSlots];
+    std::vector<STATE_DETAILS> states_;  // ascending id
+    AttributeSlots attributeSlots_;
+    int attributeSlotCount_ = 0;
     std::vector<int> grantedSkills_;
+    std::map<int, int> skillAddFrames_;
+    std::map<int, std::vector<int>> chains_;
+    std::vector<SFollowedEntity> followers_;
+    std::map<unsigned long, std::string> stringAttributes_;
+    int currentArea_ = -1;
+    std::vector<float> areaEnterTimes_;
+    float mapStayTime_ = 0.0f;
+    bool mapStayArmed_ = true;
+    float areaTimer_ = 0.0f;
 };
 
 // The hero core: an entity of type 1 (or 128, a summoned copy) with its AI type.
@@ -126,24 +381,11 @@ public:
     int getAIType() const { return aiType_; }
     void setAIType(int t) { aiType_ = t; }
     int getHeroKind() const { return heroKind_; }
+    int getKillerKey() const { return killerKey_; }
+    void setKillerKey(int k) { killerKey_ = k; }
 
 private:
     int aiType_ = 0;
     int heroKind_ = 0;
-};
-
-// Chains, mist and moving borders: objects the world keeps by key beside the entities.
-class CCustomObject {
-public:
-    virtual ~CCustomObject() = default;
-    virtual void update(float dt) {}
-    virtual void deInit() {}
-    int getKey() const { return key_; }
-    void setKey(int k) { key_ = k; }
-    bool isDestroy() const { return destroy_; }
-    void setDestroy(bool d) { destroy_ = d; }
-
-protected:
-    int key_ = -1;
-    bool destroy_ = false;
+    int killerKey_ = -1;
 };

@@ -8,7 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "SkillRows.h"
 #include "WorldFixture.h"
+#include "battle/model/CSelectTarget.h"
 #include "battle/match/StateDigest.h"
 
 using namespace battletest;
@@ -67,23 +69,137 @@ protected:
         BattleManager::destroyInstance();
         return digests;
     }
+
+    // Heroes that take buffs with attribute lists, are pushed by forced moves that bounce,
+    // chain and lead followers, and select each other every few frames through a circle with
+    // a camp filter and a random cut.
+    std::vector<std::string> runEntityBattle() {
+        RandNum::Instance().Initialize(777001, false);
+        rows::heroSlots();
+        rows::buff(10000, {1});
+        rows::buff(20000, {2});
+        rows::buff(30000);
+        rows::campCondition(2001, 4, 1);    // other camp
+        rows::countCondition(3005, 3, true);
+        rows::selectCircle(1005, 400, {2001, 3005});
+        auto* follow = rows::summonRow(1, true, 0, 7, 1, false);
+        follow->DieWithLeader = true;
+        CSelectTarget::ClearTable();
+        BattleManager* bm = makeWorld();
+        std::vector<int> heroes;
+        for (int i = 0; i < 10; ++i)
+            if (Entity* h = addHero(bm, 1 + i % 3, bm->GetRandomBirthPlace(-1))) heroes.push_back(h->getKey());
+        const std::vector<SSettingAttribute> gain = {{10, 5}, {101, 3}, {1001, 77}};
+        const std::vector<SSettingAttribute> bounce = {{18, 1}, {19, 1}};
+        std::vector<std::string> digests;
+        int selected = 0, chains = 0, bounced = 0;
+        for (int f = 1; f <= kFrames; ++f) {
+            for (std::size_t i = 0; i < heroes.size(); ++i) {
+                Entity* h = bm->findEntityByKey(heroes[i]);
+                if (!h) continue;
+                if ((f + static_cast<int>(i)) % 20 == 1) {
+                    int angle = 0, speed = 0;
+                    RandNum::Instance().__NextInt(1, 0, 360, &angle);
+                    RandNum::Instance().__NextInt(1, 100, 300, &speed);
+                    h->setMove(angle, static_cast<float>(speed));
+                }
+                if ((f + static_cast<int>(i)) % 45 == 7) {
+                    h->addAdditionalAttributes(30000, 40, &bounce);
+                    h->addForceMove(1, 70061, 20, 350, h->getAngle(0) + 90);
+                }
+            }
+            if (f % 10 == 0) {
+                CSelectTarget* sel = CSelectTarget::GetSelectById(1005);
+                for (int key : heroes) {
+                    Entity* h = bm->findEntityByKey(key);
+                    if (!h) continue;
+                    const CSkillEntity me(key, h);
+                    std::vector<CSkillEntity> out;
+                    sel->Bind(nullptr, &me, &out);
+                    sel->GetSelectTargets();
+                    selected += static_cast<int>(out.size());
+                    if (h->getForceMoveDirection() % 90 != 0) ++bounced;
+                    for (const CSkillEntity& t : out)
+                        if (Entity* te = t.GetEntity(false)) te->addAdditionalAttributes(f % 20 ? 10000 : 20000, 25, &gain);
+                    if (!out.empty() && f % 30 == 0) {
+                        Entity* te = out[0].GetEntity(false);
+                        CChain* c = bm->createChain(nullptr, te->getKey(), 0, key, 20000, key, nullptr);
+                        h->addChain(c->getKey(), 20000, 15);
+                        ++chains;
+                    }
+                }
+            }
+            if (f == 120) {
+                Entity* leader = bm->findEntityByKey(heroes[0]);
+                Entity* pet = addHero(bm, leader->getCamp(), b2Vec2(leader->getXPos() + 80.0f, leader->getYPos()));
+                SFollowedEntity r(pet->getKey(), follow, 0, 0);
+                leader->addFollower(r);
+            }
+            if (f == 300) bm->findEntityByKey(heroes[4])->onDied();
+            if (f == 420) bm->findEntityByKey(heroes[0])->initData(nullptr);
+            if (f == 500) bm->findEntityByKey(heroes[7])->destory();
+            bm->updateSingleFrame();
+            if (f % kCheckEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+        }
+        // The script did what it says: targets found, chains made, bodies bounced off things.
+        EXPECT_GT(selected, 50);
+        EXPECT_GT(chains, 5);
+        EXPECT_GT(bounced, 0);
+        EXPECT_EQ(bm->findEntityByKey(heroes[7]), nullptr);
+        EXPECT_TRUE(bm->findEntityByKey(heroes[4])->isStateActive(80061));
+        bm->deInit();
+        BattleManager::destroyInstance();
+        return digests;
+    }
 };
 
 // Frames 90, 180, ..., 900.
 const char* const kGolden[] = {
-    "world=a22b034eaca9ea3c entities=a372636a877d2690 physics=d91e1c5a9375aedc",
-    "world=f90273bfa6da0f5f entities=836558092d6baef5 physics=cd0a10e55f7b7194",
-    "world=ee09c3143e021d4b entities=2bfa7be31d671dc0 physics=e0d65caf035f8805",
-    "world=69c4e18423eadec2 entities=3572a48faf430903 physics=f8341cccff15ae90",
-    "world=ae3616409d080539 entities=d11fbf81fc0aa230 physics=e2b7695150b73f65",
-    "world=be05828d99c7671f entities=e73b3fbd9207225e physics=8dd60449a2269518",
-    "world=31ee3c49c1adbe51 entities=811fd37fa4b0b758 physics=97d91fc8b10bd549",
-    "world=f77cb7a4804d329e entities=c8a3f7df2e93e269 physics=2e6192ee48c2200e",
-    "world=485ef09e562bc537 entities=ed56d19cdfa6e910 physics=8aac67e5e599f6c2",
-    "world=a1f0aff637494599 entities=43e2dadf3eb5adfa physics=e1ffb166b8e8577d",
+    "world=a22b034eaca9ea3c entities=a372636a877d2690 physics=d91e1c5a9375aedc states=5bca68649e524517 objects=cbf29ce484222325",
+    "world=f90273bfa6da0f5f entities=836558092d6baef5 physics=cd0a10e55f7b7194 states=5bca68649e524517 objects=cbf29ce484222325",
+    "world=ee09c3143e021d4b entities=2bfa7be31d671dc0 physics=e0d65caf035f8805 states=5bca68649e524517 objects=cbf29ce484222325",
+    "world=69c4e18423eadec2 entities=3572a48faf430903 physics=f8341cccff15ae90 states=6734d624d0de0daa objects=cbf29ce484222325",
+    "world=ae3616409d080539 entities=d11fbf81fc0aa230 physics=e2b7695150b73f65 states=d4fcbc374c8e36cc objects=cbf29ce484222325",
+    "world=be05828d99c7671f entities=e73b3fbd9207225e physics=8dd60449a2269518 states=dd7ea29173d24aec objects=cbf29ce484222325",
+    "world=31ee3c49c1adbe51 entities=811fd37fa4b0b758 physics=97d91fc8b10bd549 states=dd7ea29173d24aec objects=cbf29ce484222325",
+    "world=f77cb7a4804d329e entities=c8a3f7df2e93e269 physics=2e6192ee48c2200e states=dd7ea29173d24aec objects=cbf29ce484222325",
+    "world=485ef09e562bc537 entities=ed56d19cdfa6e910 physics=8aac67e5e599f6c2 states=dd7ea29173d24aec objects=cbf29ce484222325",
+    "world=a1f0aff637494599 entities=43e2dadf3eb5adfa physics=e1ffb166b8e8577d states=dd7ea29173d24aec objects=cbf29ce484222325",
 };
 
+const char* const kEntityGolden[] = {
+    "world=cdac34eba487157e entities=75df82d32f6725b1 physics=3d57c965490be7d9 states=0df3358e139bad8f objects=b27adba3c2a9c611",
+    "world=594d09dfbf774d81 entities=e9db66c542170dc9 physics=c5080375948e843b states=f411baa2cd3f903b objects=3b0e2e40da704c11",
+    "world=296dfeca0493f280 entities=618c905fd6aad439 physics=97027015b3e0d47c states=0fd133e996c417b7 objects=14e6dd869715126f",
+    "world=2eb965fa926d4d8d entities=bd1e56d38b28d22b physics=3a16d3de5d6740d7 states=d8147db297e0c7a6 objects=7909e8cbe0d2507e",
+    "world=0d665993a8a3814d entities=aa35c53d445ff892 physics=dae32dbb33d3bd26 states=83a4653dbd091072 objects=42938cdbc9dcad19",
+    "world=55efe356c0a20774 entities=67a3555678a92184 physics=0ea30f2b6394964f states=3edc80970f69f019 objects=dc5c8138efd02a7d",
+    "world=dd58cfd57c41fea8 entities=511dd220adbb31f5 physics=6ea681da8133f6f5 states=fdbe88c954067522 objects=33efb95ccb2843f2",
+    "world=732a8b8b9dbf3167 entities=9737d01ed57fe993 physics=ec1ff1b3fdc432af states=9f6603ca18a21744 objects=0355d94bb0f9e897",
+    "world=31014470b63295ce entities=6c020aca3494c085 physics=b6dcf2f83aebb7b5 states=ab82a0b978af0b2a objects=d0af5c5207db0420",
+    "world=d8a751496b015913 entities=6e09c420b86fb8d5 physics=011321d8a1aa3fec states=57fb2a94d3f4de79 objects=fb9db84bdff6111d",
+};
+
+void checkGolden(const std::vector<std::string>& got, const char* const* golden, std::size_t n) {
+    if (n != got.size()) {
+        for (const auto& d : got) std::printf("    \"%s\",\n", d.c_str());
+        FAIL() << "golden list has " << n << " entries";
+    }
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], golden[i]) << "frame " << (i + 1) * kCheckEvery;
+}
+
 }  // namespace
+
+TEST_F(DeterminismTest, EntitiesWithStatesChainsAndSelection) {
+    const std::vector<std::string> first = runEntityBattle();
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(kFrames / kCheckEvery));
+    std::mt19937 gen(11);
+    std::vector<std::unique_ptr<char[]>> junk;
+    for (int i = 0; i < 1000; ++i) junk.emplace_back(new char[1 + gen() % 2048]);
+    const std::vector<std::string> second = runEntityBattle();
+    EXPECT_EQ(first, second);
+    checkGolden(first, kEntityGolden, sizeof kEntityGolden / sizeof kEntityGolden[0]);
+}
 
 TEST_F(DeterminismTest, SameDigestsAcrossRunsAndBuilds) {
     const std::vector<std::string> first = runBattle();
@@ -98,10 +214,5 @@ TEST_F(DeterminismTest, SameDigestsAcrossRunsAndBuilds) {
     const std::vector<std::string> second = runBattle();
     EXPECT_EQ(first, second);
 
-    const std::size_t golden = sizeof kGolden / sizeof kGolden[0];
-    if (golden != first.size()) {
-        for (const auto& d : first) std::printf("    \"%s\",\n", d.c_str());
-        FAIL() << "golden list has " << golden << " entries";
-    }
-    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], kGolden[i]) << "frame " << (i + 1) * kCheckEvery;
+    checkGolden(first, kGolden, sizeof kGolden / sizeof kGolden[0]);
 }

@@ -69,6 +69,7 @@ inline void registerContent() {
     addEntity(kBlockEntity, 2, 200, 1);
     auto* block = addRow<config::hero::ItemConfig>(200);
     block->StaticBody = true;
+    block->Collidable = block->BodyActive = block->Persistent = true;
     block->Collision = std::make_unique<config::hero::CollisionConfig>();
     block->Collision->Shape = 2;
     block->Collision->Rect = std::make_unique<config::hero::RectCollision>();
@@ -81,9 +82,9 @@ inline void registerContent() {
 
     // The prepare box and the flow controller: bodiless items.
     addEntity(config::hero::kPhysicsEntityId, 2, 201, 0);
-    addRow<config::hero::ItemConfig>(201);
+    addRow<config::hero::ItemConfig>(201)->Persistent = true;
     addEntity(config::hero::kFlowControllerEntityId, 2, 202, 0);
-    addRow<config::hero::ItemConfig>(202);
+    addRow<config::hero::ItemConfig>(202)->Persistent = true;
 
     auto* items = addRow<config::map::SceneLayoutSchemeRandom>(kRandomItems);
     items->Entity = zeph::xconf::TableConfigs::get<config::hero::EntityConfig>(kBlockEntity);

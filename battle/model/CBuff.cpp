@@ -1,0 +1,71 @@
+#include "battle/model/CBuff.h"
+
+#include <cmath>
+#include <memory>
+
+#include "config/TableConfigs.h"
+#include "config/skill/BuffRecords.h"
+#include "events/LogicLog.h"
+
+using zeph::xconf::TableConfigs;
+
+namespace {
+
+using BuffTable = std::vector<std::unique_ptr<CBuff>>;
+BuffTable& table(int kind) {
+    static BuffTable tables[3];
+    return tables[kind];
+}
+
+template <class Row>
+void build(BuffTable& t) {
+    const auto& rows = TableConfigs::getTableConf_internal(Row::runtime_typeid());
+    if (rows.empty()) return;
+    const int last = rows.rbegin()->first / 10000;
+    if (last < 0) return;
+    t.resize(static_cast<std::size_t>(last) + 1);
+    for (const auto& [id, rec] : rows) {
+        if (id < 0) continue;
+        t[static_cast<std::size_t>(id / 10000)] = std::make_unique<CBuff>(static_cast<const Row*>(rec));
+    }
+}
+
+}  // namespace
+
+CBuff::CBuff(int id, const std::vector<int>* groups, int slot) : id_(id), groups_(groups), slot_(slot) {}
+CBuff::CBuff(const config::skill::BuffConfig* row) : CBuff(row->Id, &row->Teams, kNoSlot) {}
+CBuff::CBuff(const config::skill::InsideBuffConfig* row) : CBuff(row->Id, &row->Teams, row->StateType) {}
+
+CBuff* CBuff::GetBuffById(int id) {
+    const int c = id % 10;
+    if (c < 0 || c > 2 || id < 0) return nullptr;
+    const int kind = c;  // 0 plain, 1 inside, 2 high frequency
+    BuffTable& t = table(kind);
+    if (t.empty()) {
+        if (kind == 0) build<config::skill::BuffConfig>(t);
+        if (kind == 1) build<config::skill::InsideBuffConfig>(t);
+        if (kind == 2) build<config::skill::HighFrequencyBuffConfig>(t);
+    }
+    const std::size_t i = static_cast<std::size_t>(id / 10000);
+    return i < t.size() ? t[i].get() : nullptr;
+}
+
+void CBuff::ClearTables() {
+    for (int k = 0; k < 3; ++k) table(k).clear();
+}
+
+int64_t CBuff::GetTeam() {
+    if (mask_ != 0 || !groups_) return mask_;
+    uint64_t sum = 0;  // unsigned: a group listed twice may carry into the sign bit
+    for (int g : *groups_) {
+        if (g <= 0) continue;
+        if (g > kMaxGroup) {
+            LogicLogInterface::Log("CBuff %d: group %d is past the mask's %d bits, held at %d", id_, g, kMaxGroup,
+                                   kMaxGroup);
+            g = kMaxGroup;
+        }
+        sum += static_cast<uint64_t>(std::ldexp(1.0, g - 1));
+    }
+    mask_ = static_cast<int64_t>(sum);
+    return mask_;
+}

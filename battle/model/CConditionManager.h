@@ -1,0 +1,178 @@
+#pragma once
+
+// Skill conditions: built once per battle from the seven condition tables and shared by
+// every user of a uid. A user fetches one (which resets it), binds creator, targets and
+// skill, and evaluates; nothing keeps a binding across fetches.
+
+#include <vector>
+
+#include "battle/model/Entity.h"
+
+struct SParseValueInfo;
+namespace config::skill {
+struct ConditionBuff;
+struct ConditionCamp;
+struct ConditionEntityType;
+struct ConditionSkillEntityType;
+struct ConditionValueCompare;
+struct ConditionTargetsCount;
+struct ConditionPack;
+}  // namespace config::skill
+
+enum CONDITION_TYPE { kConditionBuff = 1, kConditionCamp = 2, kConditionEntityType = 3, kConditionValue = 4,
+                      kConditionCount = 5, kConditionPack = 9 };
+
+class CCondition {
+public:
+    CCondition(int type, int uid) : conditionType(type), uid_(uid) {}
+    virtual ~CCondition() = default;
+    virtual void Init();
+    virtual bool GetCreatorResult() { return false; }
+    virtual bool GetTargetResult(const CSkillEntity*) { return false; }
+    // Every bound target passes, in order; an empty list passes.
+    virtual bool GetTargetResult();
+    // Drops the failing targets (the last one moves into each gap); true when any remain.
+    virtual bool FilterTarget();
+    virtual void GetEntitys(int entityType, std::vector<CSkillEntity>* out);
+
+    void SetCreateEntity(const CSkillEntity* c) { creator = c; }
+    void SetTargetEntitys(std::vector<CSkillEntity>* t) { targets = t; }
+    void SetEntitys(const CSkillEntity* c, std::vector<CSkillEntity>* t) {
+        creator = c;
+        targets = t;
+    }
+    void SetBindSkill(const CSkill* s) { bindSkill = s; }
+    int getUid() const { return uid_; }
+
+    int conditionType;
+    int containType = 1;
+    int value = -1;
+
+protected:
+    Entity* creatorEntity() const { return creator ? creator->GetEntity(false) : nullptr; }
+
+    const CSkillEntity* creator = nullptr;
+    std::vector<CSkillEntity>* targets = nullptr;
+    const CSkill* bindSkill = nullptr;
+    int uid_;
+};
+
+class CBuffCondition : public CCondition {
+public:
+    explicit CBuffCondition(const config::skill::ConditionBuff* row);
+    bool GetCreatorResult() override { return GetTargetResult(creator); }
+    bool GetTargetResult(const CSkillEntity* t) override;
+    using CCondition::GetTargetResult;
+};
+
+class CCampCondition : public CCondition {
+public:
+    explicit CCampCondition(const config::skill::ConditionCamp* row);
+    bool GetCreatorResult() override;
+    bool GetTargetResult(const CSkillEntity* t) override;
+    using CCondition::GetTargetResult;
+
+private:
+    int outcome(const Entity* tested, const Entity* other) const;  // -1: the rule gives false
+};
+
+class CEntityKindTypeCondition : public CCondition {
+public:
+    explicit CEntityKindTypeCondition(const config::skill::ConditionEntityType* row);
+    bool GetCreatorResult() override { return test(creatorEntity()); }
+    bool GetTargetResult(const CSkillEntity* t) override { return test(t ? t->GetEntity(false) : nullptr); }
+    using CCondition::GetTargetResult;
+
+private:
+    bool test(const Entity* e) const;
+};
+
+class CSkillEntityTypeCondition : public CCondition {
+public:
+    explicit CSkillEntityTypeCondition(const config::skill::ConditionSkillEntityType* row);
+    bool GetCreatorResult() override { return true; }
+    bool GetTargetResult(const CSkillEntity* t) override;
+    using CCondition::GetTargetResult;
+};
+
+class CCompareValueCondition : public CCondition {
+public:
+    explicit CCompareValueCondition(const config::skill::ConditionValueCompare* row);
+    void Init() override;
+    bool GetCreatorResult() override;
+    bool GetTargetResult() override { return GetCreatorResult(); }
+    bool GetTargetResult(const CSkillEntity* t) override;
+    static float Operate(float v, int symbol, float value);
+
+private:
+    struct Side {
+        int entityType = 0;
+        int valueType = 0;
+        const SParseValueInfo* param = nullptr;
+        int opSymbol = -1;
+        int opValue = 0;
+        bool hasOp = false;
+    };
+    float sideValue(const Side& s, const CSkillEntity* e) const;
+    bool GetResult(const CSkillEntity* a, const CSkillEntity* b) const;
+    const CSkillEntity* first(std::vector<CSkillEntity>& list, int type);
+
+    Side left_, right_;
+    std::vector<CSkillEntity> leftTmp_, rightTmp_;
+};
+
+class CTargetsCountCondition : public CCondition {
+public:
+    static constexpr unsigned kDrawMark = 305418529;
+    explicit CTargetsCountCondition(const config::skill::ConditionTargetsCount* row);
+    bool GetCreatorResult() override { return true; }
+    bool GetTargetResult() override { return true; }
+    bool GetTargetResult(const CSkillEntity*) override { return true; }
+    bool FilterTarget() override;
+
+private:
+    int count_ = 0;
+    bool random_ = false;
+};
+
+class CConditionManager;
+
+class CPackCondition : public CCondition {
+public:
+    CPackCondition(const config::skill::ConditionPack* row, CConditionManager* manager);
+    bool GetCreatorResult() override;
+    bool GetTargetResult() override;
+    bool GetTargetResult(const CSkillEntity* t) override;
+    bool FilterTarget() override;
+
+private:
+    CCondition* sub(int uid, std::vector<CSkillEntity>* list);
+
+    const std::vector<int>* uids_;
+    CConditionManager* manager_;
+    int depth_ = 0;
+};
+
+class CConditionManager {
+public:
+    CConditionManager() = default;
+    ~CConditionManager() { Clear(); }
+    CConditionManager(const CConditionManager&) = delete;
+    CConditionManager& operator=(const CConditionManager&) = delete;
+
+    // One condition per row of the seven tables, placed by index in ascending uid order. A
+    // uid whose index is taken (by another uid, or the same uid in another table) is logged
+    // and left out: the earlier entry stays.
+    void Build();
+    void Clear();
+    // The condition of uid after Init(); null when none was built there.
+    CCondition* GetCondition(int uid);
+    static int GetConditionIndexByUid(int uid) { return uid / 1000 + uid % 10; }
+    std::size_t collisionCount() const { return collisions_; }
+
+private:
+    void place(CCondition* c);
+
+    std::vector<CCondition*> conditions_;
+    std::size_t collisions_ = 0;
+};

@@ -1,0 +1,419 @@
+#include "battle/model/CSelectTarget.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "battle/match/BattleManager.h"
+#include "battle/model/CConditionManager.h"
+#include "battle/model/KorvoMathUtils.h"
+#include "config/TableConfigs.h"
+#include "config/skill/ConditionRecords.h"
+#include "events/LogicLog.h"
+#include "util/SaturatingCast.h"
+
+using zeph::xconf::TableConfigs;
+
+namespace {
+
+struct SelectTable {
+    std::vector<std::unique_ptr<CSelectTarget>> owned;
+    std::vector<CSelectTarget*> byIndex;
+    std::size_t collisions = 0;
+    bool built = false;
+};
+SelectTable& table() {
+    static SelectTable t;
+    return t;
+}
+
+template <class P>
+SSelectValue valueOf(const P* p) {
+    SSelectValue v;
+    if (!p) return v;
+    v.type = p->Type;
+    v.base = p->Base;
+    if (p->Operation) {
+        v.hasOp = true;
+        v.opSymbol = p->Operation->Symbol;
+        v.opValue = p->Operation->Operand;
+    }
+    return v;
+}
+
+bool live(const Entity* e) { return e && !e->isDestroy(); }
+bool matches(const Entity* e, int mask) { return (e->getEntityType() & mask) != 0; }
+
+Entity* entityOf(b2Fixture* f) {
+    return f ? reinterpret_cast<Entity*>(f->GetBody()->GetUserData().pointer) : nullptr;
+}
+
+b2World* physics() {
+    BattleManager* bm = BattleManager::Instance();
+    return bm ? bm->getB2World() : nullptr;
+}
+
+void build() {
+    SelectTable& t = table();
+    t.built = true;
+    std::map<int, std::unique_ptr<CSelectTarget>> byId;
+    auto add = [&byId](std::unique_ptr<CSelectTarget> s) {
+        const int id = s->getId();
+        if (!byId.count(id)) byId.emplace(id, std::move(s));
+    };
+    add(std::make_unique<CSelectTargetInheritance>());
+    add(std::make_unique<CSelectTargetCreator>());
+    add(std::make_unique<CSelectTargetSummoner>());
+    add(std::make_unique<CSelectTargetKiller>());
+    add(std::make_unique<CSelectTargetSummoned>());
+    for (const auto& [id, r] : TableConfigs::getTableConf_internal(config::skill::SelectNearest::runtime_typeid()))
+        add(std::make_unique<CSelectTargetNearest>(static_cast<const config::skill::SelectNearest*>(r)));
+    for (const auto& [id, r] : TableConfigs::getTableConf_internal(config::skill::SelectSector::runtime_typeid()))
+        add(std::make_unique<CSelectTargetSector>(static_cast<const config::skill::SelectSector*>(r)));
+    for (const auto& [id, r] : TableConfigs::getTableConf_internal(config::skill::SelectCircle::runtime_typeid()))
+        add(std::make_unique<CSelectTargetCircle>(static_cast<const config::skill::SelectCircle*>(r)));
+    for (const auto& [id, r] : TableConfigs::getTableConf_internal(config::skill::SelectRect::runtime_typeid()))
+        add(std::make_unique<CSelectTargetRect>(static_cast<const config::skill::SelectRect*>(r)));
+    for (auto& [id, s] : byId) {
+        const int index = CSelectTarget::IndexOf(id);
+        if (index < 0) {
+            LogicLogInterface::Log("CSelectTarget: select id %d has a negative index; left out", id);
+            ++t.collisions;
+            continue;
+        }
+        const std::size_t i = static_cast<std::size_t>(index);
+        if (i >= t.byIndex.size()) t.byIndex.resize(i + 1, nullptr);
+        if (t.byIndex[i]) {
+            LogicLogInterface::Log("CSelectTarget: select id %d shares index %d with %d; %d is kept", id, index,
+                                   t.byIndex[i]->getId(), t.byIndex[i]->getId());
+            ++t.collisions;
+            continue;
+        }
+        t.byIndex[i] = s.get();
+        t.owned.push_back(std::move(s));
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- table
+
+CSelectTarget* CSelectTarget::GetSelectById(int selectId) {
+    SelectTable& t = table();
+    if (!t.built) build();
+    const int index = IndexOf(selectId);
+    if (index < 0 || static_cast<std::size_t>(index) >= t.byIndex.size()) return nullptr;
+    CSelectTarget* s = t.byIndex[static_cast<std::size_t>(index)];
+    return s && s->getId() == selectId ? s : nullptr;
+}
+
+void CSelectTarget::ClearTable() {
+    SelectTable& t = table();
+    t.byIndex.clear();
+    t.owned.clear();
+    t.collisions = 0;
+    t.built = false;
+}
+
+std::size_t CSelectTarget::collisionCount() { return table().collisions; }
+
+int CSelectTarget::MaskOf(const config::skill::EntityKindTypeSelect* k) {
+    if (!k) return kDefaultMask;
+    const auto& f = k->Kinds;
+    return (f[0] ? 1 : 0) + (f[2] ? 2 : 0) + (f[3] ? 4 : 0) + (f[4] ? 8 : 0) + (f[5] ? 16 : 0) + (f[6] ? 32 : 0) +
+           (f[1] ? 128 : 0);
+}
+
+void CSelectTarget::Filter() {
+    if (!conditions_ || conditions_->empty() || !output_) return;
+    BattleManager* bm = BattleManager::Instance();
+    CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
+    if (!cm) return;
+    for (int uid : *conditions_) {
+        if (CCondition* c = cm->GetCondition(uid)) {
+            c->SetEntitys(creator_, output_);
+            c->SetBindSkill(skill_);
+            c->FilterTarget();
+        }
+        if (output_->empty()) return;
+    }
+}
+
+float CSelectTarget::number(int type, int base, int opSymbol, int opValue, bool hasOp) const {
+    config::skill::Operation op;
+    op.Symbol = opSymbol;
+    op.Operand = opValue;
+    return Entity::getValueByType(type, static_cast<float>(base), origin(), skill_, hasOp ? &op : nullptr);
+}
+
+bool CSelectTarget::direction(const Entity* o, int d, bool circleOnly, float& theta) const {
+    theta = 0.0f;
+    switch (d) {
+        case 1: theta = static_cast<float>(o->getAngle(0)); return true;
+        case 2: {
+            const Entity* lock = o->GetLockEntity();
+            if (!lock) return false;
+            const float ox = o->getXPos(), oy = o->getYPos(), lx = lock->getXPos(), ly = lock->getYPos();
+            if (lx == ox) {
+                theta = ly >= oy ? 90.0f : -90.0f;
+            } else {
+                theta = KorvoMathUtils::atanDeg((ly - oy) / (lx - ox));
+                if (ox > lx) theta += 180.0f;
+            }
+            return true;
+        }
+        case 3: theta = static_cast<float>(o->getAngleByDirectionType(3)); return true;
+        case 4: theta = static_cast<float>(o->getAngle(1)); return true;
+        default:
+            // Stick directions 8..11 are the hero's (sector and rectangle only); 0 until then.
+            (void)circleOnly;
+            return true;
+    }
+}
+
+// ---------------------------------------------------------------- relation selectors
+
+void CSelectTargetCreator::GetSelectTargets() {
+    if (!output_) return;
+    output_->clear();
+    if (creator_) output_->push_back(*creator_);
+}
+
+void CSelectTargetSummoner::GetSelectTargets() {
+    if (!output_) return;
+    output_->clear();
+    const Entity* c = origin();
+    if (c && c->getSummoner() > 0) output_->push_back(CSkillEntity(c->getSummoner(), nullptr));
+}
+
+void CSelectTargetKiller::GetSelectTargets() {
+    if (!output_) return;
+    output_->clear();
+    const Entity* c = origin();
+    if (c && c->getEntityType() == Entity::kHero) {
+        const int killer = static_cast<const Hero*>(c)->getKillerKey();
+        if (killer > 0) output_->push_back(CSkillEntity(killer, nullptr));
+    }
+}
+
+void CSelectTargetSummoned::GetSelectTargets() {
+    if (!output_) return;
+    output_->clear();
+    const Entity* c = origin();
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (!c || !bm || c->getEntityType() != Entity::kHero) return;
+    for (const auto& ke : bm->getEntityMap())
+        if (live(ke.entity) && ke.entity->getSummoner() == c->getKey()) output_->push_back(CSkillEntity(ke.key, nullptr));
+}
+
+// ---------------------------------------------------------------- area selectors
+
+CSelectTargetNearest::CSelectTargetNearest(const config::skill::SelectNearest* r)
+    : CSelectTarget(kSelectNearest, r->Id, &r->Filters), radius_(valueOf(r->Radius.get())), mask_(MaskOf(r->Kinds.get())) {}
+
+void CSelectTargetNearest::GetSelectTargets() {
+    const Entity* o = origin();
+    if (!o || !output_) return;
+    const float r = number(radius_.type, radius_.base, radius_.opSymbol, radius_.opValue, radius_.hasOp);
+    CCircleQueryCallback q(r, o->getXPos(), o->getYPos(), output_, mask_);
+    q.Query();
+    Filter();
+    const CSkillEntity* best = nullptr;
+    float bestD = 0.0f;
+    for (const CSkillEntity& c : *output_) {
+        const Entity* e = c.GetEntity(false);
+        if (!e) continue;
+        const float dx = e->getXPos() - o->getXPos(), dy = e->getYPos() - o->getYPos();
+        const float d = dx * dx + dy * dy;
+        if (!best || d < bestD) {
+            best = &c;
+            bestD = d;
+        }
+    }
+    if (!best) {
+        output_->clear();
+        return;
+    }
+    const CSkillEntity keep = *best;
+    output_->assign(1, keep);
+}
+
+CSelectTargetSector::CSelectTargetSector(const config::skill::SelectSector* r)
+    : CSelectTarget(kSelectSector, r->Id, &r->Filters),
+      originType_(r->EntityType),
+      directionType_(r->Direction),
+      directionOffset_(r->AxisOffset),
+      centreAngle_(r->CentreAngleOffset),
+      centreDistance_(r->CentreDistance),
+      sectorAngle_(r->OpeningAngle),
+      radius_(valueOf(r->Radius.get())),
+      mask_(MaskOf(r->Kinds.get())) {}
+
+namespace {
+b2Vec2 centreOf(const Entity* o, float theta, int offsetAngle, int distance) {
+    const float a = theta + static_cast<float>(offsetAngle);
+    const float d = static_cast<float>(distance);
+    return b2Vec2(o->getXPos() + d * KorvoMathUtils::cosDeg(a), o->getYPos() + d * KorvoMathUtils::sinDeg(a));
+}
+}  // namespace
+
+void CSelectTargetSector::GetSelectTargets() {
+    const Entity* o = origin();
+    if (!o || !output_) return;
+    const float r = number(radius_.type, radius_.base, radius_.opSymbol, radius_.opValue, radius_.hasOp);
+    float theta = 0.0f;
+    if (!direction(o, directionType_, false, theta)) return;
+    const b2Vec2 c = centreOf(o, theta, centreAngle_, centreDistance_);
+    CSectorQueryCallback q(r, c.x, c.y, korvo_util::saturatingToInt(theta + static_cast<float>(directionOffset_)),
+                           sectorAngle_, output_, mask_);
+    q.Query();
+    Filter();
+}
+
+CSelectTargetCircle::CSelectTargetCircle(const config::skill::SelectCircle* r)
+    : CSelectTarget(kSelectCircle, r->Id, &r->Filters),
+      originType_(r->EntityType),
+      directionType_(r->Direction),
+      centreAngle_(r->AngleOffset),
+      centreDistance_(r->Distance),
+      radius_(valueOf(r->Radius.get())),
+      mask_(MaskOf(r->Kinds.get())) {}
+
+void CSelectTargetCircle::GetSelectTargets() {
+    const Entity* o = origin();
+    if (!o || !output_) return;
+    const float r = number(radius_.type, radius_.base, radius_.opSymbol, radius_.opValue, radius_.hasOp);
+    float theta = 0.0f;
+    const int d = directionType_ >= 1 && directionType_ <= 4 ? directionType_ : 0;
+    if (!direction(o, d, true, theta)) return;
+    const b2Vec2 c = centreOf(o, theta, centreAngle_, centreDistance_);
+    CCircleQueryCallback q(r, c.x, c.y, output_, mask_);
+    q.Query();
+    Filter();
+}
+
+CSelectTargetRect::CSelectTargetRect(const config::skill::SelectRect* r)
+    : CSelectTarget(kSelectRect, r->Id, &r->Filters),
+      originType_(r->EntityType),
+      directionType_(r->Direction),
+      centreAngle_(r->AngleOffset),
+      centreDistance_(r->Distance),
+      width_(valueOf(r->Width.get())),
+      height_(valueOf(r->Height.get())),
+      mask_(MaskOf(r->Kinds.get())) {}
+
+void CSelectTargetRect::GetSelectTargets() {
+    const Entity* o = origin();
+    if (!o || !output_) return;
+    const float w = number(width_.type, width_.base, width_.opSymbol, width_.opValue, width_.hasOp);
+    const float h = number(height_.type, height_.base, height_.opSymbol, height_.opValue, height_.hasOp);
+    float theta = 0.0f;
+    if (!direction(o, directionType_, false, theta)) return;
+    const b2Vec2 c = centreOf(o, theta, centreAngle_, centreDistance_);
+    CRectQueryCallback q(w, h, c.x, c.y, output_, mask_);
+    q.Query();
+    Filter();
+}
+
+// ---------------------------------------------------------------- queries
+
+void CCircleQueryCallback::Query() {
+    if (!output) return;
+    if (radius >= CSelectTarget::kWholeMapRadius) {
+        const BattleManager* bm = BattleManager::ConstInstance();
+        if (!bm) return;
+        const auto& list = mask == 1 ? bm->getCharacterMap() : bm->getEntityMap();
+        output->reserve(output->size() + list.size());
+        for (const auto& ke : list)
+            if (live(ke.entity) && ke.entity->isActive() && matches(ke.entity, mask))
+                output->push_back(CSkillEntity(ke.key, ke.entity));
+        return;
+    }
+    b2World* w = physics();
+    if (!w) return;
+    b2AABB box;
+    box.lowerBound.Set(cx / 100.0f - radius / 100.0f, cy / 100.0f - radius / 100.0f);
+    box.upperBound.Set(cx / 100.0f + radius / 100.0f, cy / 100.0f + radius / 100.0f);
+    w->QueryAABB(this, box);
+}
+
+bool CCircleQueryCallback::ReportFixture(b2Fixture* f) {
+    Entity* e = entityOf(f);
+    if (!live(e) || !matches(e, mask)) return true;
+    const float dx = e->getXPos() - cx, dy = e->getYPos() - cy;
+    switch (e->getCollisionType()) {
+        case 1: {
+            const float reach = radius + static_cast<float>(e->getPhysicalRadius());
+            if (dx * dx + dy * dy < reach * reach) output->push_back(CSkillEntity(e->getKey(), e));
+            break;
+        }
+        case 3: output->push_back(CSkillEntity(e->getKey(), e)); break;
+        case 2:
+            if (std::fabs(dx) <= radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
+                std::fabs(dy) <= radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f)
+                output->push_back(CSkillEntity(e->getKey(), e));
+            break;
+        default: break;
+    }
+    return true;
+}
+
+void CSectorQueryCallback::Query() {
+    b2World* w = physics();
+    if (!w || !output) return;
+    b2AABB box;
+    box.lowerBound.Set(cx / 100.0f - radius / 100.0f, cy / 100.0f - radius / 100.0f);
+    box.upperBound.Set(cx / 100.0f + radius / 100.0f, cy / 100.0f + radius / 100.0f);
+    w->QueryAABB(this, box);
+}
+
+bool CSectorQueryCallback::ReportFixture(b2Fixture* f) {
+    Entity* e = entityOf(f);
+    if (!live(e) || !matches(e, mask)) return true;
+    const float dx = e->getXPos() - cx, dy = e->getYPos() - cy;
+    const float d2 = dx * dx + dy * dy;
+    const int type = e->getCollisionType();
+    if (type == 3) {
+        output->push_back(CSkillEntity(e->getKey(), e));
+        return true;
+    }
+    if (type == 1) {
+        const float reach = radius + static_cast<float>(e->getPhysicalRadius());
+        if (!(d2 < reach * reach)) return true;
+    } else if (type == 2) {
+        if (!(std::fabs(dx) <= radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
+              std::fabs(dy) <= radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f))
+            return true;
+    } else {
+        return true;
+    }
+    const float d = std::sqrt(d2);
+    if (2.0f * d < 0.0001f) return true;
+    const float ux = KorvoMathUtils::cosDeg(static_cast<float>(direction));
+    const float uy = KorvoMathUtils::sinDeg(static_cast<float>(direction));
+    const float angle = KorvoMathUtils::acosDeg((d2 + 1.0f - (dx - ux) * (dx - ux) - (dy - uy) * (dy - uy)) / (2.0f * d));
+    if (angle < static_cast<float>(sectorAngle / 2)) output->push_back(CSkillEntity(e->getKey(), e));
+    return true;
+}
+
+void CRectQueryCallback::Query() {
+    b2World* w = physics();
+    if (!w || !output) return;
+    b2AABB box;
+    box.lowerBound.Set(cx / 100.0f - width / 200.0f, cy / 100.0f - height / 200.0f);
+    box.upperBound.Set(cx / 100.0f + width / 200.0f, cy / 100.0f + height / 200.0f);
+    w->QueryAABB(this, box);
+}
+
+bool CRectQueryCallback::ReportFixture(b2Fixture* f) {
+    Entity* e = entityOf(f);
+    if (live(e) && matches(e, mask)) output->push_back(CSkillEntity(e->getKey(), e));
+    return true;
+}
+
+bool inSkillID(int skillId) {
+    static const int skillids[] = {80060020, 24060020, 24200020, 24210020};
+    for (int s : skillids)
+        if (s == skillId) return true;
+    return false;
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+// Target selection: shared selectors per select id. A skill binds itself, its creator and
+// its output list, then asks. Area selectors query the physics world around an origin and
+// keep the query's report order; relation selectors give the creator, its summoner, its
+// killer or its summoned entities. Entities already marked destroyed are never selected.
+
+#include <box2d/box2d.h>
+
+#include <vector>
+
+#include "battle/model/Entity.h"
+
+namespace config::skill {
+struct CircleParameters;
+struct FloatValueParameter;
+struct EntityKindTypeSelect;
+struct SelectNearest;
+struct SelectSector;
+struct SelectCircle;
+struct SelectRect;
+}  // namespace config::skill
+
+enum SELECT_ENTITY_TYPE { kSelectCreator = 1, kSelectNearest = 3, kSelectSector = 4, kSelectCircle = 5,
+                          kSelectInherit = 7, kSelectRect = 8, kSelectRelation = 9 };
+
+class CSelectTarget {
+public:
+    static constexpr int kDefaultMask = 0x1111111;
+    static constexpr float kWholeMapRadius = 10000.0f;
+
+    CSelectTarget(int kind, int id, const std::vector<int>* conditions) : kind_(kind), id_(id), conditions_(conditions) {}
+    virtual ~CSelectTarget() = default;
+
+    // Null when the id has no selector. The table is built on the first call; two ids with
+    // one index are logged and the smaller id keeps it.
+    static CSelectTarget* GetSelectById(int selectId);
+    static void ClearTable();
+    static int IndexOf(int selectId) { return selectId / 1000 + selectId % 10; }
+    static std::size_t collisionCount();
+    static int MaskOf(const config::skill::EntityKindTypeSelect* kinds);
+
+    void Bind(const CSkill* skill, const CSkillEntity* creator, std::vector<CSkillEntity>* output) {
+        skill_ = skill;
+        creator_ = creator;
+        output_ = output;
+    }
+    virtual void GetSelectTargets() {}
+    // Trims the output with the row's conditions, in order, until it is empty.
+    virtual void Filter();
+    int getKind() const { return kind_; }
+    int getId() const { return id_; }
+
+protected:
+    Entity* origin() const { return creator_ ? creator_->GetEntity(false) : nullptr; }
+    float number(int type, int base, int opSymbol, int opValue, bool hasOp) const;
+    // The facing an area selector measures from; false when it needs a lock entity that is gone.
+    bool direction(const Entity* o, int directionType, bool circleOnly, float& theta) const;
+
+    int kind_;
+    int id_;
+    const CSkill* skill_ = nullptr;
+    const CSkillEntity* creator_ = nullptr;
+    std::vector<CSkillEntity>* output_ = nullptr;
+    const std::vector<int>* conditions_;
+};
+
+class CSelectTargetInheritance : public CSelectTarget {
+public:
+    CSelectTargetInheritance() : CSelectTarget(kSelectInherit, 0, nullptr) {}
+};
+class CSelectTargetCreator : public CSelectTarget {
+public:
+    CSelectTargetCreator() : CSelectTarget(kSelectCreator, 10050, nullptr) {}
+    void GetSelectTargets() override;
+};
+class CSelectTargetSummoner : public CSelectTarget {
+public:
+    CSelectTargetSummoner() : CSelectTarget(kSelectCreator, 20050, nullptr) {}
+    void GetSelectTargets() override;
+};
+class CSelectTargetKiller : public CSelectTarget {
+public:
+    CSelectTargetKiller() : CSelectTarget(kSelectRelation, 30050, nullptr) {}
+    void GetSelectTargets() override;
+};
+class CSelectTargetSummoned : public CSelectTarget {
+public:
+    CSelectTargetSummoned() : CSelectTarget(kSelectRelation, 40050, nullptr) {}
+    void GetSelectTargets() override;
+};
+
+struct SSelectValue {
+    int type = 0;
+    int base = 0;
+    bool hasOp = false;
+    int opSymbol = 0;
+    int opValue = 0;
+};
+
+class CSelectTargetNearest : public CSelectTarget {
+public:
+    explicit CSelectTargetNearest(const config::skill::SelectNearest* row);
+    void GetSelectTargets() override;
+
+private:
+    SSelectValue radius_;
+    int mask_;
+};
+
+class CSelectTargetSector : public CSelectTarget {
+public:
+    explicit CSelectTargetSector(const config::skill::SelectSector* row);
+    void GetSelectTargets() override;
+
+    // Stored as the row has it; the origin is always the bound creator.
+    int getOriginType() const { return originType_; }
+
+private:
+    int originType_, directionType_, directionOffset_, centreAngle_, centreDistance_, sectorAngle_;
+    SSelectValue radius_;
+    int mask_;
+};
+
+class CSelectTargetCircle : public CSelectTarget {
+public:
+    explicit CSelectTargetCircle(const config::skill::SelectCircle* row);
+    void GetSelectTargets() override;
+
+    // Stored as the row has it; the origin is always the bound creator.
+    int getOriginType() const { return originType_; }
+
+private:
+    int originType_, directionType_, centreAngle_, centreDistance_;
+    SSelectValue radius_;
+    int mask_;
+};
+
+class CSelectTargetRect : public CSelectTarget {
+public:
+    explicit CSelectTargetRect(const config::skill::SelectRect* row);
+    void GetSelectTargets() override;
+
+    // Stored as the row has it; the origin is always the bound creator.
+    int getOriginType() const { return originType_; }
+
+private:
+    int originType_, directionType_, centreAngle_, centreDistance_;
+    SSelectValue width_, height_;
+    int mask_;
+};
+
+// Query callbacks, built on the stack for one query. Positions and sizes in logic units.
+class CCircleQueryCallback : public b2QueryCallback {
+public:
+    CCircleQueryCallback(float r, float x, float y, std::vector<CSkillEntity>* out, int mask)
+        : radius(r), cx(x), cy(y), output(out), mask(mask) {}
+    void Query();
+    bool ReportFixture(b2Fixture* f) override;
+    float radius, cx, cy;
+    std::vector<CSkillEntity>* output;
+    int mask;
+};
+
+class CSectorQueryCallback : public b2QueryCallback {
+public:
+    CSectorQueryCallback(float r, float x, float y, int dir, int angle, std::vector<CSkillEntity>* out, int mask)
+        : radius(r), cx(x), cy(y), direction(dir), sectorAngle(angle), output(out), mask(mask) {}
+    void Query();
+    bool ReportFixture(b2Fixture* f) override;
+    float radius, cx, cy;
+    int direction, sectorAngle;
+    std::vector<CSkillEntity>* output;
+    int mask;
+};
+
+class CRectQueryCallback : public b2QueryCallback {
+public:
+    CRectQueryCallback(float w, float h, float x, float y, std::vector<CSkillEntity>* out, int mask)
+        : width(w), height(h), cx(x), cy(y), output(out), mask(mask) {}
+    void Query();
+    bool ReportFixture(b2Fixture* f) override;
+    float width, height, cx, cy;
+    std::vector<CSkillEntity>* output;
+    int mask;
+};
+
+bool inSkillID(int skillId);

@@ -1,0 +1,345 @@
+// Conditions and target selectors over a world of heroes at chosen places.
+
+#include <algorithm>
+#include <vector>
+
+#include "SkillRows.h"
+#include "battle/model/CConditionManager.h"
+#include "battle/model/CSelectTarget.h"
+#include "config/common/CommonRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
+
+using namespace battletest;
+
+namespace {
+
+constexpr int kSameCampAccept = 1001;   // rule 1, contain 3
+constexpr int kSameCampReject = 2001;   // rule 1, contain 4
+constexpr int kCampRule9 = 3001;
+constexpr int kCamp101 = 4001;          // rule 8: camp 5
+constexpr int kHasBuff = 5001;
+constexpr int kLacksBuff = 6001;
+constexpr int kNotB = 7001;             // rejects the second hero (by kind of relation: key)
+constexpr int kCount2 = 8005;
+constexpr int kCount2Random = 9005;
+constexpr int kGreater = 20004;
+constexpr int kPack = 11009;
+constexpr int kSelfPack = 12009;
+
+class ConditionSelectTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        rows::heroSlots();
+        rows::buff(10000);
+        rows::campCondition(kSameCampAccept, 3, 1);
+        rows::campCondition(kSameCampReject, 4, 1);
+        rows::campCondition(kCampRule9, 3, 9);
+        rows::campCondition(kCamp101, 3, 8);
+        rows::buffCondition(kHasBuff, 1, 10000);
+        rows::buffCondition(kLacksBuff, 2, 10000);
+        rows::relationCondition(kNotB, 4, 1);
+        rows::countCondition(kCount2, 2, false);
+        rows::countCondition(kCount2Random, 2, true);
+        rows::compareCondition(kGreater, 5, rows::side(1, 4, 100), rows::side(1, 0, 100));
+        rows::packCondition(kPack, {kSameCampAccept, kLacksBuff});
+        rows::packCondition(kSelfPack, {kSelfPack});
+        // 40003 and 42001 share index 43.
+        rows::kindCondition(40003, 3, 1);
+        rows::campCondition(42001, 3, 1);
+        bm = makeWorld();
+    }
+    Entity* hero(int camp, float x, float y) { return addHero(bm, camp, b2Vec2(x, y)); }
+    CCondition* cond(int uid, const CSkillEntity* creator, std::vector<CSkillEntity>* targets) {
+        CCondition* c = bm->getConditionManager()->GetCondition(uid);
+        if (c) c->SetEntitys(creator, targets);
+        return c;
+    }
+    static std::vector<int> keys(const std::vector<CSkillEntity>& l) {
+        std::vector<int> k;
+        for (const auto& s : l) k.push_back(s.key);
+        return k;
+    }
+    BattleManager* bm = nullptr;
+};
+
+TEST_F(ConditionSelectTest, CampAndBuffConditionsAtTheirBoundaries) {
+    Entity* a = hero(1, 300, 300);
+    Entity* ally = hero(1, 400, 300);
+    Entity* foe = hero(2, 500, 300);
+    Entity* far = hero(5, 600, 300);
+    const CSkillEntity me(a->getKey(), a), sa(ally->getKey(), ally), sf(foe->getKey(), foe), s5(far->getKey(), far);
+    struct Case {
+        int uid;
+        const CSkillEntity* target;
+        bool want;
+    };
+    const Case cases[] = {
+        {kSameCampAccept, &sa, true}, {kSameCampAccept, &sf, false}, {kSameCampReject, &sa, false},
+        {kSameCampReject, &sf, true}, {kCampRule9, &sa, false},      {kCampRule9, &sf, false},
+        {kCamp101, &s5, true},        {kCamp101, &sf, false},
+    };
+    for (const Case& c : cases) {
+        CCondition* k = cond(c.uid, &me, nullptr);
+        ASSERT_NE(k, nullptr) << c.uid;
+        EXPECT_EQ(k->GetTargetResult(c.target), c.want) << c.uid << " target " << c.target->key;
+    }
+    // The creator form compares with the first target; without targets it fails.
+    std::vector<CSkillEntity> t = {sa, sf};
+    EXPECT_TRUE(cond(kSameCampAccept, &me, &t)->GetCreatorResult());
+    EXPECT_FALSE(cond(kSameCampAccept, &me, nullptr)->GetCreatorResult());
+    // A state never held passes "lacks" and fails "has"; a held one the reverse.
+    EXPECT_TRUE(cond(kLacksBuff, &me, nullptr)->GetTargetResult(&sa));
+    EXPECT_FALSE(cond(kHasBuff, &me, nullptr)->GetTargetResult(&sa));
+    ally->addState(10000, 5);
+    EXPECT_FALSE(cond(kLacksBuff, &me, nullptr)->GetTargetResult(&sa));
+    EXPECT_TRUE(cond(kHasBuff, &me, nullptr)->GetTargetResult(&sa));
+    // A target whose entity is gone fails both.
+    const CSkillEntity gone(9999, nullptr);
+    EXPECT_FALSE(cond(kHasBuff, &me, nullptr)->GetTargetResult(&gone));
+    EXPECT_FALSE(cond(kSameCampAccept, &me, nullptr)->GetTargetResult(&gone));
+}
+
+TEST_F(ConditionSelectTest, FilterCountAndPack) {
+    Entity* a = hero(1, 300, 300);
+    std::vector<Entity*> h;
+    for (int i = 0; i < 4; ++i) h.push_back(hero(1, 400 + 100 * static_cast<float>(i), 300));
+    const CSkillEntity me(a->getKey(), a);
+    auto list = [&h] {
+        std::vector<CSkillEntity> l;
+        for (Entity* e : h) l.push_back(CSkillEntity(e->getKey(), e));
+        return l;
+    };
+    // [A, B, C, D] with B failing gives [A, D, C].
+    h[1]->addState(10000, 9);
+    std::vector<CSkillEntity> t = list();
+    EXPECT_TRUE(cond(kLacksBuff, &me, &t)->FilterTarget());
+    EXPECT_EQ(keys(t), (std::vector<int>{h[0]->getKey(), h[3]->getKey(), h[2]->getKey()}));
+    // All failing leaves nothing.
+    for (Entity* e : h) e->addState(10000, 9);
+    t = list();
+    EXPECT_FALSE(cond(kLacksBuff, &me, &t)->FilterTarget());
+    EXPECT_TRUE(t.empty());
+
+    t = list();
+    t.pop_back();
+    EXPECT_TRUE(cond(kCount2, &me, &t)->FilterTarget());
+    EXPECT_EQ(keys(t), (std::vector<int>{h[0]->getKey(), h[1]->getKey()}));
+    // The random cut draws twice with its own mark before cutting.
+    t = list();
+    t.pop_back();
+    const int draws = RandNum::Instance().drawCount();
+    EXPECT_TRUE(cond(kCount2Random, &me, &t)->FilterTarget());
+    EXPECT_EQ(RandNum::Instance().drawCount(), draws + 2);
+    EXPECT_EQ(RandNum::Instance().lastCallMark(), CTargetsCountCondition::kDrawMark);
+    EXPECT_EQ(t.size(), 2u);
+
+    // A pack: same camp and lacking the buff.
+    h[2]->delState(10000);
+    Entity* foe = hero(2, 900, 300);
+    t = list();
+    t.push_back(CSkillEntity(foe->getKey(), foe));
+    EXPECT_TRUE(cond(kPack, &me, &t)->FilterTarget());
+    EXPECT_EQ(keys(t), (std::vector<int>{h[2]->getKey()}));
+    const CSkillEntity sf(foe->getKey(), foe), s2(h[2]->getKey(), h[2]);
+    EXPECT_FALSE(cond(kPack, &me, nullptr)->GetTargetResult(&sf));
+    EXPECT_TRUE(cond(kPack, &me, nullptr)->GetTargetResult(&s2));
+    // A pack that names itself answers false instead of recursing.
+    EXPECT_FALSE(cond(kSelfPack, &me, &t)->GetCreatorResult());
+}
+
+TEST_F(ConditionSelectTest, CompareWithAnUnavailableSideFails) {
+    Entity* a = hero(1, 300, 300);
+    Entity* b = hero(2, 600, 700);
+    const CSkillEntity me(a->getKey(), a);
+    // Left: distance to the lock entity (none: -1), right: 1. "Greater" still fails.
+    EXPECT_FALSE(cond(kGreater, &me, nullptr)->GetCreatorResult());
+    a->setLockEntity(b->getKey());  // 500 > 1
+    EXPECT_TRUE(cond(kGreater, &me, nullptr)->GetCreatorResult());
+}
+
+TEST_F(ConditionSelectTest, IndexCollisionsAreLoggedAndTheEarlierKept) {
+    CConditionManager* cm = bm->getConditionManager();
+    EXPECT_EQ(CConditionManager::GetConditionIndexByUid(20005), 25);
+    // 40003 is the earlier uid of the two that share index 43 and stays; 42001 is left out.
+    EXPECT_EQ(cm->collisionCount(), 1u);
+    ASSERT_NE(cm->GetCondition(40003), nullptr);
+    EXPECT_EQ(cm->GetCondition(40003)->conditionType, kConditionEntityType);
+    EXPECT_EQ(cm->GetCondition(42001), nullptr);
+    EXPECT_EQ(cm->GetCondition(99999), nullptr);
+    EXPECT_EQ(cm->GetCondition(-5), nullptr);
+}
+
+// ---------------------------------------------------------------- selectors
+
+class SelectorTest : public ConditionSelectTest {
+protected:
+    std::vector<int> select(int id, Entity* creator, const CSkill* skill = nullptr) {
+        CSelectTarget* s = CSelectTarget::GetSelectById(id);
+        EXPECT_NE(s, nullptr) << id;
+        if (!s) return {};
+        const CSkillEntity c(creator ? creator->getKey() : -1, creator);
+        std::vector<CSkillEntity> out;
+        s->Bind(skill, creator ? &c : nullptr, &out);
+        s->GetSelectTargets();
+        return keys(out);
+    }
+};
+
+TEST_F(SelectorTest, CircleEdgesAndWholeMap) {
+    rows::selectCircle(1005, 100);
+    rows::selectCircle(2005, 10000);
+    rows::selectCircle(3005, 10000)->Kinds = rows::kinds({0});
+    rows::selectCircle(4005, 10000)->Kinds = rows::kinds({1});  // entity type 128 only
+    Entity* c = hero(1, 1000, 1000);
+    // Radius 100 + hero radius 40: centres closer than 140 are in.
+    Entity* in = hero(2, 1139, 1000);
+    Entity* out = hero(2, 1000, 1140.5f);
+    Entity* diag = hero(2, 1098, 1098);  // 138.6 away
+    (void)out;
+    std::vector<int> got = select(1005, c);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<int>{c->getKey(), in->getKey(), diag->getKey()}));
+    // The whole map: key order, no distance test; with the hero mask only heroes.
+    const std::vector<int> all = select(2005, c);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(select(3005, c), all);
+    EXPECT_TRUE(select(4005, c).empty());
+    // No creator, no selection: the output is left as it was (empty here).
+    EXPECT_TRUE(select(1005, nullptr).empty());
+}
+
+TEST_F(SelectorTest, SectorAcceptsWithinHalfTheOpening) {
+    rows::selectSector(1004, 300, 90);
+    Entity* c = hero(1, 1000, 1000);
+    c->setAngle(0, 0);
+    Entity* ahead = hero(2, 1100, 1050);   // 26.6 degrees off the axis
+    Entity* side = hero(2, 1000, 1100);    // 90 degrees off
+    Entity* edge = hero(2, 1100, 1110);    // 47.7 degrees off
+    (void)side;
+    (void)edge;
+    // The creator stands exactly at the centre: never in the sector.
+    EXPECT_EQ(select(1004, c), (std::vector<int>{ahead->getKey()}));
+    c->setAngle(90, 0);
+    std::vector<int> up = select(1004, c);
+    EXPECT_EQ(std::count(up.begin(), up.end(), side->getKey()), 1);
+    EXPECT_EQ(std::count(up.begin(), up.end(), ahead->getKey()), 0);
+}
+
+TEST_F(SelectorTest, RectangleIsAxisAlignedAndNearestTakesTheFirstOfEqualDistances) {
+    rows::selectRect(1008, 400, 100);
+    Entity* c = hero(1, 1000, 1000);
+    c->setAngle(90, 0);  // the facing only moves the centre (distance 0 here)
+    Entity* wide = hero(2, 1220, 1000);   // inside the width along x
+    Entity* tall = hero(2, 1000, 1200);   // outside the height
+    (void)tall;
+    std::vector<int> got = select(1008, c);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<int>{c->getKey(), wide->getKey()}));
+
+    rows::selectNearest(1003, 500);
+    CSelectTarget::ClearTable();
+    Entity* n1 = hero(2, 1300, 1300);
+    Entity* n2 = hero(2, 700, 700);
+    std::vector<int> near = select(1003, n1);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0], n1->getKey());  // the creator itself, at distance 0
+    (void)n2;
+}
+
+TEST_F(SelectorTest, RelationsAndDestroyedEntities) {
+    Entity* c = hero(1, 1000, 1000);
+    Entity* s = hero(1, 1100, 1000);
+    s->setSummoner(c->getKey());
+    Entity* s2 = hero(1, 1200, 1000);
+    s2->setSummoner(c->getKey());
+    EXPECT_EQ(select(10050, c), (std::vector<int>{c->getKey()}));
+    EXPECT_EQ(select(20050, s), (std::vector<int>{c->getKey()}));
+    EXPECT_TRUE(select(20050, c).empty());
+    EXPECT_EQ(select(40050, c), (std::vector<int>{s->getKey(), s2->getKey()}));
+    EXPECT_TRUE(select(30050, c).empty());
+    static_cast<Hero*>(s)->setKillerKey(c->getKey());
+    EXPECT_EQ(select(30050, s), (std::vector<int>{c->getKey()}));
+    // An entity destroyed earlier in the frame is never a target, though its body remains.
+    rows::selectCircle(1005, 500);
+    CSelectTarget::ClearTable();
+    s2->destory();
+    EXPECT_EQ(select(40050, c), (std::vector<int>{s->getKey()}));
+    std::vector<int> got = select(1005, c);
+    EXPECT_EQ(std::count(got.begin(), got.end(), s2->getKey()), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), s->getKey()), 1);
+    // A non-hero creator has no summoned entities.
+    Entity::DataForInit d;
+    d.configId = kBlockEntity;
+    d.position = b2Vec2(2000, 2000);
+    Entity* block = bm->createEntity(d);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(select(40050, block).empty());
+}
+
+TEST_F(SelectorTest, FiltersTrimAndIdsCollide) {
+    rows::selectCircle(1005, 10000, {kSameCampReject});
+    rows::selectCircle(5006, 10000);   // index 5 + 6 = 11
+    rows::selectCircle(8003, 10000);   // index 8 + 3 = 11: logged, 5006 kept
+    Entity* c = hero(1, 1000, 1000);
+    Entity* foe = hero(2, 1500, 1000);
+    hero(1, 1200, 1000);
+    EXPECT_EQ(select(1005, c), (std::vector<int>{foe->getKey()}));
+    EXPECT_EQ(CSelectTarget::collisionCount(), 1u);
+    EXPECT_NE(CSelectTarget::GetSelectById(5006), nullptr);
+    EXPECT_EQ(CSelectTarget::GetSelectById(8003), nullptr);
+    EXPECT_EQ(CSelectTarget::GetSelectById(-1), nullptr);
+    EXPECT_TRUE(inSkillID(24060020));
+    EXPECT_FALSE(inSkillID(24060021));
+}
+
+}  // namespace
+
+namespace {
+
+// A custom-shaped item (type 16): reported once per fixture the query box meets, with no
+// distance test, and its body turns with its facing.
+TEST_F(SelectorTest, CustomShapesAreReportedPerFixtureAndTurn) {
+    addEntity(1010, 16, 210, 3);
+    auto* item = addRow<config::hero::ItemConfig>(210);
+    item->Persistent = item->BodyActive = item->Collidable = true;
+    item->Collision = std::make_unique<config::hero::CollisionConfig>();
+    item->Collision->Shape = 3;
+    item->Collision->Custom = std::make_unique<config::hero::CustomCollision>();
+    item->Collision->Custom->ShapeText = "x0,0,0,-2";  // two cells apart: two fixtures
+    rows::selectCircle(1005, 60);
+    CSelectTarget::ClearTable();
+    Entity* c = hero(1, 1000, 1000);
+    Entity::DataForInit d;
+    d.configId = 1010;
+    d.position = b2Vec2(1000, 1060);
+    Entity* shape = bm->createEntity(d);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getCollisionType(), 3);
+    int fixtures = 0;
+    for (b2Fixture* f = shape->getBody()->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+    EXPECT_EQ(fixtures, 2);
+    const std::vector<int> got = select(1005, c);
+    EXPECT_EQ(std::count(got.begin(), got.end(), shape->getKey()), 2);
+    shape->setAngle(90, 0);
+    EXPECT_FLOAT_EQ(shape->getBody()->GetAngle(), 90 * 0.017453292f);
+    c->setAngle(90, 0);
+    EXPECT_EQ(c->getBody()->GetAngle(), 0.0f);
+    // Only the fixture created last changes its filter.
+    shape->setCollidable(false);
+    EXPECT_EQ(shape->getBody()->GetFixtureList()->GetFilterData().categoryBits, 0);
+    EXPECT_EQ(shape->getBody()->GetFixtureList()->GetNext()->GetFilterData().categoryBits, 1);
+}
+
+TEST_F(SelectorTest, TextAttributesFallBackToTheParameterDefault) {
+    addRow<config::mapeditor::TextTypeParamConfig>(200000384)->DefaultText = "default";
+    addRow<config::common::WorkshopStringConfig>(55)->Text = "from the workshop";
+    Entity* e = hero(1, 1000, 1000);
+    EXPECT_EQ(e->getStringAttribute(200000384), "default");
+    EXPECT_EQ(e->getStringAttribute(7), "");
+    e->setStringAttribute(200000384, "55");  // an official map keeps the text as given
+    EXPECT_EQ(e->getStringAttribute(200000384), "55");
+}
+
+}  // namespace
