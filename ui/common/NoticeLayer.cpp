@@ -1,0 +1,104 @@
+#include "ui/common/NoticeLayer.h"
+
+#include <string>
+
+#include "engine/Actions.h"
+#include "engine/ui/Text.h"
+#include "ui/common/CommonSceneSlots.h"
+#include "ui/common/HelpFunc.h"
+
+NoticeLayer* NoticeLayer::create() { return engine::createObject<NoticeLayer>(); }
+
+NoticeLayer* NoticeLayer::attachTo(engine::Node* scene) {
+    if (scene == nullptr) return nullptr;
+    NoticeLayer* layer = create();
+    if (layer == nullptr) return nullptr;
+    layer->initLayer();
+    scene->addChild(layer, kSceneZOrder);
+    return layer;
+}
+
+bool NoticeLayer::initLayer(const char* layoutPath) {
+    m_rootNode = HelpFunc::CreateUINode(layoutPath, true);
+    if (m_rootNode != nullptr) addChild(m_rootNode, 0, kRootName);
+    for (int i = 0; i < kChannels; ++i) {
+        m_cells[i] = nullptr;
+        m_texts[i] = nullptr;
+        m_rectWidths[i] = 0.f;
+        m_skipFirst[i] = true;
+        m_nextIntervals[i] = 0.f;
+        if (m_rootNode == nullptr) continue;
+        engine::Node* cell = m_rootNode->getChildByPath("Root/Cell_" + std::to_string(i + 1));
+        m_cells[i] = cell;
+        if (cell == nullptr) continue;
+        cell->setVisible(false);
+        engine::Node* rect = cell->getChildByName("Rect");
+        if (rect == nullptr) continue;
+        m_rectWidths[i] = rect->getContentSize().width;
+        m_texts[i] = dynamic_cast<engine::ui::Text*>(rect->getChildByName("Txt"));
+        if (m_texts[i] != nullptr) m_texts[i]->setVisible(false);
+    }
+    NoticeMgr::getInstance();
+    scheduleUpdate();
+    return true;
+}
+
+void NoticeLayer::update(float) {
+    NoticeMgr* mgr = NoticeMgr::getInstance();
+    const int scene = ui::common::currentSceneType();
+    for (int i = 0; i < kChannels; ++i) {
+        const int64_t now = NoticeMgr::getCurrTime();
+        NoticeInfo& cur = mgr->getCurNotice(i);
+        if (static_cast<double>(now - mgr->getLastShowTime(i)) < static_cast<double>(m_nextIntervals[i])) continue;
+        if (i <= 4 && cur.playTimes >= 2) {
+            if (mgr->playLastNotice(i)) {
+                const NoticeInfo again = cur;
+                showNotice(again, i);
+                mgr->setLastShowTime(now, i);
+                continue;
+            }
+        }
+        auto& pending = mgr->getContentList(i);
+        if (pending.empty()) continue;
+        if (m_skipFirst[i]) {
+            m_skipFirst[i] = false;
+            continue;
+        }
+        if (i == NoticeMgr::kPanelChannel) continue;
+        if (i == NoticeMgr::kHornChannel) {
+            if (scene == ui::common::kSceneMain) ui::common::addGoldenHorn(pending.front().text);
+            mgr->popFrontContent(i);
+            continue;
+        }
+        mgr->playLastNotice(i);  // clears the current notice: nothing is left to repeat
+        if (scene == ui::common::kSceneGame && pending.front().reach != 1) {
+            m_nextIntervals[i] = 0.f;
+            mgr->popFrontContent(i);
+            continue;
+        }
+        if (m_texts[i] != nullptr) showNotice(pending.front(), i);
+        mgr->popFrontContent(i);
+    }
+}
+
+void NoticeLayer::showNotice(const NoticeInfo& notice, int channel) {
+    engine::ui::Text* text = m_texts[channel];
+    if (text == nullptr) return;
+    text->setString(notice.text);
+    const float W = m_rectWidths[channel];
+    const float w = text->getContentSize().width;
+    const float D = (W + w) / kScrollSpeed;
+    const int pause = notice.playInterval < 0 ? kDefaultPauseSeconds : notice.playInterval;
+    m_nextIntervals[channel] = (D + static_cast<float>(pause)) * 1000.f;
+    text->stopAllActions();
+    text->setVisible(false);
+    text->runAction(engine::Sequence::create({engine::Place::create(engine::Vec2(W, text->getPositionY())),
+                                              engine::Show::create(),
+                                              engine::MoveBy::create(D, engine::Vec2(-(W + w), 0.f)),
+                                              engine::Hide::create()}));
+    if (engine::Node* cell = m_cells[channel]) {
+        cell->stopAllActions();
+        cell->runAction(engine::Sequence::create(
+            {engine::Show::create(), engine::DelayTime::create(D), engine::Hide::create()}));
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The banner overlay every scene after the update scene carries: one strip per notice channel,
+// across which the store's notices scroll. Polls the store once per frame.
+
+#include <array>
+
+#include "engine/Node.h"
+#include "ui/common/NoticeMgr.h"
+
+namespace engine::ui {
+class Text;
+}
+
+class NoticeLayer : public engine::Layer {
+public:
+    static constexpr const char* kLayoutPath = "Gui/Broadcast.csb";
+    static constexpr const char* kRootName = "NoticeLayer";
+    static constexpr int kSceneZOrder = 9999;
+    static constexpr float kScrollSpeed = 50.f;  // pixels per second
+    static constexpr int kDefaultPauseSeconds = 30;
+
+    // Allocated, initialised and autoreleased; initLayer not yet run.
+    static NoticeLayer* create();
+    // What the common scene does on entry: a new layer, initLayer, added at z-order 9999. The
+    // scene keeps the returned pointer for setNoticeLayerVisible.
+    static NoticeLayer* attachTo(engine::Node* scene);
+
+    // The layout path is the shipped one; screens never pass another.
+    bool initLayer(const char* layoutPath = kLayoutPath);
+    void update(float dt) override;
+
+    engine::Node* getRootNode() const { return m_rootNode; }
+    engine::Node* getCell(int channel) const { return m_cells[channel]; }
+    engine::ui::Text* getText(int channel) const { return m_texts[channel]; }
+    float getRectWidth(int channel) const { return m_rectWidths[channel]; }
+    float getNextInterval(int channel) const { return m_nextIntervals[channel]; }
+
+private:
+    void showNotice(const NoticeInfo& notice, int channel);
+
+    static constexpr int kChannels = NoticeMgr::kChannelCount;
+    engine::Node* m_rootNode = nullptr;
+    std::array<engine::Node*, kChannels> m_cells{};
+    std::array<engine::ui::Text*, kChannels> m_texts{};
+    std::array<float, kChannels> m_rectWidths{};
+    std::array<bool, kChannels> m_skipFirst{};
+    std::array<float, kChannels> m_nextIntervals{};
+};
