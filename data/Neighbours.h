@@ -88,4 +88,33 @@ public:
     virtual void addDownload(const std::string& url) {}
 };
 
+// The chat store: its team-channel messages.
+class ChatNeighbour {
+public:
+    virtual ~ChatNeighbour() = default;
+    virtual void clearTeamMessages() {}
+};
+
+// The friend store's mutual friends, by user id in list order (empty without a list).
+class FriendListNeighbour {
+public:
+    virtual ~FriendListNeighbour() = default;
+    virtual std::vector<std::string> mutualFriendIds() { return {}; }
+};
+
+// Whether the voice service is open with talking on (the open-microphone rule of room requests).
+class VoiceStateNeighbour {
+public:
+    virtual ~VoiceStateNeighbour() = default;
+    virtual bool isTalkingOpen() { return false; }
+};
+
+// The workshop store: the all-values of the room filters' map style (the team and official
+// all-values are fixed).
+class WorkshopNeighbour {
+public:
+    virtual ~WorkshopNeighbour() = default;
+    virtual int mapStyleAll() { return 0; }
+};
+
 }  // namespace data

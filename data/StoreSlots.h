@@ -5,6 +5,7 @@
 // scene slot by the battle scene, the views (window factories, toasts, boxes) and the scene
 // manager calls by app/ at start-up. With a slot empty nothing is shown and nothing breaks.
 
+#include <functional>
 #include <string>
 
 namespace pto::backpack {
@@ -49,6 +50,8 @@ public:
     // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
     // refreshes its zone; false when there is no such panel.
     virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { return false; }
+    // Hides the new growth-task tip inside the team room window.
+    virtual void hideNewGrowupTaskTip() {}
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
@@ -69,6 +72,10 @@ public:
         return nullptr;
     }
     virtual bool isPlayerBackGift(StoreWindow* window) { return false; }
+    // Hides the modal waiting box a request opened.
+    virtual void hideWaitingBox() {}
+    // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
+    virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) { return nullptr; }
 };
 
 // The scene manager's calls.

@@ -3,11 +3,14 @@
 // the handler table with the scene chosen by the input.
 //
 // Input: a scene byte, then records [pick][length][length bytes]; pick 0xFF logs out (the
-// stores clear), 0xFE runs the screens' queries.
+// stores clear), 0xFE runs the screens' queries, 0xFD takes the record's bytes as a name and a
+// search text.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/DataStores.h"
 #include "data/LogicLink.h"
@@ -22,6 +25,9 @@
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/data/HandledMessages.h"
+#include "tests/data/SocialMessages.h"
+#include "data/room/RoomMgr.h"
+#include "data/team/CTeamMgr.h"
 
 namespace {
 
@@ -48,6 +54,11 @@ public:
     data::StoreWindow* createGetItemsCommon() override { return make(); }
     bool isGetItemsCommon(data::StoreWindow*) override { return true; }
     data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
+    data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override {
+        keypad = std::move(done);
+        return make();
+    }
+    std::function<void(bool, const std::string&)> keypad;
 };
 
 class SceneManager : public data::SceneManagerSlot {
@@ -61,6 +72,7 @@ struct Bench {
         pto::PtoRegistry::initRegistry();
         data::DataStores::init();
         ids = storetest::handledMessageIds();
+        for (int id : storetest::socialMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         data::StoreSlots::setViews(&views);
@@ -106,6 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ItemManager::s_pItemManager.getNewItemCount(-1);
             ItemManager::s_pItemManager.showBackGiftLayer();
             CTimeMgr::Instance()->GetLocalTimeString(nullptr, static_cast<long>(CTimeMgr::Instance()->GetCurTime() / 1000));
+        } else if (pick == 0xFD) {
+            const std::string text(reinterpret_cast<const char*>(data + pos), take);
+            std::string tag;
+            RoleInfoManager::getSimpleName(text, &tag);
+            CTeamMgr::Instance()->checkInMainSceneSysGame();
+            CTeamMgr::Instance()->IsInRoom();
+            const int filter = take == 0 ? 0 : static_cast<int8_t>(data[pos]);
+            RoomMgr::Instance()->searchRoom(text, filter, take % 2 == 0, filter, -1, 1);
+            RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, 1, false, true, filter, 7, 3);
+            if (bench->views.keypad) std::exchange(bench->views.keypad, nullptr)(take % 2 == 0, text);
         } else {
             const int id = bench->ids[pick % bench->ids.size()];
             std::unique_ptr<pto::Message> m(zeph::net::ProtocolMap::createProtocol(id));

@@ -71,6 +71,10 @@ public:
     int getFirstRankTimes(bool self) const;
     int getHighestScore(bool self) const;
 
+    // Name tags: the part of a name from its '#' to the next line break. The simple name is the
+    // name without it; the tag goes to `tagOut` (empty when the name has none).
+    static std::string getSimpleName(const std::string& name, std::string* tagOut = nullptr);
+
     // Role sync.
     void setRoleInfo(const RoleInfo* info);
     void setOtherRoleInfo(const RoleInfo* info);
