@@ -117,4 +117,12 @@ public:
     virtual int mapStyleAll() { return 0; }
 };
 
+// The custom avatar store: the local file of a player's custom avatar, empty while it is not
+// downloaded (asking for it starts the download).
+class CustomAvatarNeighbour {
+public:
+    virtual ~CustomAvatarNeighbour() = default;
+    virtual std::string localCustomHeadIconPath(const std::string& owner) { return {}; }
+};
+
 }  // namespace data

@@ -35,6 +35,9 @@ public:
     virtual void removeChild(const std::string& name) = 0;
     // Adds the window under that name and z-order; the scene owns it from here on.
     virtual void addChild(StoreWindow* window, int z, const std::string& name) = 0;
+    // A player's head was touched: `tag` 1 asks for the role card, 2 opens the quick-operation
+    // popup next to `button`; the mushroom-god variant asks for the mushroom-god information.
+    virtual void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, StoreWindow* button) {}
 };
 
 // The lobby scene: its children and the calls the stores make on it.
