@@ -88,6 +88,13 @@ public:
                      int tag, bool pictureIsFile, bool mushroomGod, int vipLevel, bool hideVip);
     void setHeadFrame(engine::Node* cell, unsigned frameRow);
     void setOnlineState(engine::Node* marks, int status, bool inYourTeam);
+    // Rank tiers. `nameColor` is 0xRRGGBB, or kKeepColor for the layout's colour.
+    static constexpr int kKeepColor = -1;
+    static constexpr int kFallbackTierRow = 9990220;
+    int getFightLevelIndex(int level) const;
+    std::string getFightLevelName(int level) const;
+    void setFightLevel(engine::Node* node, int level, int stars, int style, int nameColor, bool vip);
+    int playFightLevelAnim(engine::Node* widget, int level, bool promoted);
     void setRoleInfoView(engine::Node* row, const std::string& userId, const std::string& name, unsigned head,
                          const std::string& avatarOwner, bool vipName, int sex, int country, int fightLevel, int stars,
                          int tierStyle, int status, bool verified, bool checkTeam, int vipLevel, bool hideVip);

@@ -185,10 +185,7 @@ void RoleInfoManager::setRoleInfoView(Node* row, const std::string& userId, cons
                                       int fightLevel, int stars, int tierStyle, int status, bool verified,
                                       bool checkTeam, int vipLevel, bool hideVip) {
     if (row == nullptr) return;
-    (void)country;
-    (void)fightLevel;
-    (void)stars;
-    (void)tierStyle;
+    (void)country;  // the country flag comes with the lobby's flag setting, not built yet
     setHeadIcon(child<Node>(row, "Head"), head, userId, avatarOwner, 1, false, vipLevel, hideVip);
     const std::string simple = getSimpleName(name);
     auto* plain = child<engine::ui::Text>(row, "Name");
@@ -201,6 +198,8 @@ void RoleInfoManager::setRoleInfoView(Node* row, const std::string& userId, cons
     if (Node* certify = child<Node>(row, "Certify")) certify->setVisible(verified);
     if (auto* sexMark = child<engine::ui::ImageView>(row, "Sex"))
         sexMark->loadTexture(sex == 0 ? "sex_0.png" : "sex_1.png", TextureResType::Plist);
+
+    setFightLevel(child<Node>(row, "Rank"), fightLevel, stars, tierStyle, kKeepColor, false);
 
     bool inYourTeam = false;
     if (checkTeam && dynamic_cast<engine::ui::Widget*>(row) != nullptr) {

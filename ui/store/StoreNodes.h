@@ -14,7 +14,7 @@ namespace storeview {
 template <class T>
 T* child(engine::Node* parent, const char* name) {
     if (parent == nullptr) return nullptr;
-    engine::Node* n = parent->getChildByName(name);
+    engine::Node* n = parent->getChildByPath(name);
     T* typed = dynamic_cast<T*>(n);
     if (typed == nullptr)
         engine::log("%s: no %s \"%s\"; skipped", parent->getName().c_str(), n == nullptr ? "child" : "fitting child",
