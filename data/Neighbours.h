@@ -125,4 +125,11 @@ public:
     virtual std::string localCustomHeadIconPath(const std::string& owner) { return {}; }
 };
 
+// The pet fighting model's pet detail, opened from an item cell with the pet's enhance id.
+class PetDetailNeighbour {
+public:
+    virtual ~PetDetailNeighbour() = default;
+    virtual void onClickPetDetailForDimensional(int enhanceId) {}
+};
+
 }  // namespace data

@@ -55,6 +55,8 @@ public:
     virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { return false; }
     // Hides the new growth-task tip inside the team room window.
     virtual void hideNewGrowupTaskTip() {}
+    // Opens the item detail popup of that item.
+    virtual void onClickItemDetail(int itemId) {}
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
@@ -75,6 +77,8 @@ public:
         return nullptr;
     }
     virtual bool isPlayerBackGift(StoreWindow* window) { return false; }
+    // Reads the shared item cell template (the views' part of the item store's start-up).
+    virtual void loadItemCell() {}
     // Hides the modal waiting box a request opened.
     virtual void hideWaitingBox() {}
     // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.

@@ -49,7 +49,9 @@ public:
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow*) override {
         clicks.push_back(userId + ":" + std::to_string(tag) + (mushroomGod ? ":god" : ""));
     }
+    void onClickItemDetail(int itemId) override { details.push_back(itemId); }
     std::vector<std::string> clicks;
+    std::vector<int> details;
 };
 
 class SceneType : public data::SceneManagerSlot {
@@ -57,6 +59,16 @@ public:
     int currentSceneType() override { return type; }
     int type = 3;
 };
+
+// Sprite-sheet frames of these names, in a sheet written to the scratch root.
+inline void addFrames(configtest::ScratchRoot& root, const std::string& sheet, const std::vector<std::string>& names) {
+    std::string frames;
+    for (const auto& f : names) frames += "<key>" + f + "</key><dict><key>frame</key><string>{{0,0},{10,10}}</string></dict>";
+    root.write(sheet + ".plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+                                     "</dict></dict></plist>");
+    root.write(sheet + ".png", "picture");
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet + ".plist"));
+}
 
 class StoreViewTest : public ::testing::Test {
 protected:
