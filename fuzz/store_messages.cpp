@@ -28,6 +28,7 @@
 #include "tests/data/SocialMessages.h"
 #include "data/room/RoomMgr.h"
 #include "data/team/CTeamMgr.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -78,6 +79,9 @@ struct Bench {
         data::StoreSlots::setViews(&views);
         data::StoreSlots::setSceneManager(&sceneManager);
         data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) { sentBytes += m.ByteSizeLong(); });
+        nameHolder = engine::Node::create();
+        nameHolder->retain();
+        nameHolder->addChild(engine::ui::Text::create(), 0, "Label");
     }
     LogicEventSystem events;
     Scene lobby, battle;
@@ -85,6 +89,7 @@ struct Bench {
     SceneManager sceneManager;
     std::vector<int> ids;
     size_t sentBytes = 0;
+    engine::Node* nameHolder = nullptr;
 };
 
 Bench* bench = nullptr;
@@ -122,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string text(reinterpret_cast<const char*>(data + pos), take);
             std::string tag;
             RoleInfoManager::getSimpleName(text, &tag);
+            RoleInfoManager::s_Instance.setWholeName(bench->nameHolder->getChildByName("Label"), text);
             CTeamMgr::Instance()->checkInMainSceneSysGame();
             CTeamMgr::Instance()->IsInRoom();
             const int filter = take == 0 ? 0 : static_cast<int8_t>(data[pos]);
