@@ -132,4 +132,12 @@ public:
     virtual void onClickPetDetailForDimensional(int enhanceId) {}
 };
 
+// The package's edition as the device manager knows it (the phone-binding entry's rule).
+class PackageNeighbour {
+public:
+    virtual ~PackageNeighbour() = default;
+    virtual bool isOfficialPackage() { return false; }
+    virtual int sdkRegion() { return 0; }
+};
+
 }  // namespace data

@@ -78,6 +78,10 @@ public:
     // Name tags: the part of a name from its '#' to the next line break. The simple name is the
     // name without it; the tag goes to `tagOut` (empty when the name has none).
     static std::string getSimpleName(const std::string& name, std::string* tagOut = nullptr);
+    // The own role has neither a phone number nor a mail address.
+    bool isGuest() const;
+    // The phone-binding entry is offered: an official package in SDK region 1, asked by the server.
+    bool getBindPhone() const;
 
     // Fillers that draw a player on any screen's nodes (built with the views, in ui/store/).
     // Null nodes do nothing. `pictureIsFile`: the picture is a file, not a sprite-sheet frame.

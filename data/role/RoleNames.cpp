@@ -31,3 +31,12 @@ std::string RoleInfoManager::getFightLevelName(int level) const {
     if (row == nullptr) row = zeph::xconf::TableConfigs::get<FightLevelConfig>(kFallbackTierRow);
     return row != nullptr ? row->Name : std::string();
 }
+
+#include "data/Neighbours.h"
+
+bool RoleInfoManager::isGuest() const { return m_selfInfo.phoneNumber.empty() && m_selfInfo.mail.empty(); }
+
+bool RoleInfoManager::getBindPhone() const {
+    auto& package = data::Neighbour<data::PackageNeighbour>::get();
+    return package.isOfficialPackage() && package.sdkRegion() == 1 && m_bindPhone;
+}

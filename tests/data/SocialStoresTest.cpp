@@ -658,3 +658,40 @@ TEST(NameTags, SimpleNameAndTag) {
 }
 
 }  // namespace
+
+namespace {
+
+class TestPackage : public data::PackageNeighbour {
+public:
+    bool isOfficialPackage() override { return official; }
+    int sdkRegion() override { return region; }
+    bool official = true;
+    int region = 1;
+};
+
+TEST(RoleAnswers, GuestAndPhoneBinding) {
+    RoleInfoManager role;
+    EXPECT_TRUE(role.isGuest());
+    role.m_selfInfo.mail = "a@b";
+    EXPECT_FALSE(role.isGuest());
+    role.m_selfInfo.mail.clear();
+    role.m_selfInfo.phoneNumber = "1";
+    EXPECT_FALSE(role.isGuest());
+
+    TestPackage package;
+    data::Neighbour<data::PackageNeighbour>::install(&package);
+    struct Case {
+        bool official;
+        int region;
+        bool asked, offered;
+    } cases[] = {{true, 1, true, true}, {false, 1, true, false}, {true, 2, true, false}, {true, 1, false, false}};
+    for (const Case& c : cases) {
+        package.official = c.official;
+        package.region = c.region;
+        role.m_bindPhone = c.asked;
+        EXPECT_EQ(role.getBindPhone(), c.offered) << c.official << c.region << c.asked;
+    }
+    data::Neighbour<data::PackageNeighbour>::install(nullptr);
+}
+
+}  // namespace
