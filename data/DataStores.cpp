@@ -10,6 +10,9 @@
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "data/room/RoomMgr.h"
+#include "data/spectator/SpectatorInfoManager.h"
+#include "data/team/CTeamMgr.h"
 #include "data/text/ForbiddenWord.h"
 #include "data/vip/VIPDataMgr.h"
 
@@ -28,6 +31,10 @@ void DataStores::init() {
     CUserGuideMgr::Instance();
     SevenDaysInfoManager::s_pSevenDaysInfoManager.init();
     SevenDaysActivityMgr::Instance()->init();
+    SpectatorInfoManager::s_Instance.init();
+    // The team and room list stores start on first use; after a shutdown they register again.
+    CTeamMgr::Instance()->Init();
+    RoomMgr::Instance()->Init();
 }
 
 void DataStores::clearData() {
@@ -41,6 +48,9 @@ void DataStores::clearData() {
     CUserGuideMgr::Instance()->Clear();
     SevenDaysInfoManager::s_pSevenDaysInfoManager.clear();
     SevenDaysActivityMgr::Instance()->clear();
+    CTeamMgr::Instance()->Clear();
+    RoomMgr::Instance()->clear();
+    SpectatorInfoManager::s_Instance.clear();
 }
 
 void DataStores::deInit() {
@@ -55,6 +65,9 @@ void DataStores::deInit() {
     CUserGuideMgr::destroyInstance();
     SevenDaysInfoManager::s_pSevenDaysInfoManager.unregisterHandlers();
     SevenDaysActivityMgr::destroyInstance();
+    SpectatorInfoManager::s_Instance.unregisterHandlers();
+    CTeamMgr::Instance()->Deinit();
+    RoomMgr::Instance()->Deinit();
 }
 
 }  // namespace data

@@ -157,4 +157,56 @@ public:
     virtual void addDownload(const std::string& url) {}
 };
 
+// The chat store: its team-channel messages.
+class ChatNeighbour {
+public:
+    virtual ~ChatNeighbour() = default;
+    virtual void clearTeamMessages() {}
+};
+
+// The friend store's mutual friends, by user id in list order (empty without a list).
+class FriendListNeighbour {
+public:
+    virtual ~FriendListNeighbour() = default;
+    virtual std::vector<std::string> mutualFriendIds() { return {}; }
+};
+
+// Whether the voice service is open with talking on (the open-microphone rule of room requests).
+class VoiceStateNeighbour {
+public:
+    virtual ~VoiceStateNeighbour() = default;
+    virtual bool isTalkingOpen() { return false; }
+};
+
+// The workshop store: the all-values of the room filters' map style (the team and official
+// all-values are fixed).
+class WorkshopNeighbour {
+public:
+    virtual ~WorkshopNeighbour() = default;
+    virtual int mapStyleAll() { return 0; }
+};
+
+// The custom avatar store: the local file of a player's custom avatar, empty while it is not
+// downloaded (asking for it starts the download).
+class CustomAvatarNeighbour {
+public:
+    virtual ~CustomAvatarNeighbour() = default;
+    virtual std::string localCustomHeadIconPath(const std::string& owner) { return {}; }
+};
+
+// The pet fighting model's pet detail, opened from an item cell with the pet's enhance id.
+class PetDetailNeighbour {
+public:
+    virtual ~PetDetailNeighbour() = default;
+    virtual void onClickPetDetailForDimensional(int enhanceId) {}
+};
+
+// The package's edition as the device manager knows it (the phone-binding entry's rule).
+class PackageNeighbour {
+public:
+    virtual ~PackageNeighbour() = default;
+    virtual bool isOfficialPackage() { return false; }
+    virtual int sdkRegion() { return 0; }
+};
+
 }  // namespace data

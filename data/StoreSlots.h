@@ -42,6 +42,9 @@ public:
     // A repeating timer owned by the scene (it stops with the scene); a key already in use is replaced.
     virtual void schedule(std::function<void()> callback, float interval, const std::string& key) {}
     virtual void unschedule(const std::string& key) {}
+    // A player's head was touched: `tag` 1 asks for the role card, 2 opens the quick-operation
+    // popup next to `button`; the mushroom-god variant asks for the mushroom-god information.
+    virtual void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, StoreWindow* button) {}
 };
 
 // The lobby scene: its children and the calls the stores make on it.
@@ -57,6 +60,10 @@ public:
     // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
     // refreshes its zone; false when there is no such panel.
     virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { return false; }
+    // Hides the new growth-task tip inside the team room window.
+    virtual void hideNewGrowupTaskTip() {}
+    // Opens the item detail popup of that item.
+    virtual void onClickItemDetail(int itemId) {}
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
@@ -89,6 +96,12 @@ public:
     virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) {}
     // The month-card window, already built.
     virtual StoreWindow* createUserGetMonthCard() { return nullptr; }
+    // Reads the shared item cell template (the views' part of the item store's start-up).
+    virtual void loadItemCell() {}
+    // Hides the modal waiting box a request opened.
+    virtual void hideWaitingBox() {}
+    // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
+    virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) { return nullptr; }
 };
 
 // The scene manager's calls.

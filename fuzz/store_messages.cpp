@@ -3,11 +3,14 @@
 // the handler table with the scene chosen by the input.
 //
 // Input: a scene byte, then records [pick][length][length bytes]; pick 0xFF logs out (the
-// stores clear), 0xFE runs the screens' queries, 0xFD parses the bytes as a store join path.
+// stores clear), 0xFE runs the screens' queries, 0xFD takes the record's bytes as a name and a
+// search text, 0xFC parses them as a store join path.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/DataStores.h"
 #include "data/LogicLink.h"
@@ -24,6 +27,10 @@
 #include "protocol/PtoRegistry.h"
 #include "tests/data/HandledMessages.h"
 #include "tests/data/HandledMessages2.h"
+#include "tests/data/SocialMessages.h"
+#include "data/room/RoomMgr.h"
+#include "data/team/CTeamMgr.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -50,6 +57,11 @@ public:
     data::StoreWindow* createGetItemsCommon() override { return make(); }
     bool isGetItemsCommon(data::StoreWindow*) override { return true; }
     data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
+    data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override {
+        keypad = std::move(done);
+        return make();
+    }
+    std::function<void(bool, const std::string&)> keypad;
 };
 
 class SceneManager : public data::SceneManagerSlot {
@@ -64,11 +76,15 @@ struct Bench {
         data::DataStores::init();
         ids = storetest::handledMessageIds();
         for (int id : storetest::handledMessageIds2()) ids.push_back(id);
+        for (int id : storetest::socialMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         data::StoreSlots::setViews(&views);
         data::StoreSlots::setSceneManager(&sceneManager);
         data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) { sentBytes += m.ByteSizeLong(); });
+        nameHolder = engine::Node::create();
+        nameHolder->retain();
+        nameHolder->addChild(engine::ui::Text::create(), 0, "Label");
     }
     LogicEventSystem events;
     Scene lobby, battle;
@@ -76,6 +92,7 @@ struct Bench {
     SceneManager sceneManager;
     std::vector<int> ids;
     size_t sentBytes = 0;
+    engine::Node* nameHolder = nullptr;
 };
 
 Bench* bench = nullptr;
@@ -97,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t length = data[pos + 1];
         pos += 2;
         const size_t take = length < size - pos ? length : size - pos;
-        if (pick == 0xFD) {
+        if (pick == 0xFC) {
             CStoreDataInfoMgr::parseJoinPath(std::string(reinterpret_cast<const char*>(data + pos), take));
         } else if (pick == 0xFF) {
             data::DataStores::clearData();
@@ -111,6 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ItemManager::s_pItemManager.getNewItemCount(-1);
             ItemManager::s_pItemManager.showBackGiftLayer();
             CTimeMgr::Instance()->GetLocalTimeString(nullptr, static_cast<long>(CTimeMgr::Instance()->GetCurTime() / 1000));
+        } else if (pick == 0xFD) {
+            const std::string text(reinterpret_cast<const char*>(data + pos), take);
+            std::string tag;
+            RoleInfoManager::getSimpleName(text, &tag);
+            RoleInfoManager::s_Instance.setWholeName(bench->nameHolder->getChildByName("Label"), text);
+            CTeamMgr::Instance()->checkInMainSceneSysGame();
+            CTeamMgr::Instance()->IsInRoom();
+            const int filter = take == 0 ? 0 : static_cast<int8_t>(data[pos]);
+            RoomMgr::Instance()->searchRoom(text, filter, take % 2 == 0, filter, -1, 1);
+            RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, 1, false, true, filter, 7, 3);
+            if (bench->views.keypad) std::exchange(bench->views.keypad, nullptr)(take % 2 == 0, text);
         } else {
             const int id = bench->ids[pick % bench->ids.size()];
             std::unique_ptr<pto::Message> m(zeph::net::ProtocolMap::createProtocol(id));

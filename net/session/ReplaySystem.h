@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <string>
+#include <utility>
 
 // Replay and spectating state as the connections read it. Recording and playback build on
 // these (the battle connection's work); here only the states that gate sending.
@@ -28,8 +30,12 @@ public:
     // Set by the frame intake before it closes a spectated stream that has finished.
     bool IsStreamEnded() const { return m_streamEnded.load(); }
     void SetStreamEnded(bool ended) { m_streamEnded.store(ended); }
+    // The watched player's name, for the praise toast (main thread only).
+    const std::string& GetWatchedName() const { return m_watchedName; }
+    void SetWatchedName(std::string name) { m_watchedName = std::move(name); }
 
 private:
+    std::string m_watchedName;
     std::atomic<int> m_mode{0};
     std::atomic<bool> m_streamEnded{false};
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+// The custom room list the room lobby shows: pages of it asked with filters or a search text,
+// quick join into a workshop map's rooms, and joining a listed room once the server answers
+// its room info (through the password keypad for a locked room).
+
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "room/room.pb.h"
+
+namespace pto::room2 {
+class SRoomInfo;
+}
+
+class RoomMgr {
+public:
+    // The all-values of the team and official filters; the map style's comes from the workshop.
+    static constexpr int kTeamCombineAll = 7;
+    static constexpr int kOfficialAll = 3;
+    static constexpr const char* kOpenMicKey = "STRING_OPEN_MIC";
+    static constexpr const char* kKeypadName = "RoomPassward";
+    static constexpr int kKeypadZOrder = 100;
+
+    // Constructed and registered on first use.
+    static RoomMgr* Instance();
+
+    RoomMgr() = default;
+    ~RoomMgr();
+    RoomMgr(const RoomMgr&) = delete;
+    RoomMgr& operator=(const RoomMgr&) = delete;
+
+    bool Init();
+    void Deinit();
+
+    void requestRoomList(pto::room::RoomListType type, int page, bool hideInBattle, bool withFriends, int mapStyle,
+                         int teamCombine, int official);
+    void searchRoom(const std::string& text, int page, bool hideInBattle, int mapStyle, int teamCombine, int official);
+    void clearRoomList();
+    // Logout: the whole last list message goes, the search text included.
+    void clear() { m_roomList.Clear(); }
+    void quickStart(pto::room::RoomListType type, bool withFriends, int mapId, int mapVersion);
+
+    void processSRoomList(const pto::room::SRoomList& message);
+    void processSRoomInfo(const pto::room2::SRoomInfo& message);
+
+    // The last room list.
+    const pto::room::SRoomList& roomList() const { return m_roomList; }
+    pto::room::SRoomList& roomList() { return m_roomList; }
+
+    // The text room requests carry in `Version`.
+    static std::string matchVersion();
+    static bool openMic();
+
+private:
+    void sendJoin(uint32_t groupId, uint64_t mapId, const std::string* password);
+
+    pto::room::SRoomList m_roomList;
+    std::vector<data::LogicLink::Registration> m_handlers;
+};

@@ -1,0 +1,60 @@
+#include "data/spectator/SpectatorInfoManager.h"
+
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/text/TextConfigLoader.h"
+#include "net/session/ReplaySystem.h"
+#include "util/TextFormatUtil.h"
+
+SpectatorInfoManager SpectatorInfoManager::s_Instance;
+
+SpectatorInfoManager::~SpectatorInfoManager() { unregisterHandlers(); }
+
+void SpectatorInfoManager::init() {
+    unregisterHandlers();
+    m_handlers.push_back(data::LogicLink::on(this, &SpectatorInfoManager::processSMatchObListResponse));
+    m_handlers.push_back(data::LogicLink::on(this, &SpectatorInfoManager::processSMatchObservePlayerEnter));
+    m_handlers.push_back(data::LogicLink::on(this, &SpectatorInfoManager::processSMatchObservePlayerLeave));
+    m_handlers.push_back(data::LogicLink::on(this, &SpectatorInfoManager::processSMatchObservePraise));
+}
+
+void SpectatorInfoManager::unregisterHandlers() {
+    for (auto& r : m_handlers) data::LogicLink::off(r);
+    m_handlers.clear();
+}
+
+void SpectatorInfoManager::clear() {
+    m_obList.clear();
+    m_obPlayers.clear();
+    // The next account's first match must not show the last one's praises.
+    m_obPraiseCount = 0;
+}
+
+void SpectatorInfoManager::addOBPlayerInfo(const pto::room::OBPlayerInfo& info) {
+    m_obPlayers.emplace(info.userid(), info);
+}
+
+void SpectatorInfoManager::removeOBPlayerInfo(std::string userId) { m_obPlayers.erase(userId); }
+
+void SpectatorInfoManager::processSMatchObListResponse(const pto::room::SMatchObListResponse& message) {
+    data::StoreSlots::views().hideWaitingBox();
+    m_obList.assign(message.obinfo().begin(), message.obinfo().end());
+    data::fireEvent(&LogicEventSystem::ObListUpdate);
+}
+
+void SpectatorInfoManager::processSMatchObservePlayerEnter(const pto::room::SMatchObservePlayerEnter& message) {
+    if (message.has_obplayerinfo()) addOBPlayerInfo(message.obplayerinfo());
+    data::fireEvent(&LogicEventSystem::ObservePlayerUpdate);
+}
+
+void SpectatorInfoManager::processSMatchObservePlayerLeave(const pto::room::SMatchObservePlayerLeave& message) {
+    if (message.has_obuserid()) removeOBPlayerInfo(message.obuserid());
+    data::fireEvent(&LogicEventSystem::ObservePlayerUpdate);
+}
+
+void SpectatorInfoManager::processSMatchObservePraise(const pto::room::SMatchObservePraise& message) {
+    m_obPraiseCount = static_cast<int32_t>(static_cast<uint32_t>(message.obpraisecount()));
+    data::fireEvent(&LogicEventSystem::ObservePraise);
+    data::StoreSlots::views().showTips(TextFormatUtil::getSingleton()->formatText(
+        TextConfigLoader::s_pInstance.getTextByID(kPraiseToastText), SpectatorSystem::getInstance()->GetWatchedName()));
+}

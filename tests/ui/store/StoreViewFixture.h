@@ -1,0 +1,119 @@
+#pragma once
+
+// The store views' bench: tables and pictures in a scratch root with the sample resource root
+// searched for the shipped layouts, a running scene, the store slots and the custom avatars.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/InitConfigData.h"
+#include "data/Neighbours.h"
+#include "data/StoreSlots.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/base/FileUtils.h"
+#include "engine/media/SpriteFrame.h"
+#include "events/LogicEventSystem.h"
+#include "tests/config/ConfigTestUtil.h"
+#include "tests/data/StoreTables.h"
+#include "ui/store/StoreNodes.h"
+
+namespace storeviewtest {
+
+using storetest::str;
+
+// A head icon or frame row with its picture, layout and skeleton.
+inline std::string headRow(int row, const std::string& icon, const std::string& layout = "",
+                           const std::string& spine = "") {
+    return std::to_string(row) + " - 6 0 0 0 0 " + str(icon) + " " + str(layout) + " " + str(spine) +
+           " - - - - - - 0 o \n";
+}
+
+class Avatars : public data::CustomAvatarNeighbour {
+public:
+    std::string localCustomHeadIconPath(const std::string& owner) override {
+        asked.push_back(owner);
+        return owner == "withAvatar" ? "Download/withAvatar.png" : "";
+    }
+    std::vector<std::string> asked;
+};
+
+class HeadClicks : public data::LobbySlot {
+public:
+    data::StoreWindow* getChild(const std::string&) override { return nullptr; }
+    void removeChild(const std::string&) override {}
+    void addChild(data::StoreWindow*, int, const std::string&) override {}
+    void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow*) override {
+        clicks.push_back(userId + ":" + std::to_string(tag) + (mushroomGod ? ":god" : ""));
+    }
+    void onClickItemDetail(int itemId) override { details.push_back(itemId); }
+    std::vector<std::string> clicks;
+    std::vector<int> details;
+};
+
+class SceneType : public data::SceneManagerSlot {
+public:
+    int currentSceneType() override { return type; }
+    int type = 3;
+};
+
+// Sprite-sheet frames of these names, in a sheet written to the scratch root.
+inline void addFrames(configtest::ScratchRoot& root, const std::string& sheet, const std::vector<std::string>& names) {
+    std::string frames;
+    for (const auto& f : names) frames += "<key>" + f + "</key><dict><key>frame</key><string>{{0,0},{10,10}}</string></dict>";
+    root.write(sheet + ".plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+                                     "</dict></dict></plist>");
+    root.write(sheet + ".png", "picture");
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet + ".plist"));
+}
+
+class StoreViewTest : public ::testing::Test {
+protected:
+    StoreViewTest() {
+        std::string frames;
+        for (const char* f : {"head_3.png", "frame_5.png", "frame_default.png", "sex_0.png", "sex_1.png"})
+            frames += std::string("<key>") + f + "</key><dict><key>frame</key><string>{{0,0},{10,10}}</string></dict>";
+        root.write("Sheet/heads.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
+                                            frames + "</dict></dict></plist>");
+        root.write("Sheet/heads.png", "picture");
+        root.write("Spine/glow.json", R"({"skeleton":{"width":40,"height":60},"animations":{"animation":{"duration":2}}})");
+        root.write("Spine/glow.atlas", "atlas");
+        root.write("Gui/FrameFx.csb", R"({"root":{"kind":"Node","name":"FrameFx"}})");
+        root.write("Download/withAvatar.png", "picture");
+        root.table("config.item.HeadIconConfig", headRow(30111, "head_3.png") +
+                                                     headRow(50111, "frame_5.png", "Gui/FrameFx.csb", "glow") +
+                                                     headRow(100000111, "frame_default.png"));
+        root.table("config.common.TipsModule",
+                   storetest::textRow(40000, "<font color=\"##FFFFFF\">#1</font><font color=\"##FF8800\">#2</font>"));
+        EXPECT_TRUE(InitConfigData::init());
+        auto& fu = engine::FileUtils::getInstance();
+        fu.setSearchPaths({root.root.string(), std::string(TRESK_SOURCE_DIR) + "/res"});
+        EXPECT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Sheet/heads.plist"));
+        data::Neighbour<data::CustomAvatarNeighbour>::install(&avatars);
+        data::StoreSlots::setLobby(&clicks);
+        data::StoreSlots::setSceneManager(&scene);
+        holder = engine::Node::create();
+        holder->retain();
+    }
+    ~StoreViewTest() override {
+        holder->release();
+        data::Neighbour<data::CustomAvatarNeighbour>::install(nullptr);
+        data::StoreSlots::setLobby(nullptr);
+        data::StoreSlots::setSceneManager(nullptr);
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+        storeview::clearTemplates();
+        engine::AutoreleasePool::getInstance().clear();
+    }
+
+    configtest::ScratchRoot root;
+    LogicEventSystem events;
+    Avatars avatars;
+    HeadClicks clicks;
+    SceneType scene;
+    engine::Node* holder = nullptr;
+};
+
+}  // namespace storeviewtest
