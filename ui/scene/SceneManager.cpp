@@ -89,8 +89,8 @@ void SceneManager::destroyInstance() {
 SceneManager::~SceneManager() {
     if (Singleton<LogicEventSystem>::ms_Singleton != nullptr)
         Singleton<LogicEventSystem>::ms_Singleton->OnlineReminder.UnRegisterCallback(this);
-    delete m_pSDKManager;
     if (SDKManager::current() == m_pSDKManager) SDKManager::setCurrent(nullptr);
+    delete m_pSDKManager;
 }
 
 void SceneManager::setMaker(int type, Maker maker) { makers()[type] = std::move(maker); }
