@@ -2,6 +2,7 @@
 
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/country/QuaryDataManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/media/LayoutKinds.h"
 #include "net/session/SessionLinks.h"
@@ -40,6 +41,8 @@ class DataLinkImpl : public session::DataLink {
 public:
     std::string text(int id) override { return textOf(id); }
     int64_t serverTimeSeconds() override { return CTimeMgr::Instance()->GetCurTime() / 1000; }
+    int matchArea() override { return QuaryDataManager::s_Instance.m_iMatchArea; }
+    void setMatchArea(int area) override { QuaryDataManager::s_Instance.m_iMatchArea = area; }
 };
 
 class ShellImpl : public platform::PlatformShell {
@@ -54,6 +57,9 @@ public:
     void trackEvent(const std::string& name, const std::string& data) override {
         SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
     }
+    std::string countryCode() override { return QuaryDataManager::s_Instance.m_strCountryCode; }
+    float latitude() override { return QuaryDataManager::s_Instance.m_fLatitude; }
+    float longitude() override { return QuaryDataManager::s_Instance.m_fLongitude; }
     std::string getTextByID(int id) override { return textOf(id); }
     void showToast(const std::string& text) override { MessageTip::CreateTips(text); }
     void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override {

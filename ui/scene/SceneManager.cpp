@@ -145,6 +145,7 @@ void SceneManager::init() {
     ForbiddenWord::m_Instance.Init();
     PopBoxesManager::Instance();
     CTimeMgr::Instance()->Init();
+    session::BattleSceneLink::get().setAllowDeterminismFile(ReadIniConfig::SYNC_CHECK_ENABLE || ReadIniConfig::OPEN_GM);
 
     NetworkStatusManager::getSingleton()->init();
     if (m_pSDKManager == nullptr && sys.makePlatform) {
