@@ -6,6 +6,7 @@
 #include "engine/audio/Studio.h"
 #include "engine/base/Language.h"
 #include "engine/base/UserDefault.h"
+#include "engine/ui/Controls.h"
 #include "net/ProtocolMap.h"
 #include "tests/scene/SceneFixture.h"
 
@@ -60,6 +61,8 @@ TEST_F(StartupTest, StageTwoCompletesTheRegistryBeforeTheNetworkAndRunsTheStores
     sm()->initUpdate();
     h.step(0.f);
     EXPECT_EQ(sm()->getSceneType(), Scene_Update);
+    EXPECT_EQ(engine::ui::Button::getCommonClickSound(), "event:/UI/button");
+    EXPECT_TRUE(engine::ui::Button::isCommonClickSoundEnabled());
     EXPECT_DOUBLE_EQ(engine::Director::getInstance().getAnimationInterval(), 1.0 / 30.0);
     sm()->init();
     h.step(0.f);

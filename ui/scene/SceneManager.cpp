@@ -110,6 +110,7 @@ void SceneManager::initUpdate() {
 
     engine::ui::Button::setCommonClickSound(kButtonSound);
     engine::ui::Button::setCommonClickSoundEnabled(m_bSoundEffectOn);
+    engine::ui::Button::setClickSoundPlayer([](const std::string& path) { FMODAudioEngine::playEvent(path); });
 
     if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) ownedEvents() = std::make_unique<LogicEventSystem>();
     // The city event system comes with the city hub.
