@@ -45,6 +45,13 @@ public:
     int revives = 0;
 };
 
+class TestMainScene : public TestScene, public MainSceneEntry {
+public:
+    TestMainScene() : TestScene(Scene_Main) {}
+    void setRebattleRequest(bool flag) override { rebattle.push_back(flag); }
+    std::vector<bool> rebattle;
+};
+
 class SceneTest : public ::testing::Test {
 protected:
     SceneTest() {
@@ -52,7 +59,9 @@ protected:
         for (int type = Scene_Update; type <= Scene_PetFighting; ++type) {
             SceneManager::setMaker(type, [this, type]() -> engine::Scene* {
                 if (failing.count(type)) return nullptr;
-                TestScene* scene = type == Scene_Game ? new TestGameScene() : new TestScene(type);
+                TestScene* scene = type == Scene_Game   ? new TestGameScene()
+                                   : type == Scene_Main ? static_cast<TestScene*>(new TestMainScene())
+                                                        : new TestScene(type);
                 scene->init();
                 scene->serial_ = ++serial;
                 scene->setName("scene" + std::to_string(type));

@@ -46,6 +46,18 @@ TEST_F(SceneTest, SwitchTable) {
     }
 }
 
+TEST_F(SceneTest, RebattleEntryClearsTheLobbyFlagAndAsksTheNewMainScene) {
+    enter(Scene_Game);
+    sm()->enterMainSceneForRebattle(true);
+    h.step(0.f);
+    auto* main = dynamic_cast<TestMainScene*>(sm()->getMainScene());
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(sm()->m_bEnterLobbyFlag);
+    EXPECT_EQ(main->rebattle, std::vector<bool>{true});
+    sm()->enterMainSceneForRebattle(false);  // the switch is refused; the main scene still takes the request
+    EXPECT_EQ(main->rebattle, (std::vector<bool>{true, false}));
+}
+
 TEST_F(SceneTest, AccessorsAnswerOnlyForTheCurrentType) {
     enter(Scene_City);
     EXPECT_NE(sm()->getCityScene(), nullptr);

@@ -119,5 +119,23 @@ TEST_F(StartupTest, ClearDataRunsTheClearTableInOrder) {
     EXPECT_EQ(order, names(data::DataStores::clearSteps()));
 }
 
+TEST_F(StartupTest, EnteringTheStartSceneClearsTheStoresAndClosesTheLogicConnection) {
+    NetEngine::Start();
+    ASSERT_TRUE(h.connect());
+    enter(Scene_Main);
+    order.clear();
+    sm()->enterStartScene(false);
+    h.step(0.f);
+    EXPECT_EQ(order, names(data::DataStores::clearSteps()));
+    EXPECT_FALSE(h.connected());
+    EXPECT_EQ(sm()->getSceneType(), Scene_Start);
+}
+
+TEST_F(StartupTest, ShutdownSkipsWhatWasNeverMade) {
+    sm()->deInit();
+    sm()->deInit();
+    SUCCEED();
+}
+
 }  // namespace
 }  // namespace scenetest
