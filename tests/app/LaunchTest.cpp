@@ -6,6 +6,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppLinks.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
 #include "engine/Application.h"
 #include "engine/base/Language.h"
 #include "engine/host/HostBridge.h"
@@ -41,8 +43,12 @@ std::string rootWith(const std::map<std::string, std::string>& overrides) {
 
 class RecordingBattleLink : public session::BattleLink {
 public:
-    void close(int reason, bool flag) override { closes.push_back(reason); }
+    void close(int reason, bool flag) override {
+        closes.push_back(reason);
+        order.push_back("battle close");
+    }
     std::vector<int> closes;
+    std::vector<std::string> order;
 };
 
 class LaunchTest : public ::testing::Test {
@@ -197,6 +203,27 @@ TEST_F(LaunchTest, BackgroundClosesTheBattleConnectionOnlyInBattle) {
     app->resignActive();
     app->becomeActive();
     EXPECT_EQ(battle.closes, std::vector<int>{1});
+}
+
+TEST_F(LaunchTest, BackgroundSchedulesTheNotificationsLast) {
+    launch();
+    using config::common::NotificationConfig;
+    auto* row = new NotificationConfig();
+    row->Id = 10000 + 1;
+    row->Title = "title";
+    row->Content = "text";
+    row->Delay = std::make_unique<NotificationConfig::RemainTime>();
+    row->Delay->Hours = 1;
+    zeph::xconf::TableConfigs::registerConf(NotificationConfig::runtime_typeid(), row);
+    engine::HostBridge::getInstance().setMethod("addNoticfy", "(Ljava/lang/String;Ljava/lang/String;III)V",
+                                                [this](const std::vector<engine::HostValue>&) {
+                                                    battle.order.push_back("notify");
+                                                    return engine::HostValue();
+                                                });
+    SceneManager::Instance()->enterScene(Scene_Game, false);
+    app->enterBackground();
+    EXPECT_EQ(battle.order, (std::vector<std::string>{"battle close", "notify"}));
+    zeph::xconf::TableConfigs::releaseAllForTesting();
 }
 
 TEST_F(LaunchTest, BackgroundPausesTheMusicAndForegroundRestartsIt) {
