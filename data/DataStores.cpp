@@ -19,39 +19,11 @@
 namespace data {
 
 void DataStores::init() {
-    RoleInfoManager::s_Instance.init();
-    ItemManager::s_pItemManager.init();
-    CTimeMgr::Instance()->Init();
+    runSteps(initSteps());
     ForbiddenWord::m_Instance.Init();
-    MarketDataManager::s_Instance.init();
-    EquiDataMgr::Instance()->init();
-    RechargeManager::s_Instance.init();
-    VIPDataMgr::Instance()->Init();
-    CStoreDataInfoMgr::Instance()->Init();
-    CUserGuideMgr::Instance();
-    SevenDaysInfoManager::s_pSevenDaysInfoManager.init();
-    SevenDaysActivityMgr::Instance()->init();
-    SpectatorInfoManager::s_Instance.init();
-    // The team and room list stores start on first use; after a shutdown they register again.
-    CTeamMgr::Instance()->Init();
-    RoomMgr::Instance()->Init();
 }
 
-void DataStores::clearData() {
-    ItemManager::s_pItemManager.clear();
-    RoleInfoManager::s_Instance.clear();
-    MarketDataManager::s_Instance.clear();
-    EquiDataMgr::Instance()->clear();
-    RechargeManager::s_Instance.clear();
-    VIPDataMgr::Instance()->Clear();
-    CStoreDataInfoMgr::Instance()->Clear();
-    CUserGuideMgr::Instance()->Clear();
-    SevenDaysInfoManager::s_pSevenDaysInfoManager.clear();
-    SevenDaysActivityMgr::Instance()->clear();
-    CTeamMgr::Instance()->Clear();
-    RoomMgr::Instance()->clear();
-    SpectatorInfoManager::s_Instance.clear();
-}
+void DataStores::clearData() { runSteps(clearSteps()); }
 
 void DataStores::deInit() {
     RoleInfoManager::s_Instance.unregisterHandlers();
@@ -68,6 +40,96 @@ void DataStores::deInit() {
     SpectatorInfoManager::s_Instance.unregisterHandlers();
     CTeamMgr::Instance()->Deinit();
     RoomMgr::Instance()->Deinit();
+}
+
+const std::vector<DataStores::Step>& DataStores::initSteps() {
+    static const std::vector<Step> steps = {
+        {"RoleInfoManager::init", [] { RoleInfoManager::s_Instance.init(); }},
+        {"ItemManager::init", [] { ItemManager::s_pItemManager.init(); }},
+        {"MissionDataManager::init", nullptr},
+        {"AssignTaskDataManager::init", nullptr},
+        {"MarketDataManager::init", [] { MarketDataManager::s_Instance.init(); }},
+        {"LotteryDataManager::init", nullptr},
+        {"RankingListManager::init", nullptr},
+        {"PraiseInfoManager::init", nullptr},
+        {"AccountsManager::init", nullptr},
+        {"SevenDaysInfoManager::init", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.init(); }},
+        {"RechargeManager::init", [] { RechargeManager::s_Instance.init(); }},
+        {"CEnhanceMgr::Instance", nullptr},
+        {"CUserGuideMgr::Instance", [] { CUserGuideMgr::Instance(); }},
+        {"CTimeMgr::Instance", [] { CTimeMgr::Instance()->Init(); }},
+        {"AchievementDataManager::init", nullptr},
+        {"ActivityDataManager::init", nullptr},
+        {"ClanDataManager::init", nullptr},
+        {"CStoreDataInfoMgr::Init", [] { CStoreDataInfoMgr::Instance()->Init(); }},
+        {"HeroUpgradeDataManager::init", nullptr},
+        {"CustomHeadIconManager::init", nullptr},
+        {"CustomCoverIconManager::init", nullptr},
+        {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
+        {"CPetFightingModel::Init", nullptr},
+        {"ActivityModeManager::init", nullptr},
+        {"PetWeaponDataManager::init", nullptr},
+        {"PetEggSystemDataManager::init", nullptr},
+        {"MushRoomGodItemDataManager::init", nullptr},
+        {"EquiDataMgr::init", [] { EquiDataMgr::Instance()->init(); }},
+        {"CPveStageDataMgr::Init", nullptr},
+        {"CBattlePassDataMgr::Init", nullptr},
+        {"VIPDataMgr::Init", [] { VIPDataMgr::Instance()->Init(); }},
+        {"LTDDataMgr::Init", nullptr},
+        {"SevenDaysActivityMgr::init", [] { SevenDaysActivityMgr::Instance()->init(); }},
+        // Outside the list above, these two stores register their handlers at start-up too
+        // (again after a shutdown), so no team or room message arrives before they listen.
+        {"CTeamMgr::Init", [] { CTeamMgr::Instance()->Init(); }},
+        {"RoomMgr::Init", [] { RoomMgr::Instance()->Init(); }},
+    };
+    return steps;
+}
+
+const std::vector<DataStores::Step>& DataStores::clearSteps() {
+    static const std::vector<Step> steps = {
+        {"ItemManager::clear", [] { ItemManager::s_pItemManager.clear(); }},
+        {"CChatDataMgr::clear", nullptr},
+        {"CEnhanceMgr::clear", nullptr},
+        {"CFriendDataMgr::clear", nullptr},
+        {"PraiseInfoManager::clear", nullptr},
+        {"SevenDaysInfoManager::clear", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.clear(); }},
+        {"MarketDataManager::clear", [] { MarketDataManager::s_Instance.clear(); }},
+        {"LotteryDataManager::clear", nullptr},
+        {"RechargeManager::clear", [] { RechargeManager::s_Instance.clear(); }},
+        {"AchievementDataManager::clear", nullptr},
+        {"ActivityDataManager::clear", nullptr},
+        {"ClanDataManager::clear", nullptr},
+        {"CUserGuideMgr::Clear", [] { CUserGuideMgr::Instance()->Clear(); }},
+        {"CStoreDataInfoMgr::Clear", [] { CStoreDataInfoMgr::Instance()->Clear(); }},
+        {"HeroUpgradeDataManager::clear", nullptr},
+        {"AssignTaskDataManager::clearData", nullptr},
+        {"CustomHeadIconManager::clearData", nullptr},
+        {"CustomCoverIconManager::clearData", nullptr},
+        {"RoleInfoManager::clear", [] { RoleInfoManager::s_Instance.clear(); }},
+        {"SpectatorInfoManager::clear", [] { SpectatorInfoManager::s_Instance.clear(); }},
+        {"CPetFightingModel::Clear", nullptr},
+        {"ActivityModeManager::clear", nullptr},
+        {"PetWeaponDataManager::clear", nullptr},
+        {"PetEggSystemDataManager::clear", nullptr},
+        {"MushRoomGodItemDataManager::clear", nullptr},
+        {"EquiDataMgr::clear", [] { EquiDataMgr::Instance()->clear(); }},
+        {"CTeamMgr::Clear", [] { CTeamMgr::Instance()->Clear(); }},
+        {"CPveStageDataMgr::Clear", nullptr},
+        {"CBattlePassDataMgr::Clear", nullptr},
+        {"VIPDataMgr::Clear", [] { VIPDataMgr::Instance()->Clear(); }},
+        {"SevenDaysActivityMgr::clear", [] { SevenDaysActivityMgr::Instance()->clear(); }},
+        {"RankingListManager::clear", nullptr},
+        // Outside the list above: the room list (its last search text included) is the account's too.
+        {"RoomMgr::clear", [] { RoomMgr::Instance()->clear(); }},
+    };
+    return steps;
+}
+
+void DataStores::runSteps(const std::vector<Step>& steps, const std::function<void(const char*)>& trace) {
+    for (const Step& step : steps) {
+        if (trace) trace(step.name);
+        if (step.run != nullptr) step.run();
+    }
 }
 
 }  // namespace data

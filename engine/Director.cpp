@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include "engine/Application.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -209,7 +211,21 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::getInstance().clear();
 }
 
+void Director::setOpenGLView(GLView* view) {
+    if (view == view_) return;
+    if (view != nullptr) view->retain();
+    if (view_ != nullptr) view_->release();
+    view_ = view;
+    if (view_ != nullptr) setFrameSize(view_->getFrameSize().width, view_->getFrameSize().height);
+}
+
+void Director::end() {
+    if (view_ != nullptr) view_->end();
+}
+
 void Director::reset() {
+    setOpenGLView(nullptr);
+    animating_ = true;
     nextScene_ = nullptr;
     switchPending_ = false;
     if (Scene* s = runningScene_) {

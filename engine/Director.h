@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class GLView;
 class Node;
 class Scene;
 
@@ -120,6 +121,16 @@ public:
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }
 
+    // The window; setting one takes its frame size. Retained; null removes it.
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_; }
+    // The host's frame loop: stopped in the background, started again in the foreground.
+    void startAnimation() { animating_ = true; }
+    void stopAnimation() { animating_ = false; }
+    bool isAnimating() const { return animating_; }
+    // Ends the window (the host then finishes the activity).
+    void end();
+
     // Ends every scene and drops all schedules, actions, listeners and pooled objects.
     void reset();
 
@@ -159,6 +170,8 @@ private:
     unsigned rateFrames_ = 0;
     float frameZoom_ = 1.f;
     bool paused_ = false;
+    GLView* view_ = nullptr;
+    bool animating_ = true;
 };
 
 }  // namespace engine

@@ -3,7 +3,16 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/AppDelegate.h"
 #include "config/InitConfigData.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/base/UserDefault.h"
+#include "ui/scene/SceneManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -34,9 +43,59 @@ int runEventBus(std::size_t& setCount) {
     return subscriber.heard;
 }
 
+constexpr float kSceneFrame = 1.f / 30.f;
+constexpr int kSceneFrameLimit = 300;
+
+// Launch, stage 1, the update scene, stage 2 and the start scene, at 1/30 s frames; each
+// scene is reported as it becomes current.
+int runScenes(const std::string& resRoot) {
+    auto scratch = std::filesystem::temp_directory_path() / ("tresk-runner-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    auto& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(resRoot);
+    files.setWritablePath(scratch.string() + "/");
+    engine::UserDefault::getInstance().setFilePath((scratch / "settings.txt").string());
+    LogicEventSystem events;
+
+    int result = 1;
+    {
+        app::AppDelegate application;
+        if (!application.run()) {
+            std::printf("runner: launch failed\n");
+        } else {
+            std::printf("runner: launched, frame interval %.4f s\n",
+                        engine::Director::getInstance().getAnimationInterval());
+            std::fflush(stdout);
+            engine::Scene* last = nullptr;
+            for (int frame = 0; frame < kSceneFrameLimit; ++frame) {
+                engine::Director::getInstance().mainLoop(kSceneFrame);
+                engine::Scene* running = engine::Director::getInstance().getRunningScene();
+                if (running != last && running != nullptr) {
+                    last = running;
+                    std::printf("runner: frame %d: %s is running\n", frame, running->getKind());
+                    std::fflush(stdout);
+                }
+                SceneManager* sm = SceneManager::Instance();
+                if (sm->getSceneType() == Scene_Start && running == sm->getCurrentScene()) {
+                    result = 0;
+                    break;
+                }
+            }
+            if (result != 0) std::printf("runner: the start scene was not reached in %d frames\n", kSceneFrameLimit);
+        }
+    }
+    engine::Director::getInstance().reset();
+    SceneManager::destroyInstance();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    if (result == 0) std::printf("runner: done\n");
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--scenes") return runScenes(argc > 2 ? argv[2] : "res");
     std::string resRoot = argc > 1 ? argv[1] : "res";
     engine::log("tresk headless runner, resource root %s", resRoot.c_str());
 

@@ -1,0 +1,117 @@
+#include "app/AppLinks.h"
+
+#include "data/StoreSlots.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/country/QuaryDataManager.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/media/LayoutKinds.h"
+#include "net/session/SessionLinks.h"
+#include "platform/PlatformShell.h"
+#include "platform/SessionLink.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NoticeLayer.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneManager.h"
+
+namespace app {
+
+namespace {
+
+std::string textOf(int id) {
+    const char* text = TextConfigLoader::s_pInstance.getTextByID(id);
+    return text != nullptr ? text : " ";
+}
+
+class UiLinkImpl : public session::UiLink {
+public:
+    int sceneType() override { return SceneManager::Instance()->getSceneType(); }
+    session::LoginData loginData() override { return SceneManager::m_LoginData; }
+    std::string reconnectToken() override { return SceneManager::Instance()->m_strReconnToken; }
+    std::string reconnectUserId() override { return SceneManager::Instance()->m_strReconnUserId; }
+    void showLinkingBox(const std::string& text, bool autoHide) override {
+        PopBoxesManager::Instance()->showLinkingBox(text.c_str(), autoHide);
+    }
+    void hideLinkingBox() override { PopBoxesManager::Instance()->hideLinkingBox(); }
+    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel) override {
+        PopBoxesManager::Instance()->showNetErrorBox(
+            text.c_str(), [onSure] { if (onSure) onSure(); }, [onCancel] { if (onCancel) onCancel(); });
+    }
+    void setNetErrorBoxAllowed(bool allowed) override { PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = allowed; }
+};
+
+class DataLinkImpl : public session::DataLink {
+public:
+    std::string text(int id) override { return textOf(id); }
+    int64_t serverTimeSeconds() override { return CTimeMgr::Instance()->GetCurTime() / 1000; }
+    int matchArea() override { return QuaryDataManager::s_Instance.m_iMatchArea; }
+    void setMatchArea(int area) override { QuaryDataManager::s_Instance.m_iMatchArea = area; }
+};
+
+class ShellImpl : public platform::PlatformShell {
+public:
+    int currentSceneType() override { return SceneManager::Instance()->getSceneType(); }
+    int regionId() override { return SceneManager::Instance()->getRegionID(); }
+    int gatewayId() override { return SceneManager::Instance()->getGatewayID(); }
+    int serverType() override { return SceneManager::Instance()->getServerType(); }
+    void purgeRequest() override { SceneManager::Instance()->purgeRequest(); }
+    void setIsMusicOn(bool on) override { SceneManager::Instance()->setIsMusicOn(on); }
+    void setMicOpen(bool open, bool force) override { SceneManager::Instance()->setMicOpen(open, force); }
+    void trackEvent(const std::string& name, const std::string& data) override {
+        SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
+    }
+    std::string countryCode() override { return QuaryDataManager::s_Instance.m_strCountryCode; }
+    float latitude() override { return QuaryDataManager::s_Instance.m_fLatitude; }
+    float longitude() override { return QuaryDataManager::s_Instance.m_fLongitude; }
+    std::string getTextByID(int id) override { return textOf(id); }
+    void showToast(const std::string& text) override { MessageTip::CreateTips(text); }
+    void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override {
+        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), [onPress] { if (onPress) onPress(); });
+    }
+    void showConfirmBox(const std::string& text) override {
+        PopBoxesManager::Instance()->showConfirmBox(text.c_str(), nullptr, nullptr);
+    }
+};
+
+class SceneManagerSlotImpl : public data::SceneManagerSlot {
+public:
+    int currentSceneType() override { return SceneManager::Instance()->getSceneType(); }
+    void playSoundEffect(int id) override { SceneManager::Instance()->playSoundEffect(id); }
+    void trackEvent(const std::string& name, const std::string& data) override {
+        SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
+    }
+};
+
+UiLinkImpl g_ui;
+DataLinkImpl g_data;
+ShellImpl g_shell;
+SceneManagerSlotImpl g_sceneManagerSlot;
+
+}  // namespace
+
+void installLinks() {
+    engine::registerMediaLayoutKinds();
+    session::UiLink::install(&g_ui);
+    session::DataLink::install(&g_data);
+    platform::installShell(&g_shell);
+    platform::installLiveSessionLinks();
+    data::StoreSlots::setSceneManager(&g_sceneManagerSlot);
+    // Every scene's banner layer for the server's notices.
+    CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {
+        NoticeLayer* layer = NoticeLayer::create();
+        layer->initLayer();
+        return layer;
+    };
+}
+
+void uninstallLinks() {
+    session::UiLink::install(nullptr);
+    session::DataLink::install(nullptr);
+    platform::installShell(nullptr);
+    platform::installSessionLink(nullptr);
+    session::PlatformLink::install(nullptr);
+    data::StoreSlots::setSceneManager(nullptr);
+    CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#include "app/scenes/PlaceholderScenes.h"
+
+#include <new>
+
+#include "ui/scene/SceneManager.h"
+
+namespace app {
+
+namespace {
+
+// The engine's two steps: allocate (none instead of a throw), initialise, hand to reference
+// counting; a scene that fails to initialise is destroyed.
+template <class T>
+T* makeScene() {
+    T* scene = new (std::nothrow) T();
+    if (scene == nullptr) return nullptr;
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->setName(scene->getKind());
+    scene->autorelease();
+    return scene;
+}
+
+}  // namespace
+
+UpdateScene* UpdateScene::create() { return makeScene<UpdateScene>(); }
+StartScene* StartScene::create() { return makeScene<StartScene>(); }
+MainScene* MainScene::create() { return makeScene<MainScene>(); }
+GameScene* GameScene::create() { return makeScene<GameScene>(); }
+CityScene* CityScene::create() { return makeScene<CityScene>(); }
+WorkshopEditorScene* WorkshopEditorScene::create() { return makeScene<WorkshopEditorScene>(); }
+CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingScene>(); }
+
+void UpdateScene::onEnter() {
+    engine::Scene::onEnter();
+    scheduleUpdate();
+}
+
+void UpdateScene::update(float) {
+    if (handedOver_) return;
+    handedOver_ = true;
+    SceneManager::Instance()->init();
+}
+
+void registerSceneMakers() {
+    SceneManager::setMaker(Scene_Update, [] { return UpdateScene::create(); });
+    SceneManager::setMaker(Scene_Start, [] { return StartScene::create(); });
+    SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
+    SceneManager::setMaker(Scene_Game, [] { return GameScene::create(); });
+    SceneManager::setMaker(Scene_City, [] { return CityScene::create(); });
+    SceneManager::setMaker(Scene_CreativeWorkshop, [] { return WorkshopEditorScene::create(); });
+    SceneManager::setMaker(Scene_PetFighting, [] { return CPetFightingScene::create(); });
+}
+
+}  // namespace app

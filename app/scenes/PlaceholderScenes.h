@@ -1,0 +1,85 @@
+#pragma once
+
+// Scenes whose screens are not built yet: each is its engine scene with the common base, so
+// the start-up road and every switch run through real scenes. The update scene hands over at
+// once, as it does for a package that carries no resource archive.
+
+#include "engine/Node.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneEntry.h"
+
+namespace app {
+
+class UpdateScene : public engine::Scene {
+public:
+    static UpdateScene* create();
+    const char* getKind() const override { return "UpdateScene"; }
+    void onEnter() override;
+    void update(float dt) override;
+
+private:
+    bool handedOver_ = false;
+};
+
+// A common scene named after its class.
+class PlaceholderScene : public CommonScene {
+public:
+    const char* getKind() const override { return kind_; }
+
+protected:
+    explicit PlaceholderScene(const char* kind) : kind_(kind) {}
+    const char* kind_;
+};
+
+class StartScene : public PlaceholderScene {
+public:
+    static StartScene* create();
+    StartScene() : PlaceholderScene("StartScene") {}
+};
+
+class MainScene : public PlaceholderScene, public MainSceneEntry {
+public:
+    static MainScene* create();
+    MainScene() : PlaceholderScene("MainScene") {}
+    void setRebattleRequest(bool flag) override {
+        rebattle = true;
+        rebattleFlag = flag;
+    }
+    bool rebattle = false;
+    bool rebattleFlag = false;
+};
+
+class GameScene : public PlaceholderScene, public GameSceneEntry {
+public:
+    static GameScene* create();
+    GameScene() : PlaceholderScene("GameScene") {}
+    void setSingleMode(bool on) override { singleMode = on; }
+    void setExerciseMode(bool on) override { exerciseMode = on; }
+    void reviveHero() override { ++revives; }
+    bool singleMode = false;
+    bool exerciseMode = false;
+    int revives = 0;
+};
+
+class CityScene : public PlaceholderScene {
+public:
+    static CityScene* create();
+    CityScene() : PlaceholderScene("CityScene") {}
+};
+
+class WorkshopEditorScene : public PlaceholderScene {
+public:
+    static WorkshopEditorScene* create();
+    WorkshopEditorScene() : PlaceholderScene("WorkshopEditorScene") {}
+};
+
+class CPetFightingScene : public PlaceholderScene {
+public:
+    static CPetFightingScene* create();
+    CPetFightingScene() : PlaceholderScene("CPetFightingScene") {}
+};
+
+// Registers a maker for each of the seven scene types.
+void registerSceneMakers();
+
+}  // namespace app

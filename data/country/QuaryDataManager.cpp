@@ -1,0 +1,57 @@
+#include "data/country/QuaryDataManager.h"
+
+#include <climits>
+
+#include "config/Role/ProfileRecords.h"
+#include "config/TableConfigs.h"
+
+QuaryDataManager QuaryDataManager::s_Instance;
+
+namespace {
+
+using config::Role::CountryConfig;
+
+QuaryDataManager::FlagIconSetter& flagIconSetter() {
+    static QuaryDataManager::FlagIconSetter setter;
+    return setter;
+}
+
+// The first row (in id order) keyed by the country, or null.
+const CountryConfig* rowOfCountry(const std::string& country) {
+    if (country.empty()) return nullptr;
+    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(CountryConfig::runtime_typeid())) {
+        const auto* row = static_cast<const CountryConfig*>(conf);
+        if (row != nullptr && row->CountryCode == country) return row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int QuaryDataManager::getCountryIndex() const {
+    const CountryConfig* row = rowOfCountry(m_strCountry);
+    return row != nullptr ? row->CountryIndex : 0;
+}
+
+std::string QuaryDataManager::getCountryNetpasName() const {
+    const CountryConfig* row = rowOfCountry(m_strCountry);
+    return row != nullptr ? row->NetpasName : std::string();
+}
+
+std::string QuaryDataManager::getCountryFlag(int index) const {
+    using zeph::xconf::TableConfigs;
+    const long long id = static_cast<long long>(index) * 10000 + kFlagRowSuffix;
+    if (id >= 0 && id <= INT_MAX) {
+        if (const auto* row = TableConfigs::get<CountryConfig>(static_cast<int>(id))) return row->FlagImage;
+    }
+    if (const auto* row = TableConfigs::get<CountryConfig>(kFlagRowSuffix)) return row->FlagImage;
+    return kDefaultFlag;
+}
+
+void QuaryDataManager::setCountryFlagIcon(engine::Node* image, int index) const {
+    if (image == nullptr) return;
+    const auto& setter = flagIconSetter();
+    if (setter) setter(image, getCountryFlag(index));
+}
+
+void QuaryDataManager::setFlagIconSetter(FlagIconSetter setter) { flagIconSetter() = std::move(setter); }

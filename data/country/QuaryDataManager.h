@@ -1,0 +1,41 @@
+#pragma once
+
+// Where the player is: the public address, country, region and coordinates the address
+// servers report, and the server match area; and the country questions many screens ask.
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+class QuaryDataManager {
+public:
+    static constexpr int kFlagRowSuffix = 10103;
+    static constexpr const char* kDefaultFlag = "flag_01.png";
+
+    static QuaryDataManager s_Instance;
+
+    // The country index of the first table row keyed by the country (byte-exact); 0 for none.
+    int getCountryIndex() const;
+    // The accelerator service's name of the country; "" for none.
+    std::string getCountryNetpasName() const;
+    // The flag picture of a country index, else that of index 0, else the default picture.
+    std::string getCountryFlag(int index) const;
+    // Loads the flag of the index into an image view and shows it only while country flags
+    // are switched on; nothing for a null image. The view side installs how.
+    void setCountryFlagIcon(engine::Node* image, int index) const;
+    void setCountryCode(const std::string& code) { m_strCountryCode = code; }
+
+    using FlagIconSetter = std::function<void(engine::Node* image, const std::string& picture)>;
+    static void setFlagIconSetter(FlagIconSetter setter);
+
+    std::string m_strClientIP;
+    std::string m_strCountry;
+    std::string m_strCountryCode;
+    std::string m_strRegion;
+    float m_fLongitude = 0.0f;
+    float m_fLatitude = 0.0f;
+    int m_iMatchArea = -1;
+};

@@ -1,0 +1,168 @@
+#include "common/common.pb.h"
+#include "tests/scene/SceneFixture.h"
+#include "ui/common/MessageTip.h"
+
+namespace scenetest {
+namespace {
+
+constexpr int kMushroomGodInfoReply = 6625;
+constexpr int kMushroomGodInfoRequest = 6624;
+
+class FrameChainTest : public SceneTest {
+protected:
+    FrameChainTest() {
+        LogicNet::Instance()->m_invoker.registerHandler<pto::common::SGetMushroomGodInfo>(
+            [this](pto::common::SGetMushroomGodInfo*, zeph::net::PtoWatcher*) {
+                ++handled;
+                if (purgeOnMessage) sm()->purgeRequest();
+            });
+    }
+    int handled = 0;
+    bool purgeOnMessage = false;
+};
+
+TEST_F(FrameChainTest, OneMessageAFrameAndTheManagerSeesItInTheSameFrame) {
+    ASSERT_TRUE(h.connect());
+    enter(Scene_Main);
+    purgeOnMessage = true;
+    pto::common::SGetMushroomGodInfo reply;
+    ASSERT_TRUE(h.deliver(kMushroomGodInfoReply, reply));
+    ASSERT_TRUE(h.deliver(kMushroomGodInfoReply, reply));
+    h.step();
+    EXPECT_EQ(handled, 1);
+    // The handler asked for a purge; the manager's step of the same frame took it.
+    EXPECT_FALSE(sm()->m_bPurgeRequested);
+    h.step();
+    EXPECT_EQ(handled, 2);
+    h.step();
+    EXPECT_EQ(handled, 2);
+}
+
+TEST_F(FrameChainTest, EntryBuildsTheBoxesAndTopLayersAndExitTakesThemDown) {
+    enter(Scene_Main);
+    CommonScene* scene = current();
+    ASSERT_NE(PopBoxesManager::Instance()->m_pLinkingBox, nullptr);
+    ASSERT_NE(scene->getLoadingLayer(), nullptr);
+    ASSERT_NE(scene->getNoticeLayer(), nullptr);
+    EXPECT_EQ(scene->getLoadingLayer()->getLocalZOrder(), 9999);
+    EXPECT_EQ(scene->getNoticeLayer()->getLocalZOrder(), 9999);
+    // The notice layer came second, so it draws above the loading layer.
+    const auto& children = scene->getChildren();
+    auto pos = [&](engine::Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
+    EXPECT_LT(pos(scene->getLoadingLayer()), pos(scene->getNoticeLayer()));
+    EXPECT_TRUE(engine::Director::getInstance().getScheduler().isUpdateScheduled(scene));
+    scene->setNoticeLayerVisible(false);
+    EXPECT_FALSE(scene->getNoticeLayer()->isVisible());
+
+    enter(Scene_City);
+    EXPECT_NE(PopBoxesManager::Instance()->m_pLinkingBox, nullptr);  // the new scene's own boxes
+}
+
+TEST_F(FrameChainTest, TipSlotAddsOnceAndASecondRemoveDoesNothing) {
+    enter(Scene_Main);
+    CommonScene* scene = current();
+    MessageTip::CreateTips("hello");
+    ASSERT_NE(scene->getMessageTip(), nullptr);
+    EXPECT_EQ(scene->getChildByName("MessageTip"), scene->getMessageTip());
+    EXPECT_EQ(scene->getMessageTip()->getLocalZOrder(), 999);
+    const size_t before = scene->getChildrenCount();
+    scene->removeMessageTipLayer();
+    EXPECT_EQ(scene->getChildrenCount(), before - 1);
+    EXPECT_EQ(scene->getMessageTip(), nullptr);
+    scene->removeMessageTipLayer();
+    EXPECT_EQ(scene->getChildrenCount(), before - 1);
+    scene->addMessageTipLayer(nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), before - 1);
+}
+
+class HeadIconTest : public FrameChainTest {
+protected:
+    HeadIconTest() {
+        auto& n = CommonSceneNeighbours::get();
+        n.makePlayerQuickOperation = [this](const std::string& user, const engine::Vec2& at) -> engine::Node* {
+            calls.push_back("quick " + user + " " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+            return engine::Node::create();
+        };
+        n.makePetDetail = [this](int pet) -> engine::Node* {
+            calls.push_back("pet " + std::to_string(pet));
+            return engine::Node::create();
+        };
+        n.isMyFriend = [](const std::string& user, int type) { return user == "friend" && type == 1; };
+        n.operateFriend = [this](const std::string& user, int op) {
+            calls.push_back("friend " + user + " " + std::to_string(op));
+        };
+        widget = engine::ui::Widget::create();
+        widget->retain();
+        widget->setPosition(engine::Vec2(100.f, 50.f));
+    }
+    ~HeadIconTest() override {
+        widget->release();
+        CommonSceneNeighbours::get() = CommonSceneNeighbours();
+    }
+    std::vector<std::string> calls;
+    engine::ui::Widget* widget;
+};
+
+TEST_F(HeadIconTest, OnlyTouchEndedActs) {
+    enter(Scene_Main);
+    CommonScene* scene = current();
+    widget->setStringTag("u1");
+    widget->setTag(2);
+    using T = engine::ui::TouchEventType;
+    for (T t : {T::Began, T::Moved, T::Canceled}) {
+        scene->onClickHeadIcon(widget, t);
+        scene->onClickFollow(widget, t);
+        scene->onClickPetDetail(widget, t);
+        scene->onClickHeadIconForMushGod(widget, t);
+    }
+    EXPECT_TRUE(calls.empty());
+    scene->onClickHeadIcon(widget, T::Ended);
+    EXPECT_EQ(calls, std::vector<std::string>{"quick u1 120,50"});
+    EXPECT_NE(scene->getChildByName("PlayerQuickOperation"), nullptr);
+}
+
+TEST_F(HeadIconTest, HeadIconTagsZeroAndThreeDoNothing) {
+    enter(Scene_Main);
+    CommonScene* scene = current();
+    const size_t children = scene->getChildrenCount();
+    for (int tag : {0, 3}) {
+        widget->setTag(tag);
+        scene->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended);
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(scene->getChildrenCount(), children);
+}
+
+TEST_F(HeadIconTest, FollowTogglesAndAnEmptyTagSendsNothing) {
+    enter(Scene_Main);
+    CommonScene* scene = current();
+    for (const char* user : {"", "friend", "stranger"}) {
+        widget->setStringTag(user);
+        scene->onClickFollow(widget, engine::ui::TouchEventType::Ended);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"friend friend 2", "friend stranger 1"}));
+}
+
+TEST_F(HeadIconTest, PetDetailTakesTheIntegerTag) {
+    enter(Scene_Main);
+    CommonScene* scene = current();
+    widget->setTag(42);
+    scene->onClickPetDetail(widget, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(calls, std::vector<std::string>{"pet 42"});
+    EXPECT_EQ(scene->getChildByName("PetDetail")->getLocalZOrder(), 999);
+}
+
+TEST_F(HeadIconTest, MushroomGodInfoGoesOutWithTheUserId) {
+    ASSERT_TRUE(h.connect());
+    enter(Scene_Main);
+    widget->setStringTag("g-7");
+    current()->onClickHeadIconForMushGod(widget, engine::ui::TouchEventType::Ended);
+    ASSERT_TRUE(h.waitForSent(kMushroomGodInfoRequest));
+    auto sent = h.sentOf<pto::common::CGetMushroomGodInfo>(kMushroomGodInfoRequest);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].has_guid());
+    EXPECT_EQ(sent[0].guid(), "g-7");
+}
+
+}  // namespace
+}  // namespace scenetest

@@ -1,0 +1,144 @@
+#include "ui/scene/CommonScene.h"
+
+#include "common/common.pb.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/media/Label.h"
+#include "net/session/LogicNet.h"
+#include "net/session/NetworkStatusManager.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/common/TextFieldContentView.h"
+#include "ui/scene/SceneManager.h"
+
+namespace {
+
+constexpr int kTagQuickOperation = 2;
+constexpr int kTagRoleInfo = 1;
+constexpr int kFriendTypeFriend = 1;
+constexpr int kOperateUnfollow = 2;
+constexpr int kOperateFollow = 1;
+
+engine::Node* plainLayer(const char* name) {
+    engine::Layer* layer = engine::Layer::create();
+    if (layer != nullptr) layer->setName(name);
+    return layer;
+}
+
+bool ended(engine::ui::TouchEventType type) { return type == engine::ui::TouchEventType::Ended; }
+
+}  // namespace
+
+CommonSceneNeighbours& CommonSceneNeighbours::get() {
+    static CommonSceneNeighbours n;
+    return n;
+}
+
+void CommonScene::onEnter() {
+    engine::Scene::onEnter();
+    scheduleUpdateWithPriority(kStepPriority);
+    PopBoxesManager::Instance()->init();
+
+    auto& neighbours = CommonSceneNeighbours::get();
+    m_pLoadingLayer = neighbours.makeLoadingLayer ? neighbours.makeLoadingLayer() : plainLayer("LoadingLayer");
+    if (m_pLoadingLayer != nullptr) {
+        addChild(m_pLoadingLayer);
+        m_pLoadingLayer->setLocalZOrder(kTopLayerZOrder);
+    }
+    m_pNoticeLayer = neighbours.makeNoticeLayer ? neighbours.makeNoticeLayer() : plainLayer("NoticeLayer");
+    if (m_pNoticeLayer != nullptr) {
+        addChild(m_pNoticeLayer);
+        m_pNoticeLayer->setLocalZOrder(kTopLayerZOrder);
+    }
+}
+
+void CommonScene::onExit() {
+    engine::Scene::onExit();
+    if (m_pMessageTip != nullptr) {
+        MessageTip::deinit();
+        removeMessageTipLayer();
+    }
+    PopBoxesManager::Instance()->deInit();
+    SceneManager::Instance()->PurgeCachedData();
+    engine::FontAtlasCache::purgeCachedData();
+}
+
+void CommonScene::update(float dt) {
+    PopBoxesManager::Instance()->Update(dt);
+    LogicNet::Instance()->UpdateNet();
+    NetworkStatusManager::getSingleton()->Update(dt);
+    SceneManager::Instance()->update(dt);
+}
+
+void CommonScene::addMessageTipLayer(MessageTip* tip) {
+    m_pMessageTip = tip;
+    if (tip != nullptr) addChild(tip, kPopupZOrder, "MessageTip");
+}
+
+void CommonScene::addTextFieldContentView(TextFieldContentView* view) {
+    m_pTextFieldView = view;
+    if (view != nullptr) addChild(view, kTextFieldZOrder, "TextFieldContentView");
+}
+
+void CommonScene::removeMessageTipLayer() {
+    if (m_pMessageTip == nullptr) return;
+    MessageTip* tip = m_pMessageTip;
+    m_pMessageTip = nullptr;
+    tip->removeFromParentAndCleanup(true);
+}
+
+void CommonScene::removeTextFieldContentView() {
+    if (m_pTextFieldView == nullptr) return;
+    TextFieldContentView* view = m_pTextFieldView;
+    m_pTextFieldView = nullptr;
+    view->removeFromParentAndCleanup(true);
+}
+
+void CommonScene::setNoticeLayerVisible(bool visible) {
+    if (m_pNoticeLayer != nullptr) m_pNoticeLayer->setVisible(visible);
+}
+
+void CommonScene::onClickHeadIcon(engine::Ref* sender, engine::ui::TouchEventType type) {
+    auto* widget = dynamic_cast<engine::Node*>(sender);
+    if (!ended(type) || widget == nullptr) return;
+    const std::string userId = widget->getStringTag();
+    const int tag = widget->getTag();
+    if (tag == kTagQuickOperation) {
+        auto& neighbours = CommonSceneNeighbours::get();
+        if (!neighbours.makePlayerQuickOperation) return;
+        engine::Vec2 world = widget->getParent() != nullptr
+                                 ? widget->getParent()->convertToWorldSpace(widget->getPosition())
+                                 : widget->getPosition();
+        engine::Node* popup = neighbours.makePlayerQuickOperation(userId, engine::Vec2(world.x + 20.f, world.y));
+        if (popup != nullptr) addChild(popup, kPopupZOrder, "PlayerQuickOperation");
+    } else if (tag == kTagRoleInfo) {
+        RoleInfoManager::s_Instance.sendGetRoleInfo(userId);
+    }
+}
+
+void CommonScene::onClickHeadIconForMushGod(engine::Ref* sender, engine::ui::TouchEventType type) {
+    auto* widget = dynamic_cast<engine::Node*>(sender);
+    if (!ended(type) || widget == nullptr) return;
+    auto* message = new pto::common::CGetMushroomGodInfo();
+    message->set_guid(widget->getStringTag());
+    LogicNet::Instance()->SendCmd(message);
+}
+
+void CommonScene::onClickFollow(engine::Ref* sender, engine::ui::TouchEventType type) {
+    auto* widget = dynamic_cast<engine::Node*>(sender);
+    if (!ended(type) || widget == nullptr) return;
+    const std::string userId = widget->getStringTag();
+    if (userId.empty()) return;
+    auto& neighbours = CommonSceneNeighbours::get();
+    if (!neighbours.operateFriend) return;
+    const bool isFriend = neighbours.isMyFriend && neighbours.isMyFriend(userId, kFriendTypeFriend);
+    neighbours.operateFriend(userId, isFriend ? kOperateUnfollow : kOperateFollow);
+}
+
+void CommonScene::onClickPetDetail(engine::Ref* sender, engine::ui::TouchEventType type) {
+    auto* widget = dynamic_cast<engine::Node*>(sender);
+    if (!ended(type) || widget == nullptr) return;
+    auto& neighbours = CommonSceneNeighbours::get();
+    if (!neighbours.makePetDetail) return;
+    engine::Node* popup = neighbours.makePetDetail(widget->getTag());
+    if (popup != nullptr) addChild(popup, kPopupZOrder, "PetDetail");
+}

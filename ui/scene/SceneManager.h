@@ -1,0 +1,172 @@
+#pragma once
+
+// The one owner of the current scene: the only place scenes change, the two start-up stages
+// before and after the update scene, the client's global switches and the global part of
+// every frame. Each scene type is made by a maker that the application registers at launch,
+// so this layer knows no concrete scene.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSet.h"
+#include "net/session/SessionLinks.h"
+
+namespace engine {
+class Scene;
+}
+class SDKManager;
+
+enum Scene_Type : int {
+    Scene_Update = 1,
+    Scene_Start = 2,
+    Scene_Main = 3,
+    Scene_Game = 4,
+    Scene_City = 5,
+    Scene_CreativeWorkshop = 6,
+    Scene_PetFighting = 7,
+};
+
+class SceneManager : public ILogicEventHandler {
+public:
+    static constexpr float kRepickSeconds = 30.0f;
+    static constexpr float kPurgeSeconds = 30.0f;
+    static constexpr int kIdleTextureLimit = 900;
+    static constexpr double kRunningFrameInterval = 1.0 / 30.0;
+    static constexpr const char* kButtonSound = "event:/UI/button";
+
+    // Makes a scene of one type, initialised and handed to reference counting (autoreleased);
+    // null when it cannot be made.
+    using Maker = std::function<engine::Scene*()>;
+
+    // What start-up and shutdown call of systems that live elsewhere (the battle connection,
+    // the platform binding); defaults do what the real systems do or nothing.
+    struct Systems {
+        std::function<void()> initRegistry;
+        std::function<void()> logicNetStart;
+        std::function<void()> logicNetShutdown;
+        std::function<void()> battleNetStart;
+        std::function<void()> battleNetShutdown;
+        // The platform layer made in stage 2; the manager owns it.
+        std::function<SDKManager*()> makePlatform;
+        // Loads the static tables; false when they could not be read.
+        std::function<bool()> loadTables;
+        // Sees each store step's name (tests).
+        std::function<void(const char*)> storeTrace;
+    };
+
+    static SceneManager* Instance();
+    // Drops the manager (tests): the next Instance() starts from the initial fields.
+    static void destroyInstance();
+    static void setMaker(int type, Maker maker);
+    static Systems& systems();
+
+    void initUpdate();
+    void init();
+    void handleRes();
+    void enterScene(int type, bool force);
+    void clearData();
+    void deInit();
+    void update(float dt);
+    void PurgeCachedData();
+    void purgeRequest() { m_bPurgeRequested = true; }
+    void startRepick();
+    void stopRepick();
+
+    void enterUpdateScene();
+    void enterStartScene(bool force);
+    void enterMainScene(bool flag);
+    void enterMainSceneForRebattle(bool flag);
+    void enterGameScene(bool force);
+    void enterSingleGame();
+    void enterMapEditorTest();
+    void enterExerciseGame();
+    void enterBattleGame(bool force, bool useNetpas, const char* netpasInfo, int netpasPort);
+    void enterCityScene(bool force);
+    void enterCreativeWorkshopEditor(bool force);
+    void enterPetfightingScene(bool force);
+
+    // The current scene when it is of that type, else null.
+    engine::Scene* getCurrentScene() const { return m_pCurScene; }
+    engine::Scene* getStartScene() const { return sceneOf(Scene_Start); }
+    engine::Scene* getMainScene() const { return sceneOf(Scene_Main); }
+    engine::Scene* getGameScene() const { return sceneOf(Scene_Game); }
+    engine::Scene* getCityScene() const { return sceneOf(Scene_City); }
+    engine::Scene* getCreativeWorkshopScene() const { return sceneOf(Scene_CreativeWorkshop); }
+    engine::Scene* getPetfightingScene() const { return sceneOf(Scene_PetFighting); }
+    int getSceneType() const { return m_eSceneType; }
+
+    // Sound (the audio wrapper below).
+    void setIsMusicOn(bool on);
+    void setIsSoundEffectOn(bool on);
+    void setMicOpen(bool open, bool force);
+    void playMusic(bool ignored = false);
+    void stopMusic(bool clear);
+    void resumeFmod();
+    int playSoundEffect(int id);
+    int playSoundEffect(const std::string& path);
+    void stopSoundEffect(int id);
+
+    void setRegionID(int id) { m_iRegionID = id; }
+    int getRegionID() const { return m_iRegionID; }
+    void setGatewayID(int id) { m_iGatewayID = id; }
+    int getGatewayID() const { return m_iGatewayID; }
+    void setServerType(int type) { m_iServerType = type; }
+    int getServerType() const { return m_iServerType; }
+    void updateReconnData(const char* token, const char* userId);
+    void saveChatData();
+    bool OnReachOnlineReminderTime(const LogicEventArgs& args);
+    bool IsReachOnlineReminderTime() const { return m_bOnlineReminderPending; }
+    void setIsVisitor(bool visitor) { m_bIsVisitor = visitor; }
+    bool isVisitor() const { return m_bIsVisitor; }
+
+    // Analytics and customer service.
+    void trackEvent(const char* name, const char* value);
+    void touchService(const char* text);
+    bool isServiceVisible() const { return false; }
+    // The development tokens of the analytics account (configuration), by "android_" or "ios_" + event.
+    static const std::array<std::pair<const char*, const char*>, 34>& analyticsTokens();
+
+    SDKManager* platformLayer() const { return m_pSDKManager; }
+
+    engine::Scene* m_pCurScene = nullptr;
+    int m_eSceneType = 0;
+    bool m_bLoggedIn = false;
+    bool m_bEnterLobbyFlag = true;
+    float m_fRepickCountdown = 0.f;
+    bool m_bRepickActive = false;
+    bool m_bSwitchAccount = false;
+    bool m_bQuickRelogin = false;
+    int m_iLobbyReturnTarget = 0;
+    bool m_bMicOpen = false;
+    bool m_bMusicOn = true;
+    bool m_bSoundEffectOn = true;
+    bool m_bHighShadowOn = true;
+    bool m_bAtkRangeOn = true;
+    bool m_bAutoSelectSkill = false;
+    bool m_bFixedRocker = true;
+    bool m_bShowFlag = true;
+    bool m_bRoleInfoSwitch = false;
+    std::string m_strBGMName;
+    bool m_bIsVisitor = true;
+    std::string m_strReconnToken;
+    std::string m_strReconnUserId;
+    float m_fPurgeTimer = 0.f;
+    bool m_bOnlineReminderPending = false;
+    bool m_bPurgeRequested = false;
+    int m_iRegionID = 0;
+    int m_iGatewayID = 0;
+    int m_iServerType = 0;
+    bool m_bPurgeBlocked = false;
+    SDKManager* m_pSDKManager = nullptr;
+
+    static session::LoginData m_LoginData;
+
+private:
+    SceneManager() = default;
+    ~SceneManager() override;
+    engine::Scene* sceneOf(int type) const { return m_eSceneType == type ? m_pCurScene : nullptr; }
+    void applyMusicSwitch(bool on);
+    static SceneManager* s_pInstance;
+};
