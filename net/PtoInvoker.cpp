@@ -21,6 +21,23 @@ bool PtoInvoker::unregisterHandler(int id, Token token) {
 
 void PtoInvoker::clearHandler() { handlers_.clear(); }
 
+PtoInvoker::Registered PtoInvoker::current(int id) const {
+    auto it = handlers_.find(id);
+    if (it == handlers_.end()) return {};
+    return {it->second.token, it->second.handler};
+}
+
+bool PtoInvoker::putBack(int id, Token own, const Registered& previous) {
+    auto it = handlers_.find(id);
+    if (it == handlers_.end() || it->second.token != own) return false;
+    if (previous.token == 0 || !previous.handler) {
+        handlers_.erase(it);
+    } else {
+        it->second = Entry{previous.token, previous.handler};
+    }
+    return true;
+}
+
 void PtoInvoker::invokeProtocolHandler(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
     auto it = handlers_.find(unit.id);
     if (it == handlers_.end()) return;

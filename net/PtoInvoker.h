@@ -43,6 +43,18 @@ public:
     bool unregisterHandler(int id, Token token);
     void clearHandler();
 
+    // What an id has on the table: the handler with its token; token 0 when there is none.
+    struct Registered {
+        Token token = 0;
+        std::shared_ptr<const Handler> handler;
+    };
+    Registered current(int id) const;
+    // A window that stood in for an earlier handler while it was open gives it back: while
+    // `own` is still id's registration, `previous` goes back with its own token (so its owner
+    // can still remove it), or id is emptied when there was none. False, and nothing changed,
+    // once another owner has registered since.
+    bool putBack(int id, Token own, const Registered& previous);
+
     // Calls the handler of unit.id with (unit.message, watcher); nothing without one. The
     // message stays the caller's. The handler may register or remove handlers, its own too.
     void invokeProtocolHandler(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher);
