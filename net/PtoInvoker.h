@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "net/Message.h"
 #include "net/ProtocolMap.h"
@@ -51,8 +52,9 @@ public:
     Registered current(int id) const;
     // A window that stood in for an earlier handler while it was open gives it back: while
     // `own` is still id's registration, `previous` goes back with its own token (so its owner
-    // can still remove it), or id is emptied when there was none. False, and nothing changed,
-    // once another owner has registered since.
+    // can still remove it), or id is emptied when there was none or when its owner already
+    // tried to remove it while it was stood in for. False, and nothing changed, once another
+    // owner has registered since.
     bool putBack(int id, Token own, const Registered& previous);
 
     // Calls the handler of unit.id with (unit.message, watcher); nothing without one. The
@@ -65,6 +67,8 @@ private:
         std::shared_ptr<const Handler> handler;
     };
     std::unordered_map<int, Entry> handlers_;
+    // Tokens whose owners asked for removal while another handler stood in their place.
+    std::unordered_set<Token> withdrawn_;
     Token nextToken_ = 1;
 };
 

@@ -63,3 +63,15 @@ TEST(PtoInvokerPutBack, WithNothingBeforeTheIdIsEmptiedAndATokenWorksOnce) {
     EXPECT_FALSE(t.invoker.putBack(4, window, before));
     EXPECT_TRUE(t.calls.empty());
 }
+
+TEST(PtoInvokerPutBack, AnOwnerThatLeftWhileStoodInForIsNotBroughtBack) {
+    Table t;
+    auto lobby = t.add(9, "lobby");
+    PtoInvoker::Registered before = t.invoker.current(9);
+    auto window = t.add(9, "window");
+    EXPECT_FALSE(t.invoker.unregisterHandler(9, lobby));  // the lobby exits first
+    EXPECT_TRUE(t.invoker.putBack(9, window, before));
+    t.deliver(9);
+    EXPECT_EQ(t.invoker.current(9).token, 0u);
+    EXPECT_TRUE(t.calls.empty());
+}
