@@ -91,18 +91,18 @@ struct Sent {
 };
 
 // Registers a UI text as the table loader would: text id N reads "T<N>".
-inline void registerText(int id) {
-    const std::string text = "T" + std::to_string(id);
+inline void registerText(int id, const std::string& text) {
     auto rec = configtest::readRecord<config::common::TipsModule>(std::to_string(int64_t{id} * 10000 + 180) + " " +
                                                                   std::to_string(text.size()) + " " + text + " \n");
     zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), rec.release());
 }
+inline void registerText(int id) { registerText(id, "T" + std::to_string(id)); }
 
 class SettingsTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        for (int id : {40100, 40101, 40102, 40105, 2004, 2603, 180005, 2001, 2007, 2009, 10455, 10457, 191202, 3004,
+        for (int id : {40100, 40101, 40102, 40105, 2004, 2603, 180005, 2001, 2007, 10455, 10457, 191202, 3004,
                        50000, 50001})
             registerText(id);
         pto::PtoRegistry::initRegistry();
