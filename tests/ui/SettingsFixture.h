@@ -85,6 +85,12 @@ struct FakeStores : ui::neighbours::SettingsStoreCalls {
     }
 };
 
+// The Android binding, with the one request it leaves to the host's own flow counted.
+struct RecordingSdk : SDKManager_Android {
+    int realNameAsks = 0;
+    void realNameAuth() override { ++realNameAsks; }
+};
+
 struct Sent {
     int id;
     std::string bytes;
@@ -115,7 +121,7 @@ protected:
         Neighbour<ui::neighbours::CityCalls>::install(&city);
         Neighbour<ui::neighbours::LobbyCalls>::install(&world);
         Neighbour<ui::neighbours::SettingsStoreCalls>::install(&stores);
-        sdk = std::make_unique<SDKManager_Android>();
+        sdk = std::make_unique<RecordingSdk>();
         sm.sdkManager = sdk.get();
         acceptSends(true);
         RoleInfoManager::s_Instance.m_chosenMatchArea = 0;
@@ -209,7 +215,7 @@ protected:
     FakeWorld world;
     FakeCity city;
     FakeStores stores;
-    std::unique_ptr<SDKManager_Android> sdk;
+    std::unique_ptr<RecordingSdk> sdk;
     std::vector<Sent> sent;
     uitest::TestCommonScene* scene = nullptr;
 };

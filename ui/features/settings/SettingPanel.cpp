@@ -341,8 +341,8 @@ void SettingPanel::onClickSwitchRoleInfo(engine::Ref* sender, TouchType type) {
     }
     pto::user::CSettingInfo message;
     message.set_hideself(flags().hideSelf);
-    // Not sent (no connection): the new state shows locally until the server's answer.
-    data::LogicLink::send(message);
+    // Not sent: the new state shows locally until the server's answer.
+    if (!data::LogicLink::send(message)) tip(kTextRefusedSend);
 }
 
 // ---- frame buttons
