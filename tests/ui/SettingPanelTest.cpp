@@ -303,6 +303,10 @@ TEST_F(Languages, ConfirmingWritesTheChoiceSetsTheFontsAndEntersTheStartScene) {
         EXPECT_TRUE(sm.flags().languageSwitchRelogin);
         EXPECT_EQ(sm.calls, (std::vector<std::string>{"enterStartScene 0"}));
         EXPECT_EQ(stores.calls, (std::vector<std::string>{"initEquipPropertyCfg"}));
+        // The reloaded tables replaced the records: a late pick finds no language.
+        EXPECT_TRUE(p->getLanguages().empty());
+        p->onClickLanguageSelect(list(p)->getItems().front(), engine::ui::TouchEventType::Ended);
+        EXPECT_EQ(tipText(), "error language");
         p->removeFromParent();
         // The reload dropped the test's tables: register the languages again.
         registerLanguage(20104, 1, "English", 2, true);

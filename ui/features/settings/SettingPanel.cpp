@@ -503,7 +503,8 @@ void SettingPanel::onClickLanguageSelect(engine::Ref* sender, TouchType type) {
     const int value = languages[static_cast<size_t>(index)]->LanguageIndex;
     if (value == engine::getCurrentLanguage()) return;
     pendingLanguage = value;
-    PopBoxesManager::Instance()->showConfirmBox(text(2004).c_str(), [this] { confirmLanguage(); }, [] {});
+    engine::RefPtr<SettingPanel> keep(this);
+    PopBoxesManager::Instance()->showConfirmBox(text(2004).c_str(), [keep] { keep->confirmLanguage(); }, [] {});
 }
 
 void SettingPanel::confirmLanguage() {
@@ -521,6 +522,8 @@ void SettingPanel::confirmLanguage() {
         FontSettings::setTemporaryFontName(kJapaneseTemporaryFont);
     }
     InitConfigData::init();
+    // The reload freed the records the list pointed at; the start scene follows anyway.
+    languages.clear();
     flags().languageSwitchRelogin = true;
     sceneManager().enterStartScene(false);
     stores().initEquipPropertyCfg();
