@@ -14,12 +14,35 @@ void PtoInvoker::unregisterHandler(int id) { handlers_.erase(id); }
 
 bool PtoInvoker::unregisterHandler(int id, Token token) {
     auto it = handlers_.find(id);
-    if (it == handlers_.end() || it->second.token != token) return false;
+    if (it == handlers_.end() || it->second.token != token) {
+        if (token != 0 && token < nextToken_) withdrawn_.insert(token);
+        return false;
+    }
     handlers_.erase(it);
     return true;
 }
 
-void PtoInvoker::clearHandler() { handlers_.clear(); }
+void PtoInvoker::clearHandler() {
+    handlers_.clear();
+    withdrawn_.clear();
+}
+
+PtoInvoker::Registered PtoInvoker::current(int id) const {
+    auto it = handlers_.find(id);
+    if (it == handlers_.end()) return {};
+    return {it->second.token, it->second.handler};
+}
+
+bool PtoInvoker::putBack(int id, Token own, const Registered& previous) {
+    auto it = handlers_.find(id);
+    if (it == handlers_.end() || it->second.token != own) return false;
+    if (previous.token == 0 || !previous.handler || withdrawn_.erase(previous.token) != 0) {
+        handlers_.erase(it);
+    } else {
+        it->second = Entry{previous.token, previous.handler};
+    }
+    return true;
+}
 
 void PtoInvoker::invokeProtocolHandler(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
     auto it = handlers_.find(unit.id);

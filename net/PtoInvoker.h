@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "net/Message.h"
 #include "net/ProtocolMap.h"
@@ -43,6 +44,19 @@ public:
     bool unregisterHandler(int id, Token token);
     void clearHandler();
 
+    // What an id has on the table: the handler with its token; token 0 when there is none.
+    struct Registered {
+        Token token = 0;
+        std::shared_ptr<const Handler> handler;
+    };
+    Registered current(int id) const;
+    // A window that stood in for an earlier handler while it was open gives it back: while
+    // `own` is still id's registration, `previous` goes back with its own token (so its owner
+    // can still remove it), or id is emptied when there was none or when its owner already
+    // tried to remove it while it was stood in for. False, and nothing changed, once another
+    // owner has registered since.
+    bool putBack(int id, Token own, const Registered& previous);
+
     // Calls the handler of unit.id with (unit.message, watcher); nothing without one. The
     // message stays the caller's. The handler may register or remove handlers, its own too.
     void invokeProtocolHandler(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher);
@@ -53,6 +67,8 @@ private:
         std::shared_ptr<const Handler> handler;
     };
     std::unordered_map<int, Entry> handlers_;
+    // Tokens whose owners asked for removal while another handler stood in their place.
+    std::unordered_set<Token> withdrawn_;
     Token nextToken_ = 1;
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+// Store values and calls of the settings windows that no store holds yet: the gift-code
+// switch, the invite reward switch, the recommended match area, the equipment lookup rebuild
+// and the item cell filler. The default answers off, -1 and does nothing.
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+class SettingsStoreCalls {
+public:
+    virtual ~SettingsStoreCalls() = default;
+    // The role store's serialOpen (from the server's switch message).
+    virtual bool serialOpen() { return false; }
+    // The activity store's getIsInviteRewardEnable.
+    virtual bool inviteRewardEnabled() { return false; }
+    // The country lookup's bestMatchArea; -1 until known.
+    virtual int bestMatchArea() { return -1; }
+    // EquiDataMgr::initEquipPropertyCfg.
+    virtual void initEquipPropertyCfg() {}
+    // ItemManager::setItemNodeView.
+    virtual void setItemNodeView(engine::Node* cell, int itemId, int count, bool detailOnTouch) {}
+};
+
+}  // namespace ui::neighbours
