@@ -358,6 +358,13 @@ size_t BattleNet::pendingCommands() {
     return m_commands.size();
 }
 
+std::vector<BattleNet::UdpCmd> BattleNet::takeCommands() {
+    std::vector<UdpCmd> out;
+    std::lock_guard<std::recursive_mutex> lock(m_commandLock);
+    out.swap(m_commands);
+    return out;
+}
+
 uint32_t BattleNet::operateNumber() {
     std::lock_guard<std::recursive_mutex> lock(m_operateLock);
     return m_operate != nullptr ? m_operate->number() : 0;

@@ -120,6 +120,8 @@ public:
     uint32_t operateNumber();
     bool operateHasKind(int kind);
     size_t pendingCommands();
+    // Takes the commands still waiting for the loop thread (caller owns their messages).
+    std::vector<UdpCmd> takeCommands();
 
     zeph::net::PtoInvoker m_invoker;
     std::atomic<int32_t> m_playerIndex{0};
