@@ -120,6 +120,7 @@ void ReplaySystem::StartRecord(const pto::room::SEnterBattle* battleStart, bool 
     SetState(kRecording);
     m_recordingActive.store(true);
     m_saveToRecent.store(true);
+    m_recordOpen.store(true, std::memory_order_release);
     m_head = FileHead();
     m_head.version = 1;
     std::memcpy(m_head.clientVersion, m_clientVersion.data(),
@@ -136,6 +137,19 @@ void ReplaySystem::StartRecord(const pto::room::SEnterBattle* battleStart, bool 
 }
 
 bool ReplaySystem::InitRecord() {
+    if (!openRecordFile()) {
+        // Nothing is recorded: frames stop queuing until the recording is ended.
+        m_recordOpen.store(false, std::memory_order_release);
+        freeQueue();
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_queueMutex);
+    WriteProtocol(m_matchStart, 0);
+    WriteProtocol(m_battleStart, 1);
+    return true;
+}
+
+bool ReplaySystem::openRecordFile() {
     std::error_code ec;
     fs::create_directories(m_folder, ec);
     if (ec) {
@@ -154,10 +168,6 @@ bool ReplaySystem::InitRecord() {
     }
     std::fflush(m_recordFile);
     m_recordsSinceFlush = 0;
-    std::lock_guard<std::recursive_mutex> lock(m_queueMutex);
-    m_recordOpen.store(true, std::memory_order_release);
-    WriteProtocol(m_matchStart, 0);
-    WriteProtocol(m_battleStart, 1);
     return true;
 }
 

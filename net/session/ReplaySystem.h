@@ -107,6 +107,7 @@ private:
     void WriteProtocol(const google::protobuf::MessageLite& message, int position);
     void insertBuffer(std::vector<uint8_t> buffer, int position);
     bool InitRecord();
+    bool openRecordFile();
     void WriteProtocols();
     void RunRecordThread();
     void DeInitRecord();
@@ -142,6 +143,8 @@ private:
     mutable std::recursive_mutex m_queueMutex;
     std::condition_variable_any m_wake;
     std::atomic<bool> m_recordingActive{false};
+    // Frames are taken: set at the start of a recording, cleared when it cannot open its file
+    // and when it ends.
     std::atomic<bool> m_recordOpen{false};
     FileHead m_head;
     pto::room::SEnterBattle m_battleStart;
