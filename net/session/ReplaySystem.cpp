@@ -331,7 +331,8 @@ bool ReplaySystem::ReadFileHead() {
     }
     if (ReadRecord()) {
         pto::room::SMatchStart match;
-        if (match.ParseFromArray(m_readBuffer.data(), m_readLength)) m_matchStart.CopyFrom(match);
+        // Written from our own cache, which may lack fields a server message always has.
+        if (match.ParsePartialFromArray(m_readBuffer.data(), m_readLength)) m_matchStart.CopyFrom(match);
     }
     if (ReadRecord()) {
         pto::room::SEnterBattle battle;
