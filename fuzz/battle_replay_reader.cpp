@@ -1,0 +1,62 @@
+// The replay reader: a file of the input (or, for inputs starting with an odd byte, a good head
+// followed by the rest as records) is opened and read to its end.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "battle/battle.pb.h"
+#include "fuzz/FuzzSupport.h"
+#include "net/session/ReplaySystem.h"
+#include "protocol/PtoRegistry.h"
+
+namespace {
+
+const std::string& path() {
+    static const std::string p = [] {
+        fuzzsupport::quietLogs();
+        pto::PtoRegistry::initRegistry();
+        return "/tmp/battle_replay_reader_" + std::to_string(getpid()) + ".replay";
+    }();
+    return p;
+}
+
+struct Cleanup {
+    ~Cleanup() { std::remove(path().c_str()); }
+} g_cleanup;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& file = path();
+    ReplaySystem* replay = ReplaySystem::getInstance();
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr) return 0;
+    if (size > 0 && (data[0] & 1)) {
+        ReplaySystem::FileHead head;
+        head.version = 1;
+        std::memcpy(head.clientVersion, "fuzz", 4);
+        std::fwrite(&head, sizeof head, 1, f);
+        std::fwrite(data + 1, 1, size - 1, f);
+    } else if (size > 0) {
+        std::fwrite(data, 1, size, f);
+    }
+    std::fclose(f);
+    static bool initialised = false;
+    if (!initialised) {
+        replay->Init("/tmp/battle_replay_reader_dir_" + std::to_string(getpid()) + "/", "fuzz", "fuzzer");
+        initialised = true;
+    }
+    if (replay->StartReplay(file.c_str())) {
+        for (size_t i = 0; i <= size; ++i) {
+            auto* frame = replay->GetFrame();
+            if (frame == nullptr) break;
+            delete frame;
+        }
+        replay->EndRecordOrRelay(true);
+    }
+    return 0;
+}
