@@ -27,14 +27,15 @@ std::string packetOf(int id, const pto::Message& m) {
     return std::string(1, static_cast<char>(id)) + m.SerializePartialAsString();
 }
 
-// Ten entries: content frames with a move each, and runs of two empty frames between.
-std::string frameMessageBytes() {
+// Ten entries: content frames with a move each; with runs, every second entry is a run of two
+// empty frames instead (which the intake must build as frames of their own).
+std::string frameMessageBytes(bool runs) {
     pto::battle::SFrameMessage m;
     m.set_startframe(1);
     m.set_maxnumber(0);
     for (int i = 0; i < 10; ++i) {
         auto* e = m.add_messages();
-        if (i % 2 == 0) {
+        if (!runs || i % 2 == 0) {
             auto* move = e->mutable_cframe()->add_cmdmove();
             move->set_number(static_cast<uint32_t>(i));
             move->set_playerindex(1);
@@ -73,19 +74,19 @@ void enter60(BattleNet* net) {
 
 void BM_ParseFrameMessage(benchmark::State& state) {
     setUp();
-    const std::string bytes = frameMessageBytes();
+    const std::string bytes = frameMessageBytes(state.range(0) != 0);
     for (auto _ : state) {
         pto::battle::SFrameMessage m;
         benchmark::DoNotOptimize(m.ParseFromArray(bytes.data() + 1, static_cast<int>(bytes.size() - 1)));
     }
 }
-BENCHMARK(BM_ParseFrameMessage);
+BENCHMARK(BM_ParseFrameMessage)->Arg(0)->Arg(1);
 
 void BM_IntakeFrameMessage(benchmark::State& state) {
     setUp();
     BattleNet* net = BattleNet::Instance();
     enter60(net);
-    const std::string bytes = frameMessageBytes();
+    const std::string bytes = frameMessageBytes(state.range(0) != 0);
     std::vector<BattleNet::Unit> units;
     for (auto _ : state) {
         net->ResetData();
@@ -97,7 +98,7 @@ void BM_IntakeFrameMessage(benchmark::State& state) {
         for (auto& c : net->takeCommands()) delete c.message;
     }
 }
-BENCHMARK(BM_IntakeFrameMessage);
+BENCHMARK(BM_IntakeFrameMessage)->Arg(0)->Arg(1);
 
 // A server host on loopback that counts the datagrams it receives.
 struct Server {

@@ -202,6 +202,7 @@ void BattleNet::_ENetLooperThread() {
     _NetLoop(true);
     std::lock_guard<std::recursive_mutex> lock(m_peerLock);
     if (m_peer != nullptr) enet_peer_disconnect_now(m_peer, 0);
+    m_peerState.store(-1);
     std::lock_guard<std::mutex> wakeLock(m_wakeLock);
     if (m_loop != nullptr) enet_loop_destroy(m_loop);
     if (m_host != nullptr) enet_host_destroy(m_host);
@@ -267,6 +268,7 @@ void BattleNet::_NetLoop(bool final) {
     } else if (peer != nullptr && m_loop != nullptr) {
         enet_loop_run_s(m_loop);
     }
+    m_peerState.store(m_peer != nullptr ? static_cast<int>(m_peer->state) : -1);
     peerLock.unlock();
     if (m_battleReady.load() && m_framesPerLogicFrame.load() >= 1) {
         std::lock_guard<std::mutex> lock(m_frameLock);
@@ -396,6 +398,7 @@ void BattleNet::connectPeer(const std::string& host, int port, uint64_t data, bo
         engine::log("BattleNet::Connect: peer nullptr");
     }
     m_peer = peer;
+    m_peerState.store(peer != nullptr ? static_cast<int>(peer->state) : -1);
     wake();
 }
 
@@ -449,6 +452,7 @@ void BattleNet::Close(int reason, bool pauseLoop) {
         if (m_peer != nullptr) {
             enet_peer_disconnect_later(m_peer, static_cast<enet_uint64>(reason));
             m_peer = nullptr;
+            m_peerState.store(-1);
         }
     }
     m_closing.store(false);
@@ -507,15 +511,10 @@ void BattleNet::ResetData() {
     m_rtt = 0;
 }
 
-bool BattleNet::IsConnected() {
-    std::lock_guard<std::recursive_mutex> lock(m_peerLock);
-    return m_peer != nullptr && m_peer->state == ENET_PEER_STATE_CONNECTED;
-}
+// From the state the loop thread notes after each pass: the main thread never waits for a pass.
+bool BattleNet::IsConnected() { return m_peerState.load() == ENET_PEER_STATE_CONNECTED; }
 
-bool BattleNet::IsConnecting() {
-    std::lock_guard<std::recursive_mutex> lock(m_peerLock);
-    return m_peer != nullptr && m_peer->state == ENET_PEER_STATE_CONNECTING;
-}
+bool BattleNet::IsConnecting() { return m_peerState.load() == ENET_PEER_STATE_CONNECTING; }
 
 std::string BattleNet::GetEnetState() {
     std::string out = "block: " + std::to_string(m_blocked[0].load() + m_blocked[1].load());

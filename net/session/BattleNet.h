@@ -156,6 +156,8 @@ private:
     ENetLoop* m_loop = nullptr;
     ENetHost* m_host = nullptr;
     ENetPeer* m_peer = nullptr;
+    // The peer's transport state as of the last pass (-1 without a peer).
+    std::atomic<int> m_peerState{-1};
     std::recursive_mutex m_commandLock;
     std::recursive_mutex m_peerLock;
     std::recursive_mutex m_operateLock;
