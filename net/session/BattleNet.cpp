@@ -657,18 +657,20 @@ void BattleNet::handlePacket(const uint8_t* data, size_t length) {
 void BattleNet::processSFrameMessage(SFrameMessage* message) {
     // A run past what a battle holds, or one whose end wraps, makes the packet hostile.
     uint64_t end = message->startframe();
+    uint64_t empty = 0;
     for (int i = 0; i < message->messages_size(); ++i) {
         const auto& entry = message->messages(i);
         if (entry.has_cframe()) {
             end += 1;
         } else if (entry.wframe() > 0) {
-            if (entry.wframe() > kMaxEmptyRun) {
-                engine::log("BattleNet: frame message with a run of %u empty frames dropped", entry.wframe());
-                delete message;
-                return;
-            }
+            empty += entry.wframe();
             end += entry.wframe();
         }
+    }
+    if (empty > kMaxEmptyRun) {
+        engine::log("BattleNet: frame message with %llu empty frames dropped", static_cast<unsigned long long>(empty));
+        delete message;
+        return;
     }
     if (end > UINT32_MAX) {
         engine::log("BattleNet: frame message past the last frame number dropped");

@@ -43,7 +43,7 @@ public:
     };
     using LocalCommand = std::pair<int32_t, pto::Message*>;
 
-    // More empty frames than any battle has: a longer run is a hostile packet.
+    // More empty frames than any battle has: a packet announcing more is hostile.
     static constexpr uint32_t kMaxEmptyRun = 90u * 3600u;
     static constexpr int kSpectatorFetchLimit = 100;
     static constexpr int kServiceIntervalMs = 10;

@@ -55,6 +55,8 @@ TEST_F(BattleNetTest, HostileRunsDropThePacketUnacknowledged) {
     fetchUnits();
     feed(10, frameMessage(2, 0, {"w" + std::to_string(BattleNet::kMaxEmptyRun + 1), "c9"}));
     feed(10, frameMessage(2, 0, {"w4294967295"}));
+    const std::string half = "w" + std::to_string(BattleNet::kMaxEmptyRun / 2 + 1);
+    feed(10, frameMessage(2, 0, {half, "c9", half}));
     feed(10, frameMessage(0xFFFFFFF0u, 0, {"w100"}));
     EXPECT_TRUE(fetchUnits().empty());
     EXPECT_TRUE(acks().empty());
