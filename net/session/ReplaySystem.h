@@ -101,6 +101,8 @@ public:
     bool lastSaveSucceeded() const { return m_lastSaveSucceeded.load(); }
     void setMapType(int type) { m_mapType = type; }
     bool isPlayFinished() const { return m_playFinished; }
+    // The recording thread still runs its loop (false once a write error stopped it).
+    bool isRecordingActive() const { return m_recordingActive.load(); }
 
 private:
     void WriteProtocol(const pto::Message& message, int position);

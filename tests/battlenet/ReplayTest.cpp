@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "tests/battlenet/BattleNetFixture.h"
@@ -19,6 +20,15 @@ struct TipRecorder : session::TipLink {
     std::vector<int> tips;
     std::vector<std::string> lastArgs;
 };
+
+bool LoopbackWait(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitLimitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class ReplayTest : public BattleNetTest {
 protected:
@@ -243,6 +253,30 @@ TEST_F(ReplayTest, RecordingThatCannotOpenItsFileEndsAndRestartsCleanly) {
     replay()->Init(dir.string() + "/", "1.2.3", "acct");
     EXPECT_EQ(recordBattle(4).size(), 4u);
     EXPECT_TRUE(replay()->lastSaveSucceeded());
+}
+
+TEST_F(ReplayTest, RecordingDiedOnAWriteErrorRestartsCleanly) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", dir / "korvo_replay" / "replayfile.replay");
+    auto start = battleStart();
+    replay()->StartRecord(&start, false);
+    // Enough frames to fill the file's buffer: the write fails and the thread stops.
+    for (int i = 0; i < 2000; ++i) {
+        auto* impl = new pto::battle::SFrameUpdate_Impl();
+        impl->add_frames()->add_gmcommand()->set_commandstring(std::string(40, 'x'));
+        net()->processProtocol({98, impl});
+        fetchBytes();
+    }
+    ASSERT_TRUE(LoopbackWait([&] { return !replay()->isRecordingActive(); }));
+    EXPECT_EQ(replay()->GetState(), ReplaySystem::kRecording);
+    fs::remove(dir / "korvo_replay" / "replayfile.replay");
+    for (const auto& r : replay()->recentList()) fs::remove(r.path);
+
+    // The next battle starts a new recording that works.
+    const auto units = recordBattle(5);
+    EXPECT_EQ(units.size(), 5u);
+    EXPECT_TRUE(replay()->lastSaveSucceeded());
+    EXPECT_EQ(play(recentPath(), 1.0f), units);
 }
 
 TEST_F(ReplayTest, SpeedsAndPaceClamp) {
