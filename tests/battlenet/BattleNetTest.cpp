@@ -225,3 +225,48 @@ TEST_F(BattleNetTest, WatchReconnectsThroughTheLinkAndSpectatorReconnectReachesS
 
 }  // namespace
 }  // namespace battlenettest
+
+namespace battlenettest {
+namespace {
+
+struct BattleUi : session::UiLink {
+    int sceneType() override { return kBattleScene; }
+};
+struct BattleScene : session::BattleSceneLink {
+    bool battleScenePresent() override { return true; }
+    bool battleRunning() override { return true; }
+    bool networkBattle() override { return true; }
+};
+
+TEST_F(BattleNetTest, ConnectionWatchReconnectsASpectatorWhoseReconnectReachesTheServer) {
+    ServerHost server;
+    BattleUi ui;
+    BattleScene scene;
+    session::UiLink::install(&ui);
+    session::BattleSceneLink::install(&scene);
+    SpectatorSystem::getInstance()->SetMode(1);
+    NetworkStatusManager* watch = NetworkStatusManager::getSingleton();
+    watch->setBattleServer("127.0.0.1", server.port(), 9, 2, 1);
+    ASSERT_TRUE(net()->tryResume("127.0.0.1"));
+
+    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.peer != nullptr && net()->IsConnected(); }));
+    EXPECT_EQ(server.connectData.back(), 9u | (2u << 10));  // a reconnect: neither 0x100 nor 0x200
+    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(5) == 1; }));
+    pto::battle::CNetReconnect sent;
+    for (const auto& r : server.received) {
+        if (!r.empty() && r[0] == 5) {
+            ASSERT_TRUE(sent.ParseFromArray(r.data() + 1, static_cast<int>(r.size() - 1)));
+        }
+    }
+    EXPECT_EQ(sent.matchid(), 9u);
+
+    session::UiLink::install(nullptr);
+    session::BattleSceneLink::install(nullptr);
+    watch->m_iBattleReconnectAttempts = 0;
+    watch->m_bBattleReconnectPending = false;
+}
+
+}  // namespace
+}  // namespace battlenettest
