@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "fuzz/FuzzSupport.h"
 #include "net/session/BattleLinks.h"
 #include "net/session/BattleNet.h"
@@ -19,6 +21,7 @@ struct Presence : session::BattlePresenceLink {
 BattleNet* setUp() {
     static BattleNet* net = [] {
         fuzzsupport::quietLogs();
+        google::protobuf::SetLogHandler(nullptr);
         pto::PtoRegistry::initRegistry();
         static Presence presence;
         session::BattlePresenceLink::install(&presence);

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include <google/protobuf/stubs/logging.h>
 
 #include "battle/battle.pb.h"
 #include "fuzz/FuzzSupport.h"
@@ -15,18 +19,27 @@
 
 namespace {
 
-const std::string& path() {
-    static const std::string p = [] {
+const std::string& dir() {
+    // Never destroyed, so the exit handler can still name it.
+    static const std::string* d = [] {
         fuzzsupport::quietLogs();
+        google::protobuf::SetLogHandler(nullptr);
         pto::PtoRegistry::initRegistry();
-        return "/tmp/battle_replay_reader_" + std::to_string(getpid()) + ".replay";
+        auto* p = new std::string("/tmp/battle_replay_reader_" + std::to_string(getpid()) + "/");
+        std::filesystem::create_directories(*p);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir(), ec);
+        });
+        return p;
     }();
-    return p;
+    return *d;
 }
 
-struct Cleanup {
-    ~Cleanup() { std::remove(path().c_str()); }
-} g_cleanup;
+const std::string& path() {
+    static const std::string p = dir() + "input.replay";
+    return p;
+}
 
 }  // namespace
 
@@ -47,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     static bool initialised = false;
     if (!initialised) {
-        replay->Init("/tmp/battle_replay_reader_dir_" + std::to_string(getpid()) + "/", "fuzz", "fuzzer");
+        replay->Init(dir(), "fuzz", "fuzzer");
         initialised = true;
     }
     if (replay->StartReplay(file.c_str())) {
