@@ -8,6 +8,7 @@
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
 #include "net/session/LogicNet.h"
+#include "net/session/DeterminismFileUtil.h"
 #include "net/session/Netpas.h"
 #include "net/session/ReplaySystem.h"
 #include "net/session/SessionLinks.h"
@@ -335,7 +336,8 @@ void NetworkStatusManager::processSGMSwitch(pto::Message* message, zeph::net::Pt
     }
     engine::Director::getInstance().setDisplayStats(gm);
     if (sw->has_serialopen()) data.setSerialCodeOpen(sw->serialopen());
-    BattleSceneLink::get().setAllowDeterminismFile(ReadIniConfig::SYNC_CHECK_ENABLE ? true : gm);
+    DeterminismFileUtil::s_bAllowGenerateFile = ReadIniConfig::SYNC_CHECK_ENABLE ? true : gm;
+    BattleSceneLink::get().setAllowDeterminismFile(DeterminismFileUtil::s_bAllowGenerateFile);
     PlatformLink::get().initAntiAddiction(*sw);
     data.setCreativeWorkshopOpen(sw->opencustommap());
     if (sw->has_openinviteplayer()) data.setInviteRewardEnabled(sw->openinviteplayer());

@@ -1,27 +1,177 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
-// Replay and spectating state as the connections read it. Recording and playback build on
-// these (the battle connection's work); here only the states that gate sending.
+#include "room/room.pb.h"
+
+namespace pto {
+class Message;
+namespace battle {
+class SFrameUpdate_Impl;
+}
+}  // namespace pto
+
+// Replay files: every network battle the player takes part in is written (match start,
+// battle start, then each frame unit) on a thread of its own, and played back by feeding the
+// frame units to the frame intake. Finished recordings are filed in two lists: the recent
+// one (the last 10) and the player's own (up to 100).
 class ReplaySystem {
 public:
     enum State : int { kIdle = 0, kRecording = 1, kPlaying = 2 };
 
+    struct FileHead {
+        int32_t version = 0;
+        char clientVersion[64] = {};
+        int32_t local = 0;
+    };
+    static_assert(sizeof(FileHead) == 72, "the replay head is 72 bytes");
+
+    struct ReplayFileRecords {
+        int64_t time = 0;
+        std::string path;
+    };
+
+    static constexpr int kRecentLimit = 10;
+    static constexpr int kOwnLimit = 100;
+    static constexpr int kFlushEvery = 10;
+    // Tip texts.
+    static constexpr int kTipVersion = 70007;
+    static constexpr int kTipOpen = 70008;
+    static constexpr int kTipHead = 70009;
+    static constexpr int kTipHeadVersion = 70010;
+    static constexpr int kTipNoBattleStart = 70011;
+    static constexpr const char* kFolderName = "korvo_replay";
+    static constexpr const char* kCurrentName = "replayfile.replay";
+    static constexpr const char* kListName = "saveReplay.dat";
+
+    // How often the recording thread writes its queue (tests lower it).
+    static inline std::atomic<int> s_writeIntervalMs{1000};
+
+    static ReplaySystem* s_pInstance;
     static ReplaySystem* getInstance();
+
+    // Filing time in seconds since the epoch; tests inject a fixed one. Null restores.
+    using SecondsClock = int64_t (*)();
+    static void setFilingClock(SecondsClock clock) { s_filingClock.store(clock); }
 
     int GetState() const { return m_state.load(); }
     void SetState(int state) { m_state.store(state); }
     bool isPlaying() const { return GetState() == kPlaying; }
 
+    void Init(const std::string& dir, const std::string& version, const std::string& account);
+    void RecordMatchProtocol(const pto::room::SMatchStart* message);
+    void StartRecord(const pto::room::SEnterBattle* battleStart, bool local);
+    // Queues a copy of one frame unit while the record file is open. Any thread.
+    void RecordFrame(const pto::Message* message);
+    void EndRecordOrRelay(bool toRecent);
+    void EndRecord();
+    void EndReplay();
+    bool StartReplay(const char* path);
+    int GetRunFrameCount();
+    // The next frame unit, owned by the caller; null at the end.
+    pto::battle::SFrameUpdate_Impl* GetFrame();
+    void SetPlaySpeed(float speed);
+    float GetPlaySpeed() const { return m_playSpeed; }
+    bool HasReplayFile() const;
+    void ResetCachedProtocol();
+
+    // Lists.
+    void readLoaclFiles();
+    void saveLoaclFiles();
+    void saveOwnFiles();
+    bool SaveLastReplayFile();
+    bool saveToOwn(int index, const std::string& path);
+    bool delOwnFile(int index);
+    std::vector<ReplayFileRecords> recentList() const;
+    std::vector<ReplayFileRecords> ownList() const;
+
+    const FileHead& fileHead() const { return m_head; }
+    const pto::room::SEnterBattle& cachedBattleStart() const { return m_battleStart; }
+    const pto::room::SMatchStart& cachedMatchStart() const { return m_matchStart; }
+    const std::string& replayFolder() const { return m_folder; }
+    const std::string& currentFile() const { return m_currentFile; }
+    bool lastSaveSucceeded() const { return m_lastSaveSucceeded.load(); }
+    void setMapType(int type) { m_mapType = type; }
+    bool isPlayFinished() const { return m_playFinished; }
+    // The recording thread still runs its loop (false once a write error stopped it).
+    bool isRecordingActive() const { return m_recordingActive.load(); }
+
 private:
+    void WriteProtocol(const pto::Message& message, int position);
+    void WriteProtocol(const google::protobuf::MessageLite& message, int position);
+    void insertBuffer(std::vector<uint8_t> buffer, int position);
+    bool InitRecord();
+    bool openRecordFile();
+    void WriteProtocols();
+    void RunRecordThread();
+    void DeInitRecord();
+    void joinRecordThread();
+    void freeQueue();
+    bool ReadFileHead();
+    bool ReadFile(void* buffer, size_t length);
+    // The next record's body, or false at the end or on a bad record.
+    bool ReadRecord();
+    void HandleReadError();
+    void closePlayFile();
+    std::string tag() const;
+    // Inside the replay folder or its own/ folder, by a plain name.
+    bool isListedPath(const std::string& path) const;
+    std::string uniquePath(const std::string& path) const;
+    void writeList(bool own);
+    int64_t nowSeconds() const;
+
+    static inline std::atomic<SecondsClock> s_filingClock{nullptr};
+
+    std::string m_clientVersion;
+    std::string m_account;
+    std::string m_folder = kFolderName;
+    std::string m_currentFile = std::string(kFolderName) + "/" + kCurrentName;
+    std::FILE* m_recordFile = nullptr;
+    std::FILE* m_playFile = nullptr;
+    int64_t m_playLeft = 0;
+    int m_recordsSinceFlush = 0;
+    float m_playSpeed = 1.0f;
+    bool m_playFinished = false;
+    std::thread m_recordThread;
+    std::vector<std::vector<uint8_t>> m_recordQueue;
+    mutable std::recursive_mutex m_queueMutex;
+    std::condition_variable_any m_wake;
+    std::atomic<bool> m_recordingActive{false};
+    // Frames are taken: set at the start of a recording, cleared when it cannot open its file
+    // and when it ends.
+    std::atomic<bool> m_recordOpen{false};
+    FileHead m_head;
+    pto::room::SEnterBattle m_battleStart;
+    pto::room::SMatchStart m_matchStart;
     std::atomic<int> m_state{kIdle};
+    float m_frameCarry = 0;
+    mutable std::recursive_mutex m_listMutex;
+    std::vector<ReplayFileRecords> m_recent;
+    std::vector<ReplayFileRecords> m_own;
+    std::atomic<bool> m_saveToRecent{true};
+    std::atomic<bool> m_lastSaveSucceeded{false};
+    std::string m_storedRecentVersion;
+    std::string m_storedOwnVersion;
+    std::string m_storedAccount;
+    std::string m_storedRecentAccount;
+    std::string m_storedOwnAccount;
+    int m_mapType = -1;
+    std::vector<uint8_t> m_readBuffer = std::vector<uint8_t>(256);
+    int m_readLength = 0;
 };
 
 class SpectatorSystem {
 public:
+    static SpectatorSystem* s_pInstance;
     static SpectatorSystem* getInstance();
 
     // 1 while spectating a live match.
@@ -30,12 +180,22 @@ public:
     // Set by the frame intake before it closes a spectated stream that has finished.
     bool IsStreamEnded() const { return m_streamEnded.load(); }
     void SetStreamEnded(bool ended) { m_streamEnded.store(ended); }
+    void SetWatchedPlayer(const std::string& id) { m_watchedPlayer = id; }
+    const std::string& GetWatchedPlayer() const { return m_watchedPlayer; }
     // The watched player's name, for the praise toast (main thread only).
     const std::string& GetWatchedName() const { return m_watchedName; }
     void SetWatchedName(std::string name) { m_watchedName = std::move(name); }
 
+    void SetPlaySpeed(float speed);
+    float GetPlaySpeed() const { return m_playSpeed; }
+    int GetRunFrameCount();
+    void Clear();
+
 private:
+    std::string m_watchedPlayer;
     std::string m_watchedName;
     std::atomic<int> m_mode{0};
+    float m_playSpeed = 1.0f;
+    float m_frameCarry = 0;
     std::atomic<bool> m_streamEnded{false};
 };

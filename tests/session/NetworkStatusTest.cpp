@@ -6,6 +6,7 @@
 #include "SessionFakes.h"
 #include "SessionFixture.h"
 #include "net/ini/ReadIniConfig.h"
+#include "net/session/DeterminismFileUtil.h"
 #include "net/session/NetworkStatusManager.h"
 #include "net/session/UPSMgr.h"
 
@@ -329,6 +330,8 @@ TEST_F(NetworkStatusTest, ServerSwitchesWithAbsentFields) {
     EXPECT_FALSE(fakes.data.serial);
     EXPECT_TRUE(fakes.data.invite);
     EXPECT_TRUE(fakes.battleScene.determinism);
+    EXPECT_TRUE(DeterminismFileUtil::s_bAllowGenerateFile);
+    DeterminismFileUtil::s_bAllowGenerateFile = false;
     EXPECT_EQ(fakes.log.count("query bind phone"), 1u);
     EXPECT_EQ(gmEvents, 2);
     ReadIniConfig::OPEN_GM = false;

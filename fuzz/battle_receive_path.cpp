@@ -1,0 +1,52 @@
+// The battle connection's receive path: each input is a run of packets (a length byte, then
+// that many bytes, byte 0 the id) fed as if the peer had sent them. The intake state is kept
+// between inputs, as on a long battle.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <google/protobuf/stubs/logging.h>
+
+#include "fuzz/FuzzSupport.h"
+#include "net/session/BattleLinks.h"
+#include "net/session/BattleNet.h"
+#include "protocol/PtoRegistry.h"
+
+namespace {
+
+struct Presence : session::BattlePresenceLink {
+    bool hasBattle() override { return true; }
+};
+
+BattleNet* setUp() {
+    static BattleNet* net = [] {
+        fuzzsupport::quietLogs();
+        google::protobuf::SetLogHandler(nullptr);
+        pto::PtoRegistry::initRegistry();
+        static Presence presence;
+        session::BattlePresenceLink::install(&presence);
+        BattleNet::Start();
+        BattleNet::Instance()->setHasSendCBattleReady(true);
+        return BattleNet::Instance();
+    }();
+    return net;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    BattleNet* net = setUp();
+    size_t at = 0;
+    while (at < size) {
+        const size_t length = data[at++];
+        const size_t take = length < size - at ? length : size - at;
+        net->handlePacket(data + at, take);
+        at += take;
+    }
+    std::vector<BattleNet::Unit> units;
+    net->FetchProtocols(units);
+    for (auto& u : units) delete u.message;
+    net->ProcessNonFrameProtocols();
+    for (auto& c : net->takeCommands()) delete c.message;
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The replay reader: a file of the input (or, for inputs starting with an odd byte, a good head
+// followed by the rest as records) is opened and read to its end.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <google/protobuf/stubs/logging.h>
+
+#include "battle/battle.pb.h"
+#include "fuzz/FuzzSupport.h"
+#include "net/session/ReplaySystem.h"
+#include "protocol/PtoRegistry.h"
+
+namespace {
+
+const std::string& dir() {
+    // Never destroyed, so the exit handler can still name it.
+    static const std::string* d = [] {
+        fuzzsupport::quietLogs();
+        google::protobuf::SetLogHandler(nullptr);
+        pto::PtoRegistry::initRegistry();
+        auto* p = new std::string("/tmp/battle_replay_reader_" + std::to_string(getpid()) + "/");
+        std::filesystem::create_directories(*p);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir(), ec);
+        });
+        return p;
+    }();
+    return *d;
+}
+
+const std::string& path() {
+    static const std::string p = dir() + "input.replay";
+    return p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& file = path();
+    ReplaySystem* replay = ReplaySystem::getInstance();
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr) return 0;
+    if (size > 0 && (data[0] & 1)) {
+        ReplaySystem::FileHead head;
+        head.version = 1;
+        std::memcpy(head.clientVersion, "fuzz", 4);
+        std::fwrite(&head, sizeof head, 1, f);
+        std::fwrite(data + 1, 1, size - 1, f);
+    } else if (size > 0) {
+        std::fwrite(data, 1, size, f);
+    }
+    std::fclose(f);
+    static bool initialised = false;
+    if (!initialised) {
+        replay->Init(dir(), "fuzz", "fuzzer");
+        initialised = true;
+    }
+    if (replay->StartReplay(file.c_str())) {
+        for (size_t i = 0; i <= size; ++i) {
+            auto* frame = replay->GetFrame();
+            if (frame == nullptr) break;
+            delete frame;
+        }
+        replay->EndRecordOrRelay(true);
+    }
+    return 0;
+}

@@ -1,0 +1,272 @@
+#include "tests/battlenet/BattleNetFixture.h"
+
+namespace battlenettest {
+namespace {
+
+using pto::battle::COperateMessage__UseSkill;
+
+COperateMessage__UseSkill* skill(uint32_t index) {
+    auto* m = new COperateMessage__UseSkill();
+    m->set_skillindex(index);
+    return m;
+}
+
+TEST_F(BattleNetTest, ConnectDataCarriesMatchPlayerAndKind) {
+    ServerHost server;
+    ASSERT_NE(server.host, nullptr);
+    connectTo(server, 0x5000, 3);
+    ASSERT_EQ(server.connectData.size(), 1u);
+    EXPECT_EQ(server.connectData[0], 0x5F00u);
+
+    net()->ReConnect("127.0.0.1", server.port(), 0x5000, 3, 1);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 2 && net()->IsConnected(); }));
+    EXPECT_EQ(server.connectData[1], 0x5E00u);
+    net()->ReConnect("127.0.0.1", server.port(), 0x5000, 3, 0);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 3 && net()->IsConnected(); }));
+    EXPECT_EQ(server.connectData[2], 0x5C00u);
+
+    presence.watching = true;
+    net()->Connect("127.0.0.1", server.port(), 0x5000, 3);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 4; }));
+    EXPECT_EQ(server.connectData[3], 0x5F00u | (uint64_t(1) << 54));
+}
+
+TEST_F(BattleNetTest, OperationsMergeAndRepeatUntilAcknowledged) {
+    ServerHost server;
+    ASSERT_TRUE(net()->tryResume("127.0.0.1"));
+    net()->Connect("127.0.0.1", server.port(), 7, 1);
+    // Queued before the peer is connected: both are merged in the first connected pass.
+    EXPECT_TRUE(net()->SendCmd(skill(1), false));
+    EXPECT_TRUE(net()->SendCmd(skill(2), false));
+    ASSERT_TRUE(server.pumpUntil([&] { return server.operations().size() == 1; }));
+    auto first = server.operations()[0];
+    EXPECT_EQ(first.number(), 4u);
+    ASSERT_TRUE(first.has_cmdskill());
+    EXPECT_EQ(first.cmdskill().skillindex(), 2u);
+    EXPECT_EQ(first.cmdskill().number(), 4u);
+    EXPECT_FALSE(first.has_cmdmove());
+
+    // Repeated at the first pass more than 34 ms after the last timer pass.
+    SteppedClock::step(34);
+    ASSERT_TRUE(passes(server, 3));
+    EXPECT_EQ(server.operations().size(), 1u);
+    SteppedClock::step(1);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.operations().size() == 2; }));
+
+    net()->SetServerPackFrequency(1);
+    SteppedClock::step(67);
+    ASSERT_TRUE(passes(server, 3));
+    EXPECT_EQ(server.operations().size(), 2u);
+    SteppedClock::step(1);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.operations().size() == 3; }));
+
+    // MaxNumber 4 acknowledges the skill; nothing is sent afterwards.
+    server.send(10, frameMessage(1, 4, {}));
+    ASSERT_TRUE(server.pumpUntil([&] { return !net()->operateHasKind(1); }));
+    const size_t sent = server.operations().size();
+    SteppedClock::step(200);
+    ASSERT_TRUE(passes(server, 3));
+    SteppedClock::step(200);
+    ASSERT_TRUE(passes(server, 3));
+    EXPECT_EQ(server.operations().size(), sent);
+    EXPECT_EQ(net()->operateNumber(), 4u);
+}
+
+TEST_F(BattleNetTest, NumbersFollowQueueOrderAcrossThreads) {
+    ServerHost server;
+    connectTo(server);
+    constexpr int kPerThread = 200;
+    std::thread other([&] {
+        for (int i = 0; i < kPerThread; ++i) net()->SendCmd(new pto::battle::COperateMessage__Revive(), false);
+    });
+    for (int i = 0; i < kPerThread; ++i) net()->SendCmd(skill(1), false);
+    other.join();
+    ASSERT_TRUE(server.pumpUntil([&] { return net()->operateNumber() == 2u * 2 * kPerThread; }));
+    EXPECT_EQ(net()->m_operateSeq.load(), 2 * 2 * kPerThread);
+}
+
+TEST_F(BattleNetTest, SendCmdRefusesWithoutBattleAndDuringReplay) {
+    presence.battle = false;
+    EXPECT_FALSE(net()->SendCmd(skill(1), false));
+    presence.battle = true;
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
+    EXPECT_FALSE(net()->SendCmd(skill(1), false));
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
+    EXPECT_EQ(net()->pendingCommands(), 0u);
+    EXPECT_EQ(net()->m_operateSeq.load(), 0);
+    EXPECT_TRUE(net()->SendCmd(skill(1), false));
+    EXPECT_EQ(net()->pendingCommands(), 1u);
+}
+
+TEST_F(BattleNetTest, CloseOneKeepsAndCloseZeroClears) {
+    enterBattle(30);
+    net()->setHasSendCBattleReady(true);
+    feed(10, frameMessage(1, 0, {"c1"}));
+    net()->SendCmd(skill(1), false);
+    net()->Close(1, false);
+    EXPECT_EQ(net()->pendingCommands(), 2u);  // the acknowledgement and the skill
+    std::vector<BattleNet::Unit> units;
+    EXPECT_EQ(net()->FetchProtocols(units), 1);
+    for (auto& u : units) delete u.message;
+
+    feed(10, frameMessage(2, 0, {"c2"}));
+    net()->Close(0, false);
+    EXPECT_EQ(net()->pendingCommands(), 0u);
+    units.clear();
+    EXPECT_EQ(net()->FetchProtocols(units), 0);
+}
+
+TEST_F(BattleNetTest, ReconnectResumesAtNextFrameAndResendsPending) {
+    ServerHost server;
+    connectTo(server);
+    enterBattle(30);
+    net()->setHasSendCBattleReady(true);
+    server.send(10, frameMessage(1, 0, {"c1", "c2"}));
+    ASSERT_TRUE(server.pumpUntil([&] { return net()->m_logicFramesBuilt.load() == 2; }));
+    net()->SendCmd(skill(5), false);
+    ASSERT_TRUE(server.pumpUntil([&] {
+        auto ops = server.operations();
+        return !ops.empty() && ops.back().has_cmdskill();
+    }));
+
+    net()->ReConnect("127.0.0.1", server.port(), 0x5000, 3, 1);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 2 && net()->IsConnected(); }));
+    server.received.clear();
+    SteppedClock::step(100);
+    ASSERT_TRUE(server.pumpUntil([&] {
+        auto ops = server.operations();
+        return !ops.empty() && ops.back().has_cmdskill() && ops.back().cmdskill().skillindex() == 5;
+    }));
+    // Frames go on from 3; the old ones are acknowledged, not released again.
+    server.send(10, frameMessage(1, 0, {"c1", "c2", "c3"}));
+    ASSERT_TRUE(server.pumpUntil([&] { return net()->m_logicFramesBuilt.load() == 3; }));
+    EXPECT_EQ(fetchUnits(), (std::vector<std::string>{"c1", "c2", "c3"}));
+}
+
+TEST_F(BattleNetTest, HostilePacketsAreDropped) {
+    ServerHost server;
+    connectTo(server);
+    enterBattle(30);
+    net()->setHasSendCBattleReady(true);
+    server.sendRaw(std::string());                 // no id byte
+    server.sendRaw(std::string(1, char(77)));      // unknown id
+    server.sendRaw(std::string("\x0a\xff", 2));    // bad body
+    pto::battle::SFrameUpdate bare;
+    server.send(99, bare);                         // a bare frame
+    server.send(10, frameMessage(1, 0, {"c1"}));
+    ASSERT_TRUE(server.pumpUntil([&] { return net()->m_logicFramesBuilt.load() == 1; }));
+    EXPECT_EQ(fetchUnits(), (std::vector<std::string>{"c1"}));
+    EXPECT_TRUE(net()->IsConnected());
+}
+
+TEST_F(BattleNetTest, ServerFrameIsCountedInLogicFrames) {
+    pto::battle::SServerFrame sf;
+    sf.set_serverframe(120);
+    feed(13, sf);
+    int frame = 0;
+    EXPECT_FALSE(net()->takeServerFrame(frame));  // frames per logic frame unknown
+    enterBattle(60);
+    feed(13, sf);
+    ASSERT_TRUE(net()->takeServerFrame(frame));
+    EXPECT_EQ(frame, 60);
+    EXPECT_FALSE(net()->takeServerFrame(frame));
+}
+
+TEST_F(BattleNetTest, PingAndPong) {
+    ServerHost server;
+    connectTo(server);
+    net()->UpdatePing();
+    ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(0) == 1; }));
+    pto::battle::Ping ping;
+    ASSERT_TRUE(ping.ParseFromArray(server.received.back().data() + 1,
+                                    static_cast<int>(server.received.back().size() - 1)));
+    const uint64_t stamp = ping.timestamp();
+    EXPECT_EQ(stamp, static_cast<uint64_t>(SteppedClock::now.load()));
+
+    // A pong stamped later than the ping sent answers nothing.
+    pto::battle::Ping forged;
+    forged.set_timestamp(stamp + 1000);
+    SteppedClock::step(40);
+    feed(0, forged);
+    EXPECT_EQ(net()->GetPingInMS(), 40);  // still waiting: now - first unanswered
+    pto::battle::Ping pong;
+    pong.set_timestamp(stamp);
+    feed(0, pong);
+    EXPECT_EQ(net()->GetPingInMS(), 40);
+    // The same pong again changes nothing.
+    SteppedClock::step(10);
+    feed(0, pong);
+    EXPECT_EQ(net()->GetPingInMS(), 40);
+
+    // No pong for 3 s after the next ping: the wait counts.
+    SteppedClock::step(1000);
+    net()->UpdatePing();
+    ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(0) == 2; }));
+    SteppedClock::step(3000);
+    EXPECT_GE(net()->GetPingInMS(), 3000);
+    net()->UpdatePing();
+    EXPECT_GE(net()->GetPingInMS(), 3000);
+}
+
+TEST_F(BattleNetTest, WatchReconnectsThroughTheLinkAndSpectatorReconnectReachesServer) {
+    ServerHost server;
+    ASSERT_TRUE(net()->tryResume("127.0.0.1"));
+    session::BattleLink::get().connect("127.0.0.1", server.port(), 9, 2);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.peer != nullptr && session::BattleLink::get().isConnected(); }));
+    EXPECT_EQ(server.connectData.back(), 9u | (2u << 10) | 0x300u);
+    session::BattleLink::get().reconnect("127.0.0.1", server.port(), 9, 2, 1);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 2 && net()->IsConnected(); }));
+    auto* rc = new pto::battle::CNetReconnect();
+    rc->set_matchid(9);
+    rc->set_accountid("spectator");
+    EXPECT_TRUE(session::BattleLink::get().sendCmd(rc, true));
+    ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(5) == 1; }));
+}
+
+}  // namespace
+}  // namespace battlenettest
+
+namespace battlenettest {
+namespace {
+
+struct BattleUi : session::UiLink {
+    int sceneType() override { return kBattleScene; }
+};
+struct BattleScene : session::BattleSceneLink {
+    bool battleScenePresent() override { return true; }
+    bool battleRunning() override { return true; }
+    bool networkBattle() override { return true; }
+};
+
+TEST_F(BattleNetTest, ConnectionWatchReconnectsASpectatorWhoseReconnectReachesTheServer) {
+    ServerHost server;
+    BattleUi ui;
+    BattleScene scene;
+    session::UiLink::install(&ui);
+    session::BattleSceneLink::install(&scene);
+    SpectatorSystem::getInstance()->SetMode(1);
+    NetworkStatusManager* watch = NetworkStatusManager::getSingleton();
+    watch->setBattleServer("127.0.0.1", server.port(), 9, 2, 1);
+    ASSERT_TRUE(net()->tryResume("127.0.0.1"));
+
+    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.peer != nullptr && net()->IsConnected(); }));
+    EXPECT_EQ(server.connectData.back(), 9u | (2u << 10));  // a reconnect: neither 0x100 nor 0x200
+    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(5) == 1; }));
+    pto::battle::CNetReconnect sent;
+    for (const auto& r : server.received) {
+        if (!r.empty() && r[0] == 5) {
+            ASSERT_TRUE(sent.ParseFromArray(r.data() + 1, static_cast<int>(r.size() - 1)));
+        }
+    }
+    EXPECT_EQ(sent.matchid(), 9u);
+
+    session::UiLink::install(nullptr);
+    session::BattleSceneLink::install(nullptr);
+    watch->m_iBattleReconnectAttempts = 0;
+    watch->m_bBattleReconnectPending = false;
+}
+
+}  // namespace
+}  // namespace battlenettest

@@ -1,0 +1,310 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "tests/battlenet/BattleNetFixture.h"
+
+namespace battlenettest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TipRecorder : session::TipLink {
+    void showTip(int id, const std::vector<std::string>& args) override {
+        tips.push_back(id);
+        lastArgs = args;
+    }
+    std::vector<int> tips;
+    std::vector<std::string> lastArgs;
+};
+
+bool LoopbackWait(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitLimitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class ReplayTest : public BattleNetTest {
+protected:
+    void SetUp() override {
+        BattleNetTest::SetUp();
+        dir = fs::temp_directory_path() / ("battlenet_replay_" + std::to_string(getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ReplaySystem::s_writeIntervalMs.store(5);
+        session::TipLink::install(&tips);
+        replay()->Init(dir.string() + "/", "1.2.3", "acct");
+        presence.local = true;
+        NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+    }
+    void TearDown() override {
+        replay()->EndRecordOrRelay(true);
+        session::TipLink::install(nullptr);
+        ReplaySystem::s_writeIntervalMs.store(1000);
+        fs::remove_all(dir);
+        BattleNetTest::TearDown();
+    }
+    static ReplaySystem* replay() { return ReplaySystem::getInstance(); }
+
+    static pto::room::SEnterBattle battleStart() {
+        pto::room::SEnterBattle e;
+        e.set_seed(77);
+        e.set_battlestage(1);
+        e.set_serverframe(0);
+        e.set_framepersecond(30);
+        e.set_gamelimittime(300);
+        return e;
+    }
+
+    // Units fetched this frame, as bytes.
+    std::vector<std::string> fetchBytes() {
+        std::vector<BattleNet::Unit> units;
+        net()->FetchProtocols(units);
+        std::vector<std::string> out;
+        for (auto& u : units) {
+            out.push_back(u.message->SerializePartialAsString());
+            delete u.message;
+        }
+        return out;
+    }
+
+    // A local battle of n logic frames with scripted operations, recorded; its units.
+    std::vector<std::string> recordBattle(int frames) {
+        pto::room::SMatchStart match;
+        match.set_playerindex(1);
+        match.set_teamindex(1);
+        match.mutable_matchinfo()->set_matchid(42);
+        replay()->RecordMatchProtocol(&match);
+        auto start = battleStart();
+        replay()->StartRecord(&start, true);
+        net()->ResetData();
+        std::vector<std::string> units;
+        for (int i = 0; i < frames; ++i) {
+            if (i % 3 == 0) {
+                auto* move = new pto::battle::COperateMessage__ThumbnailMove();
+                move->set_thumbnaildir(i % 8 - 4);
+                net()->SendCmd(move, true);
+            }
+            if (i % 50 == 7) {
+                auto* s = new pto::battle::COperateMessage__UseSkill();
+                s->set_skillindex(static_cast<uint32_t>(i % 4));
+                net()->SendCmd(s, true);
+            }
+            net()->ProcessLocalProtocol();
+            for (auto& b : fetchBytes()) units.push_back(b);
+        }
+        replay()->EndRecordOrRelay(true);
+        return units;
+    }
+
+    // Plays a replay file through the frame road at a speed; its units.
+    std::vector<std::string> play(const std::string& path, float speed) {
+        EXPECT_TRUE(replay()->StartReplay(path.c_str()));
+        replay()->SetPlaySpeed(speed);
+        std::vector<std::string> units;
+        constexpr int kMaxRenderFrames = 300 * 8 + 64;
+        for (int r = 0; r < kMaxRenderFrames && !replay()->isPlayFinished(); ++r) {
+            const int n = replay()->GetRunFrameCount();
+            for (int i = 0; i < n; ++i) {
+                auto* frame = replay()->GetFrame();
+                if (frame == nullptr) break;
+                net()->processProtocol({98, frame});
+            }
+            for (auto& b : fetchBytes()) units.push_back(b);
+        }
+        replay()->EndRecordOrRelay(true);
+        return units;
+    }
+
+    std::string recentPath() {
+        auto list = replay()->recentList();
+        return list.empty() ? std::string() : list.back().path;
+    }
+
+    fs::path dir;
+    TipRecorder tips;
+};
+
+TEST_F(ReplayTest, LocalBattleAndItsReplayGiveTheSameUnits) {
+    const auto recorded = recordBattle(300);
+    ASSERT_EQ(recorded.size(), 300u);
+    ASSERT_TRUE(replay()->lastSaveSucceeded());
+    const std::string path = recentPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.find(dir.string() + "/korvo_replay/replayfile-Auto-"), 0u) << path;
+    EXPECT_FALSE(replay()->HasReplayFile());  // filed under its final name
+
+    for (float speed : {0.125f, 1.0f, 16.0f}) {
+        EXPECT_EQ(play(path, speed), recorded) << speed;
+    }
+    EXPECT_TRUE(replay()->StartReplay(path.c_str()));
+    EXPECT_EQ(replay()->fileHead().local, 1);
+    EXPECT_EQ(replay()->cachedBattleStart().seed(), 77u);
+    EXPECT_EQ(replay()->cachedMatchStart().matchinfo().matchid(), 42u);
+    replay()->EndRecordOrRelay(true);
+
+    // A rerun of the same scripted battle gives the same units again.
+    EXPECT_EQ(recordBattle(300), recorded);
+}
+
+TEST_F(ReplayTest, StartRecordsComeFirstAndEndWritesTheQueue) {
+    auto start = battleStart();
+    replay()->StartRecord(&start, false);
+    // Frames arriving at once may be queued before the file is open.
+    for (int i = 0; i < 5; ++i) net()->processProtocol({98, new pto::battle::SFrameUpdate_Impl()});
+    for (auto& b : fetchBytes()) (void)b;
+    replay()->EndRecordOrRelay(true);
+    const std::string path = recentPath();
+    ASSERT_TRUE(replay()->StartReplay(path.c_str()));
+    EXPECT_EQ(replay()->cachedBattleStart().seed(), 77u);
+    int frames = 0;
+    while (auto* f = replay()->GetFrame()) {
+        ++frames;
+        delete f;
+    }
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(replay()->GetFrame(), nullptr);
+}
+
+TEST_F(ReplayTest, HeadCasesAreRefusedWithTheirTips) {
+    recordBattle(3);
+    const std::string good = recentPath();
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto writeVariant = [&](const std::string& content) {
+        const std::string p = (dir / "variant.replay").string();
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+        int tip;
+    };
+    std::string version2 = bytes;
+    version2[0] = 2;
+    std::string otherClient = bytes;
+    otherClient[4 + 4] = '9';
+    const Case cases[] = {
+        {"version 2", version2, ReplaySystem::kTipHeadVersion},
+        {"client version", otherClient, ReplaySystem::kTipVersion},
+        {"71 bytes", bytes.substr(0, 71), ReplaySystem::kTipHead},
+        {"no battle start", bytes.substr(0, 72), ReplaySystem::kTipNoBattleStart},
+    };
+    for (const auto& c : cases) {
+        tips.tips.clear();
+        EXPECT_FALSE(replay()->StartReplay(writeVariant(c.content).c_str())) << c.name;
+        EXPECT_EQ(tips.tips, std::vector<int>{c.tip}) << c.name;
+        EXPECT_EQ(replay()->GetState(), ReplaySystem::kIdle) << c.name;
+    }
+    tips.tips.clear();
+    EXPECT_FALSE(replay()->StartReplay((dir / "missing.replay").string().c_str()));
+    EXPECT_EQ(tips.tips, std::vector<int>{ReplaySystem::kTipOpen});
+}
+
+TEST_F(ReplayTest, CutRecordEndsPlaybackWithALogLine) {
+    recordBattle(10);
+    const std::string path = recentPath();
+    const auto size = fs::file_size(path);
+    fs::resize_file(path, size - 2);
+    std::vector<std::string> lines;
+    auto previous = engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    ASSERT_TRUE(replay()->StartReplay(path.c_str()));
+    int frames = 0;
+    for (int i = 0; i < 20; ++i) {
+        auto* f = replay()->GetFrame();
+        if (f == nullptr) break;
+        ++frames;
+        delete f;
+    }
+    engine::setLogSink(previous);
+    EXPECT_EQ(frames, 9);
+    EXPECT_TRUE(replay()->isPlayFinished());
+    bool logged = false;
+    for (const auto& l : lines) logged |= l.find("longer than the rest of the file") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(ReplayTest, RecordingThatCannotOpenItsFileEndsAndRestartsCleanly) {
+    // The replay folder is a file: nothing can be recorded.
+    fs::remove_all(dir / "korvo_replay");
+    std::ofstream(dir / "korvo_replay") << "x";
+    auto start = battleStart();
+    replay()->StartRecord(&start, false);
+    net()->processProtocol({98, new pto::battle::SFrameUpdate_Impl()});
+    fetchBytes();
+    replay()->StartRecord(&start, false);  // ignored while the first is not ended
+    EXPECT_EQ(replay()->GetState(), ReplaySystem::kRecording);
+    replay()->EndRecordOrRelay(true);
+    EXPECT_EQ(replay()->GetState(), ReplaySystem::kIdle);
+    EXPECT_FALSE(replay()->lastSaveSucceeded());
+
+    fs::remove(dir / "korvo_replay");
+    replay()->Init(dir.string() + "/", "1.2.3", "acct");
+    EXPECT_EQ(recordBattle(4).size(), 4u);
+    EXPECT_TRUE(replay()->lastSaveSucceeded());
+}
+
+TEST_F(ReplayTest, RecordingDiedOnAWriteErrorRestartsCleanly) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", dir / "korvo_replay" / "replayfile.replay");
+    auto start = battleStart();
+    replay()->StartRecord(&start, false);
+    // Enough frames to fill the file's buffer: the write fails and the thread stops.
+    for (int i = 0; i < 2000; ++i) {
+        auto* impl = new pto::battle::SFrameUpdate_Impl();
+        impl->add_frames()->add_gmcommand()->set_commandstring(std::string(40, 'x'));
+        net()->processProtocol({98, impl});
+        fetchBytes();
+    }
+    ASSERT_TRUE(LoopbackWait([&] { return !replay()->isRecordingActive(); }));
+    EXPECT_EQ(replay()->GetState(), ReplaySystem::kRecording);
+    fs::remove(dir / "korvo_replay" / "replayfile.replay");
+    for (const auto& r : replay()->recentList()) fs::remove(r.path);
+
+    // The next battle starts a new recording that works.
+    const auto units = recordBattle(5);
+    EXPECT_EQ(units.size(), 5u);
+    EXPECT_TRUE(replay()->lastSaveSucceeded());
+    EXPECT_EQ(play(recentPath(), 1.0f), units);
+}
+
+TEST_F(ReplayTest, SpeedsAndPaceClamp) {
+    struct Case {
+        float set, expect;
+    };
+    for (auto c : {Case{0.1f, 0.125f}, Case{20.0f, 16.0f}, Case{2.0f, 2.0f}}) {
+        replay()->SetPlaySpeed(c.set);
+        EXPECT_FLOAT_EQ(replay()->GetPlaySpeed(), c.expect);
+    }
+    SpectatorSystem* spectator = SpectatorSystem::getInstance();
+    for (auto c : {Case{0.5f, 1.0f}, Case{9.0f, 8.0f}, Case{3.0f, 3.0f}}) {
+        spectator->SetPlaySpeed(c.set);
+        EXPECT_FLOAT_EQ(spectator->GetPlaySpeed(), c.expect);
+    }
+    replay()->SetPlaySpeed(0.125f);
+    int ran = 0;
+    std::vector<int> at;
+    for (int r = 0; r < 16; ++r) {
+        const int n = replay()->GetRunFrameCount();
+        ran += n;
+        if (n > 0) at.push_back(r);
+    }
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(at, (std::vector<int>{7, 15}));
+    spectator->Clear();
+    EXPECT_FLOAT_EQ(spectator->GetPlaySpeed(), 1.0f);
+}
+
+}  // namespace
+}  // namespace battlenettest
