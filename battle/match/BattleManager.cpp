@@ -16,6 +16,10 @@
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/skill/BuffRecords.h"
+#include "battle/model/CFunction.h"
+#include "battle/model/CSkill.h"
+#include "config/skill/FunctionRecords.h"
+#include "config/skill/SkillRecords.h"
 #include "engine/base/Log.h"
 #include "room/room.pb.h"
 #include "util/JsonValue.h"
@@ -69,7 +73,10 @@ BattleManager::~BattleManager() {
     if (s_pBattleManager == this) s_pBattleManager = nullptr;
     // Entities left (a world never initialised or not torn down) go with it.
     for (Entity* e : graveyard) delete e;
-    for (auto& ke : entityMap) delete ke.entity;
+    for (auto& ke : entityMap) {
+        ke.entity->releaseSkills();  // the pools go with the skill cache below
+        delete ke.entity;
+    }
     delete conditionManager;
 }
 
@@ -221,13 +228,45 @@ void BattleManager::deInitRegisterEvent() {
 void BattleManager::initSkillChche() {
     skillKeyCounter = 0;
     if (skillCacheBuilt) return;
-    // Skills are built by the skill classes; the cache keeps one slot per id band meanwhile.
     skillCacheBuilt = true;
+    const auto& rows = zeph::xconf::TableConfigs::getTableConf_internal(config::skill::HeroSkillConfig::runtime_typeid());
+    for (const auto& [id, conf] : rows) {
+        const auto* row = dynamic_cast<const config::skill::HeroSkillConfig*>(conf);
+        if (!row || id < 0) continue;
+        const std::size_t index = static_cast<std::size_t>(id / 10000);
+        // The last row of a band holds its slot.
+        skillCache.resize(index);
+        skillCache.push_back(std::make_unique<CSkill>(row));
+    }
 }
 
 void BattleManager::initFunctionChche() {
     if (!functionCache.empty()) return;
-    functionCache.resize(23);  // one list per function kind 1..23, filled by the function classes
+    functionCache.resize(FUNCTION_TYPE_COUNT);
+    for (int kind = 1; kind <= FUNCTION_TYPE_COUNT; ++kind) {
+        const long typeId = CFunction::GetFunctionConfigPtrDiff(static_cast<FUNCTION_TYPE>(kind));
+        const auto& rows = zeph::xconf::TableConfigs::getTableConf_internal(typeId);
+        auto& list = functionCache[static_cast<std::size_t>(kind - 1)];
+        if (rows.empty() || rows.rbegin()->first < 0) continue;
+        list.resize(static_cast<std::size_t>(rows.rbegin()->first / 10000) + 1);
+        for (const auto& [id, conf] : rows) {
+            if (id < 0) continue;
+            const auto* row = dynamic_cast<const config::skill::FunctionBase*>(conf);
+            list[static_cast<std::size_t>(id / 10000)].reset(
+                CFunction::CreateFunctionByConfig(row, static_cast<FUNCTION_TYPE>(kind)));
+        }
+    }
+}
+
+CFunction* BattleManager::getFunctionTemplate(int kind, int index) const {
+    if (kind < 1 || kind > static_cast<int>(functionCache.size()) || index < 0) return nullptr;
+    const auto& list = functionCache[static_cast<std::size_t>(kind - 1)];
+    return index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+CSkill* BattleManager::getSkillTemplate(int index) const {
+    return index >= 0 && index < static_cast<int>(skillCache.size()) ? skillCache[static_cast<std::size_t>(index)].get()
+                                                                      : nullptr;
 }
 
 void BattleManager::initConditionMgr() {
