@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "battle/map/ParseValueMgr.h"
 #include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CBuff.h"
@@ -83,6 +84,8 @@ BattleManager::~BattleManager() {
 BattleManager* BattleManager::create(const InitData& data) {
     auto* bm = new BattleManager();
     s_pBattleManager = bm;
+    // Per-camp map parameters read for an entity take the entry of its camp.
+    setEntityCampReader([](const Entity* e) { return e->getCamp(); });
     bm->isSingleGame = data.isSingleGame;
     bm->isExerciseMode = data.isExerciseMode;
     bm->hasAI = data.hasAI;
