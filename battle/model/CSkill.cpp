@@ -6,7 +6,7 @@
 #include "battle/model/SkillCastFunctions.h"
 #include "config/skill/SkillRecords.h"
 #include "events/LogicLog.h"
-#include "util/KorvoSort.h"
+#include <algorithm>
 
 namespace {
 int skillLevelOf(const CSkill* s) { return s->m_nLevel; }
@@ -229,7 +229,13 @@ void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSki
         wire(f);
         f->GetEntitys(&m_vBindings);
     }
-    korvo_util::sort(m_vBindings.begin(), m_vBindings.end(), &FunctionComparisonByEntityKey);
+    SortBindings(m_vBindings);
+}
+
+void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
+    // The comparison is strict, so a stable merge sort gives exactly the order of the
+    // program's insertion sort, without its quadratic time on whole-map skills.
+    std::stable_sort(v.begin(), v.end(), &FunctionComparisonByEntityKey);
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {

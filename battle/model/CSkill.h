@@ -111,5 +111,8 @@ public:
         return a.order < b.order;
     }
 
+    // Into run order: entity by entity, each in function list order.
+    static void SortBindings(std::vector<SEntityFunctionBinding>& v);
+
     std::vector<SEntityFunctionBinding> m_vBindings;
 };

@@ -2,6 +2,7 @@
 // bindings and pools, repeat/delay/random casting frame by frame, damage, forced moves,
 // summons and the view events of a cast.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "battle/model/CSkill.h"
 #include "battle/model/MoveSummonFunctions.h"
 #include "battle/model/SkillCastFunctions.h"
+#include "util/KorvoSort.h"
 
 using namespace battletest;
 namespace cs = config::skill;
@@ -326,6 +328,27 @@ TEST_F(SkillTest, BindingsRunByEntityKeyThenFunctionOrder) {
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(recorder.got[i].key, keys[i]) << i;
         EXPECT_EQ(recorder.got[i].value, ids[i]) << i;
+    }
+}
+
+TEST(SkillBindings, SortGivesTheInsertionSortOrderAlsoWithRepeatedEntities) {
+    // Node by node over target lists that repeat keys (a target listed twice binds twice).
+    for (int seed = 1; seed <= 20; ++seed) {
+        std::vector<SEntityFunctionBinding> v;
+        unsigned x = static_cast<unsigned>(seed);
+        for (int node = 0; node < 6; ++node) {
+            const int order = static_cast<int>(v.size());
+            for (int i = 0; i < 30; ++i) {
+                x = x * 1103515245u + 12345u;
+                v.push_back({CSkillEntity(static_cast<int>((x >> 16) % 12), nullptr), nullptr, order});
+                v.back().function = reinterpret_cast<CFunction*>(static_cast<std::uintptr_t>(v.size()));  // a tag
+            }
+        }
+        std::vector<SEntityFunctionBinding> a = v, b = v;
+        korvo_util::sort(a.begin(), a.end(), &CMultiTargetSkill::FunctionComparisonByEntityKey);
+        CMultiTargetSkill::SortBindings(b);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i].function, b[i].function) << seed << " " << i;
     }
 }
 
