@@ -6,6 +6,8 @@
 #include "config/skill/SkillRecords.h"
 #include "util/SaturatingCast.h"
 
+#include <cstdint>
+
 using korvo_util::saturatingToInt;
 
 std::vector<CSkillEntity> CRepeatFunction::s_pTempSkillEntityArray(1);
@@ -183,15 +185,17 @@ void CRandomSkillFunction::Run(CSkillEntity* se) {
     for (const auto& c : m_pConfig->Choices) {
         if (n >= config::skill::kMaxFunctionEntries) break;
         w[n] = c && c->Weight ? saturatingToInt(getValueByType(m_oWeights[n], e)) : 0;
-        m_nTotalWeight += w[n];
+        const int64_t sum = static_cast<int64_t>(m_nTotalWeight) + w[n];  // held at the int32 limits
+        m_nTotalWeight = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum));
         ++n;
     }
     int r = 0;
     RandNum::Instance().__NextInt(0, 0, m_nTotalWeight, &r);
     std::size_t pick = n;
+    int64_t left = r;
     for (std::size_t i = 0; i < n; ++i) {
-        r -= w[i];
-        if (r < 0) {
+        left -= w[i];
+        if (left < 0) {
             pick = i;
             break;
         }

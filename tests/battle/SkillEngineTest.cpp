@@ -129,6 +129,42 @@ TEST_F(SkillTest, RunGateActsOnceAndFinishesOnTheNextFrame) {
     EXPECT_EQ(recorder.count("view", 7), 2);
 }
 
+TEST_F(SkillTest, DirectionTypesSeenFromTheCreator) {
+    fn::event(1, 1, 1);
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    Entity* other = addHero(bm, 2, {100, 300});
+    Entity::DataForInit d;
+    d.configId = kBlockEntity;
+    d.position = b2Vec2(500, 500);
+    Entity* block = bm->createEntity(d);
+    ASSERT_NE(block, nullptr);
+    h->setAngle(45, 0);
+    std::unique_ptr<CFunction> f(CFunction::CreateFunctionByFunctionId(fn::fid(1, fn::kEvent)));
+    ASSERT_NE(f, nullptr);
+    std::vector<CSkillEntity> targets = of({other});
+    CSkillEntity hc(h->getKey(), h), bc(block->getKey(), block);
+    f->SetTargetEntitys(&targets);
+    struct Case {
+        CSkillEntity* creator;
+        int type;
+        int angle;
+    } cases[] = {
+        {&hc, 1, 45}, {&hc, 5, 90}, {&hc, 7, 0}, {&hc, 12, Entity::kNoAngle},
+        {&hc, 2, Entity::kNoAngle},  // no lock entity
+        {&hc, 3, Entity::kNoAngle},  // the stick is not set
+        // A non-hero has no stick directions: no angle rather than a hero field read.
+        {&bc, 3, Entity::kNoAngle}, {&bc, 8, Entity::kNoAngle}, {&bc, 11, Entity::kNoAngle}, {&bc, 7, 0},
+    };
+    for (const Case& c : cases) {
+        f->SetCreatorEntity(c.creator);
+        EXPECT_EQ(f->GetAngleByDirectionType(c.type), c.angle) << c.creator->key << " type " << c.type;
+    }
+    static_cast<Hero*>(h)->setStickDir(-30);
+    f->SetCreatorEntity(&hc);
+    EXPECT_EQ(f->GetAngleByDirectionType(3), -30);
+}
+
 TEST_F(SkillTest, InstantSkillRunsOnceAndLastingSkillWaitsForTheNextFrame) {
     fn::buff(1, 1, kStateA, 5);
     fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kBuff)});  // instant
