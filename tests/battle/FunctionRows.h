@@ -57,11 +57,12 @@ inline void repeat(int index, int targets, int skillIndex, int interval, int cou
     r->Repetitions = num(count * 100);
     r->RepeatTargets = again;
 }
-inline void delay(int index, int targets, int skillIndex, int frames) {
+inline cs::FunctionDelaySkill* delay(int index, int targets, int skillIndex, int frames) {
     auto* r = addRow<cs::FunctionDelaySkill>(fid(index, kDelay));
     r->Targets = targets;
     r->Skill = zeph::xconf::TableConfigs::get<cs::HeroSkillConfig>(sid(skillIndex));
     r->Delay = num(frames * 100);
+    return r;
 }
 inline void random(int index, int targets, std::vector<std::pair<int, int>> choices) {
     auto* r = addRow<cs::FunctionRandomSkill>(fid(index, kRandom));

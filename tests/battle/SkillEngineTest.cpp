@@ -273,6 +273,24 @@ TEST_F(SkillTest, DelayCastsOnceAfterItsDelayAndZeroDelayIsInstant) {
     EXPECT_TRUE(h->getSkillList().empty());
 }
 
+TEST_F(SkillTest, CheckedDelayEndsWhenItsConditionsFailWhileWaiting) {
+    rows::buffCondition(1002, 1, kStateA);  // the creator has buff A
+    fn::event(2, 2, 14);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::delay(3, 1, 2, 5)->CheckConditions = true;
+    fn::skill(3, CSkill::kSelfSelectId, {fn::fid(3, fn::kDelay)})->CreatorConditions = {1002};
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    EXPECT_FALSE(cast(h, 3));  // refused at once without the buff
+    h->addState(kStateA, 2);
+    ASSERT_TRUE(cast(h, 3));
+    CSkill* s = h->getSkillList().front();
+    step(8);
+    EXPECT_EQ(recorder.count("view", 14), 0);
+    EXPECT_TRUE(s->m_bInterrupted);
+    EXPECT_TRUE(h->getSkillList().empty());
+}
+
 TEST_F(SkillTest, RandomSkillPicksByWeightAndAllZeroDrawsNothing) {
     for (int i = 0; i < 3; ++i) {
         fn::event(10 + i, 1, 100 + i);
