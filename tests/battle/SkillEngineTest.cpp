@@ -495,6 +495,29 @@ TEST_F(SkillTest, SummonCreatesAFollowerAndSkipsUnknownIdsAndDeepNesting) {
     EXPECT_EQ(CSummonFunction::CurrentDepth(), 0);
 }
 
+TEST_F(SkillTest, SummonForTheCasterTakesItsCampAndStateWithoutFollowing) {
+    auto* s = fn::summon(1, kHeroEntity, -1);
+    s->Targets = 2;  // acts on the target
+    s->SummonerIsCaster = true;
+    s->Follow = std::make_unique<cs::FunctionSummon::FollowConfig>();
+    s->Follow->Enabled = false;
+    s->Follow->StateId = kStateA;
+    s->Follow->StateValue = 30;
+    fn::skill(1, 0, {fn::fid(1, fn::kSummon)});
+    world();
+    Entity* caster = addHero(bm, 4, {100, 100});
+    Entity* target = addHero(bm, 5, {400, 100});
+    const auto targets = of({target});
+    ASSERT_TRUE(cast(caster, 1, &targets));
+    Entity* n = bm->getEntityMap().back().entity;
+    ASSERT_NE(n, target);
+    EXPECT_EQ(n->getSummoner(), caster->getKey());
+    EXPECT_EQ(n->getCamp(), 4);
+    EXPECT_FLOAT_EQ(n->getXPos(), 100.0f);  // placed at the caster, the row's reference
+    EXPECT_TRUE(target->getFollowers().empty());
+    EXPECT_TRUE(target->isStateActive(kStateA));
+}
+
 TEST_F(SkillTest, SummonsThatSummonStopAtTheDepthCap) {
     // Every created entity summons another at once, from inside its own creation.
     fn::summon(1, kHeroEntity, -1);
