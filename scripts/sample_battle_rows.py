@@ -107,18 +107,30 @@ T('config.skill.HeroSkillConfig',
   row(10020, S('dash'), S('Dash'), S('Skill/skill_1.png'), S(''), S('Dash forward.'), S(''), PV(1, '0'),
       L([]), 10050, L([]), L(['10031', '10038']), 0),
   row(20020, S('smash'), S('Smash'), S('Skill/skill_2.png'), S(''), S('Hits every enemy hero close by and slows it.'),
-      S(''), PV(1, '20'), L(['20001']), 70003, L(['10002']), L(['20031', '10037', '10032']), 10001))
+      S(''), PV(1, '20'), L(['20001']), 70003, L(['10002']), L(['20031', '10037', '10032']), 10001),
+  row(30020, S('whirl'), S('Whirl'), S('Skill/skill_3.png'), S(''), S('Strikes the enemies around three times.'),
+      S(''), PV(1, '30'), L([]), 10050, L([]), L(['20034']), 0),
+  row(40020, S('whirl_hit'), S('Whirl hit'), S('Skill/skill_3.png'), S(''), S(''), S(''), PV(1, '0'), L([]), 70003,
+      L(['10002']), L(['20037']), 0),
+  row(50020, S('rock'), S('Rock'), S('Skill/skill_4.png'), S(''), S('Drops a rock ahead.'), S(''), PV(1, '40'), L([]),
+      10050, L([]), L(['10072']), 0),
+  row(60020, S('guard'), S('Guard'), S('Skill/skill_5.png'), S(''), S('Takes a guard buff.'), S(''), PV(1, '10'), L([]),
+      10050, L([]), L(['20032']), 0))
 T('config.skill.SkillEventRegister', row(10001, S('on_hit'), B(1), B(0), L(['20020'])))
 T('config.skill.FunctionInstrction', row(10030, S('die'), 1, 1))
 T('config.skill.FunctionAnimation', row(10031, S('dash_anim'), 1, 0, 3), row(20031, S('smash_anim'), 1, 0, 4))
-T('config.skill.FunctionBuff', row(10032, S('smash_slow'), 2, 10000, CV3('9000')))
+T('config.skill.FunctionBuff', row(10032, S('smash_slow'), 2, 10000, CV3('9000')),
+  row(20032, S('guard_buff'), 1, 10000, CV3('6000')))
 T('config.skill.FunctionDirection', row(10033, S('face_stick'), 1, 0, 3, 0))
-T('config.skill.FunctionRepeat', row(10034, S('repeat_smash'), 2, 20020, CV3('3000'), CV3('300'), B(1), B(0)))
+T('config.skill.FunctionRepeat', row(10034, S('repeat_smash'), 2, 20020, CV3('3000'), CV3('300'), B(1), B(0)),
+  row(20034, S('repeat_whirl'), 1, 40020, CV3('1000'), CV3('300'), B(1), B(0)))
 T('config.skill.FunctionSetting', row(10035, S('haste'), 1, 10001, PV(1, '30'), L([O('2', '1', '1001', PV(1, '100'), N)])))
 T('config.skill.FunctionDelaySkill', row(10036, S('late_smash'), 2, 20020, CV3('1500'), B(1)))
 T('config.skill.FunctionDamage',
   row(10037, S('smash_damage'), 2, 1, O('1', CV3('20000')), N, O('1', CV3('1000')), O('1', CV3('15000')), N, N, 1, 1,
-      B(1), B(0)))
+      B(1), B(0)),
+  row(20037, S('whirl_damage'), 2, 1, O('1', CV3('8000')), N, O('1', CV3('2000')), O('1', CV3('15000')), N, N, 1, 1,
+      B(0), B(0)))
 T('config.skill.FunctionForceMove',
   row(10038, S('dash_move'), 1, 10001, CV3('1000'), 1, O(B(1), CV3('60000'), '1', '0'), N))
 T('config.skill.FunctionBindSkill', row(10039, S('bind_smash'), 1, 4, 20020))

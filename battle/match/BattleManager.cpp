@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "battle/map/ParseValueMgr.h"
 #include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CBuff.h"
@@ -16,6 +17,8 @@
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/skill/BuffRecords.h"
+#include "battle/model/CFunction.h"
+#include "battle/model/CSkill.h"
 #include "config/skill/FunctionRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "engine/base/Log.h"
@@ -71,7 +74,10 @@ BattleManager::~BattleManager() {
     if (s_pBattleManager == this) s_pBattleManager = nullptr;
     // Entities left (a world never initialised or not torn down) go with it.
     for (Entity* e : graveyard) delete e;
-    for (auto& ke : entityMap) delete ke.entity;
+    for (auto& ke : entityMap) {
+        ke.entity->releaseSkills();  // the pools go with the skill cache below
+        delete ke.entity;
+    }
     delete conditionManager;
 }
 
@@ -82,6 +88,8 @@ BattleManager* BattleManager::create(const InitData& data) {
     }
     auto* bm = new BattleManager();
     s_pBattleManager = bm;
+    // Per-camp map parameters read for an entity take the entry of its camp.
+    setEntityCampReader([](const Entity* e) { return e->getCamp(); });
     bm->isSingleGame = data.isSingleGame;
     bm->isExerciseMode = data.isExerciseMode;
     bm->hasAI = data.hasAI;
@@ -227,35 +235,48 @@ void BattleManager::deInitRegisterEvent() {
 void BattleManager::initSkillChche() {
     skillKeyCounter = 0;
     if (skillCacheBuilt) return;
-    // One slot per id band, the last record of a band in it; the skill classes build the
-    // skills, until then the slots stay empty.
-    const auto& table = TableConfigs::getTableConf_internal(config::skill::HeroSkillConfig::runtime_typeid());
-    skillCache.reserve(static_cast<std::size_t>(largestIdBand<config::skill::HeroSkillConfig>()) + 1);
-    for (const auto& [id, conf] : table) {
-        skillCache.resize(static_cast<std::size_t>(std::max(id / 10000, 0)));
-        skillCache.push_back(nullptr);
-    }
     skillCacheBuilt = true;
+    const auto& rows = zeph::xconf::TableConfigs::getTableConf_internal(config::skill::HeroSkillConfig::runtime_typeid());
+    for (const auto& [id, conf] : rows) {
+        const auto* row = dynamic_cast<const config::skill::HeroSkillConfig*>(conf);
+        if (!row || id < 0) continue;
+        const std::size_t index = static_cast<std::size_t>(id / 10000);
+        // The last row of a band holds its slot.
+        skillCache.resize(index);
+        skillCache.push_back(std::make_unique<CSkill>(row));
+    }
 }
-
-namespace {
-template <class... Tables>
-std::vector<std::vector<CFunction*>> functionSlotsOf() {
-    // One list per function kind 1..23 in kind order, each with a slot per id band of the kind's
-    // table; the function classes fill the slots.
-    return {std::vector<CFunction*>(static_cast<std::size_t>(largestIdBand<Tables>()) + 1, nullptr)...};
-}
-}  // namespace
 
 void BattleManager::initFunctionChche() {
     if (!functionCache.empty()) return;
-    using namespace config::skill;
-    functionCache = functionSlotsOf<FunctionInstrction, FunctionAnimation, FunctionBuff, FunctionDirection, FunctionRepeat,
-                                  FunctionSetting, FunctionDelaySkill, FunctionDamage, FunctionForceMove,
-                                  FunctionBindSkill, FunctionRandomSkill, FunctionSimulator, FunctionSummon,
-                                  FunctionHurtTransform, FunctionXYTransform, FunctionZInitSpeedForHeight,
-                                  FunctionChangeColor, FunctionEvent, FunctionReleaseButtonOperation,
-                                  FunctionChangeColor2, FunctionChain, FunctionAttachModel, FunctionSkillEvent>();
+    functionCache.resize(FUNCTION_TYPE_COUNT);
+    for (int kind = 1; kind <= FUNCTION_TYPE_COUNT; ++kind) {
+        const long typeId = CFunction::GetFunctionConfigPtrDiff(static_cast<FUNCTION_TYPE>(kind));
+        const auto& rows = zeph::xconf::TableConfigs::getTableConf_internal(typeId);
+        auto& list = functionCache[static_cast<std::size_t>(kind - 1)];
+        if (rows.empty() || rows.rbegin()->first < 0) {
+            list.resize(1);  // band 0, empty
+            continue;
+        }
+        list.resize(static_cast<std::size_t>(rows.rbegin()->first / 10000) + 1);
+        for (const auto& [id, conf] : rows) {
+            if (id < 0) continue;
+            const auto* row = dynamic_cast<const config::skill::FunctionBase*>(conf);
+            list[static_cast<std::size_t>(id / 10000)].reset(
+                CFunction::CreateFunctionByConfig(row, static_cast<FUNCTION_TYPE>(kind)));
+        }
+    }
+}
+
+CFunction* BattleManager::getFunctionTemplate(int kind, int index) const {
+    if (kind < 1 || kind > static_cast<int>(functionCache.size()) || index < 0) return nullptr;
+    const auto& list = functionCache[static_cast<std::size_t>(kind - 1)];
+    return index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+CSkill* BattleManager::getSkillTemplate(int index) const {
+    return index >= 0 && index < static_cast<int>(skillCache.size()) ? skillCache[static_cast<std::size_t>(index)].get()
+                                                                      : nullptr;
 }
 
 void BattleManager::initConditionMgr() {

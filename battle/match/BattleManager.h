@@ -152,6 +152,11 @@ public:
     const std::map<int32_t, std::unique_ptr<CCustomObject>>& getCustomObjectMap() const { return customObjectMap; }
     std::vector<pto::room::AIInfo>& getAIInfoList();
     int getSkillKeyIndex() { return skillKeyCounter++; }
+    int getSkillKeyCounter() const { return skillKeyCounter; }
+    // The function template of a kind (1..23) at a row band, or null.
+    CFunction* getFunctionTemplate(int kind, int index) const;
+    // The skill template of a row band, or null.
+    CSkill* getSkillTemplate(int index) const;
     void checkFunctionChche() {}
 
     b2World* getB2World() const { return world.get(); }
@@ -263,8 +268,8 @@ private:
     std::vector<PendingCampRemoval> pendingCampRemovals;
     SMapInfo mapInfo;
     CConditionManager* conditionManager = nullptr;
-    std::vector<std::vector<CFunction*>> functionCache;
-    std::vector<CSkill*> skillCache;
+    std::vector<std::vector<std::unique_ptr<CFunction>>> functionCache;
+    std::vector<std::unique_ptr<CSkill>> skillCache;
     bool skillCacheBuilt = false;
     LogicPlayMgr* logicPlayMgr = nullptr;
     int32_t countDownLeader = -1;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "battle/match/BattleManager.h"
+#include "battle/model/CSkill.h"
+#include "battle/model/SkillCastFunctions.h"
 #include "battle/model/RandNum.h"
 
 void StateHasher::addInt(int32_t v) {
@@ -134,6 +136,47 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         }
     }
     out.push_back({"objects", objects.value()});
+
+    // Running skills per entity in key order, each in list order with its nodes (a multi-
+    // target skill's bindings in run order) and their frame counters.
+    StateHasher skills;
+    skills.addInt(w.getSkillKeyCounter());
+    auto node = [&skills](const CFunction* f) {
+        skills.addInt(f->GetFunctionId());
+        skills.addInt(f->GetRunCount());
+        skills.addInt(f->GetLastRunFrame());
+        skills.addInt(f->IsAlive() ? 1 : 0);
+        if (f->GetFunctionType() == FUNCTION_REPEAT) skills.addInt(static_cast<const CRepeatFunction*>(f)->m_nStartFrame);
+        if (f->GetFunctionType() == FUNCTION_DELAY_SKILL)
+            skills.addInt(static_cast<const CDelaySkillFunction*>(f)->m_nStartFrame);
+    };
+    for (const auto& ke : w.getEntityMap()) {
+        const Entity& e = *ke.entity;
+        skills.addInt(ke.key);
+        skills.addInt(static_cast<int32_t>(e.getSkillList().size()));
+        for (const CSkill* sk : e.getSkillList()) {
+            skills.addInt(sk->m_nSkillId);
+            skills.addInt(sk->m_nKey);
+            skills.addInt(sk->m_nLevel);
+            skills.addInt(sk->m_nParentKey);
+            skills.addInt(sk->m_nCreatorKey);
+            skills.addInt((sk->m_bAlive ? 1 : 0) | (sk->m_bInterrupted ? 2 : 0) | (sk->m_bInstant ? 4 : 0));
+            if (sk->m_eSkillType == SKILL_SELF) {
+                const auto& fs = static_cast<const CSelfSkill*>(sk)->m_vFunctions;
+                skills.addInt(static_cast<int32_t>(fs.size()));
+                for (const CFunction* f : fs) node(f);
+            } else if (sk->m_eSkillType == SKILL_MULTI_TARGET) {
+                const auto& bs = static_cast<const CMultiTargetSkill*>(sk)->m_vBindings;
+                skills.addInt(static_cast<int32_t>(bs.size()));
+                for (const SEntityFunctionBinding& b : bs) {
+                    skills.addInt(b.entity.key);
+                    skills.addInt(b.order);
+                    node(b.function);
+                }
+            }
+        }
+    }
+    out.push_back({"skills", skills.value()});
     return out;
 }
 

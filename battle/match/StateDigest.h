@@ -37,7 +37,8 @@ private:
 // entity in key order), "physics" (key, body position, velocity and angle of each entity with
 // a body, in key order), "states" (per entity in key order: fixed and dynamic states, attribute
 // lists, counters, custom values, area, chains and followers), "objects" (custom objects in key
-// order, with the ends of chains).
+// order, with the ends of chains), "skills" (the skill key counter; per entity in key order its
+// running skills in list order, with their nodes or bindings and the nodes' frame counters).
 std::vector<DigestSection> ComputeStateDigest(const BattleManager& world);
 
 // "name=0123456789abcdef" joined by spaces, for logs and test messages.

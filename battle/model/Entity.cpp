@@ -6,6 +6,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CBuff.h"
+#include "battle/model/CSkill.h"
 #include "battle/model/KorvoMathUtils.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
@@ -92,6 +93,7 @@ void Entity::initData(const DataForInit* d) {
     states_.clear();
     attributeSlots_.clear();
     grantedSkills_.clear();
+    releaseSkills();
     skillsRunning_ = false;
     for (SFollowedEntity& f : followers_) {
         Entity* e = f.GetEntity(true);
@@ -230,6 +232,7 @@ bool Hero::init(const config::hero::HeroConfig* config, DataForInit& d) {
 }
 
 void Entity::deInit() {
+    releaseSkills();
     if (type_ != kHero && areaEventsAllowed()) areaLeaveAll(false);
     if (body_) {
         body_->GetUserData().pointer = 0;
@@ -324,6 +327,7 @@ void Entity::Clone(Entity* t) const {
 
 void Entity::update(float dt) {
     move_update(dt);
+    skill_update(dt);
     if (diePending_) dieLogic();
     state_update(dt);
     score_update(dt);
@@ -509,8 +513,8 @@ void Entity::dieLogic() {
 }
 
 void Entity::initSkill() {
-    // The skill classes replace this with the skill list; the core records the grants.
     grantedSkills_.clear();
+    releaseSkills();
     skillsRunning_ = false;
     const std::string& text = fixed_[kDeadSlot - 1].active ? deadSkillText_ : skillText_;
     if (text.empty()) return;
@@ -524,7 +528,71 @@ void Entity::initSkill() {
     }
 }
 
-void Entity::addSkill(int skillId, int, const void*) { grantedSkills_.push_back(skillId); }
+void Entity::addSkill(int skillId, int level, const void* extra) {
+    grantedSkills_.push_back(skillId);
+    if (skillId % 10000 != 20) return;
+    CSkill* s = CSkill::CreateSkillBySkillConfigId(this, skillId, static_cast<const std::vector<CSkillEntity>*>(extra), -1);
+    if (!s) return;
+    s->SetLevel(level);
+    addSkill(s, false);
+}
+
+bool Entity::addSkill(CSkill* s, bool) {
+    if (!s) return false;
+    const bool kept = s->GetCreatorConditionsResult() &&
+                      (s->m_eSkillType == SKILL_SELF ||
+                       (s->m_pTargetEntitys && !s->m_pTargetEntitys->empty() && s->GetTargetConditionsResult()));
+    if (!kept) {
+        s->m_bInterrupted = true;
+        if (s->m_bInterruptParent) s->StopParent(this);
+        s->Release();
+        return false;
+    }
+    s->m_nCreatorKey = key_;
+    s->Update(0.0f);
+    if (s->m_bInstant) {
+        s->Release();
+        return true;
+    }
+    const BattleManager* bm = BattleManager::ConstInstance();
+    skillAddFrames_.emplace(s->m_nKey, bm ? bm->getFrameCount() : 0);
+    skills_.push_front(s);
+    return true;
+}
+
+void Entity::releaseSkills() {
+    for (CSkill* s : skills_) s->Release();
+    skills_.clear();
+}
+
+void Entity::skill_update(float dt) {
+    skillsRunning_ = true;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const int frame = bm ? bm->getFrameCount() : 0;
+    for (auto it = skills_.begin(); it != skills_.end();) {
+        CSkill* s = *it;
+        auto added = skillAddFrames_.find(s->m_nKey);
+        if (added != skillAddFrames_.end() && added->second == frame) {
+            ++it;
+            continue;
+        }
+        if (s->HasFunctions()) {
+            s->Update(dt);
+            if (!skillsRunning_) break;  // the list was rebuilt under the walk
+            ++it;
+        } else {
+            s->Release();
+            it = skills_.erase(it);
+        }
+    }
+    skillAddFrames_.clear();
+}
+
+void Hero::addHurtFromEnemy(int damage, int attackerKey, bool) {
+    const int64_t b = static_cast<int64_t>(blood_) - damage;
+    blood_ = b < 0 ? 0 : (b > INT32_MAX ? INT32_MAX : static_cast<int>(b));
+    lastAttacker_ = attackerKey;
+}
 
 // ---------------------------------------------------------------- body and angles
 

@@ -8,6 +8,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -140,6 +141,15 @@ public:
     // Grants a skill; the skill classes act on it, the core keeps the list in grant order.
     virtual void addSkill(int skillId, int level, const void* extra);
     const std::vector<int>& grantedSkills() const { return grantedSkills_; }
+    // Offers a cast skill: kept skills run once at once; instant ones go back to their pool,
+    // the others join the front of the list. False when the skill is refused (or null).
+    bool addSkill(CSkill* skill, bool unused);
+    const std::list<CSkill*>& getSkillList() const { return skills_; }
+    // Every running skill back to its pool, the list emptied.
+    void releaseSkills();
+    virtual void skill_update(float dt);
+    virtual void setMoveDirectionType(int) {}
+    virtual void reborn(bool) {}
 
     // ---- Counters.
     int getKey() const { return key_; }
@@ -363,6 +373,7 @@ protected:
     int attributeSlotCount_ = 0;
     std::vector<int> grantedSkills_;
     std::map<int, int> skillAddFrames_;
+    std::list<CSkill*> skills_;  // most recently added first
     std::map<int, std::vector<int>> chains_;
     std::vector<SFollowedEntity> followers_;
     std::map<unsigned long, std::string> stringAttributes_;
@@ -384,8 +395,24 @@ public:
     int getKillerKey() const { return killerKey_; }
     void setKillerKey(int k) { killerKey_ = k; }
 
+    // What skills ask of a hero. The hero's own part supplies the controls; until then a
+    // hurt takes blood (at least to 0) and remembers the attacker, a bound skill is kept per
+    // button and the stick directions are unset.
+    virtual void addHurtFromEnemy(int damage, int attackerKey, bool combo);
+    virtual void bindSkill(int button, int skillId) { boundSkills_[button] = skillId; }
+    virtual void setStickDir(int angle) { stickDir_ = angle; }
+    virtual void onButtonClicked(int) {}
+    virtual void releaseButtonOperation(int) {}
+    // Direction type 3 (the stick) or 8..11 (button sticks 4..7); none while unset.
+    virtual int getStickAngle(int directionType) const { return directionType == 3 ? stickDir_ : kNoAngle; }
+    int getLastAttacker() const { return lastAttacker_; }
+    const std::map<int, int>& getBoundSkills() const { return boundSkills_; }
+
 private:
     int aiType_ = 0;
     int heroKind_ = 0;
     int killerKey_ = -1;
+    int lastAttacker_ = -1;
+    int stickDir_ = kNoAngle;
+    std::map<int, int> boundSkills_;
 };

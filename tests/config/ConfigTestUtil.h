@@ -88,6 +88,9 @@ public:
         static int counter = 0;
         root = std::filesystem::temp_directory_path() /
                ("tresk-config-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        // A process that died left its folder behind; a later one with the same id starts clean.
+        std::error_code stale;
+        std::filesystem::remove_all(root, stale);
         std::filesystem::create_directories(root / "ConfigData");
         auto& fu = engine::FileUtils::getInstance();
         savedRoot_ = fu.getResourceRoot();

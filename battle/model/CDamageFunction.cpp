@@ -1,0 +1,101 @@
+#include "battle/model/CDamageFunction.h"
+
+#include <string>
+
+#include "battle/map/ParseValueMgr.h"
+#include "battle/match/BattleManager.h"
+#include "battle/model/RandNum.h"
+#include "events/LogicEventSystem.h"
+#include "util/SaturatingCast.h"
+
+using korvo_util::saturatingToInt;
+
+std::vector<CSkillEntity> CDamageFunction::s_pDamageCreator;
+
+void CDamageFunction::Init() {
+    CFunction::Init();
+    m_fDamageValue = -1.0f;
+}
+
+float CDamageFunction::GetParamValue(const Param* p, float fallback) const {
+    if (!p) return fallback;
+    std::vector<CSkillEntity> found;
+    GetEntitys(p->Source, &found);
+    Entity* e = found.empty() ? nullptr : found.front().GetEntity(false);
+    if (!e) return fallback;
+    if (!p->Value) return 0.0f;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const SParseValueInfo* pv = bm && p->Value->Value ? bm->getMapInfo().GetParseValue(p->Value->Value.get(), -1) : nullptr;
+    const float base = static_cast<float>(pv ? pv->GetValue(e) : 0);
+    return Entity::getValueByType(p->Value->Type, base, e, m_pSkill, p->Value->Operation.get());
+}
+
+float CDamageFunction::GetDamageValue(bool* critical) {
+    if (m_fDamageValue >= 0.0f) return m_fDamageValue;
+    s_pDamageCreator.clear();
+    GetEntitys(m_pConfig->Source, &s_pDamageCreator);
+    if (s_pDamageCreator.empty()) return -1.0f;
+    const float A = GetParamValue(m_pConfig->Attack.get(), 0.0f);
+    const float B = GetParamValue(m_pConfig->Defence.get(), 0.0f);
+    const float C = GetParamValue(m_pConfig->CritChance.get(), 0.0f);
+    const float D = GetParamValue(m_pConfig->DefenceIgnore.get(), 0.0f);
+    // Without its row a critical hit deals the plain damage (the whole ratio), not a
+    // hundredth of it.
+    const float G = GetParamValue(m_pConfig->CritDamage.get(), DECIMAL_RATIO);
+    const float F = GetParamValue(m_pConfig->DamageReduction.get(), 0.0f);
+    int roll = 0;
+    RandNum::Instance().__NextInt(0, 1, 100, &roll);
+    const bool crit = roll <= saturatingToInt(C);
+    if (critical) *critical = crit;
+    const float k = crit ? G / DECIMAL_RATIO : 1.0f;
+    const float inner = A - B * (1.0f - D / DECIMAL_RATIO);
+    const float d = (1.0f - F / DECIMAL_RATIO) * (inner * k);
+    m_fDamageValue = d;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const bool pve = bm && bm->getMapInfo().GetMapType() == 7;
+    if (d < 1.0f && pve) m_fDamageValue = 1.0f;
+    Entity* attacker = s_pDamageCreator.front().GetEntity(false);
+    Entity* target = entity();
+    if (!attacker) return m_fDamageValue;
+    if (m_pConfig->CritSetting != 1) attacker->setValueByType(m_pConfig->CritSetting, crit ? 1 : 0);
+    const int ac = attacker->getCamp();
+    if (target && ac >= 1 && ac <= 5) {
+        float m = 1.0f;
+        const int tc = target->getCamp();
+        if (tc >= 1 && tc <= 5 && bm) {
+            const std::string name = "A_I_Value_attackteam" + std::to_string(tc);
+            const SParseValueInfo* pv = bm->getMapInfo().GetParseValue(name);
+            // A map without the parameter leaves the damage as it is.
+            if (pv && pv != &SParseValueInfo::ParseValueEmpty)
+                m = static_cast<float>(pv->GetValue(attacker)) / 100.0f;
+        }
+        m_fDamageValue *= m;
+    }
+    if (m_pConfig->DamageSetting != 1) attacker->setValueByType(m_pConfig->DamageSetting, saturatingToInt(m_fDamageValue));
+    return m_fDamageValue;
+}
+
+bool CDamageFunction::Run() {
+    if (!runGate()) return false;
+    Run(&m_oEntity);
+    return true;
+}
+
+void CDamageFunction::Run(CSkillEntity* se) {
+    Entity* e = se ? se->GetEntity(false) : nullptr;
+    if (!e || e->getEntityType() != Entity::kHero || !m_pConfig) return;
+    bool critical = false;
+    const float v = GetDamageValue(&critical);
+    if (v >= 0.0f) {
+        const int attacker = s_pDamageCreator.empty() ? -1 : s_pDamageCreator.front().key;
+        static_cast<Hero*>(e)->addHurtFromEnemy(saturatingToInt(v), attacker, m_pConfig->BreakCombo);
+    }
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (bm && bm->getMapInfo().GetMapType() == 7 && m_pConfig->ShowDamage) {
+        Int3Args a;
+        a.value1 = e->getKey();
+        a.value2 = critical ? 1 : 0;
+        a.value3 = saturatingToInt(v);
+        if (LogicEventSystem* es = Singleton<LogicEventSystem>::ms_Singleton) es->HeroDamaged->FireEvent(a, true);
+    }
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+// A skill function node: one small effect made from one function table row, run by the skill
+// that owns it. Nodes of a skill instance are copies of the battle's per-row templates; the
+// run gate counts the frames a node may act in.
+
+#include <cstdint>
+#include <vector>
+
+#include "battle/model/CSkillValue.h"
+#include "battle/model/Entity.h"
+
+namespace config::skill {
+struct FunctionBase;
+}
+class CFunction;
+class CSkill;
+
+enum FUNCTION_TYPE {
+    FUNCTION_NONE = 0,
+    FUNCTION_INSTRUCTION = 1,
+    FUNCTION_ANIMATION = 2,
+    FUNCTION_BUFF = 3,
+    FUNCTION_DIRECTION = 4,
+    FUNCTION_REPEAT = 5,
+    FUNCTION_SETTING = 6,
+    FUNCTION_DELAY_SKILL = 7,
+    FUNCTION_DAMAGE = 8,
+    FUNCTION_FORCE_MOVE = 9,
+    FUNCTION_BIND_SKILL = 10,
+    FUNCTION_RANDOM_SKILL = 11,
+    FUNCTION_SIMULATOR = 12,
+    FUNCTION_SUMMON = 13,
+    FUNCTION_HURT_TRANSFORM = 14,
+    FUNCTION_XY_TRANSFORM = 15,
+    FUNCTION_INIT_Z_SPEED = 16,
+    FUNCTION_CHANGE_COLOR = 17,
+    FUNCTION_EVENT = 18,
+    FUNCTION_RELEASE_BUTTON_OPERATION = 19,
+    FUNCTION_CHANGE_COLOR2 = 20,
+    FUNCTION_CHAIN = 21,
+    FUNCTION_ATTACH_MODEL = 22,
+    FUNCTION_SKILL_EVENT = 23,
+    FUNCTION_TYPE_COUNT = 23,
+};
+
+// One node bound to one entity inside a multi-target skill.
+struct SEntityFunctionBinding {
+    CSkillEntity entity;
+    CFunction* function = nullptr;
+    int order = 0;
+};
+
+class CFunction {
+public:
+    static constexpr int kNoAngle = Entity::kNoAngle;
+    // A sum of an angle and an offset at or below this is no angle.
+    static constexpr float kNoAngleLimit = -123456784.0f;
+
+    CFunction(FUNCTION_TYPE type, int entityType);
+    virtual ~CFunction() = default;
+
+    virtual void Init();
+    virtual bool Run() = 0;
+    virtual bool GetIsInterruptParent() const { return m_bInterruptParent; }
+
+    FUNCTION_TYPE GetFunctionType() const { return m_eFunctionType; }
+    int GetEntityType() const { return m_nEntityType; }
+    int GetFunctionId() const { return m_nFunctionId; }
+    bool IsAlive() const { return m_bAlive; }
+    int GetRunCount() const { return m_nRunCount; }
+    int GetLastRunFrame() const { return m_nLastRunFrame; }
+    const CSkillEntity& GetEntity() const { return m_oEntity; }
+    void SetCreatorEntity(CSkillEntity* c) { m_pCreatorEntity = c; }
+    void SetTargetEntitys(std::vector<CSkillEntity>* t) { m_pTargetEntitys = t; }
+    void SetEntity(const CSkillEntity* e) {
+        m_oEntity.key = e ? e->key : -1;
+        m_oEntity.entity = e ? e->entity : nullptr;
+    }
+    void SetSkill(CSkill* s, int key) {
+        m_pSkill = s;
+        m_nSkillKey = key;
+    }
+    void SetConditions(const std::vector<int>* creator, const std::vector<int>* target) {
+        m_pCreatorConditions = creator;
+        m_pTargetConditions = target;
+    }
+    CSkillEntity GetLockTarget() const;
+    // An angle plus a configured offset, held at the int32 limits.
+    static int AddAngle(int angle, int offset) {
+        const int64_t v = static_cast<int64_t>(angle) + offset;
+        return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v));
+    }
+
+    // Appends the entities of a type as seen from the creator (1 creator, 2 targets,
+    // 3 summoner, 4 a hero creator's killer).
+    void GetEntitys(int type, std::vector<CSkillEntity>* out) const;
+    // One binding per entity of the node's own type, ordered after what out holds.
+    void GetEntitys(std::vector<SEntityFunctionBinding>* out);
+    int GetAngleByDirectionType(int type) const;
+    float getValueByType(const CSkillValue& value, Entity* entity) const;
+    bool GetCreatorConditionsResult() const;
+    bool GetTargetConditionsResult() const;
+
+    // ---- Factory.
+    static CFunction* CreateFunctionByConfig(const config::skill::FunctionBase* row, FUNCTION_TYPE type);
+    static CFunction* CreateFunctionByFunction(const CFunction* source);
+    // Null for an id whose code names no kind or whose index has no template: callers check.
+    static CFunction* CreateFunctionByFunctionId(int id, int unused = 0);
+    static long GetFunctionConfigPtrDiff(FUNCTION_TYPE type);
+    // The kind (1..23) a function id selects, 0 for none.
+    static int KindOfFunctionId(int id);
+
+protected:
+    // The gate every Run applies: true when the node may act this frame.
+    bool runGate();
+    static int currentFrame();
+    Entity* entity() const { return m_oEntity.GetEntity(false); }
+    Entity* creator() const { return m_pCreatorEntity ? m_pCreatorEntity->GetEntity(false) : nullptr; }
+    // The copy a kind makes of itself, kind fields taken as the kind says.
+    virtual CFunction* copy() const = 0;
+    // Base fields back to their defaults (the kind, entity type and function id stay).
+    void resetBase();
+
+public:
+    int m_nEntityType;
+    FUNCTION_TYPE m_eFunctionType;
+    const std::vector<int>* m_pCreatorConditions = nullptr;
+    const std::vector<int>* m_pTargetConditions = nullptr;
+    CSkillEntity* m_pCreatorEntity = nullptr;
+    std::vector<CSkillEntity>* m_pTargetEntitys = nullptr;
+    CSkillEntity m_oEntity;
+    int m_nFunctionId = -1;
+    int m_nSkillKey = -1;
+    int m_nRunCount = 1;
+    int m_nLastRunFrame = -1;
+    CSkill* m_pSkill = nullptr;
+    bool m_bAlive = true;
+    bool m_bInterruptParent = false;
+};
+
+// A kind's row and its copy: a kind derives from CFunctionOf<Self, Row>.
+template <class Self, class Row, FUNCTION_TYPE Type>
+class CFunctionOf : public CFunction {
+public:
+    explicit CFunctionOf(const Row* row) : CFunction(Type, row ? row->Targets : 0), m_pConfig(row) {}
+    const Row* m_pConfig;
+
+protected:
+    CFunction* copy() const override {
+        auto* n = new Self(static_cast<const Self&>(*this));
+        n->resetBase();
+        n->afterCopy();
+        return n;
+    }
+    // Kinds that do not copy some of their fields reset them here.
+    void afterCopy() {}
+};

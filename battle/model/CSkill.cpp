@@ -1,0 +1,296 @@
+#include "battle/model/CSkill.h"
+
+#include "battle/match/BattleManager.h"
+#include "battle/model/CConditionManager.h"
+#include "battle/model/CSelectTarget.h"
+#include "battle/model/SkillCastFunctions.h"
+#include "config/skill/SkillRecords.h"
+#include "events/LogicLog.h"
+#include <algorithm>
+
+namespace {
+int skillLevelOf(const CSkill* s) { return s->m_nLevel; }
+int nextSkillKey() {
+    BattleManager* bm = BattleManager::Instance();
+    return bm ? bm->getSkillKeyIndex() : 0;
+}
+}  // namespace
+
+CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<std::vector<CSkill*>>()) {
+    SetSkillLevelReader(&skillLevelOf);
+    m_nKey = nextSkillKey();
+    m_pPool = ownedPool_.get();
+    if (!row) return;
+    m_nSkillId = 0;
+    m_pCreatorConditions = &row->CreatorConditions;
+    m_pTargetConditions = &row->TargetConditions;
+    m_pFunctionIds = &row->Functions;
+    m_nSelectTargetId = row->TargetSelect;
+    if (row->Functions.size() > static_cast<std::size_t>(kMaxFunctions))
+        LogicLogInterface::Log("CSkill: skill %d lists %d functions; the first %d are used", row->Id,
+                               static_cast<int>(row->Functions.size()), kMaxFunctions);
+}
+
+CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
+    m_nKey = 0;
+    m_pCreatorConditions = tmpl->m_pCreatorConditions;
+    m_pTargetConditions = tmpl->m_pTargetConditions;
+    m_pFunctionIds = tmpl->m_pFunctionIds;
+    m_nSelectTargetId = tmpl->m_nSelectTargetId;
+    m_pPool = tmpl->m_pPool;
+}
+
+CSkill::~CSkill() {
+    if (ownedPool_)
+        for (CSkill* s : *ownedPool_) delete s;
+}
+
+int CSkill::functionCount() const {
+    if (!m_pFunctionIds) return 0;
+    const int n = static_cast<int>(m_pFunctionIds->size());
+    return n < kMaxFunctions ? n : kMaxFunctions;
+}
+
+CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
+    CFunction* f = source ? CFunction::CreateFunctionByFunction(source) : CFunction::CreateFunctionByFunctionId(id, arg);
+    if (!f) return nullptr;
+    if (f->GetFunctionType() == FUNCTION_REPEAT) m_bInstant = false;
+    if (f->GetFunctionType() == FUNCTION_DELAY_SKILL && static_cast<CDelaySkillFunction*>(f)->DelayWithoutEntity() > 0.0f) m_bInstant = false;
+    return f;
+}
+
+void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
+    m_oCreator = CSkillEntity(creator.key, creator.entity);
+    m_bInterrupted = false;
+    m_bAlive = true;
+    m_nParentKey = -1;
+    m_nCreatorKey = -1;
+    m_nKey = nextSkillKey();
+    RemoveAllFunction();
+}
+
+void CSkill::Update(float) {}
+
+void CSkill::wire(CFunction* f) {
+    f->Init();
+    f->SetCreatorEntity(&m_oCreator);
+    f->SetTargetEntitys(m_pTargetEntitys.get());
+    f->SetSkill(this, m_nKey);
+    f->SetConditions(m_pCreatorConditions, m_pTargetConditions);
+}
+
+bool CSkill::GetCreatorConditionsResult() {
+    if (!m_pCreatorConditions || m_pCreatorConditions->empty()) return true;
+    BattleManager* bm = BattleManager::Instance();
+    CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
+    for (int id : *m_pCreatorConditions) {
+        CCondition* c = cm ? cm->GetCondition(id) : nullptr;
+        if (!c) return false;
+        c->SetTargetEntitys(m_pTargetEntitys.get());
+        c->SetCreateEntity(&m_oCreator);
+        c->SetBindSkill(this);
+        if (!c->GetCreatorResult()) return false;
+    }
+    return true;
+}
+
+bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
+    if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
+    BattleManager* bm = BattleManager::Instance();
+    CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
+    for (int id : *m_pTargetConditions) {
+        CCondition* c = cm ? cm->GetCondition(id) : nullptr;
+        if (!c) return false;
+        c->SetTargetEntitys(nullptr);
+        c->SetCreateEntity(&m_oCreator);
+        c->SetBindSkill(this);
+        if (!c->GetTargetResult(&e)) return false;
+    }
+    return true;
+}
+
+CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
+                                           int parentKey) {
+    BattleManager* bm = BattleManager::Instance();
+    CSkill* tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
+    if (!tmpl) return nullptr;
+    CSkill* s = nullptr;
+    if (tmpl->m_pPool->empty()) {
+        if (tmpl->m_nSelectTargetId == kSelfSelectId)
+            s = new CSelfSkill(tmpl, creator ? creator->getCamp() : 0);
+        else
+            s = new CMultiTargetSkill(tmpl);
+    } else {
+        s = tmpl->m_pPool->back();
+        tmpl->m_pPool->pop_back();
+        // A reused instance starts without the targets of its previous cast, so that an
+        // inheriting selection cannot hand one caster's targets to another.
+        if (s->m_eSkillType == SKILL_MULTI_TARGET && s->m_pTargetEntitys) s->m_pTargetEntitys->clear();
+    }
+    s->Init(CSkillEntity(creator ? creator->getKey() : -1, creator), targets);
+    s->m_nSkillId = skillId;
+    s->m_nParentKey = parentKey;
+    return s;
+}
+
+void CSkill::Release() {
+    if (m_pPool) m_pPool->push_back(this);
+}
+
+std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
+    if (CSelectTarget* sel = CSelectTarget::GetSelectById(m_nSelectTargetId)) {
+        if (!m_pTargetEntitys) m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>();
+        if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
+        sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());
+        sel->GetSelectTargets();
+    }
+    return m_pTargetEntitys.get();
+}
+
+void CSkill::SetTargetEntitys(const std::vector<CSkillEntity>* targets) {
+    if (!m_pTargetEntitys) m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>();
+    m_pTargetEntitys->clear();
+    if (targets)
+        for (const CSkillEntity& t : *targets) m_pTargetEntitys->emplace_back(t.key, t.entity);
+}
+
+void CSkill::StopParent(Entity* owner) const {
+    if (!owner) {
+        BattleManager* bm = BattleManager::Instance();
+        owner = bm && m_nCreatorKey != -1 ? bm->findEntityByKey(m_nCreatorKey) : nullptr;
+    }
+    if (!owner) return;
+    for (CSkill* s : owner->getSkillList())
+        if (s->m_nKey == m_nParentKey) s->m_bAlive = false;
+}
+
+// ---------------------------------------------------------------- self skill
+
+CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
+    for (int i = 0; i < functionCount(); ++i) m_pFunctions[i].reset(AddFunction((*m_pFunctionIds)[i], nullptr, 0));
+    m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>(1);
+}
+
+void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
+    CSkill::Init(creator, targets);
+    (*m_pTargetEntitys)[0] = CSkillEntity(m_oCreator.key, m_oCreator.entity);
+    for (int i = 0; i < functionCount(); ++i) {
+        CFunction* f = m_pFunctions[i].get();
+        if (!f) continue;  // an id without a node was logged when the instance was made
+        wire(f);
+        f->SetEntity(&m_oCreator);
+        m_vFunctions.push_back(f);
+    }
+}
+
+void CSelfSkill::CleanInvalidFunction() {
+    std::erase_if(m_vFunctions, [](const CFunction* f) { return !f->m_bAlive; });
+}
+
+void CSelfSkill::Update(float) {
+    for (std::size_t i = 0; i < m_vFunctions.size();) {
+        if (!m_bAlive) {
+            RemoveAllFunction();
+            return;
+        }
+        CFunction* f = m_vFunctions[i];
+        f->Run();
+        if (f->GetIsInterruptParent()) m_bInterrupted = true;
+        if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
+        if (!f->m_bAlive)
+            m_vFunctions.erase(m_vFunctions.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    if (!m_bAlive) RemoveAllFunction();
+}
+
+void CSelfSkill::RemoveTargetEntity(const CSkillEntity& e) {
+    if (e.key == m_oCreator.key) RemoveAllFunction();
+}
+
+// ---------------------------------------------------------------- multi-target skill
+
+CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TARGET) {
+    for (int i = 0; i < functionCount(); ++i) m_pFunctions[i].reset(AddFunction((*m_pFunctionIds)[i], nullptr, 0));
+}
+
+void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
+    CSkill::Init(creator, targets);
+    if (targets && m_nSelectTargetId == 0) {
+        SetTargetEntitys(targets);
+    } else {
+        GetTargetEntitys();
+    }
+    if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
+    for (int i = 0; i < functionCount(); ++i) {
+        CFunction* f = m_pFunctions[i].get();
+        if (!f) continue;
+        wire(f);
+        f->GetEntitys(&m_vBindings);
+    }
+    SortBindings(m_vBindings);
+}
+
+void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
+    // The comparison is strict, so a stable merge sort gives exactly the order of the
+    // program's insertion sort, without its quadratic time on whole-map skills.
+    std::stable_sort(v.begin(), v.end(), &FunctionComparisonByEntityKey);
+}
+
+bool CMultiTargetSkill::GetTargetConditionsResult() {
+    if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
+    BattleManager* bm = BattleManager::Instance();
+    CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
+    for (int id : *m_pTargetConditions) {
+        CCondition* c = cm ? cm->GetCondition(id) : nullptr;
+        if (!c) return false;
+        c->SetTargetEntitys(m_pTargetEntitys.get());
+        c->SetCreateEntity(&m_oCreator);
+        c->SetBindSkill(this);
+        if (!c->GetTargetResult()) return false;
+    }
+    return true;
+}
+
+void CMultiTargetSkill::CleanInvalidFunction() {
+    std::erase_if(m_vBindings, [](const SEntityFunctionBinding& b) { return !b.function->m_bAlive; });
+}
+
+void CMultiTargetSkill::Update(float) {
+    for (std::size_t i = 0; i < m_vBindings.size();) {
+        if (!m_bAlive) {
+            RemoveAllFunction();
+            return;
+        }
+        SEntityFunctionBinding& b = m_vBindings[i];
+        CFunction* f = b.function;
+        f->SetEntity(&b.entity);
+        f->Run();
+        if (f->GetIsInterruptParent()) m_bInterrupted = true;
+        if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
+        if (!f->m_bAlive)
+            m_vBindings.erase(m_vBindings.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    if (!m_bAlive) {
+        RemoveAllFunction();
+        return;
+    }
+    if (m_pTargetEntitys)
+        for (CSkillEntity& t : *m_pTargetEntitys) t.entity = nullptr;
+}
+
+void CMultiTargetSkill::RemoveTargetEntity(const CSkillEntity& e) {
+    if (m_pTargetEntitys) {
+        auto& v = *m_pTargetEntitys;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (v[i].key != e.key) continue;
+            v[i] = CSkillEntity(v.back().key, v.back().entity);
+            v.pop_back();
+            break;
+        }
+    }
+    std::erase_if(m_vBindings, [&](const SEntityFunctionBinding& b) { return b.entity.key == e.key; });
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// A skill: one cast of a skill row by one entity, with its creator, targets, conditions and
+// function nodes, run once per logic frame until no node is left. The template of a row lives
+// in the battle's skill cache; instances are pooled per row and re-initialised on reuse.
+
+#include <memory>
+#include <vector>
+
+#include "battle/model/CFunction.h"
+
+namespace config::skill {
+struct HeroSkillConfig;
+}
+
+enum SkillType { SKILL_TEMPLATE = 1, SKILL_SELF = 2, SKILL_MULTI_TARGET = 4 };
+
+class CSkill {
+public:
+    static constexpr int kMaxFunctions = 40;
+    static constexpr int kSelfSelectId = 10050;
+
+    // The template of a row.
+    explicit CSkill(const config::skill::HeroSkillConfig* row);
+    virtual ~CSkill();
+    CSkill(const CSkill&) = delete;
+    CSkill& operator=(const CSkill&) = delete;
+
+    virtual void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets);
+    CFunction* AddFunction(int functionId, CFunction* source, int arg);
+    virtual bool HasFunctions() const { return false; }
+    virtual void CleanInvalidFunction() {}
+    virtual void Update(float dt);
+    virtual void RemoveTargetEntity(const CSkillEntity&) {}
+    bool GetCreatorConditionsResult();
+    virtual bool GetTargetConditionsResult() { return true; }
+    virtual bool GetTargetConditionsResult(const CSkillEntity& e);
+    virtual void RemoveAllFunction() {}
+
+    // The instance every cast goes through; null when the id has no template.
+    static CSkill* CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
+                                              int parentKey);
+
+    void SetLevel(int level) { m_nLevel = level; }
+    void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
+    void Release();
+    std::vector<CSkillEntity>* GetTargetEntitys();
+    void SetTargetEntitys(const std::vector<CSkillEntity>* targets);
+    // Stops every skill keyed m_nParentKey in the list of the entity keyed m_nCreatorKey (or
+    // of the given entity).
+    void StopParent(Entity* owner) const;
+
+    SkillType m_eSkillType = SKILL_TEMPLATE;
+    int m_nKey = 0;
+    int m_nSkillId = 0;
+    int m_nLevel = 100;
+    int m_nParentKey = -1;
+    int m_nCreatorKey = -1;
+    bool m_bInterrupted = false;
+    bool m_bInterruptParent = false;
+    bool m_bAlive = true;
+    const std::vector<int>* m_pCreatorConditions = nullptr;
+    const std::vector<int>* m_pTargetConditions = nullptr;
+    const std::vector<int>* m_pFunctionIds = nullptr;
+    int m_nSelectTargetId = 0;
+    CSkillEntity m_oCreator;
+    std::unique_ptr<std::vector<CSkillEntity>> m_pTargetEntitys;
+    bool m_bInstant = true;
+    std::unique_ptr<CFunction> m_pFunctions[kMaxFunctions];
+    std::vector<CSkill*>* m_pPool = nullptr;
+
+protected:
+    CSkill(CSkill* tmpl, SkillType type);
+    // The node slots of the row's id list, in order.
+    int functionCount() const;
+    void wire(CFunction* f);
+
+private:
+    std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
+};
+
+class CSelfSkill : public CSkill {
+public:
+    CSelfSkill(CSkill* tmpl, int camp);
+    void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
+    bool HasFunctions() const override { return !m_vFunctions.empty(); }
+    void CleanInvalidFunction() override;
+    void Update(float dt) override;
+    void RemoveTargetEntity(const CSkillEntity& e) override;
+    bool GetTargetConditionsResult() override { return true; }
+    void RemoveAllFunction() override { m_vFunctions.clear(); }
+
+    std::vector<CFunction*> m_vFunctions;
+};
+
+class CMultiTargetSkill : public CSkill {
+public:
+    explicit CMultiTargetSkill(CSkill* tmpl);
+    void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
+    bool HasFunctions() const override { return !m_vBindings.empty(); }
+    void CleanInvalidFunction() override;
+    void Update(float dt) override;
+    void RemoveTargetEntity(const CSkillEntity& e) override;
+    bool GetTargetConditionsResult() override;
+    bool GetTargetConditionsResult(const CSkillEntity& e) override { return CSkill::GetTargetConditionsResult(e); }
+    void RemoveAllFunction() override { m_vBindings.clear(); }
+
+    // Entity key ascending, then order ascending.
+    static bool FunctionComparisonByEntityKey(const SEntityFunctionBinding& a, const SEntityFunctionBinding& b) {
+        if (a.entity.key != b.entity.key) return a.entity.key < b.entity.key;
+        return a.order < b.order;
+    }
+
+    // Into run order: entity by entity, each in function list order.
+    static void SortBindings(std::vector<SEntityFunctionBinding>& v);
+
+    std::vector<SEntityFunctionBinding> m_vBindings;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+// The kinds whose run is one change to the entity they act on.
+
+#include <vector>
+
+#include "battle/model/CFunction.h"
+#include "config/skill/FunctionRecords.h"
+
+namespace cs = config::skill;
+
+class CInstructionFunction : public CFunctionOf<CInstructionFunction, cs::FunctionInstrction, FUNCTION_INSTRUCTION> {
+public:
+    using CFunctionOf::CFunctionOf;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+};
+
+class CAnimationFunction : public CFunctionOf<CAnimationFunction, cs::FunctionAnimation, FUNCTION_ANIMATION> {
+public:
+    using CFunctionOf::CFunctionOf;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+};
+
+class CBuffFunction : public CFunctionOf<CBuffFunction, cs::FunctionBuff, FUNCTION_BUFF> {
+public:
+    explicit CBuffFunction(const cs::FunctionBuff* row);
+    bool Run() override;
+    void Run(CSkillEntity* e);
+    CSkillValue m_oValue;
+};
+
+class CDirectionFunction : public CFunctionOf<CDirectionFunction, cs::FunctionDirection, FUNCTION_DIRECTION> {
+public:
+    using CFunctionOf::CFunctionOf;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+};
+
+class CSettingFunction : public CFunctionOf<CSettingFunction, cs::FunctionSetting, FUNCTION_SETTING> {
+public:
+    using CFunctionOf::CFunctionOf;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+    void afterCopy() { m_vAttributes.clear(); }
+    // Halves go away from zero.
+    static int RoundHalfAway(float v);
+
+    int m_nSetValue = 0;
+    int m_nRawValues[cs::kMaxFunctionEntries] = {};
+    std::vector<SSettingAttribute> m_vAttributes;
+};
+
+class CBindSkillFunction : public CFunctionOf<CBindSkillFunction, cs::FunctionBindSkill, FUNCTION_BIND_SKILL> {
+public:
+    using CFunctionOf::CFunctionOf;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+};
+
+class CSimulatorFunction : public CFunctionOf<CSimulatorFunction, cs::FunctionSimulator, FUNCTION_SIMULATOR> {
+public:
+    using CFunctionOf::CFunctionOf;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+};
+
+class CReleaseButtonOperationFunction
+    : public CFunctionOf<CReleaseButtonOperationFunction, cs::FunctionReleaseButtonOperation,
+                         FUNCTION_RELEASE_BUTTON_OPERATION> {
+public:
+    using CFunctionOf::CFunctionOf;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+};
+
+class CChainFunction : public CFunctionOf<CChainFunction, cs::FunctionChain, FUNCTION_CHAIN> {
+public:
+    using CFunctionOf::CFunctionOf;
+    void Init() override;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+    static std::vector<CSkillEntity> s_vTempAttach;
+};
+
+class CAttachModelFunction : public CFunctionOf<CAttachModelFunction, cs::FunctionAttachModel, FUNCTION_ATTACH_MODEL> {
+public:
+    explicit CAttachModelFunction(const cs::FunctionAttachModel* row);
+    bool Run() override;
+    void Run(CSkillEntity* e);
+    int m_nSetValue = 0;
+    static std::vector<SSettingAttribute> m_pAttachs;
+};
+
+class CSkillEventFunction : public CFunctionOf<CSkillEventFunction, cs::FunctionSkillEvent, FUNCTION_SKILL_EVENT> {
+public:
+    using CFunctionOf::CFunctionOf;
+    bool Run() override;
+    void Run(CSkillEntity* e);
+};

@@ -1,0 +1,207 @@
+#include "battle/model/SkillCastFunctions.h"
+
+#include "battle/match/BattleManager.h"
+#include "battle/model/CSkill.h"
+#include "battle/model/RandNum.h"
+#include "config/skill/SkillRecords.h"
+#include "util/SaturatingCast.h"
+
+#include <cstdint>
+
+using korvo_util::saturatingToInt;
+
+std::vector<CSkillEntity> CRepeatFunction::s_pTempSkillEntityArray(1);
+std::vector<CSkillEntity> CRepeatFunction::s_pTempTargetEntityCopyArray;
+std::vector<CSkillEntity> CDelaySkillFunction::s_pTempSkillEntityArray(1);
+
+namespace {
+int frameNow() {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm ? bm->getFrameCount() : 0;
+}
+int rowId(const config::skill::HeroSkillConfig* row) { return row ? row->Id : -1; }
+}  // namespace
+
+bool CastSkillOn(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets, int level) {
+    CSkill* s = CSkill::CreateSkillBySkillConfigId(creator, skillId, targets, -1);
+    if (!s) return false;
+    if (s->HasFunctions()) {
+        s->SetLevel(level);
+        creator->addSkill(s, false);
+    } else {
+        s->Release();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- repeat
+
+CRepeatFunction::CRepeatFunction(const config::skill::FunctionRepeat* row)
+    : CFunctionOf(row),
+      m_oInterval(row ? row->Interval.get() : nullptr, nullptr),
+      m_oCount(row ? row->Repetitions.get() : nullptr, nullptr) {}
+
+void CRepeatFunction::afterCopy() {
+    m_pHitEntitys.clear();
+    m_bHasHitMap = m_pConfig && !m_pConfig->RepeatTargets;
+}
+
+void CRepeatFunction::Init() {
+    CFunction::Init();
+    m_nRunCount = 0;
+    if (m_oCount.row) {
+        const float c =
+            Entity::getValueByType(m_oCount.row->Type, static_cast<float>(m_oCount.param ? m_oCount.param->GetValue(nullptr) : 0),
+                                   nullptr, nullptr, m_oCount.row->Operation.get());
+        m_nRunCount = saturatingToInt(c);
+    }
+    m_nStartFrame = frameNow();
+    m_pHitEntitys.clear();
+}
+
+bool CRepeatFunction::Run() {
+    if (!m_oInterval.row) return true;
+    const int iv = saturatingToInt(getValueByType(m_oInterval, entity()));
+    if (iv == 0) return true;
+    // 64 bits: a frame difference of INT_MIN over -1 must not trap.
+    if ((static_cast<int64_t>(frameNow()) - m_nStartFrame) % iv != 0) return true;
+    if (!runGate()) return false;
+    Run(&m_oEntity);
+    return true;
+}
+
+void CRepeatFunction::Run(CSkillEntity* se) {
+    Entity* e = se ? se->GetEntity(false) : nullptr;
+    if (!e || !m_pTargetEntitys || m_pTargetEntitys->empty() || !m_pConfig) return;
+    const bool once = !m_pConfig->RepeatTargets;
+    const int skillId = rowId(m_pConfig->Skill);
+    // The casts below may grow the target list of this skill; walk a snapshot of its length.
+    const std::size_t n = m_pTargetEntitys->size();
+    for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
+        const CSkillEntity& t = (*m_pTargetEntitys)[i];
+        s_pTempSkillEntityArray[0] = CSkillEntity(t.key, t.entity);
+        CSkill* s = CSkill::CreateSkillBySkillConfigId(e, skillId, &s_pTempSkillEntityArray, -1);
+        if (!s) break;
+        if (s->HasFunctions()) {
+            if (once) {
+                std::vector<CSkillEntity>* got = s->GetTargetEntitys();
+                s_pTempTargetEntityCopyArray.assign(got ? got->begin() : s_pTempTargetEntityCopyArray.end(),
+                                                    got ? got->end() : s_pTempTargetEntityCopyArray.end());
+                for (const CSkillEntity& x : s_pTempTargetEntityCopyArray) {
+                    auto it = m_pHitEntitys.find(x.key);
+                    if (it != m_pHitEntitys.end()) {
+                        s->RemoveTargetEntity(x);
+                        it->second = true;
+                    } else {
+                        m_pHitEntitys.emplace(x.key, false);
+                    }
+                }
+            }
+            s->m_bInterruptParent = m_pConfig->InterruptParent;
+            s->m_nParentKey = m_nSkillKey;
+            s->SetLevel(GetSkillLevel(m_pSkill));
+            std::vector<CSkillEntity> saved;
+            if (once && s->m_pTargetEntitys) saved = *s->m_pTargetEntitys;
+            const bool accepted = e->addSkill(s, false);
+            if (!accepted && once)
+                for (const CSkillEntity& y : saved) {
+                    auto it = m_pHitEntitys.find(y.key);
+                    if (it != m_pHitEntitys.end() && !it->second) m_pHitEntitys.erase(it);
+                }
+        } else {
+            if (once) m_pHitEntitys.erase(e->getKey());
+            s->Release();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- delay
+
+CDelaySkillFunction::CDelaySkillFunction(const config::skill::FunctionDelaySkill* row)
+    : CFunctionOf(row), m_oDelay(row ? row->Delay.get() : nullptr, nullptr) {}
+
+void CDelaySkillFunction::Init() {
+    CFunction::Init();
+    m_nStartFrame = frameNow();
+}
+
+bool CDelaySkillFunction::Run() {
+    const float due = getValueByType(m_oDelay, entity()) + static_cast<float>(m_nStartFrame);
+    const bool check = m_pConfig && m_pConfig->CheckConditions;
+    if (due > static_cast<float>(frameNow())) {
+        if (check && (!GetCreatorConditionsResult() || !GetTargetConditionsResult())) {
+            m_bAlive = false;
+            m_bInterruptParent = true;
+            return false;
+        }
+        return true;
+    }
+    const bool pass = runGate();
+    if (check && (!GetCreatorConditionsResult() || !GetTargetConditionsResult())) {
+        m_bAlive = false;
+        m_bInterruptParent = true;
+        return false;
+    }
+    if (!pass) return false;
+    Run(&m_oEntity);
+    return true;
+}
+
+void CDelaySkillFunction::Run(CSkillEntity* se) {
+    Entity* e = se ? se->GetEntity(false) : nullptr;
+    if (!e || !m_pTargetEntitys || !m_pConfig) return;
+    const int level = GetSkillLevel(m_pSkill);
+    const std::size_t n = m_pTargetEntitys->size();
+    for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
+        const CSkillEntity& t = (*m_pTargetEntitys)[i];
+        s_pTempSkillEntityArray[0] = CSkillEntity(t.key, t.entity);
+        CastSkillOn(e, rowId(m_pConfig->Skill), &s_pTempSkillEntityArray, level);
+    }
+}
+
+// ---------------------------------------------------------------- random
+
+CRandomSkillFunction::CRandomSkillFunction(const config::skill::FunctionRandomSkill* row) : CFunctionOf(row) {
+    if (!row) return;
+    std::size_t i = 0;
+    for (const auto& c : row->Choices) {
+        if (i >= config::skill::kMaxFunctionEntries) break;
+        m_oWeights[i++] = CSkillValue(c ? c->Weight.get() : nullptr, nullptr);
+    }
+}
+
+bool CRandomSkillFunction::Run() {
+    if (!runGate()) return false;
+    Run(&m_oEntity);
+    return true;
+}
+
+void CRandomSkillFunction::Run(CSkillEntity* se) {
+    Entity* e = se ? se->GetEntity(false) : nullptr;
+    if (!e || !m_pConfig) return;
+    int w[config::skill::kMaxFunctionEntries] = {};
+    m_nTotalWeight = 0;
+    std::size_t n = 0;
+    for (const auto& c : m_pConfig->Choices) {
+        if (n >= config::skill::kMaxFunctionEntries) break;
+        w[n] = c && c->Weight ? saturatingToInt(getValueByType(m_oWeights[n], e)) : 0;
+        const int64_t sum = static_cast<int64_t>(m_nTotalWeight) + w[n];  // held at the int32 limits
+        m_nTotalWeight = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum));
+        ++n;
+    }
+    int r = 0;
+    RandNum::Instance().__NextInt(0, 0, m_nTotalWeight, &r);
+    std::size_t pick = n;
+    int64_t left = r;
+    for (std::size_t i = 0; i < n; ++i) {
+        left -= w[i];
+        if (left < 0) {
+            pick = i;
+            break;
+        }
+    }
+    if (pick == n) return;
+    const auto& c = m_pConfig->Choices[pick];
+    if (!c) return;
+    CastSkillOn(e, rowId(c->Skill), m_pTargetEntitys, GetSkillLevel(m_pSkill));
+}

@@ -1,0 +1,583 @@
+// The skill engine over synthetic rows: the function factory and run gate, skills and their
+// bindings and pools, repeat/delay/random casting frame by frame, damage, forced moves,
+// summons and the view events of a cast.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FunctionRows.h"
+#include "battle/model/CDamageFunction.h"
+#include "battle/model/CSkill.h"
+#include "battle/model/MoveSummonFunctions.h"
+#include "battle/model/SkillCastFunctions.h"
+#include "util/KorvoSort.h"
+
+using namespace battletest;
+namespace cs = config::skill;
+
+namespace {
+
+constexpr int kStateA = 1000200;  // buffs of the plain table
+constexpr int kStateB = 2000200;
+
+// Records the events a cast fires, in order.
+struct Recorder : ILogicEventHandler {
+    struct Ev {
+        std::string name;
+        int key;
+        int value;
+        std::string text;
+    };
+    std::vector<Ev> got;
+    void listen(LogicEventSystem& es) {
+        es.EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto& e = static_cast<const EntityFunctionEventArgs&>(a);
+            got.push_back({"view", e.entityKey, e.eventId, e.param});
+            return true;
+        });
+        es.EntityFunctionLogic.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto& e = static_cast<const EntityFunctionEventArgs&>(a);
+            got.push_back({"logic", e.entityKey, e.eventId, e.param});
+            return true;
+        });
+        es.HeroHurtTransform.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto& e = static_cast<const Int2PointEventArgs&>(a);
+            got.push_back({"hurt", e.value1, e.value2, ""});
+            return true;
+        });
+        es.HeroXYTransform.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto& e = static_cast<const IntPointEventArgs&>(a);
+            got.push_back({"xy", e.value, e.pointer != nullptr ? 1 : 0, ""});
+            return true;
+        });
+    }
+    int count(const std::string& name, int value) const {
+        int n = 0;
+        for (const Ev& e : got) n += e.name == name && e.value == value ? 1 : 0;
+        return n;
+    }
+};
+
+class SkillTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        rows::buff(kStateA);
+        rows::buff(kStateB);
+        recorder.listen(*events_);
+    }
+    BattleManager* world(const SMapInfo& map = SMapInfo()) {
+        bm = makeWorld(false, map);
+        return bm;
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) bm->updateSingleFrame();
+    }
+    // Casts a skill row index with the given targets, as a frame operation would.
+    bool cast(Entity* by, int index, const std::vector<CSkillEntity>* targets = nullptr, int level = 100) {
+        CSkill* s = CSkill::CreateSkillBySkillConfigId(by, fn::sid(index), targets, -1);
+        if (!s) return false;
+        s->SetLevel(level);
+        return by->addSkill(s, false);
+    }
+    static std::vector<CSkillEntity> of(std::initializer_list<Entity*> es) {
+        std::vector<CSkillEntity> v;
+        for (Entity* e : es) v.emplace_back(e->getKey(), e);
+        return v;
+    }
+    BattleManager* bm = nullptr;
+    Recorder recorder;
+};
+
+TEST_F(SkillTest, FunctionIdsSelectKindsAndUnknownIdsGiveNoNode) {
+    struct Case {
+        int id;
+        int kind;
+    } cases[] = {{12340031, 2}, {12349031, 2}, {12340270, 21}, {12340272, 23}, {12340079, 20},
+                 {10030, 1},    {10039, 10},   {12340099, 0},  {12340280, 0},  {10000, 1}};
+    for (const Case& c : cases) EXPECT_EQ(CFunction::KindOfFunctionId(c.id), c.kind) << c.id;
+
+    fn::event(3, 1, 5);
+    world();
+    std::unique_ptr<CFunction> f(CFunction::CreateFunctionByFunctionId(fn::fid(3, fn::kEvent)));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetFunctionType(), FUNCTION_EVENT);
+    EXPECT_EQ(f->GetFunctionId(), fn::fid(3, fn::kEvent));
+    EXPECT_EQ(f->GetEntityType(), 1);
+    // An unknown code, an index past the list, a band without a row, a negative id.
+    for (int id : {fn::fid(3, 99), fn::fid(40, fn::kEvent), fn::fid(2, fn::kEvent), -77})
+        EXPECT_EQ(CFunction::CreateFunctionByFunctionId(id), nullptr) << id;
+}
+
+TEST_F(SkillTest, RunGateActsOnceAndFinishesOnTheNextFrame) {
+    fn::event(1, 1, 7);
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    std::unique_ptr<CFunction> f(CFunction::CreateFunctionByFunctionId(fn::fid(1, fn::kEvent)));
+    ASSERT_NE(f, nullptr);
+    f->Init();
+    CSkillEntity e(h->getKey(), h);
+    f->SetEntity(&e);
+    EXPECT_TRUE(f->Run());
+    EXPECT_TRUE(f->Run());  // the same frame passes without counting (another binding)
+    EXPECT_EQ(recorder.count("view", 7), 2);
+    step();
+    EXPECT_FALSE(f->Run());
+    EXPECT_FALSE(f->IsAlive());
+    EXPECT_EQ(recorder.count("view", 7), 2);
+}
+
+TEST_F(SkillTest, DirectionTypesSeenFromTheCreator) {
+    fn::event(1, 1, 1);
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    Entity* other = addHero(bm, 2, {100, 300});
+    Entity::DataForInit d;
+    d.configId = kBlockEntity;
+    d.position = b2Vec2(500, 500);
+    Entity* block = bm->createEntity(d);
+    ASSERT_NE(block, nullptr);
+    h->setAngle(45, 0);
+    std::unique_ptr<CFunction> f(CFunction::CreateFunctionByFunctionId(fn::fid(1, fn::kEvent)));
+    ASSERT_NE(f, nullptr);
+    std::vector<CSkillEntity> targets = of({other});
+    CSkillEntity hc(h->getKey(), h), bc(block->getKey(), block);
+    f->SetTargetEntitys(&targets);
+    struct Case {
+        CSkillEntity* creator;
+        int type;
+        int angle;
+    } cases[] = {
+        {&hc, 1, 45}, {&hc, 5, 90}, {&hc, 7, 0}, {&hc, 12, Entity::kNoAngle},
+        {&hc, 2, Entity::kNoAngle},  // no lock entity
+        {&hc, 3, Entity::kNoAngle},  // the stick is not set
+        // A non-hero has no stick directions: no angle rather than a hero field read.
+        {&bc, 3, Entity::kNoAngle}, {&bc, 8, Entity::kNoAngle}, {&bc, 11, Entity::kNoAngle}, {&bc, 7, 0},
+    };
+    for (const Case& c : cases) {
+        f->SetCreatorEntity(c.creator);
+        EXPECT_EQ(f->GetAngleByDirectionType(c.type), c.angle) << c.creator->key << " type " << c.type;
+    }
+    static_cast<Hero*>(h)->setStickDir(-30);
+    f->SetCreatorEntity(&hc);
+    EXPECT_EQ(f->GetAngleByDirectionType(3), -30);
+}
+
+TEST_F(SkillTest, InstantSkillRunsOnceAndLastingSkillWaitsForTheNextFrame) {
+    fn::buff(1, 1, kStateA, 5);
+    fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kBuff)});  // instant
+    fn::event(2, 2, 9);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::repeat(3, 1, 2, 1, 3, true);  // every frame, three times
+    fn::skill(3, CSkill::kSelfSelectId, {fn::fid(3, fn::kRepeat)});
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    EXPECT_TRUE(cast(h, 1));
+    EXPECT_TRUE(h->isStateActive(kStateA));
+    EXPECT_TRUE(h->getSkillList().empty());
+
+    EXPECT_TRUE(cast(h, 3));
+    ASSERT_EQ(h->getSkillList().size(), 1u);
+    EXPECT_EQ(recorder.count("view", 9), 1);  // fired when accepted
+    // Accepted before the entity pass of the next frame... and skipped by the pass of the
+    // frame it was added in: a cast between frames counts for the current frame.
+    step();
+    EXPECT_EQ(recorder.count("view", 9), 2);
+    step();
+    EXPECT_EQ(recorder.count("view", 9), 3);
+    step(2);  // count spent: the node finishes, then the skill is released
+    EXPECT_EQ(recorder.count("view", 9), 3);
+    EXPECT_TRUE(h->getSkillList().empty());
+}
+
+TEST_F(SkillTest, RepeatFiresOnItsIntervalAndFinishes) {
+    fn::event(2, 2, 11);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::repeat(3, 1, 2, 3, 2, true);
+    fn::skill(3, CSkill::kSelfSelectId, {fn::fid(3, fn::kRepeat)});
+    fn::repeat(4, 1, 2, 3, 0, true);  // count 0
+    fn::skill(4, CSkill::kSelfSelectId, {fn::fid(4, fn::kRepeat)});
+    fn::repeat(5, 1, 2, -1, 2, true);  // no interval: never casts, never ends
+    fn::skill(5, CSkill::kSelfSelectId, {fn::fid(5, fn::kRepeat)});
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    step(99);
+    const int start = bm->getFrameCount();
+    ASSERT_TRUE(cast(h, 3));
+    std::vector<int> castFrames{recorder.count("view", 11) ? start : -1};
+    int finished = -1, released = -1;
+    for (int i = 0; i < 8; ++i) {
+        const int before = recorder.count("view", 11);
+        step();
+        if (recorder.count("view", 11) > before) castFrames.push_back(bm->getFrameCount());
+        const bool empty = h->getSkillList().empty();
+        if (finished < 0 && (empty || !h->getSkillList().front()->HasFunctions())) finished = bm->getFrameCount();
+        if (released < 0 && empty) released = bm->getFrameCount();
+    }
+    EXPECT_EQ(castFrames, (std::vector<int>{start, start + 3}));
+    // The node ends on the first multiple after its last firing; its skill goes back to the
+    // pool on the entity's next pass.
+    EXPECT_EQ(finished, start + 6);
+    EXPECT_EQ(released, start + 7);
+
+    ASSERT_TRUE(cast(h, 4));
+    EXPECT_EQ(recorder.count("view", 11), 2);
+    step();
+    EXPECT_TRUE(h->getSkillList().empty());
+
+    ASSERT_TRUE(cast(h, 5));
+    step(10);
+    EXPECT_EQ(recorder.count("view", 11), 2);
+    EXPECT_EQ(h->getSkillList().size(), 1u);
+}
+
+TEST_F(SkillTest, RepeatWithoutRepeatedHitsSkipsTargetsAlreadyHit) {
+    fn::event(2, 2, 12);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::repeat(3, 2, 2, 1, 3, false);  // bound to the targets, once per target
+    fn::skill(3, 0, {fn::fid(3, fn::kRepeat)});
+    world();
+    Entity* a = addHero(bm, 1, {100, 100});
+    Entity* b = addHero(bm, 2, {300, 100});
+    const auto targets = of({b});
+    ASSERT_TRUE(cast(a, 3, &targets));
+    step(4);
+    // The first firing hits b; later ones find it in the hit map and cast on nobody.
+    EXPECT_EQ(recorder.count("view", 12), 1);
+}
+
+TEST_F(SkillTest, DelayCastsOnceAfterItsDelayAndZeroDelayIsInstant) {
+    fn::event(2, 2, 13);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::delay(3, 1, 2, 2);
+    fn::skill(3, CSkill::kSelfSelectId, {fn::fid(3, fn::kDelay)});
+    fn::delay(4, 1, 2, 0);
+    fn::skill(4, CSkill::kSelfSelectId, {fn::fid(4, fn::kDelay)});
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    const int start = bm->getFrameCount();
+    ASSERT_TRUE(cast(h, 3));
+    std::vector<int> at;
+    for (int i = 0; i < 5; ++i) {
+        const int before = recorder.count("view", 13);
+        step();
+        if (recorder.count("view", 13) > before) at.push_back(bm->getFrameCount());
+    }
+    EXPECT_EQ(at, std::vector<int>{start + 2});
+    EXPECT_TRUE(h->getSkillList().empty());
+
+    ASSERT_TRUE(cast(h, 4));
+    EXPECT_EQ(recorder.count("view", 13), 2);
+    EXPECT_TRUE(h->getSkillList().empty());
+}
+
+TEST_F(SkillTest, CheckedDelayEndsWhenItsConditionsFailWhileWaiting) {
+    rows::buffCondition(1002, 1, kStateA);  // the creator has buff A
+    fn::event(2, 2, 14);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::delay(3, 1, 2, 5)->CheckConditions = true;
+    fn::skill(3, CSkill::kSelfSelectId, {fn::fid(3, fn::kDelay)})->CreatorConditions = {1002};
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    EXPECT_FALSE(cast(h, 3));  // refused at once without the buff
+    h->addState(kStateA, 2);
+    ASSERT_TRUE(cast(h, 3));
+    CSkill* s = h->getSkillList().front();
+    step(8);
+    EXPECT_EQ(recorder.count("view", 14), 0);
+    EXPECT_TRUE(s->m_bInterrupted);
+    EXPECT_TRUE(h->getSkillList().empty());
+}
+
+TEST_F(SkillTest, RandomSkillPicksByWeightAndAllZeroDrawsNothing) {
+    for (int i = 0; i < 3; ++i) {
+        fn::event(10 + i, 1, 100 + i);
+        fn::skill(10 + i, CSkill::kSelfSelectId, {fn::fid(10 + i, fn::kEvent)});
+    }
+    fn::random(1, 1, {{10, 0}, {11, 5}, {12, 5}});
+    fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kRandom)});
+    fn::random(2, 1, {{10, 0}, {11, 0}});
+    fn::skill(2, CSkill::kSelfSelectId, {fn::fid(2, fn::kRandom)});
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(cast(h, 1));
+    EXPECT_EQ(recorder.count("view", 100), 0);
+    EXPECT_EQ(recorder.count("view", 101) + recorder.count("view", 102), 40);
+    EXPECT_GT(recorder.count("view", 101), 0);
+    EXPECT_GT(recorder.count("view", 102), 0);
+
+    const int draws = RandNum::Instance().drawCount();
+    const std::size_t events = recorder.got.size();
+    ASSERT_TRUE(cast(h, 2));
+    EXPECT_EQ(RandNum::Instance().drawCount(), draws);
+    EXPECT_EQ(recorder.got.size(), events);
+}
+
+TEST_F(SkillTest, DamageFormulaCriticalHitsAndCampMultipliers) {
+    struct Case {
+        fn::DamageCase k;
+        const char* map;
+        int targetCamp;
+        int loss;
+    } cases[] = {
+        {{100, 20, 0, -1, 50, 10}, "{}", 2, 81},  // no critical hit possible
+        {{100, 20, 100, 150, 50, 10}, "{}", 2, 121},  // always critical: 121.5
+        {{100, 20, 100, -1, 50, 10}, "{}", 2, 81},  // critical without its row: the plain damage
+        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 3, 121},  // x1.5
+        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 2, 81},  // other camp's row missing
+    };
+    int mapId = 900;
+    for (const Case& c : cases) {
+        fn::damage(1, 2, c.k);
+        fn::skill(1, 0, {fn::fid(1, fn::kDamage)});
+        addMapRow(mapId, 2, c.map);
+        world(SMapInfo(mapId));
+        Entity* a = addHero(bm, 2, {100, 100});
+        Entity* t = addHero(bm, c.targetCamp, {200, 100});
+        const int before = t->getBlood();
+        const auto targets = of({t});
+        EXPECT_TRUE(cast(a, 1, &targets));
+        EXPECT_EQ(before - t->getBlood(), c.loss) << c.map << " camp " << c.targetCamp;
+        EXPECT_EQ(static_cast<Hero*>(t)->getLastAttacker(), a->getKey());
+        bm->deInit();
+        BattleManager::destroyInstance();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        registerContent();
+        rows::buff(kStateA);
+        rows::buff(kStateB);
+        ++mapId;
+    }
+}
+
+TEST_F(SkillTest, OneDamageRollForEveryTargetOfACast) {
+    fn::damage(1, 2, {100, 0, 50, 200, 0, 0});
+    fn::skill(1, 0, {fn::fid(1, fn::kDamage)});
+    world();
+    Entity* a = addHero(bm, 1, {100, 100});
+    Entity* t1 = addHero(bm, 2, {200, 100});
+    Entity* t2 = addHero(bm, 2, {300, 100});
+    const int draws = RandNum::Instance().drawCount();
+    const auto targets = of({t1, t2});
+    ASSERT_TRUE(cast(a, 1, &targets));
+    EXPECT_EQ(RandNum::Instance().drawCount(), draws + 1);
+    EXPECT_EQ(t1->getBlood(), t2->getBlood());
+    EXPECT_LT(t1->getBlood(), 1000);
+}
+
+TEST_F(SkillTest, BindingsRunByEntityKeyThenFunctionOrder) {
+    fn::event(1, 2, 21);
+    fn::event(2, 2, 22);
+    fn::skill(1, 0, {fn::fid(1, fn::kEvent), fn::fid(2, fn::kEvent)});
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* lo = addHero(bm, 2, {200, 100});
+    Entity* hi = addHero(bm, 2, {300, 100});
+    const auto targets = of({hi, lo});
+    ASSERT_TRUE(cast(c, 1, &targets));
+    ASSERT_EQ(recorder.got.size(), 4u);
+    const int keys[] = {lo->getKey(), lo->getKey(), hi->getKey(), hi->getKey()};
+    const int ids[] = {21, 22, 21, 22};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(recorder.got[i].key, keys[i]) << i;
+        EXPECT_EQ(recorder.got[i].value, ids[i]) << i;
+    }
+}
+
+TEST(SkillBindings, SortGivesTheInsertionSortOrderAlsoWithRepeatedEntities) {
+    // Node by node over target lists that repeat keys (a target listed twice binds twice).
+    for (int seed = 1; seed <= 20; ++seed) {
+        std::vector<SEntityFunctionBinding> v;
+        unsigned x = static_cast<unsigned>(seed);
+        for (int node = 0; node < 6; ++node) {
+            const int order = static_cast<int>(v.size());
+            for (int i = 0; i < 30; ++i) {
+                x = x * 1103515245u + 12345u;
+                v.push_back({CSkillEntity(static_cast<int>((x >> 16) % 12), nullptr), nullptr, order});
+                v.back().function = reinterpret_cast<CFunction*>(static_cast<std::uintptr_t>(v.size()));  // a tag
+            }
+        }
+        std::vector<SEntityFunctionBinding> a = v, b = v;
+        korvo_util::sort(a.begin(), a.end(), &CMultiTargetSkill::FunctionComparisonByEntityKey);
+        CMultiTargetSkill::SortBindings(b);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i].function, b[i].function) << seed << " " << i;
+    }
+}
+
+TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
+    fn::event(1, 2, 31);
+    fn::skill(1, 0, {fn::fid(1, fn::kEvent)});
+    fn::skill(2, 0, {});  // no row for any id of its list: refused and pooled
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t = addHero(bm, 2, {200, 100});
+    const auto targets = of({t});
+    CSkill* s = CSkill::CreateSkillBySkillConfigId(c, fn::sid(1), &targets, -1);
+    ASSERT_NE(s, nullptr);
+    const int key = s->m_nKey;
+    s->Release();
+    CSkill* again = CSkill::CreateSkillBySkillConfigId(c, fn::sid(1), nullptr, -1);
+    EXPECT_EQ(again, s);
+    EXPECT_NE(again->m_nKey, key);
+    ASSERT_NE(again->m_pTargetEntitys, nullptr);
+    EXPECT_TRUE(again->m_pTargetEntitys->empty());
+    EXPECT_FALSE(again->HasFunctions());
+    EXPECT_FALSE(c->addSkill(again, false));  // no targets: refused, interrupted, pooled
+    EXPECT_TRUE(again->m_bInterrupted);
+    EXPECT_EQ(CSkill::CreateSkillBySkillConfigId(c, fn::sid(9), nullptr, -1), nullptr);
+}
+
+TEST_F(SkillTest, ForcedMoveTeleportsAndComputesTheSpeedToAPoint) {
+    auto pointMove = [](int index, int frames) {
+        auto* r = addRow<cs::FunctionForceMove>(fn::fid(index, fn::kForceMove));
+        r->Targets = 1;
+        r->MoveMode = 1;
+        r->StateId = 70061;  // the forced-move slot
+        r->Target = std::make_unique<cs::FunctionForceMove::TimeMove>();
+        r->Target->Enabled = true;
+        r->Target->Anchor = 1;
+        r->Target->Direction = 7;  // 0 degrees
+        r->Target->Distance = 30000;
+        if (frames) r->Time = fn::num(frames * 100);
+        fn::skill(index, CSkill::kSelfSelectId, {fn::fid(index, fn::kForceMove)});
+    };
+    pointMove(1, 0);
+    pointMove(2, 9);
+    auto* none = addRow<cs::FunctionForceMove>(fn::fid(3, fn::kForceMove));
+    none->Targets = 1;
+    none->StateId = 70061;
+    none->MoveMode = 1;
+    none->Speed = std::make_unique<cs::FunctionForceMove::SpeedMove>();
+    none->Speed->Enabled = true;
+    none->Speed->Direction = 2;  // no lock entity: no angle
+    none->Speed->Speed = fn::num(50000);
+    fn::skill(3, CSkill::kSelfSelectId, {fn::fid(3, fn::kForceMove)});
+    world();
+    Entity* h = addHero(bm, 1, {400, 400});
+    ASSERT_TRUE(cast(h, 1));
+    EXPECT_FLOAT_EQ(h->getXPos(), 700.0f);
+    EXPECT_FLOAT_EQ(h->getYPos(), 400.0f);
+    ASSERT_TRUE(cast(h, 2));
+    EXPECT_EQ(h->getForceMoveSpeed(), 900);  // (int)(300 / 10 * 30)
+    EXPECT_EQ(h->getForceMoveDirection(), 0);
+    Entity* g = addHero(bm, 1, {100, 100});
+    ASSERT_TRUE(cast(g, 3));
+    EXPECT_EQ(g->getForceMoveSpeed(), 0);
+    EXPECT_FALSE(g->fixedState(7).active);
+}
+
+TEST_F(SkillTest, SummonCreatesAFollowerAndSkipsUnknownIdsAndDeepNesting) {
+    auto* s = fn::summon(1, kHeroEntity, -1);
+    s->Follow = std::make_unique<cs::FunctionSummon::FollowConfig>();
+    s->Follow->Enabled = true;
+    s->Forward = std::make_unique<cs::CommonValueType2>();
+    s->Forward->Type = 0;
+    s->Forward->Base = 5000;  // 50 units ahead
+    fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kSummon)});
+    fn::summon(2, 987654, -1);  // no such entity row
+    fn::skill(2, CSkill::kSelfSelectId, {fn::fid(2, fn::kSummon)});
+    world();
+    Entity* h = addHero(bm, 3, {200, 200});
+    const std::size_t before = bm->getEntityMap().size();
+    ASSERT_TRUE(cast(h, 1));
+    ASSERT_EQ(bm->getEntityMap().size(), before + 1);
+    Entity* n = bm->getEntityMap().back().entity;
+    EXPECT_EQ(n->getSummoner(), h->getKey());
+    EXPECT_EQ(n->getCamp(), 3);
+    EXPECT_FLOAT_EQ(n->getXPos(), 250.0f);
+    ASSERT_EQ(h->getFollowers().size(), 1u);
+    EXPECT_EQ(h->getFollowers()[0].key, n->getKey());
+
+    ASSERT_TRUE(cast(h, 2));
+    EXPECT_EQ(bm->getEntityMap().size(), before + 1);
+    EXPECT_EQ(CSummonFunction::CurrentDepth(), 0);
+}
+
+TEST_F(SkillTest, SummonForTheCasterTakesItsCampAndStateWithoutFollowing) {
+    auto* s = fn::summon(1, kHeroEntity, -1);
+    s->Targets = 2;  // acts on the target
+    s->SummonerIsCaster = true;
+    s->Follow = std::make_unique<cs::FunctionSummon::FollowConfig>();
+    s->Follow->Enabled = false;
+    s->Follow->StateId = kStateA;
+    s->Follow->StateValue = 30;
+    fn::skill(1, 0, {fn::fid(1, fn::kSummon)});
+    world();
+    Entity* caster = addHero(bm, 4, {100, 100});
+    Entity* target = addHero(bm, 5, {400, 100});
+    const auto targets = of({target});
+    ASSERT_TRUE(cast(caster, 1, &targets));
+    Entity* n = bm->getEntityMap().back().entity;
+    ASSERT_NE(n, target);
+    EXPECT_EQ(n->getSummoner(), caster->getKey());
+    EXPECT_EQ(n->getCamp(), 4);
+    EXPECT_FLOAT_EQ(n->getXPos(), 100.0f);  // placed at the caster, the row's reference
+    EXPECT_TRUE(target->getFollowers().empty());
+    EXPECT_TRUE(target->isStateActive(kStateA));
+}
+
+TEST_F(SkillTest, SummonsThatSummonStopAtTheDepthCap) {
+    // Every created entity summons another at once, from inside its own creation.
+    fn::summon(1, kHeroEntity, -1);
+    fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kSummon)});
+    world();
+    struct Chain : ILogicEventHandler {
+    } chain;
+    bool armed = false;
+    events_->EntityCreate.RegisterCallback(&chain, [&](const LogicEventArgs& a) {
+        Entity* e = static_cast<const CreateEntityEventArgs&>(a).entity;
+        if (armed && e) {
+            CSkill* s = CSkill::CreateSkillBySkillConfigId(e, fn::sid(1), nullptr, -1);
+            if (s) e->addSkill(s, false);
+        }
+        return true;
+    });
+    Entity* h = addHero(bm, 1, {200, 200});
+    const std::size_t before = bm->getEntityMap().size();
+    armed = true;
+    ASSERT_TRUE(cast(h, 1));
+    armed = false;
+    EXPECT_EQ(bm->getEntityMap().size(), before + CSummonFunction::kMaxSummonDepth);
+    EXPECT_EQ(CSummonFunction::CurrentDepth(), 0);
+    events_->EntityCreate.UnRegisterCallback(&chain);
+}
+
+TEST_F(SkillTest, ViewEventsOfACastOnTwoTargets) {
+    auto* hurt = addRow<cs::FunctionHurtTransform>(fn::fid(1, fn::kHurt));
+    hurt->Targets = 2;
+    hurt->Direction = 7;
+    hurt->AngleOffset = 30;
+    auto* xy = addRow<cs::FunctionXYTransform>(fn::fid(2, fn::kXY));
+    xy->Targets = 2;
+    fn::event(3, 2, 999, std::string(40, 'v'));
+    fn::event(4, 1, 1000, "logic");
+    fn::skill(1, 0, {fn::fid(1, fn::kHurt), fn::fid(2, fn::kXY), fn::fid(3, fn::kEvent), fn::fid(4, fn::kEvent)});
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t1 = addHero(bm, 2, {200, 100});
+    Entity* t2 = addHero(bm, 2, {300, 100});
+    const auto targets = of({t2, t1});
+    ASSERT_TRUE(cast(c, 1, &targets));
+    const std::string text(40, 'v');
+    const std::vector<std::tuple<std::string, int, int, std::string>> want = {
+        {"logic", c->getKey(), 1000, "logic"},  // the creator has the lowest key
+        {"hurt", t1->getKey(), 30, ""},
+        {"xy", t1->getKey(), 1, ""},
+        {"view", t1->getKey(), 999, text},
+        {"hurt", t2->getKey(), 30, ""},
+        {"xy", t2->getKey(), 1, ""},
+        {"view", t2->getKey(), 999, text},
+    };
+    ASSERT_EQ(recorder.got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const auto& [name, key, value, param] = want[i];
+        EXPECT_EQ(recorder.got[i].name, name) << i;
+        EXPECT_EQ(recorder.got[i].key, key) << i;
+        EXPECT_EQ(recorder.got[i].value, value) << i;
+        EXPECT_EQ(recorder.got[i].text, param) << i;
+    }
+}
+
+}  // namespace
