@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logic/logic.pb.h"
+#include "util/Neighbour.h"
 
 namespace pto::common {
 class UserInfo;
@@ -21,19 +22,7 @@ class SSlotMachineData;
 
 namespace data {
 
-template <class I>
-class Neighbour {
-public:
-    static I& get() { return installed_ != nullptr ? *installed_ : fallback(); }
-    static void install(I* impl) { installed_ = impl; }
-
-private:
-    static I& fallback() {
-        static I none;
-        return none;
-    }
-    static inline I* installed_ = nullptr;
-};
+using korvo_util::Neighbour;
 
 // One of the own player's cards as the enhance store keeps it.
 struct OwnEnhanceCard {

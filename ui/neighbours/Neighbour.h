@@ -1,22 +1,11 @@
 #pragma once
 
-// The holder of one neighbour interface: the installed implementation, or a do-nothing one.
-// A screen or service that lands installs its own (null puts the default back).
+// The holder of one neighbour interface of the screens (see util/Neighbour.h).
+
+#include "util/Neighbour.h"
 
 namespace ui::neighbours {
 
-template <class I>
-class Neighbour {
-public:
-    static I& get() { return installed_ != nullptr ? *installed_ : fallback(); }
-    static void install(I* impl) { installed_ = impl; }
-
-private:
-    static I& fallback() {
-        static I none;
-        return none;
-    }
-    static inline I* installed_ = nullptr;
-};
+using korvo_util::Neighbour;
 
 }  // namespace ui::neighbours
