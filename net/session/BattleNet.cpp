@@ -222,7 +222,7 @@ void BattleNet::_NetLoop(bool final) {
         std::lock_guard<std::recursive_mutex> lock(m_peerLock);
         peer = m_peer;
     }
-    if (m_closing.load() || (peer == nullptr && !final)) {
+    if (m_closing.load() || m_peerLockWanted.load() > 0 || (peer == nullptr && !final)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
@@ -388,7 +388,7 @@ void BattleNet::connectPeer(const std::string& host, int port, uint64_t data, bo
         return;
     }
     enet_address_set_port(&address, htons(static_cast<uint16_t>(port)));
-    std::lock_guard<std::recursive_mutex> lock(m_peerLock);
+    auto lock = lockPeer();
     ENetPeer* peer = m_host != nullptr ? enet_host_connect(m_host, &address, 4, data) : nullptr;
     if (peer != nullptr) {
         enet_peer_timeout(peer, 1, 2000000, 5000000);
@@ -444,11 +444,19 @@ void BattleNet::ResetBeforeConnect() {
     m_deferredFlushed = false;
 }
 
+std::unique_lock<std::recursive_mutex> BattleNet::lockPeer() {
+    m_peerLockWanted.fetch_add(1);
+    wake();
+    std::unique_lock<std::recursive_mutex> lock(m_peerLock);
+    m_peerLockWanted.fetch_sub(1);
+    return lock;
+}
+
 void BattleNet::Close(int reason, bool pauseLoop) {
     engine::log("BattleNet::Close:%d, %d", reason, pauseLoop ? 1 : 0);
     m_closing.store(pauseLoop);
     {
-        std::lock_guard<std::recursive_mutex> lock(m_peerLock);
+        auto lock = lockPeer();
         if (m_peer != nullptr) {
             enet_peer_disconnect_later(m_peer, static_cast<enet_uint64>(reason));
             m_peer = nullptr;
@@ -518,7 +526,7 @@ bool BattleNet::IsConnecting() { return m_peerState.load() == ENET_PEER_STATE_CO
 
 std::string BattleNet::GetEnetState() {
     std::string out = "block: " + std::to_string(m_blocked[0].load() + m_blocked[1].load());
-    std::lock_guard<std::recursive_mutex> lock(m_peerLock);
+    auto lock = lockPeer();
     if (m_peer != nullptr) {
         out += "; packetsSent: " + std::to_string(m_peer->packetsSent);
         out += "; packetsLost: " + std::to_string(m_peer->packetsLost);

@@ -170,6 +170,10 @@ private:
     pto::battle::COperateMessage* m_operate = nullptr;
     int64_t m_lastOperateSend = 0;
     std::atomic<bool> m_closing{false};
+    // Threads other than the loop waiting for m_peerLock: the loop holds it while it waits for
+    // events and takes it straight back after each pass, so it steps aside while anyone waits.
+    std::atomic<int> m_peerLockWanted{0};
+    std::unique_lock<std::recursive_mutex> lockPeer();
     std::atomic<int32_t> m_blocked[2] = {0, 0};
     std::vector<LocalCommand> m_localCommands;
     zeph::collection::MsgQueue<Unit> m_frameQueue;
