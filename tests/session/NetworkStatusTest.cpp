@@ -69,7 +69,7 @@ protected:
         net()->UpdateNet();
         // The network thread reports a failed connect before it releases the watcher; the next
         // check retries only once it has, so wait for that (bounded) as the real frames would.
-        waitUntil([this] { return !net()->isBusy() || net()->isConnected(); });
+        waitUntil([] { return !net()->isBusy() || net()->isConnected(); });
     }
     void startBattle() {
         fakes.ui.scene = session::UiLink::kBattleScene;
