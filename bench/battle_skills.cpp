@@ -22,65 +22,19 @@
 #include "config/skill/ConditionRecords.h"
 #include "config/skill/FunctionRecords.h"
 #include "config/skill/SkillRecords.h"
+#include "bench/BattleBenchWorld.h"
 #include "events/LogicEventSystem.h"
 #include "util/KorvoSort.h"
 
 namespace {
 
-using zeph::xconf::TableConfigs;
-
-template <class T>
-T* row(int id) {
-    auto* r = new T();
-    r->Id = id;
-    TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
-
-constexpr int kHero = 1001;
+using namespace battlebench;
 
 class World {
 public:
     World() {
         events_ = std::make_unique<LogicEventSystem>();
-        auto* e = row<config::hero::EntityConfig>(kHero);
-        e->EntityType = 1;
-        e->ConfigId = 100;
-        e->Layer = 3;
-        auto* h = row<config::hero::HeroConfig>(100);
-        h->MaxBlood = 1000;
-        h->Collision = std::make_unique<config::hero::CollisionConfig>();
-        h->Collision->Shape = 1;
-        h->Collision->Circle = std::make_unique<config::hero::CircleCollision>();
-        h->Collision->Circle->Radius = 40;
-        for (int id : {1090, config::map::kFallbackSceneId}) {
-            auto* s = row<config::map::SceneInitConfig>(id);
-            s->MapPool = id == 1090 ? 1 : 0;
-            s->Weight = 10;
-            s->BlockSizeMin = s->BlockSizeMax = 4;
-            s->BlocksAcrossMin = s->BlocksAcrossMax = 5;
-            s->BlocksDownMin = s->BlocksDownMax = 5;
-        }
-        for (int s = 1; s <= 9; ++s) row<config::skill::InsideBuffConfig>(s * 10000 + 61)->StateType = s;
-        for (int b = 1; b <= 10; ++b) row<config::skill::BuffConfig>(b * 10000)->Teams = {b};
-        auto* camp = row<config::skill::ConditionCamp>(1001);
-        camp->Contain = 4;
-        camp->Relation = 1;
-        for (int b = 1; b <= 8; ++b) {
-            auto* c = row<config::skill::ConditionBuff>(b * 1000 + 2);
-            c->Contain = 1;
-            c->StateId = b * 10000;
-        }
-        row<config::skill::ConditionPack>(9009)->Conditions = {1001, 1002, 2002};
-        auto* whole = row<config::skill::SelectCircle>(1005);
-        whole->Direction = 1;
-        whole->Radius = std::make_unique<config::skill::CircleParameters>();
-        whole->Radius->Base = 1000000;
-        auto* local = row<config::skill::SelectCircle>(2005);
-        local->Direction = 1;
-        local->Radius = std::make_unique<config::skill::CircleParameters>();
-        local->Radius->Base = 40000;
-        local->Filters = {1001};
+        addWorldRows();
         for (int i = 1; i <= 40; ++i) {
             auto* a = row<config::skill::FunctionAnimation>(i * 10000 + 31);
             a->Targets = 2;
@@ -91,27 +45,10 @@ public:
         auto* skill = row<config::skill::HeroSkillConfig>(10020);
         skill->TargetSelect = 1005;
         skill->Functions = fns;
-        RandNum::Instance().Initialize(99, false);
-        CBattleSceneManager::Instance()->InitBattleScene(nullptr, 1, false);
-        CBattleSceneManager::Instance()->setBackgroundSize(40 * 64, 40 * 64);
-        BattleManager::InitData d;
-        d.mapInfo = &map_;
-        bm = BattleManager::create(d);
-        bm->init();
+        bm = startWorld(map_);
     }
-    ~World() {
-        bm->deInit();
-        BattleManager::destroyInstance();
-        CustomTimer::s_Instance.Clear();
-        TableConfigs::releaseAllForTesting();
-    }
-    Entity* hero(int camp, float x, float y) {
-        Entity::DataForInit d;
-        d.configId = kHero;
-        d.position = b2Vec2(x, y);
-        d.camp = camp;
-        return bm->createEntity(d);
-    }
+    ~World() { stopWorld(bm); }
+    Entity* hero(int camp, float x, float y) { return addHero(bm, camp, x, y); }
     BattleManager* bm = nullptr;
     std::vector<int> fns;
 
