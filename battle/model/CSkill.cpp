@@ -79,20 +79,22 @@ void CSkill::wire(CFunction* f) {
     f->SetConditions(m_pCreatorConditions, m_pTargetConditions);
 }
 
-bool CSkill::GetCreatorConditionsResult() {
-    if (!m_pCreatorConditions || m_pCreatorConditions->empty()) return true;
+bool CSkill::conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)()) {
+    if (!ids || ids->empty()) return true;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
-    for (int id : *m_pCreatorConditions) {
+    for (int id : *ids) {
         CCondition* c = cm ? cm->GetCondition(id) : nullptr;
         if (!c) return false;
         c->SetTargetEntitys(m_pTargetEntitys.get());
         c->SetCreateEntity(&m_oCreator);
         c->SetBindSkill(this);
-        if (!c->GetCreatorResult()) return false;
+        if (!(c->*test)()) return false;
     }
     return true;
 }
+
+bool CSkill::GetCreatorConditionsResult() { return conditionsHold(m_pCreatorConditions, &CCondition::GetCreatorResult); }
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
@@ -239,18 +241,7 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
-    if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
-    BattleManager* bm = BattleManager::Instance();
-    CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
-    for (int id : *m_pTargetConditions) {
-        CCondition* c = cm ? cm->GetCondition(id) : nullptr;
-        if (!c) return false;
-        c->SetTargetEntitys(m_pTargetEntitys.get());
-        c->SetCreateEntity(&m_oCreator);
-        c->SetBindSkill(this);
-        if (!c->GetTargetResult()) return false;
-    }
-    return true;
+    return conditionsHold(m_pTargetConditions, static_cast<bool (CCondition::*)()>(&CCondition::GetTargetResult));
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {

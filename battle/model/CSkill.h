@@ -9,6 +9,8 @@
 
 #include "battle/model/CFunction.h"
 
+class CCondition;
+
 namespace config::skill {
 struct HeroSkillConfig;
 }
@@ -70,6 +72,9 @@ public:
     std::vector<CSkill*>* m_pPool = nullptr;
 
 protected:
+    // Every condition of `ids` bound to this skill's creator and targets passes `test`; none
+    // listed is a pass, an id without its condition a fail.
+    bool conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)());
     CSkill(CSkill* tmpl, SkillType type);
     // The node slots of the row's id list, in order.
     int functionCount() const;
