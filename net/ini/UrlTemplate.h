@@ -16,4 +16,8 @@ using UrlArg = std::variant<long long, std::string>;
 
 std::string fillUrlTemplate(const std::string& format, const std::vector<UrlArg>& args);
 
+// A text made safe as one value of a URL query: every byte but the unreserved letters, digits
+// and "-._~" becomes %XX, so a space, '&', '=' or '#' in it cannot change the query.
+std::string escapeQueryValue(const std::string& text);
+
 }  // namespace zeph::ini

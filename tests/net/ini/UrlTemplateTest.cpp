@@ -38,4 +38,12 @@ TEST(UrlTemplate, MissingArgumentsGiveNothing) {
     EXPECT_EQ(fillUrlTemplate("%05d", {42LL}), "00042");
 }
 
+TEST(UrlTemplate, QueryValuesAreEscaped) {
+    using zeph::ini::escapeQueryValue;
+    EXPECT_EQ(escapeQueryValue("Hong Kong&x=1#y"), "Hong%20Kong%26x%3D1%23y");
+    EXPECT_EQ(escapeQueryValue("a-b.c_d~9Z"), "a-b.c_d~9Z");
+    EXPECT_EQ(escapeQueryValue(std::string("\xC3\xA9\0%", 4)), "%C3%A9%00%25");
+    EXPECT_EQ(escapeQueryValue(""), "");
+}
+
 }  // namespace
