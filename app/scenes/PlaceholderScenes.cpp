@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/update/UpdateScene.h"
 #include "ui/scene/SceneManager.h"
 
 namespace app {
@@ -25,24 +26,12 @@ T* makeScene() {
 
 }  // namespace
 
-UpdateScene* UpdateScene::create() { return makeScene<UpdateScene>(); }
 StartScene* StartScene::create() { return makeScene<StartScene>(); }
 MainScene* MainScene::create() { return makeScene<MainScene>(); }
 GameScene* GameScene::create() { return makeScene<GameScene>(); }
 CityScene* CityScene::create() { return makeScene<CityScene>(); }
 WorkshopEditorScene* WorkshopEditorScene::create() { return makeScene<WorkshopEditorScene>(); }
 CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingScene>(); }
-
-void UpdateScene::onEnter() {
-    engine::Scene::onEnter();
-    scheduleUpdate();
-}
-
-void UpdateScene::update(float) {
-    if (handedOver_) return;
-    handedOver_ = true;
-    SceneManager::Instance()->init();
-}
 
 void registerSceneMakers() {
     SceneManager::setMaker(Scene_Update, [] { return UpdateScene::create(); });

@@ -1,25 +1,13 @@
 #pragma once
 
 // Scenes whose screens are not built yet: each is its engine scene with the common base, so
-// the start-up road and every switch run through real scenes. The update scene hands over at
-// once, as it does for a package that carries no resource archive.
+// the start-up road and every switch run through real scenes.
 
 #include "engine/Node.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
 
 namespace app {
-
-class UpdateScene : public engine::Scene {
-public:
-    static UpdateScene* create();
-    const char* getKind() const override { return "UpdateScene"; }
-    void onEnter() override;
-    void update(float dt) override;
-
-private:
-    bool handedOver_ = false;
-};
 
 // A common scene named after its class.
 class PlaceholderScene : public CommonScene {
