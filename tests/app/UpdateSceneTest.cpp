@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "app/update/DownloadInstall.h"
+#include "app/update/Crc16.h"
 #include "app/update/DownloadMgr.h"
+#include "app/update/PatchTask.h"
 #include "app/update/Patcher.h"
 #include "app/update/UnzipManager.h"
 #include "app/update/UpdateScene.h"
@@ -22,6 +25,9 @@
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "net/Encoding.h"
+#include "net/Md5.h"
+#include "net/Octets.h"
 #include "net/ini/UpdateIniConfig.h"
 #include "net/session/NetEngine.h"
 #include "net/session/UPSMgr.h"
@@ -677,6 +683,190 @@ TEST(UpdateSceneReplies, MembersOfAnotherTypeAreIgnoredAndFieldsKept) {
     EXPECT_EQ(UpdateScene::m_iAddressType, 2);
     UpdateScene::resetForTesting();
     QuaryDataManager::s_Instance = QuaryDataManager();
+}
+
+// ---- the hot update, the installation package and the copy, end to end --------------------
+
+// An archive with some content, and a patch package taking one archive to the next.
+Bytes richArchive(uint16_t res) {
+    updatefx::ArchiveSpec spec;
+    spec.codeVersion = 0x1003;
+    spec.resVersion = res;
+    spec.entries = {{"version.txt", updatefx::bytesOf("v" + std::to_string(res)), false},
+                    {"gui/main.csb", updatefx::pattern(3000, res), true}};
+    return updatefx::buildArchive(spec).bytes;
+}
+Bytes diffPackage(const Bytes& from, const Bytes& to) {
+    const uint16_t res = uint16_t(to[11] | to[12] << 8);
+    const uint16_t code = uint16_t(to[9] | to[10] << 8);
+    const Bytes content = updatefx::archiveDiff(res, code, uint32_t(to.size()),
+                                                updatefx::lz4Blocks(updatefx::naiveDiff(from, to, 1000)), 512);
+    return updatefx::package({{update::kRecordArchiveDiff, 0, updatefx::packed(content, update::kCrcArchivePayload)}});
+}
+std::string asText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string md5Hex(const std::string& data) {
+    ZEPH_MD5_CTX ctx;
+    ZEPH_MD5_Init(&ctx);
+    ZEPH_MD5_Update(&ctx, data.data(), static_cast<unsigned long>(data.size()));
+    unsigned char d[16];
+    ZEPH_MD5_Final(d, &ctx);
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : d) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+TEST_F(UpdateSceneTest, AHotUpdateAsksForItsSizeOnceThenFetchesAndAppliesTheWholeChain) {
+    const Bytes v20 = richArchive(20), v21 = richArchive(21), v22 = richArchive(22);
+    const Bytes p1 = diffPackage(v20, v21), p2 = diffPackage(v21, v22);
+    const uint32_t from = 3u << 16 | 20, mid = 3u << 16 | 21, to = 3u << 16 | 22;
+    auto name = [](uint32_t a, uint32_t b) { return "diff_c1_" + std::to_string(a) + "-" + std::to_string(b); };
+    server.route("/hot/m.json", Response(200, "{\"1\":[{\"from\":" + std::to_string(from) + ",\"to\":" +
+                                                  std::to_string(mid) + ",\"size\":" + std::to_string(p1.size()) +
+                                                  "},{\"from\":" + std::to_string(mid) + ",\"to\":" +
+                                                  std::to_string(to) + ",\"size\":" + std::to_string(p2.size()) + "}]}"));
+    server.route("/hot/" + name(from, mid), Response(200, asText(p1)));
+    server.route("/hot/" + name(mid, to), Response(200, asText(p2)));
+    embed(v20);
+    cache(v20);
+    reply(R"({"needLoad":2,"updateAddress":")" + server.url("/hot") + R"(","updateJson":"m.json"})");
+    enter();
+    ASSERT_TRUE(run([&] { return errorShown(); }));
+    EXPECT_EQ(state(), 11);
+    const size_t total = p1.size() + p2.size();
+    const std::string question = "T21:" + (total < 1024 ? std::to_string(total) + "B" : std::to_string(total / 1024) + "KB");
+    EXPECT_EQ(errorText(), question);
+    EXPECT_EQ(text("Root/Tips/1"), question);
+
+    std::vector<std::string> tips;
+    float lowestApply = 100.f, highestDownload = 0.f;
+    tap("Root/Error/Wnd/OneBtn/Btn_OK");
+    ASSERT_TRUE(run([&] {
+        const std::string t = text("Root/Tips/1");
+        auto* bar = dynamic_cast<engine::ui::LoadingBar*>(node("Root/Loading/Bar"));
+        if (bar != nullptr && t.rfind("T12:", 0) == 0) highestDownload = std::max(highestDownload, bar->getPercent());
+        if (bar != nullptr && t.rfind("T13:", 0) == 0) lowestApply = std::min(lowestApply, bar->getPercent());
+        if (tips.empty() || tips.back() != t) tips.push_back(t);
+        return loggedIn();
+    }));
+    EXPECT_EQ(updatefx::readFile(cachedArchive()), v22);
+    while (!tips.empty() && tips.front() == question) tips.erase(tips.begin());
+    EXPECT_LE(highestDownload, 50.f);
+    EXPECT_GE(lowestApply, 50.f);
+    int confirmations = 0;
+    for (const auto& t : tips) confirmations += t.rfind("T21:", 0) == 0;
+    EXPECT_EQ(confirmations, 0);  // the second diff was not asked about again
+    bool sawSecond = false;
+    for (const auto& t : tips) sawSecond |= t.find("[2/2]") != std::string::npos;
+    EXPECT_TRUE(sawSecond);
+    EXPECT_EQ(tips.back(), "T7:");
+}
+
+TEST_F(UpdateSceneTest, AnInstallationPackageIsConfirmedFetchedCheckedAndHandedToTheHost) {
+    const std::string apk = asText(updatefx::pattern(5000, 9, false));
+    server.route("/new.apk", Response(200, apk));
+    embed(archive(0x1003, 20));
+    cache(archive(0x1003, 20));
+    reply("{\"needLoad\":1,\"loadUrl\":\"" + server.url("/new.apk") + "\",\"newMd5sum\":\"" + md5Hex(apk) +
+          "\",\"packageSize\":3145728}");
+    enter();
+    ASSERT_TRUE(run([&] { return state() == 5 && errorShown(); }));
+    EXPECT_EQ(errorText(), "T18:3MB");
+    tap("Root/Error/Wnd/OneBtn/Btn_OK");
+    ASSERT_TRUE(run([] { return DownloadInstall::_mgr.m_iState == DownloadInstall::kHandedOver; }));
+    std::vector<std::string> handed;
+    for (const auto& c : engine::HostBridge::getInstance().getCalls())
+        if (c.name == "PrepareGameResource" && c.found) handed.push_back(std::get<std::string>(c.args[0]));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], DownloadInstall::_mgr.m_szApkPath);
+    EXPECT_EQ(asText(updatefx::readFile(handed[0])), apk);
+    settle();
+    EXPECT_EQ(handed.size(), 1u);
+    EXPECT_FALSE(loggedIn());
+}
+
+TEST_F(UpdateSceneTest, ACopyThatFailsShowsItsWindowOnceAndOKCopiesAgain) {
+    const Bytes bytes = archive(0x1003, 20);
+    embed(bytes);
+    // The package ends before its archive does.
+    const std::string apkPath = (h.scratchDir() / "base.apk").string();
+    Bytes cut = updatefx::readFile(apkPath);
+    cut.resize(kApkPrefix + 20);
+    ASSERT_TRUE(updatefx::writeFile(apkPath, cut));
+    reply(R"({"needLoad":0})");
+    enter();
+    ASSERT_TRUE(run([&] { return errorShown(); }));
+    EXPECT_EQ(state(), 7);
+    EXPECT_EQ(errorText(), "T2:");
+    EXPECT_TRUE(node("Root/Error/Wnd/TwoBtn")->isVisible());
+    // Hidden by hand, it stays hidden: the copier was stopped.
+    scene()->setErrorVisible(false, 1, "", "", "");
+    settle();
+    EXPECT_FALSE(errorShown());
+
+    embed(bytes);
+    scene()->setErrorVisible(true, 2, "T2:", "T22:", "");
+    tap("Root/Error/Wnd/TwoBtn/Btn_OK");
+    ASSERT_TRUE(run([&] { return loggedIn(); }));
+    EXPECT_EQ(updatefx::readFile(cachedArchive()), bytes);
+}
+
+TEST_F(UpdateSceneTest, NoRoomForTheCopyShowsTheSpaceText) {
+    embed(archive(0x1003, 20));
+    freeSpace(10.f);
+    enter();
+    ASSERT_TRUE(run([&] { return errorShown(); }));
+    EXPECT_EQ(state(), 7);
+    EXPECT_EQ(errorText(), "T4:");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(UpdateSceneTest, VersionsComeFromThePackageUnlessTheCacheHeadReadsWell) {
+    struct Case {
+        const char* name;
+        Bytes cached;  // empty: none
+        unsigned short code, res;
+    };
+    Bytes shortHead(7, 1);
+    const std::vector<Case> cases = {
+        {"no cached archive", {}, 0x1003, 20},
+        {"a cached head cut short", shortHead, 0x1003, 20},
+        {"a newer cached archive", archive(0x1004, 2), 0x1004, 2},
+    };
+    server.route("/addr", Response(200, "{}", std::string::npos, true));  // the query waits
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateScene::resetForTesting();
+        SceneManager::destroyInstance();
+        std::error_code ec;
+        fs::remove(cachedArchive(), ec);
+        embed(archive(0x1003, 20));
+        if (!c.cached.empty()) cache(c.cached);
+        enter();
+        ASSERT_NE(scene(), nullptr);
+        EXPECT_EQ(scene()->m_usCodeVersion, c.code);
+        EXPECT_EQ(scene()->m_usResVersion, c.res);
+        server.releaseStalls();
+        ASSERT_TRUE(run([&] { return loggedIn() && UpdateScene::requestsInFlight() == 0; }));
+        stageTwo = 0;
+    }
+}
+
+TEST(UpdateSceneDiffRecord, ReadsTheRecordOfThePatcher) {
+    updatefx::ScopedDir dir{"diffrecord"};
+    DownloadMgr::_mgr.Start((dir / "Cache").c_str(), false);
+    const std::string path = Patcher::_patcher.GetDiffDBPath();
+    EXPECT_EQ(UpdateScene::GetDiffFilePath(), "");  // no file
+    zeph::dataformat::Octets o;
+    zeph::dataformat::Encoding::packString("/cache/diff_c1_1-2", &o);
+    ASSERT_TRUE(updatefx::writeFile(path, Bytes(o.getRawData() + o.getOffset(), o.getRawData() + o.getTail())));
+    EXPECT_EQ(UpdateScene::GetDiffFilePath(), "/cache/diff_c1_1-2");
+    ASSERT_TRUE(updatefx::writeFile(path, Bytes{40, 'a', 'b'}));  // cut short
+    EXPECT_EQ(UpdateScene::GetDiffFilePath(), "");
+    DownloadMgr::_mgr.Shutdown();
 }
 
 }  // namespace
