@@ -311,7 +311,7 @@ void UpdateScene::startPatch() {
         return;
     }
     manager().setState(UpdateManager::kHotUpdate);
-    std::string url = m_szHotUpdateURL.substr(0, 511);
+    std::string url = m_szHotUpdateURL;
     while (!url.empty() && (url.back() == '/' || url.back() == '\\')) url.pop_back();
     const std::string base = url + "/";
     const std::string manifest = base + (m_szHotUpdateJson.empty() ? std::string(kDefaultManifest) : m_szHotUpdateJson);
@@ -444,8 +444,7 @@ void UpdateScene::stepCopy() {
         case UnzipManager::kCopying: {
             const int total = copier.m_iTotal.load();
             if (total == 0) break;
-            setLoadingVisible(true);
-            updateProgress(float(double(copier.m_iDone.load()) * 100.0 / total));
+            showBar(float(double(copier.m_iDone.load()) * 100.0 / total));
             setTipsVisible(true, text_(1));
             break;
         }
@@ -547,7 +546,7 @@ void UpdateScene::stepHotUpdate() {
         case Patcher::kFetchIndex:
         case Patcher::kLookupNext:
             setTipsVisible(true, text_(10));
-            updateProgress(0);
+            showBar(0);
             break;
         case Patcher::kConfirm:
             if (m_bPatchConfirmed) {
@@ -562,15 +561,13 @@ void UpdateScene::stepHotUpdate() {
             const float percent =
                 DownloadPercent(double(patcher.m_llResumeOffset), patcher.m_dReceived, patcher.m_dTotal, v);
             setTipsVisible(true, progressText(text_(12), int(percent), patcher.m_iChainIndex, patcher.m_iChainCount));
-            setLoadingVisible(true);
-            updateProgress(percent);
+            showBar(percent);
             break;
         }
         case Patcher::kApplying: {
             const int percent = ApplyPercent(v);
             setTipsVisible(true, progressText(text_(13), percent, patcher.m_iChainIndex, patcher.m_iChainCount));
-            setLoadingVisible(true);
-            updateProgress(float(percent));
+            showBar(float(percent));
             break;
         }
         default:
@@ -590,8 +587,7 @@ void UpdateScene::stepInstall() {
         case DownloadInstall::kDownloading: {
             const int percent = install.m_dTotal > 0 ? saturatedInt(install.m_dDownloaded * 100 / install.m_dTotal) : 0;
             setTipsVisible(true, text_(12) + std::to_string(percent) + "%");
-            setLoadingVisible(true);
-            updateProgress(float(percent));
+            showBar(float(percent));
             break;
         }
         case DownloadInstall::kFailed:

@@ -137,6 +137,11 @@ private:
     // Free-space test and installer start for a package the replies describe.
     void startInstall();
     void startRequest(int state, const char* threadName);
+    // The loading group shown with its bar at a percent.
+    void showBar(float percent) {
+        setLoadingVisible(true);
+        updateProgress(percent);
+    }
     void showError(int text) { setErrorVisible(true, 1, text_(text), "", ""); }
     void showRetryError(int text) { setErrorVisible(true, 2, text_(text), text_(22), ""); }
     static const std::string& text_(int n);

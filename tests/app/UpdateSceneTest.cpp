@@ -451,6 +451,23 @@ TEST_F(UpdateSceneTest, WholePackageReplies) {
     EXPECT_EQ(DownloadInstall::_mgr.m_szMd5, "00ff");
 }
 
+TEST_F(UpdateSceneTest, AWholePackageReplyWithoutADownloadCopiesAndAsksAgain) {
+    embed(archive(0x1003, 20));
+    cache(archive(0x1003, 20));
+    reply(R"({"needLoad":1,"needOpenUrl":1,"loadUrl":"https://example.com/get"})");
+    enter();
+    ASSERT_TRUE(run([&] { return state() == 10 && errorShown(); }));
+    UpdateIniConfig::WHOLE_PACKAGE_URLS = {server.url("/whole?")};
+    UpdateIniConfig::WHOLE_PACKAGE_URL_COUNT = 1;
+    server.route("/whole", Response(200, R"({"needLoad":0})"));
+    scene()->getNeedWholePackageURL();
+    scene()->connectWholePackageAddress();
+    ASSERT_TRUE(run([&] { return server.hits("/addr") == 2 && state() == 10 && UpdateScene::requestsInFlight() == 0; }));
+    const std::vector<int> seen = states();
+    const std::vector<int> tail(seen.end() - 5, seen.end());
+    EXPECT_EQ(tail, std::vector<int>({2, 4, 7, 8, 10}));
+}
+
 // ---- retries and templates ------------------------------------------------------------------
 
 TEST_F(UpdateSceneTest, RetryLimitFollowsTheIPTemplateCount) {
@@ -523,6 +540,17 @@ TEST_F(UpdateSceneTest, TheTemplateDrawFavoursTheFirstEntry) {
     UpdateIniConfig::NEW_ADDRESS_URL_COUNT = 2;
     s->getNewAddressURL();
     EXPECT_EQ(UpdateScene::m_szNewAddressURL.rfind("&ggchannel=0&retrycount=", 0), 0u);
+
+    // The server query: its own list and counter.
+    UpdateIniConfig::REQUEST_SERVER_URLS = {"/srv?p=%s&v=%d.%d.%d"};
+    UpdateIniConfig::REQUEST_SERVER_URL_COUNT = 1;
+    s->m_szPackageName = "a b";
+    s->m_usCodeVersion = 0x2007;
+    s->m_usResVersion = 9;
+    s->getServerURL();
+    EXPECT_EQ(UpdateScene::m_szServerURL, "/srv?p=a%20b&v=2.7.9&retrycount=0");
+    s->getServerURL();
+    EXPECT_EQ(UpdateScene::m_szServerURL, "/srv?p=a%20b&v=2.7.9&retrycount=1");
 }
 
 TEST_F(UpdateSceneTest, CountryAndRegionArriveEscaped) {
@@ -555,6 +583,18 @@ TEST_F(UpdateSceneTest, AStalledServerEndsEachQueryWithinTheLimit) {
     EXPECT_EQ(state(), 9);
     EXPECT_EQ(UpdateScene::returnCode, 28);  // the transfer's time-out
     EXPECT_TRUE(errorShown());
+}
+
+TEST_F(UpdateSceneTest, AnOversizedReplyFailsItsTransfer) {
+    reply("{\"promptInfo\":\"" + std::string(UpdateScene::kMaxReplyBytes, 'x') + "\"}");
+    embed(archive(0x1003, 20));
+    cache(archive(0x1003, 20));
+    enter();
+    ASSERT_TRUE(run([&] { return UpdateScene::addressCounter() == 4 && UpdateScene::requestsInFlight() == 0; }));
+    settle();
+    EXPECT_EQ(state(), 9);
+    EXPECT_EQ(UpdateScene::returnCode, 23);  // the write callback refused the rest
+    EXPECT_EQ(UpdateManager::s_Instance.m_data.m_szPromptInfo, "");
 }
 
 TEST_F(UpdateSceneTest, ARequestThreadThatThrowsPublishesTheFailure) {
@@ -763,6 +803,8 @@ TEST_F(UpdateSceneTest, AHotUpdateAsksForItsSizeOnceThenFetchesAndAppliesTheWhol
     for (const auto& t : tips) sawSecond |= t.find("[2/2]") != std::string::npos;
     EXPECT_TRUE(sawSecond);
     EXPECT_EQ(tips.back(), "T7:");
+    h.step();  // the start scene takes over; leaving clears the hot-update address
+    EXPECT_EQ(UpdateScene::m_szHotUpdateURL, "");
 }
 
 TEST_F(UpdateSceneTest, AnInstallationPackageIsConfirmedFetchedCheckedAndHandedToTheHost) {
