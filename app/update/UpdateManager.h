@@ -47,7 +47,8 @@ public:
     using StateObserver = void (*)(int state);
     static inline std::atomic<StateObserver> s_observer{nullptr};
 
-    // The cache folder and the cached archive in it.
+    // The cache folder and the cached archive in it; empty when the host names no external
+    // files folder (never the file system's root).
     static std::string CacheDir();
     static std::string CachedArchivePath();
 

@@ -230,10 +230,15 @@ void UpdateScene::onEnter() {
     initData();
     DeviceManager& device = DeviceManager::s_Instance;
     m_bTapTapEdition = device.isTapTapPackege() && device.isTapTapInstalled();
-    if (m_llResLength > 0)
-        unzipResource();
-    else
+    if (m_llResLength > 0 && UpdateManager::CacheDir().empty()) {
+        // Nowhere to keep a copy: the package's own resources are used as they are.
+        engine::log("UpdateScene: no cache folder; no update check");
         enterLogin();
+    } else if (m_llResLength > 0) {
+        unzipResource();
+    } else {
+        enterLogin();
+    }
 }
 
 void UpdateScene::onExit() {
@@ -261,7 +266,8 @@ std::string UpdateScene::GetAPKPath() {
 }
 
 void UpdateScene::initData() {
-    DownloadMgr::_mgr.Start(UpdateManager::CacheDir().c_str(), false);
+    const std::string cacheDir = UpdateManager::CacheDir();
+    if (!cacheDir.empty()) DownloadMgr::_mgr.Start(cacheDir.c_str(), false);
     m_szApkPath = GetAPKPath();
     engine::log("getPackageCodePath %s", m_szApkPath.c_str());
     m_szPackageName = DeviceManager::s_Instance.GetPackageName();
@@ -291,7 +297,8 @@ void UpdateScene::initData() {
     unsigned short cachedCode = 0;
     unsigned short cachedRes = 0;
     bool opened = false;
-    if (readVersions(UpdateManager::CachedArchivePath(), 0, cachedCode, cachedRes, opened)) {
+    const std::string cached = UpdateManager::CachedArchivePath();
+    if (!cached.empty() && readVersions(cached, 0, cachedCode, cachedRes, opened)) {
         code = cachedCode;
         res = cachedRes;
     }
@@ -327,7 +334,7 @@ void UpdateScene::enterLogin() {
     m_bHandedOver = true;
     auto& files = engine::FileUtils::getInstance();
     const std::string archive = UpdateManager::CachedArchivePath();
-    if (files.isFileExist(archive)) {
+    if (!archive.empty() && files.isFileExist(archive)) {
         const std::string full = files.fullPathForFilename(archive);
         update::setArchiveRoot(full.c_str());
     }

@@ -268,6 +268,18 @@ TEST_F(UpdateSceneTest, WithoutAnEmbeddedArchiveLoginComesAtOnceWithoutAQuery) {
     EXPECT_TRUE(fs::is_directory(external_ / "Cache"));
 }
 
+TEST_F(UpdateSceneTest, WithoutAnExternalFolderNothingIsCopiedOrAsked) {
+    embed(archive(0x1003, 20));
+    auto& host = engine::HostBridge::getInstance();
+    host.removeMethod(host.getActivityClass(), "GetExternalFilesDir", kTextSig);
+    enter();
+    EXPECT_TRUE(loggedIn());
+    settle(1);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(DownloadMgr::_mgr.IsRunning());
+    EXPECT_EQ(engine::FileUtils::getInstance().getArchiveRoot(), nullptr);
+}
+
 TEST_F(UpdateSceneTest, FirstRunCopiesTheArchiveAsksAndGoesOn) {
     const Bytes bytes = archive(0x1003, 20);
     embed(bytes);
