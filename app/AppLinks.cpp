@@ -13,6 +13,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/StoreWindowViews.h"
 
 namespace app {
 
@@ -86,6 +87,7 @@ UiLinkImpl g_ui;
 DataLinkImpl g_data;
 ShellImpl g_shell;
 SceneManagerSlotImpl g_sceneManagerSlot;
+storeview::StoreWindowViews g_storeViews;
 
 }  // namespace
 
@@ -96,6 +98,7 @@ void installLinks() {
     platform::installShell(&g_shell);
     platform::installLiveSessionLinks();
     data::StoreSlots::setSceneManager(&g_sceneManagerSlot);
+    data::StoreSlots::setViews(&g_storeViews);
     // Every scene's banner layer for the server's notices.
     CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {
         NoticeLayer* layer = NoticeLayer::create();
@@ -111,6 +114,7 @@ void uninstallLinks() {
     platform::installSessionLink(nullptr);
     session::PlatformLink::install(nullptr);
     data::StoreSlots::setSceneManager(nullptr);
+    data::StoreSlots::setViews(nullptr);
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
 }
 
