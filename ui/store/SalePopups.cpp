@@ -63,9 +63,9 @@ const std::string* itemName(int id) {
 // --- the time-limited sale ---
 
 TimelimitGift* TimelimitGift::create() {
+    // A window whose layout does not load is not shown (the pool frees it).
     TimelimitGift* view = engine::createObject<TimelimitGift>();
-    if (view != nullptr) view->initLayer();
-    return view;
+    return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
 TimelimitGift::~TimelimitGift() { deinit(); }
@@ -124,6 +124,8 @@ void TimelimitGift::updateRecharge() {
             setString(wnd->getChildByPath(path), "");
         m_timeText = wnd->getChildByName("Time");
         HelpFunc::SetButtonBright(wnd->getChildByName("Btn_OldBuy"), false);
+        // A gift that has gone is not bought through an earlier binding.
+        if (auto* buy = wnd->getChildByPathAs<engine::ui::Widget>("Btn_Buy")) buy->addTouchEventListener(nullptr);
         return;
     }
     setString(wnd->getChildByPath("Title/Tag"), gift->prodectname());

@@ -88,9 +88,9 @@ void showNotSentTip() { MessageTip::CreateTips(text(kNotSentText)); }
 // --- the VIP window ---
 
 VIPView* VIPView::create() {
+    // A window whose layout does not load is not shown (the pool frees it).
     VIPView* view = engine::createObject<VIPView>();
-    if (view != nullptr) view->initLayer();
-    return view;
+    return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
 VIPView::VIPView() {
@@ -333,9 +333,9 @@ bool VIPView::onVIPDataChanged(const LogicEventArgs&) {
 // --- the level-up window ---
 
 VIPLevelUpView* VIPLevelUpView::create() {
+    // A window whose layout does not load is not shown (the pool frees it).
     VIPLevelUpView* view = engine::createObject<VIPLevelUpView>();
-    if (view != nullptr) view->initLayer();
-    return view;
+    return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
 void VIPLevelUpView::syncData() { m_level = vip().m_vipLevel; }
@@ -402,9 +402,9 @@ void VIPLevelUpView::SpineAnimationEventCallback1(engine::TrackEntry*, const eng
 // --- the month-card window ---
 
 UserGetMonthCard* UserGetMonthCard::create() {
+    // A window whose layout does not load is not shown (the pool frees it).
     UserGetMonthCard* view = engine::createObject<UserGetMonthCard>();
-    if (view != nullptr) view->initLayer();
-    return view;
+    return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
 bool UserGetMonthCard::initLayer() {

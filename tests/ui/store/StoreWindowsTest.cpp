@@ -369,6 +369,22 @@ TEST_F(StoreWindows, EachWindowClosesOnceOnTheBackKey) {
     }
 }
 
+TEST_F(StoreWindows, AWindowWhoseLayoutDoesNotLoadIsNotMade) {
+    for (const char* layout : {"Gui/Vip.csb", "Gui/Get_vip_level.csb", "Gui/GetVIP.csb", "Gui/TimedSale.csb",
+                               "Gui/PreorderPackage.csb"})
+        root.write(layout, "{ not a layout");
+    EXPECT_EQ(VIPView::create(), nullptr);
+    EXPECT_EQ(VIPLevelUpView::create(), nullptr);
+    EXPECT_EQ(UserGetMonthCard::create(), nullptr);
+    EXPECT_EQ(TimelimitGift::create(), nullptr);
+    EXPECT_EQ(storeview::StoreWindowViews().createUserGetMonthCard(), nullptr);
+    // The pre-order window is made empty and stays so.
+    TomorrowGiftView* preorder = open(TomorrowGiftView::create());
+    EXPECT_EQ(preorder->getRootNode(), nullptr);
+    EXPECT_EQ(preorder->getChildrenCount(), 0u);
+    EXPECT_TRUE(h.logs.contains("Gui/Vip.csb does not load"));
+}
+
 // --- level-up and month card ---
 
 TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
