@@ -1,8 +1,10 @@
 #include "app/AppLinks.h"
 
 #include "data/StoreSlots.h"
+#include "data/activity/ActivityDataManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/country/QuaryDataManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/media/LayoutKinds.h"
 #include "net/session/SessionLinks.h"
@@ -11,8 +13,13 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NoticeLayer.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/settings/VerificationHUD.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/scene/SettingsCallsAnswer.h"
+#include "ui/store/SettingsStoreAnswer.h"
+#include "ui/store/StoreWindowViews.h"
 
 namespace app {
 
@@ -46,6 +53,8 @@ public:
     int64_t serverTimeSeconds() override { return CTimeMgr::Instance()->GetCurTime() / 1000; }
     int matchArea() override { return QuaryDataManager::s_Instance.m_iMatchArea; }
     void setMatchArea(int area) override { QuaryDataManager::s_Instance.m_iMatchArea = area; }
+    void setSerialCodeOpen(bool on) override { RoleInfoManager::s_Instance.m_serialOpen = on; }
+    void setInviteRewardEnabled(bool on) override { ActivityDataManager::Instance()->setIsInviteRewardEnable(on); }
 };
 
 class ShellImpl : public platform::PlatformShell {
@@ -71,6 +80,7 @@ public:
     void showConfirmBox(const std::string& text) override {
         PopBoxesManager::Instance()->showConfirmBox(text.c_str(), nullptr, nullptr);
     }
+    void openVerificationHUD(engine::Node* parent) override { Verification_EnterHUD::openOn(parent); }
 };
 
 class SceneManagerSlotImpl : public data::SceneManagerSlot {
@@ -86,6 +96,9 @@ UiLinkImpl g_ui;
 DataLinkImpl g_data;
 ShellImpl g_shell;
 SceneManagerSlotImpl g_sceneManagerSlot;
+storeview::StoreWindowViews g_storeViews;
+SceneManagerSettingsCalls g_settingsSceneManager;
+StoreSettingsCalls g_settingsStores;
 
 }  // namespace
 
@@ -96,6 +109,9 @@ void installLinks() {
     platform::installShell(&g_shell);
     platform::installLiveSessionLinks();
     data::StoreSlots::setSceneManager(&g_sceneManagerSlot);
+    data::StoreSlots::setViews(&g_storeViews);
+    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(&g_settingsSceneManager);
+    ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(&g_settingsStores);
     // Every scene's banner layer for the server's notices.
     CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {
         NoticeLayer* layer = NoticeLayer::create();
@@ -111,6 +127,9 @@ void uninstallLinks() {
     platform::installSessionLink(nullptr);
     session::PlatformLink::install(nullptr);
     data::StoreSlots::setSceneManager(nullptr);
+    data::StoreSlots::setViews(nullptr);
+    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(nullptr);
+    ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(nullptr);
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
 }
 

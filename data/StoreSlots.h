@@ -64,6 +64,10 @@ public:
     virtual void hideNewGrowupTaskTip() {}
     // Opens the item detail popup of that item.
     virtual void onClickItemDetail(int itemId) {}
+    // Opens the VIP window, as the lobby's VIP button does.
+    virtual void touchVIPView() {}
+    // Refreshes the lobby's pre-order entry after the pre-order window closed.
+    virtual void showTomorrowBox() {}
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).

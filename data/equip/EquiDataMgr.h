@@ -5,6 +5,7 @@
 // making recipes. Answers the compose and making checks and writes the share text of a piece.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,11 @@
 #include "config/equip/EquipRecords.h"
 #include "data/LogicLink.h"
 #include "equip/equip.pb.h"
+
+namespace engine {
+class Node;
+class Ref;
+}  // namespace engine
 
 // Pieces that compose together: same position type, standard type and quality.
 struct EquipMultipleType {
@@ -35,6 +41,13 @@ public:
     static constexpr int kPercentText = 470;
     static constexpr int kShareText = 120037;
     static constexpr int kShareTextTopQuality = 120036;
+    // Server settings of the cell highlights (awake levels above which they show) and the level cap.
+    static constexpr int kFirstHighlightSetting = 12120240;
+    static constexpr int kSecondHighlightSetting = 12090240;
+    static constexpr int kLevelCapSetting = 12060240;
+    static constexpr int kLevelText = 15033;
+    static constexpr int kNextSkillText = 120041;
+    static constexpr int kCurrentAndNextSkillText = 120042;
 
     static EquiDataMgr* Instance();
     static void destroyInstance();
@@ -42,6 +55,8 @@ public:
     virtual ~EquiDataMgr();
 
     void init();
+    // Rebuilds the lookups derived from the equipment tables (after the tables were reloaded).
+    void initEquipPropertyCfg();
     void clear();
     void unregisterHandlers();
 
@@ -55,6 +70,12 @@ public:
     bool getCanMake() const;
     const std::vector<const Material*>* getMakingMaterialById(uint64_t targetItemId) const;
     uint64_t getTargetEquipIdByCfgUid(uint64_t recipeId) const;
+
+    // The fillers (drawn by the store views, ui/store/EquipViews.cpp): an equipment cell and the
+    // detail panel of one piece. Nothing for a null node or piece or a piece without its row.
+    void setEquipNodeView(engine::Node* cell, const pto::equip::EquipmentInfo* piece,
+                          std::function<void(engine::Ref*)> onClick, bool showWorn);
+    void showEquipDetailInfo(engine::Node* panel, const pto::equip::EquipmentInfo* piece);
 
     void transformEquipInfoToString(uint64_t id);
     void transformEquipInfoToChatMsg(uint64_t id);
@@ -80,7 +101,6 @@ public:
 
 private:
     EquiDataMgr() = default;
-    void initEquipPropertyCfg();
     bool materialsCovered(const std::vector<const Material*>& cells) const;
 
     static EquiDataMgr* s_pInstance;

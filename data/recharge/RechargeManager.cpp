@@ -148,7 +148,7 @@ void RechargeManager::OpenRecharge(int page, bool force) {
     if (page == 2) data::StoreSlots::views().showLinkingBox(text(kWaitText), true);
 }
 
-void RechargeManager::SendRechargeCmd(int productId, int price, const std::string& memoText) {
+bool RechargeManager::SendRechargeCmd(int productId, int price, const std::string& memoText) {
     pto::recharge::COrderRequest m;
     m.set_productid(productId);
     m.set_price(price);
@@ -156,10 +156,10 @@ void RechargeManager::SendRechargeCmd(int productId, int price, const std::strin
     m.set_sdkmemo(device().getSDKMemo(memoText, std::to_string(price)));
     m.set_region(rechargeRegion());
     m.set_bindaccount(!data::StoreSlots::sceneManager().isVisitor());
-    data::LogicLink::send(m);
+    return data::LogicLink::send(m);
 }
 
-void RechargeManager::SendRechargeCmd(const std::string& proid, int price, int key, const std::string& memoText) {
+bool RechargeManager::SendRechargeCmd(const std::string& proid, int price, int key, const std::string& memoText) {
     pto::recharge::COrderRequest m;
     m.set_sdkversion(device().getSDKVersion());
     m.set_sdkmemo(device().getSDKMemo(memoText, std::to_string(price)));
@@ -167,7 +167,7 @@ void RechargeManager::SendRechargeCmd(const std::string& proid, int price, int k
     m.set_proid(proid);
     m.set_ipaparam(key);
     m.set_bindaccount(!data::StoreSlots::sceneManager().isVisitor());
-    data::LogicLink::send(m);
+    return data::LogicLink::send(m);
 }
 
 void RechargeManager::PushBackDelayRechargeInfos(const std::string& proid, int price, const std::string& memoText) {

@@ -62,8 +62,9 @@ public:
     static std::string PriceToString(int moneyType, float price);
 
     void OpenRecharge(int page, bool force);
-    void SendRechargeCmd(int productId, int price, const std::string& text);
-    void SendRechargeCmd(const std::string& proid, int price, int key, const std::string& text);
+    // False when the order request was not queued on the connection.
+    bool SendRechargeCmd(int productId, int price, const std::string& text);
+    bool SendRechargeCmd(const std::string& proid, int price, int key, const std::string& text);
     void PushBackDelayRechargeInfos(const std::string& proid, int price, const std::string& text);
     void DoDelayRecharge();
     void OrderResponseToSDK();

@@ -173,6 +173,8 @@ public:
     bool m_gmDebug = false;
     bool m_gmSwitch = false;
     bool m_bindPhone = false;
+    // The gift-code switch of the server's switch message (sent again after every login).
+    bool m_serialOpen = false;
     bool m_watching = false;
     int m_difficulty = 0;
     int m_roomFightLevel = 1;

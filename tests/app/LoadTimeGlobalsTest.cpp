@@ -32,12 +32,12 @@ TEST(LoadTimeGlobals, TheSceneManagerStartsFromItsInitialFields) {
     EXPECT_EQ(sm->getSceneType(), 0);
     EXPECT_EQ(sm->getCurrentScene(), nullptr);
     EXPECT_TRUE(sm->m_bEnterLobbyFlag);
-    EXPECT_TRUE(sm->m_bMusicOn);
-    EXPECT_TRUE(sm->m_bSoundEffectOn);
+    EXPECT_TRUE(sm->m_flags.musicOn);
+    EXPECT_TRUE(sm->m_flags.soundEffectOn);
     EXPECT_TRUE(sm->m_bIsVisitor);
     EXPECT_FALSE(sm->m_bMicOpen);
-    EXPECT_FALSE(sm->m_bAutoSelectSkill);
-    EXPECT_TRUE(sm->m_bShowFlag);
+    EXPECT_FALSE(sm->m_flags.autoSelectSkill);
+    EXPECT_TRUE(sm->m_flags.showFlag);
     EXPECT_TRUE(sm->m_strBGMName.empty());
     EXPECT_EQ(sm->m_iLobbyReturnTarget, 0);
     SceneManager::destroyInstance();

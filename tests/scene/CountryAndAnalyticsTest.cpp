@@ -85,7 +85,7 @@ TEST_F(CountryTest, FlagsSetUpAfterTheSwitchGoesOffAreHidden) {
     later->retain();
     store.setCountryFlagIcon(shown, 3);
     EXPECT_TRUE(shown->isVisible());
-    sm->m_bShowFlag = false;
+    sm->m_flags.showFlag = false;
     store.setCountryFlagIcon(later, 3);
     EXPECT_FALSE(later->isVisible());
     EXPECT_TRUE(shown->isVisible());  // kept until set up again

@@ -98,8 +98,8 @@ TEST_F(StartupTest, StoredMusicOffLeavesMusicOffWithoutStoppingAnything) {
     settings.setBoolForKey("isSoundEffctOn", false);
     engine::audio::StudioSystem::clearCallLog();
     sm()->init();
-    EXPECT_FALSE(sm()->m_bMusicOn);
-    EXPECT_FALSE(sm()->m_bSoundEffectOn);
+    EXPECT_FALSE(sm()->m_flags.musicOn);
+    EXPECT_FALSE(sm()->m_flags.soundEffectOn);
     EXPECT_FALSE(FMODAudioEngine::isBGMOpen());
     EXPECT_FALSE(FMODAudioEngine::isEventOpen());
     for (const auto& line : engine::audio::StudioSystem::getCallLog()) EXPECT_EQ(line.find("stop"), std::string::npos) << line;

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "config/Role/ProfileRecords.h"
+#include "config/equip/EquipRecords.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/country/QuaryDataManager.h"
+#include "data/equip/EquiDataMgr.h"
 #include "engine/base/Language.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
@@ -12,6 +16,9 @@
 #include "net/ini/ReadIniConfig.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/scene/SceneManager.h"
+#include "ui/scene/SettingsCallsAnswer.h"
+#include "ui/store/SettingsStoreAnswer.h"
 #include "user/user.pb.h"
 
 namespace {
@@ -340,6 +347,60 @@ TEST_F(Panel, TheGiftCodeAnswerIsShownWhileThePanelLivesAndTheEarlierHandlerCome
     data::LogicLink::dispatch(data::LogicLink::idOf<pto::logic::SObtainSerialSuccess>(), &answer);
     EXPECT_EQ(calls, (std::vector<std::string>{"earlier"}));
     data::LogicLink::off(before);
+}
+
+}  // namespace
+
+namespace {
+
+// The shell's own answers: the scene manager's flag record and the stores' values.
+TEST_F(Panel, TheSceneManagerAndTheStoresAnswerThePanelThemselves) {
+    SceneManager::destroyInstance();
+    SceneManagerSettingsCalls realScene;
+    StoreSettingsCalls realStores;
+    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(&realScene);
+    ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(&realStores);
+    RoleInfoManager::s_Instance.m_serialOpen = true;
+    ActivityDataManager::Instance()->setIsInviteRewardEnable(true);
+    SceneManager* manager = SceneManager::Instance();
+    manager->setRegionID(1);
+    manager->setGatewayID(12);
+    manager->setServerType(3);
+
+    SettingPanel* p = open(false);
+    EXPECT_TRUE(at(p, "/TabBar/Tab_3")->isVisible());  // the gift-code switch
+    EXPECT_TRUE(at(p, "/TabBar/Tab_6")->isVisible());  // the invite reward switch
+    EXPECT_EQ(&ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().flags(), &manager->m_flags);
+    press(switchOf(p, "Cell_3"));
+    press(switchOf(p, "Cell_5"));
+    press(switchOf(p, "Cell_2"));
+    EXPECT_FALSE(manager->m_flags.highShadowOn);
+    EXPECT_FALSE(manager->m_flags.fixedRocker);
+    EXPECT_FALSE(manager->m_flags.soundEffectOn);
+    EXPECT_EQ(manager->playSoundEffect("event:/UI/button"), -1);  // the manager itself went quiet
+    press(switchOf(p, "Cell_10"));
+    EXPECT_TRUE(manager->m_flags.hideSelf);
+    EXPECT_EQ(realScene.regionId(), 1);
+    EXPECT_EQ(realScene.gatewayId(), 12);
+    EXPECT_EQ(realScene.serverType(), 3);
+    EXPECT_FALSE(realScene.isServiceVisible());
+
+    QuaryDataManager::s_Instance.m_iMatchArea = 5;
+    EXPECT_EQ(realStores.bestMatchArea(), 5);
+    QuaryDataManager::s_Instance.m_iMatchArea = -1;
+    EXPECT_EQ(realStores.bestMatchArea(), -1);
+    // The equipment lookups are rebuilt from the tables as they are now.
+    auto property = configtest::readRecord<config::equip::EquipPropertyConfig>("70 9 3 Hit 0 x 1 \n");
+    zeph::xconf::TableConfigs::registerConf(config::equip::EquipPropertyConfig::runtime_typeid(), property.release());
+    EXPECT_EQ(EquiDataMgr::Instance()->getEquipAffixProCfgByType(9), nullptr);
+    realStores.initEquipPropertyCfg();
+    EXPECT_NE(EquiDataMgr::Instance()->getEquipAffixProCfgByType(9), nullptr);
+
+    p->removeFromParentAndCleanup(true);
+    EquiDataMgr::destroyInstance();
+    RoleInfoManager::s_Instance.m_serialOpen = false;
+    ActivityDataManager::Instance()->setIsInviteRewardEnable(false);
+    SceneManager::destroyInstance();
 }
 
 }  // namespace

@@ -1,27 +1,18 @@
 #pragma once
 
 // What the settings windows ask of the scene manager: the current scene, the settings flags it
-// keeps, the login's region numbers and the scene switches. The default keeps the flags itself
-// with their start values and switches nothing.
+// keeps, the login's region numbers and the scene switches. The scene manager answers it once it
+// is made; the default keeps the flags itself with their start values and switches nothing.
 
 #include <string>
 
 #include "platform/SDKManager.h"
+#include "ui/common/SettingFlags.h"
 
 namespace ui::neighbours {
 
-// The scene manager's settings flags (loaded at start-up from the persisted settings).
-struct SettingFlags {
-    bool musicOn = true;
-    bool soundEffectOn = true;
-    bool highShadowOn = true;
-    bool atkRangeOn = true;
-    bool autoSelectSkill = false;
-    bool fixedRocker = true;
-    bool showFlag = true;
-    bool hideSelf = false;  // from the server, never persisted
-    bool languageSwitchRelogin = false;
-};
+// The scene manager's settings flags, the record the scene manager itself keeps.
+using SettingFlags = ui::SettingFlags;
 
 class SceneManagerCalls {
 public:

@@ -1,8 +1,9 @@
 #pragma once
 
-// Store values and calls of the settings windows that no store holds yet: the gift-code
-// switch, the invite reward switch, the recommended match area, the equipment lookup rebuild
-// and the item cell filler. The default answers off, -1 and does nothing.
+// Store values and calls of the settings windows: the gift-code switch, the invite reward
+// switch, the recommended match area, the equipment lookup rebuild and the item cell filler.
+// The stores answer it (ui/store/SettingsStoreAnswer.h); the default answers off, -1 and does
+// nothing.
 
 namespace engine {
 class Node;

@@ -75,7 +75,7 @@ SceneManager* SceneManager::Instance() {
         QuaryDataManager::setFlagIconSetter([](engine::Node* image, const std::string& picture) {
             if (auto* view = dynamic_cast<engine::ui::ImageView*>(image))
                 view->loadTexture(picture, engine::ui::TextureResType::Plist);
-            image->setVisible(s_pInstance != nullptr && s_pInstance->m_bShowFlag);
+            image->setVisible(s_pInstance != nullptr && s_pInstance->m_flags.showFlag);
         });
     }
     return s_pInstance;
@@ -103,14 +103,14 @@ SceneManager::Systems& SceneManager::systems() {
 
 void SceneManager::initUpdate() {
     auto& settings = engine::UserDefault::getInstance();
-    m_bHighShadowOn = settings.getBoolForKey("isHighShadowOn", true);
-    m_bAtkRangeOn = settings.getBoolForKey("isAtkRangeOn", true);
-    m_bAutoSelectSkill = settings.getBoolForKey("isAutoSelectSkill_NEW", false);
-    m_bFixedRocker = settings.getBoolForKey("isFixedRocker", true);
-    m_bShowFlag = settings.getBoolForKey("ShowFlag", true);
+    m_flags.highShadowOn = settings.getBoolForKey("isHighShadowOn", true);
+    m_flags.atkRangeOn = settings.getBoolForKey("isAtkRangeOn", true);
+    m_flags.autoSelectSkill = settings.getBoolForKey("isAutoSelectSkill_NEW", false);
+    m_flags.fixedRocker = settings.getBoolForKey("isFixedRocker", true);
+    m_flags.showFlag = settings.getBoolForKey("ShowFlag", true);
 
     engine::ui::Button::setCommonClickSound(kButtonSound);
-    engine::ui::Button::setCommonClickSoundEnabled(m_bSoundEffectOn);
+    engine::ui::Button::setCommonClickSoundEnabled(m_flags.soundEffectOn);
     engine::ui::Button::setClickSoundPlayer([](const std::string& path) { FMODAudioEngine::playEvent(path); });
 
     if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) ownedEvents() = std::make_unique<LogicEventSystem>();
@@ -161,9 +161,9 @@ void SceneManager::init() {
     auto& settings = engine::UserDefault::getInstance();
     const bool music = settings.getBoolForKey("isMusicOn", true);
     FMODAudioEngine::setBGMOpen(music);
-    if (music != m_bMusicOn) applyMusicSwitch(music);
-    m_bSoundEffectOn = settings.getBoolForKey("isSoundEffctOn", true);
-    FMODAudioEngine::setEventOpen(m_bSoundEffectOn);
+    if (music != m_flags.musicOn) applyMusicSwitch(music);
+    m_flags.soundEffectOn = settings.getBoolForKey("isSoundEffctOn", true);
+    FMODAudioEngine::setEventOpen(m_flags.soundEffectOn);
 
     if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->OnlineReminder.UnRegisterCallback(this);
@@ -336,8 +336,8 @@ void SceneManager::stopRepick() {
 }
 
 void SceneManager::applyMusicSwitch(bool on) {
-    if (on == m_bMusicOn) return;
-    m_bMusicOn = on;
+    if (on == m_flags.musicOn) return;
+    m_flags.musicOn = on;
     if (!on)
         FMODAudioEngine::stopBackgroundMusic(false);
     else if (!m_bMicOpen && !m_strBGMName.empty())
@@ -350,7 +350,7 @@ void SceneManager::setIsMusicOn(bool on) {
 }
 
 void SceneManager::setIsSoundEffectOn(bool on) {
-    m_bSoundEffectOn = on;
+    m_flags.soundEffectOn = on;
     FMODAudioEngine::setEventOpen(on);
 }
 
@@ -361,27 +361,27 @@ void SceneManager::setMicOpen(bool open, bool force) {
         FMODAudioEngine::stopBackgroundMusic(false);
         FMODAudioEngine::setVolume(0.4f);
     } else {
-        if (m_bMusicOn && !m_strBGMName.empty()) FMODAudioEngine::playBackgroundMusic(m_strBGMName);
+        if (m_flags.musicOn && !m_strBGMName.empty()) FMODAudioEngine::playBackgroundMusic(m_strBGMName);
         FMODAudioEngine::setVolume(1.0f);
     }
 }
 
 void SceneManager::playMusic(bool) {
-    if (m_bMusicOn && !m_strBGMName.empty() && !m_bMicOpen) FMODAudioEngine::playBackgroundMusic(m_strBGMName);
+    if (m_flags.musicOn && !m_strBGMName.empty() && !m_bMicOpen) FMODAudioEngine::playBackgroundMusic(m_strBGMName);
 }
 
 void SceneManager::stopMusic(bool clear) { FMODAudioEngine::stopBackgroundMusic(clear); }
 void SceneManager::resumeFmod() { FMODAudioEngine::Resume(); }
 
 int SceneManager::playSoundEffect(int id) {
-    if (!m_bSoundEffectOn) return -1;
+    if (!m_flags.soundEffectOn) return -1;
     const auto* row = zeph::xconf::TableConfigs::get<config::resource::SoundResourceConfig>(id * 10000 + 81);
     if (row == nullptr) return -1;
     return FMODAudioEngine::playEvent(row->ResourcePath, 1.0f);
 }
 
 int SceneManager::playSoundEffect(const std::string& path) {
-    if (!m_bSoundEffectOn) return -1;
+    if (!m_flags.soundEffectOn) return -1;
     return FMODAudioEngine::playEvent(path, 1.0f);
 }
 

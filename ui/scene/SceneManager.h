@@ -12,6 +12,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
 #include "net/session/SessionLinks.h"
+#include "ui/common/SettingFlags.h"
 
 namespace engine {
 class Scene;
@@ -140,13 +141,8 @@ public:
     bool m_bQuickRelogin = false;
     int m_iLobbyReturnTarget = 0;
     bool m_bMicOpen = false;
-    bool m_bMusicOn = true;
-    bool m_bSoundEffectOn = true;
-    bool m_bHighShadowOn = true;
-    bool m_bAtkRangeOn = true;
-    bool m_bAutoSelectSkill = false;
-    bool m_bFixedRocker = true;
-    bool m_bShowFlag = true;
+    // The settings switches, shared with the settings panel.
+    ui::SettingFlags m_flags;
     bool m_bRoleInfoSwitch = false;
     std::string m_strBGMName;
     bool m_bIsVisitor = true;

@@ -6,6 +6,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/Neighbours.h"
 #include "data/StoreSlots.h"
+#include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "data/text/TextConfigLoader.h"
@@ -185,7 +186,6 @@ void RoleInfoManager::setRoleInfoView(Node* row, const std::string& userId, cons
                                       int fightLevel, int stars, int tierStyle, int status, bool verified,
                                       bool checkTeam, int vipLevel, bool hideVip) {
     if (row == nullptr) return;
-    (void)country;  // the country flag comes with the lobby's flag setting, not built yet
     setHeadIcon(child<Node>(row, "Head"), head, userId, avatarOwner, 1, false, vipLevel, hideVip);
     const std::string simple = getSimpleName(name);
     auto* plain = child<engine::ui::Text>(row, "Name");
@@ -195,6 +195,7 @@ void RoleInfoManager::setRoleInfoView(Node* row, const std::string& userId, cons
         vip->setVisible(vipName);
         if (plain != nullptr) plain->setVisible(!vipName);
     }
+    if (Node* flag = child<Node>(row, "Flag")) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, country);
     if (Node* certify = child<Node>(row, "Certify")) certify->setVisible(verified);
     if (auto* sexMark = child<engine::ui::ImageView>(row, "Sex"))
         sexMark->loadTexture(sex == 0 ? "sex_0.png" : "sex_1.png", TextureResType::Plist);

@@ -1,6 +1,7 @@
 // The role store's head cells, frames, online marks, player rows and whole names on real nodes.
 #include <gtest/gtest.h>
 
+#include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/Event.h"
@@ -161,6 +162,16 @@ TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
     row->addChild(engine::ui::Text::create(), 0, "Name_VIP");
     row->addChild(Node::create(), 0, "Certify");
     row->addChild(ImageView::create(), 0, "Sex");
+    row->addChild(ImageView::create(), 0, "Flag");
+    // The view side's flag loader, as the scene manager installs it: the picture and the switch.
+    std::vector<std::string> flags;
+    bool showFlags = true;
+    QuaryDataManager::setFlagIconSetter([&](Node* image, const std::string& picture) {
+        flags.push_back(image->getName() + " " + picture);
+        image->setVisible(showFlags);
+    });
+    root.table("config.Role.CountryConfig", "40103 3 2 jp - 11 flag_03.png - \n");
+    ASSERT_TRUE(InitConfigData::init());
     Node* marks = Node::create();
     row->addChild(marks, 0, "Online");
     marks->addChild(Node::create(), 0, "Online");
@@ -172,7 +183,9 @@ TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
     members.add_members()->set_userid("mate");
     CTeamMgr::Instance()->processSGroupMemberInfo(members);
 
-    role.setRoleInfoView(row, "mate", "Ann#77", 3u, "", true, 1, 0, 1, 0, 0, 3, true, true, 2, false);
+    role.setRoleInfoView(row, "mate", "Ann#77", 3u, "", true, 1, 3, 1, 0, 0, 3, true, true, 2, false);
+    EXPECT_EQ(flags, std::vector<std::string>{"Flag flag_03.png"});
+    EXPECT_TRUE(row->getChildByName("Flag")->isVisible());
     EXPECT_EQ(static_cast<engine::ui::Text*>(row->getChildByName("Name"))->getString(), "Ann");
     EXPECT_FALSE(row->getChildByName("Name")->isVisible());
     EXPECT_TRUE(row->getChildByName("Name_VIP")->isVisible());
@@ -184,7 +197,10 @@ TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
     EXPECT_EQ(head->getChildByName("Cell")->getChildByName("Btn_Hot")->getTag(), 1);
 
     row->setStringTag("stranger");
-    role.setRoleInfoView(row, "stranger", "Bo", 3u, "", false, 0, 0, 1, 0, 0, 3, false, true, 0, false);
+    showFlags = false;
+    role.setRoleInfoView(row, "stranger", "Bo", 3u, "", false, 0, 9, 1, 0, 0, 3, false, true, 0, false);
+    EXPECT_EQ(flags.back(), "Flag flag_01.png");  // an unknown country falls back to the default flag
+    EXPECT_FALSE(row->getChildByName("Flag")->isVisible());
     EXPECT_TRUE(row->getChildByName("Name")->isVisible());
     EXPECT_FALSE(row->getChildByName("Name_VIP")->isVisible());
     EXPECT_FALSE(row->getChildByName("Certify")->isVisible());
@@ -198,6 +214,8 @@ TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
     holder->addChild(bare);
     role.setRoleInfoView(bare, "x", "Cy", 3u, "", false, 0, 0, 1, 0, 0, 3, false, true, 0, false);
     role.setRoleInfoView(nullptr, "x", "Cy", 3u, "", false, 0, 0, 1, 0, 0, 3, false, true, 0, false);
+    EXPECT_EQ(flags.size(), 2u);
+    QuaryDataManager::setFlagIconSetter(nullptr);
 }
 
 TEST_F(RoleWidgets, WholeNamesAreEscapedRichTextReplacedOnEachCall) {

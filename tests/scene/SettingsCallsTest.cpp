@@ -1,0 +1,35 @@
+#include "tests/scene/SceneFixture.h"
+#include "ui/scene/SettingsCallsAnswer.h"
+
+namespace scenetest {
+
+// What the settings windows ask of the scene manager lands on the manager itself.
+TEST_F(SceneTest, TheSettingsCallsReachTheSceneManager) {
+    SceneManagerSettingsCalls calls;
+    enter(Scene_Main);
+    EXPECT_EQ(calls.sceneType(), Scene_Main);
+
+    calls.flags().atkRangeOn = false;
+    EXPECT_FALSE(sm()->m_flags.atkRangeOn);
+    sm()->m_flags.hideSelf = true;
+    EXPECT_TRUE(calls.flags().hideSelf);
+
+    calls.setIsMusicOn(false);
+    calls.setIsSoundEffectOn(false);
+    EXPECT_FALSE(sm()->m_flags.musicOn);
+    EXPECT_FALSE(sm()->m_flags.soundEffectOn);
+    EXPECT_EQ(sm()->playSoundEffect("event:/UI/button"), -1);
+    calls.setIsSoundEffectOn(true);
+    EXPECT_TRUE(calls.flags().soundEffectOn);
+
+    calls.flags().languageSwitchRelogin = true;
+    calls.enterStartScene(false);
+    h.step(0.f);
+    EXPECT_EQ(calls.sceneType(), Scene_Start);
+    EXPECT_TRUE(sm()->m_flags.languageSwitchRelogin);
+    calls.logout();  // not built yet: only logged
+    EXPECT_TRUE(h.logs.contains("logout"));
+    EXPECT_EQ(calls.sceneType(), Scene_Start);
+}
+
+}  // namespace scenetest

@@ -1,0 +1,27 @@
+#include "ui/scene/SettingsCallsAnswer.h"
+
+#include "engine/base/Log.h"
+#include "ui/scene/SceneManager.h"
+
+namespace {
+
+SceneManager& sm() { return *SceneManager::Instance(); }
+
+}  // namespace
+
+int SceneManagerSettingsCalls::sceneType() { return sm().getSceneType(); }
+ui::SettingFlags& SceneManagerSettingsCalls::flags() { return sm().m_flags; }
+void SceneManagerSettingsCalls::setIsMusicOn(bool on) { sm().setIsMusicOn(on); }
+void SceneManagerSettingsCalls::setIsSoundEffectOn(bool on) { sm().setIsSoundEffectOn(on); }
+int SceneManagerSettingsCalls::regionId() { return sm().getRegionID(); }
+int SceneManagerSettingsCalls::gatewayId() { return sm().getGatewayID(); }
+int SceneManagerSettingsCalls::serverType() { return sm().getServerType(); }
+bool SceneManagerSettingsCalls::isServiceVisible() { return sm().isServiceVisible(); }
+void SceneManagerSettingsCalls::touchService(const std::string& playerId) { sm().touchService(playerId.c_str()); }
+void SceneManagerSettingsCalls::enterStartScene(bool flag) { sm().enterStartScene(flag); }
+void SceneManagerSettingsCalls::logout() { engine::log("SceneManager: logout is not available yet"); }
+
+SDKManager* SceneManagerSettingsCalls::sdk() {
+    SDKManager* own = sm().platformLayer();
+    return own != nullptr ? own : SDKManager::current();
+}

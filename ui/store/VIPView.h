@@ -1,0 +1,141 @@
+#pragma once
+
+// The VIP windows: the VIP window with one page per level (picture, progress, privileges, the
+// weekly gift and the limited gift bought with booty), the animated level-up announcement and
+// the month-card window shown after a month card was paid. Each closes on the back key.
+
+#include <map>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSet.h"
+
+namespace config::vip {
+struct VipConfig;
+}
+namespace config::petspecial {
+struct SpecialEffectConfig;
+}
+namespace config::item {
+struct ItemInfo;
+}
+namespace engine {
+class SkeletonAnimation;
+class Timeline;
+struct SkeletonEvent;
+struct TrackEntry;
+}  // namespace engine
+
+class VIPView : public engine::Layer, public ILogicEventHandler {
+public:
+    using TouchType = engine::ui::TouchEventType;
+    static constexpr const char* kLayout = "Gui/Vip.csb";
+    static constexpr const char* kPageLayout = "Gui/Vip_pageview.csb";
+    static constexpr float kScrollThreshold = 80.f;
+    static constexpr int kNotEnoughBootyText = 217;
+    static constexpr int kCostText = 11534;
+    static constexpr int kFrozenText = 11535;
+    static constexpr int kBuyableState = 2;
+
+    // Built and filled; null when the layer cannot be made.
+    static VIPView* create();
+    VIPView();
+    ~VIPView() override;
+
+    bool initLayer();
+    void initUIEvent();
+    void initTableData();
+    void syncData(bool resetPage);
+    void refreshUI();
+    void refreshPage(int level);
+    void refreshPage_(int level);
+    void setTitleInfo(engine::Node* page, int level);
+    void setWeekGifts(engine::Node* page, int level);
+    void setLimitGifts(engine::Node* page, int level, int state);
+    std::string getVIPCost() const;
+    static std::string getSpecialEffectConfigsString(const config::petspecial::SpecialEffectConfig* effect);
+    void setItem(engine::Node* cell, const config::item::ItemInfo* item, bool grey);
+
+    void onClickCloseButton(engine::Ref* sender, TouchType type);
+    void onClickLeftButton(engine::Ref* sender, TouchType type);
+    void onClickRightButton(engine::Ref* sender, TouchType type);
+    void onClickRechargeButton(engine::Ref* sender, TouchType type);
+    void onClickBuyGiftButton(engine::Ref* sender, TouchType type);
+    void pageViewEvent(engine::Ref* sender, engine::ui::PageView::EventType type);
+    bool onVIPDataChanged(const LogicEventArgs& args);
+
+    engine::Node* getRootNode() const { return m_rootNode; }
+    engine::ui::PageView* getPageView() const { return m_pageView; }
+    int getShownPage() const { return m_shownPage; }
+    int getTopLevel() const { return m_topLevel; }
+
+private:
+    const config::vip::VipConfig* levelRow(int level) const;
+
+    engine::Node* m_rootNode = nullptr;
+    engine::ui::PageView* m_pageView = nullptr;
+    std::map<int, const config::vip::VipConfig*> m_levels;
+    int m_topLevel = -1;
+    int m_vipLevel = -1;
+    int m_shownPage = 0;
+    bool m_frozen = false;
+    int m_vipExp = 0;
+};
+
+class VIPLevelUpView : public engine::Layer, public ILogicEventHandler {
+public:
+    using TouchType = engine::ui::TouchEventType;
+    static constexpr const char* kLayout = "Gui/Get_vip_level.csb";
+    static constexpr const char* kSkeleton = "Spine/skeleton.json";
+    static constexpr const char* kAtlas = "Spine/skeleton.atlas";
+    static constexpr int kGrowUpText = 11533;
+
+    static VIPLevelUpView* create();
+    ~VIPLevelUpView() override = default;
+
+    bool initLayer();
+    void syncData();
+    void onClickCloseButton(engine::Ref* sender, TouchType type);
+    void onClickGoButton(engine::Ref* sender, TouchType type);
+    void SpineAnimationEventCallback1(engine::TrackEntry* entry, const engine::SkeletonEvent& event);
+
+    engine::Node* getRootNode() const { return m_rootNode; }
+    engine::SkeletonAnimation* getSkeleton() const { return m_skeleton; }
+
+private:
+    engine::Node* m_rootNode = nullptr;
+    engine::SkeletonAnimation* m_skeleton = nullptr;
+    int m_level = 0;
+};
+
+class UserGetMonthCard : public engine::Layer {
+public:
+    using TouchType = engine::ui::TouchEventType;
+    static constexpr const char* kLayout = "Gui/GetVIP.csb";
+
+    static UserGetMonthCard* create();
+    ~UserGetMonthCard() override = default;
+
+    // Builds the window on the first call; every call plays its opening once.
+    bool initLayer();
+    void onClickSure(engine::Ref* sender, TouchType type);
+
+    engine::Node* getRootNode() const { return m_rootNode; }
+    engine::Timeline* getTimeline() const { return m_timeline; }
+
+private:
+    engine::Node* m_rootNode = nullptr;
+    engine::Timeline* m_timeline = nullptr;
+};
+
+namespace storeview {
+
+// The picture of a VIP level: "fnt_vip_0" + the level + ".png".
+std::string vipLevelPicture(int level);
+// A tip for a buy or claim the connection did not take.
+void showNotSentTip();
+
+}  // namespace storeview
