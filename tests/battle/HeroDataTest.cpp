@@ -10,6 +10,7 @@
 #include "WorldFixture.h"
 #include "battle/model/CSkillRandom.h"
 #include "battle/model/Hero.h"
+#include "battle/model/MoveSummonFunctions.h"
 #include "config/hero/RandomSkillRecords.h"
 #include "equip/equip.pb.h"
 #include "room2/room2.pb.h"
@@ -300,6 +301,47 @@ TEST_F(HeroDataTest, HostileSavedDataLoadsSafely) {
     z.set_blood(-4);
     g->ImportPVEData(&record, init);
     EXPECT_EQ(g->getBlood(), 1);
+}
+
+TEST_F(HeroDataTest, SummonsAreSavedAndRestoredWithinTheNestingCap) {
+    auto* row = fn::summon(4, kCopyEntity, -1);
+    row->Follow = std::make_unique<config::skill::FunctionSummon::FollowConfig>();
+    row->Follow->Enabled = true;
+    bm = makeWorld();
+    Hero* a = hero();
+    a->Summon(fn::fid(4, fn::kSummon), nullptr, nullptr);
+    ASSERT_EQ(a->getFollowers().size(), 1u);
+    auto* pet = static_cast<Hero*>(bm->findEntityByKey(a->getFollowers()[0].key));
+    ASSERT_NE(pet, nullptr);
+    pet->setExp(33);
+    pto::room2::LevelSaveData out;
+    a->ExportAsLevelData(&out);
+    ASSERT_EQ(out.summonlist_size(), 1);
+    EXPECT_EQ(out.summonlist(0).summonid(), fn::fid(4, fn::kSummon));
+    EXPECT_EQ(out.summonlist(0).exp(), 33);
+    // Restored: the new hero gets its pet back with the pet's saved values.
+    Hero* b = hero(2);
+    b->ImportWithLevelData(&out);
+    ASSERT_EQ(b->getFollowers().size(), 1u);
+    const Entity* back = bm->findEntityByKey(b->getFollowers()[0].key);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getExp(), 33);
+    EXPECT_EQ(back->getSummoner(), b->getKey());
+
+    // A hostile record nests summons 20 deep: only the cap's worth come back.
+    pto::room2::LevelSaveData deep;
+    pto::room2::LevelSaveData* at = &deep;
+    for (int i = 0; i < 20; ++i) {
+        at = at->add_summonlist();
+        at->set_summonid(fn::fid(4, fn::kSummon));
+    }
+    // And summon ids that name no summon node are skipped.
+    deep.add_summonlist()->set_summonid(fn::fid(1, fn::kDamage));
+    deep.add_summonlist()->set_summonid(-7);
+    const std::size_t before = bm->getEntityMap().size();
+    Hero* c = hero();
+    c->ImportWithLevelData(&deep);
+    EXPECT_EQ(bm->getEntityMap().size() - before, 1u + CSummonFunction::kMaxSummonDepth);
 }
 
 TEST_F(HeroDataTest, BroughtEquipmentRaisesItsItem) {
