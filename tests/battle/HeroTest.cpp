@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "WorldFixture.h"
 #include "battle/model/CSkill.h"
 #include "battle/model/Hero.h"
+#include "config/Role/RewardRecords.h"
+#include "config/hero/RandomSkillRecords.h"
 
 using namespace battletest;
 
@@ -75,6 +78,7 @@ protected:
     }
     void TearDown() override {
         Hero::hooks() = HeroHooks{};
+        config::Role::RewardModule::maxScoreReward = nullptr;
         WorldTest::TearDown();
     }
     Hero* hero(int camp = 1, b2Vec2 at = {500.0f, 500.0f}) { return static_cast<Hero*>(addHero(bm, camp, at)); }
@@ -320,6 +324,50 @@ TEST_F(HeroTest, TrusteeshipRestartsAPlayersHero) {
     ai->addHurtFromEnemy(5000, -1, false);
     step(305);
     EXPECT_EQ(bm->findEntityByKey(key), nullptr);
+}
+
+TEST_F(HeroTest, ScoreLevelsOfferSkillsAndAnAIHeroTakesTheFirst) {
+    // Score levels 100 and 200; plans of three skills of weight 5.
+    auto* top = addRow<config::Role::ScoreRewardConfig>(1);
+    config::Role::RewardModule::maxScoreReward = top;
+    addRow<config::Role::ScoreRewardConfig>(10001)->Score = 100;
+    addRow<config::Role::ScoreRewardConfig>(20001)->Score = 200;
+    for (int i = 0; i < 3; ++i) {
+        rows::skill(fn::sid(60 + i));
+        auto* p = addRow<config::hero::EntityRandomSkillPlans>(910 + i * 10000);
+        p->Skill = zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(fn::sid(60 + i));
+        p->Weight = std::make_unique<config::skill::ParseValue>();
+        p->Weight->Kind = 1;
+        p->Weight->Value = "5";
+    }
+    auto* r = addRow<config::hero::EntityRandomSkill>(900);
+    r->FirstPlan = zeph::xconf::TableConfigs::get<config::hero::EntityRandomSkillPlans>(910);
+    r->PlanCount = 3;
+    bm = makeWorld();
+    ASSERT_EQ(bm->getScoreLevels(), (std::vector<int32_t>{0, 100, 200}));
+    Hero* player = hero();
+    Hero* ai = hero(2, {900.0f, 900.0f});
+    ai->setAIType(1);
+    for (Hero* h : {player, ai}) {
+        h->getSkillRandom().Init(r);
+        h->getSkillRandom().SetAttachEntity(h);
+        h->setScore(120);
+    }
+    step();
+    // Both levelled with the score; the AI hero confirmed the first offered skill at once.
+    EXPECT_EQ(player->getScoreLevel(), 1);
+    EXPECT_EQ(player->getLevel(), 2);
+    EXPECT_EQ(player->getSkillRandom().GetCanSelectSkills().size(), 3u);
+    EXPECT_TRUE(player->getSkillRandom().GetSelectedSkills().empty());
+    ASSERT_EQ(ai->getSkillRandom().GetSelectedSkills(), std::vector<int>{0});
+    const int taken = ai->getSkillRandom().GetCanSelectSkills()[0].skillId();
+    const auto& granted = ai->grantedSkills();
+    EXPECT_NE(std::find(granted.begin(), granted.end(), taken), granted.end());
+    // A second level-up while the player's offer pends waits for it.
+    player->setScore(250);
+    step();
+    EXPECT_EQ(player->getScoreLevel(), 2);
+    EXPECT_EQ(player->getSkillRandom().GetUnfinishedCount(), 1);
 }
 
 }  // namespace
