@@ -596,7 +596,9 @@ int Hero::getStickAngle(int t) const {
 void Hero::setSkillRandom(const CSkillRandom* other) { skillRandom_.Copy(other); }
 
 void Hero::reAddSkillRandom() {
-    if (mapType() != 7) Entity::addSkill(skillRandom_.GetBaseSkillId(), 100, nullptr);
+    // A state never set up from a row has no base skill.
+    const int base = skillRandom_.GetBaseSkillId();
+    if (mapType() != 7 && base > 0) Entity::addSkill(base, 100, nullptr);
     for (const auto& [id, level] : skillRandom_.GetSpecialSkills()) Entity::addSkill(id, level, nullptr);
     const auto& offers = skillRandom_.GetCanSelectSkills();
     for (int i : skillRandom_.GetSelectedSkills())
@@ -742,7 +744,8 @@ void Hero::reAddExtraSkill(const HeroPlayerRecord* record) {
             Entity::addSkill(id, level, nullptr);
         }
         if (mt != 7)
-            for (int i = 1; i <= 3; ++i) Entity::addSkill(record->petEnhance[i - 1], i, nullptr);
+            for (int i = 1; i <= 3; ++i)
+                if (record->petEnhance[i - 1] > 0) Entity::addSkill(record->petEnhance[i - 1], i, nullptr);
         if (type_ == kHero && record->randomSkills) {
             skillRandom_.Copy(record->randomSkills);
             reAddSkillRandom();

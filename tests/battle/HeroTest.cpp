@@ -300,6 +300,26 @@ TEST_F(HeroTest, RevivalAfterTheDelayAndByTheRestartRule) {
     EXPECT_TRUE(h->isCollidable());
 }
 
+TEST_F(HeroTest, ARebornHeroGetsItsPlayersSkillsBack) {
+    bm = makeWorld();
+    HeroPlayerRecord record;
+    record.keptSkills = {{fn::sid(70), 3}, {fn::sid(71), 0}};
+    record.petEnhance[1] = fn::sid(72);
+    record.vipLevel = 7;
+    std::vector<std::pair<int, bool>> live;
+    Hero::hooks().playerRecord = [&](int) { return &record; };
+    Hero::hooks().setPlayerLive = [&](int key, bool on) { live.emplace_back(key, on); };
+    Hero* h = hero();
+    h->setTrusteeship(true);
+    h->addHurtFromEnemy(5000, -1, false);
+    step();
+    h->reborn(true);
+    EXPECT_FALSE(h->fixedState(Entity::kDeadSlot).active);
+    EXPECT_EQ(h->grantedSkills(),
+              (std::vector<int>{fn::sid(70), fn::sid(71), fn::sid(72), 462590020, Hero::kTrusteeshipSkill}));
+    EXPECT_EQ(live, (std::vector<std::pair<int, bool>>{{h->getKey(), true}}));
+}
+
 TEST_F(HeroTest, TrusteeshipRestartsAPlayersHero) {
     BattleManager* w = makeWorld(false, [] {
         addMapRow(82, 2, R"({"V_I_Value_ReviveCount": -1})");
