@@ -81,7 +81,9 @@ protected:
         config::Role::RewardModule::maxScoreReward = nullptr;
         WorldTest::TearDown();
     }
-    Hero* hero(int camp = 1, b2Vec2 at = {500.0f, 500.0f}) { return static_cast<Hero*>(addHero(bm, camp, at)); }
+    Hero* hero(int camp = 1, b2Vec2 at = {500.0f, 500.0f}) {
+        return static_cast<Hero*>(addHero(bm, camp, at));
+    }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) bm->updateSingleFrame();
     }
@@ -128,7 +130,8 @@ TEST_F(HeroTest, StickDirectionDrivesTheMove) {
     struct Case {
         int dir;
         float vx, vy;
-    } cases[] = {{0, 3.0f, 0.0f}, {90, 0.0f, 3.0f}, {180, -3.0f, 0.0f}, {270, 0.0f, -3.0f}, {-90, 0.0f, -3.0f}};
+    } cases[] = {
+        {0, 3.0f, 0.0f}, {90, 0.0f, 3.0f}, {180, -3.0f, 0.0f}, {270, 0.0f, -3.0f}, {-90, 0.0f, -3.0f}};
     for (const Case& c : cases) {
         h->setStickDir(c.dir);
         h->update(BattleManager::kFrameDelta);
