@@ -38,7 +38,9 @@ private:
 // a body, in key order), "states" (per entity in key order: fixed and dynamic states, attribute
 // lists, counters, custom values, area, chains and followers), "objects" (custom objects in key
 // order, with the ends of chains), "skills" (the skill key counter; per entity in key order its
-// running skills in list order, with their nodes or bindings and the nodes' frame counters).
+// running skills in list order, with their nodes or bindings and the nodes' frame counters),
+// "heroes" (per hero in key order: its values, buttons, PvE block, flying mushrooms and random
+// skill offers), "area" (mist and border rectangles and walls, then the mushrooms per producer).
 std::vector<DigestSection> ComputeStateDigest(const BattleManager& world);
 
 // "name=0123456789abcdef" joined by spaces, for logs and test messages.
