@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/scenes/StartScene.h"
 #include "ui/scene/SceneManager.h"
 
 namespace app {
@@ -26,7 +27,6 @@ T* makeScene() {
 }  // namespace
 
 UpdateScene* UpdateScene::create() { return makeScene<UpdateScene>(); }
-StartScene* StartScene::create() { return makeScene<StartScene>(); }
 MainScene* MainScene::create() { return makeScene<MainScene>(); }
 GameScene* GameScene::create() { return makeScene<GameScene>(); }
 CityScene* CityScene::create() { return makeScene<CityScene>(); }
@@ -46,7 +46,7 @@ void UpdateScene::update(float) {
 
 void registerSceneMakers() {
     SceneManager::setMaker(Scene_Update, [] { return UpdateScene::create(); });
-    SceneManager::setMaker(Scene_Start, [] { return StartScene::create(); });
+    SceneManager::setMaker(Scene_Start, [] { return ::StartScene::create(); });
     SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
     SceneManager::setMaker(Scene_Game, [] { return GameScene::create(); });
     SceneManager::setMaker(Scene_City, [] { return CityScene::create(); });
