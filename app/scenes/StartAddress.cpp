@@ -50,11 +50,18 @@ constexpr size_t kMaxReplyBytes = 1 << 20;
 
 // What a worker hands to the game thread. Only the worker of the current request may publish;
 // a request started later (a new scene while one ran) makes the older one's result stale.
-std::mutex g_resultMutex;
-unsigned g_generation = 0;
-bool g_hasReply = false;
-AddressReply g_reply;
-int g_returnCode = 0;
+// Never destroyed: a worker may still finish while the process ends.
+struct WorkerResult {
+    std::mutex mutex;
+    unsigned generation = 0;
+    bool hasReply = false;
+    AddressReply reply;
+    int returnCode = 0;
+};
+WorkerResult& shared() {
+    static WorkerResult* result = new WorkerResult();
+    return *result;
+}
 
 std::string textOf(int id) {
     const char* text = TextConfigLoader::s_pInstance.getTextByID(id);
@@ -106,9 +113,9 @@ std::optional<float> decimalMember(const rapidjson::Value& root, const char* key
 }  // namespace
 
 void StartScene::resetAddressStatics() {
-    std::lock_guard<std::mutex> lock(g_resultMutex);
-    ++g_generation;
-    g_hasReply = false;
+    std::lock_guard<std::mutex> lock(shared().mutex);
+    ++shared().generation;
+    shared().hasReply = false;
     m_eAddressState.store(kAddressIdle, std::memory_order_release);
     returnCode = 0;
     m_szAddressURL.clear();
@@ -160,18 +167,18 @@ void StartScene::getAddressURL(int addressRetry) {
 void StartScene::connectAddress() {
     unsigned generation = 0;
     {
-        std::lock_guard<std::mutex> lock(g_resultMutex);
-        generation = ++g_generation;
-        g_hasReply = false;
+        std::lock_guard<std::mutex> lock(shared().mutex);
+        generation = ++shared().generation;
+        shared().hasReply = false;
     }
     m_eAddressState.store(kAddressRequesting, std::memory_order_release);
     try {
-        std::thread(&StartScene::SendHttpRequest, generation).detach();
+        std::thread(&StartScene::SendHttpRequest, generation, m_szAddressURL).detach();
     } catch (const std::system_error& e) {
         // No worker, no answer: a failed request, retried like one.
         engine::log("StartScene::connectAddress: no worker thread (%s)\n", e.what());
-        std::lock_guard<std::mutex> lock(g_resultMutex);
-        g_returnCode = CURLE_FAILED_INIT;
+        std::lock_guard<std::mutex> lock(shared().mutex);
+        shared().returnCode = CURLE_FAILED_INIT;
         m_eAddressState.store(kAddressFailed, std::memory_order_release);
     }
     PopBoxesManager::Instance()->showLinkingBox(textOf(kTextAddressRequest).c_str(), false);
@@ -185,14 +192,8 @@ size_t StartScene::RecHttpRequest(void* data, size_t size, size_t count, void* r
     return bytes;
 }
 
-void StartScene::SendHttpRequest(unsigned generation) {
+void StartScene::SendHttpRequest(unsigned generation, std::string url) {
     nameThisThread(kWorkerName);
-    std::string url;
-    {
-        std::lock_guard<std::mutex> lock(g_resultMutex);
-        if (generation != g_generation) return;
-        url = m_szAddressURL;
-    }
     std::string body;
     CURLcode code = CURLE_FAILED_INIT;
     if (CURL* curl = curl_easy_init()) {
@@ -210,11 +211,11 @@ void StartScene::SendHttpRequest(unsigned generation) {
     }
     AddressReply reply;
     const bool taken = code == CURLE_OK && parseAddressReply(body, reply);
-    std::lock_guard<std::mutex> lock(g_resultMutex);
-    if (generation != g_generation) return;
-    g_returnCode = static_cast<int>(code);
-    g_hasReply = taken;
-    if (taken) g_reply = std::move(reply);
+    std::lock_guard<std::mutex> lock(shared().mutex);
+    if (generation != shared().generation) return;
+    shared().returnCode = static_cast<int>(code);
+    shared().hasReply = taken;
+    if (taken) shared().reply = std::move(reply);
     m_eAddressState.store(taken ? kAddressReady : kAddressFailed, std::memory_order_release);
 }
 
@@ -284,12 +285,12 @@ void StartScene::handleAddressState() {
     if (state != kAddressReady && state != kAddressFailed) return;
     {
         // The worker's result becomes the scene's state here, on the game thread.
-        std::lock_guard<std::mutex> lock(g_resultMutex);
-        if (state == kAddressFailed || g_hasReply) returnCode = g_returnCode;
-        if (g_hasReply) {
-            g_hasReply = false;
-            applyAddressReply(g_reply);
-            g_reply = AddressReply();
+        std::lock_guard<std::mutex> lock(shared().mutex);
+        if (state == kAddressFailed || shared().hasReply) returnCode = shared().returnCode;
+        if (shared().hasReply) {
+            shared().hasReply = false;
+            applyAddressReply(shared().reply);
+            shared().reply = AddressReply();
         }
     }
     PopBoxesManager* boxes = PopBoxesManager::Instance();

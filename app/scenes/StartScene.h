@@ -201,7 +201,8 @@ private:
     void onSuccess(const LoginCodeEventArgs& result);
     void redirectArea();
     void requestAddressAgain();
-    static void SendHttpRequest(unsigned generation);
+    // The worker: one transfer of the URL it was started with.
+    static void SendHttpRequest(unsigned generation, std::string url);
 
     engine::Node* m_pLogin = nullptr;
     engine::RefPtr<engine::EventListenerKeyboard> m_pBackListener;

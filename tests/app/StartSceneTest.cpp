@@ -358,11 +358,12 @@ TEST_F(StartSceneTest, RepliesThatAreNotObjectsFailAsJsonErrors) {
     ASSERT_TRUE(LoopbackTcpServer::waitUntil([] { return StartScene::m_eAddressState.load() == StartScene::kAddressFailed; }));
     h.step();
     EXPECT_EQ(StartScene::returnCode, 0);
-    ASSERT_TRUE(http.waitForRequests(2));
-    bool reported = false;
-    for (const auto& r : http.requests())
-        if (r.path == "/ups/ServerState") reported = r.query.find("ADDRESS_JSON_ERROR") != std::string::npos;
-    EXPECT_TRUE(reported);
+    const auto reported = [&] {
+        for (const auto& r : http.requests())
+            if (r.path == "/ups/ServerState" && r.query.find("ADDRESS_JSON_ERROR") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(LoopbackTcpServer::waitUntil(reported));
     EXPECT_EQ(scene()->m_iAddressRetry, 1);
 }
 
