@@ -479,7 +479,10 @@ TEST_F(ConnectedStart, LoginWaitTimers) {
     EXPECT_EQ(tip(), "T403");
     EXPECT_TRUE(h.logs.contains("T403"));
 
-    // The platform start-up answer waits only 3 s.
+    // The platform start-up answer starts nothing without the agreement, and waits only 3 s with it.
+    scene()->sdkHadInit();
+    EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitNone);
+    EXPECT_EQ(hostCalls("login"), 1);
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     scene()->sdkHadInit();
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitPlatform);
