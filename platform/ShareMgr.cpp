@@ -118,8 +118,12 @@ std::string ShareMgr::copyPicture(const char* path, const char* name) {
 
 void ShareMgr::shareVFSPicture(const char* path, SOCIAL_CHANNEL_TYPE channel) {
     const std::string copy = copyPicture(path, kCopyJpg);
-    // Without the copy there is nothing to share: no share is started, none awaited.
-    if (copy.empty()) return;
+    if (copy.empty()) {
+        // An older copy may still lie there: nothing is shared, and the share ends as failed.
+        m_bAwaitingResult = false;
+        fireShareFinish(false);
+        return;
+    }
     m_bAwaitingResult = true;
     if (SDKManager* sdk = SDKManager::current()) sdk->sharePhoto(copy, channel);
 }

@@ -179,10 +179,11 @@ TEST_F(ShareTest, PicturesFromTheArchiveAreCopiedBeforeTheyAreShared) {
     EXPECT_EQ(calls("sharePhoto"), 1);
     EXPECT_TRUE(mgr()->isAwaitingResult());
     mgr()->setAwaitingResult(false);
-    // A picture that is not there is not shared, and nothing waits for a result.
+    // A picture that is not there: the older copy is not shared, and the share ends as failed.
     mgr()->shareVFSPicture("Gui/share/none.png", SOCIAL_CHANNEL_NONE);
     EXPECT_EQ(calls("sharePhoto"), 1);
     EXPECT_FALSE(mgr()->isAwaitingResult());
+    EXPECT_EQ(shares, std::vector<bool>{false});
 }
 
 TEST_F(ShareTest, InvitationsCarryTheAreaInfo) {
