@@ -1,5 +1,9 @@
 #include "app/AppLinks.h"
 
+#include "app/scenes/StartScene.h"
+#include "user/user.pb.h"
+#include "util/GameUserInfo.h"
+
 #include "data/StoreSlots.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/clock/CTimeMgr.h"
@@ -31,11 +35,25 @@ std::string textOf(int id) {
 }
 
 class UiLinkImpl : public session::UiLink {
+    static StartScene* start() { return dynamic_cast<StartScene*>(SceneManager::Instance()->getStartScene()); }
+
 public:
     int sceneType() override { return SceneManager::Instance()->getSceneType(); }
     session::LoginData loginData() override { return SceneManager::m_LoginData; }
     std::string reconnectToken() override { return SceneManager::Instance()->m_strReconnToken; }
     std::string reconnectUserId() override { return SceneManager::Instance()->m_strReconnUserId; }
+    void initLoginOpData(pto::user::CLogin& login) override { SceneManager::initLoginOpData(&login); }
+    bool startSceneReady() override {
+        return start() != nullptr && StartScene::m_bOpenServer && StartScene::m_bIsGetServerIP;
+    }
+    bool startSceneAwaitsFirstConnect() override { return start() != nullptr && start()->m_bFirstConnect; }
+    bool startSceneAwaitsSecondConnect() override { return start() != nullptr && start()->m_bLoginOnConnect; }
+    void startSceneFirstConnected() override {
+        if (StartScene* s = start()) s->firstConnectLogicCallBack();
+    }
+    void startSceneSecondConnected() override {
+        if (StartScene* s = start()) s->secondConnectLogicCallBack();
+    }
     void showLinkingBox(const std::string& text, bool autoHide) override {
         PopBoxesManager::Instance()->showLinkingBox(text.c_str(), autoHide);
     }
@@ -64,6 +82,12 @@ public:
     int gatewayId() override { return SceneManager::Instance()->getGatewayID(); }
     int serverType() override { return SceneManager::Instance()->getServerType(); }
     void purgeRequest() override { SceneManager::Instance()->purgeRequest(); }
+    void loginCallBack(int type, const platform::LoginTexts& t, int channelType) override {
+        SceneManager::loginCallBack(type, t[0].c_str(), t[1].c_str(), t[2].c_str(), t[3].c_str(), t[4].c_str(),
+                                    t[5].c_str(), t[6].c_str(), t[7].c_str(), channelType);
+    }
+    void logoutCallBack(bool force) override { SceneManager::logoutCallBack(force); }
+    void setGameUserInfo(int stage, GameUserInfo& info) override { SceneManager::Instance()->setGameUserInfo(stage, info); }
     void setIsMusicOn(bool on) override { SceneManager::Instance()->setIsMusicOn(on); }
     void setMicOpen(bool open, bool force) override { SceneManager::Instance()->setMicOpen(open, force); }
     void trackEvent(const std::string& name, const std::string& data) override {
@@ -87,6 +111,9 @@ class SceneManagerSlotImpl : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return SceneManager::Instance()->getSceneType(); }
     void playSoundEffect(int id) override { SceneManager::Instance()->playSoundEffect(id); }
+    void setGameUserInfo(int stage, const GameUserInfo& info) override {
+        SceneManager::Instance()->setGameUserInfo(stage, info);
+    }
     void trackEvent(const std::string& name, const std::string& data) override {
         SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
     }

@@ -121,6 +121,9 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"RankingListManager::clear", nullptr},
         // Outside the list above: the room list (its last search text included) is the account's too.
         {"RoomMgr::clear", [] { RoomMgr::Instance()->clear(); }},
+        // Started at start-up like the others, so cleared like them: missions and limited draws.
+        {"MissionDataManager::clear", nullptr},
+        {"LTDDataMgr::Clear", nullptr},
     };
     return steps;
 }

@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 GLContextAttrs g_attrs;
 int g_dpi = 160;
+int g_deviceLanguage = 0;
 }  // namespace
 
 GLView* GLView::createWithRect(const std::string& title, const Rect& rect, float frameZoomFactor) {
@@ -30,6 +31,9 @@ void GLView::setDesignResolutionSize(float width, float height, int policy) {
 
 int GLView::getDPI() { return g_dpi; }
 void GLView::setDPI(int dpi) { g_dpi = dpi > 0 ? dpi : 160; }
+
+int Application::getCurrentLanguage() { return g_deviceLanguage; }
+void Application::setCurrentLanguage(int language) { g_deviceLanguage = language >= 0 && language <= 11 ? language : 0; }
 
 Application* Application::s_instance = nullptr;
 

@@ -64,6 +64,12 @@ public:
     virtual void applicationWillResignActive() {}
     virtual void applicationDidBecomeActive() {}
 
+    // The device's language as the engine reports it: 0 English, 1 Chinese, 2 French, 3 Italian,
+    // 4 German, 5 Spanish, 6 Russian, 7 Korean, 8 Japanese, 9 Hungarian, 10 Portuguese, 11 Arabic;
+    // the device sets it (English without one). Needs no application object.
+    static int getCurrentLanguage();
+    static void setCurrentLanguage(int language);
+
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
 

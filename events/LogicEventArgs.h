@@ -461,6 +461,7 @@ class ScreenshotFinishArgs : public LogicEventArgs {
 public:
     bool success = false;
     std::string path;
+    int32_t channel = 0;  // the social channel the caller passed
 };
 
 class ShareFinishArgs : public LogicEventArgs {

@@ -26,6 +26,12 @@ public:
     void removeAccount(int) {}
     // The first valid entry, or null.
     const AccountInfo* getValideAccount() const;
+    // A copy of the list, in order.
+    std::vector<AccountInfo> getAccountList() const {
+        std::vector<AccountInfo> out;
+        for (const auto& a : accounts_) out.push_back(*a);
+        return out;
+    }
     void clear() { accounts_.clear(); }
 
 private:

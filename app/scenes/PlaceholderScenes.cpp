@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/scenes/StartScene.h"
 #include "app/update/UpdateScene.h"
 #include "ui/scene/SceneManager.h"
 
@@ -26,7 +27,6 @@ T* makeScene() {
 
 }  // namespace
 
-StartScene* StartScene::create() { return makeScene<StartScene>(); }
 MainScene* MainScene::create() { return makeScene<MainScene>(); }
 GameScene* GameScene::create() { return makeScene<GameScene>(); }
 CityScene* CityScene::create() { return makeScene<CityScene>(); }
@@ -35,7 +35,7 @@ CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingSc
 
 void registerSceneMakers() {
     SceneManager::setMaker(Scene_Update, [] { return UpdateScene::create(); });
-    SceneManager::setMaker(Scene_Start, [] { return StartScene::create(); });
+    SceneManager::setMaker(Scene_Start, [] { return ::StartScene::create(); });
     SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
     SceneManager::setMaker(Scene_Game, [] { return GameScene::create(); });
     SceneManager::setMaker(Scene_City, [] { return CityScene::create(); });

@@ -19,12 +19,6 @@ protected:
     const char* kind_;
 };
 
-class StartScene : public PlaceholderScene {
-public:
-    static StartScene* create();
-    StartScene() : PlaceholderScene("StartScene") {}
-};
-
 class MainScene : public PlaceholderScene, public MainSceneEntry {
 public:
     static MainScene* create();

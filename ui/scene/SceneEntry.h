@@ -21,3 +21,16 @@ public:
     virtual ~MainSceneEntry() = default;
     virtual void setRebattleRequest(bool flag) {}
 };
+
+// The start scene as the login results reach it.
+class StartSceneEntry {
+public:
+    virtual ~StartSceneEntry() = default;
+    virtual void sdkHasCallBack() {}
+    virtual void sdkHasCallBackFail() {}
+    virtual void sdkHadInit() {}
+    // Send the login request as soon as the logic connection comes up.
+    virtual void setLoginOnConnect(bool on) {}
+    // The play button pressed by the program (an account switch's second logout answer).
+    virtual void pressPlay() {}
+};

@@ -230,6 +230,9 @@ void SceneManager::enterScene(int type, bool force) {
 void SceneManager::enterUpdateScene() { enterScene(Scene_Update, false); }
 
 void SceneManager::enterStartScene(bool force) {
+    // A return to the start scene may bring another account: the play-time limits are that
+    // account's to receive. Only the language relogin brings back the same one.
+    if (!m_bQuickRelogin) AntiAddictionMgr::s_Instance.Deinit();
     clearData();
     LogicNet::Instance()->Close();
     enterScene(Scene_Start, force);

@@ -18,6 +18,13 @@ namespace engine {
 class Scene;
 }
 class SDKManager;
+struct GameUserInfo;
+namespace pto::user {
+class CLogin;
+}
+
+// The last platform login result.
+using LoginData = session::LoginData;
 
 enum Scene_Type : int {
     Scene_Update = 1,
@@ -130,6 +137,26 @@ public:
     static const std::array<std::pair<const char*, const char*>, 34>& analyticsTokens();
 
     SDKManager* platformLayer() const { return m_pSDKManager; }
+
+    // --- login half: the platform's login results, the login request, logout ---
+    static constexpr const char* kVisitorLoginType = "LoginType_Quick_Visitor";
+    static constexpr int kTextBindRefused = 5016;
+    // The platform's login answer (game thread). Strings may be null; a failed login passes empty ones.
+    static void loginCallBack(int type, const char* guestId, const char* mobileInfo, const char* account,
+                              const char* accountId, const char* loginType, const char* token, const char* sign,
+                              const char* timestamp, int chanType);
+    // Copies each non-null string, and the channel type when it is not 0.
+    static void updateLoginData(const char* guestId, const char* mobileInfo, const char* account,
+                                const char* accountId, const char* loginType, const char* token, const char* sign,
+                                const char* timestamp, int chanType);
+    // The version and device fields of a login request; null does nothing.
+    static void initLoginOpData(pto::user::CLogin* login);
+    void logout();
+    void logoutAndForceEnterStartScene();
+    // The platform's logout answer; also the end of the play time.
+    static void logoutCallBack(bool force);
+    void sendUpdateUserStatus(int status, int aiLevel);
+    void setGameUserInfo(int stage, const GameUserInfo& info);
 
     engine::Scene* m_pCurScene = nullptr;
     int m_eSceneType = 0;
