@@ -472,6 +472,8 @@ void ViewEntity::createItemWithLogicHero(const Entity* e, bool resetRes, engine:
     weaponModelPath[0].clear();
     weaponModelPath[1].clear();
     commonInit(e);
+    // Placed first: a custom shape lays its tiles out around the view's position.
+    setPosition(spawnX, is3D ? spawnY - k3DOffsetY : spawnY);
     if (resetRes) {
         ResetRes(parent);
     } else {
@@ -787,7 +789,17 @@ void ViewEntity::GenNodesForCustomShape(BodyType body, engine::Node* parent) {
         int guard = 0;
         for (float y = y1; y > y0 + h && guard < 4096; y -= c) {
             for (float x = x0; x < x1 - h && guard < 4096; x += c, ++guard) {
+                // A tile is a copy: the body's own display members keep pointing at the body.
+                const int b = body == kBody1 ? 1 : 0;
+                auto* keepArmature = armature[b];
+                auto* keepSkeleton = skeleton[b];
+                auto* keepParticle = particle[b];
+                auto* keepModel = model[b];
                 engine::Node* tile = CreateArmatrueNode(logicEntity->getBodyPath(body).c_str(), body, true, false, nullptr);
+                armature[b] = keepArmature;
+                skeleton[b] = keepSkeleton;
+                particle[b] = keepParticle;
+                model[b] = keepModel;
                 if (!tile) continue;
                 const Vec2 at((x + h) * 100.f + spawnX, (y - h) * 100.f + spawnY);
                 tile->setPosition(at);
