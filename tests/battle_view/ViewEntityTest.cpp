@@ -857,3 +857,19 @@ TEST_F(ViewEntityTest, DemonFlagIconsByCamp) {
     ownView->clearFlag();
     EXPECT_FALSE(ownView->bloodBar->getFlagNode()->isVisible());
 }
+
+TEST_F(ViewEntityTest, PopAnimationPlaysOnceAndHides) {
+    ViewEntity* v = heroView(hero(kKnightRes));
+    v->playPopAni("", "pop");
+    EXPECT_EQ(v->getChildByName("popAni"), nullptr);
+    v->playPopAni("bang", "pop");
+    auto* first = v->getChildByName("popAni");
+    ASSERT_NE(first, nullptr);
+    v->playPopAni("bang", "pop");  // replaces the running one
+    auto* pop = v->getChildByName("popAni");
+    EXPECT_NE(pop, first);
+    EXPECT_TRUE(pop->isVisible());
+    frame(0.3f);
+    frame(0.3f);
+    EXPECT_FALSE(pop->isVisible());
+}
