@@ -7,15 +7,10 @@
 namespace {
 
 std::vector<engine::Node*>& buffer() {
-    // Freed at exit: the references it holds go with it.
-    struct Holder {
-        std::vector<engine::Node*> v;
-        ~Holder() {
-            for (auto* n : v) n->release();
-        }
-    };
-    static Holder h;
-    return h.v;
+    // Never destroyed: releasing nodes during static destruction would reach engine parts
+    // already gone. The process's end frees it.
+    static auto* v = new std::vector<engine::Node*>();
+    return *v;
 }
 
 }  // namespace

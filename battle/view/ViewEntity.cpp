@@ -167,6 +167,7 @@ void ViewEntity::initData() {
         shadowInner = nullptr;
     }
     resetRenderedRecord();
+    rectFrame_ = ~0ull;
     for (int b = 0; b < 2; ++b) {
         if (armature[b]) {
             armature[b]->setAddColor(engine::Color4B(0, 0, 0, 255));
