@@ -47,12 +47,14 @@ std::string formatFrame(const char* pattern, int i) {
             continue;
         }
         // Flags and width of one integer conversion, then d or i.
-        std::string spec = "%";
-        while (*p && std::string("-+ #0123456789").find(*p) != std::string::npos) spec += *p++;
-        if ((*p != 'd' && *p != 'i') || used) return std::string();
-        spec += 'd';
-        char buf[64];
-        std::snprintf(buf, sizeof buf, spec.c_str(), i);
+        std::string conv = "%";
+        while (*p && std::string("-+ #0123456789").find(*p) != std::string::npos) conv += *p++;
+        // A width too large for the name's 127 characters is not a frame name.
+        if ((*p != 'd' && *p != 'i') || used || conv.size() > 5) return std::string();
+        conv += 'd';
+        char buf[160];
+        const int n = std::snprintf(buf, sizeof buf, conv.c_str(), i);
+        if (n < 0) return std::string();
         out += buf;
         used = true;
     }
