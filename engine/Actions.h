@@ -434,6 +434,7 @@ public:
     void step(float dt) override;
     void stop() override;
     bool isDone() const override { return false; }
+    ActionInterval* getInnerAction() const { return inner_; }
 
 private:
     explicit RepeatForever(ActionInterval* action);

@@ -197,6 +197,9 @@ public:
     // Whether the node lies inside the current render rectangle; a node that fails it is not drawn.
     virtual bool checkInRenderRect() const { return true; }
     bool isRenderedInLastFrame() const;
+    // The render frame that last drew the node (0: never); a pooled node forgets it.
+    unsigned long long getLastRenderedFrame() const { return lastRenderedFrame_; }
+    void resetRenderedRecord() { lastRenderedFrame_ = 0; }
 
     // --- copies ---
     // A copy of this node's properties and of its subtree (not its actions or schedules).

@@ -168,8 +168,21 @@ public:
     const config::skill::FunctionChangeColor* config = nullptr;
 };
 
-// No code sets a field of it and no event carries it; kept so the record family is whole.
-class HeroChangeColor2EventArgs : public LogicEventArgs {};
+// No event carries it: an entity view copies a grey/outline request into one and applies it
+// on its next update. Missing parts of the row give false flags and -1 values.
+class HeroChangeColor2EventArgs : public LogicEventArgs {
+public:
+    int32_t entityKey = -1;
+    int32_t bodyIndex = -1;
+    int32_t layerIndex = -1;
+    bool colorPart = false;
+    bool applyTo3D = false;
+    bool secondColor = false;
+    int32_t colorA[3] = {-1, -1, -1};
+    bool bonePart = false;
+    bool boneVisible = false;
+    int32_t colorB[3] = {-1, -1, -1};  // percent
+};
 
 class AddHeroEventArgs : public LogicEventArgs {
 public:

@@ -214,7 +214,7 @@ void Animation3D::clearCache() {
 }
 
 Animate3D::Animate3D(Animation3D* animation, float from, float duration)
-    : ActionInterval(duration), animation_(animation), from_(from) {
+    : ActionInterval(duration), animation_(animation), from_(from), clip_(duration) {
     animation_->retain();
 }
 
@@ -233,15 +233,24 @@ Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float durat
 }
 
 Animate3D* Animate3D::clone() const {
-    auto* a = create(animation_, from_, duration_);
-    a->speed_ = speed_;
+    auto* a = create(animation_, from_, clip_);
+    a->setSpeed(speed_);
     return a;
 }
 
-void Animate3D::step(float dt) { ActionInterval::step(dt * speed_ * globalSpeed_); }
+void Animate3D::setSpeed(float s) {
+    if (!(s > 0.f)) {
+        log("Animate3D: speed %g ignored", static_cast<double>(s));
+        return;
+    }
+    speed_ = s;
+    duration_ = clip_ / s;
+}
+
+void Animate3D::step(float dt) { ActionInterval::step(dt * globalSpeed_); }
 
 void Animate3D::update(float t) {
-    if (auto* s = dynamic_cast<Sprite3D*>(target_)) s->setAnimationTime(from_ + t * duration_);
+    if (auto* s = dynamic_cast<Sprite3D*>(target_)) s->setAnimationTime(from_ + t * clip_);
 }
 
 }  // namespace engine

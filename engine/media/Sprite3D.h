@@ -155,7 +155,8 @@ private:
 };
 
 // Plays [from, from + duration] of a 3D animation on a model; all 3D animations run at the
-// process-wide update scale.
+// process-wide update scale. The clip's own speed is part of its duration, so a clip nested in
+// a sequence or a repeat keeps its speed on the container's clock (set it before nesting).
 class Animate3D : public ActionInterval {
 public:
     static Animate3D* create(Animation3D* animation);
@@ -164,8 +165,11 @@ public:
 
     static void SetUpdateScale(float s) { globalSpeed_ = s; }
     static float GetUpdateScale() { return globalSpeed_; }
-    void setSpeed(float s) { speed_ = s; }
+    // Non-positive speeds are ignored (a clip cannot run backwards or stand still here).
+    void setSpeed(float s);
     float getSpeed() const { return speed_; }
+    // The clip's length in the model's timeline, whatever the speed.
+    float getClipDuration() const { return clip_; }
     float getFromTime() const { return from_; }
     Animation3D* getAnimation() const { return animation_; }
 
@@ -178,6 +182,7 @@ private:
     static inline float globalSpeed_ = 1.f;
     Animation3D* animation_;  // retained
     float from_;
+    float clip_;
     float speed_ = 1.f;
 };
 

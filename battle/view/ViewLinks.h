@@ -1,0 +1,70 @@
+#pragma once
+
+// What the battle views need from parts above or beside them that are not here yet: the
+// battle scene (its loading cover, pacing and world layer), the scene manager's display and
+// sound settings with the audio wrapper, and the entity values the hero classes will supply.
+// Each is a neighbour with a neutral default; the battle scene and the hero model install
+// their own at start-up, tests a recording double.
+
+#include <string>
+
+#include "util/Neighbour.h"
+
+class Entity;
+class LoadingLayer;
+class ViewEntity;
+
+class ViewSceneLinks {
+public:
+    virtual ~ViewSceneLinks() = default;
+
+    // --- the battle scene ---
+    virtual bool hasGameScene() const { return false; }
+    virtual LoadingLayer* getLoadingLayer() const { return nullptr; }
+    virtual bool isSingleMode() const { return false; }
+    // Catching up on logic frames after a lag.
+    virtual bool isPursuing() const { return false; }
+    // Logic frames run in the current render frame (0 when none ran).
+    virtual int getLogicFramesThisRender() const { return 0; }
+    // The world layer: views by key and the followed hero (-1 none).
+    virtual bool hasWorldLayer() const { return false; }
+    virtual ViewEntity* getViewEntityByKey(int key) const { return nullptr; }
+    virtual int getMainHeroKey() const { return -1; }
+    // The entity key of the local player's own hero, -1 when it has none yet.
+    virtual int getLocalPlayerKey() const { return -1; }
+
+    // --- the scene manager's settings and the audio wrapper ---
+    virtual bool isSoundEffectOn() const { return true; }
+    virtual bool isAtkRangeOn() const { return true; }
+    virtual bool isHighShadowOn() const { return false; }
+    virtual int playEvent(const std::string& path, float volume) { return -1; }
+    virtual void stopEventById(int instanceId) {}
+};
+using ViewScene = korvo_util::Neighbour<ViewSceneLinks>;
+
+// Entity values the views show that the entity core does not keep yet (the hero classes
+// add them). The default reads what the core has and neutral values for the rest.
+class EntityLook {
+public:
+    virtual ~EntityLook() = default;
+    virtual int getMaxBlood(const Entity& e) const;
+    virtual int getEnergy(const Entity& e) const { return 0; }
+    virtual int getMaxEnergy(const Entity& e) const { return 0; }
+    virtual int getMaxExp(const Entity& e) const { return 0; }
+    virtual int getDirectionCount(const Entity& e) const { return 1; }
+    virtual bool hasShadow(const Entity& e) const { return false; }
+    // Both in hundredths.
+    virtual int getLiftHeight(const Entity& e) const { return 0; }
+    virtual int getShadowScale(const Entity& e) const { return 100; }
+    virtual int getLayer(const Entity& e) const { return 0; }
+    virtual int getMinimapShowType(const Entity& e) const { return 0; }
+    // 3 is a custom shape tiled from cells of this size (hundredths of a metre).
+    virtual int getShapeType(const Entity& e) const { return 0; }
+    virtual int getCustomShapeCell(const Entity& e) const { return 100; }
+    virtual bool turnsWithAngle(const Entity& e) const { return false; }
+    // The overhead bar's kind: 0 and 3 have no bar.
+    virtual int getBloodType(const Entity& e) const { return 1; }
+    // Fires again the score-level offers already made (a rebuilt HUD shows them).
+    virtual void refireScoreLevelUp(const Entity& e) const {}
+};
+using ViewEntityLook = korvo_util::Neighbour<EntityLook>;

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "ViewFixture.h"
+#include "engine/media/Skeleton.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+
+using namespace viewtest;
+
+class LoadingLayerTest : public ViewTest {};
+
+TEST_F(LoadingLayerTest, ProgressClampsAndHidesAtAHundred) {
+    LoadingLayer* l = LoadingLayer::create();
+    l->initLayer();
+    stage->addChild(l);
+    ASSERT_NE(l->getRootNode(), nullptr);
+    EXPECT_FALSE(l->isShow());
+    ASSERT_NE(l->getSpinner(), nullptr);
+    EXPECT_NE(l->getSpinner()->getParent(), nullptr);  // in "AnimSlot"
+    l->show();
+    EXPECT_TRUE(l->isShow());
+    EXPECT_NE(l->getSpinner()->getCurrent(0), nullptr);
+    auto* bar = l->getRootNode()->getChildByPathAs<engine::ui::LoadingBar>("Root/Bar/Bar");
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        float in, bar;
+        bool shown;
+    };
+    const Case cases[] = {{-5.f, 0.f, true}, {99.9f, 99.9f, true}, {150.f, 100.f, false}, {-5.f, 0.f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        l->updatePercent(c.in);
+        EXPECT_FLOAT_EQ(bar->getPercent(), c.bar);
+        EXPECT_EQ(l->isShow(), c.shown);
+    }
+    EXPECT_EQ(l->getSpinner()->getCurrent(0), nullptr);
+    l->setLoadingText(nullptr);
+    l->setLoadingText("Tip");
+    EXPECT_EQ(l->getRootNode()->getChildByPathAs<engine::ui::Text>("Root/Tips")->getString(), "Tip");
+}
+
+TEST_F(LoadingLayerTest, TipComesFromTheTableOfTheMapType) {
+    auto* tip = battletest::addRow<config::resource::TipsResourceConfig>(1);
+    tip->Text = "common tip";
+    auto* ground = battletest::addRow<config::resource::BattleGroundLoadingTipsConfig>(1);
+    ground->Text = "battle tip";
+    LoadingLayer* l = LoadingLayer::create();
+    l->initLayer();
+    EXPECT_EQ(l->getRootNode()->getChildByPathAs<engine::ui::Text>("Root/Tips")->getString(), "common tip");
+}

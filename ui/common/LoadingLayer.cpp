@@ -1,0 +1,109 @@
+#include "ui/common/LoadingLayer.h"
+
+#include <cstdlib>
+
+#include "config/TableConfigs.h"
+#include "config/resource/ResourceRecords.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/base/Log.h"
+#include "engine/media/Skeleton.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "ui/common/HelpFunc.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+engine::ui::Text* textAt(engine::Node* root, const char* path) {
+    return root ? dynamic_cast<engine::ui::Text*>(root->getChildByPath(path)) : nullptr;
+}
+
+engine::ui::LoadingBar* barAt(engine::Node* root) {
+    return root ? dynamic_cast<engine::ui::LoadingBar*>(root->getChildByPath("Root/Bar/Bar")) : nullptr;
+}
+
+// The text of the k-th record of a tip table in id order, or null.
+template <class T>
+const char* pickTip() {
+    auto& table = zeph::xconf::TableConfigs::getTableConf_internal(T::runtime_typeid());
+    if (table.empty()) return nullptr;
+    size_t k = static_cast<size_t>(std::rand()) % table.size();
+    auto it = table.begin();
+    std::advance(it, static_cast<long>(k));
+    const auto* row = static_cast<const T*>(it->second);
+    return row ? row->Text.c_str() : nullptr;
+}
+
+}  // namespace
+
+LoadingLayer* LoadingLayer::create() {
+    auto* l = new LoadingLayer();
+    l->init();
+    l->autorelease();
+    return l;
+}
+
+LoadingLayer::~LoadingLayer() {
+    if (m_spinner) m_spinner->release();
+}
+
+void LoadingLayer::initLayer() {
+    m_rootNode = HelpFunc::CreateUINode(kLayout, false);
+    if (m_rootNode) {
+        addChild(m_rootNode, 0, "LoadingLayer");
+        HelpFunc::AutoResize(m_rootNode);
+        if (auto* bar = barAt(m_rootNode)) bar->setPercent(0.f);
+        m_rootNode->setVisible(false);
+        if (auto* label = textAt(m_rootNode, "Root/Bar_Tips"))
+            label->setString(TextConfigLoader::s_pInstance.getTextByID(kBarLabelText));
+    } else {
+        engine::log("LoadingLayer: %s missing", kLayout);
+    }
+    m_spinner = engine::SkeletonAnimation::createWithJsonFile("Spine/linking.json", "Spine/linking.atlas", 1.f);
+    if (m_spinner) {
+        m_spinner->retain();
+        m_spinner->setVisible(false);
+        if (engine::Node* slot = m_rootNode ? m_rootNode->getChildByName("AnimSlot") : nullptr) {
+            slot->addChild(m_spinner);
+            m_spinner->setPosition(slot->getContentSize().width / 2, slot->getContentSize().height / 2);
+        }
+    }
+    const bool battleGround = RoleInfoManager::s_Instance.m_mapInfo.GetMapType() == 1;
+    const char* tip = battleGround ? pickTip<config::resource::BattleGroundLoadingTipsConfig>()
+                                   : pickTip<config::resource::TipsResourceConfig>();
+    if (tip) setLoadingText(tip);
+}
+
+void LoadingLayer::show() {
+    if (m_rootNode) m_rootNode->setVisible(true);
+    if (m_spinner) {
+        m_spinner->setAnimation(0, "flying", true);
+        m_spinner->setVisible(true);
+    }
+}
+
+void LoadingLayer::hide() {
+    if (m_rootNode) m_rootNode->setVisible(false);
+    if (m_spinner) {
+        m_spinner->clearTracks();
+        m_spinner->setVisible(false);
+    }
+}
+
+bool LoadingLayer::isShow() const { return m_rootNode && m_rootNode->isVisible(); }
+
+void LoadingLayer::updatePercent(float percent) {
+    if (percent > 100.f) percent = 100.f;
+    if (!(percent >= 0.f)) percent = 0.f;
+    if (auto* bar = barAt(m_rootNode)) bar->setPercent(percent);
+    if (auto* label = textAt(m_rootNode, "Root/Bar_Tips_2"))
+        label->setString(TextFormatUtil::getSingleton()->formatText(TextConfigLoader::s_pInstance.getTextByID(kPercentText),
+                                                                     static_cast<int>(percent)));
+    if (percent == 100.f) hide();
+}
+
+void LoadingLayer::setLoadingText(const char* text) {
+    if (!text) return;
+    if (auto* tips = textAt(m_rootNode, "Root/Tips")) tips->setString(text);
+}
