@@ -118,6 +118,23 @@ TEST_F(MatchingViewTest, ARefusedCancelSaysSo) {
     EXPECT_EQ(tipText(), "T3004");
 }
 
+TEST_F(MatchingViewTest, TheBareWindowBuildsOnceAndOnlyCancels) {
+    connect();
+    auto* hud = MatchingHUD::create();
+    scene->addChild(hud, 0, "MatchingHUD");
+    hud->show();
+    engine::Node* first = hud->getRootNode();
+    hud->show();
+    EXPECT_EQ(hud->getRootNode(), first);
+    EXPECT_EQ(hud->getChildrenCount(), 1u);
+    pressAt(first, "Root/Btn_Cancel");
+    EXPECT_EQ(cancels(), 1u);
+    h->step(2.f);
+    EXPECT_EQ(textOf(first, "Root/Time"), "");  // no timer runs
+    hud->hide();
+    EXPECT_EQ(scene->getChildByName("MatchingHUD"), nullptr);
+}
+
 // ---- the random solo 1v1 room
 
 class SoloRoomTest : public MatchFlowTest {
