@@ -399,3 +399,24 @@ void InviteFriendView::update(float) {
     if (inviteButtonLabel != nullptr)
         inviteButtonLabel->setString(cool >= 1 ? std::to_string(cool / 1000) : inviteButtonText);
 }
+
+void InviteFriendView::onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    auto* w = dynamic_cast<engine::Node*>(sender);
+    if (w != nullptr && !w->getStringTag().empty()) RoleInfoManager::s_Instance.sendGetRoleInfo(w->getStringTag());
+}
+
+void InviteFriendView::onClickInviteButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    matchflow::setVisible(rootNode, "Root/Wnd_Invite", true);
+    loadOnlineFans(-1, false);
+}
+
+void InviteFriendView::onClickInviteCloseButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    matchflow::setVisible(rootNode, "Root/Wnd_Invite", false);
+}
+
+void InviteFriendView::InitBtnBar(engine::Node* bar, const std::string&, const std::string&) {
+    if (bar != nullptr) bar->setVisible(false);
+}

@@ -61,6 +61,13 @@ public:
     bool onFriendInfoUpdate(const LogicEventArgs& args);
     bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
     bool onQuitGroupRoom(const LogicEventArgs& args);
+    // This window does not take invitations.
+    bool onGroupInvite(const LogicEventArgs&) { return true; }
+    void onClickPlayerInfoButton(engine::Ref* sender, matchflow::TouchType type) { onClickPlayerInfoButton_impl(sender, type); }
+    void onClickPlayerInfoButton_impl(engine::Ref* sender, matchflow::TouchType type);
+    void onClickInviteButton(engine::Ref* sender, matchflow::TouchType type);
+    void onClickInviteCloseButton(engine::Ref* sender, matchflow::TouchType type);
+    void InitBtnBar(engine::Node* bar, const std::string& path, const std::string& text);
 
     // The world-channel description of the room, compact JSON.
     std::string roomDescription() const;

@@ -37,6 +37,16 @@ public:
 
     void initLayer(const pto::room::SGroupOpen* open);
     void refreshUI_();
+    void initUI() { refreshUI_(); }
+    void refreshUI() { refreshUI_(); }
+    bool onGroupMemberInfo(const LogicEventArgs&) {
+        refreshUI_();
+        return true;
+    }
+    bool onUpdateWeekData(const LogicEventArgs&) {
+        refreshUI_();
+        return true;
+    }
     void updateRefreshTime(float dt);
     void onClickPlayButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickCloseButton(engine::Ref* sender, matchflow::TouchType type);
