@@ -29,7 +29,6 @@ constexpr int kTextLevelLow = 702;
 constexpr int kTextPosted = 727;
 constexpr int kTabCount = 4;
 constexpr int kInvitableStatus = 3;
-constexpr int kOfflineStatus = 4;
 constexpr int kWorldChannel = 2;
 constexpr int kInviteChatType = 9;
 constexpr int kTeamInviteMsgType = 1;
