@@ -17,6 +17,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NoticeLayer.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/CommonScene.h"
@@ -145,6 +146,8 @@ void installLinks() {
         layer->initLayer();
         return layer;
     };
+    // The lobby builds the solo 1v1 room from its table of team-room makers.
+    MatchBattle1v1View::registerRoomMaker();
 }
 
 void uninstallLinks() {

@@ -1,0 +1,216 @@
+// Incoming team invitations: rows merged by inviter, heights and folding, accepting (with the
+// match-area confirmation), refusing with a reason, a typed text or silently, and the back key.
+
+#include "ui/features/matchflow/GroupInvite.h"
+
+#include "data/country/QuaryDataManager.h"
+#include "engine/ui/ScrollView.h"
+#include "room/room.pb.h"
+#include "tests/ui/MatchFlowFixture.h"
+
+namespace matchflowtest {
+namespace {
+
+pto::room::SGroupInvite invite(const std::string& inviter, uint32_t group, uint64_t map = 10223, uint32_t area = 1) {
+    pto::room::SGroupInvite m;
+    m.set_inviterid(inviter);
+    m.set_inviteeid("me");
+    m.set_invitername(inviter + "#77");
+    m.set_groupid(group);
+    m.set_headicon(5);
+    m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(map);
+    m.set_groupmatcharea(area);
+    return m;
+}
+
+class GroupInviteTest : public MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        QuaryDataManager::s_Instance.m_iMatchArea = 1;
+        window = GroupInvite::create();
+        window->initLayer();
+        scene->addChild(window, 200, GroupInvite::kChildName);
+    }
+    void TearDown() override {
+        QuaryDataManager::s_Instance.m_iMatchArea = -1;
+        MatchFlowTest::TearDown();
+    }
+    void add(const pto::room::SGroupInvite& m) { window->addInviteCell(&m); }
+    engine::Node* root() { return window->getRootNode(); }
+    engine::ui::ListView* list() { return root()->getChildByPathAs<engine::ui::ListView>("Root/Push/List"); }
+    engine::ui::Widget* rowButton(size_t row, const char* name) {
+        return list()->getItem(row)->getChildByPathAs<engine::ui::Widget>(name);
+    }
+    bool stillOpen() { return scene->getChildByName(GroupInvite::kChildName) != nullptr; }
+    void openRefuse(size_t row) { window->onClickOpenRefusePanelButton(rowButton(row, "Btn_No"), matchflow::TouchType::Ended); }
+    engine::ui::TextField* field() {
+        return root()->getChildByPathAs<engine::ui::TextField>("Root/Refuse/Wnd/Feedback/Field");
+    }
+    std::vector<std::string> inviters() {
+        std::vector<std::string> out;
+        for (const auto& r : window->getInvites()) out.push_back(r->inviterId);
+        return out;
+    }
+
+    GroupInvite* window = nullptr;
+};
+
+TEST_F(GroupInviteTest, SecondInvitationOfOneInviterUpdatesItsRowInPlace) {
+    add(invite("ann", 1));
+    add(invite("bob", 2));
+    add(invite("ann", 9, 20223));
+    ASSERT_EQ(inviters(), (std::vector<std::string>{"ann", "bob"}));
+    EXPECT_EQ(window->getInvites()[0]->groupId, 9);
+    EXPECT_EQ(window->getInvites()[0]->mapInfo.mapId, 20223);
+    EXPECT_EQ(textOf(root(), "Root/Hide/Point/Num"), "2");
+    EXPECT_EQ(textOf(list()->getItem(0), "Name"), "ann");
+}
+
+TEST_F(GroupInviteTest, HeightsFollowTheNumberOfRows) {
+    struct Case {
+        int rows;
+        float list, panel;
+    };
+    for (const Case& c : {Case{1, 80, 146}, Case{3, 240, 306}, Case{4, 250, 316}, Case{6, 250, 316}}) {
+        for (int i = static_cast<int>(window->getInvites().size()); i < c.rows; ++i) add(invite("p" + std::to_string(i), 100 + i));
+        EXPECT_FLOAT_EQ(list()->getContentSize().height, c.list) << c.rows;
+        EXPECT_FLOAT_EQ(root()->getChildByPath("Root/Push")->getContentSize().height, c.panel) << c.rows;
+    }
+    EXPECT_FLOAT_EQ(GroupInvite::listHeight(0), 0.f);
+    EXPECT_FLOAT_EQ(GroupInvite::listHeight(0) + GroupInvite::kHeaderHeight, 66.f);
+}
+
+TEST_F(GroupInviteTest, FoldingShowsTheBadgeWithTheCount) {
+    for (int i = 0; i < 5; ++i) add(invite("p" + std::to_string(i), 10 + i));
+    pressAt(root(), "Root/Push/Head");
+    EXPECT_FALSE(window->isExpanded());
+    EXPECT_TRUE(shown(root(), "Root/Hide"));
+    EXPECT_FALSE(shown(root(), "Root/Push"));
+    EXPECT_EQ(textOf(root(), "Root/Hide/Point/Num"), "5");
+    pressAt(root(), "Root/Hide/Head");
+    EXPECT_TRUE(shown(root(), "Root/Push/List"));
+    EXPECT_FLOAT_EQ(list()->getContentSize().height, 250.f);
+}
+
+TEST_F(GroupInviteTest, AnsweringTheSecondOfTwoInvitersOfOneGroupRemovesTheSecond) {
+    add(invite("ann", 7));
+    add(invite("bob", 7));
+    window->onClickAcceptButton(rowButton(1, "Btn_Yes"), matchflow::TouchType::Ended);
+    EXPECT_EQ(inviters(), (std::vector<std::string>{"ann"}));
+    EXPECT_NE(lobby.calls.back().find(" 7 bob 1 10223 0"), std::string::npos) << lobby.calls.back();
+
+    add(invite("bob", 7));
+    openRefuse(1);
+    window->onClickRefuseWithoutMessageButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_EQ(inviters(), (std::vector<std::string>{"ann"}));
+}
+
+TEST_F(GroupInviteTest, AnotherMatchAreaAsksFirstAndCancelKeepsTheRow) {
+    add(invite("ann", 7, 10223, 3));
+    add(invite("bob", 8));
+    window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+    auto* box = PopBoxesManager::Instance();
+    ASSERT_TRUE(box->isExistShowingBox());
+    EXPECT_TRUE(lobby.calls.empty() || lobby.calls.back().rfind("accept", 0) != 0);
+    box->hideConfirmBox();
+    EXPECT_EQ(inviters(), (std::vector<std::string>{"ann", "bob"}));
+}
+
+TEST_F(GroupInviteTest, AnAcceptThatIsNotSentKeepsTheRowAndSaysSo) {
+    add(invite("ann", 7));
+    lobby.sendOk = false;
+    window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+    EXPECT_EQ(inviters(), (std::vector<std::string>{"ann"}));
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(GroupInviteTest, RefusalsCarryThePickedReasonOrTheMaskedTypedText) {
+    connect();
+    auto* word = new config::common::ForbiddenWordConfig;
+    word->Id = 1;
+    word->Word1 = "zorg";
+    zeph::xconf::TableConfigs::registerConf(config::common::ForbiddenWordConfig::runtime_typeid(), word);
+    ForbiddenWord::m_Instance.Init();
+    for (const char* who : {"a1", "a2", "a3", "a4"}) add(invite(who, 40));
+    add(invite("last", 41));
+
+    openRefuse(0);  // empty field: the default reason
+    pressAt(root(), "Root/Refuse/Wnd/Btn_Enter");
+    openRefuse(0);  // another reason picked
+    window->onClickReasonTextButton(
+        root()->getChildByPathAs<engine::ui::ListView>("Root/Refuse/Wnd/Feedback/Switch/List")->getItem(1)->getChildByName("Btn_Hot"),
+        matchflow::TouchType::Ended);
+    pressAt(root(), "Root/Refuse/Wnd/Btn_Enter");
+    openRefuse(0);  // typed, with a forbidden word inside a longer one
+    field()->setString("noZORGway");
+    pressAt(root(), "Root/Refuse/Wnd/Btn_Enter");
+    openRefuse(0);  // typed, longer than a recruit message
+    field()->setString(std::string(130, 'x'));
+    pressAt(root(), "Root/Refuse/Wnd/Btn_Enter");
+
+    auto answers = sent<pto::room::CGroupAnswer>(2025);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_FALSE(answers[0].accept());
+    EXPECT_EQ(answers[0].inviteuserid(), "a1");
+    EXPECT_EQ(answers[0].groupid(), 40u);
+    EXPECT_EQ(answers[0].version(), "1.2.3a");
+    EXPECT_EQ(answers[0].memberinfo().userid(), "me");
+    EXPECT_FALSE(answers[0].memberinfo().iscaptain());
+    EXPECT_EQ(answers[0].rejectreasonid(), 40351u);
+    EXPECT_FALSE(answers[0].has_rejectreasoncontent());
+    EXPECT_EQ(answers[1].inviteuserid(), "a2");
+    EXPECT_EQ(answers[1].rejectreasonid(), 40352u);
+    EXPECT_EQ(answers[2].rejectreasoncontent(), "no****way");
+    EXPECT_FALSE(answers[2].has_rejectreasonid());
+    EXPECT_EQ(answers[3].rejectreasoncontent(), std::string(120, 'x'));
+    EXPECT_FALSE(answers[2].has_mapid());
+    EXPECT_EQ(inviters(), (std::vector<std::string>{"last"}));
+    EXPECT_FALSE(shown(root(), "Root/Refuse"));
+}
+
+TEST_F(GroupInviteTest, SilentRefusalSendsNothingAndTheLastAnswerClosesTheWindow) {
+    connect();
+    add(invite("ann", 7));
+    openRefuse(0);
+    pressAt(root(), "Root/Refuse/Wnd/Btn_Catlike");
+    EXPECT_FALSE(stillOpen());
+    EXPECT_TRUE(sent<pto::room::CGroupAnswer>(2025).empty());
+}
+
+TEST_F(GroupInviteTest, ARefusalThatIsNotSentKeepsTheRow) {
+    add(invite("ann", 7));  // disconnected: the send is refused
+    openRefuse(0);
+    pressAt(root(), "Root/Refuse/Wnd/Btn_Enter");
+    EXPECT_TRUE(stillOpen());
+    EXPECT_EQ(inviters(), (std::vector<std::string>{"ann"}));
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(GroupInviteTest, BackKeyClosesOnlyWhatIsShownAndOtherwisePassesOn) {
+    add(invite("ann", 7));
+    int passedOn = 0;
+    auto* below = engine::Layer::create();
+    scene->addChild(below, 0);
+    auto* l = engine::EventListenerKeyboard::create();
+    l->onKeyReleased = [&](engine::KeyCode, engine::Event* e) {
+        if (!e->isStopped()) ++passedOn;
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, below);
+
+    backKey();  // refuse panel hidden: the key goes on
+    EXPECT_EQ(passedOn, 1);
+    openRefuse(0);
+    window->onClickOpenRefuseReasonListButton(nullptr, matchflow::TouchType::Ended);
+    backKey();  // the reason list closes first
+    EXPECT_FALSE(shown(root(), "Root/Refuse/Wnd/Feedback/Switch"));
+    EXPECT_TRUE(shown(root(), "Root/Refuse"));
+    backKey();  // then the panel
+    EXPECT_FALSE(shown(root(), "Root/Refuse"));
+    EXPECT_EQ(passedOn, 1);
+    backKey();
+    EXPECT_EQ(passedOn, 2);
+}
+
+}  // namespace
+}  // namespace matchflowtest

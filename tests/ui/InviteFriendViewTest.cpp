@@ -1,0 +1,318 @@
+// The invite window (tabs, invite buttons, the repeat guard, team size, the world-channel post
+// and its cool-down) and the recruit message editor it opens.
+
+#include "ui/features/matchflow/InviteFriendView.h"
+
+#include <rapidjson/document.h>
+
+#include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "tests/ui/MatchFlowFixture.h"
+#include "ui/features/matchflow/CustomInviteMsgHUD.h"
+
+namespace matchflowtest {
+namespace {
+
+int64_t g_now = 1000;
+int64_t fakeClock() { return g_now; }
+
+class InviteFriendViewTest : public MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        previousClock_ = InviteFriendView::setMonotonicClock(&fakeClock);
+        CTeamMgr* team = CTeamMgr::Instance();
+        team->m_groupId = 42;
+        team->m_mapId = 10223;
+        team->m_groupMatchArea = 3;
+        team->m_memberNum = 1;
+    }
+    void TearDown() override {
+        InviteFriendView::setMonotonicClock(previousClock_);
+        MatchFlowTest::TearDown();
+    }
+    InviteFriendView* open(bool limited = false) {
+        auto* v = engine::createObject<InviteFriendView>();
+        v->initLayer(limited, InviteFriendView::kLayout);
+        scene->addChild(v, 400, InviteFriendView::kChildName);
+        return v;
+    }
+    static engine::Node* cellRow(InviteFriendView* v, long i) {
+        engine::Node* cell = v->getTableView()->cellAtIndex(i);
+        return cell != nullptr ? cell->getChildByPath("Cell/Cell_1") : nullptr;
+    }
+    static engine::ui::Widget* inviteButton(InviteFriendView* v, long i) {
+        return cellRow(v, i)->getChildByPathAs<engine::ui::Widget>("Btn_Invitation");
+    }
+    static void invite(InviteFriendView* v, long i) { v->onClickInviteFriendButton(inviteButton(v, i), matchflow::TouchType::Ended); }
+
+    InviteFriendView::MonotonicClock previousClock_ = nullptr;
+};
+
+TEST_F(InviteFriendViewTest, TabIsChosenByOnlineMutualFriendsElseByTheServerLists) {
+    social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann")});
+    social.onlineMutual = 1;
+    EXPECT_EQ(open()->getInviteType(), 1);
+    scene->removeAllChildrenWithCleanup(true);
+
+    social.onlineMutual = 0;  // mutual friends all offline
+    InviteFriendView* v = open();
+    EXPECT_EQ(v->getInviteType(), 2);  // while the answer is awaited
+    FriendInfoUpdateEventArgs answer;
+    answer.kind = 3;
+    Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(answer, true);
+    EXPECT_EQ(v->getInviteType(), 3);
+    EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Page/Friend/Tips_3"));
+    EXPECT_EQ(social.requests.back(), "players 2");
+}
+
+TEST_F(InviteFriendViewTest, OnlyInvitablePlayersHaveAButton) {
+    social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann", 3), row("bob", 4), row("cid", 1)});
+    social.onlineMutual = 1;
+    InviteFriendView* v = open();
+    EXPECT_TRUE(inviteButton(v, 0)->isVisible());
+    EXPECT_FALSE(inviteButton(v, 1)->isVisible());
+    EXPECT_FALSE(inviteButton(v, 2)->isVisible());
+    EXPECT_EQ(textOf(inviteButton(v, 0), "Tag"), "T546");
+    EXPECT_EQ(cellRow(v, 1)->getStringTag(), "bob");
+}
+
+TEST_F(InviteFriendViewTest, InvitationCarriesTheRoomAndTheOwnRecordAndRepeatsOnlyAfterTheGuard) {
+    connect();
+    RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    self.headIcon = 7;
+    self.fightLevel = 11;
+    self.fightStar = 2;
+    self.sex = 1;
+    self.nationalFlag = -4;
+    self.vipLevel = 3;
+    social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann")});
+    social.onlineMutual = 1;
+    InviteFriendView* v = open();
+    invite(v, 0);
+    g_now += 4;
+    invite(v, 0);  // within 5 ms: ignored
+    g_now += 6;
+    invite(v, 0);
+    auto sentInvites = sent<pto::room::CGroupInvite>(2023);
+    ASSERT_EQ(sentInvites.size(), 2u);
+    const auto& m = sentInvites[0];
+    EXPECT_EQ(m.userid(), "ann");
+    EXPECT_EQ(m.groupid(), 42);
+    EXPECT_EQ(m.mapinfo().systemmapinfo().mapid(), 10223u);
+    EXPECT_FALSE(m.mapinfo().has_custommapinfo());
+    EXPECT_EQ(m.nickname(), "Me#01");
+    EXPECT_EQ(m.headicon(), 7u);
+    EXPECT_EQ(m.nationalflag(), -4);
+    EXPECT_EQ(m.fightlevel(), 11u);
+    EXPECT_EQ(m.fightstar(), 2u);
+    EXPECT_EQ(m.sex(), 1u);
+    EXPECT_EQ(m.groupmatcharea(), 3u);
+    EXPECT_EQ(m.viplevel(), 3u);
+    EXPECT_TRUE(m.has_frozen());
+    EXPECT_FALSE(m.has_monthlycard());
+    EXPECT_FALSE(m.has_officialverify());
+    EXPECT_FALSE(m.has_qquserinfo());
+    EXPECT_EQ(textOf(inviteButton(v, 0), "Tag"), "T547");
+    EXPECT_EQ(v->getInvitedAt().at("ann"), g_now);
+}
+
+TEST_F(InviteFriendViewTest, AnInvitationThatIsNotSentLeavesTheRowUninvited) {
+    social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann")});
+    social.onlineMutual = 1;
+    InviteFriendView* v = open();  // disconnected
+    invite(v, 0);
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(textOf(inviteButton(v, 0), "Tag"), "T546");
+    EXPECT_TRUE(v->getInvitedAt().empty());
+}
+
+TEST_F(InviteFriendViewTest, AFullTeamOrALowLevelRefusesWithATip) {
+    connect();
+    registerSetting(InviteFriendView::kWorldLevelSetting, "10");
+    social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann")});
+    social.onlineMutual = 1;
+    CTeamMgr::Instance()->m_memberNum = InviteFriendView::kUnlimitedTeamSize;
+    InviteFriendView* v = open();
+    invite(v, 0);
+    EXPECT_EQ(tipText(), "T320");
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 9;
+    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T702");
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
+    clearTip();
+    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T320");
+    EXPECT_EQ(v->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
+    EXPECT_TRUE(sent<pto::room::CGroupInvite>(2023).empty());
+
+    // A map without a team size lets nobody in either.
+    CTeamMgr::Instance()->m_memberNum = 0;
+    InviteFriendView* limited = open(true);
+    EXPECT_EQ(limited->GetMaxMemberCount(), 0);
+    clearTip();
+    invite(limited, 0);
+    EXPECT_EQ(tipText(), "T320");
+}
+
+TEST_F(InviteFriendViewTest, CoolDownDimsTheGlobalInviteAndCountsWholeSeconds) {
+    InviteFriendView* v = open();
+    auto* button = v->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Btn_Invite");
+    struct Case {
+        int64_t ms;
+        const char* label;
+        bool bright;
+    };
+    for (const Case& c : {Case{2500, "2", false}, Case{999, "0", false}, Case{1, "0", false}, Case{0, "Invite", true}}) {
+        social.coolTime = c.ms;
+        h->step();
+        EXPECT_EQ(textOf(button, "Tag"), c.label) << c.ms;
+        EXPECT_EQ(button->isBright(), c.bright) << c.ms;
+    }
+    social.coolTime = 5000;
+    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_EQ(v->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
+    social.coolTime = 0;
+    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_NE(v->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
+}
+
+TEST_F(InviteFriendViewTest, RecruitPostCarriesTheRoomAsCompactJson) {
+    const std::string name = "Map \"one\" \\ two";
+    registerText(0, name);  // the name of a map without its own name row
+    InviteFriendView* v = open();
+    const int kind = SMapInfo(10223).kind;
+    EXPECT_EQ(v->roomDescription(), "{\"type\":1,\"value\":42,\"sender\":\"Map \\\"one\\\" \\\\ two\",\"maptype\":" +
+                                        std::to_string(kind) + ",\"inviteuserid\":\"me\",\"mapid\":10223}");
+    rapidjson::Document doc;
+    doc.Parse(v->roomDescription().c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_EQ(std::string(doc["sender"].GetString()), name);
+
+    StringArgs edited;
+    edited.text = "come play";
+    Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+    ASSERT_EQ(social.chats.size(), 1u);
+    EXPECT_EQ(social.chats[0], "2|9||come play|" + v->roomDescription());
+    EXPECT_EQ(tipText(), "T727");
+
+    social.chatOk = false;
+    clearTip();
+    Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(InviteFriendViewTest, LeavingTheRoomClosesTheWindowShortlyAfter) {
+    InviteFriendView* v = open();
+    engine::RefPtr<InviteFriendView> keep(v);
+    QuitGroupRoomEventArgs quit;
+    Singleton<LogicEventSystem>::ms_Singleton->QuitGroupRoom.FireEvent(quit, true);
+    EXPECT_NE(v->getParent(), nullptr);
+    h->step(0.02f);
+    EXPECT_EQ(v->getParent(), nullptr);
+}
+
+// ---- the recruit message editor
+
+class RecruitEditorTest : public MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->RegisterCallback(
+            &listener_, [this](const LogicEventArgs& a) {
+                edited.push_back(static_cast<const StringArgs&>(a).text);
+                return true;
+            });
+    }
+    void TearDown() override {
+        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->UnRegisterCallback(&listener_);
+        MatchFlowTest::TearDown();
+    }
+    CustomInviteMsgHUD* open() { return CustomInviteMsgHUD::Open(scene, 1); }
+    static void type(CustomInviteMsgHUD* hud, const std::string& text) {
+        hud->getTextField()->setString(text);
+        hud->updateCharLimit();
+    }
+
+    std::vector<std::string> edited;
+
+private:
+    ILogicEventHandler listener_;
+};
+
+TEST_F(RecruitEditorTest, CountsAgainstTheLimitAndGatesConfirm) {
+    CustomInviteMsgHUD* hud = open();
+    EXPECT_EQ(hud->getCharLimit(), 120);
+    EXPECT_EQ(hud->getTextField()->getString(), "T725");
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Wnd/Title"), "T724");
+    const std::string wide = "\xe4\xb8\xad";  // a 3-byte character, 2 wide
+    std::string sixty, sixtyOne;
+    for (int i = 0; i < 60; ++i) sixty += wide;
+    sixtyOne = sixty + wide;
+    struct Case {
+        std::string text;
+        std::string label;
+        bool ok;
+    };
+    for (const Case& c : {Case{std::string(120, 'a'), "left 0", true}, Case{std::string(121, 'a'), "over 1", false},
+                          Case{sixty, "left 0", true}, Case{sixtyOne, "over 2", false}, Case{"ok\xff\xfe", "", false}}) {
+        type(hud, c.text);
+        if (!c.label.empty()) {
+            EXPECT_EQ(hud->getLimitLabel()->getString(), c.label);
+        }
+        EXPECT_EQ(hud->getOkButton()->isTouchEnabled(), c.ok) << c.text.size();
+        EXPECT_EQ(hud->getOkButton()->isBright(), c.ok) << c.text.size();
+    }
+    // Typing is counted as it happens.
+    hud->getTextField()->setString(std::string(120, 'a'));
+    hud->getTextField()->attachWithIME();
+    hud->getTextField()->insertText("b");
+    EXPECT_EQ(hud->getLimitLabel()->getString(), "over 1");
+}
+
+TEST_F(RecruitEditorTest, ConfirmChecksTheLimitAgainAndMasksThePlaceholderOfAnEmptyField) {
+    auto* word = new config::common::ForbiddenWordConfig;
+    word->Id = 2;
+    word->Word1 = "zorg";
+    zeph::xconf::TableConfigs::registerConf(config::common::ForbiddenWordConfig::runtime_typeid(), word);
+    ForbiddenWord::m_Instance.Init();
+    CustomInviteMsgHUD* hud = open();
+    type(hud, std::string(121, 'a'));
+    hud->getOkButton()->setTouchEnabled(true);  // as a layout without a count label would leave it
+    hud->onClickOk(nullptr, matchflow::TouchType::Ended);
+    EXPECT_TRUE(edited.empty());
+    EXPECT_NE(scene->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
+
+    type(hud, "");
+    hud->getTextField()->setPlaceHolder("hi Zorg");
+    pressAt(hud->getRootNode(), "Root/Wnd/Btn_Yes");
+    EXPECT_EQ(edited, (std::vector<std::string>{"hi ****"}));
+    EXPECT_EQ(scene->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
+}
+
+TEST_F(RecruitEditorTest, OpeningTwiceLeavesOneAndQuickMessagesFillTheField) {
+    social.quick = {"gg", "come"};
+    open();
+    CustomInviteMsgHUD* hud = open();
+    int editors = 0;
+    for (engine::Node* c : scene->getChildren()) editors += c->getName() == CustomInviteMsgHUD::kChildName;
+    EXPECT_EQ(editors, 1);
+    auto* list = hud->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Btn_Quick/Bubble/List");
+    ASSERT_EQ(list->getItems().size(), 3u);  // two messages and the edit row
+    hud->onClickOpenQuickChatPanelButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_TRUE(shown(hud->getRootNode(), "Root/Wnd/Btn_Quick/Bubble"));
+    hud->onClickSendQuickButton(list->getItem(1), matchflow::TouchType::Ended);
+    EXPECT_EQ(hud->getTextField()->getString(), "come");
+    EXPECT_EQ(hud->getLimitLabel()->getString(), "left 116");
+    EXPECT_FALSE(shown(hud->getRootNode(), "Root/Wnd/Btn_Quick/Bubble"));
+
+    social.quick = {"one"};
+    Int2Args changed;
+    Singleton<LogicEventSystem>::ms_Singleton->QuickMessagesUpdate.FireEvent(changed, true);
+    EXPECT_EQ(list->getItems().size(), 2u);
+}
+
+}  // namespace
+}  // namespace matchflowtest

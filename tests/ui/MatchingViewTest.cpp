@@ -1,0 +1,339 @@
+// The wait window of a match search (ticks, the overtime text, the automatic cancel, return and
+// back key) and the random solo 1v1 room that opens one.
+
+#include "ui/features/matchflow/MatchingView.h"
+
+#include "config/activity/ActivityRecords.h"
+#include "config/item/ItemRecords.h"
+#include "data/item/ItemManager.h"
+#include "events/LogicEventSystem.h"
+#include "recharge/recharge.pb.h"
+#include "room/room.pb.h"
+#include "tests/ui/MatchFlowFixture.h"
+#include "ui/features/matchflow/MatchBattle1v1View.h"
+
+namespace matchflowtest {
+namespace {
+
+class MatchingViewTest : public MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        registerText(490, "need #1");
+        registerText(2555, "wait #1");
+    }
+    MatchingView* open(bool withReturn, int expected) {
+        auto* v = MatchingView::create();
+        v->initLayer(withReturn, expected);
+        scene->addChild(v, 100, "SennaruMatchingView");
+        return v;
+    }
+    static void ticks(MatchingView* v, int n, float dt = 1.f) {
+        for (int i = 0; i < n; ++i) v->updateRefreshTime(dt);
+    }
+    size_t cancels() { return sent<pto::room::CMatchCancel>(2005).size(); }
+};
+
+TEST_F(MatchingViewTest, FormsAndExpectedTime) {
+    MatchingView* v = open(true, 45);
+    EXPECT_TRUE(shown(v->getRootNode(), "Root/Type_2"));
+    EXPECT_FALSE(shown(v->getRootNode(), "Root/Btn_Cancel"));
+    EXPECT_FALSE(shown(v->getRootNode(), "Root/Time"));
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/_NeedTime"), "need 00:45");
+    MatchingView* capped = open(false, 900);
+    EXPECT_EQ(capped->getExpectedSeconds(), 300);
+    EXPECT_EQ(textOf(capped->getRootNode(), "Root/_NeedTime"), "need 05:00");
+    EXPECT_FALSE(shown(capped->getRootNode(), "Root/Type_2"));
+    EXPECT_TRUE(shown(capped->getRootNode(), "Root/Btn_Cancel"));
+}
+
+TEST_F(MatchingViewTest, TicksShowTheTimeBeforeTheirStepThenOvertimeThenCancelEachTick) {
+    connect();
+    MatchingView* v = open(false, 60);
+    h->step(MatchingView::kTickInterval);  // the scheduler's first tick
+    EXPECT_TRUE(shown(v->getRootNode(), "Root/Time"));
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/Time"), "wait 00:00");
+    ticks(v, 299);  // shows 1 to 299
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/_NeedTime"), "need 01:00");
+    ticks(v, 1);
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/Time"), "wait 05:00");
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/_NeedTime"), "T2557");
+    ticks(v, 179);  // shows 301 to 479
+    EXPECT_EQ(cancels(), 0u);
+    ticks(v, 3);  // shows 480, 481, 482
+    EXPECT_EQ(cancels(), 3u);
+    ticks(v, 4000);
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/Time"), "wait 59:59");
+}
+
+TEST_F(MatchingViewTest, StepsUnderASecondStillAddUp) {
+    MatchingView* v = open(false, 60);
+    ticks(v, 481, 0.999f);
+    EXPECT_EQ(v->getElapsedSeconds(), 480);
+    ticks(v, 3, 2.7f);
+    EXPECT_EQ(v->getElapsedSeconds(), 488);
+}
+
+TEST_F(MatchingViewTest, ReturnFiresTheMatchingReturnOnceAndCloses) {
+    MatchingView* v = open(true, 60);
+    ticks(v, 7);
+    std::vector<int> fired;
+    ILogicEventHandler listener;
+    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+        fired.push_back(static_cast<const IntArgs&>(a).value);
+        return true;
+    });
+    pressAt(v->getRootNode(), "Root/Type_2/Btn_Back");
+    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.UnRegisterCallback(&listener);
+    EXPECT_EQ(fired, (std::vector<int>{7}));
+    EXPECT_EQ(scene->getChildByName("SennaruMatchingView"), nullptr);
+}
+
+TEST_F(MatchingViewTest, CancelButtonAndBackKeySendOnlyWhileShown) {
+    connect();
+    MatchingView* v = open(false, 60);
+    pressAt(v->getRootNode(), "Root/Btn_Cancel");
+    pressAt(v->getRootNode(), "Root/Btn_Cancel");
+    EXPECT_EQ(cancels(), 2u);
+    backKey();
+    EXPECT_EQ(cancels(), 3u);
+    EXPECT_NE(scene->getChildByName("SennaruMatchingView"), nullptr);  // stays until the owner closes it
+
+    // A listener above it that stops the key, then a hidden window: nothing more goes out.
+    auto* top = engine::Layer::create();
+    scene->addChild(top, 500);
+    auto* l = engine::EventListenerKeyboard::create();
+    l->onKeyReleased = [](engine::KeyCode, engine::Event* e) { e->stopPropagation(); };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, top);
+    backKey();
+    top->removeFromParentAndCleanup(true);
+    v->setVisible(false);
+    backKey();
+    EXPECT_EQ(cancels(), 3u);
+}
+
+TEST_F(MatchingViewTest, ARefusedCancelSaysSo) {
+    MatchingView* v = open(false, 60);  // disconnected
+    pressAt(v->getRootNode(), "Root/Btn_Cancel");
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(MatchingViewTest, TheBareWindowBuildsOnceAndOnlyCancels) {
+    connect();
+    auto* hud = MatchingHUD::create();
+    scene->addChild(hud, 0, "MatchingHUD");
+    hud->show();
+    engine::Node* first = hud->getRootNode();
+    hud->show();
+    EXPECT_EQ(hud->getRootNode(), first);
+    EXPECT_EQ(hud->getChildrenCount(), 1u);
+    pressAt(first, "Root/Btn_Cancel");
+    EXPECT_EQ(cancels(), 1u);
+    h->step(2.f);
+    EXPECT_EQ(textOf(first, "Root/Time"), "");  // no timer runs
+    hud->hide();
+    EXPECT_EQ(scene->getChildByName("MatchingHUD"), nullptr);
+}
+
+// ---- the random solo 1v1 room
+
+class SoloRoomTest : public MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        for (int id : {461, 462, 463}) registerText(id, "t" + std::to_string(id) + " #1 #2");
+        for (int id : {ItemManager::kBooty, ItemManager::kCoin, ItemManager::kDragonCoin, ItemManager::kChickenCoin}) {
+            items_.push_back(std::make_unique<config::item::BaseItemConfig>());
+            items_.back()->Id = id;
+        }
+        mode.DailySoloLimit = 3;
+        mode.BetCost = std::make_unique<config::item::ItemInfo>();
+        mode.BetCost->Count = 5;
+        setFee(0);
+        services.mode = &mode;
+        Neighbour<ui::neighbours::EnhanceCalls>::install(nullptr);
+    }
+    void TearDown() override {
+        ItemManager::s_pItemManager.m_items.clear();
+        RoleInfoManager::s_Instance.m_dailySoloTimes = 0;
+        RoleInfoManager::s_Instance.m_nextUpdateSoloTime = 0;
+        MatchFlowTest::TearDown();
+    }
+    void setFee(size_t currency) { mode.BetCost->Item = items_[currency].get(); }
+    static void own(int item, int count) { ItemManager::s_pItemManager.m_items[item] = std::make_unique<Item>(item, count); }
+    MatchBattle1v1View* open() {
+        pto::room::SGroupOpen m;
+        m.set_groupid(77);
+        m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(550223);
+        auto* v = MatchBattle1v1View::create();
+        v->initLayer(&m);
+        scene->addChild(v, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
+        return v;
+    }
+    static void errorCode(int code) {
+        pto::room::SErrorCode m;
+        m.set_errorcode(static_cast<pto::room::EERRORCODE>(code));
+        PointEventArgs args;
+        args.pointer = &m;
+        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(args, true);
+    }
+    static void play(MatchBattle1v1View* v) { v->onClickPlayButton(nullptr, matchflow::TouchType::Ended); }
+    bool roomOpen() { return scene->getChildByName(MatchBattle1v1View::kRoomName) != nullptr; }
+    static bool linking() { return PopBoxesManager::Instance()->m_pLinkingBox->isVisible(); }
+
+    config::activity::ActivityGameOpenConfig mode;
+
+private:
+    std::vector<std::unique_ptr<config::item::BaseItemConfig>> items_;
+};
+
+TEST_F(SoloRoomTest, PlaysLeftOrTheRefillCountdown) {
+    RoleInfoManager::s_Instance.m_dailySoloTimes = 1;
+    MatchBattle1v1View* v = open();
+    EXPECT_EQ(services.calls.front(), "mode 550223");
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Gamble/Tips"), "plays 2/3");
+    EXPECT_FALSE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"));
+    EXPECT_TRUE(v->getHasPlaysLeft());
+
+    struct Case {
+        unsigned next;
+        const char* line;
+    };
+    RoleInfoManager::s_Instance.m_dailySoloTimes = 3;
+    for (const Case& c : {Case{90061, "t463 1 1"}, Case{3599, "t462 59 59"}, Case{3600, "t461 1 0"},
+                          Case{4000000000u, "t463 24855 3"}}) {
+        RoleInfoManager::s_Instance.m_nextUpdateSoloTime = c.next;
+        v->refreshUI_();
+        EXPECT_FALSE(v->getHasPlaysLeft());
+        EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"));
+        EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"), c.line) << c.next;
+    }
+}
+
+TEST_F(SoloRoomTest, RefillCountsRealTimeDownToThePlaysOfADay) {
+    RoleInfoManager::s_Instance.m_dailySoloTimes = 3;
+    RoleInfoManager::s_Instance.m_nextUpdateSoloTime = 2;
+    MatchBattle1v1View* v = open();
+    for (int i = 0; i < 3; ++i) v->updateRefreshTime(0.999f);
+    EXPECT_EQ(v->getSecondsToRefill(), 0);
+    v->updateRefreshTime(0.999f);
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Gamble/Tips"), "plays 3/3");
+    EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips"));
+    own(ItemManager::kBooty, 9);
+    setFee(0);
+    v->refreshUI_();
+    clearTip();
+    play(v);  // the daily data have not been refreshed yet
+    EXPECT_EQ(tipText(), "none 0");
+}
+
+TEST_F(SoloRoomTest, FeeShortfallPerCurrency) {
+    connect();
+    struct Case {
+        size_t currency;
+        int item;
+        const char* tip;
+    };
+    for (const Case& c : {Case{1, ItemManager::kCoin, "T10011"}, Case{3, ItemManager::kChickenCoin, "T2505"},
+                          Case{2, ItemManager::kDragonCoin, ""}}) {
+        own(c.item, 4);
+        setFee(c.currency);
+        clearTip();
+        MatchBattle1v1View* v = open();
+        EXPECT_FALSE(v->getCanAffordFee());
+        play(v);
+        EXPECT_EQ(tipText(), c.tip) << c.item;
+        EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
+        v->removeFromParentAndCleanup(true);
+    }
+    own(ItemManager::kBooty, 4);
+    setFee(0);
+    MatchBattle1v1View* v = open();
+    play(v);
+    ASSERT_TRUE(PopBoxesManager::Instance()->m_pConfirmBox->isVisible());
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    auto asks = sent<pto::recharge::CGetRechargeFields>(8602);
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].type(), 2u);
+    EXPECT_TRUE(sent<pto::room::CSetBetItem>(2066).empty());
+}
+
+TEST_F(SoloRoomTest, PlayStakesTheFixedBetAndBlocksLeavingUntilTheSearchAnswers) {
+    connect();
+    own(ItemManager::kCoin, 50);
+    setFee(1);
+    mode.BetCost->Count = 30;
+    MatchBattle1v1View* v = open();
+    play(v);
+    EXPECT_FALSE(v->getCanLeave());
+    EXPECT_TRUE(linking());
+    pressAt(v->getRootNode(), "Root/Wnd/Btn_Close");
+    backKey();
+    EXPECT_TRUE(roomOpen());
+    auto bets = sent<pto::room::CSetBetItem>(2066);
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0].betitemid(), 20110u);
+    EXPECT_EQ(bets[0].betitemnum(), 5u);
+    EXPECT_EQ(sent<pto::room::CGroupMatchUp>(2026).size(), 1u);
+    EXPECT_TRUE(sent<pto::room::CQuitGroup>(2028).empty());
+
+    errorCode(0);  // the search runs: a wait window, and the room may be left again
+    EXPECT_TRUE(v->getCanLeave());
+    EXPECT_FALSE(linking());
+    auto* wait = dynamic_cast<MatchingView*>(v->getChildByName(MatchBattle1v1View::kWaitName));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FALSE(shown(wait->getRootNode(), "Root/Type_2"));
+    errorCode(16);
+    EXPECT_EQ(v->getChildByName(MatchBattle1v1View::kWaitName), nullptr);
+    pressAt(v->getRootNode(), "Root/Wnd/Btn_Close");
+    EXPECT_FALSE(roomOpen());
+    EXPECT_EQ(sent<pto::room::CQuitGroup>(2028).size(), 1u);
+}
+
+TEST_F(SoloRoomTest, ARefusedSearchOrARunOutBoxFreesTheRoom) {
+    connect();
+    own(ItemManager::kBooty, 5);
+    MatchBattle1v1View* v = open();
+    play(v);
+    errorCode(3);
+    EXPECT_TRUE(v->getCanLeave());
+    EXPECT_FALSE(linking());
+
+    play(v);
+    h->step(PopBoxesManager::kLinkingAutoHideSeconds - 0.5f);
+    EXPECT_FALSE(v->getCanLeave());
+    h->step(1.f);
+    EXPECT_TRUE(v->getCanLeave());
+    backKey();
+    EXPECT_FALSE(roomOpen());
+}
+
+TEST_F(SoloRoomTest, ARefusedPlaySaysSoAndLeavesTheRoomIdle) {
+    own(ItemManager::kBooty, 5);
+    MatchBattle1v1View* v = open();  // disconnected
+    play(v);
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_TRUE(v->getCanLeave());
+    EXPECT_FALSE(linking());
+}
+
+TEST_F(SoloRoomTest, RegistersWithTheLobbysRoomMakers) {
+    MatchBattle1v1View::registerRoomMaker();
+    MatchBattle1v1View::registerRoomMaker();
+    int found = 0;
+    for (const auto& m : ui::neighbours::teamRoomMakers()) {
+        if (m.name != "MatchBattle1v1View") continue;
+        ++found;
+        EXPECT_TRUE(m.matches(2, 3));
+        EXPECT_FALSE(m.matches(2, 4));
+        EXPECT_FALSE(m.matches(3, 3));
+        EXPECT_TRUE(m.handlesSearchCodes);
+        pto::room::SGroupOpen open;
+        engine::RefPtr<engine::Node> room(m.make(open));
+        EXPECT_NE(dynamic_cast<MatchBattle1v1View*>(room.get()), nullptr);
+    }
+    EXPECT_EQ(found, 1);
+}
+
+}  // namespace
+}  // namespace matchflowtest

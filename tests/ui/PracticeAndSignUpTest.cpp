@@ -1,0 +1,218 @@
+// The practice window (single-game steps, matched modes, the jewel-box tip) and the tournament
+// sign-up form (rows by status, required rows, the deadline, the server's answer).
+
+#include "data/recharge/RechargeManager.h"
+#include "engine/base/FileUtils.h"
+#include "engine/ui/Controls.h"
+#include "tests/ui/MatchFlowFixture.h"
+#include "ui/features/matchflow/DifficultyHUD.h"
+#include "ui/features/matchflow/MatchSignUpHUD.h"
+
+namespace matchflowtest {
+namespace {
+
+class PracticeTest : public MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        registerText(5036, "left #1");
+        registerText(5037, "none #1");
+        box().unlockState = 1;
+    }
+    void TearDown() override {
+        RechargeManager::s_Instance.m_rechargeData.monthCardEnd = 0;
+        RoleInfoManager::s_Instance.m_difficulty = 0;
+        MatchFlowTest::TearDown();
+    }
+    static JewelBoxData& box() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }
+    DifficultyHUD* open() {
+        auto* hud = DifficultyHUD::create();
+        hud->show();
+        scene->addChild(hud, 0, "DifficultyHUD");
+        return hud;
+    }
+    static void ok(DifficultyHUD* hud) { pressAt(hud->getRootNode(), "Root/Wnd/Main/Btn_Yes"); }
+};
+
+TEST_F(PracticeTest, ALevelStartsASingleGameOnThePracticeMap) {
+    DifficultyHUD* hud = open();
+    EXPECT_EQ(hud->getTimeline()->getCurrentAnimation(), "Birth");
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_difficulty, 1);
+    RoleInfoManager::s_Instance.m_watching = true;
+    pressAt(hud->getRootNode(), "Root/Wnd/Main/Level_4");
+    EXPECT_TRUE(shown(hud->getRootNode(), "Root/Wnd/Main/Level_4/Select"));
+    EXPECT_FALSE(shown(hud->getRootNode(), "Root/Wnd/Main/Level_1/Select"));
+    ok(hud);
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_difficulty, 4);
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_mapInfo.mapId, DifficultyHUD::kSingleGameMap);
+    EXPECT_FALSE(RoleInfoManager::s_Instance.m_watching);
+    ASSERT_EQ(services.calls.size(), 3u);
+    EXPECT_EQ(services.calls[0], "enterSingleGame");
+    EXPECT_EQ(services.calls[1], "status 1 -1");
+    EXPECT_EQ(services.calls[2], "start " + std::to_string(tresk::testsupport::ScreenTestHarness::serverSeconds.load()));
+    EXPECT_EQ(tipText(), "");
+    services.statusOk = false;
+    ok(hud);
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(PracticeTest, AMatchedModeAsksForItsTeamRoomAndKeepsTheAiLevel) {
+    DifficultyHUD* hud = open();
+    pressAt(hud->getRootNode(), "Root/Wnd/Main/Match_2");
+    EXPECT_TRUE(shown(hud->getRootNode(), "Root/Wnd/Main/Match_2/Select"));
+    ok(hud);
+    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"createGroupTeam 120223 ''"}));
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_difficulty, 1);
+    EXPECT_TRUE(services.calls.empty());
+    lobby.sendOk = false;
+    ok(hud);
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(PracticeTest, JewelBoxTip) {
+    struct Case {
+        int games;
+        bool card;
+        int state;
+        const char* tip;  // null: hidden
+    };
+    for (const Case& c : {Case{2, false, 1, "left 3"}, Case{7, true, 1, "T5063"}, Case{0, true, 1, "T5060"},
+                          Case{5, false, 1, "none 5"}, Case{2, false, 0, nullptr}}) {
+        box().dailyAiGameTimes = c.games;
+        box().unlockState = c.state;
+        box().openBoxLimit = 3;
+        RechargeManager::s_Instance.m_rechargeData.monthCardEnd =
+            c.card ? tresk::testsupport::ScreenTestHarness::serverSeconds.load() + 100 : 0;
+        DifficultyHUD* hud = open();
+        if (c.tip == nullptr) {
+            EXPECT_FALSE(shown(hud->getRootNode(), "Root/Wnd/Main/Tips")) << c.games;
+        } else {
+            EXPECT_TRUE(shown(hud->getRootNode(), "Root/Wnd/Main/Tips")) << c.games;
+            EXPECT_EQ(textOf(hud->getRootNode(), "Root/Wnd/Main/Tips/Tag"), c.tip) << c.games;
+        }
+        hud->hide();
+    }
+}
+
+TEST_F(PracticeTest, AMissingLevelButtonLeavesTheOthersWorkingAndBackCloses) {
+    engine::FileUtils::getInstance().setSearchPaths({TRESK_FIXTURES "/matchflow"});
+    DifficultyHUD* hud = open();
+    EXPECT_EQ(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_5"), nullptr);
+    pressAt(hud->getRootNode(), "Root/Wnd/Main/Level_6");
+    ok(hud);
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_difficulty, 6);
+    backKey();
+    EXPECT_EQ(scene->getChildByName("DifficultyHUD"), nullptr);
+}
+
+// ---- the tournament sign-up
+
+class SignUpTest : public MatchFlowTest {
+protected:
+    pto::logic::SMatchConfigInfo_MatchConfigInfo& record() {
+        auto& role = RoleInfoManager::s_Instance;
+        if (!role.m_matchConfig) role.m_matchConfig = std::make_unique<pto::logic::SMatchConfigInfo>();
+        if (role.m_matchConfig->matchconfiginfo_size() == 0) {
+            auto* r = role.m_matchConfig->add_matchconfiginfo();
+            r->set_id(12);
+            r->set_name("Cup");
+            r->set_endtime(static_cast<uint32_t>(now() + 3600));
+        }
+        return *role.m_matchConfig->mutable_matchconfiginfo(0);
+    }
+    static long now() { return tresk::testsupport::ScreenTestHarness::serverSeconds.load(); }
+    MatchSignUpHUD* open() {
+        auto* hud = MatchSignUpHUD::create();
+        scene->addChild(hud, 200, MatchSignUpHUD::kChildName);
+        return hud;
+    }
+    static void type(MatchSignUpHUD* hud, const std::string& row, const std::string& text) {
+        hud->getRootNode()->getChildByPathAs<engine::ui::TextField>("Root/TeamInfo/" + row + "/Input/Field")->setString(text);
+    }
+    static void ok(MatchSignUpHUD* hud) { pressAt(hud->getRootNode(), "Root/Btn_Enter"); }
+    std::vector<pto::logic2::CMatchUserInfo> entries() { return sent<pto::logic2::CMatchUserInfo>(3080); }
+};
+
+TEST_F(SignUpTest, APhoneOnlyTournamentShowsOneRowAndSendsTheEntriesWithThePrefill) {
+    connect();
+    record().set_phonestatus(pto::logic::ShowStatus(2));
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u-55";
+    MatchSignUpHUD* hud = open();
+    int rows = 0;
+    for (engine::Node* r : hud->getRootNode()->getChildByPath("Root/TeamInfo")->getChildren()) rows += r->isVisible();
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/PhoneNumber/Text_1"));
+    EXPECT_FALSE(shown(hud->getRootNode(), "Root/TeamInfo/PhoneNumber/Text"));
+
+    ok(hud);
+    EXPECT_EQ(tipText(), "T190011");
+    EXPECT_TRUE(entries().empty());
+    type(hud, "PhoneNumber", "13800000000");
+    ok(hud);
+    auto sentEntries = entries();
+    ASSERT_EQ(sentEntries.size(), 1u);
+    const auto& m = sentEntries[0];
+    EXPECT_EQ(m.id(), 12u);
+    EXPECT_EQ(m.phone(), "13800000000");
+    EXPECT_EQ(m.nickname(), "Me#01");
+    EXPECT_EQ(m.playerid(), "u-55");
+    for (const std::string* s : {&m.groupname(), &m.position(), &m.tribename(), &m.idnumber(), &m.qq()}) EXPECT_EQ(*s, "");
+    EXPECT_TRUE(m.has_qq());
+    EXPECT_FALSE(h->logs.contains("13800000000"));
+    EXPECT_NE(scene->getChildByName(MatchSignUpHUD::kChildName), nullptr);  // open until the server answers
+}
+
+TEST_F(SignUpTest, OnlyTheFirstEmptyRequiredRowIsReported) {
+    record().set_positionstatus(pto::logic::ShowStatus(2));
+    record().set_idnumberstatus(pto::logic::ShowStatus(2));
+    record().set_qqstatus(pto::logic::ShowStatus(1));
+    MatchSignUpHUD* hud = open();
+    ok(hud);
+    EXPECT_EQ(tipText(), "T190006");
+    EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/QQ/Text"));
+}
+
+TEST_F(SignUpTest, TheDeadlineAndTheDates) {
+    connect();
+    record().set_starttime(1714492800);  // 2024-05-01 00:00, eight hours east
+    record().set_endtime(1714665600);    // 2024-05-03 00:00
+    MatchSignUpHUD* hud = open();
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Time"), "2024-05-01-2024-05-03");
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Cup");
+    hud->removeFromParentAndCleanup(true);
+
+    record().set_endtime(static_cast<uint32_t>(now() + 1));
+    hud = open();
+    ok(hud);
+    EXPECT_EQ(entries().size(), 1u);
+    hud->removeFromParentAndCleanup(true);
+    record().set_endtime(static_cast<uint32_t>(now()));
+    hud = open();
+    ok(hud);
+    EXPECT_EQ(tipText(), "T190000");
+    EXPECT_EQ(entries().size(), 1u);
+}
+
+TEST_F(SignUpTest, WithoutATournamentOkDoesNothing) {
+    connect();
+    MatchSignUpHUD* hud = open();
+    EXPECT_EQ(hud->getMatchId(), -1);
+    ok(hud);
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(tipText(), "");
+}
+
+TEST_F(SignUpTest, TheAnswerClosesTheFormWhoseHandlerIsStillRegistered) {
+    record();
+    engine::RefPtr<MatchSignUpHUD> first(open());
+    MatchSignUpHUD* second = open();
+    first->removeFromParentAndCleanup(true);
+    first = nullptr;  // its destruction must not take the second form's handler with it
+    pto::logic2::SMatchUserInfo answer;
+    answer.set_id(12);
+    data::LogicLink::dispatch(3081, &answer);
+    EXPECT_EQ(second->getParent(), nullptr);
+}
+
+}  // namespace
+}  // namespace matchflowtest

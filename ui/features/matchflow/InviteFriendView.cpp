@@ -1,0 +1,421 @@
+#include "ui/features/matchflow/InviteFriendView.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
+
+#include "data/ServerSettings.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
+#include "guild/guild.pb.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/features/matchflow/CustomInviteMsgHUD.h"
+#include "ui/neighbours/MatchServiceCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace {
+
+constexpr int kTextTeamFull = 320;
+constexpr int kTextInvite = 546;
+constexpr int kTextInvited = 547;
+constexpr int kTextLevelLow = 702;
+constexpr int kTextPosted = 727;
+constexpr int kTabCount = 4;
+constexpr int kInvitableStatus = 3;
+constexpr int kWorldChannel = 2;
+constexpr int kInviteChatType = 9;
+constexpr int kTeamInviteMsgType = 1;
+constexpr const char* kCampCount = "V_I_Value_Camp1Count";
+
+using ui::neighbours::Neighbour;
+
+ui::neighbours::SocialCalls& social() { return Neighbour<ui::neighbours::SocialCalls>::get(); }
+
+int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+InviteFriendView::MonotonicClock s_clock = nullptr;
+int64_t nowMs() { return s_clock != nullptr ? s_clock() : steadyMs(); }
+
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+}  // namespace
+
+using matchflow::find;
+using matchflow::text;
+using matchflow::TouchType;
+
+InviteFriendView::MonotonicClock InviteFriendView::setMonotonicClock(MonotonicClock clock) {
+    MonotonicClock old = s_clock;
+    s_clock = clock;
+    return old;
+}
+
+InviteFriendView::~InviteFriendView() { deinit(); }
+
+bool InviteFriendView::init() {
+    if (!engine::Layer::init()) return false;
+    if (auto* e = events()) {
+        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
+        e->OnlinePlayerListUpdate.RegisterCallback(this,
+                                                   [this](const LogicEventArgs& a) { return onLatestPlayerInfoUpdate(a); });
+        e->QuitGroupRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
+        if (e->CustomInviteMsgEdit)
+            e->CustomInviteMsgEdit->RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return onCustomInviteMsgEditComplete(a); });
+    }
+    for (int type : {2, 1})
+        if (social().latestPlayers(type, false) == nullptr) social().latestPlayers(type, true);
+    worldLevelLimit = data::serverSettingInt(kWorldLevelSetting, 0);
+    return true;
+}
+
+void InviteFriendView::deinit() {
+    if (auto* e = events()) {
+        e->FriendInfoUpdate.UnRegisterCallback(this);
+        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
+        e->QuitGroupRoom.UnRegisterCallback(this);
+        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
+    }
+}
+
+bool InviteFriendView::initLayer(bool limitedTeam, const std::string& layoutPath) {
+    CTeamMgr* team = CTeamMgr::Instance();
+    groupId = team->m_groupId;
+    groupMatchArea = team->m_groupMatchArea;
+    SMapInfo map(team->m_mapId);
+    campOneCount = map.GetInt(kCampCount);
+    mapInfo = map;
+    limited = limitedTeam;
+    rootNode = HelpFunc::CreateUINode(layoutPath, true);
+    if (rootNode == nullptr) {
+        engine::log("InviteFriendView: %s does not load", layoutPath.c_str());
+        return true;
+    }
+    addChild(rootNode, 0, kChildName);
+    matchflow::bind(rootNode, "Root/Wnd/Top/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickLeaveButton(s, t); });
+    inviteButton = find<engine::ui::Widget>(rootNode, "Root/Btn_Invite");
+    if (inviteButton != nullptr) {
+        inviteButton->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickGlobalInviteButton(s, t); });
+        inviteButtonLabel = find<engine::ui::Text>(inviteButton, "Tag");
+        if (inviteButtonLabel != nullptr) inviteButtonText = inviteButtonLabel->getString();
+    }
+    initFriend(find(rootNode, "Root/Wnd/Page/Friend"));
+    ui::common::addBackKeyListener(this, [this] {
+        engine::RefPtr<InviteFriendView> keep(this);
+        removeFromParentAndCleanup(true);
+    });
+    scheduleUpdate();
+    return true;
+}
+
+void InviteFriendView::initFriend(engine::Node* page) {
+    if (page == nullptr) return;
+    friendPage = page;
+    cellTemplate = find<engine::ui::Widget>(page, "Cell");
+    if (cellTemplate != nullptr) cellTemplate->setVisible(false);
+    if (engine::Node* bar = find(page, "TabBar")) bar->setLocalZOrder(5);
+    for (int i = 1; i <= kTabCount; ++i) {
+        auto* tab = find<engine::ui::Widget>(page, "TabBar/Tab_" + std::to_string(i));
+        if (tab == nullptr) continue;
+        tab->setTag(i);
+        tab->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickTabInviteTypeButton(s, t); });
+        HelpFunc::SetButtonBright(tab, i != inviteType);
+    }
+    if (engine::Node* holder = find(page, "List")) {
+        holder->setVisible(false);
+        tableView = engine::ui::TableView::create(this, holder->getContentSize());
+        tableView->setTag(0);
+        tableView->setAnchorPoint({0, 0});
+        tableView->setPosition(holder->getPosition());
+        tableView->setDirection(engine::ui::TableView::Direction::Vertical);
+        tableView->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        tableView->setDelegate(this);
+        page->addChild(tableView);
+    }
+    loadOnlineFans(0, true);
+}
+
+void InviteFriendView::loadOnlineFans(int type, bool refresh) {
+    const int old = inviteType;
+    const int t = type == -1 ? old : type;
+    const bool tabSwitched = type != -1 && type != old;
+    const Rows* list = nullptr;
+    if (t != 0) {
+        inviteType = t;
+        list = GetFriends(refresh);
+    } else {
+        list = social().mutualFriends(false);
+        inviteType = 1;
+        const bool onlineFriend = list != nullptr && !list->empty() && social().onlineMutualFriendCount() != 0;
+        if (!onlineFriend) {
+            // Answers of get type 3 are filed under type 1, so this list stays null.
+            list = social().latestPlayers(3, refresh);
+            inviteType = 2;
+            if ((list != nullptr && list->empty()) || (list == nullptr && !refresh)) {
+                list = social().latestPlayers(2, true);
+                inviteType = 3;
+            }
+            for (int i = 1; i <= kTabCount; ++i)
+                if (engine::Node* tab = find(friendPage, "TabBar/Tab_" + std::to_string(i)))
+                    HelpFunc::SetButtonBright(tab, i != inviteType);
+        }
+    }
+    for (int i = 1; i <= kTabCount; ++i)
+        matchflow::setVisible(friendPage, "Tips_" + std::to_string(i),
+                              i == inviteType && (list == nullptr || list->empty()));
+    freshTableView(tabSwitched);
+}
+
+const InviteFriendView::Rows* InviteFriendView::GetFriends(bool refresh) {
+    switch (inviteType) {
+    case 1: return social().mutualFriends(refresh);
+    case 2: return social().latestPlayers(1, refresh);
+    case 3: return social().latestPlayers(2, refresh);
+    case 4:
+        if (RoleInfoManager::s_Instance.m_selfInfo.guildId > 0 && refresh)
+            matchflow::sendOrTip(pto::guild::CGuildMemberListRequire());
+        return &social().guildMembers();
+    default: return nullptr;
+    }
+}
+
+const InviteFriendView::Rows* InviteFriendView::currentRows() const {
+    switch (inviteType) {
+    case 1: return social().mutualFriends(false);
+    case 2: return social().latestPlayers(1, false);
+    case 3: return social().latestPlayers(2, false);
+    case 4: return &social().guildMembers();
+    default: return nullptr;
+    }
+}
+
+void InviteFriendView::freshTableView(bool tabSwitched) {
+    if (tableView == nullptr) return;
+    const engine::Vec2 offset = tableView->getContentOffset();
+    const float oldHeight = tableView->getContainerSize().height;
+    tableView->reloadData();
+    if (tabSwitched) return;
+    const float newHeight = tableView->getContainerSize().height;
+    if (tableView->getViewSize().height < newHeight) {
+        if (offset.y > -0.0001f)
+            tableView->setContentOffset(offset, false);
+        else
+            tableView->setContentOffset({offset.x, oldHeight + offset.y - newHeight}, false);
+    }
+}
+
+int InviteFriendView::GetMaxMemberCount() const {
+    if (!limited) return kUnlimitedTeamSize;
+    if (mapInfo.kind == SMapInfo::kMapFile) {
+        const int size = Neighbour<ui::neighbours::MatchServiceCalls>::get().playEditorCampSize();
+        return size >= 0 ? size : campOneCount;
+    }
+    return mapInfo.GetInt(kCampCount);
+}
+
+engine::Size InviteFriendView::cellSizeForTable(engine::ui::TableView*) {
+    return cellTemplate != nullptr ? cellTemplate->getContentSize() : engine::Size();
+}
+
+long InviteFriendView::numberOfCellsInTableView(engine::ui::TableView*) {
+    const Rows* rows = currentRows();
+    return rows != nullptr ? static_cast<long>(rows->size()) : 0;
+}
+
+engine::ui::TableViewCell* InviteFriendView::tableCellAtIndex(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = table->dequeueCell();
+    if (cell == nullptr) {
+        cell = engine::ui::TableViewCell::create();
+        if (cellTemplate != nullptr) {
+            engine::ui::Widget* copy = cellTemplate->clone();
+            copy->setPosition({0, 0});
+            copy->setTouchEnabled(false);
+            copy->setVisible(true);
+            cell->addChild(copy, 1, "Cell");
+        }
+    }
+    engine::Node* row = find(cell, "Cell/Cell_1");
+    const Rows* rows = currentRows();
+    if (row == nullptr || rows == nullptr || idx < 0 || static_cast<size_t>(idx) >= rows->size()) return cell;
+    const ui::neighbours::FriendRow& r = (*rows)[static_cast<size_t>(idx)];
+    row->setStringTag(r.userId);
+    RoleInfoManager::s_Instance.setRoleInfoView(row, r.userId, RoleInfoManager::getSimpleName(r.name), r.headIcon,
+                                                r.customHeadIcon, r.vipMark, r.sex, r.nationalFlag, r.fightLevel,
+                                                r.fightStar, 1, r.onlineStatus, r.verified, false, r.vipLevel, r.frozen);
+    if (auto* hot = find<engine::ui::Widget>(row, "Btn_Hot")) {
+        hot->setStringTag(r.userId);
+        hot->addTouchEventListener([this](engine::Ref* s, TouchType t) {
+            if (t != TouchType::Ended) return;
+            auto* w = dynamic_cast<engine::Node*>(s);
+            if (w != nullptr && !w->getStringTag().empty()) RoleInfoManager::s_Instance.sendGetRoleInfo(w->getStringTag());
+            engine::RefPtr<InviteFriendView> keep(this);
+            removeFromParentAndCleanup(true);
+        });
+    }
+    matchflow::setText(row, "Tag", social().friendTypeString(r.relation));
+    row->setUserData(const_cast<ui::neighbours::FriendRow*>(&r));
+    row->setTag(static_cast<int>(idx));
+    matchflow::setVisible(row, "Back_VIP", r.vipMark);
+    if (auto* invite = find<engine::ui::Widget>(row, "Btn_Invitation")) {
+        invite->setVisible(r.onlineStatus == kInvitableStatus);
+        invite->setUserData(const_cast<ui::neighbours::FriendRow*>(&r));
+        invite->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickInviteFriendButton(s, t); });
+        matchflow::setText(invite, "Tag", text(invitedAt.count(r.userId) != 0 ? kTextInvited : kTextInvite));
+    }
+    return cell;
+}
+
+void InviteFriendView::onClickTabInviteTypeButton(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    auto* tab = dynamic_cast<engine::Node*>(sender);
+    if (tab == nullptr || tab->getTag() == inviteType) return;
+    const int chosen = tab->getTag();
+    for (int i = 1; i <= kTabCount; ++i)
+        if (engine::Node* t = find(friendPage, "TabBar/Tab_" + std::to_string(i))) HelpFunc::SetButtonBright(t, i != chosen);
+    loadOnlineFans(chosen, true);
+}
+
+void InviteFriendView::onClickInviteFriendButton(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (CTeamMgr::Instance()->getGroupMemberNum() >= GetMaxMemberCount()) {
+        matchflow::tipText(kTextTeamFull);
+        return;
+    }
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    const auto* r = button != nullptr ? static_cast<const ui::neighbours::FriendRow*>(button->getUserData()) : nullptr;
+    if (r == nullptr) return;
+    const int64_t now = nowMs();
+    if (auto it = invitedAt.find(r->userId); it != invitedAt.end() && it->second > now - kRepeatGuardMs) return;
+    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    pto::room::CGroupInvite invite;
+    invite.set_userid(r->userId);
+    invite.set_groupid(groupId);
+    invite.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(static_cast<uint32_t>(mapInfo.mapId)));
+    invite.set_nickname(self.nickName);
+    invite.set_headicon(self.headIcon);
+    invite.set_nationalflag(self.nationalFlag);
+    invite.set_fightlevel(self.fightLevel);
+    invite.set_fightstar(self.fightStar);
+    invite.set_sex(self.sex);
+    invite.set_customheadicon(self.customHeadIcon);
+    invite.set_groupmatcharea(static_cast<uint32_t>(groupMatchArea));
+    invite.set_viplevel(static_cast<uint32_t>(self.vipLevel));
+    invite.set_frozen(self.vipFrozen);
+    // A refused send leaves the row as it was: not invited, and free to try again at once.
+    if (!matchflow::sendOrTip(invite)) return;
+    invitedAt[r->userId] = now;
+    matchflow::setText(button, "Tag", text(kTextInvited));
+}
+
+void InviteFriendView::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) < worldLevelLimit) {
+        matchflow::tipText(kTextLevelLow);
+        return;
+    }
+    if (CTeamMgr::Instance()->getGroupMemberNum() >= GetMaxMemberCount()) {
+        matchflow::tipText(kTextTeamFull);
+        return;
+    }
+    if (social().worldInviteCoolTime() != 0) return;
+    CustomInviteMsgHUD::Open(this, kTeamInviteMsgType);
+}
+
+std::string InviteFriendView::roomDescription() const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    const std::string name = mapInfo.GetMapName();
+    const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    w.StartObject();
+    w.Key("type");
+    w.Int(kTeamInviteMsgType);
+    w.Key("value");
+    w.Int(groupId);
+    w.Key("sender");
+    w.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    w.Key("maptype");
+    w.Int(mapInfo.kind);
+    w.Key("inviteuserid");
+    w.String(self.c_str(), static_cast<rapidjson::SizeType>(self.size()));
+    w.Key("mapid");
+    w.Int(mapInfo.mapId);
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool InviteFriendView::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
+    const auto* message = dynamic_cast<const StringArgs*>(&args);
+    if (message == nullptr) return true;
+    if (!social().sendChatMessage(kWorldChannel, kInviteChatType, "", message->text, roomDescription())) {
+        matchflow::tipText(matchflow::kTextNotSent);
+        return true;
+    }
+    matchflow::tipText(kTextPosted);
+    return true;
+}
+
+bool InviteFriendView::onFriendInfoUpdate(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
+    if (a != nullptr && (a->kind & 1) != 0) loadOnlineFans(-1, false);
+    return true;
+}
+
+bool InviteFriendView::onLatestPlayerInfoUpdate(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
+    loadOnlineFans(a != nullptr && a->kind == 3 ? 0 : -1, false);
+    return true;
+}
+
+bool InviteFriendView::onQuitGroupRoom(const LogicEventArgs&) {
+    if (!isScheduled("DestroySelf"))
+        scheduleOnce(
+            [this](float) {
+                engine::RefPtr<InviteFriendView> keep(this);
+                removeFromParentAndCleanup(true);
+            },
+            kCloseDelay, "DestroySelf");
+    return true;
+}
+
+void InviteFriendView::onClickLeaveButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    engine::RefPtr<InviteFriendView> keep(this);
+    removeFromParentAndCleanup(true);
+}
+
+void InviteFriendView::update(float) {
+    const int64_t cool = social().worldInviteCoolTime();
+    if (inviteButton != nullptr) HelpFunc::SetButtonBright(inviteButton, cool < 1);
+    if (inviteButtonLabel != nullptr)
+        inviteButtonLabel->setString(cool >= 1 ? std::to_string(cool / 1000) : inviteButtonText);
+}
+
+void InviteFriendView::onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    auto* w = dynamic_cast<engine::Node*>(sender);
+    if (w != nullptr && !w->getStringTag().empty()) RoleInfoManager::s_Instance.sendGetRoleInfo(w->getStringTag());
+}
+
+void InviteFriendView::onClickInviteButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    matchflow::setVisible(rootNode, "Root/Wnd_Invite", true);
+    loadOnlineFans(-1, false);
+}
+
+void InviteFriendView::onClickInviteCloseButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    matchflow::setVisible(rootNode, "Root/Wnd_Invite", false);
+}
+
+void InviteFriendView::InitBtnBar(engine::Node* bar, const std::string&, const std::string&) {
+    if (bar != nullptr) bar->setVisible(false);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// The window in which a player in a team room invites others: four tabs of players (mutual
+// friends, two server lists, guild members) with an invite button per row, and the global
+// invite that posts a recruit message with the room's description to the world channel.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/map/SMapInfo.h"
+#include "engine/Node.h"
+#include "engine/ui/TableView.h"
+#include "events/LogicEventSet.h"
+#include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/neighbours/SocialCalls.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+class Widget;
+}  // namespace engine::ui
+
+class InviteFriendView : public engine::Layer,
+                         public ILogicEventHandler,
+                         public engine::ui::TableViewDataSource,
+                         public engine::ui::TableViewDelegate {
+public:
+    using Rows = std::vector<ui::neighbours::FriendRow>;
+    static constexpr const char* kLayout = "Gui/Invitation.csb";
+    static constexpr const char* kChildName = "InviteFriendView";
+    static constexpr int kWorldLevelSetting = 310240;
+    static constexpr int kUnlimitedTeamSize = 12;
+    // Two touches of one invite button closer than this send one invitation.
+    static constexpr int64_t kRepeatGuardMs = 5;
+    static constexpr float kCloseDelay = 0.01f;
+
+    // Milliseconds of a monotonic clock; replaceable for tests (null: the steady clock).
+    using MonotonicClock = int64_t (*)();
+    static MonotonicClock setMonotonicClock(MonotonicClock clock);
+
+    InviteFriendView() = default;
+    ~InviteFriendView() override;
+    bool init() override;
+    void update(float dt) override;
+
+    bool initLayer(bool limitedTeam, const std::string& layoutPath);
+    void initFriend(engine::Node* page);
+    void deinit();
+    void loadOnlineFans(int type, bool refresh);
+    const Rows* GetFriends(bool refresh);
+    void freshTableView(bool tabSwitched);
+    int GetMaxMemberCount() const;
+
+    void onClickTabInviteTypeButton(engine::Ref* sender, matchflow::TouchType type);
+    void onClickInviteFriendButton(engine::Ref* sender, matchflow::TouchType type);
+    void onClickGlobalInviteButton(engine::Ref* sender, matchflow::TouchType type);
+    void onClickLeaveButton(engine::Ref* sender, matchflow::TouchType type);
+    bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
+    bool onFriendInfoUpdate(const LogicEventArgs& args);
+    bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
+    bool onQuitGroupRoom(const LogicEventArgs& args);
+    // This window does not take invitations.
+    bool onGroupInvite(const LogicEventArgs&) { return true; }
+    void onClickPlayerInfoButton(engine::Ref* sender, matchflow::TouchType type) { onClickPlayerInfoButton_impl(sender, type); }
+    void onClickPlayerInfoButton_impl(engine::Ref* sender, matchflow::TouchType type);
+    void onClickInviteButton(engine::Ref* sender, matchflow::TouchType type);
+    void onClickInviteCloseButton(engine::Ref* sender, matchflow::TouchType type);
+    void InitBtnBar(engine::Node* bar, const std::string& path, const std::string& text);
+
+    // The world-channel description of the room, compact JSON.
+    std::string roomDescription() const;
+
+    // Table view.
+    engine::Size cellSizeForTable(engine::ui::TableView* table) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+
+    engine::Node* getRootNode() const { return rootNode; }
+    engine::ui::TableView* getTableView() const { return tableView; }
+    int getInviteType() const { return inviteType; }
+    const std::map<std::string, int64_t>& getInvitedAt() const { return invitedAt; }
+
+private:
+    // The current tab's list without any request.
+    const Rows* currentRows() const;
+
+    engine::Node* rootNode = nullptr;
+    engine::Node* friendPage = nullptr;
+    engine::ui::Widget* cellTemplate = nullptr;
+    engine::ui::TableView* tableView = nullptr;
+    engine::ui::Widget* inviteButton = nullptr;
+    engine::ui::Text* inviteButtonLabel = nullptr;
+    std::string inviteButtonText;
+    SMapInfo mapInfo;
+    int32_t groupId = -1;
+    int32_t groupMatchArea = -1;
+    int32_t inviteType = 1;
+    bool limited = true;
+    int32_t campOneCount = 0;
+    int32_t worldLevelLimit = 0;
+    std::map<std::string, int64_t> invitedAt;
+};

@@ -1,0 +1,331 @@
+#include "ui/features/matchflow/MatchBattle1v1View.h"
+
+#include <climits>
+#include <cmath>
+
+#include "config/activity/ActivityRecords.h"
+#include "config/item/ItemRecords.h"
+#include "data/country/QuaryDataManager.h"
+#include "data/item/ItemManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/matchflow/MatchingView.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/MatchServiceCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+constexpr int kTextTitle = 2551;
+constexpr int kTextPlaysLeft = 2554;
+constexpr int kTextHoursMinutes = 461;
+constexpr int kTextMinutesSeconds = 462;
+constexpr int kTextDaysHours = 463;
+constexpr int kTextLinking = 319;
+constexpr int kTextNoPlays = 10709;
+constexpr int kTextBootyShort = 217;
+constexpr int kTextCoinShort = 10011;
+constexpr int kTextChickenShort = 2505;
+constexpr int kSearchStarted = 0;
+constexpr int kSearchEnded = 16;
+constexpr int kEnhanceTypes[3] = {100, 105, 106};
+constexpr const char* kRefillKey = "MatchBattle1v1View.refill";
+constexpr const char* kLinkingKey = "MatchBattle1v1View.linking";
+constexpr const char* kPlayer = "Root/Wnd/Party/Cell_1/Player";
+constexpr const char* kEquip = "Root/Wnd/Party/Cell_1/Player/Equip";
+
+using ui::neighbours::Neighbour;
+
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+struct Fee {
+    int moneyType = 0;
+    int owned = 0;
+};
+
+Fee feeOf(int itemId) {
+    const ItemManager& items = ItemManager::s_pItemManager;
+    switch (itemId) {
+    case ItemManager::kBooty: return {1, items.getBootyNum()};
+    case ItemManager::kCoin: return {2, items.getCoinNum()};
+    case ItemManager::kDragonCoin: return {3, items.getDragonNum()};
+    case ItemManager::kChickenCoin: return {4, items.getChickenNum()};
+    default: return {0, 0};
+    }
+}
+
+std::string format(int id, int a, int b) { return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), a, b); }
+
+}  // namespace
+
+using matchflow::find;
+using matchflow::text;
+using matchflow::TouchType;
+
+void MatchBattle1v1View::registerRoomMaker() {
+    ui::neighbours::TeamRoomMaker maker;
+    maker.name = "MatchBattle1v1View";
+    maker.matches = [](int roomType, int mapType) { return roomType == 2 && mapType == 3; };
+    maker.make = [](const pto::room::SGroupOpen& open) -> engine::Node* {
+        auto* view = create();
+        if (view != nullptr) view->initLayer(&open);
+        return view;
+    };
+    maker.zOrder = kRoomZOrder;
+    maker.handlesSearchCodes = true;
+    ui::neighbours::addTeamRoomMaker(std::move(maker));
+}
+
+MatchBattle1v1View::~MatchBattle1v1View() {
+    if (auto* e = events()) {
+        e->TeamErrorCode.UnRegisterCallback(this);
+        e->DailyDataSync.UnRegisterCallback(this);
+        e->CustomHeadIconDownload.UnRegisterCallback(this);
+        e->EnhancePanelClosed.UnRegisterCallback(this);
+        e->GroupMemberInfo.UnRegisterCallback(this);
+    }
+}
+
+void MatchBattle1v1View::initLayer(const pto::room::SGroupOpen* open) {
+    if (open == nullptr) return;
+    groupId = open->groupid();
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("MatchBattle1v1View: %s does not load", kLayout);
+        return;
+    }
+    addChild(rootNode, 0, "CreateTeam_RandomSOLO");
+    const uint64_t mapId = open->mapinfo().systemmapinfo().mapid();
+    modeConfig = mapId <= INT_MAX ? Neighbour<ui::neighbours::MatchServiceCalls>::get().gameOpenConfigByMapId(static_cast<int>(mapId))
+                                  : nullptr;
+    if (engine::Node* root = find(rootNode, "Root"); root != nullptr && root->getChildByName("CoinBar") == nullptr) {
+        if (engine::Node* bar = Neighbour<ui::neighbours::MatchServiceCalls>::get().createCoinBar()) {
+            bar->setPosition({root->getContentSize().width, root->getContentSize().height});
+            root->addChild(bar, 999, "CoinBar");
+        }
+    }
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Play", [this](engine::Ref* s, TouchType t) { onClickPlayButton(s, t); });
+    refreshUI_();
+    if (auto* e = events()) {
+        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
+        e->DailyDataSync.RegisterCallback(this, [this](const LogicEventArgs&) {
+            refreshUI_();
+            return true;
+        });
+        e->CustomHeadIconDownload.RegisterCallback(this,
+                                                   [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
+        e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
+        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs&) {
+            refreshUI_();
+            return true;
+        });
+    }
+    ui::common::addBackKeyListener(this, [this] {
+        if (canLeave) leave();
+    });
+}
+
+void MatchBattle1v1View::setHead() {
+    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    if (engine::Node* head = find(rootNode, std::string(kPlayer) + "/Head"))
+        RoleInfoManager::s_Instance.setHeadIcon(head, self.headIcon, self.userId, self.customHeadIcon, 1, false, self.vipLevel,
+                                                self.vipFrozen);
+}
+
+void MatchBattle1v1View::refreshUI_() {
+    if (rootNode == nullptr) return;
+    RoleInfoManager& role = RoleInfoManager::s_Instance;
+    const RoleInfo& self = role.m_selfInfo;
+    const std::string player = kPlayer;
+    matchflow::setText(rootNode, player + "/Name", RoleInfoManager::getSimpleName(self.nickName));
+    setHead();
+    if (engine::Node* rank = find(rootNode, player + "/Rank"))
+        role.setFightLevel(rank, static_cast<int>(self.fightLevel), static_cast<int>(self.fightStar), 1,
+                           RoleInfoManager::kKeepColor, false);
+    if (engine::Node* flag = find(rootNode, player + "/Flag")) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, self.nationalFlag);
+    auto& enhance = Neighbour<ui::neighbours::EnhanceCalls>::get();
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* cell = find(rootNode, std::string(kEquip) + "/Cell_" + std::to_string(i + 1));
+        if (cell == nullptr) continue;
+        const int id = enhance.mainChooseEnhance(kEnhanceTypes[i]);
+        cell->setVisible(id != 0);
+        if (id != 0) enhance.setEnhanceItemView(cell, id, false, true, false);
+    }
+    matchflow::bind(rootNode, std::string(kEquip) + "/Btn_Change",
+                    [this](engine::Ref* s, TouchType t) { onClickSwitchEquipButton(s, t); });
+    if (modeConfig == nullptr) return;
+
+    const int feeCount = modeConfig->BetCost ? modeConfig->BetCost->Count : 0;
+    const int feeItem = modeConfig->BetCost && modeConfig->BetCost->Item ? modeConfig->BetCost->Item->Id : 0;
+    matchflow::setText(rootNode, "Root/Wnd/Gamble/Rule/_Title",
+                       TextFormatUtil::getSingleton()->formatText(text(kTextTitle), feeCount));
+    for (size_t rank = 0; rank < 2 && rank < modeConfig->RankRewards.size(); ++rank) {
+        const auto& entry = modeConfig->RankRewards[rank];
+        if (!entry) continue;
+        for (size_t c = 0; c < 3 && c < entry->Items.size(); ++c) {
+            const auto& item = entry->Items[c];
+            engine::Node* cell = find(rootNode, "Root/Wnd/Gamble/Rule/Rank_" + std::to_string(rank + 1) + "/Cell_" +
+                                                    std::to_string(c + 1));
+            if (cell == nullptr || !item) continue;
+            ItemManager::s_pItemManager.setItemView(cell, item->Item ? item->Item->Id : 0, item->Count, true);
+        }
+    }
+    const int perDay = modeConfig->DailySoloLimit;
+    const int64_t left = int64_t{perDay} - role.m_dailySoloTimes;
+    if (left > 0) {
+        hasPlaysLeft = true;
+        matchflow::setText(rootNode, "Root/Wnd/Gamble/Tips", format(kTextPlaysLeft, static_cast<int>(left), perDay));
+        matchflow::setVisible(rootNode, "Root/Wnd/Gamble/Tips", true);
+        matchflow::setVisible(rootNode, "Root/Wnd/Gamble/Tips_1", false);
+        unschedule(kRefillKey);
+    } else {
+        hasPlaysLeft = false;
+        const unsigned next = role.m_nextUpdateSoloTime;
+        secondsToRefill = next > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int32_t>(next);
+        refillLeft_ = secondsToRefill;
+        schedule([this](float dt) { updateRefreshTime(dt); }, kRefillTick, kRefillKey);
+        updateRefreshTime(0.f);
+        matchflow::setVisible(rootNode, "Root/Wnd/Gamble/Tips", false);
+        matchflow::setVisible(rootNode, "Root/Wnd/Gamble/Tips_1", true);
+    }
+    const Fee fee = feeOf(feeItem);
+    feeMoneyType = fee.moneyType;
+    if (engine::Node* cost = find(rootNode, "Root/Wnd/Gamble/Cost"))
+        ItemManager::s_pItemManager.setMoneyView(cost, static_cast<config::shop::MoneyType>(feeMoneyType), feeCount, true);
+    const bool enough = fee.owned >= feeCount;
+    switch (feeMoneyType) {
+    case 1: bootyEnough = enough; break;
+    case 2: coinEnough = enough; break;
+    case 3: dragonEnough = enough; break;
+    case 4: chickenEnough = enough; break;
+    default: break;
+    }
+    canAffordFee = enough;
+}
+
+void MatchBattle1v1View::updateRefreshTime(float dt) {
+    if (secondsToRefill < 1) {
+        if (modeConfig != nullptr) {
+            const int perDay = modeConfig->DailySoloLimit;
+            matchflow::setText(rootNode, "Root/Wnd/Gamble/Tips", format(kTextPlaysLeft, perDay, perDay));
+            matchflow::setVisible(rootNode, "Root/Wnd/Gamble/Tips", true);
+            matchflow::setVisible(rootNode, "Root/Wnd/Gamble/Tips_1", false);
+        }
+        unschedule(kRefillKey);
+        return;
+    }
+    const int s = secondsToRefill;
+    const int d = s / 86400;
+    const int h = s / 3600 - d * 24;
+    const int m = s / 60 - (s / 3600) * 60;
+    std::string line;
+    if (s >= 86400)
+        line = format(kTextDaysHours, d, h);
+    else if (h >= 1)
+        line = format(kTextHoursMinutes, h, m);
+    else
+        line = format(kTextMinutesSeconds, m, s % 60);
+    matchflow::setText(rootNode, "Root/Wnd/Gamble/Tips_1", line);
+    matchflow::setVisible(rootNode, "Root/Wnd/Gamble/Tips_1", true);
+    // Real time is summed, so steps under a second still bring the refill closer.
+    if (dt > 0.f && std::isfinite(dt)) refillLeft_ -= dt;
+    secondsToRefill = refillLeft_ <= 0.0 ? 0 : static_cast<int32_t>(std::ceil(refillLeft_ - 1e-9));
+}
+
+void MatchBattle1v1View::onClickPlayButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (canAffordFee && hasPlaysLeft) {
+        pto::room::CSetBetItem bet;
+        bet.set_betitemid(kBetItemId);
+        bet.set_betitemnum(kBetItemNum);
+        if (!matchflow::sendOrTip(bet) || !matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
+        canLeave = false;
+        requesting_ = true;
+        PopBoxesManager::Instance()->showLinkingBox(text(kTextLinking).c_str(), true);
+        // The box hides itself after this long; a search that never answered must not hold
+        // the room for good.
+        scheduleOnce([this](float) { endRequest(); }, PopBoxesManager::kLinkingAutoHideSeconds, kLinkingKey);
+        return;
+    }
+    if (canAffordFee) {
+        matchflow::tip(TextFormatUtil::getSingleton()->formatText(text(kTextNoPlays), 0));
+        return;
+    }
+    if (feeMoneyType == 1 && !bootyEnough) {
+        PopBoxesManager::Instance()->showConfirmBox(text(kTextBootyShort).c_str(),
+                                                    [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, {});
+    } else if (feeMoneyType == 4 && !chickenEnough) {
+        matchflow::tipText(kTextChickenShort);
+    } else if (feeMoneyType == 2 && !coinEnough) {
+        matchflow::tipText(kTextCoinShort);
+    }
+}
+
+void MatchBattle1v1View::endRequest() {
+    if (!requesting_) return;
+    requesting_ = false;
+    unschedule(kLinkingKey);
+    PopBoxesManager::Instance()->hideLinkingBox();
+    canLeave = true;
+}
+
+void MatchBattle1v1View::leave() {
+    matchflow::sendOrTip(pto::room::CQuitGroup());
+    engine::RefPtr<MatchBattle1v1View> keep(this);
+    removeFromParentAndCleanup(true);
+}
+
+void MatchBattle1v1View::onClickCloseButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended || !canLeave) return;
+    leave();
+}
+
+void MatchBattle1v1View::onClickSwitchEquipButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    Neighbour<ui::neighbours::EnhanceCalls>::get().openEnhancePanel(1, 2, 0, -1, this);
+}
+
+bool MatchBattle1v1View::processSErrorCode(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const PointEventArgs*>(&args);
+    const auto* message = a != nullptr ? static_cast<const pto::room::SErrorCode*>(a->pointer) : nullptr;
+    if (message == nullptr) return true;
+    const int code = static_cast<int>(message->errorcode());
+    if (code == kSearchStarted) {
+        if (engine::Node* old = getChildByName(kWaitName)) old->removeFromParentAndCleanup(true);
+        if (auto* wait = MatchingView::create()) {
+            wait->initLayer(false, kWaitExpected);
+            addChild(wait, 0, kWaitName);
+        }
+        requesting_ = true;
+        endRequest();
+    } else if (code == kSearchEnded) {
+        if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kWaitName))) wait->closeView();
+        endRequest();
+    } else {
+        // The server refused the search: the room is idle again (the lobby reports the error).
+        endRequest();
+    }
+    return true;
+}
+
+bool MatchBattle1v1View::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
+    setHead();
+    return true;
+}
+
+bool MatchBattle1v1View::onCloseEnhancePanel(const LogicEventArgs&) {
+    if (!Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(find(rootNode, kEquip),
+                                                                                  static_cast<int>(groupId)))
+        matchflow::tipText(matchflow::kTextNotSent);
+    return true;
+}

@@ -1,0 +1,112 @@
+#include "ui/features/matchflow/MatchingView.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+constexpr int kTextExpected = 490;
+constexpr int kTextElapsed = 2555;
+constexpr int kTextOvertime = 2557;
+constexpr const char* kTickKey = "MatchingView.tick";
+
+}  // namespace
+
+using matchflow::find;
+using matchflow::text;
+
+MatchingView::~MatchingView() { unschedule(kTickKey); }
+
+std::string MatchingView::minutesAndSeconds(int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
+void MatchingView::initLayer(bool withReturn, int expected) {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("MatchingView: %s does not load", kLayout);
+        return;
+    }
+    addChild(rootNode, 0, "Matching");
+    expectedSeconds = expected > kOvertimeSeconds ? kOvertimeSeconds : expected;
+    auto cancel = [this](engine::Ref* s, matchflow::TouchType t) { onClicCancelButton(s, t); };
+    matchflow::bind(rootNode, "Root/Btn_Cancel", cancel);
+    matchflow::setVisible(rootNode, "Root/Btn_Cancel", !withReturn);
+    matchflow::setVisible(rootNode, "Root/Type_2", withReturn);
+    matchflow::bind(rootNode, "Root/Type_2/Btn_Cancel", cancel);
+    matchflow::bind(rootNode, "Root/Type_2/Btn_Back",
+                    [this](engine::Ref* s, matchflow::TouchType t) { onClicReturnButton(s, t); });
+    matchflow::setVisible(rootNode, "Root/Time", false);
+    matchflow::setText(rootNode, "Root/_NeedTime",
+                       TextFormatUtil::getSingleton()->formatText(text(kTextExpected), minutesAndSeconds(expectedSeconds)));
+    schedule([this](float dt) { updateRefreshTime(dt); }, kTickInterval, kTickKey);
+    ui::common::addBackKeyListener(this, [this] { sendCancel(); });
+}
+
+void MatchingView::updateRefreshTime(float dt) {
+    if (elapsedSeconds > kDisplayCap) elapsedSeconds = kDisplayCap;
+    matchflow::setText(rootNode, "Root/Time",
+                       TextFormatUtil::getSingleton()->formatText(text(kTextElapsed), minutesAndSeconds(elapsedSeconds)));
+    matchflow::setVisible(rootNode, "Root/Time", true);
+    if (elapsedSeconds >= kOvertimeSeconds) {
+        matchflow::setText(rootNode, "Root/_NeedTime", text(kTextOvertime));
+        if (elapsedSeconds >= kAutoCancelSeconds) sendCancel();
+    }
+    if (dt > 0.f && std::isfinite(dt)) waited_ += dt;
+    // Whole seconds of the real time waited; the display caps them at the next tick.
+    elapsedSeconds = waited_ >= kDisplayCap + 1 ? kDisplayCap + 1 : static_cast<int>(waited_);
+}
+
+void MatchingView::sendCancel() { matchflow::sendOrTip(pto::room::CMatchCancel()); }
+
+void MatchingView::onClicCancelButton(engine::Ref*, matchflow::TouchType type) {
+    if (type != matchflow::TouchType::Ended) return;
+    sendCancel();
+}
+
+void MatchingView::onClicReturnButton(engine::Ref*, matchflow::TouchType type) {
+    if (type != matchflow::TouchType::Ended) return;
+    engine::RefPtr<MatchingView> keep(this);
+    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
+        IntArgs args;
+        args.value = elapsedSeconds;
+        events->MatchingCancel.FireEvent(args, true);
+    }
+    removeFromParentAndCleanup(true);
+}
+
+void MatchingView::closeView() {
+    engine::RefPtr<MatchingView> keep(this);
+    removeFromParentAndCleanup(true);
+}
+
+void MatchingHUD::show() {
+    if (rootNode != nullptr) return;
+    rootNode = HelpFunc::CreateUINode(MatchingView::kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("MatchingHUD: %s does not load", MatchingView::kLayout);
+        return;
+    }
+    addChild(rootNode, 0, "Matching");
+    matchflow::bind(rootNode, "Root/Btn_Cancel", [this](engine::Ref* s, matchflow::TouchType t) { onClickCancel(s, t); });
+}
+
+void MatchingHUD::hide() {
+    engine::RefPtr<MatchingHUD> keep(this);
+    setVisible(false);
+    removeFromParentAndCleanup(true);
+}
+
+void MatchingHUD::onClickCancel(engine::Ref*, matchflow::TouchType type) {
+    if (type != matchflow::TouchType::Ended) return;
+    matchflow::sendOrTip(pto::room::CMatchCancel());
+}

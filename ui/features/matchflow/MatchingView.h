@@ -1,0 +1,59 @@
+#pragma once
+
+// The wait window of a match search: time waited, expected time, cancel and (in one form)
+// return. It cancels the search itself once it has waited kAutoCancelSeconds. MatchingHUD is
+// the bare cancel-only window on the same layout.
+
+#include <string>
+
+#include "engine/Node.h"
+#include "events/LogicEventSet.h"
+#include "ui/features/matchflow/MatchFlowCommon.h"
+
+class MatchingView : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kLayout = "Gui/Matching.csb";
+    static constexpr int kOvertimeSeconds = 300;
+    static constexpr int kAutoCancelSeconds = 480;
+    static constexpr int kDisplayCap = 3599;
+    static constexpr float kTickInterval = 1.0f;
+
+    // Constructed, initialised, autoreleased; initLayer still to run.
+    static MatchingView* create() { return engine::createObject<MatchingView>(); }
+    MatchingView() = default;
+    ~MatchingView() override;
+
+    void initLayer(bool withReturn, int expected);
+    void updateRefreshTime(float dt);
+    void onClicCancelButton(engine::Ref* sender, matchflow::TouchType type);
+    void onClicReturnButton(engine::Ref* sender, matchflow::TouchType type);
+    void closeView();
+
+    // "%02d:%02d" of whole minutes and the remaining seconds.
+    static std::string minutesAndSeconds(int seconds);
+
+    engine::Node* getRootNode() const { return rootNode; }
+    int getElapsedSeconds() const { return elapsedSeconds; }
+    int getExpectedSeconds() const { return expectedSeconds; }
+
+private:
+    void sendCancel();
+
+    engine::Node* rootNode = nullptr;
+    int elapsedSeconds = 0;
+    int expectedSeconds = 60;
+    // Real time waited; the ticks' steps are summed here, so steps under a second still count.
+    double waited_ = 0.0;
+};
+
+class MatchingHUD : public engine::Layer {
+public:
+    static MatchingHUD* create() { return engine::createObject<MatchingHUD>(); }
+    void show();
+    void hide();
+    void onClickCancel(engine::Ref* sender, matchflow::TouchType type);
+    engine::Node* getRootNode() const { return rootNode; }
+
+private:
+    engine::Node* rootNode = nullptr;
+};

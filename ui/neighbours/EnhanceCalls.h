@@ -1,0 +1,23 @@
+#pragma once
+
+// The enhance system as the solo room uses it: the carried ability of a type, its cell filler
+// and the ability window. The default carries nothing and opens nothing.
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+class EnhanceCalls {
+public:
+    virtual ~EnhanceCalls() = default;
+    // CEnhanceMgr::GetMainChooseEnhanceInfo: the carried card's enhance id, 0 for none.
+    virtual int mainChooseEnhance(int enhanceType) { return 0; }
+    // CEnhanceMgr::SetEnhanceItemView.
+    virtual void setEnhanceItemView(engine::Node* cell, int enhanceId, bool grey, bool second, bool third) {}
+    // EnhancePanelNameSpace::openEnhancePanelPublic.
+    virtual void openEnhancePanel(int pageType, int a, int b, int c, engine::Node* parent) {}
+};
+
+}  // namespace ui::neighbours

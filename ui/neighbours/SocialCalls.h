@@ -1,0 +1,62 @@
+#pragma once
+
+// The social stores as the match flow windows read them: the friend store's lists, the guild's
+// members, the chat store's world-channel invitation cool-down and quick messages, and the
+// quick-message list editor. The default has no lists, no cool-down and sends nothing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+// One player of a friend, player or guild-member list.
+struct FriendRow {
+    std::string userId;
+    std::string name;  // with its '#' tag
+    uint32_t headIcon = 0;
+    std::string customHeadIcon;
+    int onlineStatus = 4;  // 3: can be invited; 4: offline
+    int relation = 0;      // friend-type bits
+    bool vipMark = false;
+    int sex = 0;
+    int nationalFlag = 0;
+    int fightLevel = 0;
+    int fightStar = 0;
+    bool verified = false;
+    int vipLevel = 0;
+    bool frozen = false;
+};
+
+class SocialCalls {
+public:
+    virtual ~SocialCalls() = default;
+    // CFriendDataMgr::GetMutualFriendsInfo: null before the first answer; `refresh` asks again.
+    virtual const std::vector<FriendRow>* mutualFriends(bool refresh) { return nullptr; }
+    virtual int onlineMutualFriendCount() { return 0; }
+    // CFriendDataMgr::GetLatestPlayers: null before the first answer; `request` asks first.
+    virtual const std::vector<FriendRow>* latestPlayers(int getType, bool request) { return nullptr; }
+    virtual std::string friendTypeString(int relation) { return {}; }
+    // The own guild's members (never null).
+    virtual const std::vector<FriendRow>& guildMembers() {
+        static const std::vector<FriendRow> none;
+        return none;
+    }
+    // CChatDataMgr::GetWorldInviteCoolTime, in milliseconds.
+    virtual int64_t worldInviteCoolTime() { return 0; }
+    // CChatDataMgr::SendChatMessage; false when it was not queued.
+    virtual bool sendChatMessage(int channel, int chatType, const std::string& target, const std::string& text,
+                                 const std::string& extra) {
+        return false;
+    }
+    // The quick messages of a data type, in the store's order.
+    virtual std::vector<std::string> quickMessages(int dataType) { return {}; }
+    // A new, autoreleased ChatQuickMsgEdit (initLayer run), or null.
+    virtual engine::Node* createQuickMsgEdit() { return nullptr; }
+};
+
+}  // namespace ui::neighbours
