@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ui/lobby/MainScene.h"
 #include "ui/scene/SceneManager.h"
 
 namespace app {
@@ -47,7 +48,7 @@ void UpdateScene::update(float) {
 void registerSceneMakers() {
     SceneManager::setMaker(Scene_Update, [] { return UpdateScene::create(); });
     SceneManager::setMaker(Scene_Start, [] { return StartScene::create(); });
-    SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
+    SceneManager::setMaker(Scene_Main, [] { return ::MainScene::create(); });
     SceneManager::setMaker(Scene_Game, [] { return GameScene::create(); });
     SceneManager::setMaker(Scene_City, [] { return CityScene::create(); });
     SceneManager::setMaker(Scene_CreativeWorkshop, [] { return WorkshopEditorScene::create(); });
