@@ -193,6 +193,15 @@ TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
 }
 
+TEST_F(LobbyTest, TheLastOpeningPictureEntersThePractice) {
+    enter(false);
+    Singleton<LogicEventSystem>::ms_Singleton->EnterExercise.FireEvent(LogicEventArgs());
+    h->step();
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_mapInfo.mapId, 90223);
+    RoleInfoManager::s_Instance.m_mapInfo = SMapInfo();
+}
+
 TEST_F(LobbyTest, ARefusedRoleCheckOnlyLogsAndStillFallsBack) {
     MainScene* s = enter(true);  // disconnected: the send is refused
     ASSERT_NE(s, nullptr);

@@ -79,6 +79,38 @@ TEST_F(LobbyTest, AWorkshopRoomOpensOnlyWhenItsMapLoads) {
     EXPECT_EQ(windows, std::vector<std::string>{"CreateCustomTeam2 Gui/CreateRoom_Common.csb"});
 }
 
+TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
+    for (int id : {1201, 1202}) {
+        auto* r = new config::fight::GameOpenConfig();
+        r->Id = id;
+        r->MapType = id == 1201 ? 8 : 5;
+        r->RoomType = 2;
+        r->MapParams = R"({"V_T_MapPath": "maps/own.tmx"})";
+        zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), r);
+    }
+    struct LevelData : FakeWorkshop {
+        std::vector<std::string> loads;
+        bool ok = false;
+        bool InitGameData(const std::string& data) override {
+            loads.push_back(data);
+            return ok;
+        }
+    } levels;
+    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&levels);
+    MainScene* s = enter(false);
+    fireGroupOpen(officialMap(1201));
+    EXPECT_EQ(levels.loads, std::vector<std::string>{"maps/own.tmx"});
+    EXPECT_TRUE(windows.empty());  // the level data did not load: no window
+    levels.ok = true;
+    fireGroupOpen(officialMap(1201));
+    EXPECT_EQ(windows, std::vector<std::string>{"CreateTeamThreeHero Gui/CreateTeam_Common.csb"});
+    EXPECT_EQ(s->getChildByName("CreateTeam")->getLocalZOrder(), 0);
+    windows.clear();
+    fireGroupOpen(officialMap(1202));  // another kind-3 map type opens nothing
+    EXPECT_TRUE(windows.empty());
+    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
+}
+
 TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
     MainScene* s = enter(false);
     auto invite = [](const std::string& to) {

@@ -4,6 +4,7 @@
 
 #include "activity/activity.pb.h"
 #include "city/city.pb.h"
+#include "battle/map/SMapInfo.h"
 #include "common/common.pb.h"
 #include "data/LobbyNeighbours.h"
 #include "data/role/RoleInfoManager.h"
@@ -72,6 +73,7 @@ constexpr int kReturnTargetRoomLobby2 = 3;
 constexpr int kReturnTargetPve = 4;
 constexpr int kReturnTargetObserve = 1;
 constexpr int kTextObserveLinking = 80001;
+constexpr int kPracticeMap = 90223;
 
 template <class T>
 using Typed = void (MainScene::*)(pto::Message*, zeph::net::PtoWatcher*);
@@ -160,7 +162,11 @@ void MainScene::registerCallbacks() {
     on(&events->GroupInvite, call(&MainScene::onGroupInvite));
     on(&events->LoginResult, call(&MainScene::OnLoginSuccess));
     on(&events->UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
-    on(&events->EnterExercise, call(&MainScene::onEnterPractice));
+    on(&events->EnterExercise, [](const LogicEventArgs&) {
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kPracticeMap);
+        SceneManager::Instance()->enterExerciseGame();
+        return true;
+    });
     on(&events->JewelBoxDataSync, [this](const LogicEventArgs&) {
         showJewelBoxPanel(false);
         return true;

@@ -238,7 +238,6 @@ public:
     bool onPanelClosed(const LogicEventArgs& args);
     bool onGetMessage(const LogicEventArgs& args);
     bool onUserGuideUpdate(const LogicEventArgs& args);
-    bool onEnterPractice(const LogicEventArgs& args);
     bool onSevenDaysOpen(const LogicEventArgs& args);
     bool onShopOpen(const LogicEventArgs& args);
     bool onRechargeOpen(const LogicEventArgs& args);

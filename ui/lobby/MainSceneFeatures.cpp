@@ -40,7 +40,6 @@ void MainScene::refreshFightPoint() {}
 bool MainScene::onPanelClosed(const LogicEventArgs&) { return true; }
 bool MainScene::onGetMessage(const LogicEventArgs&) { return true; }
 bool MainScene::onUserGuideUpdate(const LogicEventArgs&) { return true; }
-bool MainScene::onEnterPractice(const LogicEventArgs&) { return true; }
 bool MainScene::onSevenDaysOpen(const LogicEventArgs&) { return true; }
 bool MainScene::onShopOpen(const LogicEventArgs&) { return true; }
 bool MainScene::onRechargeOpen(const LogicEventArgs&) { return true; }
