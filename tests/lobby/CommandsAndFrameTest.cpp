@@ -4,7 +4,9 @@
 #include "chat/chat.pb.h"
 #include "city/city.pb.h"
 #include "common/common.pb.h"
+#include "backpack/backpack.pb.h"
 #include "config/common/CommonRecords.h"
+#include "data/item/ItemManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/base/UserDefault.h"
 #include "net/session/NetworkStatusManager.h"
@@ -181,6 +183,30 @@ TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
     s->onClickSpace(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_FALSE(s->m_pFirstWinTips->isVisible());
     EXPECT_FALSE(s->m_pSpaceMask->isVisible());
+}
+
+TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
+    struct BackGiftViews : FakeViews {
+        int made = 0;
+        data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override {
+            ++made;
+            return reinterpret_cast<data::StoreWindow*>(engine::Layer::create());
+        }
+    } gifts;
+    data::StoreSlots::setViews(&gifts);
+    auto& items = ItemManager::s_pItemManager;
+    MainScene* s = enter(false);
+    s->addChild(engine::Layer::create(), 0, "SevenDays");
+    items.m_backGiftPending = true;
+    items.m_backGiftNotice = std::make_unique<pto::backpack::SOptItemNotice>();
+    h->frames(10);
+    EXPECT_EQ(gifts.made, 0);  // a covering window holds it back
+    s->removeChildByName("SevenDays", true);
+    h->step();
+    EXPECT_EQ(gifts.made, 1);
+    EXPECT_FALSE(items.m_backGiftPending);
+    EXPECT_NE(s->getChildByName("BackGiftLayer"), nullptr);
+    data::StoreSlots::setViews(&views);
 }
 
 TEST_F(LobbyTest, PressFeedbackScalesTheIconAndActsOnRelease) {

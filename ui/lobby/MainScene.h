@@ -233,6 +233,7 @@ public:
     void updateMatchButton();
     void updateHeroLuckBuff(float dt);
     void updateAnniversaryPoint(float dt);
+    void updateAnniversaryPoint() override;
     void updateSevenDaysActivity();
     void refreshFightPoint();
     bool onPanelClosed(const LogicEventArgs& args);

@@ -35,6 +35,7 @@ void MainScene::updateActiveGameImage(float) {}
 void MainScene::updateMatchButton() {}
 void MainScene::updateHeroLuckBuff(float) {}
 void MainScene::updateAnniversaryPoint(float) {}
+void MainScene::updateAnniversaryPoint() {}
 void MainScene::updateSevenDaysActivity() {}
 void MainScene::refreshFightPoint() {}
 bool MainScene::onPanelClosed(const LogicEventArgs&) { return true; }

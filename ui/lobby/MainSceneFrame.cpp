@@ -5,6 +5,7 @@
 
 #include "data/LobbyNeighbours.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -61,8 +62,8 @@ void MainScene::update(float dt) {
     }
     updateStayingFlag();
 
-    // Popup gate.
-    m_fTimeSinceEnter += dt;
+    // Popup gate: the time counts while no tutorial holds the screen.
+    if (CUserGuideMgr::Instance()->CheckUserGuideState()) m_fTimeSinceEnter += dt;
     if (m_fTimeSinceEnter >= kPopupGateSeconds) {
         const bool backGift = ItemManager::s_pItemManager.m_backGiftPending;
         if ((backGift || role.m_fightTierChanged) && !isOtherPanelCoverTheMainScene()) {
