@@ -91,6 +91,7 @@ TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
     struct LevelData : FakeWorkshop {
         std::vector<std::string> loads;
         bool ok = false;
+        using FakeWorkshop::InitGameData;
         bool InitGameData(const std::string& data) override {
             loads.push_back(data);
             return ok;

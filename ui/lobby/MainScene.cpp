@@ -67,16 +67,12 @@ engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Nod
 data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
 
 constexpr int kSeasonResultZ = 600;
-constexpr int kSmallMatchingZ = 700;
 constexpr int kReturnTargetRoomLobby = 2;
 constexpr int kReturnTargetRoomLobby2 = 3;
 constexpr int kReturnTargetPve = 4;
 constexpr int kReturnTargetObserve = 1;
 constexpr int kTextObserveLinking = 80001;
 constexpr int kPracticeMap = 90223;
-
-template <class T>
-using Typed = void (MainScene::*)(pto::Message*, zeph::net::PtoWatcher*);
 
 }  // namespace
 

@@ -34,6 +34,7 @@ enum Binding {
 constexpr const char* kChestSpineJson = "Spine/JieSuoBaoXiang/JieSuoBaoXiang.json";
 constexpr const char* kChestSpineAtlas = "Spine/JieSuoBaoXiang/JieSuoBaoXiang.atlas";
 constexpr int kChestSpineZ = 200;
+constexpr int kSmallMatchingZ = 700;
 
 engine::ui::Widget* asWidget(engine::Node* n) { return dynamic_cast<engine::ui::Widget*>(n); }
 
@@ -313,7 +314,7 @@ void MainScene::wireSmallMatching() {
         engine::log("MainScene: Gui/RedPacket_Small.csb could not be loaded; no small matching strip\n");
         return;
     }
-    CommonScene::addChild(m_pSmallMatching, 700, engine::Node::kInvalidTag, "SmallMatching");
+    CommonScene::addChild(m_pSmallMatching, kSmallMatchingZ, engine::Node::kInvalidTag, "SmallMatching");
     HelpFunc::RePosAsMT(m_pSmallMatching);
     m_pSmallMatching->setVisible(false);
     if (auto* close = dynamic_cast<engine::ui::Widget*>(m_pSmallMatching->getChildByPath("Root/Btn_close")))
