@@ -1,6 +1,9 @@
 // Leaving the lobby for a battle: match start, observe start, the battle-server override, the
 // PvE level guard and a scripted road from login to the battle scene.
 
+#include <filesystem>
+#include <fstream>
+
 #include "common/common.pb.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "net/session/Netpas.h"
@@ -143,6 +146,62 @@ TEST_F(LobbyTest, AFailedReplayStartChangesNothing) {
     EXPECT_FALSE(s->StartReplay("no/such/file.replay"));
     h->step();
     EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+}
+
+// A replay file: the head, the recorded match start and the battle start.
+std::string writeReplay(const std::filesystem::path& dir, bool single, const pto::room::SMatchStart& match) {
+    ReplaySystem::FileHead head;
+    head.version = 1;
+    head.local = single ? 1 : 0;
+    std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
+    auto record = [&bytes](const std::string& body) {
+        const uint32_t n = static_cast<uint32_t>(body.size());
+        const char size[4] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                              static_cast<char>(n)};
+        bytes.append(size, 4);
+        bytes += body;
+    };
+    record(match.SerializePartialAsString());
+    pto::room::SEnterBattle battle;
+    battle.set_seed(1);
+    battle.set_battlestage(0);
+    battle.set_serverframe(0);
+    battle.set_framepersecond(15);
+    battle.set_gamelimittime(300);
+    record(battle.SerializeAsString());
+    const auto path = dir / (single ? "single.replay" : "network.replay");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+TEST_F(LobbyTest, ReplaysStartAsSingleGamesOrThroughTheMatchStart) {
+    ReplaySystem::getInstance()->Init(h->scratchDir().string() + "/", "", "U1");
+    struct Case {
+        bool single;
+        bool autoRun;
+        float speed;
+    };
+    for (const Case& c : {Case{true, true, 16.f}, Case{true, false, 1.f}, Case{false, false, 1.f}}) {
+        SCOPED_TRACE(std::to_string(c.single) + std::to_string(c.autoRun));
+        ReadIniConfig::AUTO_RUN = c.autoRun;
+        MainScene* s = enter(false);
+        ASSERT_NE(s, nullptr);
+        auto match = matchStart(2005);
+        match.mutable_matchinfo()->set_netpasstatus(true);
+        ASSERT_TRUE(s->StartReplay(writeReplay(h->scratchDir(), c.single, match).c_str()));
+        EXPECT_FLOAT_EQ(ReplaySystem::getInstance()->GetPlaySpeed(), c.speed);
+        EXPECT_TRUE(RoleInfoManager::s_Instance.m_watching);
+        if (c.single) {
+            EXPECT_EQ(RoleInfoManager::s_Instance.m_mapInfo.mapId, 30223);
+        } else {
+            EXPECT_EQ(NetworkStatusManager::getSingleton()->m_szBattleServerAddress, "127.0.0.5");
+        }
+        h->step();
+        EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
+        ReplaySystem::getInstance()->EndReplay();
+        RoleInfoManager::s_Instance.m_watching = false;
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo();
+    }
 }
 
 TEST_F(LobbyTest, ScriptedRoadFromLoginToTheBattle) {
