@@ -125,6 +125,7 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
     s->addChild(engine::Layer::create(), 100, "DifficultyHUD");
     Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds);
     EXPECT_EQ(s->m_nSmallMatchType, 4);
+    EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching());
     EXPECT_FLOAT_EQ(s->m_fSmallMatchSeconds, 12.f);
     EXPECT_TRUE(s->m_pSmallMatching->isVisible());
     EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
@@ -140,6 +141,7 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
     s->MatchUp();
     EXPECT_TRUE(room->isVisible());
     EXPECT_EQ(s->m_nSmallMatchType, -1);
+    EXPECT_FALSE(ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching());
     EXPECT_FALSE(s->m_pSmallMatching->isVisible());
     EXPECT_EQ(readFile(lastMatchPath()), "");
 }

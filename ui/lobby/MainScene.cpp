@@ -98,6 +98,7 @@ MainScene::~MainScene() {
     delete m_pTeamPanel;
     m_pTeamPanel = nullptr;
     if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
+    if (&Neighbour<ui::neighbours::LobbyCalls>::get() == &m_lobbyCalls) Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
 }
 
 engine::Node* MainScene::widget(const std::string& path) const {
@@ -230,6 +231,8 @@ void MainScene::onEnter() {
     registerHandlers();
     registerCallbacks();
     data::StoreSlots::setLobby(this);
+    m_lobbyCalls.scene = this;
+    Neighbour<ui::neighbours::LobbyCalls>::install(&m_lobbyCalls);
     ui::common::setGoldenHornSink([](const std::string& t) { MainScene::AddGoldenHorn(t); });
     CTeamMgr::ClearTeamMessages();
 
@@ -411,6 +414,7 @@ void MainScene::onExit() {
     }
     if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
     ui::common::setGoldenHornSink(nullptr);
+    Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "net/PtoInvoker.h"
+#include "ui/neighbours/LobbyCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
 
@@ -408,6 +409,11 @@ private:
     // The automatic cancel of the minimised matching went out for this matching.
     bool m_bSmallMatchCancelSent = false;
     engine::EventListenerKeyboard* m_pBackKeyListener = nullptr;
+    // What the settings panel asks of the lobby while it is shown.
+    struct Calls : ui::neighbours::LobbyCalls {
+        MainScene* scene = nullptr;
+        bool isMatching() override { return scene->m_nSmallMatchType >= 0; }
+    } m_lobbyCalls;
 };
 
 namespace lobby {
