@@ -16,6 +16,9 @@
 namespace pto::common {
 class UserInfo;
 }
+namespace pto::mapeditor {
+class DetailMapInfo;
+}
 namespace pto::recharge {
 class SSlotMachineData;
 }
@@ -173,6 +176,28 @@ class WorkshopNeighbour {
 public:
     virtual ~WorkshopNeighbour() = default;
     virtual int mapStyleAll() { return 0; }
+    // What the lobby asks of the workshop (WorkshopMgr).
+    virtual void Init() {}
+    // Loads the level data text (a map's own data) or the current map's data; false on failure.
+    virtual bool InitGameData(const std::string& levelData) { return false; }
+    virtual bool InitGameData() { return false; }
+    virtual bool InitCurMapInfoByMapId(uint64_t mapId, int version) { return false; }
+    virtual bool InitCurMapInfoForTest(uint64_t mapId, int version) { return false; }
+    virtual bool InitCurMapInfo(int serverIndex) { return false; }
+    virtual int GetSrvMapIndexById(uint64_t mapId) { return -1; }
+    // The current map's id; 0 when none.
+    virtual uint64_t currentMapId() { return 0; }
+    // Copies the current map's detail record; false when there is none.
+    virtual bool GetCurMapData(pto::mapeditor::DetailMapInfo& out) { return false; }
+    virtual void SendGetMapInfoCmd(uint64_t mapId, int roomId) {}
+    virtual void OnUploadComplete(bool success, int textId) {}
+    virtual int GetLevelByConfigId(int configId) { return 0; }
+    // Rows of the PvE level table; an index outside it has no level.
+    virtual int levelCount() { return 0; }
+    virtual void InitPVEData(int index) {}
+    virtual void InitPVEPlay(int index) {}
+    // The data editor's current level, serialised; false when the workshop has no data editor.
+    virtual bool saveEditorLevel(std::string& bytes) { return false; }
 };
 
 // The custom avatar store: the local file of a player's custom avatar, empty while it is not

@@ -4,6 +4,7 @@
 
 #include "app/scenes/StartScene.h"
 #include "app/update/UpdateScene.h"
+#include "ui/lobby/MainScene.h"
 #include "ui/scene/SceneManager.h"
 
 namespace app {
@@ -36,7 +37,7 @@ CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingSc
 void registerSceneMakers() {
     SceneManager::setMaker(Scene_Update, [] { return UpdateScene::create(); });
     SceneManager::setMaker(Scene_Start, [] { return ::StartScene::create(); });
-    SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
+    SceneManager::setMaker(Scene_Main, [] { return ::MainScene::create(); });
     SceneManager::setMaker(Scene_Game, [] { return GameScene::create(); });
     SceneManager::setMaker(Scene_City, [] { return CityScene::create(); });
     SceneManager::setMaker(Scene_CreativeWorkshop, [] { return WorkshopEditorScene::create(); });

@@ -625,6 +625,9 @@ int SpectatorSystem::GetRunFrameCount() {
 void SpectatorSystem::Clear() {
     m_watchedPlayer.clear();
     m_watchedName.clear();
+    m_frameName.clear();
+    m_matchId = 0;
+    m_playerIndex = 0;
     m_frameCarry = 0;
     m_mode.store(0);
     m_playSpeed = 1.0f;

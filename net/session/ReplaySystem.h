@@ -185,6 +185,13 @@ public:
     // The watched player's name, for the praise toast (main thread only).
     const std::string& GetWatchedName() const { return m_watchedName; }
     void SetWatchedName(std::string name) { m_watchedName = std::move(name); }
+    // The spectated stream: its frame-server name, match and the watched player's index.
+    void SetFrameName(std::string name) { m_frameName = std::move(name); }
+    const std::string& GetFrameName() const { return m_frameName; }
+    void SetMatchId(uint64_t id) { m_matchId = id; }
+    uint64_t GetMatchId() const { return m_matchId; }
+    void SetPlayerIndex(int index) { m_playerIndex = index; }
+    int GetPlayerIndex() const { return m_playerIndex; }
 
     void SetPlaySpeed(float speed);
     float GetPlaySpeed() const { return m_playSpeed; }
@@ -194,6 +201,9 @@ public:
 private:
     std::string m_watchedPlayer;
     std::string m_watchedName;
+    std::string m_frameName;
+    uint64_t m_matchId = 0;
+    int m_playerIndex = 0;
     std::atomic<int> m_mode{0};
     float m_playSpeed = 1.0f;
     float m_frameCarry = 0;

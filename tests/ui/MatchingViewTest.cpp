@@ -320,19 +320,13 @@ TEST_F(SoloRoomTest, ARefusedPlaySaysSoAndLeavesTheRoomIdle) {
 TEST_F(SoloRoomTest, RegistersWithTheLobbysRoomMakers) {
     MatchBattle1v1View::registerRoomMaker();
     MatchBattle1v1View::registerRoomMaker();
-    int found = 0;
-    for (const auto& m : ui::neighbours::teamRoomMakers()) {
-        if (m.name != "MatchBattle1v1View") continue;
-        ++found;
-        EXPECT_TRUE(m.matches(2, 3));
-        EXPECT_FALSE(m.matches(2, 4));
-        EXPECT_FALSE(m.matches(3, 3));
-        EXPECT_TRUE(m.handlesSearchCodes);
-        pto::room::SGroupOpen open;
-        engine::RefPtr<engine::Node> room(m.make(open));
-        EXPECT_NE(dynamic_cast<MatchBattle1v1View*>(room.get()), nullptr);
-    }
-    EXPECT_EQ(found, 1);
+    const ui::neighbours::RoomMaker* m = ui::neighbours::RoomMakers::find("MatchBattle1v1View");
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->handlesMatchCodes);
+    pto::room::SGroupOpen open;
+    engine::RefPtr<engine::Node> room(m->make(open, ""));
+    EXPECT_NE(dynamic_cast<MatchBattle1v1View*>(room.get()), nullptr);
+    ui::neighbours::RoomMakers::remove("MatchBattle1v1View");
 }
 
 }  // namespace

@@ -1,17 +1,74 @@
 #pragma once
 
-// The team-room base's shared operations, as the windows beside the team rooms use them.
-// The default sends nothing and reports false.
+// The team and room screens as the lobby and the windows beside the rooms reach them: the room windows made by class name
+// from a group-open message and a layout, and the lobby's embedded team panel. Each room
+// issue installs its window's maker; until then a room opens nothing (as a failed init).
+
+#include <functional>
+#include <map>
+#include <string>
 
 namespace engine {
 class Node;
 }
+namespace pto::room {
+class SGroupOpen;
+}
 
 namespace ui::neighbours {
+
+// One room window class.
+struct RoomMaker {
+    // A new, autoreleased window already built from the message and layout (`init` and
+    // `initLayer` run), or null when it could not be built.
+    std::function<engine::Node*(const pto::room::SGroupOpen& open, const std::string& layout)> make;
+    // The window answers the matching-started and matching-cancelled codes itself.
+    bool handlesMatchCodes = false;
+};
+
+// Room windows by class name: "CreateTeam", "CreateTeamActivity", "CreateTeamRedPacket",
+// "CreateTeamThreeHero", "CreateTeam_PUBG", "MatchBattle1v1View", "CreateCustomTeam",
+// "CreateCustomTeam2".
+class RoomMakers {
+public:
+    static void install(const std::string& className, RoomMaker maker) { table()[className] = std::move(maker); }
+    static void remove(const std::string& className) { table().erase(className); }
+    static const RoomMaker* find(const std::string& className) {
+        auto it = table().find(className);
+        return it != table().end() && it->second.make ? &it->second : nullptr;
+    }
+
+private:
+    static std::map<std::string, RoomMaker>& table() {
+        static std::map<std::string, RoomMaker> t;
+        return t;
+    }
+};
+
+// The lobby's team panel of the new layout. The default does nothing.
+class TeamPanel {
+public:
+    virtual ~TeamPanel() = default;
+    // Builds the panel inside the container ("Root/Team/Hero_Info").
+    virtual void initLayer(engine::Node* container) {}
+    virtual void groupOpenCallback() {}
+    virtual void resetInitView() {}
+    virtual void resetTeamExistTime() {}
+    virtual void setNewSelectHeroFlag(bool flag) {}
+    virtual void updateSelfModel(bool flag) {}
+    virtual void updateSelfGroupUpdate() {}
+    virtual void showYulePoint(bool show) {}
+    virtual void freshSelfInfo() {}
+    virtual void playGame() {}
+    virtual void initBox() {}
+    virtual void updateBoxRestTime(float dt) {}
+};
 
 class TeamRoomCalls {
 public:
     virtual ~TeamRoomCalls() = default;
+    // A new team panel owned by the caller (the lobby deletes it), default-constructed.
+    virtual TeamPanel* createTeamPanel() { return new TeamPanel(); }
     // CreateTeamBase::CheckAndSendCGroupUpdate: sends the group update when the abilities shown
     // under the node differ from the ones carried; false when an update was due and not sent.
     virtual bool checkAndSendCGroupUpdate(engine::Node* equipNode, int groupId) { return true; }

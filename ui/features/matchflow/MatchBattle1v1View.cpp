@@ -72,17 +72,14 @@ using matchflow::text;
 using matchflow::TouchType;
 
 void MatchBattle1v1View::registerRoomMaker() {
-    ui::neighbours::TeamRoomMaker maker;
-    maker.name = "MatchBattle1v1View";
-    maker.matches = [](int roomType, int mapType) { return roomType == 2 && mapType == 3; };
-    maker.make = [](const pto::room::SGroupOpen& open) -> engine::Node* {
+    ui::neighbours::RoomMaker maker;
+    maker.make = [](const pto::room::SGroupOpen& open, const std::string&) -> engine::Node* {
         auto* view = create();
         if (view != nullptr) view->initLayer(&open);
         return view;
     };
-    maker.zOrder = kRoomZOrder;
-    maker.handlesSearchCodes = true;
-    ui::neighbours::addTeamRoomMaker(std::move(maker));
+    maker.handlesMatchCodes = true;
+    ui::neighbours::RoomMakers::install("MatchBattle1v1View", std::move(maker));
 }
 
 MatchBattle1v1View::~MatchBattle1v1View() {

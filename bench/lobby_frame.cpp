@@ -1,0 +1,84 @@
+// The lobby's frame step (the common chain plus the lobby's timers, points and waits) with the
+// full layout and filled stores, against a plain frame of the same layout tree in an engine
+// scene: the lobby should cost at most about one plain frame more. The heap counter reports
+// the growth of the allocator's in-use bytes over 10,000 lobby frames (expected 0).
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <string>
+
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "events/LogicEventSystem.h"
+#include "net/ini/UpdateIniConfig.h"
+#include "protocol/PtoRegistry.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/scene/SceneManager.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 30.f;
+
+void setUpOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    static LogicEventSystem events;
+    pto::PtoRegistry::initRegistry();
+    engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+    UpdateIniConfig::RENDER_SIZE_W = 1334;
+    UpdateIniConfig::RENDER_SIZE_H = 750;
+    auto& d = engine::Director::getInstance();
+    d.setFrameSize(1334, 750);
+    d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
+    auto& self = RoleInfoManager::s_Instance.m_selfInfo;
+    self.userId = "U1";
+    self.level = 3;  // a new player: the idle hint is checked every frame
+    RoleInfoManager::s_Instance.m_lotteryAd = std::make_unique<pto::common::SSyncShareDate_ShareDate>();
+    SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
+    SceneManager::setMaker(Scene_City, [] { return engine::Scene::create(); });
+}
+
+void BM_PlainFrameOfTheLobbyTree(benchmark::State& state) {
+    setUpOnce();
+    auto& d = engine::Director::getInstance();
+    SceneManager::Instance()->enterCityScene(false);
+    d.mainLoop(0.f);
+    engine::Scene* scene = d.getRunningScene();
+    engine::Node* tree = HelpFunc::CreateUINode("Gui/MainScene.csb", false);
+    scene->addChild(tree);
+    for (auto _ : state) d.mainLoop(kFrame);
+    tree->removeFromParent();
+}
+BENCHMARK(BM_PlainFrameOfTheLobbyTree);
+
+void BM_LobbyFrame(benchmark::State& state) {
+    setUpOnce();
+    auto& d = engine::Director::getInstance();
+    SceneManager::Instance()->enterMainScene(false);
+    d.mainLoop(0.f);
+    auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
+    if (lobby == nullptr) {
+        state.SkipWithError("the lobby did not enter");
+        return;
+    }
+    IntArgs seconds;
+    seconds.value = 5;
+    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds);  // the small matching clock runs
+    for (int i = 0; i < 100; ++i) d.mainLoop(kFrame);
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 10000; ++i) d.mainLoop(kFrame);
+    const size_t after = mallinfo2().uordblks;
+    state.counters["heap_growth_bytes"] = static_cast<double>(after > before ? after - before : 0);
+    for (auto _ : state) d.mainLoop(kFrame);
+    SceneManager::Instance()->enterCityScene(false);
+    d.mainLoop(0.f);
+}
+BENCHMARK(BM_LobbyFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();

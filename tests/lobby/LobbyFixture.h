@@ -1,0 +1,314 @@
+#pragma once
+
+// The lobby on the screen-test bench: a fresh scene manager whose lobby maker makes the real
+// MainScene, recording scenes for the others, recording neighbours (room windows, the match
+// screens, the workshop, the team panel, the store views) and the tips read from the log.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/map/SMapInfo.h"
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
+#include "data/LobbyNeighbours.h"
+#include "data/Neighbours.h"
+#include "data/StoreSlots.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "events/LogicEventSystem.h"
+#include "net/ini/ReadIniConfig.h"
+#include "net/session/LogicNet.h"
+#include "platform/audio/FMODAudioEngine.h"
+#include "room/room.pb.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/SceneEntry.h"
+#include "ui/scene/SceneManager.h"
+#include "util/Neighbour.h"
+
+namespace lobbytest {
+
+using tresk::testsupport::ScreenTestHarness;
+
+template <class T>
+int idOf() {
+    return zeph::net::ProtocolMap::idOf<T>();
+}
+
+// A recording scene for every type but the lobby.
+class OtherScene : public CommonScene, public GameSceneEntry {
+public:
+    explicit OtherScene(int type) : type(type) {}
+    const char* getKind() const override { return "OtherScene"; }
+    void setNetpas(bool use, const std::string& info, int port) override {
+        netpas = use;
+        address = info;
+        this->port = port;
+    }
+    int type;
+    bool netpas = false;
+    std::string address;
+    int port = 0;
+};
+
+struct RecordingScreens : ui::neighbours::MatchScreensCalls {
+    std::vector<std::string> calls;
+    bool failInit = false;
+    bool showDifficulty(engine::Node*) override {
+        calls.push_back("showDifficulty");
+        return !failInit;
+    }
+    bool initMatchingView(engine::Node*, bool typePanel, int seconds) override {
+        calls.push_back("initMatchingView " + std::to_string(typePanel) + " " + std::to_string(seconds));
+        return !failInit;
+    }
+    void closeMatchingView(engine::Node* view) override {
+        calls.push_back("closeMatchingView");
+        MatchScreensCalls::closeMatchingView(view);
+    }
+    bool initGroupInvite(engine::Node*) override { return !failInit; }
+    void addInviteCell(engine::Node*, const pto::room::SGroupInvite& invite) override {
+        calls.push_back("addInviteCell " + invite.inviterid());
+    }
+};
+
+struct RecordingPanel : ui::neighbours::TeamPanel {
+    std::vector<std::string>* calls = nullptr;
+    void initLayer(engine::Node*) override { calls->push_back("panel initLayer"); }
+    void groupOpenCallback() override { calls->push_back("panel groupOpenCallback"); }
+    void resetInitView() override { calls->push_back("panel resetInitView"); }
+    void resetTeamExistTime() override { calls->push_back("panel resetTeamExistTime"); }
+};
+
+struct RecordingTeamRooms : ui::neighbours::TeamRoomCalls {
+    std::vector<std::string> calls;
+    ui::neighbours::TeamPanel* createTeamPanel() override {
+        auto* p = new RecordingPanel();
+        p->calls = &calls;
+        return p;
+    }
+};
+
+struct FakeWorkshop : data::WorkshopNeighbour {
+    std::vector<std::string> calls;
+    bool known = false;
+    int levels = 0;
+    bool InitCurMapInfoByMapId(uint64_t id, int v) override {
+        calls.push_back("byId " + std::to_string(id) + " " + std::to_string(v));
+        return known;
+    }
+    bool InitCurMapInfoForTest(uint64_t id, int v) override {
+        calls.push_back("forTest " + std::to_string(id) + " " + std::to_string(v));
+        return known;
+    }
+    bool InitGameData() override { return known; }
+    void SendGetMapInfoCmd(uint64_t id, int room) override {
+        calls.push_back("getMapInfo " + std::to_string(id) + " " + std::to_string(room));
+    }
+    int levelCount() override { return levels; }
+    void InitPVEData(int index) override { calls.push_back("pveData " + std::to_string(index)); }
+};
+
+struct FakeEnhance : data::EnhanceStoreNeighbour {
+    bool open = true;
+    bool workShopCanOpen() override { return open; }
+};
+
+struct FakeViews : data::StoreViews {
+    int seasonWindows = 0;
+    data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel&) override {
+        ++seasonWindows;
+        auto* n = engine::Layer::create();
+        return reinterpret_cast<data::StoreWindow*>(n);
+    }
+};
+
+// A map row of the game-open table.
+inline void addMap(int id, int mapType, int roomType) {
+    auto* r = new config::fight::GameOpenConfig();
+    r->Id = id;
+    r->MapType = mapType;
+    r->RoomType = roomType;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), r);
+}
+
+class LobbyTest : public ::testing::Test {
+protected:
+    static constexpr const char* kRoomClasses[] = {"CreateTeam",          "CreateTeamActivity", "CreateTeamRedPacket",
+                                                   "CreateTeamThreeHero", "CreateTeam_PUBG",    "MatchBattle1v1View",
+                                                   "CreateCustomTeam",    "CreateCustomTeam2"};
+
+    void SetUp() override {
+        ReadIniConfig::ResetDefaults();
+        SceneManager::destroyInstance();
+        SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
+        for (int type : {Scene_Start, Scene_Game, Scene_City}) {
+            SceneManager::setMaker(type, [this, type]() -> engine::Scene* {
+                auto* s = new OtherScene(type);
+                s->init();
+                s->autorelease();
+                made.push_back(type);
+                return s;
+            });
+        }
+        ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(&screens);
+        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
+        korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
+        korvo_util::Neighbour<data::EnhanceStoreNeighbour>::install(&enhance);
+        data::StoreSlots::setViews(&views);
+        for (const char* cls : {"DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", "CustomMapInfoHUD"}) {
+            std::string name = cls;
+            ui::neighbours::WindowMakers::install(cls, [this, name]() -> engine::Node* {
+                windows.push_back(name);
+                auto* l = engine::Layer::create();
+                l->setName(name);
+                return l;
+            });
+        }
+        for (const char* cls : kRoomClasses) {
+            std::string name = cls;
+            ui::neighbours::RoomMakers::install(
+                cls, {[this, name](const pto::room::SGroupOpen&, const std::string& layout) -> engine::Node* {
+                          windows.push_back(name + " " + layout);
+                          auto* l = engine::Layer::create();
+                          return l;
+                      },
+                      name == "CreateTeam" || name == "CreateTeamActivity"});
+        }
+        auto& self = RoleInfoManager::s_Instance.m_selfInfo;
+        self.userId = "U1";
+        self.nickName = "Me";
+        self.level = 10;
+        SceneManager::Instance()->m_strReconnUserId = "U1";
+        SceneManager::Instance()->m_strReconnToken = "TOKEN";
+    }
+
+    void TearDown() override {
+        h.reset();
+        for (const char* cls : {"DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", "CustomMapInfoHUD"})
+            ui::neighbours::WindowMakers::remove(cls);
+        for (const char* cls : kRoomClasses) ui::neighbours::RoomMakers::remove(cls);
+        ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(nullptr);
+        korvo_util::Neighbour<data::WorkshopNeighbour>::install(nullptr);
+        korvo_util::Neighbour<data::EnhanceStoreNeighbour>::install(nullptr);
+        data::StoreSlots::setViews(nullptr);
+        MessageTip::deinit();
+        PopBoxesManager::destroy();
+        SceneManager::destroyInstance();
+        for (int type : {Scene_Main, Scene_Start, Scene_Game, Scene_City}) SceneManager::setMaker(type, nullptr);
+        RoleInfoManager::s_Instance.m_selfInfo.clear();
+        RoleInfoManager::s_Instance.m_pendingSeasonResult.reset();
+        BattleServerOverride::get() = {};
+        ReadIniConfig::ResetDefaults();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        FMODAudioEngine::shutdown();
+    }
+
+    // Enters the lobby through the scene manager and runs its first frame.
+    MainScene* enter(bool roleCheck = false) {
+        SceneManager::Instance()->enterMainScene(roleCheck);
+        h->step();
+        return lobby();
+    }
+    MainScene* lobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
+
+    // The tips shown, in order, by text id (free texts as -1).
+    std::vector<int> tips() {
+        std::vector<int> out;
+        for (const auto& l : h->logs.lines) {
+            const std::string key = "MainScene tip ";
+            auto p = l.find(key);
+            if (p != std::string::npos) out.push_back(std::atoi(l.c_str() + p + key.size()));
+        }
+        return out;
+    }
+    std::vector<std::string> tipTexts() {
+        std::vector<std::string> out;
+        for (const auto& l : h->logs.lines) {
+            const std::string key = "MainScene tip: ";
+            auto p = l.find(key);
+            if (p != std::string::npos) {
+                std::string t = l.substr(p + key.size());
+                while (!t.empty() && t.back() == '\n') t.pop_back();
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    bool linkingShown() {
+        auto* box = PopBoxesManager::Instance()->m_pLinkingBox;
+        return box != nullptr && box->isVisible();
+    }
+    engine::Node* at(const std::string& path) {
+        MainScene* s = lobby();
+        return s != nullptr && s->m_pRootNode != nullptr ? s->m_pRootNode->getChildByPath(path) : nullptr;
+    }
+    // Delivers a message straight to the handler the lobby registered (no socket).
+    template <class M>
+    void receive(const M& message) {
+        auto reg = LogicNet::Instance()->m_invoker.current(idOf<M>());
+        ASSERT_TRUE(reg.handler) << "no handler for " << idOf<M>();
+        auto view = pto::StockMessage<M>::borrow(message);
+        (*reg.handler)(&view, nullptr);
+    }
+    static void touch(engine::Node* n, engine::ui::TouchEventType type) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        ASSERT_NE(w, nullptr);
+        auto& events = engine::Director::getInstance().getEventDispatcher();
+        const engine::Size& s = w->getContentSize();
+        engine::Vec2 p = w->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+        if (type == engine::ui::TouchEventType::Began) events.touchBegan(7, p);
+        if (type == engine::ui::TouchEventType::Ended) events.touchEnded(7, p);
+        if (type == engine::ui::TouchEventType::Canceled) events.touchCancelled(7, p);
+    }
+    static void press(engine::Node* n) {
+        touch(n, engine::ui::TouchEventType::Began);
+        touch(n, engine::ui::TouchEventType::Ended);
+    }
+    void fireErrorCode(int code, std::optional<int64_t> value = std::nullopt) {
+        pto::room::SErrorCode m;
+        m.set_errorcode(static_cast<pto::room::EERRORCODE>(code));
+        if (value) m.set_value(*value);
+        PointEventArgs a;
+        a.pointer = &m;
+        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(a);
+    }
+    void fireGroupOpen(const pto::room::MapInfo& map) {
+        pto::room::SGroupOpen open;
+        open.set_groupid(5);
+        *open.mutable_mapinfo() = map;
+        GroupOpenEventArgs a;
+        a.message = &open;
+        Singleton<LogicEventSystem>::ms_Singleton->GroupOpen.FireEvent(a);
+    }
+    static pto::room::MapInfo officialMap(uint64_t id) {
+        pto::room::MapInfo m;
+        m.mutable_systemmapinfo()->set_mapid(id);
+        return m;
+    }
+
+    std::unique_ptr<ScreenTestHarness> h = std::make_unique<ScreenTestHarness>();
+    RecordingScreens screens;
+    RecordingTeamRooms rooms;
+    FakeWorkshop workshop;
+    FakeEnhance enhance;
+    FakeViews views;
+    std::vector<int> made;
+    std::vector<std::string> windows;
+};
+
+}  // namespace lobbytest

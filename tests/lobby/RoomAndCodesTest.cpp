@@ -1,0 +1,294 @@
+// Room windows on a group-open message, invitations, the map-info waits and the room error
+// codes.
+
+#include "config/common/CommonRecords.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+
+namespace lobbytest {
+namespace {
+
+TEST_F(LobbyTest, TheRoomWindowFollowsTheRoomsMap) {
+    addMap(1001, 1, 2);
+    addMap(1003, 3, 2);
+    addMap(1004, 4, 2);
+    addMap(1005, 5, 2);
+    addMap(1007, 7, 2);
+    addMap(1030, 5, 3);
+    addMap(1099, 5, 9);
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    struct Case {
+        uint64_t map;
+        std::string window;  // "" for none
+        int z;
+    };
+    for (const Case& c : {Case{1001, "CreateTeam_PUBG Gui/CreateTeam_PUBG_1.csb", 100},
+                          Case{1003, "MatchBattle1v1View ", 100},
+                          Case{1004, "CreateTeamActivity Gui/CreateTeam_Activity_1.csb", 0},
+                          Case{1005, "CreateTeam Gui/CreateTeam_1.csb", 100},
+                          Case{1030, "CreateCustomTeam Gui/CreateRoom_2.csb", 0}, Case{1099, "", 0}}) {
+        SCOPED_TRACE(c.map);
+        windows.clear();
+        s->removeChildByName("CreateTeam", true);
+        fireGroupOpen(officialMap(c.map));
+        if (c.window.empty()) {
+            EXPECT_TRUE(windows.empty());
+            EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
+        } else {
+            EXPECT_EQ(windows, std::vector<std::string>{c.window});
+            engine::Node* w = s->getChildByName("CreateTeam");
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->getLocalZOrder(), c.z);
+        }
+    }
+    // A type-7 map starts matching at once, with no window.
+    windows.clear();
+    fireGroupOpen(officialMap(1007));
+    EXPECT_TRUE(windows.empty());
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupMatchUp>()));
+}
+
+TEST_F(LobbyTest, TheNewLayoutShowsStandardRoomsInItsPanel) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    addMap(1001, 1, 2);
+    addMap(1005, 5, 2);
+    addMap(1004, 4, 2);
+    MainScene* s = enter(false);
+    ASSERT_NE(s->m_pTeamPanel, nullptr);
+    EXPECT_EQ(rooms.calls, std::vector<std::string>{"panel initLayer"});
+    fireGroupOpen(officialMap(1001));
+    fireGroupOpen(officialMap(1005));
+    EXPECT_TRUE(windows.empty());
+    fireGroupOpen(officialMap(1004));
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(std::count(rooms.calls.begin(), rooms.calls.end(), "panel groupOpenCallback"), 2);
+}
+
+TEST_F(LobbyTest, AWorkshopRoomOpensOnlyWhenItsMapLoads) {
+    MainScene* s = enter(false);
+    pto::room::MapInfo map;
+    map.mutable_custommapinfo()->set_mapid(77);
+    map.mutable_custommapinfo()->set_versionflag(static_cast<pto::mapeditor::VersionFlag>(1));
+    map.mutable_custommapinfo()->set_version(3);
+    fireGroupOpen(map);
+    EXPECT_EQ(workshop.calls, std::vector<std::string>{"byId 77 3"});
+    EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
+    workshop.known = true;
+    fireGroupOpen(map);
+    EXPECT_EQ(windows, std::vector<std::string>{"CreateCustomTeam2 Gui/CreateRoom_Common.csb"});
+}
+
+TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
+    for (int id : {1201, 1202}) {
+        auto* r = new config::fight::GameOpenConfig();
+        r->Id = id;
+        r->MapType = id == 1201 ? 8 : 5;
+        r->RoomType = 2;
+        r->MapParams = R"({"V_T_MapPath": "maps/own.tmx"})";
+        zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), r);
+    }
+    struct LevelData : FakeWorkshop {
+        std::vector<std::string> loads;
+        bool ok = false;
+        using FakeWorkshop::InitGameData;
+        bool InitGameData(const std::string& data) override {
+            loads.push_back(data);
+            return ok;
+        }
+    } levels;
+    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&levels);
+    MainScene* s = enter(false);
+    fireGroupOpen(officialMap(1201));
+    EXPECT_EQ(levels.loads, std::vector<std::string>{"maps/own.tmx"});
+    EXPECT_TRUE(windows.empty());  // the level data did not load: no window
+    levels.ok = true;
+    fireGroupOpen(officialMap(1201));
+    EXPECT_EQ(windows, std::vector<std::string>{"CreateTeamThreeHero Gui/CreateTeam_Common.csb"});
+    EXPECT_EQ(s->getChildByName("CreateTeam")->getLocalZOrder(), 0);
+    windows.clear();
+    fireGroupOpen(officialMap(1202));  // another kind-3 map type opens nothing
+    EXPECT_TRUE(windows.empty());
+    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
+}
+
+TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
+    MainScene* s = enter(false);
+    auto invite = [](const std::string& to) {
+        pto::room::SGroupInvite m;
+        m.set_inviterid("U9");
+        m.set_inviteeid(to);
+        GroupInviteEventArgs a;
+        a.message = &m;
+        Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(a);
+    };
+    invite("U2");
+    EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
+    invite("U1");
+    invite("U1");
+    EXPECT_NE(s->getChildByName("GroupInvite"), nullptr);
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), "GroupInvite"), 1);
+    EXPECT_EQ(std::count(screens.calls.begin(), screens.calls.end(), "addInviteCell U9"), 2);
+    s->addChild(engine::Layer::create(), 100, "SennaruMatchingView");
+    invite("U1");
+    EXPECT_EQ(std::count(screens.calls.begin(), screens.calls.end(), "addInviteCell U9"), 2);
+}
+
+TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    EXPECT_TRUE(MainScene::AcceptMapInvite(1, 8, "U9", 1, 50223, 0));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupAnswer>()));
+    auto a = h->sentOf<pto::room::CGroupAnswer>(idOf<pto::room::CGroupAnswer>())[0];
+    EXPECT_TRUE(a.accept());
+    EXPECT_EQ(a.inviteuserid(), "U9");
+    EXPECT_EQ(a.groupid(), 8u);
+    EXPECT_EQ(a.mapid(), 50223u);
+    EXPECT_EQ(a.version(), "a");
+    EXPECT_FALSE(a.memberinfo().iscaptain());
+    EXPECT_FALSE(a.has_passwd());
+    EXPECT_FALSE(a.has_openmic());
+
+    // A workshop map not known yet: one wait, a second call keeps the first room.
+    MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2);
+    MainScene::AcceptMapInvite(2, 9, "U8", 0, 78, 2);
+    EXPECT_TRUE(s->m_bWaitMapInfo);
+    EXPECT_EQ(s->m_nPendingMapInfoId, 8);
+    EXPECT_EQ(s->m_strPendingMapInfoText, "U9");
+    // Exactly 3.0 s still waits; the first frame above ends it.
+    h->step(1.5f);
+    h->step(1.5f);
+    EXPECT_TRUE(s->m_bWaitMapInfo);
+    h->step(0.01f);
+    EXPECT_FALSE(s->m_bWaitMapInfo);
+
+    // The data arriving within the wait opens the window on the next frame.
+    MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2);
+    workshop.known = true;
+    UpdateCreativeWorkshopDataEventArgs data;
+    data.value1 = 0;
+    data.value2 = 2;
+    data.value = 77;
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+    EXPECT_FALSE(s->m_bWaitMapInfo);
+    h->step();
+    engine::Node* hud = s->getChildByName("CustomMapInfo");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getTag(), 8);
+    EXPECT_EQ(s->m_nPendingMapInfoId, -1);
+}
+
+TEST_F(LobbyTest, ErrorCodesWithAndWithoutValue) {
+    MainScene* s = enter(false);
+    struct Case {
+        int code;
+        std::optional<int64_t> value;
+        std::vector<int> tips;
+        std::vector<std::string> texts;
+    };
+    for (const Case& c : {Case{1, {}, {307}, {}}, Case{40, {}, {120015}, {}},
+                          Case{19, 86399, {}, {" "}}, Case{19, 86400, {}, {" "}}, Case{19, {}, {}, {" "}},
+                          Case{28, {}, {}, {" :28"}}, Case{41, {}, {}, {" :41"}}, Case{33, {}, {100174}, {}},
+                          Case{5, 1, {}, {}}, Case{5, {}, {}, {}}}) {
+        SCOPED_TRACE(c.code);
+        h->logs.clear();
+        fireErrorCode(c.code, c.value);
+        EXPECT_EQ(tips(), c.tips);
+        EXPECT_EQ(tipTexts(), c.texts);
+    }
+    EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
+}
+
+TEST_F(LobbyTest, TimeTipsCountDaysHoursMinutesSeconds) {
+    // Texts with their placeholders, as the tables give them.
+    struct Row {
+        int id;
+        const char* text;
+    };
+    for (const Row& r : {Row{105, "none"}, Row{106, "#1d#2h#3m"}, Row{107, "#1h#2m#3s"}}) {
+        auto* rec = new config::common::TipsModule();
+        rec->Id = r.id * 10000 + 180;
+        rec->Text = r.text;
+        zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), rec);
+    }
+    enter(false);
+    for (auto [value, text] : {std::pair<std::optional<int64_t>, const char*>{86399, "23h59m59s"},
+                               {86400, "1d0h0m"}, {std::nullopt, "none"}}) {
+        h->logs.clear();
+        fireErrorCode(19, value);
+        EXPECT_EQ(tipTexts(), std::vector<std::string>{text});
+    }
+}
+
+TEST_F(LobbyTest, CodeFiveResetsThePanelOnlyForValuesAtOrBelowZero) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    MainScene* s = enter(false);
+    s->m_bWaitMapInfo = s->m_bWaitMapDetailInfo = true;
+    fireErrorCode(5, 1);
+    EXPECT_FALSE(s->m_bWaitMapInfo || s->m_bWaitMapDetailInfo);
+    EXPECT_EQ(std::count(rooms.calls.begin(), rooms.calls.end(), "panel resetInitView"), 0);
+    fireErrorCode(5, 0);
+    EXPECT_EQ(std::count(rooms.calls.begin(), rooms.calls.end(), "panel resetInitView"), 1);
+}
+
+TEST_F(LobbyTest, CodesZeroAndSixteenInTheLobby) {
+    MainScene* s = enter(false);
+    fireErrorCode(0, 45);
+    fireErrorCode(0, 45);
+    EXPECT_NE(s->getChildByName("SennaruMatchingView"), nullptr);
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), "MatchingView"), 2);
+    EXPECT_EQ(screens.calls.back(), "initMatchingView 1 45");
+    int views = 0;
+    for (auto* c : s->getChildren()) views += c->getName() == "SennaruMatchingView";
+    EXPECT_EQ(views, 1);
+
+    s->m_nSmallMatchType = 4;
+    s->m_pSmallMatching->setVisible(true);
+    s->m_bWaitMapDetailInfo = true;
+    fireErrorCode(16);
+    EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
+    EXPECT_EQ(s->m_nSmallMatchType, -1);
+    EXPECT_FALSE(s->m_pSmallMatching->isVisible());
+    EXPECT_FALSE(s->m_bWaitMapDetailInfo);
+}
+
+TEST_F(LobbyTest, CodesZeroAndSixteenWithARoomThatHandlesThem) {
+    addMap(1005, 5, 2);
+    addMap(1030, 5, 3);
+    MainScene* s = enter(false);
+    fireGroupOpen(officialMap(1005));  // the standard room answers both codes itself
+    ASSERT_NE(s->getChildByName("CreateTeam"), nullptr);
+    fireErrorCode(0, 30);
+    fireErrorCode(0, 30);
+    EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
+    s->m_nSmallMatchType = 4;
+    s->m_bWaitMapInfo = true;
+    s->getChildByName("CreateTeam")->setVisible(false);
+    fireErrorCode(16);
+    EXPECT_TRUE(s->getChildByName("CreateTeam")->isVisible());
+    EXPECT_EQ(s->m_nSmallMatchType, -1);
+    EXPECT_FALSE(s->m_bWaitMapInfo);
+
+    // A custom room does not: the lobby opens its one window.
+    s->removeChildByName("CreateTeam", true);
+    fireGroupOpen(officialMap(1030));
+    fireErrorCode(0, 30);
+    fireErrorCode(0, 30);
+    int views = 0;
+    for (auto* c : s->getChildren()) views += c->getName() == "SennaruMatchingView";
+    EXPECT_EQ(views, 1);
+}
+
+TEST_F(LobbyTest, AWindowWhoseInitFailsIsNotAdded) {
+    MainScene* s = enter(false);
+    screens.failInit = true;
+    fireErrorCode(0, 10);
+    EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
+    s->m_nMatchTypeTab = 0;
+    s->MatchUp();
+    EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
+    h->frames(2);  // the failed windows go with the frame's pool
+}
+
+}  // namespace
+}  // namespace lobbytest

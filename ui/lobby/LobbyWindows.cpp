@@ -1,0 +1,31 @@
+#include "ui/lobby/LobbyWindows.h"
+
+#include "engine/Node.h"
+#include "engine/base/Log.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+
+namespace lobby {
+
+engine::Node* openWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
+                         const WindowInit& init) {
+    if (holder == nullptr) return nullptr;
+    holder->removeChildByName(name, true);
+    engine::Node* window = ui::neighbours::WindowMakers::make(className);
+    if (window == nullptr) {
+        engine::log("openWindow: no %s could be made\n", className.c_str());
+        return nullptr;
+    }
+    // The maker hands the window over autoreleased; holding it here keeps a failed one from
+    // outliving this call and a good one alive until the holder owns it.
+    window->retain();
+    if (init && !init(window)) {
+        engine::log("openWindow: %s failed to initialise; not opened\n", className.c_str());
+        window->release();
+        return nullptr;
+    }
+    holder->addChild(window, z, name);
+    window->release();
+    return window;
+}
+
+}  // namespace lobby

@@ -1,0 +1,23 @@
+#pragma once
+
+// Opening a window by name: the holder's child of that name is removed first (with cleanup),
+// then the window of that class is made, initialised and added under the same name at its
+// z-order, so at most one of each is open. A class nobody installed, or a window whose init
+// fails, opens nothing (the failed window is destroyed, never added).
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace lobby {
+
+using WindowInit = std::function<bool(engine::Node* window)>;
+
+// The window added, or null.
+engine::Node* openWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
+                         const WindowInit& init);
+
+}  // namespace lobby

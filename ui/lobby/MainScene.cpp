@@ -1,0 +1,445 @@
+#include "ui/lobby/MainScene.h"
+
+#include <new>
+
+#include "activity/activity.pb.h"
+#include "city/city.pb.h"
+#include "battle/map/SMapInfo.h"
+#include "common/common.pb.h"
+#include "data/LobbyNeighbours.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "data/team/CTeamMgr.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/media/SpriteFrame.h"
+#include "events/LogicEventSystem.h"
+#include "logic/logic.pb.h"
+#include "net/ini/ReadIniConfig.h"
+#include "net/session/LogicNet.h"
+#include "net/session/Netpas.h"
+#include "net/session/ReplaySystem.h"
+#include "platform/DeviceManager.h"
+#include "platform/SDKManager.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NoticeMgr.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/SceneManager.h"
+#include "user/user.pb.h"
+#include "util/Neighbour.h"
+
+namespace lobby {
+
+std::string text(int textId) { return TextConfigLoader::s_pInstance.getTextByID(textId); }
+
+void showTipText(const std::string& t) {
+    engine::log("MainScene tip: %s\n", t.c_str());
+    MessageTip::CreateTips(t);
+}
+
+void showTip(int textId) {
+    engine::log("MainScene tip %d\n", textId);
+    MessageTip::CreateTips(text(textId));
+}
+
+void refusedSend(const char* what) {
+    engine::log("MainScene: %s not sent, the logic connection refused it\n", what);
+    showTip(MainScene::kTipNetworkError);
+}
+
+}  // namespace lobby
+
+namespace {
+
+using ui::neighbours::Neighbour;
+
+engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
+data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
+
+constexpr int kSeasonResultZ = 600;
+constexpr int kReturnTargetRoomLobby = 2;
+constexpr int kReturnTargetRoomLobby2 = 3;
+constexpr int kReturnTargetPve = 4;
+constexpr int kReturnTargetObserve = 1;
+constexpr int kTextObserveLinking = 80001;
+constexpr int kPracticeMap = 90223;
+
+}  // namespace
+
+MainScene* MainScene::create() {
+    auto* scene = new (std::nothrow) MainScene();
+    if (scene == nullptr) return nullptr;
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->setName(scene->getKind());
+    scene->autorelease();
+    return scene;
+}
+
+MainScene::MainScene() {
+    CTeamMgr::Instance();
+    m_vecMoreModeRedPoints.assign(6, 0);
+    m_vecReadStoryTips.clear();
+}
+
+MainScene::~MainScene() {
+    delete m_pTeamPanel;
+    m_pTeamPanel = nullptr;
+    if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
+    if (&Neighbour<ui::neighbours::LobbyCalls>::get() == &m_lobbyCalls) Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
+}
+
+engine::Node* MainScene::widget(const std::string& path) const {
+    return m_pRootNode != nullptr ? m_pRootNode->getChildByPath(path) : nullptr;
+}
+
+void MainScene::registerHandlers() {
+    struct Row {
+        int id;
+        void (MainScene::*handler)(pto::Message*, zeph::net::PtoWatcher*);
+    };
+    using zeph::net::ProtocolMap;
+    const Row rows[] = {
+        {ProtocolMap::idOf<pto::city::SEnterCity>(), &MainScene::processSCityEnterCity},
+        {ProtocolMap::idOf<pto::room::SMatchStart>(), &MainScene::processSMatchStart},
+        {ProtocolMap::idOf<pto::room::SMatchObserveStart>(), &MainScene::processSMatchObserveStart},
+        {ProtocolMap::idOf<pto::user::SCheckCreateRole>(), &MainScene::processSNeedCreateRole},
+        {ProtocolMap::idOf<pto::common::SCreateRole>(), &MainScene::processSCreateRole},
+        {ProtocolMap::idOf<pto::common::SInit>(), &MainScene::processSInit},
+        {ProtocolMap::idOf<pto::activity::SActivityBulletinTextNotice>(), &MainScene::processSActivityBulletinTextNotice},
+        {ProtocolMap::idOf<pto::user::SSettingInfo>(), &MainScene::processSSettingInfo},
+        {ProtocolMap::idOf<pto::user::SRealNameStatus>(), &MainScene::processSRealNameStatus},
+        {ProtocolMap::idOf<pto::logic::SSyncPlyBlessingDonate>(), &MainScene::processSSyncPlyBlessingDonate},
+        {ProtocolMap::idOf<pto::activity::SSyncAnniversarySystemOpen>(), &MainScene::processSSyncAnniversarySystemOpen},
+        {ProtocolMap::idOf<pto::user::SPlayAnniversaryFightReport>(), &MainScene::processSPlayAnniversaryFightReport},
+    };
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    m_handlerTokens.clear();
+    for (const Row& r : rows) {
+        if (r.id < 0) {
+            engine::log("MainScene: a lobby message has no id; its handler is not registered\n");
+            continue;
+        }
+        auto handler = r.handler;
+        auto token = invoker.registerHandler(
+            r.id, [this, handler](pto::Message* m, zeph::net::PtoWatcher* w) { (this->*handler)(m, w); });
+        m_handlerTokens.emplace_back(r.id, token);
+    }
+}
+
+void MainScene::registerCallbacks() {
+    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
+    if (events == nullptr) return;
+    auto on = [this](LogicEventSet* set, LogicEventCallback cb) {
+        if (set == nullptr) return;
+        set->RegisterCallback(this, std::move(cb));
+        RegisterEvent(set);
+    };
+    auto call = [this](bool (MainScene::*f)(const LogicEventArgs&)) {
+        return [this, f](const LogicEventArgs& a) { return (this->*f)(a); };
+    };
+    auto none = [](const LogicEventArgs&) { return true; };
+    on(&events->PanelClosed, call(&MainScene::onPanelClosed));
+    on(&events->GMSwitch, call(&MainScene::onGMSwitch));
+    on(&events->ChatMessageUpdate, call(&MainScene::onGetMessage));
+    on(&events->SystemMessageUpdate, call(&MainScene::onGetSystemMessage));
+    on(&events->GroupOpen, call(&MainScene::onGroupOpen));
+    on(&events->GroupInvite, call(&MainScene::onGroupInvite));
+    on(&events->LoginResult, call(&MainScene::OnLoginSuccess));
+    on(&events->UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
+    on(&events->EnterExercise, [](const LogicEventArgs&) {
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kPracticeMap);
+        SceneManager::Instance()->enterExerciseGame();
+        return true;
+    });
+    on(&events->JewelBoxDataSync, [this](const LogicEventArgs&) {
+        showJewelBoxPanel(false);
+        return true;
+    });
+    on(&events->OpenJewelBoxResult, [this](const LogicEventArgs&) {
+        showJewelBoxPanel(false);
+        return true;
+    });
+    on(&events->SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
+    on(&events->ShopOpenRequest, call(&MainScene::onShopOpen));
+    on(&events->RechargeOpen, call(&MainScene::onRechargeOpen));
+    on(&events->MapOpenInfoUpdate, none);
+    on(&events->OpenAchievement, call(&MainScene::onOpenAchievement));
+    on(&events->TeamErrorCode, call(&MainScene::processSErrorCode));
+    on(&events->EnhanceInfoUpdate, call(&MainScene::onEnhanceInfoUpdate));
+    on(&events->BagRedPointUpdate, call(&MainScene::onUpdateBagPoint));
+    on(&events->OpenClan, call(&MainScene::onOpenClan));
+    on(&events->TaskInfoUpdate, call(&MainScene::onUpdateTaskInfo));
+    on(&events->ActivityPanelClosed, call(&MainScene::onShowActivityBulletinPicture));
+    on(&events->MushroomAdResult, call(&MainScene::onMushroomAdEvent));
+    on(&events->CustomHeadIconDownload, call(&MainScene::onCustomHeadIconDownloadUpdate));
+    on(&events->NewStoreRedPoint, call(&MainScene::onUpdateNewStoreRedPoint));
+    on(&events->ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
+    on(&events->ObListUpdate, call(&MainScene::onUpdateObList));
+    on(&events->MatchingCancel, call(&MainScene::onSmallMatch));
+    on(&events->WorkshopDataUpdate, call(&MainScene::onCreativeWorkshopDataUpdate));
+    on(&events->PetWeaponData, call(&MainScene::onPetWeaponData));
+    on(&events->WeaponIslandTip, call(&MainScene::onWeaponIslandTip));
+    on(&events->OpenPetLottery, call(&MainScene::onOpenPetLottery));
+    on(&events->PetEggResult, call(&MainScene::onShowPetEggResult));
+    on(&events->EnhancePanelClosed, [](const LogicEventArgs&) {
+        auto* m = new pto::common::CPetWeaponInfo();
+        m->set_isopenui(false);
+        if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: CPetWeaponInfo not sent\n");
+        return true;
+    });
+    on(events->ShowRestrictionView, call(&MainScene::onShowRestrictionView));
+    on(events->ShowHeroExpView, call(&MainScene::onShowHeroExpView));
+    on(events->ShowTomorrowGiftView, call(&MainScene::onShowTomorrowGiftView));
+    on(events->ShowCreativeInfo, call(&MainScene::onShowCreativeInfoView));
+    on(events->PublishDynamicTip, call(&MainScene::onShowPublishDynamicTip));
+    on(events->MapIsOld, call(&MainScene::onMapIsOld));
+    // Present-only sets: `on` skips a set the bus does not have.
+    on(events->MatchSignUp, call(&MainScene::onShowMatchSignUp));
+    on(events->PetFightingIdleClosed, none);
+    on(events->FightRewardBoxSync, [this](const LogicEventArgs&) {
+        refreshFightPoint();
+        if (m_pTeamPanel != nullptr) m_pTeamPanel->initBox();
+        return true;
+    });
+    on(events->VIPInfoChange, call(&MainScene::onVIPDataChanged));
+    on(events->AnniversaryWebShare, call(&MainScene::onAnniversaryWebShare));
+    on(events->BattlePassInfoChange, [this](const LogicEventArgs&) {
+        // The battle-pass store is not built: no unrewarded task and the box counts as opened.
+        if (m_pBattlePassPoint != nullptr) m_pBattlePassPoint->setVisible(false);
+        return true;
+    });
+}
+
+void MainScene::onEnter() {
+    CommonScene::onEnter();
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"Gui/icon_editor.plist", "Gui/icon_pet.plist"})
+        if (engine::FileUtils::getInstance().isFileExist(sheet)) frames.addSpriteFramesWithFile(sheet);
+    registerHandlers();
+    registerCallbacks();
+    data::StoreSlots::setLobby(this);
+    m_lobbyCalls.scene = this;
+    Neighbour<ui::neighbours::LobbyCalls>::install(&m_lobbyCalls);
+    ui::common::setGoldenHornSink([](const std::string& t) { MainScene::AddGoldenHorn(t); });
+    CTeamMgr::ClearTeamMessages();
+
+    const char* layout = ReadIniConfig::USE_NEW_MAINSCENE ? "Gui/MainScene_01.csb" : "Gui/MainScene.csb";
+    m_pRootNode = HelpFunc::CreateUINode(layout, false);
+    if (m_pRootNode == nullptr) {
+        engine::log("MainScene: layout %s could not be loaded; the lobby shows nothing\n", layout);
+    } else {
+        HelpFunc::ResetRootSize(m_pRootNode);
+        if (engine::Node* root = m_pRootNode->getChildByName("Root")) HelpFunc::RePosAsMM(root);
+        CommonScene::addChild(m_pRootNode, 0, engine::Node::kInvalidTag, "MainScene");
+        m_pMainTimeline = engine::LayoutLoader::createTimeline("Gui/MainScene.csb");
+        if (m_pMainTimeline != nullptr) m_pRootNode->runAction(m_pMainTimeline);
+    }
+
+    wireWidgets();
+    wireSmallMatching();
+    if (ReadIniConfig::USE_NEW_MAINSCENE) {
+        initPlayerInfo();
+        initMoreMode();
+        initNewBoxButton();
+    }
+    m_pMoreModePoint = widget("Root/BtnBar_2/Btn_More/Point");
+    m_bRoleJustCreated = false;
+
+    arrive();
+
+    showUserGuide();
+    showGuildReward();
+    showUpgradeGuide();
+    showGetMonthCard();
+    CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
+
+    m_pBackKeyListener = ui::common::addBackKeyListener(
+        this, [this] { exitButtonSimulate(nullptr, engine::ui::TouchEventType::Ended); });
+
+    SceneManager* sm = SceneManager::Instance();
+    sm->m_strBGMName = "event:/BGM/main_bg";
+    sm->playMusic(true);
+
+    // The season settlement shows once: the store drops its record whether or not the window
+    // could be built.
+    auto& role = RoleInfoManager::s_Instance;
+    if (role.m_pendingSeasonResult) {
+        if (auto* w = asNode(data::StoreSlots::views().createSeasonResult(*role.m_pendingSeasonResult)))
+            CommonScene::addChild(w, kSeasonResultZ, engine::Node::kInvalidTag, "SeasonResult");
+        role.m_pendingSeasonResult.reset();
+    }
+
+    Netpas::getInstance()->sendGetLocalIP();
+    if (sm->IsReachOnlineReminderTime()) sm->OnReachOnlineReminderTime(LogicEventArgs());
+
+    freshEnhanceRedPointUpdate();
+    freshPetRedPointUpdate();
+    updateStayingFlag();
+    // The battle-pass store is not built (see the battle-pass event above).
+    if (m_pBattlePassPoint != nullptr) m_pBattlePassPoint->setVisible(false);
+
+    m_pTouchListener = engine::EventListenerTouchOneByOne::create();
+    m_pTouchListener->setSwallowTouches(false);
+    m_pTouchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(m_pTouchListener, -1);
+
+    clearUnusedTextures();
+
+    m_bAdReady = false;
+    if (DeviceManager::s_Instance.HasAD()) {
+        if (SDKManager* sdk = SDKManager::current()) sdk->couldPlayAd(102, static_cast<SDKManager::ADPlacement>(3));
+    }
+    if (const auto* ad = role.m_lotteryAd.get()) {
+        m_nAdTotalTimes = static_cast<int32_t>(ad->totaltimes());
+        m_nAdDailyTimes = static_cast<int32_t>(ad->dailytimes());
+        m_nAdCdTime = static_cast<int64_t>(ad->sharecdtime());
+    }
+
+    auto& social = korvo_util::Neighbour<data::SocialStoreNeighbour>::get();
+    social.CheckNewFriendTip();
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().startOnlineActivityTimer();
+    showNewFightRewardBoxAnim();
+    onGetOnTheRankingList();
+
+    if (auto* chatTeam = dynamic_cast<engine::ui::Widget*>(widget("Root/ChatTeam"))) {
+        chatTeam->setVisible(false);
+        chatTeam->setTag(2);
+        chatTeam->addTouchEventListener([this](engine::Ref* s, engine::ui::TouchEventType t) { touchGlobalChat(s, t); });
+    } else {
+        m_missingWidgets.push_back("Root/ChatTeam");
+    }
+    if (!m_missingWidgets.empty() && m_pRootNode != nullptr) {
+        std::string list;
+        for (const auto& p : m_missingWidgets) list += (list.empty() ? "" : ", ") + p;
+        engine::log("MainScene: the layout lacks %zu widget(s): %s\n", m_missingWidgets.size(), list.c_str());
+    }
+}
+
+void MainScene::arrive() {
+    SceneManager* sm = SceneManager::Instance();
+    if (sm->m_bEnterLobbyFlag) {
+        auto* check = new pto::user::CCheckCreateRole();
+        check->set_uid(sm->m_strReconnUserId);
+        check->set_token(sm->m_strReconnToken);
+        check->set_logintype(2);
+        // The role check runs on its own: a refusal only logs, and the countdown falls back.
+        if (!LogicNet::Instance()->SendCmd(check)) engine::log("MainScene: CCheckCreateRole not sent\n");
+        m_fReloginCountdown = kReloginSeconds;
+        PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextLinking).c_str(), false);
+        if (m_pRootNode != nullptr) m_pRootNode->setVisible(false);
+        return;
+    }
+    if (m_bRebattle) {
+        if (ReadIniConfig::AUTO_RUN && m_bRebattleReplay) {
+            auto recent = ReplaySystem::getInstance()->recentList();
+            if (recent.empty()) {
+                ReadMatchTypeInfo();
+                MatchUp();
+            } else {
+                StartReplay(recent.back().path.c_str());
+            }
+        } else if (ReadIniConfig::AUTO_RUN) {
+            chooseEnhanceForAutoRun();
+            scheduleOnce(
+                [this](float) {
+                    ReadMatchTypeInfo();
+                    MatchUp();
+                },
+                1.0f, "DelayAutoRun");
+        } else {
+            auto* recover = new pto::room::CRecoverGroup();
+            recover->set_version(ReadIniConfig::MATCH_VERSION);
+            CTeamMgr* team = CTeamMgr::Instance();
+            recover->set_groupid(static_cast<uint32_t>(team->m_groupId));
+            recover->set_mapid(static_cast<uint64_t>(static_cast<int64_t>(team->m_mapId)));
+            if (!LogicNet::Instance()->SendCmd(recover)) engine::log("MainScene: CRecoverGroup not sent\n");
+        }
+    }
+    switch (sm->m_iLobbyReturnTarget) {
+        case kReturnTargetRoomLobby:
+        case kReturnTargetRoomLobby2:
+            openGameLobby();
+            break;
+        case kReturnTargetPve:
+            touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+            break;
+        case kReturnTargetObserve: {
+            auto* ask = new pto::room::CMatchObListRequire();
+            ask->set_listtype(pto::room::EOBLISTTYPE_1);
+            if (LogicNet::Instance()->SendCmd(ask))
+                PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextObserveLinking).c_str(), true);
+            else
+                lobby::refusedSend("CMatchObListRequire");
+            break;
+        }
+        default:
+            break;
+    }
+    sm->m_iLobbyReturnTarget = 0;
+    m_fReloginCountdown = kReloginOff;
+    if (m_pRootNode != nullptr) m_pRootNode->setVisible(true);
+}
+
+void MainScene::chooseEnhanceForAutoRun() {
+    // The enhance store is not built: there are no cards to choose among.
+    engine::log("MainScene: automatic run keeps the equipped enhance cards\n");
+}
+
+void MainScene::onExit() {
+    CommonScene::onExit();
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    for (const auto& [id, token] : m_handlerTokens) invoker.unregisterHandler(id, token);
+    m_handlerTokens.clear();
+    for (LogicEventSet* set : GetEventSets()) {
+        if (set != nullptr) set->UnRegisterCallback(this);
+    }
+    for (LogicEventSet* set : std::vector<LogicEventSet*>(GetEventSets()))
+        if (set != nullptr) UnRegisterEvent(set);
+    if (m_pTouchListener != nullptr) {
+        engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pTouchListener);
+        m_pTouchListener = nullptr;
+    }
+    if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
+    ui::common::setGoldenHornSink(nullptr);
+    Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();
+}
+
+void MainScene::initPlayerInfo() {
+    delete m_pTeamPanel;
+    m_pTeamPanel = Neighbour<ui::neighbours::TeamRoomCalls>::get().createTeamPanel();
+    engine::Node* container = widget("Root/Team/Hero_Info");
+    if (container == nullptr) {
+        engine::log("MainScene: the new layout has no Root/Team/Hero_Info; the team panel is not laid out\n");
+        return;
+    }
+    if (m_pTeamPanel != nullptr) m_pTeamPanel->initLayer(container);
+}
+
+// --- the lobby slot of the stores
+
+data::StoreWindow* MainScene::getChild(const std::string& name) { return asWindow(getChildByName(name)); }
+
+bool MainScene::isChildVisible(const std::string& name) {
+    engine::Node* n = getChildByName(name);
+    return n != nullptr && n->isVisible();
+}
+
+void MainScene::removeChild(const std::string& name) { removeChildByName(name, true); }
+
+void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {
+    if (window != nullptr) CommonScene::addChild(asNode(window), z, engine::Node::kInvalidTag, name);
+}

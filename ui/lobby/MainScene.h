@@ -1,0 +1,428 @@
+#pragma once
+
+// The lobby: the scene a logged-in player lands in after login, after every battle and after
+// the city. Its source files go by concern: lifecycle (MainScene.cpp), widget wiring
+// (MainSceneWiring.cpp), frame step (MainSceneFrame.cpp), match entry (MainSceneMatch.cpp),
+// room opening and invitations (MainSceneRoom.cpp), match start and error codes
+// (MainSceneStart.cpp), login arrival (MainSceneLogin.cpp), GM commands (MainSceneGM.cpp). The
+// feature handlers it binds are declared here and defined in MainSceneFeatures.cpp.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/StoreSlots.h"
+#include "engine/EventListener.h"
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "net/PtoInvoker.h"
+#include "ui/neighbours/LobbyCalls.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneEntry.h"
+
+namespace engine {
+class Timeline;
+class Touch;
+class Event;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+namespace pto {
+class Message;
+namespace room {
+class MapInfo;
+class SMatchStart;
+class SMatchObserveStart;
+class SErrorCode;
+class SGroupOpen;
+class SGroupInvite;
+}  // namespace room
+namespace mapeditor {
+class DetailMapInfo;
+}
+}  // namespace pto
+namespace zeph::net {
+class PtoWatcher;
+}
+namespace ui::neighbours {
+class TeamPanel;
+}
+class SMapInfo;
+class UserGuide;
+
+// The battle pages' match types.
+enum MatchTypeTab : int32_t {
+    MatchType_Difficulty = 0,
+    MatchType_Single = 1,
+    MatchType_Team = 2,
+    MatchType_GameLobby = 3,
+    MatchType_Activity = 4,
+    MatchType_None = 5,
+};
+
+extern const int32_t MATCH_TYPE[6];
+
+// The battle-server address a GM command set for the next match start; port 0 = none.
+struct BattleServerOverride {
+    std::string address;
+    int32_t port = 0;
+    bool active() const { return port != 0 && !address.empty(); }
+    static BattleServerOverride& get();
+};
+
+// A GM command line as the client reads it.
+struct GmCommand {
+    enum Kind { kChat, kShowPing, kAutoRun, kHidePing, kReplay, kReplayFile, kBattleNet, kJumpUi, kCity, kNone };
+    Kind kind = kNone;
+    std::string address;  // kBattleNet: empty clears the override
+    int32_t port = 0;
+    int32_t jumpType = 0;
+    std::string parameter;
+    static GmCommand parse(const std::string& line);
+};
+
+class MainScene : public CommonScene, public MainSceneEntry, public data::LobbySlot {
+public:
+    static constexpr float kReloginOff = 2147483648.0f;
+    static constexpr float kReloginSeconds = 10.0f;
+    static constexpr float MAX_WAIT_TIME_FOR_OPEN_MAP_INFO_HUD = 3.0f;
+    static constexpr float MAX_WAIT_TIME_FOR_OPEN_MAP_DETAIL_INFO_HUD = 3.0f;
+    static constexpr int64_t kIdleHintMs = 11000;
+    static constexpr uint32_t kNewPlayerLevel = 5;
+    static inline float kSmallMatchCancelSeconds = 480.0f;
+    static constexpr float kPopupGateSeconds = 0.15f;
+    static constexpr float kTextureClearDelay = 0.035f;
+    static constexpr int kTipNetworkError = 3004;
+    static constexpr int kTipSmallMatching = 2603;
+    static constexpr int kTextWaiting = 319;
+    static constexpr int kTextLinking = 301;
+    static constexpr int kTeamMap = 50223;
+    static constexpr int kActivityMapDefault = 20223;
+    static constexpr const char* kLastMatchTypeFile = "lastMatchType.txt";
+
+    static MainScene* create();
+    MainScene();
+    ~MainScene() override;
+    const char* getKind() const override { return "MainScene"; }
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    void setRebattleRequest(bool replay) override {
+        m_bRebattle = true;
+        m_bRebattleReplay = replay;
+    }
+
+    // --- frame step and shared operations
+    static engine::Node* GetTopWin(int z);
+    bool isOtherPanelCoverTheMainScene();
+    void clearUnusedTextures();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void playGame();
+
+    // --- wiring
+    static void scaleBarButtonMax(engine::Node* widget);
+    static void scaleBarButtonMin(engine::Node* widget);
+    static void scaleBarButtonReset(engine::Node* widget);
+    void onClickSpace(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchTempBtn(engine::Ref*, engine::ui::TouchEventType) {}
+
+    // --- match entry
+    void touchBattleType(engine::Ref* sender, engine::ui::TouchEventType type);
+    void MatchUp();
+    static int32_t getBattlePageIndexByMatchTypeTab(MatchTypeTab type);
+    static std::string getMatchVersion();
+    static bool sendCMatchUp(int mapId, int awardMagnification);
+    static pto::room::MapInfo* CreateGroupTeam_NewMapInfo(const SMapInfo& map);
+    static pto::room::MapInfo* CreateGroupTeam_NewMapInfo(const pto::mapeditor::DetailMapInfo& map);
+    // Each answers whether the request was queued; a refusal shows the network-error tip.
+    static bool CreateGroupTeam(const SMapInfo& map, const std::string& password);
+    static bool CreateGroupTeam(const pto::mapeditor::DetailMapInfo& map, const std::string& password);
+    static bool CreateGroupTeam_Common(const pto::room::MapInfo& mapInfo, const std::string& password);
+    void onClickMatchCancel(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onSmallMatch(const LogicEventArgs& args);
+    void saveMatchTypeInfo();
+    void ReadMatchTypeInfo();
+    void openGameLobby();
+
+    // --- rooms and invitations
+    bool onGroupOpen(const LogicEventArgs& args);
+    bool onGroupInvite(const LogicEventArgs& args);
+    static bool AcceptMapInvite(int mapKind, int groupId, const std::string& inviterId, int versionFlag,
+                                unsigned long mapId, int version);
+    static void OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::Node* parent = nullptr);
+    void readyToOpenCustomMapInfoHud(unsigned long mapId, int roomId, std::string inviterId);
+    void readyToOpenCustomMapDetailInfoHud(unsigned long mapId, engine::Node* parent);
+    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
+    bool onMapIsOld(const LogicEventArgs& args);
+
+    // --- match start and error codes
+    void processSMatchStart(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSMatchObserveStart(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void runMatchStart(const pto::room::SMatchStart& m);
+    bool StartReplay(const char* path);
+    bool processSErrorCode(const LogicEventArgs& args);
+    void resetTeamExistTime();
+
+    // --- login arrival
+    void processSNeedCreateRole(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSCreateRole(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSInit(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSSettingInfo(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSRealNameStatus(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSSyncPlyBlessingDonate(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSSyncAnniversarySystemOpen(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSPlayAnniversaryFightReport(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSActivityBulletinTextNotice(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSCityEnterCity(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    static bool sendCEnterPvp();
+    bool OnLoginSuccess(const LogicEventArgs& args);
+    bool onShowActivityBulletinPicture(const LogicEventArgs& args);
+    bool onMushroomAdEvent(const LogicEventArgs& args);
+    void updateLocation(float dt);
+    void openAntiAddiction(bool flag);
+    void exitButtonSimulate(engine::Ref* sender, engine::ui::TouchEventType type);
+    void initPlayerInfo();
+
+    // --- GM commands
+    void sendGMCommond(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onGMSwitch(const LogicEventArgs& args);
+
+    // --- golden horn (the notices' slot)
+    static void AddGoldenHorn(const std::string& text);
+
+    // --- the lobby slot of the stores
+    data::StoreWindow* getChild(const std::string& name) override;
+    bool isChildVisible(const std::string& name) override;
+    void removeChild(const std::string& name) override;
+    void addChild(data::StoreWindow* window, int z, const std::string& name) override;
+    using CommonScene::addChild;
+    using CommonScene::removeChild;
+
+    // --- features bound here, built with the lobby's features (do nothing until then)
+    void showJewelBoxPanel(bool show);
+    void playRechargeGiftAnimation();
+    void setPveActiveNode(bool first);
+    bool onUpdateTaskInfo(const LogicEventArgs& args);
+    bool onGetSystemMessage(const LogicEventArgs& args);
+    void refreshActivityPoint();
+    void initMatchBtn();
+    void initHeroLuckBuffButton();
+    void initHeadButton();
+    void showTomorrowBox();
+    void updateJigsawPoint();
+    void initMoreMode();
+    void initNewBoxButton();
+    void showUserGuide();
+    void showGuildReward();
+    void showUpgradeGuide();
+    void showGetMonthCard();
+    void freshEnhanceRedPointUpdate();
+    void freshPetRedPointUpdate();
+    void updateStayingFlag();
+    void showNewFightRewardBoxAnim();
+    void onGetOnTheRankingList();
+    void updateTimeLimitGiftItemsTime();
+    void updateJewelBoxResetTime();
+    void updatePiecesAnims(float dt);
+    void updateReadStoryGetTipsHUD(float dt);
+    void updateGrowupEnterBtnAnim(int64_t idleMs);
+    void updateFightLevelChangeAnim();
+    void updateActiveGameImage(float dt);
+    void updateMatchButton();
+    void updateHeroLuckBuff(float dt);
+    void updateAnniversaryPoint(float dt);
+    void updateAnniversaryPoint() override;
+    void updateSevenDaysActivity();
+    void refreshFightPoint();
+    bool onPanelClosed(const LogicEventArgs& args);
+    bool onGetMessage(const LogicEventArgs& args);
+    bool onUserGuideUpdate(const LogicEventArgs& args);
+    bool onSevenDaysOpen(const LogicEventArgs& args);
+    bool onShopOpen(const LogicEventArgs& args);
+    bool onRechargeOpen(const LogicEventArgs& args);
+    bool onOpenAchievement(const LogicEventArgs& args);
+    bool onEnhanceInfoUpdate(const LogicEventArgs& args);
+    bool onUpdateBagPoint(const LogicEventArgs& args);
+    bool onOpenClan(const LogicEventArgs& args);
+    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
+    bool onUpdateNewStoreRedPoint(const LogicEventArgs& args);
+    bool onClickCreateForExpCard(const LogicEventArgs& args);
+    bool onUpdateObList(const LogicEventArgs& args);
+    bool onPetWeaponData(const LogicEventArgs& args);
+    bool onWeaponIslandTip(const LogicEventArgs& args);
+    bool onOpenPetLottery(const LogicEventArgs& args);
+    bool onShowPetEggResult(const LogicEventArgs& args);
+    bool onShowRestrictionView(const LogicEventArgs& args);
+    bool onShowHeroExpView(const LogicEventArgs& args);
+    bool onShowTomorrowGiftView(const LogicEventArgs& args);
+    bool onShowCreativeInfoView(const LogicEventArgs& args);
+    bool onShowPublishDynamicTip(const LogicEventArgs& args);
+    bool onShowMatchSignUp(const LogicEventArgs& args);
+    bool onVIPDataChanged(const LogicEventArgs& args);
+    bool onAnniversaryWebShare(const LogicEventArgs& args);
+    void onClickFirstWin(engine::Ref*, engine::ui::TouchEventType);
+    void onClickJewelBox(engine::Ref*, engine::ui::TouchEventType);
+    void onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType);
+    void BattleSOLO1V1(engine::Ref*, engine::ui::TouchEventType);
+    void touchPetIdle(engine::Ref*, engine::ui::TouchEventType);
+    void touchPetActiveView(engine::Ref*, engine::ui::TouchEventType);
+    void touchChicken(engine::Ref*, engine::ui::TouchEventType);
+    void touchGlobalChat(engine::Ref*, engine::ui::TouchEventType);
+    void touchCollect(engine::Ref*, engine::ui::TouchEventType);
+    void touchTrain(engine::Ref*, engine::ui::TouchEventType);
+    void onClickBtnWeapon(engine::Ref*, engine::ui::TouchEventType);
+    void touchBag(engine::Ref*, engine::ui::TouchEventType);
+    void touchGuild(engine::Ref*, engine::ui::TouchEventType);
+    void touchPetCollect(engine::Ref*, engine::ui::TouchEventType);
+    void touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType);
+    void touchPVEMainBtn(engine::Ref*, engine::ui::TouchEventType);
+    void touchThreeHero(engine::Ref*, engine::ui::TouchEventType);
+    void touchLuckBag(engine::Ref*, engine::ui::TouchEventType);
+    void touchEmail(engine::Ref*, engine::ui::TouchEventType);
+    void touchFriend(engine::Ref*, engine::ui::TouchEventType);
+    void touchLottery(engine::Ref*, engine::ui::TouchEventType);
+    void touchSetting(engine::Ref*, engine::ui::TouchEventType);
+    void touchRankingList(engine::Ref*, engine::ui::TouchEventType);
+    void touchSocial(engine::Ref*, engine::ui::TouchEventType);
+    void touchSevenDays(engine::Ref*, engine::ui::TouchEventType);
+    void onClickSevenDaysActivity(engine::Ref*);
+    void touchActivity(engine::Ref*, engine::ui::TouchEventType);
+    void touchFirstPay(engine::Ref*, engine::ui::TouchEventType);
+    void touchShare(engine::Ref*, engine::ui::TouchEventType);
+    void touchLimitSale(engine::Ref*, engine::ui::TouchEventType);
+    void onClickBtnPetEgg(engine::Ref*);
+    void touchRoleInfo(engine::Ref*, engine::ui::TouchEventType);
+    void touchInviteFriends(engine::Ref*, engine::ui::TouchEventType);
+    void touchNewStore(engine::Ref*, engine::ui::TouchEventType);
+    void touchLive(engine::Ref*, engine::ui::TouchEventType);
+    void touchTomorrowGift(engine::Ref*, engine::ui::TouchEventType);
+    void touchAnniversary(engine::Ref*, engine::ui::TouchEventType);
+    void touchDiscord(engine::Ref*, engine::ui::TouchEventType);
+    void touchJigsaw(engine::Ref*, engine::ui::TouchEventType);
+    void touchBonusPool(engine::Ref*, engine::ui::TouchEventType);
+    void touchLuckyDraw(engine::Ref*, engine::ui::TouchEventType);
+    void touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType);
+    void touchEnterCity(engine::Ref*, engine::ui::TouchEventType);
+    void touchVIPView(engine::Ref*, engine::ui::TouchEventType);
+
+    // --- class-wide flags
+    static inline bool m_bIsOpenReport = false;
+    static inline bool m_bIsOpenReportTab = false;
+
+    // --- members, in declaration order
+    bool m_bKeyAnimPending = false;
+    engine::Node* m_pChestKeySpines[3] = {nullptr, nullptr, nullptr};
+    std::vector<std::vector<engine::Node*>> m_vecKeyGroupSpines;
+    UserGuide* m_pUserGuide = nullptr;
+    engine::Node* m_pUpgradeGuide = nullptr;
+    engine::Node* m_pLimitSaleTimeText = nullptr;
+    engine::Node* m_pChestTimeText = nullptr;
+    engine::Node* m_pFirstWinButton = nullptr;
+    engine::Node* m_pFirstWinTips = nullptr;
+    engine::Node* m_pSpaceMask = nullptr;
+    engine::Node* m_pLotteryPoint = nullptr;
+    ui::neighbours::TeamPanel* m_pTeamPanel = nullptr;
+    bool m_bFirstEnhanceInfo = true;
+    engine::Node* m_pMoreModePoint = nullptr;
+    std::vector<uint32_t> m_vecMoreModeRedPoints;
+    engine::Timeline* m_pMainTimeline = nullptr;
+    engine::Node* m_pRootNode = nullptr;
+    engine::Node* m_pGoldenHornBar = nullptr;
+    int32_t m_nMatchTypeTab = 0;
+    float m_fReloginCountdown = kReloginOff;
+    bool m_bRebattle = false;
+    bool m_bRebattleReplay = false;
+    engine::Node* m_pBattleButtons[4] = {nullptr, nullptr, nullptr, nullptr};
+    int32_t m_nJewelBoxResetHMS[3] = {-1, -1, -1};
+    bool m_bAdReady = false;
+    int32_t m_nAdTotalTimes = 0;
+    int32_t m_nAdDailyTimes = 0;
+    int64_t m_nAdCdTime = 0;
+    bool m_bRoleJustCreated = false;
+    std::map<int32_t, float> m_mapPiecesGetAnims;
+    std::vector<int32_t> m_vecReadStoryTips;
+    engine::Node* m_pActivityPoint = nullptr;
+    engine::Node* m_pCommunityButton = nullptr;
+    engine::Node* m_pInviteButton = nullptr;
+    engine::Node* m_pVerificationButton = nullptr;
+    engine::Node* m_pCollectButton = nullptr;
+    engine::Node* m_pPetCollectButton = nullptr;
+    engine::Node* m_pPetIdleButton = nullptr;
+    engine::Node* m_pPveActiveButton = nullptr;
+    engine::Node* m_pChickenButton = nullptr;
+    engine::Node* m_pChickenTitleChicken = nullptr;
+    engine::Node* m_pChickenTitleTime = nullptr;
+    engine::Node* m_pChickenTitleSolo = nullptr;
+    engine::Node* m_pChickenTitleAll = nullptr;
+    engine::Node* m_pChickenDecor = nullptr;
+    engine::Node* m_pChickenTag = nullptr;
+    engine::Node* m_pPveMainPoint = nullptr;
+    engine::Node* m_pBattlePassPoint = nullptr;
+    engine::Node* m_pBattleGuide = nullptr;
+    int64_t m_nLastTouchTime = 0;
+    engine::EventListenerTouchOneByOne* m_pTouchListener = nullptr;
+    engine::Node* m_pGrowupAnimNode1 = nullptr;
+    engine::Node* m_pGrowupAnimNode2 = nullptr;
+    bool m_bGrowupAnimPlaying = false;
+    int32_t m_nGrowupAnimState = -1;
+    float m_fTimeSinceEnter = 0.f;
+    bool m_bMatchStarting = false;
+    int32_t m_nSmallMatchType = -1;
+    float m_fSmallMatchSeconds = 0.f;
+    engine::Node* m_pSmallMatching = nullptr;
+    engine::ui::Text* m_pSmallMatchingTime = nullptr;
+    bool m_bWaitMapInfo = false;
+    bool m_bWaitMapDetailInfo = false;
+    int32_t m_nPendingMapInfoId = -1;
+    std::string m_strPendingMapInfoText;
+    bool m_bOpenMapInfoReady = false;
+    bool m_bOpenMapDetailReady = false;
+    float m_fWaitMapInfoTime = 0.f;
+    float m_fWaitMapDetailTime = 0.f;
+    engine::Node* m_pPendingMapDetailParent = nullptr;
+    int32_t m_nPendingRechargePage = -1;
+    engine::Node* m_pLuckBagWebNode = nullptr;
+
+    // Widgets the wiring expected and did not find (logged once on enter).
+    std::vector<std::string> m_missingWidgets;
+
+private:
+    void registerHandlers();
+    void registerCallbacks();
+    void wireWidgets();
+    void wireSmallMatching();
+    void arrive();
+    void chooseEnhanceForAutoRun();
+    void showMatchingView(int expectedSeconds);
+    void endMapWaits() { m_bWaitMapInfo = m_bWaitMapDetailInfo = false; }
+    void offerRejoin(int mapId);
+    engine::Node* widget(const std::string& path) const;
+
+    std::vector<std::pair<int, zeph::net::PtoInvoker::Token>> m_handlerTokens;
+    // The last room window opened, and whether it answers the matching codes itself.
+    engine::RefPtr<engine::Node> m_pRoomWindow;
+    bool m_bRoomHandlesMatchCodes = false;
+    bool roomHandlesMatchCodes() const;
+    // The automatic cancel of the minimised matching went out for this matching.
+    bool m_bSmallMatchCancelSent = false;
+    engine::EventListenerKeyboard* m_pBackKeyListener = nullptr;
+    // What the settings panel asks of the lobby while it is shown.
+    struct Calls : ui::neighbours::LobbyCalls {
+        MainScene* scene = nullptr;
+        bool isMatching() override { return scene->m_nSmallMatchType >= 0; }
+    } m_lobbyCalls;
+};
+
+namespace lobby {
+
+// The tip of a text id, shown as a toast (and logged).
+void showTip(int textId);
+void showTipText(const std::string& text);
+std::string text(int textId);
+// The refused-send answer: the network-error tip.
+void refusedSend(const char* what);
+
+}  // namespace lobby

@@ -1,0 +1,168 @@
+// The lobby's frame step and the small shared operations other screens use.
+
+#include <array>
+#include <cstdio>
+
+#include "data/LobbyNeighbours.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/media/Texture.h"
+#include "engine/ui/Text.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/SceneManager.h"
+#include "util/Neighbour.h"
+
+namespace {
+
+const std::array<const char*, 16>& coveringWindows() {
+    static const std::array<const char*, 16> names = {
+        "ActivityPanel", "cadpictureview", "SevenDays",        "NewItemHUD",      "GetItemPanel", "ShowSkillGet",
+        "CNewPetShowView", "NewJewelBoxKey", "JewelBox",       "SeasonResult",    "ReadStoryTipsHUD",
+        "SharePanel",    "BackGiftLayer",  "UserGetMonthCard", "GuildReward",     "bagforsell"};
+    return names;
+}
+
+}  // namespace
+
+void MainScene::update(float dt) {
+    CommonScene::update(dt);
+
+    if (m_fReloginCountdown != kReloginOff) {
+        if (m_fReloginCountdown > 0.f) {
+            m_fReloginCountdown -= dt;
+        } else {
+            m_fReloginCountdown = kReloginOff;
+            SceneManager::Instance()->enterStartScene(false);
+        }
+    }
+
+    updateTimeLimitGiftItemsTime();
+    updateJewelBoxResetTime();
+    updatePiecesAnims(dt);
+    updateReadStoryGetTipsHUD(dt);
+    korvo_util::Neighbour<data::EnhanceStoreNeighbour>::get().UpdateEnhanceOpenInfo(true);
+
+    const int64_t now = CTimeMgr::Instance()->GetCurTime();
+    auto& role = RoleInfoManager::s_Instance;
+    if (m_pBattleGuide != nullptr && role.m_selfInfo.level <= kNewPlayerLevel && now - m_nLastTouchTime >= kIdleHintMs)
+        m_pBattleGuide->setVisible(true);
+    updateGrowupEnterBtnAnim(now - m_nLastTouchTime);
+
+    if (m_pLotteryPoint != nullptr) {
+        const bool adDue = role.m_lotteryAd == nullptr || (m_nAdCdTime != 0 && now >= m_nAdCdTime);
+        // The lottery store is not built: only the advertisement can light the point.
+        m_pLotteryPoint->setVisible(adDue && m_bAdReady);
+    }
+    updateStayingFlag();
+
+    // Popup gate: the time counts while no tutorial holds the screen.
+    if (CUserGuideMgr::Instance()->CheckUserGuideState()) m_fTimeSinceEnter += dt;
+    if (m_fTimeSinceEnter >= kPopupGateSeconds) {
+        const bool backGift = ItemManager::s_pItemManager.m_backGiftPending;
+        if ((backGift || role.m_fightTierChanged) && !isOtherPanelCoverTheMainScene()) {
+            if (backGift)
+                ItemManager::s_pItemManager.showBackGiftLayer();
+            else
+                updateFightLevelChangeAnim();
+        }
+    }
+    CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
+
+    if (m_nSmallMatchType >= 0 && m_pSmallMatching != nullptr && m_pSmallMatching->isVisible() &&
+        m_pSmallMatchingTime != nullptr) {
+        m_fSmallMatchSeconds += dt;
+        const int s = static_cast<int>(m_fSmallMatchSeconds);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+        m_pSmallMatchingTime->setString(buf);
+        // Cancelled as if by the player, once: the clock goes on until the server confirms.
+        if (m_fSmallMatchSeconds >= kSmallMatchCancelSeconds && !m_bSmallMatchCancelSent) {
+            m_bSmallMatchCancelSent = true;
+            onClickMatchCancel(nullptr, engine::ui::TouchEventType::Ended);
+        }
+    }
+
+    if (m_bWaitMapInfo) {
+        m_fWaitMapInfoTime += dt;
+        if (m_fWaitMapInfoTime > MAX_WAIT_TIME_FOR_OPEN_MAP_INFO_HUD) m_bWaitMapInfo = false;
+    }
+    if (m_bWaitMapDetailInfo) {
+        m_fWaitMapDetailTime += dt;
+        if (m_fWaitMapDetailTime > MAX_WAIT_TIME_FOR_OPEN_MAP_DETAIL_INFO_HUD) m_bWaitMapDetailInfo = false;
+    }
+    if (m_bOpenMapInfoReady) {
+        m_bOpenMapInfoReady = false;
+        OpenCustomMapInfoHud(m_nPendingMapInfoId, m_strPendingMapInfoText, nullptr);
+        m_nPendingMapInfoId = -1;
+        m_strPendingMapInfoText.clear();
+    }
+    if (m_bOpenMapDetailReady) {
+        m_bOpenMapDetailReady = false;
+        engine::Node* parent = m_pPendingMapDetailParent != nullptr ? m_pPendingMapDetailParent : this;
+        parent->removeChildByName("CustomMapDetailInfo", true);
+        if (engine::Node* hud = ui::neighbours::WindowMakers::make("CustomMapDetailInfoHUD"))
+            parent->addChild(hud, 200, "CustomMapDetailInfo");
+    }
+
+    setPveActiveNode(false);
+    updateActiveGameImage(dt);
+    updateMatchButton();
+    updateHeroLuckBuff(dt);
+
+    if (m_pMoreModePoint != nullptr) {
+        bool any = false;
+        for (uint32_t v : m_vecMoreModeRedPoints) any = any || v != 0;
+        m_pMoreModePoint->setVisible(any);
+    }
+    if (m_pTeamPanel != nullptr) m_pTeamPanel->updateBoxRestTime(dt);
+    // The PvE store is not built: nothing is free, raisable or composable.
+    if (m_pPveMainPoint != nullptr) m_pPveMainPoint->setVisible(false);
+    updateAnniversaryPoint(dt);
+    updateSevenDaysActivity();
+}
+
+engine::Node* MainScene::GetTopWin(int z) {
+    engine::Node* scene = SceneManager::Instance()->getMainScene();
+    if (scene == nullptr) return nullptr;
+    engine::Node* current = scene;
+    for (;;) {
+        const auto& children = current->getChildren();
+        engine::Node* next = nullptr;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if ((*it)->getLocalZOrder() <= z) {
+                next = *it;
+                break;
+            }
+        }
+        if (next == nullptr) return scene;
+        if (next->getTag() == HelpFunc::kLayoutRootTag) return current;
+        current = next;
+    }
+}
+
+bool MainScene::isOtherPanelCoverTheMainScene() {
+    for (const char* name : coveringWindows())
+        if (getChildByName(name) != nullptr) return true;
+    return PopBoxesManager::Instance()->isExistShowingBox();
+}
+
+void MainScene::clearUnusedTextures() {
+    scheduleOnce([](float) { engine::TextureCache::getInstance().removeUnusedTextures(); }, kTextureClearDelay,
+                 "clearUnusedTextures");
+}
+
+bool MainScene::onTouchBegan(engine::Touch*, engine::Event*) {
+    m_nLastTouchTime = CTimeMgr::Instance()->GetCurTime();
+    return true;
+}
+
+void MainScene::playGame() {
+    if (m_pTeamPanel != nullptr) m_pTeamPanel->playGame();
+}

@@ -1,0 +1,282 @@
+// From landing after login to a usable lobby: the role check and creation, the start-up
+// requests, the re-login result and the small account messages.
+
+#include <string>
+
+#include "activity/activity.pb.h"
+#include "assign/assign.pb.h"
+#include "city/city.pb.h"
+#include "common/common.pb.h"
+#include "data/LobbyNeighbours.h"
+#include "data/Neighbours.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/country/QuaryDataManager.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/host/HostBridge.h"
+#include "friends/friends.pb.h"
+#include "logic/logic.pb.h"
+#include "logic2/logic2.pb.h"
+#include "net/ini/ReadIniConfig.h"
+#include "net/session/HttpFileDownload.h"
+#include "net/session/LogicNet.h"
+#include "net/session/NetworkStatusManager.h"
+#include "net/session/ReplaySystem.h"
+#include "platform/AntiAddictionMgr.h"
+#include "platform/DeviceManager.h"
+#include "platform/PlatformShell.h"
+#include "platform/SDKManager.h"
+#include "platform/VoiceMgr.h"
+#include "recharge/recharge.pb.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/SceneManagerCalls.h"
+#include "ui/scene/SceneManager.h"
+#include "user/user.pb.h"
+#include "util/Neighbour.h"
+
+namespace {
+
+template <class T>
+void sendOrLog(T* m, const char* what) {
+    if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: %s not sent\n", what);
+}
+
+// Back to the start scene, while the lobby is still the current scene.
+void returnToStart() {
+    SceneManager* sm = SceneManager::Instance();
+    if (sm->getSceneType() != Scene_Main) return;
+    sm->enterStartScene(false);
+    LogicNet::Instance()->Close();
+}
+
+}  // namespace
+
+void MainScene::processSNeedCreateRole(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::user::SCheckCreateRole>(msg);
+    if (m == nullptr) return;
+    PopBoxesManager::Instance()->hideLinkingBox();
+    if (!m->isneed()) {
+        sendCEnterPvp();
+        return;
+    }
+    auto* create = new pto::common::CCreateRole();
+    create->set_nationalflag(QuaryDataManager::s_Instance.getCountryIndex());
+    sendOrLog(create, "CCreateRole");
+}
+
+void MainScene::processSCreateRole(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::common::SCreateRole>(msg);
+    if (m == nullptr || !m->status()) return;
+    m_bRoleJustCreated = true;
+    sendCEnterPvp();
+    SceneManager::Instance()->trackEvent("create role", "");
+}
+
+bool MainScene::sendCEnterPvp() {
+    auto* m = new pto::logic::CEnterPvp();
+    m->set_bindaccount(!SceneManager::Instance()->isVisitor());
+    DeviceManager& device = DeviceManager::s_Instance;
+    m->set_region(device.IsJapaneseRecharge() ? device.GetJapaneseRechargeRegion() : device.GetSDKRegion());
+    m->set_sharead(device.HasAD());
+    if (!LogicNet::Instance()->SendCmd(m)) {
+        engine::log("MainScene: CEnterPvp not sent\n");
+        return false;
+    }
+    PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextLinking).c_str(), false);
+    return true;
+}
+
+void MainScene::processSInit(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::common::SInit>(msg);
+    if (m == nullptr) return;
+    PopBoxesManager::Instance()->hideLinkingBox();
+    m_fReloginCountdown = kReloginOff;
+    if (m_pRootNode != nullptr) m_pRootNode->setVisible(true);
+
+    auto& social = korvo_util::Neighbour<data::SocialStoreNeighbour>::get();
+    social.GetFriendsInfoFromServer(1, "");
+    social.GetFriendsInfoFromServer(2, "");
+    if (DeviceManager::s_Instance.IsFacebookLogin()) {
+        if (SDKManager* sdk = SDKManager::current()) sdk->getThirdPartyFriendList(0);
+    }
+    sendOrLog(new pto::friends::CGetSocialData(), "CGetSocialData");
+    auto* recharge = new pto::recharge::CGetRechargeData();
+    recharge->set_askparam(1);
+    sendOrLog(recharge, "CGetRechargeData");
+    social.GetHistoryChatRecords();
+    updateLocation(0.f);
+
+    GameUserInfo info{"", "0", "0", "1", "Plimsox", "0", "", "0", 0};
+    RoleInfoManager::s_Instance.updateGameUserInfo(info);
+    if (m_bRoleJustCreated) platform::shell().setGameUserInfo(1, info);
+    platform::shell().setGameUserInfo(2, info);
+
+    SceneManager* sm = SceneManager::Instance();
+    sm->setRegionID(m->areaid());
+    sm->setGatewayID(m->gatewayid());
+    sm->setServerType(m->servtype());
+    if (CVoiceMgr* voice = CVoiceMgr::Instance()) {
+        voice->SetServerInfoByCountryCode(std::to_string(QuaryDataManager::s_Instance.getCountryIndex()));
+        voice->SetGlobalServerInfo(-1, -1, "");
+    }
+    sendOrLog(new pto::assign::CInvateRewardInfo(), "CInvateRewardInfo");
+    m_nLastTouchTime = CTimeMgr::Instance()->GetCurTime();
+    RechargeManager::s_Instance.OpenRecharge(1, false);
+    social.loadChatData();
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().Init();
+    social.CreativePlayerInfoInit();
+    sendOrLog(new pto::logic2::CEnterPvp2(), "CEnterPvp2");
+    ReplaySystem::getInstance()->Init(engine::FileUtils::getInstance().getWritablePath(), ReadIniConfig::MATCH_VERSION,
+                                      RoleInfoManager::s_Instance.m_selfInfo.userId);
+}
+
+void MainScene::updateLocation(float) {
+    const engine::Vec2 p = DeviceManager::s_Instance.GetGPSPosition();
+    // The position is the player's own: it goes to the server, never to the log.
+    engine::log("updateLocation\n");
+    auto* m = new pto::common::CSyncGeographyCoorInfo();
+    m->mutable_geocoor()->set_longitude(static_cast<double>(p.y));
+    m->mutable_geocoor()->set_latitude(static_cast<double>(p.x));
+    sendOrLog(m, "CSyncGeographyCoorInfo");
+}
+
+bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const LoginCodeEventArgs*>(&args);
+    if (a == nullptr) return true;
+    NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+    auto storeArea = [](int area) {
+        if (area == -1) return false;
+        engine::UserDefault::getInstance().setIntegerForKey("area_id", area);
+        return true;
+    };
+    auto offlineBox = [net](int textId) {
+        net->m_bReconnectEnabled = false;
+        auto back = [net] {
+            net->m_bReconnectEnabled = true;
+            returnToStart();
+        };
+        PopBoxesManager::Instance()->showNetErrorBox(lobby::text(textId).c_str(), back, back);
+        lobby::showTip(textId);
+    };
+    switch (a->code) {
+        case 1:
+            storeArea(a->value);
+            RechargeManager::s_Instance.DoDelayRecharge();
+            break;
+        case 2: lobby::showTip(3003); break;
+        case 3: lobby::showTip(3005); break;
+        case 4:
+        case 5: lobby::showTip(3017); break;
+        case 6: offlineBox(3001); break;
+        case 7: lobby::showTip(3006); break;
+        case 8: lobby::showTip(3004); break;
+        case 9:
+        case 13: lobby::showTip(3012); break;
+        case 10: offlineBox(3002); break;
+        case 11: lobby::showTip(3008); break;
+        case 12: lobby::showTip(3014); break;
+        case 14:
+            PopBoxesManager::Instance()->showConfirmBox(lobby::text(3015).c_str(), returnToStart, returnToStart);
+            lobby::showTip(3015);
+            break;
+        case 15: break;
+        case 17:
+            if (storeArea(a->value))
+                PopBoxesManager::Instance()->showNetErrorBox(lobby::text(3019).c_str(), returnToStart, returnToStart);
+            lobby::showTip(3019);
+            break;
+        case 19: lobby::showTip(3093); break;
+        default: lobby::showTip(3009); break;
+    }
+    return true;
+}
+
+void MainScene::processSSettingInfo(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::user::SSettingInfo>(msg);
+    if (m == nullptr || !m->has_hideself()) return;
+    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().flags().hideSelf = m->hideself();
+}
+
+void MainScene::processSRealNameStatus(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::user::SRealNameStatus>(msg);
+    if (m == nullptr || !m->isaddopen()) return;
+    AntiAddictionMgr::s_Instance.SetCertification(m->realnameflag(), m->isadult(), true);
+}
+
+void MainScene::processSSyncPlyBlessingDonate(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::logic::SSyncPlyBlessingDonate>(msg);
+    if (m == nullptr) return;
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().setPlyBlessingData(m->SerializeAsString());
+}
+
+void MainScene::processSSyncAnniversarySystemOpen(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::activity::SSyncAnniversarySystemOpen>(msg);
+    if (m == nullptr) return;
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().setAnniversarySystemOpen(
+        m->opensystem(), m->openstarttime(), m->openendtime());
+    const auto now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
+    m_bIsOpenReport = m->opensystem() && m->openstarttime() <= now && now <= m->openendtime();
+    if (engine::Node* b = widget("Root/BtnBar_2/Btn_Anniversary")) b->setVisible(m_bIsOpenReport);
+}
+
+void MainScene::processSPlayAnniversaryFightReport(pto::Message* msg, zeph::net::PtoWatcher*) {
+    if (pto::message_cast<pto::user::SPlayAnniversaryFightReport>(msg) == nullptr) return;
+    m_bIsOpenReportTab = true;
+    // The anniversary panel and its record come with the activity screens.
+    engine::log("MainScene: anniversary fight report asked for; no anniversary panel yet\n");
+}
+
+void MainScene::processSActivityBulletinTextNotice(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::activity::SActivityBulletinTextNotice>(msg);
+    if (m == nullptr) return;
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().setActivityTextCacheData(*m);
+    for (const auto& b : m->bulletin()) HttpFileDownload::getInstance()->addDownload(b.content().c_str());
+}
+
+void MainScene::processSCityEnterCity(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const auto* m = pto::message_cast<pto::city::SEnterCity>(msg);
+    if (m == nullptr) return;
+    auto& city = korvo_util::Neighbour<data::CityNeighbour>::get();
+    city.init();
+    city.setMyPlayerId(RoleInfoManager::s_Instance.m_selfInfo.userId);
+    city.processSCityEnterCity(*m);
+    SceneManager::Instance()->enterCityScene(false);
+}
+
+bool MainScene::onShowActivityBulletinPicture(const LogicEventArgs&) {
+    // The advert picture window comes with the activity screens.
+    return true;
+}
+
+bool MainScene::onMushroomAdEvent(const LogicEventArgs& args) {
+    if (const auto* ad = RoleInfoManager::s_Instance.m_lotteryAd.get()) {
+        m_nAdTotalTimes = static_cast<int32_t>(ad->totaltimes());
+        m_nAdDailyTimes = static_cast<int32_t>(ad->dailytimes());
+        m_nAdCdTime = static_cast<int64_t>(ad->sharecdtime());
+    }
+    const auto* a = dynamic_cast<const MushrromAdArgs*>(&args);
+    if (a != nullptr && a->value1 == 25) m_bAdReady = a->value2 == 0;
+    return true;
+}
+
+void MainScene::openAntiAddiction(bool) {
+    // The profile window ("RoleInfo") forwards this once it exists.
+    if (getChildByName("RoleInfo") != nullptr) engine::log("MainScene: play-time window for the profile\n");
+}
+
+void MainScene::exitButtonSimulate(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != engine::ui::TouchEventType::Ended) return;
+    const char* package = DeviceManager::s_Instance.GetPackageName();
+    if (package != nullptr && std::string(package) == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME) {
+        PopBoxesManager::Instance()->showConfirmBox(
+            lobby::text(2010).c_str(), [] { engine::HostBridge::getInstance().endProcess(0); }, nullptr);
+        return;
+    }
+    if (SDKManager* sdk = SDKManager::current()) sdk->Exit();
+}

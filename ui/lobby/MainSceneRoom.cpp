@@ -1,0 +1,239 @@
+// Room windows on a group-open message, invitations and their acceptance, and the short
+// waits for a workshop map's info.
+
+#include <memory>
+#include <string>
+
+#include "battle/map/SMapInfo.h"
+#include "data/LobbyNeighbours.h"
+#include "data/Neighbours.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "engine/base/Log.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "net/session/LogicNet.h"
+#include "room/room.pb.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/SceneManager.h"
+#include "net/ini/ReadIniConfig.h"
+#include "util/Neighbour.h"
+
+namespace {
+
+using ui::neighbours::Neighbour;
+
+data::WorkshopNeighbour& workshop() { return korvo_util::Neighbour<data::WorkshopNeighbour>::get(); }
+
+MainScene* currentLobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
+
+struct RoomChoice {
+    enum Action { kNone, kWindow, kPanel, kGroupMatchUp, kWorkshopWindow };
+    Action action = kNone;
+    const char* className = nullptr;
+    const char* layout = nullptr;
+    int z = 0;
+};
+
+// The room window for a room's map, by room type, map kind, map type and map id.
+RoomChoice chooseRoom(const SMapInfo& map, bool newLayout) {
+    const int roomType = map.GetRoomType();
+    const int mapType = map.GetMapType();
+    auto windowOrPanel = [newLayout](const char* cls, const char* layout, int z) {
+        return newLayout ? RoomChoice{RoomChoice::kPanel} : RoomChoice{RoomChoice::kWindow, cls, layout, z};
+    };
+    if (roomType == 2) {
+        if (map.kind == SMapInfo::kMapFile) {
+            if (mapType == 7) return {RoomChoice::kGroupMatchUp};
+            if (map.mapId == 380223) return {RoomChoice::kWindow, "CreateTeamRedPacket", "Gui/CreateTeam_Activity_2.csb", 0};
+            if (mapType == 8) return windowOrPanel("CreateTeamThreeHero", "Gui/CreateTeam_Common.csb", 0);
+            return {};
+        }
+        if (mapType == 4) return {RoomChoice::kWindow, "CreateTeamActivity", "Gui/CreateTeam_Activity_1.csb", 0};
+        if (mapType == 1) return windowOrPanel("CreateTeam_PUBG", "Gui/CreateTeam_PUBG_1.csb", 100);
+        if (mapType == 3) return {RoomChoice::kWindow, "MatchBattle1v1View", "", 100};
+        return windowOrPanel("CreateTeam", "Gui/CreateTeam_1.csb", 100);
+    }
+    if (roomType == 3) {
+        if (map.kind == SMapInfo::kCustom)
+            return {RoomChoice::kWorkshopWindow, "CreateCustomTeam2", "Gui/CreateRoom_Common.csb", 0};
+        return {RoomChoice::kWindow, "CreateCustomTeam", "Gui/CreateRoom_2.csb", 0};
+    }
+    return {};
+}
+
+}  // namespace
+
+bool MainScene::onGroupOpen(const LogicEventArgs& args) {
+    PopBoxesManager::Instance()->hideLinkingBox();
+    CTeamMgr::ClearTeamMessages();
+    removeChildByName("GroupInvite", true);
+    removeChildByName("ChatPanel", true);
+    const auto* event = dynamic_cast<const GroupOpenEventArgs*>(&args);
+    if (event == nullptr || event->message == nullptr) return false;
+    const pto::room::SGroupOpen& open = *event->message;
+    engine::Node* top = GetTopWin(200);
+    if (top == nullptr) return false;
+
+    SMapInfo map(open.mapinfo());
+    const RoomChoice choice = chooseRoom(map, ReadIniConfig::USE_NEW_MAINSCENE);
+    if (choice.action == RoomChoice::kNone) return true;
+
+    // A map that carries its own level data loads it before any window opens.
+    if (map.kind == SMapInfo::kMapFile && map.GetMapType() != 7 && !workshop().InitGameData(map.parseValues ? map.parseValues->mapPath() : std::string())) {
+        engine::log("MainScene: the room's level data did not load; no room window\n");
+        return true;
+    }
+    switch (choice.action) {
+        case RoomChoice::kGroupMatchUp:
+            if (!LogicNet::Instance()->SendCmd(new pto::room::CGroupMatchUp()))
+                engine::log("MainScene: CGroupMatchUp not sent\n");
+            return true;
+        case RoomChoice::kPanel:
+            if (m_pTeamPanel != nullptr) m_pTeamPanel->groupOpenCallback();
+            return true;
+        case RoomChoice::kWorkshopWindow: {
+            const auto& custom = open.mapinfo().custommapinfo();
+            const bool current = custom.versionflag() == 1
+                                     ? workshop().InitCurMapInfoByMapId(custom.mapid(), custom.version())
+                                     : workshop().InitCurMapInfoForTest(custom.mapid(), custom.version());
+            if (!current || !workshop().InitGameData()) {
+                engine::log("MainScene: the workshop map of the room is not known; no room window\n");
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    const ui::neighbours::RoomMaker* maker = ui::neighbours::RoomMakers::find(choice.className);
+    if (maker == nullptr) {
+        engine::log("MainScene: no %s window can be made\n", choice.className);
+        return true;
+    }
+    top->removeChildByName("CreateTeam", true);
+    if (engine::Node* window = maker->make(open, choice.layout)) {
+        top->addChild(window, choice.z, "CreateTeam");
+        m_pRoomWindow = window;
+        m_bRoomHandlesMatchCodes = maker->handlesMatchCodes;
+    }
+    return true;
+}
+
+bool MainScene::onGroupInvite(const LogicEventArgs& args) {
+    const auto* event = dynamic_cast<const GroupInviteEventArgs*>(&args);
+    if (event == nullptr || event->message == nullptr) return false;
+    const pto::room::SGroupInvite& invite = *event->message;
+    if (invite.inviteeid() != RoleInfoManager::s_Instance.m_selfInfo.userId) return true;
+    for (const char* busy : {"CreateTeam", "CPetFightingIdleView", "SennaruMatchingView"})
+        if (getChildByName(busy) != nullptr) return true;
+    auto& screens = Neighbour<ui::neighbours::MatchScreensCalls>::get();
+    engine::Node* list = getChildByName("GroupInvite");
+    if (list == nullptr)
+        list = lobby::openWindow(this, "GroupInvite", "GroupInvite", 200,
+                                 [&screens](engine::Node* w) { return screens.initGroupInvite(w); });
+    if (list == nullptr) return true;
+    screens.addInviteCell(list, invite);
+    SceneManager::Instance()->playSoundEffect(std::string("event:/UI/invite"));
+    return true;
+}
+
+bool MainScene::AcceptMapInvite(int mapKind, int groupId, const std::string& inviterId, int versionFlag,
+                                unsigned long mapId, int version) {
+    if (mapKind == SMapInfo::kCustom) {
+        const bool current = versionFlag == 1 ? workshop().InitCurMapInfoByMapId(mapId, version)
+                                              : workshop().InitCurMapInfoForTest(mapId, version);
+        if (current) {
+            OpenCustomMapInfoHud(groupId, inviterId, nullptr);
+        } else if (MainScene* scene = currentLobby()) {
+            scene->readyToOpenCustomMapInfoHud(mapId, groupId, inviterId);
+        }
+        return true;
+    }
+    auto* m = new pto::room::CGroupAnswer();
+    m->set_accept(true);
+    m->set_inviteuserid(inviterId);
+    m->set_groupid(static_cast<uint32_t>(groupId));
+    m->set_version(getMatchVersion());
+    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    auto* member = m->mutable_memberinfo();
+    member->set_userid(self.userId);
+    member->set_nickname(self.nickName);
+    member->set_headicon(self.headIcon);
+    member->set_sex(self.sex);
+    member->set_iscaptain(false);
+    member->set_fightlevel(self.fightLevel);
+    member->set_fightstar(self.fightStar);
+    member->set_nationalflag(self.nationalFlag);
+    member->set_customheadicon(self.customHeadIcon);
+    member->set_officialverify(self.certified);
+    m->set_mapid(mapId);
+    if (!LogicNet::Instance()->SendCmd(m)) {
+        lobby::refusedSend("CGroupAnswer");
+        return false;
+    }
+    return true;
+}
+
+void MainScene::OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::Node* parent) {
+    if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();
+    if (parent == nullptr) return;
+    parent->removeChildByName("CustomMapInfo", true);
+    engine::Node* hud = ui::neighbours::WindowMakers::make("CustomMapInfoHUD");
+    if (hud == nullptr) {
+        engine::log("MainScene: no map-info window for room %d\n", roomId);
+        return;
+    }
+    hud->setTag(roomId);
+    hud->setStringTag(inviterId);
+    parent->addChild(hud, 200, "CustomMapInfo");
+}
+
+void MainScene::readyToOpenCustomMapInfoHud(unsigned long mapId, int roomId, std::string inviterId) {
+    if (m_bWaitMapInfo) return;
+    workshop().SendGetMapInfoCmd(mapId, roomId);
+    m_fWaitMapInfoTime = 0.f;
+    m_nPendingMapInfoId = roomId;
+    m_bWaitMapInfo = true;
+    m_strPendingMapInfoText = std::move(inviterId);
+}
+
+void MainScene::readyToOpenCustomMapDetailInfoHud(unsigned long mapId, engine::Node* parent) {
+    if (m_bWaitMapDetailInfo) return;
+    workshop().SendGetMapInfoCmd(mapId, 0);
+    m_fWaitMapDetailTime = 0.f;
+    m_bWaitMapDetailInfo = true;
+    m_pPendingMapDetailParent = parent;
+}
+
+bool MainScene::onCreativeWorkshopDataUpdate(const LogicEventArgs& args) {
+    if (!m_bWaitMapInfo && !m_bWaitMapDetailInfo) return false;
+    const auto* event = dynamic_cast<const UpdateCreativeWorkshopDataEventArgs*>(&args);
+    bool loaded = false;
+    if (event != nullptr) {
+        loaded = event->value1 != 0 ? workshop().InitCurMapInfoByMapId(event->value, event->value2)
+                                    : workshop().InitCurMapInfoForTest(event->value, event->value2);
+    }
+    if (m_bWaitMapInfo) {
+        m_bOpenMapInfoReady = loaded;
+        m_bWaitMapInfo = false;
+    }
+    if (m_bWaitMapDetailInfo) {
+        m_bOpenMapDetailReady = loaded;
+        m_bWaitMapDetailInfo = false;
+    }
+    return false;
+}
+
+bool MainScene::onMapIsOld(const LogicEventArgs& args) {
+    const auto* event = dynamic_cast<const IntArgs*>(&args);
+    if (event == nullptr) return false;
+    const auto mapId = static_cast<uint64_t>(static_cast<int64_t>(event->value));
+    if (workshop().currentMapId() != mapId) workshop().InitCurMapInfoByMapId(mapId, 0);
+    workshop().SendGetMapInfoCmd(mapId, 0);
+    return false;
+}

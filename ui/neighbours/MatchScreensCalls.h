@@ -1,0 +1,62 @@
+#pragma once
+
+// The room lobby and matchmaking screens as the lobby opens them: the difficulty window, the
+// matching wait window, the invitation list and the room lobby. Windows are made by class name
+// ("DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", ...) through WindowMakers; the
+// operations on a made window go through this interface. Until their issue lands no maker is
+// installed and nothing opens.
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace engine {
+class Node;
+}
+namespace pto::room {
+class SGroupInvite;
+}
+
+namespace ui::neighbours {
+
+// Windows by class name: a maker answers a new, autoreleased window that has run its engine
+// init, or null when that failed.
+class WindowMakers {
+public:
+    using Maker = std::function<engine::Node*()>;
+    static void install(const std::string& className, Maker maker) { table()[className] = std::move(maker); }
+    static void remove(const std::string& className) { table().erase(className); }
+    // Null for a class nobody installed.
+    static engine::Node* make(const std::string& className) {
+        auto it = table().find(className);
+        return it != table().end() && it->second ? it->second() : nullptr;
+    }
+
+private:
+    static std::map<std::string, Maker>& table() {
+        static std::map<std::string, Maker> t;
+        return t;
+    }
+};
+
+class MatchScreensCalls {
+public:
+    virtual ~MatchScreensCalls() = default;
+    // DifficultyHUD::show.
+    virtual bool showDifficulty(engine::Node* hud) { return true; }
+    // MatchingView::initLayer(typePanel, expected seconds); false when it failed.
+    virtual bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) { return true; }
+    // MatchingView::closeView (the default removes it).
+    virtual void closeMatchingView(engine::Node* view);
+    // GroupInvite::initLayer and addInviteCell.
+    virtual bool initGroupInvite(engine::Node* list) { return true; }
+    virtual void addInviteCell(engine::Node* list, const pto::room::SGroupInvite& invite) {}
+};
+
+}  // namespace ui::neighbours
+
+#include "engine/Node.h"
+
+inline void ui::neighbours::MatchScreensCalls::closeMatchingView(engine::Node* view) {
+    if (view != nullptr) view->removeFromParentAndCleanup(true);
+}
