@@ -18,7 +18,9 @@
 #include "ui/common/NoticeLayer.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
+#include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/settings/VerificationHUD.h"
+#include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
@@ -148,6 +150,9 @@ void installLinks() {
     };
     // The lobby builds the solo 1v1 room from its table of team-room makers.
     MatchBattle1v1View::registerRoomMaker();
+    // The lobby and the match flow windows reach each other through their neighbours.
+    matchflow::installLobbyScreens();
+    lobby::installLobbyMatchCalls();
 }
 
 void uninstallLinks() {
@@ -161,6 +166,8 @@ void uninstallLinks() {
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(nullptr);
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(nullptr);
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
+    matchflow::uninstallLobbyScreens();
+    lobby::uninstallLobbyMatchCalls();
 }
 
 }  // namespace app

@@ -211,7 +211,7 @@ public:
     void initMatchBtn();
     void initHeroLuckBuffButton();
     void initHeadButton();
-    void showTomorrowBox();
+    void showTomorrowBox() override;
     void updateJigsawPoint();
     void initMoreMode();
     void initNewBoxButton();
@@ -307,6 +307,8 @@ public:
     void touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType);
     void touchEnterCity(engine::Ref*, engine::ui::TouchEventType);
     void touchVIPView(engine::Ref*, engine::ui::TouchEventType);
+    // The store windows' way to the VIP window.
+    void touchVIPView() override;
 
     // --- class-wide flags
     static inline bool m_bIsOpenReport = false;

@@ -108,5 +108,6 @@ void MainScene::touchLuckyDraw(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchEnterCity(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchVIPView(engine::Ref*, engine::ui::TouchEventType) {}
+void MainScene::touchVIPView() { touchVIPView(nullptr, engine::ui::TouchEventType::Ended); }
 
 void MainScene::AddGoldenHorn(const std::string&) {}

@@ -1,0 +1,58 @@
+// The application joins the lobby and the match flow windows: the lobby makes the windows by
+// class name and works them through the screens' answer, the windows reach the lobby through
+// the lobby's answer, and uninstalling puts the defaults back.
+#include <gtest/gtest.h>
+
+#include "app/AppLinks.h"
+#include "engine/Node.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "ui/features/matchflow/DifficultyHUD.h"
+#include "ui/features/matchflow/GroupInvite.h"
+#include "ui/features/matchflow/MatchingView.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
+
+namespace {
+
+using ui::neighbours::Neighbour;
+using ui::neighbours::WindowMakers;
+
+TEST(LobbyLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
+    tresk::testsupport::ScreenTestHarness h;
+    SceneManager::destroyInstance();
+    app::installLinks();
+
+    engine::RefPtr<engine::Node> matching(WindowMakers::make("MatchingView"));
+    EXPECT_NE(dynamic_cast<MatchingView*>(matching.get()), nullptr);
+    engine::RefPtr<engine::Node> difficulty(WindowMakers::make("DifficultyHUD"));
+    EXPECT_NE(dynamic_cast<DifficultyHUD*>(difficulty.get()), nullptr);
+    engine::RefPtr<engine::Node> invites(WindowMakers::make("GroupInvite"));
+    EXPECT_NE(dynamic_cast<GroupInvite*>(invites.get()), nullptr);
+
+    // A window of another class is refused, not cast.
+    auto& screens = Neighbour<ui::neighbours::MatchScreensCalls>::get();
+    engine::RefPtr<engine::Node> other(engine::Node::create());
+    EXPECT_FALSE(screens.initMatchingView(other.get(), true, 30));
+    EXPECT_FALSE(screens.showDifficulty(other.get()));
+    EXPECT_FALSE(screens.initGroupInvite(other.get()));
+    EXPECT_TRUE(screens.initMatchingView(matching.get(), true, 30));
+
+    auto& lobby = Neighbour<ui::neighbours::LobbyMatchCalls>::get();
+    EXPECT_EQ(lobby.matchVersion(), MainScene::getMatchVersion());
+    EXPECT_FALSE(lobby.matchVersion().empty());
+    engine::Scene* plain = engine::Scene::create();
+    h.runScene(plain);
+    EXPECT_FALSE(lobby.isLobbyScene());
+    // No connection: the request is not queued and the window hears so.
+    EXPECT_FALSE(lobby.createGroupTeam(20223, ""));
+
+    app::uninstallLinks();
+    EXPECT_EQ(WindowMakers::make("MatchingView"), nullptr);
+    EXPECT_EQ(Neighbour<ui::neighbours::LobbyMatchCalls>::get().matchVersion(), "");
+    SceneManager::destroyInstance();
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "ui/features/matchflow/MatchScreensAnswer.h"
+
+#include "ui/features/matchflow/DifficultyHUD.h"
+#include "ui/features/matchflow/GroupInvite.h"
+#include "ui/features/matchflow/MatchingView.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace matchflow {
+namespace {
+
+using ui::neighbours::WindowMakers;
+
+// A window of another class (a test's stand-in) is refused rather than cast blindly.
+class Answer : public ui::neighbours::MatchScreensCalls {
+public:
+    bool showDifficulty(engine::Node* hud) override {
+        auto* d = dynamic_cast<DifficultyHUD*>(hud);
+        if (d == nullptr) return false;
+        d->show();
+        return true;
+    }
+    bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) override {
+        auto* v = dynamic_cast<MatchingView*>(view);
+        if (v == nullptr) return false;
+        v->initLayer(typePanel, expectedSeconds);
+        return true;
+    }
+    void closeMatchingView(engine::Node* view) override {
+        if (auto* v = dynamic_cast<MatchingView*>(view))
+            v->closeView();
+        else
+            MatchScreensCalls::closeMatchingView(view);
+    }
+    bool initGroupInvite(engine::Node* list) override {
+        auto* g = dynamic_cast<GroupInvite*>(list);
+        if (g == nullptr) return false;
+        g->initLayer();
+        return true;
+    }
+    void addInviteCell(engine::Node* list, const pto::room::SGroupInvite& invite) override {
+        if (auto* g = dynamic_cast<GroupInvite*>(list)) g->addInviteCell(&invite);
+    }
+};
+
+Answer g_answer;
+
+}  // namespace
+
+void installLobbyScreens() {
+    WindowMakers::install("DifficultyHUD", []() -> engine::Node* { return DifficultyHUD::create(); });
+    WindowMakers::install("MatchingView", []() -> engine::Node* { return MatchingView::create(); });
+    WindowMakers::install("GroupInvite", []() -> engine::Node* { return GroupInvite::create(); });
+    ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(&g_answer);
+}
+
+void uninstallLobbyScreens() {
+    for (const char* name : {"DifficultyHUD", "MatchingView", "GroupInvite"}) WindowMakers::remove(name);
+    ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(nullptr);
+}
+
+}  // namespace matchflow

@@ -1,0 +1,38 @@
+#include "ui/lobby/LobbyMatchAnswer.h"
+
+#include "battle/map/SMapInfo.h"
+#include "engine/Director.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace lobby {
+namespace {
+
+// The hero upgrade screen and the more-modes bar belong to the lobby's features; until they
+// land those two calls keep the default.
+class Answer : public ui::neighbours::LobbyMatchCalls {
+public:
+    bool isLobbyScene() override {
+        return dynamic_cast<MainScene*>(engine::Director::getInstance().getRunningScene()) != nullptr;
+    }
+    bool acceptMapInvite(int kind, int groupId, const std::string& inviterId, int versionFlag, int64_t mapId,
+                         int version) override {
+        if (mapId < 0) return false;
+        return MainScene::AcceptMapInvite(kind, groupId, inviterId, versionFlag, static_cast<unsigned long>(mapId),
+                                          version);
+    }
+    bool createGroupTeam(int mapId, const std::string& password) override {
+        return MainScene::CreateGroupTeam(SMapInfo(mapId), password);
+    }
+    std::string matchVersion() override { return MainScene::getMatchVersion(); }
+};
+
+Answer g_answer;
+
+}  // namespace
+
+void installLobbyMatchCalls() { ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::install(&g_answer); }
+void uninstallLobbyMatchCalls() { ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr); }
+
+}  // namespace lobby
