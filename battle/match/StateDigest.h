@@ -38,7 +38,8 @@ private:
 // a body, in key order), "states" (per entity in key order: fixed and dynamic states, attribute
 // lists, counters, custom values, area, chains and followers), "objects" (custom objects in key
 // order, with the ends of chains), "skills" (the skill key counter; per entity in key order its
-// running skills in list order, with their nodes or bindings and the nodes' frame counters).
+// running skills in list order, with their nodes or bindings and the nodes' frame counters),
+// "match" (the player register by seat, the ranking order and the camps in play).
 std::vector<DigestSection> ComputeStateDigest(const BattleManager& world);
 
 // "name=0123456789abcdef" joined by spaces, for logs and test messages.

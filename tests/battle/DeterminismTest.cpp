@@ -20,6 +20,14 @@ using namespace battletest;
 namespace {
 
 constexpr int kFrames = 900;
+
+// The world's own sections: these battles have no player register, whose section the match
+// battle's golden list checks.
+std::string worldDigest(const BattleManager& bm) {
+    std::vector<DigestSection> s = ComputeStateDigest(bm);
+    std::erase_if(s, [](const DigestSection& d) { return d.name == "match"; });
+    return FormatDigest(s);
+}
 constexpr int kCheckEvery = 90;
 
 class DeterminismTest : public WorldTest {
@@ -55,7 +63,7 @@ protected:
                 if (h) heroes.push_back(h->getKey());
             }
             bm->updateSingleFrame();
-            if (f % kCheckEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+            if (f % kCheckEvery == 0) digests.push_back(worldDigest(*bm));
         }
         // The script did what it says: blocks placed, a hero moved, one gone, a demon king.
         int blocks = 0;
@@ -141,7 +149,7 @@ protected:
             if (f == 420) bm->findEntityByKey(heroes[0])->initData(nullptr);
             if (f == 500) bm->findEntityByKey(heroes[7])->destory();
             bm->updateSingleFrame();
-            if (f % kCheckEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+            if (f % kCheckEvery == 0) digests.push_back(worldDigest(*bm));
         }
         // The script did what it says: targets found, chains made, bodies bounced off things.
         EXPECT_GT(selected, 50);
@@ -204,7 +212,7 @@ protected:
                 }
             }
             bm->updateSingleFrame();
-            if (f % kCheckEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+            if (f % kCheckEvery == 0) digests.push_back(worldDigest(*bm));
         }
         // The script did what it says: skills cast and kept, heroes hurt, rocks dropped.
         int hurt = 0, rocks = 0;
