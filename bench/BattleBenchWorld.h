@@ -38,6 +38,7 @@ inline void addWorldRows() {
     e->Layer = 3;
     auto* h = row<config::hero::HeroConfig>(100);
     h->MaxBlood = 1000;
+    h->Collidable = h->BodyActive = true;
     h->Collision = std::make_unique<config::hero::CollisionConfig>();
     h->Collision->Shape = 1;
     h->Collision->Circle = std::make_unique<config::hero::CircleCollision>();

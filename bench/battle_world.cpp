@@ -41,6 +41,7 @@ void registerContent() {
         h->ConfigId = 100;
         h->Layer = 3;
         auto* hero = addRow<config::hero::HeroConfig>(100);
+        hero->Collidable = hero->BodyActive = true;
         hero->Collision = std::make_unique<config::hero::CollisionConfig>();
         hero->Collision->Shape = 1;
         hero->Collision->Circle = std::make_unique<config::hero::CircleCollision>();

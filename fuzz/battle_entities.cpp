@@ -64,6 +64,7 @@ void makeRows(Script& s) {
     hero->ConfigId = 100;
     hero->Layer = 3;
     auto* hc = row<config::hero::HeroConfig>(100);
+    hc->Collidable = hc->BodyActive = true;
     hc->Collision = std::make_unique<config::hero::CollisionConfig>();
     hc->Collision->Shape = 1;
     hc->Collision->Circle = std::make_unique<config::hero::CircleCollision>();

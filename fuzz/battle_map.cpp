@@ -47,6 +47,7 @@ void registerContent() {
     static const bool done = [] {
         addEntity(1001, 1, 100, 3, 1);
         auto* hero = addRow<config::hero::HeroConfig>(100);
+        hero->Collidable = hero->BodyActive = true;
         hero->Collision = std::make_unique<config::hero::CollisionConfig>();
         hero->Collision->Shape = 1;
         addEntity(1002, 2, 200, 1, 2);

@@ -224,13 +224,6 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     return true;
 }
 
-bool Hero::init(const config::hero::HeroConfig* config, DataForInit& d) {
-    if (!config) return false;
-    heroKind_ = config->HeroKind;
-    blood_ = config->MaxBlood;
-    return initCommon(d, config->Collision.get(), config->StaticBody);
-}
-
 void Entity::deInit() {
     releaseSkills();
     if (type_ != kHero && areaEventsAllowed()) areaLeaveAll(false);
@@ -586,12 +579,6 @@ void Entity::skill_update(float dt) {
         }
     }
     skillAddFrames_.clear();
-}
-
-void Hero::addHurtFromEnemy(int damage, int attackerKey, bool) {
-    const int64_t b = static_cast<int64_t>(blood_) - damage;
-    blood_ = b < 0 ? 0 : (b > INT32_MAX ? INT32_MAX : static_cast<int>(b));
-    lastAttacker_ = attackerKey;
 }
 
 // ---------------------------------------------------------------- body and angles

@@ -384,35 +384,5 @@ protected:
     float areaTimer_ = 0.0f;
 };
 
-// The hero core: an entity of type 1 (or 128, a summoned copy) with its AI type.
-class Hero : public Entity {
-public:
-    using Entity::init;
-    bool init(const config::hero::HeroConfig* config, DataForInit& d);
-    int getAIType() const { return aiType_; }
-    void setAIType(int t) { aiType_ = t; }
-    int getHeroKind() const { return heroKind_; }
-    int getKillerKey() const { return killerKey_; }
-    void setKillerKey(int k) { killerKey_ = k; }
-
-    // What skills ask of a hero. The hero's own part supplies the controls; until then a
-    // hurt takes blood (at least to 0) and remembers the attacker, a bound skill is kept per
-    // button and the stick directions are unset.
-    virtual void addHurtFromEnemy(int damage, int attackerKey, bool combo);
-    virtual void bindSkill(int button, int skillId) { boundSkills_[button] = skillId; }
-    virtual void setStickDir(int angle) { stickDir_ = angle; }
-    virtual void onButtonClicked(int) {}
-    virtual void releaseButtonOperation(int) {}
-    // Direction type 3 (the stick) or 8..11 (button sticks 4..7); none while unset.
-    virtual int getStickAngle(int directionType) const { return directionType == 3 ? stickDir_ : kNoAngle; }
-    int getLastAttacker() const { return lastAttacker_; }
-    const std::map<int, int>& getBoundSkills() const { return boundSkills_; }
-
-private:
-    int aiType_ = 0;
-    int heroKind_ = 0;
-    int killerKey_ = -1;
-    int lastAttacker_ = -1;
-    int stickDir_ = kNoAngle;
-    std::map<int, int> boundSkills_;
-};
+// The hero derives from the entity; most users of either want both.
+#include "battle/model/Hero.h"

@@ -234,14 +234,14 @@ protected:
 const char* const kSkillGolden[] = {
     "world=23c9d236a7066f86 entities=8fde36accf7ef9a0 physics=78ff04d775c3a759 states=dcc7610232ea4420 objects=cbf29ce484222325 skills=86af8768cc7e2082",
     "world=75fffbf02c0faf99 entities=785d155c9bcb454a physics=47f1462e7cc7acdf states=d6d65044e0c1f510 objects=cbf29ce484222325 skills=8601ba34ff19999d",
-    "world=8337b45bfc71581e entities=fae9189456f22168 physics=5dc14f4b280d3bd1 states=41197269d83f5124 objects=cbf29ce484222325 skills=396f22b99920bbda",
-    "world=eb1258fb82b7b833 entities=37f6a2ca1c9e6bbf physics=51e41804aa03ad31 states=c0243a2d900ff013 objects=cbf29ce484222325 skills=7d705c1476400241",
-    "world=baeda2c8a51d6b1a entities=d1dbc7d9cac0728f physics=6ed506a564f5e866 states=6c69d7cfed892d1a objects=cbf29ce484222325 skills=e7258ae3c508d18e",
-    "world=4b855faa5fb3de45 entities=6fe6352ebfa035ac physics=6be7a6b47b3a6b49 states=d99e86f374711771 objects=cbf29ce484222325 skills=1a72930fd1577837",
-    "world=642e0a395733eef2 entities=00a93af8e7c6643b physics=95f43762b2b433fa states=4e906e2611199990 objects=cbf29ce484222325 skills=6a1c7398c2616299",
-    "world=45a878a0647aa8d8 entities=6bcf3dc2c315c965 physics=13981b78b3d7760c states=d9a551eabac17d89 objects=cbf29ce484222325 skills=ef36cef9e3b4f836",
-    "world=f957aea0a663ee1f entities=ed399a4fcf7b9bae physics=d82338980bde3c48 states=5f8c306daa90d042 objects=cbf29ce484222325 skills=d188a961bb02e634",
-    "world=680f2b3e15cab7e1 entities=aac82d173f0b3148 physics=94a80c9f9b42a124 states=569119d5d7dd6abc objects=cbf29ce484222325 skills=4b19724fab2cf542",
+    "world=bc7329e0abdda158 entities=8649a22daaeb9ab7 physics=66c0122a49b0283c states=af1173cc3e7dcc8f objects=cbf29ce484222325 skills=d24674ef3c7e7988",
+    "world=6dabad8fbeb60110 entities=82410e4db1b72bca physics=09e039fdd311d9e7 states=d6093d8d287ddd7b objects=cbf29ce484222325 skills=d6e71d2a7eb70923",
+    "world=9673cb99f72a992d entities=d1e3f58bb185e8ee physics=82f25f1e651a8d73 states=95d830134f959b65 objects=cbf29ce484222325 skills=5a78709a043b0fcd",
+    "world=12cc058b3967fe3c entities=d51f45ff8b797b7c physics=a9f5e288b00d23fd states=a31923ccd938001c objects=cbf29ce484222325 skills=1a72930fd1577837",
+    "world=cafc04f55b94af58 entities=76cd11349e844e0b physics=a007c845fe7fd2a7 states=ff51cbb543730ae0 objects=cbf29ce484222325 skills=79cce8c0a71d2983",
+    "world=afbe301499e4840d entities=3a0c5577e4fd652a physics=84d0025e78f57e18 states=5ea68a2c060fd167 objects=cbf29ce484222325 skills=7e940a2c59c5538f",
+    "world=d8ad0e6efccdebc2 entities=b65fe9c323ca3bce physics=7a10e303e7a0d841 states=75d40c0a4b1638c9 objects=cbf29ce484222325 skills=08391775541bf3aa",
+    "world=ef7b62a8303b73cf entities=e4a9fd5ca723c957 physics=8920b5451883f579 states=222da812e8563e9c objects=cbf29ce484222325 skills=cc83f40d25542e9b",
 };
 
 // Frames 90, 180, ..., 900.
@@ -259,23 +259,26 @@ const char* const kGolden[] = {
 };
 
 const char* const kEntityGolden[] = {
-    "world=cdac34eba487157e entities=75df82d32f6725b1 physics=3d57c965490be7d9 states=0df3358e139bad8f objects=b27adba3c2a9c611 skills=f129dcca2f6d1ee9",
-    "world=594d09dfbf774d81 entities=e9db66c542170dc9 physics=c5080375948e843b states=f411baa2cd3f903b objects=3b0e2e40da704c11 skills=e59ee15fcdc4d596",
-    "world=296dfeca0493f280 entities=618c905fd6aad439 physics=97027015b3e0d47c states=0fd133e996c417b7 objects=14e6dd869715126f skills=e59ee15fcdc4d596",
-    "world=2eb965fa926d4d8d entities=bd1e56d38b28d22b physics=3a16d3de5d6740d7 states=d8147db297e0c7a6 objects=7909e8cbe0d2507e skills=e59ee15fcdc4d596",
-    "world=0d665993a8a3814d entities=aa35c53d445ff892 physics=dae32dbb33d3bd26 states=83a4653dbd091072 objects=42938cdbc9dcad19 skills=f129dcca2f6d1ee9",
-    "world=55efe356c0a20774 entities=67a3555678a92184 physics=0ea30f2b6394964f states=3edc80970f69f019 objects=dc5c8138efd02a7d skills=ad8b2b6f4d13c5b3",
-    "world=dd58cfd57c41fea8 entities=511dd220adbb31f5 physics=6ea681da8133f6f5 states=fdbe88c954067522 objects=33efb95ccb2843f2 skills=ad8b2b6f4d13c5b3",
-    "world=732a8b8b9dbf3167 entities=9737d01ed57fe993 physics=ec1ff1b3fdc432af states=9f6603ca18a21744 objects=0355d94bb0f9e897 skills=ad8b2b6f4d13c5b3",
-    "world=31014470b63295ce entities=6c020aca3494c085 physics=b6dcf2f83aebb7b5 states=ab82a0b978af0b2a objects=d0af5c5207db0420 skills=ad8b2b6f4d13c5b3",
-    "world=d8a751496b015913 entities=6e09c420b86fb8d5 physics=011321d8a1aa3fec states=57fb2a94d3f4de79 objects=fb9db84bdff6111d skills=ad8b2b6f4d13c5b3",
+    "world=cdac34eba487157e entities=aa7d07101670b2c8 physics=385942d5a271b52a states=0df3358e139bad8f objects=b27adba3c2a9c611 skills=f129dcca2f6d1ee9",
+    "world=594d09dfbf774d81 entities=9195dc724be7fd00 physics=6a26a0b8c5d4509f states=f411baa2cd3f903b objects=3b0e2e40da704c11 skills=e59ee15fcdc4d596",
+    "world=296dfeca0493f280 entities=6a293f3d7f5606ab physics=1df6fce6995d8fb3 states=0fd133e996c417b7 objects=14e6dd869715126f skills=e59ee15fcdc4d596",
+    "world=2eb965fa926d4d8d entities=058e8785884131e2 physics=90d3073e51ecc8a5 states=d8147db297e0c7a6 objects=7909e8cbe0d2507e skills=e59ee15fcdc4d596",
+    "world=0d665993a8a3814d entities=e5b53739bfa11a86 physics=66388828b8b1ed51 states=83a4653dbd091072 objects=42938cdbc9dcad19 skills=f129dcca2f6d1ee9",
+    "world=55efe356c0a20774 entities=41bbcd35e1704fb3 physics=b92f751203d9eb17 states=3edc80970f69f019 objects=dc5c8138efd02a7d skills=ad8b2b6f4d13c5b3",
+    "world=dd58cfd57c41fea8 entities=4073360916209bf9 physics=baa8ebd57308141c states=fdbe88c954067522 objects=33efb95ccb2843f2 skills=ad8b2b6f4d13c5b3",
+    "world=732a8b8b9dbf3167 entities=aed11ecbbebe29a8 physics=b1cdc751cb4440e8 states=9f6603ca18a21744 objects=0355d94bb0f9e897 skills=ad8b2b6f4d13c5b3",
+    "world=31014470b63295ce entities=ca4bdeab87624a72 physics=46e9877b3a7f60f1 states=ab82a0b978af0b2a objects=d0af5c5207db0420 skills=ad8b2b6f4d13c5b3",
+    "world=d8a751496b015913 entities=8cf5b9fca0ea42b5 physics=31750a1a9a7e2e09 states=57fb2a94d3f4de79 objects=fb9db84bdff6111d skills=ad8b2b6f4d13c5b3",
 };
 
 void checkGolden(const std::vector<std::string>& got, const char* const* golden, std::size_t n) {
-    if (n != got.size() || (n > 0 && got[0] != golden[0])) {
+    bool same = n == got.size();
+    for (std::size_t i = 0; same && i < n; ++i) same = got[i] == golden[i];
+    if (!same) {
+        // The whole new list, ready to paste when the change of rules is meant.
         for (const auto& d : got) std::printf("    \"%s\",\n", d.c_str());
-        FAIL() << "golden list has " << n << " entries";
     }
+    if (n != got.size()) FAIL() << "golden list has " << n << " entries";
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], golden[i]) << "frame " << (i + 1) * kCheckEvery;
 }
 

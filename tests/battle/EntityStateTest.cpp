@@ -253,6 +253,17 @@ TEST_F(EntityStateTest, ValueTypesAndNeutralDivisions) {
 }
 
 TEST_F(EntityStateTest, ForcedMotionAndItsCombination) {
+    // An entity's own forced motion (a hero moves by its own rule): a dynamic item.
+    addEntity(1006, 2, 204, 1);
+    auto* row = addRow<config::hero::ItemConfig>(204);
+    row->Collision = circle(20);
+    row->Collidable = row->BodyActive = row->Persistent = true;
+    Entity::DataForInit d;
+    d.configId = 1006;
+    d.position = b2Vec2(300.0f, 300.0f);
+    Entity* e = bm->createEntity(d);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->getBody(), nullptr);
     // Kind 4 with only the forced state active keeps direction and speed.
     e->addForceMove(1, 70061, 30, 300, 0);
     e->addForceMove(4, 70061, 30, 999, 90);

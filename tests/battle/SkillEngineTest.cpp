@@ -152,7 +152,8 @@ TEST_F(SkillTest, DirectionTypesSeenFromTheCreator) {
     } cases[] = {
         {&hc, 1, 45}, {&hc, 5, 90}, {&hc, 7, 0}, {&hc, 12, Entity::kNoAngle},
         {&hc, 2, Entity::kNoAngle},  // no lock entity
-        {&hc, 3, Entity::kNoAngle},  // the stick is not set
+        {&hc, 3, 0},  // the stick reads 0 until set
+        {&hc, 8, 0}, {&hc, 11, 0},  // button sticks 4 and 7, unset
         // A non-hero has no stick directions: no angle rather than a hero field read.
         {&bc, 3, Entity::kNoAngle}, {&bc, 8, Entity::kNoAngle}, {&bc, 11, Entity::kNoAngle}, {&bc, 7, 0},
     };
@@ -161,8 +162,10 @@ TEST_F(SkillTest, DirectionTypesSeenFromTheCreator) {
         EXPECT_EQ(f->GetAngleByDirectionType(c.type), c.angle) << c.creator->key << " type " << c.type;
     }
     static_cast<Hero*>(h)->setStickDir(-30);
+    static_cast<Hero*>(h)->onButtonClickedStickDir(5, 120);
     f->SetCreatorEntity(&hc);
     EXPECT_EQ(f->GetAngleByDirectionType(3), -30);
+    EXPECT_EQ(f->GetAngleByDirectionType(9), 120);
 }
 
 TEST_F(SkillTest, InstantSkillRunsOnceAndLastingSkillWaitsForTheNextFrame) {

@@ -61,9 +61,11 @@ inline void registerContent() {
     auto* hero = addRow<config::hero::HeroConfig>(100);
     hero->MaxBlood = 1000;
     hero->Collision = circle(40);
+    hero->Collidable = hero->BodyActive = true;
     auto* hero2 = addRow<config::hero::HeroConfig>(100 + 10000);  // level 2
     hero2->MaxBlood = 1500;
     hero2->Collision = circle(45);
+    hero2->Collidable = hero2->BodyActive = true;
     addEntity(kCopyEntity, 128, 100, 3);
 
     addEntity(kBlockEntity, 2, 200, 1);
