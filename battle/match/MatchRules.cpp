@@ -5,6 +5,10 @@
 #include "battle/match/AIPlayers.h"
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
+#include "battle/match/MatchHooks.h"
+#include "battle/model/Hero.h"
+#include "equip/equip.pb.h"
+#include "room2/room2.pb.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "events/LogicEventSystem.h"
 
@@ -84,6 +88,8 @@ void MatchClock::step() {
 
 namespace match_rules {
 
+void installHeroHooks();
+
 void install() {
     BattleWorldHooks& h = BattleManager::hooks();
     PlayerInfoManager& pm = PlayerInfoManager::Instance();
@@ -114,6 +120,98 @@ void install() {
         MatchClock::Instance().step();
     };
     AIPlayers::install();
+    installHeroHooks();
+}
+
+void installHeroHooks() {
+    PlayerInfoManager& pm = PlayerInfoManager::Instance();
+    HeroHooks& h = Hero::hooks();
+    h.playerRecord = [&pm](int key) -> const HeroPlayerRecord* {
+        PlayInfo* p = pm.getPlayInfoByKey(key);
+        return p ? p->heroRecord() : nullptr;
+    };
+    h.oldScore = [&pm](int key) { return pm.getPlayOldScoreByKey(key); };
+    h.setScoreAndOldScore = [&pm](int key, int score) {
+        pm.setPlayScoreByKey(key, score);
+        pm.setPlayOldScoreByKey(key, score);
+    };
+    // The victim's record is marked dead before its death is counted.
+    h.onKDAChange = [&pm](int killer, int victim) {
+        pm.setPlayerLive(victim, false);
+        pm.onKDAChange(killer, victim);
+    };
+    h.setRandomSkills = [&pm](int key, const CSkillRandom* s) { pm.setRandomSkillsByKey(key, s); };
+    h.setPlayerLive = [&pm](int key, bool live) { pm.setPlayerLive(key, live); };
+    h.onAssistChange = [&pm](int key, int assists) { pm.onAssistChange(key, assists); };
+    h.breakCombo = [&pm](int key) { pm.breakCombo(key); };
+    h.playerCount = [&pm] { return static_cast<int>(pm.getByIndex().size()); };
+    h.playerNumByCamp = [&pm](int camp) { return pm.getPlayerNumByCamp(camp); };
+    h.playerIndex = [&pm](int key) { return pm.findIndexByKey(key); };
+    h.setKills = [&pm](int key, int kills) {
+        if (PlayInfo* p = pm.getPlayInfoByKey(key)) p->kills = kills;
+    };
+    h.addStatistic = [](int key, int kind, int amount) {
+        BattleDataManager& s = BattleDataManager::Instance();
+        switch (kind) {
+            case Hero::kDamageTaken: s.addHurt(key, amount); break;
+            case Hero::kDamageDealt: s.addDamage(key, amount); break;
+            case Hero::kTopLevelKill:
+                if (BattleData* b = s.getBattleDataByKey(key)) b->topLevelKills += amount;
+                break;
+            case Hero::kMushrooms: s.addMushroomScore(key, amount); break;
+            default: break;
+        }
+    };
+
+    MatchHooks& m = MatchHooks::get();
+    auto hero = [](Entity& e) { return static_cast<Hero*>(&e); };
+    auto isHero = [](const Entity& e) { return e.getEntityType() == Entity::kHero || e.getEntityType() == Entity::kHeroCopy; };
+    m.buttonStickDir = [hero, isHero](Entity& e, int button, int dir) {
+        if (isHero(e)) hero(e)->onButtonClickedStickDir(button, dir);
+    };
+    m.isTrusteeship = [isHero](const Entity& e) { return isHero(e) && static_cast<const Hero&>(e).getTrusteeship(); };
+    m.setTrusteeship = [hero, isHero](Entity& e, bool on) {
+        if (isHero(e)) hero(e)->setTrusteeship(on);
+    };
+    m.resetReviveData = [hero, isHero](Entity& e) {
+        if (isHero(e)) hero(e)->resetReviveData(true);
+    };
+    m.reAddExtraSkill = [hero, isHero](Entity& e, PlayInfo& p) {
+        if (isHero(e)) hero(e)->reAddExtraSkill(p.heroRecord());
+    };
+    m.conformSkill = [hero, isHero](Entity& e, int choice) {
+        return isHero(e) ? hero(e)->getSkillRandom().ConformSkill(choice) : -1;
+    };
+    m.fireUnfinishedEvent = [hero, isHero](Entity& e) {
+        if (isHero(e)) hero(e)->getSkillRandom().FireUnfinishedEvent();
+    };
+    m.addEnhanceSkill = [hero, isHero](Entity& e, int id) {
+        if (isHero(e)) hero(e)->getSkillRandom().AddEnhanceSkill(id);
+    };
+    m.exportLevelData = [isHero](const Entity& e, pto::room2::LevelSaveData& out) {
+        if (isHero(e)) static_cast<const Hero&>(e).ExportAsLevelData(&out);
+    };
+    m.importLevelData = [hero, isHero](Entity& e, PlayInfo& p, const pto::room2::LevelSaveData& save,
+                                       const pto::equip::SPVEBringInfo* bring) {
+        if (!isHero(e)) return;
+        Entity::DataForInit d;
+        d.levelSaveData = &save;
+        d.bringInfo = bring;
+        hero(e)->ImportPVEData(p.heroRecord(), d);
+    };
+    m.heroOffers = [isHero](const Entity& e, HeroOffers& o) {
+        if (!isHero(e)) return false;
+        const CSkillRandom& r = static_cast<const Hero&>(e).getSkillRandom();
+        o.takeInSkillId = r.GetEnhanceSkillId();
+        o.candidates.clear();
+        for (const SSkillPlanConfig& c : r.GetCanSelectSkills()) o.candidates.push_back(c.skill ? c.skillId() : 0);
+        // The picks are indexes into the offers; per offer, the pick made in it.
+        const std::size_t sets = o.candidates.size() / 3;
+        o.chosen.assign(sets, -1);
+        const std::vector<int>& picks = r.GetSelectedSkills();
+        for (std::size_t j = 0; j < picks.size() && j < sets; ++j) o.chosen[j] = picks[j];
+        return true;
+    };
 }
 
 void beginBattle() {

@@ -76,11 +76,25 @@ PlayInfo::PlayInfo(const DataForInit& d)
       displayScore(d.score) {
     common.assign(d.common);
     if (d.extraSkills) extraSkills = *d.extraSkills;
+    if (d.skillRandom) skillRandom.Copy(d.skillRandom);
     if (d.pets) {
         pets = *d.pets;
         if (!pets.empty()) pet = pets.front();
     }
     highHeroLevel = common.heroLevel > 24;
+}
+
+const HeroPlayerRecord* PlayInfo::heroRecord() {
+    heroRecord_.keptSkills.clear();
+    for (std::size_t i = 0; i + 1 < extraSkills.size(); i += 2) heroRecord_.keptSkills.emplace_back(extraSkills[i], extraSkills[i + 1]);
+    heroRecord_.randomBaseSkill = skillRandom.GetBaseSkillId();
+    for (int i = 0; i < 3; ++i) heroRecord_.petEnhance[i] = pet.ids[static_cast<std::size_t>(i)];
+    heroRecord_.vipLevel = common.vipLevel;
+    heroRecord_.deaths = deaths;
+    heroRecord_.kills = kills;
+    heroRecord_.oldScore = oldScore;
+    heroRecord_.randomSkills = &skillRandom;
+    return &heroRecord_;
 }
 
 void CampScoreInfo::SetBasicScore(int32_t v) {
@@ -336,6 +350,9 @@ void PlayerInfoManager::setKDAInfoByKey(int key, int k, int d, int a, int streak
     p->maxKillStreak = maxStreak;
     p->lastKillerKey = lastKiller;
 }
+void PlayerInfoManager::setRandomSkillsByKey(int key, const CSkillRandom* state) {
+    if (PlayInfo* p = getPlayInfoByKey(key); p && state) p->skillRandom.Copy(state);
+}
 void PlayerInfoManager::setPlayerPetByIndex(int seat, int petIndex) {
     PlayInfo* p = getPlayInfoByIndex(seat);
     if (!p || petIndex < 0 || petIndex > 2) return;
@@ -345,6 +362,7 @@ void PlayerInfoManager::clearPlayInfoByRepick(int seat) {
     PlayInfo* p = getPlayInfoByIndex(seat);
     if (!p) return;
     p->score = p->displayScore = 0;
+    p->skillRandom.clear();
     p->killStreak = 0;
     p->lastKillTime = 0.0f;
     p->maxKillStreak = 0;

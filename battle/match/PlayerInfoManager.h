@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/model/CSkillRandom.h"
+#include "battle/model/Hero.h"
 #include "events/LogicEventSet.h"
 
 class LogicEventArgs;
@@ -54,6 +56,7 @@ public:
         CommonData common;
         const std::vector<int32_t>* extraSkills = nullptr;
         int32_t kills = 0, deaths = 0, assists = 0, killStreak = 0, maxKillStreak = 0, score = 0;
+        const CSkillRandom* skillRandom = nullptr;
         const std::vector<SPetInfo>* pets = nullptr;
     };
 
@@ -71,6 +74,7 @@ public:
     std::map<int32_t, int32_t> heroKills;
     int32_t score = 0;
     int32_t oldScore = 0;
+    CSkillRandom skillRandom{-1};
     std::vector<int32_t> extraSkills;
     int32_t teamRank = -1;
     int32_t goals = 0;
@@ -100,6 +104,12 @@ public:
     int32_t comboPoints = 0;
     bool monthCard = false;
     bool highHeroLevel = false;
+
+    // What the hero reads of its player when it revives, refreshed from the fields above.
+    const HeroPlayerRecord* heroRecord();
+
+private:
+    HeroPlayerRecord heroRecord_;
 };
 
 struct CampScoreInfo {
@@ -195,6 +205,7 @@ public:
     void setPlayOldScoreByKey(int key, int score);
     void setKDAInfoByKey(int key, int kills, int deaths, int assists, int killStreak, int lastKillTime,
                          int maxKillStreak, int lastKillerKey);
+    void setRandomSkillsByKey(int key, const CSkillRandom* state);
     void setPlayerPetByIndex(int seat, int petIndex);
     void clearPlayInfoByRepick(int seat);
     void setTeamRank(int camp, int rank);
