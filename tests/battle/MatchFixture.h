@@ -44,7 +44,7 @@ class MatchTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        registerMatchContent();
+        registerMatchContent(nicknameCount());
         match_rules::install();
         match_rules::beginBattle();
     }
@@ -57,6 +57,8 @@ protected:
         Hero::hooks() = HeroHooks{};
         WorldTest::TearDown();
     }
+
+    virtual int nicknameCount() const { return 10; }
 
     // A world on a map row of the given type and parameters (single game or networked).
     BattleManager* makeMatchWorld(bool single, int mapType = 2, const std::string& params = "{}",
