@@ -11,10 +11,44 @@
 #include "room2/room2.pb.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "events/LogicEventSystem.h"
+#include "util/JsonValue.h"
 
 namespace {
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 constexpr float kComboBreak = 2.0f;
+
+// The parts of the view events that change the match: a learnt skill count (3) and a use
+// type (5) reach the register and the statistics from the model, for every entity whether a
+// view shows it or not, so every client counts them alike.
+struct ViewEventRelay : ILogicEventHandler {
+    bool onEvent(const EntityFunctionEventArgs& a) {
+        if ((a.eventId != 3 && a.eventId != 5) || a.param.empty()) return true;
+        auto doc = korvo_util::jsonParse(a.param);
+        const cJSON* opt = (doc && cJSON_IsObject(doc.get())) ? korvo_util::jsonArray(doc.get(), "opt") : nullptr;
+        if (!opt) return true;
+        LogicEventSystem* es = events();
+        for (const cJSON* el = opt->child; el && es; el = el->next) {
+            if (!cJSON_IsObject(el)) continue;
+            Int2Args out;
+            out.value1 = a.entityKey;
+            if (a.eventId == 3) {
+                if (korvo_util::jsonString(el, "AniPath")) continue;
+                auto v = korvo_util::jsonInt(el, "maxskill");
+                if (!v) continue;
+                out.value2 = *v;
+                es->PlayerEntityFunction.FireEvent(out, true);
+            } else if (auto v = korvo_util::jsonInt(el, "usetype")) {
+                out.value2 = *v;
+                es->BattleAchieveUpdate.FireEvent(out, true);
+            }
+        }
+        return true;
+    }
+};
+ViewEventRelay& relay() {
+    static ViewEventRelay r;
+    return r;
+}
 }  // namespace
 
 MatchClock& MatchClock::Instance() {
@@ -222,9 +256,16 @@ void beginBattle() {
     BattleDataManager::Instance().deInit();
     BattleDataManager::Instance().init();
     MatchClock::Instance().reset();
+    if (LogicEventSystem* es = events()) {
+        es->EntityFunctionView.UnRegisterCallback(&relay());
+        es->EntityFunctionView.RegisterCallback(&relay(), [](const LogicEventArgs& a) {
+            return relay().onEvent(static_cast<const EntityFunctionEventArgs&>(a));
+        });
+    }
 }
 
 void endBattle() {
+    if (LogicEventSystem* es = events()) es->EntityFunctionView.UnRegisterCallback(&relay());
     PlayerInfoManager::Instance().UnRegistLogicEvent();
     PlayerInfoManager::Instance().clear();
     BattleDataManager::Instance().deInit();

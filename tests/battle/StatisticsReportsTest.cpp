@@ -256,3 +256,22 @@ TEST_F(MatchTest, TeamEndAndBattleLogs) {
     EXPECT_EQ(enemies.enemyinfos(0).enemyuserid(), "a");
     EXPECT_FALSE(battle_reports::buildEnemyInfo(true, {{"a", 2}}, enemies));
 }
+
+TEST_F(MatchTest, ViewEventsReachTheRegisterFromTheModel) {
+    makeMatchWorld(true);
+    PlayInfo* a = addRecord(1, 10, 1);
+    auto view = [&](int id, const std::string& text) {
+        EntityFunctionEventArgs e;
+        e.entityKey = 10;
+        e.eventId = id;
+        e.param = text;
+        ev().EntityFunctionView.FireEvent(e, true);
+    };
+    view(3, R"({"opt":[{"AniPath":"x","maxskill":9},{"maxskill":4}]})");
+    EXPECT_EQ(a->maxSkill, 4);
+    view(5, R"({"opt":[{"usetype":3},{"usetype":3},{"other":1}]})");
+    EXPECT_EQ(BattleDataManager::Instance().getBattleData(1)->useType3, 2);
+    view(5, "not json");
+    view(4, R"({"opt":[{"usetype":3}]})");
+    EXPECT_EQ(BattleDataManager::Instance().getBattleData(1)->useType3, 2);
+}
