@@ -18,6 +18,8 @@
 #include "config/hero/EntityRecords.h"
 #include "config/skill/BuffRecords.h"
 #include "battle/model/CFunction.h"
+#include "battle/model/CMist.h"
+#include "battle/model/CMushroom.h"
 #include "battle/model/CSkill.h"
 #include "config/skill/FunctionRecords.h"
 #include "config/skill/SkillRecords.h"
@@ -104,6 +106,7 @@ BattleManager* BattleManager::create(const InitData& data) {
 void BattleManager::destroyInstance() {
     delete s_pBattleManager;
     s_pBattleManager = nullptr;
+    CMushroomMgr::destroyInstance();
     CBattleSceneManager::destroyInstance();
 }
 
@@ -146,7 +149,7 @@ void BattleManager::init() {
     RandNum::Instance().__NextInt(rand_mark::kWorldInit, 0, 6, &variant);
     randomVariant = variant == 5 ? 4 : variant;
     initPhysics();
-    // Mushrooms come with their own part (hooks().mushroomUpdate); nothing to set up here yet.
+    CMushroomMgr::Instance()->Init();
     initScoreLevelConfig();
     initMapInfo();
     if (mapInfo.kind == SMapInfo::kCustom || mapInfo.kind == SMapInfo::kMapFile || mapInfo.GetMapType() == 7)
@@ -154,7 +157,8 @@ void BattleManager::init() {
     initRankingAndEndCondition();
     initRegisterEvent();
     bornFromOnePoint = mapInfo.GetInt("V_I_Bool_BornFromOnePoint") != 0;
-    // The mist and the moving border (V_I_Dark_Fog, V_I_Move_Border) come with their classes.
+    if (const int mist = mapInfo.GetInt("V_I_Dark_Fog"); mist != 0) createMist(mist, 1);
+    if (const int border = mapInfo.GetInt("V_I_Move_Border"); border != 0) createMoveEdge(border, 1);
     if (const int revive = mapInfo.GetInt("V_I_Bool_ReviveAuto"); revive != 0) autoRevive = revive > 0;
 }
 
@@ -177,6 +181,7 @@ void BattleManager::deInit() {
     destroyAllCustomEntity();
     nextKey = 0;
     CustomTimer::s_Instance.Clear();
+    CMushroomMgr::Instance()->Deinit();
     for (Entity* e : graveyard) delete e;
     graveyard.clear();
     world.reset();
@@ -462,7 +467,7 @@ void BattleManager::updateSingleFrame() {
     // 2. Timers due at the new time.
     CustomTimer::s_Instance.Update();
     // 3. Mushrooms.
-    if (hooks().mushroomUpdate) hooks().mushroomUpdate(frameCount);
+    CMushroomMgr::Instance()->Update(frameCount);
     // 4. Entities in ascending key order; the count is taken once, so an entity created now
     //    waits for the next pass.
     int best = 0;
@@ -708,7 +713,9 @@ Entity* BattleManager::createEntity(Entity::DataForInit& d) {
         case Entity::kItem8:
         case Entity::kItem16: return createItem(d);
         case Entity::kRebornPoint: createRebornPoint(d.uid, 0, d.position); return nullptr;
-        case Entity::kMushroomProducer: return nullptr;  // mushroom producers come with their part
+        case Entity::kMushroomProducer:
+            CMushroomMgr::Instance()->CreateMushroomProducer(d.uid, d.position, ec->Layer);
+            return nullptr;
         default: return nullptr;
     }
 }
@@ -767,6 +774,26 @@ int BattleManager::addCustomObject(std::unique_ptr<CCustomObject> object) {
     object->setKey(key);
     customObjectMap.emplace(key, std::move(object));
     return key;
+}
+
+CCustomObject* BattleManager::createMist(int configId, int level) {
+    const auto* row = TableConfigs::get<config::hero::MistConfig>(configId + level * 10000 - 10000);
+    if (!row) return nullptr;
+    auto mist = std::make_unique<CMist>();
+    CMist* m = mist.get();
+    addCustomObject(std::move(mist));
+    m->init(row);
+    return m;
+}
+
+CCustomObject* BattleManager::createMoveEdge(int configId, int level) {
+    const auto* row = TableConfigs::get<config::hero::MoveEdgeConfig>(configId + level * 10000 - 10000);
+    if (!row) return nullptr;
+    auto edge = std::make_unique<CMoveEdge>();
+    CMoveEdge* m = edge.get();
+    addCustomObject(std::move(edge));
+    m->init(row);
+    return m;
 }
 
 CChain* BattleManager::createChain(const config::hero::ChainConfig* config, int keyA, int stateA, int keyB, int stateB,

@@ -36,10 +36,9 @@ class CConditionManager;
 class LogicPlayMgr;
 
 // What the world asks of the parts of the battle that are built on top of it (players and
-// camps, AI, mushrooms, custom-play rules). Each is empty until its part installs it; an
+// camps, AI, custom-play rules). Each is empty until its part installs it; an
 // empty hook does nothing.
 struct BattleWorldHooks {
-    std::function<void(int frame)> mushroomUpdate;
     std::function<void()> makeUpAI;
     std::function<void()> initAIInfo;
     std::function<void(const EntityFunctionEventArgs&)> onPlayerData;
@@ -133,6 +132,9 @@ public:
     Entity* createHeroForSingleGame(const pto::room::_HeroInit& h, int camp);
     // Takes a custom object (chain, mist, border), gives it the next key; returns the key.
     int addCustomObject(std::unique_ptr<CCustomObject> object);
+    // The mist and the moving border of a row id and level; null without a row.
+    CCustomObject* createMist(int configId, int level);
+    CCustomObject* createMoveEdge(int configId, int level);
     // A chain between keyA and keyB; the creator key is not kept. Returns the chain.
     CChain* createChain(const config::hero::ChainConfig* config, int keyA, int stateA, int keyB, int stateB,
                         int creatorKey, const config::skill::FunctionChain* function);

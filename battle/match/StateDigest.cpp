@@ -6,7 +6,10 @@
 
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/model/CMist.h"
+#include "battle/model/CMushroom.h"
 #include "battle/model/CSkill.h"
+#include "battle/model/Hero.h"
 #include "battle/model/SkillCastFunctions.h"
 #include "battle/model/RandNum.h"
 
@@ -178,6 +181,92 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         }
     }
     out.push_back({"skills", skills.value()});
+
+    // Heroes in key order: their own values, buttons, PvE block, flying mushrooms and offers.
+    StateHasher heroes;
+    for (const auto& ke : w.getEntityMap()) {
+        const int t = ke.entity->getEntityType();
+        if (t != Entity::kHero && t != Entity::kHeroCopy) continue;
+        const Hero& h = *static_cast<const Hero*>(ke.entity);
+        heroes.addInt(ke.key);
+        for (int v : {h.getMaxBlood(), h.getEnergy(), h.getMaxEnergy(), h.getSpeed(), h.getDamage(), h.getDamageScope(),
+                      h.getMushroomScope(), h.getStickDir(), h.getMoveDirectionType(), h.getKillerKey(),
+                      h.getReviveStartFrame(), h.getCurrentButton(), h.getButtonRepeatCount(), h.getLevel(),
+                      h.getExp(), h.getMaxExp(), h.getScoreLevel(), h.getAssist(), h.getAIType(),
+                      h.getTrusteeship() ? 1 : 0, h.getMushroomScoreTotal(), h.isDiePending() ? 1 : 0})
+            heroes.addInt(v);
+        for (int i = 0; i < Hero::kPveAttributes; ++i) heroes.addInt(h.getPveAttribute(i));
+        for (int i = 0; i < Hero::kButtons; ++i) {
+            heroes.addInt(h.getButtonBinding(i));
+            heroes.addInt(h.getButtonLimit(i));
+            heroes.addInt(h.getButtonState(i) ? 1 : 0);
+            heroes.addInt(h.getButtonStickDir(i));
+        }
+        heroes.addInt(static_cast<int32_t>(h.getMushroomMoves().size()));
+        for (const SMushroomMoveInfo& m : h.getMushroomMoves()) {
+            heroes.addInt(m.mushroom ? m.mushroom->serialId : -1);
+            heroes.addInt(m.steps);
+            heroes.addFloat(m.mushroom ? m.mushroom->x : 0.0f);
+            heroes.addFloat(m.mushroom ? m.mushroom->y : 0.0f);
+        }
+        const CSkillRandom& r = h.getSkillRandom();
+        heroes.addInt(r.GetConfigId());
+        heroes.addInt(r.GetSelectedCount());
+        heroes.addInt(r.GetUnfinishedCount());
+        heroes.addInt(r.GetEnhanceSkillId());
+        heroes.addInt(static_cast<int32_t>(r.GetSkillPlans().size()));
+        for (const SSkillPlanConfig& p : r.GetSkillPlans()) heroes.addInt(p.weight);
+        heroes.addInt(static_cast<int32_t>(r.GetCanSelectSkills().size()));
+        for (const SSkillPlanConfig& p : r.GetCanSelectSkills()) heroes.addInt(p.skillId());
+        heroes.addInt(static_cast<int32_t>(r.GetSelectedSkills().size()));
+        for (int i : r.GetSelectedSkills()) heroes.addInt(i);
+    }
+    out.push_back({"heroes", heroes.value()});
+
+    // The play area: mist and border rectangles with their movement, then every producer's
+    // mushrooms lying on the map.
+    StateHasher area;
+    auto rect = [&area](const MistRect& r) {
+        area.addFloat(r.x);
+        area.addFloat(r.y);
+        area.addFloat(r.width);
+        area.addFloat(r.height);
+    };
+    for (const auto& [key, obj] : w.getCustomObjectMap()) {
+        if (obj->getKind() == kCustomMist) {
+            const auto* m = static_cast<const CMist*>(obj.get());
+            area.addInt(key);
+            for (int v : {m->effectFrames, m->effectFrameGap, m->outEffect, m->innerEffect, m->safeEffect, m->startFrame})
+                area.addInt(v);
+            for (const MistRect* r : {&m->edge, &m->outerTarget, &m->innerTarget, &m->currentOuter, &m->currentInner})
+                rect(*r);
+        } else if (obj->getKind() == kCustomBorder) {
+            const auto* b = static_cast<const CMoveEdge*>(obj.get());
+            area.addInt(key);
+            for (int v : {b->effectFrames, b->effectFrameGap, b->startFrame, b->snapPending ? 1 : 0, b->effectSkill})
+                area.addInt(v);
+            area.addFloat(b->effectWidth);
+            for (const MistRect* r : {&b->edgeRect, &b->innerTarget, &b->current}) rect(*r);
+            for (int i = 0; i < 4; ++i)
+                if (const b2Body* wall = b->wall(i)) {
+                    area.addFloat(wall->GetPosition().x);
+                    area.addFloat(wall->GetPosition().y);
+                }
+        }
+    }
+    const CMushroomMgr* mm = CMushroomMgr::Instance();
+    area.addInt(mm->serialCounter);
+    for (const CMushroomProducer* p : mm->producers) {
+        area.addInt(p->offset);
+        area.addInt(static_cast<int32_t>(p->mushrooms.size()));
+        for (const CMushroom* m : p->mushrooms) {
+            area.addInt(m->serialId);
+            area.addInt(m->index);
+            area.addFloat(m->x);
+            area.addFloat(m->y);
+        }
+    }
+    out.push_back({"area", area.value()});
 
     // The player register: records by seat with their scores and counts, the ranking list's
     // order and the camps.

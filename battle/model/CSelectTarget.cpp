@@ -162,12 +162,23 @@ bool CSelectTarget::direction(const Entity* o, int d, bool circleOnly, float& th
             }
             return true;
         }
-        case 3: theta = static_cast<float>(o->getAngleByDirectionType(3)); return true;
-        case 4: theta = static_cast<float>(o->getAngle(1)); return true;
-        default:
-            // Stick directions 8..11 are the hero's (sector and rectangle only); 0 until then.
-            (void)circleOnly;
+        case 3: {
+            // A hero's move direction; other entities answer their own lookup (none).
+            const bool hero = o->getEntityType() == Entity::kHero || o->getEntityType() == Entity::kHeroCopy;
+            theta = static_cast<float>(hero ? static_cast<const Hero*>(o)->getMoveDirection()
+                                            : o->getAngleByDirectionType(3));
             return true;
+        }
+        case 4: theta = static_cast<float>(o->getAngle(1)); return true;
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+            // The stick directions of buttons 4..7 (sector and rectangle only).
+            if (!circleOnly && (o->getEntityType() == Entity::kHero || o->getEntityType() == Entity::kHeroCopy))
+                theta = static_cast<float>(static_cast<const Hero*>(o)->getButtonStickDir(d - 4));
+            return true;
+        default: return true;
     }
 }
 

@@ -505,6 +505,11 @@ void Entity::dieLogic() {
     if (areaEventsAllowed()) areaLeaveAll(true);
 }
 
+void Entity::InitSkillAndAttri(const DataForInit& d) {
+    DealExtraData(d);
+    initSkill();
+}
+
 void Entity::initSkill() {
     grantedSkills_.clear();
     releaseSkills();

@@ -148,6 +148,12 @@ public:
     // Every running skill back to its pool, the list emptied.
     void releaseSkills();
     virtual void skill_update(float dt);
+    // The extra creation data (saved level, brought equipment), then the row's skill list.
+    virtual void InitSkillAndAttri(const DataForInit& d);
+    virtual void DealExtraData(const DataForInit&) {}
+    // Restores a saved summon of this entity through the summon node of functionId, with the
+    // saved record (and brought equipment) of the summoned entity.
+    void Summon(int functionId, const void* levelSaveData, const void* bringInfo);
     virtual void setMoveDirectionType(int) {}
     virtual void reborn(bool) {}
 

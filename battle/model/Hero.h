@@ -190,8 +190,8 @@ public:
     void reAddExtraSkill(const HeroPlayerRecord* record);
 
     // ---- Level data and cloning.
-    void InitSkillAndAttri(const DataForInit& d);
-    void DealExtraData(const DataForInit& d);
+    void InitSkillAndAttri(const DataForInit& d) override;
+    void DealExtraData(const DataForInit& d) override;
     void ImportWithLevelData(const pto::room2::LevelSaveData* d);
     void ImportWithBringData(const pto::equip::SPVEBringInfo* b);
     void ReimportWithBringData();
@@ -215,7 +215,8 @@ protected:
 
 private:
     static bool validButton(int b) { return b >= 0 && b < kButtons; }
-    void ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth);
+    void ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth,
+                                const std::vector<SFollowedEntity>& followers);
     void destroyFlyingMushrooms();
     void resetButtons();
     int lastScoreThreshold() const;

@@ -30,8 +30,7 @@ int atLeast(int v, int low, const char* what, int key) {
 
 void Hero::InitSkillAndAttri(const DataForInit& d) {
     resetButtons();
-    DealExtraData(d);
-    initSkill();
+    Entity::InitSkillAndAttri(d);
 }
 
 void Hero::DealExtraData(const DataForInit& d) {
@@ -66,8 +65,8 @@ void Hero::ImportWithLevelData(const pto::room2::LevelSaveData* d) {
     }
     bindSkill(3, d->itemskill());
     for (int id : d->itembufflist()) addState(id, -1);
-    if (d->summonlist_size() > 0)
-        LogicLogInterface::Log("Hero %d: %d saved summons are not restored", key_, d->summonlist_size());
+    // A summon's own saved summons come back through the summon node, whose nesting is capped.
+    for (const pto::room2::LevelSaveData& s : d->summonlist()) Summon(s.summonid(), &s, nullptr);
     mushroomScope_ = atLeast(d->mushroomscope(), 0, "mushroom scope", key_);
     bodyScale_ = static_cast<float>(atLeast(d->bodyscale(), 0, "body scale", key_));
     damage_ = atLeast(d->damage(), 0, "damage", key_);
@@ -178,11 +177,13 @@ void Hero::ExportAsLevelData(pto::room2::LevelSaveData* out) const {
     if (!out) return;
     Hero temp;
     clone(&temp);
-    temp.ExportAsLevelData_impl(out, 0);
+    // The entity clone clears its follower keys, so the summons are read from this hero.
+    temp.ExportAsLevelData_impl(out, 0, followers_);
     temp.deInit();
 }
 
-void Hero::ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth) {
+void Hero::ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth,
+                                  const std::vector<SFollowedEntity>& followers) {
     out->Clear();
     for (const auto& [item, count] : tempLoot_) {
         auto* l = out->add_lootlist();
@@ -209,7 +210,7 @@ void Hero::ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth) {
     sc->set_configid(skillRandom_.GetConfigId());
     if (buttonBinding_[3] >= 1) out->set_itemskill(buttonBinding_[3]);
     BattleManager* bm = BattleManager::Instance();
-    for (SFollowedEntity& f : followers_) {
+    for (const SFollowedEntity& f : followers) {
         Entity* e = bm ? bm->findEntityByKey(f.key) : nullptr;
         if (!e || e->getEntityType() != kHeroCopy || !f.row) continue;
         if (depth + 1 >= kMaxSavedSummonDepth) {
@@ -217,9 +218,10 @@ void Hero::ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth) {
             continue;
         }
         Hero temp;
-        static_cast<Hero*>(e)->clone(&temp);
+        auto* summoned = static_cast<Hero*>(e);
+        summoned->clone(&temp);
         auto* nested = out->add_summonlist();
-        temp.ExportAsLevelData_impl(nested, depth + 1);
+        temp.ExportAsLevelData_impl(nested, depth + 1, summoned->followers_);
         nested->set_summonid(f.row->Id);
         temp.deInit();
     }

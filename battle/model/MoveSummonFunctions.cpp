@@ -1,6 +1,7 @@
 #include "battle/model/MoveSummonFunctions.h"
 
 #include <cmath>
+#include <memory>
 
 #include "battle/match/BattleManager.h"
 #include "battle/model/KorvoMathUtils.h"
@@ -72,6 +73,23 @@ void CForceMoveFunction::Run(CSkillEntity* se) {
 // ---------------------------------------------------------------- summon
 
 bool CSummonFunction::Run() { return runFrom(false); }
+
+void Entity::Summon(int functionId, const void* levelSaveData, const void* bringInfo) {
+    std::unique_ptr<CFunction> f(CFunction::CreateFunctionByFunctionId(functionId, camp_));
+    if (!f) return;
+    if (f->GetFunctionType() != FUNCTION_SUMMON) {
+        LogicLogInterface::Log("Entity %d: function %d is not a summon; nothing summoned", key_, functionId);
+        return;
+    }
+    auto* s = static_cast<CSummonFunction*>(f.get());
+    s->Init();
+    CSkillEntity me(key_, this);
+    s->SetCreatorEntity(&me);
+    s->SetEntity(&me);
+    s->m_pLevelSaveData = levelSaveData;
+    s->m_pBringInfo = bringInfo;
+    s->SpecialRun();
+}
 bool CSummonFunction::SpecialRun() { return runFrom(true); }
 
 bool CSummonFunction::runFrom(bool creatorAsReference) {
@@ -139,6 +157,11 @@ void CSummonFunction::Run(CSkillEntity* se) {
     Entity* n = bm->createEntity(d);
     --s_nDepth;
     if (!n) return;
+    if (m_pLevelSaveData || m_pBringInfo) {
+        ++s_nDepth;
+        n->InitSkillAndAttri(d);
+        --s_nDepth;
+    }
     // The summoner may be gone after the new entity's own skills ran.
     e = bm->findEntityByKey(summonerKey);
     n->setSummoner(summonerKey);

@@ -217,14 +217,27 @@ TEST_F(SelectorTest, SectorAcceptsWithinHalfTheOpening) {
     Entity* ahead = hero(2, 1100, 1050);   // 26.6 degrees off the axis
     Entity* side = hero(2, 1000, 1100);    // 90 degrees off
     Entity* edge = hero(2, 1100, 1110);    // 47.7 degrees off
-    (void)side;
-    (void)edge;
     // The creator stands exactly at the centre: never in the sector.
     EXPECT_EQ(select(1004, c), (std::vector<int>{ahead->getKey()}));
     c->setAngle(90, 0);
     std::vector<int> up = select(1004, c);
     EXPECT_EQ(std::count(up.begin(), up.end(), side->getKey()), 1);
     EXPECT_EQ(std::count(up.begin(), up.end(), ahead->getKey()), 0);
+    // Direction 3 follows the hero's move direction (its stick), 9 the stick of button 5.
+    auto* sector = const_cast<config::skill::SelectSector*>(
+        zeph::xconf::TableConfigs::get<config::skill::SelectSector>(1004));
+    auto* h = static_cast<Hero*>(c);
+    h->setAngle(180, 0);
+    h->setStickDir(90);
+    sector->Direction = 3;
+    CSelectTarget::ClearTable();
+    EXPECT_EQ(select(1004, c), (std::vector<int>{side->getKey(), edge->getKey()}));
+    h->setMoveDirectionType(1);  // now the body's facing: nobody behind it
+    EXPECT_TRUE(select(1004, c).empty());
+    sector->Direction = 9;
+    CSelectTarget::ClearTable();
+    h->onButtonClickedStickDir(5, 0);
+    EXPECT_EQ(select(1004, c), (std::vector<int>{ahead->getKey()}));
 }
 
 TEST_F(SelectorTest, RectangleIsAxisAlignedAndNearestTakesTheFirstOfEqualDistances) {

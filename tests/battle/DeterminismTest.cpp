@@ -13,6 +13,7 @@
 #include "WorldFixture.h"
 #include "battle/model/CSelectTarget.h"
 #include "battle/model/CSkill.h"
+#include "battle/model/Hero.h"
 #include "battle/match/StateDigest.h"
 
 using namespace battletest;
@@ -29,6 +30,19 @@ std::string worldDigest(const BattleManager& bm) {
     return FormatDigest(s);
 }
 constexpr int kCheckEvery = 90;
+constexpr int kHeroFrames = 1800;
+
+// Counts the fires of one event set.
+class Counter : public ILogicEventHandler {
+public:
+    explicit Counter(LogicEventSet& set) {
+        set.RegisterCallback(this, [this](const LogicEventArgs&) {
+            ++count;
+            return true;
+        });
+    }
+    int count = 0;
+};
 
 class DeterminismTest : public WorldTest {
 protected:
@@ -162,6 +176,90 @@ protected:
         return digests;
     }
 
+    // Heroes steered by their sticks gain levels, pick up mushrooms of three producers and
+    // are worn down inside a mist that shrinks around them; the dead come back by the
+    // restart rule (in automatic play) or by the automatic revive 1050 frames later.
+    std::vector<std::string> runHeroBattle(int* levelled, int* eaten, int* deaths, int* revivals) {
+        namespace fn = battletest::fn;
+        namespace ch = config::hero;
+        RandNum::Instance().Initialize(515151, false);
+        rows::heroSlots();
+        auto* l1 = const_cast<ch::HeroConfig*>(zeph::xconf::TableConfigs::get<ch::HeroConfig>(100));
+        auto* l2 = const_cast<ch::HeroConfig*>(zeph::xconf::TableConfigs::get<ch::HeroConfig>(10100));
+        l1->LevelUpExp = 40;
+        l1->Speed = l2->Speed = 250;
+        l1->Damage = 20;
+        l2->Damage = 30;
+        l2->LevelUpExp = 0;
+        fn::damage(1, 1, {20000, 0, 0, 100, 0, 0});
+        fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kDamage)});  // the mist's bite
+        addRow<ch::MushroomConfig>(10000);
+        auto* producer = addRow<ch::MushroomProducerConfig>(60);
+        producer->MaxCount = 8;
+        producer->Radius = 400;
+        producer->Interval = 60;
+        addEntity(1064, Entity::kMushroomProducer, 60, 1);
+        addRow<ch::MistConfig>(70);
+        addMapRow(83, 2, R"({"V_I_Dark_Fog": 70, "V_I_Bool_ReviveAuto": 1, "V_I_Value_ReviveCount": -1})");
+        Counter killed(events_->HeroKilled);
+        Counter reborn(events_->AddHero);
+        BattleManager* bm = makeWorld(false, SMapInfo(83));
+        CBattleSceneManager::Instance()->mushroomPlans = {10000};
+        for (int i = 0; i < 3; ++i) {
+            Entity::DataForInit d;
+            d.configId = 1064;
+            d.position = b2Vec2(500.0f + 700.0f * static_cast<float>(i), 1200.0f);
+            EXPECT_EQ(bm->createEntity(d), nullptr);
+        }
+        std::vector<int> heroes;
+        for (int i = 0; i < 8; ++i)
+            if (auto* h = static_cast<Hero*>(addHero(bm, 1 + i % 2, bm->GetRandomBirthPlace(-1)))) {
+                h->setTrusteeship(i % 2 == 1);
+                heroes.push_back(h->getKey());
+            }
+        std::vector<std::string> digests;
+        for (int f = 1; f <= kHeroFrames; ++f) {
+            for (std::size_t i = 0; i < heroes.size(); ++i) {
+                auto* h = static_cast<Hero*>(bm->findEntityByKey(heroes[i]));
+                if (!h) continue;
+                if ((f + static_cast<int>(i)) % 20 == 1) {
+                    int angle = 0;
+                    RandNum::Instance().__NextInt(3, 0, 360, &angle);
+                    h->addStateSlot(Entity::kMovingSlot, -1, -1);
+                    h->setStickDir(angle - 180);
+                }
+                if ((f + 7 * static_cast<int>(i)) % 100 == 0) h->setExp(h->getExp() + 25);
+            }
+            if (f == 10)
+                mistCommand(heroes[0], R"([[{"edgeWidth": 6000, "edgeHeight": 6000, "innerWidth": 2000,)"
+                                       R"( "innerHeight": 2000, "autoOut": 1, "effectFrame": 2}]])");
+            if (f == 60)
+                mistCommand(heroes[0], R"([[{"innerWidth": 500, "innerHeight": 500, "effectFrame": 900,)"
+                                       R"( "innerEffect": 10020, "outEffect": 10020, "effectFrameGap": 15}]])");
+            bm->updateSingleFrame();
+            if (f % kCheckEvery == 0) digests.push_back(worldDigest(*bm));
+        }
+        *levelled = *eaten = 0;
+        for (int key : heroes)
+            if (const auto* h = static_cast<const Hero*>(bm->findEntityByKey(key))) {
+                *levelled += h->getLevel() > 1 ? 1 : 0;
+                *eaten += h->getMushroomScoreTotal();
+            }
+        *deaths = killed.count;
+        *revivals = reborn.count;
+        bm->deInit();
+        BattleManager::destroyInstance();
+        return digests;
+    }
+
+    void mistCommand(int key, const char* text) {
+        EntityFunctionEventArgs a;
+        a.entityKey = key;
+        a.eventId = 1000;
+        a.param = text;
+        events_->EntityFunctionLogic.FireEvent(a, true);
+    }
+
     // Heroes of two camps cast at each other the kinds of the sample content: a whirl (a
     // repeat casting a circle attack on the enemies around, three times), a guard buff, a
     // summoned rock and a random pick of the three, each on its own beat.
@@ -232,43 +330,43 @@ protected:
 
 // Frames 90, 180, ..., 900 of the skill battle.
 const char* const kSkillGolden[] = {
-    "world=23c9d236a7066f86 entities=8fde36accf7ef9a0 physics=78ff04d775c3a759 states=dcc7610232ea4420 objects=cbf29ce484222325 skills=86af8768cc7e2082",
-    "world=75fffbf02c0faf99 entities=785d155c9bcb454a physics=47f1462e7cc7acdf states=d6d65044e0c1f510 objects=cbf29ce484222325 skills=8601ba34ff19999d",
-    "world=bc7329e0abdda158 entities=8649a22daaeb9ab7 physics=66c0122a49b0283c states=af1173cc3e7dcc8f objects=cbf29ce484222325 skills=d24674ef3c7e7988",
-    "world=6dabad8fbeb60110 entities=82410e4db1b72bca physics=09e039fdd311d9e7 states=d6093d8d287ddd7b objects=cbf29ce484222325 skills=d6e71d2a7eb70923",
-    "world=9673cb99f72a992d entities=d1e3f58bb185e8ee physics=82f25f1e651a8d73 states=95d830134f959b65 objects=cbf29ce484222325 skills=5a78709a043b0fcd",
-    "world=12cc058b3967fe3c entities=d51f45ff8b797b7c physics=a9f5e288b00d23fd states=a31923ccd938001c objects=cbf29ce484222325 skills=1a72930fd1577837",
-    "world=cafc04f55b94af58 entities=76cd11349e844e0b physics=a007c845fe7fd2a7 states=ff51cbb543730ae0 objects=cbf29ce484222325 skills=79cce8c0a71d2983",
-    "world=afbe301499e4840d entities=3a0c5577e4fd652a physics=84d0025e78f57e18 states=5ea68a2c060fd167 objects=cbf29ce484222325 skills=7e940a2c59c5538f",
-    "world=d8ad0e6efccdebc2 entities=b65fe9c323ca3bce physics=7a10e303e7a0d841 states=75d40c0a4b1638c9 objects=cbf29ce484222325 skills=08391775541bf3aa",
-    "world=ef7b62a8303b73cf entities=e4a9fd5ca723c957 physics=8920b5451883f579 states=222da812e8563e9c objects=cbf29ce484222325 skills=cc83f40d25542e9b",
+    "world=23c9d236a7066f86 entities=8fde36accf7ef9a0 physics=78ff04d775c3a759 states=dcc7610232ea4420 objects=cbf29ce484222325 skills=86af8768cc7e2082 heroes=011668c147e83a55 area=4d25767f9dce13f5",
+    "world=75fffbf02c0faf99 entities=785d155c9bcb454a physics=47f1462e7cc7acdf states=d6d65044e0c1f510 objects=cbf29ce484222325 skills=8601ba34ff19999d heroes=011668c147e83a55 area=4d25767f9dce13f5",
+    "world=bc7329e0abdda158 entities=8649a22daaeb9ab7 physics=66c0122a49b0283c states=af1173cc3e7dcc8f objects=cbf29ce484222325 skills=d24674ef3c7e7988 heroes=d2eb65cc97784830 area=4d25767f9dce13f5",
+    "world=6dabad8fbeb60110 entities=82410e4db1b72bca physics=09e039fdd311d9e7 states=d6093d8d287ddd7b objects=cbf29ce484222325 skills=d6e71d2a7eb70923 heroes=83f317760c9a5f75 area=4d25767f9dce13f5",
+    "world=9673cb99f72a992d entities=d1e3f58bb185e8ee physics=82f25f1e651a8d73 states=95d830134f959b65 objects=cbf29ce484222325 skills=5a78709a043b0fcd heroes=ff43e33226f0fcb4 area=4d25767f9dce13f5",
+    "world=12cc058b3967fe3c entities=d51f45ff8b797b7c physics=a9f5e288b00d23fd states=a31923ccd938001c objects=cbf29ce484222325 skills=1a72930fd1577837 heroes=6f692f1add133abc area=4d25767f9dce13f5",
+    "world=cafc04f55b94af58 entities=76cd11349e844e0b physics=a007c845fe7fd2a7 states=ff51cbb543730ae0 objects=cbf29ce484222325 skills=79cce8c0a71d2983 heroes=6f692f1add133abc area=4d25767f9dce13f5",
+    "world=afbe301499e4840d entities=3a0c5577e4fd652a physics=84d0025e78f57e18 states=5ea68a2c060fd167 objects=cbf29ce484222325 skills=7e940a2c59c5538f heroes=6f692f1add133abc area=4d25767f9dce13f5",
+    "world=d8ad0e6efccdebc2 entities=b65fe9c323ca3bce physics=7a10e303e7a0d841 states=75d40c0a4b1638c9 objects=cbf29ce484222325 skills=08391775541bf3aa heroes=6f692f1add133abc area=4d25767f9dce13f5",
+    "world=ef7b62a8303b73cf entities=e4a9fd5ca723c957 physics=8920b5451883f579 states=222da812e8563e9c objects=cbf29ce484222325 skills=cc83f40d25542e9b heroes=d5d560c576186ca9 area=4d25767f9dce13f5",
 };
 
 // Frames 90, 180, ..., 900.
 const char* const kGolden[] = {
-    "world=a22b034eaca9ea3c entities=a372636a877d2690 physics=d91e1c5a9375aedc states=5bca68649e524517 objects=cbf29ce484222325 skills=5ec27c96f8607e74",
-    "world=f90273bfa6da0f5f entities=836558092d6baef5 physics=cd0a10e55f7b7194 states=5bca68649e524517 objects=cbf29ce484222325 skills=5ec27c96f8607e74",
-    "world=ee09c3143e021d4b entities=2bfa7be31d671dc0 physics=e0d65caf035f8805 states=5bca68649e524517 objects=cbf29ce484222325 skills=5ec27c96f8607e74",
-    "world=69c4e18423eadec2 entities=3572a48faf430903 physics=f8341cccff15ae90 states=6734d624d0de0daa objects=cbf29ce484222325 skills=b814a058537ea066",
-    "world=ae3616409d080539 entities=d11fbf81fc0aa230 physics=e2b7695150b73f65 states=d4fcbc374c8e36cc objects=cbf29ce484222325 skills=0245ccf186430e70",
-    "world=be05828d99c7671f entities=e73b3fbd9207225e physics=8dd60449a2269518 states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70",
-    "world=31ee3c49c1adbe51 entities=811fd37fa4b0b758 physics=97d91fc8b10bd549 states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70",
-    "world=f77cb7a4804d329e entities=c8a3f7df2e93e269 physics=2e6192ee48c2200e states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70",
-    "world=485ef09e562bc537 entities=ed56d19cdfa6e910 physics=8aac67e5e599f6c2 states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70",
-    "world=a1f0aff637494599 entities=43e2dadf3eb5adfa physics=e1ffb166b8e8577d states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70",
+    "world=a22b034eaca9ea3c entities=a372636a877d2690 physics=d91e1c5a9375aedc states=5bca68649e524517 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=5adf367e739939dc area=4d25767f9dce13f5",
+    "world=f90273bfa6da0f5f entities=836558092d6baef5 physics=cd0a10e55f7b7194 states=5bca68649e524517 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=5adf367e739939dc area=4d25767f9dce13f5",
+    "world=ee09c3143e021d4b entities=2bfa7be31d671dc0 physics=e0d65caf035f8805 states=5bca68649e524517 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=5adf367e739939dc area=4d25767f9dce13f5",
+    "world=69c4e18423eadec2 entities=3572a48faf430903 physics=f8341cccff15ae90 states=6734d624d0de0daa objects=cbf29ce484222325 skills=b814a058537ea066 heroes=5828b020b13595fd area=4d25767f9dce13f5",
+    "world=ae3616409d080539 entities=d11fbf81fc0aa230 physics=e2b7695150b73f65 states=d4fcbc374c8e36cc objects=cbf29ce484222325 skills=0245ccf186430e70 heroes=9e3a34693fb72d0d area=4d25767f9dce13f5",
+    "world=be05828d99c7671f entities=e73b3fbd9207225e physics=8dd60449a2269518 states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70 heroes=9e3a34693fb72d0d area=4d25767f9dce13f5",
+    "world=31ee3c49c1adbe51 entities=811fd37fa4b0b758 physics=97d91fc8b10bd549 states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70 heroes=9e3a34693fb72d0d area=4d25767f9dce13f5",
+    "world=f77cb7a4804d329e entities=c8a3f7df2e93e269 physics=2e6192ee48c2200e states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70 heroes=9e3a34693fb72d0d area=4d25767f9dce13f5",
+    "world=485ef09e562bc537 entities=ed56d19cdfa6e910 physics=8aac67e5e599f6c2 states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70 heroes=9e3a34693fb72d0d area=4d25767f9dce13f5",
+    "world=a1f0aff637494599 entities=43e2dadf3eb5adfa physics=e1ffb166b8e8577d states=dd7ea29173d24aec objects=cbf29ce484222325 skills=0245ccf186430e70 heroes=9e3a34693fb72d0d area=4d25767f9dce13f5",
 };
 
 const char* const kEntityGolden[] = {
-    "world=cdac34eba487157e entities=aa7d07101670b2c8 physics=385942d5a271b52a states=0df3358e139bad8f objects=b27adba3c2a9c611 skills=f129dcca2f6d1ee9",
-    "world=594d09dfbf774d81 entities=9195dc724be7fd00 physics=6a26a0b8c5d4509f states=f411baa2cd3f903b objects=3b0e2e40da704c11 skills=e59ee15fcdc4d596",
-    "world=296dfeca0493f280 entities=6a293f3d7f5606ab physics=1df6fce6995d8fb3 states=0fd133e996c417b7 objects=14e6dd869715126f skills=e59ee15fcdc4d596",
-    "world=2eb965fa926d4d8d entities=058e8785884131e2 physics=90d3073e51ecc8a5 states=d8147db297e0c7a6 objects=7909e8cbe0d2507e skills=e59ee15fcdc4d596",
-    "world=0d665993a8a3814d entities=e5b53739bfa11a86 physics=66388828b8b1ed51 states=83a4653dbd091072 objects=42938cdbc9dcad19 skills=f129dcca2f6d1ee9",
-    "world=55efe356c0a20774 entities=41bbcd35e1704fb3 physics=b92f751203d9eb17 states=3edc80970f69f019 objects=dc5c8138efd02a7d skills=ad8b2b6f4d13c5b3",
-    "world=dd58cfd57c41fea8 entities=4073360916209bf9 physics=baa8ebd57308141c states=fdbe88c954067522 objects=33efb95ccb2843f2 skills=ad8b2b6f4d13c5b3",
-    "world=732a8b8b9dbf3167 entities=aed11ecbbebe29a8 physics=b1cdc751cb4440e8 states=9f6603ca18a21744 objects=0355d94bb0f9e897 skills=ad8b2b6f4d13c5b3",
-    "world=31014470b63295ce entities=ca4bdeab87624a72 physics=46e9877b3a7f60f1 states=ab82a0b978af0b2a objects=d0af5c5207db0420 skills=ad8b2b6f4d13c5b3",
-    "world=d8a751496b015913 entities=8cf5b9fca0ea42b5 physics=31750a1a9a7e2e09 states=57fb2a94d3f4de79 objects=fb9db84bdff6111d skills=ad8b2b6f4d13c5b3",
+    "world=cdac34eba487157e entities=aa7d07101670b2c8 physics=385942d5a271b52a states=0df3358e139bad8f objects=b27adba3c2a9c611 skills=f129dcca2f6d1ee9 heroes=6bfb940fc9363ef6 area=4d25767f9dce13f5",
+    "world=594d09dfbf774d81 entities=9195dc724be7fd00 physics=6a26a0b8c5d4509f states=f411baa2cd3f903b objects=3b0e2e40da704c11 skills=e59ee15fcdc4d596 heroes=83f30dd891ba8fce area=4d25767f9dce13f5",
+    "world=296dfeca0493f280 entities=6a293f3d7f5606ab physics=1df6fce6995d8fb3 states=0fd133e996c417b7 objects=14e6dd869715126f skills=e59ee15fcdc4d596 heroes=83f30dd891ba8fce area=4d25767f9dce13f5",
+    "world=2eb965fa926d4d8d entities=058e8785884131e2 physics=90d3073e51ecc8a5 states=d8147db297e0c7a6 objects=7909e8cbe0d2507e skills=e59ee15fcdc4d596 heroes=f955af5be568599d area=4d25767f9dce13f5",
+    "world=0d665993a8a3814d entities=e5b53739bfa11a86 physics=66388828b8b1ed51 states=83a4653dbd091072 objects=42938cdbc9dcad19 skills=f129dcca2f6d1ee9 heroes=2d4fda58e3a700c9 area=4d25767f9dce13f5",
+    "world=55efe356c0a20774 entities=41bbcd35e1704fb3 physics=b92f751203d9eb17 states=3edc80970f69f019 objects=dc5c8138efd02a7d skills=ad8b2b6f4d13c5b3 heroes=f0400d7240b40d54 area=4d25767f9dce13f5",
+    "world=dd58cfd57c41fea8 entities=4073360916209bf9 physics=baa8ebd57308141c states=fdbe88c954067522 objects=33efb95ccb2843f2 skills=ad8b2b6f4d13c5b3 heroes=f0400d7240b40d54 area=4d25767f9dce13f5",
+    "world=732a8b8b9dbf3167 entities=aed11ecbbebe29a8 physics=b1cdc751cb4440e8 states=9f6603ca18a21744 objects=0355d94bb0f9e897 skills=ad8b2b6f4d13c5b3 heroes=f0400d7240b40d54 area=4d25767f9dce13f5",
+    "world=31014470b63295ce entities=ca4bdeab87624a72 physics=46e9877b3a7f60f1 states=ab82a0b978af0b2a objects=d0af5c5207db0420 skills=ad8b2b6f4d13c5b3 heroes=f0400d7240b40d54 area=4d25767f9dce13f5",
+    "world=d8a751496b015913 entities=8cf5b9fca0ea42b5 physics=31750a1a9a7e2e09 states=57fb2a94d3f4de79 objects=fb9db84bdff6111d skills=ad8b2b6f4d13c5b3 heroes=f0400d7240b40d54 area=4d25767f9dce13f5",
 };
 
 void checkGolden(const std::vector<std::string>& got, const char* const* golden, std::size_t n) {
@@ -293,6 +391,48 @@ TEST_F(DeterminismTest, HeroesCastingSkillsAtEachOther) {
     const std::vector<std::string> second = runSkillBattle();
     EXPECT_EQ(first, second);
     checkGolden(first, kSkillGolden, sizeof kSkillGolden / sizeof kSkillGolden[0]);
+}
+
+// Frames 90, 180, ..., 1800 of the hero battle.
+const char* const kHeroGolden[] = {
+    "world=0bbe56be039e5f2d entities=1407b89c779538b8 physics=708cafbf9cf28605 states=ecac00dca8ba9f15 objects=d42ce7c383b0cb39 skills=d7e8039cf0be18bd heroes=e8539a2eb1f892c9 area=7849e23e46075b91",
+    "world=a638594b81fb06b3 entities=0e1f3f91bd927644 physics=daa38858c3dfbae0 states=d4833e4d60586efd objects=d42ce7c383b0cb39 skills=5e4cf6eeb65394a4 heroes=d2d466bef82db878 area=c6f13e28d7286766",
+    "world=72a58604de9f6841 entities=f57aae04dd7baa61 physics=dbab5e18af8eab0a states=ac68e197c4c0f69a objects=d42ce7c383b0cb39 skills=38d692d485fbdc1a heroes=9cb1be725c44b8c5 area=f40f8fa4c61267e7",
+    "world=0ec51fb7ec93cec5 entities=bf1ac02d21084bc0 physics=5832f865ca536b9e states=f64c74325cbf6790 objects=d42ce7c383b0cb39 skills=313f9e13f360fa45 heroes=f67c52eb4daccfee area=456497868155b106",
+    "world=a60aa5ccdc805a28 entities=fb888dad451ec697 physics=ca879dd70489b203 states=bd8d2e7e5e384523 objects=d42ce7c383b0cb39 skills=9b7ed733ed755b15 heroes=0c0e0a584ed7358b area=931f762f517e0bd6",
+    "world=70177fa3ee2fb595 entities=f2880d5da06ba386 physics=f9f7cb5f1ff45ffe states=02f1c24f8dfa94f3 objects=d42ce7c383b0cb39 skills=ce11efb46400b7a8 heroes=9745d5279b1e87ad area=5071d5a85bfd5f12",
+    "world=c864a2bccc87ac37 entities=316d6e1252e5aa55 physics=8ed9bf466fae5241 states=fbba65e534eb4352 objects=d42ce7c383b0cb39 skills=e2eafb77a4e30130 heroes=077930aa5bd627d4 area=b49a92b68278119a",
+    "world=6347a78eaa5af4f9 entities=56b192092d70f88e physics=5afe88963e02a00c states=a1213011f4988b02 objects=d42ce7c383b0cb39 skills=7e409dc2b6bddc65 heroes=d3229a01941e6cb9 area=c764175141ca97c5",
+    "world=674c32387c7adc21 entities=e0f4d6442f05f5b8 physics=901ce8aa7c25d984 states=596fc92e8d2a2e82 objects=d42ce7c383b0cb39 skills=a545cf5721dc4259 heroes=01adadb221dc866b area=a80b29916aa99194",
+    "world=8eb8ea2ed6471c6d entities=9c73bf1e45cd1c80 physics=94854195606cc438 states=f210a17f3bf572d1 objects=d42ce7c383b0cb39 skills=13332bb5596f2842 heroes=f3f4ea588e36db91 area=a37b9e77fe9dae46",
+    "world=98f03ec829563793 entities=bf3b15b5e02ff0c8 physics=efbedc91e3bfa8ba states=4ddb9357ed4ea3e6 objects=d42ce7c383b0cb39 skills=b9db913e56cc46ba heroes=78443a923458ee85 area=2d1c84a96ba46256",
+    "world=55916ab037d922cf entities=39ed53324ee9d0ed physics=b66c45a80f15c495 states=ae68dc7ffbcac7a1 objects=d42ce7c383b0cb39 skills=4bf55049823ca86e heroes=b53be0a04e719682 area=2d1c84a96ba46256",
+    "world=89b5f3270c9a933b entities=a119d88076d0d407 physics=63c9041ee7cf730c states=5eba814b55f2f3d3 objects=d42ce7c383b0cb39 skills=e4c9b3487e0085e8 heroes=1ba12c0d2a2f7471 area=2d1c84a96ba46256",
+    "world=d1919962ebe0ea8a entities=5fe1c4f3d7666c12 physics=194f3cd0a43f1cc6 states=429f1363fb485740 objects=d42ce7c383b0cb39 skills=5c8d238f4250cce6 heroes=20a835bbc297a3b3 area=2d1c84a96ba46256",
+    "world=fa3dd12bbdb27d6c entities=f3bcab0f40b1e43e physics=110f45bb62736c1b states=58a7263aa2220091 objects=d42ce7c383b0cb39 skills=5b323f665d780ebd heroes=2b480973e31b439e area=2d1c84a96ba46256",
+    "world=97a414ae7ecfbf02 entities=4d74aa3bbbe7b837 physics=252c65cfafd938f4 states=f329f5ac6e287e05 objects=d42ce7c383b0cb39 skills=dce9ef9ab0121462 heroes=ff508a8cf87af2ed area=2d1c84a96ba46256",
+    "world=42adc67cd1097dfa entities=95b8649e8f66003d physics=95a0b791e9f9638e states=a70e35e9128ab2cc objects=d42ce7c383b0cb39 skills=c3eceea6fa28bac2 heroes=cebddeda8177a1aa area=2d1c84a96ba46256",
+    "world=fbcbe5f023028e55 entities=ddd5ce72dae7e2f0 physics=0ebf30673670f800 states=1ef0d2baf555b94d objects=d42ce7c383b0cb39 skills=b50f43dd8801b3e7 heroes=5c6ca6d324bbd7e5 area=73c39a40a5ba3203",
+    "world=59fb5487324787af entities=49a826e9024426d0 physics=abed8f28efbe05e8 states=08f212091d422de3 objects=d42ce7c383b0cb39 skills=7b2d2775b799fdb2 heroes=0d7ad74e84212597 area=73c39a40a5ba3203",
+    "world=2677a66fb8a4e95b entities=3183b521a9f48c65 physics=7ce9dd5797f67d1c states=69fe72c4f275df64 objects=d42ce7c383b0cb39 skills=bf3444eaf1d9b0cd heroes=687577216e7dc517 area=73c39a40a5ba3203",
+};
+
+TEST_F(DeterminismTest, HeroesLevelEatDieAndReviveInAShrinkingMist) {
+    int levelled = 0, eaten = 0, deaths = 0, revivals = 0;
+    const std::vector<std::string> first = runHeroBattle(&levelled, &eaten, &deaths, &revivals);
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(kHeroFrames / kCheckEvery));
+    // The script did what it says.
+    EXPECT_GT(levelled, 2);
+    EXPECT_GT(eaten, 5);
+    EXPECT_GT(deaths, 3);
+    EXPECT_GT(revivals, 2);
+    std::mt19937 gen(17);
+    std::vector<std::unique_ptr<char[]>> junk;
+    for (int i = 0; i < 1200; ++i) junk.emplace_back(new char[1 + gen() % 2500]);
+    int l2 = 0, e2 = 0, d2 = 0, r2 = 0;
+    const std::vector<std::string> second = runHeroBattle(&l2, &e2, &d2, &r2);
+    EXPECT_EQ(first, second);
+    checkGolden(first, kHeroGolden, sizeof kHeroGolden / sizeof kHeroGolden[0]);
 }
 
 TEST_F(DeterminismTest, EntitiesWithStatesChainsAndSelection) {
