@@ -156,3 +156,43 @@ TEST_F(MatchBattle, ABattleThatCannotStart) {
     battle.logicFrame();  // nothing runs
     EXPECT_EQ(battle.frame(), 0);
 }
+
+TEST_F(MatchTest, ClockEndsASingleGameOnceAndPlaysOvertimeOnATie) {
+    auto* ends = count(ev().RoomEnd);
+    BattleManager* bm = makeMatchWorld(true);
+    MatchClock::Instance().setTime(0.0f, 0.0f, 1.0f, 0.0f);
+    for (int i = 0; i < 30; ++i) bm->updateSingleFrame();
+    EXPECT_EQ(ends->count, 0);
+    for (int i = 0; i < 5; ++i) bm->updateSingleFrame();
+    EXPECT_EQ(ends->count, 1);
+    for (int i = 0; i < 60; ++i) bm->updateSingleFrame();
+    EXPECT_EQ(ends->count, 1);
+    bm->deInit();
+    BattleManager::destroyInstance();
+    PlayerInfoManager::Instance().clear();
+
+    // A networked battle hears its end from the server, unless a tie goes into overtime.
+    bm = makeMatchWorld(false);
+    addRecord(1, 10, 1);
+    addRecord(2, 20, 2);
+    MatchClock::Instance().setTime(0.0f, 0.0f, 1.0f, 2.0f);
+    for (int i = 0; i < 45; ++i) bm->updateSingleFrame();
+    EXPECT_TRUE(MatchClock::Instance().overtimeActive());
+    EXPECT_FLOAT_EQ(MatchClock::Instance().gameLimit(), 3.0f);
+    EXPECT_EQ(ends->count, 1);
+    // The first frame without a tie ends it.
+    PlayerInfoManager::Instance().AddBasicCampScore(1, 1);
+    bm->updateSingleFrame();
+    EXPECT_EQ(ends->count, 2);
+    EXPECT_FALSE(MatchClock::Instance().overtimeActive());
+    bm->deInit();
+    BattleManager::destroyInstance();
+    PlayerInfoManager::Instance().clear();
+
+    // Without extra time a networked battle's clock only stops at 0.
+    bm = makeMatchWorld(false);
+    MatchClock::Instance().setTime(0.0f, 0.0f, 1.0f, 0.0f);
+    for (int i = 0; i < 60; ++i) bm->updateSingleFrame();
+    EXPECT_EQ(ends->count, 2);
+    EXPECT_FLOAT_EQ(MatchClock::Instance().remaining(), 0.0f);
+}
