@@ -9,6 +9,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/MatchHooks.h"
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Hero.h"
 #include "config/TableConfigs.h"
 #include "config/hero/EntityRecords.h"
 #include "config/hero/HeroRosterRecords.h"
@@ -236,9 +237,10 @@ void dealAddHero(const SFrameUpdate__AddHero& op) {
     if (op.has_chooseskill() && h.addEnhanceSkill)
         for (int i = 0; i < op.chooseskill().enhanceeffect_size(); ++i)
             h.addEnhanceSkill(*hero, static_cast<int>(op.chooseskill().enhanceeffect(i).effectid()));
+    players().setRandomSkillsByKey(hero->getKey(), &hero->getSkillRandom());
     if (PlayInfo* p = players().getPlayInfoByIndex(seat)) {
         if (save || bring) {
-            if (save && h.importLevelData) h.importLevelData(*hero, *p, *save, bring.get());
+            if (h.importLevelData) h.importLevelData(*hero, *p, save.get(), bring.get());
         } else if (h.reAddExtraSkill) {
             h.reAddExtraSkill(*hero, *p);
         }

@@ -30,7 +30,7 @@ struct MatchHooks {
     std::function<int(int camp)> campInitialScore;                                  // 0
     std::function<void(const Entity&, pto::room2::LevelSaveData&)> exportLevelData;  // entity, level, camp
     std::function<const pto::equip::SPVEBringInfo*(const Entity&)> bringInfo;        // none
-    std::function<void(Entity&, PlayInfo&, const pto::room2::LevelSaveData&, const pto::equip::SPVEBringInfo*)>
+    std::function<void(Entity&, PlayInfo&, const pto::room2::LevelSaveData*, const pto::equip::SPVEBringInfo*)>
         importLevelData;                                                             // nothing
     std::function<bool(const Entity&, HeroOffers&)> heroOffers;                      // no offers
 

@@ -225,11 +225,11 @@ void installHeroHooks() {
     m.exportLevelData = [isHero](const Entity& e, pto::room2::LevelSaveData& out) {
         if (isHero(e)) static_cast<const Hero&>(e).ExportAsLevelData(&out);
     };
-    m.importLevelData = [hero, isHero](Entity& e, PlayInfo& p, const pto::room2::LevelSaveData& save,
+    m.importLevelData = [hero, isHero](Entity& e, PlayInfo& p, const pto::room2::LevelSaveData* save,
                                        const pto::equip::SPVEBringInfo* bring) {
         if (!isHero(e)) return;
         Entity::DataForInit d;
-        d.levelSaveData = &save;
+        d.levelSaveData = save;
         d.bringInfo = bring;
         hero(e)->ImportPVEData(p.heroRecord(), d);
     };

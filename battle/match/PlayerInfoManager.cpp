@@ -887,7 +887,7 @@ void PlayerInfoManager::loadPlayerData() {
         byKey.erase(p->common.key);
         byKey[e->getKey()] = p;
         p->common.key = e->getKey();
-        if (MatchHooks::get().importLevelData) MatchHooks::get().importLevelData(*e, *p, save, rd->bringData.get());
+        if (MatchHooks::get().importLevelData) MatchHooks::get().importLevelData(*e, *p, &save, rd->bringData.get());
         CreateEntityEventArgs a;
         a.entity = e;
         if (auto* es = events()) es->EntityCreate.FireEvent(a, true);
