@@ -4,6 +4,7 @@
 
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Hero.h"
 #include "battle/model/RandNum.h"
 #include "config/TableConfigs.h"
 #include "config/ai/AIRecords.h"
@@ -209,7 +210,14 @@ bool AIPlayers::makeUpAIByConfig(BattleManager& bm, const config::ai::AIRandomCo
         LogicEventArgs l;
         es->NormalRankingChange.FireEvent(l, true);
     }
-    // The random skill set-up of the AI comes with the hero's offers.
+    CSkillRandom& offers = hero->getSkillRandom();
+    offers.SetPreOperation(&custom->ChangePlans);
+    offers.AddEnhanceSkill(custom->EnhanceSkill);
+    offers.AddSpecialSkill(custom->SpecialSkill, 100);
+    offers.AddSpecialSkill(custom->PetId, 100);
+    for (const auto& co : custom->CoPets)
+        if (co) offers.AddSpecialSkill(co->PetId, co->Value);
+    hero->reAddSkillRandom();
     hero->setAIType(1);
     const auto* hc = TableConfigs::get<config::hero::HeroConfig>(custom->Entity->ConfigId);
     if (hc && hc->Resource) {
