@@ -6,6 +6,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/MatchHooks.h"
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Hero.h"
 #include "battle/battle.pb.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
@@ -123,7 +124,7 @@ float achievementValue(const PlayInfo& p) {
     return 0.0f;
 }
 
-void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::PlayerResultInfo& r) {
+void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::PlayerResultInfo& r, bool withLoot) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const Entity* hero = bm ? bm->findHeroByKey(p.common.key) : nullptr;
     BattleDataManager& stats = BattleDataManager::Instance();
@@ -173,7 +174,7 @@ void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::
         ad->set_getbag(b->getBreakpackTimes);
         ad->set_maxcombo(p.maxCombo);
         ad->set_maxevenkill(p.maxKillStreak);
-        if (hero) ad->set_eatmushrooma(0);  // the hero's mushroom total comes with the hero's part
+        if (hero) ad->set_eatmushrooma(static_cast<const Hero*>(hero)->getMushroomScoreTotal());
         for (const auto& [type, count] : b->useTypes) {
             auto* u = ad->add_useitems();
             u->set_itemid(u32(type));
@@ -205,11 +206,18 @@ void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::
     if (ctx.mapType == 7 && ctx.customPlay && ctx.victoryLevel && hero) {
         auto* l = r.mutable_pvelevelresult();
         l->set_level(ctx.pveLevelIndex - ctx.pveStartLevelIndex - (ctx.levelWon ? 0 : 1));
+        if (withLoot) {
+            const auto* h = static_cast<const Hero*>(hero);
+            for (const auto& [item, n] : ctx.levelWon ? h->getTempLoot() : h->getStartLoot()) {
+                auto* loot = l->add_lootlist();
+                loot->set_itemid(item);
+                loot->set_itemnum(n);
+            }
+        }
     }
 }
 
 GameOverResult buildGameOver(const GameOverContext& ctx, bool withLoot, pto::room::CGameOver& out) {
-    (void)withLoot;  // the loot lists come with the hero's level data
     out.Clear();
     GameOverResult res;
     PlayerInfoManager& pm = PlayerInfoManager::Instance();
@@ -231,7 +239,7 @@ GameOverResult buildGameOver(const GameOverContext& ctx, bool withLoot, pto::roo
     if (ctx.mapKind == 2) out.set_mapid(ctx.mapId);
     for (const PlayInfo* p : pm.getAllInfos()) {
         if (p->common.seatIndex < 0) continue;
-        fillPlayerResult(ctx, *p, *out.add_info());
+        fillPlayerResult(ctx, *p, *out.add_info(), withLoot);
     }
     return res;
 }

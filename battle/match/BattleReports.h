@@ -69,7 +69,8 @@ struct GameOverResult {
 // Fills `out` (cleared first) for kReport; `withLoot` decides whether the PvE loot is listed.
 GameOverResult buildGameOver(const GameOverContext& ctx, bool withLoot, pto::room::CGameOver& out);
 // One player's entry of the report.
-void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::PlayerResultInfo& out);
+void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::PlayerResultInfo& out,
+                      bool withLoot = true);
 // The achievement value of a player for its achievement kind.
 float achievementValue(const PlayInfo& p);
 // "userId=…&value=…&matchId=…&mapId=…&rank=…&<method>&version=…" and its MD5 in lowercase hex.

@@ -275,3 +275,30 @@ TEST_F(MatchTest, ViewEventsReachTheRegisterFromTheModel) {
     view(4, R"({"opt":[{"usetype":3}]})");
     EXPECT_EQ(BattleDataManager::Instance().getBattleData(1)->useType3, 2);
 }
+
+TEST_F(MatchTest, PveLevelResultCountsWonLevelsAndListsTheLoot) {
+    BattleManager* bm = makeMatchWorld(false, 7);
+    PlayInfo* own = addPlayerWithHero(bm, 1, 1);
+    auto* hero = static_cast<Hero*>(bm->findHeroByKey(own->common.key));
+    ASSERT_NE(hero, nullptr);
+    hero->addTempLoot(330110, 4);
+    hero->addTempLoot(12, 1);
+    battle_reports::GameOverContext ctx;
+    ctx.mapType = 7;
+    ctx.customPlay = ctx.victoryLevel = true;
+    ctx.pveLevelIndex = 5;
+    ctx.pveStartLevelIndex = 2;
+    ctx.levelWon = true;
+    pto::room::PlayerResultInfo won;
+    battle_reports::fillPlayerResult(ctx, *own, won, true);
+    EXPECT_EQ(won.pvelevelresult().level(), 3);
+    ASSERT_EQ(won.pvelevelresult().lootlist_size(), 2);
+    EXPECT_EQ(won.pvelevelresult().lootlist(0).itemid(), 12);  // ascending item order
+    EXPECT_EQ(won.rank(), 1u);
+    ctx.levelWon = false;
+    pto::room::PlayerResultInfo lost;
+    battle_reports::fillPlayerResult(ctx, *own, lost, false);
+    EXPECT_EQ(lost.pvelevelresult().level(), 2);  // one level fewer
+    EXPECT_EQ(lost.pvelevelresult().lootlist_size(), 0);
+    EXPECT_EQ(lost.rank(), 2u);
+}
