@@ -44,8 +44,8 @@ public:
             mm->producers.push_back(prod);
         }
         for (int i = 0; i < kHeroes; ++i) {
-            auto* h = static_cast<Hero*>(
-                addHero(bm, 1 + i % 2, 250.0f + 180.0f * static_cast<float>(i % 4), 300.0f + 600.0f * static_cast<float>(i / 4)));
+            auto* h = static_cast<Hero*>(addHero(bm, 1 + i % 2, 250.0f + 180.0f * static_cast<float>(i % 4),
+                                                 300.0f + 600.0f * static_cast<float>(i / 4)));
             h->setMushroomScope(0);  // searched but never eaten, so the count stays
             heroes.push_back(h);
         }

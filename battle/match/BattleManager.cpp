@@ -777,7 +777,9 @@ int BattleManager::addCustomObject(std::unique_ptr<CCustomObject> object) {
 }
 
 CCustomObject* BattleManager::createMist(int configId, int level) {
-    const auto* row = TableConfigs::get<config::hero::MistConfig>(configId + level * 10000 - 10000);
+    const int64_t id = static_cast<int64_t>(configId) + (static_cast<int64_t>(level) - 1) * 10000;
+    const auto* row =
+        id >= INT32_MIN && id <= INT32_MAX ? TableConfigs::get<config::hero::MistConfig>(static_cast<int>(id)) : nullptr;
     if (!row) return nullptr;
     auto mist = std::make_unique<CMist>();
     CMist* m = mist.get();
@@ -787,7 +789,9 @@ CCustomObject* BattleManager::createMist(int configId, int level) {
 }
 
 CCustomObject* BattleManager::createMoveEdge(int configId, int level) {
-    const auto* row = TableConfigs::get<config::hero::MoveEdgeConfig>(configId + level * 10000 - 10000);
+    const int64_t id = static_cast<int64_t>(configId) + (static_cast<int64_t>(level) - 1) * 10000;
+    const auto* row =
+        id >= INT32_MIN && id <= INT32_MAX ? TableConfigs::get<config::hero::MoveEdgeConfig>(static_cast<int>(id)) : nullptr;
     if (!row) return nullptr;
     auto edge = std::make_unique<CMoveEdge>();
     CMoveEdge* m = edge.get();

@@ -59,7 +59,8 @@ bool forEachMember(const std::string& text, const char* who, const std::function
     std::unique_ptr<cJSON, void (*)(cJSON*)> doc(cJSON_Parse(text.c_str()), cJSON_Delete);
     const cJSON* list = doc ? doc->child : nullptr;
     if (!list || !cJSON_IsArray(list)) {
-        LogicLogInterface::Log("%s: command ignored, its first member is not an array: %.80s", who, text.c_str());
+        LogicLogInterface::Log("%s: command ignored, its first member is not an array: %.80s", who,
+                               text.c_str());
         return false;
     }
     for (const cJSON* o = list->child; o; o = o->next) {
@@ -99,7 +100,8 @@ CMist::~CMist() {
 void CMist::init(const config::hero::MistConfig* c) {
     config = c;
     if (auto* es = events())
-        es->EntityFunctionLogic.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityLogicFunctionEvent(a); });
+        es->EntityFunctionLogic.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onEntityLogicFunctionEvent(a); });
     CCustomObject::init();
 }
 
@@ -221,7 +223,8 @@ CMoveEdge::~CMoveEdge() { deInit(); }
 void CMoveEdge::init(const config::hero::MoveEdgeConfig* c) {
     config = c;
     if (auto* es = events())
-        es->EntityFunctionLogic.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityLogicFunctionEvent(a); });
+        es->EntityFunctionLogic.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onEntityLogicFunctionEvent(a); });
     CCustomObject::init();
 }
 

@@ -16,7 +16,8 @@ LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 CMushroomMgr* CMushroomMgr::s_instance = nullptr;
 
-CMushroom::CMushroom(CMushroomProducer* p, const config::hero::MushroomConfig* c, int i, int v, b2Vec2 pos, int l)
+CMushroom::CMushroom(CMushroomProducer* p, const config::hero::MushroomConfig* c, int i, int v, b2Vec2 pos,
+                     int l)
     : producer(p), index(i), value(v), x(pos.x), y(pos.y), config(c), layer(l) {
     serialId = CMushroomMgr::Instance()->takeSerial();
     box = {x - size * 0.5f, y - size * 0.5f, x + size * 0.5f, y + size * 0.5f};
@@ -73,9 +74,11 @@ void CMushroomProducer::ProduceMushroom() {
     int i = 0;
     rn.__NextInt(0, 0, static_cast<int>(plans.size()), &i);
     if (i < 0 || static_cast<std::size_t>(i) >= plans.size()) return;
-    const config::hero::MushroomConfig* kind = CMushroomMgr::Instance()->kind(plans[static_cast<std::size_t>(i)] / 10000 - 1);
+    const config::hero::MushroomConfig* kind =
+        CMushroomMgr::Instance()->kind(plans[static_cast<std::size_t>(i)] / 10000 - 1);
     const float fa = static_cast<float>(a);
-    const b2Vec2 pos(static_cast<float>(r) * KorvoMathUtils::cosDeg(fa) + x, y + KorvoMathUtils::sinDeg(fa) * static_cast<float>(r));
+    const b2Vec2 pos(static_cast<float>(r) * KorvoMathUtils::cosDeg(fa) + x,
+                     y + KorvoMathUtils::sinDeg(fa) * static_cast<float>(r));
     mushrooms.push_back(new CMushroom(this, kind, static_cast<int>(mushrooms.size()), 1, pos, layer));
 }
 
@@ -110,7 +113,8 @@ void CMushroomMgr::Init() {
     kinds.assign(static_cast<std::size_t>(kindCount), nullptr);
     for (const auto& [id, row] : rows) {
         const int slot = id / 10000 - 1;
-        if (slot >= 0 && slot < kindCount) kinds[static_cast<std::size_t>(slot)] = static_cast<const config::hero::MushroomConfig*>(row);
+        if (slot >= 0 && slot < kindCount)
+            kinds[static_cast<std::size_t>(slot)] = static_cast<const config::hero::MushroomConfig*>(row);
     }
 }
 

@@ -20,7 +20,8 @@ struct MushroomBox {
     float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
     // Touching boxes overlap.
     bool overlaps(const MushroomBox& o) const {
-        return !(minX - o.maxX > 0.0f || minY - o.maxY > 0.0f || o.minX - maxX > 0.0f || o.minY - maxY > 0.0f);
+        return !(minX - o.maxX > 0.0f || minY - o.maxY > 0.0f || o.minX - maxX > 0.0f ||
+                 o.minY - maxY > 0.0f);
     }
 };
 
@@ -92,8 +93,9 @@ public:
     void QueryAABB(std::function<void(CMushroom*)>* callback, const b2AABB& box);
     int takeSerial() { return serialCounter++; }
     const config::hero::MushroomConfig* kind(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < kinds.size() ? kinds[static_cast<std::size_t>(index)]
-                                                                             : nullptr;
+        return index >= 0 && static_cast<std::size_t>(index) < kinds.size()
+                   ? kinds[static_cast<std::size_t>(index)]
+                   : nullptr;
     }
 
     std::vector<CMushroomProducer*> producers;

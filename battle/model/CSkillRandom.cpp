@@ -109,18 +109,28 @@ float CSkillRandom::Operate2(float x, const config::skill::Operation2* op) const
         p = static_cast<float>(parseValue(v->Value.get()));
         if (v->Type == 1001) {
             p = p / 100.0f;
-            if (v->Operation) p = Entity::Operate(p, v->Operation->Symbol, static_cast<float>(v->Operation->Operand));
+            if (v->Operation)
+                p = Entity::Operate(p, v->Operation->Symbol, static_cast<float>(v->Operation->Operand));
         } else if (v->Type <= 999 && m_pAttachEntity) {
             p = m_pAttachEntity->getValueByType(v->Type, p, v->Operation.get());
         }
     }
     float r = x;
     switch (op->Symbol) {
-        case 0: r = x + p; break;
-        case 1: r = x - p; break;
-        case 2: r = x * p; break;
-        case 3: r = x / p; break;
-        default: break;
+        case 0:
+            r = x + p;
+            break;
+        case 1:
+            r = x - p;
+            break;
+        case 2:
+            r = x * p;
+            break;
+        case 3:
+            r = x / p;
+            break;
+        default:
+            break;
     }
     return r < 0.0f ? 0.0f : r;
 }
@@ -148,11 +158,13 @@ void CSkillRandom::AddEnhanceSkill(int id) {
     for (std::size_t i = 0; i < m_vSkillPlans.size(); ++i) {
         if (m_vSkillPlans[i].skillId() != id || !m_vSkillPlans[i].changePlanIds) continue;
         const std::vector<int> ids = *m_vSkillPlans[i].changePlanIds;
-        for (int planId : ids) RunOperation(TableConfigs::get<config::hero::EntityRandomSkillChangePlans>(planId));
+        for (int planId : ids)
+            RunOperation(TableConfigs::get<config::hero::EntityRandomSkillChangePlans>(planId));
     }
 }
 
-void CSkillRandom::SetPreOperation(const std::vector<const config::hero::EntityRandomSkillChangePlans*>* plans) {
+void CSkillRandom::SetPreOperation(
+    const std::vector<const config::hero::EntityRandomSkillChangePlans*>* plans) {
     m_pPreOperations = plans;
     if (!plans) return;
     for (const auto* p : *plans) RunOperation(p);
@@ -168,15 +180,15 @@ void CSkillRandom::fireOffer(std::size_t first) const {
         const auto* s = m_vCanSelectSkills[first + i].skill;
         return s ? s->Description2 : std::string();
     };
-    HeroScoreLevelupEventArgs a(m_pAttachEntity->getKey(), m_nSelectedCount, icon(0), icon(1), icon(2), text(0),
-                                text(1), text(2));
+    HeroScoreLevelupEventArgs a(m_pAttachEntity->getKey(), m_nSelectedCount, icon(0), icon(1), icon(2),
+                                text(0), text(1), text(2));
     if (auto* es = events()) es->HeroScoreLevelup.FireEvent(a, true);
 }
 
 void CSkillRandom::fireClose(int level) const {
     if (!m_pAttachEntity) return;
-    HeroScoreLevelupEventArgs a(m_pAttachEntity->getKey(), level, HeroScoreLevelupEventArgs::kRemovePanel, "", "",
-                                "", "", "");
+    HeroScoreLevelupEventArgs a(m_pAttachEntity->getKey(), level, HeroScoreLevelupEventArgs::kRemovePanel, "",
+                                "", "", "", "");
     if (auto* es = events()) es->HeroScoreLevelup.FireEvent(a, true);
 }
 
@@ -214,8 +226,8 @@ void CSkillRandom::Copy(const CSkillRandom* o) {
     m_pAttachEntity = attach;
 }
 
-void CSkillRandom::InitWithInfo(int configId, int level, const std::vector<int>* offered, const std::vector<int>* picks,
-                                int unfinished, int enhanceSkillId) {
+void CSkillRandom::InitWithInfo(int configId, int level, const std::vector<int>* offered,
+                                const std::vector<int>* picks, int unfinished, int enhanceSkillId) {
     if (const auto* row = TableConfigs::get<config::hero::EntityRandomSkill>(configId)) Init(row);
     m_nSelectedCount = level;
     m_nEnhanceSkillId = enhanceSkillId;
@@ -234,12 +246,14 @@ void CSkillRandom::InitWithInfo(int configId, int level, const std::vector<int>*
         for (int index : *picks) {
             // Saved offers whose skills no longer match a plan make the rebuilt list shorter.
             if (index < 0 || static_cast<std::size_t>(index) >= m_vCanSelectSkills.size()) {
-                LogicLogInterface::Log("random skills: saved pick %d lies outside the %zu rebuilt offers; left out", index,
-                          m_vCanSelectSkills.size());
+                LogicLogInterface::Log(
+                    "random skills: saved pick %d lies outside the %zu rebuilt offers; left out", index,
+                    m_vCanSelectSkills.size());
                 continue;
             }
             m_vSelectedSkills.push_back(index);
-            if (const std::vector<int>* ids = m_vCanSelectSkills[static_cast<std::size_t>(index)].changePlanIds)
+            if (const std::vector<int>* ids =
+                    m_vCanSelectSkills[static_cast<std::size_t>(index)].changePlanIds)
                 for (int planId : *ids)
                     RunOperation(TableConfigs::get<config::hero::EntityRandomSkillChangePlans>(planId));
         }

@@ -61,9 +61,7 @@ public:
     const std::vector<std::pair<int, int>>& GetSpecialSkills() const { return m_vSpecialSkills; }
     // The base skill the hero gets back with its offers (the random-skill row's entity id).
     int GetBaseSkillId() const { return m_nEntityId; }
-    bool offerPending() const {
-        return m_vSelectedSkills.size() < m_vCanSelectSkills.size() / 3;
-    }
+    bool offerPending() const { return m_vSelectedSkills.size() < m_vCanSelectSkills.size() / 3; }
 
 private:
     void fireOffer(std::size_t first) const;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/map/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "battle/model/CMushroom.h"
 #include "battle/model/CSkill.h"
 #include "battle/model/KorvoMathUtils.h"
-#include "battle/map/ParseValueMgr.h"
 #include "config/TableConfigs.h"
 #include "config/hero/EntityRecords.h"
 #include "config/hero/RandomSkillRecords.h"
@@ -54,7 +54,8 @@ int collisionRadius(const config::hero::HeroConfig* r) {
 
 // The setting types a hero's attribute sets add to (and take back from) its own fields.
 bool heroAccumulating(int t) {
-    return t == 2 || t == 3 || t == 4 || t == 11 || t == 12 || t == 14 || t == 16 || t == 17 || (t >= 21 && t <= 33);
+    return t == 2 || t == 3 || t == 4 || t == 11 || t == 12 || t == 14 || t == 16 || t == 17 ||
+           (t >= 21 && t <= 33);
 }
 
 std::vector<int> splitSkills(const std::string& text) {
@@ -221,9 +222,11 @@ void Hero::reInit(int level, bool full) {
     maxExp_ = satAdd(maxExp_, static_cast<int64_t>(next->LevelUpExp) - cur->LevelUpExp);
     heroRowValue_ = next->Speed;
     if (next->Collision && next->Collision->Shape == 1) {
-        physicalRadius_ = satAdd(physicalRadius_, static_cast<int64_t>(collisionRadius(next)) - collisionRadius(cur));
+        physicalRadius_ =
+            satAdd(physicalRadius_, static_cast<int64_t>(collisionRadius(next)) - collisionRadius(cur));
         if (body_ && body_->GetFixtureList() && body_->GetFixtureList()->GetShape())
-            body_->GetFixtureList()->GetShape()->m_radius = static_cast<float>(collisionRadius(next)) / 100.0f;
+            body_->GetFixtureList()->GetShape()->m_radius =
+                static_cast<float>(collisionRadius(next)) / 100.0f;
     }
     const std::vector<int> had = splitSkills(cur->Skills);
     for (int id : splitSkills(next->Skills)) {
@@ -240,8 +243,8 @@ void Hero::update(float dt) {
     if (currentButton_ >= 0 && currentButton_ < kButtons && buttonBinding_[currentButton_] > 0) {
         const int before = buttonRepeatCount_++;
         if (before <= kRepeatLimit) {
-            Entity::addSkill(CSkill::CreateSkillBySkillConfigId(this, buttonBinding_[currentButton_], nullptr, -1),
-                             false);
+            Entity::addSkill(
+                CSkill::CreateSkillBySkillConfigId(this, buttonBinding_[currentButton_], nullptr, -1), false);
         } else {
             currentButton_ = kNoButton;
             buttonRepeatCount_ = 0;
@@ -370,7 +373,8 @@ void Hero::bindSkill(int button, int id) {
     }
     if (const auto* row = TableConfigs::get<config::skill::HeroSkillConfig>(id)) {
         const BattleManager* bm = BattleManager::ConstInstance();
-        const SParseValueInfo* p = bm && row->EnergyCost ? bm->getMapInfo().GetParseValue(row->EnergyCost.get(), -1) : nullptr;
+        const SParseValueInfo* p =
+            bm && row->EnergyCost ? bm->getMapInfo().GetParseValue(row->EnergyCost.get(), -1) : nullptr;
         buttonLimit_[button] = p ? p->GetValue(nullptr) : 0;
     }
     buttonState_[button] = energy_ >= buttonLimit_[button];
@@ -424,15 +428,24 @@ void Hero::setAssist(int v) {
 
 int* Hero::fieldOfSetting(int type) {
     switch (type) {
-        case 2: return &energy_;
-        case 3: return &heroSpeed_;
-        case 4: return &blood_;
-        case 11: return &maxBlood_;
-        case 12: return &maxEnergy_;
-        case 14: return &damage_;
-        case 16: return &mushroomScope_;
-        case 17: return &assist_;
-        default: return type >= 21 && type <= 33 ? &pve_[type - 21] : nullptr;
+        case 2:
+            return &energy_;
+        case 3:
+            return &heroSpeed_;
+        case 4:
+            return &blood_;
+        case 11:
+            return &maxBlood_;
+        case 12:
+            return &maxEnergy_;
+        case 14:
+            return &damage_;
+        case 16:
+            return &mushroomScope_;
+        case 17:
+            return &assist_;
+        default:
+            return type >= 21 && type <= 33 ? &pve_[type - 21] : nullptr;
     }
 }
 
@@ -449,13 +462,27 @@ int foldAngle(float f) {
 float Hero::getValueByType(int type, float percent, const config::skill::Operation* op) const {
     float v = 0.0f;
     switch (type) {
-        case 2: v = static_cast<float>(damage_); break;
-        case 3: v = static_cast<float>(damageScope_); break;
-        case 5: v = static_cast<float>(blood_); break;
-        case 6: v = static_cast<float>(energy_); break;
-        case 7: v = static_cast<float>(heroRowValue_); break;
-        case 11: v = static_cast<float>(maxBlood_); break;
-        case 12: v = static_cast<float>(maxEnergy_); break;
+        case 2:
+            v = static_cast<float>(damage_);
+            break;
+        case 3:
+            v = static_cast<float>(damageScope_);
+            break;
+        case 5:
+            v = static_cast<float>(blood_);
+            break;
+        case 6:
+            v = static_cast<float>(energy_);
+            break;
+        case 7:
+            v = static_cast<float>(heroRowValue_);
+            break;
+        case 11:
+            v = static_cast<float>(maxBlood_);
+            break;
+        case 12:
+            v = static_cast<float>(maxEnergy_);
+            break;
         case 14: {
             const int64_t d = std::llabs(static_cast<int64_t>(getAngle(0)) - stickDir_);
             v = static_cast<float>(foldAngle(static_cast<float>(d)));
@@ -473,9 +500,15 @@ float Hero::getValueByType(int type, float percent, const config::skill::Operati
             v = static_cast<float>(foldAngle(static_cast<float>(saturatingToInt(std::fabs(d)))));
             break;
         }
-        case 18: v = static_cast<float>(mushroomScope_); break;
-        case 19: v = static_cast<float>(heroSpeed_); break;
-        case 20: v = static_cast<float>(assist_); break;
+        case 18:
+            v = static_cast<float>(mushroomScope_);
+            break;
+        case 19:
+            v = static_cast<float>(heroSpeed_);
+            break;
+        case 20:
+            v = static_cast<float>(assist_);
+            break;
         default:
             if (type >= 21 && type <= 33) {
                 v = static_cast<float>(pve_[type - 21]);
@@ -494,17 +527,31 @@ void Hero::setValueByType(int type, int v) {
             energy_ = std::min(maxEnergy_, v);
             if (clampValues_ && energy_ < 0) energy_ = 0;
             break;
-        case 3: heroSpeed_ = v; break;
+        case 3:
+            heroSpeed_ = v;
+            break;
         case 4:
             blood_ = std::min(maxBlood_, v);
             if (clampValues_ && blood_ <= 0) blood_ = diePending_ ? 0 : 1;
             break;
-        case 11: maxBlood_ = v; break;
-        case 12: setMaxEnergy(v); break;
-        case 14: damage_ = v; break;
-        case 16: mushroomScope_ = v; break;
-        case 17: setAssist(v); break;
-        case 20: skillRandom_.RunOperation(TableConfigs::get<config::hero::EntityRandomSkillChangePlans>(v)); break;
+        case 11:
+            maxBlood_ = v;
+            break;
+        case 12:
+            setMaxEnergy(v);
+            break;
+        case 14:
+            damage_ = v;
+            break;
+        case 16:
+            mushroomScope_ = v;
+            break;
+        case 17:
+            setAssist(v);
+            break;
+        case 20:
+            skillRandom_.RunOperation(TableConfigs::get<config::hero::EntityRandomSkillChangePlans>(v));
+            break;
         default:
             if (type >= 21 && type <= 33) pve_[type - 21] = v;
             break;
@@ -529,7 +576,8 @@ void Hero::delAdditionalAttributes(int id) {
     if (slot != attributeSlots_.end()) {
         const std::vector<SSettingAttribute> list = slot->second;
         for (const SSettingAttribute& a : list)
-            if (heroAccumulating(a.type)) setValueByType(a.type, satAdd(*fieldOfSetting(a.type), -static_cast<int64_t>(a.value)));
+            if (heroAccumulating(a.type))
+                setValueByType(a.type, satAdd(*fieldOfSetting(a.type), -static_cast<int64_t>(a.value)));
     }
     Entity::delAdditionalAttributes(id);
 }
@@ -559,12 +607,18 @@ Entity* Hero::GetKillerEntity() const {
 
 int Hero::getMoveDirection() const {
     switch (moveDirectionType_) {
-        case 1: return getAngle(0);
-        case 2: return saturatingToInt(GetEntityPositonAngle(this, GetLockEntity()));
-        case 3: return stickDir_;
-        case 4: return getAngle(1);
-        case 6: return saturatingToInt(GetEntityPositonAngle(this, GetKillerEntity()));
-        default: return 0;
+        case 1:
+            return getAngle(0);
+        case 2:
+            return saturatingToInt(GetEntityPositonAngle(this, GetLockEntity()));
+        case 3:
+            return stickDir_;
+        case 4:
+            return getAngle(1);
+        case 6:
+            return saturatingToInt(GetEntityPositonAngle(this, GetKillerEntity()));
+        default:
+            return 0;
     }
 }
 
@@ -576,12 +630,14 @@ int Hero::getAngleByDirectionType(int t) const {
             const Entity* k = GetKillerEntity();
             return k ? saturatingToInt(GetEntityPositonAngle(this, k)) : -1;
         }
-        case 3: return stickDir_;
+        case 3:
+            return stickDir_;
         case 2: {
             const Entity* l = GetLockEntity();
             return l ? saturatingToInt(GetEntityPositonAngle(this, l)) : -1;
         }
-        default: return -1;
+        default:
+            return -1;
     }
 }
 
@@ -596,11 +652,14 @@ int Hero::getStickAngle(int t) const {
 void Hero::setSkillRandom(const CSkillRandom* other) { skillRandom_.Copy(other); }
 
 void Hero::reAddSkillRandom() {
-    if (mapType() != 7) Entity::addSkill(skillRandom_.GetBaseSkillId(), 100, nullptr);
+    // A state never set up from a row has no base skill.
+    const int base = skillRandom_.GetBaseSkillId();
+    if (mapType() != 7 && base > 0) Entity::addSkill(base, 100, nullptr);
     for (const auto& [id, level] : skillRandom_.GetSpecialSkills()) Entity::addSkill(id, level, nullptr);
     const auto& offers = skillRandom_.GetCanSelectSkills();
     for (int i : skillRandom_.GetSelectedSkills())
-        if (i >= 0 && static_cast<std::size_t>(i) < offers.size() && offers[static_cast<std::size_t>(i)].skill)
+        if (i >= 0 && static_cast<std::size_t>(i) < offers.size() &&
+            offers[static_cast<std::size_t>(i)].skill)
             Entity::addSkill(offers[static_cast<std::size_t>(i)].skill->Id, 0, nullptr);
 }
 
@@ -742,7 +801,8 @@ void Hero::reAddExtraSkill(const HeroPlayerRecord* record) {
             Entity::addSkill(id, level, nullptr);
         }
         if (mt != 7)
-            for (int i = 1; i <= 3; ++i) Entity::addSkill(record->petEnhance[i - 1], i, nullptr);
+            for (int i = 1; i <= 3; ++i)
+                if (record->petEnhance[i - 1] > 0) Entity::addSkill(record->petEnhance[i - 1], i, nullptr);
         if (type_ == kHero && record->randomSkills) {
             skillRandom_.Copy(record->randomSkills);
             reAddSkillRandom();

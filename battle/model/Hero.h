@@ -27,7 +27,7 @@ namespace korvo_util {
 // Splits at every delimiter character; each piece read as atoi reads it, the rest after the
 // last delimiter always appended (so "" gives 0 and "12&" gives 12, 0).
 void split(const std::string& text, const std::string& delimiters, std::vector<int>* out);
-}
+}  // namespace korvo_util
 
 // A mushroom flying to the hero that ate it; the hero owns it from then on.
 struct SMushroomMoveInfo {

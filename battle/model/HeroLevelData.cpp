@@ -47,8 +47,8 @@ void Hero::ImportWithLevelData(const pto::room2::LevelSaveData* d) {
     setScore(d->score());
     const int customs = d->customvaluelist_size();
     if (customs != kCustomValues)
-        LogicLogInterface::Log("Hero %d: saved data holds %d custom values instead of %d; the rest stay 0", key_,
-                               customs, kCustomValues);
+        LogicLogInterface::Log("Hero %d: saved data holds %d custom values instead of %d; the rest stay 0",
+                               key_, customs, kCustomValues);
     for (int i = 0; i < kCustomValues; ++i) setCustomIntValue(i < customs ? d->customvaluelist(i) : 0, i);
     HeroHooks& h = hooks();
     if (h.playerRecord && h.playerRecord(key_)) {
@@ -82,12 +82,13 @@ void Hero::ImportWithLevelData(const pto::room2::LevelSaveData* d) {
                            : atLeast(d->energy(), 0, "energy", key_);
     setMaxEnergy(atLeast(d->maxenergy(), 0, "max energy", key_));
     maxExp_ = d->maxexp();
-    const int pveSaved[8] = {d->hprecoveryaddition(),     d->hprecoverywhenlevelup(), d->equipmentattriaddition(),
-                             d->startlevel(),             d->hpsuckingrate(),         d->hprecoverywhenkilling(),
-                             d->pprecoverywhenkilling(),  d->extracoin()};
+    const int pveSaved[8] = {
+        d->hprecoveryaddition(), d->hprecoverywhenlevelup(), d->equipmentattriaddition(), d->startlevel(),
+        d->hpsuckingrate(),      d->hprecoverywhenkilling(), d->pprecoverywhenkilling(),  d->extracoin()};
     for (int i = 0; i < 8; ++i) pve_[5 + i] = pveSaved[i];
     tempLoot_.clear();
-    for (const auto& l : d->lootlist()) addTempLoot(static_cast<int>(l.itemid()), static_cast<int>(l.itemnum()));
+    for (const auto& l : d->lootlist())
+        addTempLoot(static_cast<int>(l.itemid()), static_cast<int>(l.itemnum()));
     startLoot_ = tempLoot_;
 }
 
@@ -117,7 +118,8 @@ void Hero::ImportWithBringSkill() {
     if (!bringInfo_) return;
     for (const auto& item : bringInfo_->bringinfos()) {
         if (item.id() % 10000 == 460 && item.id() <= static_cast<uint32_t>(INT32_MAX))
-            if (const auto* e = TableConfigs::get<config::equip::EquipBaseConfig>(static_cast<int>(item.id()));
+            if (const auto* e =
+                    TableConfigs::get<config::equip::EquipBaseConfig>(static_cast<int>(item.id()));
                 e && e->BringSkill)
                 Entity::addSkill(e->BringSkill->Id, 0, nullptr);
         if (item.has_equipskillid()) Entity::addSkill(static_cast<int>(item.equipskillid()), 0, nullptr);
@@ -214,7 +216,8 @@ void Hero::ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth,
         Entity* e = bm ? bm->findEntityByKey(f.key) : nullptr;
         if (!e || e->getEntityType() != kHeroCopy || !f.row) continue;
         if (depth + 1 >= kMaxSavedSummonDepth) {
-            LogicLogInterface::Log("Hero %d: summons nested deeper than %d are not saved", key_, kMaxSavedSummonDepth);
+            LogicLogInterface::Log("Hero %d: summons nested deeper than %d are not saved", key_,
+                                   kMaxSavedSummonDepth);
             continue;
         }
         Hero temp;

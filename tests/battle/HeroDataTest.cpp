@@ -44,7 +44,8 @@ void randomRows(std::initializer_list<int> weights) {
     r->PlanCount = i;
 }
 
-ch::EntityRandomSkillChangePlans* changePlan(int id, int skillId, int tag, int symbol, int valueType, int value) {
+ch::EntityRandomSkillChangePlans* changePlan(int id, int skillId, int tag, int symbol, int valueType,
+                                             int value) {
     auto* c = addRow<ch::EntityRandomSkillChangePlans>(id);
     c->SkillId = skillId;
     c->Tag = tag;
@@ -117,8 +118,8 @@ TEST_F(HeroDataTest, AFixedSeedGivesTheSameOffers) {
 
 TEST_F(HeroDataTest, ChangePlansMoveWeights) {
     randomRows({7, 7, 7});
-    changePlan(1, 0, 5, 2, 1001, 150);          // x 1.5 on tag 5
-    changePlan(2, fn::sid(51), 0, 1, 0, 900);   // - 9 on one skill: held at 0
+    changePlan(1, 0, 5, 2, 1001, 150);         // x 1.5 on tag 5
+    changePlan(2, fn::sid(51), 0, 1, 0, 900);  // - 9 on one skill: held at 0
     CSkillRandom r(-1);
     r.Init(zeph::xconf::TableConfigs::get<ch::EntityRandomSkill>(900));
     r.RunOperation(zeph::xconf::TableConfigs::get<ch::EntityRandomSkillChangePlans>(1));
@@ -225,12 +226,12 @@ TEST_F(HeroDataTest, ExportImportAndCloneRoundTrip) {
     want.set_armorpenetration(0);
     want.set_damageresistance(0);
     want.set_defense(0);
-    for (auto setter : {&pto::room2::LevelSaveData::set_hprecoveryaddition,
-                        &pto::room2::LevelSaveData::set_hprecoverywhenlevelup,
-                        &pto::room2::LevelSaveData::set_equipmentattriaddition,
-                        &pto::room2::LevelSaveData::set_startlevel,
-                        &pto::room2::LevelSaveData::set_hprecoverywhenkilling,
-                        &pto::room2::LevelSaveData::set_pprecoverywhenkilling})
+    for (auto setter :
+         {&pto::room2::LevelSaveData::set_hprecoveryaddition,
+          &pto::room2::LevelSaveData::set_hprecoverywhenlevelup,
+          &pto::room2::LevelSaveData::set_equipmentattriaddition, &pto::room2::LevelSaveData::set_startlevel,
+          &pto::room2::LevelSaveData::set_hprecoverywhenkilling,
+          &pto::room2::LevelSaveData::set_pprecoverywhenkilling})
         (want.*setter)(0);
     want.mutable_skillconfig()->set_configid(0);
     EXPECT_EQ(out.SerializeAsString(), want.SerializeAsString()) << out.DebugString();

@@ -81,7 +81,9 @@ protected:
         config::Role::RewardModule::maxScoreReward = nullptr;
         WorldTest::TearDown();
     }
-    Hero* hero(int camp = 1, b2Vec2 at = {500.0f, 500.0f}) { return static_cast<Hero*>(addHero(bm, camp, at)); }
+    Hero* hero(int camp = 1, b2Vec2 at = {500.0f, 500.0f}) {
+        return static_cast<Hero*>(addHero(bm, camp, at));
+    }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) bm->updateSingleFrame();
     }
@@ -128,7 +130,8 @@ TEST_F(HeroTest, StickDirectionDrivesTheMove) {
     struct Case {
         int dir;
         float vx, vy;
-    } cases[] = {{0, 3.0f, 0.0f}, {90, 0.0f, 3.0f}, {180, -3.0f, 0.0f}, {270, 0.0f, -3.0f}, {-90, 0.0f, -3.0f}};
+    } cases[] = {
+        {0, 3.0f, 0.0f}, {90, 0.0f, 3.0f}, {180, -3.0f, 0.0f}, {270, 0.0f, -3.0f}, {-90, 0.0f, -3.0f}};
     for (const Case& c : cases) {
         h->setStickDir(c.dir);
         h->update(BattleManager::kFrameDelta);
@@ -298,6 +301,26 @@ TEST_F(HeroTest, RevivalAfterTheDelayAndByTheRestartRule) {
     EXPECT_EQ(h->getBlood(), 1000);
     EXPECT_EQ(h->getKillerKey(), -1);
     EXPECT_TRUE(h->isCollidable());
+}
+
+TEST_F(HeroTest, ARebornHeroGetsItsPlayersSkillsBack) {
+    bm = makeWorld();
+    HeroPlayerRecord record;
+    record.keptSkills = {{fn::sid(70), 3}, {fn::sid(71), 0}};
+    record.petEnhance[1] = fn::sid(72);
+    record.vipLevel = 7;
+    std::vector<std::pair<int, bool>> live;
+    Hero::hooks().playerRecord = [&](int) { return &record; };
+    Hero::hooks().setPlayerLive = [&](int key, bool on) { live.emplace_back(key, on); };
+    Hero* h = hero();
+    h->setTrusteeship(true);
+    h->addHurtFromEnemy(5000, -1, false);
+    step();
+    h->reborn(true);
+    EXPECT_FALSE(h->fixedState(Entity::kDeadSlot).active);
+    EXPECT_EQ(h->grantedSkills(),
+              (std::vector<int>{fn::sid(70), fn::sid(71), fn::sid(72), 462590020, Hero::kTrusteeshipSkill}));
+    EXPECT_EQ(live, (std::vector<std::pair<int, bool>>{{h->getKey(), true}}));
 }
 
 TEST_F(HeroTest, TrusteeshipRestartsAPlayersHero) {

@@ -69,9 +69,10 @@ TEST_F(PlayAreaTest, MistShrinksLinearlyAndHitsEachZoneWithItsOwnSkill) {
     Hero* centre = hero({1000.0f, 1000.0f});
     Hero* ring = hero({1000.0f, 1500.0f});
     Hero* outside = hero({1000.0f, 1950.0f});
-    command(centre->getKey(), 1000,
-            R"([[{"edgeWidth": 2000, "edgeHeight": 2000, "innerWidth": 1600, "innerHeight": 1600, "autoOut": 1},)"
-            R"( {"safeEffect": 10020, "innerEffect": 20020, "outEffect": 30020, "effectFrameGap": 10}]])");
+    command(
+        centre->getKey(), 1000,
+        R"([[{"edgeWidth": 2000, "edgeHeight": 2000, "innerWidth": 1600, "innerHeight": 1600, "autoOut": 1},)"
+        R"( {"safeEffect": 10020, "innerEffect": 20020, "outEffect": 30020, "effectFrameGap": 10}]])");
     EXPECT_EQ(mist->outerTarget, (MistRect{1000.0f, 1000.0f, 1600.0f, 1600.0f}));
     // Jump the current rectangles to the targets (a movement of one step), then start a
     // shrink: sent after frame s with 100 frames, it moves in frames s + 1 .. s + 99.
@@ -114,8 +115,8 @@ TEST_F(PlayAreaTest, BadCommandsAreIgnored) {
     ASSERT_NE(edge, nullptr);
     Hero* h = hero({1000.0f, 1000.0f});
     const MistRect before = mist->innerTarget;
-    for (const char* bad : {"", "not json", "{}", R"({"a": 1})", R"([{"innerWidth": 5}])", R"([[5, {"innerWidth": 5}]])",
-                            R"([[{"innerWidth": 5}], 1])"}) {
+    for (const char* bad : {"", "not json", "{}", R"({"a": 1})", R"([{"innerWidth": 5}])",
+                            R"([[5, {"innerWidth": 5}]])", R"([[{"innerWidth": 5}], 1])"}) {
         command(h->getKey(), 1000, bad);
         command(h->getKey(), 1010, bad);
     }
@@ -143,9 +144,10 @@ TEST_F(PlayAreaTest, BorderWallsGlideToTheTargetAndHitTheBand) {
     onBand->setCollidable(false);
     inside->setCollidable(false);
     // Snap the walls around 800 x 800 at the anchor, then shrink to 400 x 400 over 60 frames.
-    command(anchor->getKey(), 1010,
-            R"([[{"edgeWidth": 800, "innerWidth": 800, "innerHeight": 800, "effectSkill": 20020, "effectWidth": 10.0,)"
-            R"( "effectFrameGap": -1}]])");
+    command(
+        anchor->getKey(), 1010,
+        R"([[{"edgeWidth": 800, "innerWidth": 800, "innerHeight": 800, "effectSkill": 20020, "effectWidth": 10.0,)"
+        R"( "effectFrameGap": -1}]])");
     step();
     EXPECT_NEAR(edge->wall(0)->GetPosition().x * 100.0f, 800.0f, 0.01f);
     EXPECT_NEAR(edge->wall(1)->GetPosition().x * 100.0f, 1600.0f, 0.01f);
