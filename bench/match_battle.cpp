@@ -63,7 +63,8 @@ void play(int heroes, Times& t, std::vector<std::unique_ptr<pto::battle::SFrameU
     while (!b.gameOver()) {
         const auto t0 = std::chrono::steady_clock::now();
         b.logicFrame();
-        t.us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        t.us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     b.stop();
 }

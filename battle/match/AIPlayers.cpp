@@ -50,7 +50,8 @@ void AIPlayers::initAIInfo(BattleManager& bm) {
     bm.aiConfigList.clear();
     if (!bm.mapInfo.aiList.empty()) {
         bm.roomType = 1;
-        for (int id : bm.mapInfo.aiList) bm.aiConfigList.push_back(TableConfigs::get<config::ai::AIRandomConfig>(id));
+        for (int id : bm.mapInfo.aiList)
+            bm.aiConfigList.push_back(TableConfigs::get<config::ai::AIRandomConfig>(id));
     } else if (bm.isSingleGame) {
         if (!bm.isExerciseMode) initAIInfoWithAIConfigID(bm, bm.difficulty * 10000 + 250);
     } else if (bm.mapInfo.GetInt("V_I_Bool_HasAI") >= 1 && bm.roomType == 1) {
@@ -106,8 +107,10 @@ void AIPlayers::makeUpAI(BattleManager& bm) {
                 bm.lastMakeUpAITime = 3.0f;
             } else if (pm.getCampCount() <= 1) {
                 int m = 1;
-                for (int c = 1; c < PlayerInfoManager::kCampCount; ++c) m = std::max(m, pm.getPlayerNumByCamp(c));
-                for (int t = 0; t < m && pm.getPlayerNumByCamp(0) < m; ++t) makeUpAIByConfig(bm, bm.rankAIConfig, 0);
+                for (int c = 1; c < PlayerInfoManager::kCampCount; ++c)
+                    m = std::max(m, pm.getPlayerNumByCamp(c));
+                for (int t = 0; t < m && pm.getPlayerNumByCamp(0) < m; ++t)
+                    makeUpAIByConfig(bm, bm.rankAIConfig, 0);
             }
             break;
         case 3:
@@ -115,7 +118,8 @@ void AIPlayers::makeUpAI(BattleManager& bm) {
                 makeUpAIByConfig(bm, bm.rankAIConfig, static_cast<int>(info.teamindex()));
             bm.aiInfoList->clear();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -129,7 +133,8 @@ bool AIPlayers::makeUpAIByConfig(BattleManager& bm, const config::ai::AIRandomCo
         int64_t total = 0;
         for (const auto& w : set->Weights) total += w ? w->Weight : 0;
         if (total <= 0 || total > INT32_MAX) {
-            engine::log("ai: set %d has weights summing to %lld; no AI added", set->Id, static_cast<long long>(total));
+            engine::log("ai: set %d has weights summing to %lld; no AI added", set->Id,
+                        static_cast<long long>(total));
             return false;
         }
         int r = 0;
@@ -184,7 +189,8 @@ bool AIPlayers::makeUpAIByConfig(BattleManager& bm, const config::ai::AIRandomCo
     d.fireCreateEvent = false;
     Entity* e = bm.createEntity(d);
     if (!e || e->getEntityType() != Entity::kHero) {
-        engine::log("ai: the hero of AI %d (entity %d) cannot be created; no AI added", custom->Id, d.configId);
+        engine::log("ai: the hero of AI %d (entity %d) cannot be created; no AI added", custom->Id,
+                    d.configId);
         return false;
     }
     auto* hero = static_cast<Hero*>(e);

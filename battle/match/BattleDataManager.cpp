@@ -85,16 +85,17 @@ void BattleDataManager::unregisterHandlers() {
 
 void BattleDataManager::buildAchievements() {
     battleAchievements.clear();
-    for (const auto& [id, conf] :
-         zeph::xconf::TableConfigs::getTableConf_internal(config::achieve::AchievementConfig::runtime_typeid())) {
+    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(
+             config::achieve::AchievementConfig::runtime_typeid())) {
         const auto* a = static_cast<const config::achieve::AchievementConfig*>(conf);
         if (a->Kind == 1) battleAchievements.push_back(a);
     }
-    korvo_util::sort(battleAchievements.begin(), battleAchievements.end(),
-                     [](const config::achieve::AchievementConfig* a, const config::achieve::AchievementConfig* b) {
-                         if (a->Weight != b->Weight) return a->Weight > b->Weight;
-                         return a->Id < b->Id;
-                     });
+    korvo_util::sort(
+        battleAchievements.begin(), battleAchievements.end(),
+        [](const config::achieve::AchievementConfig* a, const config::achieve::AchievementConfig* b) {
+            if (a->Weight != b->Weight) return a->Weight > b->Weight;
+            return a->Id < b->Id;
+        });
 }
 
 void BattleDataManager::addPlayer(int seat) {
@@ -143,10 +144,14 @@ void BattleDataManager::addTopLevelTime(float dt) {
 void BattleDataManager::onUseType(int key, int type) {
     BattleData* b = getBattleDataByKey(key);
     if (!b) return;
-    if (type == 1) b->useType1 += 1;
-    else if (type == 2) b->useType2 += 1;
-    else if (type == 3) b->useType3 += 1;
-    else if (type >= 4 && type <= 9) b->useTypes[type] += 1;
+    if (type == 1)
+        b->useType1 += 1;
+    else if (type == 2)
+        b->useType2 += 1;
+    else if (type == 3)
+        b->useType3 += 1;
+    else if (type >= 4 && type <= 9)
+        b->useTypes[type] += 1;
 }
 
 void BattleDataManager::onHeroSkin(int key, int resource) {
@@ -318,23 +323,40 @@ void BattleDataManager::countAchievement() {
         for (const auto* a : battleAchievements) {
             const int kind = a->Id / 10000;
             bool ok = false;
-            if (kind >= 101 && kind <= 105) ok = p->maxSkill == 106 - kind;
-            else if (kind == 201) ok = holds(2, *p);
-            else if (kind == 202) ok = p->firstBlood;
-            else if (kind == 203) ok = p->teamKills >= 3;
-            else if (kind >= 204 && kind <= 210) ok = p->maxKillStreak == kind - 201;
-            else if (kind == 211) ok = p->maxKillStreak >= 10;
-            else if (kind == 212) ok = p->deaths == 0;
-            else if (kind == 213) ok = holds(6, *p);
-            else if (kind == 251) ok = holds(8, *p);
-            else if (kind == 252) ok = holds(9, *p);
-            else if (kind == 253) ok = holds(5, *p);
-            else if (kind == 254) ok = holds(1, *p);
-            else if (kind == 255) ok = holds(7, *p);
-            else if (kind == 256) ok = holds(4, *p);
-            else if (kind == 257) ok = holds(11, *p);
-            else if (kind == 258) ok = true;
-            else if (kind == 259) ok = p->comboPoints == maxComboCount;
+            if (kind >= 101 && kind <= 105)
+                ok = p->maxSkill == 106 - kind;
+            else if (kind == 201)
+                ok = holds(2, *p);
+            else if (kind == 202)
+                ok = p->firstBlood;
+            else if (kind == 203)
+                ok = p->teamKills >= 3;
+            else if (kind >= 204 && kind <= 210)
+                ok = p->maxKillStreak == kind - 201;
+            else if (kind == 211)
+                ok = p->maxKillStreak >= 10;
+            else if (kind == 212)
+                ok = p->deaths == 0;
+            else if (kind == 213)
+                ok = holds(6, *p);
+            else if (kind == 251)
+                ok = holds(8, *p);
+            else if (kind == 252)
+                ok = holds(9, *p);
+            else if (kind == 253)
+                ok = holds(5, *p);
+            else if (kind == 254)
+                ok = holds(1, *p);
+            else if (kind == 255)
+                ok = holds(7, *p);
+            else if (kind == 256)
+                ok = holds(4, *p);
+            else if (kind == 257)
+                ok = holds(11, *p);
+            else if (kind == 258)
+                ok = true;
+            else if (kind == 259)
+                ok = p->comboPoints == maxComboCount;
             if (ok) {
                 type = kind;
                 break;

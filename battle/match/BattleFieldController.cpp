@@ -74,9 +74,7 @@ void fireTeamOut(int camp, int key, int rank) {
 }
 
 // Leading decimal digits (with a sign) of a text, 0 when it does not begin with a number.
-int leadingInt(const std::string& s) {
-    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
-}
+int leadingInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
 
 // A whole text as a decimal integer; false when it is not one.
 bool wholeInt(const std::string& s, int& out) {
@@ -341,11 +339,11 @@ bool anyKey(const pto::Message& m, int& seat, int& number) {
 
 void BattleFieldController::GetProtocolHeroKeyAndNum(const pto::Message& m, int& seat, int& number) {
     if (anyKey<SFrameUpdate__ThumbnailMove, SFrameUpdate__UseSkill, SFrameUpdate__GMCommand,
-               SFrameUpdate__DisconnectEvent, SFrameUpdate__BattleChat, SFrameUpdate__AddHero, SFrameUpdate__Revive,
-               SFrameUpdate__EnterNextBattle, SFrameUpdate__LeaveBattle, SFrameUpdate__AddSkill,
-               SFrameUpdate__EnterRoomLimit, SFrameUpdate__RoomEnd, SFrameUpdate__NormalAttack,
-               SFrameUpdate__PrepareEnd, SFrameUpdate__RoomInvalid, SFrameUpdate__SelectHero, SFrameUpdate__OpenMic,
-               SFrameUpdate__ChangePet>(m, seat, number))
+               SFrameUpdate__DisconnectEvent, SFrameUpdate__BattleChat, SFrameUpdate__AddHero,
+               SFrameUpdate__Revive, SFrameUpdate__EnterNextBattle, SFrameUpdate__LeaveBattle,
+               SFrameUpdate__AddSkill, SFrameUpdate__EnterRoomLimit, SFrameUpdate__RoomEnd,
+               SFrameUpdate__NormalAttack, SFrameUpdate__PrepareEnd, SFrameUpdate__RoomInvalid,
+               SFrameUpdate__SelectHero, SFrameUpdate__OpenMic, SFrameUpdate__ChangePet>(m, seat, number))
         return;
     seat = number = -1;
 }
@@ -354,12 +352,13 @@ void BattleFieldController::handleFrameUpdate(const SFrameUpdate_Impl& update) {
     operationQueue.clear();
     for (const auto& f : update.frames()) gather(f, operationQueue);
     if (operationQueue.size() >= 2)
-        korvo_util::sort(operationQueue.begin(), operationQueue.end(), [](const pto::Message* a, const pto::Message* b) {
-            int sa = 0, na = 0, sb = 0, nb = 0;
-            GetProtocolHeroKeyAndNum(*a, sa, na);
-            GetProtocolHeroKeyAndNum(*b, sb, nb);
-            return sa < sb || (sa == sb && na < nb);
-        });
+        korvo_util::sort(operationQueue.begin(), operationQueue.end(),
+                         [](const pto::Message* a, const pto::Message* b) {
+                             int sa = 0, na = 0, sb = 0, nb = 0;
+                             GetProtocolHeroKeyAndNum(*a, sa, na);
+                             GetProtocolHeroKeyAndNum(*b, sb, nb);
+                             return sa < sb || (sa == sb && na < nb);
+                         });
     for (const pto::Message* op : operationQueue) DealProtocol(*op);
 }
 
@@ -464,11 +463,12 @@ void BattleFieldController::DealProtocol(const pto::Message& m) {
                 const std::string& extra = op->extramparm();
                 if (extra.size() >= 4) {
                     uint32_t v = 0;
-                    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(extra[static_cast<std::size_t>(i)]);
+                    for (int i = 3; i >= 0; --i)
+                        v = (v << 8) | static_cast<uint8_t>(extra[static_cast<std::size_t>(i)]);
                     a.value4 = static_cast<int32_t>(v);
                 } else if (!extra.empty()) {
-                    engine::log("battle: voice state of seat %d carries %zu bytes of member id; ignored", seat,
-                                extra.size());
+                    engine::log("battle: voice state of seat %d carries %zu bytes of member id; ignored",
+                                seat, extra.size());
                 }
                 if (es) es->BattleVoiceMember.FireEvent(a, true);
             }

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "battle/battle.pb.h"
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/MatchHooks.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
-#include "battle/battle.pb.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
 #include "net/Md5.h"
@@ -95,8 +95,8 @@ std::string md5Hex(const std::string& text) {
     return out;
 }
 
-std::string md5CheckText(const std::string& accountId, int64_t value, uint64_t matchId, uint64_t mapId, int rank,
-                         const std::string& method, int version) {
+std::string md5CheckText(const std::string& accountId, int64_t value, uint64_t matchId, uint64_t mapId,
+                         int rank, const std::string& method, int version) {
     return "userId=" + accountId + "&value=" + std::to_string(value) + "&matchId=" + std::to_string(matchId) +
            "&mapId=" + std::to_string(mapId) + "&rank=" + std::to_string(rank) + "&" + method +
            "&version=" + std::to_string(version);
@@ -106,25 +106,38 @@ float achievementValue(const PlayInfo& p) {
     const int t = p.achieveType;
     if (t < 201) return (t >= 101 && t <= 105) ? 5.0f : 0.0f;
     switch (t) {
-        case 201: return static_cast<float>(p.kills);
-        case 202: return 1.0f;
-        case 203: return static_cast<float>(p.teamKills);
+        case 201:
+            return static_cast<float>(p.kills);
+        case 202:
+            return 1.0f;
+        case 203:
+            return static_cast<float>(p.teamKills);
         case 212:
-        case 213: return static_cast<float>(p.deaths);
-        case 251: return static_cast<float>(titleValue(8));
-        case 252: return static_cast<float>(titleValue(9));
-        case 253: return static_cast<float>(titleValue(5));
-        case 254: return static_cast<float>(titleValue(1));
-        case 255: return static_cast<float>(p.assists);
-        case 256: return static_cast<float>(titleValue(4));
-        case 259: return static_cast<float>(p.comboPoints);
-        default: break;
+        case 213:
+            return static_cast<float>(p.deaths);
+        case 251:
+            return static_cast<float>(titleValue(8));
+        case 252:
+            return static_cast<float>(titleValue(9));
+        case 253:
+            return static_cast<float>(titleValue(5));
+        case 254:
+            return static_cast<float>(titleValue(1));
+        case 255:
+            return static_cast<float>(p.assists);
+        case 256:
+            return static_cast<float>(titleValue(4));
+        case 259:
+            return static_cast<float>(p.comboPoints);
+        default:
+            break;
     }
     if (t >= 204 && t <= 211) return static_cast<float>(p.maxKillStreak);
     return 0.0f;
 }
 
-void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::PlayerResultInfo& r, bool withLoot) {
+void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::PlayerResultInfo& r,
+                      bool withLoot) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const Entity* hero = bm ? bm->findHeroByKey(p.common.key) : nullptr;
     BattleDataManager& stats = BattleDataManager::Instance();
@@ -189,7 +202,8 @@ void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::
     }
     int perform = -1;
     for (int i = 0; i < 3; ++i)
-        if (const auto* t = stats.getThreeTitle(i); t && t->seatIndex == p.common.seatIndex) perform = t->titleIndex;
+        if (const auto* t = stats.getThreeTitle(i); t && t->seatIndex == p.common.seatIndex)
+            perform = t->titleIndex;
     if (perform >= 0) r.set_goodperformtype(u32(perform));
     if (!pm.getAllInfos().empty()) r.set_firstrankscore(u32(pm.getAllInfos().front()->score));
     const float now = bm ? bm->getLogicTime() : 0.0f;
@@ -200,8 +214,8 @@ void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::
         auto* c = r.mutable_custommapresult();
         c->set_value(u32(total));
         c->set_rank(u32(rank));
-        c->set_md5check(md5Hex(
-            md5CheckText(p.common.accountId, total, ctx.matchId, ctx.mapId, rank, ctx.md5Method, ctx.mapVersion)));
+        c->set_md5check(md5Hex(md5CheckText(p.common.accountId, total, ctx.matchId, ctx.mapId, rank,
+                                            ctx.md5Method, ctx.mapVersion)));
     }
     if (ctx.mapType == 7 && ctx.customPlay && ctx.victoryLevel && hero) {
         auto* l = r.mutable_pvelevelresult();
@@ -298,7 +312,8 @@ bool updateCBattleLogInfo(const BattleLogContext& ctx, pto::room::CBattleLogInfo
     log.set_matchid(ctx.singleGame ? 0 : ctx.matchId);
     log.set_maplevel(u32(ctx.singleGame ? 2 : ctx.mapType));
     log.set_roomtype(u32(ctx.singleGame ? 0 : ctx.roomType));
-    if (i == ctx.ownSeat && ctx.disconnectDuration >= 0) log.set_disconnectgateduration(u32(ctx.disconnectDuration));
+    if (i == ctx.ownSeat && ctx.disconnectDuration >= 0)
+        log.set_disconnectgateduration(u32(ctx.disconnectDuration));
     log.set_nickname(p->common.nickName);
     log.set_achieveid(u32(p->achieveType * 10000 + 162));
     log.set_starttime(u32(t0));
@@ -311,10 +326,22 @@ bool updateCBattleLogInfo(const BattleLogContext& ctx, pto::room::CBattleLogInfo
             const std::string text = offerText(o, r);
             const uint32_t chosen = u32(chosenSkill(o, r));
             switch (r) {
-                case 0: log.set_randomskillfirst(text); log.set_firstchoose(chosen); break;
-                case 1: log.set_randomskillsecond(text); log.set_secondchoose(chosen); break;
-                case 2: log.set_randomskillthird(text); log.set_thirdchoose(chosen); break;
-                default: log.set_randomskillfour(text); log.set_fourchoose(chosen); break;
+                case 0:
+                    log.set_randomskillfirst(text);
+                    log.set_firstchoose(chosen);
+                    break;
+                case 1:
+                    log.set_randomskillsecond(text);
+                    log.set_secondchoose(chosen);
+                    break;
+                case 2:
+                    log.set_randomskillthird(text);
+                    log.set_thirdchoose(chosen);
+                    break;
+                default:
+                    log.set_randomskillfour(text);
+                    log.set_fourchoose(chosen);
+                    break;
             }
         }
         log.set_heroid(u32(hero->getConfigId()));
@@ -347,11 +374,13 @@ bool buildAIBattleLogs(const BattleLogContext& ctx, pto::room::CAIBattleLogs& ou
     PlayerInfoManager& pm = PlayerInfoManager::Instance();
     if (!pm.CanSendLogInfo(ctx.ownSeat, ctx.ownSeat)) return false;
     for (const PlayInfo* p : pm.getAllInfos())
-        if (p->common.seatIndex < 0) updateCBattleLogInfo(ctx, *out.add_battlelog(), p->common.seatIndex, true, false);
+        if (p->common.seatIndex < 0)
+            updateCBattleLogInfo(ctx, *out.add_battlelog(), p->common.seatIndex, true, false);
     return true;
 }
 
-bool buildEnemyInfo(bool singleGame, const std::map<std::string, int>& enemies, pto::friends::CSendEnemyInfo& out) {
+bool buildEnemyInfo(bool singleGame, const std::map<std::string, int>& enemies,
+                    pto::friends::CSendEnemyInfo& out) {
     out.Clear();
     if (singleGame || enemies.empty()) return false;
     for (const auto& [id, times] : enemies) {

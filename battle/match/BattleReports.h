@@ -74,8 +74,8 @@ void fillPlayerResult(const GameOverContext& ctx, const PlayInfo& p, pto::room::
 // The achievement value of a player for its achievement kind.
 float achievementValue(const PlayInfo& p);
 // "userId=…&value=…&matchId=…&mapId=…&rank=…&<method>&version=…" and its MD5 in lowercase hex.
-std::string md5CheckText(const std::string& accountId, int64_t value, uint64_t matchId, uint64_t mapId, int rank,
-                         const std::string& method, int version);
+std::string md5CheckText(const std::string& accountId, int64_t value, uint64_t matchId, uint64_t mapId,
+                         int rank, const std::string& method, int version);
 std::string md5Hex(const std::string& text);
 
 // A team's end on maps that report each team when it is out.
@@ -97,13 +97,14 @@ struct BattleLogContext {
     int64_t disconnectDuration = -1;
 };
 // False (nothing filled) when the seat has no player record.
-bool updateCBattleLogInfo(const BattleLogContext& ctx, pto::room::CBattleLogInfo& log, int playerIndex, bool settled,
-                          bool withCatchUpTime);
+bool updateCBattleLogInfo(const BattleLogContext& ctx, pto::room::CBattleLogInfo& log, int playerIndex,
+                          bool settled, bool withCatchUpTime);
 // Logs of the AI players (settled, without catch-up time), in the register's order; false
 // when this client is not the one that sends them.
 bool buildAIBattleLogs(const BattleLogContext& ctx, pto::room::CAIBattleLogs& out);
 // The players who killed the own hero, by account id; false when there is nothing to send.
-bool buildEnemyInfo(bool singleGame, const std::map<std::string, int>& enemies, pto::friends::CSendEnemyInfo& out);
+bool buildEnemyInfo(bool singleGame, const std::map<std::string, int>& enemies,
+                    pto::friends::CSendEnemyInfo& out);
 // The account id to record as an enemy when the own hero was killed, empty for none. Every
 // human seat counts (seat 0 included); AI seats are negative and do not.
 std::string enemyOfKill(int ownSeat, int killedKey, int killerKey);

@@ -27,24 +27,25 @@ struct HeroOffers {
 };
 
 struct MatchHooks {
-    std::function<int(int camp)> campInitialScore;                                  // 0
+    std::function<int(int camp)> campInitialScore;                                   // 0
     std::function<void(const Entity&, pto::room2::LevelSaveData&)> exportLevelData;  // entity, level, camp
     std::function<const pto::equip::SPVEBringInfo*(const Entity&)> bringInfo;        // none
-    std::function<void(Entity&, PlayInfo&, const pto::room2::LevelSaveData*, const pto::equip::SPVEBringInfo*)>
-        importLevelData;                                                             // nothing
-    std::function<bool(const Entity&, HeroOffers&)> heroOffers;                      // no offers
+    std::function<void(Entity&, PlayInfo&, const pto::room2::LevelSaveData*,
+                       const pto::equip::SPVEBringInfo*)>
+        importLevelData;                                         // nothing
+    std::function<bool(const Entity&, HeroOffers&)> heroOffers;  // no offers
 
     // The hero's controls and hosting as the frame operations use them.
-    std::function<void(Entity&, int button, int direction)> buttonStickDir;         // nothing
-    std::function<bool(const Entity&)> isTrusteeship;                               // false
-    std::function<void(Entity&, bool)> setTrusteeship;                              // nothing
-    std::function<void(Entity&)> resetReviveData;                                   // nothing
-    std::function<void(Entity&, PlayInfo&)> reAddExtraSkill;                        // nothing
-    std::function<int(Entity&, int choice)> conformSkill;                           // -1: no offer
-    std::function<void(Entity&)> fireUnfinishedEvent;                               // nothing
-    std::function<void(Entity&, int skillId)> addEnhanceSkill;                      // nothing
+    std::function<void(Entity&, int button, int direction)> buttonStickDir;  // nothing
+    std::function<bool(const Entity&)> isTrusteeship;                        // false
+    std::function<void(Entity&, bool)> setTrusteeship;                       // nothing
+    std::function<void(Entity&)> resetReviveData;                            // nothing
+    std::function<void(Entity&, PlayInfo&)> reAddExtraSkill;                 // nothing
+    std::function<int(Entity&, int choice)> conformSkill;                    // -1: no offer
+    std::function<void(Entity&)> fireUnfinishedEvent;                        // nothing
+    std::function<void(Entity&, int skillId)> addEnhanceSkill;               // nothing
     // The custom-play rules note that a revive was used.
-    std::function<void()> reviveUsed;                                               // nothing
+    std::function<void()> reviveUsed;  // nothing
 
     static MatchHooks& get() {
         static MatchHooks h;

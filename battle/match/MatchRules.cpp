@@ -6,11 +6,11 @@
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/MatchHooks.h"
+#include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
 #include "equip/equip.pb.h"
-#include "room2/room2.pb.h"
-#include "battle/match/PlayerInfoManager.h"
 #include "events/LogicEventSystem.h"
+#include "room2/room2.pb.h"
 #include "util/JsonValue.h"
 
 namespace {
@@ -24,7 +24,8 @@ struct ViewEventRelay : ILogicEventHandler {
     bool onEvent(const EntityFunctionEventArgs& a) {
         if ((a.eventId != 3 && a.eventId != 5) || a.param.empty()) return true;
         auto doc = korvo_util::jsonParse(a.param);
-        const cJSON* opt = (doc && cJSON_IsObject(doc.get())) ? korvo_util::jsonArray(doc.get(), "opt") : nullptr;
+        const cJSON* opt =
+            (doc && cJSON_IsObject(doc.get())) ? korvo_util::jsonArray(doc.get(), "opt") : nullptr;
         if (!opt) return true;
         LogicEventSystem* es = events();
         for (const cJSON* el = opt->child; el && es; el = el->next) {
@@ -72,14 +73,17 @@ float MatchClock::remaining() const {
     const float dt = bm->getFrameDelta();
     switch (bm->getMatchState()) {
         case BattleManager::kRunning: {
-            const float r = gameLimit_ - dt * static_cast<float>(bm->getFrameCount() - bm->getMatchStartFrame() -
-                                                                 bm->getReadyFrames());
+            const float r =
+                gameLimit_ - dt * static_cast<float>(bm->getFrameCount() - bm->getMatchStartFrame() -
+                                                     bm->getReadyFrames());
             return r < 0.0f ? 0.0f : r;
         }
         case BattleManager::kPrepare:
             return lastPrepare_ - dt * static_cast<float>(bm->getFrameCount() - bm->getMatchStartFrame());
-        case BattleManager::kWaitPrepare: return prepare_ + lastPrepare_ - bm->getLogicTime();
-        default: return 0.0f;
+        case BattleManager::kWaitPrepare:
+            return prepare_ + lastPrepare_ - bm->getLogicTime();
+        default:
+            return 0.0f;
     }
 }
 
@@ -95,8 +99,9 @@ void MatchClock::step() {
     if (!bm || ended_) return;
     const float dt = bm->getFrameDelta();
     if (bm->getMatchState() == BattleManager::kRunning) {
-        const float raw = gameLimit_ - dt * static_cast<float>(bm->getFrameCount() - bm->getMatchStartFrame() -
-                                                               bm->getReadyFrames());
+        const float raw =
+            gameLimit_ -
+            dt * static_cast<float>(bm->getFrameCount() - bm->getMatchStartFrame() - bm->getReadyFrames());
         // A single game that runs out of time ends; a networked one hears it from the server.
         if (raw < 0.0f && bm->isSingleGameMode()) {
             end();
@@ -148,7 +153,8 @@ void install() {
             BattleData* b = stats.getBattleData(seat);
             if (!b) continue;
             if (p->common.rank == 1 && b->topLevelFrame >= 1) b->topLevelTime += bm->getFrameDelta();
-            if (p->comboTime != 0.0f && bm->getLogicTime() - p->comboTime > kComboBreak) breaks.push_back(p->common.key);
+            if (p->comboTime != 0.0f && bm->getLogicTime() - p->comboTime > kComboBreak)
+                breaks.push_back(p->common.key);
         }
         for (int key : breaks) pm.breakCombo(key);
         MatchClock::Instance().step();
@@ -187,23 +193,34 @@ void installHeroHooks() {
     h.addStatistic = [](int key, int kind, int amount) {
         BattleDataManager& s = BattleDataManager::Instance();
         switch (kind) {
-            case Hero::kDamageTaken: s.addHurt(key, amount); break;
-            case Hero::kDamageDealt: s.addDamage(key, amount); break;
+            case Hero::kDamageTaken:
+                s.addHurt(key, amount);
+                break;
+            case Hero::kDamageDealt:
+                s.addDamage(key, amount);
+                break;
             case Hero::kTopLevelKill:
                 if (BattleData* b = s.getBattleDataByKey(key)) b->topLevelKills += amount;
                 break;
-            case Hero::kMushrooms: s.addMushroomScore(key, amount); break;
-            default: break;
+            case Hero::kMushrooms:
+                s.addMushroomScore(key, amount);
+                break;
+            default:
+                break;
         }
     };
 
     MatchHooks& m = MatchHooks::get();
     auto hero = [](Entity& e) { return static_cast<Hero*>(&e); };
-    auto isHero = [](const Entity& e) { return e.getEntityType() == Entity::kHero || e.getEntityType() == Entity::kHeroCopy; };
+    auto isHero = [](const Entity& e) {
+        return e.getEntityType() == Entity::kHero || e.getEntityType() == Entity::kHeroCopy;
+    };
     m.buttonStickDir = [hero, isHero](Entity& e, int button, int dir) {
         if (isHero(e)) hero(e)->onButtonClickedStickDir(button, dir);
     };
-    m.isTrusteeship = [isHero](const Entity& e) { return isHero(e) && static_cast<const Hero&>(e).getTrusteeship(); };
+    m.isTrusteeship = [isHero](const Entity& e) {
+        return isHero(e) && static_cast<const Hero&>(e).getTrusteeship();
+    };
     m.setTrusteeship = [hero, isHero](Entity& e, bool on) {
         if (isHero(e)) hero(e)->setTrusteeship(on);
     };
@@ -238,7 +255,8 @@ void installHeroHooks() {
         const CSkillRandom& r = static_cast<const Hero&>(e).getSkillRandom();
         o.takeInSkillId = r.GetEnhanceSkillId();
         o.candidates.clear();
-        for (const SSkillPlanConfig& c : r.GetCanSelectSkills()) o.candidates.push_back(c.skill ? c.skillId() : 0);
+        for (const SSkillPlanConfig& c : r.GetCanSelectSkills())
+            o.candidates.push_back(c.skill ? c.skillId() : 0);
         // The picks are indexes into the offers; per offer, the pick made in it.
         const std::size_t sets = o.candidates.size() / 3;
         o.chosen.assign(sets, -1);

@@ -86,7 +86,8 @@ PlayInfo::PlayInfo(const DataForInit& d)
 
 const HeroPlayerRecord* PlayInfo::heroRecord() {
     heroRecord_.keptSkills.clear();
-    for (std::size_t i = 0; i + 1 < extraSkills.size(); i += 2) heroRecord_.keptSkills.emplace_back(extraSkills[i], extraSkills[i + 1]);
+    for (std::size_t i = 0; i + 1 < extraSkills.size(); i += 2)
+        heroRecord_.keptSkills.emplace_back(extraSkills[i], extraSkills[i + 1]);
     heroRecord_.randomBaseSkill = skillRandom.GetBaseSkillId();
     for (int i = 0; i < 3; ++i) heroRecord_.petEnhance[i] = pet.ids[static_cast<std::size_t>(i)];
     heroRecord_.vipLevel = common.vipLevel;
@@ -149,7 +150,8 @@ void PlayerInfoManager::takeOutOfAllInfos(const PlayInfo* info) {
     if (it == allInfos.end()) return;
     const int camp = info->common.camp;
     allInfos.erase(it);
-    if (std::none_of(allInfos.begin(), allInfos.end(), [camp](const PlayInfo* p) { return p->common.camp == camp; }))
+    if (std::none_of(allInfos.begin(), allInfos.end(),
+                     [camp](const PlayInfo* p) { return p->common.camp == camp; }))
         fireCampScoreChange();
 }
 
@@ -171,7 +173,8 @@ void PlayerInfoManager::storeRecord(PlayInfo* info) {
     campEverPlayers[static_cast<std::size_t>(camp)] += 1;
     campPlayers[static_cast<std::size_t>(camp)] += 1;
     if (camp >= 1 && campPlayers[static_cast<std::size_t>(camp)] == 1) campCount += 1;
-    teamCount = static_cast<int32_t>(std::count_if(campEverPlayers.begin(), campEverPlayers.end(), [](int n) { return n > 0; }));
+    teamCount = static_cast<int32_t>(
+        std::count_if(campEverPlayers.begin(), campEverPlayers.end(), [](int n) { return n > 0; }));
     BattleDataManager::Instance().addPlayer(seat);
 }
 
@@ -356,7 +359,8 @@ void PlayerInfoManager::setRandomSkillsByKey(int key, const CSkillRandom* state)
 void PlayerInfoManager::setPlayerPetByIndex(int seat, int petIndex) {
     PlayInfo* p = getPlayInfoByIndex(seat);
     if (!p || petIndex < 0 || petIndex > 2) return;
-    p->pet = petIndex < static_cast<int>(p->pets.size()) ? p->pets[static_cast<std::size_t>(petIndex)] : SPetInfo{};
+    p->pet = petIndex < static_cast<int>(p->pets.size()) ? p->pets[static_cast<std::size_t>(petIndex)]
+                                                         : SPetInfo{};
 }
 void PlayerInfoManager::clearPlayInfoByRepick(int seat) {
     PlayInfo* p = getPlayInfoByIndex(seat);
@@ -416,8 +420,10 @@ void PlayerInfoManager::AddAreaCampScore(int camp, int delta) {
 void PlayerInfoManager::RegistLogicEvent() {
     LogicEventSystem* es = events();
     if (!es) return;
-    es->PlayerEntityFunction.RegisterCallback(this, [this](const LogicEventArgs& a) { return onLearnMaxSKill(a); });
-    es->EntityFunctionLogic.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunc(a); });
+    es->PlayerEntityFunction.RegisterCallback(this,
+                                              [this](const LogicEventArgs& a) { return onLearnMaxSKill(a); });
+    es->EntityFunctionLogic.RegisterCallback(this,
+                                             [this](const LogicEventArgs& a) { return onEntityFunc(a); });
     es->TeamOut.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTeamOut(a); });
 }
 
@@ -446,7 +452,8 @@ bool PlayerInfoManager::onKDAChange(int killerKey, int victimKey) {
     const float now = logicTime();
 
     if (selfKill && V)
-        if (BattleData* b = BattleDataManager::Instance().getBattleData(V->common.seatIndex)) b->selfKills += 1;
+        if (BattleData* b = BattleDataManager::Instance().getBattleData(V->common.seatIndex))
+            b->selfKills += 1;
 
     int notice[3] = {0, 0, 0};
     if (killerKey != victimKey && K) {
@@ -457,7 +464,8 @@ bool PlayerInfoManager::onKDAChange(int killerKey, int victimKey) {
         const int victimCamp = V ? V->common.camp : 0;
         if (victimCamp == K->common.camp) K->teamKills += 1;
         auto fireStreak = [&](int count) {
-            ContinuekillEventArgs a(K->common.key, count, K->common.nickName, victimName, K->common.camp, victimCamp);
+            ContinuekillEventArgs a(K->common.key, count, K->common.nickName, victimName, K->common.camp,
+                                    victimCamp);
             if (auto* es = events()) es->ContinueKill.FireEvent(a, true);
         };
         if (K->lastKillTime <= 0.0000001f || now - K->lastKillTime > kStreakWindow) {
@@ -603,13 +611,20 @@ bool PlayerInfoManager::onEntityFunc(const LogicEventArgs& args) {
                 if (!m->string) continue;
                 const std::string k = m->string;
                 const int v = cJSON_IsNumber(m) ? korvo_util::jsonNumberToInt(m) : 0;
-                if (k == "chest") p->chests += v;
-                else if (k == "package") p->packages += v;
-                else if (k == "goal") p->goals += v;
-                else if (k == "own_goal") p->ownGoals += v;
-                else if (k == "rune") p->runes += v;
-                else if (k == "rune_path") { if (cJSON_IsString(m)) p->runePath = m->valuestring; }
-                else if (k == "combotips") comboStep(*p, v);
+                if (k == "chest")
+                    p->chests += v;
+                else if (k == "package")
+                    p->packages += v;
+                else if (k == "goal")
+                    p->goals += v;
+                else if (k == "own_goal")
+                    p->ownGoals += v;
+                else if (k == "rune")
+                    p->runes += v;
+                else if (k == "rune_path") {
+                    if (cJSON_IsString(m)) p->runePath = m->valuestring;
+                } else if (k == "combotips")
+                    comboStep(*p, v);
             }
         }
     } else if (name == "camp_data") {
@@ -621,8 +636,10 @@ bool PlayerInfoManager::onEntityFunc(const LogicEventArgs& args) {
                     for (const cJSON* m = el->child; m; m = m->next) {
                         if (!m->string || !cJSON_IsNumber(m)) continue;
                         const std::string k = m->string;
-                        if (k == "score_set") c->score.SetBasicScore(korvo_util::jsonNumberToInt(m));
-                        else if (k == "score_add") c->score.AddBasicScore(korvo_util::jsonNumberToInt(m));
+                        if (k == "score_set")
+                            c->score.SetBasicScore(korvo_util::jsonNumberToInt(m));
+                        else if (k == "score_add")
+                            c->score.AddBasicScore(korvo_util::jsonNumberToInt(m));
                     }
                 }
             }
@@ -676,8 +693,9 @@ void PlayerInfoManager::sortAllInfos() {
     if (flags & (1u << 17))
         korvo_util::sort(allInfos.begin(), allInfos.end(), &PlayerInfoManager::sortByKillCount);
     else if (flags & (1u << 19))
-        korvo_util::sort(allInfos.begin(), allInfos.end(),
-                         [this](const PlayInfo* a, const PlayInfo* b) { return sortPlayerByCampScore(a, b); });
+        korvo_util::sort(allInfos.begin(), allInfos.end(), [this](const PlayInfo* a, const PlayInfo* b) {
+            return sortPlayerByCampScore(a, b);
+        });
     else
         korvo_util::sort(allInfos.begin(), allInfos.end(), &PlayerInfoManager::sortByScore);
     if (flags & (1u << 28)) std::reverse(allInfos.begin(), allInfos.end());
@@ -705,7 +723,8 @@ void PlayerInfoManager::getAliveTeam(std::vector<int>& out) const {
     const int r = reviveCount();
     std::array<bool, kCampCount> seen{};
     for (const auto& [key, p] : byKey)
-        if (validCamp(p->common.camp) && isAliveMember(*p, r)) seen[static_cast<std::size_t>(p->common.camp)] = true;
+        if (validCamp(p->common.camp) && isAliveMember(*p, r))
+            seen[static_cast<std::size_t>(p->common.camp)] = true;
     for (int c = 0; c < kCampCount; ++c)
         if (seen[static_cast<std::size_t>(c)]) out.push_back(c);
 }
@@ -789,10 +808,14 @@ void PlayerInfoManager::getAITypeAndCamp(int& aiType, int& camp) const {
     }
     const int diff = t.back().total - base;
     const int w1 = aiWeight(1), w2 = aiWeight(2), w3 = aiWeight(3), w4 = aiWeight(4);
-    if (diff > (w3 + w4) / 2) aiType = 4;
-    else if (diff > (w2 + w3) / 2) aiType = 3;
-    else if (diff > (w1 + w2) / 2) aiType = 2;
-    else aiType = 1;
+    if (diff > (w3 + w4) / 2)
+        aiType = 4;
+    else if (diff > (w2 + w3) / 2)
+        aiType = 3;
+    else if (diff > (w1 + w2) / 2)
+        aiType = 2;
+    else
+        aiType = 1;
 }
 
 int PlayerInfoManager::getIntoTeam(const std::string& groupId, int groupSize) const {
@@ -868,8 +891,8 @@ void PlayerInfoManager::loadPlayerData() {
         const pto::room2::LevelSaveData& save = *rd->saveData;
         const auto* ec = zeph::xconf::TableConfigs::get<config::hero::EntityConfig>(save.entityindex());
         if (!ec) {
-            engine::log("players: saved hero of seat %d names entity %d, which has no row; skipped", save.playerindex(),
-                        save.entityindex());
+            engine::log("players: saved hero of seat %d names entity %d, which has no row; skipped",
+                        save.playerindex(), save.entityindex());
             continue;
         }
         Entity::DataForInit d;
@@ -887,7 +910,8 @@ void PlayerInfoManager::loadPlayerData() {
         byKey.erase(p->common.key);
         byKey[e->getKey()] = p;
         p->common.key = e->getKey();
-        if (MatchHooks::get().importLevelData) MatchHooks::get().importLevelData(*e, *p, &save, rd->bringData.get());
+        if (MatchHooks::get().importLevelData)
+            MatchHooks::get().importLevelData(*e, *p, &save, rd->bringData.get());
         CreateEntityEventArgs a;
         a.entity = e;
         if (auto* es = events()) es->EntityCreate.FireEvent(a, true);

@@ -95,7 +95,8 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int now = bm ? bm->getFrameCount() + 1 : frame_ + 1;
     auto number = [this, now](int seat) {
-        if (seat >= 0 && seat < static_cast<int>(numbers_.size())) return numbers_[static_cast<std::size_t>(seat)] += 2;
+        if (seat >= 0 && seat < static_cast<int>(numbers_.size()))
+            return numbers_[static_cast<std::size_t>(seat)] += 2;
         return static_cast<uint32_t>(now % 1000) * 2u;
     };
     if (now == 1) {
@@ -146,8 +147,8 @@ void ScriptedBattle::logicFrame() {
     if (!running_ || !bm || gameOver_) return;
     if (bm->getFrameCount() % kSyncEvery == 0) {
         const RandNum& rn = RandNum::Instance();
-        progress_.push_back({bm->getFrameCount(), rn.drawCount(), rn.lastCallMark(),
-                             FormatDigest(ComputeStateDigest(*bm))});
+        progress_.push_back(
+            {bm->getFrameCount(), rn.drawCount(), rn.lastCallMark(), FormatDigest(ComputeStateDigest(*bm))});
     }
     std::unique_ptr<SFrameUpdate_Impl> unit;
     if (unitSource) {

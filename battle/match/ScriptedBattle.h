@@ -29,7 +29,9 @@ public:
         s_ ^= s_ << 5;
         return s_;
     }
-    int range(int lo, int hi) { return hi <= lo ? lo : lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo)); }
+    int range(int lo, int hi) {
+        return hi <= lo ? lo : lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo));
+    }
 
 private:
     uint32_t s_;
@@ -44,13 +46,13 @@ public:
 
     struct Config {
         uint32_t seed = 1;
-        int heroes = 6;             // human seats 1..heroes, camps 1, 2, 3 in turn
-        int heroEntity = 3000000;   // the hero every seat plays
+        int heroes = 6;            // human seats 1..heroes, camps 1, 2, 3 in turn
+        int heroEntity = 3000000;  // the hero every seat plays
         int mapId = 1001;
         int difficulty = 1;
-        float gameLimit = 60.0f;    // seconds of the fight
-        int frameLimit = 0;         // > 0: stop after this many logic frames even without game over
-        bool aiBots = true;         // the bots also play the AI seats
+        float gameLimit = 60.0f;  // seconds of the fight
+        int frameLimit = 0;       // > 0: stop after this many logic frames even without game over
+        bool aiBots = true;       // the bots also play the AI seats
         bool autoRun = false;
     };
     struct Progress {

@@ -60,10 +60,11 @@ TEST_F(FrameOps, OperationsAreAppliedBySeatThenNumberStably) {
     for (const pto::Message* m : controller.queue()) {
         int seat = 0, number = 0;
         BattleFieldController::GetProtocolHeroKeyAndNum(*m, seat, number);
-        got.push_back(std::to_string(seat) + ":" + std::to_string(number) + " " + m->GetTypeName().substr(24));
+        got.push_back(std::to_string(seat) + ":" + std::to_string(number) + " " +
+                      m->GetTypeName().substr(24));
     }
-    const std::vector<std::string> want = {"0:2 _ChangePet",   "0:9 _BattleChat", "1:1 _Revive",
-                                           "1:3 _AddSkill",    "1:7 _UseSkill",   "2:5 _ThumbnailMove",
+    const std::vector<std::string> want = {"0:2 _ChangePet",    "0:9 _BattleChat", "1:1 _Revive",
+                                           "1:3 _AddSkill",     "1:7 _UseSkill",   "2:5 _ThumbnailMove",
                                            "2:5 _NormalAttack", "3:0 _RoomEnd"};
     EXPECT_EQ(got, want);
 

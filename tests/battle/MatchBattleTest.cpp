@@ -34,21 +34,35 @@ protected:
     static std::vector<std::string> digests(const ScriptedBattle& b) {
         std::vector<std::string> out;
         for (const auto& p : b.progress())
-            out.push_back(std::to_string(p.frame) + " " + std::to_string(p.drawCount) + " " + std::to_string(p.lastMark) +
-                          " " + p.digest);
+            out.push_back(std::to_string(p.frame) + " " + std::to_string(p.drawCount) + " " +
+                          std::to_string(p.lastMark) + " " + p.digest);
         return out;
     }
 };
 
 // Frames 0, 90, ..., 540 of the 20-second battle.
 const char* const kGolden[] = {
-    "0 219 6710596 world=30ed9bade79f29ad entities=f1b3ff9632b7798f physics=f478a986f5c4e241 states=b342bb0625f6ef09 objects=cbf29ce484222325 skills=0fdaf6e5adfef774 heroes=cbf29ce484222325 area=4d25767f9dce13f5 match=4d25767f9dce13f5",
-    "90 249 1192227 world=9b75fe81af2868b6 entities=14d62b5c2c6ad493 physics=73fb08995313daa4 states=f45956cd6fb80c1d objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=d1968bb5ce2d25bc area=4d25767f9dce13f5 match=b1ff574c4cf735fd",
-    "180 249 1192227 world=1308d8eb23511875 entities=55157df2ba56589b physics=73fb08995313daa4 states=62cc4108d330037f objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=79ba65a7a722ebd7 area=4d25767f9dce13f5 match=749b0324d8e0fcd7",
-    "270 249 1192227 world=11c5379b0c9f4511 entities=df074dadfc54fdd3 physics=73fb08995313daa4 states=a636a2c6deb73909 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=d624cd117d242d7d area=4d25767f9dce13f5 match=e2538a667839b723",
-    "360 249 1192227 world=0901a13e12a01c71 entities=90cd61d7359404d7 physics=73fb08995313daa4 states=42d8fdebce00e106 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=297597bd2a46f9f6 area=4d25767f9dce13f5 match=653c3bcdd594463c",
-    "450 249 1192227 world=275df7e73bdd73d9 entities=d36ded96254580d1 physics=73fb08995313daa4 states=49a23e1fb71a9aca objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=5171150f126b92c1 area=4d25767f9dce13f5 match=d7aa33a238412572",
-    "540 249 1192227 world=9629756dad8a1c79 entities=2fae889073306a73 physics=73fb08995313daa4 states=27fa55a284cbb324 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=55479ba14fd7932b area=4d25767f9dce13f5 match=5a0113b0d2a1c5d1",
+    "0 219 6710596 world=30ed9bade79f29ad entities=f1b3ff9632b7798f physics=f478a986f5c4e241 "
+    "states=b342bb0625f6ef09 objects=cbf29ce484222325 skills=0fdaf6e5adfef774 heroes=cbf29ce484222325 "
+    "area=4d25767f9dce13f5 match=4d25767f9dce13f5",
+    "90 249 1192227 world=9b75fe81af2868b6 entities=14d62b5c2c6ad493 physics=73fb08995313daa4 "
+    "states=f45956cd6fb80c1d objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=d1968bb5ce2d25bc "
+    "area=4d25767f9dce13f5 match=b1ff574c4cf735fd",
+    "180 249 1192227 world=1308d8eb23511875 entities=55157df2ba56589b physics=73fb08995313daa4 "
+    "states=62cc4108d330037f objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=79ba65a7a722ebd7 "
+    "area=4d25767f9dce13f5 match=749b0324d8e0fcd7",
+    "270 249 1192227 world=11c5379b0c9f4511 entities=df074dadfc54fdd3 physics=73fb08995313daa4 "
+    "states=a636a2c6deb73909 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=d624cd117d242d7d "
+    "area=4d25767f9dce13f5 match=e2538a667839b723",
+    "360 249 1192227 world=0901a13e12a01c71 entities=90cd61d7359404d7 physics=73fb08995313daa4 "
+    "states=42d8fdebce00e106 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=297597bd2a46f9f6 "
+    "area=4d25767f9dce13f5 match=653c3bcdd594463c",
+    "450 249 1192227 world=275df7e73bdd73d9 entities=d36ded96254580d1 physics=73fb08995313daa4 "
+    "states=49a23e1fb71a9aca objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=5171150f126b92c1 "
+    "area=4d25767f9dce13f5 match=d7aa33a238412572",
+    "540 249 1192227 world=9629756dad8a1c79 entities=2fae889073306a73 physics=73fb08995313daa4 "
+    "states=27fa55a284cbb324 objects=cbf29ce484222325 skills=5ec27c96f8607e74 heroes=55479ba14fd7932b "
+    "area=4d25767f9dce13f5 match=5a0113b0d2a1c5d1",
 };
 
 }  // namespace
@@ -114,7 +128,9 @@ TEST_F(MatchBattle, RecordedUnitsReplayToTheSameDigests) {
     ScriptedBattle::Config rc = c;
     rc.seed = replays->cachedBattleStart().seed();
     rc.gameLimit = static_cast<float>(replays->cachedBattleStart().gamelimittime());
-    battle.unitSource = [replays] { return std::unique_ptr<pto::battle::SFrameUpdate_Impl>(replays->GetFrame()); };
+    battle.unitSource = [replays] {
+        return std::unique_ptr<pto::battle::SFrameUpdate_Impl>(replays->GetFrame());
+    };
     ASSERT_TRUE(battle.start(rc));
     battle.runToEnd();
     EXPECT_EQ(digests(battle), recorded);

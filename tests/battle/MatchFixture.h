@@ -112,11 +112,14 @@ protected:
         Counter* raw = c.get();
         set.RegisterCallback(raw, [raw](const LogicEventArgs& a) {
             raw->count += 1;
-            if (auto* i3 = dynamic_cast<const Int3Args*>(&a)) raw->ints.push_back({i3->value1, i3->value2, i3->value3});
+            if (auto* i3 = dynamic_cast<const Int3Args*>(&a))
+                raw->ints.push_back({i3->value1, i3->value2, i3->value3});
             else if (auto* i4 = dynamic_cast<const Int4Args*>(&a))
                 raw->ints.push_back({i4->value1, i4->value2, i4->value3, i4->value4});
-            else if (auto* i2 = dynamic_cast<const Int2Args*>(&a)) raw->ints.push_back({i2->value1, i2->value2});
-            else if (auto* k = dynamic_cast<const ContinuekillEventArgs*>(&a)) raw->ints.push_back({k->killerKey, k->killCount});
+            else if (auto* i2 = dynamic_cast<const Int2Args*>(&a))
+                raw->ints.push_back({i2->value1, i2->value2});
+            else if (auto* k = dynamic_cast<const ContinuekillEventArgs*>(&a))
+                raw->ints.push_back({k->killerKey, k->killCount});
             else if (auto* h = dynamic_cast<const AddHeroEventArgs*>(&a))
                 raw->ints.push_back({h->playerIndex, h->forSelectPanel ? 1 : 0, h->forHud ? 1 : 0});
             return true;

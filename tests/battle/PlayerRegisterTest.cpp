@@ -231,7 +231,8 @@ TEST_F(MatchTest, MapScriptReportsAndCombos) {
         e.param = text;
         ev().EntityFunctionLogic.FireEvent(e, true);
     };
-    fire(a->common.key, R"({"data":[{"chest":2,"goal":1,"rune_path":"a/b","pet":3,"other":9},{"chest":1,"own_goal":4}]})");
+    fire(a->common.key,
+         R"({"data":[{"chest":2,"goal":1,"rune_path":"a/b","pet":3,"other":9},{"chest":1,"own_goal":4}]})");
     EXPECT_EQ(a->chests, 3);
     EXPECT_EQ(a->goals, 1);
     EXPECT_EQ(a->ownGoals, 4);
@@ -240,7 +241,8 @@ TEST_F(MatchTest, MapScriptReportsAndCombos) {
     EXPECT_EQ(pm().getCampInfo(1)->score.basicScore, 2);
     EXPECT_EQ(camps->count, 1);
     // Broken texts change nothing.
-    for (const char* bad : {"", "{", "[1,2]", R"({"data":5})", R"({"data":[1,"x"]})"}) fire(a->common.key, bad);
+    for (const char* bad : {"", "{", "[1,2]", R"({"data":5})", R"({"data":[1,"x"]})"})
+        fire(a->common.key, bad);
     EXPECT_EQ(a->chests, 3);
 
     // Combo hits 1..8: points 0, 2, 3, ... 8 and one eight-combo.

@@ -142,8 +142,8 @@ TEST_F(MatchTest, GameOverReportForAFixedBattle) {
     b->topLevelFrame = 95;
     b->damageDealt = 120;
     for (int i = 0; i < 1815; ++i) bm->updateSingleFrame();  // 60.5 s
-    own->lastOperationTime = bm->getLogicTime() - 60.0f;  // not hung up
-    other->lastOperationTime = 0.0f;                       // hung up
+    own->lastOperationTime = bm->getLogicTime() - 60.0f;     // not hung up
+    other->lastOperationTime = 0.0f;                         // hung up
     pm().sortAllInfos();
     stats().calcTitle();
 
@@ -198,7 +198,8 @@ TEST_F(MatchTest, GameOverReportForAFixedBattle) {
     EXPECT_EQ(battle_reports::buildGameOver(ctx, true, msg).userStatusLevel, 3);
     ctx.singleMode = false;
     ctx.spectating = true;
-    EXPECT_EQ(battle_reports::buildGameOver(ctx, true, msg).kind, battle_reports::GameOverKind::kObserveResult);
+    EXPECT_EQ(battle_reports::buildGameOver(ctx, true, msg).kind,
+              battle_reports::GameOverKind::kObserveResult);
     ctx.spectating = false;
     ctx.mapType = 1;
     EXPECT_EQ(battle_reports::buildGameOver(ctx, true, msg).kind, battle_reports::GameOverKind::kNothing);
