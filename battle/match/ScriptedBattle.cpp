@@ -99,8 +99,17 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
             return numbers_[static_cast<std::size_t>(seat)] += 2;
         return static_cast<uint32_t>(now % 1000) * 2u;
     };
+    std::vector<pto::Message*> sent;
+    const bool local = static_cast<bool>(localSource);
     if (now == 1) {
         for (int seat = 1; seat <= config_.heroes; ++seat) {
+            if (local && seat == kLocalSeat) {
+                auto* m = new COperateMessage__AddHero();
+                m->set_number(number(seat));
+                m->set_heroid(static_cast<uint32_t>(config_.heroEntity));
+                sent.push_back(m);
+                continue;
+            }
             auto* op = f->add_cmdaddhero();
             op->set_number(number(seat));
             op->set_playerindex(static_cast<uint32_t>(seat));
@@ -111,7 +120,7 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
             info->set_accountid("bot-" + std::to_string(seat));
             info->set_headicon(1);
         }
-        return unit;
+        return local ? merge(std::move(unit), sent) : std::move(unit);
     }
     std::vector<int> seats;
     for (const auto& [seat, p] : PlayerInfoManager::Instance().getByIndex())
@@ -119,6 +128,28 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
     for (int seat : seats) {
         const uint32_t index = static_cast<uint32_t>(seat);
         const int phase = (now + seat * 5) % kMoveEvery;
+        if (local && seat == kLocalSeat) {
+            if (phase == 0) {
+                auto* m = new COperateMessage__ThumbnailMove();
+                m->set_number(number(seat));
+                m->set_thumbnaildir(rng_.range(0, 8) == 0 ? -1 : rng_.range(0, 90));
+                sent.push_back(m);
+            }
+            if ((now + seat * 7) % kAttackEvery == 0) {
+                if (rng_.range(0, 2) == 0) {
+                    auto* m = new COperateMessage__NormalAttack();
+                    m->set_number(number(seat));
+                    sent.push_back(m);
+                } else {
+                    auto* m = new COperateMessage__UseSkill();
+                    m->set_number(number(seat));
+                    m->set_skillindex(static_cast<uint32_t>(rng_.range(2, 5)));
+                    m->set_thumbnaildir(rng_.range(-1, 90));
+                    sent.push_back(m);
+                }
+            }
+            continue;
+        }
         if (phase == 0) {
             auto* op = f->add_cmdmove();
             op->set_number(number(seat));
@@ -139,6 +170,17 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
             }
         }
     }
+    return local ? merge(std::move(unit), sent) : std::move(unit);
+}
+
+std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::merge(std::unique_ptr<SFrameUpdate_Impl> bots,
+                                                         std::vector<pto::Message*>& sent) {
+    std::unique_ptr<SFrameUpdate_Impl> unit = localSource(sent);
+    for (pto::Message* m : sent) delete m;  // what the source did not take
+    sent.clear();
+    if (!unit) unit = std::make_unique<SFrameUpdate_Impl>();
+    if (unit->frames_size() == 0) unit->add_frames();
+    if (bots->frames_size() > 0) unit->mutable_frames(unit->frames_size() - 1)->MergeFrom(bots->frames(0));
     return unit;
 }
 

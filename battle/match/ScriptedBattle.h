@@ -15,6 +15,9 @@
 #include "battle/match/BattleFieldController.h"
 #include "events/LogicEventSet.h"
 
+namespace pto {
+class Message;
+}
 namespace pto::battle {
 class SFrameUpdate_Impl;
 }
@@ -92,9 +95,17 @@ public:
     // When set, frame units come from here instead of the bots (a replay); null means the
     // stream has ended.
     std::function<std::unique_ptr<pto::battle::SFrameUpdate_Impl>()> unitSource;
+    // When set, the local seat's operations (numbered as the client numbers them) are handed
+    // over as a client sends them; the call takes those it uses out of the list and returns the
+    // frame unit made of them, as the battle connection's local frame source makes it. The
+    // other seats' operations are added to that unit.
+    std::function<std::unique_ptr<pto::battle::SFrameUpdate_Impl>(std::vector<pto::Message*>& sent)> localSource;
+    static constexpr int kLocalSeat = 1;
 
 private:
     std::unique_ptr<pto::battle::SFrameUpdate_Impl> botUnit();
+    std::unique_ptr<pto::battle::SFrameUpdate_Impl> merge(std::unique_ptr<pto::battle::SFrameUpdate_Impl> bots,
+                                                          std::vector<pto::Message*>& sent);
 
     Config config_;
     BattleFieldController controller_;

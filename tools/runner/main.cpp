@@ -22,7 +22,11 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/match/ScriptedBattle.h"
+#include "net/session/BattleLinks.h"
+#include "net/session/BattleNet.h"
+#include "net/session/NetworkStatusManager.h"
 #include "net/session/ReplaySystem.h"
+#include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 
 #include <chrono>
@@ -127,6 +131,28 @@ std::string findReplay(const std::filesystem::path& dir) {
     return {};
 }
 
+// The battle as the battle connection sees a local single game.
+struct LocalPresence : session::BattlePresenceLink {
+    bool hasBattle() override { return true; }
+    bool localSingleGame() override { return true; }
+    bool pursueMode() override { return false; }
+    bool observer() override { return false; }
+    bool fixedScene() override { return false; }
+    int mapParseValue(const std::string&) override { return 0; }
+};
+
+// The local seat's operations go through the battle connection's local frame source, which
+// turns the operations of one logic frame into its frame unit (the local AddHero filled from
+// the role and enhance stores). The runner records the whole unit itself, with the bots' seats.
+std::unique_ptr<pto::battle::SFrameUpdate_Impl> localUnit(std::vector<pto::Message*>& sent) {
+    std::vector<BattleNet::LocalCommand> commands;
+    for (pto::Message* m : sent) commands.emplace_back(ScriptedBattle::kLocalSeat, m);
+    sent.clear();
+    auto unit = std::make_unique<pto::battle::SFrameUpdate_Impl>();
+    BattleNet::Instance()->CombineAndRealeaseSubProtocols(unit.get(), commands);
+    return unit;
+}
+
 // Plays one scripted single game to game over: a progress line every 90 frames, then the
 // ranking and the time per logic frame. Returns the exit status.
 int runBattle(const BattleOptions& o) {
@@ -149,6 +175,20 @@ int runBattle(const BattleOptions& o) {
         c.gameLimit = static_cast<float>(start.gamelimittime());
         battle.unitSource = [replays]() { return std::unique_ptr<pto::battle::SFrameUpdate_Impl>(replays->GetFrame()); };
     }
+    LocalPresence presence;
+    pto::PtoRegistry::initRegistry();
+    session::BattlePresenceLink::install(&presence);
+    BattleNet::Start();
+    BattleNet::Instance()->setPlayerIndex(ScriptedBattle::kLocalSeat);
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, ScriptedBattle::kLocalSeat, 1);
+    struct Teardown {
+        ~Teardown() {
+            BattleNet::Shutdown();
+            session::BattlePresenceLink::install(nullptr);
+            pto::PtoRegistry::deInit();
+        }
+    } teardown;
+    if (o.replay.empty()) battle.localSource = &localUnit;
     if (!battle.start(c)) {
         std::printf("runner: battle: the tables of the resource root cannot hold a battle\n");
         return 1;
