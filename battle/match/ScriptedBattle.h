@@ -99,13 +99,14 @@ public:
     // over as a client sends them; the call takes those it uses out of the list and returns the
     // frame unit made of them, as the battle connection's local frame source makes it. The
     // other seats' operations are added to that unit.
-    std::function<std::unique_ptr<pto::battle::SFrameUpdate_Impl>(std::vector<pto::Message*>& sent)> localSource;
+    std::function<std::unique_ptr<pto::battle::SFrameUpdate_Impl>(std::vector<pto::Message*>& sent)>
+        localSource;
     static constexpr int kLocalSeat = 1;
 
 private:
     std::unique_ptr<pto::battle::SFrameUpdate_Impl> botUnit();
-    std::unique_ptr<pto::battle::SFrameUpdate_Impl> merge(std::unique_ptr<pto::battle::SFrameUpdate_Impl> bots,
-                                                          std::vector<pto::Message*>& sent);
+    std::unique_ptr<pto::battle::SFrameUpdate_Impl> merge(
+        std::unique_ptr<pto::battle::SFrameUpdate_Impl> bots, std::vector<pto::Message*>& sent);
 
     Config config_;
     BattleFieldController controller_;

@@ -11,6 +11,8 @@
 
 #include "MatchFixture.h"
 #include "battle/match/ScriptedBattle.h"
+#include "net/session/BattleNet.h"
+#include "net/session/NetworkStatusManager.h"
 #include "net/session/ReplaySystem.h"
 #include "room/room.pb.h"
 
@@ -211,4 +213,51 @@ TEST_F(MatchTest, ClockEndsASingleGameOnceAndPlaysOvertimeOnATie) {
     for (int i = 0; i < 60; ++i) bm->updateSingleFrame();
     EXPECT_EQ(ends->count, 2);
     EXPECT_FLOAT_EQ(MatchClock::Instance().remaining(), 0.0f);
+}
+
+TEST_F(MatchBattle, TheLocalSeatThroughTheLocalFrameSource) {
+    BattleNet::Start();
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, ScriptedBattle::kLocalSeat, 1);
+    int calls = 0;
+    ScriptedBattle battle;
+    battle.localSource = [&calls](std::vector<pto::Message*>& sent) {
+        ++calls;
+        std::vector<BattleNet::LocalCommand> commands;
+        for (pto::Message* m : sent) commands.emplace_back(ScriptedBattle::kLocalSeat, m);
+        sent.clear();
+        auto unit = std::make_unique<pto::battle::SFrameUpdate_Impl>();
+        BattleNet::Instance()->CombineAndRealeaseSubProtocols(unit.get(), commands);
+        return unit;
+    };
+    std::vector<std::unique_ptr<pto::battle::SFrameUpdate_Impl>> units;
+    battle.onUnit = [&units](const pto::battle::SFrameUpdate_Impl& u) {
+        units.push_back(std::make_unique<pto::battle::SFrameUpdate_Impl>(u));
+    };
+    ASSERT_TRUE(battle.start(config()));
+    battle.runToEnd();
+    EXPECT_EQ(calls, battle.frame());
+    // The local seat joined through the source's AddHero, the bots' seats beside it.
+    const PlayInfo* local = PlayerInfoManager::Instance().getPlayInfoByIndex(ScriptedBattle::kLocalSeat);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->common.nickName, "test");
+    EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(2), nullptr);
+    int localMoves = 0;
+    for (const auto& u : units)
+        for (const auto& op : u->frames(0).cmdmove()) localMoves += op.playerindex() == 1 ? 1 : 0;
+    EXPECT_GT(localMoves, 10);
+    const auto played = digests(battle);
+    battle.stop();
+
+    // Its units replay to the same digests.
+    std::size_t next = 0;
+    ScriptedBattle replay;
+    replay.unitSource = [&]() -> std::unique_ptr<pto::battle::SFrameUpdate_Impl> {
+        if (next >= units.size()) return nullptr;
+        return std::make_unique<pto::battle::SFrameUpdate_Impl>(*units[next++]);
+    };
+    ASSERT_TRUE(replay.start(config()));
+    replay.runToEnd();
+    EXPECT_EQ(digests(replay), played);
+    replay.stop();
+    BattleNet::Shutdown();
 }
