@@ -168,6 +168,7 @@ void BattleManager::enterBattle(const pto::room::SEnterBattle* msg, std::vector<
     mapType = mt;
     difficulty = diff;
     aiInfoList->swap(aiInfos);
+    if (hooks().initAIInfo) hooks().initAIInfo();
     if (!msg) return;
     for (int i = 0; i < std::min(3, msg->team1_size()); ++i) createHeroForSingleGame(msg->team1(i), 1);
     for (int i = 0; i < std::min(3, msg->team2_size()); ++i) createHeroForSingleGame(msg->team2(i), 2);
@@ -670,7 +671,9 @@ void BattleManager::onHeroScoreChange(const HeroScoreChangeEventArgs&) {
 
 void BattleManager::onEntityLogicFunctionEvent(const EntityFunctionEventArgs& a) {
     switch (a.eventId) {
-        case 1020: break;  // an AI player joins: the AI part handles it
+        case 1020:  // an AI player joins
+            if (hooks().onPlayerData) hooks().onPlayerData(a);
+            break;
         case 1041: onLogicItem(a); break;
         case 1030: onActionRemoveBornPoint(a); break;
         default: break;

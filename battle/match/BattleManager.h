@@ -40,6 +40,8 @@ class LogicPlayMgr;
 // empty hook does nothing.
 struct BattleWorldHooks {
     std::function<void()> makeUpAI;
+    std::function<void()> initAIInfo;
+    std::function<void(const EntityFunctionEventArgs&)> onPlayerData;
     std::function<void()> playerPass;
     std::function<void()> logicPlayUpdate;
     std::function<void(int key)> removePlayerByKey;
@@ -59,6 +61,8 @@ public:
 };
 
 class BattleManager : public ILogicEventHandler {
+    friend class AIPlayers;
+
 public:
     enum MatchState { kWaitPrepare = 0, kPrepare = 1, kRunning = 2, kLast = 3 };
 
@@ -166,6 +170,9 @@ public:
     float getFrameDelta() const { return frameDelta; }
     int getFrameCount() const { return frameCount; }
     int getMatchState() const { return matchState; }
+    int getMatchStartFrame() const { return matchStartFrame; }
+    int getReadyFrames() const { return readyFrames; }
+    int getMapType() const { return mapType; }
     int getNextKey() const { return nextKey; }
     int getRandomVariant() const { return randomVariant; }
     int getPrepareEntityKey() const { return prepareEntityKey; }
@@ -176,6 +183,10 @@ public:
     uint32_t getRankingFlags() const { return rankingFlags; }
     int getBossKey() const { return bossKey; }
     bool isSingleGameMode() const { return isSingleGame; }
+    bool isExercise() const { return isExerciseMode; }
+    bool hasAIPlayers() const { return hasAI; }
+    void setRoomEntryClosed(bool v) { roomEntryClosed = v; }
+    bool isRoomEntryClosed() const { return roomEntryClosed; }
     bool isAutoRevive() const { return autoRevive; }
     const config::ai::AIRandomConfig* getRankAIConfig() const { return rankAIConfig; }
     int getRoomType() const { return roomType; }

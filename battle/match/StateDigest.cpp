@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battle/match/BattleManager.h"
+#include "battle/match/PlayerInfoManager.h"
 #include "battle/model/CMist.h"
 #include "battle/model/CMushroom.h"
 #include "battle/model/CSkill.h"
@@ -266,6 +267,42 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         }
     }
     out.push_back({"area", area.value()});
+
+    // The player register: records by seat with their scores and counts, the ranking list's
+    // order and the camps.
+    StateHasher match;
+    const PlayerInfoManager& pm = PlayerInfoManager::Instance();
+    match.addInt(static_cast<int32_t>(pm.getByIndex().size()));
+    for (const auto& [seat, p] : pm.getByIndex()) {
+        match.addInt(seat);
+        match.addInt(p->common.key);
+        match.addInt(p->common.camp);
+        match.addInt(p->common.rank);
+        match.addInt((p->live ? 1 : 0) | (p->left ? 2 : 0) | (p->firstBlood ? 4 : 0));
+        match.addInt(p->score);
+        match.addInt(p->kills);
+        match.addInt(p->deaths);
+        match.addInt(p->assists);
+        match.addInt(p->killStreak);
+        match.addInt(p->maxKillStreak);
+        match.addInt(p->teamRank);
+        match.addInt(p->combo);
+        match.addInt(p->comboPoints);
+        match.addFloat(p->lastOperationTime);
+    }
+    for (const PlayInfo* p : pm.getAllInfos()) match.addInt(p->common.seatIndex);
+    for (int c = 0; c < PlayerInfoManager::kCampCount; ++c) {
+        const CampInfo* ci = pm.getCampInfo(c);
+        if (ci->camp < 0) continue;
+        match.addInt(c);
+        match.addInt(ci->score.basicScore);
+        match.addInt(ci->score.areaScore);
+        match.addInt(ci->score.changeFrame);
+        match.addInt(ci->out ? 1 : 0);
+        match.addInt(pm.getScoreByCamp(c));
+        match.addInt(pm.getPlayerNumByCamp(c));
+    }
+    out.push_back({"match", match.value()});
     return out;
 }
 

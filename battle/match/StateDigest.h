@@ -40,7 +40,8 @@ private:
 // order, with the ends of chains), "skills" (the skill key counter; per entity in key order its
 // running skills in list order, with their nodes or bindings and the nodes' frame counters),
 // "heroes" (per hero in key order: its values, buttons, PvE block, flying mushrooms and random
-// skill offers), "area" (mist and border rectangles and walls, then the mushrooms per producer).
+// skill offers), "area" (mist and border rectangles and walls, then the mushrooms per producer),
+// "match" (the player register by seat, the ranking order and the camps in play).
 std::vector<DigestSection> ComputeStateDigest(const BattleManager& world);
 
 // "name=0123456789abcdef" joined by spaces, for logs and test messages.

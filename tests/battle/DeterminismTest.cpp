@@ -21,6 +21,14 @@ using namespace battletest;
 namespace {
 
 constexpr int kFrames = 900;
+
+// The world's own sections: these battles have no player register, whose section the match
+// battle's golden list checks.
+std::string worldDigest(const BattleManager& bm) {
+    std::vector<DigestSection> s = ComputeStateDigest(bm);
+    std::erase_if(s, [](const DigestSection& d) { return d.name == "match"; });
+    return FormatDigest(s);
+}
 constexpr int kCheckEvery = 90;
 constexpr int kHeroFrames = 1800;
 
@@ -69,7 +77,7 @@ protected:
                 if (h) heroes.push_back(h->getKey());
             }
             bm->updateSingleFrame();
-            if (f % kCheckEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+            if (f % kCheckEvery == 0) digests.push_back(worldDigest(*bm));
         }
         // The script did what it says: blocks placed, a hero moved, one gone, a demon king.
         int blocks = 0;
@@ -155,7 +163,7 @@ protected:
             if (f == 420) bm->findEntityByKey(heroes[0])->initData(nullptr);
             if (f == 500) bm->findEntityByKey(heroes[7])->destory();
             bm->updateSingleFrame();
-            if (f % kCheckEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+            if (f % kCheckEvery == 0) digests.push_back(worldDigest(*bm));
         }
         // The script did what it says: targets found, chains made, bodies bounced off things.
         EXPECT_GT(selected, 50);
@@ -229,7 +237,7 @@ protected:
                 mistCommand(heroes[0], R"([[{"innerWidth": 500, "innerHeight": 500, "effectFrame": 900,)"
                                        R"( "innerEffect": 10020, "outEffect": 10020, "effectFrameGap": 15}]])");
             bm->updateSingleFrame();
-            if (f % kCheckEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+            if (f % kCheckEvery == 0) digests.push_back(worldDigest(*bm));
         }
         *levelled = *eaten = 0;
         for (int key : heroes)
@@ -302,7 +310,7 @@ protected:
                 }
             }
             bm->updateSingleFrame();
-            if (f % kCheckEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+            if (f % kCheckEvery == 0) digests.push_back(worldDigest(*bm));
         }
         // The script did what it says: skills cast and kept, heroes hurt, rocks dropped.
         int hurt = 0, rocks = 0;

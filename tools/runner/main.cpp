@@ -18,6 +18,21 @@
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
 #include "net/ini/UpdateIniConfig.h"
+#include "battle/battle.pb.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/match/ScriptedBattle.h"
+#include "net/session/BattleLinks.h"
+#include "net/session/BattleNet.h"
+#include "net/session/NetworkStatusManager.h"
+#include "net/session/ReplaySystem.h"
+#include "protocol/PtoRegistry.h"
+#include "room/room.pb.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -92,11 +107,186 @@ int runScenes(const std::string& resRoot) {
     return result;
 }
 
+struct BattleOptions {
+    uint32_t seed = 20261227;
+    int frames = 0;
+    int heroes = 6;
+    std::string record;
+    std::string replay;
+};
+
+// A scratch folder of this process for the replay files.
+std::filesystem::path scratchFolder() {
+    auto p = std::filesystem::temp_directory_path() / ("tresk-battle-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+// The one replay file below a folder, or empty.
+std::string findReplay(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".replay") return it->path().string();
+    return {};
+}
+
+// The battle as the battle connection sees a local single game.
+struct LocalPresence : session::BattlePresenceLink {
+    bool hasBattle() override { return true; }
+    bool localSingleGame() override { return true; }
+    bool pursueMode() override { return false; }
+    bool observer() override { return false; }
+    bool fixedScene() override { return false; }
+    int mapParseValue(const std::string&) override { return 0; }
+};
+
+// The local seat's operations go through the battle connection's local frame source, which
+// turns the operations of one logic frame into its frame unit (the local AddHero filled from
+// the role and enhance stores). The runner records the whole unit itself, with the bots' seats.
+std::unique_ptr<pto::battle::SFrameUpdate_Impl> localUnit(std::vector<pto::Message*>& sent) {
+    std::vector<BattleNet::LocalCommand> commands;
+    for (pto::Message* m : sent) commands.emplace_back(ScriptedBattle::kLocalSeat, m);
+    sent.clear();
+    auto unit = std::make_unique<pto::battle::SFrameUpdate_Impl>();
+    BattleNet::Instance()->CombineAndRealeaseSubProtocols(unit.get(), commands);
+    return unit;
+}
+
+// Plays one scripted single game to game over: a progress line every 90 frames, then the
+// ranking and the time per logic frame. Returns the exit status.
+int runBattle(const BattleOptions& o) {
+    LogicEventSystem events;
+    ScriptedBattle battle;
+    ScriptedBattle::Config c;
+    c.seed = o.seed;
+    c.heroes = o.heroes;
+    c.frameLimit = o.frames;
+    const auto scratch = scratchFolder();
+    ReplaySystem* replays = ReplaySystem::getInstance();
+    replays->Init(scratch.string() + "/", "tresk", "runner");
+    if (!o.replay.empty()) {
+        if (!replays->StartReplay(o.replay.c_str())) {
+            std::printf("runner: battle: the replay %s cannot be played\n", o.replay.c_str());
+            return 1;
+        }
+        const pto::room::SEnterBattle& start = replays->cachedBattleStart();
+        c.seed = start.seed();
+        c.gameLimit = static_cast<float>(start.gamelimittime());
+        battle.unitSource = [replays]() { return std::unique_ptr<pto::battle::SFrameUpdate_Impl>(replays->GetFrame()); };
+    }
+    LocalPresence presence;
+    pto::PtoRegistry::initRegistry();
+    session::BattlePresenceLink::install(&presence);
+    BattleNet::Start();
+    BattleNet::Instance()->setPlayerIndex(ScriptedBattle::kLocalSeat);
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, ScriptedBattle::kLocalSeat, 1);
+    struct Teardown {
+        ~Teardown() {
+            BattleNet::Shutdown();
+            session::BattlePresenceLink::install(nullptr);
+            pto::PtoRegistry::deInit();
+        }
+    } teardown;
+    if (o.replay.empty()) battle.localSource = &localUnit;
+    if (!battle.start(c)) {
+        std::printf("runner: battle: the tables of the resource root cannot hold a battle\n");
+        return 1;
+    }
+    if (!o.record.empty()) {
+        pto::room::SEnterBattle start;
+        start.set_seed(c.seed);
+        start.set_battlestage(0);
+        start.set_serverframe(0);
+        start.set_framepersecond(90);
+        start.set_gamelimittime(static_cast<uint32_t>(c.gameLimit));
+        replays->StartRecord(&start, true);
+        battle.onUnit = [replays](const pto::battle::SFrameUpdate_Impl& unit) { replays->RecordFrame(&unit); };
+    }
+    std::printf("runner: battle: seed %u, %d heroes, map %d, %s\n", c.seed, c.heroes, c.mapId,
+                o.replay.empty() ? "scripted bots" : "replay");
+    std::size_t printed = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    battle.onLogicFrame = [&battle, &printed](int) {
+        for (; printed < battle.progress().size(); ++printed) {
+            const auto& p = battle.progress()[printed];
+            std::printf("runner: frame %d draws %d mark %u %s\n", p.frame, p.drawCount, p.lastMark, p.digest.c_str());
+        }
+        std::fflush(stdout);
+    };
+    battle.runToEnd();
+    const auto t1 = std::chrono::steady_clock::now();
+    const int frames = battle.frame();
+    std::printf("runner: game over at frame %d\n", frames);
+    std::printf("runner: ranking\n");
+    for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
+        std::printf("runner:   %d. seat %d camp %d %s score %d kills %d deaths %d team rank %d\n", p->common.rank,
+                    p->common.seatIndex, p->common.camp, p->common.nickName.c_str(), p->score, p->kills, p->deaths,
+                    p->teamRank);
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    std::printf("runner: %d logic frames, %.1f us per logic frame\n", frames, frames > 0 ? us / frames : 0.0);
+    battle.stop();
+    int status = 0;
+    if (!o.record.empty()) {
+        replays->EndRecordOrRelay(false);
+        const std::string file = findReplay(scratch);
+        std::error_code ec;
+        if (file.empty() || !std::filesystem::copy_file(file, o.record, std::filesystem::copy_options::overwrite_existing, ec)) {
+            std::printf("runner: battle: the replay could not be written to %s\n", o.record.c_str());
+            status = 1;
+        } else {
+            std::printf("runner: battle: replay written to %s\n", o.record.c_str());
+        }
+    }
+    if (!o.replay.empty()) replays->EndRecordOrRelay(false);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    return status;
+}
+
+bool parseNumber(const char* text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--scenes") return runScenes(argc > 2 ? argv[2] : "res");
-    std::string resRoot = argc > 1 ? argv[1] : "res";
+    std::string resRoot = "res";
+    BattleOptions battle;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long v = 0;
+        if (a == "--seed" && hasValue && parseNumber(argv[i + 1], 0, 4294967295L, v)) {
+            battle.seed = static_cast<uint32_t>(v);
+            ++i;
+        } else if (a == "--frames" && hasValue && parseNumber(argv[i + 1], 1, 30L * 3600, v)) {
+            battle.frames = static_cast<int>(v);
+            ++i;
+        } else if (a == "--heroes" && hasValue && parseNumber(argv[i + 1], 1, 12, v)) {
+            battle.heroes = static_cast<int>(v);
+            ++i;
+        } else if (a == "--record" && hasValue) {
+            battle.record = argv[++i];
+        } else if (a == "--replay" && hasValue) {
+            battle.replay = argv[++i];
+        } else if (!a.empty() && a[0] != '-') {
+            resRoot = a;
+        } else {
+            std::printf("usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] "
+                        "[--record FILE] [--replay FILE] | --scenes [RESOURCE_ROOT]\n");
+            return 2;
+        }
+    }
+    if (!std::filesystem::is_directory(resRoot)) {
+        std::printf("runner: the resource root %s is not a folder\n", resRoot.c_str());
+        return 1;
+    }
     engine::log("tresk headless runner, resource root %s", resRoot.c_str());
 
     std::size_t setCount = 0;
@@ -129,6 +319,11 @@ int main(int argc, char** argv) {
         std::printf("runner: some table records were malformed\n");
         return 1;
     }
-    std::printf("runner: done\n");
-    return 0;
+    if (r.tables + r.modules == 0) {
+        std::printf("runner: the resource root %s holds no tables\n", resRoot.c_str());
+        return 1;
+    }
+    const int status = runBattle(battle);
+    if (status == 0) std::printf("runner: done\n");
+    return status;
 }

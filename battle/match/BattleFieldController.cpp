@@ -1,0 +1,539 @@
+#include "battle/match/BattleFieldController.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "battle/battle.pb.h"
+#include "battle/match/AIPlayers.h"
+#include "battle/match/BattleDataManager.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/MatchHooks.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Hero.h"
+#include "config/TableConfigs.h"
+#include "config/hero/EntityRecords.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "engine/base/Log.h"
+#include "equip/equip.pb.h"
+#include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "room2/room2.pb.h"
+#include "util/KorvoSort.h"
+
+using namespace pto::battle;
+
+namespace {
+
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+constexpr int kStickState = 6;
+constexpr int kSkillStickState = 9;
+constexpr int kDeadState = 8;
+
+PlayerInfoManager& players() { return PlayerInfoManager::Instance(); }
+Hero* heroOf(int seat) {
+    Entity* e = players().getHeroByPlayerIndex(seat);
+    return e ? static_cast<Hero*>(e) : nullptr;
+}
+
+void touch(int seat) {
+    if (const BattleManager* bm = BattleManager::ConstInstance())
+        players().setLastOperationTime(seat, bm->getLogicTime());
+}
+
+// A hosted hero's player is back: the hosting ends.
+void wake(Hero* hero) {
+    if (!hero) return;
+    const MatchHooks& h = MatchHooks::get();
+    if (!h.isTrusteeship || !h.isTrusteeship(*hero)) return;
+    if (h.setTrusteeship) h.setTrusteeship(*hero, false);
+    hero->addSkill(BattleFieldController::kHostingEndSkill, 0, nullptr);
+}
+
+void fireHeroAdded(int seat, bool refused, bool mic) {
+    AddHeroEventArgs a;
+    a.playerIndex = seat;
+    a.forSelectPanel = refused;
+    a.forHud = mic;
+    if (auto* es = events()) es->AddHero.FireEvent(a, true);
+}
+
+void firePlain(LogicEventSet LogicEventSystem::*set) {
+    LogicEventArgs a;
+    if (auto* es = events()) (es->*set).FireEvent(a, true);
+}
+
+void fireTeamOut(int camp, int key, int rank) {
+    Int3Args a;
+    a.value1 = camp;
+    a.value2 = key;
+    a.value3 = rank;
+    if (auto* es = events()) es->TeamOut.FireEvent(a, true);
+}
+
+// Leading decimal digits (with a sign) of a text, 0 when it does not begin with a number.
+int leadingInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
+
+// A whole text as a decimal integer; false when it is not one.
+bool wholeInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::vector<std::string> splitBlank(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == ' ') {
+            out.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+template <class T>
+bool is(const pto::Message& m) {
+    return m.classKey() == pto::classKeyOf<T>();
+}
+
+void dealGm(const SFrameUpdate__GMCommand& op) {
+    if (!BattleFieldController::gmCommandsAllowed()) {
+        engine::log("battle: GM text of seat %u in a networked battle; ignored", op.playerindex());
+        return;
+    }
+    const std::string& text = op.commandstring();
+    const int seat = static_cast<int32_t>(op.playerindex());
+    if (text == "-end") {
+        firePlain(&LogicEventSystem::RoomEnd);
+    } else if (text.rfind("-addskill", 0) == 0) {
+        const auto words = splitBlank(text);
+        int id = 0;
+        Hero* hero = heroOf(seat);
+        if (words.size() >= 2 && hero && wholeInt(words[1], id)) hero->addSkill(id, 0, nullptr);
+    } else if (text.rfind("-teamend", 0) == 0) {
+        const auto words = splitBlank(text);
+        int rank = 0;
+        if (words.size() < 2 || !wholeInt(words[1], rank)) rank = players().getAliveTeamNum();
+        if (Hero* hero = heroOf(seat)) {
+            players().setTeamRank(hero->getCamp(), rank);
+            fireTeamOut(hero->getCamp(), hero->getKey(), rank);
+        }
+    }
+}
+
+void dealAddHero(const SFrameUpdate__AddHero& op) {
+    BattleManager* bm = BattleManager::Instance();
+    const int seat = static_cast<int32_t>(op.playerindex());
+    const int heroId = static_cast<int32_t>(op.heroid());
+    if (heroId != BattleFieldController::kSkinFreeHero) {
+        bool skin = false;
+        for (const auto& en : op.enhance())
+            for (int i = 0; i < en.enhanceeffect_size() && !skin; ++i) {
+                const auto& e = en.enhanceeffect(i);
+                if (e.effectid() % 100 != 80) continue;
+                const auto* r = zeph::xconf::TableConfigs::get<config::resource::HeroResourceConfig>(
+                    static_cast<int>(e.effectid()));
+                skin = r && r->OwnerId == heroId;
+            }
+        if (!skin) {
+            fireHeroAdded(seat, true, false);
+            return;
+        }
+    }
+    if (players().getPlayInfoByIndex(seat)) return;
+    if (op.teamindex() >= static_cast<uint32_t>(PlayerInfoManager::kCampCount)) {
+        engine::log("battle: seat %d asks to join team %u, outside 0..101; refused", seat, op.teamindex());
+        return;
+    }
+    const int camp = static_cast<int>(op.teamindex());
+    const PlayerInfo& info = op.playerinfo();
+    std::unique_ptr<pto::room2::LevelSaveData> save;
+    std::unique_ptr<pto::equip::SPVEBringInfo> bring;
+    if (op.has_pvedata()) {
+        save = std::make_unique<pto::room2::LevelSaveData>();
+        if (!save->ParseFromString(op.pvedata())) {
+            engine::log("battle: level data of seat %d does not parse; ignored", seat);
+            save.reset();
+        }
+    }
+    if (op.has_pvebringdata()) {
+        bring = std::make_unique<pto::equip::SPVEBringInfo>();
+        if (!bring->ParseFromString(op.pvebringdata())) {
+            engine::log("battle: carried equipment of seat %d does not parse; ignored", seat);
+            bring.reset();
+        }
+    }
+    Entity::DataForInit d;
+    d.position = bm->GetRandomBirthPlace(-1);
+    d.configId = heroId;
+    d.level = save ? std::max(1, save->level()) : 1;
+    d.angle = 0;
+    d.camp = camp;
+    d.summoner = -1;
+    d.fireCreateEvent = false;
+    Entity* created = bm->createEntity(d);
+    if (!created || created->getEntityType() != Entity::kHero) {
+        engine::log("battle: hero %d of seat %d cannot be created; not added", heroId, seat);
+        return;
+    }
+    auto* hero = static_cast<Hero*>(created);
+    std::vector<int32_t> extra;
+    for (const auto& en : op.enhance())
+        for (int i = 0; i < en.enhanceeffect_size(); ++i) {
+            extra.push_back(static_cast<int32_t>(en.enhanceeffect(i).effectid()));
+            extra.push_back(en.enhanceeffect(i).effectper());
+        }
+    const int heroLv = static_cast<int>(op.herolv());
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
+        const auto* s = static_cast<const config::hero::HeroSelectConfig*>(conf);
+        if (!s->Enabled || !s->Entity || s->Entity->Id != heroId) continue;
+        if (heroLv == 0 || heroLv >= static_cast<int>(s->UpgradeLevels.size())) continue;
+        const auto& step = s->UpgradeLevels[static_cast<std::size_t>(heroLv)];
+        if (step && step->Level && step->Level->SkillEntry) {
+            extra.push_back(step->Level->SkillEntry->BattleId);
+            extra.push_back(100);
+        }
+    }
+    std::vector<SPetInfo> pets;
+    for (const auto& en : op.choosepet()) {
+        SPetInfo pet;
+        for (int i = 0; i < en.enhanceeffect_size() && i < 3; ++i) {
+            pet.ids[static_cast<std::size_t>(i)] = static_cast<int32_t>(en.enhanceeffect(i).effectid());
+            pet.values[static_cast<std::size_t>(i)] = en.enhanceeffect(i).effectper();
+        }
+        pets.push_back(pet);
+    }
+    PlayInfo::DataForInit r;
+    r.common.seatIndex = seat;
+    r.common.key = hero->getKey();
+    r.common.nickName = info.nickname();
+    r.common.camp = camp;
+    r.common.heroId = heroId;
+    r.common.accountId = info.accountid();
+    r.common.headIcon = static_cast<int32_t>(info.headicon());
+    r.common.customHeadIcon = info.customheadicon();
+    r.common.enterTime = BattleDataManager::Instance().getBattleStartTime();
+    r.common.nationalFlag = info.nationalflag();
+    r.common.heroLevel = heroLv;
+    if (info.viplvl() >= 0)
+        r.common.vipLevel = info.viplvl();
+    else
+        r.common.vipHidden = true;
+    r.extraSkills = &extra;
+    r.pets = &pets;
+    players().addPlayer(r);
+    players().setPlayerMonthCard(seat, info.monthlycard());
+    const MatchHooks& h = MatchHooks::get();
+    if (op.has_chooseskill() && h.addEnhanceSkill)
+        for (int i = 0; i < op.chooseskill().enhanceeffect_size(); ++i)
+            h.addEnhanceSkill(*hero, static_cast<int>(op.chooseskill().enhanceeffect(i).effectid()));
+    players().setRandomSkillsByKey(hero->getKey(), &hero->getSkillRandom());
+    if (PlayInfo* p = players().getPlayInfoByIndex(seat)) {
+        if (save || bring) {
+            if (h.importLevelData) h.importLevelData(*hero, *p, save.get(), bring.get());
+        } else if (h.reAddExtraSkill) {
+            h.reAddExtraSkill(*hero, *p);
+        }
+    }
+    if (auto* es = events()) {
+        CreateEntityEventArgs c;
+        c.entity = hero;
+        es->EntityCreate.FireEvent(c, true);
+        SetPlayerNameEventArgs n;
+        n.entityKey = hero->getKey();
+        n.playerName = info.nickname();
+        es->SetPlayerName.FireEvent(n, true);
+        LogicEventArgs l;
+        es->NormalRankingChange.FireEvent(l, true);
+    }
+    fireHeroAdded(seat, false, info.openmic());
+    touch(seat);
+}
+
+void dealLeave(int seat) {
+    BattleManager* bm = BattleManager::Instance();
+    players().setLeaveFlag(seat, true);
+    LeaveBattleEventArgs a;
+    a.playerIndex = seat;
+    if (auto* es = events()) es->PlayerLeaveBattle.FireEvent(a, true);
+    if (bm->isSingleGameMode()) return;
+    const PlayInfo* p = players().getPlayInfoByIndex(seat);
+    if (!p) return;
+    const int key = p->common.key;
+    if (bm->getMapType() == 1) {
+        const int alive = players().getAliveTeamNum();
+        const int r = bm->getMapInfo().GetInt("V_I_Value_ReviveCount");
+        auto playing = [r](const PlayInfo& q) { return q.live || q.deaths <= r; };
+        bool campPlaying = false;
+        for (const auto& [s, q] : players().getByIndex())
+            if (q->common.camp == p->common.camp && playing(*q)) campPlaying = true;
+        if (p->teamRank == -1 && !campPlaying) {
+            players().setTeamRank(p->common.camp, alive + 1);
+            fireTeamOut(p->common.camp, key, alive + 1);
+        }
+        if (alive == 1) {
+            for (const auto& [s, q] : players().getByIndex()) {
+                if (!playing(*q)) continue;
+                const int camp = q->common.camp, winnerKey = q->common.key;
+                players().setTeamRank(camp, 1);
+                fireTeamOut(camp, winnerKey, 1);
+                break;
+            }
+        }
+    }
+    players().removePlayerByKey(key);
+    bm->destroyEntity(key);
+    if (bm->hasAIPlayers()) AIPlayers::makeUpAI(*bm);
+}
+
+}  // namespace
+
+bool BattleFieldController::gmCommandsAllowed() {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm && (bm->isSingleGameMode() || bm->isExercise());
+}
+
+void BattleFieldController::gather(const SFrameUpdate& f, std::vector<const pto::Message*>& q) {
+    for (const auto& o : f.cmdmove()) q.push_back(&o);
+    for (const auto& o : f.cmdnormalattack()) q.push_back(&o);
+    for (const auto& o : f.cmdskill()) q.push_back(&o);
+    for (const auto& o : f.cmdaddskill()) q.push_back(&o);
+    for (const auto& o : f.gmcommand()) q.push_back(&o);
+    for (const auto& o : f.disconnectevent()) q.push_back(&o);
+    for (const auto& o : f.cmdbattlechat()) q.push_back(&o);
+    for (const auto& o : f.cmdaddhero()) q.push_back(&o);
+    for (const auto& o : f.cmdrevive()) q.push_back(&o);
+    for (const auto& o : f.cmdenternextbattle()) q.push_back(&o);
+    for (const auto& o : f.cmdleavebattle()) q.push_back(&o);
+    for (const auto& o : f.cmdenterroomlimit()) q.push_back(&o);
+    for (const auto& o : f.cmdroomend()) q.push_back(&o);
+    for (const auto& o : f.cmdprepareend()) q.push_back(&o);
+    for (const auto& o : f.cmdroominvalid()) q.push_back(&o);
+    for (const auto& o : f.cmdselecthero()) q.push_back(&o);
+    for (const auto& o : f.cmdopenmic()) q.push_back(&o);
+    for (const auto& o : f.cmdchangepet()) q.push_back(&o);
+}
+
+namespace {
+template <class T>
+bool keyOf(const pto::Message& m, int& seat, int& number) {
+    const T* t = pto::message_cast<T>(&m);
+    if (!t) return false;
+    seat = static_cast<int32_t>(t->playerindex());
+    number = static_cast<int32_t>(t->number());
+    return true;
+}
+template <class... T>
+bool anyKey(const pto::Message& m, int& seat, int& number) {
+    return (keyOf<T>(m, seat, number) || ...);
+}
+}  // namespace
+
+void BattleFieldController::GetProtocolHeroKeyAndNum(const pto::Message& m, int& seat, int& number) {
+    if (anyKey<SFrameUpdate__ThumbnailMove, SFrameUpdate__UseSkill, SFrameUpdate__GMCommand,
+               SFrameUpdate__DisconnectEvent, SFrameUpdate__BattleChat, SFrameUpdate__AddHero,
+               SFrameUpdate__Revive, SFrameUpdate__EnterNextBattle, SFrameUpdate__LeaveBattle,
+               SFrameUpdate__AddSkill, SFrameUpdate__EnterRoomLimit, SFrameUpdate__RoomEnd,
+               SFrameUpdate__NormalAttack, SFrameUpdate__PrepareEnd, SFrameUpdate__RoomInvalid,
+               SFrameUpdate__SelectHero, SFrameUpdate__OpenMic, SFrameUpdate__ChangePet>(m, seat, number))
+        return;
+    seat = number = -1;
+}
+
+void BattleFieldController::handleFrameUpdate(const SFrameUpdate_Impl& update) {
+    operationQueue.clear();
+    for (const auto& f : update.frames()) gather(f, operationQueue);
+    if (operationQueue.size() >= 2)
+        korvo_util::sort(operationQueue.begin(), operationQueue.end(),
+                         [](const pto::Message* a, const pto::Message* b) {
+                             int sa = 0, na = 0, sb = 0, nb = 0;
+                             GetProtocolHeroKeyAndNum(*a, sa, na);
+                             GetProtocolHeroKeyAndNum(*b, sb, nb);
+                             return sa < sb || (sa == sb && na < nb);
+                         });
+    for (const pto::Message* op : operationQueue) DealProtocol(*op);
+}
+
+void BattleFieldController::handleSync() { firePlain(&LogicEventSystem::BattleSyncError); }
+
+void BattleFieldController::DealProtocol(const pto::Message& m) {
+    BattleManager* bm = BattleManager::Instance();
+    if (!bm) return;
+    const MatchHooks& h = MatchHooks::get();
+    if (const auto* op = pto::message_cast<SFrameUpdate__ThumbnailMove>(&m)) {
+        const int seat = static_cast<int32_t>(op->playerindex());
+        Hero* hero = heroOf(seat);
+        if (hero) {
+            if (op->thumbnaildir() < 0) {
+                hero->delStateSlot(kStickState);
+            } else {
+                hero->addStateSlot(kStickState, -1, -1);
+                hero->setStickDir(op->thumbnaildir() * 4);
+            }
+        }
+        touch(seat);
+        wake(hero);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__NormalAttack>(&m)) {
+        const int seat = static_cast<int32_t>(op->playerindex());
+        Hero* hero = heroOf(seat);
+        if (!hero) return;
+        hero->onButtonClicked(2);
+        touch(seat);
+        wake(hero);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__UseSkill>(&m)) {
+        const int seat = static_cast<int32_t>(op->playerindex());
+        Hero* hero = heroOf(seat);
+        const uint32_t button = op->skillindex();
+        if (!hero || button < 2 || button > 17) return;
+        const int b = static_cast<int>(button);
+        if (op->thumbnaildir() >= 0) {
+            hero->addStateSlot(kSkillStickState, -1, -1);
+            if (h.buttonStickDir) h.buttonStickDir(*hero, b, op->thumbnaildir());
+            hero->onButtonClicked(b);
+        } else {
+            hero->delStateSlot(kSkillStickState);
+            hero->onButtonClicked(b);
+        }
+        touch(seat);
+        wake(hero);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__AddSkill>(&m)) {
+        const int seat = static_cast<int32_t>(op->playerindex());
+        Hero* hero = heroOf(seat);
+        const uint32_t choice = op->skillid();
+        if (!hero || choice < 1 || choice > 3 || hero->fixedState(kDeadState).active) return;
+        const int s = h.conformSkill ? h.conformSkill(*hero, static_cast<int>(choice)) : -1;
+        if (s == -1) return;
+        hero->addSkill(s, 0, nullptr);
+        if (h.fireUnfinishedEvent) h.fireUnfinishedEvent(*hero);
+        touch(seat);
+        wake(hero);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__GMCommand>(&m)) {
+        dealGm(*op);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__DisconnectEvent>(&m)) {
+        const int seat = static_cast<int32_t>(op->playerindex());
+        Hero* hero = heroOf(seat);
+        if (!hero) return;
+        if (bm->getMapInfo().GetInt("V_I_Bool_CanTrusteeship") == 0) return;
+        if (op->disconnect()) {
+            PlayInfo* p = players().getPlayInfoByIndex(seat);
+            if (p && !p->live) {
+                if (h.resetReviveData) h.resetReviveData(*hero);
+                if (h.reAddExtraSkill) h.reAddExtraSkill(*hero, *p);
+                players().setPlayerLive(hero->getKey(), true);
+                fireHeroAdded(seat, false, false);
+            }
+            if (h.setTrusteeship) h.setTrusteeship(*hero, true);
+            hero->addSkill(kHostingStartSkill, 0, nullptr);
+        } else {
+            if (h.setTrusteeship) h.setTrusteeship(*hero, false);
+            hero->addSkill(kHostingEndSkill, 0, nullptr);
+        }
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__BattleChat>(&m)) {
+        const int seat = static_cast<int32_t>(op->playerindex());
+        if (op->has_chattype()) {
+            LogicEventSystem* es = events();
+            const int type = static_cast<int>(op->chattype());
+            if (type == 1) {
+                BattleChatArgs a;
+                a.playerIndex = seat;
+                a.value = static_cast<int32_t>(op->camp());
+                a.text = &op->chatmsg();
+                if (es) es->BattleChat.FireEvent(a, true);
+            } else if (type == 2) {
+                BattleQuickChatArgs a;
+                a.playerIndex = seat;
+                a.value1 = static_cast<int32_t>(op->camp());
+                a.value2 = static_cast<int32_t>(op->fasttipstype());
+                if (es) es->BattleQuickChat.FireEvent(a, true);
+            } else if (type == 3) {
+                Int4Args a;
+                a.value1 = seat;
+                a.value2 = static_cast<int32_t>(op->camp());
+                a.value3 = leadingInt(op->chatmsg());
+                // The member id is four little-endian bytes; a shorter field names none.
+                a.value4 = -1;
+                const std::string& extra = op->extramparm();
+                if (extra.size() >= 4) {
+                    uint32_t v = 0;
+                    for (int i = 3; i >= 0; --i)
+                        v = (v << 8) | static_cast<uint8_t>(extra[static_cast<std::size_t>(i)]);
+                    a.value4 = static_cast<int32_t>(v);
+                } else if (!extra.empty()) {
+                    engine::log("battle: voice state of seat %d carries %zu bytes of member id; ignored",
+                                seat, extra.size());
+                }
+                if (es) es->BattleVoiceMember.FireEvent(a, true);
+            }
+        }
+        touch(seat);
+        wake(heroOf(seat));
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__AddHero>(&m)) {
+        dealAddHero(*op);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__Revive>(&m)) {
+        const int seat = static_cast<int32_t>(op->playerindex());
+        PlayInfo* p = players().getPlayInfoByIndex(seat);
+        if (p && !p->live) {
+            const int key = players().findKeyByIndex(seat);
+            if (key != -1) {
+                if (Entity* e = bm->findEntityByKey(key)) {
+                    if (h.resetReviveData) h.resetReviveData(*e);
+                    if (h.reAddExtraSkill) h.reAddExtraSkill(*e, *p);
+                    if (h.isTrusteeship && h.isTrusteeship(*e)) e->addSkill(kHostingStartSkill, 0, nullptr);
+                }
+                players().setPlayerLive(key, true);
+                if (h.reviveUsed) h.reviveUsed();
+            }
+        }
+        if (bm->hasAIPlayers()) AIPlayers::makeUpAI(*bm);
+        fireHeroAdded(seat, false, false);
+    } else if (is<SFrameUpdate__EnterNextBattle>(m)) {
+        firePlain(&LogicEventSystem::EnterNextBattle);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__LeaveBattle>(&m)) {
+        dealLeave(static_cast<int32_t>(op->playerindex()));
+    } else if (is<SFrameUpdate__EnterRoomLimit>(m)) {
+        if (bm->hasAIPlayers()) {
+            bm->setRoomEntryClosed(true);
+            AIPlayers::makeUpAI(*bm);
+        }
+        firePlain(&LogicEventSystem::EnterRoomLimit);
+    } else if (is<SFrameUpdate__RoomEnd>(m)) {
+        firePlain(&LogicEventSystem::RoomEnd);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__PrepareEnd>(&m)) {
+        bm->SetReadyForBattleTime(static_cast<int>(std::min<uint32_t>(op->lastpreparetime(), 3600u)));
+        bm->EnterMatchState(BattleManager::kPrepare);
+    } else if (is<SFrameUpdate__RoomInvalid>(m)) {
+        firePlain(&LogicEventSystem::RoomInvalid);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__SelectHero>(&m)) {
+        SelectHeroArgs a;
+        a.playerIndex = static_cast<int32_t>(op->playerindex());
+        a.value1 = static_cast<int32_t>(op->heroselectid());
+        a.value2 = static_cast<int32_t>(op->herolv());
+        a.selectValue = static_cast<int32_t>(op->herolv());
+        a.selectText = op->nickname();
+        a.selectValue1 = static_cast<int32_t>(op->teamindex());
+        a.selectValue2 = static_cast<int32_t>(op->chooseskillid());
+        a.selectValue3 = op->choosepetid_size() > 0 ? static_cast<int32_t>(op->choosepetid(0)) : 0;
+        if (auto* es = events()) es->SelectHero.FireEvent(a, true);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__OpenMic>(&m)) {
+        Int2Args a;
+        a.value1 = static_cast<int32_t>(op->playerindex());
+        a.value2 = static_cast<int32_t>(op->camp());
+        if (auto* es = events()) es->BattleOpenMic.FireEvent(a, true);
+    } else if (const auto* op = pto::message_cast<SFrameUpdate__ChangePet>(&m)) {
+        const int seat = static_cast<int32_t>(op->playerindex());
+        const int pet = static_cast<int>(std::min<uint32_t>(op->petindex(), INT32_MAX));
+        players().setPlayerPetByIndex(seat, pet);
+        Int2Args a;
+        a.value1 = seat;
+        a.value2 = pet;
+        if (auto* es = events()) es->RespawnPetInfo.FireEvent(a, true);
+    }
+}

@@ -1,0 +1,283 @@
+#pragma once
+
+// The battle's register of players and camps: one record per player (human or AI) reachable
+// by seat index and by hero key, the ranking list, camp records with their scores, the kill,
+// streak and combo accounting, the rankings and team queries, and the carry-over of heroes
+// between the levels of a multi-level map. Everything runs inside the logic step, so every
+// walk is in ascending key order or in the ranking list's order.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/model/CSkillRandom.h"
+#include "battle/model/Hero.h"
+#include "events/LogicEventSet.h"
+
+class LogicEventArgs;
+namespace pto::room2 {
+class CUploadLevelData;
+class LevelSaveData;
+}  // namespace pto::room2
+namespace pto::equip {
+class SPVEBringInfo;
+}
+
+struct SPetInfo {
+    std::array<int32_t, 3> ids{0, 0, 0};
+    std::array<int32_t, 3> values{100, 0, 0};
+    bool operator==(const SPetInfo&) const = default;
+};
+
+class PlayInfo {
+public:
+    struct CommonData {
+        int32_t seatIndex = 0;
+        int32_t key = -1;
+        std::string nickName;
+        int32_t camp = 0;
+        int32_t heroId = 0;
+        std::string accountId;
+        int32_t headIcon = 0;
+        std::string customHeadIcon;
+        int64_t enterTime = 0;
+        int32_t rank = 0;
+        int32_t nationalFlag = 0;
+        int32_t heroLevel = 0;
+        int32_t vipLevel = 0;
+        bool vipHidden = false;
+        // Copies every field; the enter time only when the source has one.
+        void assign(const CommonData& o);
+    };
+    struct DataForInit {
+        CommonData common;
+        const std::vector<int32_t>* extraSkills = nullptr;
+        int32_t kills = 0, deaths = 0, assists = 0, killStreak = 0, maxKillStreak = 0, score = 0;
+        const CSkillRandom* skillRandom = nullptr;
+        const std::vector<SPetInfo>* pets = nullptr;
+    };
+
+    explicit PlayInfo(const DataForInit& d);
+
+    CommonData common;
+    bool live = true;
+    int32_t kills = 0;
+    int32_t deaths = 0;
+    int32_t assists = 0;
+    int32_t killStreak = 0;
+    float lastKillTime = 0.0f;
+    int32_t maxKillStreak = 0;
+    int32_t lastKillerKey = -1;
+    std::map<int32_t, int32_t> heroKills;
+    int32_t score = 0;
+    int32_t oldScore = 0;
+    CSkillRandom skillRandom{-1};
+    std::vector<int32_t> extraSkills;
+    int32_t teamRank = -1;
+    int32_t goals = 0;
+    int32_t ownGoals = 0;
+    SPetInfo pet;
+    std::vector<SPetInfo> pets;
+    int32_t displayScore = 0;
+    std::vector<std::string> groupIds;
+    float lastOperationTime = 0.0f;
+    int32_t survivalTime = 0;
+    int32_t aiType = 0;
+    int32_t chests = 0;
+    int32_t packages = 0;
+    int32_t runes = 0;
+    std::string runePath;
+    int32_t achieveType = 0;
+    int32_t teamKills = 0;
+    int32_t maxSkill = 0;
+    bool firstBlood = false;
+    bool left = false;
+    int32_t voiceState = -2;
+    int32_t rankPenalty = 0;
+    int32_t combo = 0;
+    float comboTime = 0.0f;
+    int32_t maxCombo = 0;
+    int32_t eightCombos = 0;
+    int32_t comboPoints = 0;
+    bool monthCard = false;
+    bool highHeroLevel = false;
+
+    // What the hero reads of its player when it revives, refreshed from the fields above.
+    const HeroPlayerRecord* heroRecord();
+
+private:
+    HeroPlayerRecord heroRecord_;
+};
+
+struct CampScoreInfo {
+    int32_t basicScore = 0;
+    int32_t areaScore = 0;
+    int32_t changeFrame = 0;
+    void SetBasicScore(int32_t v);
+    void AddBasicScore(int32_t v);
+    void SetAreaScore(int32_t v);
+    void AddAreaScore(int32_t v);
+    void Clear() { basicScore = areaScore = changeFrame = 0; }
+};
+
+struct CampInfo {
+    int32_t camp = -1;
+    CampScoreInfo score;
+    bool out = true;
+    int32_t total() const { return score.basicScore + score.areaScore; }
+};
+
+class PlayerInfoManager : public ILogicEventHandler {
+public:
+    static constexpr int kCampCount = 102;
+    static constexpr int kVoiceSeats = 306;
+    static constexpr float kStreakWindow = 15.0f;
+    static constexpr int kFirstBloodSkill = 355030020;
+
+    struct RoleData {
+        RoleData();
+        ~RoleData();
+        RoleData(const RoleData&) = delete;
+        RoleData& operator=(const RoleData&) = delete;
+        void SetSaveData(const pto::room2::LevelSaveData* d);
+        void SetBringData(const pto::equip::SPVEBringInfo* d);
+        std::unique_ptr<pto::room2::LevelSaveData> saveData;
+        std::unique_ptr<pto::equip::SPVEBringInfo> bringData;
+    };
+
+    struct TEAM_INFO {
+        int32_t camp = 0;
+        int32_t members = 0;
+        int32_t scoreSum = 0;
+        int32_t aiCount = 0;
+        int32_t total = 0;
+    };
+
+    static PlayerInfoManager s_Instance;
+    static PlayerInfoManager& Instance() { return s_Instance; }
+
+    PlayerInfoManager();
+    ~PlayerInfoManager() override;
+    PlayerInfoManager(const PlayerInfoManager&) = delete;
+    PlayerInfoManager& operator=(const PlayerInfoManager&) = delete;
+
+    // ---- Registry.
+    void addPlayer(const PlayInfo::DataForInit& data);
+    void addAIPlayer(const PlayInfo::DataForInit& data, int aiType);
+    void removePlayerByKey(int key);
+    void eraseFromAllInfos(const PlayInfo* info);
+    void clear();
+
+    // ---- Lookups.
+    PlayInfo* getPlayInfoByIndex(int seat) const;
+    PlayInfo* getPlayInfoByKey(int key) const;
+    int findIndexByKey(int key) const;
+    int findKeyByIndex(int seat) const;
+    class Entity* getHeroByPlayerIndex(int seat) const;
+    void getPlayersInfoByCamp(int camp, std::vector<const PlayInfo*>* out) const;
+    CampInfo* getCampInfo(int camp);
+    const CampInfo* getCampInfo(int camp) const;
+    int getScoreByCamp(int camp) const;
+    int getPlayerNumByCamp(int camp) const;
+    int getPlayOldScoreByKey(int key) const;
+    int getPlayerIndexByVoiceMemberId(int camp, int member) const;
+    int GetCampInitialScore(int camp) const;
+    bool CanSendLogInfo(int seat, int excludedSeat) const;
+    const std::vector<PlayInfo*>& getAllInfos() const { return allInfos; }
+    const std::map<int32_t, PlayInfo*>& getByIndex() const { return byIndex; }
+    const std::map<int32_t, PlayInfo*>& getByKey() const { return byKey; }
+    const std::map<int32_t, int32_t>& getCampRanks() const { return campRanks; }
+    int getCampCount() const { return campCount; }
+    int getTeamCount() const { return teamCount; }
+    uint64_t getMatchID() const { return matchId; }
+
+    // ---- Setters.
+    void setPlayerLive(int key, bool live);
+    void setLeaveFlag(int seat, bool left);
+    void setPlayerMonthCard(int seat, bool on);
+    void setVoiceState(int seat, int state);
+    void setLastOperationTime(int seat, float time);
+    void setVoiceMemberId(int seat, int camp, int member);
+    void setPlayScoreByKey(int key, int score);
+    void setPlayOldScoreByKey(int key, int score);
+    void setKDAInfoByKey(int key, int kills, int deaths, int assists, int killStreak, int lastKillTime,
+                         int maxKillStreak, int lastKillerKey);
+    void setRandomSkillsByKey(int key, const CSkillRandom* state);
+    void setPlayerPetByIndex(int seat, int petIndex);
+    void clearPlayInfoByRepick(int seat);
+    void setTeamRank(int camp, int rank);
+    bool onTeamOut(const LogicEventArgs& args);
+    void setMatchID(uint64_t id) { matchId = id; }
+    bool onAssistChange(int key, int assists);
+    bool onLearnMaxSKill(const LogicEventArgs& args);
+
+    // ---- Camp scores.
+    void SetBasicCampScore(int camp, int score);
+    void SetAreaCampScore(int camp, int score);
+    void AddBasicCampScore(int camp, int delta);
+    void AddAreaCampScore(int camp, int delta);
+
+    void RegistLogicEvent();
+    void UnRegistLogicEvent();
+
+    // ---- Kills, streaks and combos.
+    bool onKDAChange(int killerKey, int victimKey);
+    bool onEntityFunc(const LogicEventArgs& args);
+    void breakCombo(int key);
+    void comboStep(PlayInfo& p, int value);
+
+    // ---- Rankings and team standing.
+    void sortAllInfos();
+    void getAvailableCampInfoList(std::vector<const CampInfo*>& out) const;
+    void getAliveCampInfoList(std::vector<const CampInfo*>& out) const;
+    void getTeamList(std::vector<int>& out) const;
+    void getAliveTeam(std::vector<int>& out) const;
+    int getAliveTeamNum() const;
+    int getAliveMemberNum(int camp, bool onlyLive) const;
+    bool isDogfall() const;
+    bool checkTeamNumAll();
+    void getAITypeAndCamp(int& aiType, int& camp) const;
+    int getIntoTeam(const std::string& groupId, int groupSize) const;
+    static bool sortByScore(const PlayInfo* a, const PlayInfo* b);
+    static bool sortByKillCount(const PlayInfo* a, const PlayInfo* b);
+    bool sortPlayerByCampScore(const PlayInfo* a, const PlayInfo* b) const;
+    static bool sortByCampScore(const CampInfo* a, const CampInfo* b);
+    static bool sortByNumAndScore(const TEAM_INFO& a, const TEAM_INFO& b);
+
+    // ---- Carry-over between levels.
+    void savePlayerData(pto::room2::CUploadLevelData* upload);
+    void loadPlayerData();
+    void clearPlayerData();
+    const std::vector<std::unique_ptr<RoleData>>& getRoleData() const { return roleData; }
+
+    // Does this record count as an alive member (revive count r, negative = unlimited)?
+    static bool isAliveMember(const PlayInfo& p, int reviveCount) {
+        return reviveCount < 0 || p.deaths <= reviveCount || p.live;
+    }
+
+private:
+    void storeRecord(PlayInfo* info);
+    void takeOutOfAllInfos(const PlayInfo* info);
+    int reviveCount() const;
+    uint32_t rankingFlags() const;
+    int frameCount() const;
+    float logicTime() const;
+
+    std::map<int32_t, PlayInfo*> byIndex;  // owning
+    std::map<int32_t, PlayInfo*> byKey;
+    std::vector<PlayInfo*> allInfos;
+    std::map<int32_t, int32_t> campRanks;
+    std::array<int32_t, kCampCount> campKills{};
+    std::array<int32_t, kCampCount> campPlayers{};
+    std::array<int32_t, kCampCount> campEverPlayers{};
+    int32_t nextAISeat = -1;
+    uint64_t matchId = 0;
+    int32_t campCount = 0;
+    int32_t teamCount = 0;
+    std::array<int32_t, kVoiceSeats> voiceSeats{};
+    std::array<CampInfo, kCampCount> camps{};
+    std::vector<std::unique_ptr<RoleData>> roleData;
+};

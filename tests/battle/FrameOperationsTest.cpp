@@ -1,0 +1,270 @@
+// Frame operations: the order in which a frame unit's operations are applied, each kind's
+// effect and its no-op cases, and hostile operations that must change nothing.
+
+#include "MatchFixture.h"
+#include "battle/match/BattleFieldController.h"
+
+using namespace battletest;
+using namespace pto::battle;
+
+namespace {
+
+PlayerInfoManager& pm() { return PlayerInfoManager::Instance(); }
+
+SFrameUpdate__AddHero* heroOp(SFrameUpdate* f, int seat, int camp, int heroId = kFreeHero, int number = 2) {
+    auto* op = f->add_cmdaddhero();
+    op->set_number(static_cast<uint32_t>(number));
+    op->set_playerindex(static_cast<uint32_t>(seat));
+    op->set_heroid(static_cast<uint32_t>(heroId));
+    op->set_teamindex(static_cast<uint32_t>(camp));
+    op->mutable_playerinfo()->set_nickname("p" + std::to_string(seat));
+    op->mutable_playerinfo()->set_accountid("acc-" + std::to_string(seat));
+    return op;
+}
+
+class FrameOps : public MatchTest {
+protected:
+    // Applies one frame unit built by `fill`.
+    template <class F>
+    void apply(F fill) {
+        SFrameUpdate_Impl unit;
+        fill(unit.add_frames());
+        controller.handleFrameUpdate(unit);
+    }
+    Hero* heroOf(int seat) { return static_cast<Hero*>(pm().getHeroByPlayerIndex(seat)); }
+
+    BattleFieldController controller;
+};
+
+}  // namespace
+
+TEST_F(FrameOps, OperationsAreAppliedBySeatThenNumberStably) {
+    makeMatchWorld(true);
+    SFrameUpdate_Impl unit;
+    SFrameUpdate* f1 = unit.add_frames();
+    SFrameUpdate* f2 = unit.add_frames();
+    auto key = [](auto* op, int seat, int number) {
+        op->set_playerindex(static_cast<uint32_t>(seat));
+        op->set_number(static_cast<uint32_t>(number));
+    };
+    key(f1->add_cmdnormalattack(), 2, 5);  // gathered after the move of the same key
+    key(f1->add_cmdmove(), 2, 5);
+    key(f1->add_cmdskill(), 1, 7);
+    key(f1->add_cmdaddskill(), 1, 3);
+    key(f1->add_cmdbattlechat(), 0, 9);
+    key(f2->add_cmdrevive(), 1, 1);
+    key(f2->add_cmdchangepet(), 0, 2);
+    key(f1->add_cmdroomend(), 3, 0);
+    controller.handleFrameUpdate(unit);
+    std::vector<std::string> got;
+    for (const pto::Message* m : controller.queue()) {
+        int seat = 0, number = 0;
+        BattleFieldController::GetProtocolHeroKeyAndNum(*m, seat, number);
+        got.push_back(std::to_string(seat) + ":" + std::to_string(number) + " " +
+                      m->GetTypeName().substr(24));
+    }
+    const std::vector<std::string> want = {"0:2 _ChangePet",    "0:9 _BattleChat", "1:1 _Revive",
+                                           "1:3 _AddSkill",     "1:7 _UseSkill",   "2:5 _ThumbnailMove",
+                                           "2:5 _NormalAttack", "3:0 _RoomEnd"};
+    EXPECT_EQ(got, want);
+
+    // A message of none of the kinds has the key (-1, -1), so it sorts first, and does nothing.
+    SSync other;
+    int seat = 0, number = 0;
+    BattleFieldController::GetProtocolHeroKeyAndNum(other, seat, number);
+    EXPECT_EQ(seat, -1);
+    EXPECT_EQ(number, -1);
+    controller.DealProtocol(other);
+}
+
+TEST_F(FrameOps, AddHeroSkinTeamAndRepeats) {
+    BattleManager* bm = makeMatchWorld(false);
+    auto* added = count(ev().AddHero);
+    const std::size_t before = bm->getEntityMap().size();
+    apply([](SFrameUpdate* f) {
+        heroOp(f, 1, 1);
+        heroOp(f, 2, 2, kHeroEntity);  // no skin among its effects: refused
+        heroOp(f, 3, 150);             // a team outside 0..101: refused
+        heroOp(f, 4, 102);
+    });
+    ASSERT_NE(pm().getPlayInfoByIndex(1), nullptr);
+    EXPECT_EQ(pm().getPlayInfoByIndex(1)->common.accountId, "acc-1");
+    EXPECT_NE(heroOf(1), nullptr);
+    EXPECT_EQ(pm().getPlayInfoByIndex(2), nullptr);
+    EXPECT_EQ(pm().getPlayInfoByIndex(3), nullptr);
+    EXPECT_EQ(pm().getPlayInfoByIndex(4), nullptr);
+    EXPECT_EQ(bm->getEntityMap().size(), before + 1);
+    ASSERT_EQ(added->ints.size(), 2u);
+    EXPECT_EQ(added->ints[0], (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(added->ints[1], (std::vector<int>{2, 1, 0}));
+    // A second AddHero for a seat with a player does nothing, without an event.
+    const int key = pm().findKeyByIndex(1);
+    apply([](SFrameUpdate* f) { heroOp(f, 1, 2); });
+    EXPECT_EQ(pm().findKeyByIndex(1), key);
+    EXPECT_EQ(added->ints.size(), 2u);
+}
+
+TEST_F(FrameOps, MovesSkillsAndTheirNoOps) {
+    BattleManager* bm = makeMatchWorld(true);
+    apply([](SFrameUpdate* f) { heroOp(f, 1, 1); });
+    for (int i = 0; i < 10; ++i) bm->updateSingleFrame();
+    Hero* h = heroOf(1);
+    ASSERT_NE(h, nullptr);
+    auto move = [&](int seat, int dir) {
+        apply([&](SFrameUpdate* f) {
+            auto* op = f->add_cmdmove();
+            op->set_playerindex(static_cast<uint32_t>(seat));
+            op->set_thumbnaildir(dir);
+        });
+    };
+    move(1, 10);
+    EXPECT_TRUE(h->fixedState(6).active);
+    EXPECT_EQ(h->getStickDir(), 40);
+    EXPECT_FLOAT_EQ(pm().getPlayInfoByIndex(1)->lastOperationTime, bm->getLogicTime());
+    move(1, -1);
+    EXPECT_FALSE(h->fixedState(6).active);
+    move(5, 3);  // no player: nothing to move, nothing breaks
+
+    bm->updateSingleFrame();
+    const float touched = pm().getPlayInfoByIndex(1)->lastOperationTime;
+    for (uint32_t button : {1u, 18u}) {
+        apply([&](SFrameUpdate* f) {
+            auto* op = f->add_cmdskill();
+            op->set_playerindex(1);
+            op->set_skillindex(button);
+        });
+    }
+    EXPECT_FLOAT_EQ(pm().getPlayInfoByIndex(1)->lastOperationTime, touched);  // not even touched
+    apply([](SFrameUpdate* f) {
+        auto* op = f->add_cmdskill();
+        op->set_playerindex(1);
+        op->set_skillindex(3);
+        op->set_thumbnaildir(20);
+    });
+    EXPECT_TRUE(h->fixedState(9).active);
+    EXPECT_GT(pm().getPlayInfoByIndex(1)->lastOperationTime, touched);
+
+    // A skill choice outside 1..3, or without an offer, adds nothing.
+    const std::size_t skills = h->getSkillList().size();
+    for (uint32_t choice : {0u, 4u, 1u}) {
+        apply([&](SFrameUpdate* f) {
+            auto* op = f->add_cmdaddskill();
+            op->set_playerindex(1);
+            op->set_skillid(choice);
+        });
+    }
+    EXPECT_EQ(h->getSkillList().size(), skills);
+
+    // Pets and the prepare end.
+    apply([](SFrameUpdate* f) {
+        auto* op = f->add_cmdchangepet();
+        op->set_playerindex(1);
+        op->set_petindex(7);
+        auto* p = f->add_cmdprepareend();
+        p->set_playerindex(1);
+        p->set_lastpreparetime(3);
+    });
+    EXPECT_EQ(pm().getPlayInfoByIndex(1)->pet, SPetInfo{});
+    EXPECT_EQ(bm->getMatchState(), BattleManager::kPrepare);
+    EXPECT_EQ(bm->getReadyFrames(), 90);
+}
+
+TEST_F(FrameOps, GmTextsOnlyInLocalGames) {
+    auto* ends = count(ev().RoomEnd);
+    auto* outs = count(ev().TeamOut);
+    auto gm = [&](const std::string& text) {
+        apply([&](SFrameUpdate* f) {
+            auto* op = f->add_gmcommand();
+            op->set_playerindex(1);
+            op->set_commandstring(text);
+        });
+    };
+    {
+        BattleManager* bm = makeMatchWorld(false);
+        apply([](SFrameUpdate* f) { heroOp(f, 1, 1); });
+        gm("-end");
+        gm("-teamend 2");
+        EXPECT_EQ(ends->count, 0);
+        EXPECT_EQ(outs->count, 0);
+        bm->deInit();
+        BattleManager::destroyInstance();
+        pm().clear();
+    }
+    makeMatchWorld(true);
+    apply([](SFrameUpdate* f) { heroOp(f, 1, 1); });
+    Hero* h = heroOf(1);
+    ASSERT_NE(h, nullptr);
+    gm("-end ");  // not "-end"
+    EXPECT_EQ(ends->count, 0);
+    gm("-end");
+    EXPECT_EQ(ends->count, 1);
+    gm("-teamend 3");
+    ASSERT_EQ(outs->ints.size(), 1u);
+    EXPECT_EQ(outs->ints[0], (std::vector<int>{1, h->getKey(), 3}));
+    EXPECT_EQ(pm().getPlayInfoByIndex(1)->teamRank, 3);
+    const std::size_t skills = h->getSkillList().size();
+    gm("-addskill twelve");
+    gm("-addskill");
+    EXPECT_EQ(h->getSkillList().size(), skills);
+}
+
+TEST_F(FrameOps, VoiceReportsReadTheMemberIdSafely) {
+    makeMatchWorld(true);
+    auto* voice = count(ev().BattleVoiceMember);
+    auto chat = [&](const std::string& extra, bool withExtra) {
+        apply([&](SFrameUpdate* f) {
+            auto* op = f->add_cmdbattlechat();
+            op->set_playerindex(2);
+            op->set_camp(1);
+            op->set_chattype(ChatType_3);
+            op->set_chatmsg("7x");
+            if (withExtra) op->set_extramparm(extra);
+        });
+    };
+    chat(std::string("\x04\x03\x02\x01", 4), true);
+    chat(std::string("\x04\x03", 2), true);  // too short: no member id, nothing read past it
+    chat("", false);
+    ASSERT_EQ(voice->ints.size(), 3u);
+    EXPECT_EQ(voice->ints[0], (std::vector<int>{2, 1, 7, 0x01020304}));
+    EXPECT_EQ(voice->ints[1][3], -1);
+    EXPECT_EQ(voice->ints[2][3], -1);
+}
+
+TEST_F(FrameOps, HostingReviveAndLeave) {
+    BattleManager* bm = makeMatchWorld(false, 2, R"({"V_I_Bool_CanTrusteeship":1})");
+    apply([](SFrameUpdate* f) {
+        heroOp(f, 1, 1);
+        heroOp(f, 2, 2);
+    });
+    Hero* h = heroOf(1);
+    ASSERT_NE(h, nullptr);
+    apply([](SFrameUpdate* f) {
+        auto* op = f->add_disconnectevent();
+        op->set_playerindex(1);
+        op->set_disconnect(true);
+    });
+    EXPECT_TRUE(h->getTrusteeship());
+    // The player's own move ends the hosting.
+    apply([](SFrameUpdate* f) {
+        auto* op = f->add_cmdmove();
+        op->set_playerindex(1);
+        op->set_thumbnaildir(1);
+    });
+    EXPECT_FALSE(h->getTrusteeship());
+
+    // A revive of a living player only announces the hero again.
+    auto* added = count(ev().AddHero);
+    apply([](SFrameUpdate* f) { f->add_cmdrevive()->set_playerindex(1); });
+    EXPECT_EQ(added->ints.back(), (std::vector<int>{1, 0, 0}));
+    pm().setPlayerLive(h->getKey(), false);
+    apply([](SFrameUpdate* f) { f->add_cmdrevive()->set_playerindex(1); });
+    EXPECT_TRUE(pm().getPlayInfoByIndex(1)->live);
+
+    // Leaving a networked battle removes the player and its hero.
+    auto* left = count(ev().PlayerLeaveBattle);
+    const int key = h->getKey();
+    apply([](SFrameUpdate* f) { f->add_cmdleavebattle()->set_playerindex(1); });
+    EXPECT_EQ(left->count, 1);
+    EXPECT_EQ(pm().getPlayInfoByIndex(1), nullptr);
+    EXPECT_EQ(bm->findEntityByKey(key), nullptr);
+}
