@@ -1,6 +1,7 @@
 #include "app/AppLinks.h"
 
 #include "app/scenes/StartScene.h"
+#include "app/update/UpdateManager.h"
 #include "user/user.pb.h"
 #include "util/GameUserInfo.h"
 
@@ -130,6 +131,28 @@ storeview::StoreWindowViews g_storeViews;
 SceneManagerSettingsCalls g_settingsSceneManager;
 StoreSettingsCalls g_settingsStores;
 
+// The start scene takes the update scene's address reply and share link from the update
+// manager, which outlives the update scene.
+class UpdateHandoverAnswer : public UpdateDataCalls {
+public:
+    UpdateHandover data() override {
+        const UpdateManagerData& d = UpdateManager::s_Instance.m_data;
+        UpdateHandover h;
+        h.m_bAccepted = d.m_bAccepted;
+        h.m_bOpenServer = d.m_bOpenServer;
+        h.m_szIp = d.m_szIp;
+        h.m_iPort = d.m_iPort;
+        h.m_szPromptInfo = d.m_szPromptInfo;
+        h.m_iMaintainNeedSecond = d.m_iMaintainNeedSecond;
+        return h;
+    }
+    bool shareEnable() override { return UpdateManager::s_Instance.m_bShareEnable; }
+    std::string shareUrl() override { return UpdateManager::s_Instance.m_szShareUrl; }
+    void setShareEnable(bool on) override { UpdateManager::s_Instance.m_bShareEnable = on; }
+    void setShareUrl(const std::string& url) override { UpdateManager::s_Instance.m_szShareUrl = url; }
+};
+UpdateHandoverAnswer g_updateHandover;
+
 }  // namespace
 
 void installLinks() {
@@ -153,6 +176,7 @@ void installLinks() {
     // The lobby and the match flow windows reach each other through their neighbours.
     matchflow::installLobbyScreens();
     lobby::installLobbyMatchCalls();
+    korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
 }
 
 void uninstallLinks() {
@@ -168,6 +192,7 @@ void uninstallLinks() {
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
     matchflow::uninstallLobbyScreens();
     lobby::uninstallLobbyMatchCalls();
+    korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }
 
 }  // namespace app

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <random>
 #include <thread>
 
 #include "app/scenes/StartScene.h"
@@ -15,6 +14,7 @@
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/UserDefault.h"
 #include "net/ini/ReadIniConfig.h"
 #include "net/ini/UrlTemplate.h"
@@ -37,11 +37,7 @@ int StartScene::m_iNeedLoad = 0;
 int StartScene::m_iMaintainNeedSecond = 0;
 std::string StartScene::m_strError;
 
-std::function<int(int, int)> StartScene::s_randomInt = [](int lo, int hi) {
-    static std::mt19937 engine{std::random_device{}()};
-    if (hi < lo) return lo;
-    return std::uniform_int_distribution<int>(lo, hi)(engine);
-};
+std::function<int(int, int)> StartScene::s_randomInt = [](int lo, int hi) { return engine::randomInt(lo, hi); };
 
 namespace {
 
@@ -68,22 +64,8 @@ std::string textOf(int id) {
     return text != nullptr ? text : " ";
 }
 
-// A text as one value of a URL query: everything but letters, digits and "-._~" as %XX.
-std::string queryValue(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
-}
+// A text as one value of a URL query.
+std::string queryValue(const std::string& text) { return zeph::ini::escapeQueryValue(text); }
 
 void nameThisThread(const char* name) {
     // Thread names are limited to 15 bytes here: the name is cut to fit.

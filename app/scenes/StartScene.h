@@ -23,8 +23,8 @@ class ListView;
 }  // namespace engine
 
 // What the update scene hands over: its address reply, and the share link of that reply. The
-// update scene installs its own once it exists; until then nothing was accepted and the share
-// fields are kept here.
+// application answers it from the update manager; the default (tests without the application)
+// accepted nothing and keeps the share fields here.
 struct UpdateHandover {
     bool m_bAccepted = false;
     bool m_bOpenServer = false;

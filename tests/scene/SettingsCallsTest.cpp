@@ -1,3 +1,4 @@
+#include "platform/AntiAddictionMgr.h"
 #include "tests/scene/SceneFixture.h"
 #include "ui/scene/SettingsCallsAnswer.h"
 
@@ -27,8 +28,10 @@ TEST_F(SceneTest, TheSettingsCallsReachTheSceneManager) {
     h.step(0.f);
     EXPECT_EQ(calls.sceneType(), Scene_Start);
     EXPECT_TRUE(sm()->m_flags.languageSwitchRelogin);
-    calls.logout();  // not built yet: only logged
-    EXPECT_TRUE(h.logs.contains("logout"));
+    // The panel's logout is the manager's: the play-time state goes back to its start values.
+    AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
+    calls.logout();
+    EXPECT_TRUE(AntiAddictionMgr::s_Instance.IsCertified());
     EXPECT_EQ(calls.sceneType(), Scene_Start);
 }
 

@@ -19,7 +19,7 @@ int SceneManagerSettingsCalls::serverType() { return sm().getServerType(); }
 bool SceneManagerSettingsCalls::isServiceVisible() { return sm().isServiceVisible(); }
 void SceneManagerSettingsCalls::touchService(const std::string& playerId) { sm().touchService(playerId.c_str()); }
 void SceneManagerSettingsCalls::enterStartScene(bool flag) { sm().enterStartScene(flag); }
-void SceneManagerSettingsCalls::logout() { engine::log("SceneManager: logout is not available yet"); }
+void SceneManagerSettingsCalls::logout() { SceneManager::Instance()->logout(); }
 
 SDKManager* SceneManagerSettingsCalls::sdk() {
     SDKManager* own = sm().platformLayer();

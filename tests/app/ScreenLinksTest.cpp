@@ -1,9 +1,11 @@
-// The application joins the lobby and the match flow windows: the lobby makes the windows by
-// class name and works them through the screens' answer, the windows reach the lobby through
-// the lobby's answer, and uninstalling puts the defaults back.
+// The application joins its screens: the lobby makes the match flow windows by class name and
+// works them through their answer, the windows reach the lobby through the lobby's answer, the
+// start scene reads the update manager; uninstalling puts the defaults back.
 #include <gtest/gtest.h>
 
 #include "app/AppLinks.h"
+#include "app/scenes/StartScene.h"
+#include "app/update/UpdateManager.h"
 #include "engine/Node.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
@@ -20,7 +22,7 @@ namespace {
 using ui::neighbours::Neighbour;
 using ui::neighbours::WindowMakers;
 
-TEST(LobbyLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
+TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     tresk::testsupport::ScreenTestHarness h;
     SceneManager::destroyInstance();
     app::installLinks();
@@ -53,6 +55,26 @@ TEST(LobbyLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     EXPECT_EQ(WindowMakers::make("MatchingView"), nullptr);
     EXPECT_EQ(Neighbour<ui::neighbours::LobbyMatchCalls>::get().matchVersion(), "");
     SceneManager::destroyInstance();
+}
+
+// The start scene reads the update scene's reply and share link from the update manager.
+TEST(ScreenLinks, TheStartSceneTakesTheUpdateManagersHandover) {
+    tresk::testsupport::ScreenTestHarness h;
+    app::installLinks();
+    UpdateManager::s_Instance.m_data.m_bAccepted = true;
+    UpdateManager::s_Instance.m_data.m_szIp = "127.0.0.1";
+    UpdateManager::s_Instance.m_data.m_iPort = 9300;
+    auto& update = korvo_util::Neighbour<UpdateDataCalls>::get();
+    const UpdateHandover handed = update.data();
+    EXPECT_TRUE(handed.m_bAccepted);
+    EXPECT_EQ(handed.m_szIp, "127.0.0.1");
+    EXPECT_EQ(handed.m_iPort, 9300);
+    update.setShareUrl("https://127.0.0.1/share");
+    EXPECT_EQ(UpdateManager::s_Instance.m_szShareUrl, "https://127.0.0.1/share");
+    app::uninstallLinks();
+    EXPECT_FALSE(korvo_util::Neighbour<UpdateDataCalls>::get().data().m_bAccepted);
+    UpdateManager::s_Instance.m_data = {};
+    UpdateManager::s_Instance.m_szShareUrl.clear();
 }
 
 }  // namespace
