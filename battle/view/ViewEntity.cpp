@@ -33,6 +33,7 @@
 #include "ui/common/LoadingLayer.h"
 #include "util/HelpFuncText.h"
 #include "util/JsonValue.h"
+#include "util/SaturatingCast.h"
 
 float g_fPosFixDis = 200.0f;
 bool g_bIsShadowEntity = false;
@@ -995,7 +996,7 @@ void ViewEntity::updateEntity(float dt) {
     updateJumpEffect(dt);
     updateSpecialFeature(dt);
     if (dialogTimeMs >= 1) {
-        dialogTimeMs = static_cast<int>(static_cast<float>(dialogTimeMs) - dt * 1000.f);
+        dialogTimeMs = korvo_util::saturatingToInt(static_cast<float>(dialogTimeMs) - dt * 1000.f);
         if (dialogTimeMs < 1) dialogTimeMs = -1;
     }
     if (dialogTimeMs < 0) {
