@@ -1,0 +1,221 @@
+#include "ui/features/teamroom/CreateTeamBase.h"
+
+#include "data/ServerSettings.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
+#include "platform/VoiceMgr.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/SocialCalls.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+
+namespace {
+
+constexpr const char* kDestroyKey = "DestroySelf";
+constexpr int kVoiceQuitTimeoutMs = 5000;
+
+using ui::neighbours::Neighbour;
+
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+bool emptyId(const std::string& id) { return id.size() <= 1; }
+
+}  // namespace
+
+using matchflow::find;
+
+CreateTeamBase::CreateTeamBase(bool threePlayer) : threePlayerLayout(threePlayer) {}
+
+CreateTeamBase::~CreateTeamBase() { CreateTeamBase::deinit(); }
+
+bool CreateTeamBase::init() {
+    if (!engine::Layer::init()) return false;
+    if (auto* e = events()) {
+        // Each calls the virtual reaction, so a derived room's override receives the event.
+        e->FriendListChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
+        e->OnlinePlayerListUpdate.RegisterCallback(this,
+                                                   [this](const LogicEventArgs& a) { return onLatestPlayerInfoUpdate(a); });
+        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
+        e->QuitGroupRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
+        e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGetMessage(a); });
+        e->JoinTeamRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onJoinTeamRoom(a); });
+        if (e->CustomInviteMsgEdit)
+            e->CustomInviteMsgEdit->RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return onCustomInviteMsgEditComplete(a); });
+        e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
+    }
+    auto& social = Neighbour<ui::neighbours::SocialCalls>::get();
+    for (int kind : {2, 1})
+        if (social.latestPlayers(kind, false) == nullptr) social.latestPlayers(kind, true);
+    worldChatLevelLimit = data::serverSettingInt(kWorldChatLevelRow, 0);
+    return true;
+}
+
+void CreateTeamBase::update(float) {}
+
+bool CreateTeamBase::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
+    if (open != nullptr) {
+        groupId = static_cast<int32_t>(open->groupid());
+        mapInfo.SetMapInfo(open->mapinfo());
+        if (open->has_showgroupid()) showGroupId = open->showgroupid();
+    }
+    rootNode = HelpFunc::CreateUINode(layoutPath, true);
+    if (rootNode == nullptr) {
+        engine::log("CreateTeamBase: %s does not load\n", layoutPath.c_str());
+        return true;
+    }
+    addChild(rootNode, 0, kWindowName);
+    matchflow::setText(rootNode, "Root/Wnd/Title/Tag", mapInfo.GetMapName());
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickLeaveButton(s, t); });
+    globalInviteButton = find<engine::ui::Button>(rootNode, "Root/Wnd/Btn_Invite");
+    if (globalInviteButton != nullptr) {
+        globalInviteButton->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickGlobalInviteButton(s, t); });
+        globalInviteLabel = dynamic_cast<engine::ui::Text*>(globalInviteButton->getChildByName("Tag"));
+        if (globalInviteLabel != nullptr) globalInviteLabelText = globalInviteLabel->getString();
+    }
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Play", [this](engine::Ref* s, TouchType t) { onClickStartGameButton(s, t); });
+    ui::common::addBackKeyListener(this, [this] { leave(); });
+    if (threePlayerLayout) initPlayerInfoLayerFor3P();
+    return true;
+}
+
+void CreateTeamBase::deinit() {
+    if (deinitDone_) return;
+    deinitDone_ = true;
+    if (inviteCellTemplate != nullptr) {
+        inviteCellTemplate->release();
+        inviteCellTemplate = nullptr;
+    }
+    if (auto* e = events()) {
+        e->FriendListChange.UnRegisterCallback(this);
+        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
+        e->GroupMemberInfo.UnRegisterCallback(this);
+        e->QuitGroupRoom.UnRegisterCallback(this);
+        e->ChatMessageUpdate.UnRegisterCallback(this);
+        e->JoinTeamRoom.UnRegisterCallback(this);
+        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
+        e->EnhancePanelClosed.UnRegisterCallback(this);
+    }
+    if (inVoiceRoom) {
+        if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->QuitTeamRoom(kVoiceQuitTimeoutMs);
+        inVoiceRoom = micOpen = speakerOpen = false;
+    }
+}
+
+const pto::room::SGroupMemberInfo* CreateTeamBase::memberListOf(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const GroupMemberInfoEventArgs*>(&args);
+    return a != nullptr ? a->message : nullptr;
+}
+
+bool CreateTeamBase::onGroupMemberInfo(const LogicEventArgs& args) {
+    const pto::room::SGroupMemberInfo* m = memberListOf(args);
+    if (m == nullptr) {
+        engine::log("CreateTeamBase: a member list event without its message\n");
+        return true;
+    }
+    groupMatchArea = static_cast<int32_t>(m->groupmatcharea());
+    memberCount = m->members_size();
+    roomPassword = m->has_passwd() ? m->passwd() : std::string();
+    selfIsCaptain = false;
+    const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    for (const auto& member : m->members()) {
+        if (!member.iscaptain()) continue;
+        if (member.userid() == self) selfIsCaptain = true;
+        if (!emptyId(positionUserIds[0]) && positionUserIds[0] != member.userid()) matchflow::tipText(kTextCaptainChanged);
+        positionUserIds[0] = member.userid();
+    }
+    matchflow::setVisible(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);
+    if (threePlayerLayout) onGroupMemberInfoFor3P(args);
+    return true;
+}
+
+bool CreateTeamBase::onQuitGroupRoom(const LogicEventArgs&) {
+    scheduleOnce(
+        [this](float) {
+            engine::RefPtr<CreateTeamBase> keep(this);
+            removeFromParentAndCleanup(true);
+        },
+        kDestroyDelay, kDestroyKey);
+    return true;
+}
+
+bool CreateTeamBase::onCloseEnhancePanel(const LogicEventArgs&) {
+    if (!CheckAndSendCGroupUpdate(selfMemberCard, static_cast<uint32_t>(groupId)))
+        engine::log("CreateTeamBase: the carried-card update was not sent\n");
+    return true;
+}
+
+int CreateTeamBase::GetMaxMemberCount() const {
+    if (!threePlayerLayout) return kUnthreeMaxMembers;
+    if (mapInfo.kind == SMapInfo::kMapFile) {
+        const int max = Neighbour<ui::neighbours::TeamRoomCalls>::get().playLevelFirstTeamMax();
+        return max > 0 ? max : 0;
+    }
+    return mapInfo.GetInt("V_I_Value_Camp1Count");
+}
+
+void CreateTeamBase::leave() {
+    if (!matchflow::sendOrTip(pto::room::CQuitGroup())) return;
+    engine::RefPtr<CreateTeamBase> keep(this);
+    removeFromParentAndCleanup(true);
+}
+
+void CreateTeamBase::onClickLeaveButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) leave();
+}
+
+void CreateTeamBase::onClickReadyButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) SendReadyStatus(true);
+}
+
+void CreateTeamBase::onClickCancelReadyButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) SendReadyStatus(false);
+}
+
+void CreateTeamBase::onClickStartGameButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    // The waiting box only for a request that went out: nothing would ever close it otherwise.
+    if (!matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
+    PopBoxesManager::Instance()->showLinkingBox(matchflow::text(kTextLinking).c_str(), true);
+}
+
+void CreateTeamBase::onClickSwitchEquipButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    Neighbour<ui::neighbours::EnhanceCalls>::get().openEnhancePanel(1, 2, 0, -1, this);
+    SendReadyStatus(false);
+}
+
+bool CreateTeamBase::SendReadyStatus(bool ready) {
+    pto::room::CSetReadyStatus m;
+    m.set_ready(ready);
+    return matchflow::sendOrTip(m);
+}
+
+bool CreateTeamBase::CheckEquipUpdate(engine::Node* cardNode) {
+    if (cardNode == nullptr) return false;
+    auto& enhance = Neighbour<ui::neighbours::EnhanceCalls>::get();
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* cell = cardNode->getChildByName("Cell_" + std::to_string(i + 1));
+        if (cell == nullptr) continue;
+        const int chosen = enhance.mainChooseEnhance(kEnhanceTypes[i]);
+        if (chosen != 0 && chosen != cell->getTag()) return true;
+    }
+    return false;
+}
+
+bool CreateTeamBase::CheckAndSendCGroupUpdate(engine::Node* cardNode, uint32_t id) {
+    if (!CheckEquipUpdate(cardNode)) return true;
+    pto::room::CGroupUpdate m;
+    m.set_groupid(id);
+    // The store keeps a signed 32-bit map id; the wire field is 64 bits wide.
+    m.set_mapid(static_cast<uint64_t>(static_cast<int64_t>(CTeamMgr::Instance()->m_mapId)));
+    return data::LogicLink::send(m);
+}
