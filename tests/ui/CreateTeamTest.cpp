@@ -8,7 +8,10 @@
 #include "config/Role/RewardRecords.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
+#include "platform/PlatformShell.h"
+#include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
@@ -335,6 +338,165 @@ TEST_F(CreateTeamTest, MaxMembersAndTheInstalledMaker) {
     teamroom::uninstallTeamRooms();
     EXPECT_EQ(ui::neighbours::RoomMakers::find("CreateTeam"), nullptr);
     Neighbour<ui::neighbours::TeamRoomCalls>::install(&room);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace matchflowtest;
+
+struct VoiceShell : platform::PlatformShell {
+    std::string roleUserId() override { return "me"; }
+};
+
+// A voice engine that succeeds at everything and records the room calls.
+struct FakeVoiceEngine : IVoiceEngine {
+    std::vector<std::string> calls;
+    void Release() override {}
+    void Update(float) override { calls.push_back("update"); }
+    void SwitchMode(VoiceMode) override { calls.push_back("mode"); }
+    void Pause() override {}
+    void Resume() override {}
+    void SetGlobalServerInfo(int, int, const std::string&) override {}
+    void SetRoomServerInfo(int z, int r, const std::string& n) override {
+        calls.push_back("server " + std::to_string(z) + " " + std::to_string(r) + " " + n);
+    }
+    int GetServerZone() override { return 0; }
+    int GetServerRegion() override { return 0; }
+    const char* GetRegionName() override { return ""; }
+    void JoinTeamRoom(const std::string& room, int arg) override { calls.push_back("join " + room + " " + std::to_string(arg)); }
+    void QuitTeamRoom(int arg) override { calls.push_back("quit " + std::to_string(arg)); }
+    int OpenMic() override { return 0; }
+    int CloseMic() override { return 0; }
+    int OpenSpeaker() override { return 0; }
+    int CloseSpeaker() override { return 0; }
+    int ApplyMessageKey(int) override { return 0; }
+    int StartRecording(const std::string&, const std::string&) override { return 0; }
+    int StopRecording() override { return 0; }
+    int CancelRecording() override { return 0; }
+    int SetMaxMessageLength(int) override { return 0; }
+    int UploadRecordedFile(const std::string&, const std::string&, int) override { return 0; }
+    int DownloadRecordedFile(uint64_t, int) override { return 0; }
+    int DownloadFileFromURL(const std::string&) override { return 0; }
+    int PlayRecordedFile(const std::string&) override { return 0; }
+    int SpeechToText(const std::string&, int) override { return 0; }
+};
+
+class TeamVoiceTest : public MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        for (int id : {703, 338, 10310}) registerText(id, "T" + std::to_string(id));
+        platform::installShell(&shell);
+        CVoiceMgr::SetOpenInfo(true, false, true, false);
+        ASSERT_NE(CVoiceMgr::Instance(), nullptr);
+        CVoiceMgr::Instance()->setEngineForTesting(&engine);
+        auto& settings = engine::UserDefault::getInstance();
+        settings.setBoolForKey(CreateTeamBase::kMicKey, false);
+        settings.setBoolForKey(CreateTeamBase::kSpeakerKey, false);
+    }
+    void TearDown() override {
+        scene->removeAllChildrenWithCleanup(true);
+        if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
+        CVoiceMgr::SetOpenInfo(false, false, false, false);
+        platform::installShell(nullptr);
+        MatchFlowTest::TearDown();
+    }
+    CreateTeam* open(int members, bool openMic) {
+        pto::room::SGroupOpen o;
+        o.set_groupid(42);
+        CreateTeam* w = CreateTeam::create();
+        w->initLayer(&o, CreateTeam::kLayout);
+        scene->addChild(w, 100, CreateTeam::kWindowName);
+        pto::room::SGroupMemberInfo m;
+        m.set_groupid(42);
+        m.set_openmic(openMic);
+        m.mutable_ymtalkserverinfo()->set_serverzone(3);
+        m.mutable_ymtalkserverinfo()->set_serverregion(4);
+        for (int i = 0; i < members; ++i) {
+            auto* r = m.add_members();
+            r->set_userid(i == 0 ? "me" : "p" + std::to_string(i));
+            r->set_position(static_cast<uint32_t>(i + 1));
+        }
+        GroupMemberInfoEventArgs a;
+        a.message = &m;
+        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(a, true);
+        return w;
+    }
+    static void mic(CreateTeam* w) { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); }
+    static void speaker(CreateTeam* w) { w->onClickSpeakerButton(nullptr, matchflow::TouchType::Ended); }
+    static bool setting(const char* key) { return engine::UserDefault::getInstance().getBoolForKey(key, true); }
+
+    VoiceShell shell;
+    FakeVoiceEngine engine;
+};
+
+TEST_F(TeamVoiceTest, AloneBothSwitchesSayItAndChangeNothing) {
+    CreateTeam* w = open(1, false);
+    for (auto press : {&TeamVoiceTest::mic, &TeamVoiceTest::speaker}) {
+        clearTip();
+        press(w);
+        EXPECT_EQ(tipText(), "T10310");
+    }
+    EXPECT_FALSE(w->getMicOpen());
+    EXPECT_FALSE(w->getSpeakerOpen());
+}
+
+TEST_F(TeamVoiceTest, MicWithTheSpeakerOffThenTooFast) {
+    CreateTeam* w = open(2, false);
+    mic(w);
+    EXPECT_EQ(tipText(), "T338");
+    EXPECT_FALSE(setting(CreateTeamBase::kMicKey));
+    clearTip();
+    mic(w);  // within 1.5 s
+    EXPECT_EQ(tipText(), "T703");
+    h->step(1.6f);
+    clearTip();
+    mic(w);
+    EXPECT_EQ(tipText(), "T338");
+}
+
+TEST_F(TeamVoiceTest, MicOutsideTheVoiceRoomAsksTheServerAndFollowsTheSend) {
+    CreateTeam* w = open(2, false);  // no OpenMic: the room is not joined
+    ASSERT_FALSE(w->getInVoiceRoom());
+    speaker(w);
+    EXPECT_TRUE(w->getSpeakerOpen());
+    EXPECT_TRUE(setting(CreateTeamBase::kSpeakerKey));
+    mic(w);  // disconnected: refused, the switch stays off
+    EXPECT_FALSE(w->getMicOpen());
+    EXPECT_EQ(tipText(), "T3004");
+    h->step(1.6f);
+    connect();
+    mic(w);
+    EXPECT_TRUE(w->getMicOpen());
+    EXPECT_TRUE(setting(CreateTeamBase::kMicKey));
+    EXPECT_EQ(sent<pto::room::COpenMic>(2034).size(), 1u);
+    speaker(w);  // the speaker off takes the mic with it
+    EXPECT_FALSE(w->getSpeakerOpen());
+    EXPECT_FALSE(w->getMicOpen());
+    EXPECT_FALSE(setting(CreateTeamBase::kMicKey));
+}
+
+TEST_F(TeamVoiceTest, JoiningTheRoomAndItsResult) {
+    auto& settings = engine::UserDefault::getInstance();
+    settings.setBoolForKey(CreateTeamBase::kMicKey, true);
+    settings.setBoolForKey(CreateTeamBase::kSpeakerKey, true);
+    CreateTeam* w = open(2, true);
+    EXPECT_TRUE(w->getInVoiceRoom());
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{"server 3 4 ", "mode", "join group_42 5000"}));
+    IntArgs joined;
+    joined.value = 1;
+    Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(joined, true);
+    EXPECT_TRUE(w->getSpeakerOpen());
+    EXPECT_TRUE(w->getMicOpen());
+    h->step(0.1f);
+    EXPECT_EQ(engine.calls.back(), "update");
+    IntArgs failed;
+    Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(failed, true);
+    EXPECT_FALSE(w->getInVoiceRoom());
+    EXPECT_FALSE(w->getSpeakerOpen());
+    EXPECT_FALSE(w->getMicOpen());
 }
 
 }  // namespace

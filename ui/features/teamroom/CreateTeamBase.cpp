@@ -4,6 +4,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
@@ -59,7 +60,123 @@ bool CreateTeamBase::init() {
     return true;
 }
 
-void CreateTeamBase::update(float) {}
+void CreateTeamBase::update(float dt) {
+    if (!inVoiceRoom) return;
+    if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->Update(dt);
+}
+
+bool CreateTeamBase::voiceAvailable() { return CVoiceMgr::s_bOpen && CVoiceMgr::s_bOpenTalking; }
+
+void CreateTeamBase::initChat(engine::Node* panel) {
+    if (panel == nullptr) return;
+    chatPanel = panel;
+    matchflow::bind(panel, "Chat", [this](engine::Ref* s, TouchType t) { onClickMicButton(s, t); });
+    matchflow::bind(panel, "Speaker", [this](engine::Ref* s, TouchType t) { onClickSpeakerButton(s, t); });
+    for (const char* name : {"Chat", "Speaker"})
+        if (engine::Node* b = find(panel, name)) {
+            HelpFunc::SetButtonBright(b, false);
+            b->setVisible(voiceAvailable());
+        }
+}
+
+void CreateTeamBase::drawVoiceButton(const char* name, bool bright) {
+    if (engine::Node* b = find(chatPanel, name)) HelpFunc::SetButtonBright(b, bright);
+}
+
+void CreateTeamBase::voiceStepsOf(const pto::room::SGroupMemberInfo& m) {
+    if (m.has_mapinfo()) {
+        matchflow::setVisible(chatPanel, "Chat", voiceAvailable());
+        matchflow::setVisible(chatPanel, "Speaker", voiceAvailable());
+    }
+    CVoiceMgr* voice = CVoiceMgr::Instance();
+    if (m.has_ymtalkserverinfo() && voice != nullptr) {
+        const auto& info = m.ymtalkserverinfo();
+        voice->SetRoomServerInfo(static_cast<int>(info.serverzone()), static_cast<int>(info.serverregion()),
+                                 info.has_regionname() ? info.regionname() : std::string());
+    }
+    if (memberCount >= 2 && !inVoiceRoom && m.openmic() && voice != nullptr) {
+        voice->SwitchMode(VoiceMode{0});
+        voice->JoinTeamRoom("group_" + std::to_string(groupId), kVoiceJoinTimeoutMs);
+        inVoiceRoom = true;
+    }
+}
+
+bool CreateTeamBase::onJoinTeamRoom(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const IntArgs*>(&args);
+    inVoiceRoom = a != nullptr && a->value == 1;
+    if (inVoiceRoom) {
+        auto& settings = engine::UserDefault::getInstance();
+        const bool speakerDefault = voiceAvailable() && CVoiceMgr::s_bDefaultTalking;
+        if (settings.getBoolForKey(kSpeakerKey, speakerDefault)) {
+            if (CVoiceMgr* voice = CVoiceMgr::Instance()) {
+                speakerOpen = voice->OpenSpeaker() == 0;
+                if (speakerOpen && settings.getBoolForKey(kMicKey, false)) micOpen = voice->OpenMic() == 0;
+            } else {
+                speakerOpen = false;
+            }
+        }
+    } else {
+        micOpen = speakerOpen = false;
+    }
+    drawVoiceButton("Speaker", speakerOpen);
+    drawVoiceButton("Chat", micOpen);
+    return true;
+}
+
+void CreateTeamBase::onClickMicButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (!inVoiceRoom && memberCount <= 1) {
+        matchflow::tipText(kTextAlone);
+        return;
+    }
+    if (micClickLocked) {
+        matchflow::tipText(kTextMicTooFast);
+        return;
+    }
+    micClickLocked = true;
+    scheduleOnce([this](float) { micClickLocked = false; }, kMicLockSeconds, kMicLockKey);
+    if (CVoiceMgr* voice = CVoiceMgr::Instance()) {
+        if (micOpen) {
+            voice->CloseMic();
+            micOpen = false;
+        } else if (speakerOpen) {
+            if (inVoiceRoom)
+                micOpen = voice->OpenMic() == 0;
+            else
+                // Outside the voice room the server opens it: the switch follows a sent request.
+                micOpen = matchflow::sendOrTip(pto::room::COpenMic());
+        } else {
+            matchflow::tipText(kTextSpeakerOff);
+        }
+    }
+    drawVoiceButton("Chat", micOpen);
+    engine::UserDefault::getInstance().setBoolForKey(kMicKey, micOpen);
+}
+
+void CreateTeamBase::onClickSpeakerButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (!inVoiceRoom && memberCount <= 1) {
+        matchflow::tipText(kTextAlone);
+        return;
+    }
+    if (CVoiceMgr* voice = CVoiceMgr::Instance()) {
+        if (speakerOpen) {
+            voice->CloseSpeaker();
+            speakerOpen = false;
+            if (micOpen) {
+                micOpen = false;
+                if (inVoiceRoom) voice->CloseMic();
+                drawVoiceButton("Chat", false);
+                engine::UserDefault::getInstance().setBoolForKey(kMicKey, false);
+            }
+        } else {
+            speakerOpen = true;
+            if (inVoiceRoom) speakerOpen = voice->OpenSpeaker() == 0;
+        }
+    }
+    drawVoiceButton("Speaker", speakerOpen);
+    engine::UserDefault::getInstance().setBoolForKey(kSpeakerKey, speakerOpen);
+}
 
 bool CreateTeamBase::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
     if (open != nullptr) {
@@ -124,6 +241,7 @@ bool CreateTeamBase::onGroupMemberInfo(const LogicEventArgs& args) {
     groupMatchArea = static_cast<int32_t>(m->groupmatcharea());
     memberCount = m->members_size();
     roomPassword = m->has_passwd() ? m->passwd() : std::string();
+    voiceStepsOf(*m);
     selfIsCaptain = false;
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
     for (const auto& member : m->members()) {

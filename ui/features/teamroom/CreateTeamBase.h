@@ -47,7 +47,7 @@ public:
     void update(float dt) override;
 
     virtual bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath);
-    virtual void initChat(engine::Node* chatArea) {}
+    virtual void initChat(engine::Node* chatArea);
     virtual void initFriend(engine::Node* invitePanelNode) {}
     virtual void initPlayerInfoLayerFor3P() {}
     virtual void deinit();
@@ -58,7 +58,7 @@ public:
     virtual bool onQuitGroupRoom(const LogicEventArgs& args);
     virtual bool onGetMessage(const LogicEventArgs&) { return true; }
     virtual bool onGroupInvite(const LogicEventArgs&) { return true; }
-    virtual bool onJoinTeamRoom(const LogicEventArgs&) { return true; }
+    virtual bool onJoinTeamRoom(const LogicEventArgs& args);
     virtual bool onCustomInviteMsgEditComplete(const LogicEventArgs&) { return true; }
     virtual bool onCloseEnhancePanel(const LogicEventArgs& args);
     virtual void onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type) {}
@@ -83,6 +83,19 @@ public:
     void onClickStartGameButton(engine::Ref* sender, TouchType type);
     void onClickSwitchEquipButton(engine::Ref* sender, TouchType type);
     void onClickGlobalInviteButton(engine::Ref* sender, TouchType type) {}
+    void onClickMicButton(engine::Ref* sender, TouchType type);
+    void onClickSpeakerButton(engine::Ref* sender, TouchType type);
+
+    static constexpr const char* kMicKey = "STRING_OPEN_MIC";
+    static constexpr const char* kSpeakerKey = "STRING_OPEN_SPEAKER";
+    static constexpr const char* kMicLockKey = "MicFrequentLimit";
+    static constexpr float kMicLockSeconds = 1.5f;
+    static constexpr int kVoiceJoinTimeoutMs = 5000;
+    static constexpr int kTextMicTooFast = 703;
+    static constexpr int kTextSpeakerOff = 338;
+    static constexpr int kTextAlone = 10310;
+    // Voice is offered only while the service and its talking feature are on.
+    static bool voiceAvailable();
 
     // Sends CSetReadyStatus; false (and the not-sent tip) when refused.
     static bool SendReadyStatus(bool ready);
@@ -103,12 +116,18 @@ public:
     int32_t getGroupMatchArea() const { return groupMatchArea; }
     int32_t getWorldChatLevelLimit() const { return worldChatLevelLimit; }
     bool getThreePlayerLayout() const { return threePlayerLayout; }
+    bool getInVoiceRoom() const { return inVoiceRoom; }
+    bool getMicOpen() const { return micOpen; }
+    bool getSpeakerOpen() const { return speakerOpen; }
 
 protected:
     // The member list message carried by the event, or null.
     static const pto::room::SGroupMemberInfo* memberListOf(const LogicEventArgs& args);
     // Sends CQuitGroup and removes the window; stays (with the not-sent tip) when refused.
     void leave();
+    // The voice steps of a member list: switch visibility, server information, joining.
+    void voiceStepsOf(const pto::room::SGroupMemberInfo& m);
+    void drawVoiceButton(const char* name, bool bright);
 
     engine::ui::TableView* inviteTableView = nullptr;
     engine::Node* rootNode = nullptr;
