@@ -9,6 +9,7 @@
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/UserDefault.h"
+#include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "platform/PlatformShell.h"
 #include "platform/VoiceMgr.h"
@@ -497,6 +498,89 @@ TEST_F(TeamVoiceTest, JoiningTheRoomAndItsResult) {
     EXPECT_FALSE(w->getInVoiceRoom());
     EXPECT_FALSE(w->getSpeakerOpen());
     EXPECT_FALSE(w->getMicOpen());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace matchflowtest;
+
+class TeamChatTest : public MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        for (int id = CreateTeamBase::kQuickMessageFirst; id < CreateTeamBase::kQuickMessageFirst + 13; ++id)
+            registerText(id, "Q" + std::to_string(id));
+        pto::room::SGroupOpen o;
+        o.set_groupid(42);
+        room = CreateTeam::create();
+        room->initLayer(&o, CreateTeam::kLayout);
+        scene->addChild(room, 100, CreateTeam::kWindowName);
+        chat = room->getRootNode()->getChildByPath("Root/Wnd/Chat");
+    }
+    static void line(int channel, const std::string& nick, const std::string& text, const std::string& msg1,
+                     const std::string& userId) {
+        GetMessageEventArgs a;
+        a.channel = channel;
+        a.text1 = &nick;
+        a.text2 = &text;
+        a.text3 = &msg1;
+        a.text4 = &userId;
+        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
+    }
+    const std::vector<engine::ui::Widget*>& items() { return chat->getChildByPathAs<engine::ui::ListView>("List")->getItems(); }
+    static std::string label(engine::Node* item, const char* name) {
+        return dynamic_cast<engine::ui::Text*>(item->getChildByName(name))->getString();
+    }
+    static engine::Color4B colour(engine::Node* item, const char* name) {
+        return dynamic_cast<engine::ui::Text*>(item->getChildByName(name))->getTextColor();
+    }
+
+    CreateTeam* room = nullptr;
+    engine::Node* chat = nullptr;
+};
+
+TEST_F(TeamChatTest, LinesMergeBySenderIdAndOnlyTheTeamChannelShows) {
+    line(4, "Ann#1", "hi", "", "u-ann");
+    line(4, "Ann#1", "again", "", "u-ann");
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(label(items()[0], "Content"), "hi\nagain");
+    EXPECT_EQ(label(items()[0], "UserName"), "Ann:");
+    line(4, "Ann#2", "other ann", "", "u-ann2");  // the same display name, another player
+    EXPECT_EQ(items().size(), 2u);
+    line(1, "Ann#1", "world", "", "u-ann2");
+    EXPECT_EQ(items().size(), 2u);
+    line(4, "Ann#1", "back", "", "u-ann");
+    EXPECT_EQ(items().size(), 3u);
+    EXPECT_EQ(label(items()[2], "Content"), "back");
+}
+
+TEST_F(TeamChatTest, OwnColourByUserIdNotByTheSentName) {
+    line(4, "Me#01", "mine", "Bob", "me");
+    line(4, "Bob#7", "forged", "Me#01", "u-bob");  // a second text naming the local player
+    ASSERT_EQ(items().size(), 2u);
+    const engine::Color4B own = colour(items()[0], "UserName"), other = colour(items()[1], "UserName");
+    EXPECT_EQ(std::tuple(own.r, own.g, own.b), std::tuple(255, 212, 97));
+    EXPECT_EQ(std::tuple(other.r, other.g, other.b), std::tuple(138, 186, 255));
+}
+
+TEST_F(TeamChatTest, QuickMessagesToggleAndSendTheirTextId) {
+    engine::Node* quick = chat->getChildByName("QuickTalk");
+    auto* list = quick->getChildByPathAs<engine::ui::ListView>("List");
+    ASSERT_EQ(list->getItems().size(), 13u);
+    EXPECT_EQ(list->getItems()[0]->getTag(), 650);
+    EXPECT_EQ(list->getItems()[12]->getTag(), 662);
+    EXPECT_EQ(textOf(list->getItems()[3], "Tag"), "Q653");
+    EXPECT_FALSE(quick->isVisible());
+    room->onClickQuickMessageButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_TRUE(quick->isVisible());
+    room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
+    EXPECT_FALSE(quick->isVisible());
+    EXPECT_EQ(social.chats, (std::vector<std::string>{"4|4||652|Me#01"}));
+    social.chatOk = false;
+    room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T3004");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "platform/VoiceMgr.h"
@@ -70,6 +71,8 @@ bool CreateTeamBase::voiceAvailable() { return CVoiceMgr::s_bOpen && CVoiceMgr::
 void CreateTeamBase::initChat(engine::Node* panel) {
     if (panel == nullptr) return;
     chatPanel = panel;
+    matchflow::bind(panel, "Btn_Quick", [this](engine::Ref* s, TouchType t) { onClickQuickMessageButton(s, t); });
+    loadQuickMessage();
     matchflow::bind(panel, "Chat", [this](engine::Ref* s, TouchType t) { onClickMicButton(s, t); });
     matchflow::bind(panel, "Speaker", [this](engine::Ref* s, TouchType t) { onClickSpeakerButton(s, t); });
     for (const char* name : {"Chat", "Speaker"})
@@ -77,6 +80,88 @@ void CreateTeamBase::initChat(engine::Node* panel) {
             HelpFunc::SetButtonBright(b, false);
             b->setVisible(voiceAvailable());
         }
+}
+
+void CreateTeamBase::loadQuickMessage() {
+    engine::Node* quick = find(chatPanel, "QuickTalk");
+    if (quick == nullptr) return;
+    quick->setVisible(false);
+    matchflow::bind(quick, "Space", [this](engine::Ref* s, TouchType t) { onClickQuickMessageButton(s, t); });
+    auto* list = find<engine::ui::ListView>(quick, "List");
+    auto* cell = find<engine::ui::Widget>(quick, "Cell");
+    if (list == nullptr || cell == nullptr) return;
+    list->removeAllItems();
+    list->setItemModel(cell);
+    for (int i = 0; i < kQuickMessageCount; ++i) {
+        list->pushBackDefaultItem();
+        engine::ui::Widget* row = list->getItems().back();
+        const int textId = kQuickMessageFirst + i;
+        row->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickSendQuickMessageButton(s, t); });
+        row->setTag(textId);
+        row->setVisible(true);
+        matchflow::setText(row, "Tag", matchflow::text(textId));
+    }
+}
+
+void CreateTeamBase::onClickQuickMessageButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (engine::Node* quick = find(chatPanel, "QuickTalk")) quick->setVisible(!quick->isVisible());
+}
+
+void CreateTeamBase::onClickSendQuickMessageButton(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    auto* row = dynamic_cast<engine::Node*>(sender);
+    if (row == nullptr) return;
+    if (!Neighbour<ui::neighbours::SocialCalls>::get().sendChatMessage(
+            kTeamChannel, kTeamChannel, std::string(), std::to_string(row->getTag()),
+            RoleInfoManager::s_Instance.m_selfInfo.nickName))
+        matchflow::tipText(matchflow::kTextNotSent);
+    matchflow::setVisible(chatPanel, "QuickTalk", false);
+}
+
+bool CreateTeamBase::onGetMessage(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
+    if (a == nullptr || a->channel != kTeamChannel) return true;
+    auto* list = find<engine::ui::ListView>(chatPanel, "List");
+    auto* cell = find<engine::ui::Widget>(chatPanel, "Cell");
+    if (list == nullptr || cell == nullptr) return true;
+    const std::string nick = a->text1 != nullptr ? *a->text1 : std::string();
+    const std::string senderId = a->text4 != nullptr ? *a->text4 : std::string();
+    std::string line = a->text2 != nullptr ? *a->text2 : std::string();
+    const std::string name = RoleInfoManager::getSimpleName(nick) + ":";
+    // Lines merge by the sender's user id: two players may share a display name.
+    if (!list->getItems().empty()) {
+        engine::ui::Widget* last = list->getItems().back();
+        auto* content = dynamic_cast<engine::ui::Text*>(last->getChildByName("Content"));
+        if (content != nullptr && !senderId.empty() && last->getStringTag() == senderId) {
+            line = content->getString() + "\n" + line;
+            list->removeLastItem();
+        }
+    }
+    const bool own = !senderId.empty() && senderId == RoleInfoManager::s_Instance.m_selfInfo.userId;
+    auto* nameLabel = engine::ui::Text::create(name, "", 20);
+    auto* lineLabel = engine::ui::Text::create(line, "", 20);
+    engine::ui::Widget* item = cell->clone();
+    item->setVisible(true);
+    item->setStringTag(senderId);
+    const float width = item->getContentSize().width;
+    if (lineLabel->getContentSize().width > width)
+        lineLabel->setTextAreaSize({width, lineLabel->getContentSize().height});
+    nameLabel->setTextColor(own ? engine::Color4B(255, 212, 97, 255) : engine::Color4B(138, 186, 255, 255));
+    lineLabel->setTextColor(engine::Color4B(202, 252, 255, 255));
+    const float lineHeight = lineLabel->getContentSize().height;
+    lineLabel->setAnchorPoint({0, 0});
+    lineLabel->setPosition({0, 0});
+    lineLabel->setName("Content");
+    nameLabel->setAnchorPoint({0, 0});
+    nameLabel->setPosition({0, lineHeight});
+    nameLabel->setName("UserName");
+    item->setContentSize({width, lineHeight + 20});
+    item->addChild(lineLabel);
+    item->addChild(nameLabel);
+    list->pushBackCustomItem(item);
+    list->jumpToBottom();
+    return true;
 }
 
 void CreateTeamBase::drawVoiceButton(const char* name, bool bright) {

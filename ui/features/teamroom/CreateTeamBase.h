@@ -56,7 +56,8 @@ public:
     virtual bool onGroupMemberInfo(const LogicEventArgs& args);
     virtual bool onGroupMemberInfoFor3P(const LogicEventArgs&) { return true; }
     virtual bool onQuitGroupRoom(const LogicEventArgs& args);
-    virtual bool onGetMessage(const LogicEventArgs&) { return true; }
+    // A team-channel line: merged into the last item when the same user sent it.
+    virtual bool onGetMessage(const LogicEventArgs& args);
     virtual bool onGroupInvite(const LogicEventArgs&) { return true; }
     virtual bool onJoinTeamRoom(const LogicEventArgs& args);
     virtual bool onCustomInviteMsgEditComplete(const LogicEventArgs&) { return true; }
@@ -66,7 +67,7 @@ public:
     virtual void onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {}
     virtual void onClickHotButton_impl(engine::Ref* sender, TouchType type) {}
     virtual void showDetailPanel(bool show, int place) {}
-    virtual void loadQuickMessage() {}
+    virtual void loadQuickMessage();
     virtual void loadOnlineFans(int tab, bool refresh) {}
     virtual void InitBtnBar(engine::Node* bar, const std::string& memberInfoPath, const std::string& quitPath) {}
 
@@ -83,9 +84,14 @@ public:
     void onClickStartGameButton(engine::Ref* sender, TouchType type);
     void onClickSwitchEquipButton(engine::Ref* sender, TouchType type);
     void onClickGlobalInviteButton(engine::Ref* sender, TouchType type) {}
+    void onClickQuickMessageButton(engine::Ref* sender, TouchType type);
+    void onClickSendQuickMessageButton(engine::Ref* sender, TouchType type);
     void onClickMicButton(engine::Ref* sender, TouchType type);
     void onClickSpeakerButton(engine::Ref* sender, TouchType type);
 
+    static constexpr int kTeamChannel = 4;
+    static constexpr int kQuickMessageFirst = 650;
+    static constexpr int kQuickMessageCount = 13;
     static constexpr const char* kMicKey = "STRING_OPEN_MIC";
     static constexpr const char* kSpeakerKey = "STRING_OPEN_SPEAKER";
     static constexpr const char* kMicLockKey = "MicFrequentLimit";
