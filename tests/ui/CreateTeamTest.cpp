@@ -452,8 +452,8 @@ TEST_F(TeamVoiceTest, MicWithTheSpeakerOffThenTooFast) {
     clearTip();
     mic(w);  // within 1.5 s
     EXPECT_EQ(tipText(), "T703");
-    h->step(1.6f);
     clearTip();
+    h->step(1.6f);
     mic(w);
     EXPECT_EQ(tipText(), "T338");
 }
@@ -467,6 +467,7 @@ TEST_F(TeamVoiceTest, MicOutsideTheVoiceRoomAsksTheServerAndFollowsTheSend) {
     mic(w);  // disconnected: refused, the switch stays off
     EXPECT_FALSE(w->getMicOpen());
     EXPECT_EQ(tipText(), "T3004");
+    clearTip();
     h->step(1.6f);
     connect();
     mic(w);
