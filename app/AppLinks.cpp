@@ -21,6 +21,7 @@
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/settings/VerificationHUD.h"
+#include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/CommonScene.h"
@@ -173,6 +174,7 @@ void installLinks() {
     };
     // The lobby builds the solo 1v1 room from its table of team-room makers.
     MatchBattle1v1View::registerRoomMaker();
+    teamroom::installTeamRooms();
     // The lobby and the match flow windows reach each other through their neighbours.
     matchflow::installLobbyScreens();
     lobby::installLobbyMatchCalls();
@@ -191,6 +193,7 @@ void uninstallLinks() {
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(nullptr);
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
     matchflow::uninstallLobbyScreens();
+    teamroom::uninstallTeamRooms();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }

@@ -4,6 +4,9 @@
 #include "config/common/CommonRecords.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "ui/features/matchflow/MatchingView.h"
+#include "ui/features/teamroom/CreateTeam.h"
+#include "ui/features/teamroom/TeamRoomAnswer.h"
 
 namespace lobbytest {
 namespace {
@@ -277,6 +280,46 @@ TEST_F(LobbyTest, CodesZeroAndSixteenWithARoomThatHandlesThem) {
     int views = 0;
     for (auto* c : s->getChildren()) views += c->getName() == "SennaruMatchingView";
     EXPECT_EQ(views, 1);
+}
+
+TEST_F(LobbyTest, TheStandardRoomOpensFillsAndLeaves) {
+    addMap(1005, 5, 2);
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    teamroom::installTeamRooms();
+    fireGroupOpen(officialMap(1005));
+    auto* room = dynamic_cast<CreateTeam*>(s->getChildByName("CreateTeam"));
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getLocalZOrder(), 100);
+
+    pto::room::SGroupMemberInfo members;
+    members.set_groupid(room->getGroupId() < 0 ? 0u : static_cast<uint32_t>(room->getGroupId()));
+    for (auto [id, pos] : {std::pair{"U1", 1}, std::pair{"U2", 2}}) {
+        auto* m = members.add_members();
+        m->set_userid(id);
+        m->set_position(static_cast<uint32_t>(pos));
+        m->set_iscaptain(pos == 1);
+    }
+    GroupMemberInfoEventArgs args;
+    args.message = &members;
+    Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    EXPECT_EQ(room->getMemberCount(), 2);
+    EXPECT_TRUE(room->getSelfIsCaptain());
+
+    fireErrorCode(0, 30);
+    fireErrorCode(0, 30);
+    int waits = 0;
+    for (auto* c : room->getChildren()) waits += dynamic_cast<MatchingView*>(c) != nullptr;
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
+    fireErrorCode(16);
+    EXPECT_EQ(room->getChildByName(CreateTeam::kMatchingName), nullptr);
+
+    room->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
+    teamroom::uninstallTeamRooms();
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
 }
 
 TEST_F(LobbyTest, AWindowWhoseInitFailsIsNotAdded) {

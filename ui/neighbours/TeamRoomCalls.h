@@ -74,6 +74,16 @@ public:
     virtual bool checkAndSendCGroupUpdate(engine::Node* equipNode, int groupId) { return true; }
     // CreateTeamBase::SendReadyStatus; false when not sent.
     virtual bool sendReadyStatus(bool ready) { return false; }
+    // The team maximum of the first team of the workshop play editor's current level; 0 without
+    // an editor, a current level or a maximum.
+    virtual int playLevelFirstTeamMax() { return 0; }
+    // A new, autoreleased CSaveStarCardNewView after initLayer(a, b, c), or null.
+    virtual engine::Node* createSaveStarCardView(bool a, bool b, bool c) { return nullptr; }
+    // A new, autoreleased CommonRulerTipsView after initLayer(ruleId), or null.
+    virtual engine::Node* createRuleTips(int ruleId) { return nullptr; }
+    // The lobby's tutorial overlay takes the start handler and the start button; false when
+    // there is no overlay.
+    virtual bool setGameBeginFunc(std::function<void()> onStart, engine::Node* startButton) { return false; }
 };
 
 }  // namespace ui::neighbours

@@ -1,0 +1,201 @@
+#include "ui/features/teamroom/CreateTeam.h"
+
+#include "config/Role/RewardRecords.h"
+#include "data/StoreEvents.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/matchflow/MatchingView.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using ui::neighbours::Neighbour;
+
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+ui::neighbours::TeamRoomCalls& calls() { return Neighbour<ui::neighbours::TeamRoomCalls>::get(); }
+int cardsOwned() { return ItemManager::s_pItemManager.getItemNum(CreateTeam::kStarCardItem); }
+
+}  // namespace
+
+using matchflow::find;
+using matchflow::text;
+
+void CreateTeam::registerRoomMaker() {
+    ui::neighbours::RoomMaker maker;
+    maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
+        CreateTeam* room = create();
+        if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout);
+        return room;
+    };
+    maker.handlesMatchCodes = true;
+    ui::neighbours::RoomMakers::install("CreateTeam", std::move(maker));
+}
+
+CreateTeam::~CreateTeam() { CreateTeam::deinit(); }
+
+bool CreateTeam::init() {
+    if (!CreateTeamBase::init()) return false;
+    if (auto* e = events()) {
+        e->SaveStarCardSwitch.RegisterCallback(this, [this](const LogicEventArgs&) {
+            showSaveStarCardButton(ItemManager::s_pItemManager.m_protectStarCard);
+            return true;
+        });
+        e->SaveStarCardCountChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSaveStarCardCountChanges(a); });
+        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
+    }
+    return true;
+}
+
+void CreateTeam::deinit() {
+    if (auto* e = events()) {
+        e->SaveStarCardSwitch.UnRegisterCallback(this);
+        e->SaveStarCardCountChange.UnRegisterCallback(this);
+        e->TeamErrorCode.UnRegisterCallback(this);
+    }
+}
+
+bool CreateTeam::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
+    CreateTeamBase::initLayer(open, layoutPath);
+    if (rootNode == nullptr) return true;
+    if (CUserGuideMgr::Instance()->mainStep < CUserGuideMgr::kFinished)
+        calls().setGameBeginFunc([this] { CreateTeamBase::onClickStartGameButton(nullptr, TouchType::Ended); },
+                                 find(rootNode, "Root/Wnd/Btn_Play"));
+    initChat(find(rootNode, "Root/Wnd/Chat"));
+    initFriend(find(rootNode, "Root/Wnd/Friend"));
+    scheduleUpdate();
+    if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kLayout)) {
+        rootNode->runAction(timeline);
+        timeline->play("Birth", false);
+    }
+
+    matchflow::bind(rootNode, "Root/Wnd/SaveSatrCard/Icon", [this](engine::Ref* s, TouchType t) { onClickSaveStarButton(s, t); });
+    matchflow::setText(rootNode, "Root/Wnd/SaveSatrCard/Num", std::to_string(cardsOwned()));
+    matchflow::bind(rootNode, "Root/Wnd/SaveSatrCard/Btn_Switch",
+                    [this](engine::Ref* s, TouchType t) { onClickSaveStarButtonSwitch(s, t); });
+    showSaveStarCardButton(ItemManager::s_pItemManager.m_protectStarCard);
+
+    if (matchflow::bind(rootNode, "Root/Wnd/Btn_Rule", [this](engine::Ref* s, TouchType t) { onClickRuleButton(s, t); }))
+        matchflow::setVisible(rootNode, "Root/Wnd/Btn_Rule", mapInfo.GetMapType() == kCountdownMapType);
+
+    // A second listener beside the base's: whichever hears the key first stops it, so the
+    // room is left once.
+    ui::common::addBackKeyListener(this, [this] { CreateTeamBase::onClickLeaveButton(nullptr, TouchType::Ended); });
+    return true;
+}
+
+void CreateTeam::showSaveStarCardButton(bool on) {
+    engine::Node* sw = find(rootNode, "Root/Wnd/SaveSatrCard/Btn_Switch");
+    if (sw == nullptr) return;
+    if (engine::Node* n = sw->getChildByName("On")) n->setVisible(on);
+    if (engine::Node* n = sw->getChildByName("Off")) n->setVisible(!on);
+}
+
+void CreateTeam::openCardView(bool a, bool b, bool c) {
+    if (engine::Node* old = getChildByName(kCardViewName)) old->removeFromParentAndCleanup(true);
+    if (engine::Node* view = calls().createSaveStarCardView(a, b, c)) addChild(view, 0, kCardViewName);
+}
+
+void CreateTeam::onClickSaveStarButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) openCardView(true, false, false);
+}
+
+void CreateTeam::onClickSaveStarButtonSwitch(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    ItemManager& items = ItemManager::s_pItemManager;
+    pto::room::CSelProtectStarCard m;
+    m.set_usestarcard(!items.m_protectStarCard);
+    // The choice follows the server's copy: a refused request changes nothing here.
+    if (!matchflow::sendOrTip(m)) return;
+    if (items.m_protectStarCard) {
+        matchflow::tipText(kTextCardOff);
+        items.m_protectStarCard = false;
+        showSaveStarCardButton(false);
+        return;
+    }
+    const int owned = cardsOwned();
+    if (owned < 1) openCardView(true, owned > 0, false);
+    items.m_protectStarCard = true;
+    data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
+}
+
+void CreateTeam::onClickRuleButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (engine::Node* old = getChildByName(kRulesName)) old->removeFromParentAndCleanup(true);
+    if (engine::Node* view = calls().createRuleTips(kRulesId)) addChild(view, 0, kRulesName);
+}
+
+bool CreateTeam::onSaveStarCardCountChanges(const LogicEventArgs&) {
+    matchflow::setText(rootNode, "Root/Wnd/SaveSatrCard/Num", std::to_string(cardsOwned()));
+    return true;
+}
+
+bool CreateTeam::onGroupMemberInfo(const LogicEventArgs& args) {
+    CreateTeamBase::onGroupMemberInfo(args);
+    const pto::room::SGroupMemberInfo* m = memberListOf(args);
+    if (m == nullptr || rootNode == nullptr) return true;
+    const int camp1 = mapInfo.GetInt("V_I_Value_Camp1Count");
+    matchflow::setVisible(rootNode, "Root/Wnd/Party/Buff", m->has_coinaddtion());
+    if (m->has_coinaddtion()) {
+        auto* fmt = TextFormatUtil::getSingleton();
+        matchflow::setText(rootNode, "Root/Wnd/Party/Buff/Title", fmt->formatText(text(kTextBuffTitle), memberCount, camp1));
+        if (find(rootNode, "Root/Wnd/Party/Buff/Info") != nullptr) {
+            const std::string bonus = std::to_string(m->coinaddtion()) + "%";
+            const std::string line =
+                RechargeManager::s_Instance.getMonthCardLeftTime() < 1
+                    ? fmt->formatText(text(kTextBuffLine), bonus)
+                    : fmt->formatText(text(kTextBuffLineMonthCard), bonus,
+                                      std::to_string(config::Role::RewardModule::demonMonthCardRate) + "%");
+            matchflow::setText(rootNode, "Root/Wnd/Party/Buff/Info", line);
+        }
+    }
+    const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    for (int i = 0; i < memberCount && i < m->members_size(); ++i) {
+        const auto& member = m->members(i);
+        const bool own = member.userid() == self;
+        engine::Node* equip = find(rootNode, "Root/Wnd/Party/Cell_" + std::to_string(member.position()) + "/Player/Equip");
+        if (equip == nullptr) continue;
+        if (own)
+            if (engine::Node* cell3 = equip->getChildByName("Cell_3")) cell3->setVisible(false);
+        auto* change = dynamic_cast<engine::ui::Button*>(equip->getChildByName("Btn_Change"));
+        if (change == nullptr) continue;
+        if (own) {
+            change->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickSwitchEquipButton(s, t); });
+            change->setTag(static_cast<int>(member.position()));
+            selfMemberCard = equip;
+        }
+        change->setVisible(own);
+    }
+    return true;
+}
+
+bool CreateTeam::processSErrorCode(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const PointEventArgs*>(&args);
+    const auto* message = a != nullptr ? static_cast<const pto::room::SErrorCode*>(a->pointer) : nullptr;
+    if (message == nullptr) return false;
+    const int code = static_cast<int>(message->errorcode());
+    if (code == kMatchStarted) {
+        if (engine::Node* old = getChildByName(kMatchingName)) old->removeFromParentAndCleanup(true);
+        if (MatchingView* wait = MatchingView::create()) {
+            wait->initLayer(false, kMatchingExpected);
+            addChild(wait, 0, kMatchingName);
+        }
+        PopBoxesManager::Instance()->hideLinkingBox();
+        return true;
+    }
+    if (code == kMatchCancelled) {
+        if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kMatchingName))) wait->closeView();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The standard team room of up to three players on an official map: the base room plus the
+// star-protection card area, the rules button of countdown maps, the coin bonus strip, the own
+// card's equipment button and the matching wait window on the room codes 0 and 16.
+
+#include "ui/features/teamroom/CreateTeamBase.h"
+
+class CreateTeam : public CreateTeamBase {
+public:
+    static constexpr const char* kLayout = "Gui/CreateTeam_1.csb";
+    static constexpr const char* kCardViewName = "savestarcardnew";
+    static constexpr const char* kRulesName = "CommonRulerTipsView";
+    static constexpr const char* kMatchingName = "SennaruMatchingView";
+    static constexpr int kStarCardItem = 600010110;
+    static constexpr int kTextCardOff = 11522;
+    static constexpr int kTextBuffTitle = 688;
+    static constexpr int kTextBuffLine = 689;
+    static constexpr int kTextBuffLineMonthCard = 699;
+    static constexpr int kRulesId = 202;
+    static constexpr int kCountdownMapType = 6;
+    static constexpr int kMatchStarted = 0;
+    static constexpr int kMatchCancelled = 16;
+    static constexpr int kMatchingExpected = 60;
+
+    // Adds the room to the lobby's room makers; it answers the matching codes itself.
+    static void registerRoomMaker();
+
+    static CreateTeam* create() { return engine::createObject<CreateTeam>(); }
+    CreateTeam() : CreateTeamBase(true) {}
+    ~CreateTeam() override;
+
+    bool init() override;
+    bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) override;
+    void deinit() override;
+    bool onGroupMemberInfo(const LogicEventArgs& args) override;
+
+    void onClickSaveStarButton(engine::Ref* sender, TouchType type);
+    void onClickSaveStarButtonSwitch(engine::Ref* sender, TouchType type);
+    void onClickRuleButton(engine::Ref* sender, TouchType type);
+    void showSaveStarCardButton(bool on);
+    bool onSaveStarCardCountChanges(const LogicEventArgs& args);
+    bool processSErrorCode(const LogicEventArgs& args);
+
+private:
+    void openCardView(bool a, bool b, bool c);
+};

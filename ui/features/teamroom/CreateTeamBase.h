@@ -1,0 +1,167 @@
+#pragma once
+
+// What every team room window shares: the layout with its title, close, invite and play
+// buttons; the reaction to the group's member list (captaincy, member count, password); ready,
+// start and leave; the carried-card change request; and the logic events that drive them. The
+// derived rooms override the virtual reactions; every event reaches them through these slots.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "battle/map/SMapInfo.h"
+#include "engine/Node.h"
+#include "events/LogicEventSet.h"
+#include "ui/features/matchflow/MatchFlowCommon.h"
+
+namespace engine {
+namespace ui {
+class TableView;
+class Button;
+class Text;
+class Widget;
+}  // namespace ui
+}  // namespace engine
+namespace pto::room {
+class SGroupOpen;
+class SGroupMemberInfo;
+}  // namespace pto::room
+
+class CreateTeamBase : public engine::Layer, public ILogicEventHandler {
+public:
+    using TouchType = matchflow::TouchType;
+
+    static constexpr const char* kWindowName = "CreateTeam";
+    static constexpr int kTextLinking = 319;
+    static constexpr int kTextCaptainChanged = 687;
+    static constexpr int kWorldChatLevelRow = 310240;
+    static constexpr int kUnthreeMaxMembers = 12;
+    static constexpr float kDestroyDelay = 0.01f;
+    static constexpr int kEnhanceTypes[3] = {100, 105, 106};
+
+    explicit CreateTeamBase(bool threePlayerLayout);
+    ~CreateTeamBase() override;
+
+    bool init() override;
+    void update(float dt) override;
+
+    virtual bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath);
+    virtual void initChat(engine::Node* chatArea);
+    virtual void initFriend(engine::Node* invitePanelNode) {}
+    virtual void initPlayerInfoLayerFor3P() {}
+    virtual void deinit();
+    virtual bool onFriendInfoUpdate(const LogicEventArgs&) { return true; }
+    virtual bool onLatestPlayerInfoUpdate(const LogicEventArgs&) { return true; }
+    virtual bool onGroupMemberInfo(const LogicEventArgs& args);
+    virtual bool onGroupMemberInfoFor3P(const LogicEventArgs&) { return true; }
+    virtual bool onQuitGroupRoom(const LogicEventArgs& args);
+    // A team-channel line: merged into the last item when the same user sent it.
+    virtual bool onGetMessage(const LogicEventArgs& args);
+    virtual bool onGroupInvite(const LogicEventArgs&) { return true; }
+    virtual bool onJoinTeamRoom(const LogicEventArgs& args);
+    virtual bool onCustomInviteMsgEditComplete(const LogicEventArgs&) { return true; }
+    virtual bool onCloseEnhancePanel(const LogicEventArgs& args);
+    virtual void onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type) {}
+    virtual void onClickMemberInfoButton_impl(engine::Ref* sender, TouchType type) {}
+    virtual void onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {}
+    virtual void onClickHotButton_impl(engine::Ref* sender, TouchType type) {}
+    virtual void showDetailPanel(bool show, int place) {}
+    virtual void loadQuickMessage();
+    virtual void loadOnlineFans(int tab, bool refresh) {}
+    virtual void InitBtnBar(engine::Node* bar, const std::string& memberInfoPath, const std::string& quitPath) {}
+
+    void onClickQuitGroupButton(engine::Ref* sender, TouchType type) { onClickQuitGroupButton_impl(sender, type); }
+    void onClickMemberInfoButton(engine::Ref* sender, TouchType type) { onClickMemberInfoButton_impl(sender, type); }
+    void onClickPlayerInfoButton(engine::Ref* sender, TouchType type) { onClickPlayerInfoButton_impl(sender, type); }
+    void onClickHotButton(engine::Ref* sender, TouchType type) { onClickHotButton_impl(sender, type); }
+
+    int GetMaxMemberCount() const;
+
+    void onClickLeaveButton(engine::Ref* sender, TouchType type);
+    void onClickReadyButton(engine::Ref* sender, TouchType type);
+    void onClickCancelReadyButton(engine::Ref* sender, TouchType type);
+    void onClickStartGameButton(engine::Ref* sender, TouchType type);
+    void onClickSwitchEquipButton(engine::Ref* sender, TouchType type);
+    void onClickGlobalInviteButton(engine::Ref* sender, TouchType type) {}
+    void onClickQuickMessageButton(engine::Ref* sender, TouchType type);
+    void onClickSendQuickMessageButton(engine::Ref* sender, TouchType type);
+    void onClickMicButton(engine::Ref* sender, TouchType type);
+    void onClickSpeakerButton(engine::Ref* sender, TouchType type);
+
+    static constexpr int kTeamChannel = 4;
+    static constexpr int kQuickMessageFirst = 650;
+    static constexpr int kQuickMessageCount = 13;
+    static constexpr const char* kMicKey = "STRING_OPEN_MIC";
+    static constexpr const char* kSpeakerKey = "STRING_OPEN_SPEAKER";
+    static constexpr const char* kMicLockKey = "MicFrequentLimit";
+    static constexpr float kMicLockSeconds = 1.5f;
+    static constexpr int kVoiceJoinTimeoutMs = 5000;
+    static constexpr int kTextMicTooFast = 703;
+    static constexpr int kTextSpeakerOff = 338;
+    static constexpr int kTextAlone = 10310;
+    // Voice is offered only while the service and its talking feature are on.
+    static bool voiceAvailable();
+
+    // Sends CSetReadyStatus; false (and the not-sent tip) when refused.
+    static bool SendReadyStatus(bool ready);
+    // True when a carried card of type 100/105/106 differs from the tag of "Cell_1".."Cell_3"
+    // under the node. A missing cell is not compared.
+    static bool CheckEquipUpdate(engine::Node* cardNode);
+    // Sends CGroupUpdate when CheckEquipUpdate holds; false only when it was due and refused.
+    static bool CheckAndSendCGroupUpdate(engine::Node* cardNode, uint32_t groupId);
+
+    engine::Node* getRootNode() const { return rootNode; }
+    const SMapInfo& getMapInfo() const { return mapInfo; }
+    int32_t getGroupId() const { return groupId; }
+    uint32_t getShowGroupId() const { return showGroupId; }
+    const std::string& getRoomPassword() const { return roomPassword; }
+    int32_t getMemberCount() const { return memberCount; }
+    bool getSelfIsCaptain() const { return selfIsCaptain; }
+    const std::string& getPositionUserId(int place) const { return positionUserIds.at(static_cast<size_t>(place)); }
+    int32_t getGroupMatchArea() const { return groupMatchArea; }
+    int32_t getWorldChatLevelLimit() const { return worldChatLevelLimit; }
+    bool getThreePlayerLayout() const { return threePlayerLayout; }
+    bool getInVoiceRoom() const { return inVoiceRoom; }
+    bool getMicOpen() const { return micOpen; }
+    bool getSpeakerOpen() const { return speakerOpen; }
+
+protected:
+    // The member list message carried by the event, or null.
+    static const pto::room::SGroupMemberInfo* memberListOf(const LogicEventArgs& args);
+    // Sends CQuitGroup and removes the window; stays (with the not-sent tip) when refused.
+    void leave();
+    // The voice steps of a member list: switch visibility, server information, joining.
+    void voiceStepsOf(const pto::room::SGroupMemberInfo& m);
+    void drawVoiceButton(const char* name, bool bright);
+
+    engine::ui::TableView* inviteTableView = nullptr;
+    engine::Node* rootNode = nullptr;
+    engine::Node* chatPanel = nullptr;
+    engine::Node* invitePanel = nullptr;
+    engine::ui::Widget* inviteCellTemplate = nullptr;
+    engine::ui::Button* globalInviteButton = nullptr;
+    engine::ui::Text* globalInviteLabel = nullptr;
+    engine::Node* selfMemberCard = nullptr;
+    SMapInfo mapInfo;
+    int32_t groupId = -1;
+    uint32_t showGroupId = 0;
+    std::string roomPassword;
+    int32_t inviteTab = 1;
+    int32_t memberCount = 0;
+    std::array<std::string, 13> positionUserIds;
+    bool selfIsCaptain = false;
+    int32_t selfReadyStatus = 0;
+    bool inVoiceRoom = false;
+    bool micOpen = false;
+    bool speakerOpen = false;
+    bool micClickLocked = false;
+    int32_t worldChatLevelLimit = 0;
+    std::string globalInviteLabelText;
+    int32_t groupMatchArea = -1;
+    bool threePlayerLayout;
+    std::map<std::string, int64_t> lastInviteTimes;
+
+private:
+    bool deinitDone_ = false;
+};

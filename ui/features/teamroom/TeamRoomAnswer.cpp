@@ -1,0 +1,31 @@
+#include "ui/features/teamroom/TeamRoomAnswer.h"
+
+#include "ui/features/teamroom/CreateTeam.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+
+namespace teamroom {
+namespace {
+
+struct Answer : ui::neighbours::TeamRoomCalls {
+    bool checkAndSendCGroupUpdate(engine::Node* equipNode, int groupId) override {
+        return CreateTeamBase::CheckAndSendCGroupUpdate(equipNode, static_cast<uint32_t>(groupId));
+    }
+    bool sendReadyStatus(bool ready) override { return CreateTeamBase::SendReadyStatus(ready); }
+};
+
+Answer g_answer;
+
+}  // namespace
+
+void installTeamRooms() {
+    CreateTeam::registerRoomMaker();
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&g_answer);
+}
+
+void uninstallTeamRooms() {
+    ui::neighbours::RoomMakers::remove("CreateTeam");
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(nullptr);
+}
+
+}  // namespace teamroom
