@@ -20,6 +20,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
+#include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -175,6 +176,7 @@ void installLinks() {
     MatchBattle1v1View::registerRoomMaker();
     // The lobby and the match flow windows reach each other through their neighbours.
     matchflow::installLobbyScreens();
+    roomlobby::installRoomLobby();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
 }
@@ -191,6 +193,7 @@ void uninstallLinks() {
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(nullptr);
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
     matchflow::uninstallLobbyScreens();
+    roomlobby::uninstallRoomLobby();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }

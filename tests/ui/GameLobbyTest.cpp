@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include "data/Neighbours.h"
+#include "data/room/RoomMgr.h"
+#include "engine/base/UserDefault.h"
+#include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
+#include "rank/rank.pb.h"
+#include "room/room.pb.h"
+#include "tests/ui/MatchFlowFixture.h"
+#include "ui/features/roomlobby/GameLobby.h"
+#include "ui/features/roomlobby/RoomLobbyAnswer.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/RoomLobbyCalls.h"
+
+namespace {
+
+using matchflowtest::Neighbour;
+
+constexpr int kRankReq = 8009;
+constexpr int kRankReply = 8010;
+constexpr int kRoomReq = 2090;
+constexpr int kStyleAll = 15;
+
+struct FakeLobbyCalls : ui::neighbours::RoomLobbyCalls {
+    bool open = true;
+    std::vector<std::string> calls;
+    bool workshopOpen() override { return open; }
+    void sendCustomMapInfo(int type, const std::string& key) override {
+        calls.push_back("mapInfo " + std::to_string(type) + " '" + key + "'");
+    }
+    void requestSubscribePublishInfo(int page) override { calls.push_back("feed " + std::to_string(page)); }
+    void setChatRoot(engine::Node*, int kind) override { calls.push_back("chat " + std::to_string(kind)); }
+};
+
+struct FakeWorkshop : data::WorkshopNeighbour {
+    int mapStyleAll() override { return kStyleAll; }
+};
+
+struct Sent {
+    int id;
+    std::string bytes;
+};
+
+class GameLobbyTest : public matchflowtest::MatchFlowTest {
+protected:
+    void SetUp() override {
+        MatchFlowTest::SetUp();
+        for (int id : {100190, 3519, 3520}) matchflowtest::registerText(id, "T" + std::to_string(id));
+        Neighbour<ui::neighbours::RoomLobbyCalls>::install(&fake);
+        Neighbour<data::WorkshopNeighbour>::install(&workshop);
+        previousSink = data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
+            sends.push_back({id, m.SerializePartialAsString()});
+        });
+        RoomMgr::Instance()->clear();
+    }
+    void TearDown() override {
+        data::LogicLink::setSendSink(previousSink);
+        Neighbour<ui::neighbours::RoomLobbyCalls>::install(nullptr);
+        Neighbour<data::WorkshopNeighbour>::install(nullptr);
+        RoomMgr::Instance()->clear();
+        MatchFlowTest::TearDown();
+    }
+    GameLobby* open() {
+        roomlobby::installRoomLobby();
+        engine::Node* made = ui::neighbours::WindowMakers::make("GameLobby");
+        roomlobby::uninstallRoomLobby();
+        auto* lobbyWindow = dynamic_cast<GameLobby*>(made);
+        EXPECT_NE(lobbyWindow, nullptr);
+        if (lobbyWindow != nullptr) scene->addChild(lobbyWindow, 0, "GameLobby");
+        return lobbyWindow;
+    }
+    template <class T>
+    std::vector<T> sentOf(int id) {
+        std::vector<T> out;
+        for (const auto& s : sends)
+            if (s.id == id) {
+                T m;
+                EXPECT_TRUE(m.ParsePartialFromString(s.bytes));
+                out.push_back(m);
+            }
+        return out;
+    }
+    static std::string pageText(GameLobby* l) {
+        return textOf(l->getRootNode(), "Root/Page/PageBar/PageTurn/Num");
+    }
+    static bool arrow(GameLobby* l, const char* name) {
+        return shown(l->getRootNode(), std::string("Root/Page/PageBar/PageTurn/") + name);
+    }
+    static pto::rank::SSendCustomMapRankList rankReply(int type, int page, int all, int rows) {
+        pto::rank::SSendCustomMapRankList m;
+        m.set_ranktype(static_cast<pto::rank::RankType>(type));
+        m.set_pageindex(static_cast<uint32_t>(page));
+        m.set_allmapnum(static_cast<uint32_t>(all));
+        for (int i = 0; i < rows; ++i) m.add_maplist()->set_mapid(static_cast<uint64_t>(1000 + i));
+        return m;
+    }
+    void tapTab(GameLobby* l, int tab) {
+        engine::ui::TableView* view = l->getTabTableView();
+        ASSERT_NE(view, nullptr);
+        engine::ui::TableViewCell* cell = view->cellAtIndex(tab);
+        ASSERT_NE(cell, nullptr);
+        l->tableCellTouched(view, cell, nullptr);
+    }
+
+    FakeLobbyCalls fake;
+    FakeWorkshop workshop;
+    std::vector<Sent> sends;
+    data::LogicLink::SendSink previousSink;
+};
+
+TEST_F(GameLobbyTest, ClosedWorkshopOpensOnRoomsAndOnlyAsksForRooms) {
+    fake.open = false;
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_ROOM);
+    EXPECT_FALSE(shown(l->getRootNode(), "Root/Btn_Workshop"));
+    EXPECT_TRUE(sentOf<pto::rank::CGetCustomMapRank>(kRankReq).empty());
+    auto rooms = sentOf<pto::room::CRoomList>(kRoomReq);
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].page(), 1u);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"chat 1"}));
+
+    tapTab(l, GameLobby::SUB_TAB_RANK);
+    EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_RANK);
+    EXPECT_EQ(tipText(), "T100190");
+}
+
+TEST_F(GameLobbyTest, OpenWorkshopOpensOnRecommendedWithFirstRankTab) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_RECOMMEND);
+    EXPECT_EQ(l->getCurRankType(), 37);
+    auto ranks = sentOf<pto::rank::CGetCustomMapRank>(kRankReq);
+    ASSERT_EQ(ranks.size(), 2u);
+    EXPECT_EQ(ranks[0].ranktype(), 36);
+    EXPECT_EQ(ranks[0].pageindex(), 1u);
+    EXPECT_EQ(ranks[0].mapstype(), kStyleAll);
+    EXPECT_EQ(ranks[0].teamcombine(), 7);
+    EXPECT_EQ(ranks[1].ranktype(), 37);
+    EXPECT_EQ(ranks[1].pageindex(), 1u);
+    EXPECT_TRUE(sentOf<pto::room::CRoomList>(kRoomReq).empty());
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"chat 1", "mapInfo 0 ''", "feed 1"}));
+}
+
+TEST_F(GameLobbyTest, EachSubTabShowsItsPageAndControls) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    struct Row {
+        int tab;
+        bool mapPages, room, search, pageBar, filter, refresh, jump;
+    };
+    const Row rows[] = {
+        {0, true, false, false, true, false, false, false},  {1, false, true, false, true, true, true, true},
+        {2, true, false, false, true, false, false, false},  {3, true, false, false, false, false, false, false},
+        {4, true, false, false, false, false, false, false}, {5, false, false, true, true, false, true, false},
+        {6, false, false, true, true, true, true, false},
+    };
+    engine::Node* root = l->getRootNode();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tab);
+        // From another tab each time, so every row is a real switch.
+        l->setSubTab(r.tab == 0 ? 1 : 0);
+        EXPECT_TRUE(l->setSubTab(r.tab));
+        EXPECT_EQ(shown(root, "Root/Page/Page_1"), r.mapPages);
+        EXPECT_EQ(shown(root, "Root/Page/Page_2"), r.room);
+        EXPECT_EQ(shown(root, "Root/Page/Search"), r.search);
+        EXPECT_EQ(shown(root, "Root/Page/PageBar"), r.pageBar);
+        EXPECT_EQ(shown(root, "Root/Page/PageBar/Btn_Filter"), r.filter);
+        EXPECT_EQ(shown(root, "Root/Page/PageBar/Btn_Refresh"), r.refresh);
+        EXPECT_EQ(shown(root, "Root/Page/Page_2/Btn_Search"), r.jump);
+        EXPECT_EQ(shown(root, "Root/Page/Page_1/Recommend"), r.tab == 0);
+        EXPECT_EQ(shown(root, "Root/Page/Page_1/RankList"), r.tab == 2);
+        auto* quick = dynamic_cast<engine::ui::Widget*>(root->getChildByPath("Root/Btn_QuickStart"));
+        ASSERT_NE(quick, nullptr);
+        EXPECT_EQ(quick->isTouchEnabled(), r.tab == 1);
+        const bool styleShown = shown(root, "Root/Btn_Screen") || shown(root, "Root/Btn_Screened");
+        EXPECT_EQ(styleShown, !(r.tab == 0 || r.tab == 3 || r.tab == 4));
+        if (r.tab >= 5) {
+            auto* field = root->getChildByPathAs<engine::ui::TextField>("Root/Page/Search/TextField");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->getPlaceHolder(), r.tab == 5 ? "T3519" : "T3520");
+            EXPECT_EQ(pageText(l), "0/0");
+        }
+    }
+    const size_t before = sends.size();
+    EXPECT_FALSE(l->setSubTab(6));
+    EXPECT_EQ(sends.size(), before);
+}
+
+TEST_F(GameLobbyTest, ZeroMaskAnswersRankTabsLocally) {
+    engine::UserDefault::getInstance().setIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, 0);
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    auto ranks = sentOf<pto::rank::CGetCustomMapRank>(kRankReq);
+    ASSERT_EQ(ranks.size(), 1u);  // recommended maps are still asked for
+    EXPECT_EQ(ranks[0].ranktype(), 36);
+    EXPECT_EQ(ranks[0].teamcombine(), 0);
+    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    EXPECT_EQ(pageText(l), "0/0");
+    EXPECT_FALSE(arrow(l, "Btn_L"));
+    EXPECT_FALSE(arrow(l, "Btn_R"));
+    EXPECT_EQ(l->page(GameLobby::PAGE_RANK).maxPage, 0);
+}
+
+TEST_F(GameLobbyTest, RankRepliesSetPagesArrowsAndNumbering) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    struct Row {
+        int page, all;
+        const char* text;
+        bool left, right;
+        int start;
+    };
+    const Row rows[] = {{1, 45, "1/3", false, true, 1}, {2, 45, "2/3", true, true, 21}, {3, 45, "3/3", true, false, 41},
+                        {0, 0, "0/0", false, false, 1}, {0, 45, "0/3", false, true, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(38, r.page, r.all, 20)));
+        EXPECT_EQ(pageText(l), r.text);
+        EXPECT_EQ(arrow(l, "Btn_L"), r.left);
+        EXPECT_EQ(arrow(l, "Btn_R"), r.right);
+        EXPECT_EQ(l->getRankStartNumber(), r.start);
+        EXPECT_EQ(l->getCurRankType(), 38);
+    }
+    // A recommended reply is kept apart and leaves the rank numbering alone.
+    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(36, 2, 9, 4)));
+    EXPECT_EQ(l->page(GameLobby::PAGE_RECOMMEND).maxPage, 3);
+    EXPECT_EQ(l->page(GameLobby::PAGE_RECOMMEND).curPage, 2);
+    EXPECT_EQ(l->getRecommendList().maplist_size(), 4);
+    EXPECT_EQ(l->getRankStartNumber(), 1);
+    EXPECT_EQ(pageText(l), "0/3");
+}
+
+TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(37, 2, 60, 20)));
+    sends.clear();
+    l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Began);  // only a release acts
+    l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Ended);
+    l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended);
+    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    auto ranks = sentOf<pto::rank::CGetCustomMapRank>(kRankReq);
+    ASSERT_EQ(ranks.size(), 3u);
+    EXPECT_EQ(ranks[0].pageindex(), 3u);
+    EXPECT_EQ(ranks[1].pageindex(), 1u);
+    EXPECT_EQ(ranks[2].pageindex(), 1u);
+    EXPECT_EQ(l->page(GameLobby::PAGE_RANK).curPage, 1);
+
+    sends.clear();
+    l->setSubTab(GameLobby::SUB_TAB_ROOM);
+    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    auto rooms = sentOf<pto::room::CRoomList>(kRoomReq);
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].page(), 1u);
+    EXPECT_FALSE(l->getLoadingNode()->isVisible());
+
+    // The rooms-in-battle filter flips and asks again with the new state.
+    l->onClickFilterButton_HideInBattle(nullptr, engine::ui::TouchEventType::Ended);
+    rooms = sentOf<pto::room::CRoomList>(kRoomReq);
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_NE(rooms[0].ingameroom(), rooms[1].ingameroom());
+}
+
+TEST_F(GameLobbyTest, RoomListOfTypeOneSwitchesToRooms) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    pto::room::SRoomList list;
+    list.set_type(pto::room::RoomListType_1);
+    list.set_page(2);
+    list.set_allroomnum(17);
+    list.set_mapstyle(3);
+    list.set_teamcombine(5);
+    list.set_official(1);
+    for (int i = 0; i < 8; ++i) list.add_roomlist();
+    RoomMgr::Instance()->processSRoomList(list);
+    EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_ROOM);
+    EXPECT_EQ(pageText(l), "2/3");
+    EXPECT_EQ(l->getMapStyleFilter(), 3);
+    EXPECT_EQ(l->getTeamCombineFilter(), 5);
+    EXPECT_EQ(l->getOfficialTypeFilter(), 1);
+    EXPECT_TRUE(shown(l->getRootNode(), "Root/Btn_Screened"));
+    EXPECT_EQ(l->page(GameLobby::PAGE_ROOM).tableView->getUsedCellCount(), 8u);
+}
+
+TEST_F(GameLobbyTest, RefusedRankSendShowsNotSentTipAndHidesLoading) {
+    data::LogicLink::setSendSink(nullptr);  // disconnected: nothing is queued
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(tipText(), "T3004");
+    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    l->showLoadingUI();
+    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_FALSE(l->getLoadingNode()->isVisible());
+}
+
+TEST_F(GameLobbyTest, LoadingNodeHidesAfterItsCountdown) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->showLoadingUI();
+    l->update(2.9f);
+    EXPECT_TRUE(l->getLoadingNode()->isVisible());
+    l->update(0.2f);
+    EXPECT_FALSE(l->getLoadingNode()->isVisible());
+}
+
+TEST_F(GameLobbyTest, BackKeyClosesOnlyWhileVisible) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->retain();
+    l->setVisible(false);
+    backKey();
+    EXPECT_EQ(scene->getChildByName("GameLobby"), l);
+    l->setVisible(true);
+    backKey();
+    EXPECT_EQ(scene->getChildByName("GameLobby"), nullptr);
+    l->release();
+}
+
+}  // namespace

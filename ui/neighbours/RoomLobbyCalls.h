@@ -1,0 +1,29 @@
+#pragma once
+
+// What the room and custom-map lobby asks of the workshop, creative-player and chat stores
+// and of the windows it opens, until they land; the default answers are a closed workshop
+// that does nothing.
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+class RoomLobbyCalls {
+public:
+    virtual ~RoomLobbyCalls() = default;
+    virtual bool workshopOpen() { return false; }
+    // The own workshop profile and map lists.
+    virtual void sendCustomMapInfo(int type, const std::string& key) {}
+    virtual void requestSubscribePublishInfo(int page) {}
+    virtual void setChatRoot(engine::Node* node, int kind) {}
+    // The workshop hall under the lobby; null when it cannot be made.
+    virtual engine::Node* makeWorkshopHall() { return nullptr; }
+    // The create-room window, added to the main scene by the callee.
+    virtual void openCreateRoom(int roomType, int mapId) {}
+};
+
+}  // namespace ui::neighbours
