@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "data/Neighbours.h"
 #include "data/room/RoomMgr.h"
 #include "engine/base/UserDefault.h"
@@ -47,6 +49,12 @@ protected:
     void SetUp() override {
         MatchFlowTest::SetUp();
         for (int id : {100190, 3519, 3520}) matchflowtest::registerText(id, "T" + std::to_string(id));
+        matchflowtest::registerText(100154, "hot #1");
+        matchflowtest::registerText(100155, "stars #1");
+        matchflowtest::registerText(100194, "by #1");
+        matchflowtest::registerText(3506, "owner #1");
+        matchflowtest::registerText(3517, "up #1");
+        matchflowtest::registerText(3521, "made #1");
         Neighbour<ui::neighbours::RoomLobbyCalls>::install(&fake);
         Neighbour<data::WorkshopNeighbour>::install(&workshop);
         previousSink = data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
@@ -319,6 +327,146 @@ TEST_F(GameLobbyTest, BackKeyClosesOnlyWhileVisible) {
     backKey();
     EXPECT_EQ(scene->getChildByName("GameLobby"), nullptr);
     l->release();
+}
+
+std::string cellText(engine::Node* cell, const std::string& path) {
+    auto* t = cell != nullptr ? cell->getChildByPathAs<engine::ui::Text>(path) : nullptr;
+    return t != nullptr ? t->getString() : "<none>";
+}
+bool cellShown(engine::Node* cell, const std::string& path) {
+    engine::Node* n = cell != nullptr ? cell->getChildByPath(path) : nullptr;
+    return n != nullptr && n->isVisible();
+}
+
+TEST_F(GameLobbyTest, RecommendedPageHidesCellsBeyondItsMaps) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    auto reply = rankReply(36, 1, 3, 3);
+    reply.mutable_maplist(1)->set_mapname("Second");
+    reply.mutable_maplist(1)->set_interest(77);
+    reply.mutable_maplist(1)->mutable_authorinfo()->set_authorname("Ann");
+    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(reply));
+    engine::Node* list = l->getRootNode()->getChildByPath("Root/Page/Page_1/Recommend/List_1");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(cellShown(list, "Cell_3"));
+    EXPECT_FALSE(cellShown(list, "Cell_4"));
+    EXPECT_EQ(cellText(list, "Cell_2/Name"), "Second");
+    EXPECT_EQ(cellText(list, "Cell_2/Hot"), "hot 77");
+    EXPECT_EQ(cellText(list, "Cell_2/Author"), "by Ann");
+    EXPECT_EQ(list->getChildByPath("Cell_2/Btn_Hot")->getTag(), 1);
+    EXPECT_EQ(pageText(l), "1/1");
+}
+
+TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    engine::ui::TableView* view = l->page(GameLobby::PAGE_RANK).tableView;
+    ASSERT_NE(view, nullptr);
+    auto cell = [&](long i) -> engine::Node* {
+        engine::ui::TableViewCell* c = view->cellAtIndex(i);
+        return c != nullptr ? c->getChildByName("Cell") : nullptr;
+    };
+    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(37, 1, 40, 20)));
+    EXPECT_TRUE(cellShown(cell(2), "Rank"));
+    EXPECT_FALSE(cellShown(cell(2), "Rank_1"));
+    EXPECT_EQ(cellText(cell(2), "Rank"), "3");
+    EXPECT_FALSE(cellShown(cell(3), "Rank"));
+    EXPECT_EQ(cellText(cell(3), "Rank_1"), "4");
+    EXPECT_EQ(cellText(cell(0), "Hot"), "hot 0");
+
+    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(38, 2, 40, 20)));
+    EXPECT_EQ(cellText(cell(0), "Rank_1"), "21");
+    EXPECT_EQ(cellText(cell(0), "Hot"), "up 0");
+
+    // Creation times, in the pinned time zone (UTC+8): 2026-03-05 10:07 local.
+    const int64_t created = 1772676420;
+    tresk::testsupport::ScreenTestHarness::serverSeconds = created + 3600;
+    auto reply = rankReply(39, 1, 3, 3);
+    reply.mutable_maplist(0)->set_createtime(static_cast<uint32_t>(created));
+    reply.mutable_maplist(1)->set_createtime(static_cast<uint32_t>(created - 86400));
+    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(reply));
+    EXPECT_EQ(cellText(cell(0), "Hot"), "made 10:07");
+    EXPECT_EQ(cellText(cell(1), "Hot"), "made 2026.03.04");
+    EXPECT_FALSE(cellShown(cell(2), "Hot"));
+    for (const char* n : {"_Rank", "Rank", "Rank_1"}) EXPECT_FALSE(cellShown(cell(0), n)) << n;
+}
+
+TEST_F(GameLobbyTest, PaintersCoverMarksAndScores) {
+    engine::Node* medal = engine::Node::create();
+    for (int k = 1; k <= 5; ++k) medal->addChild(engine::Node::create(), 0, "Tag_" + std::to_string(k));
+    const std::pair<int, const char*> marks[] = {{1, "Tag_1"}, {2, "Tag_3"}, {3, "Tag_4"}, {4, "Tag_2"},
+                                                 {0, "Tag_5"}, {5, "Tag_5"}, {-1, "Tag_5"}};
+    for (const auto& [mark, tag] : marks) {
+        GameLobby::SetMapMedal(medal, mark);
+        for (int k = 1; k <= 5; ++k) {
+            const std::string name = "Tag_" + std::to_string(k);
+            EXPECT_EQ(medal->getChildByName(name)->isVisible(), name == tag) << mark << " " << name;
+        }
+    }
+    engine::Node* grade = engine::Node::create();
+    grade->addChild(engine::Node::create(), 0, "Tips");
+    engine::Node* mushroom = engine::Node::create();
+    grade->addChild(mushroom, 0, "Mushroom");
+    mushroom->addChild(engine::ui::Text::create(), 0, "Num");
+    GameLobby::setScoreToText(grade, 4.25);
+    EXPECT_TRUE(cellShown(grade, "Mushroom"));
+    EXPECT_FALSE(cellShown(grade, "Tips"));
+    EXPECT_EQ(cellText(grade, "Mushroom/Num"), "4.2");
+    GameLobby::setScoreToText(grade, 0);
+    EXPECT_FALSE(cellShown(grade, "Mushroom"));
+    EXPECT_TRUE(cellShown(grade, "Tips"));
+}
+
+TEST_F(GameLobbyTest, RoomCellsAreReusedAndFilled) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    pto::room::SRoomList list;
+    list.set_type(pto::room::RoomListType_1);
+    list.set_page(1);
+    list.set_allroomnum(200);
+    for (int i = 0; i < 200; ++i) {
+        auto* r = list.add_roomlist();
+        r->set_title("Room " + std::to_string(i));
+        r->set_curnum(i % 2 == 0 ? 4 : 2);
+        r->set_maxnum(4);
+        r->set_captainname("Cap#0" + std::to_string(i));
+        r->set_matchid(i == 1 ? 99 : 0);
+    }
+    RoomMgr::Instance()->processSRoomList(list);
+    engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
+    ASSERT_NE(view, nullptr);
+    engine::Node* first = view->cellAtIndex(0)->getChildByName("Cell");
+    EXPECT_EQ(cellText(first, "Name"), "Room 0");
+    EXPECT_TRUE(cellShown(first, "Count_Full"));
+    EXPECT_FALSE(cellShown(first, "Count"));
+    EXPECT_EQ(cellText(first, "Count_Full/Num"), "4/4");
+    EXPECT_EQ(cellText(first, "Owner"), "owner Cap");
+    engine::Node* second = view->cellAtIndex(1)->getChildByName("Cell");
+    EXPECT_TRUE(cellShown(second, "State/InBattle"));
+    EXPECT_FALSE(cellShown(second, "State/Waiting"));
+    EXPECT_EQ(cellText(second, "Count/Num"), "2/4");
+
+    std::set<engine::Node*> objects;
+    const float top = view->minContainerOffset().y;
+    for (int step = 0; step <= 40; ++step) {
+        view->setContentOffset(engine::Vec2(0, top + static_cast<float>(step) * 300.f > 0 ? 0 : top + static_cast<float>(step) * 300.f));
+        for (long i = 0; i < 200; ++i)
+            if (engine::ui::TableViewCell* c = view->cellAtIndex(i)) {
+                objects.insert(c);
+                EXPECT_EQ(c->getChildrenCount(), 1u);
+                EXPECT_EQ(cellText(c->getChildByName("Cell"), "Name"), "Room " + std::to_string(i));
+            }
+    }
+    EXPECT_LE(objects.size(), 12u);
+    EXPECT_EQ(view->getUsedCellCount() + view->getQueuedCellCount() <= objects.size(), true);
+
+    // A room update keeps the rows in view.
+    view->setContentOffset(engine::Vec2(0, top + 3000.f));
+    const engine::Vec2 before = view->getContentOffset();
+    RoomMgr::Instance()->roomList().mutable_roomlist(50)->set_title("Renamed");
+    l->onGameLobbyRoomUpdate(LogicEventArgs());
+    EXPECT_EQ(view->getContentOffset().y, before.y);
 }
 
 }  // namespace

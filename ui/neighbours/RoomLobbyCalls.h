@@ -5,6 +5,7 @@
 // that does nothing.
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -24,6 +25,9 @@ public:
     virtual engine::Node* makeWorkshopHall() { return nullptr; }
     // The create-room window, added to the main scene by the callee.
     virtual void openCreateRoom(int roomType, int mapId) {}
+    // The display names of the map styles set in the mask, in index order; false when the
+    // style table is missing.
+    virtual bool mapStyleNames(int mask, std::vector<std::string>& names) { return false; }
 };
 
 }  // namespace ui::neighbours

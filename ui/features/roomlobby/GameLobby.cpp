@@ -1,8 +1,13 @@
 #include "ui/features/roomlobby/GameLobby.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "data/Neighbours.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/room/RoomMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -15,6 +20,7 @@
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "util/TextFormatUtil.h"
 
 namespace {
 
@@ -26,6 +32,34 @@ using ui::neighbours::RoomLobbyCalls;
 constexpr int kTextWorkshopClosed = 100190;
 constexpr int kTextSearchMapHint = 3519;
 constexpr int kTextSearchRoomHint = 3520;
+constexpr int kTextHot = 100154;
+constexpr int kTextStars = 100155;
+constexpr int kTextAuthor = 100194;
+constexpr int kTextOwner = 3506;
+constexpr int kTextHotUp = 3517;
+constexpr int kTextCreated = 3521;
+constexpr int kRecommendCells = 4;
+
+template <class V>
+std::string formatted(int id, const V& value) {
+    return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), value);
+}
+
+void setText(engine::Node* root, const std::string& path, const std::string& value) {
+    if (auto* t = find<engine::ui::Text>(root, path)) t->setString(value);
+}
+
+// "%H:%M" for a time of today, else "%Y.%m.%d", in local time.
+std::string createdText(time_t created, time_t now) {
+    struct tm c {};
+    struct tm n {};
+    localtime_r(&created, &c);
+    localtime_r(&now, &n);
+    const bool today = c.tm_year == n.tm_year && c.tm_mon == n.tm_mon && c.tm_mday == n.tm_mday;
+    char buffer[64];
+    const size_t len = std::strftime(buffer, sizeof buffer, today ? "%H:%M" : "%Y.%m.%d", &c);
+    return std::string(buffer, len);
+}
 
 RoomLobbyCalls& calls() { return Neighbour<RoomLobbyCalls>::get(); }
 int mapStyleAll() { return Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(); }
@@ -511,6 +545,52 @@ void GameLobby::refreshRecommendedMap() {
     const int all = static_cast<int>(std::min<uint32_t>(recommendList.allmapnum(), 1u << 28));
     refreshPageBar(PAGE_RECOMMEND, pagesOf(all, kRecommendPerPage),
                    static_cast<int>(std::min<uint32_t>(recommendList.pageindex(), 1u << 20)));
+    for (int i = 0; i < kRecommendCells; ++i) {
+        engine::Node* cell = find(pages[PAGE_RECOMMEND].pageNode, "List_1/Cell_" + std::to_string(i + 1));
+        if (cell == nullptr) continue;
+        cell->setVisible(i < recommendList.maplist_size());
+        if (!cell->isVisible()) continue;
+        const pto::mapeditor::DetailMapInfo& m = recommendList.maplist(i);
+        setText(cell, "Hot", formatted(kTextHot, m.interest()));
+        setText(cell, "Name", m.mapname());
+        setText(cell, "Author", formatted(kTextAuthor, m.authorinfo().authorname()));
+        SetMapMedal(find(cell, "Medal"), m.mapmark());
+        SetMapType(find<engine::ui::Text>(cell, "Type"), m.mapstyle());
+        if (engine::Node* hot = find(cell, "Btn_Hot")) hot->setTag(i);
+    }
+}
+
+void GameLobby::SetMapMedal(engine::Node* node, int mapMark) {
+    if (node == nullptr) return;
+    int shown = 5;
+    switch (mapMark) {
+    case 1: shown = 1; break;
+    case 2: shown = 3; break;
+    case 3: shown = 4; break;
+    case 4: shown = 2; break;
+    default: break;
+    }
+    for (int k = 1; k <= 5; ++k) show(find(node, "Tag_" + std::to_string(k)), k == shown);
+}
+
+void GameLobby::SetMapType(engine::ui::Text* text, int mapStyle) {
+    if (text == nullptr) return;
+    std::vector<std::string> names;
+    if (!calls().mapStyleNames(mapStyle, names)) return;
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : "/") + n;
+    text->setString(joined);
+}
+
+void GameLobby::setScoreToText(engine::Node* node, double score) {
+    if (node == nullptr) return;
+    show(find(node, "Tips"), !(score > 0));
+    show(find(node, "Mushroom"), score > 0);
+    if (score > 0) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", score);
+        setText(node, "Mushroom/Num", buffer);
+    }
 }
 
 void GameLobby::processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message) {
@@ -530,7 +610,9 @@ void GameLobby::reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset
     const engine::Vec2 oldOffset = view->getContentOffset();
     view->reloadData();
     const float newHeight = view->getContainerSize().height;
-    if (keepOffset && view->getViewSize().height < newHeight)
+    if (!keepOffset)
+        view->setContentOffset(view->minContainerOffset());  // a new list starts at its first row
+    else if (view->getViewSize().height < newHeight)
         view->setContentOffset(engine::Vec2(oldOffset.x, oldHeight + oldOffset.y - newHeight));
 }
 
@@ -707,8 +789,28 @@ long GameLobby::numberOfCellsInTableView_RoomTableView(engine::ui::TableView*) {
     return RoomMgr::Instance()->roomList().roomlist_size();
 }
 
-engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RoomTableView(engine::ui::TableView* table, long) {
-    return cloneCell(table, roomTemplate);
+engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RoomTableView(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = cloneCell(table, roomTemplate);
+    fillRoomCell(cell->getChildByName("Cell"), idx);
+    return cell;
+}
+
+void GameLobby::fillRoomCell(engine::Node* cell, long idx) {
+    const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
+    if (cell == nullptr || idx < 0 || idx >= list.roomlist_size()) return;
+    const pto::room::_RoomInfo& r = list.roomlist(static_cast<int>(idx));
+    const bool official = r.official() == 2;
+    show(find(cell, "Vip"), r.monthcard());
+    show(find(cell, "Locked"), r.passwd());
+    setText(cell, "Name", official ? matchflow::text(std::atoi(r.title().c_str())) : r.title());
+    const bool full = r.curnum() >= r.maxnum();
+    show(find(cell, "Count_Full"), full);
+    show(find(cell, "Count"), !full);
+    setText(cell, full ? "Count_Full/Num" : "Count/Num", std::to_string(r.curnum()) + "/" + std::to_string(r.maxnum()));
+    setText(cell, "Owner", formatted(kTextOwner, RoleInfoManager::getSimpleName(r.captainname())));
+    show(find(cell, "State/InBattle"), r.matchid() != 0);
+    show(find(cell, "State/Waiting"), r.matchid() == 0);
+    if (engine::Node* hot = find(cell, "Btn_Hot")) hot->setTag(static_cast<int>(idx));
 }
 
 engine::Size GameLobby::tableCellSizeForIndex_RankTableView(engine::ui::TableView*, long) {
@@ -717,6 +819,40 @@ engine::Size GameLobby::tableCellSizeForIndex_RankTableView(engine::ui::TableVie
 
 long GameLobby::numberOfCellsInTableView_RankTableView(engine::ui::TableView*) { return rankList.maplist_size(); }
 
-engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RankTableView(engine::ui::TableView* table, long) {
-    return cloneCell(table, rankTemplate);
+engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RankTableView(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = cloneCell(table, rankTemplate);
+    fillRankCell(cell->getChildByName("Cell"), idx);
+    return cell;
+}
+
+void GameLobby::fillRankCell(engine::Node* cell, long idx) {
+    if (cell == nullptr) return;
+    if (idx < 0 || idx >= rankList.maplist_size()) {
+        cell->setVisible(false);
+        return;
+    }
+    cell->setVisible(true);
+    cell->setTag(static_cast<int>(idx));
+    const pto::mapeditor::DetailMapInfo& m = rankList.maplist(static_cast<int>(idx));
+    const int type = static_cast<int>(rankList.ranktype());
+    setText(cell, "Star", formatted(kTextStars, m.collectnum()));
+    engine::Node* hot = find(cell, "Hot");
+    if (type == 39) {
+        show(hot, m.createtime() != 0);
+        if (m.createtime() != 0)
+            setText(cell, "Hot", formatted(kTextCreated, createdText(static_cast<time_t>(m.createtime()),
+                                                                      static_cast<time_t>(CTimeMgr::Instance()->GetCurTime() / 1000))));
+    } else {
+        show(hot, true);
+        setText(cell, "Hot", type == 38 ? formatted(kTextHotUp, m.interestup()) : formatted(kTextHot, m.interest()));
+    }
+    setText(cell, "Name", m.mapname());
+    setText(cell, "Author", formatted(kTextAuthor, m.authorinfo().authorname()));
+    SetMapType(find<engine::ui::Text>(cell, "Type"), m.mapstyle());
+    const bool numbered = type == 37 || type == 38;
+    const int n = static_cast<int>(idx) + rankStartNumber;
+    show(find(cell, "_Rank"), numbered);
+    show(find(cell, "Rank"), numbered && n < 4);
+    show(find(cell, "Rank_1"), numbered && n >= 4);
+    if (numbered) setText(cell, n < 4 ? "Rank" : "Rank_1", std::to_string(n));
 }

@@ -117,6 +117,11 @@ public:
     bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
     void processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message);
 
+    // Cell painters.
+    static void SetMapMedal(engine::Node* node, int mapMark);
+    static void SetMapType(engine::ui::Text* text, int mapStyle);
+    static void setScoreToText(engine::Node* node, double score);
+
     // The engine's table-view callbacks, forwarded by view.
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
@@ -170,6 +175,8 @@ private:
     // Sends a rank request; on a refused send shows the not-sent tip and hides the loading node.
     void sendRank(int type, int page);
     void reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset);
+    void fillRoomCell(engine::Node* cell, long idx);
+    void fillRankCell(engine::Node* cell, long idx);
     engine::ui::TableViewCell* cloneCell(engine::ui::TableView* table, engine::Node* templ);
 
     engine::Node* rootNode = nullptr;
