@@ -7,6 +7,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
+#include "config/fight/GameModeRecords.h"
 #include "rank/rank.pb.h"
 #include "room/room.pb.h"
 #include "tests/ui/MatchFlowFixture.h"
@@ -33,6 +34,15 @@ struct FakeLobbyCalls : ui::neighbours::RoomLobbyCalls {
     }
     void requestSubscribePublishInfo(int page) override { calls.push_back("feed " + std::to_string(page)); }
     void setChatRoot(engine::Node*, int kind) override { calls.push_back("chat " + std::to_string(kind)); }
+    int marker = 0;
+    int lobbyReturnTarget() override { return marker; }
+    void setLobbyReturnTarget(int target) override { marker = target; }
+    void openOfficialMapInfo(engine::Node*, int groupId, int mapId) override {
+        calls.push_back("official " + std::to_string(groupId) + " " + std::to_string(mapId));
+    }
+    void openCustomMapInfo(int groupId, uint64_t mapId, int version) override {
+        calls.push_back("custom " + std::to_string(groupId) + " " + std::to_string(mapId) + " " + std::to_string(version));
+    }
 };
 
 struct FakeWorkshop : data::WorkshopNeighbour {
@@ -467,6 +477,67 @@ TEST_F(GameLobbyTest, RoomCellsAreReusedAndFilled) {
     RoomMgr::Instance()->roomList().mutable_roomlist(50)->set_title("Renamed");
     l->onGameLobbyRoomUpdate(LogicEventArgs());
     EXPECT_EQ(view->getContentOffset().y, before.y);
+}
+
+TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
+    auto* conf = new config::fight::GameOpenConfig;
+    conf->Id = 20223;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), conf);
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    pto::room::SRoomList list;
+    list.set_type(pto::room::RoomListType_1);
+    struct Room {
+        uint64_t mapId, matchId;
+    };
+    for (const Room& room : {Room{20223, 0}, Room{777, 0}, Room{20223, 55}, Room{777, 56}}) {
+        auto* r = list.add_roomlist();
+        r->set_mapid(room.mapId);
+        r->set_matchid(room.matchId);
+        r->set_groupid(9);
+        r->set_version(4);
+        r->set_captainid("cap");
+        r->set_curnum(1);
+        r->set_maxnum(4);
+    }
+    RoomMgr::Instance()->processSRoomList(list);
+    engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
+    auto touch = [&](long i) { l->tableCellTouched(view, view->cellAtIndex(i), nullptr); };
+    fake.calls.clear();
+    touch(0);
+    touch(1);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"official 9 20223", "custom 9 777 4"}));
+
+    touch(3);  // in battle on a workshop map
+    EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
+    touch(2);
+    ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    auto watch = sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>());
+    ASSERT_EQ(watch.size(), 1u);
+    EXPECT_EQ(watch[0].matchid(), 55u);
+    EXPECT_EQ(watch[0].obuserid(), "cap");
+    EXPECT_EQ(watch[0].version(), RoomMgr::matchVersion());
+    EXPECT_EQ(fake.marker, 2);
+
+    // A watch request that is not queued says so and leaves the marker alone.
+    fake.marker = 0;
+    data::LogicLink::setSendSink(nullptr);
+    touch(2);
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(fake.marker, 0);
+}
+
+TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
+    struct Hall : FakeLobbyCalls {
+        engine::Node* makeWorkshopHall() override { return engine::Node::create(); }
+    } hall;
+    hall.marker = 3;
+    Neighbour<ui::neighbours::RoomLobbyCalls>::install(&hall);
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    EXPECT_NE(l->getChildByName("CreativeWorkshopHall"), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and of the windows it opens, until they land; the default answers are a closed workshop
 // that does nothing.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ public:
     virtual void openCreateRoom(int roomType, int mapId) {}
     // The display names of the map styles set in the mask, in index order; false when the
     // style table is missing.
+    // The scene manager's pending-return marker (3 opens the workshop at once, 2 brings the
+    // lobby back after watching a match).
+    virtual int lobbyReturnTarget() { return 0; }
+    virtual void setLobbyReturnTarget(int target) {}
+    // The enter window of a waiting room: on an official map (configured) or a workshop map.
+    virtual void openOfficialMapInfo(engine::Node* lobby, int groupId, int mapId) {}
+    virtual void openCustomMapInfo(int groupId, uint64_t mapId, int version) {}
     virtual bool mapStyleNames(int mask, std::vector<std::string>& names) { return false; }
 };
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -14,6 +16,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -39,6 +43,21 @@ constexpr int kTextOwner = 3506;
 constexpr int kTextHotUp = 3517;
 constexpr int kTextCreated = 3521;
 constexpr int kRecommendCells = 4;
+constexpr int kTextWatchConfirm = 3507;
+constexpr int kReturnToWorkshop = 3;
+constexpr int kReturnAfterWatching = 2;
+
+// The node is visible and the touch lies inside its box in world space.
+bool hits(engine::Node* node, engine::Touch* touch) {
+    if (node == nullptr || !node->isVisible()) return false;
+    if (touch == nullptr) return true;
+    const engine::Vec2 at = touch->getLocation();
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 lo = node->convertToWorldSpace(engine::Vec2());
+    const engine::Vec2 hi = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return at.x >= std::min(lo.x, hi.x) && at.x <= std::max(lo.x, hi.x) && at.y >= std::min(lo.y, hi.y) &&
+           at.y <= std::max(lo.y, hi.y);
+}
 
 template <class V>
 std::string formatted(int id, const V& value) {
@@ -108,6 +127,7 @@ bool GameLobby::init() {
     if (!engine::Layer::init()) return false;
     initUI();
     scheduleUpdate();
+    if (calls().lobbyReturnTarget() == kReturnToWorkshop) onClickWorkshopButton(nullptr, TouchEventType::Ended);
     rankHandler = data::LogicLink::on<pto::rank::SSendCustomMapRankList>(this, &GameLobby::processSSendCustomMapRankList);
     if (LogicEventSystem* e = events()) {
         e->RoomListUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomListUpdate(a); });
@@ -779,6 +799,43 @@ void GameLobby::tableCellTouched_TabTableView(engine::ui::TableView*, engine::ui
         requestRooms(1);
         loadRoomList(false);
     }
+}
+
+void GameLobby::tableCellTouched_RoomTableView(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
+    engine::Node* body = cell->getChildByName("Cell");
+    if (body == nullptr || !body->isVisible()) return;
+    engine::Node* hot = find(body, "Btn_Hot");
+    if (!hits(hot, touch)) return;
+    const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
+    const int idx = hot->getTag();
+    if (idx < 0 || idx >= list.roomlist_size()) return;
+    const pto::room::_RoomInfo& r = list.roomlist(idx);
+    const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(r.mapid()));
+    if (r.matchid() == 0) {
+        if (conf != nullptr)
+            calls().openOfficialMapInfo(this, static_cast<int>(r.groupid()), static_cast<int>(r.mapid()));
+        else
+            calls().openCustomMapInfo(static_cast<int>(r.groupid()), r.mapid(), static_cast<int>(r.version()));
+        return;
+    }
+    if (conf == nullptr) return;  // a match on a workshop map cannot be watched from here
+    const uint64_t matchId = r.matchid();
+    const std::string captain = r.captainid();
+    PopBoxesManager::Instance()->showConfirmBox(
+        matchflow::text(kTextWatchConfirm).c_str(), [this, matchId, captain] { watchRoom(matchId, captain); }, nullptr);
+}
+
+void GameLobby::watchRoom(uint64_t matchId, const std::string& captainId) {
+    pto::room::CMatchObserve m;
+    m.set_matchid(matchId);
+    m.set_obuserid(captainId);
+    m.set_version(RoomMgr::matchVersion());
+    // A request that never left must not bring the lobby back after a watch that never starts.
+    if (!matchflow::sendOrTip(m)) {
+        hideLoadingUI();
+        return;
+    }
+    calls().setLobbyReturnTarget(kReturnAfterWatching);
 }
 
 engine::Size GameLobby::tableCellSizeForIndex_RoomTableView(engine::ui::TableView*, long) {

@@ -133,7 +133,9 @@ public:
     engine::Size tableCellSizeForIndex_TabTableView(engine::ui::TableView* table, long idx);
     engine::ui::TableViewCell* tableCellAtIndex_TabTableView(engine::ui::TableView* table, long idx);
     long numberOfCellsInTableView_TabTableView(engine::ui::TableView* table);
-    void tableCellTouched_RoomTableView(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) {}
+    void tableCellTouched_RoomTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
+    // Asks to watch the room's match; the marker brings the lobby back afterwards.
+    void watchRoom(uint64_t matchId, const std::string& captainId);
     engine::Size tableCellSizeForIndex_RoomTableView(engine::ui::TableView* table, long idx);
     engine::ui::TableViewCell* tableCellAtIndex_RoomTableView(engine::ui::TableView* table, long idx);
     long numberOfCellsInTableView_RoomTableView(engine::ui::TableView* table);
