@@ -404,6 +404,7 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
 
 TEST_F(GameLobbyTest, PaintersCoverMarksAndScores) {
     engine::Node* medal = engine::Node::create();
+    scene->addChild(medal);
     for (int k = 1; k <= 5; ++k) medal->addChild(engine::Node::create(), 0, "Tag_" + std::to_string(k));
     const std::pair<int, const char*> marks[] = {{1, "Tag_1"}, {2, "Tag_3"}, {3, "Tag_4"}, {4, "Tag_2"},
                                                  {0, "Tag_5"}, {5, "Tag_5"}, {-1, "Tag_5"}};
@@ -415,6 +416,7 @@ TEST_F(GameLobbyTest, PaintersCoverMarksAndScores) {
         }
     }
     engine::Node* grade = engine::Node::create();
+    scene->addChild(grade);
     grade->addChild(engine::Node::create(), 0, "Tips");
     engine::Node* mushroom = engine::Node::create();
     grade->addChild(mushroom, 0, "Mushroom");
@@ -538,6 +540,8 @@ TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     EXPECT_NE(l->getChildByName("CreativeWorkshopHall"), nullptr);
+    scene->removeChildByName("GameLobby", true);
+    Neighbour<ui::neighbours::RoomLobbyCalls>::install(&fake);
 }
 
 }  // namespace
