@@ -113,6 +113,8 @@ protected:
         for (int i = 0; i < rows; ++i) m.add_maplist()->set_mapid(static_cast<uint64_t>(1000 + i));
         return m;
     }
+    // The server's reply, handed to its handler as the connection's dispatch does.
+    static void deliverRank(pto::rank::SSendCustomMapRankList message) { data::LogicLink::dispatch(kRankReply, &message); }
     void tapTab(GameLobby* l, int tab) {
         engine::ui::TableView* view = l->getTabTableView();
         ASSERT_NE(view, nullptr);
@@ -235,7 +237,7 @@ TEST_F(GameLobbyTest, RankRepliesSetPagesArrowsAndNumbering) {
                         {0, 0, "0/0", false, false, 1}, {0, 45, "0/3", false, true, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(38, r.page, r.all, 20)));
+        deliverRank(rankReply(38, r.page, r.all, 20));
         EXPECT_EQ(pageText(l), r.text);
         EXPECT_EQ(arrow(l, "Btn_L"), r.left);
         EXPECT_EQ(arrow(l, "Btn_R"), r.right);
@@ -243,7 +245,7 @@ TEST_F(GameLobbyTest, RankRepliesSetPagesArrowsAndNumbering) {
         EXPECT_EQ(l->getCurRankType(), 38);
     }
     // A recommended reply is kept apart and leaves the rank numbering alone.
-    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(36, 2, 9, 4)));
+    deliverRank(rankReply(36, 2, 9, 4));
     EXPECT_EQ(l->page(GameLobby::PAGE_RECOMMEND).maxPage, 3);
     EXPECT_EQ(l->page(GameLobby::PAGE_RECOMMEND).curPage, 2);
     EXPECT_EQ(l->getRecommendList().maplist_size(), 4);
@@ -255,7 +257,7 @@ TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_RANK);
-    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(37, 2, 60, 20)));
+    deliverRank(rankReply(37, 2, 60, 20));
     sends.clear();
     l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Began);  // only a release acts
     l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Ended);
@@ -355,7 +357,7 @@ TEST_F(GameLobbyTest, RecommendedPageHidesCellsBeyondItsMaps) {
     reply.mutable_maplist(1)->set_mapname("Second");
     reply.mutable_maplist(1)->set_interest(77);
     reply.mutable_maplist(1)->mutable_authorinfo()->set_authorname("Ann");
-    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(reply));
+    deliverRank(reply);
     engine::Node* list = l->getRootNode()->getChildByPath("Root/Page/Page_1/Recommend/List_1");
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(cellShown(list, "Cell_3"));
@@ -377,7 +379,7 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
         engine::ui::TableViewCell* c = view->cellAtIndex(i);
         return c != nullptr ? c->getChildByName("Cell") : nullptr;
     };
-    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(37, 1, 40, 20)));
+    deliverRank(rankReply(37, 1, 40, 20));
     EXPECT_TRUE(cellShown(cell(2), "Rank"));
     EXPECT_FALSE(cellShown(cell(2), "Rank_1"));
     EXPECT_EQ(cellText(cell(2), "Rank"), "3");
@@ -385,7 +387,7 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
     EXPECT_EQ(cellText(cell(3), "Rank_1"), "4");
     EXPECT_EQ(cellText(cell(0), "Hot"), "hot 0");
 
-    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(rankReply(38, 2, 40, 20)));
+    deliverRank(rankReply(38, 2, 40, 20));
     EXPECT_EQ(cellText(cell(0), "Rank_1"), "21");
     EXPECT_EQ(cellText(cell(0), "Hot"), "up 0");
 
@@ -395,7 +397,7 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
     auto reply = rankReply(39, 1, 3, 3);
     reply.mutable_maplist(0)->set_createtime(static_cast<uint32_t>(created));
     reply.mutable_maplist(1)->set_createtime(static_cast<uint32_t>(created - 86400));
-    data::LogicLink::dispatch(kRankReply, new pto::rank::SSendCustomMapRankList(reply));
+    deliverRank(reply);
     EXPECT_EQ(cellText(cell(0), "Hot"), "made 10:07");
     EXPECT_EQ(cellText(cell(1), "Hot"), "made 2026.03.04");
     EXPECT_FALSE(cellShown(cell(2), "Hot"));
