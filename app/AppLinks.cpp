@@ -20,6 +20,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
+#include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
@@ -177,6 +178,7 @@ void installLinks() {
     teamroom::installTeamRooms();
     // The lobby and the match flow windows reach each other through their neighbours.
     matchflow::installLobbyScreens();
+    roomlobby::installRoomLobby();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
 }
@@ -194,6 +196,7 @@ void uninstallLinks() {
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
     matchflow::uninstallLobbyScreens();
     teamroom::uninstallTeamRooms();
+    roomlobby::uninstallRoomLobby();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }

@@ -1,0 +1,915 @@
+#include "ui/features/roomlobby/GameLobby.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
+#include "data/Neighbours.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/room/RoomMgr.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/RoomLobbyCalls.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using engine::ui::TouchEventType;
+using matchflow::find;
+using ui::neighbours::Neighbour;
+using ui::neighbours::RoomLobbyCalls;
+
+constexpr int kTextWorkshopClosed = 100190;
+constexpr int kTextSearchMapHint = 3519;
+constexpr int kTextSearchRoomHint = 3520;
+constexpr int kTextHot = 100154;
+constexpr int kTextStars = 100155;
+constexpr int kTextAuthor = 100194;
+constexpr int kTextOwner = 3506;
+constexpr int kTextHotUp = 3517;
+constexpr int kTextCreated = 3521;
+constexpr int kRecommendCells = 4;
+constexpr int kTextWatchConfirm = 3507;
+constexpr int kReturnToWorkshop = 3;
+constexpr int kReturnAfterWatching = 2;
+
+// The node is visible and the touch lies inside its box in world space.
+bool hits(engine::Node* node, engine::Touch* touch) {
+    if (node == nullptr || !node->isVisible()) return false;
+    if (touch == nullptr) return true;
+    const engine::Vec2 at = touch->getLocation();
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 lo = node->convertToWorldSpace(engine::Vec2());
+    const engine::Vec2 hi = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return at.x >= std::min(lo.x, hi.x) && at.x <= std::max(lo.x, hi.x) && at.y >= std::min(lo.y, hi.y) &&
+           at.y <= std::max(lo.y, hi.y);
+}
+
+template <class V>
+std::string formatted(int id, const V& value) {
+    return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), value);
+}
+
+void setText(engine::Node* root, const std::string& path, const std::string& value) {
+    if (auto* t = find<engine::ui::Text>(root, path)) t->setString(value);
+}
+
+// "%H:%M" for a time of today, else "%Y.%m.%d", in local time.
+std::string createdText(time_t created, time_t now) {
+    struct tm c {};
+    struct tm n {};
+    localtime_r(&created, &c);
+    localtime_r(&now, &n);
+    const bool today = c.tm_year == n.tm_year && c.tm_mon == n.tm_mon && c.tm_mday == n.tm_mday;
+    char buffer[64];
+    const size_t len = std::strftime(buffer, sizeof buffer, today ? "%H:%M" : "%Y.%m.%d", &c);
+    return std::string(buffer, len);
+}
+
+RoomLobbyCalls& calls() { return Neighbour<RoomLobbyCalls>::get(); }
+int mapStyleAll() { return Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(); }
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+int pagesOf(int items, int perPage) { return items <= 0 ? 0 : (items + perPage - 1) / perPage; }
+
+void show(engine::Node* node, bool visible) {
+    if (node != nullptr) node->setVisible(visible);
+}
+
+bool released(TouchEventType type) { return type == TouchEventType::Ended; }
+
+}  // namespace
+
+const engine::Color4B GameLobby::RANKLIST_TAB_GREY_COLOR{179, 185, 255, 255};
+const engine::Color4B GameLobby::RANKLIST_TAB_NORMAL_COLOR{255, 255, 255, 255};
+
+GameLobby* GameLobby::create() { return engine::createObject<GameLobby>(); }
+
+GameLobby::GameLobby() {
+    auto& settings = engine::UserDefault::getInstance();
+    mapStyleFilter = settings.getIntegerForKey(MAP_STYLE_DATA_KEY, mapStyleAll());
+    teamCombineFilter = settings.getIntegerForKey(TEAM_COMBINE_DATA_KEY, kTeamCombineAll);
+    officialTypeFilter = settings.getIntegerForKey(OFFICIAL_TYPE_DATA_KEY, kOfficialAll);
+}
+
+GameLobby::~GameLobby() {
+    data::LogicLink::off(rankHandler);
+    if (LogicEventSystem* e = events()) {
+        e->RoomListUpdate.UnRegisterCallback(this);
+        e->RoomInfoUpdate.UnRegisterCallback(this);
+        e->WorkshopDataUpdate.UnRegisterCallback(this);
+        if (e->CoverIconDownload != nullptr) e->CoverIconDownload->UnRegisterCallback(this);
+    }
+    if (tabTemplate != nullptr) tabTemplate->release();
+}
+
+GameLobby::PageType GameLobby::getPageType(int subTab) {
+    static constexpr PageType kPages[7] = {PAGE_RECOMMEND, PAGE_ROOM,       PAGE_RANK,  PAGE_DYNAMIC,
+                                           PAGE_COLLECTION, PAGE_SEARCH, PAGE_SEARCH};
+    return subTab >= 0 && subTab <= 6 ? kPages[subTab] : PAGE_NONE;
+}
+
+bool GameLobby::init() {
+    if (!engine::Layer::init()) return false;
+    initUI();
+    scheduleUpdate();
+    if (calls().lobbyReturnTarget() == kReturnToWorkshop) onClickWorkshopButton(nullptr, TouchEventType::Ended);
+    rankHandler = data::LogicLink::on<pto::rank::SSendCustomMapRankList>(this, &GameLobby::processSSendCustomMapRankList);
+    if (LogicEventSystem* e = events()) {
+        e->RoomListUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomListUpdate(a); });
+        e->RoomInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomUpdate(a); });
+        e->WorkshopDataUpdate.RegisterCallback(this,
+                                               [this](const LogicEventArgs& a) { return onCreativeWorkshopDataUpdate(a); });
+        if (e->CoverIconDownload != nullptr)
+            e->CoverIconDownload->RegisterCallback(this,
+                                              [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
+    }
+    if (!calls().workshopOpen()) {
+        requestRooms(1);
+        return true;
+    }
+    sendRank(kRecommendRank, 1);
+    SendGetCustomMapRankCmd(kFirstRankTab, 1);
+    calls().sendCustomMapInfo(0, "");
+    calls().requestSubscribePublishInfo(1);
+    refreshRecommendedMap();
+    return true;
+}
+
+void GameLobby::onExit() {
+    unscheduleUpdate();
+    if (LogicEventSystem* e = events()) {
+        e->RoomListUpdate.UnRegisterCallback(this);
+        e->RoomInfoUpdate.UnRegisterCallback(this);
+        e->WorkshopDataUpdate.UnRegisterCallback(this);
+        if (e->CoverIconDownload != nullptr) e->CoverIconDownload->UnRegisterCallback(this);
+    }
+    data::LogicLink::off(rankHandler);
+    engine::Layer::onExit();
+}
+
+void GameLobby::initUI() {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("GameLobby: %s does not load", kLayout);
+        return;
+    }
+    addChild(rootNode, 0, "GameLobby");
+    auto on = [this](void (GameLobby::*h)(engine::Ref*, TouchEventType)) {
+        return [this, h](engine::Ref* s, TouchEventType t) { (this->*h)(s, t); };
+    };
+    matchflow::bind(rootNode, "Root/Btn_Close", on(&GameLobby::onClickCloseButton));
+    quickStartBtn = find<engine::ui::Widget>(rootNode, "Root/Btn_QuickStart");
+    matchflow::bind(rootNode, "Root/Btn_QuickStart", on(&GameLobby::onClickQuickStartButton));
+    matchflow::bind(rootNode, "Root/Btn_CreateRoom", on(&GameLobby::onClickCreateRoomButton));
+    matchflow::bind(rootNode, "Root/Btn_Workshop", on(&GameLobby::onClickWorkshopButton));
+    show(find(rootNode, "Root/Btn_Workshop"), calls().workshopOpen());
+    styleFilterBtn = find(rootNode, "Root/Btn_Screen");
+    styleFilteredBtn = find(rootNode, "Root/Btn_Screened");
+    const bool changed = mapStyleFilter != mapStyleAll() || teamCombineFilter != kTeamCombineAll;
+    show(styleFilteredBtn, changed);
+    show(styleFilterBtn, !changed);
+    loadingNode = find(rootNode, "Root/Page/Loading");
+    mapPagesNode = find(rootNode, "Root/Page/Page_1");
+    emptyNode = find(rootNode, "Root/Page/Empty");
+    show(emptyNode, false);
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    initTab();
+    initPageBar();
+    initRecommendedMapPage();
+    initRoomPage();
+    initRankListPage();
+    initDynamicPage();
+    initCollectionPage();
+    initSearchPage();
+    initChat();
+    initStyleFilter();
+    show(hideInBattleOff, false);
+    show(hideInBattleOn, true);
+    if (!calls().workshopOpen()) {
+        setSubTab(SUB_TAB_ROOM);
+    } else {
+        setSubTab(SUB_TAB_RECOMMEND);
+        setRankListTab(0);
+    }
+}
+
+void GameLobby::initTab() {
+    subTabSelected.assign(7, false);
+    engine::Node* bar = find(rootNode, "Root/TabBar");
+    engine::Node* list = find(bar, "List");
+    engine::Node* first = find(bar, "Tab_1");
+    if (bar == nullptr || list == nullptr || first == nullptr) return;
+    list->setVisible(false);
+    tabTemplate = first->clone();
+    tabTemplate->retain();
+    tabTemplate->setVisible(false);
+    list->removeAllChildren();
+    tabTableView = engine::ui::TableView::create(this, list->getContentSize());
+    tabTableView->setDirection(engine::ui::TableView::Direction::Vertical);
+    tabTableView->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+    tabTableView->setDelegate(this);
+    tabTableView->setAnchorPoint(list->getAnchorPoint());
+    tabTableView->setPosition(list->getPosition());
+    tabTableView->setTouchEnabled(true);
+    bar->addChild(tabTableView);
+    tabTableView->reloadData();
+}
+
+void GameLobby::initPageBar() {
+    pageBar = find(rootNode, "Root/Page/PageBar");
+    pageTurn = find(rootNode, "Root/Page/PageBar/PageTurn");
+    pageNumText = find<engine::ui::Text>(rootNode, "Root/Page/PageBar/PageTurn/Num");
+    pageLeftBtn = find(rootNode, "Root/Page/PageBar/PageTurn/Btn_L");
+    pageRightBtn = find(rootNode, "Root/Page/PageBar/PageTurn/Btn_R");
+    hideInBattleBtn = find(rootNode, "Root/Page/PageBar/Btn_Filter");
+    hideInBattleOff = find(hideInBattleBtn, "Off");
+    hideInBattleOn = find(hideInBattleBtn, "On");
+    refreshBtn = find(rootNode, "Root/Page/PageBar/Btn_Refresh");
+    if (pageNumText != nullptr) pageNumText->setString("0/0");
+    show(pageLeftBtn, false);
+    show(pageRightBtn, false);
+    auto on = [this](void (GameLobby::*h)(engine::Ref*, TouchEventType)) {
+        return [this, h](engine::Ref* s, TouchEventType t) { (this->*h)(s, t); };
+    };
+    matchflow::bind(rootNode, "Root/Page/PageBar/PageTurn/Btn_L", on(&GameLobby::onClickPageLButton));
+    matchflow::bind(rootNode, "Root/Page/PageBar/PageTurn/Btn_R", on(&GameLobby::onClickPageRButton));
+    matchflow::bind(rootNode, "Root/Page/PageBar/Btn_Filter", on(&GameLobby::onClickFilterButton_HideInBattle));
+    matchflow::bind(rootNode, "Root/Page/PageBar/Btn_Refresh", on(&GameLobby::onClickRefresh));
+}
+
+engine::ui::TableView* GameLobby::makeListView(engine::Node* page, const std::string& listName,
+                                                std::initializer_list<const char*> templates) {
+    engine::Node* list = find(page, listName);
+    if (list == nullptr) return nullptr;
+    list->setVisible(false);
+    for (const char* t : templates) show(find(page, t), false);
+    list->removeAllChildren();
+    auto* view = engine::ui::TableView::create(this, list->getContentSize());
+    view->setDirection(engine::ui::TableView::Direction::Vertical);
+    view->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+    view->setDelegate(this);
+    view->setAnchorPoint(list->getAnchorPoint());
+    view->setPosition(list->getPosition());
+    view->setTouchEnabled(true);
+    page->addChild(view);
+    view->reloadData();
+    return view;
+}
+
+void GameLobby::initRecommendedMapPage() {
+    pages[PAGE_RECOMMEND].pageNode = find(mapPagesNode, "Recommend");
+    matchflow::bind(pages[PAGE_RECOMMEND].pageNode, "Btn_Search",
+                    [this](engine::Ref* s, TouchEventType t) { onClickJumpSearchBtn(s, t); });
+}
+
+void GameLobby::initRoomPage() {
+    Page& p = pages[PAGE_ROOM];
+    p.pageNode = find(rootNode, "Root/Page/Page_2");
+    roomTemplate = find(p.pageNode, "Cell");
+    if (p.pageNode != nullptr) p.tableView = makeListView(p.pageNode, "List", {"Cell"});
+    roomSearchJumpBtn = find(p.pageNode, "Btn_Search");
+    matchflow::bind(p.pageNode, "Btn_Search", [this](engine::Ref* s, TouchEventType t) { onClickJumpSearchBtn(s, t); });
+}
+
+void GameLobby::initRankListPage() {
+    Page& p = pages[PAGE_RANK];
+    p.pageNode = find(mapPagesNode, "RankList");
+    rankTemplate = find(p.pageNode, "Cell");
+    if (p.pageNode != nullptr) p.tableView = makeListView(p.pageNode, "List_2", {"Cell"});
+    for (int k = 0; k < 3; ++k) {
+        auto* b = find<engine::ui::Widget>(p.pageNode, "TabBar/Tab_" + std::to_string(k + 1));
+        rankTabBtn[k] = b;
+        if (b == nullptr) continue;
+        b->setTag(k);
+        b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickRankListTab(s, t); });
+    }
+}
+
+void GameLobby::initDynamicPage() { pages[PAGE_DYNAMIC].pageNode = find(mapPagesNode, "Dynamic"); }
+
+void GameLobby::initCollectionPage() { pages[PAGE_COLLECTION].pageNode = find(mapPagesNode, "Collection"); }
+
+void GameLobby::initSearchPage() {
+    pages[PAGE_SEARCH].pageNode = find(rootNode, "Root/Page/Search");
+    searchTextField = find<engine::ui::TextField>(rootNode, "Root/Page/Search/TextField");
+    searchRoomListNode = find(pages[PAGE_SEARCH].pageNode, "Room");
+    searchMapListNode = find(pages[PAGE_SEARCH].pageNode, "Map");
+    searchRecordNode = find(pages[PAGE_SEARCH].pageNode, "Record");
+}
+
+void GameLobby::initChat() {
+    goldenHornNode = find(rootNode, "Root/Chat_Golden");
+    show(goldenHornNode, false);
+    if (engine::Node* chat = find(rootNode, "Root/Chat")) calls().setChatRoot(chat, 1);
+}
+
+void GameLobby::initStyleFilter() {}
+
+bool GameLobby::setSubTab(int tab) {
+    if (tab < 0 || tab > 6 || subTabSelected.size() != 7 || subTabSelected[tab] || tabTableView == nullptr) return false;
+    for (int i = 0; i < 7; ++i) subTabSelected[i] = i == tab;
+    tabTableView->reloadData();
+    const int d = tab;
+    if (d == curSubTab) return false;
+    curSubTab = d;
+    show(pages[PAGE_RECOMMEND].pageNode, d == 0);
+    show(pages[PAGE_ROOM].pageNode, d == 1);
+    show(pages[PAGE_RANK].pageNode, d == 2);
+    show(pages[PAGE_DYNAMIC].pageNode, d == 3);
+    show(pages[PAGE_COLLECTION].pageNode, d == 4);
+    show(pages[PAGE_SEARCH].pageNode, d == 5 || d == 6);
+    const PageType type = getPageType(d);
+    refreshPageBar(type, pages[type].maxPage, 0);
+    if (d == 1 || d == 6) {
+        show(pageBar, true);
+        show(pageTurn, true);
+        show(hideInBattleBtn, true);
+        if (quickStartBtn != nullptr) {
+            quickStartBtn->setTouchEnabled(d == 1);
+            HelpFunc::SetButtonBright(quickStartBtn, d == 1);
+        }
+    } else {
+        show(pageBar, d != 3 && d != 4);
+        show(pageTurn, d != 3 && d != 4);
+        show(hideInBattleBtn, false);
+        show(emptyNode, false);
+        if (quickStartBtn != nullptr) {
+            quickStartBtn->setTouchEnabled(false);
+            HelpFunc::SetButtonBright(quickStartBtn, false);
+        }
+    }
+    if (searchTextField != nullptr && (d == 5 || d == 6))
+        searchTextField->setPlaceHolder(matchflow::text(d == 5 ? kTextSearchMapHint : kTextSearchRoomHint));
+    UpdateStyleFilterBtnStatus();
+    show(mapPagesNode, d == 0 || d == 2 || d == 3 || d == 4);
+    show(refreshBtn, d == 1 || d == 5 || d == 6);
+    show(roomSearchJumpBtn, d == 1);
+    if (d == 5 || d == 6) {
+        const std::string& text = d == 5 ? searchMapText : searchRoomText;
+        show(d == 5 ? searchRoomListNode : searchMapListNode, false);
+        show(d == 5 ? searchMapListNode : searchRoomListNode, !text.empty());
+        show(searchRecordNode, text.empty());
+        if (searchTextField != nullptr) searchTextField->setString(text);
+        if (d == 6) show(emptyNode, !text.empty() && pages[PAGE_SEARCH].maxPage == 0);
+        if (text.empty()) {
+            if (pageNumText != nullptr) pageNumText->setString("0/0");
+            show(pageLeftBtn, false);
+            show(pageRightBtn, false);
+        }
+    }
+    return true;
+}
+
+void GameLobby::refreshPageBar(PageType type, int maxPage, int curPage) {
+    if (type < 0 || type >= PAGE_NONE) return;
+    Page& p = pages[type];
+    if (curPage > 0) p.curPage = curPage;
+    p.maxPage = maxPage;
+    if (maxPage == 0) p.curPage = 0;
+    if (type != getPageType(curSubTab)) return;
+    if (pageNumText != nullptr) pageNumText->setString(std::to_string(p.curPage) + "/" + std::to_string(p.maxPage));
+    show(pageLeftBtn, p.curPage > 1);
+    show(pageRightBtn, p.curPage < p.maxPage);
+}
+
+bool GameLobby::hideInBattle() const { return hideInBattleOn != nullptr && hideInBattleOn->isVisible(); }
+
+void GameLobby::requestRooms(int page) {
+    RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, page, hideInBattle(), false, mapStyleFilter,
+                                         teamCombineFilter, officialTypeFilter);
+}
+
+void GameLobby::sendGetRooms(int page) { requestRooms(page); }
+
+void GameLobby::sendRank(int type, int page) {
+    pto::rank::CGetCustomMapRank m;
+    m.set_ranktype(static_cast<pto::rank::RankType>(type));
+    m.set_mapstype(mapStyleFilter);
+    m.set_teamcombine(teamCombineFilter);
+    m.set_pageindex(static_cast<uint32_t>(page));
+    if (!matchflow::sendOrTip(m)) hideLoadingUI();
+}
+
+void GameLobby::turnPage(PageType type, int page) {
+    switch (type) {
+    case PAGE_RECOMMEND:
+        if (page >= 1) sendRank(kRecommendRank, page);
+        break;
+    case PAGE_ROOM: requestRooms(page); break;
+    case PAGE_RANK: SendGetCustomMapRankCmd(curRankType, page); break;
+    case PAGE_SEARCH:
+        pages[PAGE_SEARCH].curPage = page;
+        if (curSubTab == SUB_TAB_SEARCH_ROOM) {
+            RoomMgr::Instance()->searchRoom(searchRoomText, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
+                                            officialTypeFilter);
+            loadingCountdownMs = kLoadingMs;
+            show(loadingNode, true);
+            show(emptyNode, false);
+        }
+        break;
+    default: break;
+    }
+}
+
+void GameLobby::onClickPageLButton(engine::Ref*, TouchEventType type) {
+    if (!released(type)) return;
+    const PageType t = getPageType(curSubTab);
+    if (t == PAGE_NONE) return;
+    const int page = pages[t].curPage - 1;
+    turnPage(t, page <= 0 ? 1 : page);
+}
+
+void GameLobby::onClickPageRButton(engine::Ref*, TouchEventType type) {
+    if (!released(type)) return;
+    const PageType t = getPageType(curSubTab);
+    if (t == PAGE_NONE) return;
+    const Page& p = pages[t];
+    turnPage(t, p.curPage < p.maxPage ? p.curPage + 1 : p.maxPage);
+}
+
+void GameLobby::onClickRefresh(engine::Ref*, TouchEventType type) {
+    if (!released(type)) return;
+    const PageType t = getPageType(curSubTab);
+    if (t == PAGE_NONE) return;
+    switch (t) {
+    case PAGE_RECOMMEND: sendRank(kRecommendRank, 1); break;
+    case PAGE_ROOM: requestRooms(1); break;
+    case PAGE_RANK: SendGetCustomMapRankCmd(curRankType, 1); break;
+    case PAGE_COLLECTION: calls().sendCustomMapInfo(0, ""); break;
+    case PAGE_SEARCH:
+        if (curSubTab == SUB_TAB_SEARCH_ROOM && !searchRoomText.empty()) {
+            RoomMgr::Instance()->searchRoom(searchRoomText, 1, hideInBattle(), mapStyleFilter, teamCombineFilter,
+                                            officialTypeFilter);
+            pages[t].curPage = 1;
+            showLoadingUI();
+            return;
+        }
+        break;
+    default: break;
+    }
+    pages[t].curPage = 1;
+}
+
+void GameLobby::showLoadingUI() {
+    show(loadingNode, true);
+    loadingCountdownMs = kLoadingMs;
+    show(emptyNode, false);
+}
+
+void GameLobby::hideLoadingUI() { show(loadingNode, false); }
+
+void GameLobby::updateLoadUI(float dt) {
+    if (loadingCountdownMs <= 0) return;
+    loadingCountdownMs -= static_cast<int>(dt * 1000.f);
+    if (loadingCountdownMs <= 0) hideLoadingUI();
+}
+
+void GameLobby::update(float dt) { updateLoadUI(dt); }
+
+void GameLobby::onClickFilterButton_HideInBattle(engine::Ref*, TouchEventType type) {
+    if (!released(type) || hideInBattleOn == nullptr || hideInBattleOff == nullptr) return;
+    const bool on = hideInBattleOn->isVisible();
+    hideInBattleOn->setVisible(!on);
+    hideInBattleOff->setVisible(on);
+    if (curSubTab == SUB_TAB_ROOM) requestRooms(1);
+}
+
+void GameLobby::hideInBattleRoom() {
+    show(hideInBattleOn, true);
+    show(hideInBattleOff, false);
+}
+
+void GameLobby::showInBattleRoom() {
+    show(hideInBattleOn, false);
+    show(hideInBattleOff, true);
+}
+
+bool GameLobby::isStyleFilterChanged() const {
+    if (mapStyleFilter != mapStyleAll() || teamCombineFilter != kTeamCombineAll) return true;
+    return (curSubTab == SUB_TAB_ROOM || curSubTab == SUB_TAB_SEARCH_ROOM) && officialTypeFilter != kOfficialAll;
+}
+
+void GameLobby::UpdateStyleFilterBtnStatus() {
+    if (curSubTab == 0 || curSubTab == 3 || curSubTab == 4) {
+        show(styleFilterBtn, false);
+        show(styleFilteredBtn, false);
+        return;
+    }
+    const bool changed = isStyleFilterChanged();
+    show(styleFilteredBtn, changed);
+    show(styleFilterBtn, !changed);
+}
+
+void GameLobby::setRankListTab(int t) {
+    if (t < 0 || t > 2 || rankTabBtn[t] == nullptr) return;
+    if (curRankType == kFirstRankTab + t) return;
+    curRankType = kFirstRankTab + t;
+    for (int k = 0; k < 3; ++k) {
+        engine::ui::Widget* b = rankTabBtn[k];
+        if (b == nullptr) continue;
+        b->setBright(k != t);
+        b->setTouchEnabled(k != t);
+        if (auto* tag = find<engine::ui::Text>(b, "Tag"))
+            tag->setTextColor(k == t ? RANKLIST_TAB_NORMAL_COLOR : RANKLIST_TAB_GREY_COLOR);
+    }
+}
+
+void GameLobby::onClickRankListTab(engine::Ref* sender, TouchEventType type) {
+    if (!released(type)) return;
+    auto* b = dynamic_cast<engine::Node*>(sender);
+    if (b == nullptr) return;
+    setRankListTab(b->getTag());
+    SendGetCustomMapRankCmd(curRankType, 1);
+}
+
+void GameLobby::SendGetCustomMapRankCmd(int type, int page) {
+    if (type < kRecommendRank || type > kFirstRankTab + 2 || page < 1) return;
+    if (type == kRecommendRank || (mapStyleFilter != 0 && teamCombineFilter != 0)) {
+        sendRank(type, page);
+        return;
+    }
+    // A zero mask matches nothing: answer locally with an empty list.
+    rankList.Clear();
+    rankList.set_ranktype(static_cast<pto::rank::RankType>(type));
+    rankList.set_pageindex(0);
+    rankList.set_allmapnum(0);
+    refreshRankList();
+}
+
+void GameLobby::refreshRankList() {
+    const int pageIndex = static_cast<int>(std::min<uint32_t>(rankList.pageindex(), 1u << 20));
+    // A page index below 1 from the server still numbers rows from 1.
+    rankStartNumber = std::max(pageIndex, 1) * kRankPerPage - (kRankPerPage - 1);
+    refreshPageBar(PAGE_RANK, pagesOf(static_cast<int>(std::min<uint32_t>(rankList.allmapnum(), 1u << 28)), kRankPerPage),
+                   pageIndex);
+    setRankListTab(static_cast<int>(rankList.ranktype()) - kFirstRankTab);
+    loadRankList(false);
+}
+
+void GameLobby::refreshRecommendedMap() {
+    const int all = static_cast<int>(std::min<uint32_t>(recommendList.allmapnum(), 1u << 28));
+    refreshPageBar(PAGE_RECOMMEND, pagesOf(all, kRecommendPerPage),
+                   static_cast<int>(std::min<uint32_t>(recommendList.pageindex(), 1u << 20)));
+    for (int i = 0; i < kRecommendCells; ++i) {
+        engine::Node* cell = find(pages[PAGE_RECOMMEND].pageNode, "List_1/Cell_" + std::to_string(i + 1));
+        if (cell == nullptr) continue;
+        cell->setVisible(i < recommendList.maplist_size());
+        if (!cell->isVisible()) continue;
+        const pto::mapeditor::DetailMapInfo& m = recommendList.maplist(i);
+        setText(cell, "Hot", formatted(kTextHot, m.interest()));
+        setText(cell, "Name", m.mapname());
+        setText(cell, "Author", formatted(kTextAuthor, m.authorinfo().authorname()));
+        SetMapMedal(find(cell, "Medal"), m.mapmark());
+        SetMapType(find<engine::ui::Text>(cell, "Type"), m.mapstyle());
+        if (engine::Node* hot = find(cell, "Btn_Hot")) hot->setTag(i);
+    }
+}
+
+void GameLobby::SetMapMedal(engine::Node* node, int mapMark) {
+    if (node == nullptr) return;
+    int shown = 5;
+    switch (mapMark) {
+    case 1: shown = 1; break;
+    case 2: shown = 3; break;
+    case 3: shown = 4; break;
+    case 4: shown = 2; break;
+    default: break;
+    }
+    for (int k = 1; k <= 5; ++k) show(find(node, "Tag_" + std::to_string(k)), k == shown);
+}
+
+void GameLobby::SetMapType(engine::ui::Text* text, int mapStyle) {
+    if (text == nullptr) return;
+    std::vector<std::string> names;
+    if (!calls().mapStyleNames(mapStyle, names)) return;
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : "/") + n;
+    text->setString(joined);
+}
+
+void GameLobby::setScoreToText(engine::Node* node, double score) {
+    if (node == nullptr) return;
+    show(find(node, "Tips"), !(score > 0));
+    show(find(node, "Mushroom"), score > 0);
+    if (score > 0) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", score);
+        setText(node, "Mushroom/Num", buffer);
+    }
+}
+
+void GameLobby::processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message) {
+    if (message.ranktype() == kRecommendRank) {
+        recommendList = message;
+        refreshRecommendedMap();
+    } else {
+        rankList = message;
+        refreshRankList();
+    }
+    hideLoadingUI();
+}
+
+void GameLobby::reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset) {
+    if (view == nullptr) return;
+    const float oldHeight = view->getContainerSize().height;
+    const engine::Vec2 oldOffset = view->getContentOffset();
+    view->reloadData();
+    const float newHeight = view->getContainerSize().height;
+    if (!keepOffset)
+        view->setContentOffset(view->minContainerOffset());  // a new list starts at its first row
+    else if (view->getViewSize().height < newHeight)
+        view->setContentOffset(engine::Vec2(oldOffset.x, oldHeight + oldOffset.y - newHeight));
+}
+
+void GameLobby::loadRoomList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_ROOM].tableView, keepOffset); }
+
+void GameLobby::loadRankList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_RANK].tableView, keepOffset); }
+
+bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
+    const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
+    mapStyleFilter = list.mapstyle();
+    teamCombineFilter = list.teamcombine();
+    officialTypeFilter = list.official();
+    if (curSubTab == SUB_TAB_SEARCH_ROOM) {
+        searchRoomText = list.searchmsg();
+        if (searchTextField != nullptr) searchTextField->setString(searchRoomText);
+        refreshPageBar(PAGE_SEARCH, pagesOf(static_cast<int>(std::min<uint32_t>(list.allroomnum(), 1u << 28)), kRoomsPerPage),
+                       static_cast<int>(std::min<uint32_t>(list.page(), 1u << 20)));
+        show(emptyNode, pages[PAGE_SEARCH].maxPage == 0);
+    } else {
+        refreshPageBar(PAGE_ROOM, pagesOf(static_cast<int>(std::min<uint32_t>(list.allroomnum(), 1u << 28)), kRoomsPerPage),
+                       static_cast<int>(std::min<uint32_t>(list.page(), 1u << 20)));
+        if (list.type() == pto::room::RoomListType_1) setSubTab(SUB_TAB_ROOM);
+        show(emptyNode, pages[PAGE_ROOM].maxPage == 0);
+        loadRoomList(false);
+    }
+    hideLoadingUI();
+    UpdateStyleFilterBtnStatus();
+    return true;
+}
+
+bool GameLobby::onGameLobbyRoomUpdate(const LogicEventArgs&) {
+    loadRoomList(true);
+    hideLoadingUI();
+    return true;
+}
+
+bool GameLobby::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
+    hideLoadingUI();
+    return true;
+}
+
+bool GameLobby::onCustomCoverIconDownloadUpdate(const LogicEventArgs&) {
+    loadRoomList(true);
+    loadRankList(true);
+    refreshRecommendedMap();
+    return true;
+}
+
+void GameLobby::onClickCloseButton(engine::Ref*, TouchEventType type) {
+    if (released(type)) removeFromParentAndCleanup(true);
+}
+
+void GameLobby::onClickQuickStartButton(engine::Ref*, TouchEventType) {}
+
+void GameLobby::onClickCreateRoomButton(engine::Ref*, TouchEventType type) {
+    if (released(type)) calls().openCreateRoom(0, 0);
+}
+
+void GameLobby::onClickWorkshopButton(engine::Ref*, TouchEventType type) {
+    if (!released(type)) return;
+    removeChildByName("CreativeWorkshopHall", true);
+    if (engine::Node* hall = calls().makeWorkshopHall()) addChild(hall, 0, "CreativeWorkshopHall");
+}
+
+void GameLobby::onClickJumpSearchBtn(engine::Ref*, TouchEventType type) {
+    if (!released(type)) return;
+    setSubTab(curSubTab == SUB_TAB_ROOM ? SUB_TAB_SEARCH_ROOM : SUB_TAB_SEARCH_MAP);
+}
+
+// --- table views ---
+
+engine::ui::TableViewCell* GameLobby::cloneCell(engine::ui::TableView* table, engine::Node* templ) {
+    engine::ui::TableViewCell* cell = table->dequeueCell();
+    if (cell != nullptr) return cell;
+    cell = engine::ui::TableViewCell::create();
+    if (templ != nullptr) {
+        engine::Node* body = templ->clone();
+        body->setVisible(true);
+        body->setPosition(engine::Vec2());
+        body->setAnchorPoint(engine::Vec2());
+        cell->addChild(body, 1, "Cell");
+    }
+    return cell;
+}
+
+engine::Size GameLobby::tableCellSizeForIndex(engine::ui::TableView* table, long idx) {
+    if (table == nullptr) return {};
+    if (table == tabTableView) return tableCellSizeForIndex_TabTableView(table, idx);
+    if (table == pages[PAGE_ROOM].tableView) return tableCellSizeForIndex_RoomTableView(table, idx);
+    if (table == pages[PAGE_RANK].tableView) return tableCellSizeForIndex_RankTableView(table, idx);
+    return {};
+}
+
+engine::ui::TableViewCell* GameLobby::tableCellAtIndex(engine::ui::TableView* table, long idx) {
+    if (table == nullptr) return nullptr;
+    if (table == tabTableView) return tableCellAtIndex_TabTableView(table, idx);
+    if (table == pages[PAGE_ROOM].tableView) return tableCellAtIndex_RoomTableView(table, idx);
+    if (table == pages[PAGE_RANK].tableView) return tableCellAtIndex_RankTableView(table, idx);
+    engine::ui::TableViewCell* cell = table->dequeueCell();
+    return cell != nullptr ? cell : engine::ui::TableViewCell::create();
+}
+
+long GameLobby::numberOfCellsInTableView(engine::ui::TableView* table) {
+    if (table == nullptr) return 0;
+    if (table == tabTableView) return numberOfCellsInTableView_TabTableView(table);
+    if (table == pages[PAGE_ROOM].tableView) return numberOfCellsInTableView_RoomTableView(table);
+    if (table == pages[PAGE_RANK].tableView) return numberOfCellsInTableView_RankTableView(table);
+    return 0;
+}
+
+void GameLobby::tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) {
+    if (table == nullptr || cell == nullptr) return;
+    if (table == tabTableView) tableCellTouched_TabTableView(table, cell, touch);
+    else if (table == pages[PAGE_ROOM].tableView) tableCellTouched_RoomTableView(table, cell, touch);
+    else if (table == pages[PAGE_RANK].tableView) tableCellTouched_RankTableView(table, cell, touch);
+}
+
+engine::Size GameLobby::tableCellSizeForIndex_TabTableView(engine::ui::TableView*, long) {
+    return tabTemplate != nullptr ? tabTemplate->getContentSize() : engine::Size();
+}
+
+long GameLobby::numberOfCellsInTableView_TabTableView(engine::ui::TableView*) { return kTabCells; }
+
+engine::ui::TableViewCell* GameLobby::tableCellAtIndex_TabTableView(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = table->dequeueCell();
+    if (cell == nullptr) cell = engine::ui::TableViewCell::create();
+    cell->removeAllChildren();
+    cell->setTag(static_cast<int>(idx));
+    engine::Node* layoutTab = find(rootNode, "Root/TabBar/Tab_" + std::to_string(idx + 1));
+    if (layoutTab == nullptr) return cell;
+    layoutTab->setVisible(false);
+    engine::Node* body = layoutTab->clone();
+    body->setPosition(engine::Vec2(table->getViewSize().width, 0));
+    body->setAnchorPoint(engine::Vec2(1, 0));
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(body)) w->setTouchEnabled(false);
+    body->setVisible(true);
+    cell->addChild(body, 1, "Cell");
+    const bool selected = idx >= 0 && static_cast<size_t>(idx) < subTabSelected.size() && subTabSelected[idx];
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(body)) w->setBright(!selected);
+    show(find(body, "Tag_1"), !selected);
+    show(find(body, "Tag_2"), selected);
+    return cell;
+}
+
+void GameLobby::tableCellTouched_TabTableView(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
+    engine::Node* body = cell->getChildByName("Cell");
+    if (body == nullptr || !body->isVisible()) return;
+    if (touch != nullptr) {
+        const engine::Vec2 at = touch->getLocation();
+        const engine::Size size = body->getContentSize();
+        const engine::Vec2 lo = body->convertToWorldSpace(engine::Vec2());
+        const engine::Vec2 hi = body->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        if (at.x < std::min(lo.x, hi.x) || at.x > std::max(lo.x, hi.x) || at.y < std::min(lo.y, hi.y) ||
+            at.y > std::max(lo.y, hi.y))
+            return;
+    }
+    const int tab = cell->getTag();
+    if (!setSubTab(tab)) {
+        if (tabTableView != nullptr) tabTableView->reloadData();
+        return;
+    }
+    if (!calls().workshopOpen() && tab != SUB_TAB_ROOM) MessageTip::CreateTips(matchflow::text(kTextWorkshopClosed));
+    if (tab == SUB_TAB_ROOM) {
+        requestRooms(1);
+        loadRoomList(false);
+    }
+}
+
+void GameLobby::tableCellTouched_RoomTableView(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
+    engine::Node* body = cell->getChildByName("Cell");
+    if (body == nullptr || !body->isVisible()) return;
+    engine::Node* hot = find(body, "Btn_Hot");
+    if (!hits(hot, touch)) return;
+    const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
+    const int idx = hot->getTag();
+    if (idx < 0 || idx >= list.roomlist_size()) return;
+    const pto::room::_RoomInfo& r = list.roomlist(idx);
+    const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(r.mapid()));
+    if (r.matchid() == 0) {
+        if (conf != nullptr)
+            calls().openOfficialMapInfo(this, static_cast<int>(r.groupid()), static_cast<int>(r.mapid()));
+        else
+            calls().openCustomMapInfo(static_cast<int>(r.groupid()), r.mapid(), static_cast<int>(r.version()));
+        return;
+    }
+    if (conf == nullptr) return;  // a match on a workshop map cannot be watched from here
+    const uint64_t matchId = r.matchid();
+    const std::string captain = r.captainid();
+    PopBoxesManager::Instance()->showConfirmBox(
+        matchflow::text(kTextWatchConfirm).c_str(), [this, matchId, captain] { watchRoom(matchId, captain); }, nullptr);
+}
+
+void GameLobby::watchRoom(uint64_t matchId, const std::string& captainId) {
+    pto::room::CMatchObserve m;
+    m.set_matchid(matchId);
+    m.set_obuserid(captainId);
+    m.set_version(RoomMgr::matchVersion());
+    // A request that never left must not bring the lobby back after a watch that never starts.
+    if (!matchflow::sendOrTip(m)) {
+        hideLoadingUI();
+        return;
+    }
+    calls().setLobbyReturnTarget(kReturnAfterWatching);
+}
+
+engine::Size GameLobby::tableCellSizeForIndex_RoomTableView(engine::ui::TableView*, long) {
+    return roomTemplate != nullptr ? roomTemplate->getContentSize() : engine::Size();
+}
+
+long GameLobby::numberOfCellsInTableView_RoomTableView(engine::ui::TableView*) {
+    return RoomMgr::Instance()->roomList().roomlist_size();
+}
+
+engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RoomTableView(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = cloneCell(table, roomTemplate);
+    fillRoomCell(cell->getChildByName("Cell"), idx);
+    return cell;
+}
+
+void GameLobby::fillRoomCell(engine::Node* cell, long idx) {
+    const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
+    if (cell == nullptr || idx < 0 || idx >= list.roomlist_size()) return;
+    const pto::room::_RoomInfo& r = list.roomlist(static_cast<int>(idx));
+    const bool official = r.official() == 2;
+    show(find(cell, "Vip"), r.monthcard());
+    show(find(cell, "Locked"), r.passwd());
+    setText(cell, "Name", official ? matchflow::text(std::atoi(r.title().c_str())) : r.title());
+    const bool full = r.curnum() >= r.maxnum();
+    show(find(cell, "Count_Full"), full);
+    show(find(cell, "Count"), !full);
+    setText(cell, full ? "Count_Full/Num" : "Count/Num", std::to_string(r.curnum()) + "/" + std::to_string(r.maxnum()));
+    setText(cell, "Owner", formatted(kTextOwner, RoleInfoManager::getSimpleName(r.captainname())));
+    show(find(cell, "State/InBattle"), r.matchid() != 0);
+    show(find(cell, "State/Waiting"), r.matchid() == 0);
+    if (engine::Node* hot = find(cell, "Btn_Hot")) hot->setTag(static_cast<int>(idx));
+}
+
+engine::Size GameLobby::tableCellSizeForIndex_RankTableView(engine::ui::TableView*, long) {
+    return rankTemplate != nullptr ? rankTemplate->getContentSize() : engine::Size();
+}
+
+long GameLobby::numberOfCellsInTableView_RankTableView(engine::ui::TableView*) { return rankList.maplist_size(); }
+
+engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RankTableView(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = cloneCell(table, rankTemplate);
+    fillRankCell(cell->getChildByName("Cell"), idx);
+    return cell;
+}
+
+void GameLobby::fillRankCell(engine::Node* cell, long idx) {
+    if (cell == nullptr) return;
+    if (idx < 0 || idx >= rankList.maplist_size()) {
+        cell->setVisible(false);
+        return;
+    }
+    cell->setVisible(true);
+    cell->setTag(static_cast<int>(idx));
+    const pto::mapeditor::DetailMapInfo& m = rankList.maplist(static_cast<int>(idx));
+    const int type = static_cast<int>(rankList.ranktype());
+    setText(cell, "Star", formatted(kTextStars, m.collectnum()));
+    engine::Node* hot = find(cell, "Hot");
+    if (type == 39) {
+        show(hot, m.createtime() != 0);
+        if (m.createtime() != 0)
+            setText(cell, "Hot", formatted(kTextCreated, createdText(static_cast<time_t>(m.createtime()),
+                                                                      static_cast<time_t>(CTimeMgr::Instance()->GetCurTime() / 1000))));
+    } else {
+        show(hot, true);
+        setText(cell, "Hot", type == 38 ? formatted(kTextHotUp, m.interestup()) : formatted(kTextHot, m.interest()));
+    }
+    setText(cell, "Name", m.mapname());
+    setText(cell, "Author", formatted(kTextAuthor, m.authorinfo().authorname()));
+    SetMapType(find<engine::ui::Text>(cell, "Type"), m.mapstyle());
+    const bool numbered = type == 37 || type == 38;
+    const int n = static_cast<int>(idx) + rankStartNumber;
+    show(find(cell, "_Rank"), numbered);
+    show(find(cell, "Rank"), numbered && n < 4);
+    show(find(cell, "Rank_1"), numbered && n >= 4);
+    if (numbered) setText(cell, n < 4 ? "Rank" : "Rank_1", std::to_string(n));
+}

@@ -1,0 +1,225 @@
+#pragma once
+
+// The room and custom-map lobby: seven sub-tabs in one page area (recommended maps, open
+// rooms, three map rank lists, the author feed, collected maps, map and room search), a page
+// bar with arrows, refresh and the rooms-in-battle filter, and the requests behind each page.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "engine/Node.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSet.h"
+#include "rank/rank.pb.h"
+
+namespace engine::ui {
+class Text;
+class TextField;
+}  // namespace engine::ui
+
+class GameLobby : public engine::Layer,
+                  public ILogicEventHandler,
+                  public engine::ui::TableViewDataSource,
+                  public engine::ui::TableViewDelegate {
+public:
+    enum SubTabType {
+        SUB_TAB_RECOMMEND = 0,
+        SUB_TAB_ROOM = 1,
+        SUB_TAB_RANK = 2,
+        SUB_TAB_DYNAMIC = 3,
+        SUB_TAB_COLLECTION = 4,
+        SUB_TAB_SEARCH_MAP = 5,
+        SUB_TAB_SEARCH_ROOM = 6,
+    };
+    enum PageType {
+        PAGE_RECOMMEND = 0,
+        PAGE_ROOM = 1,
+        PAGE_RANK = 2,
+        PAGE_DYNAMIC = 3,
+        PAGE_COLLECTION = 4,
+        PAGE_SEARCH = 5,
+        PAGE_NONE = 6,
+    };
+    struct TabStruct {
+        bool selected = false;
+    };
+    struct Page {
+        engine::Node* pageNode = nullptr;
+        engine::ui::TableView* tableView = nullptr;
+        int curPage = 0;
+        int maxPage = 0;
+    };
+
+    static constexpr const char* kLayout = "Gui/GameLobby_1.csb";
+    static const engine::Color4B RANKLIST_TAB_GREY_COLOR;
+    static const engine::Color4B RANKLIST_TAB_NORMAL_COLOR;
+    static constexpr const char* SEARCH_RECORD_DATA_KEY = "GameLobby_SearchRecord";
+    static constexpr const char* MAP_STYLE_DATA_KEY = "GameLobby_MapStyle";
+    static constexpr const char* TEAM_COMBINE_DATA_KEY = "GameLobby_TeamCombine";
+    static constexpr const char* OFFICIAL_TYPE_DATA_KEY = "GameLobby_OfficialType";
+    static constexpr int kTeamCombineAll = 7;
+    static constexpr int kOfficialAll = 3;
+    static constexpr int kRecommendRank = 36;
+    static constexpr int kFirstRankTab = 37;
+    static constexpr int kRecommendPerPage = 4;
+    static constexpr int kRankPerPage = 20;
+    static constexpr int kRoomsPerPage = 8;
+    static constexpr int kMapSearchPerPage = 10;
+    static constexpr int kLoadingMs = 3000;
+    static constexpr int kNoTab = 7;
+    static constexpr int kTabCells = 5;
+
+    static GameLobby* create();
+    GameLobby();
+    ~GameLobby() override;
+
+    bool init() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    static PageType getPageType(int subTab);
+    bool setSubTab(int tab);
+    void refreshPageBar(PageType type, int maxPage, int curPage);
+    void turnPage(PageType type, int page);
+    void setRankListTab(int t);
+    void SendGetCustomMapRankCmd(int type, int page);
+    void refreshRankList();
+    void refreshRecommendedMap();
+    void sendGetRooms(int page);
+    void loadRoomList(bool keepOffset);
+    void loadRankList(bool keepOffset);
+    void showLoadingUI();
+    void hideLoadingUI();
+    void updateLoadUI(float dt);
+    void hideInBattleRoom();
+    void showInBattleRoom();
+    void UpdateStyleFilterBtnStatus();
+    bool isStyleFilterChanged() const;
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickQuickStartButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCreateRoomButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickWorkshopButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPageLButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPageRButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRefresh(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickFilterButton_HideInBattle(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRankListTab(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickJumpSearchBtn(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    bool onGameLobbyRoomListUpdate(const LogicEventArgs& args);
+    bool onGameLobbyRoomUpdate(const LogicEventArgs& args);
+    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
+    bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
+    void processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message);
+
+    // Cell painters.
+    static void SetMapMedal(engine::Node* node, int mapMark);
+    static void SetMapType(engine::ui::Text* text, int mapStyle);
+    static void setScoreToText(engine::Node* node, double score);
+
+    // The engine's table-view callbacks, forwarded by view.
+    engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) override {}
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
+
+    void tableCellTouched_TabTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
+    engine::Size tableCellSizeForIndex_TabTableView(engine::ui::TableView* table, long idx);
+    engine::ui::TableViewCell* tableCellAtIndex_TabTableView(engine::ui::TableView* table, long idx);
+    long numberOfCellsInTableView_TabTableView(engine::ui::TableView* table);
+    void tableCellTouched_RoomTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
+    // Asks to watch the room's match; the marker brings the lobby back afterwards.
+    void watchRoom(uint64_t matchId, const std::string& captainId);
+    engine::Size tableCellSizeForIndex_RoomTableView(engine::ui::TableView* table, long idx);
+    engine::ui::TableViewCell* tableCellAtIndex_RoomTableView(engine::ui::TableView* table, long idx);
+    long numberOfCellsInTableView_RoomTableView(engine::ui::TableView* table);
+    void tableCellTouched_RankTableView(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) {}
+    engine::Size tableCellSizeForIndex_RankTableView(engine::ui::TableView* table, long idx);
+    engine::ui::TableViewCell* tableCellAtIndex_RankTableView(engine::ui::TableView* table, long idx);
+    long numberOfCellsInTableView_RankTableView(engine::ui::TableView* table);
+
+    // Read by tests and the neighbours.
+    int getCurSubTab() const { return curSubTab; }
+    int getCurRankType() const { return curRankType; }
+    int getRankStartNumber() const { return rankStartNumber; }
+    const Page& page(PageType type) const { return pages[type]; }
+    int getMapStyleFilter() const { return mapStyleFilter; }
+    int getTeamCombineFilter() const { return teamCombineFilter; }
+    int getOfficialTypeFilter() const { return officialTypeFilter; }
+    engine::Node* getRootNode() const { return rootNode; }
+    engine::Node* getLoadingNode() const { return loadingNode; }
+    const pto::rank::SSendCustomMapRankList& getRankList() const { return rankList; }
+    const pto::rank::SSendCustomMapRankList& getRecommendList() const { return recommendList; }
+    engine::ui::TableView* getTabTableView() const { return tabTableView; }
+
+private:
+    void initUI();
+    void initTab();
+    void initPageBar();
+    void initRecommendedMapPage();
+    void initRoomPage();
+    void initRankListPage();
+    void initDynamicPage();
+    void initCollectionPage();
+    void initSearchPage();
+    void initChat();
+    void initStyleFilter();
+    engine::ui::TableView* makeListView(engine::Node* page, const std::string& listName,
+                                        std::initializer_list<const char*> templates);
+    bool hideInBattle() const;
+    void requestRooms(int page);
+    // Sends a rank request; on a refused send shows the not-sent tip and hides the loading node.
+    void sendRank(int type, int page);
+    void reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset);
+    void fillRoomCell(engine::Node* cell, long idx);
+    void fillRankCell(engine::Node* cell, long idx);
+    engine::ui::TableViewCell* cloneCell(engine::ui::TableView* table, engine::Node* templ);
+
+    engine::Node* rootNode = nullptr;
+    engine::ui::TextField* searchTextField = nullptr;
+    engine::Node* emptyNode = nullptr;
+    engine::Node* pageBar = nullptr;
+    engine::Node* pageTurn = nullptr;
+    engine::ui::Text* pageNumText = nullptr;
+    engine::Node* pageLeftBtn = nullptr;
+    engine::Node* pageRightBtn = nullptr;
+    engine::Node* hideInBattleBtn = nullptr;
+    engine::Node* hideInBattleOff = nullptr;
+    engine::Node* hideInBattleOn = nullptr;
+    engine::Node* goldenHornNode = nullptr;
+    std::array<engine::ui::Widget*, 3> rankTabBtn{};
+    engine::ui::Widget* quickStartBtn = nullptr;
+    std::array<Page, 6> pages{};
+    engine::Node* loadingNode = nullptr;
+    engine::Node* searchRoomListNode = nullptr;
+    engine::Node* searchMapListNode = nullptr;
+    engine::Node* searchRecordNode = nullptr;
+    engine::Node* styleFilterBtn = nullptr;
+    engine::Node* styleFilteredBtn = nullptr;
+    engine::Node* mapPagesNode = nullptr;
+    engine::Node* refreshBtn = nullptr;
+    engine::Node* roomSearchJumpBtn = nullptr;
+    engine::ui::TableView* tabTableView = nullptr;
+    engine::Node* tabTemplate = nullptr;
+    engine::Node* roomTemplate = nullptr;
+    engine::Node* rankTemplate = nullptr;
+    int curSubTab = kNoTab;
+    int curRankType = 5;
+    int rankStartNumber = 1;
+    pto::rank::SSendCustomMapRankList rankList;
+    pto::rank::SSendCustomMapRankList recommendList;
+    int loadingCountdownMs = 0;
+    std::string searchMapText;
+    std::string searchRoomText;
+    int mapStyleFilter = 0;
+    int teamCombineFilter = kTeamCombineAll;
+    int officialTypeFilter = kOfficialAll;
+    std::vector<bool> subTabSelected;
+    data::LogicLink::Registration rankHandler;
+};

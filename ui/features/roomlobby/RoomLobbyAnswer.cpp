@@ -1,0 +1,14 @@
+#include "ui/features/roomlobby/RoomLobbyAnswer.h"
+
+#include "ui/features/roomlobby/GameLobby.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+
+namespace roomlobby {
+
+void installRoomLobby() {
+    ui::neighbours::WindowMakers::install("GameLobby", []() -> engine::Node* { return GameLobby::create(); });
+}
+
+void uninstallRoomLobby() { ui::neighbours::WindowMakers::remove("GameLobby"); }
+
+}  // namespace roomlobby

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the room and custom-map lobby asks of the workshop, creative-player and chat stores
+// and of the windows it opens, until they land; the default answers are a closed workshop
+// that does nothing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+class RoomLobbyCalls {
+public:
+    virtual ~RoomLobbyCalls() = default;
+    virtual bool workshopOpen() { return false; }
+    // The own workshop profile and map lists.
+    virtual void sendCustomMapInfo(int type, const std::string& key) {}
+    virtual void requestSubscribePublishInfo(int page) {}
+    virtual void setChatRoot(engine::Node* node, int kind) {}
+    // The workshop hall under the lobby; null when it cannot be made.
+    virtual engine::Node* makeWorkshopHall() { return nullptr; }
+    // The create-room window, added to the main scene by the callee.
+    virtual void openCreateRoom(int roomType, int mapId) {}
+    // The display names of the map styles set in the mask, in index order; false when the
+    // style table is missing.
+    // The scene manager's pending-return marker (3 opens the workshop at once, 2 brings the
+    // lobby back after watching a match).
+    virtual int lobbyReturnTarget() { return 0; }
+    virtual void setLobbyReturnTarget(int target) {}
+    // The enter window of a waiting room: on an official map (configured) or a workshop map.
+    virtual void openOfficialMapInfo(engine::Node* lobby, int groupId, int mapId) {}
+    virtual void openCustomMapInfo(int groupId, uint64_t mapId, int version) {}
+    virtual bool mapStyleNames(int mask, std::vector<std::string>& names) { return false; }
+};
+
+}  // namespace ui::neighbours
