@@ -1,0 +1,40 @@
+#pragma once
+
+// What the battle controls need from the battle scene, its world layer and the HUD, none of
+// which is built yet: the main hero view, the followed hero, the watching flag and the
+// view switch. The scene installs its own at start-up; tests a double. Operations go out
+// through the battle connection's installed link.
+
+#include <string>
+
+#include "util/Neighbour.h"
+
+class Hero;
+namespace pto {
+class Message;
+}
+
+class ControlLinks {
+public:
+    virtual ~ControlLinks() = default;
+    // Key of the world layer's own hero view (`selfView`), -1 without scene, layer or view.
+    virtual int getSelfViewKey() const { return -1; }
+    // The hero entity behind that view, null when there is none.
+    virtual Hero* getSelfHero() const { return nullptr; }
+    // The world layer's followed hero key (`mainHeroKey`), -1 when none.
+    virtual int getMainHeroKey() const { return -1; }
+    // The client observes a match or plays a replay.
+    virtual bool isWatching() const { return false; }
+    // The persisted rocker setting; fixed unless the player chose floating.
+    virtual bool isFixedRocker() const;
+    virtual bool isWideScreen() const { return false; }
+    // Plays the no-energy animation on the own hero view.
+    virtual void showNomanaAni(float value) {}
+    // The scene follows another player.
+    virtual void changePlayerView(int key) {}
+};
+using Controls = korvo_util::Neighbour<ControlLinks>;
+
+// Hands an operation to the battle connection, which numbers and owns it. False when it was
+// not taken (logged here).
+bool sendBattleOperation(pto::Message* message, bool reliable, const char* what);
