@@ -32,6 +32,8 @@ public:
     virtual void showNomanaAni(float value) {}
     // The scene follows another player.
     virtual void changePlayerView(int key) {}
+    // The local player's seat in the match.
+    virtual int getLocalSeatIndex() const { return 0; }
 };
 using Controls = korvo_util::Neighbour<ControlLinks>;
 
