@@ -34,6 +34,22 @@ public:
     virtual void changePlayerView(int key) {}
     // The local player's seat in the match.
     virtual int getLocalSeatIndex() const { return 0; }
+
+    // --- the battle scene ---
+    virtual bool hasWorldLayer() const { return false; }
+    // Refreshes the level on the blood bar of the view of key, if any.
+    virtual void setBloodLevel(int key) {}
+    virtual int getMapType() const { return 0; }
+    // A single game that runs its logic here, with no battle server.
+    virtual bool isLocalSingleGame() const { return false; }
+    virtual void setLogicPaused(bool paused) {}
+    // The persisted choice to let the timer pick random skills.
+    virtual bool isAutoSelectSkill() const;
+    virtual void playSoundEffect(const std::string& event) {}
+    // The HUD's trail from a picked skill to the skill panel.
+    virtual void showSelectSkillEffect(float x, float y) {}
+    // A floating tip of a text id (the network error text when a send is refused).
+    virtual void showTip(int textId) {}
 };
 using Controls = korvo_util::Neighbour<ControlLinks>;
 

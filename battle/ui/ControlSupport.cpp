@@ -8,6 +8,10 @@
 
 bool ControlLinks::isFixedRocker() const { return engine::UserDefault::getInstance().getBoolForKey("isFixedRocker", true); }
 
+bool ControlLinks::isAutoSelectSkill() const {
+    return engine::UserDefault::getInstance().getBoolForKey("isAutoSelectSkill_NEW", false);
+}
+
 bool sendBattleOperation(pto::Message* message, bool reliable, const char* what) {
     bool taken = session::BattleLink::get().sendCmd(message, reliable);
     if (!taken) engine::log("controls: operation %s was not taken", what);

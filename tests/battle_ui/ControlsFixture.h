@@ -31,6 +31,8 @@ struct SentOps : session::BattleLink {
         if (auto* s = pto::message_cast<pto::battle::COperateMessage__UseSkill>(m)) {
             line = "UseSkill " + std::to_string(s->skillindex());
             if (s->has_thumbnaildir()) line += " " + std::to_string(s->thumbnaildir());
+        } else if (auto* a = pto::message_cast<pto::battle::COperateMessage__AddSkill>(m)) {
+            line = "AddSkill " + std::to_string(a->skillid());
         } else if (pto::message_cast<pto::battle::COperateMessage__NormalAttack>(m) != nullptr) {
             line = "NormalAttack";
         } else {
@@ -55,6 +57,16 @@ struct LinksDouble : ControlLinks {
     bool isWideScreen() const override { return wide; }
     void showNomanaAni(float v) override { calls.push_back("nomana " + std::to_string(static_cast<int>(v))); }
     void changePlayerView(int key) override { calls.push_back("view " + std::to_string(key)); }
+    bool world = true, localSingle = false, autoSelect = false, paused = false;
+    int mapType = 1;
+    bool hasWorldLayer() const override { return world; }
+    void setBloodLevel(int key) override { calls.push_back("level " + std::to_string(key)); }
+    int getMapType() const override { return mapType; }
+    bool isLocalSingleGame() const override { return localSingle; }
+    void setLogicPaused(bool p) override { paused = p; }
+    bool isAutoSelectSkill() const override { return autoSelect; }
+    void showSelectSkillEffect(float, float) override { calls.push_back("trail"); }
+    void showTip(int id) override { calls.push_back("tip " + std::to_string(id)); }
 };
 
 class ControlsTest : public ::testing::Test {
