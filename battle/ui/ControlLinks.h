@@ -49,7 +49,7 @@ public:
     // The HUD's trail from a picked skill to the skill panel.
     virtual void showSelectSkillEffect(float x, float y) {}
     // A floating tip of a text id (the network error text when a send is refused).
-    virtual void showTip(int textId) {}
+    virtual void showTip(int textId);
 };
 using Controls = korvo_util::Neighbour<ControlLinks>;
 

@@ -4,13 +4,17 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
+#include "data/text/TextConfigLoader.h"
 #include "net/session/SessionLinks.h"
+#include "ui/common/MessageTip.h"
 
 bool ControlLinks::isFixedRocker() const { return engine::UserDefault::getInstance().getBoolForKey("isFixedRocker", true); }
 
 bool ControlLinks::isAutoSelectSkill() const {
     return engine::UserDefault::getInstance().getBoolForKey("isAutoSelectSkill_NEW", false);
 }
+
+void ControlLinks::showTip(int textId) { MessageTip::CreateTips(TextConfigLoader::s_pInstance.getTextByID(textId)); }
 
 bool sendBattleOperation(pto::Message* message, bool reliable, const char* what) {
     bool taken = session::BattleLink::get().sendCmd(message, reliable);

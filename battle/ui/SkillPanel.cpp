@@ -298,10 +298,10 @@ void SkillPanel::onClickSwitchView(engine::Ref*, TouchEventType type) {
     }
 }
 
-void SkillPanel::onClickKeyboard(int key) {
+void SkillPanel::onClickKeyboard(OperationKey key) {
     auto usable = [](Button* b) { return b != nullptr && b->isVisible(); };
     Button* b = nullptr;
-    switch (key) {
+    switch (static_cast<int>(key)) {
         case 5: b = m_cur.skill[2]; if (usable(b)) onClickSkill2(b, TouchEventType::Ended); break;
         case 6: b = m_cur.skill[5]; if (usable(b)) onClickSkill5(b, TouchEventType::Ended); break;
         case 7: b = m_cur.attack; if (usable(b)) onClickAttack(b, TouchEventType::Began); break;

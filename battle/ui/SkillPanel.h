@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "battle/ui/KeyboardMgr.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 #include "events/LogicEventSet.h"
@@ -43,9 +44,8 @@ public:
     void onClickExtSkill(engine::Ref* sender, Type type);
     void onClickShowExtSkill(engine::Ref* sender, Type type);
     void onClickSwitchView(engine::Ref* sender, Type type);
-    // The operation type of a bound keyboard row: 5 gift, 6 gift2, 7 attack, 8 skill, 9 item,
-    // 16 expression.
-    void onClickKeyboard(int key);
+    // A bound keyboard row's operation: gift, gift2, attack, skill, item and expression act.
+    void onClickKeyboard(OperationKey key);
 
     void update(float dt) override;
     void updateMainHeroSkillIcon();

@@ -106,12 +106,12 @@ TEST_F(SkillPanelTest, TipsWithoutContentShowNoBox) {
 }
 
 TEST_F(SkillPanelTest, KeysPressVisibleButtonsOnly) {
-    for (int key : {5, 6, 7, 8, 9, 16, 4, 10, 99}) panel->onClickKeyboard(key);
+    for (int key : {5, 6, 7, 8, 9, 16, 4, 10, 99}) panel->onClickKeyboard(static_cast<OperationKey>(key));
     EXPECT_EQ(sent.ops, (Ops{"UseSkill 5 -1 false", "UseSkill 7 -1 false", "NormalAttack false",
                              "UseSkill 4 -1 false", "UseSkill 3 -1 false", "UseSkill 14 -1 false"}));
     sent.ops.clear();
     at("panel/Skill_1")->setVisible(false);
-    panel->onClickKeyboard(8);
+    panel->onClickKeyboard(OperationKey::Skill);
     EXPECT_TRUE(sent.ops.empty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(SkillPanelTest, SecondSetTakesOverTipsAndKeys) {
     EXPECT_EQ(panel->m_viewIndex, 1);
     EXPECT_FALSE(panel->m_rootNode->getChildByName("panel")->isVisible());
     // panel_2 has no Skill_5: gift2 does nothing there.
-    panel->onClickKeyboard(6);
+    panel->onClickKeyboard(OperationKey::Gift2);
     EXPECT_TRUE(sent.ops.empty());
     panel->showButtonTip(4);
     EXPECT_TRUE(panel->m_rootNode->getChildByPath("panel_2/Tips")->isVisible());
@@ -196,7 +196,7 @@ TEST_F(SkillPanelTest, SurvivesLayoutWithoutOptionalNodes) {
         if (auto* n = panel->m_rootNode->getChildByPath(p)) n->removeFromParent();
     panel->initSkillButtons("panel", 0);
     panel->useSkillButtonsIndex(0);
-    for (int key : {5, 6, 7, 8, 9, 16}) panel->onClickKeyboard(key);
+    for (int key : {5, 6, 7, 8, 9, 16}) panel->onClickKeyboard(static_cast<OperationKey>(key));
     for (int i = 0; i < SkillPanel::kButtonCount; ++i) panel->showButtonTip(i);
     panel->update(2.f);
     panel->setItemNum(4);
