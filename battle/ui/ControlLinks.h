@@ -48,6 +48,13 @@ public:
     virtual void playSoundEffect(const std::string& event) {}
     // The HUD's trail from a picked skill to the skill panel.
     virtual void showSelectSkillEffect(float x, float y) {}
+    // The camp of the view of key, -1 without one; whether the world layer has a view of key.
+    virtual int getViewCamp(int key) const { return -1; }
+    virtual bool hasView(int key) const { return false; }
+    // The map's revive limit ("V_I_Value_ReviveCount"); -1 is unlimited.
+    virtual int getReviveLimit() const { return -1; }
+    // The scene manager's 30-second re-pick countdown.
+    virtual void stopRepick() {}
     // A floating tip of a text id (the network error text when a send is refused).
     virtual void showTip(int textId);
 };

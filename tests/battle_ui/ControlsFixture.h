@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ struct SentOps : session::BattleLink {
         if (auto* s = pto::message_cast<pto::battle::COperateMessage__UseSkill>(m)) {
             line = "UseSkill " + std::to_string(s->skillindex());
             if (s->has_thumbnaildir()) line += " " + std::to_string(s->thumbnaildir());
+        } else if (auto* h = pto::message_cast<pto::battle::COperateMessage__AddHero>(m)) {
+            line = "AddHero " + std::to_string(h->heroid());
+        } else if (auto* p = pto::message_cast<pto::battle::COperateMessage__ChangePet>(m)) {
+            line = "ChangePet " + std::to_string(p->petindex());
+        } else if (pto::message_cast<pto::battle::COperateMessage__Revive>(m) != nullptr) {
+            line = "Revive";
         } else if (auto* a = pto::message_cast<pto::battle::COperateMessage__AddSkill>(m)) {
             line = "AddSkill " + std::to_string(a->skillid());
         } else if (pto::message_cast<pto::battle::COperateMessage__NormalAttack>(m) != nullptr) {
@@ -67,6 +74,13 @@ struct LinksDouble : ControlLinks {
     bool isAutoSelectSkill() const override { return autoSelect; }
     void showSelectSkillEffect(float, float) override { calls.push_back("trail"); }
     void showTip(int id) override { calls.push_back("tip " + std::to_string(id)); }
+    int seat = 0, reviveLimit = -1;
+    std::map<int, int> viewCamps;  // the world layer's views: key to camp
+    int getLocalSeatIndex() const override { return seat; }
+    int getViewCamp(int key) const override { return viewCamps.count(key) ? viewCamps.at(key) : -1; }
+    bool hasView(int key) const override { return viewCamps.count(key) != 0; }
+    int getReviveLimit() const override { return reviveLimit; }
+    void stopRepick() override { calls.push_back("stopRepick"); }
 };
 
 class ControlsTest : public ::testing::Test {
