@@ -73,6 +73,7 @@ SkillPanel* SkillPanel::createSkillPanel(const char*, const engine::Vec2&) {
 }
 
 SkillPanel::~SkillPanel() {
+    if (m_tipRichText != nullptr) m_tipRichText->release();
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
         es->SkillIconUpdate.UnRegisterCallback(this);
         es->EntityFunctionView.UnRegisterCallback(this);
@@ -373,8 +374,13 @@ void SkillPanel::showButtonTip(int index) {
     engine::Node* button = index == 3 ? m_cur.skill[3] : index == 4 ? m_cur.skill[1] : m_cur.skill[2];
     if (box == nullptr || button == nullptr) return;
     engine::Node* name = box->getChildByName("Name");
-    if (m_tipRichText != nullptr) m_tipRichText->removeFromParent();
+    // Held by the panel too, so a box taken out of the tree leaves no dangling text.
+    if (m_tipRichText != nullptr) {
+        m_tipRichText->removeFromParent();
+        m_tipRichText->release();
+    }
     m_tipRichText = engine::ui::RichText::create();
+    m_tipRichText->retain();
     m_tipRichText->ignoreContentAdaptWithSize(false);
     m_tipRichText->setContentSize(engine::Size(220, 0));
     m_tipRichText->setAnchorPoint(engine::Vec2(0.5f, 0.f));
