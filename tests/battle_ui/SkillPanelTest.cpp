@@ -31,7 +31,7 @@ protected:
         panel->retain();
     }
     Button* at(const std::string& path) const { return panel->m_rootNode->getChildByPathAs<Button>(path); }
-    void press(void (SkillPanel::*cb)(engine::Ref*, T), Button* b, std::initializer_list<T> phases) {
+    void press(void (SkillPanel::*cb)(engine::Ref*, T), Button* b, const std::vector<T>& phases) {
         for (T t : phases) (panel->*cb)(b, t);
     }
     SkillPanel* panel = nullptr;
@@ -41,7 +41,7 @@ TEST_F(SkillPanelTest, EveryButtonSendsItsOperation) {
     struct Case {
         void (SkillPanel::*cb)(engine::Ref*, T);
         const char* path;
-        std::initializer_list<T> phases;
+        std::vector<T> phases;
         Ops expect;
     };
     const std::vector<Case> cases = {
