@@ -1,0 +1,55 @@
+// Feeds arbitrary entity-function texts (ids 4 to 7) to the battle controls that read them:
+// the joystick, the skill panel and the random-skill choice. The first byte picks the id.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "battle/ui/ControlLinks.h"
+#include "battle/ui/RandomSkillLayer.h"
+#include "battle/ui/SkillPanel.h"
+#include "battle/ui/Stick.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+struct Links : ControlLinks {
+    int getSelfViewKey() const override { return 7; }
+    int getMainHeroKey() const override { return 7; }
+    bool hasWorldLayer() const override { return true; }
+    bool isFixedRocker() const override { return true; }
+    bool isAutoSelectSkill() const override { return false; }
+    void showTip(int) override {}
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::quietLogs();
+    if (size == 0 || size > (1u << 16)) return 0;
+    static Links links;
+    static LogicEventSystem* events = [] {
+        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        engine::FileUtils::getInstance().setSearchPaths(
+            {std::string(TRESK_SOURCE_DIR) + "/res", std::string(TRESK_SOURCE_DIR) + "/tests/fixtures"});
+        Controls::install(&links);
+        return new LogicEventSystem();
+    }();
+    Stick* stick = Stick::createStick();
+    SkillPanel* panel = SkillPanel::createSkillPanel(nullptr, engine::Vec2());
+    RandomSkillLayer* choice = RandomSkillLayer::CreateRandomSkillLayer();
+    EntityFunctionEventArgs a;
+    a.entityKey = 7;
+    a.eventId = 4 + data[0] % 4;
+    a.param.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+    events->EntityFunctionView.FireEvent(a, true);
+    events->EntityFunctionView.FireEvent(a, true);
+    if (panel != nullptr) {
+        panel->update(1.f);
+        panel->onClickKeyboard(OperationKey::Skill);
+    }
+    (void)stick;
+    (void)choice;
+    engine::Director::getInstance().mainLoop(0.f);  // drains the autoreleased layers
+    return 0;
+}
