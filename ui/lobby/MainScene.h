@@ -201,6 +201,12 @@ public:
     using CommonScene::addChild;
     using CommonScene::removeChild;
 
+    // --- role header
+    static constexpr size_t kNameMaxBytes = 511;
+    void updateRoleInfo(bool flag) override;
+    void setRoomRoleIconByFightLevel(int fightLevel);
+    void showVIPLevelUpView();
+
     // --- features bound here, built with the lobby's features (do nothing until then)
     void showJewelBoxPanel(bool show);
     void playRechargeGiftAnimation();
@@ -402,6 +408,8 @@ private:
     void endMapWaits() { m_bWaitMapInfo = m_bWaitMapDetailInfo = false; }
     void offerRejoin(int mapId);
     engine::Node* widget(const std::string& path) const;
+    void fillHeadCell();
+    void updateExpBar();
 
     std::vector<std::pair<int, zeph::net::PtoInvoker::Token>> m_handlerTokens;
     // The last room window opened, and whether it answers the matching codes itself.
@@ -426,5 +434,7 @@ void showTipText(const std::string& text);
 std::string text(int textId);
 // The refused-send answer: the network-error tip.
 void refusedSend(const char* what);
+// The first bytes of a UTF-8 text, at most `maxBytes`, never ending inside a character.
+std::string cutUtf8(const std::string& s, size_t maxBytes);
 
 }  // namespace lobby

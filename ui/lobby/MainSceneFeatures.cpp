@@ -11,7 +11,6 @@ bool MainScene::onGetSystemMessage(const LogicEventArgs&) { return true; }
 void MainScene::refreshActivityPoint() {}
 void MainScene::initMatchBtn() {}
 void MainScene::initHeroLuckBuffButton() {}
-void MainScene::initHeadButton() {}
 void MainScene::showTomorrowBox() {}
 void MainScene::updateJigsawPoint() {}
 void MainScene::initMoreMode() {}
@@ -30,14 +29,12 @@ void MainScene::updateJewelBoxResetTime() {}
 void MainScene::updatePiecesAnims(float) {}
 void MainScene::updateReadStoryGetTipsHUD(float) {}
 void MainScene::updateGrowupEnterBtnAnim(int64_t) {}
-void MainScene::updateFightLevelChangeAnim() {}
 void MainScene::updateActiveGameImage(float) {}
 void MainScene::updateMatchButton() {}
 void MainScene::updateHeroLuckBuff(float) {}
 void MainScene::updateAnniversaryPoint(float) {}
 void MainScene::updateAnniversaryPoint() {}
 void MainScene::updateSevenDaysActivity() {}
-void MainScene::refreshFightPoint() {}
 bool MainScene::onPanelClosed(const LogicEventArgs&) { return true; }
 bool MainScene::onGetMessage(const LogicEventArgs&) { return true; }
 bool MainScene::onUserGuideUpdate(const LogicEventArgs&) { return true; }
@@ -48,7 +45,6 @@ bool MainScene::onOpenAchievement(const LogicEventArgs&) { return true; }
 bool MainScene::onEnhanceInfoUpdate(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateBagPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onOpenClan(const LogicEventArgs&) { return true; }
-bool MainScene::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateNewStoreRedPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onClickCreateForExpCard(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateObList(const LogicEventArgs&) { return true; }
@@ -62,7 +58,6 @@ bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowCreativeInfoView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowPublishDynamicTip(const LogicEventArgs&) { return true; }
 bool MainScene::onShowMatchSignUp(const LogicEventArgs&) { return true; }
-bool MainScene::onVIPDataChanged(const LogicEventArgs&) { return true; }
 bool MainScene::onAnniversaryWebShare(const LogicEventArgs&) { return true; }
 void MainScene::onClickFirstWin(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType) {}
@@ -95,7 +90,6 @@ void MainScene::touchFirstPay(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchShare(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickBtnPetEgg(engine::Ref*) {}
-void MainScene::touchRoleInfo(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchInviteFriends(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLive(engine::Ref*, engine::ui::TouchEventType) {}
