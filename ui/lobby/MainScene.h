@@ -207,6 +207,17 @@ public:
     void setRoomRoleIconByFightLevel(int fightLevel);
     void showVIPLevelUpView();
 
+    // --- mode buttons, tournament and the more-modes bar
+    void touchMatchSignUp(engine::Ref* sender, engine::ui::TouchEventType type);
+    void showMoreBtnBar(bool visible);
+    void touchMoreModeBtn(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchBtnBarSpaceBtn(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchWatchBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchBattleType2(engine::Ref* sender, engine::ui::TouchEventType type);
+    // The two tournament buttons (old bar, more-modes bar) and their countdown texts.
+    engine::Node* m_pMatchButtons[2] = {nullptr, nullptr};
+    engine::Node* m_pMatchButtonTags[2] = {nullptr, nullptr};
+
     // --- features bound here, built with the lobby's features (do nothing until then)
     void showJewelBoxPanel(bool show);
     void playRechargeGiftAnimation();
@@ -409,6 +420,8 @@ private:
     void offerRejoin(int mapId);
     engine::Node* widget(const std::string& path) const;
     void fillHeadCell();
+    // With two or more team members: offers to leave the team instead; true when it did.
+    bool offerLeaveTeam();
     void updateExpBar();
 
     std::vector<std::pair<int, zeph::net::PtoInvoker::Token>> m_handlerTokens;
@@ -436,5 +449,7 @@ std::string text(int textId);
 void refusedSend(const char* what);
 // The first bytes of a UTF-8 text, at most `maxBytes`, never ending inside a character.
 std::string cutUtf8(const std::string& s, size_t maxBytes);
+// The tournament button's text for the seconds left until sign-up ends.
+std::string tournamentCountdown(int64_t remaining, const std::string& name);
 
 }  // namespace lobby

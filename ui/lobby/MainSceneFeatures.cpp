@@ -9,11 +9,9 @@ void MainScene::setPveActiveNode(bool) {}
 bool MainScene::onUpdateTaskInfo(const LogicEventArgs&) { return true; }
 bool MainScene::onGetSystemMessage(const LogicEventArgs&) { return true; }
 void MainScene::refreshActivityPoint() {}
-void MainScene::initMatchBtn() {}
 void MainScene::initHeroLuckBuffButton() {}
 void MainScene::showTomorrowBox() {}
 void MainScene::updateJigsawPoint() {}
-void MainScene::initMoreMode() {}
 void MainScene::initNewBoxButton() {}
 void MainScene::showUserGuide() {}
 void MainScene::showGuildReward() {}
@@ -30,7 +28,6 @@ void MainScene::updatePiecesAnims(float) {}
 void MainScene::updateReadStoryGetTipsHUD(float) {}
 void MainScene::updateGrowupEnterBtnAnim(int64_t) {}
 void MainScene::updateActiveGameImage(float) {}
-void MainScene::updateMatchButton() {}
 void MainScene::updateHeroLuckBuff(float) {}
 void MainScene::updateAnniversaryPoint(float) {}
 void MainScene::updateAnniversaryPoint() {}
@@ -47,7 +44,6 @@ bool MainScene::onUpdateBagPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onOpenClan(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateNewStoreRedPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onClickCreateForExpCard(const LogicEventArgs&) { return true; }
-bool MainScene::onUpdateObList(const LogicEventArgs&) { return true; }
 bool MainScene::onPetWeaponData(const LogicEventArgs&) { return true; }
 bool MainScene::onWeaponIslandTip(const LogicEventArgs&) { return true; }
 bool MainScene::onOpenPetLottery(const LogicEventArgs&) { return true; }
@@ -57,15 +53,12 @@ bool MainScene::onShowHeroExpView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowCreativeInfoView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowPublishDynamicTip(const LogicEventArgs&) { return true; }
-bool MainScene::onShowMatchSignUp(const LogicEventArgs&) { return true; }
 bool MainScene::onAnniversaryWebShare(const LogicEventArgs&) { return true; }
 void MainScene::onClickFirstWin(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::BattleSOLO1V1(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchPetActiveView(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchChicken(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchGlobalChat(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchCollect(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchTrain(engine::Ref*, engine::ui::TouchEventType) {}
@@ -73,9 +66,6 @@ void MainScene::onClickBtnWeapon(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchBag(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchGuild(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchPetCollect(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPVEMainBtn(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchThreeHero(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchEmail(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchFriend(engine::Ref*, engine::ui::TouchEventType) {}
@@ -92,7 +82,6 @@ void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickBtnPetEgg(engine::Ref*) {}
 void MainScene::touchInviteFriends(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchLive(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchTomorrowGift(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchAnniversary(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchDiscord(engine::Ref*, engine::ui::TouchEventType) {}
