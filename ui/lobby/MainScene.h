@@ -451,5 +451,7 @@ void refusedSend(const char* what);
 std::string cutUtf8(const std::string& s, size_t maxBytes);
 // The tournament button's text for the seconds left until sign-up ends.
 std::string tournamentCountdown(int64_t remaining, const std::string& name);
+// A table text as a number: leading digits, saturated to 32 bits; anything else gives 0.
+int32_t toInt(const std::string& text);
 
 }  // namespace lobby

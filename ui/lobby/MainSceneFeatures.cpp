@@ -23,7 +23,6 @@ void MainScene::updateStayingFlag() {}
 void MainScene::showNewFightRewardBoxAnim() {}
 void MainScene::onGetOnTheRankingList() {}
 void MainScene::updateTimeLimitGiftItemsTime() {}
-void MainScene::updateJewelBoxResetTime() {}
 void MainScene::updatePiecesAnims(float) {}
 void MainScene::updateReadStoryGetTipsHUD(float) {}
 void MainScene::updateGrowupEnterBtnAnim(int64_t) {}
