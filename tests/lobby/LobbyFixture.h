@@ -20,6 +20,7 @@
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
+#include "engine/media/LayoutKinds.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -152,6 +153,7 @@ protected:
                                                    "CreateCustomTeam",    "CreateCustomTeam2"};
 
     void SetUp() override {
+        engine::registerMediaLayoutKinds();  // the layouts' sprites, as the application registers them
         ReadIniConfig::ResetDefaults();
         SceneManager::destroyInstance();
         SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });

@@ -256,6 +256,7 @@ void MainScene::onEnter() {
         initNewBoxButton();
     }
     m_pMoreModePoint = widget("Root/BtnBar_2/Btn_More/Point");
+    updateRoleInfo(true);
     m_bRoleJustCreated = false;
 
     arrive();

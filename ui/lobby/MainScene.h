@@ -201,6 +201,23 @@ public:
     using CommonScene::addChild;
     using CommonScene::removeChild;
 
+    // --- role header
+    static constexpr size_t kNameMaxBytes = 511;
+    void updateRoleInfo(bool flag) override;
+    void setRoomRoleIconByFightLevel(int fightLevel);
+    void showVIPLevelUpView();
+
+    // --- mode buttons, tournament and the more-modes bar
+    void touchMatchSignUp(engine::Ref* sender, engine::ui::TouchEventType type);
+    void showMoreBtnBar(bool visible);
+    void touchMoreModeBtn(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchBtnBarSpaceBtn(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchWatchBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchBattleType2(engine::Ref* sender, engine::ui::TouchEventType type);
+    // The two tournament buttons (old bar, more-modes bar) and their countdown texts.
+    engine::Node* m_pMatchButtons[2] = {nullptr, nullptr};
+    engine::Node* m_pMatchButtonTags[2] = {nullptr, nullptr};
+
     // --- features bound here, built with the lobby's features (do nothing until then)
     void showJewelBoxPanel(bool show);
     void playRechargeGiftAnimation();
@@ -402,6 +419,10 @@ private:
     void endMapWaits() { m_bWaitMapInfo = m_bWaitMapDetailInfo = false; }
     void offerRejoin(int mapId);
     engine::Node* widget(const std::string& path) const;
+    void fillHeadCell();
+    // With two or more team members: offers to leave the team instead; true when it did.
+    bool offerLeaveTeam();
+    void updateExpBar();
 
     std::vector<std::pair<int, zeph::net::PtoInvoker::Token>> m_handlerTokens;
     // The last room window opened, and whether it answers the matching codes itself.
@@ -426,5 +447,11 @@ void showTipText(const std::string& text);
 std::string text(int textId);
 // The refused-send answer: the network-error tip.
 void refusedSend(const char* what);
+// The first bytes of a UTF-8 text, at most `maxBytes`, never ending inside a character.
+std::string cutUtf8(const std::string& s, size_t maxBytes);
+// The tournament button's text for the seconds left until sign-up ends.
+std::string tournamentCountdown(int64_t remaining, const std::string& name);
+// A table text as a number: leading digits, saturated to 32 bits; anything else gives 0.
+int32_t toInt(const std::string& text);
 
 }  // namespace lobby

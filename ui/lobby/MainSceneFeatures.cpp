@@ -9,12 +9,9 @@ void MainScene::setPveActiveNode(bool) {}
 bool MainScene::onUpdateTaskInfo(const LogicEventArgs&) { return true; }
 bool MainScene::onGetSystemMessage(const LogicEventArgs&) { return true; }
 void MainScene::refreshActivityPoint() {}
-void MainScene::initMatchBtn() {}
 void MainScene::initHeroLuckBuffButton() {}
-void MainScene::initHeadButton() {}
 void MainScene::showTomorrowBox() {}
 void MainScene::updateJigsawPoint() {}
-void MainScene::initMoreMode() {}
 void MainScene::initNewBoxButton() {}
 void MainScene::showUserGuide() {}
 void MainScene::showGuildReward() {}
@@ -26,18 +23,14 @@ void MainScene::updateStayingFlag() {}
 void MainScene::showNewFightRewardBoxAnim() {}
 void MainScene::onGetOnTheRankingList() {}
 void MainScene::updateTimeLimitGiftItemsTime() {}
-void MainScene::updateJewelBoxResetTime() {}
 void MainScene::updatePiecesAnims(float) {}
 void MainScene::updateReadStoryGetTipsHUD(float) {}
 void MainScene::updateGrowupEnterBtnAnim(int64_t) {}
-void MainScene::updateFightLevelChangeAnim() {}
 void MainScene::updateActiveGameImage(float) {}
-void MainScene::updateMatchButton() {}
 void MainScene::updateHeroLuckBuff(float) {}
 void MainScene::updateAnniversaryPoint(float) {}
 void MainScene::updateAnniversaryPoint() {}
 void MainScene::updateSevenDaysActivity() {}
-void MainScene::refreshFightPoint() {}
 bool MainScene::onPanelClosed(const LogicEventArgs&) { return true; }
 bool MainScene::onGetMessage(const LogicEventArgs&) { return true; }
 bool MainScene::onUserGuideUpdate(const LogicEventArgs&) { return true; }
@@ -48,10 +41,8 @@ bool MainScene::onOpenAchievement(const LogicEventArgs&) { return true; }
 bool MainScene::onEnhanceInfoUpdate(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateBagPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onOpenClan(const LogicEventArgs&) { return true; }
-bool MainScene::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateNewStoreRedPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onClickCreateForExpCard(const LogicEventArgs&) { return true; }
-bool MainScene::onUpdateObList(const LogicEventArgs&) { return true; }
 bool MainScene::onPetWeaponData(const LogicEventArgs&) { return true; }
 bool MainScene::onWeaponIslandTip(const LogicEventArgs&) { return true; }
 bool MainScene::onOpenPetLottery(const LogicEventArgs&) { return true; }
@@ -61,16 +52,12 @@ bool MainScene::onShowHeroExpView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowCreativeInfoView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowPublishDynamicTip(const LogicEventArgs&) { return true; }
-bool MainScene::onShowMatchSignUp(const LogicEventArgs&) { return true; }
-bool MainScene::onVIPDataChanged(const LogicEventArgs&) { return true; }
 bool MainScene::onAnniversaryWebShare(const LogicEventArgs&) { return true; }
 void MainScene::onClickFirstWin(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::BattleSOLO1V1(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchPetActiveView(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchChicken(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchGlobalChat(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchCollect(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchTrain(engine::Ref*, engine::ui::TouchEventType) {}
@@ -78,9 +65,6 @@ void MainScene::onClickBtnWeapon(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchBag(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchGuild(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchPetCollect(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPVEMainBtn(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchThreeHero(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchEmail(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchFriend(engine::Ref*, engine::ui::TouchEventType) {}
@@ -95,10 +79,8 @@ void MainScene::touchFirstPay(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchShare(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickBtnPetEgg(engine::Ref*) {}
-void MainScene::touchRoleInfo(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchInviteFriends(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchLive(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchTomorrowGift(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchAnniversary(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchDiscord(engine::Ref*, engine::ui::TouchEventType) {}

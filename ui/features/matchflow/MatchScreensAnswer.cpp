@@ -2,6 +2,7 @@
 
 #include "ui/features/matchflow/DifficultyHUD.h"
 #include "ui/features/matchflow/GroupInvite.h"
+#include "ui/features/matchflow/MatchSignUpHUD.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -51,6 +52,7 @@ void installLobbyScreens() {
     WindowMakers::install("DifficultyHUD", []() -> engine::Node* { return DifficultyHUD::create(); });
     WindowMakers::install("MatchingView", []() -> engine::Node* { return MatchingView::create(); });
     WindowMakers::install("GroupInvite", []() -> engine::Node* { return GroupInvite::create(); });
+    WindowMakers::install("MatchSignUpHUD", []() -> engine::Node* { return MatchSignUpHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(&g_answer);
 }
 

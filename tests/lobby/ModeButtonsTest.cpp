@@ -1,0 +1,180 @@
+// The direct mode buttons, the live spectate list, the tournament button and the more-modes bar.
+
+#include "config/common/CommonRecords.h"
+#include "logic/logic.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "ui/neighbours/LobbyModeCalls.h"
+
+namespace lobbytest {
+namespace {
+
+void addText(int id, const std::string& t) {
+    auto* r = new config::common::TipsModule();
+    r->Id = id * 10000 + 180;
+    r->Text = t;
+    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
+}
+
+struct RecordingModes : ui::neighbours::LobbyModeCalls {
+    std::vector<std::string> calls;
+    bool showSpectator(engine::Node*) override {
+        calls.push_back("show");
+        return true;
+    }
+    void updateMatchOBList(engine::Node*) override { calls.push_back("update"); }
+};
+
+class ModeButtonsTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&modes);
+        for (const char* cls : {"MatchSignUpHUD", "SpectatorHUD"}) {
+            std::string name = cls;
+            ui::neighbours::WindowMakers::install(cls, [this, name]() -> engine::Node* {
+                windows.push_back(name);
+                return engine::Layer::create();
+            });
+        }
+    }
+    void TearDown() override {
+        for (const char* cls : {"MatchSignUpHUD", "SpectatorHUD"}) ui::neighbours::WindowMakers::remove(cls);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(nullptr);
+        RoleInfoManager::s_Instance.m_matchConfig.reset();
+        CTeamMgr::Instance()->m_memberNum = 0;
+        LobbyTest::TearDown();
+    }
+    void setTournament(int64_t secondsLeft, const std::string& name) {
+        auto config = std::make_unique<pto::logic::SMatchConfigInfo>();
+        auto* r = config->add_matchconfiginfo();
+        r->set_id(1);
+        r->set_name(name);
+        r->set_endtime(static_cast<uint32_t>(ScreenTestHarness::serverSeconds.load() + secondsLeft));
+        RoleInfoManager::s_Instance.m_matchConfig = std::move(config);
+    }
+    std::string tagText(const char* path) {
+        auto* t = dynamic_cast<engine::ui::Text*>(at(std::string(path) + "/Tag"));
+        return t != nullptr ? t->getString() : "<no text>";
+    }
+    RecordingModes modes;
+};
+
+TEST_F(ModeButtonsTest, TournamentCountdownText) {
+    addText(190013, "#1d #2h");
+    struct Case {
+        int64_t left;
+        const char* text;
+    };
+    for (const Case& c : {Case{90000, "1d 1h"}, Case{86400, "1d 0h"}, Case{86399, "23:59:59"}, Case{3661, "01:01:01"},
+                          Case{1, "00:00:01"}, Case{0, "Cup"}, Case{-100, "Cup"}}) {
+        SCOPED_TRACE(c.left);
+        EXPECT_EQ(lobby::tournamentCountdown(c.left, "Cup"), c.text);
+    }
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    setTournament(3661, "Cup");
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    h->step();
+    EXPECT_EQ(tagText("Root/BtnBar_2/Btn_Match"), "01:01:01");
+    EXPECT_EQ(tagText("Root/BtnBar/Btn_5"), "01:01:01");
+    ScreenTestHarness::serverSeconds += 3661;
+    h->step();
+    EXPECT_EQ(tagText("Root/BtnBar_2/Btn_Match"), "Cup");
+}
+
+TEST_F(ModeButtonsTest, SignUpNeedsATournamentAndClearsItsPoints) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    setTournament(500, "Cup");
+    s->onShowMatchSignUp(LogicEventArgs());
+    ASSERT_GT(s->m_vecMoreModeRedPoints.size(), 4u);
+    EXPECT_EQ(s->m_vecMoreModeRedPoints[4], 1u);
+    EXPECT_TRUE(at("Root/BtnBar_2/Btn_Match/Point")->isVisible());
+    EXPECT_TRUE(at("Root/BtnBar/Btn_5/Point")->isVisible());
+
+    RoleInfoManager::s_Instance.m_matchConfig.reset();
+    press(at("Root/BtnBar_2/Btn_Match"));
+    EXPECT_EQ(tips(), std::vector<int>{190018});
+    EXPECT_EQ(s->m_vecMoreModeRedPoints[4], 1u);
+    EXPECT_TRUE(at("Root/BtnBar_2/Btn_Match/Point")->isVisible());
+    EXPECT_TRUE(windows.empty());
+
+    setTournament(500, "Cup");
+    s->touchMatchSignUp(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(s->m_vecMoreModeRedPoints[4], 0u);
+    EXPECT_FALSE(at("Root/BtnBar_2/Btn_Match/Point")->isVisible());
+    EXPECT_FALSE(at("Root/BtnBar/Btn_5/Point")->isVisible());
+    EXPECT_NE(s->getChildByName("MatchSignUpHUD"), nullptr);
+}
+
+TEST_F(ModeButtonsTest, BarWithATeamOnlyOffersToLeaveIt) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    CTeamMgr::Instance()->m_memberNum = 2;
+    for (const char* button : {"Root/BtnBar/Btn_6", "Root/BtnBar/Btn_7"}) {
+        SCOPED_TRACE(button);
+        s->showMoreBtnBar(true);
+        s->removeChildByName("DifficultyHUD", true);
+        press(at(button));
+        EXPECT_FALSE(at("Root/BtnBar")->isVisible());
+        auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
+    }
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>(), 2));
+    EXPECT_EQ(h->sentOf<pto::room::CQuitGroup>(idOf<pto::room::CQuitGroup>()).size(), 2u);
+    EXPECT_TRUE(h->sentOf<pto::room::CMatchObListRequire>(idOf<pto::room::CMatchObListRequire>()).empty());
+
+    CTeamMgr::Instance()->m_memberNum = 1;
+    s->showMoreBtnBar(true);
+    press(at("Root/BtnBar/Btn_7"));
+    EXPECT_NE(s->getChildByName("DifficultyHUD"), nullptr);
+    EXPECT_FALSE(at("Root/BtnBar")->isVisible());
+}
+
+TEST_F(ModeButtonsTest, LiveListGatesAndRefusal) {
+    MainScene* s = enter();  // disconnected first
+    ASSERT_NE(s, nullptr);
+    s->m_nSmallMatchType = 1;
+    s->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(tips(), std::vector<int>{2603});
+    s->m_nSmallMatchType = -1;
+    s->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(tips(), (std::vector<int>{2603, 3004}));
+    EXPECT_FALSE(linkingShown());
+
+    ASSERT_TRUE(h->connect());
+    s->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchObListRequire>()));
+    auto sent = h->sentOf<pto::room::CMatchObListRequire>(idOf<pto::room::CMatchObListRequire>());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(static_cast<int>(sent[0].listtype()), 1);
+    EXPECT_FALSE(sent[0].has_ranktype());
+    EXPECT_TRUE(linkingShown());
+
+    // The answer opens the list once, then refreshes it in place.
+    s->onUpdateObList(LogicEventArgs());
+    s->onUpdateObList(LogicEventArgs());
+    EXPECT_EQ(windows, std::vector<std::string>{"SpectatorHUD"});
+    EXPECT_EQ(modes.calls, (std::vector<std::string>{"show", "update"}));
+}
+
+TEST_F(ModeButtonsTest, BossButtonWithoutASenderDoesNothing) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->touchThreeHero(nullptr, engine::ui::TouchEventType::Ended);
+    s->BattleSOLO1V1(nullptr, engine::ui::TouchEventType::Ended);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
+    auto ups = h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>());
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].mapinfo().systemmapinfo().mapid(), 120223u);
+}
+
+}  // namespace
+}  // namespace lobbytest

@@ -1,0 +1,264 @@
+// Mode buttons that lead straight into a game mode, the live spectate list, the tournament
+// button (its icon, red point and countdown) and the more-modes bar of the new layout.
+
+#include <cstdio>
+#include <string>
+
+#include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "logic/logic.pb.h"
+#include "net/session/HttpFileDownload.h"
+#include "net/session/LogicNet.h"
+#include "battle/map/SMapInfo.h"
+#include "room/room.pb.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/LobbyModeCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+
+constexpr int kSoloMap = 120223;
+constexpr int kPveTestMap = 490223;
+constexpr int kTextObWaiting = 80001;
+constexpr int kTextLeaveTeam = 110008;
+constexpr int kTextDaysHours = 190013;
+constexpr int kTipNoTournament = 190018;
+constexpr size_t kTournamentPoint = 4;
+constexpr float kMatchIconRetrySeconds = 2.0f;
+constexpr const char* kMatchPaths[2] = {"Root/BtnBar_2/Btn_Match", "Root/BtnBar/Btn_5"};
+
+ui::neighbours::LobbyModeCalls& modes() { return ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::get(); }
+
+void setText(engine::Node* n, const std::string& s) {
+    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
+}
+
+void show(engine::Node* n, bool v) {
+    if (n != nullptr) n->setVisible(v);
+}
+
+// Puts the tournament icon on the button when it is already on disk; false when it is not.
+bool loadMatchIcon(engine::Node* button, const pto::logic::SMatchConfigInfo_MatchConfigInfo& record) {
+    auto* b = dynamic_cast<engine::ui::Button*>(button);
+    if (b == nullptr || record.icon().empty()) return false;
+    if (!HttpFileDownload::getInstance()->getIsDownloadFile(record.icon().c_str())) return false;
+    const std::string local = HttpFileDownload::getLocalFilePathFromURL(record.icon());
+    if (local.empty()) return false;
+    b->loadTextureNormal(local);
+    return true;
+}
+
+}  // namespace
+
+namespace lobby {
+
+std::string tournamentCountdown(int64_t remaining, const std::string& name) {
+    if (remaining < 1) return name;
+    const int64_t h = remaining / 3600;
+    if (h >= 24)
+        return TextFormatUtil::getSingleton()->formatText(text(kTextDaysHours), static_cast<long long>(h / 24),
+                                                          static_cast<long long>(h % 24));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(h), static_cast<int>(remaining % 3600 / 60),
+                  static_cast<int>(remaining % 60));
+    return buf;
+}
+
+}  // namespace lobby
+
+// --- direct mode buttons
+
+void MainScene::BattleSOLO1V1(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    CreateGroupTeam(SMapInfo(kSoloMap), "");
+}
+
+void MainScene::touchThreeHero(engine::Ref* sender, engine::ui::TouchEventType type) {
+    // The boss map is the button's tag: without a button there is no map to open.
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button == nullptr) return;
+    if (type == Phase::Began) scaleBarButtonMax(button);
+    if (type == Phase::Canceled) scaleBarButtonMin(button);
+    if (type != Phase::Ended) return;
+    scaleBarButtonReset(button);
+    CreateGroupTeam(SMapInfo(button->getTag()), "");
+}
+
+void MainScene::touchChicken(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    lobby::openWindow(this, "SelectGame_ExtraPlay", "SelectGame", 100,
+                      [](engine::Node* w) { return modes().initLayer(w); });
+}
+
+void MainScene::touchPVEMainBtn(engine::Ref* sender, engine::ui::TouchEventType type) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button != nullptr && type == Phase::Began) scaleBarButtonMax(button);
+    if (button != nullptr && type == Phase::Canceled) scaleBarButtonMin(button);
+    if (type != Phase::Ended) return;
+    if (button != nullptr) scaleBarButtonReset(button);
+    lobby::openWindow(this, "WorldMapView", "WorldMapView", 100, [](engine::Node* w) { return modes().initLayer(w); });
+}
+
+void MainScene::touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    sendCMatchUp(kPveTestMap, 1);
+}
+
+// --- the live spectate list
+
+void MainScene::touchLive(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (m_nSmallMatchType >= 0) {
+        lobby::showTip(kTipSmallMatching);
+        return;
+    }
+    engine::UserDefault::getInstance().setBoolForKey("ShouldClickLive", false);
+    show(widget("Root/BtnBar_2/Btn_Live/Point"), false);
+    auto* ask = new pto::room::CMatchObListRequire();
+    ask->set_listtype(static_cast<pto::room::EOBLISTTYPE>(1));
+    if (!LogicNet::Instance()->SendCmd(ask)) {
+        // Nothing will answer: no waiting box.
+        lobby::refusedSend("CMatchObListRequire");
+        return;
+    }
+    PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextObWaiting).c_str(), true);
+}
+
+bool MainScene::onUpdateObList(const LogicEventArgs&) {
+    if (engine::Node* open = getChildByName("SpectatorHUD")) {
+        modes().updateMatchOBList(open);
+        return true;
+    }
+    lobby::openWindow(this, "SpectatorHUD", "SpectatorHUD", 200, [](engine::Node* w) { return modes().showSpectator(w); });
+    return true;
+}
+
+// --- the tournament button
+
+void MainScene::initMatchBtn() {
+    const auto* record = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo();
+    for (size_t i = 0; i < 2; ++i) {
+        auto* button = dynamic_cast<engine::ui::Widget*>(widget(kMatchPaths[i]));
+        // Looked up once here: the countdown runs every frame.
+        m_pMatchButtons[i] = button;
+        m_pMatchButtonTags[i] = button != nullptr ? button->getChildByName("Tag") : nullptr;
+        if (button == nullptr) continue;
+        button->setVisible(true);
+        button->addTouchEventListener([this](engine::Ref* s, Phase t) { touchMatchSignUp(s, t); });
+        if (record != nullptr) loadMatchIcon(button, *record);
+    }
+}
+
+void MainScene::touchMatchSignUp(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (RoleInfoManager::s_Instance.getFirstSMatchConfigInfo() == nullptr) {
+        lobby::showTip(kTipNoTournament);
+        return;
+    }
+    if (m_vecMoreModeRedPoints.size() <= kTournamentPoint) m_vecMoreModeRedPoints.resize(kTournamentPoint + 1, 0);
+    m_vecMoreModeRedPoints[kTournamentPoint] = 0;
+    for (engine::Node* b : m_pMatchButtons)
+        if (b != nullptr) show(b->getChildByName("Point"), false);
+    lobby::openWindow(this, "MatchSignUpHUD", "MatchSignUpHUD", 200, nullptr);
+}
+
+bool MainScene::onShowMatchSignUp(const LogicEventArgs&) {
+    const auto* record = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo();
+    if (record == nullptr) return true;
+    bool retry = false;
+    for (engine::Node* button : m_pMatchButtons) {
+        if (button == nullptr) continue;
+        if (m_vecMoreModeRedPoints.size() <= kTournamentPoint) m_vecMoreModeRedPoints.resize(kTournamentPoint + 1, 0);
+        m_vecMoreModeRedPoints[kTournamentPoint] = 1;
+        button->setVisible(true);
+        if (!loadMatchIcon(button, *record)) retry = true;
+        show(button->getChildByName("Point"), true);
+    }
+    updateMatchButton();
+    if (retry) {
+        // One more look once the download had time; no further attempt.
+        scheduleOnce(
+            [this](float) {
+                const auto* now = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo();
+                if (now == nullptr) return;
+                for (engine::Node* button : m_pMatchButtons)
+                    if (button != nullptr) loadMatchIcon(button, *now);
+            },
+            kMatchIconRetrySeconds, "updateMatchIcon");
+    }
+    return true;
+}
+
+void MainScene::updateMatchButton() {
+    const auto* record = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo();
+    if (record == nullptr) return;
+    const int64_t remaining =
+        static_cast<int64_t>(record->endtime()) - CTimeMgr::Instance()->GetCurTime() / 1000;
+    for (size_t i = 0; i < 2; ++i) {
+        if (m_pMatchButtons[i] == nullptr) continue;
+        m_pMatchButtons[i]->setVisible(true);
+        if (m_pMatchButtonTags[i] != nullptr)
+            setText(m_pMatchButtonTags[i], lobby::tournamentCountdown(remaining, record->name()));
+    }
+}
+
+// --- the more-modes bar
+
+void MainScene::showMoreBtnBar(bool visible) { show(widget("Root/BtnBar"), visible); }
+
+void MainScene::initMoreMode() {
+    auto bindEnded = [this](const char* path, void (MainScene::*handler)(engine::Ref*, Phase)) {
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(widget(path)))
+            w->addTouchEventListener([this, handler](engine::Ref* s, Phase t) { (this->*handler)(s, t); });
+    };
+    bindEnded("Root/BtnBar_2/Btn_More", &MainScene::touchMoreModeBtn);
+    bindEnded("Root/BtnBar/Space", &MainScene::touchBtnBarSpaceBtn);
+    bindEnded("Root/BtnBar/Btn_6", &MainScene::touchWatchBtn2);
+    bindEnded("Root/BtnBar/Btn_7", &MainScene::touchBattleType2);
+}
+
+void MainScene::touchMoreModeBtn(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    showMoreBtnBar(true);
+}
+
+void MainScene::touchBtnBarSpaceBtn(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    showMoreBtnBar(false);
+}
+
+bool MainScene::offerLeaveTeam() {
+    if (CTeamMgr::Instance()->getGroupMemberNum() < 2) return false;
+    PopBoxesManager::Instance()->showConfirmBox(
+        lobby::text(kTextLeaveTeam).c_str(),
+        [] {
+            if (!LogicNet::Instance()->SendCmd(new pto::room::CQuitGroup())) lobby::refusedSend("CQuitGroup");
+        },
+        nullptr);
+    return true;
+}
+
+void MainScene::touchWatchBtn2(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (!offerLeaveTeam()) touchLive(nullptr, Phase::Ended);
+    showMoreBtnBar(false);
+}
+
+void MainScene::touchBattleType2(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (!offerLeaveTeam()) {
+        m_nMatchTypeTab = 0;
+        MatchUp();
+    }
+    showMoreBtnBar(false);
+}

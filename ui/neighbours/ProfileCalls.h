@@ -1,0 +1,21 @@
+#pragma once
+
+// The profile window ("RoleInfoHUD", made through WindowMakers) as the lobby drives it. The
+// default does nothing and lets the window open.
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+class ProfileCalls {
+public:
+    virtual ~ProfileCalls() = default;
+    // Shows the window on its first page (or where it was); false when it cannot be shown.
+    virtual bool show(engine::Node* hud, bool firstPage) { return true; }
+    // Refreshes an open window from the role store.
+    virtual void updateHUD(engine::Node* hud, bool flag) {}
+};
+
+}  // namespace ui::neighbours
