@@ -16,6 +16,7 @@
 #include "battle/model/Entity.h"
 #include "battle/model/Hero.h"
 #include "config/InitConfigData.h"
+#include "config/Role/RewardRecords.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "tests/config/ConfigTestUtil.h"
@@ -36,6 +37,9 @@ protected:
         ASSERT_TRUE(InitConfigData::init()) << log.all();
         ASSERT_EQ(InitConfigData::lastReport().malformed, 0) << log.all();
     }
+    // The registry is released after the test; the module links into it must not outlive it
+    // (the world reads this one when it is created).
+    void TearDown() override { config::Role::RewardModule::maxScoreReward = nullptr; }
     // Hero key -> logic position of every hero in the world.
     static std::map<int, std::pair<float, float>> positions() {
         std::map<int, std::pair<float, float>> out;
