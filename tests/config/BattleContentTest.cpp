@@ -267,9 +267,12 @@ TEST_F(BattleContent, HeroesReachTheirLevelsSkillsFunctionsAndRoster) {
             ASSERT_NE(level->Collision, nullptr);
             EXPECT_EQ(level->Collision->Shape, 1);
             EXPECT_NE(level->Collision->Circle, nullptr);
-            const auto skills = splitIds(level->Skills);
-            EXPECT_EQ(skills.size(), 2u);
-            for (int id : skills) expectSkillResolves(TableConfigs::get<skill::HeroSkillConfig>(id));
+            // The base skill while alive, the reviving one while dead.
+            for (const std::string* list : {&level->Skills, &level->StateSkills}) {
+                const auto skills = splitIds(*list);
+                EXPECT_EQ(skills.size(), 1u);
+                for (int id : skills) expectSkillResolves(TableConfigs::get<skill::HeroSkillConfig>(id));
+            }
         }
     }
     // A move skill aimed at the caster and an area attack through a circle selector.
@@ -325,7 +328,7 @@ TEST_F(BattleContent, ConditionAndSelectorPositionsAreDistinct) {
     addConditions(rows<skill::ConditionSkillEntityType>());
     addConditions(rows<skill::ConditionTargetsCount>());
     addConditions(rows<skill::ConditionPack>());
-    EXPECT_EQ(conditions.size(), 7u);
+    EXPECT_EQ(conditions.size(), 8u);
 
     std::set<int> selectors = {0, 10, 20, 30, 40};  // the built-in selectors
     auto addSelectors = [&](const auto& table) {
