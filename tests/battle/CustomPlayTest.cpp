@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cstdio>
+#include <memory>
 
 #include "CustomPlayFixture.h"
 #include "battle/match/DataEditorDataType.h"
+#include "battle/match/StateDigest.h"
 #include "battle/model/RandNum.h"
 #include "config/hero/EntityRecords.h"
 
@@ -573,4 +575,93 @@ TEST_F(CustomPlayTest, SaveLoadRoundTripsAfterChangeLevelAndWithPveLevels) {
     EXPECT_EQ(again.GetCampInitialScore(1), 2);
     EXPECT_EQ(again.GetTimeLimit(again.curLevel()), 90.0f);
     EXPECT_TRUE(again.curLevel()->scoreSourceUsed[LP::SCORE_SOURCE_TEAM_KILLS]);
+}
+
+// ---------------------------------------------------------------- lockstep
+
+namespace {
+// Frames 90, 180, ..., 900 of the custom-rule battle.
+const char* const kRulesGolden[] = {
+    "world=7c6f36c707457798 entities=cf131669fd23f15f physics=4d3fa7118dfe6acd states=b759982ec362a011 objects=cbf29ce484222325 skills=a58bc73582c8f7e1 heroes=c2186a5885e72035 area=4d25767f9dce13f5 match=4acfb8bcfbefa157 rules=eff08e3d299da3f1",
+    "world=52b20b584df6e313 entities=90971b0fb157fc83 physics=b461ce4c4335949e states=b759982ec362a011 objects=cbf29ce484222325 skills=a58bc73582c8f7e1 heroes=c2186a5885e72035 area=4d25767f9dce13f5 match=bb7dc09e03a1009a rules=eff08e3d299da3f1",
+    "world=4625183b6469ca8d entities=f824ab010211a851 physics=dd34018debf832f8 states=b68e4fe1e855d29e objects=cbf29ce484222325 skills=0c62b0989bc2d93a heroes=0cf6b701b87a57a2 area=4d25767f9dce13f5 match=6043c1f1703248f4 rules=eff08e3d299da3f1",
+    "world=d6a29434917831fd entities=43b60fbfc6137fc0 physics=07b5448f00d35041 states=b68e4fe1e855d29e objects=cbf29ce484222325 skills=0c62b0989bc2d93a heroes=0cf6b701b87a57a2 area=4d25767f9dce13f5 match=54cf2f7b6c0811ed rules=eff08e3d299da3f1",
+    "world=1260fa52abf637e3 entities=f1d15d04029d3eb3 physics=ee6ceaa71691e5c5 states=604f79999f98fb3c objects=cbf29ce484222325 skills=5b1f6589f1188cd8 heroes=59bd4b2965ac6e30 area=4d25767f9dce13f5 match=2162ed2e29b56da2 rules=eff08e3d299da3f1",
+    "world=8219eaba01881f01 entities=e46771da0684ec1e physics=965240179bff64d4 states=6ad4f9f16d6b68b9 objects=cbf29ce484222325 skills=316a75f8618bf9f9 heroes=fe9a55d52afce8b5 area=4d25767f9dce13f5 match=8b7f92b82ba84152 rules=eff08e3d299da3f1",
+    "world=090b8bdacc856b8f entities=e46771da0684ec1e physics=965240179bff64d4 states=6ad4f9f16d6b68b9 objects=cbf29ce484222325 skills=316a75f8618bf9f9 heroes=fe9a55d52afce8b5 area=4d25767f9dce13f5 match=ea41f965ecdfe140 rules=eff08e3d299da3f1",
+    "world=b59805f1983f7803 entities=e46771da0684ec1e physics=965240179bff64d4 states=6ad4f9f16d6b68b9 objects=cbf29ce484222325 skills=316a75f8618bf9f9 heroes=fe9a55d52afce8b5 area=4d25767f9dce13f5 match=4abbbaae67841e5e rules=eff08e3d299da3f1",
+    "world=e80b63faf9c1e9ba entities=e46771da0684ec1e physics=965240179bff64d4 states=6ad4f9f16d6b68b9 objects=cbf29ce484222325 skills=316a75f8618bf9f9 heroes=fe9a55d52afce8b5 area=4d25767f9dce13f5 match=ff2303da1c529714 rules=eff08e3d299da3f1",
+    "world=b58128220e8d2a28 entities=e46771da0684ec1e physics=965240179bff64d4 states=6ad4f9f16d6b68b9 objects=cbf29ce484222325 skills=316a75f8618bf9f9 heroes=fe9a55d52afce8b5 area=4d25767f9dce13f5 match=1ad2d725b55d05f2 rules=eff08e3d299da3f1",
+};
+}  // namespace
+
+class CustomPlayBattle : public CustomPlayTest {
+protected:
+    // Four heroes of two camps wander a level-editor map whose rules score every second a
+    // hero stays on the map (own camp +1, the other camp +2 for camp 2's entries) and put out
+    // out each camp that reaches 25.
+    std::vector<std::string> run(int* outs) {
+        RandNum::Instance().Initialize(4711, false);
+        for (int id : {kHeroEntity, kFreeHero})
+            const_cast<config::hero::EntityConfig*>(zeph::xconf::TableConfigs::get<config::hero::EntityConfig>(id))
+                ->AreaEventMask = 1;
+        BattleManager* bm = makeMatchWorld(true, LP::kEditorMapType);
+        RuleDoc doc;
+        doc.team(LP::SCORE_SOURCE_TEAM_KILLS, 2, 3).team(LP::SCORE_SOURCE_TEAM_ALIVE, 2, 0)
+            .rankSettings(1, -2, 0, 600).rankCondition(-5, LP::COMP_GREATER_EQUAL, 25)
+            .area(1, -1, LP::TRIGGERED_STAY, 1, 1, -1, 0)
+            .area(2, -1, LP::TRIGGERED_STAY, 1, 2, -1, 1)
+            .area(-5, -1, LP::TRIGGERED_ENTER, 1, 1, 2, 0);
+        auto* teamOut = count(ev().TeamOut);
+        play(doc);
+        bm->setLogicPlayMgr(mgr.get());
+        std::vector<int> heroes;
+        for (int i = 0; i < 4; ++i) {
+            PlayInfo* p = addPlayerWithHero(bm, i + 1, 1 + i % 2);
+            if (p) heroes.push_back(p->common.key);
+        }
+        std::vector<std::string> digests;
+        for (int f = 1; f <= 900; ++f) {
+            if (f % 15 == 1) {
+                for (int key : heroes) {
+                    Entity* h = bm->findEntityByKey(key);
+                    if (!h) continue;
+                    int angle = 0, speed = 0;
+                    RandNum::Instance().__NextInt(0, 0, 360, &angle);
+                    RandNum::Instance().__NextInt(0, 100, 300, &speed);
+                    h->setMove(angle - 180, static_cast<float>(speed));
+                }
+            }
+            bm->updateSingleFrame();
+            if (f % 90 == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+        }
+        *outs = static_cast<int>(teamOut->ints.size());
+        bm->setLogicPlayMgr(nullptr);
+        bm->deInit();
+        BattleManager::destroyInstance();
+        return digests;
+    }
+};
+
+TEST_F(CustomPlayBattle, SameDigestsTwiceAndAgainstTheGoldenList) {
+    int outs = 0;
+    const std::vector<std::string> first = run(&outs);
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_NE(first[0].find("rules="), std::string::npos);
+    EXPECT_GT(pm().getCampInfo(1)->score.areaScore + pm().getCampInfo(2)->score.areaScore, 20);
+    EXPECT_EQ(outs, 2);  // each camp reached 25 in turn and was put out once
+    TearDown();
+    SetUp();
+    std::vector<std::unique_ptr<char[]>> junk;
+    for (int i = 0; i < 500; ++i) junk.emplace_back(new char[1 + (i * 37) % 2000]);
+    int outs2 = 0;
+    const std::vector<std::string> second = run(&outs2);
+    EXPECT_EQ(first, second);
+    const std::size_t n = sizeof kRulesGolden / sizeof kRulesGolden[0];
+    bool same = n == first.size();
+    for (std::size_t i = 0; same && i < n; ++i) same = first[i] == kRulesGolden[i];
+    if (!same)
+        for (const auto& d : first) std::printf("    \"%s\",\n", d.c_str());
+    ASSERT_EQ(n, first.size());
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(first[i], kRulesGolden[i]) << "frame " << (i + 1) * 90;
 }
