@@ -831,7 +831,11 @@ bool LogicPlayMgr::LoadDefaultPlayData(DataInfo* out, const cfg::PlayEditorConfi
     return true;
 }
 
-bool LogicPlayMgr::LoadPlayDataFromProtoData(DataInfo* out, const DataInfo& saved, int) {
+namespace {
+
+// A saved entry rebuilt against its row; a nested entry is rebuilt the same way, down to a
+// bounded depth, so nothing of a downloaded document is kept unchecked.
+bool rebuildEntry(DataInfo* out, const DataInfo& saved, int depth) {
     if (!out) return false;
     out->Clear();
     const auto* row = TableConfigs::get<cfg::PlayEditorConfig>(static_cast<int>(static_cast<uint32_t>(saved.id())));
@@ -840,10 +844,26 @@ bool LogicPlayMgr::LoadPlayDataFromProtoData(DataInfo* out, const DataInfo& save
     for (const auto& pc : row->Params) {
         if (!pc) continue;
         ParamData p;
-        if (WM::LoadParamDataFromProtoData(&p, WM::PARAM_VISIBLE_PLAY_EDITOR, pc.get(), saved))
-            *out->add_paramlist() = std::move(p);
+        if (!WM::LoadParamDataFromProtoData(&p, WM::PARAM_VISIBLE_PLAY_EDITOR, pc.get(), saved)) continue;
+        if (p.has_subdata()) {
+            DataInfo nested;
+            if (p.type() == WM::PARAM_DATA_PLAY_CONFIG && depth < LogicPlayMgr::kMaxNesting &&
+                rebuildEntry(&nested, p.subdata(), depth + 1)) {
+                *p.mutable_subdata() = std::move(nested);
+            } else {
+                LogicLogInterface::Log("LogicPlayMgr: nested entry of parameter %d dropped", pc->ParamId);
+                p.clear_subdata();
+            }
+        }
+        *out->add_paramlist() = std::move(p);
     }
     return true;
+}
+
+}  // namespace
+
+bool LogicPlayMgr::LoadPlayDataFromProtoData(DataInfo* out, const DataInfo& saved, int) {
+    return rebuildEntry(out, saved, 0);
 }
 
 bool LogicPlayMgr::LoadLevelDataFromProto(LevelData* level, const PlayEditorLevelData* saved, bool notify) {

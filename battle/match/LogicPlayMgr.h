@@ -101,6 +101,8 @@ public:
     static constexpr int kAreaMarkSkillOff = 370030020;
     // A level document from a download is hostile: more levels than this are dropped.
     static constexpr int kMaxLevels = 1024;
+    // Nested entries deeper than this in a loaded document are dropped.
+    static constexpr int kMaxNesting = 4;
 
     struct LevelData {
         LevelData();

@@ -485,6 +485,26 @@ TEST_F(CustomPlayTest, LoadDropsStaleEntriesAndRepairsValues) {
     EXPECT_EQ(team.paramlist(3).strvalue(), "Team-1");
     ASSERT_EQ(d.classificationlist(1).datalist_size(), 1);  // the second settings entry is dropped
     EXPECT_EQ(LogicWorkshopMgr::GetIntEnumValue(d.classificationlist(1).datalist(0).paramlist(0)), 1);
+
+    // A nested entry is rebuilt against its row; one nested too deep, or under a parameter
+    // that holds no nested entry, is dropped.
+    RuleDoc nested;
+    nested.team(0);
+    auto* team0 = nested.level.mutable_classificationlist(0)->mutable_datalist(0);
+    auto* np = team0->add_paramlist();
+    np->set_id(kNestedParam);
+    np->set_type(8);
+    np->mutable_subdata()->set_id(kNestedPlay);
+    auto* stray = np->mutable_subdata()->add_paramlist();
+    *stray = param(LP::PARAM_TIME_LIMIT, 3, 4200);
+    stray->mutable_subdata()->set_id(kNestedPlay);  // a number holds no nested entry
+    team0->mutable_paramlist(0)->mutable_subdata()->set_id(kNestedPlay);
+    const auto& rebuilt = play(nested)->playData->classificationlist(0).datalist(0);
+    EXPECT_FALSE(rebuilt.paramlist(0).has_subdata());
+    ASSERT_TRUE(rebuilt.paramlist(4).has_subdata());
+    ASSERT_EQ(rebuilt.paramlist(4).subdata().paramlist_size(), 1);
+    EXPECT_EQ(rebuilt.paramlist(4).subdata().paramlist(0).value(), 4200);
+    EXPECT_FALSE(rebuilt.paramlist(4).subdata().paramlist(0).has_subdata());
 }
 
 TEST_F(CustomPlayTest, EditingEntriesAndParameters) {
