@@ -200,6 +200,7 @@ public:
     std::size_t graveyardSize() const { return graveyard.size(); }
     const std::vector<int32_t>& getScoreLevels() const { return scoreLevels; }
     void setLogicPlayMgr(LogicPlayMgr* m) { logicPlayMgr = m; }
+    const LogicPlayMgr* getLogicPlayMgr() const { return logicPlayMgr; }
     CConditionManager* getConditionManager() const { return conditionManager; }
     int getMaxHighFrequencyBuffIndex() const { return maxHighFrequencyBuffIndex; }
 

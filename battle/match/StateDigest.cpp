@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battle/match/BattleManager.h"
+#include "battle/match/LogicPlayMgr.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/CMist.h"
 #include "battle/model/CMushroom.h"
@@ -303,6 +304,20 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         match.addInt(pm.getPlayerNumByCamp(c));
     }
     out.push_back({"match", match.value()});
+
+    // The custom-play rules' own state, only in battles that play by them.
+    if (const LogicPlayMgr* rules = w.getLogicPlayMgr()) {
+        StateHasher h;
+        h.addInt(rules->getCurLevelIndex());
+        h.addInt(rules->reviveFlag ? 1 : 0);
+        if (const LogicPlayMgr::LevelData* l = rules->curLevel()) {
+            h.addInt(l->isVictory ? 1 : 0);
+            h.addInt(l->countDownLeaderCamp);
+            for (bool used : l->scoreSourceUsed) h.addInt(used ? 1 : 0);
+            for (int32_t n : l->teamMemberMaxNum) h.addInt(n);
+        }
+        out.push_back({"rules", h.value()});
+    }
     return out;
 }
 

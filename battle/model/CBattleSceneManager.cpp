@@ -7,6 +7,7 @@
 #include "battle/map/GroundMapHeader.h"
 #include "battle/map/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
+#include "battle/match/LogicWorkshopMgr.h"
 #include "battle/model/KorvoMathUtils.h"
 #include "battle/model/RandNum.h"
 #include "config/TableConfigs.h"
@@ -68,16 +69,6 @@ const std::string* enumText(int enumId, int index) {
     return &row->Choices[static_cast<std::size_t>(index)]->Value;
 }
 
-// An enum parameter read as an integer: the value text of its entry when there is one, else
-// the stored index.
-int intEnumValue(const pto::mapeditor::ParamData& p) {
-    const auto* row = TableConfigs::get<config::mapeditor::EnumTypeParamConfig>(static_cast<int>(static_cast<uint32_t>(p.id())));
-    if (!row) return p.value();
-    const std::string* t = enumText(row->Id, p.value());
-    if (!t || t->empty()) return p.value();
-    return atoiText(*t);
-}
-
 int battleMapType() {
     const BattleManager* bm = BattleManager::ConstInstance();
     return bm ? bm->getMapInfo().GetMapType() : 101;
@@ -102,7 +93,7 @@ CBattleSceneManager::UnitList workshopUnits(const google::protobuf::RepeatedPtrF
             u.extra = std::make_shared<const pto::mapeditor::DataInfo>(e.attrilist());
             for (const auto& p : e.attrilist().paramlist())
                 if (p.id() == static_cast<uint64_t>(CBattleSceneManager::kCampParamId) && p.type() == 1)
-                    u.camp = intEnumValue(p);
+                    u.camp = LogicWorkshopMgr::GetIntEnumValue(p);
         }
         units.push_back(std::move(u));
     }
