@@ -7,6 +7,7 @@
 #include "battle/model/CCustomObject.h"
 #include "battle/model/CMushroom.h"
 #include "battle/model/Entity.h"
+#include "battle/ui/DemonDataInstance.h"
 #include "battle/view/BloodBar.h"
 #include "battle/view/HeroShadow.h"
 #include "battle/view/LayerNode.h"
@@ -720,7 +721,7 @@ bool GameLayer::onLevelUpByKey(const LogicEventArgs& base) {
     v->onLevelUp();
     if (k == mainHeroKey && uiLayer && v->logicEntity) {
         v->calcWeight();
-        uiLayer->setWeight(v->getWeight(), links_->isDemon(v->logicEntity->getScore(), links_->maxSkillNum()));
+        uiLayer->setWeight(v->getWeight(), DemonDataInstance::s_pInstance.isDemon(v->logicEntity->getScore(), links_->maxSkillNum()));
     }
     return true;
 }
@@ -730,7 +731,7 @@ bool GameLayer::onHeroExpChange(const LogicEventArgs& base) {
     ViewEntity* v = getViewEntityByKey(k);
     if (k == mainHeroKey && uiLayer && selfView && selfView->logicEntity)
         uiLayer->setWeight(selfView->getWeight(),
-                           links_->isDemon(selfView->logicEntity->getScore(), links_->maxSkillNum()));
+                           DemonDataInstance::s_pInstance.isDemon(selfView->logicEntity->getScore(), links_->maxSkillNum()));
     if (!v) return false;
     float fill = 0.f;
     if (v->logicEntity && v->logicEntity->getScoreLevel() >= 4) {
@@ -777,6 +778,7 @@ bool GameLayer::onContinueKill(const LogicEventArgs& base) {
     const auto& a = static_cast<const ContinuekillEventArgs&>(base);
     ViewEntity* v = getViewEntityByKey(a.killerKey);
     if (!v) return false;
+    v->addListNotice(DemonDataInstance::getContinueKillString(a.killCount));
     PlaySoundEventArgs s;
     s.value1 = a.killerKey;
     s.value2 = continueKillSound(a.killCount);

@@ -56,7 +56,6 @@ public:
     virtual int spectatedHeroKey() const { return -1; }
     // The map's maximum skill count (score levels at or above it show experience).
     virtual int maxSkillNum() const { return 0; }
-    virtual bool isDemon(int score, int maxSkillNum) const { return false; }
 };
 
 // One piece of the beach border: frame number, centre in tiles, scale.
