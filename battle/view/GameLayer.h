@@ -143,9 +143,12 @@ public:
     std::map<int, std::vector<ViewEntity*>> viewPool;
     std::vector<HeroChangeColorEventArgs> deferredColorEvents;
 
+    // Keeps the registry sorted; an equal key goes after the ones already there, except that a
+    // key at or below the first goes in front.
+    void insertView(int key, ViewEntity* v);
+
 private:
     void subscribe();
-    void insertView(int key, ViewEntity* v);
     void eraseView(int key);
     LayerNode* layerFor(const ViewEntity* v) const;
     void layBorder(engine::Node* batch, const std::vector<BeachPiece>& pieces, const std::string& prefix);
