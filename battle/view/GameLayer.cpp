@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "battle/model/CCustomObject.h"
+#include "battle/model/CMist.h"
 #include "battle/model/CMushroom.h"
 #include "battle/model/Entity.h"
 #include "battle/ui/DemonDataInstance.h"
@@ -53,6 +54,35 @@ private:
     mutable PosDelegate* delegate_ = nullptr;
 };
 
+CentredRect centred(const MistRect& r) { return CentredRect{r.x, r.y, r.width, r.height}; }
+
+// The logic mist and moving border as their views read them.
+class MistAdapter : public MistSource {
+public:
+    explicit MistAdapter(const CMist* m) : m_(m) {}
+    CentredRect getArea() const override { return centred(m_->edge); }
+    CentredRect getOutRect() const override { return centred(m_->currentOuter); }
+    CentredRect getInnerRect() const override { return centred(m_->currentInner); }
+    const config::hero::MistConfig* getConfig() const override { return m_->config; }
+    bool IsInnerAnimate() const override { return m_->IsInnerAnimate(); }
+    bool IsOutAnimate() const override { return m_->IsOutAnimate(); }
+
+private:
+    const CMist* m_;
+};
+
+class MoveEdgeAdapter : public MoveEdgeSource {
+public:
+    explicit MoveEdgeAdapter(const CMoveEdge* e) : e_(e) {}
+    CentredRect getArea() const override { return centred(e_->edgeRect); }
+    CentredRect getInnerRect() const override { return centred(e_->current); }
+    const config::hero::MoveEdgeConfig* getConfig() const override { return e_->config; }
+    bool IsInnerAnimate() const override { return e_->IsInnerAnimate(); }
+
+private:
+    const CMoveEdge* e_;
+};
+
 // Numbers of a value map, with the initial value kept (and a log line) when the key is absent.
 void readFloat(const engine::ValueMap& m, const char* key, float& out) {
     auto it = m.find(key);
@@ -77,11 +107,6 @@ const engine::ValueMap* dict(const engine::ValueMap& m, const char* key) {
         return nullptr;
     }
     return &it->second.asValueMap();
-}
-
-std::vector<MushroomAdapter*>& adapters() {
-    static std::vector<MushroomAdapter*> a;
-    return a;
 }
 
 }  // namespace
@@ -447,8 +472,7 @@ void GameLayer::deInit() {
     for (auto& [id, list] : viewPool)
         for (ViewEntity* v : list) v->release();
     viewPool.clear();
-    for (MushroomAdapter* a : adapters()) delete a;
-    adapters().clear();
+    sources_.clear();
     selfView = nullptr;
     demonView = nullptr;
     if (g_DefaultHurtChangeColorConfig == hurtColor_.get()) g_DefaultHurtChangeColorConfig = nullptr;
@@ -611,8 +635,9 @@ bool GameLayer::onMushroomCreate(const LogicEventArgs& base) {
         d.mushroomId = m->serialId;
         onMushroomDestroy(d);
     }
-    auto* src = new MushroomAdapter(m);
-    adapters().push_back(src);
+    auto owned = std::make_unique<MushroomAdapter>(m);
+    const MushroomSource* src = owned.get();
+    sources_[{3, m->serialId}] = std::move(owned);
     ViewEntity* v = ViewEntity::create();
     v->createMushroomWithLogicMushroom(src);
     mushroomViews[m->serialId] = v;
@@ -628,18 +653,11 @@ bool GameLayer::onMushroomDestroy(const LogicEventArgs& base) {
     auto it = mushroomViews.find(id);
     if (it == mushroomViews.end()) return false;
     ViewEntity* v = it->second;
-    const MushroomSource* src = v->logicMushroom;
     v->deInit();
     if (v->mushroomSprite) v->mushroomSprite->removeFromParent();
     v->removeFromParent();
     mushroomViews.erase(it);
-    auto& a = adapters();
-    for (auto ai = a.begin(); ai != a.end(); ++ai)
-        if (*ai == src) {
-            delete *ai;
-            a.erase(ai);
-            break;
-        }
+    sources_.erase({3, id});
     return true;
 }
 
@@ -669,17 +687,30 @@ bool GameLayer::onCustomObjectCreate(const LogicEventArgs& base) {
             engine::log("GameLayer: object %d created again, its old view retires", key);
             old->second->removeFromParent();
             views.erase(old);
+            sources_.erase({obj->getKind(), key});
         }
         engine::Node* n = nullptr;
         if (obj->getKind() == kCustomMist) {
             const auto* src = dynamic_cast<const MistSource*>(obj);
-            if (!src) return false;
+            if (!src) {
+                const auto* mist = dynamic_cast<const CMist*>(obj);
+                if (!mist) return false;
+                auto owned = std::make_unique<MistAdapter>(mist);
+                src = owned.get();
+                sources_[{kCustomMist, key}] = std::move(owned);
+            }
             ViewMist* m = ViewMist::create();
             m->createWithLogicObject(src);
             n = m;
         } else {
             const auto* src = dynamic_cast<const MoveEdgeSource*>(obj);
-            if (!src) return false;
+            if (!src) {
+                const auto* edge = dynamic_cast<const CMoveEdge*>(obj);
+                if (!edge) return false;
+                auto owned = std::make_unique<MoveEdgeAdapter>(edge);
+                src = owned.get();
+                sources_[{kCustomBorder, key}] = std::move(owned);
+            }
             ViewMoveEdge* m = ViewMoveEdge::create();
             m->createWithLogicObject(src);
             n = m;
@@ -711,6 +742,7 @@ bool GameLayer::onCustomObjectDestroy(const LogicEventArgs& base) {
     if (it == views.end()) return false;
     it->second->removeFromParent();
     views.erase(it);
+    sources_.erase({obj->getKind(), key});
     return true;
 }
 

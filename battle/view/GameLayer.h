@@ -173,4 +173,7 @@ private:
     // The default hurt flash the views read through g_DefaultHurtChangeColorConfig.
     std::unique_ptr<config::skill::FunctionChangeColor> hurtColor_;
     std::vector<engine::Sprite*> islandSprites_;
+    // What the mushroom, mist and border views read of their logic objects, by (kind, key);
+    // kind 3 is a mushroom.
+    std::map<std::pair<int, int>, std::shared_ptr<void>> sources_;
 };

@@ -6,6 +6,7 @@
 
 #include "battle/map/GroundMapHeader.h"
 #include "battle/model/CCustomObject.h"
+#include "battle/model/CMist.h"
 #include "battle/model/CMushroom.h"
 #include "battle/view/BloodBar.h"
 #include "battle/view/GameLayer.h"
@@ -515,6 +516,82 @@ TEST_F(GameLayerTest, SecondCreatedEventRetiresTheFirstView) {
     EXPECT_TRUE(layer->mistViews.empty());
     mist.reset();
     layer->update(1.f / 30.f);
+    frame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameLayerTest, SecondMushroomCreateRetiresTheFirstViewThenDestroyCleansUp) {
+    auto m = std::make_unique<CMushroom>(nullptr, nullptr, 0, 1, b2Vec2(300, 300), 0);
+    ASSERT_EQ(layer->mushroomViews.count(m->serialId), 1u);
+    ViewEntity* first = layer->mushroomViews.at(m->serialId);
+    first->retain();
+    CreateMushroomEventArgs again;
+    again.mushroom = m.get();
+    events_->MushroomCreate.FireEvent(again, true);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_NE(layer->mushroomViews.at(m->serialId), first);
+    first->release();
+    m.reset();
+    EXPECT_TRUE(layer->mushroomViews.empty());
+    layer->update(1.f / 30.f);
+    frame();
+}
+
+TEST_F(GameLayerTest, DeInitLeavesNothingSubscribedOrInTheTree) {
+    Entity* h = hero(kKnightRes);
+    Entity* a = item(kRockRes);
+    Entity* b = item(kRockRes);
+    keep.keepKeys.insert(b->getKey());
+    create(h);
+    create(a);
+    create(b);
+    destroy(a->getKey());  // pooled
+    destroy(b->getKey());  // leftover
+    layer->deInit();
+    EXPECT_TRUE(layer->registry().empty());
+    EXPECT_TRUE(layer->leftoverViews.empty());
+    EXPECT_TRUE(layer->viewPool.empty());
+    for (auto* l : layer->layerNodes) EXPECT_EQ(l->getChildrenCount(), 0u);
+    EXPECT_FALSE(events_->EntityCreate.IsRegisted(layer));
+    EXPECT_FALSE(events_->HeroChangeColor.IsRegisted(layer));
+    EXPECT_TRUE(events_->MushroomCreate.IsRegisted(layer));  // until the layer goes
+    Entity* c = item(kRockRes);
+    create(c);
+    EXPECT_EQ(layer->getViewEntityByKey(c->getKey()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameLayerTest, RealMistAndBorderGetViewsThatReadThem) {
+    CMist mist;
+    mist.setKey(31);
+    mist.edge = MistRect{500, 400, 1000, 800};
+    CMoveEdge edge;
+    edge.setKey(32);
+    PointEventArgs pm, pe;
+    pm.pointer = static_cast<CCustomObject*>(&mist);
+    pe.pointer = static_cast<CCustomObject*>(&edge);
+    events_->CustomObjectCreate.FireEvent(pm, true);
+    events_->CustomObjectCreate.FireEvent(pe, true);
+    ASSERT_EQ(layer->mistViews.count(31), 1u);
+    ASSERT_EQ(layer->moveEdgeViews.count(32), 1u);
+    auto* mv = dynamic_cast<ViewMist*>(layer->mistViews.at(31));
+    ASSERT_NE(mv, nullptr);
+    EXPECT_EQ(mv->getLastWidth(), 1000);
+    EXPECT_EQ(mv->getParent(), layer->layerNodes[6]);
+    // A second created event for the border key replaces its view.
+    engine::Node* firstEdge = layer->moveEdgeViews.at(32);
+    events_->CustomObjectCreate.FireEvent(pe, true);
+    EXPECT_NE(layer->moveEdgeViews.at(32), firstEdge);
+    events_->CustomObjectDestroy.FireEvent(pm, true);
+    events_->CustomObjectDestroy.FireEvent(pe, true);
+    EXPECT_TRUE(layer->mistViews.empty());
+    EXPECT_TRUE(layer->moveEdgeViews.empty());
     frame();
 }
 
