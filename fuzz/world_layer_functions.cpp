@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/view/GameLayer.h"
+#include "battle/view/LayerNode.h"
 #include "battle/view/ViewEntity.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"

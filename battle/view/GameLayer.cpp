@@ -603,6 +603,7 @@ bool GameLayer::onEntityDestroy(const LogicEventArgs& base) {
         if (BloodBar* bar = v->bloodBar) {
             v->bloodBar = nullptr;
             bar->removeFromParent();
+            bar->release();  // the view's own reference
         }
         if (engine::Sprite* s = v->getShadow()) {
             s->removeFromParent();
@@ -618,7 +619,9 @@ bool GameLayer::onEntityDestroy(const LogicEventArgs& base) {
         engine::Node* wrap = v->shadowRoot->getParent();
         v->shadowRoot->removeFromParent();
         if (wrap && wrap->getParent() == heroShadow) wrap->removeFromParent();
+        v->shadowRoot->release();  // the view's own reference
         v->shadowRoot = nullptr;
+        v->shadowInner = nullptr;
     }
     v->removeFromParent();
     eraseView(key);
