@@ -66,5 +66,7 @@ public:
     virtual int getBloodType(const Entity& e) const { return 1; }
     // Fires again the score-level offers already made (a rebuilt HUD shows them).
     virtual void refireScoreLevelUp(const Entity& e) const {}
+    // The configuration's remove-view flag: when false the view outlives its entity.
+    virtual bool removesView(const Entity& e) const { return true; }
 };
 using ViewEntityLook = korvo_util::Neighbour<EntityLook>;
