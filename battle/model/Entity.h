@@ -22,6 +22,8 @@ struct EntityConfig;
 struct HeroConfig;
 struct ItemConfig;
 struct CollisionConfig;
+struct MiniMapConfig;
+struct ShadeConfig;
 }  // namespace config::hero
 namespace config::skill {
 struct Operation;
@@ -99,6 +101,9 @@ public:
     static constexpr int kGridSnapState = 17370060;
     static constexpr int kLevelUpSkill = 610020;
     static constexpr int kTopLevelSkill = 6710020;
+    // Skills cast by a skill's first update nest on the stack; content that casts itself
+    // instantly would never end, so a cast deeper than this is refused with a log line.
+    static constexpr int kMaxCastDepth = 32;
     static constexpr float START_AREA_UPDATE_TIME = 1.0f;
     static constexpr float AREA_STAY_INTERVAL = 1.0f;
     static constexpr int kNoAngle = -123456792;
@@ -163,6 +168,20 @@ public:
     int getEntityType() const { return type_; }
     int getConfigId() const { return configId_; }
     int getUid() const { return uid_; }
+    // Stores the row id and finds the hero it stands for (0 for anything but a hero).
+    void SetEntityUid(int uid);
+    // The hero id of the look of the hero's level-1 row: what kill counts go by.
+    int getRealHeroUid() const { return realHeroUid_; }
+    // Draw layer and minimap presentation, from the entity row.
+    int getLayer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+    int getMinimapShowType() const { return minimapShowType_; }
+    void setMinimapShowType(int t) { minimapShowType_ = t; }
+    const config::hero::MiniMapConfig* getMinimapConfig() const { return minimapConfig_; }
+    // Whether the body casts a shade, and the shade row's two values.
+    bool hasShade() const { return shade_; }
+    int getShadeA() const { return shadeA_; }
+    int getShadeB() const { return shadeB_; }
     int getCamp() const { return camp_; }
     void setCamp(int c) { camp_ = c; }
     int getLevel() const { return level_; }
@@ -329,6 +348,15 @@ protected:
     int type_ = 0;
     int configId_ = 0;
     int uid_ = 0;
+    int realHeroUid_ = 0;
+    int layer_ = 0;
+    int minimapShowType_ = 0;
+    const config::hero::MiniMapConfig* minimapConfig_ = nullptr;
+    bool shade_ = false;
+    int shadeA_ = 0;
+    int shadeB_ = 0;
+    // The shade flag, and with it the two values, from an item or hero row.
+    void applyShade(const config::hero::ShadeConfig* shade);
     int camp_ = 0;
     int level_ = 1;
     int score_ = 0;
