@@ -54,17 +54,26 @@ bool isAccumulating(int type) { return type == 8 || type == 9 || type == 10 || t
 void SetSkillLevelReader(SkillLevelReader reader) { g_skillLevel = reader ? reader : &skillLevelOfNothing; }
 int GetSkillLevel(const CSkill* skill) { return skill ? g_skillLevel(skill) : 0; }
 
+namespace {
+unsigned s_entityFreeSerial = 1;
+}  // namespace
+
+unsigned EntityFreeSerial() { return s_entityFreeSerial; }
+void NoteEntitiesFreed() { ++s_entityFreeSerial; }
+
 Entity* CSkillEntity::GetEntity(bool refresh) const {
-    if (entity && !refresh) return entity;
+    if (entity && !refresh && serial == s_entityFreeSerial) return entity;
     BattleManager* bm = BattleManager::Instance();
     entity = bm ? bm->findEntityByKey(key) : nullptr;
+    serial = s_entityFreeSerial;
     return entity;
 }
 
 Entity* SFollowedEntity::GetEntity(bool refresh) {
-    if (cached_ && !refresh) return cached_;
+    if (cached_ && !refresh && serial_ == s_entityFreeSerial) return cached_;
     BattleManager* bm = BattleManager::Instance();
     cached_ = bm ? bm->findEntityByKey(key) : nullptr;
+    serial_ = s_entityFreeSerial;
     return cached_;
 }
 

@@ -44,12 +44,19 @@ using SkillLevelReader = int (*)(const CSkill*);
 void SetSkillLevelReader(SkillLevelReader reader);
 int GetSkillLevel(const CSkill* skill);
 
+// Counts the times the world has freed entities. A cached entity pointer is trusted only while
+// the count is the one it was taken at, so a skill or follower outliving its entity looks the
+// key up again (and finds nothing) instead of reading freed memory.
+unsigned EntityFreeSerial();
+void NoteEntitiesFreed();
+
 // An entity as skills hold it: a key and a cached pointer, re-resolved through the world.
 struct CSkillEntity {
     int key = -1;
     mutable Entity* entity = nullptr;  // a cache: refreshing it does not change the reference
+    mutable unsigned serial = 0;
     CSkillEntity() = default;
-    CSkillEntity(int k, Entity* e) : key(k), entity(e) {}
+    CSkillEntity(int k, Entity* e) : key(k), entity(e), serial(EntityFreeSerial()) {}
     Entity* GetEntity(bool refresh) const;
 };
 
@@ -77,6 +84,7 @@ struct SFollowedEntity {
 
 private:
     Entity* cached_ = nullptr;
+    unsigned serial_ = 0;
     friend class Entity;
 };
 
