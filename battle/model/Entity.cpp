@@ -584,14 +584,18 @@ bool Entity::addSkill(CSkill* s, bool) {
         return false;
     }
     static int depth = 0;
-    if (depth >= kMaxCastDepth) {
-        LogicLogInterface::Log("Entity %d: skill %d cast %d deep; refused", key_, s->m_nSkillId, depth);
+    static int nested = 0;  // casts started under the outermost one
+    if (depth == 0) nested = 0;
+    if (depth >= kMaxCastDepth || nested >= kMaxNestedCasts) {
+        LogicLogInterface::Log("Entity %d: skill %d cast %d deep (%d nested); refused", key_, s->m_nSkillId, depth,
+                               nested);
         s->m_bInterrupted = true;
         s->Release();
         return false;
     }
     s->m_nCreatorKey = key_;
     ++depth;
+    ++nested;
     s->Update(0.0f);
     --depth;
     if (s->m_bInstant) {

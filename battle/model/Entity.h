@@ -112,6 +112,8 @@ public:
     // Skills cast by a skill's first update nest on the stack; content that casts itself
     // instantly would never end, so a cast deeper than this is refused with a log line.
     static constexpr int kMaxCastDepth = 32;
+    // Casts that fan out (several nodes each casting again) stay bounded as a whole too.
+    static constexpr int kMaxNestedCasts = 256;
     static constexpr float START_AREA_UPDATE_TIME = 1.0f;
     static constexpr float AREA_STAY_INTERVAL = 1.0f;
     static constexpr int kNoAngle = -123456792;
