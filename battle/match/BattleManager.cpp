@@ -76,10 +76,12 @@ BattleManager::~BattleManager() {
     if (s_pBattleManager == this) s_pBattleManager = nullptr;
     // Entities left (a world never initialised or not torn down) go with it.
     for (Entity* e : graveyard) delete e;
+    if (!graveyard.empty()) NoteEntitiesFreed();
     for (auto& ke : entityMap) {
         ke.entity->releaseSkills();  // the pools go with the skill cache below
         delete ke.entity;
     }
+    NoteEntitiesFreed();
     delete conditionManager;
 }
 
@@ -183,6 +185,7 @@ void BattleManager::deInit() {
     CustomTimer::s_Instance.Clear();
     CMushroomMgr::Instance()->Deinit();
     for (Entity* e : graveyard) delete e;
+    if (!graveyard.empty()) NoteEntitiesFreed();
     graveyard.clear();
     world.reset();
     usedNicknameIds.clear();
@@ -197,6 +200,7 @@ void BattleManager::destroyAllEntity() {
     const std::vector<KeyEntity> copy = entityMap;
     for (const KeyEntity& ke : copy) ke.entity->deInit();
     for (KeyEntity& ke : entityMap) delete ke.entity;
+    NoteEntitiesFreed();
     entityMap.clear();
     characterMap.clear();
 }
@@ -520,6 +524,7 @@ void BattleManager::updateSingleFrame() {
     for (int key : objectsToRemove) destoryCustomObject(key);
     // 8. The graveyard: entities removed since the last step.
     for (Entity* e : graveyard) delete e;
+    if (!graveyard.empty()) NoteEntitiesFreed();
     graveyard.clear();
     // 9. AI make-up.
     if (matchState == kRunning && !aiMakeUpStarted) {

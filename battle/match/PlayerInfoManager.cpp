@@ -459,7 +459,7 @@ bool PlayerInfoManager::onKDAChange(int killerKey, int victimKey) {
     if (killerKey != victimKey && K) {
         K->kills += 1;
         if (const Entity* ve = bm ? bm->findEntityByKey(victimKey) : nullptr)
-            if (ve->getConfigId() > 0) K->heroKills[ve->getConfigId()] += 1;
+            if (ve->getRealHeroUid() > 0) K->heroKills[ve->getRealHeroUid()] += 1;
         const std::string victimName = V ? V->common.nickName : std::string();
         const int victimCamp = V ? V->common.camp : 0;
         if (victimCamp == K->common.camp) K->teamKills += 1;

@@ -54,17 +54,26 @@ bool isAccumulating(int type) { return type == 8 || type == 9 || type == 10 || t
 void SetSkillLevelReader(SkillLevelReader reader) { g_skillLevel = reader ? reader : &skillLevelOfNothing; }
 int GetSkillLevel(const CSkill* skill) { return skill ? g_skillLevel(skill) : 0; }
 
+namespace {
+unsigned s_entityFreeSerial = 1;
+}  // namespace
+
+unsigned EntityFreeSerial() { return s_entityFreeSerial; }
+void NoteEntitiesFreed() { ++s_entityFreeSerial; }
+
 Entity* CSkillEntity::GetEntity(bool refresh) const {
-    if (entity && !refresh) return entity;
+    if (entity && !refresh && serial == s_entityFreeSerial) return entity;
     BattleManager* bm = BattleManager::Instance();
     entity = bm ? bm->findEntityByKey(key) : nullptr;
+    serial = s_entityFreeSerial;
     return entity;
 }
 
 Entity* SFollowedEntity::GetEntity(bool refresh) {
-    if (cached_ && !refresh) return cached_;
+    if (cached_ && !refresh && serial_ == s_entityFreeSerial) return cached_;
     BattleManager* bm = BattleManager::Instance();
     cached_ = bm ? bm->findEntityByKey(key) : nullptr;
+    serial_ = s_entityFreeSerial;
     return cached_;
 }
 
@@ -111,13 +120,33 @@ void Entity::initData(const DataForInit* d) {
     areaTimer_ = 0.0f;
     if (!d) return;
     type_ = d->entityType;
-    uid_ = d->uid;
+    SetEntityUid(d->uid);
     configId_ = d->configId;
     setLevel(d->level);
     key_ = d->key;
     setAngle(d->angle, 0);
     setAngle(d->angle, 1);
     camp_ = d->camp;
+    if (const config::hero::EntityConfig* ec = d->entityConfig) {
+        layer_ = ec->Layer;
+        minimapShowType_ = ec->MiniMapShowType;
+        minimapConfig_ = ec->MiniMap.get();
+    }
+}
+
+void Entity::SetEntityUid(int uid) {
+    uid_ = uid;
+    realHeroUid_ = 0;
+    if (type_ != kHero) return;
+    const auto* row = zeph::xconf::TableConfigs::get<config::hero::HeroConfig>(uid);
+    if (row && row->Resource) realHeroUid_ = row->Resource->OwnerId;
+}
+
+void Entity::applyShade(const config::hero::ShadeConfig* shade) {
+    shade_ = shade && shade->Enabled;
+    if (!shade_) return;
+    shadeA_ = shade->BodyOffset;
+    shadeB_ = shade->Scale;
 }
 
 bool Entity::initCommon(DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody) {
@@ -207,6 +236,7 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     ResetRes(config->Resource);
     bodyScale_ = static_cast<float>(config->BodyScale);
     skillText_ = config->Skills;
+    applyShade(config->Shade.get());
     notifyAngle_ = config->ReportAngle;
     persistent_ = config->Persistent;
     if (!initCommon(d, config->Collision.get(), config->StaticBody)) return false;
@@ -259,6 +289,13 @@ void Entity::Clone(Entity* t) const {
     t->key_ = key_;
     t->configId_ = configId_;
     t->uid_ = uid_;
+    t->realHeroUid_ = realHeroUid_;
+    t->shade_ = shade_;
+    t->shadeA_ = shadeA_;
+    t->shadeB_ = shadeB_;
+    t->layer_ = layer_;
+    t->minimapShowType_ = minimapShowType_;
+    t->minimapConfig_ = minimapConfig_;
     std::copy(std::begin(angles_), std::end(angles_), std::begin(t->angles_));
     std::copy(std::begin(animations_), std::end(animations_), std::begin(t->animations_));
     std::copy(std::begin(bodyPaths_), std::end(bodyPaths_), std::begin(t->bodyPaths_));
@@ -546,8 +583,21 @@ bool Entity::addSkill(CSkill* s, bool) {
         s->Release();
         return false;
     }
+    static int depth = 0;
+    static int nested = 0;  // casts started under the outermost one
+    if (depth == 0) nested = 0;
+    if (depth >= kMaxCastDepth || nested >= kMaxNestedCasts) {
+        LogicLogInterface::Log("Entity %d: skill %d cast %d deep (%d nested); refused", key_, s->m_nSkillId, depth,
+                               nested);
+        s->m_bInterrupted = true;
+        s->Release();
+        return false;
+    }
     s->m_nCreatorKey = key_;
+    ++depth;
+    ++nested;
     s->Update(0.0f);
+    --depth;
     if (s->m_bInstant) {
         s->Release();
         return true;

@@ -22,6 +22,8 @@ struct EntityConfig;
 struct HeroConfig;
 struct ItemConfig;
 struct CollisionConfig;
+struct MiniMapConfig;
+struct ShadeConfig;
 }  // namespace config::hero
 namespace config::skill {
 struct Operation;
@@ -42,12 +44,19 @@ using SkillLevelReader = int (*)(const CSkill*);
 void SetSkillLevelReader(SkillLevelReader reader);
 int GetSkillLevel(const CSkill* skill);
 
+// Counts the times the world has freed entities. A cached entity pointer is trusted only while
+// the count is the one it was taken at, so a skill or follower outliving its entity looks the
+// key up again (and finds nothing) instead of reading freed memory.
+unsigned EntityFreeSerial();
+void NoteEntitiesFreed();
+
 // An entity as skills hold it: a key and a cached pointer, re-resolved through the world.
 struct CSkillEntity {
     int key = -1;
     mutable Entity* entity = nullptr;  // a cache: refreshing it does not change the reference
+    mutable unsigned serial = 0;
     CSkillEntity() = default;
-    CSkillEntity(int k, Entity* e) : key(k), entity(e) {}
+    CSkillEntity(int k, Entity* e) : key(k), entity(e), serial(EntityFreeSerial()) {}
     Entity* GetEntity(bool refresh) const;
 };
 
@@ -75,6 +84,7 @@ struct SFollowedEntity {
 
 private:
     Entity* cached_ = nullptr;
+    unsigned serial_ = 0;
     friend class Entity;
 };
 
@@ -99,6 +109,11 @@ public:
     static constexpr int kGridSnapState = 17370060;
     static constexpr int kLevelUpSkill = 610020;
     static constexpr int kTopLevelSkill = 6710020;
+    // Skills cast by a skill's first update nest on the stack; content that casts itself
+    // instantly would never end, so a cast deeper than this is refused with a log line.
+    static constexpr int kMaxCastDepth = 32;
+    // Casts that fan out (several nodes each casting again) stay bounded as a whole too.
+    static constexpr int kMaxNestedCasts = 256;
     static constexpr float START_AREA_UPDATE_TIME = 1.0f;
     static constexpr float AREA_STAY_INTERVAL = 1.0f;
     static constexpr int kNoAngle = -123456792;
@@ -163,6 +178,20 @@ public:
     int getEntityType() const { return type_; }
     int getConfigId() const { return configId_; }
     int getUid() const { return uid_; }
+    // Stores the row id and finds the hero it stands for (0 for anything but a hero).
+    void SetEntityUid(int uid);
+    // The hero id of the look of the hero's level-1 row: what kill counts go by.
+    int getRealHeroUid() const { return realHeroUid_; }
+    // Draw layer and minimap presentation, from the entity row.
+    int getLayer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+    int getMinimapShowType() const { return minimapShowType_; }
+    void setMinimapShowType(int t) { minimapShowType_ = t; }
+    const config::hero::MiniMapConfig* getMinimapConfig() const { return minimapConfig_; }
+    // Whether the body casts a shade, and the shade row's two values.
+    bool hasShade() const { return shade_; }
+    int getShadeA() const { return shadeA_; }
+    int getShadeB() const { return shadeB_; }
     int getCamp() const { return camp_; }
     void setCamp(int c) { camp_ = c; }
     int getLevel() const { return level_; }
@@ -329,6 +358,15 @@ protected:
     int type_ = 0;
     int configId_ = 0;
     int uid_ = 0;
+    int realHeroUid_ = 0;
+    int layer_ = 0;
+    int minimapShowType_ = 0;
+    const config::hero::MiniMapConfig* minimapConfig_ = nullptr;
+    bool shade_ = false;
+    int shadeA_ = 0;
+    int shadeB_ = 0;
+    // The shade flag, and with it the two values, from an item or hero row.
+    void applyShade(const config::hero::ShadeConfig* shade);
     int camp_ = 0;
     int level_ = 1;
     int score_ = 0;

@@ -154,6 +154,7 @@ bool Hero::init(const config::hero::HeroConfig* row, DataForInit& d) {
     heroSpeed_ = heroRowValue_ = row->Speed;
     maxEnergy_ = energy_ = row->MaxEnergy;
     maxExp_ = row->LevelUpExp;
+    applyShade(row->Shade.get());
     configExtraValue_ = row->HeroKind;
     heroParam_ = row->AnimDirCount;
     setSkillText(row->Skills, row->StateSkills);
@@ -220,6 +221,13 @@ void Hero::reInit(int level, bool full) {
     energy_ = satAdd(energy_, de);
     maxEnergy_ = satAdd(maxEnergy_, de);
     maxExp_ = satAdd(maxExp_, static_cast<int64_t>(next->LevelUpExp) - cur->LevelUpExp);
+    if (shade_) {
+        auto shadeOf = [](const config::hero::HeroConfig* r, bool second) {
+            return r->Shade ? (second ? r->Shade->Scale : r->Shade->BodyOffset) : 0;
+        };
+        shadeA_ = satAdd(shadeA_, static_cast<int64_t>(shadeOf(next, false)) - shadeOf(cur, false));
+        shadeB_ = satAdd(shadeB_, static_cast<int64_t>(shadeOf(next, true)) - shadeOf(cur, true));
+    }
     heroRowValue_ = next->Speed;
     if (next->Collision && next->Collision->Shape == 1) {
         physicalRadius_ =

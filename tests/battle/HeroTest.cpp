@@ -13,6 +13,7 @@
 #include "battle/model/Hero.h"
 #include "config/Role/RewardRecords.h"
 #include "config/hero/RandomSkillRecords.h"
+#include "config/resource/ResourceRecords.h"
 
 using namespace battletest;
 
@@ -394,3 +395,70 @@ TEST_F(HeroTest, ScoreLevelsOfferSkillsAndAnAIHeroTakesTheFirst) {
 }
 
 }  // namespace
+
+TEST_F(HeroTest, RowIdsLayerMinimapAndShadeFollowTheRows) {
+    using config::hero::HeroConfig;
+    auto* look = addRow<config::resource::HeroResourceConfig>(700080);
+    look->OwnerId = 7;
+    auto* l1 = const_cast<HeroConfig*>(zeph::xconf::TableConfigs::get<HeroConfig>(100));
+    auto* l2 = const_cast<HeroConfig*>(zeph::xconf::TableConfigs::get<HeroConfig>(10100));
+    l1->Resource = look;
+    l1->Shade = std::make_unique<config::hero::ShadeConfig>();
+    l1->Shade->Enabled = true;
+    l1->Shade->BodyOffset = 10;
+    l1->Shade->Scale = 20;
+    l2->Shade = std::make_unique<config::hero::ShadeConfig>();
+    l2->Shade->Enabled = true;
+    l2->Shade->BodyOffset = 14;
+    l2->Shade->Scale = 25;
+    auto* heroEntity = const_cast<config::hero::EntityConfig*>(
+        zeph::xconf::TableConfigs::get<config::hero::EntityConfig>(kHeroEntity));
+    heroEntity->MiniMapShowType = 2;
+    heroEntity->MiniMap = std::make_unique<config::hero::MiniMapConfig>();
+    auto* item = const_cast<config::hero::ItemConfig*>(zeph::xconf::TableConfigs::get<config::hero::ItemConfig>(200));
+    item->Resource = look;  // an item wearing a hero's look is still no hero
+    item->Shade = std::make_unique<config::hero::ShadeConfig>();
+    item->Shade->Enabled = false;
+    item->Shade->BodyOffset = 3;
+    bm = makeWorld();
+
+    Hero* h = hero();
+    EXPECT_EQ(h->getUid(), 100);
+    EXPECT_EQ(h->getRealHeroUid(), 7);
+    EXPECT_EQ(h->getLayer(), 3);
+    EXPECT_EQ(h->getMinimapShowType(), 2);
+    EXPECT_EQ(h->getMinimapConfig(), heroEntity->MiniMap.get());
+    EXPECT_TRUE(h->hasShade());
+    EXPECT_EQ(h->getShadeA(), 10);
+    EXPECT_EQ(h->getShadeB(), 20);
+    // A level up moves the shade by the rows' differences.
+    h->setExp(45);
+    step();
+    ASSERT_EQ(h->getLevel(), 2);
+    EXPECT_EQ(h->getShadeA(), 14);
+    EXPECT_EQ(h->getShadeB(), 25);
+
+    Entity::DataForInit d;
+    d.configId = kBlockEntity;
+    d.position = b2Vec2(900, 900);
+    Entity* block = bm->createEntity(d);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->getRealHeroUid(), 0);
+    EXPECT_EQ(block->getLayer(), 1);
+    EXPECT_FALSE(block->hasShade());
+
+    // A hero row without a look, or no row at all, names no hero.
+    h->SetEntityUid(12345);
+    EXPECT_EQ(h->getUid(), 12345);
+    EXPECT_EQ(h->getRealHeroUid(), 0);
+    h->SetEntityUid(100);
+    EXPECT_EQ(h->getRealHeroUid(), 7);
+
+    Hero* copy = hero(2, {200.0f, 200.0f});
+    const int key = copy->getKey();
+    h->Clone(copy);
+    copy->setKey(key);
+    EXPECT_EQ(copy->getRealHeroUid(), 7);
+    EXPECT_EQ(copy->getMinimapShowType(), 2);
+    EXPECT_EQ(copy->getShadeB(), 25);
+}

@@ -2,6 +2,7 @@
 // reports, rankings and team standing, and the carry-over of heroes between levels.
 
 #include "MatchFixture.h"
+#include "config/resource/ResourceRecords.h"
 #include "room2/room2.pb.h"
 
 using namespace battletest;
@@ -150,6 +151,21 @@ TEST_F(MatchTest, KillsStreaksFirstBloodAndShutDown) {
     EXPECT_EQ(streaks->ints[streaks->ints.size() - 2][1], 2);
     EXPECT_EQ(streaks->ints.back(), (std::vector<int>{v->common.key, -1}));
     EXPECT_EQ(k->killStreak, 0);
+}
+
+TEST_F(MatchTest, HeroKillsCountByTheVictimsRealHeroId) {
+    auto* look = addRow<config::resource::HeroResourceConfig>(900080);
+    look->OwnerId = 9;
+    BattleManager* bm = makeMatchWorld(true);
+    PlayInfo* k = addPlayerWithHero(bm, 1, 1);
+    PlayInfo* plain = addPlayerWithHero(bm, 2, 2);  // its row has no look: no hero id
+    const_cast<config::hero::HeroConfig*>(zeph::xconf::TableConfigs::get<config::hero::HeroConfig>(100))->Resource = look;
+    PlayInfo* v = addPlayerWithHero(bm, 3, 2);
+    pm().onKDAChange(k->common.key, plain->common.key);
+    pm().onKDAChange(k->common.key, v->common.key);
+    pm().onKDAChange(k->common.key, v->common.key);
+    EXPECT_EQ(k->kills, 3);
+    EXPECT_EQ(k->heroKills, (std::map<int32_t, int32_t>{{9, 2}}));
 }
 
 TEST_F(MatchTest, SelfKillsTeamKillsAndSummons) {
