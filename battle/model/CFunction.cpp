@@ -55,7 +55,7 @@ bool CFunction::runGate() {
 CSkillEntity CFunction::GetLockTarget() const {
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return CSkillEntity();
     const CSkillEntity& t = m_pTargetEntitys->front();
-    return CSkillEntity(t.key, t.entity);
+    return t;
 }
 
 namespace {

@@ -73,10 +73,9 @@ public:
     const CSkillEntity& GetEntity() const { return m_oEntity; }
     void SetCreatorEntity(CSkillEntity* c) { m_pCreatorEntity = c; }
     void SetTargetEntitys(std::vector<CSkillEntity>* t) { m_pTargetEntitys = t; }
-    void SetEntity(const CSkillEntity* e) {
-        m_oEntity.key = e ? e->key : -1;
-        m_oEntity.entity = e ? e->entity : nullptr;
-    }
+    // The whole entry with its stamp: a pointer cached before the world last freed entities
+    // must not pass for a current one.
+    void SetEntity(const CSkillEntity* e) { m_oEntity = e ? *e : CSkillEntity(); }
     void SetSkill(CSkill* s, int key) {
         m_pSkill = s;
         m_nSkillKey = key;

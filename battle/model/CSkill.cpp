@@ -60,7 +60,7 @@ CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
 }
 
 void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
-    m_oCreator = CSkillEntity(creator.key, creator.entity);
+    m_oCreator = creator;  // a copy keeps the cache's stamp: a stale pointer is looked up again
     m_bInterrupted = false;
     m_bAlive = true;
     m_nParentKey = -1;
@@ -153,7 +153,7 @@ void CSkill::SetTargetEntitys(const std::vector<CSkillEntity>* targets) {
     if (!m_pTargetEntitys) m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>();
     m_pTargetEntitys->clear();
     if (targets)
-        for (const CSkillEntity& t : *targets) m_pTargetEntitys->emplace_back(t.key, t.entity);
+        for (const CSkillEntity& t : *targets) m_pTargetEntitys->push_back(t);
 }
 
 void CSkill::StopParent(Entity* owner) const {
@@ -175,7 +175,7 @@ CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
 
 void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
     CSkill::Init(creator, targets);
-    (*m_pTargetEntitys)[0] = CSkillEntity(m_oCreator.key, m_oCreator.entity);
+    (*m_pTargetEntitys)[0] = m_oCreator;
     for (int i = 0; i < functionCount(); ++i) {
         CFunction* f = m_pFunctions[i].get();
         if (!f) continue;  // an id without a node was logged when the instance was made
@@ -278,7 +278,7 @@ void CMultiTargetSkill::RemoveTargetEntity(const CSkillEntity& e) {
         auto& v = *m_pTargetEntitys;
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (v[i].key != e.key) continue;
-            v[i] = CSkillEntity(v.back().key, v.back().entity);
+            v[i] = v.back();
             v.pop_back();
             break;
         }

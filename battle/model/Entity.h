@@ -56,6 +56,8 @@ struct CSkillEntity {
     mutable Entity* entity = nullptr;  // a cache: refreshing it does not change the reference
     mutable unsigned serial = 0;
     CSkillEntity() = default;
+    // Only for a pointer just taken from the world: the stamp says it is current. Copy a held
+    // entry instead of rebuilding it from its parts, or a stale pointer passes for a fresh one.
     CSkillEntity(int k, Entity* e) : key(k), entity(e), serial(EntityFreeSerial()) {}
     Entity* GetEntity(bool refresh) const;
 };

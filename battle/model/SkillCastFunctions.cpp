@@ -79,7 +79,7 @@ void CRepeatFunction::Run(CSkillEntity* se) {
     const std::size_t n = m_pTargetEntitys->size();
     for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
         const CSkillEntity& t = (*m_pTargetEntitys)[i];
-        s_pTempSkillEntityArray[0] = CSkillEntity(t.key, t.entity);
+        s_pTempSkillEntityArray[0] = t;
         CSkill* s = CSkill::CreateSkillBySkillConfigId(e, skillId, &s_pTempSkillEntityArray, -1);
         if (!s) break;
         if (s->HasFunctions()) {
@@ -154,7 +154,7 @@ void CDelaySkillFunction::Run(CSkillEntity* se) {
     const std::size_t n = m_pTargetEntitys->size();
     for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
         const CSkillEntity& t = (*m_pTargetEntitys)[i];
-        s_pTempSkillEntityArray[0] = CSkillEntity(t.key, t.entity);
+        s_pTempSkillEntityArray[0] = t;
         CastSkillOn(e, rowId(m_pConfig->Skill), &s_pTempSkillEntityArray, level);
     }
 }
