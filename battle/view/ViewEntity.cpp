@@ -272,16 +272,19 @@ void ViewEntity::createHeroWithLogicHero(const Entity* e) {
     addChild(bodyRoot);
     bodyInner = engine::Node::create();
     bodyInner->setPositionY(-bodyRootY);
-    if (sync) {
+    // The body and its projected shadow are built alike, from the same two paths.
+    auto buildBodies = [&](engine::Node* inner, engine::Node* (&containers)[2], bool shadow) {
+        if (!sync) return;
         for (int b : {1, 0}) {
-            engine::Node* c = CreateArmatrueNode(e->getBodyPath(b).c_str(), BodyType(b), true, false, nullptr);
-            bodyContainer[b] = c;
+            engine::Node* c = CreateArmatrueNode(e->getBodyPath(b).c_str(), BodyType(b), true, shadow, nullptr);
+            containers[b] = c;
             if (c) {
                 c->setScale(bodyScale);
-                bodyInner->addChild(c);
+                inner->addChild(c);
             }
         }
-    }
+    };
+    buildBodies(bodyInner, bodyContainer, false);
     bodyRoot->addChild(bodyInner);
 
     shadowRoot = engine::Node::create();
@@ -289,16 +292,7 @@ void ViewEntity::createHeroWithLogicHero(const Entity* e) {
     shadowRoot->setPositionY(bodyRootY);
     shadowInner = engine::Node::create();
     shadowInner->setPositionY(-bodyRootY);
-    if (sync) {
-        for (int b : {1, 0}) {
-            engine::Node* c = CreateArmatrueNode(e->getBodyPath(b).c_str(), BodyType(b), true, true, nullptr);
-            shadowContainer[b] = c;
-            if (c) {
-                c->setScale(bodyScale);
-                shadowInner->addChild(c);
-            }
-        }
-    }
+    buildBodies(shadowInner, shadowContainer, true);
     shadowRoot->addChild(shadowInner);
     shadowRoot->setSkewX(-20.f);
     shadowRoot->setScaleY(0.5f);
