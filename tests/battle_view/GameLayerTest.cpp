@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 #include <fstream>
+#include <unistd.h>
 
 #include "battle/map/GroundMapHeader.h"
 #include "battle/model/CCustomObject.h"
@@ -92,7 +93,10 @@ protected:
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) / "gamelayer_settings";
+        // One folder per test and process: ctest runs the cases of this suite side by side.
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("gamelayer_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "temp");
         auto& fu = engine::FileUtils::getInstance();
