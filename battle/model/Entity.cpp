@@ -111,11 +111,7 @@ void Entity::initData(const DataForInit* d) {
     followers_.clear();
     clearChain();
     currentArea_ = -1;
-    std::size_t areas = 0;
-    if (CBattleSceneManager* scene = CBattleSceneManager::Instance())
-        for (const auto& a : scene->areas) areas = std::max<std::size_t>(areas, a->areaid() + 1u);
-    if (areaEnterTimes_.size() < areas) areaEnterTimes_.resize(areas);
-    std::fill(areaEnterTimes_.begin(), areaEnterTimes_.end(), 0.0f);
+    areaEnterTimes_.clear();
     mapStayTime_ = 0.0f;
     areaTimer_ = 0.0f;
     if (!d) return;
@@ -263,7 +259,7 @@ void Entity::deInit() {
         body_ = nullptr;
     }
     currentArea_ = -1;
-    std::fill(areaEnterTimes_.begin(), areaEnterTimes_.end(), 0.0f);
+    areaEnterTimes_.clear();
     mapStayTime_ = 0.0f;
 }
 
@@ -1296,8 +1292,7 @@ void Entity::area_update(float) {
               static_cast<float>(area->starty()) <= py && py <= static_cast<float>(area->endy())))
             continue;
         const int index = static_cast<int>(std::min<uint32_t>(area->areaid(), 0x7fffffff));
-        if (static_cast<std::size_t>(index) >= areaEnterTimes_.size()) areaEnterTimes_.resize(static_cast<std::size_t>(index) + 1);
-        float& enter = areaEnterTimes_[static_cast<std::size_t>(index)];
+        float& enter = areaEnterTimes_[index];
         if (index == currentArea_) {
             if (now - enter >= interval && find(this, index, BattleWorldHooks::kAreaStay)) {
                 enter += interval * static_cast<float>(saturatingToInt((now - enter) / interval));

@@ -335,7 +335,7 @@ public:
     virtual void follower_update(float dt);
     virtual void area_update(float dt);
     int getCurrentArea() const { return currentArea_; }
-    const std::vector<float>& getAreaEnterTimes() const { return areaEnterTimes_; }
+    const std::map<int, float>& getAreaEnterTimes() const { return areaEnterTimes_; }
     bool isMapStayArmed() const { return mapStayArmed_; }
     float getAreaTimer() const { return areaTimer_; }
 
@@ -424,7 +424,8 @@ protected:
     std::vector<SFollowedEntity> followers_;
     std::map<unsigned long, std::string> stringAttributes_;
     int currentArea_ = -1;
-    std::vector<float> areaEnterTimes_;
+    // Keyed by area id: ids come from the map document and need not be small or dense.
+    std::map<int, float> areaEnterTimes_;
     float mapStayTime_ = 0.0f;
     bool mapStayArmed_ = true;
     float areaTimer_ = 0.0f;

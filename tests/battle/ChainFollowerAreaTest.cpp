@@ -187,7 +187,7 @@ TEST_F(ChainFollowerAreaTest, AreaEventsEnterBeforeLeaveAndStayOnWholeIntervals)
     ASSERT_GE(rec.got.size(), 2u);
     EXPECT_EQ(rec.got[0], (std::vector<int>{1, 2, k}));
     EXPECT_EQ(rec.got[1], (std::vector<int>{2, 1, k}));
-    const float entered = e->getAreaEnterTimes()[2];
+    const float entered = e->getAreaEnterTimes().at(2);
     rec.got.clear();
     // Stay events at whole seconds after entering, whatever frame they fall in.
     std::vector<float> stays;
@@ -195,7 +195,7 @@ TEST_F(ChainFollowerAreaTest, AreaEventsEnterBeforeLeaveAndStayOnWholeIntervals)
         e->flash(unit(7, 1).x, unit(7, 1).y);
         bm->updateSingleFrame();
         for (const auto& g : rec.got)
-            if (g == std::vector<int>{3, 2, k}) stays.push_back(e->getAreaEnterTimes()[2] - entered);
+            if (g == std::vector<int>{3, 2, k}) stays.push_back(e->getAreaEnterTimes().at(2) - entered);
         rec.got.clear();
     }
     ASSERT_EQ(stays.size(), 3u);
