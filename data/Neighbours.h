@@ -18,6 +18,7 @@ class UserInfo;
 }
 namespace pto::mapeditor {
 class DetailMapInfo;
+class WorkshopMapInfo_MapInfo;
 }
 namespace pto::recharge {
 class SSlotMachineData;
@@ -198,6 +199,10 @@ public:
     virtual void InitPVEPlay(int index) {}
     // The data editor's current level, serialised; false when the workshop has no data editor.
     virtual bool saveEditorLevel(std::string& bytes) { return false; }
+    // The collect list of the local map index, and storing a map found elsewhere into the index.
+    virtual int collectMapCount() { return 0; }
+    virtual bool GetDetailCollectMapInfo(int index, pto::mapeditor::WorkshopMapInfo_MapInfo& out) { return false; }
+    virtual void AddCustomMapInfo(const pto::mapeditor::DetailMapInfo& map) {}
 };
 
 // The custom avatar store: the local file of a player's custom avatar, empty while it is not

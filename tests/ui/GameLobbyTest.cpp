@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 
 #include "data/Neighbours.h"
 #include "data/room/RoomMgr.h"
 #include "engine/base/UserDefault.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
 #include "config/fight/GameModeRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "mapeditor/mapeditor.pb.h"
 #include "rank/rank.pb.h"
 #include "room/room.pb.h"
 #include "tests/ui/MatchFlowFixture.h"
@@ -43,10 +49,35 @@ struct FakeLobbyCalls : ui::neighbours::RoomLobbyCalls {
     void openCustomMapInfo(int groupId, uint64_t mapId, int version) override {
         calls.push_back("custom " + std::to_string(groupId) + " " + std::to_string(mapId) + " " + std::to_string(version));
     }
+    bool detailOpen = false;
+    bool mapDetailOpen() override { return detailOpen; }
+    void openMapDetail(engine::Node*) override { calls.push_back("detail"); }
+    void writeLastPlayed(engine::Node* node, uint32_t at) override {
+        if (auto* t = dynamic_cast<engine::ui::Text*>(node)) t->setString("played " + std::to_string(at));
+    }
 };
 
 struct FakeWorkshop : data::WorkshopNeighbour {
     int mapStyleAll() override { return kStyleAll; }
+    std::vector<pto::mapeditor::WorkshopMapInfo_MapInfo> collected;
+    std::vector<std::string> calls;
+    int collectMapCount() override { return static_cast<int>(collected.size()); }
+    bool GetDetailCollectMapInfo(int index, pto::mapeditor::WorkshopMapInfo_MapInfo& out) override {
+        if (index < 0 || index >= collectMapCount()) return false;
+        out = collected[static_cast<size_t>(index)];
+        return true;
+    }
+    void AddCustomMapInfo(const pto::mapeditor::DetailMapInfo& map) override {
+        calls.push_back("add " + std::to_string(map.mapid()));
+    }
+    bool InitCurMapInfoByMapId(uint64_t mapId, int version) override {
+        calls.push_back("select " + std::to_string(mapId) + " " + std::to_string(version));
+        return true;
+    }
+    bool InitCurMapInfoForTest(uint64_t mapId, int version) override {
+        calls.push_back("test " + std::to_string(mapId) + " " + std::to_string(version));
+        return true;
+    }
 };
 
 struct Sent {
@@ -197,7 +228,7 @@ TEST_F(GameLobbyTest, EachSubTabShowsItsPageAndControls) {
         const bool styleShown = shown(root, "Root/Btn_Screen") || shown(root, "Root/Btn_Screened");
         EXPECT_EQ(styleShown, !(r.tab == 0 || r.tab == 3 || r.tab == 4));
         if (r.tab >= 5) {
-            auto* field = root->getChildByPathAs<engine::ui::TextField>("Root/Page/Search/TextField");
+            auto* field = root->getChildByPathAs<engine::ui::TextField>("Root/Page/Search/Lookup/TextField");
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->getPlaceHolder(), r.tab == 5 ? "T3519" : "T3520");
             EXPECT_EQ(pageText(l), "0/0");
@@ -544,6 +575,449 @@ TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
     EXPECT_NE(l->getChildByName("CreativeWorkshopHall"), nullptr);
     scene->removeChildByName("GameLobby", true);
     Neighbour<ui::neighbours::RoomLobbyCalls>::install(&fake);
+}
+
+// --- search page, records and the style filter ---
+
+constexpr int kSearchReq = 8114;
+constexpr int kSearchReply = 8115;
+constexpr const char* kSearch = "Root/Page/Search/";
+
+engine::ui::TextField* searchField(GameLobby* l) {
+    return l->getRootNode()->getChildByPathAs<engine::ui::TextField>("Root/Page/Search/Lookup/TextField");
+}
+
+std::vector<std::string> records(GameLobby* l) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= 9; ++i) {
+        engine::Node* cell = l->getRootNode()->getChildByPath(std::string(kSearch) + "Record/Cell_" + std::to_string(i));
+        out.push_back(cell != nullptr && cell->isVisible() ? cellText(cell, "Tag") : "-");
+    }
+    return out;
+}
+
+void search(GameLobby* l, const std::string& text) {
+    searchField(l)->setString(text);
+    l->onClickSearchButton(nullptr, engine::ui::TouchEventType::Ended);
+}
+
+pto::mapeditor::SSearchMap searchReply(const std::string& text, int page, int all, std::vector<int> ids) {
+    pto::mapeditor::SSearchMap m;
+    m.set_searchmsg(text);
+    m.set_mapstyle(kStyleAll);
+    m.set_teamcombine(7);
+    m.set_pageindex(static_cast<uint32_t>(page));
+    m.set_allnum(static_cast<uint32_t>(all));
+    for (int id : ids) {
+        auto* map = m.add_mapinfos();
+        map->set_mapid(static_cast<uint64_t>(id));
+        map->set_mapname("Map " + std::to_string(id));
+        map->set_version(3);
+    }
+    return m;
+}
+
+void deliverSearch(pto::mapeditor::SSearchMap m) { data::LogicLink::dispatch(kSearchReply, &m); }
+
+std::vector<int> range(int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i) out.push_back(i);
+    return out;
+}
+
+// Visible halves per row of a two-map list, e.g. "2 2 1", from rows built by the lobby as the
+// view would build them (the view keeps only the rows in sight).
+std::string halves(GameLobby* l, engine::ui::TableView* view) {
+    std::string out;
+    const long n = l->numberOfCellsInTableView(view);
+    for (long i = 0; i < n; ++i) {
+        engine::ui::TableViewCell* c = l->tableCellAtIndex(view, i);
+        engine::Node* row = c != nullptr ? c->getChildByName("Cell") : nullptr;
+        const int n = (cellShown(row, "Cell_1") ? 1 : 0) + (cellShown(row, "Cell_2") ? 1 : 0);
+        out += (out.empty() ? "" : " ") + std::to_string(n);
+    }
+    return out;
+}
+
+TEST_F(GameLobbyTest, SearchRecordsLoadFromTheSavedLines) {
+    struct Row {
+        const char* saved;
+        std::vector<std::string> shown;
+        int writePos;
+    };
+    const std::string nine = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+    const Row rows[] = {
+        {"", {"-", "-", "-", "-", "-", "-", "-", "-", "-"}, 0},
+        {"a\nb\nc\n", {"a", "b", "c", "-", "-", "-", "-", "-", "-"}, 3},
+        {"a\nb", {"a", "-", "-", "-", "-", "-", "-", "-", "-"}, 1},  // no final line feed: "b" is incomplete
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.saved);
+        engine::UserDefault::getInstance().setStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY, r.saved);
+        GameLobby* l = open();
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(records(l), r.shown);
+        EXPECT_EQ(l->getSearchRecordWritePos(), r.writePos);
+        scene->removeChildByName("GameLobby", true);
+    }
+}
+
+TEST_F(GameLobbyTest, SearchRecordsAddWrapDeleteAndPersist) {
+    engine::UserDefault::getInstance().setStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY, "a\nb\nc\n");
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    auto& settings = engine::UserDefault::getInstance();
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    search(l, "d");
+    EXPECT_EQ(records(l)[3], "d");
+    EXPECT_EQ(settings.getStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY), "a\nb\nc\nd\n");
+    // A text that is a record already changes nothing.
+    search(l, "b");
+    EXPECT_EQ(settings.getStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY), "a\nb\nc\nd\n");
+    // A line break would split one search into several records: it is dropped before both uses.
+    search(l, "x\ny\r");
+    EXPECT_EQ(records(l)[4], "xy");
+    auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().searchmsg(), "xy");
+    // Ten distinct texts in all: the tenth overwrites cell 1, the eleventh cell 2.
+    for (const char* t : {"e", "f", "g", "h", "i", "j"}) search(l, t);
+    EXPECT_EQ(records(l), (std::vector<std::string>{"i", "j", "c", "d", "xy", "e", "f", "g", "h"}));
+    // A window opened later reads what this one saved.
+    scene->removeChildByName("GameLobby", true);
+    l = open();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(records(l), (std::vector<std::string>{"i", "j", "c", "d", "xy", "e", "f", "g", "h"}));
+    // Deleting every record asks first, stores an empty value and writes the next into cell 1.
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended);
+    ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(settings.getStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY, "unset"), "");
+    search(l, "z");
+    EXPECT_EQ(records(l)[0], "z");
+    // Touching a record copies it into the field without searching.
+    searchField(l)->setString("");
+    const size_t before = sends.size();
+    l->onClickSearchRecord(l->getRootNode()->getChildByPath(std::string(kSearch) + "Record/Cell_1"),
+                           engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(searchField(l)->getString(), "z");
+    EXPECT_EQ(sends.size(), before);
+}
+
+TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
+    matchflowtest::registerText(3516, "Find");
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    search(l, "maze");
+    auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].searchmsg(), "maze");
+    EXPECT_EQ(sent[0].mapstyle(), kStyleAll);
+    EXPECT_EQ(sent[0].teamcombine(), 7);
+    EXPECT_EQ(sent[0].pageindex(), 1u);
+    EXPECT_TRUE(l->getLoadingNode()->isVisible());
+    EXPECT_FALSE(shown(l->getRootNode(), std::string(kSearch) + "Record"));
+    auto* button = dynamic_cast<engine::ui::Widget*>(l->getRootNode()->getChildByPath(std::string(kSearch) + "Lookup/Btn_Find"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isTouchEnabled());
+    // A press on the locked button reaches nothing.
+    press(button);
+    EXPECT_EQ(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).size(), 1u);
+    const std::string path = std::string(kSearch) + "Lookup/Btn_Find/Tag";
+    std::vector<std::string> shownTexts;
+    for (int i = 0; i < 4; ++i) {
+        l->update(i == 0 ? 0.5f : 1.0f);
+        shownTexts.push_back(textOf(l->getRootNode(), path));
+    }
+    EXPECT_EQ(shownTexts, (std::vector<std::string>{"2", "1", "0", "Find"}));
+    EXPECT_TRUE(button->isTouchEnabled());
+    press(button);
+    EXPECT_EQ(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).size(), 2u);
+
+    // A room search never locks.
+    l->update(3.5f);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_ROOM);
+    search(l, "room");
+    EXPECT_TRUE(button->isTouchEnabled());
+    EXPECT_FALSE(sentOf<pto::room::CRoomList>(kRoomReq).empty());
+}
+
+TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    search(l, "maze");
+    deliverSearch(searchReply("maze", 1, 23, range(1, 10)));
+    deliverSearch(searchReply("maze", 2, 23, range(11, 20)));
+    auto third = range(21, 23);
+    third.push_back(5);  // held already: added once only
+    deliverSearch(searchReply("maze", 3, 23, third));
+    EXPECT_EQ(l->getSearchMapResult().mapinfos_size(), 23);
+    EXPECT_FALSE(l->getLoadingNode()->isVisible());
+    EXPECT_TRUE(shown(l->getRootNode(), std::string(kSearch) + "Map"));
+    engine::ui::TableView* view = l->getSearchMapTableView();
+    ASSERT_NE(view, nullptr);
+    sends.clear();
+    struct Row {
+        int page;
+        const char* rows;
+        int first;
+    };
+    for (const Row& r : {Row{3, "2 2 2 2 2", 0}, Row{3, "2 1", 20}, Row{2, "2 2 2 2 2", 10}}) {
+        SCOPED_TRACE(r.page);
+        if (r.first == 0) {
+            l->turnPage(GameLobby::PAGE_SEARCH, 1);
+        } else {
+            l->turnPage(GameLobby::PAGE_SEARCH, r.page);
+        }
+        EXPECT_EQ(halves(l, view), r.rows);
+        engine::Node* first = l->tableCellAtIndex(view, 0)->getChildByName("Cell")->getChildByName("Cell_1");
+        EXPECT_EQ(first->getTag(), r.first);
+        EXPECT_EQ(cellText(first, "Name"), "Map " + std::to_string(r.first + 1));
+    }
+    EXPECT_TRUE(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).empty());  // every page was held
+    EXPECT_EQ(pageText(l), "2/3");
+    // A page not held yet is asked for.
+    deliverSearch(searchReply("maze", 1, 40, {}));
+    l->turnPage(GameLobby::PAGE_SEARCH, 4);
+    auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].pageindex(), 4u);
+
+    // Touching a result stores the map and opens its detail: the author's own maps in their test version.
+    workshop.calls.clear();
+    fake.calls.clear();
+    auto own = searchReply("maze", 1, 2, {});
+    own.mutable_mapinfos()->Clear();
+    l->setEmptySearchMapList();
+    auto* mine = own.add_mapinfos();
+    mine->set_mapid(70);
+    mine->mutable_authorinfo()->set_authoruserid("me");
+    auto* other = own.add_mapinfos();
+    other->set_mapid(71);
+    other->set_version(6);
+    other->mutable_authorinfo()->set_authoruserid("ann");
+    other->mutable_authorinfo()->set_authorname("Ann");
+    auto* anonymous = own.add_mapinfos();
+    anonymous->set_mapid(72);
+    own.set_allnum(3);
+    deliverSearch(own);
+    l->turnPage(GameLobby::PAGE_SEARCH, 1);
+    engine::ui::TableViewCell* row = l->tableCellAtIndex(view, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(cellText(row->getChildByName("Cell"), "Cell_2/Author"), "by Ann");
+    EXPECT_FALSE(cellShown(row->getChildByName("Cell"), "Cell_1/Author"));
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* half = l->tableCellAtIndex(view, i / 2)->getChildByName("Cell")->getChildByName(i % 2 == 0 ? "Cell_1" : "Cell_2");
+        l->onClickMap(half, engine::ui::TouchEventType::Ended);
+    }
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"add 70", "test 70 0", "add 71", "select 71 6", "add 72", "test 72 0"}));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"detail", "detail", "detail"}));
+}
+
+TEST_F(GameLobbyTest, MapSearchAnswersLocallyForAClearedMaskOrAMissingMap) {
+    engine::UserDefault::getInstance().setIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, 0);
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    search(l, "maze");
+    EXPECT_TRUE(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).empty());
+    EXPECT_EQ(pageText(l), "0/0");
+    EXPECT_EQ(l->getSearchMapResult().mapinfos_size(), 0);
+
+    // The server's "no such map" empties what is held.
+    deliverSearch(searchReply("maze", 1, 12, range(1, 10)));
+    EXPECT_EQ(l->getTeamCombineFilter(), 7);  // the reply's masks, not persisted
+    EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, -1), 0);
+    EXPECT_EQ(pageText(l), "0/2");
+    Singleton<LogicEventSystem>::ms_Singleton->SearchListRefresh->FireEvent(LogicEventArgs(), true);
+    EXPECT_EQ(l->getSearchMapResult().mapinfos_size(), 0);
+    EXPECT_EQ(l->page(GameLobby::PAGE_SEARCH).curPage, 0);
+    EXPECT_EQ(pageText(l), "0/0");
+
+    // An outdated map opens its detail once, not over an open one.
+    IntArgs old;
+    Singleton<LogicEventSystem>::ms_Singleton->MapIsOld->FireEvent(old, true);
+    fake.detailOpen = true;
+    Singleton<LogicEventSystem>::ms_Singleton->MapIsOld->FireEvent(old, true);
+    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "detail"), 1);
+}
+
+TEST_F(GameLobbyTest, RefusedMapSearchShowsNotSentTip) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    data::LogicLink::setSendSink(nullptr);
+    search(l, "maze");
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_FALSE(l->getLoadingNode()->isVisible());
+}
+
+TEST_F(GameLobbyTest, ReturningToASearchTabRepeatsItsSearch) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    search(l, "maze");
+    l->update(3.5f);  // unlocks the button
+    l->setSubTab(GameLobby::SUB_TAB_ROOM);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].searchmsg(), "maze");
+    // Deleting the text back to empty shows the records again and forgets the search.
+    searchField(l)->setString("");
+    l->onSearchTextFieldEvent(searchField(l), static_cast<int>(engine::ui::TextField::EventType::DeleteBackward));
+    EXPECT_TRUE(shown(l->getRootNode(), std::string(kSearch) + "Record"));
+    EXPECT_FALSE(shown(l->getRootNode(), std::string(kSearch) + "Map"));
+    l->setSubTab(GameLobby::SUB_TAB_ROOM);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    EXPECT_EQ(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).size(), 2u);
+}
+
+void registerStyles() {
+    auto* r = new config::mapeditor::EnumTypeParamConfig;
+    r->Id = GameLobby::kMapStyleParam;
+    for (int k = 0; k < 7; ++k) {
+        auto c = std::make_unique<config::mapeditor::EnumTypeParamConfig::EnumValueConfig>();
+        c->Label = "S" + std::to_string(k);
+        c->Value = std::to_string(1 << k);
+        r->Choices.push_back(std::move(c));
+    }
+    zeph::xconf::TableConfigs::registerConf(config::mapeditor::EnumTypeParamConfig::runtime_typeid(), r);
+}
+
+TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
+    registerStyles();
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    engine::Node* panel = l->getStyleFilterRoot();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    auto& settings = engine::UserDefault::getInstance();
+    auto ok = [&] { l->onClickStyleFilterBtn_OK(nullptr, engine::ui::TouchEventType::Ended); };
+
+    // The official row only on the room tabs.
+    for (const auto& [tab, official] : {std::pair{GameLobby::SUB_TAB_RANK, false}, std::pair{GameLobby::SUB_TAB_ROOM, true},
+                                        std::pair{GameLobby::SUB_TAB_SEARCH_MAP, false},
+                                        std::pair{GameLobby::SUB_TAB_SEARCH_ROOM, true}}) {
+        l->setSubTab(tab);
+        l->showStyleFilter();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(cellShown(panel, "Root/Wnd/Type_2"), official) << tab;
+        l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended);
+        EXPECT_FALSE(panel->isVisible());
+    }
+
+    // Seven styles, five to a row; a touch on a style flips its bit.
+    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    l->showStyleFilter();
+    engine::ui::TableView* styles = l->getStyleTableView();
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(l->numberOfCellsInTableView(styles), 2);
+    engine::Node* second = styles->cellAtIndex(1)->getChildByName("Cell");
+    EXPECT_EQ(cellText(second, "Btn_2/Tag"), "S6");
+    EXPECT_FALSE(cellShown(second, "Btn_3"));
+    l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(l->getEditMapStyle(), 0);
+    engine::ui::TableViewCell* row = styles->cellAtIndex(0);
+    engine::Node* third = row->getChildByName("Cell")->getChildByName("Btn_3");
+    engine::Touch touch;
+    touch.setTouchInfo(1, third->convertToWorldSpace(engine::Vec2(5, 5)));
+    l->tableCellTouched(styles, row, &touch);
+    EXPECT_EQ(l->getEditMapStyle(), 4);
+    EXPECT_TRUE(dynamic_cast<engine::ui::CheckBox*>(third->getChildByName("Icon"))->isSelected());
+    l->tableCellTouched(styles, row, &touch);
+    EXPECT_EQ(l->getEditMapStyle(), 0);
+
+    // Cancel all then Confirm stores 0; the next rank request is answered locally.
+    sends.clear();
+    ok();
+    EXPECT_EQ(settings.getIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, -1), 0);
+    EXPECT_EQ(l->getMapStyleFilter(), 0);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(shown(l->getRootNode(), "Root/Btn_Screened"));
+    EXPECT_TRUE(sentOf<pto::rank::CGetCustomMapRank>(kRankReq).empty());
+    EXPECT_EQ(pageText(l), "0/0");
+
+    // Default restores the styles only: a cleared team mask stays cleared.
+    l->showStyleFilter();
+    for (int k = 0; k < 3; ++k) {
+        auto* b = panel->getChildByPath("Root/Wnd/Team/Btn_" + std::to_string(k + 1));
+        l->onClickStyleFilterBtn_TeamCombine(b, engine::ui::TouchEventType::Ended);
+    }
+    EXPECT_EQ(l->getEditTeamCombine(), 0);
+    l->onClickStyleFilterBtn_SetDefault(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(l->getEditMapStyle(), kStyleAll);
+    EXPECT_EQ(l->getEditTeamCombine(), 0);
+    auto* official = panel->getChildByPath("Root/Wnd/Type_2/Btn_2");
+    l->onClickStyleFilterBtn_OfficialType(official, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(l->getEditOfficialType(), 1);
+    auto* team = panel->getChildByPath("Root/Wnd/Team/Btn_3");
+    l->onClickStyleFilterBtn_TeamCombine(team, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(l->getEditTeamCombine(), 4);
+    // Confirm re-requests by page type: the room tab asks for rooms with the new masks.
+    l->setSubTab(GameLobby::SUB_TAB_ROOM);
+    sends.clear();
+    ok();
+    auto rooms = sentOf<pto::room::CRoomList>(kRoomReq);
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].page(), 1u);
+    EXPECT_EQ(settings.getIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, -1), 4);
+    EXPECT_EQ(settings.getIntegerForKey(GameLobby::OFFICIAL_TYPE_DATA_KEY, -1), 1);
+    EXPECT_EQ(settings.getIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, -1), kStyleAll);
+    // Closing drops an edit: the next opening starts from the committed masks.
+    l->showStyleFilter();
+    l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended);
+    l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended);
+    l->showStyleFilter();
+    EXPECT_EQ(l->getEditMapStyle(), kStyleAll);
+}
+
+TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
+    for (int i = 0; i < 5; ++i) {
+        pto::mapeditor::WorkshopMapInfo_MapInfo m;
+        m.set_mapid(static_cast<uint64_t>(500 + i));
+        m.set_authorname(i == 0 ? "" : "Ann");
+        m.set_lastplaytime(static_cast<uint32_t>(100 + i));
+        m.set_score(i == 1 ? 4.5 : 0);
+        if (i != 2) {  // no version: the half stays hidden
+            m.add_versionlist()->set_mapname("old");
+            auto* v = m.add_versionlist();
+            v->set_mapname("Col " + std::to_string(i));
+            v->set_version(8);
+        }
+        workshop.collected.push_back(m);
+    }
+    matchflowtest::registerText(40100, "v#1");
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_COLLECTION);
+    engine::ui::TableView* view = l->getCollectionTableView();
+    ASSERT_NE(view, nullptr);
+    l->onCreativeWorkshopDataUpdate(LogicEventArgs());
+    EXPECT_EQ(halves(l, view), "2 1 1");
+    engine::Node* first = view->cellAtIndex(0)->getChildByName("Cell");
+    EXPECT_EQ(cellText(first, "Cell_1/Name"), "Col 0");
+    EXPECT_EQ(cellText(first, "Cell_1/Version/Tag"), "v8");
+    EXPECT_EQ(cellText(first, "Cell_1/LastPlayed"), "played 100");
+    EXPECT_FALSE(cellShown(first, "Cell_1/Author"));
+    EXPECT_EQ(cellText(first, "Cell_2/Author"), "by Ann");
+    EXPECT_TRUE(cellShown(first, "Cell_2/Grade/Mushroom"));
+    EXPECT_FALSE(cellShown(view->cellAtIndex(1)->getChildByName("Cell"), "Cell_1"));
+
+    // A touch opens the first visible half it hits, at the newest release.
+    engine::ui::TableViewCell* row = view->cellAtIndex(0);
+    engine::Node* right = row->getChildByName("Cell")->getChildByName("Cell_2");
+    engine::Touch touch;
+    touch.setTouchInfo(1, right->convertToWorldSpace(engine::Vec2(10, 10)));
+    workshop.calls.clear();
+    fake.calls.clear();
+    l->tableCellTouched(view, row, &touch);
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"select 501 0"}));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"detail"}));
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 namespace engine {
 class Node;
 }
+namespace pto::mapeditor {
+class DetailMapInfo;
+}
 
 namespace ui::neighbours {
 
@@ -36,6 +39,16 @@ public:
     virtual void openOfficialMapInfo(engine::Node* lobby, int groupId, int mapId) {}
     virtual void openCustomMapInfo(int groupId, uint64_t mapId, int version) {}
     virtual bool mapStyleNames(int mask, std::vector<std::string>& names) { return false; }
+    // The cover painter (custom cover icons): a map's cover, or a cover by icon index and URL.
+    virtual void paintMapCover(engine::Node* image, const pto::mapeditor::DetailMapInfo& map) {}
+    virtual void paintCover(engine::Node* image, int icon, bool useUrl, const std::string& url, int auditStatus,
+                            bool approvedOnly) {}
+    // How long ago a map was last played, written into the node.
+    virtual void writeLastPlayed(engine::Node* node, uint32_t lastPlayTime) {}
+    // The map detail window: whether one is open on the main scene, and opening one under the
+    // lobby for the workshop's current map.
+    virtual bool mapDetailOpen() { return false; }
+    virtual void openMapDetail(engine::Node* lobby) {}
 };
 
 }  // namespace ui::neighbours

@@ -7,12 +7,14 @@
 
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/room/RoomMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
@@ -92,6 +94,24 @@ void show(engine::Node* node, bool visible) {
 
 bool released(TouchEventType type) { return type == TouchEventType::Ended; }
 
+constexpr int kCoverParam = 100010382;
+
+// An official map shows its configured picture; a workshop map its built-in cover, which the
+// cover painter replaces by a downloaded one when it has it.
+void paintRoomIcon(engine::Node* icon, const pto::room::_RoomInfo& r) {
+    auto* image = dynamic_cast<engine::ui::ImageView*>(icon);
+    if (r.official() == 2) {
+        const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(r.mapid()));
+        if (image != nullptr && conf != nullptr) image->loadTexture(conf->MapIcon);
+        return;
+    }
+    const auto* covers = zeph::xconf::TableConfigs::get<config::mapeditor::EnumTypeParamConfig>(kCoverParam);
+    if (image != nullptr && covers != nullptr && r.custommapicon() < covers->Choices.size() &&
+        covers->Choices[r.custommapicon()] != nullptr)
+        image->loadTexture(covers->Choices[r.custommapicon()]->Value);
+    calls().paintCover(icon, static_cast<int>(r.custommapicon()), true, r.custommapiconurl(), 0, false);
+}
+
 }  // namespace
 
 const engine::Color4B GameLobby::RANKLIST_TAB_GREY_COLOR{179, 185, 255, 255};
@@ -113,7 +133,10 @@ GameLobby::~GameLobby() {
         e->RoomInfoUpdate.UnRegisterCallback(this);
         e->WorkshopDataUpdate.UnRegisterCallback(this);
         if (e->CoverIconDownload != nullptr) e->CoverIconDownload->UnRegisterCallback(this);
+        if (e->SearchListRefresh != nullptr) e->SearchListRefresh->UnRegisterCallback(this);
+        if (e->MapIsOld != nullptr) e->MapIsOld->UnRegisterCallback(this);
     }
+    data::LogicLink::off(searchHandler);
     if (tabTemplate != nullptr) tabTemplate->release();
 }
 
@@ -129,6 +152,7 @@ bool GameLobby::init() {
     scheduleUpdate();
     if (calls().lobbyReturnTarget() == kReturnToWorkshop) onClickWorkshopButton(nullptr, TouchEventType::Ended);
     rankHandler = data::LogicLink::on<pto::rank::SSendCustomMapRankList>(this, &GameLobby::processSSendCustomMapRankList);
+    searchHandler = data::LogicLink::on<pto::mapeditor::SSearchMap>(this, &GameLobby::processSSearchMap);
     if (LogicEventSystem* e = events()) {
         e->RoomListUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomListUpdate(a); });
         e->RoomInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomUpdate(a); });
@@ -137,6 +161,10 @@ bool GameLobby::init() {
         if (e->CoverIconDownload != nullptr)
             e->CoverIconDownload->RegisterCallback(this,
                                               [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
+        if (e->SearchListRefresh != nullptr)
+            e->SearchListRefresh->RegisterCallback(this, [this](const LogicEventArgs& a) { return onMapNotExist(a); });
+        if (e->MapIsOld != nullptr)
+            e->MapIsOld->RegisterCallback(this, [this](const LogicEventArgs& a) { return onMapIsOld(a); });
     }
     if (!calls().workshopOpen()) {
         requestRooms(1);
@@ -157,8 +185,11 @@ void GameLobby::onExit() {
         e->RoomInfoUpdate.UnRegisterCallback(this);
         e->WorkshopDataUpdate.UnRegisterCallback(this);
         if (e->CoverIconDownload != nullptr) e->CoverIconDownload->UnRegisterCallback(this);
+        if (e->SearchListRefresh != nullptr) e->SearchListRefresh->UnRegisterCallback(this);
+        if (e->MapIsOld != nullptr) e->MapIsOld->UnRegisterCallback(this);
     }
     data::LogicLink::off(rankHandler);
+    data::LogicLink::off(searchHandler);
     engine::Layer::onExit();
 }
 
@@ -228,6 +259,12 @@ void GameLobby::initTab() {
     tabTableView->setTouchEnabled(true);
     bar->addChild(tabTableView);
     tabTableView->reloadData();
+    if (auto* search = find<engine::ui::Widget>(bar, "Btn_Search")) {
+        search->setTag(SUB_TAB_SEARCH_MAP);
+        search->addTouchEventListener([this](engine::Ref* s, TouchEventType t) {
+            if (released(t)) onClickSearchTab(s);
+        });
+    }
 }
 
 void GameLobby::initPageBar() {
@@ -275,6 +312,9 @@ void GameLobby::initRecommendedMapPage() {
     pages[PAGE_RECOMMEND].pageNode = find(mapPagesNode, "Recommend");
     matchflow::bind(pages[PAGE_RECOMMEND].pageNode, "Btn_Search",
                     [this](engine::Ref* s, TouchEventType t) { onClickJumpSearchBtn(s, t); });
+    for (int i = 0; i < kRecommendCells; ++i)
+        matchflow::bind(pages[PAGE_RECOMMEND].pageNode, "List_1/Cell_" + std::to_string(i + 1) + "/Btn_Hot",
+                        [this](engine::Ref* s, TouchEventType t) { onClickMap(s, t); });
 }
 
 void GameLobby::initRoomPage() {
@@ -302,14 +342,11 @@ void GameLobby::initRankListPage() {
 
 void GameLobby::initDynamicPage() { pages[PAGE_DYNAMIC].pageNode = find(mapPagesNode, "Dynamic"); }
 
-void GameLobby::initCollectionPage() { pages[PAGE_COLLECTION].pageNode = find(mapPagesNode, "Collection"); }
-
-void GameLobby::initSearchPage() {
-    pages[PAGE_SEARCH].pageNode = find(rootNode, "Root/Page/Search");
-    searchTextField = find<engine::ui::TextField>(rootNode, "Root/Page/Search/TextField");
-    searchRoomListNode = find(pages[PAGE_SEARCH].pageNode, "Room");
-    searchMapListNode = find(pages[PAGE_SEARCH].pageNode, "Map");
-    searchRecordNode = find(pages[PAGE_SEARCH].pageNode, "Record");
+void GameLobby::initCollectionPage() {
+    Page& p = pages[PAGE_COLLECTION];
+    p.pageNode = find(mapPagesNode, "Collection");
+    collectionTemplate = find(p.pageNode, "Cell");
+    if (p.pageNode != nullptr) p.tableView = makeListView(p.pageNode, "List", {"Cell"});
 }
 
 void GameLobby::initChat() {
@@ -317,8 +354,6 @@ void GameLobby::initChat() {
     show(goldenHornNode, false);
     if (engine::Node* chat = find(rootNode, "Root/Chat")) calls().setChatRoot(chat, 1);
 }
-
-void GameLobby::initStyleFilter() {}
 
 bool GameLobby::setSubTab(int tab) {
     if (tab < 0 || tab > 6 || subTabSelected.size() != 7 || subTabSelected[tab] || tabTableView == nullptr) return false;
@@ -370,6 +405,8 @@ bool GameLobby::setSubTab(int tab) {
             if (pageNumText != nullptr) pageNumText->setString("0/0");
             show(pageLeftBtn, false);
             show(pageRightBtn, false);
+        } else {
+            onClickSearchButton(nullptr, TouchEventType::Ended);  // repeats the last search of this kind
         }
     }
     return true;
@@ -420,6 +457,16 @@ void GameLobby::turnPage(PageType type, int page) {
             loadingCountdownMs = kLoadingMs;
             show(loadingNode, true);
             show(emptyNode, false);
+        } else if (curSubTab == SUB_TAB_SEARCH_MAP) {
+            const long first = (static_cast<long>(page) - 1) * kMapSearchPerPage;
+            if (first >= 0 && first < searchMapResult.mapinfos_size()) {
+                refreshSearchList();  // the page is already held
+                break;
+            }
+            if (!sendSearchMap(page)) break;
+            loadingCountdownMs = kLoadingMs;
+            show(loadingNode, true);
+            show(emptyNode, false);
         }
         break;
     default: break;
@@ -459,6 +506,11 @@ void GameLobby::onClickRefresh(engine::Ref*, TouchEventType type) {
             showLoadingUI();
             return;
         }
+        if (curSubTab == SUB_TAB_SEARCH_MAP && !searchMapText.empty()) {
+            pages[t].curPage = 1;
+            if (sendSearchMap(1)) showLoadingUI();
+            return;
+        }
         break;
     default: break;
     }
@@ -479,7 +531,10 @@ void GameLobby::updateLoadUI(float dt) {
     if (loadingCountdownMs <= 0) hideLoadingUI();
 }
 
-void GameLobby::update(float dt) { updateLoadUI(dt); }
+void GameLobby::update(float dt) {
+    updateLoadUI(dt);
+    updateSearchBtn();
+}
 
 void GameLobby::onClickFilterButton_HideInBattle(engine::Ref*, TouchEventType type) {
     if (!released(type) || hideInBattleOn == nullptr || hideInBattleOff == nullptr) return;
@@ -648,8 +703,7 @@ bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
     if (curSubTab == SUB_TAB_SEARCH_ROOM) {
         searchRoomText = list.searchmsg();
         if (searchTextField != nullptr) searchTextField->setString(searchRoomText);
-        refreshPageBar(PAGE_SEARCH, pagesOf(static_cast<int>(std::min<uint32_t>(list.allroomnum(), 1u << 28)), kRoomsPerPage),
-                       static_cast<int>(std::min<uint32_t>(list.page(), 1u << 20)));
+        refreshSearchList();
         show(emptyNode, pages[PAGE_SEARCH].maxPage == 0);
     } else {
         refreshPageBar(PAGE_ROOM, pagesOf(static_cast<int>(std::min<uint32_t>(list.allroomnum(), 1u << 28)), kRoomsPerPage),
@@ -670,7 +724,21 @@ bool GameLobby::onGameLobbyRoomUpdate(const LogicEventArgs&) {
 }
 
 bool GameLobby::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
+    if (pages[PAGE_COLLECTION].tableView != nullptr) pages[PAGE_COLLECTION].tableView->reloadData();
     hideLoadingUI();
+    return true;
+}
+
+bool GameLobby::onMapNotExist(const LogicEventArgs&) {
+    searchMapResult.Clear();
+    pages[PAGE_SEARCH].curPage = 0;
+    refreshSearchList();
+    hideLoadingUI();
+    return true;
+}
+
+bool GameLobby::onMapIsOld(const LogicEventArgs&) {
+    if (!calls().mapDetailOpen()) calls().openMapDetail(this);
     return true;
 }
 
@@ -723,6 +791,10 @@ engine::Size GameLobby::tableCellSizeForIndex(engine::ui::TableView* table, long
     if (table == tabTableView) return tableCellSizeForIndex_TabTableView(table, idx);
     if (table == pages[PAGE_ROOM].tableView) return tableCellSizeForIndex_RoomTableView(table, idx);
     if (table == pages[PAGE_RANK].tableView) return tableCellSizeForIndex_RankTableView(table, idx);
+    if (table == pages[PAGE_COLLECTION].tableView) return tableCellSizeForIndex_CollectionTableView(table, idx);
+    if (table == searchRoomTableView) return tableCellSizeForIndex_SearchRoomTableView(table, idx);
+    if (table == searchMapTableView) return tableCellSizeForIndex_SearchMapTableView(table, idx);
+    if (table == styleTableView) return tableCellSizeForIndex_StyleTableView(table, idx);
     return {};
 }
 
@@ -731,6 +803,10 @@ engine::ui::TableViewCell* GameLobby::tableCellAtIndex(engine::ui::TableView* ta
     if (table == tabTableView) return tableCellAtIndex_TabTableView(table, idx);
     if (table == pages[PAGE_ROOM].tableView) return tableCellAtIndex_RoomTableView(table, idx);
     if (table == pages[PAGE_RANK].tableView) return tableCellAtIndex_RankTableView(table, idx);
+    if (table == pages[PAGE_COLLECTION].tableView) return tableCellAtIndex_CollectionTableView(table, idx);
+    if (table == searchRoomTableView) return tableCellAtIndex_SearchRoomTableView(table, idx);
+    if (table == searchMapTableView) return tableCellAtIndex_SearchMapTableView(table, idx);
+    if (table == styleTableView) return tableCellAtIndex_StyleTableView(table, idx);
     engine::ui::TableViewCell* cell = table->dequeueCell();
     return cell != nullptr ? cell : engine::ui::TableViewCell::create();
 }
@@ -740,6 +816,10 @@ long GameLobby::numberOfCellsInTableView(engine::ui::TableView* table) {
     if (table == tabTableView) return numberOfCellsInTableView_TabTableView(table);
     if (table == pages[PAGE_ROOM].tableView) return numberOfCellsInTableView_RoomTableView(table);
     if (table == pages[PAGE_RANK].tableView) return numberOfCellsInTableView_RankTableView(table);
+    if (table == pages[PAGE_COLLECTION].tableView) return numberOfCellsInTableView_CollectionTableView(table);
+    if (table == searchRoomTableView) return numberOfCellsInTableView_SearchRoomTableView(table);
+    if (table == searchMapTableView) return numberOfCellsInTableView_SearchMapTableView(table);
+    if (table == styleTableView) return numberOfCellsInTableView_StyleTableView(table);
     return 0;
 }
 
@@ -748,6 +828,10 @@ void GameLobby::tableCellTouched(engine::ui::TableView* table, engine::ui::Table
     if (table == tabTableView) tableCellTouched_TabTableView(table, cell, touch);
     else if (table == pages[PAGE_ROOM].tableView) tableCellTouched_RoomTableView(table, cell, touch);
     else if (table == pages[PAGE_RANK].tableView) tableCellTouched_RankTableView(table, cell, touch);
+    else if (table == pages[PAGE_COLLECTION].tableView) tableCellTouched_CollectionTableView(table, cell, touch);
+    else if (table == searchRoomTableView) tableCellTouched_SearchRoomTableView(table, cell, touch);
+    else if (table == searchMapTableView) tableCellTouched_SearchMapTableView(table, cell, touch);
+    else if (table == styleTableView) tableCellTouched_StyleTableView(table, cell, touch);
 }
 
 engine::Size GameLobby::tableCellSizeForIndex_TabTableView(engine::ui::TableView*, long) {
@@ -802,6 +886,10 @@ void GameLobby::tableCellTouched_TabTableView(engine::ui::TableView*, engine::ui
 }
 
 void GameLobby::tableCellTouched_RoomTableView(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
+    touchRoom(cell, touch);
+}
+
+void GameLobby::touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch) {
     engine::Node* body = cell->getChildByName("Cell");
     if (body == nullptr || !body->isVisible()) return;
     engine::Node* hot = find(body, "Btn_Hot");
@@ -857,6 +945,7 @@ void GameLobby::fillRoomCell(engine::Node* cell, long idx) {
     if (cell == nullptr || idx < 0 || idx >= list.roomlist_size()) return;
     const pto::room::_RoomInfo& r = list.roomlist(static_cast<int>(idx));
     const bool official = r.official() == 2;
+    paintRoomIcon(find(cell, "Icon"), r);
     show(find(cell, "Vip"), r.monthcard());
     show(find(cell, "Locked"), r.passwd());
     setText(cell, "Name", official ? matchflow::text(std::atoi(r.title().c_str())) : r.title());

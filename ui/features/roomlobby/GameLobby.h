@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/LogicLink.h"
@@ -14,9 +15,14 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "mapeditor/mapeditor.pb.h"
 #include "rank/rank.pb.h"
 
+namespace engine {
+class Timeline;
+}
 namespace engine::ui {
+class CheckBox;
 class Text;
 class TextField;
 }  // namespace engine::ui
@@ -72,6 +78,10 @@ public:
     static constexpr int kLoadingMs = 3000;
     static constexpr int kNoTab = 7;
     static constexpr int kTabCells = 5;
+    static constexpr int kSearchRecords = 9;
+    static constexpr int kStylesPerRow = 5;
+    static constexpr int kMapStyleParam = 100060382;
+    static constexpr const char* kStyleFilterLayout = "Gui/CreativeWorkshop_Screen.csb";
 
     static GameLobby* create();
     GameLobby();
@@ -110,11 +120,41 @@ public:
     void onClickFilterButton_HideInBattle(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickRankListTab(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickJumpSearchBtn(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickMap(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    // Search page and search records.
+    void onClickSearchTab(engine::Ref* sender);
+    void onClickSearchButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void updateSearchBtn();
+    void SendSearchMapCmd(int page);
+    void setEmptySearchMapList();
+    void refreshSearchList();
+    int getSearchMapCount() const;
+    void processSSearchMap(const pto::mapeditor::SSearchMap& message);
+    void onSearchTextFieldEvent(engine::Ref* sender, int type);
+    void onClickSearchRecord(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickDelRecord(engine::Ref* sender, engine::ui::TouchEventType type);
+    void addSearchRecord(const std::string& text);
+    void saveSearchRecord();
+
+    // Style filter panel.
+    void onClickFilterButton_StyleFilter(engine::Ref* sender, engine::ui::TouchEventType type);
+    void showStyleFilter();
+    void refreshStyleFilter();
+    void hideStyleFilter();
+    void onClickStyleFilterBtn_CancelAll(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickStyleFilterBtn_SetDefault(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickStyleFilterBtn_Close(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickStyleFilterBtn_OK(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickStyleFilterBtn_TeamCombine(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickStyleFilterBtn_OfficialType(engine::Ref* sender, engine::ui::TouchEventType type);
 
     bool onGameLobbyRoomListUpdate(const LogicEventArgs& args);
     bool onGameLobbyRoomUpdate(const LogicEventArgs& args);
     bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
     bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
+    bool onMapNotExist(const LogicEventArgs& args);
+    bool onMapIsOld(const LogicEventArgs& args);
     void processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message);
 
     // Cell painters.
@@ -139,10 +179,26 @@ public:
     engine::Size tableCellSizeForIndex_RoomTableView(engine::ui::TableView* table, long idx);
     engine::ui::TableViewCell* tableCellAtIndex_RoomTableView(engine::ui::TableView* table, long idx);
     long numberOfCellsInTableView_RoomTableView(engine::ui::TableView* table);
-    void tableCellTouched_RankTableView(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) {}
+    void tableCellTouched_RankTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
     engine::Size tableCellSizeForIndex_RankTableView(engine::ui::TableView* table, long idx);
     engine::ui::TableViewCell* tableCellAtIndex_RankTableView(engine::ui::TableView* table, long idx);
     long numberOfCellsInTableView_RankTableView(engine::ui::TableView* table);
+    void tableCellTouched_CollectionTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
+    engine::Size tableCellSizeForIndex_CollectionTableView(engine::ui::TableView* table, long idx);
+    engine::ui::TableViewCell* tableCellAtIndex_CollectionTableView(engine::ui::TableView* table, long idx);
+    long numberOfCellsInTableView_CollectionTableView(engine::ui::TableView* table);
+    void tableCellTouched_SearchRoomTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
+    engine::Size tableCellSizeForIndex_SearchRoomTableView(engine::ui::TableView* table, long idx);
+    engine::ui::TableViewCell* tableCellAtIndex_SearchRoomTableView(engine::ui::TableView* table, long idx);
+    long numberOfCellsInTableView_SearchRoomTableView(engine::ui::TableView* table);
+    void tableCellTouched_SearchMapTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
+    engine::Size tableCellSizeForIndex_SearchMapTableView(engine::ui::TableView* table, long idx);
+    engine::ui::TableViewCell* tableCellAtIndex_SearchMapTableView(engine::ui::TableView* table, long idx);
+    long numberOfCellsInTableView_SearchMapTableView(engine::ui::TableView* table);
+    void tableCellTouched_StyleTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
+    engine::Size tableCellSizeForIndex_StyleTableView(engine::ui::TableView* table, long idx);
+    engine::ui::TableViewCell* tableCellAtIndex_StyleTableView(engine::ui::TableView* table, long idx);
+    long numberOfCellsInTableView_StyleTableView(engine::ui::TableView* table);
 
     // Read by tests and the neighbours.
     int getCurSubTab() const { return curSubTab; }
@@ -157,6 +213,16 @@ public:
     const pto::rank::SSendCustomMapRankList& getRankList() const { return rankList; }
     const pto::rank::SSendCustomMapRankList& getRecommendList() const { return recommendList; }
     engine::ui::TableView* getTabTableView() const { return tabTableView; }
+    engine::ui::TableView* getCollectionTableView() const { return pages[PAGE_COLLECTION].tableView; }
+    engine::ui::TableView* getSearchRoomTableView() const { return searchRoomTableView; }
+    engine::ui::TableView* getSearchMapTableView() const { return searchMapTableView; }
+    engine::ui::TableView* getStyleTableView() const { return styleTableView; }
+    engine::Node* getStyleFilterRoot() const { return styleFilterRoot; }
+    const pto::mapeditor::SSearchMap& getSearchMapResult() const { return searchMapResult; }
+    int getSearchRecordWritePos() const { return searchRecordWritePos; }
+    int getEditMapStyle() const { return editMapStyle; }
+    int getEditTeamCombine() const { return editTeamCombine; }
+    int getEditOfficialType() const { return editOfficialType; }
 
 private:
     void initUI();
@@ -180,6 +246,17 @@ private:
     void fillRoomCell(engine::Node* cell, long idx);
     void fillRankCell(engine::Node* cell, long idx);
     engine::ui::TableViewCell* cloneCell(engine::ui::TableView* table, engine::Node* templ);
+    // Fills one half of a two-map row; false hides it.
+    bool fillCollectedHalf(engine::Node* half, int index);
+    bool fillSearchMapHalf(engine::Node* half, int index);
+    // The first visible half of a two-map row that the touch hits, else null.
+    engine::Node* touchedHalf(engine::ui::TableViewCell* cell, engine::Touch* touch);
+    // Sends the map search of the held text; false (with the not-sent tip) when it was refused.
+    bool sendSearchMap(int page);
+    void loadSearchRecords();
+    void touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch);
+    // The map styles of the parameter record: display name and bit value.
+    static std::vector<std::pair<std::string, int>> mapStyles();
 
     engine::Node* rootNode = nullptr;
     engine::ui::TextField* searchTextField = nullptr;
@@ -222,4 +299,29 @@ private:
     int officialTypeFilter = kOfficialAll;
     std::vector<bool> subTabSelected;
     data::LogicLink::Registration rankHandler;
+    data::LogicLink::Registration searchHandler;
+
+    // Search page.
+    engine::ui::Widget* searchBtn = nullptr;
+    engine::ui::Text* searchBtnText = nullptr;
+    std::array<engine::Node*, kSearchRecords> searchRecordCell{};
+    int searchRecordWritePos = 0;
+    pto::mapeditor::SSearchMap searchMapResult;
+    engine::ui::TableView* searchRoomTableView = nullptr;
+    engine::ui::TableView* searchMapTableView = nullptr;
+    engine::Node* searchRoomTemplate = nullptr;
+    engine::Node* searchMapTemplate = nullptr;
+    engine::Node* collectionTemplate = nullptr;
+
+    // Style filter panel.
+    engine::Node* styleFilterRoot = nullptr;
+    engine::Timeline* styleFilterTimeline = nullptr;
+    engine::ui::TableView* styleTableView = nullptr;
+    engine::Node* styleTemplate = nullptr;
+    std::array<engine::ui::CheckBox*, 3> teamCombineBoxes{};
+    std::array<engine::ui::CheckBox*, 2> officialTypeBoxes{};
+    engine::Node* officialTypeRow = nullptr;
+    int editMapStyle = 0;
+    int editTeamCombine = 0;
+    int editOfficialType = 0;
 };
