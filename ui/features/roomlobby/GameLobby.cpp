@@ -12,6 +12,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/room/RoomMgr.h"
+#include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
@@ -138,6 +139,7 @@ GameLobby::~GameLobby() {
     }
     data::LogicLink::off(searchHandler);
     if (tabTemplate != nullptr) tabTemplate->release();
+    if (styleFilterTimeline != nullptr) styleFilterTimeline->release();
 }
 
 GameLobby::PageType GameLobby::getPageType(int subTab) {
