@@ -8,6 +8,7 @@
 #include "data/room/RoomMgr.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
@@ -49,6 +50,13 @@ struct FakeLobbyCalls : ui::neighbours::RoomLobbyCalls {
     void openCustomMapInfo(int groupId, uint64_t mapId, int version) override {
         calls.push_back("custom " + std::to_string(groupId) + " " + std::to_string(mapId) + " " + std::to_string(version));
     }
+    pto::mapeditor::SSendSubscribePublishInfo feed;
+    bool hasFeed = false;
+    std::vector<pto::mapeditor::SubscribeInfo> authors;
+    const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() override { return hasFeed ? &feed : nullptr; }
+    void subscribedAuthors(std::vector<pto::mapeditor::SubscribeInfo>& out) override { out = authors; }
+    void setPlayerInfoViewTabIndex(int tab) override { calls.push_back("tab " + std::to_string(tab)); }
+    void openMapDetailById(uint64_t mapId, engine::Node*) override { calls.push_back("fetch " + std::to_string(mapId)); }
     bool detailOpen = false;
     bool mapDetailOpen() override { return detailOpen; }
     void openMapDetail(engine::Node*) override { calls.push_back("detail"); }
@@ -1018,6 +1026,182 @@ TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
     l->tableCellTouched(view, row, &touch);
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"select 501 0"}));
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"detail"}));
+}
+
+// --- subscription feed ---
+
+pto::mapeditor::PublishInfo feedPost(bool map, int type, int score, const char* author) {
+    pto::mapeditor::PublishInfo p;
+    if (author != nullptr) {
+        p.mutable_authorinfo()->set_authoruserid(author);
+        p.mutable_authorinfo()->set_authorname(std::string("N-") + author);
+    }
+    p.set_publishtype(static_cast<pto::mapeditor::PublishType>(type));
+    p.set_score(score);
+    p.set_context("text");
+    if (map) {
+        p.mutable_mapinfo()->set_mapid(900);
+        p.mutable_mapinfo()->set_mapname("Feed map");
+    }
+    return p;
+}
+
+struct Shown : ILogicEventHandler {
+    std::vector<std::pair<int, int>> got;
+};
+
+TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
+    fake.hasFeed = true;
+    fake.feed.set_pageindex(1);
+    fake.feed.set_totalpagenum(1);
+    // map, text, map, text...: rated posts show their stars, other kinds none.
+    *fake.feed.add_publishlist() = feedPost(true, 3, 5, "ann");
+    *fake.feed.add_publishlist() = feedPost(false, 3, 0, "bob");
+    *fake.feed.add_publishlist() = feedPost(true, 2, 4, nullptr);
+    *fake.feed.add_publishlist() = feedPost(false, 3, 2, "ann");
+    fake.feed.mutable_publishlist(0)->mutable_mapinfo()->set_score(0.5);
+    fake.feed.mutable_publishlist(2)->mutable_mapinfo()->set_score(1.0);
+    fake.feed.mutable_publishlist(2)->mutable_mapinfo()->set_authorname("Maker");
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
+    engine::ui::TableView* view = l->getDynamicTableView();
+    ASSERT_NE(view, nullptr);
+    l->onUpdateSubscribeDynamic(LogicEventArgs());
+    EXPECT_EQ(l->numberOfCellsInTableView(view), 4);
+    EXPECT_EQ(l->tableCellSizeForIndex(view, 0).height, 200.f);
+    EXPECT_EQ(l->tableCellSizeForIndex(view, 1).height, 120.f);
+
+    struct Row {
+        long idx;
+        bool map;
+        int stars;  // -1: no star row
+        const char* name;
+    };
+    const Row rows[] = {{0, true, 5, "N-ann"}, {1, false, -1, "N-bob"}, {2, true, -1, "Me#01"}, {3, false, 2, "N-ann"}};
+    std::vector<engine::ui::TableViewCell*> made;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.idx);
+        engine::ui::TableViewCell* c = l->tableCellAtIndex(view, r.idx);
+        made.push_back(c);
+        engine::Node* body = c->getChildByName("Cell");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(c->getTag(), r.map ? 1 : 0);
+        EXPECT_EQ(body->getChildByName("MapInfo") != nullptr, r.map);
+        EXPECT_EQ(cellText(body, "Name"), r.name);
+        EXPECT_EQ(cellShown(body, "Score"), r.stars >= 0);
+        for (int k = 1; k <= 5 && r.stars >= 0; ++k) EXPECT_EQ(cellShown(body, "Score/Icon_" + std::to_string(k)), k <= r.stars);
+    }
+    // A score below 1 shows the tips; 1.0 shows the score; the map's own author name wins.
+    engine::Node* first = made[0]->getChildByName("Cell");
+    EXPECT_TRUE(cellShown(first, "MapInfo/Grade/Tips"));
+    EXPECT_FALSE(cellShown(first, "MapInfo/Grade/Mushroom"));
+    EXPECT_EQ(cellText(first, "MapInfo/Author"), "by N-ann");
+    engine::Node* third = made[2]->getChildByName("Cell");
+    EXPECT_EQ(cellText(third, "MapInfo/Grade/Mushroom/Num"), "1.0");
+    EXPECT_EQ(cellText(third, "MapInfo/Author"), "by Maker");
+    // A post without its author is the player's own.
+    EXPECT_EQ(third->getChildByName("Head")->getStringTag(), "me");
+
+    // Every cell on screen is of the kind of its post, however the view recycles them.
+    const float top = view->minContainerOffset().y;
+    for (float y : {top, 0.f, top / 2, top}) {
+        view->setContentOffset(engine::Vec2(0, y));
+        for (long i = 0; i < 4; ++i) {
+            if (engine::ui::TableViewCell* c = view->cellAtIndex(i)) {
+                EXPECT_EQ(c->getTag(), i % 2 == 0 ? 1 : 0) << i;
+            }
+        }
+    }
+
+    // Touching the map fetches it; the own head opens the own page; another's head asks for that author.
+    fake.calls.clear();
+    Shown shownPages;
+    auto* e = Singleton<LogicEventSystem>::ms_Singleton;
+    e->ShowCreativeInfo->RegisterCallback(&shownPages, [&](const LogicEventArgs& a) {
+        const auto& two = static_cast<const Int2Args&>(a);
+        shownPages.got.emplace_back(two.value1, two.value2);
+        return true;
+    });
+    l->onClickMap(first, engine::ui::TouchEventType::Ended);
+    engine::Touch touch;
+    view->setContentOffset(engine::Vec2(0, top));
+    engine::ui::TableViewCell* live = view->cellAtIndex(0);
+    ASSERT_NE(live, nullptr);
+    touch.setTouchInfo(1, live->getChildByName("Cell")->getChildByName("Head")->convertToWorldSpace(engine::Vec2(5, 5)));
+    l->tableCellTouched(view, live, &touch);
+    l->onClickSubscribeBtn(nullptr);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"fetch 900", "mapInfo 0 'ann'", "tab 0"}));
+    EXPECT_EQ(shownPages.got, (std::vector<std::pair<int, int>>{{1, 2}}));
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "ann";  // now the first post is the player's own
+    fake.calls.clear();
+    l->tableCellTouched(view, live, &touch);
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{1, 0}));
+    e->ShowCreativeInfo->UnRegisterCallback(&shownPages);
+}
+
+TEST_F(GameLobbyTest, FeedPagesByPullingPastItsEndsOncePerPage) {
+    fake.hasFeed = true;
+    fake.feed.set_totalpagenum(3);
+    for (int i = 0; i < 8; ++i) *fake.feed.add_publishlist() = feedPost(false, 1, 0, "ann");
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
+    engine::ui::TableView* view = l->getDynamicTableView();
+    ASSERT_NE(view, nullptr);
+    l->onUpdateSubscribeDynamic(LogicEventArgs());
+    const float top = view->minContainerOffset().y;
+    struct Row {
+        int page;
+        float offset;
+        std::vector<std::string> asked;
+    };
+    const Row rows[] = {
+        {1, 10.f, {"feed 2"}},      // past the end of page 1
+        {2, top - 10.f, {"feed 1"}},  // past the top of page 2
+        {1, top - 10.f, {}},         // past the top of page 1: nothing before it
+        {3, 10.f, {}},               // past the end of the last page
+        {2, top / 2, {}},            // inside the list
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.page);
+        fake.feed.set_pageindex(r.page);
+        fake.calls.clear();
+        view->setContentOffset(engine::Vec2(0, r.offset));
+        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // one request for many builds
+        EXPECT_EQ(fake.calls, r.asked);
+    }
+}
+
+TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {
+    // In the pinned time zone (UTC+8): 2026-03-05 10:07 local, and a year before.
+    const int64_t at = 1772676420;
+    tresk::testsupport::ScreenTestHarness::serverSeconds = at + 3600;
+    for (const auto& [id, when] : {std::pair{"old", at - 365 * 86400}, std::pair{"new", at}, std::pair{"none", int64_t{0}}}) {
+        pto::mapeditor::SubscribeInfo a;
+        a.mutable_authorinfo()->set_authoruserid(id);
+        a.mutable_authorinfo()->set_authorname(std::string("N-") + id);
+        if (when != 0) a.set_lastpublishtime(static_cast<uint32_t>(when));
+        fake.authors.push_back(a);
+    }
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
+    l->onUpdatePlayerSubscreibe(LogicEventArgs());
+    auto* list = l->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Page/Page_1/Dynamic/AuthorList/List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 3u);
+    EXPECT_EQ(cellText(list->getItems()[0], "Name"), "N-new");
+    EXPECT_EQ(cellText(list->getItems()[0], "Time"), "10:07");
+    EXPECT_EQ(cellText(list->getItems()[1], "Time"), "2025-03-05");
+    EXPECT_FALSE(cellShown(list->getItems()[2], "Time"));
+    fake.calls.clear();
+    press(list->getItems()[1]);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"mapInfo 0 'old'", "tab 0"}));
+    // A second update rebuilds the list instead of adding to it.
+    l->onUpdatePlayerSubscreibe(LogicEventArgs());
+    EXPECT_EQ(list->getItems().size(), 3u);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ class Node;
 }
 namespace pto::mapeditor {
 class DetailMapInfo;
+class SSendSubscribePublishInfo;
+class SubscribeInfo;
 }
 
 namespace ui::neighbours {
@@ -49,6 +51,13 @@ public:
     // lobby for the workshop's current map.
     virtual bool mapDetailOpen() { return false; }
     virtual void openMapDetail(engine::Node* lobby) {}
+    // Fetches a map's info, then opens its detail window under the lobby (the main scene's wait).
+    virtual void openMapDetailById(uint64_t mapId, engine::Node* lobby) {}
+    // The creative-player store: the held feed of subscribed authors (null before any), the
+    // subscribed authors, and the tab the next creative page opens on.
+    virtual const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() { return nullptr; }
+    virtual void subscribedAuthors(std::vector<pto::mapeditor::SubscribeInfo>& out) {}
+    virtual void setPlayerInfoViewTabIndex(int tab) {}
 };
 
 }  // namespace ui::neighbours

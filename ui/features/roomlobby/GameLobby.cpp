@@ -136,6 +136,8 @@ GameLobby::~GameLobby() {
         if (e->CoverIconDownload != nullptr) e->CoverIconDownload->UnRegisterCallback(this);
         if (e->SearchListRefresh != nullptr) e->SearchListRefresh->UnRegisterCallback(this);
         if (e->MapIsOld != nullptr) e->MapIsOld->UnRegisterCallback(this);
+        if (e->SubscribePublishInfo != nullptr) e->SubscribePublishInfo->UnRegisterCallback(this);
+        if (e->PlayerSubscribeUpdate != nullptr) e->PlayerSubscribeUpdate->UnRegisterCallback(this);
     }
     data::LogicLink::off(searchHandler);
     if (tabTemplate != nullptr) tabTemplate->release();
@@ -167,6 +169,12 @@ bool GameLobby::init() {
             e->SearchListRefresh->RegisterCallback(this, [this](const LogicEventArgs& a) { return onMapNotExist(a); });
         if (e->MapIsOld != nullptr)
             e->MapIsOld->RegisterCallback(this, [this](const LogicEventArgs& a) { return onMapIsOld(a); });
+        if (e->SubscribePublishInfo != nullptr)
+            e->SubscribePublishInfo->RegisterCallback(this,
+                                                      [this](const LogicEventArgs& a) { return onUpdateSubscribeDynamic(a); });
+        if (e->PlayerSubscribeUpdate != nullptr)
+            e->PlayerSubscribeUpdate->RegisterCallback(this,
+                                                       [this](const LogicEventArgs& a) { return onUpdatePlayerSubscreibe(a); });
     }
     if (!calls().workshopOpen()) {
         requestRooms(1);
@@ -189,6 +197,8 @@ void GameLobby::onExit() {
         if (e->CoverIconDownload != nullptr) e->CoverIconDownload->UnRegisterCallback(this);
         if (e->SearchListRefresh != nullptr) e->SearchListRefresh->UnRegisterCallback(this);
         if (e->MapIsOld != nullptr) e->MapIsOld->UnRegisterCallback(this);
+        if (e->SubscribePublishInfo != nullptr) e->SubscribePublishInfo->UnRegisterCallback(this);
+        if (e->PlayerSubscribeUpdate != nullptr) e->PlayerSubscribeUpdate->UnRegisterCallback(this);
     }
     data::LogicLink::off(rankHandler);
     data::LogicLink::off(searchHandler);
@@ -342,7 +352,6 @@ void GameLobby::initRankListPage() {
     }
 }
 
-void GameLobby::initDynamicPage() { pages[PAGE_DYNAMIC].pageNode = find(mapPagesNode, "Dynamic"); }
 
 void GameLobby::initCollectionPage() {
     Page& p = pages[PAGE_COLLECTION];
@@ -797,6 +806,7 @@ engine::Size GameLobby::tableCellSizeForIndex(engine::ui::TableView* table, long
     if (table == searchRoomTableView) return tableCellSizeForIndex_SearchRoomTableView(table, idx);
     if (table == searchMapTableView) return tableCellSizeForIndex_SearchMapTableView(table, idx);
     if (table == styleTableView) return tableCellSizeForIndex_StyleTableView(table, idx);
+    if (table == pages[PAGE_DYNAMIC].tableView) return tableCellSizeForIndex_DynamicTableView(table, idx);
     return {};
 }
 
@@ -809,6 +819,7 @@ engine::ui::TableViewCell* GameLobby::tableCellAtIndex(engine::ui::TableView* ta
     if (table == searchRoomTableView) return tableCellAtIndex_SearchRoomTableView(table, idx);
     if (table == searchMapTableView) return tableCellAtIndex_SearchMapTableView(table, idx);
     if (table == styleTableView) return tableCellAtIndex_StyleTableView(table, idx);
+    if (table == pages[PAGE_DYNAMIC].tableView) return tableCellAtIndex_DynamicTableView(table, idx);
     engine::ui::TableViewCell* cell = table->dequeueCell();
     return cell != nullptr ? cell : engine::ui::TableViewCell::create();
 }
@@ -822,6 +833,7 @@ long GameLobby::numberOfCellsInTableView(engine::ui::TableView* table) {
     if (table == searchRoomTableView) return numberOfCellsInTableView_SearchRoomTableView(table);
     if (table == searchMapTableView) return numberOfCellsInTableView_SearchMapTableView(table);
     if (table == styleTableView) return numberOfCellsInTableView_StyleTableView(table);
+    if (table == pages[PAGE_DYNAMIC].tableView) return numberOfCellsInTableView_DynamicTableView(table);
     return 0;
 }
 
@@ -834,6 +846,7 @@ void GameLobby::tableCellTouched(engine::ui::TableView* table, engine::ui::Table
     else if (table == searchRoomTableView) tableCellTouched_SearchRoomTableView(table, cell, touch);
     else if (table == searchMapTableView) tableCellTouched_SearchMapTableView(table, cell, touch);
     else if (table == styleTableView) tableCellTouched_StyleTableView(table, cell, touch);
+    else if (table == pages[PAGE_DYNAMIC].tableView) tableCellTouched_DynamicTableView(table, cell, touch);
 }
 
 engine::Size GameLobby::tableCellSizeForIndex_TabTableView(engine::ui::TableView*, long) {

@@ -155,6 +155,9 @@ public:
     bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
     bool onMapNotExist(const LogicEventArgs& args);
     bool onMapIsOld(const LogicEventArgs& args);
+    bool onUpdateSubscribeDynamic(const LogicEventArgs& args);
+    bool onUpdatePlayerSubscreibe(const LogicEventArgs& args);
+    void onClickSubscribeBtn(engine::Ref* sender);
     void processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message);
 
     // Cell painters.
@@ -195,6 +198,10 @@ public:
     engine::Size tableCellSizeForIndex_SearchMapTableView(engine::ui::TableView* table, long idx);
     engine::ui::TableViewCell* tableCellAtIndex_SearchMapTableView(engine::ui::TableView* table, long idx);
     long numberOfCellsInTableView_SearchMapTableView(engine::ui::TableView* table);
+    void tableCellTouched_DynamicTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
+    engine::Size tableCellSizeForIndex_DynamicTableView(engine::ui::TableView* table, long idx);
+    engine::ui::TableViewCell* tableCellAtIndex_DynamicTableView(engine::ui::TableView* table, long idx);
+    long numberOfCellsInTableView_DynamicTableView(engine::ui::TableView* table);
     void tableCellTouched_StyleTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch);
     engine::Size tableCellSizeForIndex_StyleTableView(engine::ui::TableView* table, long idx);
     engine::ui::TableViewCell* tableCellAtIndex_StyleTableView(engine::ui::TableView* table, long idx);
@@ -217,6 +224,7 @@ public:
     engine::ui::TableView* getSearchRoomTableView() const { return searchRoomTableView; }
     engine::ui::TableView* getSearchMapTableView() const { return searchMapTableView; }
     engine::ui::TableView* getStyleTableView() const { return styleTableView; }
+    engine::ui::TableView* getDynamicTableView() const { return pages[PAGE_DYNAMIC].tableView; }
     engine::Node* getStyleFilterRoot() const { return styleFilterRoot; }
     const pto::mapeditor::SSearchMap& getSearchMapResult() const { return searchMapResult; }
     int getSearchRecordWritePos() const { return searchRecordWritePos; }
@@ -255,6 +263,11 @@ private:
     bool sendSearchMap(int page);
     void loadSearchRecords();
     void touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch);
+    // Asks for the next or the previous feed page when the list is pulled past an end.
+    void checkFeedOverScroll();
+    // Opens the detail of the map of feed post `index`, once its info is fetched.
+    void openFeedMap(int index);
+    void paintAuthorHead(engine::Node* head, const pto::mapeditor::PublishInfo* post);
     // The map styles of the parameter record: display name and bit value.
     static std::vector<std::pair<std::string, int>> mapStyles();
 
@@ -324,4 +337,12 @@ private:
     int editMapStyle = 0;
     int editTeamCombine = 0;
     int editOfficialType = 0;
+
+    // Subscription feed page.
+    engine::Node* feedMapTemplate = nullptr;
+    engine::Node* feedTextTemplate = nullptr;
+    engine::Node* authorTemplate = nullptr;
+    // The feed page asked for and the held page it was asked from: one request per page.
+    int feedRequestedPage = 0;
+    int feedRequestedFrom = 0;
 };

@@ -696,7 +696,8 @@ void GameLobby::onClickMap(engine::Ref* sender, TouchEventType type) {
             calls().openMapDetail(this);
         return;
     }
-    default: return;  // the feed opens its maps itself
+    case SUB_TAB_DYNAMIC: openFeedMap(t); return;
+    default: return;
     }
     if (t >= list->size()) return;
     const pto::mapeditor::DetailMapInfo& map = list->Get(t);
