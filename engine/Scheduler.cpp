@@ -31,16 +31,19 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+    bool marked = false;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (auto& e : *list) {
             if (e->target == target && !e->dead) {
                 e->dead = true;
+                marked = true;
                 // Its captures may refer to the target: drop them now, unless it may be running.
                 if (updating_ == 0) e->callback = nullptr;
             }
         }
     }
-    if (updating_ == 0) compact();
+    // Every node's clean-up unschedules: compact only when something was scheduled.
+    if (marked && updating_ == 0) compact();
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
@@ -98,10 +101,14 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     unscheduleUpdate(target);
+    bool marked = false;
     for (auto& t : timers_) {
-        if (t->target == target) t->dead = true;
+        if (t->target == target && !t->dead) {
+            t->dead = true;
+            marked = true;
+        }
     }
-    if (updating_ == 0) compact();
+    if (marked && updating_ == 0) compact();
 }
 
 void Scheduler::unscheduleAll() {
