@@ -1,5 +1,6 @@
 #include "app/AppLinks.h"
 
+#include "app/RoomLobbyLinks.h"
 #include "app/scenes/StartScene.h"
 #include "app/update/UpdateManager.h"
 #include "user/user.pb.h"
@@ -179,6 +180,7 @@ void installLinks() {
     // The lobby and the match flow windows reach each other through their neighbours.
     matchflow::installLobbyScreens();
     roomlobby::installRoomLobby();
+    installRoomLobbyLinks();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
 }
@@ -197,6 +199,7 @@ void uninstallLinks() {
     matchflow::uninstallLobbyScreens();
     teamroom::uninstallTeamRooms();
     roomlobby::uninstallRoomLobby();
+    uninstallRoomLobbyLinks();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }

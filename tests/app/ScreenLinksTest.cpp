@@ -3,9 +3,17 @@
 // start scene reads the update manager; uninstalling puts the defaults back.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/AppLinks.h"
 #include "app/scenes/StartScene.h"
 #include "app/update/UpdateManager.h"
+#include "config/TableConfigs.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "data/Neighbours.h"
 #include "engine/Node.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
@@ -15,6 +23,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
 
 namespace {
@@ -54,6 +63,36 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     app::uninstallLinks();
     EXPECT_EQ(WindowMakers::make("MatchingView"), nullptr);
     EXPECT_EQ(Neighbour<ui::neighbours::LobbyMatchCalls>::get().matchVersion(), "");
+    SceneManager::destroyInstance();
+}
+
+// The room lobby keeps its return marker in the scene manager and reads the map styles from
+// their parameter table.
+TEST(ScreenLinks, TheRoomLobbyReadsTheReturnMarkerAndTheMapStyles) {
+    tresk::testsupport::ScreenTestHarness h;
+    SceneManager::destroyInstance();
+    auto* styles = new config::mapeditor::EnumTypeParamConfig;
+    styles->Id = 100060382;
+    for (const auto& [name, value] : {std::pair{"Race", "1"}, std::pair{"Fight", "2"}, std::pair{"Maze", "8"}}) {
+        auto c = std::make_unique<config::mapeditor::EnumTypeParamConfig::EnumValueConfig>();
+        c->Label = name;
+        c->Value = value;
+        styles->Choices.push_back(std::move(c));
+    }
+    zeph::xconf::TableConfigs::registerConf(config::mapeditor::EnumTypeParamConfig::runtime_typeid(), styles);
+    app::installLinks();
+    auto& calls = Neighbour<ui::neighbours::RoomLobbyCalls>::get();
+    calls.setLobbyReturnTarget(2);
+    EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, 2);
+    SceneManager::Instance()->m_iLobbyReturnTarget = 3;
+    EXPECT_EQ(calls.lobbyReturnTarget(), 3);
+    std::vector<std::string> names;
+    EXPECT_TRUE(calls.mapStyleNames(9, names));
+    EXPECT_EQ(names, (std::vector<std::string>{"Race", "Maze"}));
+    EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 11);
+    app::uninstallLinks();
+    EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 0);
+    zeph::xconf::TableConfigs::releaseAllForTesting();
     SceneManager::destroyInstance();
 }
 

@@ -1,0 +1,64 @@
+#include "app/RoomLobbyLinks.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "config/TableConfigs.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "data/Neighbours.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/scene/SceneManager.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kMapStyleParam = 100060382;
+
+// The map styles: each choice's value is its bit, written as a decimal number.
+const config::mapeditor::EnumTypeParamConfig* styles() {
+    return zeph::xconf::TableConfigs::get<config::mapeditor::EnumTypeParamConfig>(kMapStyleParam);
+}
+
+class RoomLobbyAnswer : public ui::neighbours::RoomLobbyCalls {
+public:
+    int lobbyReturnTarget() override { return SceneManager::Instance()->m_iLobbyReturnTarget; }
+    void setLobbyReturnTarget(int target) override { SceneManager::Instance()->m_iLobbyReturnTarget = target; }
+    bool mapStyleNames(int mask, std::vector<std::string>& names) override {
+        const auto* rec = styles();
+        if (rec == nullptr) return false;
+        for (const auto& c : rec->Choices)
+            if (c != nullptr && (mask & std::atoi(c->Value.c_str())) != 0) names.push_back(c->Label);
+        return true;
+    }
+};
+
+class StyleAnswer : public data::WorkshopNeighbour {
+public:
+    int mapStyleAll() override {
+        int all = 0;
+        if (const auto* rec = styles())
+            for (const auto& c : rec->Choices)
+                if (c != nullptr) all |= std::atoi(c->Value.c_str());
+        return all;
+    }
+};
+
+RoomLobbyAnswer g_roomLobby;
+StyleAnswer g_styles;
+
+}  // namespace
+
+void installRoomLobbyLinks() {
+    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::install(&g_roomLobby);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&g_styles);
+}
+
+void uninstallRoomLobbyLinks() {
+    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::install(nullptr);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::install(nullptr);
+}
+
+}  // namespace app
