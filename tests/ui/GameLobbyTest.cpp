@@ -1028,6 +1028,37 @@ TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"detail"}));
 }
 
+TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_ROOM);
+    search(l, "duel");
+    auto asked = sentOf<pto::room::CRoomList>(kRoomReq);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().searchmsg(), "duel");
+    pto::room::SRoomList list;
+    list.set_type(pto::room::RoomListType_2);
+    list.set_searchmsg("duel");
+    list.set_page(1);
+    list.set_allroomnum(3);
+    for (int i = 0; i < 3; ++i) list.add_roomlist()->set_title("Duel " + std::to_string(i));
+    RoomMgr::Instance()->processSRoomList(list);
+    EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_SEARCH_ROOM);
+    EXPECT_EQ(searchField(l)->getString(), "duel");
+    EXPECT_TRUE(shown(l->getRootNode(), std::string(kSearch) + "Room"));
+    EXPECT_FALSE(shown(l->getRootNode(), "Root/Page/Empty"));
+    EXPECT_EQ(pageText(l), "1/1");
+    engine::ui::TableView* view = l->getSearchRoomTableView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(l->numberOfCellsInTableView(view), 3);
+    EXPECT_EQ(cellText(l->tableCellAtIndex(view, 2)->getChildByName("Cell"), "Name"), "Duel 2");
+    // Nothing found: the empty node.
+    list.clear_roomlist();
+    list.set_allroomnum(0);
+    RoomMgr::Instance()->processSRoomList(list);
+    EXPECT_TRUE(shown(l->getRootNode(), "Root/Page/Empty"));
+}
+
 // --- subscription feed ---
 
 pto::mapeditor::PublishInfo feedPost(bool map, int type, int score, const char* author) {
@@ -1058,7 +1089,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     *fake.feed.add_publishlist() = feedPost(true, 3, 5, "ann");
     *fake.feed.add_publishlist() = feedPost(false, 3, 0, "bob");
     *fake.feed.add_publishlist() = feedPost(true, 2, 4, nullptr);
-    *fake.feed.add_publishlist() = feedPost(false, 3, 2, "ann");
+    *fake.feed.add_publishlist() = feedPost(false, 3, 100, "ann");
     fake.feed.mutable_publishlist(0)->mutable_mapinfo()->set_score(0.5);
     fake.feed.mutable_publishlist(2)->mutable_mapinfo()->set_score(1.0);
     fake.feed.mutable_publishlist(2)->mutable_mapinfo()->set_authorname("Maker");
@@ -1078,7 +1109,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
         int stars;  // -1: no star row
         const char* name;
     };
-    const Row rows[] = {{0, true, 5, "N-ann"}, {1, false, -1, "N-bob"}, {2, true, -1, "Me#01"}, {3, false, 2, "N-ann"}};
+    const Row rows[] = {{0, true, 5, "N-ann"}, {1, false, -1, "N-bob"}, {2, true, -1, "Me#01"}, {3, false, 5, "N-ann"}};
     std::vector<engine::ui::TableViewCell*> made;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.idx);

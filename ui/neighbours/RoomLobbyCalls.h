@@ -37,7 +37,8 @@ public:
     // lobby back after watching a match).
     virtual int lobbyReturnTarget() { return 0; }
     virtual void setLobbyReturnTarget(int target) {}
-    // The enter window of a waiting room: on an official map (configured) or a workshop map.
+    // The enter window of a waiting room: on an official map (configured; the callee adds it to
+    // the lobby as "CustomMapInfo") or a workshop map.
     virtual void openOfficialMapInfo(engine::Node* lobby, int groupId, int mapId) {}
     virtual void openCustomMapInfo(int groupId, uint64_t mapId, int version) {}
     virtual bool mapStyleNames(int mask, std::vector<std::string>& names) { return false; }

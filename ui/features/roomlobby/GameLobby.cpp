@@ -916,7 +916,7 @@ void GameLobby::touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch)
     const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(r.mapid()));
     if (r.matchid() == 0) {
         if (conf != nullptr)
-            calls().openOfficialMapInfo(this, static_cast<int>(r.groupid()), static_cast<int>(r.mapid()));
+            openOfficialMapInfoHud(static_cast<int>(r.groupid()), conf);
         else
             calls().openCustomMapInfo(static_cast<int>(r.groupid()), r.mapid(), static_cast<int>(r.version()));
         return;
@@ -926,6 +926,12 @@ void GameLobby::touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch)
     const std::string captain = r.captainid();
     PopBoxesManager::Instance()->showConfirmBox(
         matchflow::text(kTextWatchConfirm).c_str(), [this, matchId, captain] { watchRoom(matchId, captain); }, nullptr);
+}
+
+void GameLobby::openOfficialMapInfoHud(int groupId, const config::fight::GameOpenConfig* conf) {
+    if (conf == nullptr) return;
+    removeChildByName("CustomMapInfo", true);
+    calls().openOfficialMapInfo(this, groupId, conf->Id);
 }
 
 void GameLobby::watchRoom(uint64_t matchId, const std::string& captainId) {

@@ -18,6 +18,9 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "rank/rank.pb.h"
 
+namespace config::fight {
+struct GameOpenConfig;
+}
 namespace engine {
 class Timeline;
 }
@@ -121,6 +124,8 @@ public:
     void onClickRankListTab(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickJumpSearchBtn(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickMap(engine::Ref* sender, engine::ui::TouchEventType type);
+    // The enter window of a waiting room on an official map, as the window's "CustomMapInfo".
+    void openOfficialMapInfoHud(int groupId, const config::fight::GameOpenConfig* conf);
 
     // Search page and search records.
     void onClickSearchTab(engine::Ref* sender);
