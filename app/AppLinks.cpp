@@ -1,5 +1,6 @@
 #include "app/AppLinks.h"
 
+#include "app/ReplayLinks.h"
 #include "app/RoomLobbyLinks.h"
 #include "app/scenes/StartScene.h"
 #include "app/update/UpdateManager.h"
@@ -181,6 +182,7 @@ void installLinks() {
     matchflow::installLobbyScreens();
     roomlobby::installRoomLobby();
     installRoomLobbyLinks();
+    installReplayLinks();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
 }
@@ -200,6 +202,7 @@ void uninstallLinks() {
     teamroom::uninstallTeamRooms();
     roomlobby::uninstallRoomLobby();
     uninstallRoomLobbyLinks();
+    uninstallReplayLinks();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }

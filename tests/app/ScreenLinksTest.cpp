@@ -11,6 +11,7 @@
 #include "app/AppLinks.h"
 #include "app/scenes/StartScene.h"
 #include "app/update/UpdateManager.h"
+#include "battle/ui/ReplaySystemHUD.h"
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/Neighbours.h"
@@ -23,6 +24,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/ReplaySystemCalls.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
 
@@ -67,7 +69,7 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
 }
 
 // The room lobby keeps its return marker in the scene manager and reads the map styles from
-// their parameter table.
+// their parameter table; the replay list window is made by the application.
 TEST(ScreenLinks, TheRoomLobbyReadsTheReturnMarkerAndTheMapStyles) {
     tresk::testsupport::ScreenTestHarness h;
     SceneManager::destroyInstance();
@@ -90,8 +92,12 @@ TEST(ScreenLinks, TheRoomLobbyReadsTheReturnMarkerAndTheMapStyles) {
     EXPECT_TRUE(calls.mapStyleNames(9, names));
     EXPECT_EQ(names, (std::vector<std::string>{"Race", "Maze"}));
     EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 11);
+    // The replay list is made for the settings panel and the lobby.
+    engine::RefPtr<engine::Node> replays(Neighbour<ui::neighbours::ReplaySystemCalls>::get().create());
+    EXPECT_NE(dynamic_cast<ReplaySystemHUD*>(replays.get()), nullptr);
     app::uninstallLinks();
     EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 0);
+    EXPECT_EQ(Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(), nullptr);
     zeph::xconf::TableConfigs::releaseAllForTesting();
     SceneManager::destroyInstance();
 }

@@ -1,0 +1,239 @@
+#include "battle/ui/ReplaySystemHUD.h"
+
+#include <vector>
+
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Text.h"
+#include "net/session/ReplaySystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "data/text/TextConfigLoader.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using engine::ui::TouchEventType;
+
+constexpr const char* kPanel = "Root/ReplaySystem";
+constexpr const char* kAuto = "-Auto";
+
+std::string text(int id) {
+    const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
+    return t != nullptr ? t : "";
+}
+
+bool ended(TouchEventType type) { return type == TouchEventType::Ended; }
+
+engine::ui::Widget* widget(engine::Node* root, const std::string& path) {
+    return root != nullptr ? dynamic_cast<engine::ui::Widget*>(root->getChildByPath(path)) : nullptr;
+}
+
+void cascadeOpacity(engine::Node* node) {
+    if (node == nullptr) return;
+    node->setCascadeOpacityEnabled(true);
+    for (engine::Node* child : node->getChildren()) cascadeOpacity(child);
+}
+
+std::vector<ReplaySystem::ReplayFileRecords> listOf(int page) {
+    ReplaySystem* store = ReplaySystem::getInstance();
+    if (store == nullptr) return {};
+    return page == 0 ? store->recentList() : store->ownList();
+}
+
+int tagOf(engine::Ref* sender) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    return node != nullptr ? node->getTag() : -1;
+}
+
+}  // namespace
+
+ReplaySystemHUD* ReplaySystemHUD::create() {
+    auto* hud = new ReplaySystemHUD();
+    hud->init();
+    hud->autorelease();
+    return hud;
+}
+
+ReplaySystemHUD::ReplaySystemHUD() = default;
+
+ReplaySystemHUD::~ReplaySystemHUD() {
+    *alive = false;
+    if (windowTimeline != nullptr) windowTimeline->release();
+}
+
+std::string ReplaySystemHUD::fileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ReplaySystemHUD::keptPathOf(const std::string& path) {
+    // Only the file name loses its marker: a folder whose name holds it keeps its name.
+    const size_t slash = path.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const size_t at = path.find(kAuto, nameAt);
+    if (at == std::string::npos) return path;
+    return path.substr(0, at) + path.substr(at + std::char_traits<char>::length(kAuto));
+}
+
+void ReplaySystemHUD::build() {
+    windowRoot = HelpFunc::CreateUINode(kLayout, true);
+    if (windowRoot == nullptr) {
+        engine::log("ReplaySystemHUD: %s does not load", kLayout);
+        return;
+    }
+    addChild(windowRoot, 0, "ReplaySystem");
+    auto on = [this](void (ReplaySystemHUD::*h)(engine::Ref*, TouchEventType)) {
+        return [this, h](engine::Ref* s, TouchEventType t) { (this->*h)(s, t); };
+    };
+    const std::string panel = kPanel;
+    if (auto* close = widget(windowRoot, panel + "/Btn_Close")) close->addTouchEventListener(on(&ReplaySystemHUD::onClickBack));
+    for (int k = 0; k < 2; ++k) {
+        if (auto* tab = widget(windowRoot, panel + "/TabBar/Tab_" + std::to_string(k + 1))) {
+            tab->setTag(k);
+            tab->addTouchEventListener(on(&ReplaySystemHUD::onClickPage));
+        }
+    }
+    rowTemplate = windowRoot->getChildByPath(panel + "/Cell_1");
+    if (rowTemplate != nullptr) {
+        rowTemplate->setVisible(false);
+        if (auto* b = widget(rowTemplate, "Btn_Play")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickPlay));
+        if (auto* b = widget(rowTemplate, "Btn_Save")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickSave));
+        if (auto* b = widget(rowTemplate, "Btn_Del")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickDel));
+    }
+    engine::Node* list = windowRoot->getChildByPath(panel + "/List");
+    engine::Node* holder = windowRoot->getChildByPath(panel);
+    if (list != nullptr && holder != nullptr) {
+        list->setVisible(false);
+        tableView = engine::ui::TableView::create(this, list->getContentSize());
+        tableView->setTag(0);
+        tableView->setAnchorPoint(engine::Vec2());
+        tableView->setPosition(list->getPosition());
+        tableView->setDirection(engine::ui::TableView::Direction::Vertical);
+        tableView->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        tableView->setDelegate(this);
+        tableView->reloadData();
+        holder->addChild(tableView);
+        cascadeOpacity(tableView);
+    }
+    windowTimeline = engine::LayoutLoader::createTimeline(kLayout);
+    if (windowTimeline != nullptr) {
+        windowTimeline->retain();
+        windowRoot->runAction(windowTimeline);
+    }
+    ui::common::addBackKeyListener(this, [this] { hide(); });
+}
+
+void ReplaySystemHUD::show() {
+    if (windowRoot == nullptr) build();
+    updateStatus();
+    if (windowTimeline != nullptr) windowTimeline->play("all_in", false);
+}
+
+void ReplaySystemHUD::hide() { removeFromParentAndCleanup(true); }
+
+void ReplaySystemHUD::updateStatus() {
+    const std::string tabs = std::string(kPanel) + "/TabBar/Tab_";
+    if (auto* t = widget(windowRoot, tabs + "1")) t->setBright(page != 0);
+    if (auto* t = widget(windowRoot, tabs + "2")) t->setBright(page != 1);
+    updateHUD();
+}
+
+void ReplaySystemHUD::updateHUD() {
+    if (page == 0 || page == 1) rowCount = static_cast<int>(listOf(page).size());
+    if (tableView != nullptr) tableView->reloadData();
+}
+
+engine::Size ReplaySystemHUD::tableCellSizeForIndex(engine::ui::TableView*, long) {
+    return rowTemplate != nullptr ? rowTemplate->getContentSize() : engine::Size();
+}
+
+engine::ui::TableViewCell* ReplaySystemHUD::tableCellAtIndex(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = table->dequeueCell();
+    if (cell == nullptr) {
+        cell = engine::ui::TableViewCell::create();
+        if (rowTemplate != nullptr) {
+            engine::Node* row = rowTemplate->clone();
+            row->setVisible(true);
+            row->setPosition(engine::Vec2());
+            if (auto* w = dynamic_cast<engine::ui::Widget*>(row)) w->setTouchEnabled(false);
+            cell->addChild(row, 0, "Cell_1");
+        }
+    }
+    const auto list = listOf(page);
+    const long n = static_cast<long>(list.size());
+    const long e = n - 1 - idx;
+    if (e < 0 || e >= n) return cell;
+    engine::Node* row = cell->getChildByName("Cell_1");
+    if (auto* name = row != nullptr ? dynamic_cast<engine::ui::Text*>(row->getChildByName("Name")) : nullptr)
+        name->setString(fileNameOf(list[static_cast<size_t>(e)].path));
+    for (const char* b : {"Btn_Play", "Btn_Save", "Btn_Del"}) {
+        engine::ui::Widget* w = widget(row, b);
+        if (w == nullptr) continue;
+        w->setTag(static_cast<int>(e));
+        if (std::string(b) == "Btn_Save") w->setVisible(page == 0);
+        if (std::string(b) == "Btn_Del") w->setVisible(page == 1);
+    }
+    cascadeOpacity(cell);
+    return cell;
+}
+
+void ReplaySystemHUD::onClickBack(engine::Ref*, TouchEventType type) {
+    if (ended(type)) hide();
+}
+
+void ReplaySystemHUD::onClickPage(engine::Ref* sender, TouchEventType type) {
+    if (!ended(type)) return;
+    page = tagOf(sender);
+    updateStatus();
+}
+
+void ReplaySystemHUD::onClickPlay(engine::Ref* sender, TouchEventType type) {
+    if (!ended(type)) return;
+    const int e = tagOf(sender);
+    const auto list = listOf(page);
+    if (e < 0 || e >= static_cast<int>(list.size())) return;
+    if (Scenes::get().isLobbyScene()) Scenes::get().startReplay(list[static_cast<size_t>(e)].path);
+}
+
+void ReplaySystemHUD::onClickSave(engine::Ref* sender, TouchEventType type) {
+    if (!ended(type)) return;
+    const int e = tagOf(sender);
+    const auto list = listOf(0);
+    if (e < 0 || e >= static_cast<int>(list.size())) return;
+    const std::string& path = list[static_cast<size_t>(e)].path;
+    const std::string kept = keptPathOf(path);
+    std::string question = TextFormatUtil::getSingleton()->formatText(text(kTextSaveConfirm), fileNameOf(path), fileNameOf(kept));
+    std::shared_ptr<bool> open = alive;
+    PopBoxesManager::Instance()->showConfirmBox(
+        question.c_str(),
+        [this, open, e, kept] {
+            ReplaySystem* store = ReplaySystem::getInstance();
+            const bool saved = store != nullptr && store->saveToOwn(e, kept);
+            if (!saved) MessageTip::CreateTips(text(kTextSaveFailed));
+            if (*open) updateStatus();
+        },
+        nullptr);
+}
+
+void ReplaySystemHUD::onClickDel(engine::Ref* sender, TouchEventType type) {
+    if (!ended(type)) return;
+    const int e = tagOf(sender);
+    const auto list = listOf(1);
+    if (e < 0 || e >= static_cast<int>(list.size())) return;
+    std::string question =
+        TextFormatUtil::getSingleton()->formatText(text(kTextDeleteConfirm), fileNameOf(list[static_cast<size_t>(e)].path));
+    std::shared_ptr<bool> open = alive;
+    PopBoxesManager::Instance()->showConfirmBox(
+        question.c_str(),
+        [this, open, e] {
+            ReplaySystem* store = ReplaySystem::getInstance();
+            const bool deleted = store != nullptr && store->delOwnFile(e);
+            if (!deleted) MessageTip::CreateTips(text(kTextDeleteFailed));
+            if (*open) updateStatus();
+        },
+        nullptr);
+}

@@ -1,0 +1,200 @@
+// The replay list on a real replay store in a temporary folder: newest first, playing only in
+// the lobby, keeping a recent recording under its name without "-Auto", deleting a kept one,
+// and confirmations answered after the window closed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "battle/ui/ReplaySystemHUD.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
+#include "engine/ui/Text.h"
+#include "net/session/ReplaySystem.h"
+#include "temp_cpp/temp_cpp.pb.h"
+#include "net/session/FilePtoHelper.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using T = engine::ui::TouchEventType;
+
+void registerText(int id, const std::string& text) {
+    auto* r = new config::common::TipsModule;
+    r->Id = static_cast<int>(static_cast<uint32_t>(id) * 10000u + 180u);
+    r->Text = text;
+    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
+}
+
+struct ScenesDouble : ReplaySystemHUD::Links {
+    bool lobby = true;
+    std::vector<std::string> played;
+    bool isLobbyScene() override { return lobby; }
+    void startReplay(const std::string& path) override { played.push_back(path); }
+};
+
+class ReplaySystemHUDTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerText(70002, "keep #1 as #2?");
+        registerText(70003, "delete #1?");
+        registerText(70005, "not deleted");
+        registerText(70006, "not kept");
+        scene = uitest::TestCommonScene::create();
+        h.runScene(scene);
+        PopBoxesManager::Instance()->init();
+        ReplaySystemHUD::Scenes::install(&scenes);
+        root = fs::path(engine::FileUtils::getInstance().getWritablePath()) / "replays";
+        folder = root / ReplaySystem::kFolderName;
+        fs::create_directories(folder / "own");
+    }
+    void TearDown() override {
+        scene->removeAllChildrenWithCleanup(true);
+        PopBoxesManager::Instance()->deInit();
+        PopBoxesManager::destroy();
+        MessageTip::deinit();
+        ReplaySystemHUD::Scenes::install(nullptr);
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+    // The store's list file naming the recent recordings, oldest first (the files exist).
+    void recent(const std::vector<std::string>& names) {
+        pto::temp_cpp::ReplayFileInfoList list;
+        list.set_matchversion("v1");
+        list.set_replayer("acct");
+        int64_t t = 100;
+        for (const auto& n : names) {
+            std::ofstream(folder / n) << "r";
+            auto* e = list.add_replayfileinfolist();
+            e->set_time(static_cast<uint64_t>(t++));
+            e->set_filename((folder / n).string());
+        }
+        ASSERT_TRUE(FilePtoHelper::WritePtoToFile((folder / ReplaySystem::kListName).string().c_str(), &list));
+        ReplaySystem::getInstance()->Init(root.string() + "/", "v1", "acct");
+    }
+    ReplaySystemHUD* open() {
+        auto* hud = ReplaySystemHUD::create();
+        scene->addChild(hud, 0, "ReplaySystem");
+        hud->show();
+        return hud;
+    }
+    static std::vector<std::string> rows(ReplaySystemHUD* hud) {
+        std::vector<std::string> out;
+        const long n = hud->numberOfCellsInTableView(hud->getTableView());
+        for (long i = 0; i < n; ++i) {
+            engine::Node* row = hud->tableCellAtIndex(hud->getTableView(), i)->getChildByName("Cell_1");
+            auto* name = dynamic_cast<engine::ui::Text*>(row->getChildByName("Name"));
+            std::string line = name != nullptr ? name->getString() : "?";
+            for (const char* b : {"Btn_Play", "Btn_Save", "Btn_Del"})
+                if (row->getChildByName(b)->isVisible()) line += std::string(" ") + b;
+            out.push_back(line);
+        }
+        return out;
+    }
+    static engine::Node* button(ReplaySystemHUD* hud, long row, const char* name) {
+        return hud->tableCellAtIndex(hud->getTableView(), row)->getChildByName("Cell_1")->getChildByName(name);
+    }
+    static std::string tip() {
+        MessageTip* t = MessageTip::getInstance();
+        if (t == nullptr || t->getRoot() == nullptr) return "";
+        auto* label = t->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
+        return label != nullptr ? label->getString() : "";
+    }
+    static std::string question() {
+        auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        if (box == nullptr || box->getRoot() == nullptr) return "";
+        auto* label = box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips");
+        return label != nullptr ? label->getString() : "";
+    }
+    static void confirm() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, T::Ended); }
+
+    tresk::testsupport::ScreenTestHarness h;
+    uitest::TestCommonScene* scene = nullptr;
+    ScenesDouble scenes;
+    fs::path root, folder;
+};
+
+TEST_F(ReplaySystemHUDTest, RowsAreNewestFirstAndPlayOnlyInTheLobby) {
+    recent({"A.replay", "B.replay", "C.replay"});
+    ReplaySystemHUD* hud = open();
+    EXPECT_EQ(rows(hud), (std::vector<std::string>{"C.replay Btn_Play Btn_Save", "B.replay Btn_Play Btn_Save",
+                                                   "A.replay Btn_Play Btn_Save"}));
+    hud->onClickPlay(button(hud, 0, "Btn_Play"), T::Ended);
+    ASSERT_EQ(scenes.played.size(), 1u);
+    EXPECT_EQ(fs::path(scenes.played[0]).filename(), "C.replay");
+    scenes.lobby = false;
+    hud->onClickPlay(button(hud, 1, "Btn_Play"), T::Ended);
+    EXPECT_EQ(scenes.played.size(), 1u);
+    // A row of a list that has since shrunk does nothing.
+    auto* stale = engine::Node::create();
+    stale->setTag(7);
+    scenes.lobby = true;
+    hud->onClickPlay(stale, T::Ended);
+    EXPECT_EQ(scenes.played.size(), 1u);
+}
+
+TEST_F(ReplaySystemHUDTest, KeepingDropsAutoFromTheFileNameOnly) {
+    EXPECT_EQ(ReplaySystemHUD::keptPathOf("/r/x-Auto-y.replay"), "/r/x-y.replay");
+    EXPECT_EQ(ReplaySystemHUD::keptPathOf("/r/set-Auto/x-Auto-y.replay"), "/r/set-Auto/x-y.replay");
+    EXPECT_EQ(ReplaySystemHUD::keptPathOf("/r/set-Auto/plain.replay"), "/r/set-Auto/plain.replay");
+    EXPECT_EQ(ReplaySystemHUD::fileNameOf("plain.replay"), "plain.replay");
+
+    recent({"A.replay", "x-Auto-y.replay"});
+    ReplaySystemHUD* hud = open();
+    hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended);
+    EXPECT_EQ(question(), "keep x-Auto-y.replay as x-y.replay?");
+    confirm();
+    EXPECT_EQ(rows(hud), (std::vector<std::string>{"A.replay Btn_Play Btn_Save"}));
+    hud->onClickPage(hud->getWindowRoot()->getChildByPath("Root/ReplaySystem/TabBar/Tab_2"), T::Ended);
+    EXPECT_EQ(hud->getPage(), 1);
+    const auto kept = rows(hud);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], "x-y.replay Btn_Play Btn_Del");
+
+    // Deleting a kept recording asks first.
+    hud->onClickDel(button(hud, 0, "Btn_Del"), T::Ended);
+    EXPECT_EQ(question(), "delete x-y.replay?");
+    confirm();
+    EXPECT_TRUE(rows(hud).empty());
+    EXPECT_TRUE(ReplaySystem::getInstance()->ownList().empty());
+
+    // A recording the store cannot move (its file is gone) is refused with the toast and stays.
+    hud->onClickPage(hud->getWindowRoot()->getChildByPath("Root/ReplaySystem/TabBar/Tab_1"), T::Ended);
+    fs::remove(folder / "A.replay");
+    hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended);
+    confirm();
+    EXPECT_EQ(tip(), "not kept");
+    EXPECT_EQ(rows(hud), (std::vector<std::string>{"A.replay Btn_Play Btn_Save"}));
+}
+
+TEST_F(ReplaySystemHUDTest, AConfirmationAfterTheWindowClosedStillKeepsTheRecording) {
+    recent({"A-Auto-1.replay"});
+    ReplaySystemHUD* hud = open();
+    hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended);
+    hud->onClickBack(nullptr, T::Ended);
+    EXPECT_EQ(scene->getChildByName("ReplaySystem"), nullptr);
+    confirm();  // ASan: nothing of the freed window is touched
+    EXPECT_TRUE(ReplaySystem::getInstance()->recentList().empty());
+    ASSERT_EQ(ReplaySystem::getInstance()->ownList().size(), 1u);
+    EXPECT_EQ(fs::path(ReplaySystem::getInstance()->ownList()[0].path).filename(), "A-1.replay");
+}
+
+TEST_F(ReplaySystemHUDTest, BackKeyClosesOnlyWhileVisible) {
+    recent({});
+    ReplaySystemHUD* hud = open();
+    hud->retain();
+    hud->setVisible(false);
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName("ReplaySystem"), hud);
+    hud->setVisible(true);
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName("ReplaySystem"), nullptr);
+    hud->release();
+}
+
+}  // namespace
