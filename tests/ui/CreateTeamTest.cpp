@@ -17,6 +17,7 @@
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/CreateTeam.h"
+#include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 
 namespace {
@@ -582,6 +583,25 @@ TEST_F(TeamChatTest, QuickMessagesToggleAndSendTheirTextId) {
     social.chatOk = false;
     room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
     EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(TeamChatTest, TheChatButtonOpensOneChatWindowOverTheRoom) {
+    struct Chats : ui::neighbours::ChatWindowCalls {
+        std::vector<std::string> made;
+        engine::Node* makeChat(int kind, int channel, bool compact) override {
+            made.push_back(std::to_string(kind) + " " + std::to_string(channel) + " " + (compact ? "1" : "0"));
+            return engine::Node::create();
+        }
+    } chats;
+    korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(&chats);
+    pressAt(chat, "Btn_Enter");
+    pressAt(chat, "Btn_Enter");
+    EXPECT_EQ(chats.made, (std::vector<std::string>{"0 3 0", "0 3 0"}));
+    int windows = 0;
+    for (engine::Node* c : room->getChildren()) windows += c->getName() == "ChatPanel";
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(room->getChildByName("ChatPanel")->getLocalZOrder(), 300);
+    korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(nullptr);
 }
 
 }  // namespace

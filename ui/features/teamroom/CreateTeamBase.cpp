@@ -1,5 +1,7 @@
 #include "ui/features/teamroom/CreateTeamBase.h"
 
+#include "ui/neighbours/ChatWindowCalls.h"
+
 #include "data/ServerSettings.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
@@ -14,6 +16,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SocialCalls.h"
@@ -73,6 +76,7 @@ void CreateTeamBase::initChat(engine::Node* panel) {
     chatPanel = panel;
     matchflow::bind(panel, "Btn_Quick", [this](engine::Ref* s, TouchType t) { onClickQuickMessageButton(s, t); });
     loadQuickMessage();
+    matchflow::bind(panel, "Btn_Enter", [this](engine::Ref* s, TouchType t) { onClickSendMessageButton(s, t); });
     matchflow::bind(panel, "Chat", [this](engine::Ref* s, TouchType t) { onClickMicButton(s, t); });
     matchflow::bind(panel, "Speaker", [this](engine::Ref* s, TouchType t) { onClickSpeakerButton(s, t); });
     for (const char* name : {"Chat", "Speaker"})
@@ -101,6 +105,13 @@ void CreateTeamBase::loadQuickMessage() {
         row->setVisible(true);
         matchflow::setText(row, "Tag", matchflow::text(textId));
     }
+}
+
+void CreateTeamBase::onClickSendMessageButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    removeChildByName(kChatWindowName, true);
+    if (engine::Node* chat = korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(0, 3, false))
+        addChild(chat, kChatWindowZOrder, kChatWindowName);
 }
 
 void CreateTeamBase::onClickQuickMessageButton(engine::Ref*, TouchType type) {

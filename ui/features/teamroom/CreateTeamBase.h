@@ -85,12 +85,16 @@ public:
     void onClickSwitchEquipButton(engine::Ref* sender, TouchType type);
     void onClickGlobalInviteButton(engine::Ref* sender, TouchType type) {}
     void onClickQuickMessageButton(engine::Ref* sender, TouchType type);
+    // Opens the full chat window over the room as its "ChatPanel".
+    void onClickSendMessageButton(engine::Ref* sender, TouchType type);
     void onClickSendQuickMessageButton(engine::Ref* sender, TouchType type);
     void onClickMicButton(engine::Ref* sender, TouchType type);
     void onClickSpeakerButton(engine::Ref* sender, TouchType type);
 
     static constexpr int kTeamChannel = 4;
     static constexpr int kQuickMessageFirst = 650;
+    static constexpr const char* kChatWindowName = "ChatPanel";
+    static constexpr int kChatWindowZOrder = 300;
     static constexpr int kQuickMessageCount = 13;
     static constexpr const char* kMicKey = "STRING_OPEN_MIC";
     static constexpr const char* kSpeakerKey = "STRING_OPEN_SPEAKER";
