@@ -365,7 +365,9 @@ void GameScene::createBattleMgr() {
 
 void GameScene::initLayer() {
     if (replaying()) {
-        processSEnterBattle_impl(ReplaySystem::getInstance()->cachedBattleStart());
+        pto::StockMessage<pto::room::SEnterBattle> stored(
+            new pto::room::SEnterBattle(ReplaySystem::getInstance()->cachedBattleStart()));
+        processSEnterBattle(&stored, nullptr);
     } else if (m_bSingleMode) {
         initSingleGame();
     } else {
@@ -375,7 +377,6 @@ void GameScene::initLayer() {
 }
 
 void GameScene::initGameAndUILayer() {
-    deInitUILayer();
     if (m_pGameLayer != nullptr) {
         m_pGameLayer->deInit();
         m_pGameLayer->removeFromParent();
@@ -391,7 +392,6 @@ void GameScene::initGameAndUILayer() {
         layer->autorelease();
         addChild(layer, 0);
         m_pGameLayer = layer;
-        layer->initMap_Common();
     } else {
         delete layer;
     }
@@ -418,8 +418,23 @@ void GameScene::initTerrain() {
         // Workshop maps lay their blocks out from their own level data.
         if (map.detailMapInfo) return;
     }
-    CBattleSceneManager::Instance()->InitBattleScene(map.GetParseValue("A_I_SceneList"), map.GetMapType(),
-                                                     m_bExerciseMode);
+    CBattleSceneManager* blocks = CBattleSceneManager::Instance();
+    if (!blocks->InitBattleScene(map.GetParseValue("A_I_SceneList"), map.GetMapType(), m_bExerciseMode)) {
+        engine::log("GameScene: the scene of map %d cannot be laid out", map.mapId);
+        return;
+    }
+    if (m_pGameLayer == nullptr) return;
+    if (!m_pGameLayer->initBackground(blocks->groundMap, engine::Size(static_cast<float>(blocks->bgWidth),
+                                                                      static_cast<float>(blocks->bgHeight)))) {
+        // Without its map the layer has nowhere to hang views: the battle runs without them.
+        engine::log("GameScene: ground map '%s' cannot be shown; the battle runs without its world layer",
+                    blocks->groundMap.c_str());
+        m_pGameLayer->deInit();
+        m_pGameLayer->removeFromParent();
+        m_pGameLayer = nullptr;
+        return;
+    }
+    m_pGameLayer->initMap_Common();
 }
 
 void GameScene::setHudTime(float prepare, float lastPrepare, float limit, float extra) {
@@ -869,6 +884,13 @@ void GameScene::processSEnterBattle(pto::Message* msg, zeph::net::PtoWatcher*) {
 }
 
 void GameScene::processSEnterBattle_impl(const pto::room::SEnterBattle& msg) {
+    if (m_bBattleStarted) {
+        // A later stage of the same match starts a fresh world and fresh layers.
+        deinitLevel();
+        PlayerInfoManager::Instance().clear();
+        createBattleMgr();
+        initGameAndUILayer();
+    }
     CustomTimer::s_Instance.UnFreezeTimer();
     RandNum::Instance().Initialize(static_cast<int>(msg.seed()), false);
     if (msg.framepersecond() >= 30) {

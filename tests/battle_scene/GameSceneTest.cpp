@@ -1,0 +1,309 @@
+// The battle scene on the sample content: a local game from entry to game over, the entry's
+// stage rule and seed, the source precedence, the sync records, the exit countdown and its
+// destinations, and the end-of-battle reactions.
+
+#include <gtest/gtest.h>
+
+#include "battle/model/RandNum.h"
+#include "tests/battle_scene/SceneFixture.h"
+#include "ui/scene/SceneManager.h"
+
+namespace scenetest {
+namespace {
+
+class GameSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(env.loaded);
+        hooks.install();
+        for (int type : {Scene_Start, Scene_Main, Scene_CreativeWorkshop}) {
+            SceneManager::setMaker(type, [this, type]() -> engine::Scene* {
+                made.push_back(type);
+                return engine::Scene::create();
+            });
+        }
+    }
+    void TearDown() override {
+        engine::Director::getInstance().reset();
+        SceneManager::destroyInstance();
+        hooks.uninstall();
+        ReadIniConfig::AUTO_RUN = false;
+    }
+
+    // The scene shown and entered (the switch happens in the first render frame).
+    GameScene* show(bool single) {
+        GameScene* scene = GameScene::create();
+        scene->setSingleMode(single);
+        engine::Director::getInstance().runWithScene(scene);
+        engine::Director::getInstance().mainLoop(0.0f);
+        return scene;
+    }
+    // Render frames until the preloading is over and the battle runs; a network battle gets
+    // its entry from the server.
+    void start(GameScene* scene) {
+        runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
+        if (!scene->isSingleMode()) {
+            auto e = entry(1, 9);
+            scene->processSEnterBattle(&e, nullptr);
+        }
+        runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 3);
+        ASSERT_TRUE(scene->isBattleStarted());
+    }
+    static pto::StockMessage<pto::room::SEnterBattle> entry(uint32_t stage, uint32_t seed, uint32_t fps = 30,
+                                                            uint32_t serverFrame = 0) {
+        auto* e = new pto::room::SEnterBattle();
+        e->set_seed(seed);
+        e->set_battlestage(stage);
+        e->set_serverframe(serverFrame);
+        e->set_framepersecond(fps);
+        e->set_gamelimittime(60);
+        return pto::StockMessage<pto::room::SEnterBattle>(e);
+    }
+
+    SceneEnvironment env;
+    Recorder hooks;
+    std::vector<int> made;
+};
+
+TEST_F(GameSceneTest, LocalGamePreloadsEntersAndPlaysToGameOver) {
+    GameScene* scene = show(true);
+    EXPECT_TRUE(scene->isPreloading());
+    // 20 HP-bar layouts at 4 a render frame: 50 % after the fifth update (the scheduler starts
+    // the scene's update in the frame after it entered).
+    const int renders = runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
+    EXPECT_EQ(renders, 6);
+    EXPECT_EQ(GameScene::battleStage(), 1);
+    runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 3);
+    ASSERT_TRUE(scene->isBattleStarted());
+    EXPECT_EQ(RandNum::Instance().seed(), 4242);  // the local entry's seed is the time in seconds
+    ASSERT_NE(scene->getGameLayer(), nullptr);
+    ASSERT_NE(scene->getUILayer(), nullptr);
+
+    ScriptedInput input(5, 1);
+    std::vector<Progress> digests;
+    keepDigests(scene, digests);
+    // One-second render frames: 30 logic frames each, to the end of the 390 s clock.
+    runScene([scene] { return !scene->isRunning(); }, 1.0f, 600, [&] { input.step(); });
+    ASSERT_FALSE(scene->isRunning());
+    const BattleManager* bm = BattleManager::ConstInstance();
+    ASSERT_NE(bm, nullptr);
+    EXPECT_GE(bm->getFrameCount(), 390 * 30);
+    EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
+    EXPECT_TRUE(scene->isSelfInited());
+    EXPECT_EQ(hooks.results, 1);
+    EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);
+    EXPECT_FALSE(digests.empty());
+    // Nothing runs after the end.
+    const int end = bm->getFrameCount();
+    runScene([] { return false; }, 1.0f, 3);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), end);
+}
+
+TEST_F(GameSceneTest, EntryNeedsAHigherStageAndSeedsTheRandomSource) {
+    GameScene* scene = show(false);
+    runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
+    EXPECT_FALSE(scene->isBattleStarted());
+    EXPECT_EQ(GameScene::battleStage(), -1);
+
+    auto first = entry(3, 777, 90, 900);
+    scene->processSEnterBattle(&first, nullptr);
+    EXPECT_EQ(GameScene::battleStage(), 3);
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    ASSERT_TRUE(scene->isBattleStarted());
+    EXPECT_EQ(RandNum::Instance().seed(), 777);
+    EXPECT_EQ(scene->getServerFrame(), 300);  // 900 server frames at 90 a second
+    // The first logic render frame decides: 300 frames behind is a catch-up.
+    EXPECT_FALSE(scene->pursue().checkPending);
+    EXPECT_TRUE(scene->isPursuingFrames());
+
+    // Stale and repeated stages are not processed again.
+    RandNum::Instance().Initialize(1, false);
+    for (uint32_t stage : {3u, 2u, 0u}) {
+        auto stale = entry(stage, 999);
+        scene->processSEnterBattle(&stale, nullptr);
+        engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+        EXPECT_EQ(RandNum::Instance().seed(), 1) << stage;
+        EXPECT_EQ(GameScene::battleStage(), 3);
+    }
+    auto next = entry(4, 555, 20);
+    const int serverFrame = scene->getServerFrame();
+    scene->processSEnterBattle(&next, nullptr);
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(RandNum::Instance().seed(), 555);
+    EXPECT_EQ(scene->getServerFrame(), serverFrame);  // under 30 a second: left as it was
+}
+
+TEST_F(GameSceneTest, SourcePrecedenceSpectatorReplayLocalNetwork) {
+    GameScene* scene = show(true);
+    start(scene);
+    EXPECT_EQ(scene->currentSource(), GameScene::Source::kLocal);
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
+    EXPECT_EQ(scene->currentSource(), GameScene::Source::kReplay);
+    SpectatorSystem::getInstance()->SetMode(1);
+    EXPECT_EQ(scene->currentSource(), GameScene::Source::kSpectator);
+    SpectatorSystem::getInstance()->SetMode(0);
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
+}
+
+TEST_F(GameSceneTest, SyncRecordGoesOutBeforeFrameUnitsAtMultiplesOfNinety) {
+    GameScene* scene = show(true);
+    start(scene);
+    // A local game's operations go to the local list; count the sync records there by
+    // running frames one by one and watching the frame numbers they name.
+    std::vector<int> syncFrames;
+    BattleNet* net = BattleNet::Instance();
+    for (int i = 0; i < 300; ++i) {
+        const int before = BattleManager::ConstInstance()->getFrameCount();
+        const int32_t seqBefore = net->m_operateSeq.load();
+        engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+        if (net->m_operateSeq.load() != seqBefore) syncFrames.push_back(before);
+    }
+    // Frame 0 went out while the battle started; every later multiple of 90 follows, and no
+    // other frame sends one.
+    ASSERT_GE(syncFrames.size(), 3u);
+    for (size_t i = 0; i < syncFrames.size(); ++i) EXPECT_EQ(syncFrames[i], 90 * static_cast<int>(i + 1));
+}
+
+TEST_F(GameSceneTest, SkillChoicePauseDispatchesOneUnitAndStepsNothing) {
+    ReadIniConfig::AUTO_RUN = true;  // 15 planned a render frame
+    GameScene* scene = show(true);
+    start(scene);
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    const int frame = BattleManager::ConstInstance()->getFrameCount();
+    scene->setSkillChoicePause(true);
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame);
+    EXPECT_EQ(scene->getLastRunFrames(), 15);
+    EXPECT_EQ(scene->bufferedUnits(), 14u);
+    scene->setSkillChoicePause(false);
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame + 15);
+}
+
+TEST_F(GameSceneTest, ExitLeavesTwoRenderFramesLaterForItsDestination) {
+    struct Case {
+        const char* name;
+        bool single, loggedIn, toRebattle, toMain;
+        int destination;
+    };
+    const Case cases[] = {
+        {"single game before login", true, false, false, false, Scene_Start},
+        {"single game after login", true, true, false, false, Scene_Main},
+        {"network battle to main", false, true, false, true, Scene_Main},
+        {"network battle to rebattle", false, true, true, false, Scene_Main},
+    };
+    for (const auto& c : cases) {
+        made.clear();
+        SceneManager::Instance()->m_bLoggedIn = c.loggedIn;
+        SceneManager::Instance()->m_eSceneType = Scene_Game;
+        GameScene* scene = show(c.single);
+        start(scene);
+        scene->ExitGameScene(c.toRebattle, c.toMain);
+        EXPECT_EQ(GameScene::battleStage(), 1) << c.name;  // reset only when the scene is left
+        engine::Director::getInstance().mainLoop(1.0f / 30.0f);  // N + 1: countdown 1 → 0
+        EXPECT_TRUE(made.empty()) << c.name;
+        engine::Director::getInstance().mainLoop(1.0f / 30.0f);  // N + 2: the exit
+        ASSERT_EQ(made.size(), 1u) << c.name;
+        EXPECT_EQ(made[0], c.destination) << c.name;
+        engine::Director::getInstance().mainLoop(1.0f / 30.0f);  // the switch happens between frames
+        EXPECT_EQ(GameScene::current(), nullptr) << c.name;
+        EXPECT_EQ(GameScene::battleStage(), -1) << c.name;
+        EXPECT_FALSE(BattleNet::Instance()->IsConnected());
+        engine::Director::getInstance().reset();
+    }
+}
+
+TEST_F(GameSceneTest, BothEndRulesOnOneDeathEndTheMatchOnce) {
+    GameScene* scene = show(true);
+    start(scene);
+    ScriptedInput input(3, 1);
+    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30,
+             [&] { input.step(); });
+    ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
+    // The kill limit and the clock firing on the same frame: one end, one set of reports.
+    Int2Args kda;
+    env.events.KDAGameEnd.FireEvent(kda, true);
+    LogicEventArgs end;
+    env.events.RoomEnd.FireEvent(end, true);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(hooks.results, 1);
+    EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);
+}
+
+TEST_F(GameSceneTest, ReportsWaitForTheLogicConnection) {
+    hooks.logicUp = false;
+    GameScene* scene = show(false);
+    start(scene);
+    PlayInfo::DataForInit d;
+    d.common.seatIndex = NetworkStatusManager::getSingleton()->m_iPlayerIndex;
+    d.common.accountId = "me";
+    PlayerInfoManager::Instance().addPlayer(d);
+    LogicEventArgs end;
+    env.events.RoomEnd.FireEvent(end, true);
+    EXPECT_TRUE(scene->isGameOverPending());
+    EXPECT_EQ(hooks.reconnects, 1);
+    EXPECT_TRUE(hooks.sent.empty());
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_TRUE(hooks.sent.empty());
+    hooks.logicUp = true;
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_FALSE(scene->isGameOverPending());
+    // The sample map reports each team when it is out, so the game-over report itself is not
+    // sent; the battle log is.
+    EXPECT_EQ(hooks.count("pto.room.CGameOver"), 0);
+    EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);
+}
+
+TEST_F(GameSceneTest, RoomMessagesAndInvalidRoomShowTheirBoxes) {
+    GameScene* scene = show(false);
+    start(scene);
+    // No own record: the battle-over message asks to leave.
+    scene->processSBattleGameOver(nullptr, nullptr);
+    scene->processSRoomInexistence(nullptr, nullptr);
+    LogicEventArgs invalid;
+    env.events.RoomInvalid.FireEvent(invalid, true);
+    EXPECT_EQ(hooks.boxes, (std::vector<int>{GameScene::kTextBattleOver, GameScene::kTextRoomGone,
+                                             GameScene::kTextRoomInvalid}));
+    ASSERT_EQ(hooks.buttons.size(), 3u);
+    hooks.buttons[2]();  // the invalid room's button leaves the scene
+    EXPECT_EQ(scene->getExitCountdown(), 1);
+}
+
+TEST_F(GameSceneTest, EntityFunctionLevelRequests) {
+    GameScene* scene = show(true);
+    start(scene);
+    ScriptedInput input(3, 1);
+    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30,
+             [&] { input.step(); });
+    const int key = PlayerInfoManager::Instance().findKeyByIndex(1);
+    ASSERT_GE(key, 0);
+    struct Case {
+        const char* param;
+        int request;
+        bool armed;
+    };
+    const Case cases[] = {
+        {R"({"level":-4})", -1, true},  // arms without changing the request
+        {R"({"level":-1})", -1, true},
+        {R"({"level":-2})", -2, true},
+        {"not json", -2, true},
+        {R"([1,2])", -2, true},
+        {R"({"other":1})", -2, true},
+    };
+    for (const auto& c : cases) {
+        EntityFunctionEventArgs a;
+        a.entityKey = key;
+        a.eventId = 21;
+        a.param = c.param;
+        env.events.EntityFunctionView.FireEvent(a, true);
+        EXPECT_EQ(scene->getLevelRequest(), c.request) << c.param;
+        EXPECT_EQ(scene->isLevelChangeArmed(), c.armed) << c.param;
+    }
+    // −2 leaves the battle in the next render frame.
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(scene->getExitCountdown(), 1);
+    EXPECT_FALSE(scene->isRunning());
+}
+
+}  // namespace
+}  // namespace scenetest
