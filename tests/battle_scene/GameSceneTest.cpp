@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/model/RandNum.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/scene/SceneManager.h"
@@ -303,6 +305,99 @@ TEST_F(GameSceneTest, EntityFunctionLevelRequests) {
     engine::Director::getInstance().mainLoop(1.0f / 30.0f);
     EXPECT_EQ(scene->getExitCountdown(), 1);
     EXPECT_FALSE(scene->isRunning());
+}
+
+// Operations queued for the battle server (no server here: they wait in the connection).
+std::vector<std::string> queuedOperations() {
+    std::vector<std::string> out;
+    for (auto& c : BattleNet::Instance()->takeCommands()) {
+        out.push_back(c.message->GetTypeName());
+        delete c.message;
+    }
+    return out;
+}
+
+int countOf(const std::vector<std::string>& list, const std::string& type) {
+    return static_cast<int>(std::count(list.begin(), list.end(), type));
+}
+
+// A frame unit in which the own seat's hero joins, as the server relays it.
+void relayOwnHero(int seat, int camp) {
+    auto* unit = new pto::battle::SFrameUpdate_Impl();
+    auto* add = unit->add_frames()->add_cmdaddhero();
+    add->set_number(2);
+    add->set_playerindex(static_cast<uint32_t>(seat));
+    add->set_heroid(kSampleHero);
+    add->set_teamindex(static_cast<uint32_t>(camp));
+    add->mutable_playerinfo()->set_accountid("me");
+    BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
+}
+
+TEST_F(GameSceneTest, TeamOutOnTeamMapsReportsTheTeamAndOpensTheOwnResult) {
+    struct Case {
+        const char* name;
+        int camp, rank;
+        bool result;  // the own result screen opens
+    };
+    const Case cases[] = {
+        {"own team out, not last", 1, 3, true},
+        {"own team wins", 1, 1, true},
+        {"own team second", 1, 2, false},
+        {"another team out", 2, 3, false},
+        {"another team wins", 2, 1, true},
+    };
+    for (const auto& c : cases) {
+        hooks.results = 0;
+        hooks.sent.clear();
+        GameScene::resetBattleStage();  // a scene left without the reset keeps the stage
+        NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+        GameScene* scene = show(false);
+        start(scene);
+        relayOwnHero(1, 1);
+        runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
+        ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr) << c.name;
+        queuedOperations();
+        Int3Args out;
+        out.value1 = c.camp;
+        out.value2 = -1;
+        out.value3 = c.rank;
+        env.events.TeamOut.FireEvent(out, true);
+        const auto ops = queuedOperations();
+        // A decided battle (rank 1) closes the connection at once, which drops what was still
+        // queued for it, the team end too.
+        EXPECT_EQ(countOf(ops, "pto.battle.CBattleTeamEnd"), c.rank == 1 ? 0 : 1) << c.name;
+        EXPECT_EQ(hooks.results, c.result ? 1 : 0) << c.name;
+        EXPECT_EQ(scene->isRunning(), !c.result) << c.name;
+        // The logs go with the own result; the report itself is the team end.
+        EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), c.result ? 1 : 0) << c.name;
+        EXPECT_EQ(hooks.count("pto.room.CGameOver"), 0) << c.name;
+        engine::Director::getInstance().reset();
+    }
+}
+
+TEST_F(GameSceneTest, LevelSaveDataGoesOutOnlyWithPlayersToCarry) {
+    struct Watch : ILogicEventHandler {
+        std::vector<int> states;
+    } watch;
+    env.events.LevelSaveState->RegisterCallback(&watch, [&watch](const LogicEventArgs& a) {
+        watch.states.push_back(static_cast<const IntArgs&>(a).value);
+        return true;
+    });
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+    GameScene* scene = show(false);
+    start(scene);
+    queuedOperations();
+    scene->uploadSaveData(2);
+    EXPECT_EQ(countOf(queuedOperations(), "pto.room2.CUploadLevelData"), 0);
+    EXPECT_TRUE(watch.states.empty());
+
+    relayOwnHero(1, 1);
+    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
+    queuedOperations();
+    scene->uploadSaveData(2);
+    EXPECT_EQ(countOf(queuedOperations(), "pto.room2.CUploadLevelData"), 1);
+    EXPECT_EQ(watch.states, std::vector<int>{1});
+    env.events.LevelSaveState->UnRegisterCallback(&watch);
 }
 
 }  // namespace
