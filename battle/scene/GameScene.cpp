@@ -22,6 +22,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
 #include "friends/friends.pb.h"
 #include "net/ProtocolMap.h"
@@ -223,6 +224,7 @@ void GameScene::subscribe() {
     es->TeamOut.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTeamOut(a); });
     es->KDAGameEnd.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomEnd(a); });
     es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunctionEvent(a); });
+    es->LoginResult.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnLoginSuccess(a); });
     es->AdPlayResult->RegisterCallback(this, [this](const LogicEventArgs& a) { return onPVEReviveAdCallBack(a); });
 }
 
@@ -238,6 +240,7 @@ void GameScene::onExit() {
         es->TeamOut.UnRegisterCallback(this);
         es->KDAGameEnd.UnRegisterCallback(this);
         es->EntityFunctionView.UnRegisterCallback(this);
+        es->LoginResult.UnRegisterCallback(this);
         es->AdPlayResult->UnRegisterCallback(this);
     }
     unregisterHandlers();
@@ -725,7 +728,7 @@ void GameScene::updateLogicFrame(float dt) {
     }
     processPursueFrame(m_iServerFrame - bm->getFrameCount());
     for (int i = 0; i < planned && !m_vecFrameUnits.empty(); ++i) {
-        ProcessProtcol();
+        if (!ProcessProtcol()) continue;  // a dropped unit steps nothing
         if (!m_bRunning || m_bSkillChoicePause) break;
         if (BattleManager* world = BattleManager::Instance()) {
             world->updateSingleFrame();
@@ -737,12 +740,19 @@ void GameScene::updateLogicFrame(float dt) {
     m_window.count(planned);
 }
 
-void GameScene::ProcessProtcol() {
-    if (m_vecFrameUnits.empty()) return;
+bool GameScene::ProcessProtcol() {
+    if (m_vecFrameUnits.empty()) return false;
     zeph::net::PtoWatcher::PtoUnit unit = m_vecFrameUnits.front();
     m_vecFrameUnits.erase(m_vecFrameUnits.begin());
     const BattleManager* bm = BattleManager::ConstInstance();
     const int f = bm != nullptr ? bm->getFrameCount() : 0;
+    auto* impl = pto::message_cast<SFrameUpdate_Impl>(unit.message);
+    if (impl == nullptr || impl->frames_size() == 0) {
+        // The intake only makes units with frames; anything else never steps the world.
+        engine::log("GameScene: frame unit %d without frames dropped at frame %d", unit.id, f);
+        delete unit.message;
+        return false;
+    }
     if (f % pacing::kSyncEvery == 0) {
         auto* sync = new pto::battle::COperateMessage__Sync();
         const RandNum& rn = RandNum::Instance();
@@ -750,13 +760,6 @@ void GameScene::ProcessProtcol() {
         sync->set_randomnum(static_cast<uint32_t>(rn.drawCount()));
         sync->set_randomcallmark(rn.lastCallMark());
         sendBattle(sync, true);
-    }
-    auto* impl = pto::message_cast<SFrameUpdate_Impl>(unit.message);
-    if (impl == nullptr || impl->frames_size() == 0) {
-        // The intake only makes units with frames; anything else never steps the world.
-        engine::log("GameScene: frame unit %d without frames dropped at frame %d", unit.id, f);
-        delete unit.message;
-        return;
     }
     BattleNet* n = net();
     if (n != nullptr) {
@@ -767,6 +770,7 @@ void GameScene::ProcessProtcol() {
         m_pFieldController->handleFrameUpdate(*impl);
         delete unit.message;
     }
+    return true;
 }
 
 void GameScene::processPursueFrame(int behind) {
@@ -1013,7 +1017,62 @@ void GameScene::processSRoomInexistence(pto::Message*, zeph::net::PtoWatcher*) {
     netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, exit, exit);
 }
 
-void GameScene::ReviveSelf() { sendBattle(new pto::battle::COperateMessage__Revive(), true); }
+void GameScene::ReviveSelf() {
+    sendBattle(new pto::battle::COperateMessage__Revive(), true);
+    if (SceneManager* sm = SceneManager::Instance()) sm->stopRepick();
+}
+
+int GameScene::loginTip(int code) {
+    switch (code) {
+        case 1: case 15: return 0;
+        case 2: return 3003;
+        case 3: return 3005;
+        case 4: case 5: return 3017;
+        case 6: return 3001;
+        case 7: return 3006;
+        case 8: return 3004;
+        case 9: case 13: return 3012;
+        case 10: return 3002;
+        case 11: return 3008;
+        case 12: return 3014;
+        case 14: return 3015;
+        case 17: return 3019;
+        case 19: return 3093;
+        default: return 3009;
+    }
+}
+
+bool GameScene::OnLoginSuccess(const LogicEventArgs& base) {
+    const auto& a = static_cast<const LoginCodeEventArgs&>(base);
+    const int code = a.code;
+    if ((code == 1 || code == 17) && a.value != -1) engine::UserDefault::getInstance().setIntegerForKey("area_id", a.value);
+    if (code == 6 || code == 10) {
+        NetworkStatusManager* s = status();
+        s->m_bReconnectEnabled = false;
+        if (BattleNet* n = net()) n->Close(1, false);
+        auto leave = [] {
+            status()->m_bReconnectEnabled = true;
+            SceneManager* sm = SceneManager::Instance();
+            if (sm != nullptr && sm->getSceneType() == Scene_Game) {
+                sm->enterStartScene(false);
+                LogicNet::Instance()->Close();
+            }
+        };
+        netErrorBox(code == 6 ? 3001 : 3002, leave, leave);
+    } else if (code == 14) {
+        confirmBox(3015, nullptr, nullptr);
+    } else if (code == 15) {
+        const SMapInfo& map = mapInfo();
+        if (m_bSingleMode && !m_bExerciseMode && map.kind != 2 && map.kind != 3 && map.GetMapType() != 7) {
+            if (SceneManager* sm = SceneManager::Instance()) sm->sendUpdateUserStatus(2, -1);
+        }
+    }
+    const int tip = loginTip(code);
+    if (tip != 0) {
+        if (auto& show = GameSceneHooks::get().tip) show(tip);
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // End-of-battle reports

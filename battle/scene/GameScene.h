@@ -129,7 +129,8 @@ public:
     // ---- pacing
     Source currentSource() const;
     void updateLogicFrame(float dt);
-    void ProcessProtcol();
+    // Runs the oldest buffered unit; false when there was none or it was dropped.
+    bool ProcessProtcol();
     void processPursueFrame(int behind);
     void afterPursueFrame();
     void simulatePursueFrame();
@@ -155,6 +156,9 @@ public:
     void processSBattleGameOver(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSRoomInexistence(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     static void ReviveSelf();
+    bool OnLoginSuccess(const LogicEventArgs& args);
+    // The tip a login result shows in battle (0: none).
+    static int loginTip(int code);
 
     // ---- end-of-battle reports and reactions
     void sendCGameOver(bool result);

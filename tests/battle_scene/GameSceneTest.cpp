@@ -400,5 +400,42 @@ TEST_F(GameSceneTest, LevelSaveDataGoesOutOnlyWithPlayersToCarry) {
     env.events.LevelSaveState->UnRegisterCallback(&watch);
 }
 
+TEST_F(GameSceneTest, LoginResultsInBattle) {
+    GameScene* scene = show(false);
+    start(scene);
+    struct Case {
+        int code;
+        std::vector<int> shown;  // boxes, then the tip
+        bool reconnectAllowed;
+    };
+    const Case cases[] = {
+        {1, {}, true},          {2, {3003}, true},        {4, {3017}, true},   {6, {3001, 3001}, false},
+        {10, {3002, 3002}, false}, {14, {3015, 3015}, true}, {15, {}, true},  {19, {3093}, true},
+        {0, {3009}, true},      {16, {3009}, true},       {99, {3009}, true},
+    };
+    for (const auto& c : cases) {
+        hooks.boxes.clear();
+        NetworkStatusManager::getSingleton()->m_bReconnectEnabled = true;
+        LoginCodeEventArgs a(c.code, "", "", "", 7);
+        env.events.LoginResult.FireEvent(a, true);
+        EXPECT_EQ(hooks.boxes, c.shown) << c.code;
+        EXPECT_EQ(NetworkStatusManager::getSingleton()->m_bReconnectEnabled, c.reconnectAllowed) << c.code;
+    }
+    NetworkStatusManager::getSingleton()->m_bReconnectEnabled = true;
+}
+
+TEST_F(GameSceneTest, AUnitWithoutFramesIsDroppedAndStepsNothing) {
+    GameScene* scene = show(false);
+    start(scene);
+    const int frame = BattleManager::ConstInstance()->getFrameCount();
+    BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, new pto::battle::SFrameUpdate_Impl()});
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame);
+    EXPECT_EQ(scene->bufferedUnits(), 0u);
+    relayOwnHero(1, 1);
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame + 1);
+}
+
 }  // namespace
 }  // namespace scenetest
