@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <string>
 
 #include "battle/battle.pb.h"
@@ -22,6 +25,7 @@
 #include "net/session/BattleClock.h"
 #include "net/session/BattleNet.h"
 #include "net/session/NetworkStatusManager.h"
+#include "net/session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 
@@ -71,6 +75,11 @@ void BM_CatchUpRenderFrame(benchmark::State& state) {
         return;
     }
     LogicEventSystem events;
+    // Recordings of the benchmark's battle go to a scratch folder.
+    const std::filesystem::path replays =
+        std::filesystem::temp_directory_path() / ("tresk-bench-scene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(replays);
+    ReplaySystem::getInstance()->Init(replays.string() + "/", "1.0.0", "bench");
     pto::PtoRegistry::initRegistry();
     SysTime::setClock(&steppedClock);
     BattleNet::Start();
@@ -118,6 +127,8 @@ void BM_CatchUpRenderFrame(benchmark::State& state) {
     SysTime::setClock(nullptr);
     pto::PtoRegistry::deInit();
     engine::setLogSink(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(replays, ec);
 }
 BENCHMARK(BM_CatchUpRenderFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
 
