@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "battle/match/BattleDataManager.h"
 #include "battle/model/RandNum.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/scene/SceneManager.h"
@@ -435,6 +436,32 @@ TEST_F(GameSceneTest, AUnitWithoutFramesIsDroppedAndStepsNothing) {
     relayOwnHero(1, 1);
     engine::Director::getInstance().mainLoop(1.0f / 30.0f);
     EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame + 1);
+}
+
+TEST_F(GameSceneTest, ALevelChangeKeepsStatisticsMapInfoAndPlayers) {
+    GameScene* scene = show(true);
+    start(scene);
+    ScriptedInput input(3, 1);
+    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30,
+             [&] { input.step(); });
+    runScene([] { return false; }, 1.0f / 30.0f, 60, [&] { input.step(); });
+    ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
+    BattleDataManager::Instance().setMapInfo("level map");
+    const size_t records = BattleDataManager::Instance().getPlayers().size();
+    ASSERT_GT(records, 0u);
+    scene->ChangeLevel(1);
+    const BattleManager* after = BattleManager::ConstInstance();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->getFrameCount(), 0);  // a fresh world...
+    EXPECT_EQ(BattleDataManager::Instance().getPlayers().size(), records);  // ...with the statistics kept
+    EXPECT_EQ(BattleDataManager::Instance().getMapInfo(), "level map");
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_mapInfo.mapId, kSampleMap);
+    EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
+    EXPECT_TRUE(scene->isBattleStarted());
+    ASSERT_NE(scene->getGameLayer(), nullptr);
+    // The next level goes on: frames run in the new world.
+    runScene([] { return false; }, 1.0f / 30.0f, 10);
+    EXPECT_GT(BattleManager::ConstInstance()->getFrameCount(), 0);
 }
 
 }  // namespace
