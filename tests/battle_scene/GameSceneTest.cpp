@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "battle/match/BattleDataManager.h"
 #include "battle/model/RandNum.h"
+#include "net/session/BattleClock.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/scene/SceneManager.h"
 
@@ -462,6 +464,57 @@ TEST_F(GameSceneTest, ALevelChangeKeepsStatisticsMapInfoAndPlayers) {
     // The next level goes on: frames run in the new world.
     runScene([] { return false; }, 1.0f / 30.0f, 10);
     EXPECT_GT(BattleManager::ConstInstance()->getFrameCount(), 0);
+}
+
+// The battle clock the network pacing reads, stepped by the test.
+struct SteppedClock {
+    static int64_t read() { return now.load(); }
+    static inline std::atomic<int64_t> now{1'700'000'000'000};
+};
+
+TEST_F(GameSceneTest, NetworkPacingByTheClockAndTheBuffer) {
+    const SysTime::Clock previous = SysTime::setClock(&SteppedClock::read);
+    GameScene* scene = show(false);
+    start(scene);
+    BattleNet* net = BattleNet::Instance();
+    struct Case {
+        const char* name;
+        int buffered;
+        int64_t aheadMs;  // battle time past the world's frame time
+        int expect;
+    };
+    const Case cases[] = {
+        {"nothing buffered", 0, 5000, 0},
+        {"on time", 10, 0, 1},
+        {"late by 5 frames", 10, 5 * 33 + 34, 5},
+        {"far behind, few buffered", 5, 100000, 5},
+        {"far behind, many buffered", 300, 100000, 100},
+    };
+    for (const auto& c : cases) {
+        // Drain what is left, then the case's units.
+        std::vector<BattleNet::Unit> rest;
+        net->FetchProtocols(rest);
+        for (auto& u : rest) delete u.message;
+        for (int i = 0; i < 1000 && scene->bufferedUnits() > 0; ++i) engine::Director::getInstance().mainLoop(0.0f);
+        for (int i = 0; i < c.buffered; ++i) {
+            auto* unit = new pto::battle::SFrameUpdate_Impl();
+            unit->add_frames();
+            net->processProtocol({BattleNet::kFrameUnitId, unit});
+        }
+        const int frame = BattleManager::ConstInstance()->getFrameCount();
+        const int64_t sinceStart = static_cast<int64_t>(SysTime::Instance()->getTimeSinceBattleStart() * 1000.0f);
+        // Elapsed battle time = the world's frame time plus the case's lead; the server's units
+        // are on time, so the response delay stays at its floor.
+        const int64_t wanted = static_cast<int64_t>(frame) * 1000 / 30 + c.aheadMs;
+        net->m_minLag.store(0);
+        net->m_logicFramesBuilt.store(static_cast<int32_t>((wanted + 33) * 30 / 1000));
+        SteppedClock::now += wanted - sinceStart;
+        engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+        EXPECT_EQ(scene->getLastRunFrames(), c.expect) << c.name;
+        EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame + c.expect) << c.name;
+        EXPECT_EQ(scene->getRespDelay(), 34) << c.name;
+    }
+    SysTime::setClock(previous);
 }
 
 }  // namespace
