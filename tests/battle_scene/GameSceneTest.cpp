@@ -517,5 +517,42 @@ TEST_F(GameSceneTest, NetworkPacingByTheClockAndTheBuffer) {
     SysTime::setClock(previous);
 }
 
+TEST_F(GameSceneTest, LateJoinerCatchesUpAHundredFramesARenderFrame) {
+    const SysTime::Clock previous = SysTime::setClock(&SteppedClock::read);
+    GameScene* scene = show(false);
+    runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
+    auto e = entry(1, 21, 30, 300);  // the server is 300 frames in
+    scene->processSEnterBattle(&e, nullptr);
+    BattleNet* net = BattleNet::Instance();
+    for (int i = 0; i < 300; ++i) {
+        auto* unit = new pto::battle::SFrameUpdate_Impl();
+        unit->add_frames();
+        net->processProtocol({BattleNet::kFrameUnitId, unit});
+    }
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);  // the entry is processed
+    ASSERT_TRUE(scene->isBattleStarted());
+    const int32_t numbered = net->m_operateSeq.load();
+    std::vector<int> ran;
+    std::vector<float> cover;
+    for (int r = 0; r < 6 && scene->bufferedUnits() + net->pendingCommands() > 0; ++r) {
+        net->m_minLag.store(0);
+        net->m_logicFramesBuilt.store(300);
+        SteppedClock::now += 20000;  // far behind the clock
+        engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+        ran.push_back(scene->getLastRunFrames());
+        cover.push_back(scene->pursue().progress);
+        if (!scene->isPursuingFrames()) break;
+    }
+    // The entry's render frame ran one; then at most 100 a render frame.
+    EXPECT_EQ(ran, (std::vector<int>{100, 100, 99, 0}));
+    EXPECT_FALSE(scene->isPursuingFrames());
+    EXPECT_TRUE(std::is_sorted(cover.begin(), cover.end()));
+    // Every render frame of the catch-up told the server (each operation takes two numbers):
+    // three catch-up notices and the sync records of frames 90, 180 and 270.
+    EXPECT_EQ(net->m_operateSeq.load() - numbered, 2 * (3 + 3));
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), 300);
+    SysTime::setClock(previous);
+}
+
 }  // namespace
 }  // namespace scenetest
