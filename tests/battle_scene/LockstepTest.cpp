@@ -51,6 +51,7 @@ constexpr int kClientLimitMs = 50000;  // one client's battle
 constexpr int kTickMs = 4;             // one relayed frame
 constexpr int kEndFrame = 451;         // the frame that carries the room end
 constexpr int kSpectatorJoinFrame = 150;
+constexpr int kPlayers = 2;
 constexpr int kWindow = 60;            // frames per frame message
 constexpr double kLoss = 0.2, kDuplicate = 0.1, kReorder = 0.1;
 constexpr const char* kChildVariable = "TRESK_LOCKSTEP_CHILD";
@@ -181,8 +182,9 @@ private:
             const auto now = std::chrono::steady_clock::now();
             if (now < nextTick) continue;
             nextTick = now + std::chrono::milliseconds(kTickMs);
-            // The match runs from the first entry on; a later player gets every frame from 1.
-            if (enteredPlayers() >= 1 && frame_.load() < kEndFrame) tick();
+            // The match starts once both players are in (a slow process start must not make a
+            // player join after the end).
+            if (enteredPlayers() >= kPlayers && frame_.load() < kEndFrame) tick();
             for (auto& [peer, s] : seats_)
                 if (s.entered) sendFrames(peer, s);
             for (auto& [peer, s] : seats_) enet_host_flush(peer);
