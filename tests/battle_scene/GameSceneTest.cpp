@@ -9,6 +9,7 @@
 
 #include "battle/match/BattleDataManager.h"
 #include "battle/model/RandNum.h"
+#include "config/fight/GameModeRecords.h"
 #include "net/session/BattleClock.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/scene/SceneManager.h"
@@ -552,6 +553,44 @@ TEST_F(GameSceneTest, LateJoinerCatchesUpAHundredFramesARenderFrame) {
     EXPECT_EQ(net->m_operateSeq.load() - numbered, 2 * (3 + 3));
     EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), 300);
     SysTime::setClock(previous);
+}
+
+TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
+    // The sample map with another map type: its game over goes out as one report.
+    constexpr int kFreeForAll = 1002;
+    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
+    ASSERT_NE(sample, nullptr);
+    auto* row = new config::fight::GameOpenConfig();
+    row->Id = kFreeForAll;
+    row->MapType = 2;
+    row->RoomType = sample->RoomType;
+    row->MapParams = sample->MapParams;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kFreeForAll);
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 77, 1, 1);
+    GameScene* scene = show(false);
+    start(scene);
+    relayOwnHero(1, 1);
+    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
+    ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
+    LogicEventArgs end;
+    env.events.RoomEnd.FireEvent(end, true);
+    EXPECT_EQ(hooks.count("pto.room.CGameOver"), 1);
+    EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);
+    EXPECT_EQ(hooks.results, 1);
+    // A replay of the same battle reports nothing.
+    hooks.sent.clear();
+    engine::Director::getInstance().reset();
+    GameScene::resetBattleStage();
+    GameScene* again = show(false);
+    start(again);
+    relayOwnHero(1, 1);
+    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
+    env.events.RoomEnd.FireEvent(end, true);
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
+    EXPECT_TRUE(hooks.sent.empty());
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
 }
 
 }  // namespace
