@@ -30,6 +30,7 @@
 #include "net/session/BattleClock.h"
 #include "net/session/BattleNet.h"
 #include "net/session/LogicNet.h"
+#include "net/session/Netpas.h"
 #include "net/session/NetworkStatusManager.h"
 #include "net/session/ReplaySystem.h"
 #include "room/room.pb.h"
@@ -641,6 +642,9 @@ void GameScene::updateConnectBNDirectly(float dt) {
     s->connectBattleNet(false, 0);
     sendCNetReset();
     m_bDirectTried = true;
+    Netpas::setIsNetpasIPFail(true);
+    engine::log("GameScene: no battle entry through the accelerator, direct route %s:%d tried",
+                m_strDirectAddress.c_str(), m_iDirectPort);
 }
 
 GameScene::Source GameScene::currentSource() const {

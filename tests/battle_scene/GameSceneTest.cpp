@@ -2,14 +2,19 @@
 // stage rule and seed, the source precedence, the sync records, the exit countdown and its
 // destinations, and the end-of-battle reactions.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
 
 #include "battle/match/BattleDataManager.h"
 #include "battle/model/RandNum.h"
 #include "config/fight/GameModeRecords.h"
+#include "net/ProtocolMap.h"
+#include "net/enet/Enet.h"
 #include "net/session/BattleClock.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/scene/SceneManager.h"
@@ -590,6 +595,58 @@ TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
     env.events.RoomEnd.FireEvent(end, true);
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     EXPECT_TRUE(hooks.sent.empty());
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+}
+
+TEST_F(GameSceneTest, WithoutAnEntryOverTheAcceleratorTheDirectRouteIsTriedOnce) {
+    ENetAddress a;
+    std::memset(&a, 0, sizeof a);
+    a.v4.sin_family = AF_INET;
+    a.v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ENetHost* server = enet_host_create(&a, 4, 4, 0, 0, 0);
+    ASSERT_NE(server, nullptr);
+    enet_host_compress_with_range_coder(server);
+    server->checksum = enet_crc32;
+    const int port = ntohs(enet_address_port(server->address));
+
+    NetworkStatusManager::getSingleton()->setBattleServer("127.0.0.2", 1, 5, 2, 2);  // the accelerator's (loopback, nothing there)
+    GameScene* scene = GameScene::create();
+    scene->setSingleMode(false);
+    scene->setUseNetpasInfo(true, "127.0.0.1", port);
+    engine::Director::getInstance().runWithScene(scene);
+    engine::Director::getInstance().mainLoop(0.0f);
+    runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
+    // Four seconds without an entry: still waiting.
+    runScene([] { return false; }, 1.0f, 4);
+    EXPECT_EQ(NetworkStatusManager::getSingleton()->m_szBattleServerAddress, "127.0.0.2");
+    runScene([] { return false; }, 1.0f, 2);
+    EXPECT_EQ(NetworkStatusManager::getSingleton()->m_szBattleServerAddress, "127.0.0.1");
+    EXPECT_EQ(NetworkStatusManager::getSingleton()->m_iBattleServerPort, port);
+    EXPECT_EQ(NetworkStatusManager::getSingleton()->m_ullMatchId, 5u);
+
+    // The connection reaches the direct address, and the start handshake follows.
+    bool connected = false, handshake = false;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    while (!(connected && handshake) && std::chrono::steady_clock::now() < limit) {
+        ENetEvent ev;
+        while (enet_host_service(server, &ev, 2) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                if (ev.packet->dataLength > 0 &&
+                    ev.packet->data[0] == zeph::net::ProtocolMap::idOf<pto::battle::CNetReset>())
+                    handshake = true;
+                enet_packet_destroy(ev.packet);
+            }
+        }
+    }
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(handshake);
+    // Once only.
+    NetworkStatusManager::getSingleton()->setBattleServer("127.0.0.2", 1, 5, 2, 2);
+    runScene([] { return false; }, 1.0f, 7);
+    EXPECT_EQ(NetworkStatusManager::getSingleton()->m_szBattleServerAddress, "127.0.0.2");
+    engine::Director::getInstance().reset();
+    enet_host_destroy(server);
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
 }
 
