@@ -863,6 +863,9 @@ void GameScene::sendCNetReset() {
     info->set_nationalflag(profile.nationalFlag());
     info->set_openmic(false);
     info->set_monthlycard(profile.monthCardLeftTime() > 0);
+    if (!role().m_matchEnhanceInfo.empty()) reset->set_enhanceinfo(role().m_matchEnhanceInfo);
+    if (!BattleDataManager::Instance().getMapInfo().empty())
+        reset->set_definemapinfo(BattleDataManager::Instance().getMapInfo());
     const std::string& frameName = SpectatorSystem::getInstance()->GetFrameName();
     if (!frameName.empty()) reset->mutable_obplayerinfo()->set_framename(frameName);
     sendBattle(reset, true);
