@@ -1297,6 +1297,12 @@ bool GameScene::onHeroReborn(const LogicEventArgs& base) {
     if (!m_bSingleMode) {
         if (SceneManager* sm = SceneManager::Instance()) sm->startRepick();
     }
+    const int count = mapInfo().GetInt("V_I_Value_ReviveCount");
+    const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(a.entityKey);
+    const bool remain = count == -1 || (p != nullptr && revivesRemain(count, p->deaths));
+    if (!watchOnly()) {
+        if (auto& panel = GameSceneHooks::get().respawnPanel) panel(remain);
+    }
     return true;
 }
 

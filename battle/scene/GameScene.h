@@ -53,8 +53,8 @@ struct GameSceneHooks {
     std::function<void()> reconnectLogic;
     // Seconds since the epoch: the seed of a local single game.
     std::function<uint32_t()> nowSeconds;
-    // The role store's own profile and AI list as the entry reads them (empty by default).
-    std::function<int()> aiLevel;
+    // The HUD's respawn panel (shown or hidden) and its revive lock.
+    std::function<void(bool show)> respawnPanel;
 
     static GameSceneHooks& get();
 };
@@ -157,6 +157,8 @@ public:
     void processSRoomInexistence(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     static void ReviveSelf();
     bool OnLoginSuccess(const LogicEventArgs& args);
+    // Revives remain with the map's revive count (−1 unlimited) and the player's deaths.
+    static bool revivesRemain(int reviveCount, int deaths) { return reviveCount == -1 || reviveCount >= deaths; }
     // The tip a login result shows in battle (0: none).
     static int loginTip(int code);
 

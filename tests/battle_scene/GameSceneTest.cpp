@@ -650,5 +650,19 @@ TEST_F(GameSceneTest, WithoutAnEntryOverTheAcceleratorTheDirectRouteIsTriedOnce)
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
 }
 
+TEST(RevivesRemain, UnlimitedOrWithinTheCount) {
+    struct Case {
+        int count, deaths;
+        bool remain;
+    };
+    const Case cases[] = {
+        {-1, 0, true}, {-1, 50, true},                  // unlimited
+        {2, 1, true},  {2, 2, true},   {2, 3, false},  // shown after the first and second death
+        {0, 0, true},  {0, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameScene::revivesRemain(c.count, c.deaths), c.remain) << c.count << "/" << c.deaths;
+}
+
 }  // namespace
 }  // namespace scenetest
