@@ -4,6 +4,7 @@
 
 #include "app/scenes/StartScene.h"
 #include "app/update/UpdateScene.h"
+#include "battle/scene/GameScene.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/scene/SceneManager.h"
 
@@ -29,7 +30,6 @@ T* makeScene() {
 }  // namespace
 
 MainScene* MainScene::create() { return makeScene<MainScene>(); }
-GameScene* GameScene::create() { return makeScene<GameScene>(); }
 CityScene* CityScene::create() { return makeScene<CityScene>(); }
 WorkshopEditorScene* WorkshopEditorScene::create() { return makeScene<WorkshopEditorScene>(); }
 CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingScene>(); }

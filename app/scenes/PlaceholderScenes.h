@@ -31,18 +31,6 @@ public:
     bool rebattleFlag = false;
 };
 
-class GameScene : public PlaceholderScene, public GameSceneEntry {
-public:
-    static GameScene* create();
-    GameScene() : PlaceholderScene("GameScene") {}
-    void setSingleMode(bool on) override { singleMode = on; }
-    void setExerciseMode(bool on) override { exerciseMode = on; }
-    void reviveHero() override { ++revives; }
-    bool singleMode = false;
-    bool exerciseMode = false;
-    int revives = 0;
-};
-
 class CityScene : public PlaceholderScene {
 public:
     static CityScene* create();

@@ -1,0 +1,1368 @@
+#include "battle/scene/GameScene.h"
+
+#include <algorithm>
+#include <cJSON.h>
+
+#include "battle/battle.pb.h"
+#include "battle/map/SMapInfo.h"
+#include "battle/match/BattleDataManager.h"
+#include "battle/match/BattleFieldController.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/BattleReports.h"
+#include "battle/match/CustomTimer.h"
+#include "battle/match/MatchRules.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/model/CBattleSceneManager.h"
+#include "battle/model/Entity.h"
+#include "battle/model/RandNum.h"
+#include "battle/view/ViewEntity.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "events/LogicEventSystem.h"
+#include "friends/friends.pb.h"
+#include "net/ProtocolMap.h"
+#include "net/ini/ReadIniConfig.h"
+#include "net/session/BattleClock.h"
+#include "net/session/BattleNet.h"
+#include "net/session/LogicNet.h"
+#include "net/session/Netpas.h"
+#include "net/session/NetworkStatusManager.h"
+#include "net/session/ReplaySystem.h"
+#include "room/room.pb.h"
+#include "room2/room2.pb.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/LoadingLayer.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/scene/SceneManager.h"
+#include "util/JsonValue.h"
+#include "util/SaturatingCast.h"
+
+using pto::battle::SFrameUpdate_Impl;
+
+GameScene* GameScene::s_current = nullptr;
+int GameScene::s_iBattleStage = -1;
+int GameScene::s_iLastThumbnailDir = -1;
+
+namespace {
+
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+BattleNet* net() { return BattleNet::Instance(); }
+RoleInfoManager& role() { return RoleInfoManager::s_Instance; }
+NetworkStatusManager* status() { return NetworkStatusManager::getSingleton(); }
+bool spectating() { return SpectatorSystem::getInstance()->GetMode() == 1; }
+bool replaying() { return ReplaySystem::getInstance()->GetState() == ReplaySystem::kPlaying; }
+const SMapInfo& mapInfo() { return role().m_mapInfo; }
+
+// Hands an operation to the battle connection, which numbers it.
+template <class T>
+void sendBattle(T* message, bool reliable) {
+    if (BattleNet* n = net()) {
+        n->SendCmd(message, reliable);
+    } else {
+        delete message;
+    }
+}
+
+template <class T>
+void sendLogic(T* message) {
+    if (auto& send = GameSceneHooks::get().sendLogic) {
+        send(std::unique_ptr<google::protobuf::MessageLite>(message));
+    } else {
+        LogicNet::Instance()->SendCmd(message);
+    }
+}
+
+bool logicUp() {
+    auto& up = GameSceneHooks::get().logicUp;
+    return up ? up() : false;
+}
+
+const char* text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
+
+void netErrorBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button cancel) {
+    if (auto& box = GameSceneHooks::get().netErrorBox) box(id, std::move(sure), std::move(cancel));
+}
+void confirmBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button cancel) {
+    if (auto& box = GameSceneHooks::get().confirmBox) box(id, std::move(sure), std::move(cancel));
+}
+
+int gameLimitSetting() {
+    const auto* row = zeph::xconf::TableConfigs::get<config::common::SvrGameConfig>(GameScene::kGameLimitSettingRow);
+    if (row == nullptr) return GameScene::kDefaultGameLimit;
+    return std::atoi(row->Value.c_str());
+}
+
+}  // namespace
+
+GameSceneHooks& GameSceneHooks::get() {
+    static GameSceneHooks hooks = [] {
+        GameSceneHooks h;
+        h.netErrorBox = [](int id, Button sure, Button cancel) {
+            PopBoxesManager::Instance()->showNetErrorBox(text(id), sure, cancel);
+        };
+        h.confirmBox = [](int id, Button sure, Button cancel) {
+            PopBoxesManager::Instance()->showConfirmBox(text(id), sure, cancel);
+        };
+        h.linkingBox = [](int id) { PopBoxesManager::Instance()->showLinkingBox(text(id), false); };
+        h.tip = [](int id) { session::TipLink::get().showTip(id, {}); };
+        h.logicUp = [] { return LogicNet::Instance()->isConnected(); };
+        h.reconnectLogic = [] { status()->connectLogicServer(); };
+        h.nowSeconds = [] { return static_cast<uint32_t>(getTime() / 1000); };
+        return h;
+    }();
+    return hooks;
+}
+
+GameScene* GameScene::create() {
+    auto* scene = new GameScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+GameScene::GameScene() = default;
+
+GameScene::~GameScene() {
+    clearPreload();
+    for (auto& u : m_vecFrameUnits) delete u.message;
+    m_vecFrameUnits.clear();
+    if (s_current == this) s_current = nullptr;
+}
+
+void GameScene::setUseNetpasInfo(bool useNetpas, const char* directAddress, int directPort) {
+    m_bDirectTried = false;
+    m_bUseNetpas = useNetpas;
+    m_strDirectAddress = directAddress != nullptr ? directAddress : "";
+    m_iDirectPort = directPort;
+    m_fDirectTimer = 0.0f;
+    m_bEnterBattleReceived = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entering and leaving
+
+void GameScene::onEnter() {
+    CommonScene::onEnter();
+    s_current = this;
+    ViewScene::install(this);
+    session::BattleSceneLink::install(this);
+    session::BattlePresenceLink::install(this);
+    loadPreRes();
+    m_pFieldController = std::make_unique<BattleFieldController>();
+    registerHandlers();
+    subscribe();
+    m_bExitToRebattle = false;
+    m_bExitToMain = false;
+    createBattleMgr();
+}
+
+void GameScene::registerHandlers() {
+    BattleNet* n = net();
+    if (n == nullptr) return;
+    auto& inv = n->m_invoker;
+    auto keep = [this](int id, zeph::net::PtoInvoker::Token t) {
+        if (t != 0) m_handlers.emplace_back(id, t);
+    };
+    using zeph::net::ProtocolMap;
+    keep(ProtocolMap::idOf<pto::room::SEnterBattle>(),
+         inv.registerHandler(ProtocolMap::idOf<pto::room::SEnterBattle>(),
+                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSEnterBattle(m, w); }));
+    keep(BattleNet::kFrameUnitId, inv.registerHandler(BattleNet::kFrameUnitId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
+        if (auto* impl = pto::message_cast<SFrameUpdate_Impl>(m)) m_pFieldController->handleFrameUpdate(*impl);
+    }));
+    keep(ProtocolMap::idOf<pto::battle::SSync>(),
+         inv.registerHandler(ProtocolMap::idOf<pto::battle::SSync>(),
+                             [this](pto::Message*, zeph::net::PtoWatcher*) { m_pFieldController->handleSync(); }));
+    keep(ProtocolMap::idOf<pto::room::SRoomInexistence>(),
+         inv.registerHandler(ProtocolMap::idOf<pto::room::SRoomInexistence>(),
+                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSRoomInexistence(m, w); }));
+    keep(ProtocolMap::idOf<pto::room::SBattleGameOver>(),
+         inv.registerHandler(ProtocolMap::idOf<pto::room::SBattleGameOver>(),
+                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSBattleGameOver(m, w); }));
+    keep(ProtocolMap::idOf<pto::battle::SSendFrequency>(),
+         inv.registerHandler(ProtocolMap::idOf<pto::battle::SSendFrequency>(), [this](pto::Message* m, zeph::net::PtoWatcher*) {
+             if (auto* f = pto::message_cast<pto::battle::SSendFrequency>(m)) {
+                 m_iServerPackFrequency = static_cast<int>(f->esendfrequency());
+                 if (BattleNet* b = net()) b->SetServerPackFrequency(m_iServerPackFrequency);
+             }
+         }));
+    keep(ProtocolMap::idOf<pto::room2::SUploadLevelData>(),
+         inv.registerHandler(ProtocolMap::idOf<pto::room2::SUploadLevelData>(), [](pto::Message* m, zeph::net::PtoWatcher*) {
+             auto* s = pto::message_cast<pto::room2::SUploadLevelData>(m);
+             LogicEventSystem* es = events();
+             if (s == nullptr || es == nullptr) return;
+             IntArgs a;
+             a.value = s->succ() ? 2 : 3;
+             es->LevelSaveState->FireEvent(a, true);
+         }));
+}
+
+void GameScene::unregisterHandlers() {
+    if (BattleNet* n = net()) {
+        for (const auto& [id, token] : m_handlers) n->m_invoker.unregisterHandler(id, token);
+    }
+    m_handlers.clear();
+}
+
+void GameScene::subscribe() {
+    LogicEventSystem* es = events();
+    if (es == nullptr) return;
+    es->HeroReborn.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroReborn(a); });
+    es->PlayerLeaveBattle.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPlayerLeaveBattle(a); });
+    es->HeroScoreLevelup.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroScoreLevelup(a); });
+    es->HeroKilled.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroKilled(a); });
+    es->MatchToGameOver.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroMatch2GameOver(a); });
+    es->RoomEnd.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomEnd(a); });
+    es->RoomInvalid.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomInvalid(a); });
+    es->TeamOut.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTeamOut(a); });
+    es->KDAGameEnd.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomEnd(a); });
+    es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunctionEvent(a); });
+    es->LoginResult.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnLoginSuccess(a); });
+    es->AdPlayResult->RegisterCallback(this, [this](const LogicEventArgs& a) { return onPVEReviveAdCallBack(a); });
+}
+
+void GameScene::onExit() {
+    if (LogicEventSystem* es = events()) {
+        es->HeroReborn.UnRegisterCallback(this);
+        es->PlayerLeaveBattle.UnRegisterCallback(this);
+        es->HeroScoreLevelup.UnRegisterCallback(this);
+        es->HeroKilled.UnRegisterCallback(this);
+        es->MatchToGameOver.UnRegisterCallback(this);
+        es->RoomEnd.UnRegisterCallback(this);
+        es->RoomInvalid.UnRegisterCallback(this);
+        es->TeamOut.UnRegisterCallback(this);
+        es->KDAGameEnd.UnRegisterCallback(this);
+        es->EntityFunctionView.UnRegisterCallback(this);
+        es->LoginResult.UnRegisterCallback(this);
+        es->AdPlayResult->UnRegisterCallback(this);
+    }
+    unregisterHandlers();
+    if (BattleNet* n = net()) {
+        n->ResetData();
+        n->Close(0, true);
+    }
+    m_pFieldController.reset();
+    CommonScene::onExit();
+    if (BattleManager* bm = BattleManager::Instance()) bm->deInit();
+    BattleManager::destroyInstance();
+    CustomTimer::s_Instance.Clear();
+    PlayerInfoManager::Instance().clear();
+    if (m_bMatchRules) {
+        match_rules::endBattle();
+        m_bMatchRules = false;
+    }
+    deInitUILayer();
+    if (m_pGameLayer != nullptr) {
+        m_pGameLayer->deInit();
+        m_pGameLayer->removeFromParent();
+        m_pGameLayer = nullptr;
+    }
+    if (m_pUILayer != nullptr) {
+        m_pUILayer->removeFromParent();
+        m_pUILayer = nullptr;
+    }
+    if (m_bResetStageOnExit) {
+        s_iBattleStage = -1;
+        m_bResetStageOnExit = false;
+    }
+    if (SceneManager* sm = SceneManager::Instance()) {
+        sm->stopMusic(true);
+        sm->setMicOpen(false, false);
+    }
+    clearPreload();
+    PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = true;
+    m_bExitToRebattle = false;
+    m_bExitToMain = false;
+    setViewUpdateScale(1.0f);
+    role().m_enemies.clear();
+    for (auto& u : m_vecFrameUnits) delete u.message;
+    m_vecFrameUnits.clear();
+    if (s_current == this) s_current = nullptr;
+    if (&ViewScene::get() == this) ViewScene::install(nullptr);
+    if (&session::BattleSceneLink::get() == this) session::BattleSceneLink::install(nullptr);
+    if (&session::BattlePresenceLink::get() == this) session::BattlePresenceLink::install(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preloading, world and layers
+
+void GameScene::loadPreRes() {
+    auto& table = zeph::xconf::TableConfigs::getTableConf_internal(config::resource::HeroResourceConfig::runtime_typeid());
+    for (const auto& [id, conf] : table) {
+        const auto* row = static_cast<const config::resource::HeroResourceConfig*>(conf);
+        if (row == nullptr || !row->Preload) continue;
+        addResource(row->BodyPath, 0);
+        addResource(row->SecondBodyPath, 0);
+    }
+    for (int i = 0; i < kHpBarPreloads; ++i) addResource(kHpBarLayout, 2);
+    showLoading(0.0f);
+    m_bPreloading = true;
+}
+
+void GameScene::addResource(const std::string& path, int kind) {
+    m_vecPreload.push_back(std::make_unique<PreloadEntry>(PreloadEntry{path, kind}));
+    ++m_iPreloadTotal;
+}
+
+void GameScene::clearPreload() {
+    m_vecPreload.clear();
+    m_iPreloadTotal = 0;
+    m_iPreloadDone = 0;
+    for (engine::Node* n : m_vecPreloadedNodes) n->release();
+    m_vecPreloadedNodes.clear();
+}
+
+void GameScene::updatePreload() {
+    for (int i = 0; i < kPreloadPerFrame && !m_vecPreload.empty(); ++i) {
+        std::unique_ptr<PreloadEntry> e = std::move(m_vecPreload.back());
+        m_vecPreload.pop_back();
+        if (e->kind == 2) {
+            if (engine::Node* node = HelpFunc::CreateUINode(e->path, false)) {
+                node->retain();
+                m_vecPreloadedNodes.push_back(node);
+            }
+        }
+        // Armature files load with their views here; the stand-in keeps no armature cache.
+        ++m_iPreloadDone;
+    }
+    if (m_vecPreload.empty()) m_iPreloadDone = m_iPreloadTotal;
+    const int percent = (m_iPreloadTotal == 0 || m_iPreloadDone >= m_iPreloadTotal)
+                            ? 50
+                            : m_iPreloadDone * 50 / m_iPreloadTotal;
+    showLoading(static_cast<float>(percent));
+    if (percent >= 50) {
+        initLayer();
+        m_bPreloading = false;
+        m_bMusicPending = true;
+    }
+}
+
+void GameScene::showLoading(float percent) {
+    if (auto* loading = dynamic_cast<LoadingLayer*>(m_pLoadingLayer)) loading->updatePercent(percent);
+}
+
+LoadingLayer* GameScene::getLoadingLayer() const { return dynamic_cast<LoadingLayer*>(m_pLoadingLayer); }
+
+void GameScene::createBattleMgr() {
+    if (!m_bMatchRules) {
+        match_rules::install();
+        match_rules::beginBattle();
+        m_bMatchRules = true;
+    }
+    BattleManager::InitData d;
+    d.isSingleGame = m_bSingleMode;
+    d.isExerciseMode = m_bExerciseMode;
+    d.hasAI = ReadIniConfig::NO_AI ? false : mapInfo().GetInt("V_I_Bool_HasAI") != 0;
+    d.needPrepare = role().m_needPrepare;
+    d.mapInfo = &mapInfo();
+    d.roomFightLevel = role().m_roomFightLevel;
+    BattleManager::create(d);
+}
+
+void GameScene::initLayer() {
+    if (replaying()) {
+        pto::StockMessage<pto::room::SEnterBattle> stored(
+            new pto::room::SEnterBattle(ReplaySystem::getInstance()->cachedBattleStart()));
+        processSEnterBattle(&stored, nullptr);
+    } else if (m_bSingleMode) {
+        initSingleGame();
+    } else {
+        initBattleGame();
+    }
+    initGameAndUILayer();
+}
+
+void GameScene::initGameAndUILayer() {
+    if (m_pGameLayer != nullptr) {
+        m_pGameLayer->deInit();
+        m_pGameLayer->removeFromParent();
+        m_pGameLayer = nullptr;
+    }
+    if (m_pUILayer != nullptr) {
+        m_pUILayer->removeFromParent();
+        m_pUILayer = nullptr;
+    }
+    auto* layer = new GameLayer();
+    layer->setLinks(this);
+    if (layer->init()) {
+        layer->autorelease();
+        addChild(layer, 0);
+        m_pGameLayer = layer;
+    } else {
+        delete layer;
+    }
+    auto* hud = new UILayer();
+    if (hud->init()) {
+        hud->autorelease();
+        addChild(hud, 1);
+        m_pUILayer = hud;
+    } else {
+        delete hud;
+    }
+    if (m_pGameLayer != nullptr) m_pGameLayer->setUILayer(m_pUILayer);
+}
+
+void GameScene::deInitUILayer() {
+    ReplaySystem* replay = ReplaySystem::getInstance();
+    if (replay->GetState() != ReplaySystem::kIdle) replay->EndRecordOrRelay(true);
+    if (!replaying()) SpectatorSystem::getInstance()->Clear();
+}
+
+void GameScene::initTerrain() {
+    const SMapInfo& map = mapInfo();
+    if (map.kind == 2 || map.kind == 3) {
+        // Workshop maps lay their blocks out from their own level data.
+        if (map.detailMapInfo) return;
+    }
+    CBattleSceneManager* blocks = CBattleSceneManager::Instance();
+    if (!blocks->InitBattleScene(map.GetParseValue("A_I_SceneList"), map.GetMapType(), m_bExerciseMode)) {
+        engine::log("GameScene: the scene of map %d cannot be laid out", map.mapId);
+        return;
+    }
+    if (m_pGameLayer == nullptr) return;
+    if (!m_pGameLayer->initBackground(blocks->groundMap, engine::Size(static_cast<float>(blocks->bgWidth),
+                                                                      static_cast<float>(blocks->bgHeight)))) {
+        // Without its map the layer has nowhere to hang views: the battle runs without them.
+        engine::log("GameScene: ground map '%s' cannot be shown; the battle runs without its world layer",
+                    blocks->groundMap.c_str());
+        m_pGameLayer->deInit();
+        m_pGameLayer->removeFromParent();
+        m_pGameLayer = nullptr;
+        return;
+    }
+    m_pGameLayer->initMap_Common();
+}
+
+void GameScene::setHudTime(float prepare, float lastPrepare, float limit, float extra) {
+    // The HUD shows the clock; the match decides its end from the same four times.
+    MatchClock::Instance().setTime(prepare, lastPrepare, limit, extra);
+}
+
+void GameScene::initLevel() {
+    createBattleMgr();
+    initGameAndUILayer();
+    CustomTimer::s_Instance.UnFreezeTimer();
+    initTerrain();
+    if (BattleManager* bm = BattleManager::Instance()) {
+        bm->init();
+        setHudTime(0.0f, 0.0f, static_cast<float>(kDefaultGameLimit), 0.0f);
+        bm->enterBattle(nullptr, role().m_aiInfos, mapInfo().GetMapType(), mapInfo().GetRoomType(), role().m_difficulty);
+    }
+    m_bBattleStarted = true;
+}
+
+void GameScene::deinitLevel() {
+    m_bBattleStarted = false;
+    // The statistics and the map information stay: the next level of the map goes on with
+    // them (only the world and the layers are rebuilt).
+    if (BattleManager* bm = BattleManager::Instance()) bm->deInit();
+    BattleManager::destroyInstance();
+    m_bSelfInited = false;
+    deInitUILayer();
+    if (m_pGameLayer != nullptr) {
+        m_pGameLayer->deInit();
+        m_pGameLayer->removeFromParent();
+        m_pGameLayer = nullptr;
+    }
+    if (m_pUILayer != nullptr) {
+        m_pUILayer->removeFromParent();
+        m_pUILayer = nullptr;
+    }
+}
+
+void GameScene::ChangeLevel(int index) {
+    PlayerInfoManager::Instance().savePlayerData(nullptr);
+    deinitLevel();
+    (void)index;  // the workshop manager changes its current level (not built here)
+    initLevel();
+    PlayerInfoManager::Instance().loadPlayerData();
+    checkSelf();
+}
+
+bool GameScene::watchOnly() const { return role().m_watching || replaying() || spectating(); }
+
+int GameScene::ownIndex() const { return status()->m_iPlayerIndex; }
+
+void GameScene::checkSelf() {
+    if (m_bSelfInited || m_pGameLayer == nullptr) return;
+    if (watchOnly()) {
+        if (m_pGameLayer->getMainHeroKey() >= 0) m_bSelfInited = true;
+        return;
+    }
+    const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex());
+    if (p == nullptr) return;
+    m_pGameLayer->setMainHeroKey(p->common.key);
+    if (m_pGameLayer->getViewEntityByKey(p->common.key) != nullptr) m_bSelfInited = true;
+}
+
+void GameScene::resetInitSelf() { m_bSelfInited = false; }
+
+void GameScene::setViewUpdateScale(float scale) { m_fViewUpdateScale = scale; }
+
+ViewEntity* GameScene::getViewEntityByKey(int key) const {
+    return m_pGameLayer != nullptr ? m_pGameLayer->getViewEntityByKey(key) : nullptr;
+}
+
+int GameScene::getMainHeroKey() const { return m_pGameLayer != nullptr ? m_pGameLayer->getMainHeroKey() : -1; }
+
+int GameScene::getLocalPlayerKey() const { return PlayerInfoManager::Instance().findKeyByIndex(ownIndex()); }
+
+void GameScene::changePlayerView(int key) {
+    if (m_pGameLayer != nullptr && m_pGameLayer->getViewEntityByKey(key) != nullptr) m_pGameLayer->setMainHeroKey(key);
+}
+
+bool GameScene::networkBattle() {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm != nullptr && !bm->isSingleGameMode();
+}
+
+bool GameScene::hasBattle() { return BattleManager::ConstInstance() != nullptr; }
+
+bool GameScene::localSingleGame() {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm != nullptr && bm->isSingleGameMode();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The render frame
+
+void GameScene::update(float dt) {
+    if (m_iExitCountdown == 0) {
+        performExit();
+        return;
+    }
+    if (m_iExitCountdown > 0) --m_iExitCountdown;
+    if (m_bLoadingAnimating) {
+        m_fLoadingPercent += kLoadingRate * dt;
+        showLoading(m_fLoadingPercent);
+        if (m_fLoadingPercent >= 100.0f) {
+            m_fLoadingPercent = 50.0f;
+            afterPursueFrame();
+            m_bLoadingAnimating = false;
+        }
+    }
+    CommonScene::update(dt);
+    if (!m_bRunning) {
+        if (m_bGameOverPending && logicUp()) {
+            m_bGameOverPending = false;
+            if (!replaying()) notifyServerGameEnd(true, true);
+        }
+        return;
+    }
+    if (m_bPreloading) {
+        updatePreload();
+        return;
+    }
+    if (m_pPendingEnterBattle) {
+        std::unique_ptr<pto::room::SEnterBattle> entry = std::move(m_pPendingEnterBattle);
+        processSEnterBattle_impl(*entry);
+    }
+    checkSelf();
+    updateBgMusic(dt);
+    if (m_pursue.pursuing) m_pursue.time += dt;
+    checkBattleNetDisconnect(dt);
+    checkFrameFrequency(dt);
+    if (m_bBattleStarted) {
+        updateLogicFrame(dt);
+    } else {
+        if (m_fNetResetTimer > kNetResetEvery) {
+            m_fNetResetTimer = 0.0f;
+            sendCNetReset();
+        }
+        m_fNetResetTimer += dt;
+        if (BattleNet* n = net()) n->UpdateNet();
+    }
+    updateConnectBNDirectly(dt);
+    if (m_pGameLayer != nullptr) m_pGameLayer->update(dt * m_fViewUpdateScale);
+    if (m_iLevelRequest >= 0 && m_bLevelChangeArmed) {
+        ChangeLevel(m_iLevelRequest);
+        m_iLevelRequest = -1;
+        m_bLevelChangeArmed = false;
+    } else if (m_iLevelRequest == -2) {
+        m_iLevelRequest = -1;
+        ExitGameScene(false, true);
+        sendLeaveBattle();
+    }
+}
+
+void GameScene::updateBgMusic(float dt) {
+    if (!m_bMusicPending || m_bMusicStarted) return;
+    m_fMusicTimer += dt;
+    if (m_fMusicTimer >= m_fMusicDelay) {
+        if (SceneManager* sm = SceneManager::Instance()) sm->playMusic();
+        m_fMusicTimer = 0.0f;
+        m_fMusicDelay = 0.1f;
+        m_bMusicStarted = true;
+    }
+}
+
+void GameScene::checkBattleNetDisconnect(float dt) {
+    BattleNet* n = net();
+    if (n == nullptr || !n->IsConnected()) return;
+    if (m_dead.check(dt, m_window.lastWindowEmpty, m_vecFrameUnits.empty(), ReadIniConfig::BATTLENET_DISCONNECT_FRAMES,
+                     ReadIniConfig::BATTLENET_DISCONNECT_TIME)) {
+        n->Close(1, false);
+    }
+}
+
+void GameScene::checkFrameFrequency(float dt) {
+    BattleNet* n = net();
+    if (n == nullptr || !n->IsConnected() || spectating()) return;
+    const int ask = m_frequency.check(dt, m_window.lastWindowEmpty, ReadIniConfig::HIGH_FRENQUENCY_FRAMES,
+                                      ReadIniConfig::HIGH_FRENQUENCY_TIME, ReadIniConfig::LOW_FRENQUENCY_FRAMES,
+                                      ReadIniConfig::LOW_FRENQUENCY_TIME);
+    if (ask != 0) {
+        auto* m = new pto::battle::COperateMessage__SendFrequency();
+        m->set_esendfrequency(static_cast<pto::battle::SendFrequencyEnum>(ask));
+        sendBattle(m, true);
+    }
+}
+
+void GameScene::updateConnectBNDirectly(float dt) {
+    if (!m_bUseNetpas || m_bDirectTried || m_bEnterBattleReceived) return;
+    m_fDirectTimer += dt;
+    if (m_fDirectTimer < kDirectRouteWait) return;
+    NetworkStatusManager* s = status();
+    const uint64_t match = s->m_ullMatchId;
+    const int player = s->m_iPlayerIndex;
+    const int team = s->m_iTeamIndex;
+    if (BattleNet* n = net()) {
+        n->Close(0, true);
+        n->tryResume(m_strDirectAddress);
+    }
+    s->setBattleServer(m_strDirectAddress.c_str(), m_iDirectPort, static_cast<unsigned long>(match), player, team);
+    s->connectBattleNet(false, 0);
+    sendCNetReset();
+    m_bDirectTried = true;
+    Netpas::setIsNetpasIPFail(true);
+    engine::log("GameScene: no battle entry through the accelerator, direct route %s:%d tried",
+                m_strDirectAddress.c_str(), m_iDirectPort);
+}
+
+GameScene::Source GameScene::currentSource() const {
+    if (spectating()) return Source::kSpectator;
+    if (replaying()) return Source::kReplay;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (bm != nullptr && bm->isSingleGameMode()) return Source::kLocal;
+    return Source::kNetwork;
+}
+
+void GameScene::drainUnits() {
+    if (BattleNet* n = net()) n->FetchProtocols(m_vecFrameUnits);
+}
+
+void GameScene::updateLogicFrame(float dt) {
+    BattleManager* bm = BattleManager::Instance();
+    BattleNet* n = net();
+    if (bm == nullptr) return;
+    const int frameBefore = bm->getFrameCount();
+    int planned = 0;
+    bool paused = false;
+    switch (currentSource()) {
+        case Source::kSpectator: {
+            SpectatorSystem* spec = SpectatorSystem::getInstance();
+            const int r = spec->GetRunFrameCount();
+            if (n != nullptr) {
+                n->ProcessNonFrameProtocols();
+                n->UpdatePing();
+            }
+            drainUnits();
+            bool slow = false;
+            planned = pacing::spectatorFrames(r, static_cast<int>(m_vecFrameUnits.size()), spec->GetPlaySpeed(), false, slow);
+            if (slow) {
+                spec->SetPlaySpeed(1.0f);
+                if (auto& tip = GameSceneHooks::get().tip) tip(kTextSpectatorSlow);
+            }
+            break;
+        }
+        case Source::kReplay: {
+            ReplaySystem* replay = ReplaySystem::getInstance();
+            const int r = replay->GetRunFrameCount();
+            const int c = static_cast<int>(m_vecFrameUnits.size());
+            for (int i = 0; i < r - c; ++i) {
+                SFrameUpdate_Impl* unit = replay->GetFrame();
+                if (unit == nullptr) break;
+                m_vecFrameUnits.push_back({BattleNet::kFrameUnitId, unit});
+            }
+            drainUnits();
+            if (m_vecFrameUnits.empty() && replay->isPlayFinished()) {
+                if (LogicEventSystem* es = events()) {
+                    LogicEventArgs a;
+                    es->RoomEnd.FireEvent(a, true);
+                }
+                processSBattleGameOver(nullptr, nullptr);
+                return;
+            }
+            planned = std::min(r, static_cast<int>(m_vecFrameUnits.size()));
+            break;
+        }
+        case Source::kLocal: {
+            planned = m_local.step(dt, ReadIniConfig::AUTO_RUN);
+            if (n != nullptr) {
+                for (int i = 0; i < planned; ++i) n->ProcessLocalProtocol();
+            }
+            drainUnits();
+            break;
+        }
+        case Source::kNetwork: {
+            if (n != nullptr) {
+                n->ProcessNonFrameProtocols();
+                n->UpdatePing();
+            }
+            drainUnits();
+            const int c = static_cast<int>(m_vecFrameUnits.size());
+            const int64_t now = korvo_util::saturatingToInt(
+                static_cast<double>(SysTime::Instance()->getTimeSinceBattleStart()) * 1000.0);
+            const int64_t start = n != nullptr ? n->m_minLag.load() : 0;
+            const int elapsed = static_cast<int>(std::clamp<int64_t>(now - start, INT32_MIN, INT32_MAX));
+            const int received = n != nullptr ? n->m_logicFramesBuilt.load() : 0;
+            const int lag = elapsed - pacing::unitTimeMs(received);
+            m_iRespDelay = m_lag.sample(lag);
+            planned = pacing::networkFrames(c, pacing::dueFrames(elapsed, frameBefore, m_iRespDelay));
+            break;
+        }
+    }
+    processPursueFrame(m_iServerFrame - bm->getFrameCount());
+    for (int i = 0; i < planned && !m_vecFrameUnits.empty(); ++i) {
+        if (!ProcessProtcol()) continue;  // a dropped unit steps nothing
+        if (!m_bRunning || m_bSkillChoicePause) break;
+        if (BattleManager* world = BattleManager::Instance()) {
+            world->updateSingleFrame();
+            if (onLogicFrame) onLogicFrame(world->getFrameCount());
+        }
+    }
+    if (paused) return;
+    m_iLastRunFrames = planned;
+    m_window.count(planned);
+}
+
+bool GameScene::ProcessProtcol() {
+    if (m_vecFrameUnits.empty()) return false;
+    zeph::net::PtoWatcher::PtoUnit unit = m_vecFrameUnits.front();
+    m_vecFrameUnits.erase(m_vecFrameUnits.begin());
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const int f = bm != nullptr ? bm->getFrameCount() : 0;
+    auto* impl = pto::message_cast<SFrameUpdate_Impl>(unit.message);
+    if (impl == nullptr || impl->frames_size() == 0) {
+        // The intake only makes units with frames; anything else never steps the world.
+        engine::log("GameScene: frame unit %d without frames dropped at frame %d", unit.id, f);
+        delete unit.message;
+        return false;
+    }
+    if (f % pacing::kSyncEvery == 0) {
+        auto* sync = new pto::battle::COperateMessage__Sync();
+        const RandNum& rn = RandNum::Instance();
+        sync->set_frame(static_cast<uint32_t>(f));
+        sync->set_randomnum(static_cast<uint32_t>(rn.drawCount()));
+        sync->set_randomcallmark(rn.lastCallMark());
+        sendBattle(sync, true);
+    }
+    BattleNet* n = net();
+    if (n != nullptr) {
+        std::vector<BattleNet::LocalCommand> none;
+        n->CombineAndRealeaseSubProtocols(impl, none);
+        n->invokeProtocolHandler(unit);  // deletes the message
+    } else {
+        m_pFieldController->handleFrameUpdate(*impl);
+        delete unit.message;
+    }
+    return true;
+}
+
+void GameScene::processPursueFrame(int behind) {
+    const bool watching = replaying() || spectating();
+    switch (m_pursue.decide(behind, watching)) {
+        case pacing::Pursue::Act::kStart:
+            showLoading(50.0f);
+            [[fallthrough]];
+        case pacing::Pursue::Act::kProgress: {
+            auto* reset = new pto::battle::COperateMessage__ResetPurseFrame();
+            reset->set_start(true);
+            sendBattle(reset, true);
+            showLoading(m_pursue.coverPercent());
+            break;
+        }
+        case pacing::Pursue::Act::kHold: {
+            auto* reset = new pto::battle::COperateMessage__ResetPurseFrame();
+            reset->set_start(true);
+            sendBattle(reset, true);
+            break;
+        }
+        case pacing::Pursue::Act::kEnd:
+            afterPursueFrame();
+            break;
+        case pacing::Pursue::Act::kLoadingOnly:
+            simulatePursueFrame();
+            break;
+        case pacing::Pursue::Act::kNone:
+            break;
+    }
+}
+
+void GameScene::simulatePursueFrame() {
+    m_fLoadingPercent = 50.0f;
+    m_bLoadingAnimating = true;
+}
+
+void GameScene::afterPursueFrame() {
+    showLoading(100.0f);
+    if (watchOnly()) return;
+    const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex());
+    if (p != nullptr && p->live) return;
+    if (!m_bSingleMode) {
+        if (SceneManager* sm = SceneManager::Instance()) sm->startRepick();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry
+
+void GameScene::initBattleGame() {
+    sendCNetReset();
+    auto* freq = new pto::battle::COperateMessage__SendFrequency();
+    freq->set_esendfrequency(static_cast<pto::battle::SendFrequencyEnum>(1));
+    m_frequency.high = false;
+    sendBattle(freq, true);
+}
+
+void GameScene::initSingleGame() {
+    status()->setBattleServer("", 0, 0, 1, 1);
+    pto::room::SEnterBattle enter;
+    auto& now = GameSceneHooks::get().nowSeconds;
+    enter.set_seed(now ? now() : 1u);
+    enter.set_battlestage(1);
+    enter.set_serverframe(0);
+    enter.set_framepersecond(90);
+    enter.set_preparetime(0);
+    enter.set_lastpreparetime(0);
+    enter.set_gamelimittime(static_cast<uint32_t>(std::max(0, gameLimitSetting())));
+    pto::StockMessage<pto::room::SEnterBattle> wrapped(new pto::room::SEnterBattle(enter));
+    processSEnterBattle(&wrapped, nullptr);
+}
+
+void GameScene::sendCNetReset() {
+    auto* reset = new pto::battle::CNetReset();
+    NetworkStatusManager* s = status();
+    reset->set_isfirst(s_iBattleStage == -1);
+    reset->set_matchid(s->m_ullMatchId);
+    reset->set_teamindex(static_cast<uint32_t>(s->m_iTeamIndex));
+    session::RoleProfileLink& profile = session::RoleProfileLink::get();
+    auto* info = reset->mutable_playerinfo();
+    info->set_nickname(profile.nickname());
+    info->set_accountid(profile.accountId());
+    info->set_headicon(profile.headIcon());
+    info->set_customheadicon(profile.customHeadIcon());
+    info->set_nationalflag(profile.nationalFlag());
+    info->set_openmic(false);
+    info->set_monthlycard(profile.monthCardLeftTime() > 0);
+    if (!role().m_matchEnhanceInfo.empty()) reset->set_enhanceinfo(role().m_matchEnhanceInfo);
+    if (!BattleDataManager::Instance().getMapInfo().empty())
+        reset->set_definemapinfo(BattleDataManager::Instance().getMapInfo());
+    const std::string& frameName = SpectatorSystem::getInstance()->GetFrameName();
+    if (!frameName.empty()) reset->mutable_obplayerinfo()->set_framename(frameName);
+    sendBattle(reset, true);
+}
+
+void GameScene::processSEnterBattle(pto::Message* msg, zeph::net::PtoWatcher*) {
+    const pto::room::SEnterBattle* enter = nullptr;
+    if (auto* stock = dynamic_cast<pto::StockMessage<pto::room::SEnterBattle>*>(msg)) enter = stock->get();
+    if (enter == nullptr) {
+        engine::log("GameScene: battle entry of the wrong kind ignored");
+        return;
+    }
+    if (static_cast<int64_t>(enter->battlestage()) > static_cast<int64_t>(s_iBattleStage)) {
+        m_pPendingEnterBattle = std::make_unique<pto::room::SEnterBattle>(*enter);
+        s_iBattleStage = static_cast<int>(std::min<uint32_t>(enter->battlestage(), INT32_MAX));
+        SysTime::Instance()->resetBattleStartTime();
+        if (BattleNet* n = net()) n->m_minLag.store(INT32_MAX);
+    } else {
+        engine::log("GameScene: battle entry of stage %u not above %d ignored", enter->battlestage(), s_iBattleStage);
+    }
+    m_bEnterBattleReceived = true;
+    const SMapInfo& map = mapInfo();
+    const int type = map.GetMapType();
+    if (!spectating() && type != 4 && type != 7 && map.kind != 2 && map.kind != 3 && !replaying()) {
+        ReplaySystem::getInstance()->StartRecord(enter, m_bSingleMode);
+    }
+}
+
+void GameScene::processSEnterBattle_impl(const pto::room::SEnterBattle& msg) {
+    if (m_bBattleStarted) {
+        // A later stage of the same match starts a fresh world and fresh layers.
+        deinitLevel();
+        PlayerInfoManager::Instance().clear();
+        createBattleMgr();
+        initGameAndUILayer();
+    }
+    CustomTimer::s_Instance.UnFreezeTimer();
+    RandNum::Instance().Initialize(static_cast<int>(msg.seed()), false);
+    if (msg.framepersecond() >= 30) {
+        const uint32_t k = msg.framepersecond() / 30;
+        m_iServerFrame = static_cast<int>(msg.serverframe() / k);
+        m_pursue.checkPending = true;
+    }
+    initTerrain();
+    BattleManager* bm = BattleManager::Instance();
+    if (bm == nullptr) return;
+    bm->init();
+    if (mapInfo().GetMapType() == 7) {
+        setHudTime(0.0f, 0.0f, static_cast<float>(kDefaultGameLimit), 0.0f);
+    } else {
+        setHudTime(static_cast<float>(msg.preparetime()), static_cast<float>(msg.lastpreparetime()),
+                   static_cast<float>(msg.gamelimittime()), static_cast<float>(msg.extratime()));
+    }
+    bm->enterBattle(&msg, role().m_aiInfos, mapInfo().GetMapType(), mapInfo().GetRoomType(), role().m_difficulty);
+    ReplaySystem::getInstance()->setMapType(mapInfo().GetMapType());
+    checkSelf();
+    m_bBattleStarted = true;
+    if (BattleNet* n = net()) n->setHasSendCBattleReady(true);
+    if (SceneManager* sm = SceneManager::Instance()) sm->stopMusic(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exit
+
+void GameScene::sendLeaveBattle() {
+    m_bRunning = false;
+    sendBattle(new pto::battle::COperateMessage__LeaveBattle(), true);
+    sendBattleLog(ownIndex(), 1, false, true);
+    sendEnemyInfo();
+    const SMapInfo& map = mapInfo();
+    if (m_bSingleMode && !m_bExerciseMode && map.kind != 2 && map.kind != 3 && map.GetMapType() != 7) {
+        if (SceneManager* sm = SceneManager::Instance()) sm->sendUpdateUserStatus(3, -1);
+    }
+}
+
+void GameScene::ExitGameScene(bool toRebattle, bool toMain) {
+    if (auto& box = GameSceneHooks::get().linkingBox) box(kTextLinking);
+    m_iExitCountdown = 1;
+    m_bExitToRebattle = toRebattle;
+    m_bExitToMain = toMain;
+    m_bResetStageOnExit = true;
+    if (spectating() && !replaying()) {
+        auto* over = new pto::room::CMatchObserveOver();
+        over->set_matchid(status()->m_ullMatchId);
+        over->set_isobend(!m_bRunning);
+        sendLogic(over);
+    }
+}
+
+void GameScene::performExit() {
+    m_iExitCountdown = -1;
+    SceneManager* sm = SceneManager::Instance();
+    if (sm == nullptr) return;
+    const bool wasReplay = replaying();
+    const bool autoRun = ReadIniConfig::AUTO_RUN;
+    if (m_bExitToRebattle) {
+        m_bExitToRebattle = false;
+        sm->enterMainSceneForRebattle(autoRun && !wasReplay);
+    } else if (m_bSingleMode && !sm->m_bLoggedIn) {
+        sm->enterStartScene(false);
+    } else if (autoRun) {
+        sm->enterMainSceneForRebattle(!wasReplay);
+    } else if (mapInfo().roomFlag) {
+        sm->enterCreativeWorkshopEditor(false);
+    } else if (wasReplay || m_bSingleMode || m_bExitToMain) {
+        sm->enterMainScene(false);
+    } else {
+        sm->enterMainSceneForRebattle(false);
+    }
+}
+
+void GameScene::leaveFromGameScene(bool sendLeave) {
+    SceneManager* sm = SceneManager::Instance();
+    if (m_bSingleMode && sm != nullptr && !sm->m_bLoggedIn) {
+        m_bResetStageOnExit = true;
+        deInitUILayer();
+        sm->enterStartScene(false);
+        return;
+    }
+    if (sendLeave) sendLeaveBattle();
+    m_bResetStageOnExit = true;
+    deInitUILayer();
+    if (sm != nullptr) sm->enterMainScene(false);
+}
+
+void GameScene::playerLeaveBattle(int playerIndex) {
+    if (m_bSingleMode) return;
+    const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(playerIndex);
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (p == nullptr || bm == nullptr || bm->findEntityByKey(p->common.key) == nullptr) return;
+    engine::log("GameScene: %s left the battle", p->common.nickName.c_str());
+}
+
+void GameScene::SingleGameOver() {
+    if (LogicEventSystem* es = events()) {
+        LogicEventArgs a;
+        es->RoomEnd.FireEvent(a, true);
+    }
+    processSBattleGameOver(nullptr, nullptr);
+}
+
+void GameScene::processSBattleGameOver(pto::Message*, zeph::net::PtoWatcher*) {
+    const bool hasOwn = PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex()) != nullptr;
+    if (!m_pursue.pursuing && (hasOwn || watchOnly())) return;
+    auto leave = [this] {
+        sendLeaveBattle();
+        ExitGameScene(false, false);
+    };
+    confirmBox(kTextBattleOver, leave, leave);
+}
+
+void GameScene::processSRoomInexistence(pto::Message*, zeph::net::PtoWatcher*) {
+    if (spectating() && SpectatorSystem::getInstance()->IsStreamEnded()) return;
+    if (!m_bRunning) return;
+    auto exit = [this] { ExitGameScene(false, false); };
+    netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, exit, exit);
+}
+
+void GameScene::ReviveSelf() {
+    sendBattle(new pto::battle::COperateMessage__Revive(), true);
+    if (SceneManager* sm = SceneManager::Instance()) sm->stopRepick();
+}
+
+int GameScene::loginTip(int code) {
+    switch (code) {
+        case 1: case 15: return 0;
+        case 2: return 3003;
+        case 3: return 3005;
+        case 4: case 5: return 3017;
+        case 6: return 3001;
+        case 7: return 3006;
+        case 8: return 3004;
+        case 9: case 13: return 3012;
+        case 10: return 3002;
+        case 11: return 3008;
+        case 12: return 3014;
+        case 14: return 3015;
+        case 17: return 3019;
+        case 19: return 3093;
+        default: return 3009;
+    }
+}
+
+bool GameScene::OnLoginSuccess(const LogicEventArgs& base) {
+    const auto& a = static_cast<const LoginCodeEventArgs&>(base);
+    const int code = a.code;
+    if ((code == 1 || code == 17) && a.value != -1) engine::UserDefault::getInstance().setIntegerForKey("area_id", a.value);
+    if (code == 6 || code == 10) {
+        NetworkStatusManager* s = status();
+        s->m_bReconnectEnabled = false;
+        if (BattleNet* n = net()) n->Close(1, false);
+        auto leave = [] {
+            status()->m_bReconnectEnabled = true;
+            SceneManager* sm = SceneManager::Instance();
+            if (sm != nullptr && sm->getSceneType() == Scene_Game) {
+                sm->enterStartScene(false);
+                LogicNet::Instance()->Close();
+            }
+        };
+        netErrorBox(code == 6 ? 3001 : 3002, leave, leave);
+    } else if (code == 14) {
+        confirmBox(3015, nullptr, nullptr);
+    } else if (code == 15) {
+        const SMapInfo& map = mapInfo();
+        if (m_bSingleMode && !m_bExerciseMode && map.kind != 2 && map.kind != 3 && map.GetMapType() != 7) {
+            if (SceneManager* sm = SceneManager::Instance()) sm->sendUpdateUserStatus(2, -1);
+        }
+    }
+    const int tip = loginTip(code);
+    if (tip != 0) {
+        if (auto& show = GameSceneHooks::get().tip) show(tip);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// End-of-battle reports
+
+namespace {
+
+battle_reports::GameOverContext gameOverContext(bool single, bool exercise) {
+    battle_reports::GameOverContext c;
+    const SMapInfo& map = mapInfo();
+    c.singleMode = single;
+    c.exerciseMode = exercise;
+    c.spectating = spectating();
+    c.mapKind = map.kind;
+    c.mapType = map.GetMapType();
+    c.mapId = static_cast<uint64_t>(std::max(0, map.mapId));
+    c.matchId = status()->m_ullMatchId;
+    c.ownSeat = status()->m_iPlayerIndex;
+    c.singleAiLevel = role().m_difficulty;
+    c.md5Method = battle_reports::md5Method();
+    return c;
+}
+
+battle_reports::BattleLogContext logContext(bool single, float pursueTime) {
+    battle_reports::BattleLogContext c;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    c.singleGame = single;
+    c.matchId = status()->m_ullMatchId;
+    c.mapType = bm != nullptr ? bm->getMapType() : mapInfo().GetMapType();
+    c.roomType = bm != nullptr ? bm->getRoomType() : mapInfo().GetRoomType();
+    c.ownSeat = status()->m_iPlayerIndex;
+    c.groupSize = role().m_groupSize;
+    c.fightLevel = role().m_roomFightLevel;
+    c.pursueTime = pursueTime;
+    return c;
+}
+
+}  // namespace
+
+void GameScene::sendCGameOver(bool result) {
+    auto over = std::make_unique<pto::room::CGameOver>();
+    const battle_reports::GameOverResult r =
+        battle_reports::buildGameOver(gameOverContext(m_bSingleMode, m_bExerciseMode), result, *over);
+    switch (r.kind) {
+        case battle_reports::GameOverKind::kNothing:
+            return;
+        case battle_reports::GameOverKind::kUserStatus:
+            if (SceneManager* sm = SceneManager::Instance()) sm->sendUpdateUserStatus(4, r.userStatusLevel);
+            return;
+        case battle_reports::GameOverKind::kObserveResult: {
+            auto* watched = new pto::room::CMatchObserveResult();
+            watched->set_matchid(status()->m_ullMatchId);
+            sendLogic(watched);
+            return;
+        }
+        case battle_reports::GameOverKind::kReport:
+            sendLogic(over.release());
+            return;
+    }
+}
+
+void GameScene::notifyServerGameEnd(bool settled, bool result) {
+    if (settled) sendCGameOver(result);
+    sendAIBattleLog();
+    sendBattleLog(ownIndex(), 0, true, true);
+    sendEnemyInfo();
+}
+
+void GameScene::sendBattleLog(int playerIndex, int, bool settled, bool withCatchUpTime) {
+    auto log = std::make_unique<pto::room::CBattleLogInfo>();
+    if (!battle_reports::updateCBattleLogInfo(logContext(m_bSingleMode, m_pursue.time), *log, playerIndex, settled,
+                                              withCatchUpTime))
+        return;
+    sendLogic(log.release());
+}
+
+void GameScene::sendAIBattleLog() {
+    auto logs = std::make_unique<pto::room::CAIBattleLogs>();
+    if (!battle_reports::buildAIBattleLogs(logContext(m_bSingleMode, m_pursue.time), *logs)) return;
+    sendLogic(logs.release());
+}
+
+void GameScene::sendEnemyInfo() {
+    auto info = std::make_unique<pto::friends::CSendEnemyInfo>();
+    if (!battle_reports::buildEnemyInfo(m_bSingleMode, role().m_enemies, *info)) return;
+    role().m_enemies.clear();
+    sendLogic(info.release());
+}
+
+void GameScene::uploadSaveData(int level) {
+    auto* upload = new pto::room2::CUploadLevelData();
+    auto* data = upload->mutable_savedata();
+    data->set_mapid(mapInfo().mapId);
+    data->set_level(level + 1);
+    PlayerInfoManager::Instance().savePlayerData(upload);
+    if (data->datalist_size() < 1) {
+        delete upload;
+        return;
+    }
+    sendBattle(upload, true);
+    if (LogicEventSystem* es = events()) {
+        IntArgs a;
+        a.value = 1;
+        es->LevelSaveState->FireEvent(a, true);
+    }
+}
+
+void GameScene::openBattleResult() {
+    for (engine::Node* n : m_vecPreloadedNodes) n->release();
+    m_vecPreloadedNodes.clear();
+    PlayerInfoManager::Instance().sortAllInfos();
+    if (spectating()) return;
+    if (PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex()) != nullptr || watchOnly()) {
+        if (LogicEventSystem* es = events()) {
+            LogicEventArgs a;
+            es->MatchToGameOver.FireEvent(a, true);
+        }
+    }
+}
+
+bool GameScene::onHeroMatch2GameOver(const LogicEventArgs&) {
+    if (auto& open = GameSceneHooks::get().openBattleResult) open();
+    return true;
+}
+
+void GameScene::endOfMatchReports(bool result) {
+    if (logicUp()) {
+        if (!replaying()) notifyServerGameEnd(true, result);
+    } else {
+        if (auto& reconnect = GameSceneHooks::get().reconnectLogic) reconnect();
+        m_bGameOverPending = true;
+    }
+}
+
+bool GameScene::onRoomEnd(const LogicEventArgs&) {
+    if (!m_bRunning) return true;  // one end per battle: a second end rule on the same death changes nothing
+    if (PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex()) == nullptr && !watchOnly()) {
+        processSBattleGameOver(nullptr, nullptr);
+        return true;
+    }
+    m_bRunning = false;
+    BattleDataManager::Instance().calcTitle();
+    openBattleResult();
+    endOfMatchReports(true);
+    m_bMusicPending = false;
+    if (SceneManager* sm = SceneManager::Instance()) sm->stopMusic(true);
+    if (BattleNet* n = net()) n->Close(0, true);
+    return true;
+}
+
+bool GameScene::onTeamOut(const LogicEventArgs& base) {
+    const auto& a = static_cast<const Int3Args&>(base);
+    const int camp = a.value1;
+    const int rank = a.value3;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (bm == nullptr) return true;
+    PlayerInfoManager& players = PlayerInfoManager::Instance();
+    const SMapInfo& map = mapInfo();
+    if (bm->getMapType() != 1) {
+        const PlayInfo* own = players.getPlayInfoByKey(getMainHeroKey());
+        if (map.kind == 2 || map.kind == 3 || map.GetMapType() == 7) {
+            if (own != nullptr && (own->common.camp == camp || rank == 2)) {
+                showLoading(100.0f);
+                if (LogicEventSystem* es = events()) {
+                    LogicEventArgs end;
+                    es->RoomEnd.FireEvent(end, true);
+                }
+            }
+        } else {
+            sendLeaveBattle();
+            if (LogicEventSystem* es = events()) {
+                LogicEventArgs end;
+                es->RoomEnd.FireEvent(end, true);
+            }
+        }
+        return true;
+    }
+    auto* teamEnd = new pto::battle::CBattleTeamEnd();
+    battle_reports::buildBattleTeamEnd(camp, rank, *teamEnd);
+    sendBattle(teamEnd, true);
+    const PlayInfo* own = players.getPlayInfoByIndex(ownIndex());
+    if (own == nullptr) return true;
+    const bool ownCamp = own->common.camp == camp;
+    if ((ownCamp && rank != 2) || (!ownCamp && rank == 1)) {
+        showLoading(100.0f);
+        if (!role().m_watching && m_pGameLayer != nullptr) m_pGameLayer->setMainHeroKey(players.findKeyByIndex(ownIndex()));
+        if (auto& open = GameSceneHooks::get().openBattleResult) open();
+        m_bRunning = false;
+        m_bMusicPending = false;
+        if (SceneManager* sm = SceneManager::Instance()) sm->stopMusic(true);
+        if (logicUp()) {
+            notifyServerGameEnd(false, true);
+        } else {
+            if (auto& reconnect = GameSceneHooks::get().reconnectLogic) reconnect();
+            m_bGameOverPending = true;
+        }
+    }
+    if (rank == 1) {
+        setViewUpdateScale(0.1f);
+        if (BattleNet* n = net()) n->Close(0, true);
+    }
+    return true;
+}
+
+bool GameScene::onRoomInvalid(const LogicEventArgs&) {
+    if (m_bRunning) {
+        auto exit = [this] { ExitGameScene(false, false); };
+        netErrorBox(kTextRoomInvalid, exit, nullptr);
+    }
+    return true;
+}
+
+bool GameScene::onHeroReborn(const LogicEventArgs& base) {
+    const auto& a = static_cast<const HeroRebornEventArgs&>(base);
+    if (a.entityKey != getMainHeroKey()) return false;
+    if (!m_bSingleMode) {
+        if (SceneManager* sm = SceneManager::Instance()) sm->startRepick();
+    }
+    const int count = mapInfo().GetInt("V_I_Value_ReviveCount");
+    const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(a.entityKey);
+    const bool remain = count == -1 || (p != nullptr && revivesRemain(count, p->deaths));
+    if (!watchOnly()) {
+        if (auto& panel = GameSceneHooks::get().respawnPanel) panel(remain);
+    }
+    return true;
+}
+
+bool GameScene::onHeroKilled(const LogicEventArgs& base) {
+    const auto& a = static_cast<const KillEventArgs&>(base);
+    const std::string enemy = battle_reports::enemyOfKill(ownIndex(), a.killedKey, a.killerKey);
+    if (!enemy.empty()) role().m_enemies[enemy] += 1;
+    return true;
+}
+
+bool GameScene::onHeroScoreLevelup(const LogicEventArgs&) {
+    if (mapInfo().GetMapType() == 7 && m_iLevelRequest >= 0) uploadSaveData(m_iLevelRequest);
+    return true;
+}
+
+bool GameScene::onPlayerLeaveBattle(const LogicEventArgs& base) {
+    if (m_bSingleMode) return true;
+    const auto& a = static_cast<const LeaveBattleEventArgs&>(base);
+    PlayerInfoManager& players = PlayerInfoManager::Instance();
+    const PlayInfo* p = players.getPlayInfoByIndex(a.playerIndex);
+    if (p == nullptr) return true;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    std::vector<const PlayInfo*> camp;
+    players.getPlayersInfoByCamp(p->common.camp, &camp);
+    if (bm != nullptr && (bm->getRankingFlags() & 0x20000u) != 0 && camp.size() <= 1) {
+        sendLeaveBattle();
+        m_bRunning = true;  // the match end below runs once
+        LogicEventArgs end;
+        onRoomEnd(end);
+    } else {
+        playerLeaveBattle(a.playerIndex);
+    }
+    return true;
+}
+
+bool GameScene::onEntityFunctionEvent(const LogicEventArgs& base) {
+    const auto& a = static_cast<const EntityFunctionEventArgs&>(base);
+    if (a.eventId != 21 || a.param.empty()) return true;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const Entity* e = bm != nullptr ? bm->findEntityByKey(a.entityKey) : nullptr;
+    if (e == nullptr) return true;
+    korvo_util::JsonDoc doc = korvo_util::jsonParse(a.param);
+    if (!doc || !cJSON_IsObject(doc.get())) return true;
+    const std::optional<int> level = korvo_util::jsonInt(doc.get(), "level");
+    if (!level) return true;
+    if (*level >= 0) {
+        m_iLevelRequest = korvo_util::saturatingToInt(e->getValueByType(*level, 100.0f, nullptr) - 1.0f);
+    } else if (*level == -4) {
+        m_bLevelChangeArmed = true;
+    } else {
+        m_iLevelRequest = *level;
+    }
+    if (m_iLevelRequest == -3) m_iLevelRequest = 0;  // the current level of a map without workshop levels
+    const cJSON* save = korvo_util::jsonMember(doc.get(), "saveData");
+    if (save != nullptr && cJSON_IsTrue(save) && m_iLevelRequest >= 0) uploadSaveData(m_iLevelRequest);
+    return true;
+}
+
+bool GameScene::onPVEReviveAdCallBack(const LogicEventArgs& base) {
+    const auto& a = static_cast<const Int2Args&>(base);
+    if (a.value1 == 5) notifyServerGameEnd(true, a.value2 == 0);
+    return true;
+}

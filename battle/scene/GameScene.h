@@ -1,0 +1,307 @@
+#pragma once
+
+// The scene every battle is played in: network matches, local single games, practice,
+// workshop test plays, replays and spectating. It owns the battle world for the length of a
+// battle, builds the world and HUD layers, and once per render frame decides how many logic
+// frames to run, feeds each its frame unit from the current source and steps the world. It
+// also gets into the battle (the start handshake, the entry message, the simulated entry of
+// local games), out of it (leaving, the delayed exit with its destinations) and sends the
+// end-of-battle reports.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/scene/FramePacing.h"
+#include "battle/view/GameLayer.h"
+#include "battle/view/ViewLinks.h"
+#include "net/PtoWatcher.h"
+#include "net/PtoInvoker.h"
+#include "net/session/BattleLinks.h"
+#include "net/session/SessionLinks.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneEntry.h"
+
+namespace pto {
+class Message;
+}
+namespace pto::room {
+class SEnterBattle;
+class CGameOver;
+}  // namespace pto::room
+namespace google::protobuf {
+class MessageLite;
+}
+class BattleFieldController;
+
+// What the scene reaches beside it that is not all built: the common boxes and tips (by text
+// id), the result screen the results part chooses, and the logic-server connection. The
+// defaults use the pop-up boxes and the logic connection; tests install recorders.
+struct GameSceneHooks {
+    using Button = std::function<void()>;
+    std::function<void(int text, Button sure, Button cancel)> netErrorBox;
+    std::function<void(int text, Button sure, Button cancel)> confirmBox;
+    std::function<void(int text)> linkingBox;
+    std::function<void(int text)> tip;
+    // Opens the result screen at the end of the battle (the results part chooses which).
+    std::function<void()> openBattleResult;
+    // The logic-server connection: up, send (takes the message), reconnect.
+    std::function<bool()> logicUp;
+    std::function<void(std::unique_ptr<google::protobuf::MessageLite>)> sendLogic;
+    std::function<void()> reconnectLogic;
+    // Seconds since the epoch: the seed of a local single game.
+    std::function<uint32_t()> nowSeconds;
+    // The HUD's respawn panel (shown or hidden) and its revive lock.
+    std::function<void(bool show)> respawnPanel;
+
+    static GameSceneHooks& get();
+};
+
+class GameScene : public CommonScene,
+                  public GameSceneEntry,
+                  public GameLayerLinks,
+                  public ViewSceneLinks,
+                  public session::BattleSceneLink,
+                  public session::BattlePresenceLink {
+public:
+    static constexpr int kPreloadPerFrame = 4;
+    static constexpr int kHpBarPreloads = 20;
+    static constexpr float kDirectRouteWait = 5.0f;
+    static constexpr float kNetResetEvery = 1.0f;
+    static constexpr float kLoadingRate = 25.0f;  // percent per second of the loading animation
+    static constexpr int kDefaultGameLimit = 390;
+    static constexpr int kGameLimitSettingRow = 2010240;
+    static constexpr const char* kHpBarLayout = "Gui/HpBar.csb";
+    // Text ids of the boxes and tips.
+    static constexpr int kTextLinking = 301;
+    static constexpr int kTextRoomGone = 303;
+    static constexpr int kTextRoomGoneWatching = 92;
+    static constexpr int kTextBattleOver = 321;
+    static constexpr int kTextRoomInvalid = 324;
+    static constexpr int kTextSpectatorSlow = 80003;
+
+    enum class Source { kSpectator, kReplay, kLocal, kNetwork };
+
+    struct PreloadEntry {
+        std::string path;
+        int kind;  // 0 armature file, 1 nothing, 2 HUD layout node
+    };
+
+    static GameScene* create();
+    // The scene while it is entered, else null.
+    static GameScene* current() { return s_current; }
+    GameScene();
+    ~GameScene() override;
+    const char* getKind() const override { return "GameScene"; }
+
+    // GameSceneEntry: the scene manager sets the mode before showing the scene.
+    void setSingleMode(bool on) override { m_bSingleMode = on; }
+    void setExerciseMode(bool on) override { m_bExerciseMode = on; }
+    void setNetpas(bool useNetpas, const std::string& address, int port) override {
+        setUseNetpasInfo(useNetpas, address.c_str(), port);
+    }
+    void reviveHero() override { ReviveSelf(); }
+    void setUseNetpasInfo(bool useNetpas, const char* directAddress, int directPort);
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // ---- preloading and layers
+    void loadPreRes();
+    void updatePreload();
+    void addResource(const std::string& path, int kind);
+    void clearPreload();
+    void createBattleMgr();
+    void initLayer();
+    void initGameAndUILayer();
+    void deInitUILayer();
+    void initTerrain();
+    void initLevel();
+    void deinitLevel();
+    void ChangeLevel(int index);
+    void checkSelf();
+    void resetInitSelf() override;
+    void setViewUpdateScale(float scale);
+
+    // ---- pacing
+    Source currentSource() const;
+    void updateLogicFrame(float dt);
+    // Runs the oldest buffered unit; false when there was none or it was dropped.
+    bool ProcessProtcol();
+    void processPursueFrame(int behind);
+    void afterPursueFrame();
+    void simulatePursueFrame();
+    void setServerFrame(int frame) override { m_iServerFrame = frame; }
+    int calculateJitterDelay(int lag) { return m_lag.sample(lag); }
+    void checkFrameFrequency(float dt);
+    void checkBattleNetDisconnect(float dt);
+    void updateConnectBNDirectly(float dt);
+    void updateBgMusic(float dt);
+
+    // ---- entry and exit
+    void initBattleGame();
+    void initSingleGame();
+    static void sendCNetReset();
+    void processSEnterBattle(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSEnterBattle_impl(const pto::room::SEnterBattle& msg);
+    void sendLeaveBattle() override;
+    void ExitGameScene(bool toRebattle, bool toMain);
+    void exitGameScene(bool toRebattle, bool toMain) override { ExitGameScene(toRebattle, toMain); }
+    void leaveFromGameScene(bool sendLeave);
+    void playerLeaveBattle(int playerIndex);
+    void SingleGameOver();
+    void processSBattleGameOver(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSRoomInexistence(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    static void ReviveSelf();
+    bool OnLoginSuccess(const LogicEventArgs& args);
+    // Revives remain with the map's revive count (−1 unlimited) and the player's deaths.
+    static bool revivesRemain(int reviveCount, int deaths) { return reviveCount == -1 || reviveCount >= deaths; }
+    // The tip a login result shows in battle (0: none).
+    static int loginTip(int code);
+
+    // ---- end-of-battle reports and reactions
+    void sendCGameOver(bool result);
+    void notifyServerGameEnd(bool settled, bool result);
+    void sendBattleLog(int playerIndex, int reason, bool settled, bool withCatchUpTime);
+    void sendAIBattleLog();
+    void sendEnemyInfo();
+    void uploadSaveData(int level);
+    void openBattleResult();
+    bool onRoomEnd(const LogicEventArgs& args);
+    bool onTeamOut(const LogicEventArgs& args);
+    bool onRoomInvalid(const LogicEventArgs& args);
+    bool onHeroMatch2GameOver(const LogicEventArgs& args);
+    bool onHeroReborn(const LogicEventArgs& args);
+    bool onHeroKilled(const LogicEventArgs& args);
+    bool onHeroScoreLevelup(const LogicEventArgs& args);
+    bool onPlayerLeaveBattle(const LogicEventArgs& args);
+    bool onEntityFunctionEvent(const LogicEventArgs& args);
+    bool onPVEReviveAdCallBack(const LogicEventArgs& args);
+
+    // ---- state the HUD, the views and tests read
+    GameLayer* getGameLayer() const { return m_pGameLayer; }
+    UILayer* getUILayer() const { return m_pUILayer; }
+    bool isRunning() const { return m_bRunning; }
+    bool isBattleStarted() const { return m_bBattleStarted; }
+    bool isPreloading() const { return m_bPreloading; }
+    bool isPursuingFrames() const { return m_pursue.pursuing; }
+    bool isGameOverPending() const { return m_bGameOverPending; }
+    bool isSelfInited() const { return m_bSelfInited; }
+    int getServerFrame() const { return m_iServerFrame; }
+    int getLastRunFrames() const { return m_iLastRunFrames; }
+    int getRespDelay() const { return m_iRespDelay; }
+    float getLastLagSample() const { return m_lag.lastSample; }
+    float getSmoothedLag() const { return m_lag.smoothed; }
+    int getEmptyFramesLastWindow() const { return m_window.lastWindowEmpty; }
+    size_t bufferedUnits() const { return m_vecFrameUnits.size(); }
+    int getExitCountdown() const { return m_iExitCountdown; }
+    bool isHighFrequency() const { return m_frequency.high; }
+    int getLevelRequest() const { return m_iLevelRequest; }
+    bool isLevelChangeArmed() const { return m_bLevelChangeArmed; }
+    float getLoadingPercent() const { return m_fLoadingPercent; }
+    bool isLoadingAnimating() const { return m_bLoadingAnimating; }
+    const pacing::Pursue& pursue() const { return m_pursue; }
+    void setSkillChoicePause(bool on) { m_bSkillChoicePause = on; }
+    static int battleStage() { return s_iBattleStage; }
+    static void resetBattleStage() { s_iBattleStage = -1; }
+    // Called after each logic frame with the world's frame number (tests and tools).
+    std::function<void(int frame)> onLogicFrame;
+
+    // ---- ViewSceneLinks
+    bool hasGameScene() const override { return true; }
+    LoadingLayer* getLoadingLayer() const override;
+    bool isSingleMode() const override { return m_bSingleMode; }
+    bool isPursuing() const override { return m_pursue.pursuing; }
+    int getLogicFramesThisRender() const override { return m_iLastRunFrames; }
+    bool hasWorldLayer() const override { return m_pGameLayer != nullptr; }
+    ViewEntity* getViewEntityByKey(int key) const override;
+    int getMainHeroKey() const override;
+    int getLocalPlayerKey() const override;
+
+    // ---- GameLayerLinks
+    int ownHeroKey() const override { return getLocalPlayerKey(); }
+    bool isWatching() const override { return watchOnly(); }
+    void changePlayerView(int key) override;
+
+    // ---- session::BattleSceneLink
+    bool battleScenePresent() override { return true; }
+    bool battleRunning() override { return m_bRunning; }
+    bool networkBattle() override;
+
+    // ---- session::BattlePresenceLink
+    bool hasBattle() override;
+    bool localSingleGame() override;
+    bool pursueMode() override { return m_pursue.pursuing; }
+    bool observer() override { return watchOnly(); }
+
+private:
+    bool watchOnly() const;
+    int ownIndex() const;
+    void registerHandlers();
+    void unregisterHandlers();
+    void subscribe();
+    void performExit();
+    void showLoading(float percent);
+    void endOfMatchReports(bool result);
+    void setHudTime(float prepare, float lastPrepare, float limit, float extra);
+    void drainUnits();
+
+    static GameScene* s_current;
+    static int s_iBattleStage;
+    static int s_iLastThumbnailDir;
+
+    GameLayer* m_pGameLayer = nullptr;
+    UILayer* m_pUILayer = nullptr;
+    std::unique_ptr<BattleFieldController> m_pFieldController;
+    std::vector<std::pair<int, zeph::net::PtoInvoker::Token>> m_handlers;
+    bool m_bBattleStarted = false;
+    std::unique_ptr<pto::room::SEnterBattle> m_pPendingEnterBattle;
+    bool m_bSelfInited = false;
+    bool m_bSingleMode = true;
+    bool m_bExerciseMode = false;
+    bool m_bResetStageOnExit = false;
+    bool m_bPreloading = false;
+    std::vector<std::unique_ptr<PreloadEntry>> m_vecPreload;
+    int m_iPreloadTotal = 0;
+    int m_iPreloadDone = 0;
+    std::vector<engine::Node*> m_vecPreloadedNodes;
+    bool m_bRunning = true;
+    int m_iExitCountdown = -1;
+    bool m_bExitToRebattle = false;
+    bool m_bExitToMain = false;
+    bool m_bGameOverPending = false;
+    float m_fViewUpdateScale = 1.0f;
+    int m_iLevelRequest = -1;
+    bool m_bLevelChangeArmed = false;
+    bool m_bMatchRules = false;
+
+    // pacing
+    std::vector<zeph::net::PtoWatcher::PtoUnit> m_vecFrameUnits;
+    pacing::LocalClock m_local;
+    pacing::LagEstimate m_lag;
+    int m_iRespDelay = 0;
+    int m_iServerFrame = 0;
+    pacing::DeliveryWindow m_window;
+    int m_iLastRunFrames = 0;
+    bool m_bSkillChoicePause = false;
+    pacing::Pursue m_pursue;
+    bool m_bLoadingAnimating = false;
+    float m_fLoadingPercent = 0.0f;
+    float m_fNetResetTimer = 0.0f;
+    pacing::DeadStream m_dead;
+    pacing::FrequencyControl m_frequency;
+    int m_iServerPackFrequency = 0;
+    bool m_bUseNetpas = false;
+    bool m_bDirectTried = false;
+    std::string m_strDirectAddress;
+    int m_iDirectPort = 0;
+    float m_fDirectTimer = 0.0f;
+    bool m_bEnterBattleReceived = false;
+    bool m_bMusicPending = false;
+    bool m_bMusicStarted = false;
+    float m_fMusicTimer = 0.0f;
+    float m_fMusicDelay = 5.0f;
+};

@@ -1,0 +1,204 @@
+#pragma once
+
+// The battle scene on the sample content of res/: the tables loaded, the message registry, the
+// battle connection started, a director to run the scene, recording hooks for the boxes, the
+// result screen and the logic connection, and a client that plays one battle in the scene with
+// scripted input (a local game, a network seat, a spectator or a replay) and keeps the digest
+// every 90 logic frames and the final ranking.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "battle/battle.pb.h"
+#include "battle/map/SMapInfo.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/match/ScriptedBattle.h"
+#include "battle/match/StateDigest.h"
+#include "battle/scene/GameScene.h"
+#include "config/InitConfigData.h"
+#include "config/Role/RewardRecords.h"
+#include "config/TableConfigs.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "events/LogicEventSystem.h"
+#include "net/ini/ReadIniConfig.h"
+#include "net/session/BattleClock.h"
+#include "net/session/BattleNet.h"
+#include "net/session/NetworkStatusManager.h"
+#include "net/session/ReplaySystem.h"
+#include "protocol/PtoRegistry.h"
+#include "room/room.pb.h"
+
+namespace scenetest {
+
+inline constexpr int kSampleMap = 1001;
+inline constexpr int kSampleHero = 3000000;
+
+struct Recorder {
+    std::vector<std::string> sent;  // logic-server messages by type name
+    std::vector<int> boxes;         // text ids of boxes and tips
+    int results = 0;                // result screens asked for
+    int reconnects = 0;
+    bool logicUp = true;
+    std::vector<GameSceneHooks::Button> buttons;  // the first button of each box
+
+    void install() {
+        auto& h = GameSceneHooks::get();
+        saved = h;
+        h.netErrorBox = [this](int id, GameSceneHooks::Button sure, GameSceneHooks::Button) {
+            boxes.push_back(id);
+            buttons.push_back(sure);
+        };
+        h.confirmBox = h.netErrorBox;
+        h.linkingBox = [this](int id) { boxes.push_back(id); };
+        h.tip = [this](int id) { boxes.push_back(id); };
+        h.openBattleResult = [this] { ++results; };
+        h.logicUp = [this] { return logicUp; };
+        h.sendLogic = [this](std::unique_ptr<google::protobuf::MessageLite> m) { sent.push_back(m->GetTypeName()); };
+        h.reconnectLogic = [this] { ++reconnects; };
+        h.nowSeconds = [] { return 4242u; };
+    }
+    void uninstall() { GameSceneHooks::get() = saved; }
+    int count(const std::string& type) const {
+        int n = 0;
+        for (const auto& s : sent) n += s == type;
+        return n;
+    }
+    GameSceneHooks saved;
+};
+
+// The process-wide pieces a scene runs on.
+class SceneEnvironment {
+public:
+    SceneEnvironment() {
+        auto& fu = engine::FileUtils::getInstance();
+        savedRoot_ = fu.getResourceRoot();
+        fu.setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        loaded = InitConfigData::init();
+        pto::PtoRegistry::initRegistry();
+        BattleNet::Start();
+        ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
+        SpectatorSystem::getInstance()->Clear();
+        auto& d = engine::Director::getInstance();
+        d.reset();
+        d.setFrameSize(1334, 750);
+        d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
+        replayDir = std::filesystem::temp_directory_path() / ("tresk-scene-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(replayDir);
+        std::filesystem::create_directories(replayDir);
+        ReplaySystem::s_writeIntervalMs.store(5);
+        ReplaySystem::getInstance()->Init(replayDir.string() + "/", "1.0.0", "scene");
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kSampleMap);
+        RoleInfoManager::s_Instance.m_watching = false;
+        GameScene::resetBattleStage();
+    }
+    ~SceneEnvironment() {
+        engine::Director::getInstance().reset();
+        BattleNet::Shutdown();
+        SpectatorSystem::getInstance()->Clear();
+        ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo();
+        RoleInfoManager::s_Instance.m_watching = false;
+        RoleInfoManager::s_Instance.m_enemies.clear();
+        pto::PtoRegistry::deInit();
+        config::Role::RewardModule::maxScoreReward = nullptr;
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        engine::FileUtils::getInstance().setResourceRoot(savedRoot_);
+        ReplaySystem::s_writeIntervalMs.store(1000);
+        std::error_code ec;
+        std::filesystem::remove_all(replayDir, ec);
+    }
+    std::filesystem::path replayDir;
+    bool loaded = false;
+    LogicEventSystem events;
+
+private:
+    std::string savedRoot_;
+};
+
+// The scripted input of one seat: the hero joins, then moves every 12 frames and attacks or
+// casts every 20, from its own generator, by the world's frame number.
+class ScriptedInput {
+public:
+    explicit ScriptedInput(uint32_t seed, int seat) : rng_(seed * 2654435761u + static_cast<uint32_t>(seat)), seat_(seat) {}
+    void step() {
+        const BattleManager* bm = BattleManager::ConstInstance();
+        BattleNet* net = BattleNet::Instance();
+        if (bm == nullptr || net == nullptr) return;
+        const int now = bm->getFrameCount();
+        if (!joined_) {
+            joined_ = true;
+            auto* add = new pto::battle::COperateMessage__AddHero();
+            add->set_heroid(kSampleHero);
+            net->SendCmd(add, true);
+        }
+        if (now == last_) return;
+        last_ = now;
+        if ((now + seat_ * 5) % 12 == 0) {
+            auto* m = new pto::battle::COperateMessage__ThumbnailMove();
+            m->set_thumbnaildir(rng_.range(0, 8) == 0 ? -1 : rng_.range(0, 90));
+            net->SendCmd(m, false);
+        }
+        if ((now + seat_ * 7) % 20 == 0) {
+            if (rng_.range(0, 2) == 0) {
+                net->SendCmd(new pto::battle::COperateMessage__NormalAttack(), false);
+            } else {
+                auto* m = new pto::battle::COperateMessage__UseSkill();
+                m->set_skillindex(static_cast<uint32_t>(rng_.range(2, 5)));
+                m->set_thumbnaildir(rng_.range(-1, 90));
+                net->SendCmd(m, false);
+            }
+        }
+    }
+
+private:
+    BotRandom rng_;
+    int seat_;
+    int last_ = -1;
+    bool joined_ = false;
+};
+
+struct Progress {
+    int frame;
+    std::string digest;
+};
+
+// Keeps the digest every 90 logic frames of the scene's world.
+inline void keepDigests(GameScene* scene, std::vector<Progress>& out) {
+    scene->onLogicFrame = [&out](int frame) {
+        if (frame % pacing::kSyncEvery != 0) return;
+        if (const BattleManager* bm = BattleManager::ConstInstance())
+            out.push_back({frame, FormatDigest(ComputeStateDigest(*bm))});
+    };
+}
+
+// Seats in the final ranking order.
+inline std::vector<int> rankingSeats() {
+    std::vector<int> seats;
+    for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos()) seats.push_back(p->common.seatIndex);
+    return seats;
+}
+
+// Shows a scene and runs render frames of dt until done() or the render frame limit.
+inline int runScene(const std::function<bool()>& done, float dt, int limit,
+                    const std::function<void()>& between = nullptr) {
+    auto& d = engine::Director::getInstance();
+    int renders = 0;
+    for (; renders < limit && !done(); ++renders) {
+        if (between) between();
+        d.mainLoop(dt);
+    }
+    return renders;
+}
+
+}  // namespace scenetest
