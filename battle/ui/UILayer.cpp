@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 #include "battle/map/SMapInfo.h"
+#include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Entity.h"
+#include "battle/model/Hero.h"
 #include "battle/ui/DemonDataInstance.h"
 #include "battle/ui/RandomSkillLayer.h"
 #include "battle/ui/RespawnPanel.h"
@@ -21,6 +23,9 @@
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
+#include "config/hero/EntityRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/SkillRecords.h"
 #include "config/task/TaskRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -774,10 +779,14 @@ void UILayer::setWeight(int weight, bool showIt) {
 }
 
 void UILayer::showPveDamage(engine::Vec2 position, int kind, int damage) {
-    (void)position;
-    (void)kind;
-    (void)damage;
-    // The floating number is the overlays' class; it is added here once it is built.
+    // Only the two looks exist: another kind would add a node that shows nothing.
+    if (!hudRoot || (kind != 0 && kind != 1)) return;
+    engine::Node* number = HudMakers::get().make("BattleHUD_PveDamage");
+    if (!number) return;
+    const engine::Size w = engine::Director::getInstance().getWinSize();
+    number->setPosition(position.x - w.width / 2.f, position.y - w.height / 2.f + 60.f);
+    hudRoot->addChild(number, 0, "BattleHUD_PveDamage");
+    HudMakers::get().showDamage(number, kind, damage);
 }
 
 void UILayer::setTime(float prepare, float lastPrepare, float gameLimit, float extra) {
@@ -1609,17 +1618,201 @@ void UILayer::playOPAnimCallBack() { show(opNode, false); }
 // ---------------------------------------------------------------------------------------------
 // Panels
 
-void UILayer::onClickPlayerInfo(engine::Ref*, int) {}
-void UILayer::onClickClosePlayerInfo(engine::Ref*, int) {}
-void UILayer::updatePlayerInfo() {}
-void UILayer::updateSkills() {}
+void UILayer::onClickPlayerInfo(engine::Ref*, int event) {
+    if (event != static_cast<int>(engine::ui::TouchEventType::Ended)) return;
+    if (!playerInfoPanel) {
+        engine::Node* panel = HelpFunc::CreateUINode("Gui/BattleHUD_PlayerInfo.csb", false);
+        if (!panel) return;
+        HelpFunc::ResetRootSize(panel);
+        HelpFunc::ResetRootSize(panel->getChildByName("Root"));
+        HelpFunc::RePosAsMM(panel->getChildByName("Root"));
+        HelpFunc::RePosAsMM(panel->getChildByPath("Root/Wnd"));
+        addChild(panel, 1, "PlayerInfo");
+        playerInfoPanel = panel;
+        for (const char* close : {"Root/Wnd/Btn_Close", "Root/Space"})
+            onTouchEnd(panel->getChildByPath(close), [this](engine::Ref* s) {
+                onClickClosePlayerInfo(s, static_cast<int>(engine::ui::TouchEventType::Ended));
+            });
+    }
+    updatePlayerInfo();
+}
+
+void UILayer::onClickClosePlayerInfo(engine::Ref*, int event) {
+    if (event != static_cast<int>(engine::ui::TouchEventType::Ended) || !playerInfoPanel) return;
+    playerInfoPanel->removeFromParent();
+    playerInfoPanel = nullptr;
+}
+
+namespace {
+const config::skill::HeroSkillConfig* skillRow(int id) {
+    return zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(id);
+}
+std::string skillIcon(int id, const char* fallback) {
+    const auto* row = skillRow(id);
+    return row && !row->Icon.empty() ? row->Icon : std::string(fallback);
+}
+}  // namespace
+
+void UILayer::updatePlayerInfo() {
+    if (!playerInfoPanel) return;
+    std::array<int, 4> rank{}, best{}, cells{};
+    std::array<engine::Node*, 4> teams{};
+    for (int t = 1; t <= 3; ++t) {
+        engine::Node* team = playerInfoPanel->getChildByPath("Root/Wnd/Playerinfo/Team_" + std::to_string(t));
+        teams[static_cast<std::size_t>(t)] = team;
+        if (!team) continue;
+        setText(team->getChildByName("Tag_Rank"), "0");
+        setText(team->getChildByName("Num"), "0");
+        for (int k = 1; k <= 3; ++k) show(team->getChildByName("P" + std::to_string(k)), false);
+    }
+    const BattleManager* bm = battle();
+    for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos()) {
+        const int camp = p->common.camp;
+        if (camp < 1 || camp > 3) continue;
+        const auto t = static_cast<std::size_t>(camp);
+        if (cells[t] >= 3) continue;
+        engine::Node* cell = teams[t] ? teams[t]->getChildByName("P" + std::to_string(++cells[t])) : nullptr;
+        rank[t] = p->common.rank;
+        best[t] = std::max(best[t], p->score);
+        if (!cell) continue;
+        cell->setVisible(true);
+        setText(cell->getChildByName("Name"), simpleName(p->common.nickName));
+        if (engine::Node* flag = cell->getChildByPath("Head/Flag"))
+            QuaryDataManager::s_Instance.setCountryFlagIcon(flag, p->common.nationalFlag);
+        bool demon = false;
+        if (gameLayer && ViewScene::get().hasGameScene())
+            if (ViewEntity* v = gameLayer->getViewEntityByKey(p->common.key)) demon = v->demonFlag;
+        setText(cell->getChildByPath("Scroce_0/Num"), std::to_string(p->score));
+        setText(cell->getChildByPath("Scroce_1/Num"), std::to_string(p->score));
+        show(cell->getChildByName("Scroce_0"), !demon);
+        show(cell->getChildByName("Scroce_1"), demon);
+        char kda[48];
+        std::snprintf(kda, sizeof kda, "%d/%d/%d", p->kills, p->deaths, p->assists);
+        setText(cell->getChildByName("KDA"), kda);
+        const Entity* e = bm ? bm->findEntityByKey(p->common.key) : nullptr;
+        if (e) setText(cell->getChildByPath("Head/Lv/Num"), std::to_string(e->getLevel()));
+        if (const BattleData* d = BattleDataManager::Instance().getBattleDataByKey(p->common.key)) {
+            const auto* res = zeph::xconf::TableConfigs::get<config::resource::HeroResourceConfig>(d->skin);
+            loadFrame(cell->getChildByPath("Head/Icon"), res && !res->HeadIcon.empty() ? res->HeadIcon : "HUD/bg_jineng.png");
+        }
+        if (skillRow(p->pet.ids[0])) loadFrame(cell->getChildByPath("Skill/Icon_0"), skillIcon(p->pet.ids[0], "HUD/bg_jineng.png"));
+        if (const Entity* hero = bm ? bm->findHeroByKey(p->common.key) : nullptr) {
+            const EntityLook& look = ViewEntityLook::get();
+            const int extra = look.getExtraSkillId(*hero);
+            loadFrame(cell->getChildByPath("Skill/Icon_1"), extra < 1 ? "HUD/bg_jineng.png" : skillIcon(extra, "HUD/bg_jineng.png"));
+            std::vector<int> chosen;
+            if (const auto* h = dynamic_cast<const Hero*>(hero)) h->getSkillRandom().GetSelectedSkillsID(&chosen);
+            for (std::size_t k = 0; k < 4; ++k)
+                loadFrame(cell->getChildByPath("Skill/Icon_" + std::to_string(k + 2)),
+                          k < chosen.size() ? skillIcon(chosen[k], "HUD/bg_jineng.png") : "HUD/bg_jineng.png");
+        }
+    }
+    for (std::size_t t = 1; t <= 3; ++t) {
+        if (!teams[t]) continue;
+        setText(teams[t]->getChildByName("Tag_Rank"), std::to_string(rank[t]));
+        setText(teams[t]->getChildByName("Num"), std::to_string(best[t]));
+    }
+}
+
+void UILayer::updateSkills() {
+    const BattleManager* bm = battle();
+    if (!gameLayer || !bm) return;
+    const Entity* hero = bm->findHeroByKey(gameLayer->getMainHeroKey());
+    if (!hero) return;
+    const EntityLook& look = ViewEntityLook::get();
+    const int n = mapInfo().GetMaxSkillNum();
+    const int extraId = look.getExtraSkillId(*hero);
+    const bool extra = extraId >= 1 && mapType() != 7;
+    const int size = extra ? n + 1 : n;
+    int chosen = -1;
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (!skillBarPanels[i]) continue;
+        const bool it = SKILL_NUM_IN_SKILL_BAR[i] == size && chosen < 0;
+        skillBarPanels[i]->setVisible(it);
+        if (it) chosen = static_cast<int>(i);
+    }
+    if (chosen < 0) return;
+    engine::ui::ImageView** icons = skillBarIcons[static_cast<std::size_t>(chosen)];
+    if (extra && skillRow(extraId)) loadFrame(icons[0], skillIcon(extraId, "skill_icon/wujineng.png"));
+    const std::vector<int> bound = look.getBoundSkills(*hero);
+    const int first = extra ? 1 : 0;
+    for (int i = 0; i < n && first + i < size; ++i)
+        loadFrame(icons[first + i],
+                  i < static_cast<int>(bound.size()) ? skillIcon(bound[static_cast<std::size_t>(i)], "skill_icon/wujineng.png")
+                                                     : "skill_icon/wujineng.png");
+}
+
 void UILayer::onClickSkillTips(engine::Ref*, int event) {
     if (event != static_cast<int>(engine::ui::TouchEventType::Ended) || !skillToolTips) return;
     if (skillToolTips->isVisible()) skillToolTips->setVisible(false);
     else showSkillTips();
 }
 
-void UILayer::updateTaskUI() {}
+void UILayer::updateTaskUI() {
+    CUserGuideMgr* guide = CUserGuideMgr::Instance();
+    if (mapType() == 7 || !guide || guide->fresherTask > 3 || mapInfo().GetRoomType() != 2 || mapType() != 2) return;
+    if (taskRows.size() < 3 || taskProgress.size() < 3) return;
+    const int seat = ownSeat();
+    const PlayInfo* self = PlayerInfoManager::Instance().getPlayInfoByIndex(seat);
+    const BattleData* stats = self ? BattleDataManager::Instance().getBattleDataByKey(self->common.key) : nullptr;
+    const BattleManager* bm = battle();
+    const Entity* hero = (bm && gameLayer) ? bm->findHeroByKey(gameLayer->getMainHeroKey()) : nullptr;
+    for (int i = 2; i >= 0; --i) {
+        const auto k = static_cast<std::size_t>(i);
+        const auto* row = taskRows[k];
+        int& progress = taskProgress[k];
+        if (self) {
+            switch (row->StatType) {
+                case 1: progress = self->assists; break;
+                case 2: progress = DemonDataInstance::getTotalScoreByPlayerIndex(seat); break;
+                case 3: progress = self->kills; break;
+                case 4: progress = stats ? stats->useType2 : progress; break;
+                case 5: progress = self->achieveType; break;
+                case 6:
+                case 12: progress = hero ? hero->getLevel() : progress; break;
+                case 7: progress = hero ? static_cast<int>(ViewEntityLook::get().getBoundSkills(*hero).size()) : progress; break;
+                case 8: progress = stats ? stats->useType1 : progress; break;
+                case 9: progress = self->maxKillStreak; break;
+                case 10: progress = self->maxCombo; break;
+                case 11: progress = stats ? stats->demonCount : progress; break;
+                default: break;
+            }
+        }
+        setTaskData(i + 1, row->Description, progress, row->TargetCount);
+    }
+    int k = 0;
+    while (k < 3 && taskProgress[static_cast<std::size_t>(k)] >= taskRows[static_cast<std::size_t>(k)]->TargetCount) ++k;
+    const bool finished = k == 3;
+    if (finished) {
+        k = 2;
+        currentTaskIndex = 2;
+    }
+    const auto* cur = taskRows[static_cast<std::size_t>(k)];
+    if (currentTaskIndex == k) {
+        if (taskSwitchPending) setTaskData(cur->Description, taskProgress[static_cast<std::size_t>(k)], cur->TargetCount, false);
+    } else if (taskSwitchPending) {
+        taskSwitchPending = false;
+        currentTaskIndex = k;
+        const auto* done = taskRows[static_cast<std::size_t>(k - 1)];
+        setTaskData(done->Description, taskProgress[static_cast<std::size_t>(k - 1)], done->TargetCount, true);
+    }
+    if (finished && !taskGroupReported) {
+        pto::common::CUpdateFresherTask m;
+        m.set_value(static_cast<uint32_t>(guide->fresherTask + 1));
+        if (!data::LogicLink::send(m)) {
+            // Not reported: the next frame sends again; the player hears of it once.
+            if (!fresherTaskRefused_) MessageTip::CreateTips(text(kSendRefusedText));
+            fresherTaskRefused_ = true;
+            return;
+        }
+        taskGroupReported = true;
+        runAction(engine::Sequence::create({engine::DelayTime::create(kTaskSwitchDelay), engine::CallFunc::create([this] {
+                                                show(taskPage1, false);
+                                                show(taskPage2, true);
+                                            })}));
+    }
+}
+
 
 void UILayer::setTaskData(int n, const std::string& t, int progress, int target) {
     if (!taskPage1) return;
@@ -1663,6 +1856,51 @@ void UILayer::onClickTaskSwitchButton(engine::Ref* sender, int event) {
     show(taskPage2, n->getTag() == 2);
 }
 
-void UILayer::updatePVELevelUI() {}
-void UILayer::updatePVELevelInfo() {}
-void UILayer::updateBossBlood() {}
+void UILayer::updatePVELevelUI() {
+    if (!gameLayer) return;
+    ViewEntity* v = gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey());
+    const auto* hero = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
+    if (!hero) return;
+    // A maximum of 0 (energy below 100 hundredths) shows an empty bar, not a division by zero.
+    const long long blood = hero->getBlood(), maxBlood = hero->getMaxBlood();
+    const long long mp = hero->getEnergy() / 100, maxMp = hero->getMaxEnergy() / 100;
+    setPercent(pveHpBar, maxBlood > 0 ? static_cast<float>(blood * 100 / maxBlood) : 0.f);
+    setPercent(pveMpBar, maxMp > 0 ? static_cast<float>(mp * 100 / maxMp) : 0.f);
+    char b[48];
+    std::snprintf(b, sizeof b, "%lld/%lld", blood, maxBlood);
+    setText(pveHpText, b);
+    std::snprintf(b, sizeof b, "%lld/%lld", mp, maxMp);
+    setText(pveMpText, b);
+}
+
+void UILayer::updatePVELevelInfo() {
+    if (!pveFloorText) return;
+    const int stage = ViewScene::get().workshopLevelNumber() - RoleInfoManager::s_Instance.m_pveLevel;
+    setText(pveFloorText, TextFormatUtil::getSingleton()->formatText(text(120030), mapInfo().GetMapName(), stage));
+}
+
+void UILayer::updateBossBlood() {
+    if (!bossHpBarNode) return;
+    const BattleManager* bm = battle();
+    const int key = bm ? bm->getBossKey() : -1;
+    ViewEntity* v = (key >= 0 && gameLayer) ? gameLayer->getViewEntityByKey(key) : nullptr;
+    const auto* boss = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
+    if (!boss) {
+        if (bossHpBarNode->isVisible()) bossHpBarNode->setVisible(false);
+        return;
+    }
+    if (!bossHpBarNode->isVisible()) {
+        bossHpBarNode->setVisible(true);
+        const auto* hc = zeph::xconf::TableConfigs::get<config::hero::HeroConfig>(
+            boss->getUid() + boss->getLevel() * 10000 - 10000);  // the hero row of its level
+        if (bossNameText && hc && hc->Resource) setText(bossNameText, hc->Resource->Name);
+    }
+    const float p = boss->getMaxBlood() > 0
+                        ? static_cast<float>(boss->getBlood()) * 100.f / static_cast<float>(boss->getMaxBlood())
+                        : 0.f;
+    char b[32];
+    std::snprintf(b, sizeof b, "%0.1f%%", static_cast<double>(p));
+    setText(bossHpText, b);
+    setPercent(bossHpBar, p);
+}
+

@@ -61,6 +61,8 @@ public:
     virtual int spectateMode() const { return 0; }
     // The in-battle tutorial runs (its overlay is made).
     virtual bool battleTutorialActive() const { return false; }
+    // Shows a PvE damage number made by `make("BattleHUD_PveDamage")`: kind 1 critical, 0 normal.
+    virtual void showDamage(engine::Node* number, int kind, int damage) {}
 };
 
 class UILayer : public engine::Layer, public ILogicEventHandler {

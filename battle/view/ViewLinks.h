@@ -7,6 +7,7 @@
 // their own at start-up, tests a recording double.
 
 #include <string>
+#include <vector>
 
 #include "util/Neighbour.h"
 
@@ -51,6 +52,8 @@ public:
     virtual bool hasPlayEditor() const { return false; }
     virtual int playEditorTeamCount() const { return 0; }
     virtual std::string playEditorTeamName(int camp) const { return {}; }
+    // The workshop's current level number (level index + 1), 0 without a workshop.
+    virtual int workshopLevelNumber() const { return 0; }
 
     // --- the scene manager's settings and the audio wrapper ---
     virtual bool isSoundEffectOn() const { return true; }
@@ -85,6 +88,9 @@ public:
     virtual int getBloodType(const Entity& e) const { return 1; }
     // Fires again the score-level offers already made (a rebuilt HUD shows them).
     virtual void refireScoreLevelUp(const Entity& e) const {}
+    // The hero's extra skill (below 1: none) and the skills bound to its skill bar, in order.
+    virtual int getExtraSkillId(const Entity& e) const { return 0; }
+    virtual std::vector<int> getBoundSkills(const Entity& e) const { return {}; }
     // The configuration's remove-view flag: when false the view outlives its entity.
     virtual bool removesView(const Entity& e) const { return true; }
 };

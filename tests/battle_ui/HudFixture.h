@@ -4,6 +4,7 @@
 // seat, a recording double of the battle scene, the panel makers and the logic sends.
 
 #include <gtest/gtest.h>
+#include <fstream>
 #include <unistd.h>
 
 #include <filesystem>
