@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "battle/map/SMapInfo.h"
 #include "battle/match/BattleDataManager.h"
@@ -1629,6 +1630,7 @@ void UILayer::onClickPlayerInfo(engine::Ref*, int event) {
         HelpFunc::RePosAsMM(panel->getChildByPath("Root/Wnd"));
         addChild(panel, 1, "PlayerInfo");
         playerInfoPanel = panel;
+        playerInfoDrawn_ = false;
         for (const char* close : {"Root/Wnd/Btn_Close", "Root/Space"})
             onTouchEnd(panel->getChildByPath(close), [this](engine::Ref* s) {
                 onClickClosePlayerInfo(s, static_cast<int>(engine::ui::TouchEventType::Ended));
@@ -1653,8 +1655,37 @@ std::string skillIcon(int id, const char* fallback) {
 }
 }  // namespace
 
+std::vector<int> UILayer::playerInfoState() const {
+    // Everything the window shows, in the order it shows it: an unchanged state needs no redraw.
+    std::vector<int> st;
+    const BattleManager* bm = battle();
+    const bool views = gameLayer && ViewScene::get().hasGameScene();
+    for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos()) {
+        if (p->common.camp < 1 || p->common.camp > 3) continue;
+        ViewEntity* v = views ? gameLayer->getViewEntityByKey(p->common.key) : nullptr;
+        const Entity* e = bm ? bm->findEntityByKey(p->common.key) : nullptr;
+        const Entity* hero = bm ? bm->findHeroByKey(p->common.key) : nullptr;
+        const BattleData* d = BattleDataManager::Instance().getBattleDataByKey(p->common.key);
+        st.insert(st.end(), {p->common.seatIndex, p->common.camp, p->common.rank, p->score, p->kills, p->deaths,
+                             p->assists, p->common.nationalFlag, v && v->demonFlag, e ? e->getLevel() : -1,
+                             d ? d->skin : -1, p->pet.ids[0], hero ? ViewEntityLook::get().getExtraSkillId(*hero) : -1});
+        if (const auto* h = dynamic_cast<const Hero*>(hero)) {
+            std::vector<int> chosen;
+            h->getSkillRandom().GetSelectedSkillsID(&chosen);
+            st.push_back(static_cast<int>(chosen.size()));
+            st.insert(st.end(), chosen.begin(), chosen.end());
+        }
+        st.push_back(static_cast<int>(std::hash<std::string>{}(p->common.nickName)));
+    }
+    return st;
+}
+
 void UILayer::updatePlayerInfo() {
     if (!playerInfoPanel) return;
+    std::vector<int> st = playerInfoState();
+    if (playerInfoDrawn_ && st == playerInfoShown_) return;
+    playerInfoShown_ = std::move(st);
+    playerInfoDrawn_ = true;
     std::array<int, 4> rank{}, best{}, cells{};
     std::array<engine::Node*, 4> teams{};
     for (int t = 1; t <= 3; ++t) {

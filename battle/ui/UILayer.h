@@ -406,5 +406,7 @@ private:
     std::vector<LogicEventSet*> subscribed_;
     data::LogicLink::Registration bestPlayerReg_, fresherTaskReg_;
     bool fresherTaskRefused_ = false;
-    bool bossNameShown_ = false;
+    std::vector<int> playerInfoState() const;
+    std::vector<int> playerInfoShown_;
+    bool playerInfoDrawn_ = false;
 };

@@ -242,6 +242,13 @@ TEST_F(HudPanelTest, PlayerInfoKeepsThreePerTeamWithTheTeamsRankAndBestScore) {
     EXPECT_EQ(textOf(team1->getChildByName("Num")), "50");      // the fourth (70) is not shown
     EXPECT_TRUE(visible(team1->getChildByName("P3")));
     EXPECT_EQ(textOf(team1->getChildByPath("P2/KDA")), "0/0/0");
+    // Redrawn only when what it shows changes.
+    pm.getPlayInfoByIndex(2)->score = 60;
+    hud->updatePlayerInfo();
+    EXPECT_EQ(textOf(team1->getChildByName("Num")), "60");
+    pm.getPlayInfoByIndex(1)->kills = 3;
+    hud->updatePlayerInfo();
+    EXPECT_EQ(textOf(team1->getChildByPath("P1/KDA")), "3/0/0");
     engine::Node* team3 = hud->playerInfoPanel->getChildByPath("Root/Wnd/Playerinfo/Team_3");
     EXPECT_FALSE(visible(team3->getChildByName("P1")));  // camp 7 has no panel
     hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
