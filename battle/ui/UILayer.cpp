@@ -38,6 +38,7 @@
 #include "engine/EventListener.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Particles.h"
@@ -403,6 +404,7 @@ void UILayer::initBattleHUD(bool watching, bool battleRoyale) {
     comboNode = hud("Root/Node_RB/BattleHUD_Combo1");
     if (comboNode) {
         comboNode->setVisible(false);
+        loadFrame(comboNode->getChildByName("Combo"), engine::getCurrentLanguage() == 0 ? "Combo/combo_cn.png" : "Combo/combo.png");
         comboTimeline = dynamic_cast<engine::Timeline*>(comboNode->getActionByTag(comboNode->getTag()));
         if (comboTimeline) {
             comboTimeline->setAnimationEndCallFunc("allout", [this] { ComboAllOut(); });

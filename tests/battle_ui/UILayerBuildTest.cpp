@@ -12,6 +12,7 @@
 #include "engine/Event.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
+#include "net/ini/UpdateIniConfig.h"
 #include "net/session/LogicNet.h"
 #include "platform/VoiceMgr.h"
 
@@ -162,6 +163,13 @@ TEST_F(HudTest, ModeInputsDecideSmallerNodes) {
     EXPECT_TRUE(visible(node("Root/Node_RT/Chat")));
     EXPECT_FALSE(visible(node("Root/Node_RT/Chat/Tips")));
     CVoiceMgr::SetOpenInfo(false, false, false, false);
+    hud->deInit();
+    hud->removeFromParent();
+    // A desktop build hides the joystick.
+    UpdateIniConfig::WIN_PLATFORM = 2;
+    makeHud();
+    EXPECT_FALSE(hud->stick->isVisible());
+    UpdateIniConfig::WIN_PLATFORM = 0;
 }
 
 TEST_F(HudTest, QuickChatListKeepsRowNumbersAsTags) {

@@ -12,6 +12,7 @@
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "config/task/TaskRecords.h"
+#include "engine/base/Log.h"
 #include "engine/media/MediaState.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
@@ -159,10 +160,13 @@ TEST_F(HudPanelTest, ARefusedTaskReportIsSentAgainAndTippedOnce) {
     addRecord(kSeat, 10, 1)->kills = 1;
     makeHud();
     int tries = 0;
+    int tips = 0;
+    auto previous = engine::setLogSink([&](const std::string& l) { tips += l.find("MessageTip") != std::string::npos; });
     data::LogicLink::setSendSink(nullptr);  // no connection: every send is refused
     for (int i = 0; i < 3; ++i) hud->updateUILayer(1.f / 30.f);
+    engine::setLogSink(previous);
     EXPECT_FALSE(hud->taskGroupReported);
-    EXPECT_EQ(stage->getChildren().size() >= 1, true);
+    EXPECT_EQ(tips, 1);  // the network error tip, once
     data::LogicLink::setSendSink([&](int, const google::protobuf::MessageLite&) { ++tries; });
     hud->updateUILayer(1.f / 30.f);
     EXPECT_TRUE(hud->taskGroupReported);
