@@ -44,6 +44,7 @@
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/LayoutParameter.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -353,6 +354,8 @@ void UILayer::deInit() {
     subscribed_.clear();
     data::LogicLink::off(bestPlayerReg_);
     data::LogicLink::off(fresherTaskReg_);
+    for (engine::Node* panel : {mapIndicatorHUD, squareMiniMap})
+        if (panel) HudMakers::get().deInitPanel(panel);
     if (goalNode) {
         if (engine::Ref* t = goalNode->getUserObject()) t->release();
         goalNode->setUserObject(nullptr);
@@ -489,7 +492,18 @@ void UILayer::initSkillBar() {
     onTouchEnd(skill->getChildByName("Btn_Hot"),
                [this](engine::Ref* s) { onClickSkillTips(s, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     skillToolTips = skill->getChildByName("ToolTips");
-    if (skillToolTips) skillToolTips->setVisible(false);
+    if (!skillToolTips) return;
+    if (auto* box = dynamic_cast<engine::ui::Layout*>(skillToolTips)) box->setLayoutType(engine::ui::Layout::Type::Relative);
+    skillToolTips->setVisible(false);
+    // The icon and the tip keep their place from the top left as the box grows with its text.
+    for (const char* name : {"Icon", "Tip"}) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(skillToolTips->getChildByName(name));
+        if (!w) continue;
+        auto* param = engine::ui::RelativeLayoutParameter::create();
+        param->setAlign(engine::ui::RelativeLayoutParameter::Align::ParentTopLeft);
+        param->setMargin(engine::ui::Margin(w->getPositionX(), w->getPositionY(), 0.f, 0.f));
+        w->setLayoutParameter(param);
+    }
 }
 
 void UILayer::initSkillTips() {
@@ -643,6 +657,7 @@ void UILayer::initWatchHUD() {
     if (!o) return;
     (spectating ? spectatorHud : obHud) = o;
     addChild(o, 0, spectating ? "BattleHUD_Spectator" : "BattleHUD_OB");
+    HudMakers::get().setOverlayTimes(o, battleTimes[PREPARE], battleTimes[LAST_PREPARE], battleTimes[GAME_LIMIT]);
 }
 
 void UILayer::initPUBGHUD() {
@@ -794,6 +809,8 @@ void UILayer::showPveDamage(engine::Vec2 position, int kind, int damage) {
 
 void UILayer::setTime(float prepare, float lastPrepare, float gameLimit, float extra) {
     battleTimes = {prepare, lastPrepare, gameLimit, extra, -1.f};
+    for (engine::Node* o : {obHud, spectatorHud})
+        if (o) HudMakers::get().setOverlayTimes(o, prepare, lastPrepare, gameLimit);
     overtimeActive = false;
     clockOvertimeSeen_ = false;
 }

@@ -63,6 +63,10 @@ public:
     virtual bool battleTutorialActive() const { return false; }
     // Shows a PvE damage number made by `make("BattleHUD_PveDamage")`: kind 1 critical, 0 normal.
     virtual void showDamage(engine::Node* number, int kind, int damage) {}
+    // Tears down the map indicators or the square minimap before the HUD leaves.
+    virtual void deInitPanel(engine::Node* panel) {}
+    // Gives a watch overlay the prepare, last prepare and game limit times.
+    virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {}
 };
 
 class UILayer : public engine::Layer, public ILogicEventHandler {

@@ -78,6 +78,12 @@ struct MakersDouble : HudPanelMakers {
     }
     int spectateMode() const override { return spectate; }
     bool battleTutorialActive() const override { return tutorial; }
+    int deInits = 0;
+    void deInitPanel(engine::Node*) override { ++deInits; }
+    std::vector<std::string> times;
+    void setOverlayTimes(engine::Node*, float p, float l, float g) override {
+        times.push_back(std::to_string(int(p)) + " " + std::to_string(int(l)) + " " + std::to_string(int(g)));
+    }
 };
 
 class HudTest : public battletest::MatchTest {

@@ -59,6 +59,7 @@ TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
     // A newer owner of the best-player message keeps it when the HUD leaves.
     auto newer = invoker.registerHandler(best, [](pto::Message*, zeph::net::PtoWatcher*) {});
     hud->deInit();
+    EXPECT_EQ(makers.deInits, 2);  // the map indicators and the square minimap
     for (LogicEventSet* s : want) EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
     EXPECT_EQ(invoker.current(fresher).token, 0u);
     EXPECT_EQ(invoker.current(best).token, newer);
@@ -122,6 +123,12 @@ TEST_F(HudTest, EachModeBuildsItsPanels) {
         EXPECT_EQ(std::count(makers.made.begin(), makers.made.end(), overlay), overlay.empty() ? 0 : 1);
         if (!overlay.empty()) {
             EXPECT_NE(hud->getChildByName(overlay), nullptr);
+        }
+        if (c.watching && c.type != 1) {
+            // The watch overlay gets the times at once and again when the scene sets them.
+            makers.times.clear();
+            hud->setTime(5.f, 3.f, 200.f, 0.f);
+            EXPECT_EQ(makers.times, std::vector<std::string>{"5 3 200"});
         }
         // Always there, hidden until asked for.
         EXPECT_NE(hud->respawnPanel, nullptr);
