@@ -1021,7 +1021,7 @@ void UILayer::updateTime_CountDown(float) {
             setText(targetScoreText, secs);
             const float full = bm->getCountDownTime(0);
             const float ratio = full > 0.f ? t / full : 0.f;
-            setPercent(remainTimeBar, static_cast<float>(toInt(ratio) * 100));
+            setPercent(remainTimeBar, static_cast<float>(toInt(ratio * 100.f)));
             const float x = ratio * static_cast<float>(remainBarWidth);
             if (bm->getCountDownCamp() == own) layOutCountdownMarker(teamPoint2, teamPoint2Score, x, secs);
             else if (!teamPoints.empty()) layOutCountdownMarker(teamPoints[0]->widget, teamPoints[0]->score, x, secs);

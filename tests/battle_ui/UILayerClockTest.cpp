@@ -238,6 +238,10 @@ TEST_F(HudCountdownTest, RunningCountdownShowsSecondsThenJumpingDigitsUnderTen) 
     hud->cdLastLogicTime = 0.f;
     frame(bm);
     EXPECT_EQ(textOf(hud->targetScoreText), "12s");
+    // 12 of the round's 30 s; no camp of ours leads, so the other marker moves.
+    EXPECT_EQ(dynamic_cast<engine::ui::Slider*>(hud->remainTimeBar)->getPercent(), 40);
+    EXPECT_FLOAT_EQ(hud->teamPoints[0]->widget->getPositionX(), 0.4f * static_cast<float>(hud->remainBarWidth) + 19.f);
+    EXPECT_EQ(textOf(hud->teamPoints[0]->score), "12s");
     frames(bm, 59);  // ten seconds and a bit
     EXPECT_EQ(textOf(hud->targetScoreText), "10s");
     frames(bm, 5);  // below ten: digits only, the bar goes, one sound
