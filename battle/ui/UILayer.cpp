@@ -751,9 +751,11 @@ void UILayer::initMiniMap() {
     engine::Node* button = hud("Root/Node_LT/BtnBar/MiniMap");
     show(button, offered);
     if (!offered) return;
-    squareMiniMap = HudMakers::get().make("SquareMiniMap");
-    if (squareMiniMap && miniMapNode) {
-        if (engine::Node* map = miniMapNode->getChildByName("Map")) {
+    // The minimap lives in the layout's "Map"; without it there is nothing to hold (or keep) it.
+    engine::Node* map = miniMapNode ? miniMapNode->getChildByName("Map") : nullptr;
+    if (map) {
+        squareMiniMap = HudMakers::get().make("SquareMiniMap");
+        if (squareMiniMap) {
             squareMiniMap->setContentSize(map->getContentSize());
             map->addChild(squareMiniMap, 0, "SquareMap");
         }
