@@ -134,7 +134,7 @@ def hud():
         n("Layout", "HpBar_Boss", [n("Node", "Root", [text("Name"), n("Node", "Hp", [text("Num"), bar("Bar", 300)])])],
           size=[320, 40]),
         football("Rank_Football_2T", 2), football("Rank_Football_3T", 3),
-        n("Node", "StageTips", [n("Node", "StageTips", [n("Node", "Tips", [text("Tag")])])]),
+        n("Node", "StageTips", [n("Node", "StageTips", [n("Node", "Tips", [text("Tag")])])], visible=False),
     ], position=[640, 720])
     rt = n("Node", "Node_RT", [
         ranking(), rank_solo(), ranking_team(),

@@ -4,10 +4,12 @@
 #include "tests/battle_ui/HudFixture.h"
 
 #include "battle/match/BattleManager.h"
+#include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewEntity.h"
+#include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/SkillRecords.h"
@@ -320,6 +322,36 @@ TEST_F(HudPanelTest, EveryOperationSurvivesALayoutWithoutOptionalNodes) {
     EXPECT_EQ(hud->timeText, nullptr);
     EXPECT_EQ(hud->countDownBarNode, nullptr);
     hud->deInit();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudPanelTest, SenNaruStageTipsAtThreeMinutesAndOneMinute) {
+    addRow<config::common::TipsModule>(20501 * 10000 + 180)->Text = "grow";
+    addRow<config::common::TipsModule>(20505 * 10000 + 180)->Text = "leading";
+    addRow<config::common::TipsModule>(20506 * 10000 + 180)->Text = "behind";
+    Hero* hero = worldWithHero();  // type 2, room type 2: a SenNaru battle
+    addRecord(2, 900, 2);          // another camp heads the model's list
+    addRecord(kSeat, hero->getKey(), 1);
+    MatchClock::Instance().setTime(0.f, 0.f, 181.5f, 0.f);
+    BattleManager* bm = BattleManager::Instance();
+    engine::Node* tips = node("Root/Node_MT/StageTips");
+    auto run = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            bm->updateSingleFrame();
+            hud->updateUILayer(1.f / 30.f);
+        }
+    };
+    run(10);
+    EXPECT_FALSE(visible(tips));
+    EXPECT_EQ(textOf(tips->getChildByPath("StageTips/Tips/Tag")), "");
+    run(10);  // 180.8 s left
+    EXPECT_TRUE(visible(tips));
+    EXPECT_EQ(textOf(tips->getChildByPath("StageTips/Tips/Tag")), "grow");
+    run(30 * 120);  // 60.8 s left
+    EXPECT_EQ(textOf(tips->getChildByPath("StageTips/Tips/Tag")), "behind");
 }
 
 }  // namespace
