@@ -129,6 +129,8 @@ protected:
         data::LogicLink::setSendSink(nullptr);
         korvo_util::Neighbour<HudPanelMakers>::install(nullptr);
         ViewScene::install(nullptr);
+        NetworkStatusManager::getSingleton()->m_iPlayerIndex = 0;
+        CUserGuideMgr::Instance()->fresherTask = 0;
         RoleInfoManager::s_Instance.m_watching = false;
         RoleInfoManager::s_Instance.m_gmSwitch = false;
         RoleInfoManager::s_Instance.m_mapInfo = SMapInfo();
