@@ -180,6 +180,8 @@ public:
     int getTopScorerKey() const { return topScorerKey; }
     int getCountDownRemaining() const { return countDownRemaining; }
     int getCountDownBreaks() const { return countDownBreaks; }
+    // The camp that leads the running countdown, -1 when none.
+    int getCountDownCamp() const { return countDownLeader; }
     uint32_t getRankingFlags() const { return rankingFlags; }
     int getBossKey() const { return bossKey; }
     bool isSingleGameMode() const { return isSingleGame; }

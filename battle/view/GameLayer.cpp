@@ -9,6 +9,7 @@
 #include "battle/model/CMushroom.h"
 #include "battle/model/Entity.h"
 #include "battle/ui/DemonDataInstance.h"
+#include "battle/ui/UILayer.h"
 #include "battle/view/BloodBar.h"
 #include "battle/view/HeroShadow.h"
 #include "battle/view/LayerNode.h"

@@ -31,15 +31,8 @@ struct FunctionChangeColor;
 
 extern engine::Color4B g_stHitEffectColor;
 
-// The HUD operations the world layer calls; the battle HUD implements them.
-class UILayer : public engine::Node {
-public:
-    const char* getKind() const override { return "UILayer"; }
-    virtual void setSquareMapSize(float left, float bottom, float right, float top) {}
-    virtual void addMiniMapPoint(const Entity* e) {}
-    virtual void setWeight(int weight, bool demon) {}
-    virtual void showPveDamage(engine::Vec2 position, int critical, int damage) {}
-};
+// The battle HUD (battle/ui/UILayer.h): the map size, minimap points, weight and PvE damage go to it.
+class UILayer;
 
 // What the layer asks of the battle scene and the match above it.
 class GameLayerLinks {

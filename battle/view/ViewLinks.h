@@ -7,6 +7,7 @@
 // their own at start-up, tests a recording double.
 
 #include <string>
+#include <vector>
 
 #include "util/Neighbour.h"
 
@@ -32,6 +33,27 @@ public:
     virtual int getMainHeroKey() const { return -1; }
     // The entity key of the local player's own hero, -1 when it has none yet.
     virtual int getLocalPlayerKey() const { return -1; }
+
+    // --- what the HUD reads of the battle scene ---
+    // The scene's battle-running flag (set once the battle has started, cleared at its end).
+    virtual bool isBattleRunning() const { return false; }
+    // A practice battle: no match clock and no best-player requests.
+    virtual bool isExerciseGame() const { return false; }
+    // The current lag and the smoothed server response time (milliseconds, at least 34).
+    virtual float currentLagMs() const { return 0.f; }
+    virtual float responseTimeMs() const { return 34.f; }
+    // Render frames without a logic frame among the last 30.
+    virtual int emptyRenderFrames() const { return 0; }
+    // The battle scene's music list (empty when it has fewer entries) and the music switch.
+    virtual std::string battleMusic(int index) const { return {}; }
+    virtual void stopMusic() {}
+    virtual void playMusic(const std::string& name) {}
+    // A battle started from the map editor, its team count and a team's display name.
+    virtual bool hasPlayEditor() const { return false; }
+    virtual int playEditorTeamCount() const { return 0; }
+    virtual std::string playEditorTeamName(int camp) const { return {}; }
+    // The workshop's current level number (level index + 1), 0 without a workshop.
+    virtual int workshopLevelNumber() const { return 0; }
 
     // --- the scene manager's settings and the audio wrapper ---
     virtual bool isSoundEffectOn() const { return true; }
@@ -66,6 +88,9 @@ public:
     virtual int getBloodType(const Entity& e) const { return 1; }
     // Fires again the score-level offers already made (a rebuilt HUD shows them).
     virtual void refireScoreLevelUp(const Entity& e) const {}
+    // The hero's extra skill (below 1: none) and the skills bound to its skill bar, in order.
+    virtual int getExtraSkillId(const Entity& e) const { return 0; }
+    virtual std::vector<int> getBoundSkills(const Entity& e) const { return {}; }
     // The configuration's remove-view flag: when false the view outlives its entity.
     virtual bool removesView(const Entity& e) const { return true; }
 };

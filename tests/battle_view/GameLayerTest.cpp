@@ -10,6 +10,7 @@
 #include "battle/model/CMist.h"
 #include "battle/model/CMushroom.h"
 #include "battle/view/BloodBar.h"
+#include "battle/ui/UILayer.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewMist.h"
 #include "battle/view/ViewSources.h"

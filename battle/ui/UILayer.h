@@ -1,0 +1,416 @@
+#pragma once
+
+// The battle HUD above the world layer: the layout with its readouts (clock, countdown bar,
+// rankings, phone state, tasks, PvE and boss bars), the hosted controls, the logic events and
+// server messages it listens to, and the one per-frame update that drives every readout and
+// panel in a fixed order. It reads the model and never changes it: the match clock's decisions
+// (single-game end, overtime, game end) and the player order are the model's, the HUD shows them.
+
+#include <array>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "engine/Node.h"
+#include "engine/Types.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSet.h"
+
+class Entity;
+class GameLayer;
+class Stick;
+class SkillPanel;
+class RandomSkillLayer;
+class RespawnPanel;
+namespace engine {
+class Timeline;
+class EventListenerKeyboard;
+namespace ui {
+class Text;
+class Widget;
+class ListView;
+class ImageView;
+class Button;
+}  // namespace ui
+}  // namespace engine
+namespace config::task {
+struct PlayerGuidanceTaskConfig;
+}
+namespace pto::common {
+class SUpdateFresherTask;
+}
+namespace pto::room {
+class SSendBestPlayer;
+}
+
+// Panels the HUD hosts whose classes live elsewhere (the watch and royale overlays, the map
+// indicators, the square minimap, hero selection, the tutorial overlay, the settings panel).
+// Their owners install a maker; without one the panel is absent and every use of it is skipped.
+class HudPanelMakers {
+public:
+    virtual ~HudPanelMakers() = default;
+    // "BattleHUD_OB", "BattleHUD_Spectator", "BattleHUD_PUBG", "MapIndicatorHUD", "SquareMiniMap",
+    // "SelectHero", "UserGuide", "HowToPlay", "BattleHUD_PveDamage".
+    virtual engine::Node* make(const std::string& kind) { return nullptr; }
+    // The settings panel with its restricted flags (exit and return hidden) in battle.
+    virtual engine::Node* makeSettingPanel(bool restricted) { return nullptr; }
+    // Spectate mode 1 is live spectating.
+    virtual int spectateMode() const { return 0; }
+    // The in-battle tutorial runs (its overlay is made).
+    virtual bool battleTutorialActive() const { return false; }
+    // Shows a PvE damage number made by `make("BattleHUD_PveDamage")`: kind 1 critical, 0 normal.
+    virtual void showDamage(engine::Node* number, int kind, int damage) {}
+    // Tears down the map indicators or the square minimap before the HUD leaves.
+    virtual void deInitPanel(engine::Node* panel) {}
+    // Gives a watch overlay the prepare, last prepare and game limit times.
+    virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {}
+};
+
+class UILayer : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr int SKILL_NUM_IN_SKILL_BAR[5] = {4, 5, 8, 9, 10};
+    static constexpr int kDefaultGameLimit = 390;
+    static constexpr int kSendRefusedText = 3004;
+    static constexpr float kBestPlayerInterval = 20.f;
+    static constexpr float kChatLineLife = 10.f;
+    static constexpr float kQuickChatStep = 5.f;
+    static constexpr float kKillNoticeTime = 3.f;
+    static constexpr float kTaskSwitchDelay = 2.f;
+    static constexpr float kTaskPageDelay = 15.f;
+    static constexpr int kBackKey = 6;
+
+    enum CDBarStatus { CD_SCORE = 0, CD_COUNTING = 1, CD_HIDDEN = 2, CD_HIDDEN_2 = 3 };
+    enum TimeType { PREPARE = 0, LAST_PREPARE = 1, GAME_LIMIT = 2, EXTRA = 3, COUNTDOWN = 4, TIME_TYPE_COUNT = 5 };
+
+    struct TeamPointUI {
+        engine::Node* widget = nullptr;
+        engine::ui::ImageView* icon = nullptr;
+        engine::Node* score = nullptr;
+    };
+
+    static UILayer* create();
+    UILayer();
+    ~UILayer() override;
+    const char* getKind() const override { return "UILayer"; }
+    bool init() override;
+    void initUI();
+    void deInit();
+
+    // --- called by the world layer and the battle scene ---
+    virtual void setSquareMapSize(float left, float bottom, float right, float top);
+    virtual void addMiniMapPoint(const Entity* e);
+    virtual void setWeight(int weight, bool show);
+    virtual void showPveDamage(engine::Vec2 position, int kind, int damage);
+    void setTime(float prepare, float lastPrepare, float gameLimit, float extra);
+    float getTime(TimeType type) const;
+    void checkNoticeList(float);
+    void endSpectator();
+    void onClickBack_impl(engine::Node* node);
+
+    // --- construction (layout) ---
+    void initBattleHUD(bool watching, bool battleRoyale);
+    void initSkillBar();
+    void initSkillTips();
+    void initNetStatusInfoForDebug();
+    void initPhoneState();
+    void initLTBtnBar();
+    void initVoiceUI();
+    void initTaskUI();
+    void initBossHPBar();
+    void initPVELevelUI(bool isPve);
+    void initWatchHUD();
+    void initPUBGHUD();
+    void initStickPanel();
+    void initChat();
+    void initMiniMap();
+
+    // --- clock and countdown bar ---
+    void initTime(bool battleRoyale);
+    void initCountDownBar();
+    void updateTime(float dt);
+    void updateTime_ConstTime(float dt);
+    void updateTime_CountDown(float dt);
+    static bool isSenNaru();
+    static int GetSelfTeamIndex();
+    bool CanShowCDBarUI() const;
+    void playStageTips(const std::string& text);
+    void playRemainTimeAnim(bool wordOnly);
+    void SwitchCDBarStatus(CDBarStatus status);
+    void StartCDJumpDigit(int camp, bool withSound);
+
+    // --- rankings ---
+    void initNormalRanking();
+    void initKillCountRanking();
+    void initCampScoreRanking();
+    engine::Node* initMultiCampScoreRanking();
+    void initKillCountRankingData();
+    void initCampScoreRankingData();
+    void updateNormalRanking();
+    void setPlayerVisible(bool visible, int row);
+    void updateKillCountRankingPlayer();
+    void updateKillCountRankingScore();
+    void updateCampScoreRankingPlayer();
+    void updateCampScoreRankingScore();
+    void updateCampScoreRankingScoreFor2P();
+    void updateCampScoreRankingScoreForMulti();
+    static int GetTeamCount();
+
+    // --- per-frame update ---
+    void updateUILayer(float dt);
+    void updateBattleHUD(float dt);
+    void updatePUGEProgress(float);
+    void updatePing(float dt);
+    void updatePhoneState(float dt);
+    bool onContinueKill(const LogicEventArgs& a);
+    void sendCGetBestPlayer();
+    void removeGlobalInfo();
+    void playTreasureAnim();
+    void playTreasureAnimCallBack();
+    void playNewDemonAnimCallBack();
+    void playOPAnimCallBack();
+    void noticeDemonKilled(std::string, std::string, bool) {}
+    // The level the ping falls in (0 none, 4 best) and the text it shows.
+    static int pingLevel(int ping, const std::vector<int>& thresholds);
+    static std::string pingText(int ping);
+    // The royale location slider for the hero at (hx, hy) between the safe and mist squares.
+    static int royaleLocation(const std::array<float, 8>& v, float hx, float hy);
+
+    // --- panels ---
+    void onClickPlayerInfo(engine::Ref* sender, int event);
+    void onClickClosePlayerInfo(engine::Ref* sender, int event);
+    void updatePlayerInfo();
+    void updateSkills();
+    void onClickSkillTips(engine::Ref* sender, int event);
+    void updateTaskUI();
+    void setTaskData(int n, const std::string& text, int progress, int target);
+    void setTaskData(const std::string& text, int progress, int target, bool finished);
+    void onClickTaskSwitchButton(engine::Ref* sender, int event);
+    void updatePVELevelUI();
+    void updatePVELevelInfo();
+    void updateBossBlood();
+    void onClickMiniMap(engine::Ref* sender, int event);
+
+    // --- the reactions, combo, chat, voice and keyboard operations (built later) ---
+    void onClickBack(engine::Ref* sender, int event);
+    void onClickCheat(engine::Ref*, int) {}
+    void onClickHowToPlay(engine::Ref*, int) {}
+    void onClickBtnQuickChat(engine::Ref*, int) {}
+    void onClickBattleQuickChat(engine::Ref*, int) {}
+    void onClickChatSendButton(engine::Ref*, int) {}
+    void onClickBtnSwitchChatTarget(engine::Ref*, int) {}
+    void onClickOpenMic(engine::Ref*, int) {}
+    void onClickSpeaker(engine::Ref*, int) {}
+    void switchChatTarget(bool) {}
+    void initHeroDataPanel() {}
+    void updateHeroDataPanel() {}
+    void ComboAllOut() {}
+    void ComboAllIn() {}
+    void ComboContinue() {}
+    void playSkillAnimation(int, int) {}
+    void showSkillTips() {}
+    void showSelectHero(bool) {}
+    void setRespawnPanel(bool, bool) {}
+    void setRespawnPanelDisableRevive(bool) {}
+    void setTeamMemberLeaveBattle(char*) {}
+    void CheckMainInMap(bool) {}
+    void onCDReadyAnimComplete(int) {}
+    void playCountDownReadyAnim() {}
+    void StopCDJumpDigit() {}
+    engine::Color4B GetCampColor(int camp) const;
+    bool onKDAChange(const LogicEventArgs&) { return true; }
+    bool onUpdatePlayersList(const LogicEventArgs&) { return true; }
+    bool onOpenMic(const LogicEventArgs&) { return true; }
+    bool onJoinTeamRoom(const LogicEventArgs&) { return true; }
+    bool onMemberVoice(const LogicEventArgs&) { return true; }
+    bool onQuitTeamRoom(const LogicEventArgs&) { return true; }
+    bool onVoiceStateChange(const LogicEventArgs&) { return true; }
+    bool onEntityFunc(const LogicEventArgs&) { return true; }
+    bool onDemonChanged(const LogicEventArgs&) { return true; }
+    bool onBattleQuickChat(const LogicEventArgs&) { return true; }
+    bool onChangeMatchState(const LogicEventArgs&) { return true; }
+    bool onBattleChat(const LogicEventArgs&) { return true; }
+    bool onSetMainHero(const LogicEventArgs&) { return true; }
+    bool onSAddHero(const LogicEventArgs&) { return true; }
+    bool onAddPlayerInfo(const LogicEventArgs&) { return true; }
+    bool onPanelClosed(const LogicEventArgs&) { return true; }
+    bool onComboEvent(const LogicEventArgs&) { return true; }
+    bool onCampDataUpdate(const LogicEventArgs&) { return true; }
+    bool onReadyToCountDown(const LogicEventArgs&) { return true; }
+    bool onStopCountDown(const LogicEventArgs&) { return true; }
+    bool onUpdateSkill(const LogicEventArgs&) { return true; }
+    bool onPVELevelSaveStateChanged(const LogicEventArgs&) { return true; }
+    bool onCubeChanged(const LogicEventArgs&) { return true; }
+    bool onPVEReviveAdCallBack(const LogicEventArgs&) { return true; }
+    bool onHeroKilled(const LogicEventArgs&) { return true; }
+    void processSSendBestPlayer(const pto::room::SSendBestPlayer& m);
+    void processSUpdateFresherTask(const pto::common::SUpdateFresherTask& m);
+
+    // The event sets `init` joins, in order (for tests).
+    std::vector<LogicEventSet*> subscribedSets() const { return subscribed_; }
+
+    // --- hosted panels ---
+    GameLayer* gameLayer = nullptr;
+    Stick* stick = nullptr;
+    SkillPanel* skillPanel = nullptr;
+    RandomSkillLayer* randomSkillLayer = nullptr;
+    engine::Node* mapIndicatorHUD = nullptr;
+    engine::Node* squareMiniMap = nullptr;
+    engine::Node* miniMapNode = nullptr;
+    engine::Node* selectHero = nullptr;
+    RespawnPanel* respawnPanel = nullptr;
+    engine::Node* hudRoot = nullptr;
+    engine::Node* obHud = nullptr;
+    engine::Node* spectatorHud = nullptr;
+    engine::Node* pubgHud = nullptr;
+    engine::Node* combineSkillSpine = nullptr;
+    engine::Node* heroDataPanel = nullptr;
+    engine::Node* quickTalkPanel = nullptr;
+    engine::Node* quickTalkButton = nullptr;
+    engine::Node* playerInfoPanel = nullptr;
+
+    // --- widgets ---
+    engine::Node* goalNode = nullptr;
+    engine::Node* bossHpBarNode = nullptr;
+    engine::Node* bossNameText = nullptr;
+    engine::Node* bossHpText = nullptr;
+    engine::Node* bossHpBar = nullptr;
+    engine::Node* pveCoinText = nullptr;
+    engine::Node* pveFloorText = nullptr;
+    engine::Node* pveNameText = nullptr;
+    engine::Node* pveHpBar = nullptr;
+    engine::Node* pveMpBar = nullptr;
+    engine::Node* pveHpText = nullptr;
+    engine::Node* pveMpText = nullptr;
+    engine::Node* bossComingNode = nullptr;
+    engine::Node* ruleButton = nullptr;
+    engine::Node* opNode = nullptr;
+    std::array<engine::Node*, 5> skillBarPanels{};
+    std::array<engine::ui::ImageView**, 5> skillBarIcons{};
+    engine::Node* skillToolTips = nullptr;
+    std::vector<engine::Node*> skillTipCells;
+    std::vector<engine::Timeline*> skillTipTimelines;
+    engine::Node* normalRankingNode = nullptr;
+    std::array<engine::Node*, 9> rankNameTexts{}, rankScoreTexts{}, rankPlaceTexts{}, rankVipNodes{};
+    std::array<engine::Node*, 9> rankFlagImages{};
+    std::array<std::array<engine::Node*, 9>, 5> rankVoiceIcons{};
+    engine::Node* localNameText = nullptr;
+    engine::Node* localScoreText = nullptr;
+    engine::Node* localRankText = nullptr;
+    engine::Node* localFlagImage = nullptr;
+    engine::Node* campScoreRankingNode = nullptr;
+    std::array<engine::Node*, 9> teamRankNameTexts{}, teamRankScoreTexts{}, teamRankPlaceTexts{};
+    engine::Node* teamRankLocalNameText = nullptr;
+    engine::Node* teamRankLocalScoreText = nullptr;
+    engine::Node* teamRankLocalRankText = nullptr;
+    engine::Node* overtimeNode = nullptr;
+    engine::Node* killCountRankingNode = nullptr;
+    engine::Node* netStatusPanel = nullptr;
+    engine::Node* netPingText = nullptr;
+    engine::Node* netDelayText = nullptr;
+    engine::Node* netEmptyText = nullptr;
+    engine::Node* netCmdText = nullptr;
+    engine::Node* timeText = nullptr;
+    engine::Node* remainTimeText = nullptr;
+    engine::Node* remainTimeWord = nullptr;
+    engine::Node* readyTimeNode = nullptr;
+    engine::Node* readyTimeNumText = nullptr;
+    engine::Node* readyTimeTagText = nullptr;
+    engine::Node* countDownBarNode = nullptr;
+    engine::Node* scoreBar = nullptr;
+    engine::Node* remainTimeBar = nullptr;
+    engine::Node* teamTipsText = nullptr;
+    engine::Node* targetScoreText = nullptr;
+    std::vector<TeamPointUI*> teamPoints;
+    engine::Node* teamPoint2 = nullptr;
+    engine::ui::ImageView* teamPoint2Icon = nullptr;
+    engine::Node* teamPoint2Score = nullptr;
+    engine::Node* killInfoNode = nullptr;
+    engine::Node* treasureNode = nullptr;
+    engine::Node* newDemonNode = nullptr;
+    engine::Node* wholeTipsNode = nullptr;
+    engine::Node* wholeTipsTagText = nullptr;
+    engine::Timeline* wholeTipsTimeline = nullptr;
+    engine::Node* remainTimeTipsNode = nullptr;
+    engine::Timeline* remainTimeTipsTimeline = nullptr;
+    engine::Node* chatNode = nullptr;
+    engine::ui::ListView* chatList = nullptr;
+    engine::Node* chatInputPanel = nullptr;
+    engine::Node* chatTextField = nullptr;
+    engine::Node* expressionPanel = nullptr;
+    engine::Node* phoneStateNode = nullptr;
+    engine::Node* batteryBar = nullptr;
+    engine::Node* batteryPercentText = nullptr;
+    engine::Node* pingMsText = nullptr;
+    engine::Node* signalNode = nullptr;
+    std::array<engine::Node*, 4> signalBars{};
+    engine::Node* wifiNode = nullptr;
+    std::array<engine::Node*, 4> wifiBars{};
+    engine::Node* ltButtonBar = nullptr;
+    engine::Node* weightNode = nullptr;
+    engine::Node* cheatPanel = nullptr;
+    engine::Node* taskPage1 = nullptr;
+    engine::Node* taskPage2 = nullptr;
+    engine::Node* comboNode = nullptr;
+    engine::Timeline* comboTimeline = nullptr;
+    engine::Node* pubgMiniMapNode = nullptr;
+    engine::Node* pubgBarLeft = nullptr;
+    engine::Node* pubgBarRight = nullptr;
+    engine::Node* pubgLocationSlider = nullptr;
+    std::array<engine::Node*, 40> heroDataTexts{};
+    engine::Timeline* remainTimeHudTimeline = nullptr;
+    engine::Timeline* treasureHudTimeline = nullptr;
+    engine::Timeline* demonHudTimeline = nullptr;
+    engine::Timeline* opHudTimeline = nullptr;
+
+    // --- state ---
+    std::array<float, 5> battleTimes{0.f, 0.f, static_cast<float>(kDefaultGameLimit), 0.f, -1.f};
+    std::array<int, 4> heldDirectionKeys{};
+    std::array<long long, 4> directionPressTimes{};
+    bool killNoticeShowing = false;
+    std::list<ContinuekillEventArgs> killNoticeQueue;
+    float bestPlayerTimer = -1.f;
+    int expressionPage = 0;
+    bool singleGameOverSent = false;
+    float pubgUpdateValue = -99.f;
+    bool chatToAll = false;
+    bool voiceEnabled = true;
+    bool inVoiceRoom = false, micRateLimited = false, micOpen = false, speakerOpen = false;
+    bool lastMinuteMusicStarted = false;
+    bool bestPlayerReceived = false;
+    float phoneStateTimer = 0.f, pingTimer = 0.f;
+    int quickChatLimitCount = 0;
+    float quickChatLimitTimer = 0.f;
+    float chatLineTimer = 0.f;
+    std::map<int, std::list<int>> skillCombineMap;
+    std::array<float, 8> pubgProgressValues{-1.f, -1.f, -1.f, -1.f, -1.f, -1.f, -1.f, -1.f};
+    bool overtimeActive = false;
+    int pveDamageCount = 0;
+    std::vector<const config::task::PlayerGuidanceTaskConfig*> taskRows;
+    std::vector<int> taskProgress;
+    bool taskGroupReported = false;
+    int currentTaskIndex = 0;
+    bool taskSwitchPending = true;
+    bool firstDemonTipPending = true;
+    int globalInfoTimeMs = 0;
+    int cdRoundIndex = -1;
+    float cdLastLogicTime = 0.f;
+    int remainBarWidth = 0;
+    int countdownSoundId = -1;
+    bool pveReviveByAd = false;
+
+private:
+    engine::Node* hud(const std::string& path) const;
+    void subscribe();
+    void layOutCountdownMarker(engine::Node* marker, engine::Node* scoreText, float x, const std::string& text);
+    // The model's state as the HUD last saw it: the overtime banner plays once per overtime.
+    bool clockOvertimeSeen_ = false;
+    std::vector<LogicEventSet*> subscribed_;
+    data::LogicLink::Registration bestPlayerReg_, fresherTaskReg_;
+    bool fresherTaskRefused_ = false;
+    std::vector<int> playerInfoState() const;
+    std::vector<int> playerInfoShown_;
+    bool playerInfoDrawn_ = false;
+};

@@ -1,0 +1,193 @@
+#pragma once
+
+// The battle HUD on the product's layouts over a match world: a map row per test, the local
+// seat, a recording double of the battle scene, the panel makers and the logic sends.
+
+#include <gtest/gtest.h>
+#include <fstream>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/ui/UILayer.h"
+#include "battle/view/ViewLinks.h"
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
+#include "data/LogicLink.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/UserDefault.h"
+#include "engine/media/MediaState.h"
+#include "engine/ui/Text.h"
+#include "net/ProtocolMap.h"
+#include "net/session/NetworkStatusManager.h"
+#include "protocol/PtoRegistry.h"
+#include "room/room.pb.h"
+#include "tests/battle/MatchFixture.h"
+#include "util/Neighbour.h"
+
+namespace hudtest {
+
+struct SceneDouble : ViewSceneLinks {
+    bool scene = true, running = true, exercise = false, single = false, editor = false;
+    float lag = 1000.f, response = 1000.f;
+    int editorTeams = 0;
+    std::vector<std::string> calls;
+    int nextSound = 100;
+    bool hasGameScene() const override { return scene; }
+    bool isSingleMode() const override { return single; }
+    bool isBattleRunning() const override { return running; }
+    bool isExerciseGame() const override { return exercise; }
+    float currentLagMs() const override { return lag; }
+    float responseTimeMs() const override { return response; }
+    bool hasPlayEditor() const override { return editor; }
+    int playEditorTeamCount() const override { return editorTeams; }
+    std::string battleMusic(int index) const override { return "music" + std::to_string(index); }
+    void stopMusic() override { calls.push_back("stopMusic"); }
+    void playMusic(const std::string& n) override { calls.push_back("music " + n); }
+    int playEvent(const std::string& path, float) override {
+        calls.push_back("sound " + path);
+        return nextSound++;
+    }
+    void stopEventById(int id) override { calls.push_back("stop " + std::to_string(id)); }
+    int count(const std::string& call) const {
+        int n = 0;
+        for (const auto& c : calls) n += c == call;
+        return n;
+    }
+};
+
+struct MakersDouble : HudPanelMakers {
+    std::vector<std::string> made;
+    std::vector<bool> settings;
+    int spectate = 0;
+    bool tutorial = false;
+    engine::Node* make(const std::string& kind) override {
+        made.push_back(kind);
+        return engine::Node::create();
+    }
+    engine::Node* makeSettingPanel(bool restricted) override {
+        settings.push_back(restricted);
+        return engine::Node::create();
+    }
+    int spectateMode() const override { return spectate; }
+    bool battleTutorialActive() const override { return tutorial; }
+    int deInits = 0;
+    void deInitPanel(engine::Node*) override { ++deInits; }
+    std::vector<std::string> times;
+    void setOverlayTimes(engine::Node*, float p, float l, float g) override {
+        times.push_back(std::to_string(int(p)) + " " + std::to_string(int(l)) + " " + std::to_string(int(g)));
+    }
+};
+
+class HudTest : public battletest::MatchTest {
+protected:
+    static constexpr int kSeat = 1;
+
+    void SetUp() override {
+        MatchTest::SetUp();
+        pto::PtoRegistry::initRegistry();
+        auto& d = engine::Director::getInstance();
+        d.reset();
+        d.setFrameSize(1280, 720);
+        d.setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
+        auto& fu = engine::FileUtils::getInstance();
+        savedRoot_ = fu.getResourceRoot();
+        savedPaths_ = fu.getSearchPaths();
+        const std::string root = std::string(TRESK_SOURCE_DIR) + "/res";
+        fu.setResourceRoot(root);
+        fu.setSearchPaths({root, std::string(TRESK_SOURCE_DIR) + "/tests/fixtures"});
+        dir_ = std::filesystem::temp_directory_path() / ("hud_" + std::to_string(::getpid()) + "_" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        engine::UserDefault::getInstance().setFilePath((dir_ / "settings.xml").string());
+        engine::resetMediaState();
+        stage = engine::Scene::create();
+        d.runWithScene(stage);
+        d.mainLoop(0.f);
+        ViewScene::install(&scene);
+        korvo_util::Neighbour<HudPanelMakers>::install(&makers);
+        NetworkStatusManager::getSingleton()->m_iPlayerIndex = kSeat;
+        CUserGuideMgr::Instance()->fresherTask = 0;
+        data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
+            sent.emplace_back(id, m.SerializeAsString());
+        });
+        useMap(2, "{}");
+    }
+    void TearDown() override {
+        if (hud) {
+            hud->deInit();
+            hud->removeFromParent();
+            hud = nullptr;
+        }
+        data::LogicLink::setSendSink(nullptr);
+        korvo_util::Neighbour<HudPanelMakers>::install(nullptr);
+        ViewScene::install(nullptr);
+        NetworkStatusManager::getSingleton()->m_iPlayerIndex = 0;
+        CUserGuideMgr::Instance()->fresherTask = 0;
+        RoleInfoManager::s_Instance.m_watching = false;
+        RoleInfoManager::s_Instance.m_gmSwitch = false;
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo();
+        engine::Director::getInstance().reset();
+        engine::resetMediaState();
+        auto& fu = engine::FileUtils::getInstance();
+        fu.setResourceRoot(savedRoot_);
+        fu.setSearchPaths(savedPaths_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        pto::PtoRegistry::deInit();
+        MatchTest::TearDown();
+    }
+
+    // The current map: a row of the given type, room type and parameters (kind 1 unless set).
+    void useMap(int type, const std::string& params, int roomType = 2, int kind = SMapInfo::kOfficial) {
+        battletest::addMapRow(battletest::kMatchMap, type, params);
+        auto* row = const_cast<config::fight::GameOpenConfig*>(
+            zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(battletest::kMatchMap));
+        row->RoomType = roomType;
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(battletest::kMatchMap);
+        RoleInfoManager::s_Instance.m_mapInfo.kind = kind;
+    }
+
+    UILayer* makeHud() {
+        hud = UILayer::create();
+        EXPECT_NE(hud, nullptr);
+        if (hud) stage->addChild(hud, 1);
+        return hud;
+    }
+    engine::Node* node(const std::string& path) const { return hud->hudRoot->getChildByPath(path); }
+    template <class T>
+    std::vector<T> sentOf() const {
+        std::vector<T> out;
+        for (const auto& [id, bytes] : sent)
+            if (id == zeph::net::ProtocolMap::idOf<T>()) {
+                T m;
+                m.ParseFromString(bytes);
+                out.push_back(m);
+            }
+        return out;
+    }
+    static std::string textOf(const engine::Node* n) {
+        if (auto* t = dynamic_cast<const engine::ui::Text*>(n)) return t->getString();
+        if (auto* b = dynamic_cast<const engine::ui::TextBMFont*>(n)) return b->getString();
+        return "<none>";
+    }
+    static bool visible(const engine::Node* n) { return n && n->isVisible(); }
+
+    engine::Scene* stage = nullptr;
+    UILayer* hud = nullptr;
+    SceneDouble scene;
+    MakersDouble makers;
+    std::vector<std::pair<int, std::string>> sent;
+    std::filesystem::path dir_;
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+}  // namespace hudtest

@@ -1,0 +1,308 @@
+// The HUD's construction: the game limit setting, the event sets and messages it joins and
+// leaves, and what each mode builds and shows.
+
+#include "tests/battle_ui/HudFixture.h"
+
+#include "battle/ui/RandomSkillLayer.h"
+#include "battle/ui/RespawnPanel.h"
+#include "battle/ui/SkillPanel.h"
+#include "battle/ui/Stick.h"
+#include "config/common/CommonRecords.h"
+#include "config/task/TaskRecords.h"
+#include "engine/Event.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "net/ini/UpdateIniConfig.h"
+#include "net/session/LogicNet.h"
+#include "platform/VoiceMgr.h"
+
+using namespace hudtest;
+using battletest::addRow;
+
+namespace {
+
+TEST_F(HudTest, GameLimitComesFromServerSetting201AsAWholeNumberOnly) {
+    struct Case {
+        const char* value;  // null: no row
+        float limit;
+    };
+    const Case cases[] = {{"240", 240.f}, {nullptr, 390.f}, {"abc", 390.f}, {"12x", 390.f},
+                          {"", 390.f},    {"1.5", 390.f},   {"99999999999", 390.f}};
+    for (const Case& c : cases) {
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        if (c.value) addRow<config::common::SvrGameConfig>(2010240)->Value = c.value;
+        UILayer layer;
+        EXPECT_FLOAT_EQ(layer.getTime(UILayer::GAME_LIMIT), c.limit) << (c.value ? c.value : "no row");
+        EXPECT_FLOAT_EQ(layer.getTime(UILayer::COUNTDOWN), -1.f);
+        EXPECT_FLOAT_EQ(layer.getTime(UILayer::TIME_TYPE_COUNT), 0.f);
+    }
+}
+
+TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
+    makeHud();
+    LogicEventSystem& es = *events_;
+    const std::vector<LogicEventSet*> want = {
+        &es.KDAChange,       &es.NormalRankingChange, &es.ContinueKill,     &es.BattleOpenMic,
+        &es.JoinTeamRoom,    &es.VoiceStateChange,    &es.QuitTeamRoom,     &es.BattleVoiceMember,
+        &es.EntityFunctionView, &es.DemonChange,      &es.BattleQuickChat,  &es.MatchStateChange,
+        &es.BattleChat,      &es.MainHeroSet,         &es.AddHero,          &es.SetPlayerName,
+        &es.PanelClosed,     &es.ComboChange,         &es.CampScoreChange,  es.ReadyToCountDown,
+        es.StopCountDown,    &es.SkillIconUpdate,     es.LevelSaveState,    es.CubeCountChange,
+        es.AdPlayResult,     &es.HeroKilled};
+    EXPECT_EQ(hud->subscribedSets(), want);
+    for (LogicEventSet* s : want) EXPECT_TRUE(s->IsRegisted(hud)) << s->GetId();
+
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    const int fresher = zeph::net::ProtocolMap::idOf<pto::common::SUpdateFresherTask>();
+    const int best = zeph::net::ProtocolMap::idOf<pto::room::SSendBestPlayer>();
+    EXPECT_NE(invoker.current(fresher).token, 0u);
+    // A newer owner of the best-player message keeps it when the HUD leaves.
+    auto newer = invoker.registerHandler(best, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    hud->deInit();
+    EXPECT_EQ(makers.deInits, 2);  // the map indicators and the square minimap
+    for (LogicEventSet* s : want) EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
+    EXPECT_EQ(invoker.current(fresher).token, 0u);
+    EXPECT_EQ(invoker.current(best).token, newer);
+    invoker.unregisterHandler(best, newer);
+    EXPECT_FLOAT_EQ(hud->bestPlayerTimer, -1.f);
+}
+
+TEST_F(HudTest, FresherTaskProgressOnlyRises) {
+    makeHud();
+    const int id = zeph::net::ProtocolMap::idOf<pto::common::SUpdateFresherTask>();
+    CUserGuideMgr::Instance()->fresherTask = 2;
+    struct Case {
+        int value;  // -1: absent
+        int want;
+    };
+    for (const Case c : {Case{1, 2}, Case{-1, 2}, Case{3, 3}, Case{2, 3}}) {
+        pto::common::SUpdateFresherTask m;
+        if (c.value >= 0) m.set_value(static_cast<uint32_t>(c.value));
+        data::LogicLink::dispatch(id, &m);
+        EXPECT_EQ(CUserGuideMgr::Instance()->fresherTask, c.want) << c.value;
+    }
+}
+
+// What each mode builds: panels made and the visibility of the mode's nodes.
+TEST_F(HudTest, EachModeBuildsItsPanels) {
+    struct Case {
+        const char* name;
+        int type;
+        bool watching;
+        int spectate;
+        bool hudShown, skillPanel, chat, randomSkill, stickShown, pve;
+        const char* overlay;  // the watch or royale overlay made, "" none
+    };
+    const Case cases[] = {
+        {"playing", 2, false, 0, true, true, true, true, true, false, ""},
+        {"observer", 2, true, 0, false, false, false, false, false, false, "BattleHUD_OB"},
+        {"spectator", 2, true, 1, false, false, false, false, false, false, "BattleHUD_Spectator"},
+        {"royale watching", 1, true, 0, true, true, false, false, false, false, "BattleHUD_PUBG"},
+        {"royale playing", 1, false, 0, true, true, true, true, true, false, "BattleHUD_PUBG"},
+        {"pve", 7, false, 0, true, true, false, true, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useMap(c.type, "{}");
+        RoleInfoManager::s_Instance.m_watching = c.watching;
+        makers.spectate = c.spectate;
+        makers.made.clear();
+        makeHud();
+        EXPECT_EQ(visible(hud->hudRoot), c.hudShown);
+        EXPECT_EQ(hud->skillPanel != nullptr, c.skillPanel);
+        EXPECT_EQ(hud->getChildByName("TalkPanel") != nullptr, c.chat);
+        EXPECT_EQ(hud->randomSkillLayer != nullptr, c.randomSkill);
+        ASSERT_NE(hud->stick, nullptr);
+        EXPECT_EQ(hud->stick->isVisible(), c.stickShown);
+        EXPECT_EQ(visible(node("Root/Node_LT/State")), c.pve);
+        EXPECT_EQ(visible(node("Root/Node_RT/Coin")), c.pve);
+        EXPECT_EQ(visible(node("Root/Node_LT/Floor")), c.pve);
+        EXPECT_EQ(visible(node("Root/Node_LT/KDA")), !c.pve);
+        EXPECT_EQ(visible(node("Root/Node_RT/Task")), !c.pve);
+        const std::string overlay = c.overlay;
+        EXPECT_EQ(std::count(makers.made.begin(), makers.made.end(), overlay), overlay.empty() ? 0 : 1);
+        if (!overlay.empty()) {
+            EXPECT_NE(hud->getChildByName(overlay), nullptr);
+        }
+        if (c.watching && c.type != 1) {
+            // The watch overlay gets the times at once and again when the scene sets them.
+            makers.times.clear();
+            hud->setTime(5.f, 3.f, 200.f, 0.f);
+            EXPECT_EQ(makers.times, std::vector<std::string>{"5 3 200"});
+        }
+        // Always there, hidden until asked for.
+        EXPECT_NE(hud->respawnPanel, nullptr);
+        EXPECT_FALSE(hud->respawnPanel->isVisible());
+        ASSERT_NE(hud->selectHero, nullptr);
+        EXPECT_FALSE(hud->selectHero->isVisible());
+        EXPECT_FALSE(visible(hud->normalRankingNode));
+        EXPECT_FALSE(visible(hud->killCountRankingNode));
+        for (const char* hidden : {"Root/Node_MT/KillInfo", "Root/Node_MT/Treasure", "Root/Node_LT/NewDemo",
+                                   "Root/Node_MT/HpBar_Boss", "Root/OP", "Root/Node_RB/BattleHUD_Combo1",
+                                   "Root/Node_MB/Goal", "Root/Node_RT/Btn_Rule", "Root/Node_LT/Cheat"})
+            EXPECT_FALSE(visible(node(hidden))) << hidden;
+        hud->deInit();
+        hud->removeFromParent();
+        hud = nullptr;
+    }
+}
+
+TEST_F(HudTest, ModeInputsDecideSmallerNodes) {
+    // "Info" only on type 2 maps of kind 1; the countdown bar only in countdown mode (no battle here).
+    for (int kind : {1, 2, 3}) {
+        useMap(2, "{}", 2, kind);
+        makeHud();
+        EXPECT_EQ(visible(node("Root/Node_LT/BtnBar/Info")), kind == 1) << kind;
+        EXPECT_TRUE(visible(node("Root/Node_LT/BtnBar/Seting")));
+        EXPECT_FALSE(visible(hud->countDownBarNode));
+        hud->deInit();
+        hud->removeFromParent();
+        hud = nullptr;
+    }
+    // The GM switch shows the command and network panels; voice needs more than one per camp.
+    RoleInfoManager::s_Instance.m_gmSwitch = true;
+    CVoiceMgr::SetOpenInfo(true, false, true, false);
+    useMap(2, R"({"V_I_Value_Camp1Count": 3})");
+    makeHud();
+    EXPECT_TRUE(visible(hud->cheatPanel));
+    EXPECT_TRUE(visible(hud->netStatusPanel));
+    EXPECT_TRUE(hud->voiceEnabled);
+    EXPECT_TRUE(visible(node("Root/Node_RT/Chat")));
+    EXPECT_FALSE(visible(node("Root/Node_RT/Chat/Tips")));
+    CVoiceMgr::SetOpenInfo(false, false, false, false);
+    hud->deInit();
+    hud->removeFromParent();
+    // A desktop build hides the joystick.
+    UpdateIniConfig::WIN_PLATFORM = 2;
+    makeHud();
+    EXPECT_FALSE(hud->stick->isVisible());
+    UpdateIniConfig::WIN_PLATFORM = 0;
+}
+
+TEST_F(HudTest, QuickChatListKeepsRowNumbersAsTags) {
+    auto* first = addRow<config::common::QuickChatConfig>(10182);
+    first->Kind = 2;
+    first->Title = "not in battle";
+    auto* second = addRow<config::common::QuickChatConfig>(20182);
+    second->Kind = 1;
+    second->Title = "go";
+    makeHud();
+    auto* list = dynamic_cast<engine::ui::ListView*>(hud->quickTalkPanel->getChildByName("List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 1u);
+    EXPECT_EQ(list->getItems()[0]->getTag(), 2);
+    EXPECT_EQ(textOf(list->getItems()[0]->getChildByName("Tag")), "go");
+    EXPECT_FALSE(hud->quickTalkPanel->isVisible());
+}
+
+TEST_F(HudTest, TaskPagesShowOnlyInASenNaruBattleBeforeProgressFour) {
+    for (int g = 0; g <= 3; ++g)
+        for (int n = 1; n <= 3; ++n) {
+            auto* row = addRow<config::task::PlayerGuidanceTaskConfig>((g * 3 + n) * 10000 + 108);
+            row->Description = "task " + std::to_string(n);
+            row->TargetCount = n;
+        }
+    struct Case {
+        int progress, roomType;
+        bool page1;
+    };
+    for (const Case c : {Case{0, 2, true}, Case{3, 2, true}, Case{4, 2, false}, Case{0, 1, false}}) {
+        useMap(2, "{}", c.roomType);
+        CUserGuideMgr::Instance()->fresherTask = c.progress;
+        makeHud();
+        EXPECT_EQ(visible(hud->taskPage1), c.page1) << c.progress << " " << c.roomType;
+        EXPECT_FALSE(visible(hud->taskPage2));
+        EXPECT_EQ(hud->taskRows.size(), c.page1 ? 3u : 0u);
+        if (c.page1) {
+            // Rows of the group in ascending order, page 1 filled at 0 of the target.
+            EXPECT_EQ(hud->taskRows[0]->Id, (c.progress * 3 + 1) * 10000 + 108);
+            EXPECT_EQ(textOf(hud->taskPage1->getChildByPath("Cell_3/Num_1")), "0/3");
+            EXPECT_TRUE(visible(hud->taskPage1->getChildByPath("Cell_3/Tag_1")));
+            EXPECT_FALSE(visible(hud->taskPage1->getChildByPath("Cell_3/Icon")));
+        }
+        hud->deInit();
+        hud->removeFromParent();
+        hud = nullptr;
+    }
+}
+
+TEST_F(HudTest, BackKeyOpensTheSettingsOnceWithItsRestrictedMode) {
+    struct Case {
+        const char* name;
+        int type, kind;
+        bool single;
+        bool restricted;
+    };
+    const Case cases[] = {{"network", 2, SMapInfo::kOfficial, false, false},
+                          {"single game", 2, SMapInfo::kOfficial, true, true},
+                          {"room type 3", 2, SMapInfo::kCustom, false, true},
+                          {"pve", 7, SMapInfo::kOfficial, false, true}};
+    for (const Case& c : cases) {
+        useMap(c.type, "{}", 2, c.kind);
+        scene.single = c.single;
+        makers.settings.clear();
+        makeHud();
+        engine::Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, false);
+        ASSERT_EQ(makers.settings.size(), 1u) << c.name;
+        EXPECT_EQ(makers.settings[0], c.restricted) << c.name;
+        EXPECT_NE(hud->getChildByName("SettingPanle"), nullptr);
+        hud->deInit();
+        hud->removeFromParent();
+        hud = nullptr;
+    }
+    scene.single = false;
+    useMap(2, "{}");
+    // A hidden HUD, or a key another listener already took, opens nothing.
+    makeHud();
+    makers.settings.clear();
+    hud->setVisible(false);
+    engine::Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, false);
+    EXPECT_TRUE(makers.settings.empty());
+}
+
+TEST_F(HudTest, OpenQuickChatPanelTakesTheBackKeyFirst) {
+    makeHud();
+    ASSERT_NE(hud->quickTalkPanel, nullptr);
+    hud->quickTalkPanel->setVisible(true);
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    dispatcher.dispatchKey(engine::KeyCode::Back, false);
+    EXPECT_FALSE(hud->quickTalkPanel->isVisible());
+    EXPECT_TRUE(makers.settings.empty());
+    dispatcher.dispatchKey(engine::KeyCode::Back, false);
+    EXPECT_EQ(makers.settings.size(), 1u);
+}
+
+TEST_F(HudTest, TutorialOverlayHidesTheQuickTalkButton) {
+    makers.tutorial = true;
+    makeHud();
+    EXPECT_NE(hud->getChildByName("UserGuide"), nullptr);
+    EXPECT_FALSE(visible(hud->quickTalkButton));
+    hud->deInit();
+    hud->removeFromParent();
+    makers.tutorial = false;
+    makeHud();
+    EXPECT_EQ(hud->getChildByName("UserGuide"), nullptr);
+    EXPECT_TRUE(visible(hud->quickTalkButton));
+}
+
+TEST_F(HudTest, MiniMapFollowsItsSettingAndIsNotOfferedInExercise) {
+    engine::UserDefault::getInstance().setBoolForKey("OPEN_SQUAREMINIMAP", false);
+    makeHud();
+    EXPECT_FALSE(visible(hud->miniMapNode));
+    auto* button = node("Root/Node_LT/BtnBar/MiniMap");
+    EXPECT_TRUE(visible(button));
+    EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(button)->isBright());
+    hud->onClickMiniMap(button, static_cast<int>(engine::ui::TouchEventType::Ended));
+    EXPECT_TRUE(visible(hud->miniMapNode));
+    EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("OPEN_SQUAREMINIMAP", false));
+    hud->deInit();
+    hud->removeFromParent();
+
+    scene.exercise = true;
+    makeHud();
+    EXPECT_FALSE(visible(hud->miniMapNode));
+    EXPECT_FALSE(visible(node("Root/Node_LT/BtnBar/MiniMap")));
+    EXPECT_EQ(hud->squareMiniMap, nullptr);
+}
+
+}  // namespace

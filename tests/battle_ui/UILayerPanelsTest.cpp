@@ -1,0 +1,357 @@
+// The HUD's small panels: skill bar, guidance tasks, PvE and boss bars, player info, damage
+// numbers; and a layout without its optional nodes, which every operation survives.
+
+#include "tests/battle_ui/HudFixture.h"
+
+#include "battle/match/BattleManager.h"
+#include "battle/match/MatchRules.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Hero.h"
+#include "battle/view/GameLayer.h"
+#include "battle/view/ViewEntity.h"
+#include "config/common/CommonRecords.h"
+#include "config/hero/EntityRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/SkillRecords.h"
+#include "config/task/TaskRecords.h"
+#include "engine/base/Log.h"
+#include "engine/media/MediaState.h"
+#include "engine/media/SpriteFrame.h"
+#include "engine/ui/Controls.h"
+
+using namespace hudtest;
+using battletest::addRow;
+
+namespace {
+
+struct SkillLook : EntityLook {
+    int extra = 0;
+    std::vector<int> bound;
+    int getExtraSkillId(const Entity&) const override { return extra; }
+    std::vector<int> getBoundSkills(const Entity&) const override { return bound; }
+};
+
+class HudPanelTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        ViewEntityLook::install(&look);
+        for (int id : {11, 12, 13, 99}) addRow<config::skill::HeroSkillConfig>(id)->Icon = "icon" + std::to_string(id);
+        for (const char* f : {"icon11", "icon12", "icon13", "icon99", "skill_icon/wujineng.png", "HUD/bg_jineng.png"})
+            engine::SpriteFrameCache::getInstance().addSpriteFrame(
+                engine::SpriteFrame::create(std::string(TRESK_FIXTURES) + "/battle_view/Media/zero_1.png", engine::Rect(0, 0, 1, 1)), f);
+    }
+    void TearDown() override {
+        if (world) {
+            world->deInit();
+            world->removeFromParent();
+        }
+        ViewEntityLook::install(nullptr);
+        HudTest::TearDown();
+    }
+    // A world layer over a match world, with the main hero's view.
+    Hero* worldWithHero(int mapType = 2, const std::string& params = "{}") {
+        BattleManager* bm = makeMatchWorld(false, mapType, params);
+        useMap(mapType, params);
+        world = GameLayer::create();
+        stage->addChild(world);
+        EXPECT_TRUE(world->initBackground(std::string(TRESK_FIXTURES) + "/battle/ground.tmx", engine::Size(2560, 2560)));
+        world->initMap_Common();
+        auto* hero = dynamic_cast<Hero*>(addHero(bm, 1, b2Vec2(600.f, 600.f)));
+        EXPECT_NE(hero, nullptr);
+        CreateEntityEventArgs created;
+        created.entity = hero;
+        events_->EntityCreate.FireEvent(created, true);
+        world->setMainHeroKey(hero->getKey());
+        EXPECT_NE(world->getViewEntityByKey(hero->getKey()), nullptr);
+        makeHud();
+        hud->gameLayer = world;
+        return hero;
+    }
+    std::string frameOf(const engine::Node* n) const {
+        auto* i = dynamic_cast<const engine::ui::ImageView*>(n);
+        return i ? i->getTextureFile() : "<none>";
+    }
+
+    SkillLook look;
+    GameLayer* world = nullptr;
+};
+
+TEST_F(HudPanelTest, SkillBarSizeFollowsTheMapAndTheExtraSkill) {
+    struct Case {
+        int mapType, extra;
+        size_t shown;  // index into the sizes 4, 5, 8, 9, 10
+        std::vector<std::string> icons;
+    };
+    const Case cases[] = {
+        {2, 99, 1, {"icon99", "icon11", "icon12", "skill_icon/wujineng.png", "skill_icon/wujineng.png"}},
+        {2, 0, 0, {"icon11", "icon12", "skill_icon/wujineng.png", "skill_icon/wujineng.png"}},
+    };
+    for (const Case& c : cases) {
+        Hero* hero = worldWithHero(c.mapType);
+        (void)hero;
+        look.extra = c.extra;
+        look.bound = {11, 12};
+        hud->updateSkills();
+        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(visible(hud->skillBarPanels[i]), i == c.shown) << i;
+        for (size_t k = 0; k < c.icons.size(); ++k)
+            EXPECT_EQ(frameOf(hud->skillBarIcons[c.shown][k]), c.icons[k]) << "slot " << k + 1;
+        hud->deInit();
+        hud->removeFromParent();
+        hud = nullptr;
+        world->deInit();
+        world->removeFromParent();
+        world = nullptr;
+        BattleManager::Instance()->deInit();
+        BattleManager::destroyInstance();
+    }
+}
+
+TEST_F(HudPanelTest, TaskRowsCountUpSwitchPagesAndReportTheGroupOnce) {
+    for (int n = 1; n <= 3; ++n) {
+        auto* row = addRow<config::task::PlayerGuidanceTaskConfig>((0 * 3 + n) * 10000 + 108);
+        row->StatType = 3;  // kills
+        row->Description = "kill " + std::to_string(n);
+        row->TargetCount = n;
+    }
+    BattleManager* bm = makeMatchWorld(false);
+    (void)bm;
+    useMap(2, "{}");
+    PlayInfo* self = addRecord(kSeat, 10, 1);
+    makeHud();
+    ASSERT_EQ(hud->taskRows.size(), 3u);
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            hud->updateUILayer(1.f / 30.f);
+            engine::Director::getInstance().mainLoop(1.f / 30.f);
+        }
+    };
+    self->kills = 1;
+    step(1);
+    // Task 1 done: page 2 shows it finished for 2 s, then task 2.
+    EXPECT_EQ(hud->currentTaskIndex, 1);
+    EXPECT_EQ(textOf(hud->taskPage2->getChildByName("Num_2")), "1/1");
+    EXPECT_TRUE(visible(hud->taskPage1->getChildByPath("Cell_1/Icon")));
+    step(70);
+    EXPECT_EQ(textOf(hud->taskPage2->getChildByName("Tag_1")), "kill 2");
+    EXPECT_EQ(textOf(hud->taskPage2->getChildByName("Num_1")), "1/2");
+    // Five of three shows 3/3 and the done look.
+    self->kills = 5;
+    step(1);
+    EXPECT_EQ(textOf(hud->taskPage1->getChildByPath("Cell_3/Num_2")), "3/3");
+    EXPECT_FALSE(visible(hud->taskPage1->getChildByPath("Cell_3/Tag_1")));
+    EXPECT_TRUE(visible(hud->taskPage1->getChildByPath("Cell_3/Tag_2")));
+    EXPECT_TRUE(hud->taskGroupReported);
+    auto reports = sentOf<pto::common::CUpdateFresherTask>();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].value(), 1u);
+    step(65);
+    EXPECT_EQ(sentOf<pto::common::CUpdateFresherTask>().size(), 1u);
+    EXPECT_FALSE(visible(hud->taskPage1));
+    EXPECT_TRUE(visible(hud->taskPage2));
+}
+
+TEST_F(HudPanelTest, ARefusedTaskReportIsSentAgainAndTippedOnce) {
+    for (int n = 1; n <= 3; ++n) {
+        auto* row = addRow<config::task::PlayerGuidanceTaskConfig>(n * 10000 + 108);
+        row->StatType = 3;
+        row->TargetCount = 1;
+    }
+    makeMatchWorld(false);
+    useMap(2, "{}");
+    addRecord(kSeat, 10, 1)->kills = 1;
+    makeHud();
+    int tries = 0;
+    int tips = 0;
+    auto previous = engine::setLogSink([&](const std::string& l) { tips += l.find("MessageTip") != std::string::npos; });
+    data::LogicLink::setSendSink(nullptr);  // no connection: every send is refused
+    for (int i = 0; i < 3; ++i) hud->updateUILayer(1.f / 30.f);
+    engine::setLogSink(previous);
+    EXPECT_FALSE(hud->taskGroupReported);
+    EXPECT_EQ(tips, 1);  // the network error tip, once
+    data::LogicLink::setSendSink([&](int, const google::protobuf::MessageLite&) { ++tries; });
+    hud->updateUILayer(1.f / 30.f);
+    EXPECT_TRUE(hud->taskGroupReported);
+    EXPECT_EQ(tries, 1);
+    hud->updateUILayer(1.f / 30.f);
+    EXPECT_EQ(tries, 1);
+}
+
+TEST_F(HudPanelTest, PveBarsShowPercentsAndEmptyMaximaShowNothing) {
+    struct Case {
+        int blood, maxBlood, energy, maxEnergy;
+        float hp, mp;
+        const char *hpText, *mpText;
+    };
+    const Case cases[] = {{500, 1000, 5000, 10000, 50.f, 50.f, "500/1000", "50/100"},
+                          {0, 0, 0, 0, 0.f, 0.f, "0/0", "0/0"},
+                          {10, 0, 50, 99, 0.f, 0.f, "10/0", "0/0"}};
+    Hero* hero = worldWithHero(7);
+    for (const Case& c : cases) {
+        hero->setMaxBlood(c.maxBlood);
+        static_cast<Entity*>(hero)->setBlood(c.blood);
+        hero->setMaxEnergy(c.maxEnergy);
+        hero->setEnergy(c.energy);
+        hud->updatePVELevelUI();
+        EXPECT_FLOAT_EQ(dynamic_cast<engine::ui::LoadingBar*>(hud->pveHpBar)->getPercent(), c.hp) << c.hpText;
+        EXPECT_FLOAT_EQ(dynamic_cast<engine::ui::LoadingBar*>(hud->pveMpBar)->getPercent(), c.mp) << c.mpText;
+        EXPECT_EQ(textOf(hud->pveHpText), c.hpText);
+    }
+}
+
+TEST_F(HudPanelTest, BossBarShowsTenthsOfAPercentAndWritesTheNameOnce) {
+    auto* res = addRow<config::resource::HeroResourceConfig>(501);
+    res->Name = "Boss";
+    auto* hc = const_cast<config::hero::HeroConfig*>(zeph::xconf::TableConfigs::get<config::hero::HeroConfig>(100));
+    hc->HeroKind = 3;
+    hc->Resource = res;
+    Hero* boss = worldWithHero();
+    ASSERT_EQ(BattleManager::Instance()->getBossKey(), boss->getKey());
+    boss->setMaxBlood(5000);
+    boss->setBlood(1234);
+    hud->updateUILayer(1.f / 30.f);
+    EXPECT_TRUE(visible(hud->bossHpBarNode));
+    EXPECT_EQ(textOf(hud->bossHpText), "24.7%");
+    EXPECT_EQ(textOf(hud->bossNameText), "Boss");
+    dynamic_cast<engine::ui::Text*>(hud->bossNameText)->setString("kept");
+    hud->updateUILayer(1.f / 30.f);
+    EXPECT_EQ(textOf(hud->bossNameText), "kept");
+    boss->setMaxBlood(0);
+    hud->updateUILayer(1.f / 30.f);
+    EXPECT_EQ(textOf(hud->bossHpText), "0.0%");
+    // The boss leaves: the bar hides.
+    DestroyEntityEventArgs gone;
+    gone.entityKey = boss->getKey();
+    events_->EntityDestroy.FireEvent(gone, true);
+    world->update(1.f / 30.f);
+    hud->updateUILayer(1.f / 30.f);
+    EXPECT_FALSE(visible(hud->bossHpBarNode));
+}
+
+TEST_F(HudPanelTest, PlayerInfoKeepsThreePerTeamWithTheTeamsRankAndBestScore) {
+    worldWithHero();
+    PlayerInfoManager& pm = PlayerInfoManager::Instance();
+    pm.clear();
+    struct P {
+        int seat, camp, rank, score;
+    };
+    for (const P p : {P{1, 1, 2, 30}, P{2, 1, 2, 50}, P{3, 1, 4, 10}, P{4, 1, 5, 70}, P{5, 2, 1, 90}, P{6, 7, 3, 5}}) {
+        PlayInfo* r = addRecord(p.seat, 200 + p.seat, p.camp);
+        r->common.rank = p.rank;
+        r->score = p.score;
+        r->common.nickName = "n" + std::to_string(p.seat);
+    }
+    hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    ASSERT_NE(hud->playerInfoPanel, nullptr);
+    engine::Node* team1 = hud->playerInfoPanel->getChildByPath("Root/Wnd/Playerinfo/Team_1");
+    EXPECT_EQ(textOf(team1->getChildByName("Tag_Rank")), "4");  // the last shown player's rank
+    EXPECT_EQ(textOf(team1->getChildByName("Num")), "50");      // the fourth (70) is not shown
+    EXPECT_TRUE(visible(team1->getChildByName("P3")));
+    EXPECT_EQ(textOf(team1->getChildByPath("P2/KDA")), "0/0/0");
+    // Redrawn only when what it shows changes.
+    pm.getPlayInfoByIndex(2)->score = 60;
+    hud->updatePlayerInfo();
+    EXPECT_EQ(textOf(team1->getChildByName("Num")), "60");
+    pm.getPlayInfoByIndex(1)->kills = 3;
+    hud->updatePlayerInfo();
+    EXPECT_EQ(textOf(team1->getChildByPath("P1/KDA")), "3/0/0");
+    engine::Node* team3 = hud->playerInfoPanel->getChildByPath("Root/Wnd/Playerinfo/Team_3");
+    EXPECT_FALSE(visible(team3->getChildByName("P1")));  // camp 7 has no panel
+    hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    EXPECT_EQ(hud->playerInfoPanel, nullptr);
+    EXPECT_EQ(hud->getChildByName("PlayerInfo"), nullptr);
+}
+
+TEST_F(HudPanelTest, PveDamageNumbersOnlyForTheTwoLooks) {
+    makeHud();
+    for (int kind : {0, 1, 2, -1}) hud->showPveDamage(engine::Vec2(700.f, 400.f), kind, 55);
+    int numbers = 0;
+    for (engine::Node* c : hud->hudRoot->getChildren()) numbers += c->getName() == "BattleHUD_PveDamage";
+    EXPECT_EQ(numbers, 2);
+}
+
+// A layout that has none of the optional nodes: every operation finds nothing and goes on.
+TEST_F(HudPanelTest, EveryOperationSurvivesALayoutWithoutOptionalNodes) {
+    const std::filesystem::path bare = dir_ / "bare";
+    std::filesystem::create_directories(bare / "Gui");
+    for (const char* f : {"BattleHUD_1.csb", "BattleHUD_QuickTalk.csb", "BattleHUD_PlayerInfo.csb"}) {
+        std::ofstream(bare / "Gui" / f) << R"({"root": {"kind": "Layer", "name": "Bare", "children": [
+            {"kind": "Layout", "name": "Root"}]}})";
+    }
+    auto& fu = engine::FileUtils::getInstance();
+    fu.setSearchPaths({bare.string(), std::string(TRESK_SOURCE_DIR) + "/res"});
+    BattleManager* bm = makeMatchWorld(false, 6, R"({"V_I_CountDown_Conditon": 10})");
+    useMap(6, R"({"V_I_CountDown_Conditon": 10, "V_I_Value_Camp1Count": 3, "V_I_Value_Camp2Count": 3})");
+    addRecord(kSeat, 10, 1);
+    makeHud();
+    hud->gameLayer = nullptr;
+    for (int i = 0; i < 120; ++i) {
+        bm->updateSingleFrame();
+        hud->updateUILayer(1.f / 30.f);
+        engine::Director::getInstance().mainLoop(1.f / 30.f);
+    }
+    hud->battleTimes[UILayer::COUNTDOWN] = 12.f;
+    for (int i = 0; i < 90; ++i) {
+        bm->updateSingleFrame();
+        hud->updateUILayer(1.f / 30.f);
+    }
+    for (auto s : {UILayer::CD_SCORE, UILayer::CD_COUNTING, UILayer::CD_HIDDEN}) hud->SwitchCDBarStatus(s);
+    hud->updateNormalRanking();
+    hud->initKillCountRankingData();
+    hud->initCampScoreRankingData();
+    hud->updateCampScoreRankingScoreFor2P();
+    hud->updateCampScoreRankingScoreForMulti();
+    hud->setPlayerVisible(true, 0);
+    hud->setWeight(3, true);
+    hud->playTreasureAnim();
+    hud->playStageTips("x");
+    hud->playRemainTimeAnim(false);
+    hud->StartCDJumpDigit(1, false);
+    hud->checkNoticeList(0.f);
+    hud->showPveDamage(engine::Vec2(), 1, 3);
+    hud->setTaskData(1, "t", 1, 2);
+    hud->setTaskData("t", 1, 2, true);
+    hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    hud->updatePlayerInfo();
+    hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    hud->onClickMiniMap(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    hud->onClickSkillTips(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    ContinuekillEventArgs kill(1, 4, "a", "b", 1, 2);
+    events_->ContinueKill.FireEvent(kill, true);
+    hud->updateUILayer(1.f / 30.f);
+    EXPECT_EQ(hud->timeText, nullptr);
+    EXPECT_EQ(hud->countDownBarNode, nullptr);
+    hud->deInit();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudPanelTest, SenNaruStageTipsAtThreeMinutesAndOneMinute) {
+    addRow<config::common::TipsModule>(20501 * 10000 + 180)->Text = "grow";
+    addRow<config::common::TipsModule>(20505 * 10000 + 180)->Text = "leading";
+    addRow<config::common::TipsModule>(20506 * 10000 + 180)->Text = "behind";
+    Hero* hero = worldWithHero();  // type 2, room type 2: a SenNaru battle
+    addRecord(2, 900, 2);          // another camp heads the model's list
+    addRecord(kSeat, hero->getKey(), 1);
+    MatchClock::Instance().setTime(0.f, 0.f, 181.5f, 0.f);
+    BattleManager* bm = BattleManager::Instance();
+    engine::Node* tips = node("Root/Node_MT/StageTips");
+    auto run = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            bm->updateSingleFrame();
+            hud->updateUILayer(1.f / 30.f);
+        }
+    };
+    run(10);
+    EXPECT_FALSE(visible(tips));
+    EXPECT_EQ(textOf(tips->getChildByPath("StageTips/Tips/Tag")), "");
+    run(10);  // 180.8 s left
+    EXPECT_TRUE(visible(tips));
+    EXPECT_EQ(textOf(tips->getChildByPath("StageTips/Tips/Tag")), "grow");
+    run(30 * 120);  // 60.8 s left
+    EXPECT_EQ(textOf(tips->getChildByPath("StageTips/Tips/Tag")), "behind");
+}
+
+}  // namespace
