@@ -519,7 +519,7 @@ void BloodBar::update(float dt) {
         engine::Sprite* s = segmentLines[i];
         if (static_cast<int>(i) < segmentCount) {
             s->setPosition(at.x + segmentOriginX + static_cast<float>(i + 1) * segmentSpacing, at.y + segmentOriginY);
-            if (!hidden) s->setVisible(true);
+            s->setVisible(!hidden);  // no lines over an HP bar a map script hid
         } else {
             s->setVisible(false);
         }
