@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +9,7 @@
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Entity.h"
 #include "battle/ui/OverlayLinks.h"
+#include "battle/ui/ScriptJson.h"
 #include "battle/view/ViewEntity.h"
 #include "battle/view/ViewLinks.h"
 #include "data/country/QuaryDataManager.h"
@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
 #include "util/TextFormatUtil.h"
+#include "util/TextNumber.h"
 
 using engine::Color3B;
 using engine::Node;
@@ -49,7 +50,7 @@ constexpr const char* kNoCampPicture = "Blood/blood3.png";
 constexpr const char* kLinePicture = "Blood/blood_line.png";
 constexpr const char* kNoticeKey = "BloodBar_BlankNotice";
 constexpr int kAmmoCells = 6;
-// The bar's own calls run every frame; a bad map script logs once per text, not per bar.
+// A log line quotes at most this much of a bad text.
 constexpr size_t kMaxLoggedText = 80;
 
 void show(Node* n, bool v) {
@@ -79,56 +80,14 @@ void setText(Node* n, const std::string& text) {
 
 std::string clip(const std::string& s) { return s.size() <= kMaxLoggedText ? s : s.substr(0, kMaxLoggedText) + "..."; }
 
-bool isInteger(const rapidjson::Value& v) { return v.IsInt64() || v.IsUint64(); }
 bool isZero(const rapidjson::Value& v) { return v.IsInt64() ? v.GetInt64() == 0 : v.GetUint64() == 0; }
-// An integer member clamped into int.
-int clampedInt(const rapidjson::Value& v) {
-    if (v.IsInt64()) return static_cast<int>(std::clamp<int64_t>(v.GetInt64(), INT32_MIN, INT32_MAX));
-    return static_cast<int>(std::min<uint64_t>(v.GetUint64(), INT32_MAX));
-}
 
-const rapidjson::Value* member(const rapidjson::Value& obj, const char* key) {
-    auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
+using namespace scriptjson;
 
-// The members an element may carry and the type each must have; an element with a member of
-// another type is not of the format and is skipped as a whole.
-bool elementWellTyped(const rapidjson::Value& e, const char*& badKey) {
-    struct Rule {
-        const char* key;
-        bool (*ok)(const rapidjson::Value&);
-    };
-    static const Rule rules[] = {
-        {"path", [](const rapidjson::Value& v) { return v.IsString(); }},
-        {"alpha", [](const rapidjson::Value& v) { return isInteger(v); }},
-        {"activetofriend", [](const rapidjson::Value& v) { return v.IsBool(); }},
-        {"text", [](const rapidjson::Value& v) { return v.IsString(); }},
-        {"num", [](const rapidjson::Value& v) { return isInteger(v); }},
-        {"icon", [](const rapidjson::Value& v) { return v.IsString(); }},
-    };
-    for (const Rule& r : rules) {
-        const rapidjson::Value* v = member(e, r.key);
-        if (v && !r.ok(*v)) {
-            badKey = r.key;
-            return false;
-        }
-    }
-    return true;
-}
-
-// The leading decimal integer of a text ("123abc" 123, "abc" 0); false when it overflows.
-bool leadingInteger(const char* s, size_t n, long long& out) {
-    out = 0;
-    const char* end = s + n;
-    const char* p = s;
-    if (p < end && *p == '+') ++p;
-    auto [q, ec] = std::from_chars(p, end, out);
-    if (ec == std::errc::result_out_of_range) return false;
-    if (ec != std::errc()) out = 0;
-    (void)q;
-    return true;
-}
+// The members an element may carry and their types; an element with a member of another
+// type is not of the format and is skipped as a whole.
+const MemberRule kElementRules[] = {{"path", stringRule},           {"alpha", integerRule}, {"activetofriend", boolRule},
+                                    {"text", stringRule},           {"num", integerRule},   {"icon", stringRule}};
 
 }  // namespace
 
@@ -166,6 +125,10 @@ void BarLayoutPool::give(Node* layout) {
 bool OverlayLinks::isWatching() const { return RoleInfoManager::s_Instance.m_watching; }
 int OverlayLinks::getMapType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetMapType(); }
 int OverlayLinks::getColorType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetInt("V_I_Enum_ColorType"); }
+float OverlayLinks::getBattleTime() const {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm ? bm->getLogicTime() : 0.f;
+}
 bool OverlayLinks::isShowFlagOn() const { return engine::UserDefault::getInstance().getBoolForKey("ShowFlag", true); }
 
 // ---------------------------------------------------------------- building
@@ -604,8 +567,7 @@ void BloodBar::applyOpt(const rapidjson::Value& opts) {
             engine::log("BloodBar %d: \"opt\" element %u is not an object, skipped", entityKey, i);
             continue;
         }
-        const char* badKey = nullptr;
-        if (!elementWellTyped(e, badKey)) {
+        if (const char* badKey = badMember(e, kElementRules)) {
             engine::log("BloodBar %d: \"opt\" element %u has a \"%s\" of the wrong type, skipped", entityKey, i, badKey);
             continue;
         }
@@ -620,11 +582,7 @@ void BloodBar::applyOpt(const rapidjson::Value& opts) {
         }
         if (relation == 2) {
             if (const rapidjson::Value* text = member(e, "text")) {
-                long long id = 0;
-                if (!leadingInteger(text->GetString(), text->GetStringLength(), id)) {
-                    engine::log("BloodBar %d: \"text\" of element %u is out of range, skipped", entityKey, i);
-                    continue;
-                }
+                const int64_t id = util::textToInt64(std::string_view(text->GetString(), text->GetStringLength()));
                 if (scriptTipsNode) {
                     setText(scriptTipsNode->getChildByName("Txt"),
                             TextConfigLoader::s_pInstance.getTextByID(static_cast<int>(id / 10000)));

@@ -47,6 +47,8 @@ public:
     virtual int getColorType() const;
     // The persisted "ShowFlag" setting.
     virtual bool isShowFlagOn() const;
+    // The battle's elapsed logic time in seconds (0 without a battle).
+    virtual float getBattleTime() const;
     // The battle scene's pool; null without a battle scene.
     virtual BarLayoutPool* getBarLayoutPool() const { return nullptr; }
 };

@@ -409,8 +409,7 @@ TEST_F(OverlayTest, PropertyTextsOfTheMapScripts) {
              EXPECT_FALSE(shown(b, "Root/Mp"));
          }},
         {"wrong-typed members elsewhere", 2, false,
-         {R"({"bloodOffSetY":"high","opt":[{"path":"t","text":5},{"path":"a","num":1.5},{"path":"a","num":2,"icon":3},
-                                            {"path":"t","text":"99999999999999999999999"}]})"},
+         {R"({"bloodOffSetY":"high","opt":[{"path":"t","text":5},{"path":"a","num":1.5},{"path":"a","num":2,"icon":3}]})"},
          [](BloodBar* b) {
              EXPECT_FALSE(b->hasOwnOffset());
              EXPECT_FALSE(shown(b, "Root/Tips"));

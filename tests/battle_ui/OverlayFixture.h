@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/media/LayoutKinds.h"
 #include "engine/media/MediaState.h"
 #include "engine/media/SpriteFrame.h"
 #include "tests/battle/WorldFixture.h"
@@ -28,6 +31,8 @@ struct OverlayDouble : OverlayLinks {
     int colorType = 1;
     bool showFlag = true;
     BarLayoutPool* pool = nullptr;
+    float time = 1.f;
+    float getBattleTime() const override { return time; }
     bool isWatching() const override { return watching; }
     int getMapType() const override { return mapType; }
     int getColorType() const override { return colorType; }
@@ -37,8 +42,15 @@ struct OverlayDouble : OverlayLinks {
 
 struct SceneDouble : ViewSceneLinks {
     bool gameScene = true;
+    int mainKey = -1;
+    std::map<int, ViewEntity*> views;
     bool hasGameScene() const override { return gameScene; }
     bool hasWorldLayer() const override { return gameScene; }
+    int getMainHeroKey() const override { return mainKey; }
+    ViewEntity* getViewEntityByKey(int key) const override {
+        auto it = views.find(key);
+        return it == views.end() ? nullptr : it->second;
+    }
 };
 
 class OverlayTest : public battletest::WorldTest {
@@ -54,13 +66,12 @@ protected:
         fu.setResourceRoot(root);
         fu.setSearchPaths({root, std::string(TRESK_FIXTURES) + "/battle_ui"});
         engine::resetMediaState();
+        engine::registerMediaLayoutKinds();  // the particles of the layouts
         prevSink_ = engine::setLogSink([this](const std::string& l) { logLines.push_back(l); });
-        const std::string picture = std::string(TRESK_FIXTURES) + "/battle_view/Media/sheet.png";
-        for (const char* n : {"Blood/blood0.png", "Blood/blood1.png", "Blood/blood2.png", "Blood/blood3.png", "Blood/blood4.png",
+        frames({"Blood/blood0.png", "Blood/blood1.png", "Blood/blood2.png", "Blood/blood3.png", "Blood/blood4.png",
                               "Blood/blood5.png", "Blood/blood6.png", "Blood/blood7.png", "Blood/lv_bar01.png",
                               "Blood/lv_bar02.png", "Blood/lv_bar01_vip.png", "Blood/lv_bar02_vip.png", "Blood/blood_line.png",
-                              "Blood/bullet.png", "Item/key.png", "flag_01.png"})
-            engine::SpriteFrameCache::getInstance().addSpriteFrame(engine::SpriteFrame::create(picture, engine::Rect(0, 0, 8, 8)), n);
+                "Blood/bullet.png", "Item/key.png", "flag_01.png"});
         text(4, "Level up!");
         text(8, "EXP +#1");
         text(123, "Find the key");
@@ -72,6 +83,8 @@ protected:
         d.mainLoop(0.f);
     }
     void TearDown() override {
+        if (HasFailure())
+            for (const auto& l : logLines) std::printf("log: %s\n", l.c_str());
         Overlays::install(nullptr);
         ViewScene::install(nullptr);
         PlayerInfoManager::Instance().clear();
@@ -84,6 +97,12 @@ protected:
         WorldTest::TearDown();
     }
 
+    // Sheet frames of these names, all cut from one small picture.
+    static void frames(const std::vector<std::string>& names) {
+        const std::string picture = std::string(TRESK_FIXTURES) + "/battle_view/Media/sheet.png";
+        for (const auto& n : names)
+            engine::SpriteFrameCache::getInstance().addSpriteFrame(engine::SpriteFrame::create(picture, engine::Rect(0, 0, 8, 8)), n);
+    }
     static void text(int id, const std::string& s) { battletest::addRow<config::common::TipsModule>(id * 10000 + 180)->Text = s; }
 
     // A bar on the stage, built as the entity view builds it.
