@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
@@ -66,6 +67,27 @@ engine::Sprite* frameSprite(const std::string& frame) {
         if (engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(frame)) return s;
     engine::log("BloodBar: no sprite frame '%s', drawn empty", frame.c_str());
     return engine::Sprite::create();
+}
+
+// The bar's timelines, read once per process and copied for every bar: a new bar must not
+// parse its layout files again.
+engine::Timeline* timelineCopy(const char* path) {
+    static std::map<std::string, engine::Timeline*> prototypes;
+    auto it = prototypes.find(path);
+    if (it == prototypes.end()) {
+        engine::Timeline* t = engine::LayoutLoader::createTimeline(path);
+        if (t) t->retain();
+        it = prototypes.emplace(path, t).first;
+    }
+    return it->second ? it->second->clone() : nullptr;
+}
+
+// The four setters run for every bar every frame: a bar whose percentage did not change is
+// left alone.
+void setPercent(LoadingBar* bar, float& last, float percent) {
+    if (!bar || percent == last) return;
+    last = percent;
+    bar->setPercent(percent);
 }
 
 void loadFrame(Node* n, const std::string& frame) {
@@ -309,7 +331,7 @@ void BloodBar::buildHeroParts() {
         expRing->setName("EXPBar");
         lvNode->addChild(expRing, 0);
     }
-    glowTimeline = engine::LayoutLoader::createTimeline(kGlowLayout);
+    glowTimeline = timelineCopy(kGlowLayout);
     if (glowTimeline && particleAwake) particleAwake->runAction(glowTimeline);
 }
 
@@ -429,7 +451,7 @@ void BloodBar::setMax(float m) {
 
 void BloodBar::setValue(float v) {
     hp = std::clamp(v, 0.f, std::max(maxHp, 0.f));
-    if (maxHp != 0.f && hpBar) hpBar->setPercent(hp * 100.f / maxHp);
+    if (maxHp != 0.f) setPercent(hpBar, hpPercent, hp * 100.f / maxHp);
 }
 
 void BloodBar::setPreValue(float v) { hpTrail = std::clamp(v, 0.f, std::max(hp, 0.f)); }
@@ -442,7 +464,7 @@ void BloodBar::setMax_Energy(float m) {
 void BloodBar::setValue_Energy(float v) {
     if (!mpBar) return;
     energy = std::clamp(v, 0.f, std::max(maxEnergy, 0.f));
-    if (maxEnergy != 0.f) mpBar->setPercent(energy * 100.f / maxEnergy);
+    if (maxEnergy != 0.f) setPercent(mpBar, mpPercent, energy * 100.f / maxEnergy);
 }
 
 void BloodBar::setPreValue_Energy(float v) { energyTrail = std::clamp(v, 0.f, std::max(energy, 0.f)); }
@@ -460,14 +482,14 @@ void BloodBar::update(float dt) {
         const float rate = bloodType == 2 ? 2.f * maxHp : maxHp / 2.5f;
         hpTrail = std::max(hp, hpTrail - rate * dt);
     }
-    if (maxHp > 0.f && hpHitBar) hpHitBar->setPercent(hpTrail * 100.f / maxHp);
+    if (maxHp > 0.f) setPercent(hpHitBar, hpHitPercent, hpTrail * 100.f / maxHp);
     if (energyTrail < energy) {
         energyTrail = energy;
     } else {
         const double rate = static_cast<double>(maxEnergy) / 2.5;
         energyTrail = std::max(energy, static_cast<float>(static_cast<double>(energyTrail) - rate * static_cast<double>(dt)));
     }
-    if (maxEnergy > 0.f && mpHitBar) mpHitBar->setPercent(energyTrail * 100.f / maxEnergy);
+    if (maxEnergy > 0.f) setPercent(mpHitBar, mpHitPercent, energyTrail * 100.f / maxEnergy);
     if (tipsTimer != -1.f) {
         if (tipsTimer > 0.f) {
             tipsTimer -= dt;
@@ -476,13 +498,21 @@ void BloodBar::update(float dt) {
             show(scriptTipsNode, false);
         }
     }
-    if (noManaBar && noManaBar->isVisible() && noManaThreshold <= energy) noManaBar->setVisible(false);
+    if (noManaShowing && noManaThreshold <= energy) {
+        noManaShowing = false;
+        show(noManaBar, false);
+    }
     const engine::Vec2 at = getPosition();
+    // The lines move only when the bar or its segments did.
+    const LinePlacement placement{at.x, at.y, segmentOriginX, segmentOriginY, segmentSpacing, segmentCount, hidden, isVisible(),
+                                  segmentLines.size()};
+    if (placement == placedLines) return;
+    placedLines = placement;
     for (size_t i = 0; i < segmentLines.size(); ++i) {
         engine::Sprite* s = segmentLines[i];
         if (static_cast<int>(i) < segmentCount) {
             s->setPosition(at.x + segmentOriginX + static_cast<float>(i + 1) * segmentSpacing, at.y + segmentOriginY);
-            s->setVisible(!hidden);  // no lines over an HP bar a map script hid
+            s->setVisible(!hidden && isVisible());  // no lines over an HP bar a map script hid
         } else {
             s->setVisible(false);
         }
@@ -713,18 +743,22 @@ void BloodBar::showExpTips(int amount) {
 void BloodBar::addAni() {
     if (bloodType != 1 || !root) return;
     if (hpBarTimeline) return;
-    hpBarTimeline = engine::LayoutLoader::createTimeline(kHeroLayout);
+    hpBarTimeline = timelineCopy(kHeroLayout);
     if (!hpBarTimeline) return;
     hpBarTimeline->setAnimationEndCallFunc("NoMana", [this] { nomanaAniCallBack(); });
     root->runAction(hpBarTimeline);
 }
 
-void BloodBar::nomanaAniCallBack() { show(noManaBar, false); }
+void BloodBar::nomanaAniCallBack() {
+    noManaShowing = false;
+    show(noManaBar, false);
+}
 
 void BloodBar::showNomanaAni(float needed) {
     if (!noManaBar) return;
     noManaThreshold = needed;
     noManaBar->setVisible(true);
+    noManaShowing = true;
     noManaBar->setPercent(maxEnergy == 0.f ? 100.f : needed * 100.f / maxEnergy);
     if (hpBarTimeline) hpBarTimeline->play("NoMana", false);
 }

@@ -176,4 +176,17 @@ private:
     float tipsTimer = -1.f;
     float noManaThreshold = 0.f;
     std::vector<engine::Label*> tipLabelPool;
+    // The percentages last given to the four bars (-1 none yet), and the "NoMana" bar shown
+    // and not yet hidden by this bar.
+    float hpPercent = -1.f, hpHitPercent = -1.f, mpPercent = -1.f, mpHitPercent = -1.f;
+    bool noManaShowing = false;
+    // What the segment lines were last placed for.
+    struct LinePlacement {
+        float x = 0.f, y = 0.f, originX = 0.f, originY = 0.f, spacing = -1.f;
+        int count = -1;
+        bool hidden = false, visible = false;
+        size_t lines = 0;
+        bool operator==(const LinePlacement&) const = default;
+    };
+    LinePlacement placedLines;
 };
