@@ -72,7 +72,7 @@ engine::Sprite* frameSprite(const std::string& frame) {
 // The bar's timelines, read once per process and copied for every bar: a new bar must not
 // parse its layout files again.
 engine::Timeline* timelineCopy(const char* path) {
-    static std::map<std::string, engine::Timeline*> prototypes;
+    static auto& prototypes = *new std::map<std::string, engine::Timeline*>;  // kept to the end
     auto it = prototypes.find(path);
     if (it == prototypes.end()) {
         engine::Timeline* t = engine::LayoutLoader::createTimeline(path);
@@ -175,6 +175,9 @@ BloodBar::~BloodBar() {
         l->release();
     }
     tipLabelPool.clear();
+    // Pop-ups in flight keep the pool's reference; the node lets go of its own.
+    for (engine::Label* l : flyingTipLabels) l->release();
+    flyingTipLabels.clear();
     for (engine::Sprite* s : segmentLines) {
         s->removeFromParentAndCleanup(true);
         s->release();
@@ -706,6 +709,7 @@ void BloodBar::showAnimaTips(int amount) {
     }
     engine::Label* l = tipLabelPool.back();
     tipLabelPool.pop_back();
+    flyingTipLabels.push_back(l);
     addChild(l);
     l->setString("+" + std::to_string(amount));
     l->stopAllActions();
@@ -719,6 +723,7 @@ void BloodBar::showAnimaTips(int amount) {
     l->runAction(engine::Sequence::create({engine::DelayTime::create(0.8f), engine::FadeOut::create(0.2f),
                                            engine::CallFunc::create([this, l] {
                                                l->removeFromParentAndCleanup(false);
+                                               std::erase(flyingTipLabels, l);
                                                tipLabelPool.push_back(l);
                                            })}));
 }

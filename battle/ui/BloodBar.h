@@ -7,6 +7,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,7 @@ private:
     float tipsTimer = -1.f;
     float noManaThreshold = 0.f;
     std::vector<engine::Label*> tipLabelPool;
+    std::vector<engine::Label*> flyingTipLabels;
     // The percentages last given to the four bars (-1 none yet), and the "NoMana" bar shown
     // and not yet hidden by this bar.
     float hpPercent = -1.f, hpHitPercent = -1.f, mpPercent = -1.f, mpHitPercent = -1.f;
