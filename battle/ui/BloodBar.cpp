@@ -221,7 +221,7 @@ void BloodBar::resetPooledLayout(Node* layout) {
     }
     setText(r->getChildByPath("Tips/Txt"), "");
     setText(r->getChildByPath("Item/Num"), "");
-    if (Node* ring = r->getChildByPath("Lv/EXPBar")) ring->removeFromParentAndCleanup(true);
+    // The experience ring stays; the next bar's building sets it back.
 }
 
 void BloodBar::initWith(int rel, int c, int key, BloodType type) {
@@ -326,13 +326,19 @@ void BloodBar::buildHeroParts() {
     addChild(levelUpTipLabel);
 
     if (lvNode) {
-        expRing = engine::ProgressTimer::create(frameSprite("Blood/lv_bar01.png"));
+        // A pooled layout still has the ring of its last bar.
+        expRing = dynamic_cast<engine::ProgressTimer*>(lvNode->getChildByName("EXPBar"));
+        if (expRing) {
+            expRing->setSprite(frameSprite("Blood/lv_bar01.png"));
+        } else {
+            expRing = engine::ProgressTimer::create(frameSprite("Blood/lv_bar01.png"));
+            const engine::Size s = lvNode->getContentSize();
+            expRing->setPosition(s.width / 2.f, s.height / 2.f);
+            expRing->setName("EXPBar");
+            lvNode->addChild(expRing, 0);
+        }
         expRing->setType(engine::ProgressTimer::Type::Radial);
         expRing->setPercentage(0.f);
-        const engine::Size s = lvNode->getContentSize();
-        expRing->setPosition(s.width / 2.f, s.height / 2.f);
-        expRing->setName("EXPBar");
-        lvNode->addChild(expRing, 0);
     }
     glowTimeline = timelineCopy(kGlowLayout);
     if (glowTimeline && particleAwake) particleAwake->runAction(glowTimeline);
