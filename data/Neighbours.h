@@ -197,6 +197,9 @@ public:
     virtual int levelCount() { return 0; }
     virtual void InitPVEData(int index) {}
     virtual void InitPVEPlay(int index) {}
+    // The current map's description and detailed description (the battle's how-to-play).
+    virtual std::string GetCurMapDesc() { return {}; }
+    virtual std::string GetCurMapDetailDesc() { return {}; }
     // The data editor's current level, serialised; false when the workshop has no data editor.
     virtual bool saveEditorLevel(std::string& bytes) { return false; }
     // The collect list of the local map index, and storing a map found elsewhere into the index.

@@ -9,8 +9,8 @@
 #include "battle/model/CMushroom.h"
 #include "battle/model/Entity.h"
 #include "battle/ui/DemonDataInstance.h"
+#include "battle/ui/BloodBar.h"
 #include "battle/ui/UILayer.h"
-#include "battle/view/BloodBar.h"
 #include "battle/view/HeroShadow.h"
 #include "battle/view/LayerNode.h"
 #include "battle/view/ViewEntity.h"
@@ -417,6 +417,9 @@ void GameLayer::initMap_Common() {
     tiledMap->addChild(maskSprite);
     barBatchNode = ForceBatchNode::create();
     tiledMap->addChild(barBatchNode);
+    // The bars' segment lines, over the bars and in the same coordinates.
+    barLineLayer = engine::Node::create();
+    tiledMap->addChild(barLineLayer);
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Gui/battle.plist");
     battleBatch = batch("Gui/battle.png");
 }
@@ -561,6 +564,7 @@ bool GameLayer::onEntityCreate(const LogicEventArgs& base) {
         v->addBloodBar(barType, v->getCamp());
         if (v->bloodBar && barBatchNode) {
             barBatchNode->addChild(v->bloodBar);
+            v->bloodBar->handOverSegmentLines(barLineLayer);
             v->bloodBar->addAni();
         }
     }
@@ -603,6 +607,7 @@ bool GameLayer::onEntityDestroy(const LogicEventArgs& base) {
     if (hero) {
         if (BloodBar* bar = v->bloodBar) {
             v->bloodBar = nullptr;
+            bar->removeSegmentLines();
             bar->removeFromParent();
             bar->release();  // the view's own reference
         }

@@ -122,6 +122,7 @@ public:
     engine::Node* beachBatch = nullptr;
     engine::Node* readyIslandBatch = nullptr;
     ForceBatchNode* barBatchNode = nullptr;
+    engine::Node* barLineLayer = nullptr;
     engine::Node* battleBatch = nullptr;
     engine::Sprite* maskSprite = nullptr;
     std::vector<engine::Sprite*> beachSprites;

@@ -9,7 +9,7 @@
 #include "battle/model/CCustomObject.h"
 #include "battle/model/Entity.h"
 #include "battle/view/AnimationDataMgr.h"
-#include "battle/view/BloodBar.h"
+#include "battle/ui/BloodBar.h"
 #include "battle/view/ViewLinks.h"
 #include "battle/view/ViewSources.h"
 #include "config/TableConfigs.h"
@@ -1639,18 +1639,19 @@ void ViewEntity::onArmatureLayerShow(int layerIndex, bool show) {
 
 void ViewEntity::showDemonFlag() {
     if (!bloodBar || bloodBar->isHidden()) return;
-    engine::Node* flag = bloodBar->getFlagNode();
+    engine::Node* flag = bloodBar->getMarkerIcon();
     if (!flag) return;
     flag->setVisible(true);
     auto& s = scene();
     ViewEntity* main = s.hasGameScene() && s.hasWorldLayer() ? s.getViewEntityByKey(s.getMainHeroKey()) : nullptr;
     if (!main) return;
-    if (auto* icon = dynamic_cast<engine::Sprite*>(flag->getChildByName("Icon")))
-        icon->setSpriteFrame(getCamp() == main->getCamp() ? "Blood/blood_demonalliance.png" : "Blood/blood_demon.png");
+    if (auto* icon = dynamic_cast<engine::ui::ImageView*>(flag))
+        icon->loadTexture(getCamp() == main->getCamp() ? "Blood/blood_demonalliance.png" : "Blood/blood_demon.png",
+                          engine::ui::TextureResType::Plist);
 }
 
 void ViewEntity::clearFlag() {
-    if (bloodBar && !bloodBar->isHidden() && bloodBar->getFlagNode()) bloodBar->getFlagNode()->setVisible(false);
+    if (bloodBar && !bloodBar->isHidden() && bloodBar->getMarkerIcon()) bloodBar->getMarkerIcon()->setVisible(false);
 }
 
 void ViewEntity::showMurderFlag() {
@@ -1698,8 +1699,8 @@ void ViewEntity::refreshFlagType() {
     bloodBar->setEnemyVisible(killerFlag);
     if (demonFlag)
         showDemonFlag();
-    else if (bloodBar->getFlagNode())
-        bloodBar->getFlagNode()->setVisible(false);
+    else if (bloodBar->getMarkerIcon())
+        bloodBar->getMarkerIcon()->setVisible(false);
 }
 
 void ViewEntity::setBloodBarProperty(const std::string& json) {

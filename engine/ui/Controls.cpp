@@ -179,6 +179,7 @@ void LoadingBar::copyProperties(const Node* source) {
         bar_ = b->bar_;
         percent_ = b->percent_;
         direction_ = b->direction_;
+        scale9_ = b->scale9_;
     }
 }
 

@@ -127,6 +127,9 @@ public:
     float getPercent() const { return percent_; }
     void setDirection(Direction d) { direction_ = d; }
     Direction getDirection() const { return direction_; }
+    // Nine-slice stretching of the bar's picture.
+    void setScale9Enabled(bool on) { scale9_ = on; }
+    bool isScale9Enabled() const { return scale9_; }
 
     void setProgressPercent(float p) override { setPercent(p); }
     float getProgressPercent() const override { return percent_; }
@@ -141,6 +144,7 @@ private:
     WidgetImage bar_;
     float percent_ = 0.f;
     Direction direction_ = Direction::Left;
+    bool scale9_ = false;
 };
 
 // A bar with a ball dragged along it; the percentage follows the touch.

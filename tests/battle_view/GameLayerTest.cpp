@@ -9,7 +9,7 @@
 #include "battle/model/CCustomObject.h"
 #include "battle/model/CMist.h"
 #include "battle/model/CMushroom.h"
-#include "battle/view/BloodBar.h"
+#include "battle/ui/BloodBar.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewMist.h"
@@ -271,6 +271,7 @@ TEST_F(GameLayerTest, MapSizeMatchesHeaderAndCommonNodesInOrder) {
     expect.push_back(layer->mushroomLayer);
     expect.push_back(layer->maskSprite);
     expect.push_back(layer->barBatchNode);
+    expect.push_back(layer->barLineLayer);
     expect.push_back(layer->battleBatch);
     const auto& kids = layer->tiledMap->getChildren();
     std::vector<engine::Node*> common(kids.end() - static_cast<long>(expect.size()), kids.end());

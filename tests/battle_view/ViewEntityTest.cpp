@@ -4,7 +4,8 @@
 
 #include "ViewFixture.h"
 #include "battle/model/CCustomObject.h"
-#include "battle/view/BloodBar.h"
+#include "battle/ui/BloodBar.h"
+#include "engine/ui/Controls.h"
 #include "battle/view/ViewSources.h"
 #include "config/hero/EntityRecords.h"
 #include "config/skill/FunctionRecords.h"
@@ -846,16 +847,18 @@ TEST_F(ViewEntityTest, DemonFlagIconsByCamp) {
     foeView->demonFlag = true;
     foeView->killerFlag = true;
     foeView->addBloodBar(0, 1);
-    auto* icon = dynamic_cast<engine::Sprite*>(foeView->bloodBar->getFlagNode()->getChildByName("Icon"));
-    EXPECT_TRUE(foeView->bloodBar->getFlagNode()->isVisible());
-    EXPECT_EQ(icon->getSpriteFrameName(), "Blood/blood_demon.png");
+    auto* icon = dynamic_cast<engine::ui::ImageView*>(foeView->bloodBar->getMarkerIcon());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->getTextureFile(), "Blood/blood_demon.png");
     EXPECT_TRUE(foeView->bloodBar->isEnemyVisible());
     ownView->demonFlag = true;
     ownView->addBloodBar(2, 0);
-    icon = dynamic_cast<engine::Sprite*>(ownView->bloodBar->getFlagNode()->getChildByName("Icon"));
-    EXPECT_EQ(icon->getSpriteFrameName(), "Blood/blood_demonalliance.png");
+    icon = dynamic_cast<engine::ui::ImageView*>(ownView->bloodBar->getMarkerIcon());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getTextureFile(), "Blood/blood_demonalliance.png");
     ownView->clearFlag();
-    EXPECT_FALSE(ownView->bloodBar->getFlagNode()->isVisible());
+    EXPECT_FALSE(icon->isVisible());
 }
 
 TEST_F(ViewEntityTest, PopAnimationPlaysOnceAndHides) {

@@ -1,12 +1,15 @@
 // The world layer only watches: a scripted battle gives the same digests every 90 frames
-// with the layer and its views, and without, whatever the render rate.
+// with the layer, its views, their overhead bars and the battle-royale HUD, and without,
+// whatever the render rate.
 
 #include <gtest/gtest.h>
 
 #include "battle/match/ScriptedBattle.h"
+#include "battle/ui/BattleHUD_PUBG.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/LayerNode.h"
 #include "battle/view/ViewEntity.h"
+#include "battle/view/ViewLinks.h"
 #include "engine/Director.h"
 #include "engine/media/TiledMap.h"
 #include "tests/battle/MatchFixture.h"
@@ -43,8 +46,8 @@ protected:
         return c;
     }
 
-    // The battle at a render rate (0: logic frames only), with or without the world layer;
-    // entity functions 3 and 5 go out for the first hero on two frames.
+    // The battle at a render rate (0: logic frames only), with or without the world layer and
+    // the HUD; entity functions 3, 1 (a bar property) and 5 go out for the first hero.
     std::vector<std::string> run(int fps, bool views, size_t* viewsSeen = nullptr) {
         struct FirstHero : ILogicEventHandler {
             int key = -1;
@@ -55,7 +58,20 @@ protected:
             return true;
         });
         GameLayer* layer = nullptr;
+        BattleHUD_PUBG* hud = nullptr;
+        // The scene the bars and the HUD ask for: this layer and its followed hero.
+        struct Scene : ViewSceneLinks {
+            GameLayer** layer = nullptr;
+            bool hasGameScene() const override { return *layer != nullptr; }
+            bool hasWorldLayer() const override { return *layer != nullptr; }
+            int getMainHeroKey() const override { return *layer ? (*layer)->getMainHeroKey() : -1; }
+            ViewEntity* getViewEntityByKey(int key) const override { return *layer ? (*layer)->getViewEntityByKey(key) : nullptr; }
+        } scene;
+        scene.layer = &layer;
+        ViewScene::install(&scene);
         if (views) {
+            hud = BattleHUD_PUBG::create();
+            stage->addChild(hud);
             layer = GameLayer::create();
             stage->addChild(layer);
             EXPECT_TRUE(layer->initBackground(std::string(TRESK_FIXTURES) + "/battle/ground.tmx",
@@ -64,11 +80,13 @@ protected:
         }
         ScriptedBattle battle;
         battle.onLogicFrame = [&](int frame) {
-            if (first.key < 0 || (frame != 40 && frame != 200)) return;
+            if (first.key < 0 || (frame != 40 && frame != 120 && frame != 200)) return;
             EntityFunctionEventArgs a;
             a.entityKey = first.key;
-            a.eventId = frame == 40 ? 3 : 5;
-            a.param = frame == 40 ? R"({"opt":[{"maxskill":3}]})" : R"({"opt":[{"usetype":2}]})";
+            a.eventId = frame == 40 ? 3 : frame == 120 ? 1 : 5;
+            a.param = frame == 40    ? R"({"opt":[{"maxskill":3},{"show_dark_spreed":1,"count_down":5}]})"
+                      : frame == 120 ? R"({"bloodOffSetY":20,"opt":[{"path":"blood","alpha":0}]})"
+                                     : R"({"opt":[{"usetype":2}]})";
             events_->EntityFunctionView.FireEvent(a, true);
         };
         EXPECT_TRUE(battle.start(config()));
@@ -80,6 +98,7 @@ protected:
                 if (layer->getMainHeroKey() < 0 && first.key >= 0 && layer->getViewEntityByKey(first.key))
                     layer->setMainHeroKey(first.key);
                 layer->update(1.f / static_cast<float>(fps ? fps : 30));
+                hud->updatePUBG(1.f / static_cast<float>(fps ? fps : 30));
                 engine::Director::getInstance().mainLoop(1.f / static_cast<float>(fps ? fps : 30));
             }
             ++renders;
@@ -91,8 +110,10 @@ protected:
         if (layer) {
             layer->deInit();
             layer->removeFromParent();
+            hud->hide();
         }
         events_->EntityCreate.UnRegisterCallback(&first);
+        ViewScene::install(nullptr);
         return out;
     }
 

@@ -255,3 +255,16 @@ TEST_F(WidgetImageTest, LayoutFilesLoadSheetFramesIntoEveryWidgetKind) {
 }
 
 }  // namespace
+
+TEST_F(WidgetImageTest, LoadingBarCopyKeepsStretchingPercentAndDirection) {
+    auto* bar = ui::LoadingBar::create();
+    EXPECT_FALSE(bar->isScale9Enabled());
+    bar->setScale9Enabled(true);
+    bar->setPercent(25);
+    bar->setDirection(ui::LoadingBar::Direction::Right);
+    auto* copy = dynamic_cast<ui::LoadingBar*>(bar->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isScale9Enabled());
+    EXPECT_FLOAT_EQ(copy->getPercent(), 25);
+    EXPECT_EQ(copy->getDirection(), ui::LoadingBar::Direction::Right);
+}
