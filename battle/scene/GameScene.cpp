@@ -15,6 +15,7 @@
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/Entity.h"
 #include "battle/model/RandNum.h"
+#include "battle/ui/UILayer.h"
 #include "battle/view/ViewEntity.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
