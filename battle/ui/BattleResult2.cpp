@@ -507,12 +507,11 @@ void BattleResult2::onClickAgainButton(engine::Ref* sender, TouchEventType type)
 
 void BattleResult2::onClickHomeButton(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
-    const BattleManager* b = battle();
-    const SMapInfo* map = b != nullptr ? &b->getMapInfo() : nullptr;
-    const int mapId = map != nullptr && map->detailMapInfo ? static_cast<int32_t>(map->detailMapInfo->mapid()) : 0;
+    const SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
+    const int mapId = map.detailMapInfo ? static_cast<int32_t>(map.detailMapInfo->mapid()) : 0;
     if (mapId >= 1 && !m_commentShown) {
         pto::mapeditor::DetailMapInfo current;
-        if (results().currentMapData(&current) && current.versionflag() == 1 && map->kind == SMapInfo::kCustom &&
+        if (results().currentMapData(&current) && current.versionflag() == 1 && map.kind == SMapInfo::kCustom &&
             !results().hasCommentedMap(mapId)) {
             m_commentShown = true;
             showCommentView(mapId);
