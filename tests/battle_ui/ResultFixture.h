@@ -188,6 +188,7 @@ protected:
         role.m_selfInfo.userId = "me";
         role.m_selfInfo.userLevel = 1;
         role.m_selfInfo.userExp = 0;
+        role.m_selfInfo.fightLevel = 0;
         ItemManager::s_pItemManager.m_protectStarCard = false;
         PlayerInfoManager::Instance().clear();
         BattleDataManager::Instance().clearAll();
