@@ -190,6 +190,7 @@ protected:
         role.m_selfInfo.userExp = 0;
         role.m_selfInfo.fightLevel = 0;
         ItemManager::s_pItemManager.m_protectStarCard = false;
+        ItemManager::s_pItemManager.m_items.erase(BattleResult2::kSaveStarCardItem);
         PlayerInfoManager::Instance().clear();
         BattleDataManager::Instance().clearAll();
         NetworkStatusManager::getSingleton()->m_iPlayerIndex = 0;
