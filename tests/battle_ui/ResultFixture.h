@@ -218,8 +218,10 @@ protected:
         d.common.rank = place;
         if (seat < 0) PlayerInfoManager::Instance().addAIPlayer(d, 1);
         else PlayerInfoManager::Instance().addPlayer(d);
-        PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(seat);
-        p->teamRank = teamRank;
+        // AI players get their seat from the register.
+        PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(d.common.key);
+        EXPECT_NE(p, nullptr);
+        if (p != nullptr) p->teamRank = teamRank;
         return p;
     }
     // A standard screen added to the running scene, as the battle scene adds it.
