@@ -222,3 +222,40 @@ TEST_F(ResultFrame, EitherTabShowsTheTableAndAgainLeavesWithThePlayAgainFlag) {
 
 }  // namespace
 }  // namespace resulttest
+
+namespace resulttest {
+namespace {
+
+TEST_F(ResultFrame, MvpTabPageShowsTheMvpWithTeamMatesAndRecommendsRealStrangers) {
+    addText(190, "follow them");
+    PlayInfo* mvp = addPlayer(4, 1, 1, 1);
+    mvp->score = 900;
+    addPlayer(5, 1, 1, 3);
+    BattleDataManager& stats = BattleDataManager::Instance();
+    stats.addPlayer(4);
+    stats.getBattleData(4)->topLevelTime = 50.f;
+    stats.calcMVP();
+    ASSERT_EQ(stats.getMvpIndex(), 4);
+    BattleResult2* s = open();
+    engine::Node* page = s->getPageRoot()->getChildByPath("Page/Mvp");
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(shown(page, "Cell_MVP"));
+    EXPECT_EQ(textAt(page, "Cell_MVP/Name"), "P4");
+    EXPECT_EQ(textAt(page, "Cell_MVP/Num"), "900");
+    EXPECT_FALSE(shown(page, "Cell_MVP/Btn_Follow"));
+    // The own player (seat 0, camp 1) and seat 5 are the MVP's team mates, in the store's order.
+    EXPECT_TRUE(shown(page, "Cell_MVP/Party"));
+    EXPECT_EQ(textAt(page, "Cell_MVP/Party/Cell_1/Name"), "P0");
+    EXPECT_EQ(textAt(page, "Cell_MVP/Party/Cell_2/Name"), "P5");
+    EXPECT_FALSE(shown(page, "Cell_1"));  // no title holders
+    EXPECT_FALSE(shown(page, "Cell_2"));
+    EXPECT_EQ(textAt(page, "Tips"), "P4 follow them");
+    s->removeFromParent();
+
+    neighbours.friends["u4"] = true;  // a friend is not recommended
+    BattleResult2* t = open();
+    EXPECT_FALSE(shown(t->getPageRoot(), "Page/Mvp/Tips"));
+}
+
+}  // namespace
+}  // namespace resulttest
