@@ -3,6 +3,7 @@
 // the MVP screen and a pending season settlement to the page, the back key and leaving.
 
 #include "ResultFixture.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "events/LogicEventSystem.h"
 
 namespace resulttest {
@@ -255,6 +256,24 @@ TEST_F(ResultFrame, MvpTabPageShowsTheMvpWithTeamMatesAndRecommendsRealStrangers
     neighbours.friends["u4"] = true;  // a friend is not recommended
     BattleResult2* t = open();
     EXPECT_FALSE(shown(t->getPageRoot(), "Page/Mvp/Tips"));
+}
+
+}  // namespace
+}  // namespace resulttest
+
+namespace resulttest {
+namespace {
+
+TEST_F(ResultFrame, UnattendedRunsLeaveAtOnceAndAFinishedTutorialIsReported) {
+    CUserGuideMgr* guide = CUserGuideMgr::Instance();
+    const int saved = guide->mainStep;
+    guide->mainStep = 1;
+    ReadIniConfig::AUTO_RUN = true;
+    BattleResult2* s = open();
+    EXPECT_TRUE(has("exit again"));
+    EXPECT_NE(s->getGameOverLayout(), nullptr);  // the build goes on
+    EXPECT_EQ(scene.tracked, std::vector<std::string>{"tutrial complete"});
+    guide->mainStep = saved;
 }
 
 }  // namespace
