@@ -61,6 +61,24 @@ public:
     virtual bool isHighShadowOn() const { return false; }
     virtual int playEvent(const std::string& path, float volume) { return -1; }
     virtual void stopEventById(int instanceId) {}
+
+    // --- what the result screens ask of the battle scene and the scene manager ---
+    // GameScene::ExitGameScene (waiting box, leave flags; the switch comes later).
+    virtual void exitGameScene(bool playAgain, bool second) {}
+    virtual void setViewUpdateScale(float scale) {}
+    virtual bool isExerciseMode() const { return false; }
+    // The world layer and the HUD layer, each when the scene has one.
+    virtual void setWorldLayerVisible(bool visible) {}
+    virtual void setHudVisible(bool visible) {}
+    // UILayer::battleEndSetting.
+    virtual void hudBattleEndSetting() {}
+    // CommonScene::setNoticeLayerVisible on the game scene.
+    virtual void setNoticeLayerVisible(bool visible) {}
+    // SceneManager::playSoundEffect by sound id and by event name; trackEvent; setIsMusicOn.
+    virtual void playSoundById(int soundId) {}
+    virtual void playSoundByName(const std::string& event) {}
+    virtual void trackEvent(const std::string& name, const std::string& data) {}
+    virtual void setMusicOn(bool on) {}
 };
 using ViewScene = korvo_util::Neighbour<ViewSceneLinks>;
 

@@ -151,6 +151,7 @@ void RoleInfoManager::clear() {
     m_matchConfig.reset();
     m_aiInfos.clear();
     m_watching = false;
+    m_referee = false;
     m_bindPhone = false;
     m_selfHeroKDA.clear();
     m_selfSeasonKDA.clear();

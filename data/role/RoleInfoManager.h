@@ -176,6 +176,8 @@ public:
     // The gift-code switch of the server's switch message (sent again after every login).
     bool m_serialOpen = false;
     bool m_watching = false;
+    // The user referees the current match.
+    bool m_referee = false;
     int m_difficulty = 0;
     int m_roomFightLevel = 1;
     unsigned m_weekCoinLimit = 0;

@@ -1,0 +1,100 @@
+#pragma once
+
+// The base of the result screens shown over the battle scene when a match ends: it hands the
+// server's game-over summary to the screen, keeps the still picture of the last frame behind
+// the panels, shares the result (picture or link) and claims the share reward, and carries the
+// save-replay button, the report form, the skill tips popup and the praise toast.
+
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+#include "net/PtoInvoker.h"
+
+namespace engine::ui {
+class ImageView;
+}
+namespace zeph::net {
+class PtoWatcher;
+}
+namespace pto {
+class Message;
+}
+class PlayInfo;
+
+class BattleResultBase : public engine::Layer, public ILogicEventHandler {
+public:
+    using TouchEventType = engine::ui::TouchEventType;
+
+    static constexpr int kShareRevealedTag = 100;
+    static constexpr float kScreenshotDelay = 2.0f;
+    static constexpr float kShareLinkLock = 2.0f;
+    // The report title's longest form, in bytes.
+    static constexpr size_t kReportTitleMax = 127;
+    static constexpr int kGameOverInfoId = 6018;
+
+    ~BattleResultBase() override;
+
+    virtual void onClickHomeButton(engine::Ref* sender, TouchEventType type);
+    virtual void onClickShareButton(engine::Ref* sender, TouchEventType type);
+    virtual void onClickReportButton(engine::Ref* sender, TouchEventType type);
+    virtual void onClickCloseReport(engine::Ref* sender, TouchEventType type);
+    virtual void onClickSendReport(engine::Ref* sender, TouchEventType type);
+    virtual void onClickShowSkillTipsButton(engine::Ref* sender, TouchEventType type);
+    virtual void onClickSkillTipsSpaceButton(engine::Ref* sender, TouchEventType type);
+    // The screen's reaction to the game-over summary; the message is the dispatcher's.
+    virtual void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) = 0;
+    virtual void readyToShare(bool ready);
+    virtual bool screenshotCallback(const LogicEventArgs& args);
+    virtual bool shareCallback(const LogicEventArgs& args);
+    virtual bool onPraisePlayer(const LogicEventArgs& args);
+    virtual void setSkillInfo(const std::string& icon, const std::string& text, engine::ui::Widget* widget);
+    virtual void ShowSkillTips(bool show, const PlayInfo* info);
+    virtual void initScreenshot(engine::Node* layout);
+    virtual void initReport(const PlayInfo* info);
+    virtual void initSkillTips(engine::Node* node);
+    virtual void onCaptureScreenSuccess(engine::Node* node, int rank);
+
+    bool initBaseLayer(const std::string& fileName);
+    engine::ui::Widget* initSaveReplayBtn(engine::Node* node, const std::string& path);
+    void onClickSaveReplay(engine::Ref* sender, TouchEventType type);
+    engine::ui::Widget* initShareBtn(engine::Node* node, const std::string& path);
+    void onClickShareTips(engine::Ref* sender, TouchEventType type);
+    void onClickShareSpace(engine::Ref* sender, TouchEventType type);
+    void initImgQR(engine::Node* node, const std::string& path);
+    engine::Node* initHalo(engine::Node* node, const std::string& path);
+    void makeScreenStatic(engine::Node* node, int rank);
+
+    // Read by tests and the screens.
+    const std::vector<engine::ui::Widget*>& getShareButtons() const { return m_shareButtons; }
+    engine::ui::Widget* getSaveReplayButton() const { return m_saveReplayButton; }
+    engine::ui::ImageView* getQrImage() const { return m_qrImage; }
+    bool isQrReady() const { return m_qrReady; }
+    engine::ui::ImageView* getScreenshotImage() const { return m_screenshotImage; }
+    const std::string& getScreenshotFile() const { return m_screenshotFile; }
+    bool isShareClicked() const { return m_shareClicked; }
+
+    // The report title: text 333 with the nickname, cut at a character boundary.
+    static std::string reportTitle(const std::string& nickName);
+
+protected:
+    BattleResultBase() = default;
+
+    engine::Node* m_layout = nullptr;
+    std::vector<engine::ui::Widget*> m_shareButtons;
+    engine::ui::Widget* m_saveReplayButton = nullptr;
+    engine::ui::ImageView* m_qrImage = nullptr;
+    bool m_qrReady = false;
+    engine::ui::ImageView* m_screenshotImage = nullptr;
+    engine::Node* m_reportPanel = nullptr;
+    engine::Node* m_skillTipsPanel = nullptr;
+    std::string m_screenshotFile;
+    bool m_shareClicked = false;
+
+private:
+    void unregisterBase();
+    zeph::net::PtoInvoker::Token m_gameOverToken = 0;
+    bool m_baseRegistered = false;
+};

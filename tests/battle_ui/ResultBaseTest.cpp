@@ -1,0 +1,219 @@
+// The result screens' base: save replay, sharing and the share reward, the game-over handler
+// kept per screen, the report form and the praise toast.
+
+#include "ResultFixture.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "net/session/LogicNet.h"
+#include "room/room.pb.h"
+
+namespace resulttest {
+namespace {
+
+class ResultBase : public ResultTest {
+protected:
+    static engine::ui::Widget* shareButton(BattleResult2* s) {
+        return s->getShareButtons().empty() ? nullptr : s->getShareButtons().front();
+    }
+    void fireShareFinished(bool ok) {
+        ShareFinishArgs a;
+        a.success = ok;
+        Singleton<LogicEventSystem>::ms_Singleton->ShareFinish.FireEvent(a, true);
+    }
+    // Every claim the client sent until now: a marker sent after them arrives after them.
+    std::vector<pto::common::CShareReward> claims() {
+        auto* marker = new pto::room::CPlayerGameOver();
+        marker->set_matchid(1);
+        LogicNet::Instance()->SendCmd(marker, false);
+        EXPECT_TRUE(h.waitForSent(2049, ++markers));
+        return h.sentOf<pto::common::CShareReward>(6513);
+    }
+    size_t markers = 0;
+};
+
+TEST_F(ResultBase, SaveReplayButtonOnlyWhileRecordingAndPressEndsTheRecording) {
+    addText(70001, "saved");
+    addText(70004, "not saved");
+    BattleResult2* idle = open();
+    ASSERT_NE(idle->getSaveReplayButton(), nullptr);
+    EXPECT_FALSE(idle->getSaveReplayButton()->isVisible());
+    idle->removeFromParent();
+
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kRecording);
+    BattleResult2* recording = open();
+    EXPECT_TRUE(recording->getSaveReplayButton()->isVisible());
+    recording->onClickSaveReplay(recording->getSaveReplayButton(), engine::ui::TouchEventType::Began);
+    EXPECT_EQ(ReplaySystem::getInstance()->GetState(), ReplaySystem::kRecording);  // only "ended" acts
+    recording->onClickSaveReplay(recording->getSaveReplayButton(), kEnded);
+    EXPECT_NE(ReplaySystem::getInstance()->GetState(), ReplaySystem::kRecording);
+    SingleButtonBox* box = PopBoxesManager::Instance()->m_pSingleButtonBox;
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(textAt(box->getRoot(), "Root/Wnd/Tips"),
+              ReplaySystem::getInstance()->lastSaveSucceeded() ? "saved" : "not saved");
+}
+
+TEST_F(ResultBase, OverseasPackageOnChannelZeroSharesALinkWithoutCapture) {
+    engine::HostBridge::getInstance().setAnswer("GetPackageName", "()Ljava/lang/String;",
+                                                std::string("dud.uvuriraruvor.izedizuoversea"));
+    BattleResult2* s = open();
+    int captures = 0;
+    struct Watcher : ILogicEventHandler {} watcher;
+    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.RegisterCallback(&watcher, [&](const LogicEventArgs&) {
+        ++captures;
+        return true;
+    });
+    engine::ui::Widget* b = shareButton(s);
+    ASSERT_NE(b, nullptr);
+    s->showCloseBtn();
+    s->onClickShareButton(b, kEnded);
+    EXPECT_EQ(captures, 0);
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(b->getTag(), BattleResult2::kShareRevealedTag);
+    EXPECT_TRUE(b->isVisible());
+    run(1.9f);
+    EXPECT_FALSE(b->isEnabled());
+    run(0.2f);
+    EXPECT_TRUE(b->isEnabled());
+}
+
+TEST_F(ResultBase, ACaptureHidesTheShareButtonsAndShowsTheQrThenRestoresThem) {
+    neighbours.share = true;
+    neighbours.url = "http://127.0.0.1/share/qr.png";
+    BattleResult2* s = open();
+    ASSERT_NE(s->getQrImage(), nullptr);
+    EXPECT_TRUE(s->isQrReady());
+    s->showCloseBtn();
+    engine::ui::Widget* b = shareButton(s);
+    engine::ui::ImageView* qr = s->getQrImage();
+    s->readyToShare(true);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_TRUE(qr->isVisible());
+    EXPECT_FALSE(scene.notices);
+    EXPECT_FALSE(s->getSubCloseButton()->isVisible());
+    for (bool ok : {true, false}) {
+        s->readyToShare(true);
+        ScreenshotFinishArgs a;
+        a.success = ok;
+        a.path = "x.png";
+        Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.FireEvent(a, true);
+        EXPECT_TRUE(b->isVisible()) << ok;
+        EXPECT_FALSE(qr->isVisible()) << ok;
+        EXPECT_TRUE(scene.notices) << ok;
+        EXPECT_TRUE(s->getSubCloseButton()->isVisible()) << ok;
+    }
+}
+
+TEST_F(ResultBase, PressingShareCapturesAtOnceWithTheShareLookThenRestoresIt) {
+    neighbours.share = true;
+    neighbours.url = "http://127.0.0.1/share/qr.png";
+    bool buttonShown = true, qrShown = false;
+    BattleResult2* s = nullptr;
+    // Made before the screen, so it hears the capture first, while the share look is on.
+    struct Early : ILogicEventHandler {} early;
+    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.RegisterCallback(&early, [&](const LogicEventArgs&) {
+        buttonShown = s->getShareButtons().front()->isVisible();
+        qrShown = s->getQrImage()->isVisible();
+        return true;
+    });
+    s = open();
+    s->showCloseBtn();
+    s->onClickShareButton(shareButton(s), kEnded);
+    EXPECT_FALSE(buttonShown);
+    EXPECT_TRUE(qrShown);
+    EXPECT_TRUE(shareButton(s)->isVisible());
+    EXPECT_FALSE(s->getQrImage()->isVisible());
+    EXPECT_EQ(shareButton(s)->getTag(), BattleResult2::kShareRevealedTag);
+}
+
+TEST_F(ResultBase, TheRewardIsClaimedOncePerShareStartedHereAndNotForAnothers) {
+    ASSERT_TRUE(h.connect());
+    BattleResult2* first = open();
+    BattleResult2* second = open();
+    second->showCloseBtn();
+    second->onClickShareButton(shareButton(second), kEnded);
+    fireShareFinished(false);  // a failed share claims nothing and keeps the press
+    EXPECT_TRUE(second->isShareClicked());
+    fireShareFinished(true);
+    auto sent = claims();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].sharecode(), "me");
+    EXPECT_EQ(sent[0].sharetype(), pto::common::SHARE_TYPE_101);
+    EXPECT_EQ(scene.tracked, std::vector<std::string>{"Share"});
+    fireShareFinished(true);  // a share neither screen started
+    EXPECT_EQ(claims().size(), 1u);
+    EXPECT_FALSE(first->isShareClicked());
+}
+
+TEST_F(ResultBase, ALaterScreensGameOverHandlerSurvivesAnOlderScreensEnd) {
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    BattleResult2* older = open();
+    const auto olderToken = invoker.current(6018).token;
+    BattleResult2* newer = open();
+    const auto newerToken = invoker.current(6018).token;
+    EXPECT_NE(olderToken, newerToken);
+    older->removeFromParentAndCleanup(true);
+    run(0.1f);  // the autorelease pool lets the older screen go
+    EXPECT_EQ(invoker.current(6018).token, newerToken);
+    pto::common::SSyncGameOverInfo info;
+    info.set_maplevel(3);
+    auto view = pto::StockMessage<pto::common::SSyncGameOverInfo>::borrow(info);
+    (*invoker.current(6018).handler)(&view, nullptr);
+    ASSERT_NE(newer->getGameOverInfo(), nullptr);
+    EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
+    newer->removeFromParentAndCleanup(true);
+    run(0.1f);
+    EXPECT_EQ(invoker.current(6018).token, 0u);
+}
+
+TEST_F(ResultBase, ReportFormNeedsItsPlayerAndSendsNothing) {
+    addText(333, "Report #1");
+    BattleResult2* s = open();
+    auto* button = engine::ui::Button::create();
+    button->addChild(engine::Node::create(), 0, "Normal");
+    s->addChild(button);
+    s->BattleResultBase::onClickReportButton(button, kEnded);  // no player behind it
+    EXPECT_EQ(s->getChildByName("Report"), nullptr);
+
+    PlayInfo* p = addPlayer(3, 2, 2, 3);
+    p->common.nickName = "Zed";
+    button->setUserData(p);
+    s->BattleResultBase::onClickReportButton(button, kEnded);
+    engine::Node* form = s->getChildByName("Report");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(textAt(form, "Root/Wnd/Title"), "Report Zed");
+    h.logs.clear();
+    s->BattleResultBase::onClickSendReport(nullptr, kEnded);
+    EXPECT_EQ(s->getChildByName("Report"), nullptr);
+    EXPECT_TRUE(button->getChildByName("Normal")->isVisible());  // no "reported" look
+    EXPECT_TRUE(h.logs.contains("not sent"));
+    EXPECT_EQ(static_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);  // no toast
+
+    button->getChildByName("Normal")->setVisible(false);  // used: opens nothing
+    s->BattleResultBase::onClickReportButton(button, kEnded);
+    EXPECT_EQ(s->getChildByName("Report"), nullptr);
+}
+
+TEST_F(ResultBase, ReportTitleIsCutAtACharacterBoundary) {
+    addText(333, "#1");
+    std::string name;
+    for (int i = 0; i < 60; ++i) name += "\xE4\xBD\xA0";  // three bytes each
+    const std::string title = BattleResultBase::reportTitle(name);
+    EXPECT_LE(title.size(), BattleResultBase::kReportTitleMax);
+    EXPECT_EQ(title.size() % 3, 0u);
+    EXPECT_EQ(title.size(), 126u);
+    EXPECT_EQ(BattleResultBase::reportTitle("short"), "short");
+}
+
+TEST_F(ResultBase, PraiseToastNamesThePraiser) {
+    addText(581, "#1 likes you");
+    open();
+    StringArgs a;
+    a.text = "Ann";
+    Singleton<LogicEventSystem>::ms_Singleton->FriendOperationNotice.FireEvent(a, true);
+    MessageTip* tip = static_cast<TestScene*>(h.runningScene())->tipSlot;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(hasText(tip, "Ann likes you"));
+}
+
+}  // namespace
+}  // namespace resulttest

@@ -1,0 +1,166 @@
+// The fight level panel's step machine over four tiers of the opened list [1, 2, 3, 21]
+// (3, 3, 5 and 8 stars): gains, promotion, losses, demotion, the 8-star tier, the protect-score
+// gauge and its reasons, values that move nothing, milestones, the close lock and the tips.
+
+#include "ResultFixture.h"
+#include "config/fight/FightLevelRecords.h"
+#include "engine/media/Skeleton.h"
+
+namespace resulttest {
+namespace {
+
+class ResultFightLevel : public ResultTest {
+protected:
+    void SetUp() override {
+        ResultTest::SetUp();
+        addPlayer(0, 1, 1, 1);
+        setMap(2, 2);
+        for (auto [level, stars] : {std::pair{1, 3}, {2, 3}, {3, 5}, {21, 8}}) {
+            auto* tier = addRow<config::fight::FightLevelConfig>(level * 10000 + 220);
+            tier->StarCount = stars;
+            tier->Name = "tier" + std::to_string(level);
+            addRow<config::fight::ProtectScoreConfig>(level * 10000 + 222)->MaxScore = 100;
+        }
+        RoleInfoManager::s_Instance.m_openFightLevels = {1, 2, 3, 21};
+        RoleInfoManager::s_Instance.m_roomFightLevel = 2;
+        addText(20507, "gain #1");
+        addText(20508, "loss #1");
+        addText(20509, "below #1");
+    }
+    // The page shown after the MVP screen, as the player reaches it.
+    BattleResult2* openPage() {
+        BattleResult2* s = open();
+        s->showCloseBtn();
+        s->onClickSubClose(s->getSubCloseButton(), kEnded);
+        neighbours.mvpClose();
+        run(1.0f);  // the deferred first step runs (with nothing to show yet)
+        return s;
+    }
+    struct Msg {
+        int beforeLevel, beforeStar, afterLevel, afterStar;
+        int change;  // 0: left unset
+        int beforeScore, afterScore;
+        int reason;  // 0: absent
+    };
+    static pto::common::SSyncFightLevel message(const Msg& m) {
+        pto::common::SSyncFightLevel f;
+        f.set_beforefightlevel(static_cast<uint32_t>(m.beforeLevel));
+        f.set_beforefightstar(static_cast<uint32_t>(m.beforeStar));
+        f.set_afterfightlevel(static_cast<uint32_t>(m.afterLevel));
+        f.set_afterfightstar(static_cast<uint32_t>(m.afterStar));
+        if (m.change != 0) f.set_starchange(static_cast<pto::common::StarChange>(m.change));
+        auto* score = f.mutable_protectscoreinfo();
+        score->set_beforescore(static_cast<uint32_t>(m.beforeScore));
+        score->set_afterscore(static_cast<uint32_t>(m.afterScore));
+        if (m.reason != 0) score->set_changereason(static_cast<pto::common::ProtectScoreChange>(m.reason));
+        return f;
+    }
+    // Runs until the machine is finished and the gauge idle, at most `limit` seconds.
+    float settle(BattleResult2* s, float limit = 8.f) {
+        float t = 0.f;
+        while (t < limit && (s->getFightLevelAniStep() != 4 || s->getProtectScoreAniMode() != 0)) {
+            h.step();
+            t += tresk::testsupport::ScreenTestHarness::kFrame;
+        }
+        return t;
+    }
+    bool played(int sound) const { return std::find(scene.sounds.begin(), scene.sounds.end(), sound) != scene.sounds.end(); }
+};
+
+TEST_F(ResultFightLevel, StepMachineTable) {
+    struct Case {
+        const char* what;
+        Msg msg;
+        int level, stars;      // shown at the end
+        int score;             // gauge value at the end (-1: not checked)
+        std::vector<int> sounds;
+        std::vector<int> notSounds;
+        float minTime, maxTime;  // to reach step 4 with the gauge idle
+    };
+    const Case cases[] = {
+        {"gain", {2, 1, 2, 2, 1, 10, 20, 0}, 2, 2, 20, {177, 179}, {}, 0.9f, 1.6f},
+        {"promotion at full stars", {2, 3, 3, 1, 1, 0, 0, 0}, 3, 1, 0, {177, 179}, {}, 0.f, 0.2f},
+        {"loss", {3, 2, 3, 1, 2, 30, 20, 0}, 3, 1, 20, {178, 179}, {176}, 0.5f, 1.0f},
+        {"demotion at 0 stars, no gauge", {2, 0, 1, 2, 2, 30, 0, 0}, 1, 2, 0, {176, 178}, {179}, 1.9f, 2.2f},
+        {"8-star tier gain", {21, 4, 21, 5, 1, 0, 0, 0}, 21, 5, -1, {177, 179}, {}, 0.f, 0.2f},
+        {"8-star tier loss at 0 demotes", {21, 0, 3, 4, 2, 0, 0, 0}, 3, 4, -1, {178, 179}, {176}, 0.f, 0.2f},
+        {"loss absorbed by the protect score", {3, 2, 3, 2, 2, 40, 0, 2}, 3, 2, 0, {179}, {178}, 0.3f, 0.5f},
+        {"reason 1 fills, drains and adds a star", {3, 2, 3, 3, 3, 90, 100, 1}, 3, 3, 0, {177, 179}, {}, 2.6f, 3.0f},
+        {"reason 1 at full stars promotes", {2, 3, 3, 1, 3, 95, 100, 1}, 3, 1, 0, {175, 177}, {}, 2.2f, 2.6f},
+        {"unknown reason moves nothing", {3, 2, 3, 2, 3, 40, 50, 5}, 3, 2, -1, {179}, {}, 0.f, 0.2f},
+        {"stars above the tier's count", {2, 5, 2, 6, 1, 0, 0, 0}, 2, 5, -1, {177}, {}, 0.f, 0.2f},
+        {"change left unset counts as a gain", {3, 1, 3, 2, 0, 0, 0, 0}, 3, 2, -1, {177}, {}, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.sounds.clear();
+        BattleResult2* s = openPage();
+        handle(s, &BattleResult2::processSSyncFightLevel, message(c.msg));
+        EXPECT_TRUE(shown(s->getPageRoot(), "RankChange"));
+        const float t = settle(s);
+        EXPECT_EQ(s->getFightLevelAniStep(), 4);
+        EXPECT_GE(t, c.minTime);
+        EXPECT_LE(t, c.maxTime);
+        EXPECT_EQ(s->getShowFightLevel(), c.level);
+        EXPECT_EQ(s->getShowFightStar(), c.stars);
+        if (c.score >= 0) {
+            EXPECT_FLOAT_EQ(s->getShowProtectScore(), static_cast<float>(c.score));
+        }
+        for (int snd : c.sounds) EXPECT_TRUE(played(snd)) << snd;
+        for (int snd : c.notSounds) EXPECT_FALSE(played(snd)) << snd;
+        s->removeFromParent();
+    }
+}
+
+TEST_F(ResultFightLevel, ALostStarBurstsOnItsHitEvent) {
+    BattleResult2* s = openPage();
+    handle(s, &BattleResult2::processSSyncFightLevel, message({3, 2, 3, 1, 2, 0, 0, 0}));
+    engine::Node* star = s->getPageRoot()->getChildByPath("RankChange/Rank/Cell/Star/5/2");
+    ASSERT_NE(star, nullptr);
+    auto* ani = dynamic_cast<engine::SkeletonAnimation*>(star->getChildByName("StarAni"));
+    ASSERT_NE(ani, nullptr);
+    EXPECT_EQ(ani->getCurrent()->animation, "star_black2");
+    const size_t before = star->getChildrenCount();
+    run(0.4f);  // past the "hit" event
+    EXPECT_EQ(star->getChildrenCount(), before + 1);
+}
+
+TEST_F(ResultFightLevel, MissingRowKeepsThePanelHiddenAndMilestonesOnlyForRealChanges) {
+    BattleResult2* s = openPage();
+    handle(s, &BattleResult2::processSSyncFightLevel, message({99, 1, 99, 2, 1, 0, 0, 0}));
+    EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
+    EXPECT_EQ(s->getFightLevelAniStep(), 0);
+    handle(s, &BattleResult2::processSSyncFightLevel, message({1, 0, 1, 1, 3, 0, 0, 0}));
+    EXPECT_TRUE(scene.tracked.empty());  // change 3: no milestone
+    s->removeFromParent();
+    BattleResult2* t = openPage();
+    handle(t, &BattleResult2::processSSyncFightLevel, message({1, 0, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(scene.tracked, std::vector<std::string>{"bronze201"});
+    handle(t, &BattleResult2::processSSyncFightLevel, message({3, 2, 21, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(scene.tracked.back(), "silver201");
+}
+
+TEST_F(ResultFightLevel, CloseLockedForThreeSecondsAndTipsOnlyInRankedRooms) {
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 3;
+    BattleResult2* s = openPage();
+    handle(s, &BattleResult2::processSSyncFightLevel, message({2, 1, 2, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(textAt(s->getPageRoot(), "RankChange/Tips"), "gain tier3");
+    run(2.5f);
+    ASSERT_TRUE(shown(s->getPageRoot(), "RankChange/Btn_Close"));
+    s->onClickHideFightLevel(nullptr, kEnded);  // the message restarted the 3 s lock
+    EXPECT_TRUE(shown(s->getPageRoot(), "RankChange"));
+    run(0.6f);
+    scene.sounds.clear();
+    s->onClickHideFightLevel(nullptr, kEnded);
+    EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
+    EXPECT_EQ(scene.sounds, std::vector<int>{183});
+    s->removeFromParent();
+
+    setMap(1, 3);
+    BattleResult2* casual = openPage();
+    handle(casual, &BattleResult2::processSSyncFightLevel, message({2, 1, 2, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(textAt(casual->getPageRoot(), "RankChange/Tips"), "");
+}
+
+}  // namespace
+}  // namespace resulttest

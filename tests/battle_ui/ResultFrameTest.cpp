@@ -1,0 +1,280 @@
+// The standard result screen's frame on the manual clock: capture and opening, the two reward
+// cues, the fallback reveal, the referee, single-player and spectating roads, the road through
+// the MVP screen and a pending season settlement to the page, the back key and leaving.
+
+#include "ResultFixture.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "events/LogicEventSystem.h"
+
+namespace resulttest {
+namespace {
+
+class ResultFrame : public ResultTest {
+protected:
+    void SetUp() override {
+        ResultTest::SetUp();
+        addPlayer(0, 1, 1, 1);
+        addPlayer(1, 2, 2, 2);
+        setMap(2, 2);
+    }
+    static engine::Node* closeButton(BattleResult2* s) { return s->getSubCloseButton(); }
+    static bool buttonsShown(BattleResult2* s) {
+        return closeButton(s)->isVisible() && s->getShareButtons().front()->isVisible();
+    }
+    void summary(BattleResult2* s) {
+        pto::common::SSyncGameOverInfo info;
+        auto* award = info.add_awardinfolist();
+        award->set_awardtype(pto::common::AwardType(1));
+        award->set_value(3);
+        auto* item = award->add_iteminfo();
+        item->set_itemid(2001);
+        item->set_itemnum(5);
+        handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+    }
+    bool filled(BattleResult2* s) { return shown(s->getGameOverLayout(), "Root/NewItem"); }
+    bool has(const std::string& call) const {
+        return std::find(scene.calls.begin(), scene.calls.end(), call) != scene.calls.end();
+    }
+    void firePanelClosed(const std::string& name) {
+        StringArgs a;
+        a.text = name;
+        Singleton<LogicEventSystem>::ms_Singleton->PanelClosed.FireEvent(a, true);
+    }
+};
+
+TEST_F(ResultFrame, OpensOnTheCaptureAndRevealsTheButtonsAfterBothRewardCues) {
+    BattleResult2* s = open();
+    EXPECT_FALSE(s->getPageRoot()->isVisible());
+    EXPECT_FALSE(s->getGameOverLayout()->isVisible());
+    EXPECT_FLOAT_EQ(scene.viewScale, 0.1f);
+    EXPECT_TRUE(has("battleEndSetting"));
+    run(1.9f);
+    EXPECT_FALSE(s->getGameOverLayout()->isVisible());
+    run(0.2f);  // 2.0 s: captured, the panel opens over the still picture
+    EXPECT_TRUE(s->getGameOverLayout()->isVisible());
+    EXPECT_TRUE(s->getScreenshotImage()->isVisible());
+    EXPECT_TRUE(has("world off"));
+    EXPECT_TRUE(has("hud off"));
+    EXPECT_FALSE(s->getPageRoot()->isVisible());
+    EXPECT_EQ(scene.sounds, std::vector<int>{180});  // rank 1 at 2.1 s
+    // "play" of "Birth" comes 0.5 s in; the first cue 1.7 s later fills nothing yet.
+    run(2.3f);
+    EXPECT_FALSE(filled(s));
+    EXPECT_FALSE(closeButton(s)->isVisible());
+    summary(s);  // the second cue
+    EXPECT_TRUE(filled(s));
+    run(1.2f);
+    EXPECT_FALSE(closeButton(s)->isVisible());
+    run(0.2f);
+    EXPECT_TRUE(buttonsShown(s));
+    EXPECT_FLOAT_EQ(s->getShareRevealTimer(), -1.f);
+}
+
+TEST_F(ResultFrame, TheSummaryMayComeFirstAndRoomTypeThreeNeedsOnlyOneCue) {
+    BattleResult2* s = open();
+    summary(s);
+    EXPECT_FALSE(filled(s));
+    run(2.1f + 0.5f + 1.7f);  // the cue fills
+    EXPECT_TRUE(filled(s));
+    s->removeFromParent();
+
+    RoleInfoManager::s_Instance.m_mapInfo.kind = SMapInfo::kCustom;  // room type 3
+    BattleResult2* custom = open(true);
+    summary(custom);
+    EXPECT_TRUE(filled(custom));
+    run(1.4f);
+    EXPECT_TRUE(buttonsShown(custom));
+}
+
+TEST_F(ResultFrame, FallbackRevealAtTenSecondsUnlessAShareIsUnderWay) {
+    BattleResult2* s = open();
+    run(9.9f);
+    EXPECT_FALSE(closeButton(s)->isVisible());
+    run(0.2f);
+    EXPECT_TRUE(buttonsShown(s));
+    s->removeFromParent();
+
+    BattleResult2* sharing = open();
+    sharing->readyToShare(true);  // a capture for a share took the buttons
+    run(10.2f);
+    EXPECT_FALSE(closeButton(sharing)->isVisible());
+    EXPECT_FALSE(sharing->getShareButtons().front()->isVisible());
+}
+
+TEST_F(ResultFrame, RefereeSinglePlayerAndExerciseRoads) {
+    RoleInfoManager::s_Instance.m_referee = true;
+    BattleResult2* referee = open();
+    run(2.1f);
+    EXPECT_TRUE(referee->getPageRoot()->isVisible());
+    EXPECT_FALSE(referee->getGameOverLayout()->isVisible());
+    EXPECT_FALSE(has("world off"));  // no capture
+    EXPECT_NE(std::find(scene.sounds.begin(), scene.sounds.end(), 183), scene.sounds.end());
+    referee->removeFromParent();
+    RoleInfoManager::s_Instance.m_referee = false;
+
+    scene.single = true;
+    BattleResult2* single = open();
+    run(2.1f + 0.5f + 1.8f);
+    EXPECT_TRUE(buttonsShown(single));  // at the cue, without rewards
+    EXPECT_FALSE(filled(single));
+    single->removeFromParent();
+    scene.single = false;
+
+    scene.exercise = true;
+    BattleResult2* exercise = open();
+    EXPECT_FALSE(shown(exercise->getPageRoot(), "Page/Btn_Again"));
+    run(2.1f + 0.5f + 1.8f);
+    EXPECT_TRUE(buttonsShown(exercise));
+}
+
+TEST_F(ResultFrame, ThroughTheMvpScreenAndAPendingSeasonToThePage) {
+    RoleInfoManager::s_Instance.m_pendingSeasonResult = std::make_unique<pto::common::SSeasonFightLevel>();
+    BattleResult2* s = open();
+    run(2.1f);
+    s->showCloseBtn();
+    s->onClickSubClose(closeButton(s), kEnded);
+    EXPECT_EQ(neighbours.calls, std::vector<std::string>{"mvp"});
+    EXPECT_FLOAT_EQ(scene.viewScale, 1.f);
+    ASSERT_NE(s->getChildByName("ResultMVP"), nullptr);
+    neighbours.mvpClose();
+    ASSERT_NE(s->getChildByName("SeasonResult"), nullptr);
+    EXPECT_EQ(s->getChildByName("SeasonResult")->getLocalZOrder(), 300);
+    EXPECT_FALSE(RoleInfoManager::s_Instance.m_pendingSeasonResult);
+    EXPECT_FALSE(s->getPageRoot()->isVisible());
+    firePanelClosed("SeasonResultX");  // another panel
+    EXPECT_EQ(neighbours.calls.size(), 2u);
+    firePanelClosed("SeasonResult");
+    EXPECT_EQ(neighbours.calls, (std::vector<std::string>{"mvp", "season", "mvp"}));
+    neighbours.mvpClose();
+    EXPECT_TRUE(s->getPageRoot()->isVisible());
+    EXPECT_FALSE(s->getGameOverLayout()->isVisible());
+    EXPECT_FALSE(s->getScreenshotImage()->isVisible());
+    EXPECT_TRUE(has("sound event:/UI/matchover"));
+    run(2.9f);
+    EXPECT_FALSE(shown(s->getPageRoot(), "RankChange/Btn_Close"));
+    run(0.2f);
+    EXPECT_TRUE(shown(s->getPageRoot(), "RankChange/Btn_Close"));
+}
+
+TEST_F(ResultFrame, SpectatorsLeaveFromThePanel) {
+    SpectatorSystem::getInstance()->SetMode(1);
+    BattleResult2* s = open();
+    s->showCloseBtn();
+    s->onClickSubClose(closeButton(s), kEnded);
+    EXPECT_TRUE(has("exit home"));
+    EXPECT_TRUE(neighbours.calls.empty());
+    EXPECT_EQ(s->getParent(), nullptr);
+}
+
+TEST_F(ResultFrame, BackKeyGoesToTheTopmostVisiblePanel) {
+    // While both layouts are hidden the screen's own listener leaves.
+    BattleResult2* early = open();
+    h.key(engine::KeyCode::Back);
+    EXPECT_TRUE(has("exit home"));
+    EXPECT_EQ(early->getParent(), nullptr);
+    scene.calls.clear();
+
+    BattleResult2* s = open();
+    run(2.1f);
+    h.key(engine::KeyCode::Back);  // the panel takes it while its close button is hidden
+    EXPECT_FALSE(has("exit home"));
+    EXPECT_TRUE(neighbours.calls.empty());
+    s->showCloseBtn();
+    h.key(engine::KeyCode::Back);  // then acts as its close button
+    EXPECT_EQ(neighbours.calls, std::vector<std::string>{"mvp"});
+    neighbours.mvpClose();
+    ASSERT_TRUE(s->getPageRoot()->isVisible());
+    engine::Node* mask = s->getPageRoot()->getChildByName("ReportMask");
+    mask->setVisible(true);
+    h.key(engine::KeyCode::Back);  // only hides the report mask
+    EXPECT_FALSE(mask->isVisible());
+    EXPECT_FALSE(has("exit home"));
+    h.key(engine::KeyCode::Back);
+    EXPECT_TRUE(has("exit home"));
+}
+
+TEST_F(ResultFrame, AnUncommentedWorkshopMapOffersTheCommentPanelOnce) {
+    SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
+    map.kind = SMapInfo::kCustom;
+    map.detailMapInfo = std::make_unique<pto::mapeditor::DetailMapInfo>();
+    map.detailMapInfo->set_mapid(4321);
+    neighbours.mapData = true;
+    BattleResult2* s = open();
+    s->onClickHomeButton(nullptr, kEnded);
+    EXPECT_EQ(neighbours.calls, std::vector<std::string>{"comment 4321"});
+    EXPECT_NE(s->getChildByName("CTextValueEditPanelForComment"), nullptr);
+    EXPECT_FALSE(has("exit home"));
+    s->onClickHomeButton(nullptr, kEnded);
+    EXPECT_TRUE(has("exit home"));
+    EXPECT_EQ(neighbours.calls.size(), 1u);
+    map.detailMapInfo.reset();
+}
+
+TEST_F(ResultFrame, EitherTabShowsTheTableAndAgainLeavesWithThePlayAgainFlag) {
+    BattleResult2* s = open();
+    engine::Node* tab2 = s->getPageRoot()->getChildByPath("Page/TabBar/Tab_2");
+    s->onClickChange(tab2, kEnded);
+    EXPECT_TRUE(shown(s->getPageRoot(), "Page/Table"));
+    EXPECT_FALSE(shown(s->getPageRoot(), "Page/Mvp"));
+    s->onClickAgainButton(nullptr, kEnded);
+    EXPECT_TRUE(has("exit again"));
+    EXPECT_EQ(s->getParent(), nullptr);
+}
+
+}  // namespace
+}  // namespace resulttest
+
+namespace resulttest {
+namespace {
+
+TEST_F(ResultFrame, MvpTabPageShowsTheMvpWithTeamMatesAndRecommendsRealStrangers) {
+    addText(190, "follow them");
+    PlayInfo* mvp = addPlayer(4, 1, 1, 1);
+    mvp->score = 900;
+    addPlayer(5, 1, 1, 3);
+    BattleDataManager& stats = BattleDataManager::Instance();
+    stats.addPlayer(4);
+    stats.getBattleData(4)->topLevelTime = 50.f;
+    stats.calcMVP();
+    ASSERT_EQ(stats.getMvpIndex(), 4);
+    BattleResult2* s = open();
+    engine::Node* page = s->getPageRoot()->getChildByPath("Page/Mvp");
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(shown(page, "Cell_MVP"));
+    EXPECT_EQ(textAt(page, "Cell_MVP/Name"), "P4");
+    EXPECT_EQ(textAt(page, "Cell_MVP/Num"), "900");
+    EXPECT_FALSE(shown(page, "Cell_MVP/Btn_Follow"));
+    // The own player (seat 0, camp 1) and seat 5 are the MVP's team mates, in the store's order.
+    EXPECT_TRUE(shown(page, "Cell_MVP/Party"));
+    EXPECT_EQ(textAt(page, "Cell_MVP/Party/Cell_1/Name"), "P0");
+    EXPECT_EQ(textAt(page, "Cell_MVP/Party/Cell_2/Name"), "P5");
+    EXPECT_FALSE(shown(page, "Cell_1"));  // no title holders
+    EXPECT_FALSE(shown(page, "Cell_2"));
+    EXPECT_EQ(textAt(page, "Tips"), "P4 follow them");
+    s->removeFromParent();
+
+    neighbours.friends["u4"] = true;  // a friend is not recommended
+    BattleResult2* t = open();
+    EXPECT_FALSE(shown(t->getPageRoot(), "Page/Mvp/Tips"));
+}
+
+}  // namespace
+}  // namespace resulttest
+
+namespace resulttest {
+namespace {
+
+TEST_F(ResultFrame, UnattendedRunsLeaveAtOnceAndAFinishedTutorialIsReported) {
+    CUserGuideMgr* guide = CUserGuideMgr::Instance();
+    const int saved = guide->mainStep;
+    guide->mainStep = 1;
+    ReadIniConfig::AUTO_RUN = true;
+    BattleResult2* s = open();
+    EXPECT_TRUE(has("exit again"));
+    EXPECT_NE(s->getGameOverLayout(), nullptr);  // the build goes on
+    EXPECT_EQ(scene.tracked, std::vector<std::string>{"tutrial complete"});
+    guide->mainStep = saved;
+}
+
+}  // namespace
+}  // namespace resulttest

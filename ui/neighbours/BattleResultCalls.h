@@ -1,0 +1,77 @@
+#pragma once
+
+// What the battle result screens reach that is not built yet: the windows they open (MVP
+// screen, season settlement, level-up popup, workshop comment panel, star-card rules), the
+// friend store, the enhance store's skin-to-hero map, the workshop's map data and the update
+// data's share picture. The default opens nothing, sends nothing and knows no friend.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/neighbours/Neighbour.h"
+
+namespace engine {
+class Node;
+}
+namespace pto::common {
+class SSeasonFightLevel;
+}
+namespace pto::mapeditor {
+class DetailMapInfo;
+}
+
+namespace ui::neighbours {
+
+// The praise request's values (CFriendDataMgr::PraiseFriend).
+struct PraiseRequest {
+    std::string userId;
+    std::string nickName;
+    int headIcon = 0;
+    std::string customHeadIcon;
+    int sex = 0;
+    bool moneyPraise = false;
+    int vipLevel = 0;
+    bool frozen = false;
+};
+
+class BattleResultCalls {
+public:
+    virtual ~BattleResultCalls() = default;
+
+    // --- windows: each a new, autoreleased node with its set-up run, or null ---
+    // BattleResultMVP with show(onClose) run; onClose runs when the MVP screen ends.
+    virtual engine::Node* createMvpScreen(std::function<void()> onClose) { return nullptr; }
+    // SeasonResult with initLayer run on its own copy of the settlement.
+    virtual engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) { return nullptr; }
+    // UserLevelUp with initLayer(newLevel, levelsGained) run.
+    virtual engine::Node* createUserLevelUp(int newLevel, int levelsGained) { return nullptr; }
+    // CTextValueEditPanelForComment with initLayer(mapId, "", 0, true) run.
+    virtual engine::Node* createCommentPanel(int mapId) { return nullptr; }
+    // CSaveStarCardNewRule with init and initLayer run.
+    virtual engine::Node* createSaveStarCardRule() { return nullptr; }
+
+    // --- the friend store (CFriendDataMgr); each send reports whether a request went out ---
+    virtual bool isMyFriend(int friendType, const std::string& userId) { return false; }
+    virtual bool operateFriend(int op, const std::string& userId) { return false; }
+    virtual bool operateAIFriend(int op) { return false; }
+    virtual bool praiseFriend(const PraiseRequest& request) { return false; }
+
+    // --- the enhance store: the hero of a skin card's enhance type (0 for other types) ---
+    virtual int enhanceHeroId(int enhanceType) { return 0; }
+
+    // --- the workshop ---
+    // WorkshopMgr::GetCurMapData; false when no current map data can be read.
+    virtual bool currentMapData(pto::mapeditor::DetailMapInfo* out) { return false; }
+    virtual bool hasCommentedMap(int64_t mapId) { return false; }
+
+    // --- the activity store: a double-reward period of the type is running ---
+    virtual bool isDoubleRewardOpen(int type) { return false; }
+
+    // --- the update data's share picture ("shareEnable", "shareUrl") ---
+    virtual bool shareEnable() { return false; }
+    virtual std::string shareUrl() { return {}; }
+};
+using BattleResults = Neighbour<BattleResultCalls>;
+
+}  // namespace ui::neighbours
