@@ -15,6 +15,8 @@
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/Entity.h"
 #include "battle/model/RandNum.h"
+#include "battle/ui/BattleResult2.h"
+#include "battle/ui/ResultScreenChoice.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/ViewEntity.h"
 #include "config/TableConfigs.h"
@@ -1201,8 +1203,44 @@ void GameScene::openBattleResult() {
 }
 
 bool GameScene::onHeroMatch2GameOver(const LogicEventArgs&) {
-    if (auto& open = GameSceneHooks::get().openBattleResult) open();
+    if (auto& open = GameSceneHooks::get().openBattleResult) {
+        open();
+        return true;
+    }
+    const SMapInfo& map = mapInfo();
+    showResultScreen(battleresult::chooseGameOverScreen(map.GetRoomType(), map.GetMapType(), ownResultRecord()));
     return true;
+}
+
+std::optional<battleresult::OwnPlayer> GameScene::ownResultRecord() const {
+    const PlayInfo* own = PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex());
+    if (own == nullptr) return std::nullopt;
+    battleresult::OwnPlayer p;
+    p.entityKey = own->common.key;
+    p.camp = own->common.camp;
+    p.teamRank = own->teamRank;
+    return p;
+}
+
+void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
+    // The room-invalid notice shows only while the battle runs, and it has ended here.
+    switch (choice.screen) {
+    case battleresult::ResultScreen::None: return;
+    case battleresult::ResultScreen::Standard: {
+        removeChildByName(choice.childName, true);
+        BattleResult2* screen = BattleResult2::create();
+        if (screen == nullptr || !screen->initLayer(choice.showExpBar)) {
+            engine::log("battle scene: the result screen did not build");
+            return;
+        }
+        addChild(screen, choice.zOrder, choice.childName);
+        return;
+    }
+    default:
+        // The activity, battle-royale and PvE screens are not built yet.
+        engine::log("battle scene: result screen %d is not available", static_cast<int>(choice.screen));
+        return;
+    }
 }
 
 void GameScene::endOfMatchReports(bool result) {
@@ -1266,7 +1304,10 @@ bool GameScene::onTeamOut(const LogicEventArgs& base) {
     if ((ownCamp && rank != 2) || (!ownCamp && rank == 1)) {
         showLoading(100.0f);
         if (!role().m_watching && m_pGameLayer != nullptr) m_pGameLayer->setMainHeroKey(players.findKeyByIndex(ownIndex()));
-        if (auto& open = GameSceneHooks::get().openBattleResult) open();
+        if (auto& open = GameSceneHooks::get().openBattleResult)
+            open();
+        else
+            showResultScreen(battleresult::chooseTeamOutScreen(bm->getMapType(), ownResultRecord(), camp, rank, getMainHeroKey()));
         m_bRunning = false;
         m_bMusicPending = false;
         if (SceneManager* sm = SceneManager::Instance()) sm->stopMusic(true);

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/scene/FramePacing.h"
+#include "battle/ui/ResultScreenChoice.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
 #include "net/PtoWatcher.h"
@@ -170,6 +172,9 @@ public:
     void sendEnemyInfo();
     void uploadSaveData(int level);
     void openBattleResult();
+    // Opens the result screen the rules chose (the hook, when installed, opens it instead).
+    void showResultScreen(const battleresult::ResultChoice& choice);
+    std::optional<battleresult::OwnPlayer> ownResultRecord() const;
     bool onRoomEnd(const LogicEventArgs& args);
     bool onTeamOut(const LogicEventArgs& args);
     bool onRoomInvalid(const LogicEventArgs& args);
