@@ -13,6 +13,9 @@
 #include "util/Neighbour.h"
 
 class Hero;
+namespace engine {
+class Node;
+}
 namespace pto {
 class Message;
 }
@@ -37,6 +40,8 @@ public:
     virtual void changePlayerView(int key) {}
     // The local player's seat in the match.
     virtual int getLocalSeatIndex() const { return 0; }
+    // The HUD joystick's arrow node (`Stick::m_arrow`), null without HUD or joystick.
+    virtual engine::Node* getStickArrow() const { return nullptr; }
 
     // --- the battle scene ---
     virtual bool hasWorldLayer() const { return false; }
