@@ -13,6 +13,7 @@
 #include "util/Neighbour.h"
 
 class Hero;
+class ViewEntity;
 namespace engine {
 class Node;
 }
@@ -23,6 +24,8 @@ class Message;
 class ControlLinks {
 public:
     virtual ~ControlLinks() = default;
+    // The world layer's view of a key, null without scene, layer or view.
+    virtual ViewEntity* getViewByKey(int key) const { return nullptr; }
     // Key of the world layer's own hero view (`selfView`), -1 without scene, layer or view.
     virtual int getSelfViewKey() const { return -1; }
     // The hero entity behind that view, null when there is none.

@@ -112,6 +112,8 @@ struct LinksDouble : ControlLinks {
         return nextVoice++;
     }
     void stopSound(int instance) override { calls.push_back("stop " + std::to_string(instance)); }
+    std::map<int, ViewEntity*> views;
+    ViewEntity* getViewByKey(int key) const override { return views.count(key) ? views.at(key) : nullptr; }
 };
 
 class ControlsTest : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include "config/hero/RandomSkillRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "data/country/QuaryDataManager.h"
-#include "tests/battle/WorldFixture.h"
+#include "ControlsWorld.h"
 
 namespace controlstest {
 namespace {
@@ -189,7 +189,6 @@ protected:
     void SetUp() override {
         RespawnPanelTest::SetUp();
         battletest::registerContent();
-        RandNum::Instance().Initialize(12345, false);
         for (int i = 0; i < 3; ++i) {
             auto* skill = battletest::addRow<config::skill::HeroSkillConfig>(7100 + i);
             skill->Icon = "skill" + std::to_string(i) + ".png";
@@ -199,33 +198,21 @@ protected:
         auto* random = battletest::addRow<config::hero::EntityRandomSkill>(900);
         random->FirstPlan = zeph::xconf::TableConfigs::get<config::hero::EntityRandomSkillPlans>(910);
         random->PlanCount = 3;
-        EXPECT_TRUE(CBattleSceneManager::Instance()->InitBattleScene(nullptr, 1, false));
-        BattleManager::InitData d;
-        SMapInfo map;
-        d.mapInfo = &map;
-        bm = BattleManager::create(d);
-        bm->init();
-        Entity::DataForInit e;
-        e.configId = battletest::kHeroEntity;
-        e.position = b2Vec2(500.f, 500.f);
-        e.level = 2;  // the content set has levels 1 and 2
-        hero = dynamic_cast<Hero*>(bm->createEntity(e));
+        world.start();
+        hero = dynamic_cast<Hero*>(world.hero(0, 500.f, 500.f, 2));
         ASSERT_NE(hero, nullptr);
         QuaryDataManager::setFlagIconSetter([this](engine::Node*, const std::string& flag) { flags.push_back(flag); });
     }
     void TearDown() override {
         QuaryDataManager::setFlagIconSetter(nullptr);
-        if (BattleManager* b = BattleManager::Instance()) b->deInit();
-        BattleManager::destroyInstance();
-        BattleManager::hooks() = BattleWorldHooks{};
-        CustomTimer::s_Instance.Clear();
+        world.stop();
         RespawnPanelTest::TearDown();
     }
     std::string icon(engine::Node* card, const std::string& path) {
         auto* img = card->getChildByPathAs<engine::ui::ImageView>("Skill/" + path + "/Icon");
         return img != nullptr ? img->getTextureFile() : "<none>";
     }
-    BattleManager* bm = nullptr;
+    ControlsWorld world;
     Hero* hero = nullptr;
     std::vector<std::string> flags;
 };
