@@ -43,6 +43,10 @@ public:
     virtual void changePlayerView(int key) {}
     // The local player's seat in the match.
     virtual int getLocalSeatIndex() const { return 0; }
+    // The battle scene replays missed frames to catch up.
+    virtual bool isCatchingUp() const { return false; }
+    // The HUD's animation announcing a new treasure chest.
+    virtual void playTreasureAnim() {}
     // The HUD joystick's arrow node (`Stick::m_arrow`), null without HUD or joystick.
     virtual engine::Node* getStickArrow() const { return nullptr; }
 
