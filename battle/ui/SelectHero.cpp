@@ -353,12 +353,13 @@ void SelectHero::hide() {
 }
 
 void SelectHero::update(float dt) {
-    if (!isVisible()) return;
+    if (!isVisible() || m_countdown == -1.f) return;
     if (m_countdown > 0.f) {
         setText(std::to_string(static_cast<int>(m_countdown)));
         m_countdown -= dt;
     }
-    if (m_countdown <= 0.f && m_countdown != -1.f) {
+    // Checked after the step: a step may land exactly on -1.
+    if (m_countdown <= 0.f) {
         m_countdown = -1.f;
         sendSelectIndex(m_selectIndex);
     }

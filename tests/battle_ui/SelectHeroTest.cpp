@@ -295,6 +295,14 @@ TEST_F(SelectHeroTest, EachOpeningConfirmsOnce) {
         EXPECT_EQ(sent.ops, c.ops);
         EXPECT_EQ(panel->m_countdown, SelectHero::kCountdownSeconds);
     }
+    // A step that lands exactly on -1 still confirms.
+    panel->hide();
+    panel->show(false);
+    panel->m_countdown = 0.5f;
+    sent.ops.clear();
+    panel->update(1.5f);
+    EXPECT_EQ(addHeroCount(), 1);
+    EXPECT_EQ(panel->m_countdown, -1.f);
     // Hidden, the countdown waits.
     ReadIniConfig::AUTO_RUN = false;
     links.exercise = false;
