@@ -86,6 +86,10 @@ bool SquareMiniMap::init() {
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton; es != nullptr && !m_subscribed) {
         es->EntityDestroy.RegisterCallback(this, [this](const LogicEventArgs& a) { return onDestroyEntity(a); });
         es->MiniMapIconUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSquareMiniMapIconUpdate(a); });
+        es->SetPlayerName.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            onAddPlayInfo(static_cast<const SetPlayerNameEventArgs&>(a).entityKey);
+            return true;
+        });
         m_subscribed = true;
     }
     return true;
@@ -96,6 +100,7 @@ void SquareMiniMap::deInit() {
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
         es->EntityDestroy.UnRegisterCallback(this);
         es->MiniMapIconUpdate.UnRegisterCallback(this);
+        es->SetPlayerName.UnRegisterCallback(this);
     }
     m_subscribed = false;
 }

@@ -25,6 +25,8 @@ protected:
                 cache.addSpriteFrame(engine::SpriteFrame::create("battle_view/Media/zero_1.png", engine::Rect(0, 0, 8, 8)),
                                      std::string("Map/xiaoditu-") + n + suffix);
         }
+        for (const char* badge : {"Map/mowang_2.png", "Map/star_2.png"})
+            cache.addSpriteFrame(engine::SpriteFrame::create("battle_view/Media/zero_1.png", engine::Rect(0, 0, 8, 8)), badge);
         PlayerInfoManager::Instance().clear();
         me = add(1, 1000.f, 500.f);
         links.mainKey = me->getKey();
@@ -161,7 +163,13 @@ TEST_F(SquareMiniMapTest, SpecialPointsTakeOverTheirEntity) {
     map->onCreateEntity(other);
     PlayInfo::DataForInit pd;
     pd.common.key = other->getKey();
+    pd.common.heroLevel = 12;
     PlayerInfoManager::Instance().addPlayer(pd);
+    SetPlayerNameEventArgs named;  // the player record arrived: the hero's badges
+    named.entityKey = other->getKey();
+    events_->SetPlayerName.FireEvent(named, true);
+    ASSERT_NE(pointOf(other)->m_pUpgradeImg, nullptr);
+    EXPECT_EQ(pointOf(other)->m_pUpgradeImg->getSpriteFrameName(), "Map/mowang_2.png");
     map->update(0.f);
     EXPECT_TRUE(pointOf(other)->isVisible());
     PlayerInfoManager::Instance().getPlayInfoByKey(other->getKey())->live = false;
