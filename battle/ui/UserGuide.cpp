@@ -114,7 +114,7 @@ bool UserGuide::initLayer() {
     HideAllWnd();
 
     m_keyListener.reset(engine::EventListenerKeyboard::create());
-    m_keyListener->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
+    m_keyListener->onKeyReleased = [](engine::KeyCode key, engine::Event* event) {
         if (key != engine::KeyCode::Back || event->isStopped()) return;
         engine::Node* target = event->getCurrentTarget();
         if (target == nullptr || !target->isVisible()) return;
