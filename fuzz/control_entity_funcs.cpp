@@ -1,11 +1,13 @@
 // Feeds arbitrary entity-function texts (ids 4 to 7) to the battle controls that read them:
-// the joystick, the skill panel and the random-skill choice. The first byte picks the id.
+// the joystick, the skill panel, the random-skill choice and the respawn panel. The first byte
+// picks the id.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "battle/ui/ControlLinks.h"
 #include "battle/ui/RandomSkillLayer.h"
+#include "battle/ui/RespawnPanel.h"
 #include "battle/ui/SkillPanel.h"
 #include "battle/ui/Stick.h"
 #include "engine/Director.h"
@@ -38,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Stick* stick = Stick::createStick();
     SkillPanel* panel = SkillPanel::createSkillPanel(nullptr, engine::Vec2());
     RandomSkillLayer* choice = RandomSkillLayer::CreateRandomSkillLayer();
+    RespawnPanel* respawn = RespawnPanel::createRespawnPanel();
     EntityFunctionEventArgs a;
     a.entityKey = 7;
     a.eventId = 4 + data[0] % 4;
@@ -50,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)stick;
     (void)choice;
+    (void)respawn;
     engine::Director::getInstance().mainLoop(0.f);  // drains the autoreleased layers
     return 0;
 }

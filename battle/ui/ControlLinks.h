@@ -5,11 +5,18 @@
 // view switch. The scene installs its own at start-up; tests a double. Operations go out
 // through the battle connection's installed link.
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "util/Neighbour.h"
 
 class Hero;
+class ViewEntity;
+namespace engine {
+class Node;
+}
 namespace pto {
 class Message;
 }
@@ -17,6 +24,8 @@ class Message;
 class ControlLinks {
 public:
     virtual ~ControlLinks() = default;
+    // The world layer's view of a key, null without scene, layer or view.
+    virtual ViewEntity* getViewByKey(int key) const { return nullptr; }
     // Key of the world layer's own hero view (`selfView`), -1 without scene, layer or view.
     virtual int getSelfViewKey() const { return -1; }
     // The hero entity behind that view, null when there is none.
@@ -34,6 +43,12 @@ public:
     virtual void changePlayerView(int key) {}
     // The local player's seat in the match.
     virtual int getLocalSeatIndex() const { return 0; }
+    // The battle scene replays missed frames to catch up.
+    virtual bool isCatchingUp() const { return false; }
+    // The HUD's animation announcing a new treasure chest.
+    virtual void playTreasureAnim() {}
+    // The HUD joystick's arrow node (`Stick::m_arrow`), null without HUD or joystick.
+    virtual engine::Node* getStickArrow() const { return nullptr; }
 
     // --- the battle scene ---
     virtual bool hasWorldLayer() const { return false; }
@@ -57,6 +72,41 @@ public:
     virtual void stopRepick() {}
     // A floating tip of a text id (the network error text when a send is refused).
     virtual void showTip(int textId);
+
+    // --- hero selection: the hero upgrade and enhance stores, the clock, the scene manager ---
+    // One hero record of the player, in the hero upgrade store's order.
+    struct HeroUpgradeInfo {
+        int heroSelectId = 0;  // row of the hero selection table
+        int star = 0;
+        int trialLevel = 0;
+        int64_t trialEndTime = 0;  // server milliseconds; 0 without a trial
+    };
+    // The player's enhance record of an id, as far as availability needs it.
+    struct EnhanceInfo {
+        int64_t validTime = 0;  // end of a trial, server milliseconds
+        bool inFreeOffer = false;
+        bool permanent = false;
+        int level = 0;
+    };
+    virtual std::vector<HeroUpgradeInfo> heroUpgrades() const { return {}; }
+    virtual std::optional<EnhanceInfo> findEnhanceInfo(int enhanceId) const { return std::nullopt; }
+    // The enhance id of the carried hero, and the hero selection row of an enhance id.
+    virtual int curSelectHeroEnhanceId() const { return 0; }
+    virtual int heroIdForEnhanceId(int enhanceId) const { return 0; }
+    // Server milliseconds.
+    virtual int64_t serverTime() const;
+    virtual bool isExercise() const;
+    // The local player's team in the match.
+    virtual int getLocalTeamIndex() const;
+    // Map and room type of the player's current map.
+    virtual int getRoomMapType() const;
+    virtual int getRoomType() const;
+    // The waiting box with a text id; hiding it.
+    virtual void showWaiting(int textId);
+    virtual void hideWaiting();
+    // A sound of an id; its instance, which stopSound ends.
+    virtual int playSound(int soundId) { return -1; }
+    virtual void stopSound(int instance) {}
 };
 using Controls = korvo_util::Neighbour<ControlLinks>;
 

@@ -1,6 +1,11 @@
 #include "battle/ui/ControlSupport.h"
 
 #include "battle/ui/ControlLinks.h"
+#include "battle/match/BattleManager.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "net/session/NetworkStatusManager.h"
+#include "ui/common/PopBoxesManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
@@ -15,6 +20,22 @@ bool ControlLinks::isAutoSelectSkill() const {
 }
 
 void ControlLinks::showTip(int textId) { MessageTip::CreateTips(TextConfigLoader::s_pInstance.getTextByID(textId)); }
+
+int64_t ControlLinks::serverTime() const { return CTimeMgr::Instance()->GetCurTime(); }
+
+bool ControlLinks::isExercise() const {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm != nullptr && bm->isExercise();
+}
+
+int ControlLinks::getLocalTeamIndex() const { return NetworkStatusManager::getSingleton()->m_iTeamIndex; }
+int ControlLinks::getRoomMapType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetMapType(); }
+int ControlLinks::getRoomType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetRoomType(); }
+
+void ControlLinks::showWaiting(int textId) {
+    PopBoxesManager::Instance()->showLinkingBox(TextConfigLoader::s_pInstance.getTextByID(textId), false);
+}
+void ControlLinks::hideWaiting() { PopBoxesManager::Instance()->hideLinkingBox(); }
 
 bool sendBattleOperation(pto::Message* message, bool reliable, const char* what) {
     bool taken = session::BattleLink::get().sendCmd(message, reliable);

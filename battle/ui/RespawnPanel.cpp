@@ -1,10 +1,13 @@
 #include "battle/ui/RespawnPanel.h"
 
 #include "battle/battle.pb.h"
+#include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Hero.h"
 #include "battle/ui/ControlLinks.h"
 #include "battle/ui/ControlSupport.h"
 #include "config/skill/SkillRecords.h"
+#include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/Log.h"
@@ -199,9 +202,28 @@ void RespawnPanel::setPlayerInfo(engine::Node* node, const PlayInfo* info) {
     if (node == nullptr) return;
     node->setVisible(info != nullptr);
     if (info == nullptr) return;
+    const BattleManager* battle = BattleManager::ConstInstance();
+    const Entity* entity = battle != nullptr ? battle->findEntityByKey(info->common.key) : nullptr;
     setText(node->getChildByName("Name"), RoleInfoManager::getSimpleName(info->common.nickName));
+    // The card opens nothing when touched: no user id on the head's button.
+    RoleInfoManager::s_Instance.setHeadIcon(node->getChildByPath("Skill/Hero/Icon"), static_cast<unsigned>(info->common.headIcon),
+                                            std::string(), info->common.accountId, 1, false, info->common.vipLevel,
+                                            info->common.vipHidden);
+    QuaryDataManager::s_Instance.setCountryFlagIcon(node->getChildByPath("Skill/Hero/Flag"), info->common.nationalFlag);
+    if (entity != nullptr) setText(node->getChildByPath("Skill/Hero/Lv"), std::to_string(entity->getLevel()));
     for (int i = 0; i < 3; ++i)
         loadIcon(node->getChildByPath("Skill/Pet_" + std::to_string(i) + "/Icon"), iconOr(info->pet.ids[i], "unknow_item.png"));
+    const auto* hero = dynamic_cast<const Hero*>(entity);
+    if (hero == nullptr) return;
+    const CSkillRandom& random = hero->getSkillRandom();
+    int enhance = random.GetEnhanceSkillId();
+    loadIcon(node->getChildByPath("Skill/Cell_0/Icon"), enhance < 1 ? std::string("unknow_skill.png") : iconOr(enhance, "unknow_skill.png"));
+    std::vector<int> picked;
+    random.GetSelectedSkillsID(&picked);
+    for (size_t i = 0; i < 4; ++i) {
+        engine::Node* icon = node->getChildByPath("Skill/Cell_" + std::to_string(i + 1) + "/Icon");
+        loadIcon(icon, i < picked.size() ? iconOr(picked[i], "unknow_skill.png") : std::string("unknow_skill.png"));
+    }
 }
 
 bool RespawnPanel::onHeroKilled(const LogicEventArgs& args) {

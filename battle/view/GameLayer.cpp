@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "battle/map/ParseValueMgr.h"
+#include "battle/match/BattleManager.h"
+#include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CCustomObject.h"
 #include "battle/model/CMist.h"
 #include "battle/model/CMushroom.h"
@@ -11,6 +14,7 @@
 #include "battle/ui/DemonDataInstance.h"
 #include "battle/ui/BloodBar.h"
 #include "battle/ui/UILayer.h"
+#include "battle/view/AnimationDataMgr.h"
 #include "battle/view/HeroShadow.h"
 #include "battle/view/LayerNode.h"
 #include "battle/view/ViewEntity.h"
@@ -19,8 +23,13 @@
 #include "battle/view/ViewSources.h"
 #include "config/Role/RewardRecords.h"
 #include "config/TableConfigs.h"
+#include "config/map/MapRecords.h"
 #include "config/skill/FunctionRecords.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/media/Armature.h"
+#include "net/session/UPSMgr.h"
 #include "engine/Value.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -381,6 +390,10 @@ void GameLayer::GenerateBeach(const BeachInputs& in) {
 
 void GameLayer::initMap_Common() {
     if (!tiledMap) return;
+    if (UPSMgr* ups = UPSMgr::getInstance()) {
+        const auto* scene = CBattleSceneManager::Instance()->sceneConfig;
+        ups->setMapID(scene != nullptr ? scene->Id : RoleInfoManager::s_Instance.m_mapInfo.mapId);
+    }
     auto batch = [&](const std::string& file) -> engine::Node* {
         engine::Node* n = engine::SpriteBatchNode::create(file, 29);
         if (!n) {
@@ -422,6 +435,55 @@ void GameLayer::initMap_Common() {
     tiledMap->addChild(barLineLayer);
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Gui/battle.plist");
     battleBatch = batch("Gui/battle.png");
+}
+
+bool GameLayer::initRandomMap(const SParseValueInfo* sceneList, int mapType, bool fixedScene) {
+    if (!CBattleSceneManager::Instance()->InitBattleScene(sceneList, mapType, fixedScene)) {
+        engine::log("GameLayer: the scene of map type %d cannot be laid out", mapType);
+        return false;
+    }
+    return buildMapNodes();
+}
+
+bool GameLayer::initCustomMap(const pto::mapeditor::MapEditorLevelData& level) {
+    if (!CBattleSceneManager::Instance()->InitBattleScene(level)) {
+        engine::log("GameLayer: the map-editor level cannot be laid out");
+        return false;
+    }
+    return buildMapNodes();
+}
+
+bool GameLayer::buildMapNodes() {
+    const CBattleSceneManager* scene = CBattleSceneManager::Instance();
+    if (!initBackground(scene->groundMap, engine::Size(static_cast<float>(scene->bgWidth), static_cast<float>(scene->bgHeight))))
+        return false;
+    BeachInputs in;
+    in.sheetPath = scene->borderSheet;
+    in.framePrefix = scene->borderFramePrefix;
+    scene->GetSceneBound(in.left, in.bottom, in.right, in.top);
+    if (const SParseValueInfo* v = RoleInfoManager::s_Instance.getMapParseInfo("V_I_Timer_PrepareDuration"))
+        in.prepareDuration = v->GetValue(nullptr);
+    if (const BattleManager* bm = BattleManager::ConstInstance()) {
+        in.mapKind = bm->getMapInfo().kind;
+        in.mapType = bm->getMapInfo().GetMapType();
+    }
+    GenerateBeach(in);
+    initMap_Common();
+    return true;
+}
+
+engine::Node* GameLayer::CreateArmatrueNode(const char* path) const {
+    if (path == nullptr || *path == '\0') return nullptr;
+    const std::string p(path);
+    const auto slash = p.rfind('/');
+    const auto dot = p.rfind('.');
+    if (dot == std::string::npos || slash == std::string::npos || slash > dot) return nullptr;
+    engine::Armature* armature = engine::Armature::create(p.substr(slash + 1, dot - slash - 1));
+    if (armature == nullptr) return nullptr;
+    engine::Node* wrapper = engine::Node::create();
+    wrapper->addChild(armature);
+    armature->getAnimation()->play("stand_0", -1, 1);
+    return wrapper;
 }
 
 void GameLayer::removeReadyIsland() {
@@ -479,6 +541,8 @@ void GameLayer::deInit() {
     sources_.clear();
     selfView = nullptr;
     demonView = nullptr;
+    engine::ArmatureDataManager::getInstance().ClearDecorativeDisplay();
+    AnimationDataMgr::getInstance()->clearFrameInfo();
     if (g_DefaultHurtChangeColorConfig == hurtColor_.get()) g_DefaultHurtChangeColorConfig = nullptr;
     hurtColor_.reset();
 }
@@ -950,7 +1014,16 @@ void GameLayer::setMainHeroKey(int key) {
     }
     addBloodBars();
     selfView->initSkillDirNode();
-    if (maskSprite) maskSprite->setVisible(true);
+    if (maskSprite) {
+        maskSprite->setVisible(true);
+        // Over the followed hero while the map scrolls under it.
+        if (tiledMap) {
+            maskSprite->stopActionByTag(kMaskFollowTag);
+            engine::Follow* follow = engine::Follow::create(tiledMap);
+            follow->setTag(kMaskFollowTag);
+            maskSprite->runAction(follow);
+        }
+    }
     std::vector<HeroChangeColorEventArgs> pending;
     pending.swap(deferredColorEvents);
     for (const auto& e : pending) onHeroChangeColor(e);
@@ -990,6 +1063,5 @@ void GameLayer::update(float dt) {
     if (selfView && tiledMap) {
         const engine::Vec2 v = selfView->getViewPosition();
         tiledMap->setPosition(engine::Vec2(win.width / 2 - v.x, win.height / 2 - v.y));
-        if (maskSprite) maskSprite->setPosition(v);
     }
 }

@@ -28,6 +28,10 @@ class TiledMap;
 namespace config::skill {
 struct FunctionChangeColor;
 }
+namespace pto::mapeditor {
+class MapEditorLevelData;
+}
+struct SParseValueInfo;
 
 extern engine::Color4B g_stHitEffectColor;
 
@@ -79,6 +83,7 @@ class GameLayer : public engine::Node, public ILogicEventHandler {
 public:
     static constexpr int kRegistryReserve = 5000;
     static constexpr float kTile = 64.f;
+    static constexpr int kMaskFollowTag = 7301;
     static constexpr int kStreakSoundMany = 370081, kStreakSoundFirst = 430081, kStreakSoundEnd = 440081;
 
     static GameLayer* create();
@@ -97,7 +102,17 @@ public:
     bool initBackground(const std::string& tmxFile, engine::Size modelMapSize);
     void GenerateBeach(const BeachInputs& in);
     void initMap_Common();
+    // Lays the battle scene out from the static tables (or a map-editor level), then builds
+    // the map nodes over it; false when the scene cannot be laid out or its map not built.
+    bool initRandomMap(const SParseValueInfo* sceneList, int mapType, bool fixedScene);
+    bool initCustomMap(const pto::mapeditor::MapEditorLevelData& level);
+    // The map nodes over the scene the battle manager holds: background, beach, common nodes.
+    // A scene that lays the battle out itself (before its first logic frame) calls this alone.
+    bool buildMapNodes();
     void removeReadyIsland();
+    // A looping 2D armature of the file's base name in an empty wrapper; null for an empty
+    // path, one without a "." after a "/", or an armature that cannot be made.
+    engine::Node* CreateArmatrueNode(const char* path) const;
     void setBodyShadowVisible(bool v);
     void deInit();
 

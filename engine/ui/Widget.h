@@ -113,6 +113,8 @@ public:
     bool isPropagateTouchEvents() const { return propagate_; }
 
     void addTouchEventListener(TouchCallback cb) { touchCallback_ = std::move(cb); }
+    // The installed touch callback (empty without one), for code that replays a press.
+    const TouchCallback& getTouchEventListener() const { return touchCallback_; }
     void addClickEventListener(ClickCallback cb) { clickCallback_ = std::move(cb); }
 
     const Vec2& getTouchBeganPosition() const { return touchBegan_; }

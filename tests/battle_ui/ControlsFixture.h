@@ -40,6 +40,11 @@ struct SentOps : session::BattleLink {
             line = "Revive";
         } else if (auto* a = pto::message_cast<pto::battle::COperateMessage__AddSkill>(m)) {
             line = "AddSkill " + std::to_string(a->skillid());
+        } else if (auto* sh = pto::message_cast<pto::battle::COperateMessage__SelectHero>(m)) {
+            line = "SelectHero " + std::to_string(sh->selectheroid());
+            if (sh->has_heroid()) line += " " + std::to_string(sh->heroid());
+        } else if (auto* gm = pto::message_cast<pto::battle::COperateMessage__GMCommand>(m)) {
+            line = "GMCommand " + gm->commandstring();
         } else if (pto::message_cast<pto::battle::COperateMessage__NormalAttack>(m) != nullptr) {
             line = "NormalAttack";
         } else {
@@ -81,6 +86,34 @@ struct LinksDouble : ControlLinks {
     bool hasView(int key) const override { return viewCamps.count(key) != 0; }
     int getReviveLimit() const override { return reviveLimit; }
     void stopRepick() override { calls.push_back("stopRepick"); }
+    // Hero selection.
+    std::vector<HeroUpgradeInfo> heroes;
+    std::map<int, EnhanceInfo> enhances;
+    int64_t now = 1000000;
+    bool exercise = false;
+    int team = 0, roomMapType = 1, roomType = 1, carriedEnhance = 0, nextVoice = 100;
+    std::map<int, int> heroForEnhance;
+    std::vector<HeroUpgradeInfo> heroUpgrades() const override { return heroes; }
+    std::optional<EnhanceInfo> findEnhanceInfo(int id) const override {
+        if (!enhances.count(id)) return std::nullopt;
+        return enhances.at(id);
+    }
+    int curSelectHeroEnhanceId() const override { return carriedEnhance; }
+    int heroIdForEnhanceId(int e) const override { return heroForEnhance.count(e) ? heroForEnhance.at(e) : 0; }
+    int64_t serverTime() const override { return now; }
+    bool isExercise() const override { return exercise; }
+    int getLocalTeamIndex() const override { return team; }
+    int getRoomMapType() const override { return roomMapType; }
+    int getRoomType() const override { return roomType; }
+    void showWaiting(int id) override { calls.push_back("wait " + std::to_string(id)); }
+    void hideWaiting() override { calls.push_back("unwait"); }
+    int playSound(int id) override {
+        calls.push_back("play " + std::to_string(id));
+        return nextVoice++;
+    }
+    void stopSound(int instance) override { calls.push_back("stop " + std::to_string(instance)); }
+    std::map<int, ViewEntity*> views;
+    ViewEntity* getViewByKey(int key) const override { return views.count(key) ? views.at(key) : nullptr; }
 };
 
 class ControlsTest : public ::testing::Test {

@@ -5,7 +5,13 @@
 #include "config/common/CommonRecords.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "engine/media/SpriteFrame.h"
 #include "net/ini/ReadIniConfig.h"
+#include "battle/model/Hero.h"
+#include "config/hero/RandomSkillRecords.h"
+#include "config/skill/SkillRecords.h"
+#include "data/country/QuaryDataManager.h"
+#include "ControlsWorld.h"
 
 namespace controlstest {
 namespace {
@@ -175,6 +181,77 @@ TEST_F(RespawnPanelTest, AutoRunRevivesOnShow) {
     ReadIniConfig::AUTO_RUN = true;
     panel->show();
     EXPECT_EQ(sent.ops, Ops{"Revive true"});
+}
+
+// The player cards with a real hero in a world: level, head, flag and random skills.
+class RespawnCardTest : public RespawnPanelTest {
+protected:
+    void SetUp() override {
+        RespawnPanelTest::SetUp();
+        battletest::registerContent();
+        for (int i = 0; i < 3; ++i) {
+            auto* skill = battletest::addRow<config::skill::HeroSkillConfig>(7100 + i);
+            skill->Icon = "skill" + std::to_string(i) + ".png";
+            auto* plan = battletest::addRow<config::hero::EntityRandomSkillPlans>(910 + i * 10000);
+            plan->Skill = skill;
+        }
+        auto* random = battletest::addRow<config::hero::EntityRandomSkill>(900);
+        random->FirstPlan = zeph::xconf::TableConfigs::get<config::hero::EntityRandomSkillPlans>(910);
+        random->PlanCount = 3;
+        world.start();
+        hero = dynamic_cast<Hero*>(world.hero(0, 500.f, 500.f, 2));
+        ASSERT_NE(hero, nullptr);
+        QuaryDataManager::setFlagIconSetter([this](engine::Node*, const std::string& flag) { flags.push_back(flag); });
+    }
+    void TearDown() override {
+        QuaryDataManager::setFlagIconSetter(nullptr);
+        world.stop();
+        RespawnPanelTest::TearDown();
+    }
+    std::string icon(engine::Node* card, const std::string& path) {
+        auto* img = card->getChildByPathAs<engine::ui::ImageView>("Skill/" + path + "/Icon");
+        return img != nullptr ? img->getTextureFile() : "<none>";
+    }
+    ControlsWorld world;
+    Hero* hero = nullptr;
+    std::vector<std::string> flags;
+};
+
+TEST_F(RespawnCardTest, CardShowsLevelHeadFlagAndSkillCells) {
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    for (std::string f : {"skill0.png", "skill1.png", "skill2.png", "unknow_skill.png", "unknow_item.png"})
+        cache.addSpriteFrame(engine::SpriteFrame::create("battle_view/Media/zero_1.png", engine::Rect(0, 0, 1, 1)), f);
+    std::vector<int> offered{7100, 7101, 7102};
+    std::vector<int> picks{2, 0};
+    hero->getSkillRandom().InitWithInfo(900, 2, &offered, &picks, 0, 7101);
+    PlayInfo* info = me();
+    info->common.key = hero->getKey();
+    info->common.nationalFlag = 3;
+    engine::Node* card = panel->m_rootNode->getChildByPath("Root/Info_Player");
+    panel->setPlayerInfo(card, info);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->getChildByPathAs<engine::ui::Text>("Skill/Hero/Lv")->getString(), "2");
+    EXPECT_NE(card->getChildByPath("Skill/Hero/Icon/Cell"), nullptr);  // the head cell
+    EXPECT_EQ(flags.size(), 1u);
+    EXPECT_EQ(icon(card, "Cell_0"), "skill1.png");
+    EXPECT_EQ(icon(card, "Cell_1"), "skill2.png");
+    EXPECT_EQ(icon(card, "Cell_2"), "skill0.png");
+    EXPECT_EQ(icon(card, "Cell_3"), "unknow_skill.png");
+    EXPECT_EQ(icon(card, "Cell_4"), "unknow_skill.png");
+    // Without an enhance skill, and for a player whose entity is gone: the level stays, the
+    // skill cells are left alone.
+    hero->getSkillRandom().InitWithInfo(900, 0, &offered, nullptr, 0, 0);
+    panel->setPlayerInfo(card, info);
+    EXPECT_EQ(icon(card, "Cell_0"), "unknow_skill.png");
+    EXPECT_EQ(icon(card, "Cell_1"), "unknow_skill.png");
+    info->common.key = 999;
+    hero->getSkillRandom().InitWithInfo(900, 1, &offered, &picks, 0, 7102);
+    panel->setPlayerInfo(card, info);
+    EXPECT_EQ(card->getChildByPathAs<engine::ui::Text>("Skill/Hero/Lv")->getString(), "2");
+    EXPECT_EQ(icon(card, "Cell_0"), "unknow_skill.png");
+    panel->setPlayerInfo(card, nullptr);
+    EXPECT_FALSE(card->isVisible());
+    cache.removeSpriteFrames();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "battle/map/GroundMapHeader.h"
+#include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CCustomObject.h"
 #include "battle/model/CMist.h"
 #include "battle/model/CMushroom.h"
@@ -19,6 +20,8 @@
 #include "battle/view/LayerNode.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/TiledMap.h"
+#include "engine/Actions.h"
+#include "engine/media/Armature.h"
 #include "tests/battle_view/ViewFixture.h"
 
 namespace {
@@ -484,6 +487,13 @@ TEST_F(GameLayerTest, CameraCentresMainHeroAndCullsBeach) {
     EXPECT_FLOAT_EQ(mp.x + vp.x, win.width / 2);
     EXPECT_FLOAT_EQ(mp.y + vp.y, win.height / 2);
 
+    // The mask follows the scrolling map over the followed hero.
+    engine::Director::getInstance().getActionManager().update(1.f / 30.f);
+    EXPECT_FLOAT_EQ(layer->maskSprite->getPosition().x, vp.x);
+    EXPECT_FLOAT_EQ(layer->maskSprite->getPosition().y, vp.y);
+    layer->setMainHeroKey(h->getKey());  // a second follow replaces the first
+    EXPECT_NE(layer->maskSprite->getActionByTag(GameLayer::kMaskFollowTag), nullptr);
+
     // One sprite exactly one window width to the right stays visible; a little further hides.
     engine::Sprite* s = layer->beachSprites[0];
     const engine::Vec2 p = v->getPosition();
@@ -567,6 +577,43 @@ TEST_F(GameLayerTest, DeInitLeavesNothingSubscribedOrInTheTree) {
     Entity* c = item(kRockRes);
     create(c);
     EXPECT_EQ(layer->getViewEntityByKey(c->getKey()), nullptr);
+}
+
+TEST_F(GameLayerTest, RandomMapBuildsTheNodesOverTheLaidOutScene) {
+    GameLayer* other = GameLayer::create();
+    ASSERT_TRUE(other->initRandomMap(nullptr, 1, false));
+    ASSERT_NE(other->tiledMap, nullptr);
+    const CBattleSceneManager* scene = CBattleSceneManager::Instance();
+    EXPECT_EQ(int(other->tiledMap->getContentSize().width), scene->bgWidth);
+    EXPECT_EQ(int(other->tiledMap->getContentSize().height), scene->bgHeight);
+    EXPECT_FALSE(logged("the battle uses"));
+    EXPECT_NE(other->beachBatch, nullptr);
+    EXPECT_FALSE(other->beachSprites.empty());
+    EXPECT_NE(other->battleBatch, nullptr);
+    other->deInit();
+}
+
+TEST_F(GameLayerTest, DeInitClearsTheArmatureDisplayCache) {
+    auto& data = engine::ArmatureDataManager::getInstance();
+    ASSERT_TRUE(data.addArmatureFileInfo("Armature/knight.ExportJson"));
+    while (!data.AddDecorativeDisplayPerFrame("knight", layer)) {
+    }
+    EXPECT_TRUE(data.isDecorativeDisplayPrepared("knight"));
+    layer->deInit();
+    EXPECT_FALSE(data.isDecorativeDisplayPrepared("knight"));
+}
+
+TEST_F(GameLayerTest, ArmatureNodeFromTheFilesBaseName) {
+    ASSERT_TRUE(engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Armature/knight.ExportJson"));
+    for (const char* bad : {"", "knight", "Armature.v2/knight", "Armature/missing.ExportJson"})
+        EXPECT_EQ(layer->CreateArmatrueNode(bad), nullptr) << bad;
+    EXPECT_EQ(layer->CreateArmatrueNode(nullptr), nullptr);
+    engine::Node* n = layer->CreateArmatrueNode("Armature/knight.ExportJson");
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->getChildrenCount(), 1u);
+    auto* a = dynamic_cast<engine::Armature*>(n->getChildren()[0]);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getArmatureName(), "knight");
 }
 
 }  // namespace

@@ -61,6 +61,13 @@ TEST_F(WidgetTest, ButtonTouchTypesAndClick) {
     EXPECT_EQ(log, (std::vector<std::string>{"began", "moved", "canceled"}));
     EXPECT_EQ(clicks, 1);
 
+    // The installed callback can be called again by whoever holds it.
+    log.clear();
+    ASSERT_TRUE(static_cast<bool>(b->getTouchEventListener()));
+    b->getTouchEventListener()(b, TouchEventType::Ended);
+    EXPECT_EQ(log, (std::vector<std::string>{"ended"}));
+    EXPECT_FALSE(static_cast<bool>(Button::create("btn.png")->getTouchEventListener()));
+
     // Outside, disabled, hidden parent: nothing.
     log.clear();
     tap(Vec2(10, 10));

@@ -1,0 +1,465 @@
+#include "battle/ui/MapIndicatorHUD.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "battle/map/ParseValueMgr.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Entity.h"
+#include "battle/model/Hero.h"
+#include "battle/ui/ControlLinks.h"
+#include "battle/ui/ControlSupport.h"
+#include "battle/ui/ImagePoint.h"
+#include "battle/ui/SquareMiniMap.h"
+#include "battle/view/ViewEntity.h"
+#include "config/hero/EntityRecords.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/Actions.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "events/Singleton.h"
+#include "ui/common/HelpFunc.h"
+
+namespace {
+
+constexpr int kTreasureIds[] = {350003, 2210003, 2220003};
+
+bool mapFlag(const char* name) {
+    const SParseValueInfo* v = RoleInfoManager::s_Instance.getMapParseInfo(name);
+    return v != nullptr && v->GetValue(nullptr) != 0;
+}
+
+ViewEntity* viewOf(int key) { return Controls::get().getViewByKey(key); }
+ViewEntity* viewer() { return viewOf(Controls::get().getMainHeroKey()); }
+
+const Entity* battleEntity(int key) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm != nullptr ? bm->findEntityByKey(key) : nullptr;
+}
+
+bool contains(const std::vector<int32_t>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+// The viewer may not see this point: its camp or key is on the point's hide list.
+bool hiddenFrom(const ImagePoint* p, const ViewEntity* v) {
+    return (p->m_hideMode == 2 && contains(p->m_hideCamps, v->getCamp())) ||
+           (p->m_hideMode == 1 && contains(p->m_hideKeys, v->getKey()));
+}
+
+// The camp rule: 1 shows only to the entity's own camp, 0 only to the others.
+bool campRuleHides(int rule, int viewerCamp, int camp) {
+    return (rule == 1 && viewerCamp != camp) || (rule == 0 && viewerCamp == camp);
+}
+
+float arrowDegrees(const engine::Vec2& from, const engine::Vec2& to) {
+    return 360.f - std::atan2(to.y - from.y, to.x - from.x) * 57.29578f;
+}
+
+using Entry = std::pair<int, ImagePoint*>;
+auto byKey = [](const Entry& e, int k) { return e.first < k; };
+
+}  // namespace
+
+MapIndicatorHUD* MapIndicatorHUD::create() {
+    auto* m = new MapIndicatorHUD();
+    if (!m->init()) {
+        delete m;
+        return nullptr;
+    }
+    m->autorelease();
+    return m;
+}
+
+MapIndicatorHUD::~MapIndicatorHUD() { deInit(); }
+
+engine::Size MapIndicatorHUD::screen() const { return m_rootNode != nullptr ? m_rootNode->getContentSize() : engine::Size(); }
+
+ImagePoint* MapIndicatorHUD::makeSpecialPoint() {
+    ImagePoint* p = ImagePoint::create();
+    p->m_key = -1;
+    p->hide();
+    m_rootNode->addChild(p);
+    return p;
+}
+
+bool MapIndicatorHUD::init() {
+    if (!engine::Node::init()) return false;
+    m_rootNode = HelpFunc::CreateUINode("Gui/Map.csb", false);
+    if (m_rootNode == nullptr) {
+        engine::log("MapIndicatorHUD: no layout, the indicators go on an empty node");
+        m_rootNode = engine::Node::create();
+    }
+    addChild(m_rootNode, 0, "Map");
+    HelpFunc::ResetRootSize(m_rootNode);
+    if (m_pDemonPoint == nullptr) m_pDemonPoint = makeSpecialPoint();
+    if (m_pKillerPoint == nullptr) {
+        m_pKillerPoint = makeSpecialPoint();
+        m_pKillerPoint->changeType(9);
+    }
+    m_showNum1 = mapFlag("V_I_Bool_ShowNum1");
+    m_showKiller = mapFlag("V_I_Bool_ShowKiller");
+    if (auto* es = Singleton<LogicEventSystem>::ms_Singleton; es != nullptr && !m_subscribed) {
+        es->EntityDestroy.RegisterCallback(this, [this](const LogicEventArgs& a) { return onDestroyEntity(a); });
+        es->HeroKilled.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroKilled(a); });
+        es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunc(a); });
+        es->AIRestart.RegisterCallback(this, [this](const LogicEventArgs& a) { return onAIRestart(a); });
+        es->SetPlayerName.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSetPlayerName(a); });
+        es->FoeChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFoeChange(a); });
+        m_subscribed = true;
+    }
+    return true;
+}
+
+void MapIndicatorHUD::deInit() {
+    if (m_subscribed) {
+        if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
+            for (LogicEventSet* s : {&es->EntityDestroy, &es->HeroKilled, &es->EntityFunctionView, &es->AIRestart,
+                                     &es->SetPlayerName, &es->FoeChange})
+                s->UnRegisterCallback(this);
+        }
+        m_subscribed = false;
+    }
+    m_isCheckMain = false;
+    unscheduleUpdate();
+}
+
+ImagePoint* MapIndicatorHUD::findPoint(int key) const {
+    auto it = std::lower_bound(m_points.begin(), m_points.end(), key, byKey);
+    return it != m_points.end() && it->first == key ? it->second : nullptr;
+}
+
+// ---- geometry ----
+
+MapIndicatorHUD::EdgePos MapIndicatorHUD::getPosInMap(const engine::Vec2& v, const engine::Vec2& p, int inset) const {
+    const engine::Size s = screen();
+    const float W = s.width, H = s.height, r = static_cast<float>(inset);
+    EdgePos out;
+    if (std::fabs(v.x - p.x) < W / 2 && std::fabs(v.y - p.y) < H / 2) {
+        out.pos = engine::Vec2(p.x + W / 2 - v.x, p.y + H / 2 - v.y);
+        return out;
+    }
+    if (v.x == p.x) {
+        if (v.y > p.y) out = {engine::Vec2(W / 2, r), 4};
+        else out = {engine::Vec2(W / 2, H - r), 2};
+        return out;
+    }
+    const float k = (p.y - v.y) / (p.x - v.x);
+    if (std::fabs(k) > (H - 2 * r) / (W - 2 * r)) {
+        if (v.y > p.y) out = {engine::Vec2(W / 2 - (H - 2 * r) / (2 * k), r), 4};
+        else out = {engine::Vec2(W / 2 + (H - 2 * r) / (2 * k), H - r), 2};
+    } else if (v.x > p.x) {
+        out = {engine::Vec2(r, H / 2 - k * (W - 2 * r) / 2), 3};
+    } else {
+        out = {engine::Vec2(W - r, H / 2 + k * (W - 2 * r) / 2), 1};
+    }
+    return out;
+}
+
+// ---- points ----
+
+ImagePoint* MapIndicatorHUD::addHeroPoint(const Entity* entity) {
+    const int key = entity->getKey();
+    ImagePoint* p = findPoint(key);
+    if (p == nullptr) {
+        p = ImagePoint::create();
+        p->m_key = key;
+        p->m_camp = entity->getCamp();
+        // Keys grow with creation, so this appends; an older key still lands in order.
+        m_points.insert(std::lower_bound(m_points.begin(), m_points.end(), key, byKey), {key, p});
+        m_rootNode->addChild(p);
+        if (m_isCheckMain && Controls::get().hasWorldLayer()) setPointType(viewer(), viewOf(key), p);
+    }
+    const auto* row = entity->getMinimapConfig();
+    if (row != nullptr && row->ClosestOnly == 1) {
+        auto& group = m_nearestGroups[entity->getConfigId()];
+        if (std::none_of(group.begin(), group.end(), [&](const Entry& e) { return e.first == key; })) group.push_back({key, p});
+    }
+    return p;
+}
+
+void MapIndicatorHUD::removeHeroPoint(int key) {
+    auto it = std::lower_bound(m_points.begin(), m_points.end(), key, byKey);
+    if (it == m_points.end() || it->first != key) return;
+    const Entity* e = battleEntity(key);
+    if (e == nullptr) return;
+    auto g = m_nearestGroups.find(e->getConfigId());
+    if (g != m_nearestGroups.end())
+        g->second.erase(std::remove_if(g->second.begin(), g->second.end(), [&](const Entry& x) { return x.first == key; }),
+                        g->second.end());
+    it->second->removeFromParentAndCleanup(true);
+    m_points.erase(it);
+}
+
+bool MapIndicatorHUD::onDestroyEntity(const LogicEventArgs& args) {
+    removeHeroPoint(static_cast<const DestroyEntityEventArgs&>(args).entityKey);
+    return true;
+}
+
+bool MapIndicatorHUD::setPointType(ViewEntity* viewerView, ViewEntity* view, ImagePoint* point) {
+    if (viewerView == nullptr || view == nullptr || point == nullptr || view == viewerView) return false;
+    switch (view->minimapShowType) {
+        case 1:
+            if (view->killerFlag && m_showKiller) {
+                point->changeType(9);
+            } else if (view->getCamp() == viewerView->getCamp()) {
+                point->setName(view->playerName);
+                point->changeType(3);
+            } else {
+                point->changeType(6);
+            }
+            break;
+        case 2: point->changeType(10); break;
+        case 3:
+        case 5: {
+            const Entity* e = battleEntity(view->getKey());
+            if (e == nullptr) break;
+            if (const auto* row = e->getMinimapConfig()) point->setImagePath(row->Icon, row->ArrowIcon, row->Particle);
+            point->changeType(view->minimapShowType == 3 ? 11 : 12);
+            break;
+        }
+        default: break;
+    }
+    return true;
+}
+
+void MapIndicatorHUD::CheckMain(bool on) {
+    m_isCheckMain = on;
+    ViewEntity* v = viewer();
+    if (!on || !Controls::get().hasWorldLayer() || v == nullptr) return;
+    m_mainCamp = v->getCamp();
+    for (auto& [key, p] : m_points)
+        if (ViewEntity* view = viewOf(key)) setPointType(v, view, p);
+    if (Controls::get().isWatching()) return;
+    std::vector<int> others;
+    for (auto& [key, p] : m_points) {
+        const Entity* e = battleEntity(key);
+        if (e != nullptr && e->getEntityType() == Entity::kHero && p->m_camp != m_mainCamp) others.push_back(key);
+    }
+    for (int key : others) removeHeroPoint(key);
+}
+
+bool MapIndicatorHUD::onCreateEntity(const Entity* entity) {
+    if (entity == nullptr || entity->getMinimapShowType() == 0) return false;
+    auto& links = Controls::get();
+    bool treasure = false;
+    if (entity->getMinimapShowType() == 3 && std::find(std::begin(kTreasureIds), std::end(kTreasureIds), entity->getUid()) != std::end(kTreasureIds)) {
+        if (m_pTreasurePoint != nullptr) hideTreasurePoint();
+        if (links.hasWorldLayer() && !links.isCatchingUp()) {
+            links.playTreasureAnim();
+            m_pTreasurePoint = ImagePoint::create();
+            m_pTreasurePoint->m_key = entity->getKey();
+            m_pTreasurePoint->m_isHidden = true;
+            m_pTreasurePoint->hide();
+            m_pTreasurePoint->setPosition(screen().width / 2, screen().height / 2);
+            if (const auto* row = entity->getMinimapConfig())
+                m_pTreasurePoint->setImagePath(row->Icon, row->ArrowIcon, row->Particle);
+            m_pTreasurePoint->changeType(11);
+            m_rootNode->addChild(m_pTreasurePoint);
+            treasure = true;
+        }
+    }
+    ImagePoint* p = addHeroPoint(entity);
+    if (p == nullptr) return false;
+    if (treasure) p->m_isHidden = true;  // the regular indicator waits for the announcement
+    if (!links.isWatching() && m_isCheckMain && entity->getEntityType() == Entity::kHero && p->m_camp != m_mainCamp)
+        removeHeroPoint(entity->getKey());
+    return true;
+}
+
+void MapIndicatorHUD::showTreasurePoint() {
+    ViewEntity* v = viewer();
+    if (m_pTreasurePoint == nullptr || !Controls::get().hasWorldLayer() || v == nullptr) return;
+    ViewEntity* view = viewOf(m_pTreasurePoint->m_key);
+    if (view == nullptr) return;
+    m_pTreasurePoint->m_isHidden = false;
+    m_pTreasurePoint->show();
+    const engine::Vec2 from = v->getPosition(), to = view->getPosWithLogicHero();
+    const EdgePos target = getPosInMap(from, to, static_cast<int>(m_pTreasurePoint->getOffset()));
+    m_pTreasurePoint->setArrowRotation(arrowDegrees(from, to));
+    m_pTreasurePoint->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(kTreasureFlightSeconds, target.pos), engine::CallFunc::create([this] { hideTreasurePoint(); })}));
+}
+
+void MapIndicatorHUD::hideTreasurePoint() {
+    if (m_pTreasurePoint == nullptr) return;
+    const int key = m_pTreasurePoint->m_key;
+    m_pTreasurePoint->removeFromParentAndCleanup(true);
+    m_pTreasurePoint = nullptr;
+    if (ImagePoint* p = findPoint(key)) p->m_isHidden = false;
+}
+
+// ---- per frame ----
+
+void MapIndicatorHUD::updateClosestPoints() {
+    ViewEntity* v = viewer();
+    for (auto& [kind, group] : m_nearestGroups) {
+        if (group.empty()) continue;
+        long long best = INT_MAX;
+        ImagePoint* chosen = nullptr;
+        ImagePoint* chosenMini = nullptr;
+        for (auto& [key, p] : group) {
+            p->m_isClosest = false;
+            ImagePoint* mini = m_pSquareMiniMap != nullptr ? m_pSquareMiniMap->findPoint(key) : nullptr;
+            if (mini != nullptr) mini->m_isClosest = false;
+            ViewEntity* view = viewOf(key);
+            if (view == nullptr || v == nullptr) continue;
+            if (view->logicEntity != nullptr) {
+                if (const auto* row = view->logicEntity->getMinimapConfig()) {
+                    // The hide list counts here as it does for the display: when the row enables it.
+                    if ((row->UsePointFilter && hiddenFrom(p, v)) ||
+                        campRuleHides(row->CampFilter, v->getCamp(), view->logicEntity->getCamp()))
+                        continue;
+                }
+            }
+            const engine::Vec2 a = v->getPosition(), b = view->getPosWithLogicHero();
+            const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
+            const double d2 = dx * dx + dy * dy;
+            const long long squared = d2 >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<long long>(d2);
+            if (squared < best) {
+                best = squared;
+                chosen = p;
+                chosenMini = mini;
+            }
+        }
+        if (chosen != nullptr) chosen->m_isClosest = true;
+        if (chosenMini != nullptr) chosenMini->m_isClosest = true;
+    }
+}
+
+void MapIndicatorHUD::ShowPoint(const engine::Vec2& V, const engine::Vec2& P, ImagePoint* point, const Entity* entity) {
+    if (point == nullptr) return;
+    const int r = static_cast<int>(point->getOffset());
+    const engine::Size s = screen();
+    const bool special = point == m_pDemonPoint || point == m_pKillerPoint;
+    const PlayInfo* info = entity != nullptr ? PlayerInfoManager::Instance().getPlayInfoByKey(entity->getKey()) : nullptr;
+    if ((std::fabs(V.x - P.x) < s.width / 2 && std::fabs(V.y - P.y) < s.height / 2) || point->m_isHidden ||
+        (point != m_pDemonPoint && point->m_key == m_pDemonPoint->m_key) ||
+        (!special && point->m_key == m_pKillerPoint->m_key) || (info != nullptr && !info->live)) {
+        point->hide();
+        return;
+    }
+    const double dx = static_cast<double>(V.x) - P.x, dy = static_cast<double>(V.y) - P.y;
+    const int meters = static_cast<int>(std::sqrt(dx * dx + dy * dy) * 0.015625);
+    const auto* row = entity != nullptr ? entity->getMinimapConfig() : nullptr;
+    if (row != nullptr) {
+        ViewEntity* v = viewer();
+        if (!Controls::get().hasWorldLayer() || v == nullptr) return;
+        if ((row->ClosestOnly == 1 && !point->m_isClosest) || (row->MaxDistance >= 1 && meters > row->MaxDistance) ||
+            (row->UsePointFilter && hiddenFrom(point, v)) || campRuleHides(row->CampFilter, v->getCamp(), entity->getCamp())) {
+            point->hide();
+            return;
+        }
+        if (row->ShowDistance) point->setDistance(meters);
+    }
+    point->show();
+    const EdgePos at = getPosInMap(V, P, r);
+    point->setPosition(at.pos);
+    point->setNameOffset(at.edge);
+    point->setDistanceOffset(at.edge);
+    point->setArrowRotation(arrowDegrees(V, P));
+}
+
+void MapIndicatorHUD::update(float) {
+    if (!m_isCheckMain || !Controls::get().hasWorldLayer()) return;
+    updateClosestPoints();
+    ViewEntity* v = viewer();
+    if (v == nullptr) return;
+    const engine::Vec2 V = v->getPosition();
+    auto step = [&](ImagePoint* p, ViewEntity* view) {
+        const Entity* e = view->logicEntity;
+        ShowPoint(V, view->getPosWithLogicHero(), p, e);
+        const auto* hero = dynamic_cast<const Hero*>(e);
+        if (hero != nullptr && hero->getEntityType() == Entity::kHero && hero->getMaxBlood() != 0 && p->m_pHpTimer != nullptr)
+            p->setHP(static_cast<float>(hero->getBlood()) / static_cast<float>(hero->getMaxBlood()) * 100.f);
+    };
+    for (auto& [key, p] : m_points)
+        if (ViewEntity* view = viewOf(key)) step(p, view);
+    for (ImagePoint* special : {m_pDemonPoint, m_pKillerPoint}) {
+        if (special->m_key < 0) special->hide();
+        else if (ViewEntity* view = viewOf(special->m_key)) step(special, view);
+    }
+}
+
+// ---- reactions ----
+
+void MapIndicatorHUD::fireIconUpdate(int kind, int key) {
+    Int2Args a;
+    a.value1 = kind;
+    a.value2 = key;
+    if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) es->MiniMapIconUpdate.FireEvent(a, true);
+}
+
+bool MapIndicatorHUD::onFoeChange(const LogicEventArgs& args) {
+    const auto& a = static_cast<const Int3Args&>(args);
+    const int killer = a.value1, killed = a.value2;
+    const bool revenge = a.value3 != 0;
+    auto& links = Controls::get();
+    if (killer == killed || links.isWatching() || !links.hasWorldLayer()) return true;
+    const int M = links.getMainHeroKey();
+    if (!(M == killed || (M == killer && revenge))) return true;
+    ViewEntity* v = viewer();
+    ViewEntity* killedView = viewOf(killed);
+    ViewEntity* killerView = viewOf(killer);
+    if (v == nullptr || killedView == nullptr || killerView == nullptr || killedView->getCamp() == killerView->getCamp()) return true;
+    if (m_pKillerPoint->m_key >= 0) {
+        if (ViewEntity* old = viewOf(m_pKillerPoint->m_key)) {
+            old->killerFlag = false;
+            old->refreshFlagType();
+        }
+        m_pKillerPoint->m_key = -1;
+        fireIconUpdate(2, -1);
+    }
+    if (M == killed) {
+        if (!killerView->demonFlag && m_showKiller) m_pKillerPoint->m_key = killer;
+        killerView->killerFlag = true;
+        killerView->refreshFlagType();
+        fireIconUpdate(2, killer);
+    } else {
+        v->addListNotice(TextConfigLoader::s_pInstance.getTextByID(kRevengeText));
+        killedView->killerFlag = false;
+        killedView->refreshFlagType();
+        fireIconUpdate(2, -1);
+    }
+    return true;
+}
+
+bool MapIndicatorHUD::onAIRestart(const LogicEventArgs& args) {
+    const int key = static_cast<const AIRestartEventArgs&>(args).entityKey;
+    ImagePoint* p = findPoint(key);
+    ViewEntity* v = viewer();
+    if (p == nullptr || !Controls::get().hasWorldLayer() || v == nullptr || key == Controls::get().getMainHeroKey()) return true;
+    ViewEntity* view = viewOf(key);
+    const bool mate = view != nullptr && view->getCamp() == v->getCamp();
+    p->changeType(mate ? 3 : 6);
+    if (mate) p->setName(view->playerName);
+    return true;
+}
+
+bool MapIndicatorHUD::onSetPlayerName(const LogicEventArgs& args) {
+    const auto& a = static_cast<const SetPlayerNameEventArgs&>(args);
+    ImagePoint* p = findPoint(a.entityKey);
+    if (p == nullptr) return true;
+    if (p->m_type == 3) p->setName(RoleInfoManager::getSimpleName(a.playerName));
+    if (const PlayInfo* info = PlayerInfoManager::Instance().getPlayInfoByKey(a.entityKey))
+        p->setHeroUpgradeLevel(info->common.heroLevel);
+    return true;
+}
+
+bool MapIndicatorHUD::onEntityFunc(const LogicEventArgs& args) {
+    const auto& a = static_cast<const EntityFunctionEventArgs&>(args);
+    if (a.eventId != kIndicatorFunction || a.param.empty()) return true;
+    ImagePoint* p = findPoint(a.entityKey);
+    if (p == nullptr) return true;
+    controls::FuncParams params(a.param);
+    if (!params.ok()) return true;
+    using F = controls::FuncParams;
+    for (const auto& opt : params.opts().GetArray()) {
+        const char* path = F::str(opt, "path");
+        if (path == nullptr || !F::has(opt, "ishide")) continue;
+        if (p->m_type == 3 && !F::isTrue(opt, "activetofriend")) continue;
+        if (std::string(path) == "minimap") p->m_isHidden = F::isTrue(opt, "ishide");
+    }
+    return true;
+}

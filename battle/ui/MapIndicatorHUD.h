@@ -1,0 +1,78 @@
+#pragma once
+
+// The HUD layer that marks entities outside the screen with an indicator on the screen edge,
+// turned toward them: teammates by name, the viewer's killer, treasure and configured
+// objects, with the distance where their minimap row asks for it.
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/Node.h"
+#include "events/LogicEventSet.h"
+
+class Entity;
+class ImagePoint;
+class SquareMiniMap;
+class ViewEntity;
+
+class MapIndicatorHUD : public engine::Node, public ILogicEventHandler {
+public:
+    static constexpr float kTreasureFlightSeconds = 1.0f;
+    static constexpr int kRevengeText = 62;
+    // Entity function that hides or shows an indicator.
+    static constexpr int kIndicatorFunction = 2;
+
+    // A place on the screen and the edge it lies on: 1 right, 2 top, 3 left, 4 bottom; 0 on
+    // screen.
+    struct EdgePos {
+        engine::Vec2 pos;
+        int edge = 0;
+    };
+
+    static MapIndicatorHUD* create();
+    ~MapIndicatorHUD() override;
+
+    bool init() override;
+    void deInit();
+    void update(float dt) override;
+    void CheckMain(bool on);
+    bool onCreateEntity(const Entity* entity);
+    void showTreasurePoint();
+    void hideTreasurePoint();
+    void setSquareMiniMap(SquareMiniMap* map) { m_pSquareMiniMap = map; }
+
+    ImagePoint* addHeroPoint(const Entity* entity);
+    void removeHeroPoint(int key);
+    bool setPointType(ViewEntity* viewer, ViewEntity* view, ImagePoint* point);
+    void ShowPoint(const engine::Vec2& viewer, const engine::Vec2& position, ImagePoint* point, const Entity* entity);
+    EdgePos getPosInMap(const engine::Vec2& viewer, const engine::Vec2& position, int inset) const;
+    void updateClosestPoints();
+    ImagePoint* findPoint(int key) const;
+
+    bool onDestroyEntity(const LogicEventArgs& args);
+    bool onHeroKilled(const LogicEventArgs&) { return true; }
+    bool onEntityFunc(const LogicEventArgs& args);
+    bool onAIRestart(const LogicEventArgs& args);
+    bool onSetPlayerName(const LogicEventArgs& args);
+    bool onFoeChange(const LogicEventArgs& args);
+
+    engine::Node* m_rootNode = nullptr;
+    bool m_isCheckMain = false;
+    int m_mainCamp = -2;
+    std::vector<std::pair<int, ImagePoint*>> m_points;
+    ImagePoint* m_pDemonPoint = nullptr;
+    ImagePoint* m_pKillerPoint = nullptr;
+    ImagePoint* m_pTreasurePoint = nullptr;
+    std::map<int, std::vector<std::pair<int, ImagePoint*>>> m_nearestGroups;
+    bool m_showNum1 = false;
+    bool m_showKiller = false;
+    SquareMiniMap* m_pSquareMiniMap = nullptr;
+
+private:
+    MapIndicatorHUD() = default;
+    engine::Size screen() const;
+    ImagePoint* makeSpecialPoint();
+    void fireIconUpdate(int kind, int key);
+    bool m_subscribed = false;
+};

@@ -1,0 +1,430 @@
+#include "battle/ui/SelectHero.h"
+
+#include <algorithm>
+
+#include "battle/battle.pb.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "config/TableConfigs.h"
+#include "config/hero/EntityRecords.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "engine/Event.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/media/Armature.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
+#include "events/Singleton.h"
+#include "net/ini/ReadIniConfig.h"
+#include "ui/common/HelpFunc.h"
+
+using engine::ui::TouchEventType;
+using config::hero::HeroSelectConfig;
+
+namespace {
+
+void setLabel(engine::Node* n, const std::string& s) {
+    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
+    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
+}
+
+void showFrame(engine::Node* n, const std::string& frame) {
+    if (auto* img = dynamic_cast<engine::ui::ImageView*>(n)) img->loadTexture(frame, engine::ui::TextureResType::Plist);
+}
+
+void setBright(engine::Node* n, bool bright) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setBright(bright);
+}
+
+void stopTouches(engine::Node* n) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setTouchEnabled(false);
+}
+
+// Hidden below one star, else the star image of the level.
+void showStar(engine::Node* n, const char* prefix, int level) {
+    if (n == nullptr) return;
+    n->setVisible(level >= 1);
+    if (level >= 1) showFrame(n, prefix + std::to_string(level) + ".png");
+}
+
+int linkedHeroId(const HeroSelectConfig* row) { return row != nullptr && row->Entity != nullptr ? row->Entity->Id : 0; }
+
+}  // namespace
+
+SelectHero* SelectHero::createSelectHero() {
+    auto* p = new SelectHero();
+    if (!p->init() || !p->initSelectHero()) {
+        delete p;
+        return nullptr;
+    }
+    p->autorelease();
+    return p;
+}
+
+SelectHero::~SelectHero() {
+    if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
+        es->AddHero.UnRegisterCallback(this);
+        es->SelectHero.UnRegisterCallback(this);
+    }
+}
+
+const HeroSelectConfig* SelectHero::rowAt(int pos) const {
+    if (pos < 1 || pos > heroCount()) return nullptr;
+    return zeph::xconf::TableConfigs::get<HeroSelectConfig>(m_heroes[static_cast<size_t>(pos - 1)].heroSelectId);
+}
+
+int SelectHero::shownStar(int pos) const {
+    if (pos < 1 || pos > heroCount()) return 0;
+    const auto& h = m_heroes[static_cast<size_t>(pos - 1)];
+    int star = h.star;
+    if (h.trialEndTime > 0 && h.trialEndTime > Controls::get().serverTime()) star = std::max(star, h.trialLevel / 5);
+    return star;
+}
+
+int SelectHero::firstAvailable() const {
+    for (int p = 1; p <= std::min(heroCount(), kMaxHeroes); ++p)
+        if (m_available[static_cast<size_t>(p)]) return p;
+    return 1;
+}
+
+bool SelectHero::initSelectHero() {
+    m_rootNode = HelpFunc::CreateUINode("Gui/SelectHero_0.csb", false);
+    if (m_rootNode == nullptr) {
+        engine::log("SelectHero: no layout");
+        return false;
+    }
+    addChild(m_rootNode, 0, "SelectHero");
+    HelpFunc::AutoResize(m_rootNode);
+    auto& links = Controls::get();
+    m_heroes = links.heroUpgrades();
+
+    if (engine::Node* tips = m_rootNode->getChildByPath("Root/Tips"))
+        tips->setVisible(links.getRoomMapType() == 2 && links.getRoomType() == 2);
+
+    int64_t now = links.serverTime();
+    for (int p = 1; p <= kMaxHeroes && p <= heroCount(); ++p) {
+        const HeroSelectConfig* row = rowAt(p);
+        if (row == nullptr || row->Enhance == nullptr) continue;
+        auto info = links.findEnhanceInfo(row->Enhance->Id);
+        bool available = info.has_value() && (info->validTime > now || info->inFreeOffer || (info->permanent && info->level != 0));
+        m_available[static_cast<size_t>(p)] = available;
+        engine::Node* node = m_rootNode->getChildByPath("Root/Hero_" + std::to_string(p));
+        if (node == nullptr) continue;
+        if (auto* hot = node->getChildByPathAs<engine::ui::Widget>("Btn_Hot")) {
+            hot->setTag(p);
+            hot->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { selectedEvent(s, t); });
+        }
+        showStar(node->getChildByName("Star"), "star_hero_", shownStar(p));
+        setLabel(node->getChildByPath("0/Name"), row->Name);
+        setLabel(node->getChildByPath("1/Name"), row->Name);
+        setBright(node->getChildByPath("0/Hero"), available);
+    }
+
+    engine::Node* list = m_rootNode->getChildByPath("Root/HeroList/List");
+    engine::Node* cell = m_rootNode->getChildByPath("Root/HeroList/Cell");
+    if (list != nullptr) list->setVisible(false);
+    if (cell != nullptr) {
+        cell->setVisible(false);
+        for (const char* c : {"Cell_1", "Cell_2"}) {
+            engine::Node* column = cell->getChildByName(c);
+            if (column == nullptr) continue;
+            stopTouches(column);
+            stopTouches(column->getChildByPath("Hero/Item"));
+        }
+    }
+    if (list != nullptr && list->getParent() != nullptr) {
+        m_tableView = engine::ui::TableView::create(this, list->getContentSize());
+        m_tableView->setDelegate(this);
+        m_tableView->setTag(0);
+        m_tableView->setAnchorPoint(list->getAnchorPoint());
+        m_tableView->setPosition(list->getPosition());
+        m_tableView->setDirection(engine::ui::TableView::Direction::Vertical);
+        m_tableView->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        list->getParent()->addChild(m_tableView);
+    }
+
+    auto* team = m_rootNode->getChildByPathAs<engine::ui::ListView>("Root/Team/List");
+    auto* teamCell = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Team/Cell");
+    if (teamCell != nullptr) teamCell->setVisible(false);
+    if (team != nullptr && teamCell != nullptr) team->setItemModel(teamCell);
+
+    if (auto* ok = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Btn_OK"))
+        ok->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickFight(s, t); });
+
+    if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
+        es->AddHero.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSAddHero(a); });
+        es->SelectHero.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectHeroEvent(a); });
+    }
+
+    // A saved position that is out of range or whose hero cannot be chosen falls back to the
+    // first hero that can.
+    int saved = engine::UserDefault::getInstance().getIntegerForKey(kSavedIndexKey, 1);
+    if (saved < 1 || saved > kMaxHeroes || saved > heroCount()) saved = 1;
+    setSelectIndex(m_available[static_cast<size_t>(saved)] ? saved : firstAvailable());
+    return true;
+}
+
+long SelectHero::numberOfCellsInTableView(engine::ui::TableView*) { return (heroCount() + 1) / 2; }
+
+engine::Size SelectHero::tableCellSizeForIndex(engine::ui::TableView*, long) {
+    engine::Node* cell = m_rootNode != nullptr ? m_rootNode->getChildByPath("Root/HeroList/Cell") : nullptr;
+    return cell != nullptr ? cell->getContentSize() : engine::Size();
+}
+
+engine::ui::TableViewCell* SelectHero::tableCellAtIndex(engine::ui::TableView* view, long idx) {
+    engine::ui::TableViewCell* cell = view->dequeueCell();
+    if (cell == nullptr) {
+        cell = engine::ui::TableViewCell::create();
+        engine::Node* tmpl = m_rootNode != nullptr ? m_rootNode->getChildByPath("Root/HeroList/Cell") : nullptr;
+        if (tmpl != nullptr) {
+            engine::Node* copy = tmpl->clone();
+            copy->setPosition(0.f, 0.f);
+            stopTouches(copy);
+            copy->setVisible(true);
+            cell->addChild(copy, 1, "Cell");
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        engine::Node* column = cell->getChildByPath("Cell/Cell_" + std::to_string(c + 1));
+        if (column == nullptr) continue;
+        int pos = static_cast<int>(idx) * 2 + c + 1;
+        column->setTag(pos);
+        column->setVisible(pos <= heroCount());
+        if (pos > heroCount()) continue;
+        if (engine::Node* sel = column->getChildByName("Select")) sel->setVisible(pos == m_selectIndex);
+        showStar(column->getChildByPath("Hero/Item/Star"), "star_abil_", shownStar(pos));
+        if (engine::Node* icon = column->getChildByPath("Hero/Item/Icon")) {
+            if (const HeroSelectConfig* row = rowAt(pos)) showFrame(icon, row->Icon);
+            setBright(icon, pos <= kMaxHeroes && m_available[static_cast<size_t>(pos)]);
+        }
+    }
+    return cell;
+}
+
+void SelectHero::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
+    if (cell == nullptr || touch == nullptr) return;
+    for (const char* c : {"Cell/Cell_1", "Cell/Cell_2"}) {
+        engine::Node* column = cell->getChildByPath(c);
+        if (column == nullptr || !column->isVisible()) continue;
+        if (!column->getWorldBoundingBox().containsPoint(touch->getLocation())) continue;
+        selectedEvent(column, TouchEventType::Ended);
+        return;
+    }
+}
+
+void SelectHero::selectedEvent(engine::Ref* sender, TouchEventType type) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (type != TouchEventType::Ended || node == nullptr) return;
+    int pos = node->getTag();
+    if (pos < 1 || pos > kMaxHeroes || pos > heroCount()) return;
+    if (m_available[static_cast<size_t>(pos)]) setSelectIndex(pos);
+    else Controls::get().showTip(kUnavailableText);
+}
+
+void SelectHero::setSelectIndex(int index) {
+    if (index < 1 || index > heroCount()) return;
+    m_selectIndex = index;
+    if (m_tableView != nullptr) m_tableView->reloadData();
+    if (m_rootNode != nullptr) {
+        for (int p = 1; p <= kMaxHeroes && p <= heroCount(); ++p) {
+            engine::Node* node = m_rootNode->getChildByPath("Root/Hero_" + std::to_string(p));
+            if (node == nullptr) continue;
+            if (engine::Node* on = node->getChildByName("1")) on->setVisible(p == index);
+            if (engine::Node* off = node->getChildByName("0")) off->setVisible(p != index);
+        }
+    }
+    auto& links = Controls::get();
+    const HeroSelectConfig* row = rowAt(index);
+    if (m_voiceId != 0 && m_voiceId != -1) links.stopSound(m_voiceId);
+    if (m_voiceId == 0) {
+        m_voiceId = -1;  // the panel's own first selection is silent
+    } else if (row != nullptr && row->SelectSound != nullptr) {
+        m_voiceId = links.playSound(row->SelectSound->Id / 10000);
+    }
+
+    auto* m = new pto::battle::COperateMessage__SelectHero();
+    m->set_selectheroid(static_cast<uint32_t>(m_heroes[static_cast<size_t>(index - 1)].heroSelectId));
+    if (ReadIniConfig::AUTO_RUN) m->set_heroid(static_cast<uint32_t>(kAutoRunHeroId));
+    else if (linkedHeroId(row) != 0) m->set_heroid(static_cast<uint32_t>(linkedHeroId(row)));
+    sendBattleOperation(m, true, "SelectHero");
+
+    engine::Node* preview = m_rootNode != nullptr ? m_rootNode->getChildByPath("Root/Hero") : nullptr;
+    if (row == nullptr || preview == nullptr) return;
+    setLabel(preview->getChildByName("Name"), row->Name);
+    int star = shownStar(index);
+    for (int j = 1; j <= 5; ++j) {
+        if (auto* s = preview->getChildByPathAs<engine::ui::Layout>("Star/" + std::to_string(j)))
+            s->setBackGroundImage(j <= star ? "star_1.png" : "star_0.png", engine::ui::TextureResType::Plist);
+    }
+    preview->removeChildByName("Model");
+    if (engine::Node* model = createModel(row->ModelFile, row->ModelScale)) {
+        preview->addChild(model, 0, "Model");
+        if (engine::Node* slot = preview->getChildByName("Slot")) model->setPosition(slot->getPosition());
+    }
+}
+
+engine::Node* SelectHero::createModel(const std::string& path, int scalePercent) {
+    if (path.empty()) return nullptr;
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    std::string name = path;
+    if (slash != std::string::npos && dot != std::string::npos && slash < dot) name = path.substr(slash + 1, dot - slash - 1);
+    auto& data = engine::ArmatureDataManager::getInstance();
+    if (data.getArmatureData(name) == nullptr) data.addArmatureFileInfo(path);
+    engine::Armature* armature = engine::Armature::create(name);
+    if (armature == nullptr) return nullptr;
+    engine::Node* holder = engine::Node::create();
+    holder->setScale(static_cast<float>(scalePercent) / 100.f);
+    holder->addChild(armature, 0, "Armature");
+    armature->getAnimation()->play("stand_06", -1, 1);
+    return holder;
+}
+
+void SelectHero::sendSelectIndex(int index) {
+    // One confirmation per opening: the countdown, the button and the automatic confirmations
+    // of an opening all come here, and only the first may ask for a hero.
+    if (m_confirmPending) {
+        engine::log("SelectHero: confirmation %d dropped, one is waiting for its answer", index);
+        return;
+    }
+    auto& links = Controls::get();
+    auto* m = new pto::battle::COperateMessage__AddHero();
+    if (index >= 1 && index <= kMaxHeroes && index <= heroCount()) {
+        if (int id = linkedHeroId(rowAt(index)); id != 0) m->set_heroid(static_cast<uint32_t>(id));
+    } else if (index == -1 && links.isLocalSingleGame()) {
+        int e = links.curSelectHeroEnhanceId();
+        const auto* enhance = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(e);
+        if (enhance != nullptr && enhance->Substitute != nullptr) e = enhance->Substitute->Id;
+        const auto* row = zeph::xconf::TableConfigs::get<HeroSelectConfig>(links.heroIdForEnhanceId(e));
+        if (int id = linkedHeroId(row); id != 0) m->set_heroid(static_cast<uint32_t>(id));
+    } else if (index == -1) {
+        m->set_heroid(0);
+    } else {
+        m->set_heroid(static_cast<uint32_t>(index == kAutoRunHeroId ? kAutoRunHeroId : kDefaultHeroId));
+    }
+    if (!sendBattleOperation(m, true, "AddHero")) {
+        links.showTip(kSendRefusedText);
+        return;
+    }
+    m_confirmPending = true;
+    links.showWaiting(kWaitingText);
+    engine::UserDefault::getInstance().setIntegerForKey(kSavedIndexKey, index);
+    links.stopRepick();
+}
+
+void SelectHero::onClickFight(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) sendSelectIndex(m_selectIndex);
+}
+
+void SelectHero::EnableButtons(bool enabled) {
+    if (auto* ok = m_rootNode != nullptr ? m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Btn_OK") : nullptr)
+        ok->setEnabled(enabled);
+}
+
+void SelectHero::setText(const std::string& text) {
+    if (auto* t = m_rootNode != nullptr ? m_rootNode->getChildByPathAs<engine::ui::TextBMFont>("Root/Time") : nullptr)
+        t->setString(text);
+}
+
+void SelectHero::show(bool) {
+    setVisible(true);
+    EnableButtons(true);
+    m_countdown = kCountdownSeconds;
+    m_confirmPending = false;
+    if (ReadIniConfig::AUTO_RUN) sendSelectIndex(kAutoRunHeroId);
+    if (Controls::get().isExercise()) sendSelectIndex(1);
+}
+
+void SelectHero::autoSelectHero(bool) {
+    EnableButtons(true);
+    m_countdown = kCountdownSeconds;
+    m_confirmPending = false;
+    if (ReadIniConfig::AUTO_RUN) sendSelectIndex(kAutoRunHeroId);
+    else if (Controls::get().isExercise()) sendSelectIndex(1);
+    else sendSelectIndex(-1);
+}
+
+void SelectHero::hide() {
+    setVisible(false);
+    m_countdown = -1.f;
+}
+
+void SelectHero::update(float dt) {
+    if (!isVisible() || m_countdown == -1.f) return;
+    if (m_countdown > 0.f) {
+        setText(std::to_string(static_cast<int>(m_countdown)));
+        m_countdown -= dt;
+    }
+    // Checked after the step: a step may land exactly on -1.
+    if (m_countdown <= 0.f) {
+        m_countdown = -1.f;
+        sendSelectIndex(m_selectIndex);
+    }
+}
+
+bool SelectHero::onSelectHeroEvent(const LogicEventArgs& args) {
+    const auto& a = static_cast<const SelectHeroArgs&>(args);
+    if (a.selectValue1 != Controls::get().getLocalTeamIndex()) return true;
+    SelectTeammateInfo info;
+    info.playerIndex = a.playerIndex;
+    info.heroSelectId = a.value1;
+    info.heroLevel = a.value2;
+    info.nickname = a.selectText;
+    info.teamIndex = a.selectValue1;
+    info.chooseSkillId = a.selectValue2;
+    info.choosePetId = a.selectValue3;
+    auto it = std::find_if(m_teammates.begin(), m_teammates.end(),
+                           [&](const SelectTeammateInfo& t) { return t.playerIndex == info.playerIndex; });
+    if (it != m_teammates.end()) *it = info;
+    else m_teammates.push_back(info);
+    updateTeammate();
+    return true;
+}
+
+void SelectHero::updateTeammate() {
+    auto* list = m_rootNode != nullptr ? m_rootNode->getChildByPathAs<engine::ui::ListView>("Root/Team/List") : nullptr;
+    if (list == nullptr) return;
+    list->removeAllItems();
+    if (list->getItemModel() == nullptr) return;
+    for (const auto& t : m_teammates) {
+        list->pushBackDefaultItem();
+        engine::ui::Widget* item = list->getItems().back();
+        item->setVisible(true);
+        setLabel(item->getChildByName("Name"), t.nickname);
+        if (auto* ready = item->getChildByPathAs<engine::ui::CheckBox>("Ready"))
+            ready->setSelected(PlayerInfoManager::Instance().getPlayInfoByIndex(t.playerIndex) != nullptr);
+        if (engine::Node* star = item->getChildByPath("Hero/Item/Star")) {
+            star->setVisible(t.heroLevel >= 1);
+            if (t.heroLevel >= 1) showFrame(star, "star_abil_" + std::to_string(t.heroLevel / 5) + ".png");
+        }
+        if (engine::Node* icon = item->getChildByPath("Hero/Item/Icon"))
+            if (const auto* row = zeph::xconf::TableConfigs::get<HeroSelectConfig>(t.heroSelectId)) showFrame(icon, row->Icon);
+    }
+}
+
+bool SelectHero::onSAddHero(const LogicEventArgs& args) {
+    const auto& a = static_cast<const AddHeroEventArgs&>(args);
+    auto& links = Controls::get();
+    if (a.playerIndex == links.getLocalSeatIndex()) {
+        links.hideWaiting();
+        m_confirmPending = false;
+        if (a.forSelectPanel) {
+            links.showTip(kUnavailableText);
+            setSelectIndex(firstAvailable());
+        } else {
+            bool wasVisible = isVisible();
+            hide();
+            links.stopRepick();
+            if (wasVisible) {
+                StringArgs closed;
+                closed.text = "SelectHero";
+                if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) es->PanelClosed.FireEvent(closed, true);
+            }
+        }
+    }
+    updateTeammate();
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The square map widget of the battle HUD: one point per entity that has a minimap show type,
+// placed by scaling its world position into the widget, plus a demon-king and a killer point.
+// Typing and visibility follow the viewer (the followed hero).
+
+#include <utility>
+#include <vector>
+
+#include "engine/Node.h"
+#include "events/LogicEventSet.h"
+
+class Entity;
+class ImagePoint;
+class ViewEntity;
+
+class SquareMiniMap : public engine::Node, public ILogicEventHandler {
+public:
+    static constexpr float kPointScale = 0.4f;
+    // A new point waits off the widget until it is first placed.
+    static constexpr float kUnplaced = -100.f;
+
+    static SquareMiniMap* create();
+    ~SquareMiniMap() override;
+
+    bool init() override;
+    void deInit();
+    void setMapSize(float minX, float minY, float maxX, float maxY);
+    void update(float dt) override;
+    bool onCreateEntity(const Entity* entity);
+    ImagePoint* addHeroPoint(const Entity* entity);
+    void removeHeroPoint(int key);
+    bool setPointType(ViewEntity* viewer, ViewEntity* view, ImagePoint* point);
+    void CheckMain(bool on);
+    void ShowPoint(const engine::Vec2& position, ImagePoint* point, const Entity* entity);
+    bool onSquareMiniMapIconUpdate(const LogicEventArgs& args);
+    bool onDestroyEntity(const LogicEventArgs& args);
+    // A player record of `key` arrived: its point shows the hero's upgrade badges.
+    void onAddPlayInfo(int key);
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform) override;
+
+    static bool nodeComparisonByType(const ImagePoint* a, const ImagePoint* b);
+    // The point of a key, null without one.
+    ImagePoint* findPoint(int key) const;
+    // The points of the last drawing pass, in drawing order.
+    const std::vector<ImagePoint*>& drawnPoints() const { return m_drawn; }
+
+    std::vector<std::pair<int, ImagePoint*>> m_points;
+    ImagePoint* m_pDemonPoint = nullptr;
+    ImagePoint* m_pKillerPoint = nullptr;
+    float m_minX = 0.f, m_minY = 0.f, m_maxX = 0.f, m_maxY = 0.f;
+    float m_side = 0.f;
+    bool m_isCheckMain = false;
+    int m_mainCamp = -2;
+    bool m_showNum1 = false;
+    bool m_showKiller = false;
+
+private:
+    SquareMiniMap() = default;
+    // The demon-king types for a view: 2/1 for the viewer, 5/4 in its camp, 8/7 otherwise.
+    static int demonType(const ViewEntity* viewer, const ViewEntity* view);
+    ImagePoint* makeSpecialPoint();
+
+    std::vector<ImagePoint*> m_drawn;  // retained between frames
+    bool m_subscribed = false;
+};

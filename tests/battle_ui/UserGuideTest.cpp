@@ -1,0 +1,347 @@
+#include "ControlsFixture.h"
+#include "battle/ui/UserGuide.h"
+#include "common/common.pb.h"
+#include "data/LogicLink.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "engine/Director.h"
+#include "engine/ui/Controls.h"
+#include "net/ini/ReadIniConfig.h"
+#include "protocol/PtoRegistry.h"
+
+namespace controlstest {
+namespace {
+
+using T = engine::ui::TouchEventType;
+using Ops = std::vector<std::string>;
+
+struct GuideDouble : GuideLinks {
+    std::vector<std::string> calls;
+    bool mainScene = true, exercise = false, petCards = true;
+    std::vector<int> taskStates;
+    int record = 0;
+    bool hasMainScene() const override { return mainScene; }
+    void mainSceneExitButton() override { calls.push_back("exit"); }
+    bool isExerciseBattle() const override { return exercise; }
+    void logout() override { calls.push_back("logout"); }
+    void trackEvent(const std::string& n, const std::string&) override { calls.push_back("track " + n); }
+    bool hasEnhancesOfType(int type) const override { return petCards && type == 100; }
+    void* findEnhanceInfo(int id) override { return &record; }
+    void setEnhanceCardView(engine::Node*, void*) override { calls.push_back("card"); }
+    void setSitePetItemView(engine::Node*) override { calls.push_back("sitePet"); }
+    void enhance(int id) override { calls.push_back("enhance " + std::to_string(id)); }
+    void chooseEnhance(int id) override { calls.push_back("choose " + std::to_string(id)); }
+    int levelTaskCount() const override { return static_cast<int>(taskStates.size()); }
+    int levelTaskState(int i) const override { return taskStates[static_cast<size_t>(i)]; }
+    void setLevelTaskCell(engine::Node*, int i) override { calls.push_back("task " + std::to_string(i)); }
+};
+
+class UserGuideTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        pto::PtoRegistry::initRegistry();
+        Guide::install(&guide);
+        data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) {
+            if (auto* s = dynamic_cast<const pto::common::CUpdateGuideStep*>(&m)) uploads.push_back(static_cast<int>(s->step()));
+        });
+        scene = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(scene);
+        engine::Director::getInstance().mainLoop(0.f);  // the scene becomes the running one
+    }
+    void TearDown() override {
+        ReadIniConfig::USE_NEW_MAINSCENE = false;
+        data::LogicLink::setSendSink(nullptr);
+        Guide::install(nullptr);
+        CUserGuideMgr::destroyInstance();
+        pto::PtoRegistry::deInit();
+        ControlsTest::TearDown();
+    }
+    UserGuide* make() {
+        auto* g = UserGuide::create();
+        EXPECT_TRUE(g->initLayer());
+        scene->addChild(g);
+        // Every action records its name and the node it was run with.
+        auto rec = [this](const std::string& name) {
+            return [this, name](engine::Ref* s, T t) {
+                auto* n = dynamic_cast<engine::Node*>(s);
+                std::string tag = n != nullptr && n->getTag() > 1000 ? " " + std::to_string(n->getTag()) : "";
+                guide.calls.push_back(name + tag);
+            };
+        };
+        g->SetGoAbilityWndFunc(rec("goAbility"), nullptr);
+        g->SetGoAbilityPetWndFunc(rec("goPet"), nullptr);
+        g->SetEnhanceAbilityFunc(rec("enhanceAction"), nullptr);
+        g->SetChooseAbilityFunc(rec("chooseAction"), nullptr);
+        g->SetExitEnhancePanel(rec("exitEnhance"), nullptr);
+        g->SetGoRewardFunc(rec("goReward"), nullptr);
+        g->SetExitRewardFunc(rec("exitReward"), nullptr);
+        g->SetUnlockSlotPetFunc(rec("unlockSlot"), nullptr);
+        g->SetGameBeginFunc(rec("gameBegin"), nullptr);
+        g->SetNewBattleFunc(rec("newBattle"), nullptr);
+        return g;
+    }
+    void at(int type, int sub) {
+        CUserGuideMgr::Instance()->mainStep = type;
+        CUserGuideMgr::Instance()->subStep = sub;
+    }
+    std::pair<int, int> progress() { return {CUserGuideMgr::Instance()->mainStep, CUserGuideMgr::Instance()->subStep}; }
+    // The visible windows of "Root".
+    Ops shown(UserGuide* g) {
+        Ops out;
+        for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren())
+            if (c->isVisible()) out.push_back(c->getName());
+        return out;
+    }
+    engine::ui::Widget* click(UserGuide* g, const std::string& window) {
+        return g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/" + window + "/Click");
+    }
+    void press(engine::ui::Widget* w) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
+        w->getTouchEventListener()(w, T::Began);  // only the end acts
+        w->getTouchEventListener()(w, T::Ended);
+    }
+    GuideDouble guide;
+    std::vector<int> uploads;
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(UserGuideTest, HidingKeepsOnlyTheMaskNamedExactly) {
+    UserGuide* g = make();
+    auto* root = g->guideRoot->getChildByName("Root");
+    auto* mask2 = engine::Node::create();
+    root->addChild(mask2, 0, "Mask2");
+    EXPECT_EQ(shown(g), (Ops{"Mask", "Mask2"}));
+    g->HideAllWnd();
+    EXPECT_EQ(shown(g), Ops{"Mask"});
+    EXPECT_EQ(click(g, "FirstUnlockAbility_2")->getStringTag(), "2040170");
+    EXPECT_EQ(click(g, "GoWndAbility")->getStringTag(), "");
+}
+
+TEST_F(UserGuideTest, RunFunctionPrefersTheHandlerThenTheButtonsOwnCallback) {
+    Ops log;
+    auto* button = engine::ui::Button::create();
+    button->addTouchEventListener([&](engine::Ref* s, T t) { log.push_back(s == button && t == T::Ended ? "own" : "?"); });
+    UserGuide::RunFunction({[&](engine::Ref* s, T) { log.push_back(s == button ? "handler" : "?"); }, button});
+    UserGuide::RunFunction({nullptr, button});
+    UserGuide::RunFunction({nullptr, engine::Node::create()});
+    UserGuide::RunFunction({});
+    EXPECT_EQ(log, (Ops{"handler", "own"}));
+}
+
+TEST_F(UserGuideTest, BattleHintRunsTheLobbysActionsOnlyWithTheLobby) {
+    UserGuide* g = make();
+    at(3, 2);
+    g->ShowGoToBattle();
+    EXPECT_EQ(shown(g), Ops{"Mask"});
+    at(3, 0);
+    g->ShowGoToBattle();
+    EXPECT_EQ(shown(g), (Ops{"Mask", "FirstBattle"}));
+    guide.mainScene = false;
+    press(click(g, "FirstBattle"));
+    EXPECT_EQ(guide.calls, Ops{});
+    guide.mainScene = true;
+    CUserGuideMgr::Instance()->subStep = 4;
+    press(click(g, "FirstBattle"));
+    EXPECT_EQ(progress(), std::make_pair(3, 0));
+    EXPECT_EQ(shown(g), (Ops{"Mask", "FirstBattle_2"}));
+    press(click(g, "FirstBattle_2"));
+    EXPECT_EQ(guide.calls, (Ops{"newBattle", "gameBegin"}));
+    at(7, 0);
+    g->ShowGoToBattle();
+    EXPECT_EQ(shown(g), (Ops{"Mask", "SecondBattle"}));
+    // Skipping the first battle moves the tutorial on by one.
+    at(3, 0);
+    g->ShowGoToBattle();
+    press(g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/FirstBattle/Btn_Exit"));
+    EXPECT_EQ(progress(), std::make_pair(4, 0));
+    EXPECT_EQ(uploads, std::vector<int>{4});
+    EXPECT_EQ(shown(g), Ops{"Mask"});
+}
+
+TEST_F(UserGuideTest, NewLobbyLayoutHasNoSecondBattleHint) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    UserGuide* g = make();
+    EXPECT_EQ(g->guideRoot->getChildByPath("Root/SecondBattle"), nullptr);  // the new lobby's layout
+    at(7, 0);
+    g->ShowGoToBattle();
+    EXPECT_EQ(shown(g), Ops{"Mask"});
+    at(3, 0);
+    g->ShowGoToBattle();
+    press(click(g, "FirstBattle"));
+    EXPECT_EQ(shown(g), Ops{"Mask"});  // no enter-battle hint
+}
+
+TEST_F(UserGuideTest, FirstPetUnlockedThenChosen) {
+    UserGuide* g = make();
+    at(1, 0);
+    g->ShowGoToAbility();
+    EXPECT_EQ(shown(g), (Ops{"Mask", "GoWndAbility"}));
+    EXPECT_EQ(click(g, "GoWndAbility")->getTag(), 1);
+    press(click(g, "GoWndAbility"));
+    EXPECT_EQ(progress(), std::make_pair(1, 1));
+    EXPECT_EQ(shown(g), (Ops{"Mask", "FirstUnlockAbility"}));
+    EXPECT_EQ(click(g, "FirstUnlockAbility")->getUserData(), &guide.record);
+    press(click(g, "FirstUnlockAbility"));
+    EXPECT_EQ(progress(), std::make_pair(1, 2));
+    EXPECT_EQ(shown(g), (Ops{"Mask", "FirstUnlockAbility_2"}));
+    press(click(g, "FirstUnlockAbility_2"));
+    EXPECT_EQ(progress(), std::make_pair(2, 2));
+    EXPECT_EQ(shown(g), (Ops{"Mask", "FirstUnlockAbility_3"}));
+    press(click(g, "FirstUnlockAbility_3"));
+    EXPECT_EQ(progress(), std::make_pair(3, 100));
+    EXPECT_EQ(click(g, "FirstUnlockAbility_3")->getTag(), 2);
+    EXPECT_EQ(shown(g), (Ops{"Mask", "CloseAbility"}));
+    std::vector<int> types;
+    struct Listener : ILogicEventHandler {} listener;
+    events_->UserGuideUpdate.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+        types.push_back(static_cast<const UserGuideEventArgs&>(a).guideType);
+        return true;
+    });
+    press(click(g, "CloseAbility"));
+    events_->UserGuideUpdate.UnRegisterCallback(&listener);
+    EXPECT_EQ(progress(), std::make_pair(3, 0));
+    EXPECT_EQ(types, std::vector<int>{3});
+    EXPECT_EQ(uploads, (std::vector<int>{2, 3}));
+    EXPECT_EQ(guide.calls, (Ops{"goAbility", "card", "enhance 2040170", "choose 2040170", "goAbility", "exitEnhance"}));
+}
+
+// One press of the hint from each progress: what it runs, shows and leaves.
+TEST_F(UserGuideTest, HintSequenceTable) {
+    struct Case {
+        int type, sub;
+        std::vector<int> tasks;
+        Ops calls;
+        Ops windows;
+        std::pair<int, int> after;
+        std::vector<int> uploads;
+    } cases[] = {
+        {2, 0, {}, {"goAbility", "card"}, {"FirstUnlockAbility"}, {2, 1}, {}},
+        {2, 1, {}, {"chooseAction 2040170"}, {"FirstUnlockAbility_3"}, {2, 2}, {}},
+        {4, 0, {}, {"goAbility", "card"}, {"SecondUnlockAbility"}, {4, 1}, {}},
+        {4, 1, {}, {"chooseAction 2030170"}, {"SecondUnlockAbility_2"}, {4, 2}, {}},
+        {4, 2, {}, {"enhanceAction"}, {"FirstUnlockAbility_3"}, {5, 2}, {5}},
+        {5, 1, {}, {"chooseAction 2030170"}, {"FirstUnlockAbility_3"}, {5, 2}, {}},
+        {5, 2, {}, {"choose 2030170", "goAbility"}, {"CloseAbility"}, {6, 100}, {6}},
+        {8, 0, {0}, {"goReward", "task 0"}, {"GetLevelReward_2"}, {8, 1}, {}},
+        {8, 1, {}, {}, {}, {9, 1}, {9}},
+        {9, 0, {2, 0}, {"goReward", "task 1"}, {"GetLevelReward_3"}, {9, 1}, {}},
+        {9, 0, {1, 0}, {}, {}, {9, 0}, {}},  // the first reward is not claimed yet
+        {9, 1, {}, {}, {"CloseAbility"}, {10, 100}, {10}},
+        {10, 0, {}, {"goAbility", "goPet", "card"}, {"UnlockPet_1"}, {10, 1}, {}},
+        {10, 1, {}, {"chooseAction 3020170"}, {"UnlockPet_2"}, {10, 2}, {}},
+        {10, 2, {}, {"choose 3020170", "unlockSlot"}, {}, {11, 0}, {11}},
+        {6, 0, {}, {}, {}, {6, 1}, {}},  // no row: the windows stay hidden
+    };
+    UserGuide* g = make();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "," + std::to_string(c.sub));
+        at(c.type, c.sub);
+        guide.taskStates = c.tasks;
+        guide.calls.clear();
+        uploads.clear();
+        g->guideRoot->getChildByPath("Root/Mask")->setVisible(true);
+        g->onClickAbilityButton(nullptr, T::Ended);
+        Ops windows{"Mask"};
+        if (c.type == 10 && c.sub == 2) windows.clear();  // the slot step lifts the mask
+        windows.insert(windows.end(), c.windows.begin(), c.windows.end());
+        EXPECT_EQ(guide.calls, c.calls);
+        EXPECT_EQ(shown(g), windows);
+        EXPECT_EQ(progress(), c.after);
+        EXPECT_EQ(uploads, c.uploads);
+    }
+}
+
+TEST_F(UserGuideTest, RewardHintsFillTheLevelCells) {
+    UserGuide* g = make();
+    at(8, 0);
+    g->ShowGoToReward();
+    g->ShowGoToReward();
+    EXPECT_EQ(shown(g), (Ops{"Mask", "GetLevelReward_1"}));
+    auto* slot = g->guideRoot->getChildByPath("Root/GetLevelReward_1/Click/Btn_Growup/Slot");
+    EXPECT_EQ(slot->getChildrenCount(), 1u);
+    EXPECT_NE(slot->getChildByName("wawali"), nullptr);
+    // The claim button's own callback becomes the reward action.
+    guide.taskStates = {2, 0};
+    auto* hot = g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/GetLevelReward_3/Level_2/Level/Item/Btn_Hot");
+    hot->addTouchEventListener([this](engine::Ref*, T) { guide.calls.push_back("claim"); });
+    at(9, 1);
+    g->ShowGoToReward();
+    EXPECT_EQ(shown(g), (Ops{"Mask", "GetLevelReward_1", "GetLevelReward_3"}));  // shown over the first
+    EXPECT_EQ(g->getLevelRewardAction.node, hot);
+    press(click(g, "GetLevelReward_3"));
+    EXPECT_EQ(guide.calls, (Ops{"task 1", "claim"}));
+    EXPECT_EQ(shown(g), (Ops{"Mask", "CloseAbility"}));
+    press(click(g, "CloseAbility"));
+    EXPECT_EQ(guide.calls.back(), "exitReward");
+    EXPECT_EQ(progress(), std::make_pair(10, 0));
+    // The pet slot hint fills the slot with the site pet.
+    at(11, 1);
+    g->ShowGoToAbility();
+    EXPECT_EQ(shown(g), (Ops{"Mask", "UnlockPet_3"}));
+    EXPECT_EQ(guide.calls.back(), "sitePet");
+}
+
+TEST_F(UserGuideTest, TutorialBattleSkipSendsEndOnceAndRefusalKeepsTheWindow) {
+    UserGuide* g = make();
+    g->ShowGuideBattleIgnoreButton();
+    EXPECT_EQ(shown(g), Ops{"InBattle"});
+    auto* exit = g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/InBattle/Btn_Exit");
+    sent.accept = false;
+    press(exit);
+    EXPECT_EQ(links.calls, Ops{"tip 3004"});
+    EXPECT_EQ(shown(g), Ops{"InBattle"});
+    sent.accept = true;
+    sent.ops.clear();
+    press(exit);
+    EXPECT_EQ(sent.ops, Ops{"GMCommand -end true"});
+    EXPECT_EQ(shown(g), Ops{});
+    auto* sw = g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/InBattle/Btn_Switch");
+    press(sw);
+    guide.exercise = true;
+    press(sw);
+    EXPECT_EQ(guide.calls, Ops{"logout"});
+}
+
+TEST_F(UserGuideTest, BackKeyActsAsTheLobbysExitWhileVisible) {
+    UserGuide* g = make();
+    int later = 0;
+    auto* after = engine::EventListenerKeyboard::create();
+    after->onKeyReleased = [&](engine::KeyCode, engine::Event* e) { later += e->isStopped() ? 0 : 1; };
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.addEventListenerWithFixedPriority(after, 1);
+    d.dispatchKey(engine::KeyCode::Back, false);
+    EXPECT_EQ(guide.calls, Ops{"exit"});
+    EXPECT_EQ(later, 0);
+    g->setVisible(false);
+    d.dispatchKey(engine::KeyCode::Back, false);
+    EXPECT_EQ(guide.calls, Ops{"exit"});
+    EXPECT_EQ(later, 1);
+    d.removeEventListener(after);
+}
+
+TEST_F(UserGuideTest, LayoutWithoutOptionalNodesSurvivesEveryStep) {
+    auto& fu = engine::FileUtils::getInstance();
+    auto paths = fu.getSearchPaths();
+    paths.insert(paths.begin(), std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle_ui_bare");
+    fu.setSearchPaths(paths);
+    UserGuide* g = make();
+    guide.taskStates = {2, 2};
+    g->ShowGuideBattleIgnoreButton();
+    for (int type = 1; type <= 11; ++type) {
+        for (int sub = 0; sub <= 3; ++sub) {
+            at(type, sub);
+            g->ShowGoToBattle();
+            g->ShowGoToAbility();
+            g->ShowGoToReward();
+            at(type, sub);
+            g->onClickAbilityButton(nullptr, T::Ended);
+            g->onExitEnhancePanelAndFightButton(nullptr, T::Ended);
+            g->onExitRewardButton(nullptr, T::Ended);
+        }
+    }
+    EXPECT_EQ(g->guideRoot->getChildByPath("Root/Mask"), nullptr);
+}
+
+}  // namespace
+}  // namespace controlstest
