@@ -153,18 +153,6 @@ bool Entity::initCommon(DataForInit& d, const config::hero::CollisionConfig* col
     BattleManager* bm = BattleManager::Instance();
     b2World* world = bm ? bm->getB2World() : nullptr;
     if (world && collision) createBody(d, collision, staticBody, world);
-    // Entering the whole map.
-    if (areaEventsAllowed() && BattleManager::hooks().findAreaEvent(this, -1, BattleWorldHooks::kAreaEnter)) {
-        Int2Args a;
-        a.value1 = -1;
-        a.value2 = key_;
-        if (auto* es = events()) es->AreaEnter.FireEvent(a, true);
-    }
-    if (d.fireCreateEvent) {
-        CreateEntityEventArgs c;
-        c.entity = this;
-        if (auto* es = events()) es->EntityCreate.FireEvent(c, true);
-    }
     return true;
 }
 
@@ -240,12 +228,26 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     setCollidable(config->Collidable);
     active_ = config->BodyActive;
     if (!active_ && body_) body_->SetEnabled(false);
+    // The row's skills (and a placed item's editor parameters), unless restored from saved data.
+    if (!d.levelSaveData && !d.bringInfo) InitSkillAndAttri(d);
+    // Entering the whole map.
+    if (areaEventsAllowed() && BattleManager::hooks().findAreaEvent(this, -1, BattleWorldHooks::kAreaEnter)) {
+        Int2Args a;
+        a.value1 = -1;
+        a.value2 = key_;
+        if (auto* es = events()) es->AreaEnter.FireEvent(a, true);
+    }
     // Snapped to the centre of its map cell.
     if (body_ && isStateActive(kGridSnapState)) {
         CBattleSceneManager* scene = CBattleSceneManager::Instance();
         const auto [u, v] = scene->WorldToUnitPosition(getXPos(), getYPos());
         const auto [wx, wy] = scene->UnitToWorldPosition(saturatingToInt(u), saturatingToInt(v));
         body_->SetTransform(b2Vec2(wx * 0.01f, wy * 0.01f), body_->GetAngle());
+    }
+    if (d.fireCreateEvent) {
+        CreateEntityEventArgs c;
+        c.entity = this;
+        if (auto* es = events()) es->EntityCreate.FireEvent(c, true);
     }
     if (!persistent_) destroy_ = true;
     return true;

@@ -8,6 +8,7 @@
 
 #include "WorldFixture.h"
 #include "battle/model/Entity.h"
+#include "config/hero/EntityRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "mapeditor/mapeditor.pb.h"
 
@@ -160,6 +161,24 @@ TEST_F(CustomAttributeTest, CreationRunsNewSchemeFirstAndOldSchemeAfterTheRowsSk
     RecordingEntity plain;
     plain.InitSkillAndAttri(Entity::DataForInit{});
     EXPECT_EQ(plain.got, std::vector<std::string>{"extra"});
+}
+
+TEST_F(CustomAttributeTest, APlacedItemTakesItsRowSkillsThenItsEditorParameters) {
+    auto* block = const_cast<config::hero::ItemConfig*>(zeph::xconf::TableConfigs::get<config::hero::ItemConfig>(200));
+    block->Skills = "11&12";
+    BattleManager* bm = makeWorld();
+    pto::mapeditor::DataInfo d;
+    d.set_id(60000);
+    addParam(d, 3, kNumber, 300);
+    addParam(d, 7, kText, 0, "a sign");
+    Entity::DataForInit init;
+    init.configId = kBlockEntity;
+    init.position = b2Vec2(500.0f, 500.0f);
+    init.editorData = &d;
+    Entity* e = bm->createEntity(init);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->grantedSkills(), (std::vector<int>{11, 12, 7000}));
+    EXPECT_EQ(e->getStringAttribute(kText), "a sign");
 }
 
 }  // namespace
