@@ -491,6 +491,33 @@ TEST_F(SkillTest, ARemovedEntityKeepsNoSkill) {
     step();
 }
 
+TEST_F(SkillTest, SummonsStopAtTheLiveLimitOfTheWorld) {
+    fn::summon(4, kBlockEntity, -1);
+    fn::skill(5, CSkill::kSelfSelectId, {fn::fid(4, fn::kSummon)});
+    world();
+    Entity* a = addHero(bm, 1, {100, 100});
+    Entity* b = addHero(bm, 2, {300, 100});
+    auto summoned = [this] {
+        int n = 0;
+        for (const auto& ke : bm->getEntityMap()) n += ke.entity->getSummoner() != -1 ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < CSummonFunction::kMaxLiveSummons / 2 + 10; ++i) {
+        cast(a, 5);
+        cast(b, 5);  // the limit is the world's, whoever summons
+    }
+    EXPECT_EQ(summoned(), CSummonFunction::kMaxLiveSummons);
+    // One gone makes room for one more.
+    for (const auto& ke : bm->getEntityMap())
+        if (ke.entity->getSummoner() != -1) {
+            bm->destroyEntity(ke.key);
+            break;
+        }
+    cast(a, 5);
+    cast(a, 5);
+    EXPECT_EQ(summoned(), CSummonFunction::kMaxLiveSummons);
+}
+
 TEST_F(SkillTest, ForcedMoveTeleportsAndComputesTheSpeedToAPoint) {
     auto pointMove = [](int index, int frames) {
         auto* r = addRow<cs::FunctionForceMove>(fn::fid(index, fn::kForceMove));
