@@ -203,6 +203,7 @@ public:
     const std::vector<int32_t>& getScoreLevels() const { return scoreLevels; }
     void setLogicPlayMgr(LogicPlayMgr* m) { logicPlayMgr = m; }
     const LogicPlayMgr* getLogicPlayMgr() const { return logicPlayMgr; }
+    LogicPlayMgr* getLogicPlayMgr() { return logicPlayMgr; }
     CConditionManager* getConditionManager() const { return conditionManager; }
     int getMaxHighFrequencyBuffIndex() const { return maxHighFrequencyBuffIndex; }
 

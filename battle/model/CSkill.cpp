@@ -129,6 +129,14 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
         // inheriting selection cannot hand one caster's targets to another.
         if (s->m_eSkillType == SKILL_MULTI_TARGET && s->m_pTargetEntitys) s->m_pTargetEntitys->clear();
     }
+    // A kept skill the caster has no room for is refused before it selects and binds: at the
+    // limit every further cast would be built only to be dropped.
+    if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills)) {
+        LogicLogInterface::Log("CSkill: entity %d runs %d skills; skill %d refused", creator->getKey(),
+                               Entity::kMaxLiveSkills, skillId);
+        s->Release();
+        return nullptr;
+    }
     s->Init(CSkillEntity(creator ? creator->getKey() : -1, creator), targets);
     s->m_nSkillId = skillId;
     s->m_nParentKey = parentKey;

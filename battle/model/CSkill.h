@@ -31,6 +31,8 @@ public:
     virtual void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets);
     CFunction* AddFunction(int functionId, CFunction* source, int arg);
     virtual bool HasFunctions() const { return false; }
+    // The function bindings this cast holds (one per function and entity it acts on).
+    virtual std::size_t BindingCount() const { return 0; }
     virtual void CleanInvalidFunction() {}
     virtual void Update(float dt);
     virtual void RemoveTargetEntity(const CSkillEntity&) {}
@@ -89,6 +91,7 @@ public:
     CSelfSkill(CSkill* tmpl, int camp);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     bool HasFunctions() const override { return !m_vFunctions.empty(); }
+    std::size_t BindingCount() const override { return m_vFunctions.size(); }
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
@@ -103,6 +106,7 @@ public:
     explicit CMultiTargetSkill(CSkill* tmpl);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     bool HasFunctions() const override { return !m_vBindings.empty(); }
+    std::size_t BindingCount() const override { return m_vBindings.size(); }
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/match/BattleManager.h"
+#include "battle/match/LogicWorkshopMgr.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CBuff.h"
 #include "battle/model/CSkill.h"
@@ -152,18 +153,6 @@ bool Entity::initCommon(DataForInit& d, const config::hero::CollisionConfig* col
     BattleManager* bm = BattleManager::Instance();
     b2World* world = bm ? bm->getB2World() : nullptr;
     if (world && collision) createBody(d, collision, staticBody, world);
-    // Entering the whole map.
-    if (areaEventsAllowed() && BattleManager::hooks().findAreaEvent(this, -1, BattleWorldHooks::kAreaEnter)) {
-        Int2Args a;
-        a.value1 = -1;
-        a.value2 = key_;
-        if (auto* es = events()) es->AreaEnter.FireEvent(a, true);
-    }
-    if (d.fireCreateEvent) {
-        CreateEntityEventArgs c;
-        c.entity = this;
-        if (auto* es = events()) es->EntityCreate.FireEvent(c, true);
-    }
     return true;
 }
 
@@ -239,6 +228,15 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     setCollidable(config->Collidable);
     active_ = config->BodyActive;
     if (!active_ && body_) body_->SetEnabled(false);
+    // The row's skills (and a placed item's editor parameters), unless restored from saved data.
+    if (!d.levelSaveData && !d.bringInfo) InitSkillAndAttri(d);
+    // Entering the whole map.
+    if (areaEventsAllowed() && BattleManager::hooks().findAreaEvent(this, -1, BattleWorldHooks::kAreaEnter)) {
+        Int2Args a;
+        a.value1 = -1;
+        a.value2 = key_;
+        if (auto* es = events()) es->AreaEnter.FireEvent(a, true);
+    }
     // Snapped to the centre of its map cell.
     if (body_ && isStateActive(kGridSnapState)) {
         CBattleSceneManager* scene = CBattleSceneManager::Instance();
@@ -246,11 +244,17 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
         const auto [wx, wy] = scene->UnitToWorldPosition(saturatingToInt(u), saturatingToInt(v));
         body_->SetTransform(b2Vec2(wx * 0.01f, wy * 0.01f), body_->GetAngle());
     }
+    if (d.fireCreateEvent) {
+        CreateEntityEventArgs c;
+        c.entity = this;
+        if (auto* es = events()) es->EntityCreate.FireEvent(c, true);
+    }
     if (!persistent_) destroy_ = true;
     return true;
 }
 
 void Entity::deInit() {
+    deInited_ = true;
     releaseSkills();
     if (type_ != kHero && areaEventsAllowed()) areaLeaveAll(false);
     if (body_) {
@@ -539,8 +543,94 @@ void Entity::dieLogic() {
 }
 
 void Entity::InitSkillAndAttri(const DataForInit& d) {
+    const config::mapeditor::MapEditorEntityConfig* row = d.editorData ? NewSchemeRow(*d.editorData) : nullptr;
+    if (row) DealCustomAttribute_NewScheme(d.editorData->paramlist(), *row);
     DealExtraData(d);
     initSkill();
+    if (d.editorData && !row) DealCustomAttribute_OldScheme(d.editorData->paramlist());
+}
+
+const config::mapeditor::MapEditorEntityConfig* Entity::NewSchemeRow(const pto::mapeditor::DataInfo& data) {
+    if (data.id() % 10000 != 340 || data.id() > static_cast<uint64_t>(INT32_MAX)) return nullptr;
+    return TableConfigs::get<config::mapeditor::MapEditorEntityConfig>(static_cast<int>(data.id()));
+}
+
+void Entity::DealCustomAttribute(const pto::mapeditor::DataInfo& data) {
+    if (const config::mapeditor::MapEditorEntityConfig* row = NewSchemeRow(data))
+        DealCustomAttribute_NewScheme(data.paramlist(), *row);
+    else
+        DealCustomAttribute_OldScheme(data.paramlist());
+}
+
+namespace {
+// A parameter row id; ids past int32 name no row.
+int paramRowId(uint64_t id) { return id > static_cast<uint64_t>(INT32_MAX) ? -1 : static_cast<int>(id); }
+// Number parameters are stored in hundredths; the entity takes the whole part.
+int wholeNumber(int32_t stored) {
+    return korvo_util::saturatingToInt(static_cast<double>(stored) / static_cast<double>(LogicWorkshopMgr::DECIMAL_RATIO));
+}
+}  // namespace
+
+void Entity::DealCustomAttribute_OldScheme(const google::protobuf::RepeatedPtrField<pto::mapeditor::ParamData>& params) {
+    namespace me = config::mapeditor;
+    for (const pto::mapeditor::ParamData& p : params) {
+        const int id = paramRowId(p.id());
+        if (id < 0) continue;
+        switch (LogicWorkshopMgr::GetValueType(id)) {
+            case LogicWorkshopMgr::VALUE_TYPE_NUMBER: {
+                const auto* r = TableConfigs::get<me::ValueTypeParamConfig>(id);
+                if (!r) break;
+                const int b = wholeNumber(p.value());
+                if (static_cast<float>(b) == r->Default) break;
+                const int skill = std::atoi(r->Key.c_str());
+                if (skill > 0 && p.type() == LogicWorkshopMgr::PARAM_DATA_VALUE) addSkill(skill, b, nullptr);
+                break;
+            }
+            case LogicWorkshopMgr::VALUE_TYPE_ENUM: {
+                const auto* r = TableConfigs::get<me::EnumTypeParamConfig>(id);
+                if (!r) break;
+                const int e = LogicWorkshopMgr::GetIntEnumValue(p);
+                if (e == r->DefaultIndex) break;
+                const int skill = std::atoi(r->Key.c_str());
+                if (skill > 0 && p.type() == LogicWorkshopMgr::PARAM_DATA_ENUM) addSkill(skill, e, nullptr);
+                break;
+            }
+            case LogicWorkshopMgr::VALUE_TYPE_BOOL: {
+                const auto* r = TableConfigs::get<me::BoolTypeParamConfig>(id);
+                if (!r || p.value() == static_cast<int>(r->Default)) break;
+                const int skill = std::atoi(r->Key.c_str());
+                if (skill > 0 && p.type() == LogicWorkshopMgr::PARAM_DATA_BOOL) addSkill(skill, p.value(), nullptr);
+                break;
+            }
+            case LogicWorkshopMgr::VALUE_TYPE_TEXT: setStringAttribute(p.id(), p.strvalue()); break;
+            default: break;
+        }
+    }
+}
+
+void Entity::DealCustomAttribute_NewScheme(const google::protobuf::RepeatedPtrField<pto::mapeditor::ParamData>& params,
+                                           const config::mapeditor::MapEditorEntityConfig& row) {
+    for (const pto::mapeditor::ParamData& p : params) {
+        // The unit's camp is the scene's to place.
+        if (p.id() == kCampParam && p.type() == LogicWorkshopMgr::PARAM_DATA_ENUM) continue;
+        const int id = paramRowId(p.id());
+        if (id < 0) continue;
+        const config::mapeditor::ParamConfig2* entry = nullptr;
+        for (const auto& e : row.Params)
+            if (e && e->ParamId == id) {
+                entry = e.get();
+                break;
+            }
+        if (!entry) continue;
+        const int setting = entry->SettingType;
+        switch (LogicWorkshopMgr::GetValueType(id)) {
+            case LogicWorkshopMgr::VALUE_TYPE_NUMBER: setValueByType(setting, wholeNumber(p.value())); break;
+            case LogicWorkshopMgr::VALUE_TYPE_ENUM: setValueByType(setting, LogicWorkshopMgr::GetIntEnumValue(p)); break;
+            case LogicWorkshopMgr::VALUE_TYPE_BOOL: setValueByType(setting, p.value()); break;
+            case LogicWorkshopMgr::VALUE_TYPE_TEXT: setStringAttribute(p.id(), p.strvalue()); break;
+            default: break;
+        }
+    }
 }
 
 void Entity::initSkill() {
@@ -570,6 +660,12 @@ void Entity::addSkill(int skillId, int level, const void* extra) {
 
 bool Entity::addSkill(CSkill* s, bool) {
     if (!s) return false;
+    if (deInited_) {
+        // Nothing would run or release a skill kept here.
+        LogicLogInterface::Log("Entity %d: skill %d cast on a removed entity; refused", key_, s->m_nSkillId);
+        s->Release();
+        return false;
+    }
     const bool kept = s->GetCreatorConditionsResult() &&
                       (s->m_eSkillType == SKILL_SELF ||
                        (s->m_pTargetEntitys && !s->m_pTargetEntitys->empty() && s->GetTargetConditionsResult()));
@@ -589,6 +685,17 @@ bool Entity::addSkill(CSkill* s, bool) {
         s->Release();
         return false;
     }
+    if (!s->m_bInstant) {
+        const std::size_t live = skills_.size();
+        const std::size_t bindings = liveBindings() + s->BindingCount();
+        if (live >= static_cast<std::size_t>(kMaxLiveSkills) || bindings > static_cast<std::size_t>(kMaxLiveBindings)) {
+            LogicLogInterface::Log("Entity %d: skill %d would be kept beside %d skills (%d bindings); refused", key_,
+                                   s->m_nSkillId, static_cast<int>(live), static_cast<int>(bindings));
+            s->m_bInterrupted = true;
+            s->Release();
+            return false;
+        }
+    }
     s->m_nCreatorKey = key_;
     ++depth;
     ++nested;
@@ -602,6 +709,12 @@ bool Entity::addSkill(CSkill* s, bool) {
     skillAddFrames_.emplace(s->m_nKey, bm ? bm->getFrameCount() : 0);
     skills_.push_front(s);
     return true;
+}
+
+std::size_t Entity::liveBindings() const {
+    std::size_t n = 0;
+    for (const CSkill* s : skills_) n += s->BindingCount();
+    return n;
 }
 
 void Entity::releaseSkills() {

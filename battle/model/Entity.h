@@ -34,6 +34,14 @@ struct HeroResourceConfig;
 }
 namespace pto::mapeditor {
 class DataInfo;
+class ParamData;
+}  // namespace pto::mapeditor
+namespace config::mapeditor {
+struct MapEditorEntityConfig;
+}
+namespace google::protobuf {
+template <typename T>
+class RepeatedPtrField;
 }
 class CSkill;
 class Entity;
@@ -116,9 +124,17 @@ public:
     static constexpr int kMaxCastDepth = 32;
     // Casts that fan out (several nodes each casting again) stay bounded as a whole too.
     static constexpr int kMaxNestedCasts = 256;
+    // Skills that keep running (repeats, delays) stay bounded per entity: hostile rows that
+    // cast kept skills from kept skills would otherwise grow the list every frame. A kept
+    // skill past either limit is refused with a log line; the bindings limit leaves room
+    // for a whole-map skill of 40 functions over 1,000 entities.
+    static constexpr int kMaxLiveSkills = 128;
+    static constexpr int kMaxLiveBindings = 8192;
     static constexpr float START_AREA_UPDATE_TIME = 1.0f;
     static constexpr float AREA_STAY_INTERVAL = 1.0f;
     static constexpr int kNoAngle = -123456792;
+    // The editor parameter that places a unit in a camp (the scene applies it).
+    static constexpr uint64_t kCampParam = 200000382;
 
     struct DataForInit {
         int entityType = 0;
@@ -162,12 +178,24 @@ public:
     // the others join the front of the list. False when the skill is refused (or null).
     bool addSkill(CSkill* skill, bool unused);
     const std::list<CSkill*>& getSkillList() const { return skills_; }
+    // The function bindings of the running skills, summed.
+    std::size_t liveBindings() const;
     // Every running skill back to its pool, the list emptied.
     void releaseSkills();
     virtual void skill_update(float dt);
-    // The extra creation data (saved level, brought equipment), then the row's skill list.
+    // A placed entity's editor parameters (new scheme first), the extra creation data (saved
+    // level, brought equipment), the row's skill list, then old-scheme parameters, whose
+    // skills come after the row's own.
     virtual void InitSkillAndAttri(const DataForInit& d);
     virtual void DealExtraData(const DataForInit&) {}
+    // Editor parameters: a block whose id ends in 340 with its workshop entity row sets values
+    // through the row's parameter list; any other grants skills named by the parameter rows.
+    void DealCustomAttribute(const pto::mapeditor::DataInfo& data);
+    void DealCustomAttribute_OldScheme(const google::protobuf::RepeatedPtrField<pto::mapeditor::ParamData>& params);
+    void DealCustomAttribute_NewScheme(const google::protobuf::RepeatedPtrField<pto::mapeditor::ParamData>& params,
+                                       const config::mapeditor::MapEditorEntityConfig& row);
+    // The workshop entity row of a new-scheme block, null for any other.
+    static const config::mapeditor::MapEditorEntityConfig* NewSchemeRow(const pto::mapeditor::DataInfo& data);
     // Restores a saved summon of this entity through the summon node of functionId, with the
     // saved record (and brought equipment) of the summoned entity.
     void Summon(int functionId, const void* levelSaveData, const void* bringInfo);
@@ -407,6 +435,8 @@ protected:
     bool collidable_ = true;
     bool needFixtures_ = true;
     bool skillsRunning_ = false;
+    // Set by deInit: the entity is never updated again, so it keeps no skill.
+    bool deInited_ = false;
     std::string skillText_;
     std::string deadSkillText_;
     std::string bodyPaths_[5];

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "battle/match/BattleManager.h"
+#include "battle/match/LogicPlayMgr.h"
 #include "battle/model/Hero.h"
 #include "config/TableConfigs.h"
 #include "config/equip/EquipRecords.h"
@@ -90,6 +91,8 @@ void Hero::ImportWithLevelData(const pto::room2::LevelSaveData* d) {
     for (const auto& l : d->lootlist())
         addTempLoot(static_cast<int>(l.itemid()), static_cast<int>(l.itemnum()));
     startLoot_ = tempLoot_;
+    if (BattleManager* bm = BattleManager::Instance())
+        if (LogicPlayMgr* rules = bm->getLogicPlayMgr()) rules->reviveFlag = d->revive();
 }
 
 void Hero::ImportWithBringData(const pto::equip::SPVEBringInfo* b) {
@@ -253,5 +256,7 @@ void Hero::ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth,
     out->set_extracoin(pve_[12]);
     if (const HeroPlayerRecord* r = hooks().playerRecord ? hooks().playerRecord(key_) : nullptr)
         out->set_kill(r->kills);
+    if (const BattleManager* bm = BattleManager::ConstInstance())
+        if (const LogicPlayMgr* rules = bm->getLogicPlayMgr()) out->set_revive(rules->reviveFlag);
     clampValues_ = true;
 }

@@ -124,6 +124,12 @@ void CSummonFunction::Run(CSkillEntity* se) {
                                m_pConfig->EntityId);
         return;
     }
+    int live = 0;
+    for (const auto& ke : bm->getEntityMap()) live += ke.entity->getSummoner() != -1 ? 1 : 0;
+    if (live >= kMaxLiveSummons) {
+        LogicLogInterface::Log("CSummonFunction: %d summons alive; entity %d not summoned", live, m_pConfig->EntityId);
+        return;
+    }
     float a = 0.0f;
     if (m_pConfig->Placement)
         a = static_cast<float>(AddAngle(GetAngleByDirectionType(m_pConfig->Placement->Direction), m_pConfig->Placement->AngleOffset));

@@ -25,6 +25,10 @@ public:
     // Summons made while a summon runs (a summoned entity whose skills summon again) nest at
     // most this deep; deeper ones are skipped, so a looping row cannot exhaust the stack.
     static constexpr int kMaxSummonDepth = 8;
+    // Summoned entities alive in the world at once: hostile rows that summon every frame would
+    // otherwise fill the world (and the physics pair lists) without bound. Further summons are
+    // skipped with a log line.
+    static constexpr int kMaxLiveSummons = 256;
 
     using CFunctionOf::CFunctionOf;
     bool Run() override;

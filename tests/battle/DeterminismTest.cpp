@@ -14,7 +14,13 @@
 #include "battle/model/CSelectTarget.h"
 #include "battle/model/CSkill.h"
 #include "battle/model/Hero.h"
+#include "battle/match/ScriptedBattle.h"
 #include "battle/match/StateDigest.h"
+#include "battle/battle.pb.h"
+#include "config/InitConfigData.h"
+#include "config/Role/RewardRecords.h"
+#include "engine/base/FileUtils.h"
+#include "tests/config/ConfigTestUtil.h"
 
 using namespace battletest;
 
@@ -460,4 +466,116 @@ TEST_F(DeterminismTest, SameDigestsAcrossRunsAndBuilds) {
     EXPECT_EQ(first, second);
 
     checkGolden(first, kGolden, sizeof kGolden / sizeof kGolden[0]);
+}
+
+namespace {
+
+// The same contract on the sample content of res/: six heroes of two camps, added as the
+// frame operations add them, wander and cast the sample skills at each other (the whirl, the
+// guard, the rock, the smash, the strike and the dash), each on its own beat.
+class SampleSkillDeterminism : public ::testing::Test {
+protected:
+    static constexpr int kSampleFrames = 900;
+    static constexpr int kSeats = 6;
+
+    void SetUp() override {
+        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        ASSERT_TRUE(InitConfigData::init()) << log.all();
+    }
+    void TearDown() override { config::Role::RewardModule::maxScoreReward = nullptr; }
+
+    std::vector<std::string> run(int* casts, int* accepted, int* hurt, int* rocks) {
+        ScriptedBattle battle;
+        int unit = 0;
+        battle.unitSource = [&unit]() {
+            auto u = std::make_unique<pto::battle::SFrameUpdate_Impl>();
+            auto* f = u->add_frames();
+            if (++unit == 1)
+                for (uint32_t seat = 1; seat <= kSeats; ++seat) {
+                    auto* op = f->add_cmdaddhero();
+                    op->set_number(seat);
+                    op->set_playerindex(seat);
+                    op->set_heroid(3000000);
+                    op->set_teamindex(1 + seat % 2);
+                    op->mutable_playerinfo()->set_nickname("seat " + std::to_string(seat));
+                }
+            return u;
+        };
+        const int skills[] = {30020, 60020, 50020, 20020, 90020, 10020};
+        *casts = *accepted = 0;
+        battle.onLogicFrame = [&](int f) {
+            BattleManager* bm = BattleManager::Instance();
+            int i = 0;
+            for (const auto& ke : bm->getCharacterMap()) {
+                Entity* h = ke.entity;
+                ++i;
+                if ((f + i) % 25 == 1) {
+                    int angle = 0;
+                    RandNum::Instance().__NextInt(2, 0, 360, &angle);
+                    h->setMove(angle, 150.0f);
+                }
+                if ((f + 3 * i) % 40 != 0) continue;
+                CSkill* s = CSkill::CreateSkillBySkillConfigId(h, skills[(f / 40 + i) % 6], nullptr, -1);
+                if (!s) continue;
+                s->SetLevel(100);
+                ++*casts;
+                *accepted += h->addSkill(s, false) ? 1 : 0;
+            }
+        };
+        ScriptedBattle::Config c;
+        c.seed = 99;
+        c.heroes = kSeats;
+        c.aiBots = false;
+        c.frameLimit = kSampleFrames;
+        EXPECT_TRUE(battle.start(c)) << log.all();
+        battle.runToEnd();
+        std::vector<std::string> out;
+        for (const auto& p : battle.progress()) out.push_back(std::to_string(p.frame) + " " + p.digest);
+        *hurt = *rocks = 0;
+        for (const auto& ke : BattleManager::ConstInstance()->getEntityMap()) {
+            const Entity* e = ke.entity;
+            if (e->getEntityType() == Entity::kHero && e->getSummoner() == -1 &&
+                e->getBlood() < static_cast<const Hero*>(e)->getMaxBlood())
+                ++*hurt;
+            if (e->getSummoner() != -1) ++*rocks;
+        }
+        battle.stop();
+        return out;
+    }
+
+    configtest::ScratchRoot scratch;  // restores the root and the registry afterwards
+    configtest::LogCapture log;
+    LogicEventSystem events;
+};
+
+// Frames 0, 90, ..., 810 of the sample battle.
+const char* const kSampleGolden[] = {
+    "0 world=83e6eb5b8c06e353 entities=b55afd296e7a64a3 physics=a5c2180512ea56f3 states=b342bb0625f6ef09 objects=cbf29ce484222325 skills=31e2388e221e516f heroes=cbf29ce484222325 area=feced2f70e3c8630 match=4d25767f9dce13f5",
+    "90 world=7486a43933ffb8d9 entities=fd8a278c5bd047bc physics=4658db4a749997d6 states=14fecc834056e737 objects=cbf29ce484222325 skills=e946c515b3f751b8 heroes=6de357f55adc5693 area=898a664fa67af12a match=a04561c0f38006cf",
+    "180 world=b2714087194b1fb9 entities=901bd1b6aab525b8 physics=231a3a9590a88d2d states=944ef45bd409b33a objects=cbf29ce484222325 skills=b684f6eeaa67a556 heroes=6de357f55adc5693 area=4cc006c1782cec20 match=a04561c0f38006cf",
+    "270 world=befb58ff7999f722 entities=ca69fe368818b797 physics=176ec88a1afab717 states=f2b605f699ae1e76 objects=cbf29ce484222325 skills=61db25bed31e91e9 heroes=0e3e01bc51e0c692 area=b2335845b2c4736c match=a04561c0f38006cf",
+    "360 world=10c01bb6edd51774 entities=775bb4d928ea2221 physics=7394ae09a91d8862 states=4c93ba37453f3dff objects=cbf29ce484222325 skills=12380c01a26805fb heroes=16ba137028a02ecb area=d34e971e10c874d0 match=a04561c0f38006cf",
+    "450 world=d1fade8d35622be8 entities=b45fa89a430de192 physics=5c866feb7921f8b7 states=bd33f45f6dc271b5 objects=cbf29ce484222325 skills=2da90faf859c29c2 heroes=1a8042cdd987faef area=2ee5ffcdc4485606 match=628fd5fd7da0278b",
+    "540 world=0c80e0bccf3357ae entities=3084b133a5929584 physics=4bfca612d606c461 states=b98c56e93bb0653e objects=cbf29ce484222325 skills=4fa2c750ed359234 heroes=189292cdb00f50cf area=4678e53711c444cd match=172c7ca6e822a83a",
+    "630 world=f0598e8fb0133c3c entities=56c32273deb6805c physics=d88b1b1eb69a7cdc states=52a68e227078c75c objects=cbf29ce484222325 skills=51356ebc7f5cf9d9 heroes=02a05584cd7a78de area=396812126a6fd45b match=172c7ca6e822a83a",
+    "720 world=ab6757d26828126a entities=581967942dc43bc3 physics=ec88ee3c6d670eb3 states=c7e39a992988e684 objects=cbf29ce484222325 skills=a04236574b65dd60 heroes=64a1acfdd79671c4 area=3d5e63c0379897e6 match=172c7ca6e822a83a",
+    "810 world=f48422604e9f5e8d entities=92e7f303911e1d14 physics=06119d919d1cc9ec states=1d7db91080c3bd6c objects=cbf29ce484222325 skills=dedb1ad27415b754 heroes=decc8d79f9c21f4d area=24418c933a5a0cf3 match=172c7ca6e822a83a",
+};
+
+}  // namespace
+
+TEST_F(SampleSkillDeterminism, HeroesCastingTheSampleSkillsAtEachOther) {
+    int casts = 0, accepted = 0, hurt = 0, rocks = 0;
+    const std::vector<std::string> first = run(&casts, &accepted, &hurt, &rocks);
+    // The script did what it says: the sample skills cast and kept, heroes hurt, rocks dropped.
+    EXPECT_GT(casts, 100);
+    EXPECT_GT(accepted, 50);
+    EXPECT_GT(hurt, 1);
+    EXPECT_GT(rocks, 2);
+    std::mt19937 gen(23);
+    std::vector<std::unique_ptr<char[]>> junk;
+    for (int i = 0; i < 1500; ++i) junk.emplace_back(new char[1 + gen() % 3000]);
+    int c2 = 0, a2 = 0, h2 = 0, r2 = 0;
+    EXPECT_EQ(run(&c2, &a2, &h2, &r2), first);
+    checkGolden(first, kSampleGolden, sizeof kSampleGolden / sizeof kSampleGolden[0]);
 }

@@ -8,6 +8,7 @@
 #include "FunctionRows.h"
 #include "SkillRows.h"
 #include "WorldFixture.h"
+#include "battle/match/LogicPlayMgr.h"
 #include "battle/model/CSkillRandom.h"
 #include "battle/model/Hero.h"
 #include "battle/model/MoveSummonFunctions.h"
@@ -265,6 +266,31 @@ TEST_F(HeroDataTest, ExportLeavesTheLiveHeroAlone) {
     EXPECT_EQ(a->getDamage(), 5);
     EXPECT_TRUE(a->getClampValues());
     EXPECT_EQ(a->getAttriArray().size(), 1u);
+}
+
+TEST_F(HeroDataTest, TheReviveFlagTravelsOnlyWithCustomRules) {
+    bm = makeWorld();
+    Hero* a = hero();
+    pto::room2::LevelSaveData in;
+    in.set_revive(true);
+    a->ImportWithLevelData(&in);
+    pto::room2::LevelSaveData out;
+    a->ExportAsLevelData(&out);
+    EXPECT_FALSE(out.has_revive());  // no rule manager: neither read nor written
+
+    LogicPlayMgr rules;
+    bm->setLogicPlayMgr(&rules);
+    a->ImportWithLevelData(&in);
+    EXPECT_TRUE(rules.reviveFlag);
+    a->ExportAsLevelData(&out);
+    EXPECT_TRUE(out.has_revive() && out.revive());
+    in.set_revive(false);
+    a->ImportWithLevelData(&in);
+    EXPECT_FALSE(rules.reviveFlag);
+    a->ExportAsLevelData(&out);
+    EXPECT_TRUE(out.has_revive());  // written when clear too
+    EXPECT_FALSE(out.revive());
+    bm->setLogicPlayMgr(nullptr);
 }
 
 TEST_F(HeroDataTest, HostileSavedDataLoadsSafely) {

@@ -432,6 +432,92 @@ TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
     EXPECT_EQ(CSkill::CreateSkillBySkillConfigId(c, fn::sid(9), nullptr, -1), nullptr);
 }
 
+TEST_F(SkillTest, KeptSkillsStopAtTheLiveLimitsOfTheirCaster) {
+    fn::event(2, 2, 41);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    std::vector<int> forty;
+    for (int i = 10; i < 50; ++i) {
+        fn::delay(i, 2, 2, 100000);  // waits far longer than the test runs
+        forty.push_back(fn::fid(i, fn::kDelay));
+    }
+    fn::skill(3, 0, {forty.front()});
+    fn::skill(4, 0, forty);
+    fn::skill(5, 0, {fn::fid(2, fn::kEvent)});  // instant
+    world();
+    Entity* t1 = addHero(bm, 2, {200, 100});
+    Entity* t2 = addHero(bm, 2, {300, 100});
+    const auto one = of({t1});
+    const auto two = of({t1, t2});
+    struct Case {
+        const char* name;
+        int skill;
+        const std::vector<CSkillEntity>* targets;
+        int kept;  // casts accepted before the first refusal
+    };
+    const Case cases[] = {
+        {"one binding each: the skill count", 3, &one, Entity::kMaxLiveSkills},
+        {"80 bindings each: the bindings sum", 4, &two, Entity::kMaxLiveBindings / 80},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Entity* c = addHero(bm, 1, {100, 100});
+        int kept = 0;
+        while (kept <= Entity::kMaxLiveSkills && cast(c, k.skill, k.targets)) ++kept;
+        EXPECT_EQ(kept, k.kept);
+        EXPECT_EQ(c->getSkillList().size(), static_cast<std::size_t>(k.kept));
+        EXPECT_LE(c->liveBindings(), static_cast<std::size_t>(Entity::kMaxLiveBindings));
+        // Instant skills are not kept, so the limits leave them alone.
+        const int before = recorder.count("view", 41);
+        EXPECT_TRUE(cast(c, 5, &one));
+        EXPECT_EQ(recorder.count("view", 41), before + 1);
+    }
+}
+
+TEST_F(SkillTest, ARemovedEntityKeepsNoSkill) {
+    fn::event(2, 2, 42);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::delay(10, 2, 2, 100000);
+    fn::skill(3, 0, {fn::fid(10, fn::kDelay)});
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t = addHero(bm, 2, {200, 100});
+    const auto targets = of({t});
+    bm->destroyEntity(c->getKey());  // removed, freed with the next frame
+    // Nothing would ever run or release a skill kept on it, instant or not.
+    EXPECT_FALSE(cast(c, 3, &targets));
+    EXPECT_FALSE(cast(c, 2, &targets));
+    EXPECT_TRUE(c->getSkillList().empty());
+    EXPECT_EQ(recorder.count("view", 42), 0);
+    step();
+}
+
+TEST_F(SkillTest, SummonsStopAtTheLiveLimitOfTheWorld) {
+    fn::summon(4, kBlockEntity, -1);
+    fn::skill(5, CSkill::kSelfSelectId, {fn::fid(4, fn::kSummon)});
+    world();
+    Entity* a = addHero(bm, 1, {100, 100});
+    Entity* b = addHero(bm, 2, {300, 100});
+    auto summoned = [this] {
+        int n = 0;
+        for (const auto& ke : bm->getEntityMap()) n += ke.entity->getSummoner() != -1 ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < CSummonFunction::kMaxLiveSummons / 2 + 10; ++i) {
+        cast(a, 5);
+        cast(b, 5);  // the limit is the world's, whoever summons
+    }
+    EXPECT_EQ(summoned(), CSummonFunction::kMaxLiveSummons);
+    // One gone makes room for one more.
+    for (const auto& ke : bm->getEntityMap())
+        if (ke.entity->getSummoner() != -1) {
+            bm->destroyEntity(ke.key);
+            break;
+        }
+    cast(a, 5);
+    cast(a, 5);
+    EXPECT_EQ(summoned(), CSummonFunction::kMaxLiveSummons);
+}
+
 TEST_F(SkillTest, ForcedMoveTeleportsAndComputesTheSpeedToAPoint) {
     auto pointMove = [](int index, int frames) {
         auto* r = addRow<cs::FunctionForceMove>(fn::fid(index, fn::kForceMove));
