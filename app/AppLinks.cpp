@@ -29,6 +29,7 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/scene/SettingsCallsAnswer.h"
 #include "ui/store/SettingsStoreAnswer.h"
+#include "ui/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
 
 namespace app {
@@ -179,6 +180,7 @@ void installLinks() {
     // The lobby and the match flow windows reach each other through their neighbours.
     matchflow::installLobbyScreens();
     roomlobby::installRoomLobby();
+    rooms::installRooms();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
 }
@@ -197,6 +199,7 @@ void uninstallLinks() {
     matchflow::uninstallLobbyScreens();
     teamroom::uninstallTeamRooms();
     roomlobby::uninstallRoomLobby();
+    rooms::uninstallRooms();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }

@@ -198,6 +198,17 @@ public:
     virtual void InitPVEPlay(int index) {}
     // The data editor's current level, serialised; false when the workshop has no data editor.
     virtual bool saveEditorLevel(std::string& bytes) { return false; }
+    // WorkshopMgr::s_bIsOpenCreativeWorkshop.
+    virtual bool isOpenCreativeWorkshop() { return false; }
+    // The store's list of server map ids: its length, and the map at an index in its newest
+    // version as a detail record (false when the index has no map or it does not convert).
+    virtual int srvMapCount() { return 0; }
+    virtual bool srvMapDetail(int index, pto::mapeditor::DetailMapInfo& out) { return false; }
+    virtual void DeinitCurMapInfo() {}
+    // The current map's texts; empty without a current map.
+    virtual std::string GetCurMapName() { return {}; }
+    virtual std::string GetCurMapDesc() { return {}; }
+    virtual std::string GetCurMapDetailDesc() { return {}; }
 };
 
 // The custom avatar store: the local file of a player's custom avatar, empty while it is not

@@ -4,6 +4,7 @@
 // from a group-open message and a layout, and the lobby's embedded team panel. Each room
 // issue installs its window's maker; until then a room opens nothing (as a failed init).
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -42,6 +43,21 @@ private:
     static std::map<std::string, RoomMaker>& table() {
         static std::map<std::string, RoomMaker> t;
         return t;
+    }
+};
+
+// The room windows other screens open themselves, as their issue installs them (a null
+// maker opens nothing): the room creation window on a page and map, the password keypad with
+// its completion callback (confirmed, digits), and the battle lobby mode chooser. Each answers
+// a new, autoreleased, initialised window the caller adds.
+struct RoomWindows {
+    std::function<engine::Node*(int roomType, uint64_t mapId)> createRoomHUD;
+    std::function<engine::Node*(std::function<void(bool, std::string)> done)> roomPassword;
+    std::function<engine::Node*()> createBattleLobby;
+
+    static RoomWindows& get() {
+        static RoomWindows w;
+        return w;
     }
 };
 
