@@ -1,12 +1,14 @@
 #include "ui/rooms/RoomsAnswer.h"
 
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/rooms/CreateCustomTeam2.h"
 #include "ui/rooms/CreateRoomHUD.h"
 #include "ui/rooms/RoomPassward.h"
 
 namespace rooms {
 
 void installRooms() {
+    CreateCustomTeam2::registerRoomMaker();
     auto& w = ui::neighbours::RoomWindows::get();
     w.createRoomHUD = [](int type, uint64_t mapId) -> engine::Node* {
         CreateRoomHUD* hud = CreateRoomHUD::create();
@@ -19,6 +21,9 @@ void installRooms() {
     };
 }
 
-void uninstallRooms() { ui::neighbours::RoomWindows::get() = ui::neighbours::RoomWindows(); }
+void uninstallRooms() {
+    ui::neighbours::RoomMakers::remove("CreateCustomTeam2");
+    ui::neighbours::RoomWindows::get() = ui::neighbours::RoomWindows();
+}
 
 }  // namespace rooms
