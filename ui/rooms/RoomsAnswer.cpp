@@ -1,6 +1,7 @@
 #include "ui/rooms/RoomsAnswer.h"
 
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/rooms/CreateBattleLobby.h"
 #include "ui/rooms/CreateCustomTeam2.h"
 #include "ui/rooms/CreateRoomHUD.h"
 #include "ui/rooms/RoomPassward.h"
@@ -14,6 +15,10 @@ void installRooms() {
         CreateRoomHUD* hud = CreateRoomHUD::create();
         const auto page = type == 1 ? CreateRoomHUD::Workshop : CreateRoomHUD::Official;
         return hud->initLayer(page, static_cast<unsigned long>(mapId)) ? hud : nullptr;
+    };
+    w.createBattleLobby = []() -> engine::Node* {
+        CreateBattleLobby* lobby = CreateBattleLobby::create();
+        return lobby->initLayer() ? lobby : nullptr;
     };
     w.roomPassword = [](std::function<void(bool, std::string)> done) -> engine::Node* {
         RoomPassward* keypad = RoomPassward::create();
