@@ -18,9 +18,9 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "room/room.pb.h"
+#include "ui/rooms/RoomPassward.h"
 
 
-class RoomPassward;
 
 class CreateCustomTeam2 : public engine::Layer,
                           public ILogicEventHandler,

@@ -2,6 +2,7 @@
 
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/rooms/CreateBattleLobby.h"
+#include "ui/rooms/CreateCustomTeam.h"
 #include "ui/rooms/CreateCustomTeam2.h"
 #include "ui/rooms/CreateRoomHUD.h"
 #include "ui/rooms/RoomPassward.h"
@@ -9,6 +10,7 @@
 namespace rooms {
 
 void installRooms() {
+    CreateCustomTeam::registerRoomMaker();
     CreateCustomTeam2::registerRoomMaker();
     auto& w = ui::neighbours::RoomWindows::get();
     w.createRoomHUD = [](int type, uint64_t mapId) -> engine::Node* {
@@ -27,6 +29,7 @@ void installRooms() {
 }
 
 void uninstallRooms() {
+    ui::neighbours::RoomMakers::remove("CreateCustomTeam");
     ui::neighbours::RoomMakers::remove("CreateCustomTeam2");
     ui::neighbours::RoomWindows::get() = ui::neighbours::RoomWindows();
 }
