@@ -1,8 +1,16 @@
 #include "ui/rooms/CreateCustomTeam2.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include "data/Neighbours.h"
+#include "data/ServerSettings.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "ui/features/matchflow/CustomInviteMsgHUD.h"
+#include "ui/neighbours/SocialCalls.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -43,6 +51,15 @@ LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::CustomRoomCalls& customRoom() { return Neighbour<ui::neighbours::CustomRoomCalls>::get(); }
 const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
+
+ui::neighbours::SocialCalls& social() { return Neighbour<ui::neighbours::SocialCalls>::get(); }
+
+CreateCustomTeam2::MonotonicClock s_clock = nullptr;
+int64_t monotonicMs() {
+    if (s_clock != nullptr) return s_clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 bool isAI(const std::string& id) { return id.size() >= 3 && id.compare(0, 3, "AI_") == 0; }
 
@@ -85,6 +102,10 @@ void CreateCustomTeam2::registerRoomMaker() {
 
 CreateCustomTeam2::~CreateCustomTeam2() { deinit(); }
 
+CreateCustomTeam2::MonotonicClock CreateCustomTeam2::setMonotonicClock(MonotonicClock clock) {
+    return std::exchange(s_clock, clock);
+}
+
 bool CreateCustomTeam2::init() {
     if (!engine::Layer::init()) return false;
     if (auto* e = events()) {
@@ -94,7 +115,13 @@ bool CreateCustomTeam2::init() {
             Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
             return true;
         });
+        if (e->CustomInviteMsgEdit)
+            e->CustomInviteMsgEdit->RegisterCallback(this,
+                                                     [this](const LogicEventArgs& a) { return onCustomInviteMsgEditComplete(a); });
     }
+    for (int kind : {2, 1})
+        if (social().latestPlayers(kind, false) == nullptr) social().latestPlayers(kind, true);
+    worldChatLevelLimit = data::serverSettingInt(kWorldChatLevelRow, 0);
     hasPlayEditor = customRoom().hasPlayEditor();
     // By its own token: a room leaving late never drops the handler of a newer one.
     changePosHandler = data::LogicLink::on<pto::room::SChangePos>(
@@ -109,6 +136,7 @@ void CreateCustomTeam2::deinit() {
         e->GroupMemberInfo.UnRegisterCallback(this);
         e->QuitGroupRoom.UnRegisterCallback(this);
         e->EnhancePanelClosed.UnRegisterCallback(this);
+        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
     }
     data::LogicLink::off(changePosHandler);
     // The keypad lives on the lobby scene and may outlast the room: it must not call back.
@@ -138,6 +166,12 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
         return [this, h](engine::Ref* s, TouchType t) { (this->*h)(s, t); };
     };
     matchflow::bind(rootNode, "Root/Wnd/Btn_Close", on(&CreateCustomTeam2::onClickLeaveButton));
+    globalInviteButton = find<engine::ui::Widget>(rootNode, "Root/Wnd/Btn_Invite");
+    if (globalInviteButton != nullptr) {
+        globalInviteButton->addTouchEventListener(on(&CreateCustomTeam2::onClickGlobalInviteButton));
+        globalInviteLabel = globalInviteButton->getChildByName("Tag");
+        if (auto* label = dynamic_cast<engine::ui::Text*>(globalInviteLabel)) globalInviteLabelText = label->getString();
+    }
     matchflow::setText(rootNode, "Root/Wnd/Title/Tag", Neighbour<data::WorkshopNeighbour>::get().GetCurMapName());
     ui::common::addBackKeyListener(this, [this] { leave(); });
     matchflow::bind(rootNode, "Root/Wnd/Btn_Play", on(&CreateCustomTeam2::onClickStartGameButton));
@@ -147,6 +181,12 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
         if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kReadyEffect)) {
             effect->runAction(timeline);
             timeline->play("Loop", true);
+        }
+    chatPanel = find(rootNode, "Root/Wnd/Chat");
+    for (const char* voice : {"Chat", "Speaker"})
+        if (engine::Node* b = find(chatPanel, voice)) {
+            HelpFunc::SetButtonBright(b, false);
+            b->setVisible(CreateTeamBase::voiceAvailable());
         }
     matchflow::bind(rootNode, "Root/Wnd/Btn_Switch", on(&CreateCustomTeam2::onClickShuffleModeButton));
     setShuffleSwitch(false);
@@ -290,6 +330,9 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
     groupMatchArea = static_cast<int32_t>(m.groupmatcharea());
     memberCount = m.members_size();
     roomPassword = m.has_passwd() ? m.passwd() : std::string();
+    // Unlike the team rooms, every list shows the voice buttons, with or without a map.
+    show(chatPanel, "Chat", CreateTeamBase::voiceAvailable());
+    show(chatPanel, "Speaker", CreateTeamBase::voiceAvailable());
     selfIsCaptain = false;
     for (const auto& member : m.members()) {
         const bool own = member.userid() == selfId();
@@ -598,4 +641,104 @@ void CreateCustomTeam2::tableCellTouched(engine::ui::TableView*, engine::ui::Tab
     } else if (hit(row, "Empty", p)) {
         changePosition(index);
     }
+}
+
+// ---- invitations ----
+
+void CreateCustomTeam2::update(float) {
+    const int64_t cool = social().worldInviteCoolTime();
+    if (globalInviteButton != nullptr) HelpFunc::SetButtonBright(globalInviteButton, cool < 1);
+    if (auto* label = dynamic_cast<engine::ui::Text*>(globalInviteLabel))
+        label->setString(cool >= 1 ? std::to_string(cool / 1000) : globalInviteLabelText);
+}
+
+void CreateCustomTeam2::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) < worldChatLevelLimit) {
+        matchflow::tipText(kTextLevelLow);
+        return;
+    }
+    if (isFull()) {
+        matchflow::tipText(kTextRoomFull);
+        return;
+    }
+    if (social().worldInviteCoolTime() != 0) return;
+    CustomInviteMsgHUD::Open(this, kInviteMsgType);
+}
+
+std::string CreateCustomTeam2::worldInvitePayload() const {
+    pto::mapeditor::DetailMapInfo map;
+    if (!Neighbour<data::WorkshopNeighbour>::get().GetCurMapData(map)) return std::string();
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    const std::string& self = selfId();
+    w.StartObject();
+    w.Key("type");
+    w.Int(kInviteMsgType);
+    w.Key("value");
+    w.Uint(static_cast<unsigned>(groupId));
+    w.Key("sender");
+    w.String(map.mapname().c_str(), static_cast<rapidjson::SizeType>(map.mapname().size()));
+    w.Key("maptype");
+    w.Int(kWorkshopMapType);
+    w.Key("istestmap");
+    w.Int(static_cast<int>(map.versionflag()));
+    w.Key("mapid");
+    w.Uint64(map.mapid());
+    w.Key("mapversion");
+    w.Uint(map.version());
+    w.Key("inviteuserid");
+    w.String(self.c_str(), static_cast<rapidjson::SizeType>(self.size()));
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool CreateCustomTeam2::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
+    const auto* edited = dynamic_cast<const StringArgs*>(&args);
+    if (edited == nullptr) return true;
+    const std::string payload = worldInvitePayload();
+    if (payload.empty()) {
+        engine::log("CreateCustomTeam2: no workshop map to invite to\n");
+        return true;
+    }
+    if (!social().sendChatMessage(kWorldChannel, kInviteChatType, std::string(), edited->text, payload)) {
+        matchflow::tipText(matchflow::kTextNotSent);
+        return true;
+    }
+    matchflow::tipText(kTextPosted);
+    return true;
+}
+
+void CreateCustomTeam2::onClickInviteFriendButton(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (isFull()) {
+        matchflow::tipText(kTextRoomFull);
+        return;
+    }
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    const auto* row = button != nullptr ? static_cast<const ui::neighbours::FriendRow*>(button->getUserData()) : nullptr;
+    if (row == nullptr) return;
+    const int64_t t = monotonicMs();
+    if (auto it = lastInviteTimes.find(row->userId); it != lastInviteTimes.end() && it->second > t - kRepeatGuardMs) return;
+    const auto& self = RoleInfoManager::s_Instance.m_selfInfo;
+    pto::room::CGroupInvite invite;
+    invite.set_userid(row->userId);
+    invite.set_groupid(groupId);
+    // A workshop room's invitation carries the map itself, not an official map id.
+    if (!Neighbour<data::WorkshopNeighbour>::get().GetCurMapData(*invite.mutable_mapinfo()->mutable_custommapinfo()))
+        invite.mutable_mapinfo()->clear_custommapinfo();
+    invite.set_nickname(self.nickName);
+    invite.set_headicon(self.headIcon);
+    invite.set_customheadicon(self.customHeadIcon);
+    invite.set_nationalflag(self.nationalFlag);
+    invite.set_fightlevel(self.fightLevel);
+    invite.set_fightstar(self.fightStar);
+    invite.set_sex(self.sex);
+    invite.set_viplevel(static_cast<uint32_t>(self.vipLevel));
+    invite.set_frozen(self.vipFrozen);
+    invite.set_groupmatcharea(static_cast<uint32_t>(groupMatchArea));
+    // A refused send leaves the row as it was: not invited, and free to try again at once.
+    if (!matchflow::sendOrTip(invite)) return;
+    lastInviteTimes[row->userId] = t;
+    matchflow::setText(button, "Tag", matchflow::text(kTextInvited));
 }

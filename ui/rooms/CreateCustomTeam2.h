@@ -7,6 +7,7 @@
 // shuffles, sets the password, adds and removes AI members and removes members.
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,16 @@ public:
     static constexpr int kTextRoomId = 3503, kTextPassword = 3504, kTextNoPassword = 3505;
     static constexpr int kTextCampCount = 100198;
     static constexpr int kTextAiName = 680;
+    static constexpr int kWorldChatLevelRow = 310240;
+    static constexpr int kTextRoomFull = 320, kTextInvited = 547, kTextLevelLow = 702, kTextPosted = 727;
+    static constexpr int kWorldChannel = 2, kInviteChatType = 9, kInviteMsgType = 1, kWorkshopMapType = 2;
+    // Repeat presses of a row's invite button within this many milliseconds are dropped.
+    static constexpr int64_t kRepeatGuardMs = 5;
+
+    // Milliseconds of a monotonic clock for the repeat guard; replaceable for tests (null: the
+    // steady clock). Returns the previous one.
+    using MonotonicClock = int64_t (*)();
+    static MonotonicClock setMonotonicClock(MonotonicClock clock);
 
     // Adds the room to the lobby's room makers (the lobby answers the matching codes).
     static void registerRoomMaker();
@@ -90,6 +101,16 @@ public:
     void onClickChangePositionButton(engine::Ref* sender, TouchType type);
     void onClickQuitGroupButton(engine::Ref* sender, TouchType type);
     void onClickAcceptChangePosButton(engine::Ref* sender, TouchType type);
+    // Invitations: a row's invite button (its user data is the row's player record) and the
+    // world-channel button with the edited text it leads to.
+    void onClickInviteFriendButton(engine::Ref* sender, TouchType type);
+    void onClickGlobalInviteButton(engine::Ref* sender, TouchType type);
+    bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
+    // The world-channel invitation record of the workshop map, compact JSON; empty without a
+    // current map.
+    std::string worldInvitePayload() const;
+    bool isFull() const { return memberCount >= campPositionCount + kSpectatorPlaces; }
+    void update(float dt) override;
     void onClickRefuseChangePosButton(engine::Ref* sender, TouchType type);
     // The actions by place index, as the buttons and the table's hit test call them.
     void quitGroupAt(int index);
@@ -126,6 +147,12 @@ private:
     void clearMembers();
 
     engine::Node* rootNode = nullptr;
+    engine::Node* chatPanel = nullptr;
+    engine::ui::Widget* globalInviteButton = nullptr;
+    engine::Node* globalInviteLabel = nullptr;
+    std::string globalInviteLabelText;
+    int32_t worldChatLevelLimit = 0;
+    std::map<std::string, int64_t> lastInviteTimes;
     engine::ui::TableView* teamTableView = nullptr;
     engine::Node* selfEquipNode = nullptr;
     int32_t groupId = -1;

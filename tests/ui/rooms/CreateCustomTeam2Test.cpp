@@ -7,6 +7,9 @@
 
 #include "data/clock/CTimeMgr.h"
 #include "events/LogicEventSystem.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/neighbours/CustomRoomCalls.h"
@@ -434,6 +437,127 @@ TEST_F(CustomRoomTest, ALayoutLackingARequiredWidgetBuildsNothing) {
     EXPECT_FALSE(r->initLayer(&m, "Gui/CreateRoom_NoSwitch.csb"));
     EXPECT_EQ(r->getChildByName("CreateTeam"), nullptr);
     EXPECT_EQ(r->getRootNode(), nullptr);
+}
+
+int64_t g_mono = 50'000;
+int64_t fakeMono() { return g_mono; }
+
+class CustomRoomInviteTest : public CustomRoomTest {
+protected:
+    void SetUp() override {
+        CustomRoomTest::SetUp();
+        camps.list = {{"A", 3}, {"B", 3}};
+        previousMono = Room::setMonotonicClock(&fakeMono);
+        workshop.maps = {workshopMap(901, "Q\"x")};
+        workshop.maps[0].set_versionflag(pto::mapeditor::VersionFlag_1);
+        workshop.current = 0;
+        registerSetting(Room::kWorldChatLevelRow, "10");
+        RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 12;
+    }
+    void TearDown() override {
+        Room::setMonotonicClock(previousMono);
+        CustomRoomTest::TearDown();
+    }
+    static SGroupMemberInfo crowd(int n) {
+        SGroupMemberInfo m;
+        for (int i = 0; i < n; ++i) {
+            auto* x = m.add_members();
+            x->set_userid(i == 0 ? "me" : "p" + std::to_string(i));
+            x->set_position(static_cast<uint32_t>(i + 1));
+            x->set_iscaptain(i == 0);
+        }
+        return m;
+    }
+    engine::ui::Button* inviteButton(const ui::neighbours::FriendRow& r) {
+        auto* b = engine::ui::Button::create();
+        auto* tag = engine::ui::Text::create("T546", "", 20);
+        tag->setName("Tag");
+        b->addChild(tag);
+        b->setUserData(const_cast<ui::neighbours::FriendRow*>(&r));
+        scene->addChild(b);
+        return b;
+    }
+    Room::MonotonicClock previousMono = nullptr;
+};
+
+TEST_F(CustomRoomInviteTest, FullRoomAndTheRepeatGuard) {
+    Room* r = open();
+    ui::neighbours::FriendRow friendRow = row("fred");
+    engine::ui::Button* b = inviteButton(friendRow);
+    members(crowd(9));  // 3 + 3 positions and three spectator places: full
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T320");
+    EXPECT_TRUE(sentOf<pto::room::CGroupInvite>().empty());
+
+    clearTip();
+    members(crowd(8));
+    refuse();
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(textOf(b, "Tag"), "T546");  // not marked as invited
+    sinkOn();
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);  // at once: the refused one did not count
+    g_mono += 2;
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);  // within the guard: dropped
+    EXPECT_EQ(textOf(b, "Tag"), "T547");
+    g_mono += 1000;
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    auto invites = sentOf<pto::room::CGroupInvite>();
+    ASSERT_EQ(invites.size(), 2u);
+    EXPECT_EQ(invites[0].userid(), "fred");
+    EXPECT_EQ(invites[0].groupid(), 42);
+    EXPECT_FALSE(invites[0].mapinfo().has_systemmapinfo());
+    EXPECT_EQ(invites[0].mapinfo().custommapinfo().mapid(), 901u);
+    EXPECT_FALSE(invites[0].has_monthlycard());
+}
+
+TEST_F(CustomRoomInviteTest, WorldChannelButtonRules) {
+    Room* r = open();
+    members(crowd(9));
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 3;
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Invite");
+    EXPECT_EQ(tipText(), "T702");  // the level comes before the full room
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Invite");
+    EXPECT_EQ(tipText(), "T320");
+    clearTip();
+    members(crowd(4));
+    social.coolTime = 2500;
+    h->step();
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/Btn_Invite/Tag"), "2");
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Invite");  // cooling down: nothing
+    EXPECT_EQ(tipText(), "");
+    social.coolTime = 0;
+    h->step();
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/Btn_Invite/Tag"), "Invite");
+}
+
+TEST_F(CustomRoomInviteTest, WorldChannelPayloadByteForByte) {
+    Room* r = open();
+    EXPECT_EQ(r->worldInvitePayload(),
+              R"({"type":1,"value":42,"sender":"Q\"x","maptype":2,"istestmap":1,"mapid":901,"mapversion":3,"inviteuserid":"me"})");
+    StringArgs edited;
+    edited.text = "come";
+    social.chatOk = false;
+    Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+    EXPECT_EQ(tipText(), "T3004");
+    social.chatOk = true;
+    Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+    EXPECT_EQ(tipText(), "T727");
+    ASSERT_EQ(social.chats.size(), 2u);
+    EXPECT_EQ(social.chats[1], "2|9||come|" + r->worldInvitePayload());
+}
+
+TEST_F(CustomRoomInviteTest, VoiceButtonsFollowEveryList) {
+    Room* r = open();
+    CVoiceMgr::s_bOpen = CVoiceMgr::s_bOpenTalking = true;
+    members(crowd(2));  // no map in the list
+    EXPECT_TRUE(shown(r->getRootNode(), "Root/Wnd/Chat/Chat"));
+    EXPECT_TRUE(shown(r->getRootNode(), "Root/Wnd/Chat/Speaker"));
+    CVoiceMgr::s_bOpenTalking = false;
+    members(crowd(2));
+    EXPECT_FALSE(shown(r->getRootNode(), "Root/Wnd/Chat/Chat"));
+    CVoiceMgr::s_bOpen = false;
 }
 
 }  // namespace
