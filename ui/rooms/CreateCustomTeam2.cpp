@@ -45,7 +45,6 @@ void show(engine::Node* root, const std::string& path, bool on) { matchflow::set
 
 constexpr const char* kDestroyKey = "DestroySelf";
 constexpr float kDestroyDelay = 0.01f;
-constexpr const char* kCampCountPath = "Cell/Count";
 
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::CustomRoomCalls& customRoom() { return Neighbour<ui::neighbours::CustomRoomCalls>::get(); }
