@@ -12,6 +12,7 @@
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/neighbours/SocialCalls.h"
 #include "data/StoreSlots.h"
+#include "data/country/QuaryDataManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
@@ -80,6 +81,26 @@ void touchOffTree(engine::Node* n) {
 bool hit(engine::Node* root, const std::string& path, const engine::Vec2& p) {
     engine::Node* n = root != nullptr ? root->getChildByPath(path) : nullptr;
     return n != nullptr && n->isVisible() && n->getWorldBoundingBox().containsPoint(p);
+}
+
+void frame(engine::Node* n, const char* name) {
+    if (auto* image = dynamic_cast<engine::ui::ImageView*>(n)) image->loadTexture(name, engine::ui::TextureResType::Plist);
+}
+
+// Head, name and flag of a member; an AI member has the AI name, country 0 and (where
+// `aiHead`) the AI head.
+void drawPlayer(engine::Node* player, const pto::room::MemberInfo& m, bool aiHead) {
+    const bool ai = isAI(m.userid());
+    engine::Node* head = find(player, "Head");
+    if (ai && aiHead)
+        frame(head, "head_ai.png");
+    else if (head != nullptr)
+        RoleInfoManager::s_Instance.setHeadIcon(head, m.headicon(), std::string(), m.customheadicon(), 1, false,
+                                                m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
+                                                m.has_frozen() && m.frozen());
+    matchflow::setText(player, "Name",
+                       ai ? matchflow::text(CreateCustomTeam2::kTextAiName) : RoleInfoManager::getSimpleName(m.nickname()));
+    QuaryDataManager::s_Instance.setCountryFlagIcon(find(player, "Flag"), ai ? 0 : m.nationalflag());
 }
 
 int tagOf(engine::Ref* sender) {
@@ -589,9 +610,10 @@ void CreateCustomTeam2::drawPlace(engine::Node* row, const CellInfo& info) {
     show(row, "Btn_AI", m == nullptr && selfIsCaptain && customRoom().levelHasAI());
     for (const char* n : {"Empty", "_Back_Head"}) show(row, n, m == nullptr);
     if (m == nullptr) return;
-    const bool ai = isAI(m->userid());
-    matchflow::setText(row, "Player/Name",
-                       ai ? matchflow::text(kTextAiName) : RoleInfoManager::getSimpleName(m->nickname()));
+    if (engine::Node* rank = find(row, "Player/Rank"))
+        RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
+    frame(find(row, "Player/Sex"), m->sex() != 0 ? "sex_1.png" : "sex_0.png");
+    drawPlayer(find(row, "Player"), *m, true);
     show(row, "Equip/Btn_Change", own);
     if (own) selfEquipNode = row->getChildByName("Equip");
 }
@@ -608,9 +630,7 @@ void CreateCustomTeam2::drawSpectators() {
             continue;
         }
         const bool own = m->userid() == selfId();
-        const bool ai = isAI(m->userid());
-        matchflow::setText(place, "Player/Name",
-                           ai ? matchflow::text(kTextAiName) : RoleInfoManager::getSimpleName(m->nickname()));
+        drawPlayer(find(place, "Player"), *m, false);
         show(place, "Captain", m->iscaptain());
         show(place, "NotRedy", m->readystatus() == 1 && !m->iscaptain());
         show(place, "Btn_Swap", !own);

@@ -200,6 +200,8 @@ TEST_F(CustomRoomTest, PlacementCountsAndSpectators) {
     EXPECT_FALSE(rowNode(r, 6)->getChildByName("Btn_Swap")->isVisible()); // own row
     EXPECT_TRUE(rowNode(r, 1)->getChildByName("Btn_Out")->isVisible());   // the captain sees it
     EXPECT_TRUE(rowNode(r, 6)->getChildByPath("Equip/Btn_Change")->isVisible());
+    EXPECT_EQ(textOf(rowNode(r, 6), "Player/Name"), "me");  // the short form of "me#1"
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/Team/Cell_OB/Cell_1/Player/Name"), "bob");
 
     members(list({{"me", 4, true}, {"spec", 7, false, 2}}));
     EXPECT_EQ(r->GetUserId(8), "");
@@ -405,6 +407,7 @@ TEST_F(CustomRoomTest, TableHitRulesAndReuseByKind) {
     camps.ai = true;
     Room* r = open();
     members(list({{"me", 1, true}, {"AI_1", 2}, {"bob", 3}}));
+    EXPECT_EQ(textOf(rowNode(r, 2), "Player/Name"), "T680");
     // An AI member's head asks for nothing and falls through to its remove button's rule only
     // when hit; a touch on the head alone does nothing.
     touchIn(rowNode(r, 2)->getChildByPath("Player/Btn_Hot"));
