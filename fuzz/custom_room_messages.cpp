@@ -1,13 +1,16 @@
-// The workshop map's custom room against hostile camp lists, member lists and swap requests:
-// the first byte picks the camps (sizes from the next bytes, some negative or huge) for a new
-// room; the rest is decoded as an SGroupMemberInfo (even control byte) or an SChangePos (odd)
-// and handed to the room, which then runs a frame.
+// Both custom rooms against hostile camp lists, member lists and swap requests. The control
+// byte: bit 7 builds a new workshop map room on the camps the next bytes give (sizes, some
+// negative or huge); bit 6 sends the rest to the camp-row room (a map of camp size 3 and nine
+// positions) instead; bit 0 picks an SChangePos over an SGroupMemberInfo. The room then runs a
+// frame.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
 #include "data/LogicLink.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
@@ -17,6 +20,7 @@
 #include "room/room.pb.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/rooms/CreateCustomTeam.h"
 #include "ui/rooms/CreateCustomTeam2.h"
 
 namespace {
@@ -32,6 +36,7 @@ struct Camps : ui::neighbours::CustomRoomCalls {
 };
 
 Camps g_camps;
+constexpr int kCampRowMap = 1030;
 
 engine::Scene* setUp() {
     fuzzsupport::quietLogs();
@@ -39,6 +44,11 @@ engine::Scene* setUp() {
     pto::PtoRegistry::initRegistry();
     korvo_util::Neighbour<ui::neighbours::CustomRoomCalls>::install(&g_camps);
     data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+    auto* map = new config::fight::GameOpenConfig;
+    map->Id = kCampRowMap;
+    map->RoomType = 3;
+    map->MapParams = R"({"V_I_Value_Camp1Count": 3, "V_I_Value_AllCampCount": 9, "V_I_Bool_HasAI": 1})";
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), map);
     engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
     auto& d = engine::Director::getInstance();
     d.setFrameSize(1334, 750);
@@ -73,9 +83,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (room == nullptr || !room->initLayer(&open, CreateCustomTeam2::kLayout)) __builtin_trap();
         scene->addChild(room, 0, "CreateTeam");
     }
+    if (scene->getChildByName("CampRows") == nullptr) {
+        pto::room::SGroupOpen open;
+        open.set_groupid(2);
+        open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kCampRowMap);
+        CreateCustomTeam* rows = CreateCustomTeam::create();
+        if (rows == nullptr) __builtin_trap();
+        rows->initLayer(&open, CreateCustomTeam::kLayout);
+        scene->addChild(rows, 0, "CampRows");
+    }
     const std::string bytes(reinterpret_cast<const char*>(data + at), size - at);
     auto* room = dynamic_cast<CreateCustomTeam2*>(scene->getChildByName("CreateTeam"));
-    if (control % 2 == 0) {
+    auto* campRows = dynamic_cast<CreateCustomTeam*>(scene->getChildByName("CampRows"));
+    if (control & 0x40) {
+        // Both rooms subscribe the member list; the camp-row room alone answers these places.
+        pto::room::SGroupMemberInfo m;
+        if (control % 2 == 0 && m.ParseFromString(bytes)) {
+            GroupMemberInfoEventArgs a;
+            a.message = &m;
+            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(a);
+            for (int place = 0; place <= 13; ++place) {
+                campRows->PosMapping(place);
+                campRows->showDetailPanel(true, place);
+            }
+            campRows->showDetailPanel(false, 1);
+        }
+    } else if (control % 2 == 0) {
         pto::room::SGroupMemberInfo m;
         if (m.ParseFromString(bytes)) {
             GroupMemberInfoEventArgs a;
