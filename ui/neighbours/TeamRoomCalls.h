@@ -97,6 +97,11 @@ public:
     virtual engine::Node* createSaveStarCardView(bool a, bool b, bool c) { return nullptr; }
     // A new, autoreleased CommonRulerTipsView after initLayer(ruleId), or null.
     virtual engine::Node* createRuleTips(int ruleId) { return nullptr; }
+    // A new, autoreleased CommonRulerTipsView after initLayer(0), with its title and description
+    // set; null when it cannot be made.
+    virtual engine::Node* createRuleTipsWithText(const std::string& title, const std::string& description) {
+        return nullptr;
+    }
     // The lobby's tutorial overlay takes the start handler and the start button; false when
     // there is no overlay.
     virtual bool setGameBeginFunc(std::function<void()> onStart, engine::Node* startButton) { return false; }

@@ -186,6 +186,7 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
         return [this, h](engine::Ref* s, TouchType t) { (this->*h)(s, t); };
     };
     matchflow::bind(rootNode, "Root/Wnd/Btn_Close", on(&CreateCustomTeam2::onClickLeaveButton));
+    matchflow::bind(rootNode, "Root/Wnd/Btn_MapInfo", on(&CreateCustomTeam2::onClickMapInfoButton));
     globalInviteButton = find<engine::ui::Widget>(rootNode, "Root/Wnd/Btn_Invite");
     if (globalInviteButton != nullptr) {
         globalInviteButton->addTouchEventListener(on(&CreateCustomTeam2::onClickGlobalInviteButton));
@@ -422,6 +423,15 @@ void CreateCustomTeam2::leave() {
 
 void CreateCustomTeam2::onClickLeaveButton(engine::Ref*, TouchType type) {
     if (type == TouchType::Ended) leave();
+}
+
+void CreateCustomTeam2::onClickMapInfoButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    removeChildByName("HowToPlay", true);
+    auto& workshop = Neighbour<data::WorkshopNeighbour>::get();
+    const std::string text = workshop.GetCurMapDesc() + "\n" + workshop.GetCurMapDetailDesc();
+    if (engine::Node* tips = Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTipsWithText(std::string(), text))
+        addChild(tips, 0, "HowToPlay");
 }
 
 void CreateCustomTeam2::onClickStartGameButton(engine::Ref*, TouchType type) {

@@ -92,6 +92,7 @@ public:
     bool onQuitGroupRoom(const LogicEventArgs& args);
 
     void onClickLeaveButton(engine::Ref* sender, TouchType type);
+    void onClickMapInfoButton(engine::Ref* sender, TouchType type);
     void onClickStartGameButton(engine::Ref* sender, TouchType type);
     void onClickReadyButton(engine::Ref* sender, TouchType type);
     void onClickCancelReadyButton(engine::Ref* sender, TouchType type);

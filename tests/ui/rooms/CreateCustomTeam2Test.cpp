@@ -434,6 +434,27 @@ TEST_F(CustomRoomTest, TableHitRulesAndReuseByKind) {
     }
 }
 
+TEST_F(CustomRoomTest, HowToPlayShowsTheMapsTwoDescriptionsOnce) {
+    struct Tips : FakeTeamRoom {
+        std::vector<std::string> texts;
+        engine::Node* createRuleTipsWithText(const std::string& title, const std::string& desc) override {
+            texts.push_back(title + "|" + desc);
+            return engine::Node::create();
+        }
+    } tips;
+    Neighbour<ui::neighbours::TeamRoomCalls>::install(&tips);
+    workshop.maps = {workshopMap(901, "w")};
+    workshop.current = 0;
+    Room* r = open();
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_MapInfo");
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_MapInfo");
+    EXPECT_EQ(tips.texts, (std::vector<std::string>{"|w desc\ndetail", "|w desc\ndetail"}));
+    int shown = 0;
+    for (auto* c : r->getChildren()) shown += c->getName() == "HowToPlay";
+    EXPECT_EQ(shown, 1);
+    Neighbour<ui::neighbours::TeamRoomCalls>::install(&teamRoom);
+}
+
 TEST_F(CustomRoomTest, ALayoutLackingARequiredWidgetBuildsNothing) {
     Room* r = Room::create();
     pto::room::SGroupOpen m;
