@@ -22,7 +22,9 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
+#include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
@@ -135,6 +137,7 @@ bool CreateCustomTeam2::init() {
             Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
             return true;
         });
+        e->JoinTeamRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onJoinTeamRoom(a); });
         if (e->CustomInviteMsgEdit)
             e->CustomInviteMsgEdit->RegisterCallback(this,
                                                      [this](const LogicEventArgs& a) { return onCustomInviteMsgEditComplete(a); });
@@ -156,7 +159,12 @@ void CreateCustomTeam2::deinit() {
         e->GroupMemberInfo.UnRegisterCallback(this);
         e->QuitGroupRoom.UnRegisterCallback(this);
         e->EnhancePanelClosed.UnRegisterCallback(this);
+        e->JoinTeamRoom.UnRegisterCallback(this);
         if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
+    }
+    if (inVoiceRoom) {
+        if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->QuitTeamRoom(CreateTeamBase::kVoiceJoinTimeoutMs);
+        inVoiceRoom = micOpen = speakerOpen = false;
     }
     data::LogicLink::off(changePosHandler);
     // The keypad lives on the lobby scene and may outlast the room: it must not call back.
@@ -354,6 +362,7 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
     // Unlike the team rooms, every list shows the voice buttons, with or without a map.
     show(chatPanel, "Chat", CreateTeamBase::voiceAvailable());
     show(chatPanel, "Speaker", CreateTeamBase::voiceAvailable());
+    voiceStepsOf(m);
     selfIsCaptain = false;
     for (const auto& member : m.members()) {
         const bool own = member.userid() == selfId();
@@ -403,6 +412,39 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
         }
         setShuffleSwitch(shuffle);
     }
+    return true;
+}
+
+void CreateCustomTeam2::voiceStepsOf(const pto::room::SGroupMemberInfo& m) {
+    CVoiceMgr* voice = CVoiceMgr::Instance();
+    if (voice == nullptr) return;
+    if (m.has_ymtalkserverinfo()) {
+        const auto& info = m.ymtalkserverinfo();
+        voice->SetRoomServerInfo(static_cast<int>(info.serverzone()), static_cast<int>(info.serverregion()),
+                                 info.has_regionname() ? info.regionname() : std::string());
+    }
+    if (memberCount >= 2 && !inVoiceRoom && m.openmic()) {
+        voice->SwitchMode(VoiceMode{0});
+        voice->JoinTeamRoom("group_" + std::to_string(groupId), CreateTeamBase::kVoiceJoinTimeoutMs);
+        inVoiceRoom = true;
+    }
+}
+
+bool CreateCustomTeam2::onJoinTeamRoom(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const IntArgs*>(&args);
+    inVoiceRoom = a != nullptr && a->value == 1;
+    micOpen = speakerOpen = false;
+    if (inVoiceRoom) {
+        auto& settings = engine::UserDefault::getInstance();
+        const bool speakerDefault = CreateTeamBase::voiceAvailable() && CVoiceMgr::s_bDefaultTalking;
+        CVoiceMgr* voice = CVoiceMgr::Instance();
+        if (voice != nullptr && settings.getBoolForKey(CreateTeamBase::kSpeakerKey, speakerDefault)) {
+            speakerOpen = voice->OpenSpeaker() == 0;
+            if (speakerOpen && settings.getBoolForKey(CreateTeamBase::kMicKey, false)) micOpen = voice->OpenMic() == 0;
+        }
+    }
+    if (engine::Node* b = find(chatPanel, "Speaker")) HelpFunc::SetButtonBright(b, speakerOpen);
+    if (engine::Node* b = find(chatPanel, "Chat")) HelpFunc::SetButtonBright(b, micOpen);
     return true;
 }
 
@@ -674,7 +716,9 @@ void CreateCustomTeam2::tableCellTouched(engine::ui::TableView*, engine::ui::Tab
 
 // ---- invitations ----
 
-void CreateCustomTeam2::update(float) {
+void CreateCustomTeam2::update(float dt) {
+    if (inVoiceRoom)
+        if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->Update(dt);
     const int64_t cool = social().worldInviteCoolTime();
     if (globalInviteButton != nullptr) HelpFunc::SetButtonBright(globalInviteButton, cool < 1);
     if (auto* label = dynamic_cast<engine::ui::Text*>(globalInviteLabel))

@@ -90,6 +90,9 @@ public:
     void processSChangePos(const pto::room::SChangePos& message);
     bool onGroupMemberInfo(const LogicEventArgs& args);
     bool onQuitGroupRoom(const LogicEventArgs& args);
+    // The voice room's join result (1 joined): the speaker and mic follow the saved switches.
+    bool onJoinTeamRoom(const LogicEventArgs& args);
+    bool getInVoiceRoom() const { return inVoiceRoom; }
 
     void onClickLeaveButton(engine::Ref* sender, TouchType type);
     void onClickMapInfoButton(engine::Ref* sender, TouchType type);
@@ -146,6 +149,7 @@ private:
     void drawPlace(engine::Node* row, const CellInfo& info);
     void drawSpectators();
     void clearMembers();
+    void voiceStepsOf(const pto::room::SGroupMemberInfo& m);
 
     engine::Node* rootNode = nullptr;
     engine::Node* chatPanel = nullptr;
@@ -153,6 +157,7 @@ private:
     engine::Node* globalInviteLabel = nullptr;
     std::string globalInviteLabelText;
     int32_t worldChatLevelLimit = 0;
+    bool inVoiceRoom = false, micOpen = false, speakerOpen = false;
     std::map<std::string, int64_t> lastInviteTimes;
     engine::ui::TableView* teamTableView = nullptr;
     engine::Node* selfEquipNode = nullptr;

@@ -11,6 +11,9 @@
 #include "engine/ui/Text.h"
 #include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
+#include "engine/base/UserDefault.h"
+#include "tests/ui/VoiceFixture.h"
+#include "ui/features/teamroom/CreateTeamBase.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
@@ -570,6 +573,45 @@ TEST_F(CustomRoomInviteTest, WorldChannelPayloadByteForByte) {
     EXPECT_EQ(tipText(), "T727");
     ASSERT_EQ(social.chats.size(), 2u);
     EXPECT_EQ(social.chats[1], "2|9||come|" + r->worldInvitePayload());
+}
+
+TEST_F(CustomRoomTest, VoiceRoomJoinedWithTwoMembersAndLeftWithTheRoom) {
+    VoiceShell shell;
+    FakeVoiceEngine engine;
+    platform::installShell(&shell);
+    CVoiceMgr::SetOpenInfo(true, false, true, false);
+    ASSERT_NE(CVoiceMgr::Instance(), nullptr);
+    CVoiceMgr::Instance()->setEngineForTesting(&engine);
+    engine::UserDefault::getInstance().setBoolForKey(CreateTeamBase::kSpeakerKey, true);
+    engine::UserDefault::getInstance().setBoolForKey(CreateTeamBase::kMicKey, false);
+    {
+        Room* r = open();
+        SGroupMemberInfo one = list({{"me", 1, true}});
+        one.set_openmic(true);
+        members(one);  // alone: no voice room
+        EXPECT_FALSE(r->getInVoiceRoom());
+        SGroupMemberInfo two = list({{"me", 1, true}, {"bob", 2}});
+        two.set_openmic(true);
+        two.mutable_ymtalkserverinfo()->set_serverzone(3);
+        two.mutable_ymtalkserverinfo()->set_serverregion(4);
+        members(two);
+        members(two);  // joined once
+        EXPECT_TRUE(r->getInVoiceRoom());
+        IntArgs joined;
+        joined.value = 1;
+        Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(joined, true);
+        EXPECT_TRUE(r->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Chat/Speaker")->isBright());
+        EXPECT_FALSE(r->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Chat/Chat")->isBright());
+        scene->removeAllChildrenWithCleanup(true);
+        h->frames(1, 0.f);
+    }
+    std::vector<std::string> rooms;
+    for (const auto& c : engine.calls)
+        if (c.rfind("join", 0) == 0 || c.rfind("quit", 0) == 0 || c.rfind("server", 0) == 0) rooms.push_back(c);
+    EXPECT_EQ(rooms, (std::vector<std::string>{"server 3 4 ", "join group_42 5000", "server 3 4 ", "quit 5000"}));
+    if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
+    CVoiceMgr::SetOpenInfo(false, false, false, false);
+    platform::installShell(nullptr);
 }
 
 TEST_F(CustomRoomInviteTest, VoiceButtonsFollowEveryList) {
