@@ -31,6 +31,7 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/scene/SettingsCallsAnswer.h"
 #include "ui/store/SettingsStoreAnswer.h"
+#include "ui/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
 
 namespace app {
@@ -183,6 +184,7 @@ void installLinks() {
     roomlobby::installRoomLobby();
     installRoomLobbyLinks();
     installReplayLinks();
+    rooms::installRooms();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
 }
@@ -203,6 +205,7 @@ void uninstallLinks() {
     roomlobby::uninstallRoomLobby();
     uninstallRoomLobbyLinks();
     uninstallReplayLinks();
+    rooms::uninstallRooms();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }

@@ -206,6 +206,15 @@ public:
     virtual int collectMapCount() { return 0; }
     virtual bool GetDetailCollectMapInfo(int index, pto::mapeditor::WorkshopMapInfo_MapInfo& out) { return false; }
     virtual void AddCustomMapInfo(const pto::mapeditor::DetailMapInfo& map) {}
+    // WorkshopMgr::s_bIsOpenCreativeWorkshop.
+    virtual bool isOpenCreativeWorkshop() { return false; }
+    // The store's list of server map ids: its length, and the map at an index in its newest
+    // version as a detail record (false when the index has no map or it does not convert).
+    virtual int srvMapCount() { return 0; }
+    virtual bool srvMapDetail(int index, pto::mapeditor::DetailMapInfo& out) { return false; }
+    virtual void DeinitCurMapInfo() {}
+    // The current map's name; empty without a current map.
+    virtual std::string GetCurMapName() { return {}; }
 };
 
 // The custom avatar store: the local file of a player's custom avatar, empty while it is not

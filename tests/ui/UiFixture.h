@@ -26,12 +26,15 @@ public:
 
     void addMessageTipLayer(MessageTip* tip) override {
         tipSlot = tip;
+        tipHold.reset(tip);
         addChild(tip, MessageTip::kSceneZOrder, "MessageTip");
     }
+    // The slot keeps its tip alive: a test that empties the scene first leaves no dangling slot.
     void removeMessageTipLayer() override {
         if (tipSlot == nullptr) return;
         tipSlot->removeFromParentAndCleanup(true);
         tipSlot = nullptr;
+        tipHold.reset();
     }
     void addTextFieldContentView(TextFieldContentView* view) override {
         inputSlot = view;
@@ -45,6 +48,7 @@ public:
     TextFieldContentView* getTextFieldContentView() const override { return inputSlot; }
 
     MessageTip* tipSlot = nullptr;
+    engine::RefPtr<MessageTip> tipHold;
     TextFieldContentView* inputSlot = nullptr;
 };
 

@@ -25,6 +25,13 @@ public:
     bool createGroupTeam(int mapId, const std::string& password) override {
         return MainScene::CreateGroupTeam(SMapInfo(mapId), password);
     }
+    bool createGroupTeamCustom(const pto::mapeditor::DetailMapInfo& map, const std::string& password) override {
+        return MainScene::CreateGroupTeam(map, password);
+    }
+    void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) override {
+        if (auto* lobby = dynamic_cast<MainScene*>(engine::Director::getInstance().getRunningScene()))
+            lobby->readyToOpenCustomMapDetailInfoHud(static_cast<unsigned long>(mapId), parent);
+    }
     std::string matchVersion() override { return MainScene::getMatchVersion(); }
 };
 

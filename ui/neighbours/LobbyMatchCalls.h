@@ -16,6 +16,9 @@ class Node;
 namespace pto::room {
 class SGroupOpen;
 }
+namespace pto::mapeditor {
+class DetailMapInfo;
+}
 
 namespace ui::neighbours {
 
@@ -34,6 +37,14 @@ public:
     }
     // MainScene::CreateGroupTeam on an official map with a password; false when not sent.
     virtual bool createGroupTeam(int mapId, const std::string& password) { return false; }
+    // MainScene::CreateGroupTeam on a workshop map (a copy goes out as the custom map); false
+    // when not sent.
+    virtual bool createGroupTeamCustom(const pto::mapeditor::DetailMapInfo& map, const std::string& password) {
+        return false;
+    }
+    // MainScene::readyToOpenCustomMapDetailInfoHud: fetch the map's info and open its detail
+    // window under `parent` once it arrives.
+    virtual void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) {}
     // MainScene::getMatchVersion: the ini match version followed by 'a'.
     virtual std::string matchVersion() { return {}; }
 };

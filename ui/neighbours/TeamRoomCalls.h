@@ -4,6 +4,7 @@
 // from a group-open message and a layout, and the lobby's embedded team panel. Each room
 // issue installs its window's maker; until then a room opens nothing (as a failed init).
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +46,21 @@ private:
     }
 };
 
+// The room windows other screens open themselves, as their issue installs them (a null
+// maker opens nothing): the room creation window on a page and map, the password keypad with
+// its completion callback (confirmed, digits), and the battle lobby mode chooser. Each answers
+// a new, autoreleased, initialised window the caller adds.
+struct RoomWindows {
+    std::function<engine::Node*(int roomType, uint64_t mapId)> createRoomHUD;
+    std::function<engine::Node*(std::function<void(bool, std::string)> done)> roomPassword;
+    std::function<engine::Node*()> createBattleLobby;
+
+    static RoomWindows& get() {
+        static RoomWindows w;
+        return w;
+    }
+};
+
 // The lobby's team panel of the new layout. The default does nothing.
 class TeamPanel {
 public:
@@ -81,6 +97,11 @@ public:
     virtual engine::Node* createSaveStarCardView(bool a, bool b, bool c) { return nullptr; }
     // A new, autoreleased CommonRulerTipsView after initLayer(ruleId), or null.
     virtual engine::Node* createRuleTips(int ruleId) { return nullptr; }
+    // A new, autoreleased CommonRulerTipsView after initLayer(0), with its title and description
+    // set; null when it cannot be made.
+    virtual engine::Node* createRuleTipsWithText(const std::string& title, const std::string& description) {
+        return nullptr;
+    }
     // The lobby's tutorial overlay takes the start handler and the start button; false when
     // there is no overlay.
     virtual bool setGameBeginFunc(std::function<void()> onStart, engine::Node* startButton) { return false; }

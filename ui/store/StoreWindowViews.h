@@ -19,6 +19,8 @@ class StoreWindowViews : public data::StoreViews {
 public:
     data::StoreWindow* createUserGetMonthCard() override;
     void loadItemCell() override;
+    // The keypad from the room windows' table; null until the rooms are installed.
+    data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
 };
 
 }  // namespace storeview

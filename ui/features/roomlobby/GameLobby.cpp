@@ -12,6 +12,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/room/RoomMgr.h"
+#include "engine/Director.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -26,7 +27,9 @@
 #include "ui/common/MessageTip.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/neighbours/TeamRoomCalls.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -84,6 +87,7 @@ std::string createdText(time_t created, time_t now) {
 }
 
 RoomLobbyCalls& calls() { return Neighbour<RoomLobbyCalls>::get(); }
+constexpr const char* kCreateRoomName = "CreateRoomHUD";
 int mapStyleAll() { return Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(); }
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
@@ -767,7 +771,16 @@ void GameLobby::onClickCloseButton(engine::Ref*, TouchEventType type) {
 void GameLobby::onClickQuickStartButton(engine::Ref*, TouchEventType) {}
 
 void GameLobby::onClickCreateRoomButton(engine::Ref*, TouchEventType type) {
-    if (released(type)) calls().openCreateRoom(0, 0);
+    if (!released(type)) return;
+    // The creation window goes on the lobby scene; without its maker the neighbour opens it.
+    auto& make = ui::neighbours::RoomWindows::get().createRoomHUD;
+    engine::Scene* lobby = engine::Director::getInstance().getRunningScene();
+    if (!make || lobby == nullptr || !Neighbour<ui::neighbours::LobbyMatchCalls>::get().isLobbyScene()) {
+        calls().openCreateRoom(0, 0);
+        return;
+    }
+    lobby->removeChildByName(kCreateRoomName, true);
+    if (engine::Node* hud = make(0, 0)) lobby->addChild(hud, 0, kCreateRoomName);
 }
 
 void GameLobby::onClickWorkshopButton(engine::Ref*, TouchEventType type) {

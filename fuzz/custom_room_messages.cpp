@@ -1,0 +1,131 @@
+// Both custom rooms against hostile camp lists, member lists and swap requests. The control
+// byte: bit 7 builds a new workshop map room on the camps the next bytes give (sizes, some
+// negative or huge); bit 6 sends the rest to the camp-row room (a map of camp size 3 and nine
+// positions) instead; bit 0 picks an SChangePos over an SGroupMemberInfo. The room then runs a
+// frame.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
+#include "data/LogicLink.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+#include "protocol/PtoRegistry.h"
+#include "room/room.pb.h"
+#include "ui/neighbours/CustomRoomCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/rooms/CreateCustomTeam.h"
+#include "ui/rooms/CreateCustomTeam2.h"
+
+namespace {
+
+struct Camps : ui::neighbours::CustomRoomCalls {
+    std::vector<ui::neighbours::CampRule> list;
+    bool hasPlayEditor() override { return true; }
+    bool camps(std::vector<ui::neighbours::CampRule>& out) override {
+        out = list;
+        return true;
+    }
+    bool levelHasAI() override { return true; }
+};
+
+Camps g_camps;
+constexpr int kCampRowMap = 1030;
+
+engine::Scene* setUp() {
+    fuzzsupport::quietLogs();
+    static LogicEventSystem events;
+    pto::PtoRegistry::initRegistry();
+    korvo_util::Neighbour<ui::neighbours::CustomRoomCalls>::install(&g_camps);
+    data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+    auto* map = new config::fight::GameOpenConfig;
+    map->Id = kCampRowMap;
+    map->RoomType = 3;
+    map->MapParams = R"({"V_I_Value_Camp1Count": 3, "V_I_Value_AllCampCount": 9, "V_I_Bool_HasAI": 1})";
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), map);
+    engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+    auto& d = engine::Director::getInstance();
+    d.setFrameSize(1334, 750);
+    d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
+    engine::Scene* scene = engine::Scene::create();
+    d.runWithScene(scene);
+    d.mainLoop(0.f);
+    return scene;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static engine::Scene* scene = setUp();
+    if (size < 2) return 0;
+    size_t at = 1;
+    const uint8_t control = data[0];
+    if (control & 0x80) {
+        // A new room on the camps the next bytes give.
+        scene->removeChildByName("CreateTeam", true);
+        g_camps.list.clear();
+        const size_t n = std::min<size_t>(data[at++] % 8, size - at);
+        for (size_t i = 0; i < n; ++i, ++at) {
+            const auto b = static_cast<int8_t>(data[at]);
+            g_camps.list.push_back({"c", b == -128 ? 1 << 30 : b});
+        }
+    }
+    if (scene->getChildByName("CreateTeam") == nullptr) {
+        pto::room::SGroupOpen open;
+        open.set_groupid(1);
+        CreateCustomTeam2* room = CreateCustomTeam2::create();
+        if (room == nullptr || !room->initLayer(&open, CreateCustomTeam2::kLayout)) __builtin_trap();
+        scene->addChild(room, 0, "CreateTeam");
+    }
+    if (scene->getChildByName("CampRows") == nullptr) {
+        pto::room::SGroupOpen open;
+        open.set_groupid(2);
+        open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kCampRowMap);
+        CreateCustomTeam* rows = CreateCustomTeam::create();
+        if (rows == nullptr) __builtin_trap();
+        rows->initLayer(&open, CreateCustomTeam::kLayout);
+        scene->addChild(rows, 0, "CampRows");
+    }
+    const std::string bytes(reinterpret_cast<const char*>(data + at), size - at);
+    auto* room = dynamic_cast<CreateCustomTeam2*>(scene->getChildByName("CreateTeam"));
+    auto* campRows = dynamic_cast<CreateCustomTeam*>(scene->getChildByName("CampRows"));
+    if (control & 0x40) {
+        // Both rooms subscribe the member list; the camp-row room alone answers these places.
+        pto::room::SGroupMemberInfo m;
+        if (control % 2 == 0 && m.ParseFromString(bytes)) {
+            GroupMemberInfoEventArgs a;
+            a.message = &m;
+            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(a);
+            for (int place = 0; place <= 13; ++place) {
+                campRows->PosMapping(place);
+                campRows->showDetailPanel(true, place);
+            }
+            campRows->showDetailPanel(false, 1);
+        }
+    } else if (control % 2 == 0) {
+        pto::room::SGroupMemberInfo m;
+        if (m.ParseFromString(bytes)) {
+            GroupMemberInfoEventArgs a;
+            a.message = &m;
+            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(a);
+            // Every place's actions on the list just drawn.
+            for (int i = 0; i < static_cast<int>(room->getCellInfos().size()) + 4; ++i) {
+                room->GetUserId(i);
+                room->quitGroupAt(i);
+                room->addAIAt(i);
+            }
+        }
+    } else {
+        pto::room::SChangePos m;
+        if (m.ParseFromString(bytes))
+            data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SChangePos>(), &m);
+    }
+    engine::Director::getInstance().mainLoop(1.f / 30);
+    return 0;
+}

@@ -1,0 +1,629 @@
+// The workshop map's custom room: rows from the camps, placement, moves and swaps, the
+// captain's controls, the team table and the room's end.
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include "data/clock/CTimeMgr.h"
+#include "events/LogicEventSystem.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "platform/VoiceMgr.h"
+#include "room/room.pb.h"
+#include "engine/base/UserDefault.h"
+#include "tests/ui/VoiceFixture.h"
+#include "ui/features/teamroom/CreateTeamBase.h"
+#include "tests/ui/rooms/RoomsFixture.h"
+#include "ui/neighbours/CustomRoomCalls.h"
+#include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/rooms/CreateCustomTeam2.h"
+#include "ui/rooms/RoomPassward.h"
+
+namespace {
+
+using namespace roomstest;
+using pto::room::SGroupMemberInfo;
+using Room = CreateCustomTeam2;
+
+int64_t g_ms = 1'000'000;
+int fakeClock(struct timeval* tv, void*) {
+    tv->tv_sec = g_ms / 1000;
+    tv->tv_usec = static_cast<suseconds_t>((g_ms % 1000) * 1000);
+    return 0;
+}
+
+struct FakeCamps : ui::neighbours::CustomRoomCalls {
+    bool editor = true, rules = true, ai = false;
+    std::vector<ui::neighbours::CampRule> list;
+    bool hasPlayEditor() override { return editor; }
+    bool camps(std::vector<ui::neighbours::CampRule>& out) override {
+        out = list;
+        return rules;
+    }
+    bool levelHasAI() override { return ai; }
+};
+
+struct FakeRoomLobby : ui::neighbours::RoomLobbyCalls {
+    int returnTarget = 0;
+    void setLobbyReturnTarget(int t) override { returnTarget = t; }
+};
+
+struct Sent {
+    int id;
+    std::string bytes;
+};
+
+class CustomRoomTest : public RoomsTest {
+protected:
+    void SetUp() override {
+        RoomsTest::SetUp();
+        for (int id : {681, 687, 690, 326, 327, 3505, 680}) registerText(id, "T" + std::to_string(id));
+        registerText(3503, "room #1");
+        registerText(3504, "pw #1");
+        registerText(100198, "#1/#2");
+        camps.list = {{"Red", 3}, {"Blue", 2}};
+        Neighbour<ui::neighbours::CustomRoomCalls>::install(&camps);
+        Neighbour<ui::neighbours::RoomLobbyCalls>::install(&roomCalls);
+        previousClock = CTimeMgr::setDeviceClock(&fakeClock);
+        sinkOn();
+    }
+    void TearDown() override {
+        data::LogicLink::setSendSink(nullptr);
+        CTimeMgr::setDeviceClock(previousClock);
+        Neighbour<ui::neighbours::CustomRoomCalls>::install(nullptr);
+        Neighbour<ui::neighbours::RoomLobbyCalls>::install(nullptr);
+        RoomsTest::TearDown();
+    }
+    void sinkOn() {
+        data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
+            sends.push_back({id, m.SerializePartialAsString()});
+        });
+    }
+    // Sends are refused as by a closed connection.
+    static void refuse() { data::LogicLink::setSendSink(nullptr); }
+    template <class T>
+    std::vector<T> sentOf() {
+        std::vector<T> out;
+        for (const auto& s : sends)
+            if (s.id == data::LogicLink::idOf<T>()) {
+                T m;
+                EXPECT_TRUE(m.ParsePartialFromString(s.bytes));
+                out.push_back(m);
+            }
+        return out;
+    }
+    Room* open(const std::string& layout = Room::kLayout) {
+        pto::room::SGroupOpen m;
+        m.set_groupid(42);
+        m.set_showgroupid(7);
+        Room* r = Room::create();
+        if (!r->initLayer(&m, layout)) return nullptr;
+        scene->addChild(r, 0, "CreateTeam");
+        return r;
+    }
+    static void members(const SGroupMemberInfo& m) {
+        GroupMemberInfoEventArgs args;
+        args.message = &m;
+        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    }
+    struct Row {
+        const char* id;
+        int pos;
+        bool captain = false;
+        int ready = 0;
+    };
+    static SGroupMemberInfo list(std::initializer_list<Row> rows) {
+        SGroupMemberInfo m;
+        m.set_groupid(42);
+        for (const Row& r : rows) {
+            auto* x = m.add_members();
+            x->set_userid(r.id);
+            x->set_nickname(std::string(r.id) + "#1");
+            x->set_position(static_cast<uint32_t>(r.pos));
+            x->set_iscaptain(r.captain);
+            x->set_readystatus(static_cast<pto::room::ReadyStatus>(r.ready));
+        }
+        return m;
+    }
+    static engine::Node* rowNode(Room* r, long idx) {
+        engine::ui::TableViewCell* c = r->getTeamTableView()->cellAtIndex(idx);
+        return c != nullptr ? c->getChildByName("Cell") : nullptr;
+    }
+    static void touchIn(engine::Node* n) {
+        ASSERT_NE(n, nullptr);
+        const engine::Rect box = n->getWorldBoundingBox();
+        auto& events = engine::Director::getInstance().getEventDispatcher();
+        const engine::Vec2 p(box.getMidX(), box.getMidY());
+        events.touchBegan(1, p);
+        events.touchEnded(1, p);
+    }
+    bool present() { return scene->getChildByName("CreateTeam") != nullptr; }
+
+    FakeCamps camps;
+    FakeRoomLobby roomCalls;
+    std::vector<Sent> sends;
+    CTimeMgr::DeviceClock previousClock = nullptr;
+};
+
+TEST_F(CustomRoomTest, RowsAndIndicesFromTheCamps) {
+    struct Case {
+        const char* name;
+        std::vector<ui::neighbours::CampRule> camps;
+        bool rules;
+        std::vector<int> types;
+        int total;
+    };
+    const std::vector<Case> cases = {
+        {"3+2", {{"A", 3}, {"B", 2}}, true, {0, 1, 1, 1, 2, 0, 1, 1}, 5},
+        {"one camp", {{"A", 2}}, true, {0, 1, 1}, 2},
+        {"no camps", {}, true, {}, 0},
+        {"no rule manager", {{"A", 2}}, false, {}, 0},
+        {"negative size", {{"A", -4}, {"B", 1}}, true, {0, 2, 0, 1}, 1},
+        {"huge sizes capped", {{"A", Room::kMaxCampPositions - 1}, {"B", 1 << 30}, {"C", 5}}, true, {}, Room::kMaxCampPositions},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camps.list = c.camps;
+        camps.rules = c.rules;
+        Room* r = open();
+        ASSERT_NE(r, nullptr);
+        const auto& rows = r->getCellInfos();
+        if (!c.types.empty() || c.total == 0) {
+            ASSERT_EQ(rows.size(), c.types.size());
+            for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].type, c.types[i]) << i;
+        }
+        EXPECT_EQ(r->getCampPositionCount(), c.total);
+        const int n = static_cast<int>(rows.size());
+        EXPECT_EQ(r->getTeamTableView()->getUsedCellCount() > 0, n > 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(r->getSpectatorSlot(k).position, c.total + 1 + k);
+            auto* b = r->getRootNode()->getChildByPath("Root/Wnd/Team/Cell_OB/Cell_" + std::to_string(k + 1) + "/Btn_Swap");
+            EXPECT_EQ(b->getTag(), n + k);
+        }
+        scene->removeAllChildrenWithCleanup(true);
+    }
+}
+
+TEST_F(CustomRoomTest, PlacementCountsAndSpectators) {
+    Room* r = open();
+    members(list({{"me", 4, true}, {"zero", 0}, {"bob", 6}, {"far", 9}, {"cat", 1, false, 2}}));
+    const auto& rows = r->getCellInfos();
+    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_NE(rows[6].member, nullptr);  // position 4: second camp's first place
+    EXPECT_EQ(rows[6].member->userid(), "me");
+    EXPECT_EQ(r->getCampOccupancy(), (std::vector<int32_t>{2, 1}));  // cat and "zero"
+    EXPECT_EQ(r->GetUserId(8), "bob");  // position 6: first spectator place, index N
+    EXPECT_EQ(r->GetUserId(9), "");
+    EXPECT_EQ(r->GetUserId(11), "");    // beyond N + 2
+    EXPECT_EQ(r->GetUserId(0), "");     // header
+    EXPECT_EQ(textOf(rowNode(r, 5), "Count"), "1/2");
+    EXPECT_EQ(textOf(rowNode(r, 0), "Name"), "Red");
+    EXPECT_TRUE(rowNode(r, 1)->getChildByName("NotRedy")->isVisible());  // ready status 2 in a row
+    EXPECT_FALSE(rowNode(r, 6)->getChildByName("Btn_Swap")->isVisible()); // own row
+    EXPECT_TRUE(rowNode(r, 1)->getChildByName("Btn_Out")->isVisible());   // the captain sees it
+    EXPECT_TRUE(rowNode(r, 6)->getChildByPath("Equip/Btn_Change")->isVisible());
+    EXPECT_EQ(textOf(rowNode(r, 6), "Player/Name"), "me");  // the short form of "me#1"
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/Team/Cell_OB/Cell_1/Player/Name"), "bob");
+
+    members(list({{"me", 4, true}, {"spec", 7, false, 2}}));
+    EXPECT_EQ(r->GetUserId(8), "");
+    EXPECT_EQ(r->GetUserId(9), "spec");
+    // A spectator with ready status 2 is not marked (only 1 is).
+    EXPECT_FALSE(shown(r->getRootNode(), "Root/Wnd/Team/Cell_OB/Cell_2/NotRedy"));
+    EXPECT_TRUE(shown(r->getRootNode(), "Root/Wnd/Team/Cell_OB/Cell_2/Btn_Out"));
+    EXPECT_FALSE(shown(r->getRootNode(), "Root/Wnd/Team/Cell_OB/Cell_1/Player"));
+
+    camps.list = {};
+    scene->removeAllChildrenWithCleanup(true);
+    Room* none = open();
+    members(list({{"zero", 0}, {"a", 1}}));
+    EXPECT_EQ(none->GetUserId(0), "a");  // no camps: spectator places are indices 0..2
+}
+
+TEST_F(CustomRoomTest, MovesAreSpacedAndTheToastFollowsAnOccupiedPlace) {
+    Room* r = open();
+    members(list({{"me", 1}, {"bob", 2, true}}));
+    r->changePosition(3);  // free place, position 3
+    EXPECT_EQ(tipText(), "");
+    g_ms += 300;
+    r->changePosition(7);  // too soon
+    ASSERT_EQ(sentOf<pto::room::CChangePos>().size(), 1u);
+    g_ms += 300;
+    r->changePosition(2);  // bob's place
+    EXPECT_EQ(tipText(), "T681");
+    auto moves = sentOf<pto::room::CChangePos>();
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].pos(), 3u);
+    EXPECT_EQ(moves[1].pos(), 2u);
+    g_ms += 600;
+    r->changePosition(0);  // a header: no position
+    r->changePosition(4);  // a separator
+    EXPECT_EQ(sentOf<pto::room::CChangePos>().size(), 2u);
+
+    clearTip();
+    refuse();
+    r->changePosition(2);
+    EXPECT_EQ(tipText(), "T3004");
+    sinkOn();
+    r->changePosition(2);  // a refused move does not start the interval
+    EXPECT_EQ(sentOf<pto::room::CChangePos>().size(), 3u);
+}
+
+TEST_F(CustomRoomTest, SwapRequestsAndAnswers) {
+    Room* r = open();
+    auto ask = [](const char* id) {
+        pto::room::SChangePos m;
+        m.set_changesrcid(id);
+        m.set_changesrcname(std::string(id) + " name");
+        m.set_changesrcheadicon(1);
+        data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SChangePos>(), &m);
+    };
+    ask("me");
+    EXPECT_FALSE(shown(r->getRootNode(), "Root/SwapWnd"));
+    ask("bob");
+    ask("cat");
+    EXPECT_EQ(r->getPendingSwapRequesterId(), "cat");
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/SwapWnd/Wnd/Name"), "cat name");
+    refuse();
+    pressAt(r->getRootNode(), "Root/SwapWnd/Wnd/Btn_Yes");
+    EXPECT_TRUE(shown(r->getRootNode(), "Root/SwapWnd"));  // not sent: the window stays
+    sinkOn();
+    pressAt(r->getRootNode(), "Root/SwapWnd/Wnd/Btn_Yes");
+    EXPECT_FALSE(shown(r->getRootNode(), "Root/SwapWnd"));
+    auto answers = sentOf<pto::room::CChangePosAnswer>();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].accept());
+    EXPECT_EQ(answers[0].changesrcid(), "cat");
+}
+
+TEST_F(CustomRoomTest, RemovalsAndAIMembers) {
+    Room* r = open();
+    members(list({{"me", 1}, {"AI_1", 2}, {"bob", 3, true}, {"AI_2", 6}}));
+    r->quitGroupAt(2);  // an AI member as a non-captain
+    EXPECT_TRUE(sentOf<pto::room::CTeamAddAI>().empty());
+    r->quitGroupAt(1);  // oneself: leaves, no user id
+    r->quitGroupAt(3);  // bob
+    auto quits = sentOf<pto::room::CQuitGroup>();
+    ASSERT_EQ(quits.size(), 2u);
+    EXPECT_FALSE(quits[0].has_userid());
+    EXPECT_EQ(quits[1].userid(), "bob");
+
+    members(list({{"me", 1, true}, {"AI_1", 2}, {"AI_2", 6}}));
+    r->quitGroupAt(2);
+    r->quitGroupAt(8);  // an AI member on a spectator place: nothing
+    r->addAIAt(3);      // a free place in the first camp
+    r->addAIAt(7);      // the second camp
+    r->addAIAt(1);      // occupied: nothing
+    auto ai = sentOf<pto::room::CTeamAddAI>();
+    ASSERT_EQ(ai.size(), 3u);
+    EXPECT_EQ(ai[0].teamindex(), 1u);
+    EXPECT_FALSE(ai[0].operation());
+    EXPECT_EQ(ai[0].aitype(), 2);
+    EXPECT_TRUE(ai[1].operation());
+    EXPECT_EQ(ai[2].teamindex(), 2u);
+}
+
+TEST_F(CustomRoomTest, ShufflePasswordAndCaptainChange) {
+    Room* r = open();
+    members(list({{"me", 1}, {"bob", 2, true}}));
+    EXPECT_EQ(tipText(), "");  // the first list names the captain silently
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Switch");
+    EXPECT_EQ(tipText(), "T690");
+    EXPECT_TRUE(sentOf<pto::room::CShuffleMode>().empty());
+    EXPECT_FALSE(shown(r->getRootNode(), "Root/Wnd/RoomInfo/Btn_Edit"));
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/RoomInfo/Password"), "T3505");
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/RoomInfo/Id"), "room 7");
+
+    clearTip();
+    SGroupMemberInfo m = list({{"me", 1, true}, {"bob", 2}});
+    m.set_passwd("12");
+    members(m);
+    EXPECT_EQ(tipText(), "T687");
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/RoomInfo/Password"), "pw 12");
+    clearTip();
+    members(m);  // shuffle state equal to the shown one: silent
+    EXPECT_EQ(tipText(), "");
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Switch");
+    auto sh = sentOf<pto::room::CShuffleMode>();
+    ASSERT_EQ(sh.size(), 1u);
+    EXPECT_TRUE(sh[0].shufflemode());
+    m.set_shufflemode(true);
+    members(m);
+    EXPECT_EQ(tipText(), "T326");
+    EXPECT_TRUE(shown(r->getRootNode(), "Root/Wnd/Btn_Switch/On"));
+
+    auto password = [&](std::initializer_list<const char*> keys) {
+        pressAt(r->getRootNode(), "Root/Wnd/RoomInfo/Btn_Edit");
+        engine::Node* k = scene->getChildByName(Room::kKeypadName);
+        ASSERT_NE(k, nullptr);
+        for (const char* key : keys) RoomsTest::key(k, key);
+        RoomsTest::key(k, "Btn_Enter");
+    };
+    password({"Btn_1", "Btn_2"});  // unchanged
+    EXPECT_TRUE(sentOf<pto::room::CChangeRoom>().empty());
+    password({});  // empty: removes the password
+    password({"Btn_5"});
+    auto changes = sentOf<pto::room::CChangeRoom>();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_FALSE(changes[0].has_passwd());
+    EXPECT_EQ(changes[1].passwd(), "5");
+}
+
+TEST_F(CustomRoomTest, AKeypadConfirmedAfterTheRoomLeftReachesNothing) {
+    Room* r = open();
+    members(list({{"me", 1, true}}));
+    pressAt(r->getRootNode(), "Root/Wnd/RoomInfo/Btn_Edit");
+    engine::Node* k = scene->getChildByName(Room::kKeypadName);
+    ASSERT_NE(k, nullptr);
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Close");
+    EXPECT_FALSE(present());
+    h->frames(2, 0.f);
+    key(k, "Btn_3");
+    key(k, "Btn_Enter");
+    EXPECT_TRUE(sentOf<pto::room::CChangeRoom>().empty());
+    EXPECT_EQ(scene->getChildByName(Room::kKeypadName), nullptr);
+}
+
+TEST_F(CustomRoomTest, LeaveStartAndRoomLeft) {
+    Room* r = open();
+    members(list({{"me", 1, true}}));
+    refuse();
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Play");
+    EXPECT_EQ(roomCalls.returnTarget, 0);
+    backKey();
+    EXPECT_TRUE(present());
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Close");
+    EXPECT_TRUE(present());
+    EXPECT_EQ(tipText(), "T3004");
+    sinkOn();
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Play");
+    EXPECT_EQ(roomCalls.returnTarget, 2);
+    EXPECT_EQ(sentOf<pto::room::CGroupMatchUp>().size(), 1u);
+    backKey();
+    EXPECT_FALSE(present());
+    EXPECT_EQ(sentOf<pto::room::CQuitGroup>().size(), 1u);
+
+    open();
+    LogicEventArgs left;
+    Singleton<LogicEventSystem>::ms_Singleton->QuitGroupRoom.FireEvent(left, true);
+    EXPECT_TRUE(present());
+    h->frames(2, 0.02f);
+    EXPECT_FALSE(present());
+}
+
+TEST_F(CustomRoomTest, ALaterRoomKeepsItsSwapHandler) {
+    Room* first = open();
+    first->retain();
+    scene->removeChildByName("CreateTeam", true);
+    Room* second = open();
+    first->release();  // the first room goes after the second registered
+    pto::room::SChangePos m;
+    m.set_changesrcid("bob");
+    m.set_changesrcname("b");
+    m.set_changesrcheadicon(0);
+    data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SChangePos>(), &m);
+    EXPECT_EQ(second->getPendingSwapRequesterId(), "bob");
+}
+
+TEST_F(CustomRoomTest, TableHitRulesAndReuseByKind) {
+    camps.ai = true;
+    Room* r = open();
+    members(list({{"me", 1, true}, {"AI_1", 2}, {"bob", 3}}));
+    EXPECT_EQ(textOf(rowNode(r, 2), "Player/Name"), "T680");
+    // An AI member's head asks for nothing and falls through to its remove button's rule only
+    // when hit; a touch on the head alone does nothing.
+    touchIn(rowNode(r, 2)->getChildByPath("Player/Btn_Hot"));
+    touchIn(rowNode(r, 3)->getChildByName("Btn_Out"));
+    touchIn(rowNode(r, 3)->getChildByName("Btn_Swap"));
+    auto quits = sentOf<pto::room::CQuitGroup>();
+    ASSERT_EQ(quits.size(), 1u);
+    EXPECT_EQ(quits[0].userid(), "bob");
+    EXPECT_EQ(sentOf<pto::room::CChangePos>().size(), 1u);
+    // The free places of the second camp offer the captain an AI member.
+    EXPECT_TRUE(rowNode(r, 6)->getChildByName("Btn_AI")->isVisible());
+    touchIn(rowNode(r, 6)->getChildByName("Btn_AI"));
+    ASSERT_EQ(sentOf<pto::room::CTeamAddAI>().size(), 1u);
+    camps.ai = false;
+    members(list({{"me", 1, true}}));
+    EXPECT_FALSE(rowNode(r, 6)->getChildByName("Btn_AI")->isVisible());
+    // Every built row holds the template of its own kind.
+    for (long i = 0; i < 8; ++i) {
+        engine::Node* row = rowNode(r, i);
+        ASSERT_NE(row, nullptr);
+        const int type = r->getCellInfos()[static_cast<size_t>(i)].type;
+        EXPECT_EQ(row->getChildByName("Player") != nullptr, type == 1) << i;
+        EXPECT_EQ(row->getChildByName("VS") != nullptr, type == 2) << i;
+    }
+}
+
+TEST_F(CustomRoomTest, HowToPlayShowsTheMapsTwoDescriptionsOnce) {
+    struct Tips : FakeTeamRoom {
+        std::vector<std::string> texts;
+        engine::Node* createRuleTipsWithText(const std::string& title, const std::string& desc) override {
+            texts.push_back(title + "|" + desc);
+            return engine::Node::create();
+        }
+    } tips;
+    Neighbour<ui::neighbours::TeamRoomCalls>::install(&tips);
+    workshop.maps = {workshopMap(901, "w")};
+    workshop.current = 0;
+    Room* r = open();
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_MapInfo");
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_MapInfo");
+    EXPECT_EQ(tips.texts, (std::vector<std::string>{"|w desc\ndetail", "|w desc\ndetail"}));
+    int shown = 0;
+    for (auto* c : r->getChildren()) shown += c->getName() == "HowToPlay";
+    EXPECT_EQ(shown, 1);
+    Neighbour<ui::neighbours::TeamRoomCalls>::install(&teamRoom);
+}
+
+TEST_F(CustomRoomTest, ALayoutLackingARequiredWidgetBuildsNothing) {
+    Room* r = Room::create();
+    pto::room::SGroupOpen m;
+    EXPECT_FALSE(r->initLayer(&m, "Gui/CreateRoom_NoSwitch.csb"));
+    EXPECT_EQ(r->getChildByName("CreateTeam"), nullptr);
+    EXPECT_EQ(r->getRootNode(), nullptr);
+}
+
+int64_t g_mono = 50'000;
+int64_t fakeMono() { return g_mono; }
+
+class CustomRoomInviteTest : public CustomRoomTest {
+protected:
+    void SetUp() override {
+        CustomRoomTest::SetUp();
+        camps.list = {{"A", 3}, {"B", 3}};
+        previousMono = Room::setMonotonicClock(&fakeMono);
+        workshop.maps = {workshopMap(901, "Q\"x")};
+        workshop.maps[0].set_versionflag(pto::mapeditor::VersionFlag_1);
+        workshop.current = 0;
+        registerSetting(Room::kWorldChatLevelRow, "10");
+        RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 12;
+    }
+    void TearDown() override {
+        Room::setMonotonicClock(previousMono);
+        CustomRoomTest::TearDown();
+    }
+    static SGroupMemberInfo crowd(int n) {
+        SGroupMemberInfo m;
+        for (int i = 0; i < n; ++i) {
+            auto* x = m.add_members();
+            x->set_userid(i == 0 ? "me" : "p" + std::to_string(i));
+            x->set_position(static_cast<uint32_t>(i + 1));
+            x->set_iscaptain(i == 0);
+        }
+        return m;
+    }
+    engine::ui::Button* inviteButton(const ui::neighbours::FriendRow& r) {
+        auto* b = engine::ui::Button::create();
+        auto* tag = engine::ui::Text::create("T546", "", 20);
+        tag->setName("Tag");
+        b->addChild(tag);
+        b->setUserData(const_cast<ui::neighbours::FriendRow*>(&r));
+        scene->addChild(b);
+        return b;
+    }
+    Room::MonotonicClock previousMono = nullptr;
+};
+
+TEST_F(CustomRoomInviteTest, FullRoomAndTheRepeatGuard) {
+    Room* r = open();
+    ui::neighbours::FriendRow friendRow = row("fred");
+    engine::ui::Button* b = inviteButton(friendRow);
+    members(crowd(9));  // 3 + 3 positions and three spectator places: full
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T320");
+    EXPECT_TRUE(sentOf<pto::room::CGroupInvite>().empty());
+
+    clearTip();
+    members(crowd(8));
+    refuse();
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(textOf(b, "Tag"), "T546");  // not marked as invited
+    sinkOn();
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);  // at once: the refused one did not count
+    g_mono += 2;
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);  // within the guard: dropped
+    EXPECT_EQ(textOf(b, "Tag"), "T547");
+    g_mono += 1000;
+    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    auto invites = sentOf<pto::room::CGroupInvite>();
+    ASSERT_EQ(invites.size(), 2u);
+    EXPECT_EQ(invites[0].userid(), "fred");
+    EXPECT_EQ(invites[0].groupid(), 42);
+    EXPECT_FALSE(invites[0].mapinfo().has_systemmapinfo());
+    EXPECT_EQ(invites[0].mapinfo().custommapinfo().mapid(), 901u);
+    EXPECT_FALSE(invites[0].has_monthlycard());
+}
+
+TEST_F(CustomRoomInviteTest, WorldChannelButtonRules) {
+    Room* r = open();
+    members(crowd(9));
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 3;
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Invite");
+    EXPECT_EQ(tipText(), "T702");  // the level comes before the full room
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Invite");
+    EXPECT_EQ(tipText(), "T320");
+    clearTip();
+    members(crowd(4));
+    social.coolTime = 2500;
+    h->step();
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/Btn_Invite/Tag"), "2");
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Invite");  // cooling down: nothing
+    EXPECT_EQ(tipText(), "");
+    social.coolTime = 0;
+    h->step();
+    EXPECT_EQ(textOf(r->getRootNode(), "Root/Wnd/Btn_Invite/Tag"), "Invite");
+}
+
+TEST_F(CustomRoomInviteTest, WorldChannelPayloadByteForByte) {
+    Room* r = open();
+    EXPECT_EQ(r->worldInvitePayload(),
+              R"({"type":1,"value":42,"sender":"Q\"x","maptype":2,"istestmap":1,"mapid":901,"mapversion":3,"inviteuserid":"me"})");
+    StringArgs edited;
+    edited.text = "come";
+    social.chatOk = false;
+    Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+    EXPECT_EQ(tipText(), "T3004");
+    social.chatOk = true;
+    Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+    EXPECT_EQ(tipText(), "T727");
+    ASSERT_EQ(social.chats.size(), 2u);
+    EXPECT_EQ(social.chats[1], "2|9||come|" + r->worldInvitePayload());
+}
+
+TEST_F(CustomRoomTest, VoiceRoomJoinedWithTwoMembersAndLeftWithTheRoom) {
+    VoiceShell shell;
+    FakeVoiceEngine engine;
+    platform::installShell(&shell);
+    CVoiceMgr::SetOpenInfo(true, false, true, false);
+    ASSERT_NE(CVoiceMgr::Instance(), nullptr);
+    CVoiceMgr::Instance()->setEngineForTesting(&engine);
+    engine::UserDefault::getInstance().setBoolForKey(CreateTeamBase::kSpeakerKey, true);
+    engine::UserDefault::getInstance().setBoolForKey(CreateTeamBase::kMicKey, false);
+    {
+        Room* r = open();
+        SGroupMemberInfo one = list({{"me", 1, true}});
+        one.set_openmic(true);
+        members(one);  // alone: no voice room
+        EXPECT_FALSE(r->getInVoiceRoom());
+        SGroupMemberInfo two = list({{"me", 1, true}, {"bob", 2}});
+        two.set_openmic(true);
+        two.mutable_ymtalkserverinfo()->set_serverzone(3);
+        two.mutable_ymtalkserverinfo()->set_serverregion(4);
+        members(two);
+        members(two);  // joined once
+        EXPECT_TRUE(r->getInVoiceRoom());
+        IntArgs joined;
+        joined.value = 1;
+        Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(joined, true);
+        EXPECT_TRUE(r->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Chat/Speaker")->isBright());
+        EXPECT_FALSE(r->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Chat/Chat")->isBright());
+        scene->removeAllChildrenWithCleanup(true);
+        h->frames(1, 0.f);
+    }
+    std::vector<std::string> rooms;
+    for (const auto& c : engine.calls)
+        if (c.rfind("join", 0) == 0 || c.rfind("quit", 0) == 0 || c.rfind("server", 0) == 0) rooms.push_back(c);
+    EXPECT_EQ(rooms, (std::vector<std::string>{"server 3 4 ", "join group_42 5000", "server 3 4 ", "quit 5000"}));
+    if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
+    CVoiceMgr::SetOpenInfo(false, false, false, false);
+    platform::installShell(nullptr);
+}
+
+TEST_F(CustomRoomInviteTest, VoiceButtonsFollowEveryList) {
+    Room* r = open();
+    CVoiceMgr::s_bOpen = CVoiceMgr::s_bOpenTalking = true;
+    members(crowd(2));  // no map in the list
+    EXPECT_TRUE(shown(r->getRootNode(), "Root/Wnd/Chat/Chat"));
+    EXPECT_TRUE(shown(r->getRootNode(), "Root/Wnd/Chat/Speaker"));
+    CVoiceMgr::s_bOpenTalking = false;
+    members(crowd(2));
+    EXPECT_FALSE(shown(r->getRootNode(), "Root/Wnd/Chat/Chat"));
+    CVoiceMgr::s_bOpen = false;
+}
+
+}  // namespace
