@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pto::mapeditor {
 class DetailMapInfo;
@@ -28,6 +29,16 @@ public:
     // The fight level at which the workshop opens.
     virtual int workShopOpenLevel() { return 0; }
     virtual void UpdateEnhanceOpenInfo(bool flag) {}
+    // What the automatic test run uses to re-choose the equipped cards.
+    virtual int slotTypeCount() { return 0; }
+    virtual bool IsSkinType(int type) { return false; }
+    // The main card chosen for a type; 0 when none.
+    virtual int GetMainChooseId(int type) { return 0; }
+    virtual std::vector<int32_t> getEnchanceSlaveIds(int enhanceId) { return {}; }
+    virtual void setEnchanceSlave(int enhanceId, int slot, int slaveId) {}
+    // The config ids of the usable cards of a type, in the store's order.
+    virtual std::vector<int32_t> GetOpenEnhanceInfos(int type) { return {}; }
+    virtual void ChooseEnhance(int id, int pos, bool flag) {}
 };
 
 // CFriendDataMgr and CChatDataMgr, as far as the lobby's start-up uses them.

@@ -7,6 +7,7 @@
 #include "battle/map/SMapInfo.h"
 #include "common/common.pb.h"
 #include "data/LobbyNeighbours.h"
+#include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/team/CTeamMgr.h"
@@ -284,6 +285,7 @@ void MainScene::onEnter() {
     }
 
     Netpas::getInstance()->sendGetLocalIP();
+    if (sm->IsReachAntiAddictionTime()) sm->OnReachAntiAddictionTime(LogicEventArgs());
     if (sm->IsReachOnlineReminderTime()) sm->OnReachOnlineReminderTime(LogicEventArgs());
 
     freshEnhanceRedPointUpdate();
@@ -395,8 +397,29 @@ void MainScene::arrive() {
 }
 
 void MainScene::chooseEnhanceForAutoRun() {
-    // The enhance store is not built: there are no cards to choose among.
-    engine::log("MainScene: automatic run keeps the equipped enhance cards\n");
+    // The clock picks the cards, so that successive automatic runs play different ones.
+    auto& store = korvo_util::Neighbour<data::EnhanceStoreNeighbour>::get();
+    const int64_t s = CTimeMgr::Instance()->GetCurTime() / 1000;
+    const auto pick = [s](size_t n) { return static_cast<size_t>(((s % static_cast<int64_t>(n)) + n) % n); };
+    constexpr int kFirstSlotType = 101;
+    constexpr int kPetSlotType = 105;
+    for (int t = kFirstSlotType; t < store.slotTypeCount(); ++t) {
+        const int main = store.GetMainChooseId(t);
+        if (t == kPetSlotType && main >= 1) {
+            const std::vector<int32_t> slaves = store.getEnchanceSlaveIds(main);
+            if (!slaves.empty()) {
+                store.setEnchanceSlave(main, 1, -1);
+                if (slaves.size() >= 2) store.setEnchanceSlave(main, 2, slaves[pick(slaves.size() - 1)]);
+                continue;
+            }
+        } else if (store.IsSkinType(t)) {
+            continue;
+        }
+        const std::vector<int32_t> open = store.GetOpenEnhanceInfos(t);
+        if (open.empty()) continue;
+        const int32_t id = open[pick(open.size())];
+        if (id != main) store.ChooseEnhance(id, 0, false);
+    }
 }
 
 void MainScene::onExit() {
