@@ -73,7 +73,6 @@ constexpr int kReturnTargetRoomLobby2 = 3;
 constexpr int kReturnTargetPve = 4;
 constexpr int kReturnTargetObserve = 1;
 constexpr int kTextObserveLinking = 80001;
-constexpr int kPracticeMap = 90223;
 
 }  // namespace
 
@@ -160,11 +159,7 @@ void MainScene::registerCallbacks() {
     on(&events->GroupInvite, call(&MainScene::onGroupInvite));
     on(&events->LoginResult, call(&MainScene::OnLoginSuccess));
     on(&events->UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
-    on(&events->EnterExercise, [](const LogicEventArgs&) {
-        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kPracticeMap);
-        SceneManager::Instance()->enterExerciseGame();
-        return true;
-    });
+    on(&events->EnterExercise, call(&MainScene::onEnterPractice));
     on(&events->JewelBoxDataSync, [this](const LogicEventArgs&) {
         showJewelBoxPanel(false);
         return true;

@@ -214,6 +214,15 @@ public:
     void touchBtnBarSpaceBtn(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchWatchBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchBattleType2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchTriBeBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchTaskBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchFightLevelBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchSevenDayBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchEventBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchEasyAIBattle(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onEnterPractice(const LogicEventArgs& args);
+    // The tutorial's flag for the team panel's hero choice (new layout only).
+    void setNewSelectHeroFlag(bool flag);
     // The two tournament buttons (old bar, more-modes bar) and their countdown texts.
     engine::Node* m_pMatchButtons[2] = {nullptr, nullptr};
     engine::Node* m_pMatchButtonTags[2] = {nullptr, nullptr};
@@ -324,6 +333,7 @@ public:
     void touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType);
     void touchEnterCity(engine::Ref*, engine::ui::TouchEventType);
     void touchVIPView(engine::Ref*, engine::ui::TouchEventType);
+    void touchGrowup(engine::Ref*, engine::ui::TouchEventType);
     // The store windows' way to the VIP window.
     void touchVIPView() override;
 
@@ -453,5 +463,7 @@ std::string cutUtf8(const std::string& s, size_t maxBytes);
 std::string tournamentCountdown(int64_t remaining, const std::string& name);
 // A table text as a number: leading digits, saturated to 32 bits; anything else gives 0.
 int32_t toInt(const std::string& text);
+// The same saturated to 64 bits.
+int64_t toInt64(const std::string& text);
 
 }  // namespace lobby

@@ -50,8 +50,6 @@ bool MainScene::onShowPetEggResult(const LogicEventArgs&) { return true; }
 bool MainScene::onShowRestrictionView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowHeroExpView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) { return true; }
-bool MainScene::onShowCreativeInfoView(const LogicEventArgs&) { return true; }
-bool MainScene::onShowPublishDynamicTip(const LogicEventArgs&) { return true; }
 bool MainScene::onAnniversaryWebShare(const LogicEventArgs&) { return true; }
 void MainScene::onClickFirstWin(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType) {}
@@ -90,6 +88,7 @@ void MainScene::touchLuckyDraw(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchEnterCity(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchVIPView(engine::Ref*, engine::ui::TouchEventType) {}
+void MainScene::touchGrowup(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchVIPView() { touchVIPView(nullptr, engine::ui::TouchEventType::Ended); }
 
 void MainScene::AddGoldenHorn(const std::string&) {}

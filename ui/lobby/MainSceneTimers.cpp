@@ -26,16 +26,21 @@ constexpr int32_t kResetUnknown = -2;
 
 namespace lobby {
 
-int32_t toInt(const std::string& text) {
+int64_t toInt64(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i < text.size() && text[i] == '+') ++i;
     long long v = 0;
     auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range)
-        return text.find('-') == std::string::npos ? std::numeric_limits<int32_t>::max()
-                                                   : std::numeric_limits<int32_t>::min();
+        return text.find('-') == std::string::npos ? std::numeric_limits<int64_t>::max()
+                                                   : std::numeric_limits<int64_t>::min();
     if (ec != std::errc()) return 0;
+    return static_cast<int64_t>(v);
+}
+
+int32_t toInt(const std::string& text) {
+    const int64_t v = toInt64(text);
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
