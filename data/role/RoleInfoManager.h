@@ -110,6 +110,8 @@ public:
 
     // Jewel boxes and fight reward boxes.
     int getJewelBoxKeys(int index);
+    // Keys spent on the openings done, in 64 bits.
+    int64_t spentJewelBoxKeys(int openings);
     void resetJewelBoxData(int kind);
     void reSetJewelBoxAnim(int kind);
     FightRewardBox getFightRewardBox(int fightLevel) const;
@@ -224,8 +226,6 @@ private:
     template <class F>
     int64_t sumStats(bool self, F field) const;
     void copyRole(RoleInfo& to, const RoleInfo& from);
-    // Keys spent on the openings done, in 64 bits.
-    int64_t spentJewelBoxKeys(int openings);
 
     std::vector<data::LogicLink::Registration> m_handlers;
 };

@@ -229,6 +229,13 @@ public:
 
     // --- features bound here, built with the lobby's features (do nothing until then)
     void showJewelBoxPanel(bool show);
+    void showChestKeys(bool animate);
+    void updateTomorrowTime(float dt);
+    void pushPiecesGetAnims(int itemId);
+    void piecesAnimCallback();
+    // When the lobby last asked for fresh recharge data for an expired sale gift (ms).
+    static inline int64_t s_nLastRechargeRefreshTime = 0;
+    static constexpr int64_t kRechargeRefreshIntervalMs = 3600000;
     void playRechargeGiftAnimation();
     void setPveActiveNode(bool first);
     bool onUpdateTaskInfo(const LogicEventArgs& args);
@@ -414,6 +421,8 @@ public:
     engine::Node* m_pPendingMapDetailParent = nullptr;
     int32_t m_nPendingRechargePage = -1;
     engine::Node* m_pLuckBagWebNode = nullptr;
+    // The activity-mode button's picture as last loaded.
+    const char* m_pActiveGameImage = nullptr;
 
     // Widgets the wiring expected and did not find (logged once on enter).
     std::vector<std::string> m_missingWidgets;

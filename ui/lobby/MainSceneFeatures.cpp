@@ -3,14 +3,11 @@
 
 #include "ui/lobby/MainScene.h"
 
-void MainScene::showJewelBoxPanel(bool) {}
-void MainScene::playRechargeGiftAnimation() {}
 void MainScene::setPveActiveNode(bool) {}
 bool MainScene::onUpdateTaskInfo(const LogicEventArgs&) { return true; }
 bool MainScene::onGetSystemMessage(const LogicEventArgs&) { return true; }
 void MainScene::refreshActivityPoint() {}
 void MainScene::initHeroLuckBuffButton() {}
-void MainScene::showTomorrowBox() {}
 void MainScene::updateJigsawPoint() {}
 void MainScene::initNewBoxButton() {}
 void MainScene::showUserGuide() {}
@@ -20,13 +17,9 @@ void MainScene::showGetMonthCard() {}
 void MainScene::freshEnhanceRedPointUpdate() {}
 void MainScene::freshPetRedPointUpdate() {}
 void MainScene::updateStayingFlag() {}
-void MainScene::showNewFightRewardBoxAnim() {}
 void MainScene::onGetOnTheRankingList() {}
-void MainScene::updateTimeLimitGiftItemsTime() {}
-void MainScene::updatePiecesAnims(float) {}
 void MainScene::updateReadStoryGetTipsHUD(float) {}
 void MainScene::updateGrowupEnterBtnAnim(int64_t) {}
-void MainScene::updateActiveGameImage(float) {}
 void MainScene::updateHeroLuckBuff(float) {}
 void MainScene::updateAnniversaryPoint(float) {}
 void MainScene::updateAnniversaryPoint() {}

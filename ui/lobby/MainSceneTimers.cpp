@@ -1,4 +1,6 @@
-// Lobby clocks: the jewel-box chest's daily reset countdown.
+// Lobby clocks and animations: the sale gift's countdown, the jewel-box chest's daily reset,
+// the preorder gift, the activity-mode button's picture, the pieces-obtained queue, the gift
+// windows' opening replay and the new fight-reward box hint.
 
 #include <algorithm>
 #include <charconv>
@@ -12,8 +14,15 @@
 #include "config/common/CommonRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/item/ItemManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "recharge/recharge.pb.h"
 #include "ui/lobby/MainScene.h"
 
 namespace {
@@ -21,6 +30,31 @@ namespace {
 constexpr int kResetTimeRow = 30 * 10000 + 240;
 // The reset time could not be read: the countdown stays off.
 constexpr int32_t kResetUnknown = -2;
+constexpr float kRechargeRefreshDelay = 3.0f;
+constexpr float kTomorrowInterval = 1.0f;
+constexpr float kFirstPieceDelay = 0.1f;
+constexpr float kPieceSpacing = 1.0f;
+constexpr int kActivityMaps[3] = {20223, 480223, 120223};
+
+void show(engine::Node* n, bool v) {
+    if (n != nullptr) n->setVisible(v);
+}
+
+void writeHMS(engine::Node* n, int64_t seconds) {
+    auto* t = dynamic_cast<engine::ui::Text*>(n);
+    if (t == nullptr) return;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds % 3600 / 60), static_cast<long long>(seconds % 60));
+    t->setString(buf);
+}
+
+// A map is open now when a map-open record of it has open time 0.
+bool mapOpenNow(int mapId) {
+    for (const SOpenInfo& o : CTimeMgr::Instance()->mapOpenInfos)
+        if (o.mapId == mapId && o.openTime == 0) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -90,4 +124,177 @@ void MainScene::updateJewelBoxResetTime() {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
     text->setString(buf);
+}
+
+// --- the time-limited sale gift
+
+void MainScene::updateTimeLimitGiftItemsTime() {
+    if (m_pLimitSaleTimeText == nullptr) return;
+    engine::Node* button = m_pLimitSaleTimeText->getParent();
+    const int64_t now = CTimeMgr::Instance()->GetTimeStamp(nullptr);
+    const auto& items = RechargeManager::s_Instance.m_limitGiftItems;
+    const pto::recharge::RechargeFiledItem_LimitTimeGiftInfo* gift =
+        !items.empty() && items.front().has_limitgift() ? &items.front().limitgift() : nullptr;
+    const bool active = gift != nullptr && gift->itemlist_size() > 0 &&
+                        now >= static_cast<int64_t>(std::min<uint64_t>(gift->begintime(), INT64_MAX));
+    show(button, active);
+    if (!active) return;
+    const int64_t end = static_cast<int64_t>(std::min<uint64_t>(gift->endtime(), INT64_MAX));
+    const int64_t remaining = end - now;
+    int64_t seconds = 0;
+    if (remaining <= -1000) {
+        show(button, false);
+        // Fresh recharge data at most once an hour from here.
+        if (now - s_nLastRechargeRefreshTime >= kRechargeRefreshIntervalMs) {
+            s_nLastRechargeRefreshTime = now;
+            scheduleOnce([](float) { RechargeManager::s_Instance.OpenRecharge(1, true); }, kRechargeRefreshDelay,
+                         "DelayOpenRecharge");
+        }
+    } else {
+        seconds = std::max<int64_t>(remaining / 1000, 0);
+    }
+    if (gift->rewardtaked()) show(button, false);
+    writeHMS(m_pLimitSaleTimeText, seconds);
+}
+
+// --- the preorder gift
+
+void MainScene::showTomorrowBox() {
+    engine::Node* button = widget("Root/BtnBar_2/Btn_Preorder");
+    if (button == nullptr) return;
+    button->setVisible(true);
+    engine::Node::schedule([this](float dt) { updateTomorrowTime(dt); }, kTomorrowInterval, "updateTomorrowTime");
+    updateTomorrowTime(0.f);
+}
+
+void MainScene::updateTomorrowTime(float) {
+    engine::Node* button = widget("Root/BtnBar_2/Btn_Preorder");
+    engine::Node* tag = button != nullptr ? button->getChildByName("Tag") : nullptr;
+    if (button == nullptr || !button->isVisible() || tag == nullptr) return;
+    const CStoreDataInfoMgr& store = *CStoreDataInfoMgr::Instance();
+    const int s = store.m_tomorrowStatus;
+    const int64_t e = store.m_tomorrowEndTime / 1000;
+    const int64_t now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    const bool f = store.m_tomorrowShown;
+    if (e < now) engine::Node::unschedule("updateTomorrowTime");
+    show(button->getChildByName("Tag_1"), s == 3 || (s == 4 && e < now));
+    button->setVisible(f && (s == 3 || (s == 2 && e >= now) || (s == 4 && e > now)));
+    const int64_t left = std::clamp<int64_t>(e - now, 0, std::numeric_limits<int32_t>::max());
+    if (auto* t = dynamic_cast<engine::ui::Text*>(tag)) t->setString(CTimeMgr::TimeToHMS(static_cast<int>(left)));
+    tag->setVisible((s == 2 && e >= now) || (s == 4 && e > now));
+}
+
+// --- the activity-mode button
+
+void MainScene::updateActiveGameImage(float) {
+    const bool b = mapOpenNow(kActivityMaps[0]);
+    const bool a = mapOpenNow(kActivityMaps[1]);
+    const bool c = mapOpenNow(kActivityMaps[2]);
+    struct Look {
+        const char* image;
+        bool chicken, time, solo, all;
+    };
+    const Look* look = nullptr;
+    static constexpr Look kAll{"_Sennaru/moregame_4.png", false, false, false, true};
+    static constexpr Look kChicken{"_Sennaru/card_2.png", true, false, false, false};
+    static constexpr Look kTime{"_Sennaru/moregame_5.png", false, true, false, false};
+    static constexpr Look kSolo{"_Sennaru/moregame_6.png", false, false, true, false};
+    if (b && a && c)
+        look = &kAll;
+    else if (b)
+        look = &kChicken;
+    else if (a)
+        look = &kTime;
+    else if (c)
+        look = &kSolo;
+    // The picture is loaded once per change, not every frame.
+    if (look != nullptr && look->image != m_pActiveGameImage) {
+        m_pActiveGameImage = look->image;
+        if (auto* button = dynamic_cast<engine::ui::Button*>(m_pChickenButton)) {
+            button->loadTextureNormal(look->image);
+            button->loadTexturePressed(look->image);
+        }
+        show(m_pChickenTitleChicken, look->chicken);
+        show(m_pChickenTitleTime, look->time);
+        show(m_pChickenTitleSolo, look->solo);
+        show(m_pChickenTitleAll, look->all);
+    }
+    bool firstWinToCome = false;
+    const bool open[3] = {b, a, c};
+    for (int i = 0; i < 3; ++i)
+        if (open[i] && !RoleInfoManager::s_Instance.getActivityGameInfo(kActivityMaps[i]).todayFirstWin)
+            firstWinToCome = true;
+    show(m_pChickenDecor, firstWinToCome);
+    show(m_pChickenTag, firstWinToCome);
+}
+
+// --- pieces obtained
+
+void MainScene::pushPiecesGetAnims(int itemId) {
+    if (m_mapPiecesGetAnims.count(itemId) != 0) return;
+    float base = kFirstPieceDelay;
+    for (const auto& [id, delay] : m_mapPiecesGetAnims) base = std::max(base, delay);
+    m_mapPiecesGetAnims[itemId] = m_mapPiecesGetAnims.empty() ? base : base + kPieceSpacing;
+}
+
+void MainScene::updatePiecesAnims(float dt) {
+    if (m_mapPiecesGetAnims.empty()) return;
+    engine::Node* icon = m_pCollectButton != nullptr ? m_pCollectButton->getChildByName("Icon") : nullptr;
+    for (auto it = m_mapPiecesGetAnims.begin(); it != m_mapPiecesGetAnims.end();) {
+        it->second -= dt;
+        if (it->second >= 0.f) {
+            ++it;
+            continue;
+        }
+        if (icon != nullptr) {
+            if (engine::Node* item = icon->getChildByName("Item")) {
+                item->setVisible(true);
+                ItemManager::s_pItemManager.setItemView(item, it->first, -1, true);
+            }
+            if (auto* timeline = dynamic_cast<engine::Timeline*>(icon->getActionByTag(icon->getTag()))) {
+                timeline->setAnimationEndCallFunc("Play", [this] { piecesAnimCallback(); });
+                timeline->play("Play", false);
+            }
+        }
+        it = m_mapPiecesGetAnims.erase(it);
+    }
+}
+
+void MainScene::piecesAnimCallback() {
+    engine::Node* icon = m_pCollectButton != nullptr ? m_pCollectButton->getChildByName("Icon") : nullptr;
+    show(icon != nullptr ? icon->getChildByName("Item") : nullptr, false);
+}
+
+// --- gift windows' opening animation
+
+void MainScene::playRechargeGiftAnimation() {
+    static constexpr std::pair<const char*, const char*> kGiftWindows[] = {
+        {"RestrictionView", "Gui/Restrictions.csb"},
+        {"TomorrowGiftView", "Gui/PreorderPackage.csb"},
+        {"FirstPayHUD", "Gui/FirstRecharge.csb"},
+    };
+    for (const auto& [name, layout] : kGiftWindows) {
+        engine::Node* window = getChildByName(name);
+        engine::Node* root = window != nullptr ? window->getChildByName(name) : nullptr;
+        if (root == nullptr) continue;
+        engine::Timeline* t = engine::LayoutLoader::createTimeline(layout);
+        if (t == nullptr) continue;
+        root->runAction(t);
+        t->play("Birth", false);
+    }
+}
+
+// --- the new fight-reward box hint
+
+void MainScene::showNewFightRewardBoxAnim() {
+    auto& role = RoleInfoManager::s_Instance;
+    if (role.m_newFightRewardBox < 1) return;
+    if (engine::Node* hint = widget("Root/Battle/FileNode_1")) {
+        hint->setVisible(true);
+        if (engine::Timeline* t = engine::LayoutLoader::createTimeline("Gui/MainScene_BindTips03.csb")) {
+            hint->runAction(t);
+            t->play("animation0", false);
+        }
+    }
+    role.m_newFightRewardBox = 0;
 }
