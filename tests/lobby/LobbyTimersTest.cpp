@@ -2,12 +2,16 @@
 // countdown, the preorder gift, the activity-mode button, the pieces queue, the gift windows'
 // opening replay and the new fight-reward box hint.
 
+#include "common/common.pb.h"
+#include "config/common/CommonRecords.h"
+#include "config/pet/PetRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/media/Skeleton.h"
+#include "mapeditor/mapeditor.pb.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -344,6 +348,183 @@ TEST_F(TimersTest, OpenGiftWindowsReplayTheirOpeningAndTheFightRewardHintShowsOn
     s = enter();
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(at("Root/Battle/FileNode_1")->isVisible());
+}
+
+struct StayingPets : data::PetFightingNeighbour {
+    int64_t start = 0;
+    int cap = 3;
+    bool timed = true;
+    std::vector<int64_t> steps{60, 60, 60};
+    int64_t stayStartMs() override { return start; }
+    int getPrizeMaxCount() override { return cap; }
+    bool stayLootSteps(std::vector<int64_t>& out) override {
+        out = steps;
+        return timed;
+    }
+};
+
+struct YulePanel : ui::neighbours::TeamPanel {
+    std::vector<bool>* points = nullptr;
+    void showYulePoint(bool show) override { points->push_back(show); }
+};
+
+TEST_F(TimersTest, TheIdleLootMarkerCountsTheStepsPassed) {
+    StayingPets pets;
+    korvo_util::Neighbour<data::PetFightingNeighbour>::install(&pets);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* point = at("Root/Battle/Btn_7/Point");
+    auto* bar = dynamic_cast<engine::ui::LoadingBar*>(at("Root/Battle/Btn_7/Bar"));
+    auto* num = dynamic_cast<engine::ui::Text*>(at("Root/Battle/Btn_7/Point/Num"));
+    ASSERT_TRUE(point != nullptr && bar != nullptr && num != nullptr);
+    struct Case {
+        int64_t elapsed;  // seconds; -1 not staying
+        bool timed;
+        bool shown;
+        const char* num;
+        float percent;
+        bool effect;
+        bool icon2;
+    };
+    for (const Case& c : {Case{120, true, true, "1", 33.f, false, true}, Case{130, true, true, "2", 66.f, false, true},
+                          Case{190, true, true, "3", 100.f, true, true}, Case{500, true, true, "3", 100.f, true, true},
+                          Case{30, true, false, "", 0.f, false, false}, Case{190, false, false, "", 0.f, false, false},
+                          Case{-1, true, false, "", 0.f, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.elapsed) + (c.timed ? "" : " untimed"));
+        pets.start = c.elapsed < 0 ? 0 : nowMs() - c.elapsed * 1000;
+        pets.timed = c.timed;
+        num->setString("");
+        at("Root/Battle/Btn_7/Icon_1")->setVisible(true);
+        at("Root/Battle/Btn_7/Icon_2")->setVisible(false);
+        h->step();
+        EXPECT_EQ(point->isVisible(), c.shown);
+        EXPECT_EQ(bar->isVisible(), c.shown);
+        EXPECT_EQ(num->getString(), c.num);
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(bar->getPercent(), c.percent);
+        }
+        EXPECT_EQ(at("Root/Battle/Btn_7/Effect")->isVisible(), c.effect);
+        EXPECT_EQ(at("Root/Battle/Btn_7/Icon_2")->isVisible(), c.icon2);
+        EXPECT_NE(at("Root/Battle/Btn_7/Icon_1")->isVisible(), c.icon2);
+    }
+    korvo_util::Neighbour<data::PetFightingNeighbour>::install(nullptr);
+}
+
+TEST_F(TimersTest, TheTeamPanelsEntertainmentPointWaitsForTheWeaponRecord) {
+    struct Weapons : data::PetWeaponNeighbour {
+        std::unique_ptr<pto::common::SPetWeaponInfo> info;
+        bool pending = false;
+        int64_t total = 0, limit = 10;
+        const pto::common::SPetWeaponInfo* weaponInfo() override { return info.get(); }
+        bool hasPendingPets() override { return pending; }
+        int64_t getTotalExpNow() override { return total; }
+        int64_t getExpLimit() override { return limit; }
+    } weapons;
+    korvo_util::Neighbour<data::PetWeaponNeighbour>::install(&weapons);
+    std::vector<bool> points;
+    struct Rooms : RecordingTeamRooms {
+        std::vector<bool>* points = nullptr;
+        ui::neighbours::TeamPanel* createTeamPanel() override {
+            auto* p = new YulePanel();
+            p->points = points;
+            return p;
+        }
+    } yuleRooms;
+    yuleRooms.points = &points;
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&yuleRooms);
+    auto* row = new config::pet::PetWeaponLevelConfig();
+    row->Id = 2 * 10000 + 10394;
+    row->Exp = 50;
+    zeph::xconf::TableConfigs::registerConf(config::pet::PetWeaponLevelConfig::runtime_typeid(), row);
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(points.empty());  // no weapon record yet
+    struct Case {
+        bool pending;
+        uint32_t level;
+        uint64_t exp;
+        int64_t total;
+        bool point;
+    };
+    weapons.info = std::make_unique<pto::common::SPetWeaponInfo>();
+    for (const Case& c : {Case{true, 2, 0, 0, true}, Case{false, 2, 51, 0, true}, Case{false, 2, 50, 0, false},
+                          Case{false, 3, 99, 0, false}, Case{false, 3, 0, 10, true}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.exp));
+        weapons.pending = c.pending;
+        weapons.info->set_level(c.level);
+        weapons.info->set_exp(c.exp);
+        weapons.total = c.total;
+        points.clear();
+        s->updateStayingFlag();
+        EXPECT_EQ(points, std::vector<bool>{c.point});
+    }
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
+    korvo_util::Neighbour<data::PetWeaponNeighbour>::install(nullptr);
+}
+
+TEST_F(TimersTest, TheLuckBonusButtonShowsItsTimeLeft) {
+    struct Luck : data::HeroLuckNeighbour {
+        int64_t end = -1;
+        bool heroLuckEndMs(int64_t& out) override {
+            out = end;
+            return end >= 0;
+        }
+    } luck;
+    korvo_util::Neighbour<data::HeroLuckNeighbour>::install(&luck);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* button = at("Root/BtnBar_2/Btn_Buff");
+    ASSERT_NE(button, nullptr);
+    h->step();
+    EXPECT_FALSE(button->isVisible());
+    luck.end = nowMs() + 3661 * 1000;
+    h->step();
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(at("Root/BtnBar_2/Btn_Buff/Tag"))->getString(), "01:01:01");
+    luck.end = nowMs() - 5000;  // ended but still listed: the zero text
+    h->step();
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(at("Root/BtnBar_2/Btn_Buff/Tag"))->getString(), CTimeMgr::TimeToHMS(0));
+    korvo_util::Neighbour<data::HeroLuckNeighbour>::install(nullptr);
+}
+
+TEST_F(TimersTest, TheRankingTipShowsOnceAndTheStoreDropsTheNotice) {
+    struct Workshop : FakeWorkshop {
+        std::unique_ptr<pto::mapeditor::SUpdateMapRank> notice;
+        int drops = 0;
+        const pto::mapeditor::SUpdateMapRank* pendingMapRank() override { return notice.get(); }
+        void clearPendingMapRank() override {
+            ++drops;
+            notice.reset();
+        }
+    } ranks;
+    ranks.notice = std::make_unique<pto::mapeditor::SUpdateMapRank>();
+    ranks.notice->set_mapid(5);
+    ranks.notice->set_rank(7);
+    ranks.notice->set_score(-3);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&ranks);
+    auto* text = new config::common::TipsModule();
+    text->Id = 100279 * 10000 + 180;
+    text->Text = "rank #1!";
+    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), text);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* tip = s->getChildByName("CreativeWorkshop_RankList_Tips");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(tip->getChildByPath("Root/Wnd/Main/Tips_1"))->getString(), "rank 7!");
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(tip->getChildByPath("Root/Wnd/Main/Score/Num"))->getString(), "-3");
+    press(tip->getChildByPath("Root/Wnd/Btn_Close"));
+    h->step();
+    EXPECT_EQ(s->getChildByName("CreativeWorkshop_RankList_Tips"), nullptr);
+    EXPECT_EQ(ranks.drops, 1);
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    s = enter();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getChildByName("CreativeWorkshop_RankList_Tips"), nullptr);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
 }
 
 }  // namespace

@@ -423,6 +423,18 @@ public:
     engine::Node* m_pLuckBagWebNode = nullptr;
     // The activity-mode button's picture as last loaded.
     const char* m_pActiveGameImage = nullptr;
+    // The idle-loot marker's parts and the luck-bonus button, found once per entry.
+    struct StayNodes {
+        bool found = false;
+        engine::Node* point = nullptr;
+        engine::Node* num = nullptr;
+        engine::Node* bar = nullptr;
+        engine::Node* effect = nullptr;
+        engine::Node* icon1 = nullptr;
+        engine::Node* icon2 = nullptr;
+        engine::Node* buff = nullptr;
+        engine::Node* buffTag = nullptr;
+    } m_stayNodes;
 
     // Widgets the wiring expected and did not find (logged once on enter).
     std::vector<std::string> m_missingWidgets;

@@ -16,11 +16,8 @@ void MainScene::showUpgradeGuide() {}
 void MainScene::showGetMonthCard() {}
 void MainScene::freshEnhanceRedPointUpdate() {}
 void MainScene::freshPetRedPointUpdate() {}
-void MainScene::updateStayingFlag() {}
-void MainScene::onGetOnTheRankingList() {}
 void MainScene::updateReadStoryGetTipsHUD(float) {}
 void MainScene::updateGrowupEnterBtnAnim(int64_t) {}
-void MainScene::updateHeroLuckBuff(float) {}
 void MainScene::updateAnniversaryPoint(float) {}
 void MainScene::updateAnniversaryPoint() {}
 void MainScene::updateSevenDaysActivity() {}

@@ -12,6 +12,9 @@
 
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
+#include "config/pet/PetRecords.h"
+#include "common/common.pb.h"
+#include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/item/ItemManager.h"
@@ -22,7 +25,11 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "mapeditor/mapeditor.pb.h"
 #include "recharge/recharge.pb.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "util/TextFormatUtil.h"
 #include "ui/lobby/MainScene.h"
 
 namespace {
@@ -297,4 +304,135 @@ void MainScene::showNewFightRewardBoxAnim() {
         }
     }
     role.m_newFightRewardBox = 0;
+}
+
+// --- the idle-loot marker and the luck bonus
+
+namespace {
+
+void findStayNodes(MainScene::StayNodes& n, engine::Node* petIdle, engine::Node* root) {
+    n = MainScene::StayNodes();
+    n.found = true;
+    if (petIdle != nullptr) {
+        n.point = petIdle->getChildByName("Point");
+        n.num = n.point != nullptr ? n.point->getChildByName("Num") : nullptr;
+        n.bar = petIdle->getChildByName("Bar");
+        n.effect = petIdle->getChildByName("Effect");
+        n.icon1 = petIdle->getChildByName("Icon_1");
+        n.icon2 = petIdle->getChildByName("Icon_2");
+    }
+    n.buff = root != nullptr ? root->getChildByPath("Root/BtnBar_2/Btn_Buff") : nullptr;
+    n.buffTag = n.buff != nullptr ? n.buff->getChildByName("Tag") : nullptr;
+}
+
+void setNum(engine::Node* n, int64_t v) {
+    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+        t->setString(buf);
+    }
+}
+
+}  // namespace
+
+void MainScene::updateStayingFlag() {
+    if (!m_stayNodes.found) findStayNodes(m_stayNodes, m_pPetIdleButton, m_pRootNode);
+    StayNodes& n = m_stayNodes;
+    auto& pets = korvo_util::Neighbour<data::PetFightingNeighbour>::get();
+    const int64_t start = pets.stayStartMs();
+    if (m_pPetIdleButton != nullptr && n.point != nullptr && n.bar != nullptr) {
+        const int64_t cap = pets.getPrizeMaxCount();
+        const int64_t now = CTimeMgr::Instance()->GetCurTime();
+        int64_t count = 0;
+        bool timed = false;
+        if (start > 0) {
+            n.point->setVisible(true);
+            n.bar->setVisible(true);
+            std::vector<int64_t> steps;
+            timed = pets.stayLootSteps(steps);
+            int64_t left = (now - start) / 1000;
+            for (int64_t t : steps) {
+                if (!(t < left)) break;
+                ++count;
+                left -= t;
+            }
+        }
+        const int64_t got = std::min(count, cap);
+        if (start > 0 && timed && got >= 1) {
+            setNum(n.num, got);
+            const float percent = got == cap ? 100.f : static_cast<float>(got) * 100.f / static_cast<float>(cap);
+            if (auto* bar = dynamic_cast<engine::ui::LoadingBar*>(n.bar)) bar->setPercent(static_cast<float>(static_cast<int>(percent)));
+            show(n.effect, got == cap);
+            if (n.icon1 != nullptr && n.icon2 != nullptr) {
+                n.icon1->setVisible(false);
+                n.icon2->setVisible(true);
+            }
+        } else {
+            n.point->setVisible(false);
+            n.bar->setVisible(false);
+            show(n.effect, false);
+            if (start > 0 && n.icon1 != nullptr && n.icon2 != nullptr) {
+                n.icon1->setVisible(true);
+                n.icon2->setVisible(false);
+            }
+        }
+    }
+    // The team panel's entertainment point, only once the weapon record has come.
+    auto& weapons = korvo_util::Neighbour<data::PetWeaponNeighbour>::get();
+    if (const pto::common::SPetWeaponInfo* info = weapons.weaponInfo()) {
+        bool w = weapons.hasPendingPets();
+        if (!w) {
+            const int64_t row = static_cast<int64_t>(info->level()) * 10000 + 10394;
+            const auto* level = row <= std::numeric_limits<int32_t>::max()
+                                    ? zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(static_cast<int32_t>(row))
+                                    : nullptr;
+            w = (level != nullptr && level->Exp >= 0 && static_cast<uint64_t>(level->Exp) < info->exp()) ||
+                weapons.getTotalExpNow() >= weapons.getExpLimit();
+        }
+        if (m_pTeamPanel != nullptr) m_pTeamPanel->showYulePoint(w || start > 0);
+    }
+}
+
+void MainScene::updateHeroLuckBuff(float) {
+    if (!m_stayNodes.found) findStayNodes(m_stayNodes, m_pPetIdleButton, m_pRootNode);
+    if (m_stayNodes.buff == nullptr) return;
+    int64_t endMs = 0;
+    const bool active = korvo_util::Neighbour<data::HeroLuckNeighbour>::get().heroLuckEndMs(endMs);
+    m_stayNodes.buff->setVisible(active);
+    if (!active) return;
+    if (auto* t = dynamic_cast<engine::ui::Text*>(m_stayNodes.buffTag)) {
+        const int64_t left = endMs / 1000 - CTimeMgr::Instance()->GetCurTime() / 1000;
+        t->setString(CTimeMgr::TimeToHMS(static_cast<int>(std::clamp<int64_t>(left, 0, std::numeric_limits<int32_t>::max()))));
+    }
+}
+
+// --- the workshop ranking tip
+
+void MainScene::onGetOnTheRankingList() {
+    auto& workshop = korvo_util::Neighbour<data::WorkshopNeighbour>::get();
+    const pto::mapeditor::SUpdateMapRank* notice = workshop.pendingMapRank();
+    if (notice == nullptr) return;
+    engine::Node* tip = HelpFunc::CreateUINode("Gui/CreativeWorkshop_RankList_Tips.csb", true);
+    if (tip == nullptr) {
+        engine::log("MainScene: the ranking tip layout is missing; the notice waits\n");
+        return;
+    }
+    tip->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    const engine::Size& size = getContentSize();
+    tip->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+    addChild(tip, 200, "CreativeWorkshop_RankList_Tips");
+    if (auto* t = dynamic_cast<engine::ui::Text*>(tip->getChildByPath("Root/Wnd/Main/Tips_1")))
+        t->setString(TextFormatUtil::getSingleton()->formatText(lobby::text(100279), static_cast<int>(notice->rank())));
+    setNum(tip->getChildByPath("Root/Wnd/Main/Score/Num"), notice->score());
+    // The store owns the notice: closing drops it there.
+    auto close = [tip](engine::Ref*) {
+        // Kept to the end of the frame: the pressed button belongs to the tip.
+        tip->retain();
+        tip->autorelease();
+        tip->removeFromParent();
+        auto& store = korvo_util::Neighbour<data::WorkshopNeighbour>::get();
+        if (store.pendingMapRank() != nullptr) store.clearPendingMapRank();
+    };
+    for (const char* path : {"Root/Wnd/Btn_Close", "Root/Space", "Root/Wnd/Main/Btn_2"})
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(tip->getChildByPath(path))) w->addClickEventListener(close);
 }
