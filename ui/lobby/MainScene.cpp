@@ -190,12 +190,7 @@ void MainScene::registerCallbacks() {
     on(&events->WeaponIslandTip, call(&MainScene::onWeaponIslandTip));
     on(&events->OpenPetLottery, call(&MainScene::onOpenPetLottery));
     on(&events->PetEggResult, call(&MainScene::onShowPetEggResult));
-    on(&events->EnhancePanelClosed, [](const LogicEventArgs&) {
-        auto* m = new pto::common::CPetWeaponInfo();
-        m->set_isopenui(false);
-        if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: CPetWeaponInfo not sent\n");
-        return true;
-    });
+    on(&events->EnhancePanelClosed, call(&MainScene::freshPetWeaponData));
     on(events->ShowRestrictionView, call(&MainScene::onShowRestrictionView));
     on(events->ShowHeroExpView, call(&MainScene::onShowHeroExpView));
     on(events->ShowTomorrowGiftView, call(&MainScene::onShowTomorrowGiftView));

@@ -301,6 +301,8 @@ public:
     void onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType);
     void BattleSOLO1V1(engine::Ref*, engine::ui::TouchEventType);
     void touchPetIdle(engine::Ref*, engine::ui::TouchEventType);
+    void openPetIdle(int map, int stage, int difficulty, bool flag, int sweep1, int sweep2, bool openPrize);
+    bool freshPetWeaponData(const LogicEventArgs& args);
     void touchPetActiveView(engine::Ref*, engine::ui::TouchEventType);
     void touchChicken(engine::Ref*, engine::ui::TouchEventType);
     void touchGlobalChat(engine::Ref*, engine::ui::TouchEventType);

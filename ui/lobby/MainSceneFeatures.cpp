@@ -3,7 +3,6 @@
 
 #include "ui/lobby/MainScene.h"
 
-void MainScene::setPveActiveNode(bool) {}
 bool MainScene::onUpdateTaskInfo(const LogicEventArgs&) { return true; }
 bool MainScene::onGetSystemMessage(const LogicEventArgs&) { return true; }
 void MainScene::refreshActivityPoint() {}
@@ -15,7 +14,6 @@ void MainScene::showGuildReward() {}
 void MainScene::showUpgradeGuide() {}
 void MainScene::showGetMonthCard() {}
 void MainScene::freshEnhanceRedPointUpdate() {}
-void MainScene::freshPetRedPointUpdate() {}
 void MainScene::updateReadStoryGetTipsHUD(float) {}
 void MainScene::updateGrowupEnterBtnAnim(int64_t) {}
 void MainScene::updateAnniversaryPoint(float) {}
@@ -33,10 +31,6 @@ bool MainScene::onUpdateBagPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onOpenClan(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateNewStoreRedPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onClickCreateForExpCard(const LogicEventArgs&) { return true; }
-bool MainScene::onPetWeaponData(const LogicEventArgs&) { return true; }
-bool MainScene::onWeaponIslandTip(const LogicEventArgs&) { return true; }
-bool MainScene::onOpenPetLottery(const LogicEventArgs&) { return true; }
-bool MainScene::onShowPetEggResult(const LogicEventArgs&) { return true; }
 bool MainScene::onShowRestrictionView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowHeroExpView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) { return true; }
@@ -44,15 +38,11 @@ bool MainScene::onAnniversaryWebShare(const LogicEventArgs&) { return true; }
 void MainScene::onClickFirstWin(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPetActiveView(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchGlobalChat(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchCollect(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchTrain(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::onClickBtnWeapon(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchBag(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchGuild(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPetCollect(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchEmail(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchFriend(engine::Ref*, engine::ui::TouchEventType) {}
@@ -66,7 +56,6 @@ void MainScene::touchActivity(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchFirstPay(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchShare(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::onClickBtnPetEgg(engine::Ref*) {}
 void MainScene::touchInviteFriends(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchTomorrowGift(engine::Ref*, engine::ui::TouchEventType) {}
