@@ -190,8 +190,15 @@ public:
     void sendGMCommond(engine::Ref* sender, engine::ui::TouchEventType type);
     bool onGMSwitch(const LogicEventArgs& args);
 
-    // --- golden horn (the notices' slot)
+    // --- golden horn (the notices' slot) and the social buttons
     static void AddGoldenHorn(const std::string& text);
+    static void updateGoldenHorn(engine::Node* bar, const std::string& text);
+    // The horn's passes and their length for a bar and text width (d in seconds).
+    static void goldenHornPasses(float barWidth, float textWidth, float& d, int& n);
+    void touchChat(engine::Ref* sender, engine::ui::TouchEventType type);
+    void updateInviteInfo() override;
+    void showNewFansTip();
+    bool hideNewFansTip(int kind);
 
     // --- the lobby slot of the stores
     data::StoreWindow* getChild(const std::string& name) override;
