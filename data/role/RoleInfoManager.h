@@ -157,6 +157,8 @@ public:
     RoleInfo m_otherInfo;
     SMapInfo m_mapInfo;
     int m_prevFightLevel = -1;
+    // The fight level the player last acknowledged with the season button; -1 until then.
+    int m_ackFightLevel = -1;
     bool m_fightTierChanged = false;
     unsigned m_everReachMaxLevel = 1;
     std::map<int, std::string> m_fightLevelIcons;

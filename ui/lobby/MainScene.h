@@ -350,6 +350,9 @@ public:
     void touchEnterCity(engine::Ref*, engine::ui::TouchEventType);
     void touchVIPView(engine::Ref*, engine::ui::TouchEventType);
     void touchGrowup(engine::Ref*, engine::ui::TouchEventType);
+    void showJewelBox();
+    void onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType);
+    void touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType);
     // The store windows' way to the VIP window.
     void touchVIPView() override;
 

@@ -32,21 +32,10 @@ bool MainScene::onShowRestrictionView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowHeroExpView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) { return true; }
 bool MainScene::onAnniversaryWebShare(const LogicEventArgs&) { return true; }
-void MainScene::onClickFirstWin(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchCollect(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchTrain(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchBag(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLottery(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchRankingList(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickSevenDaysActivity(engine::Ref*) {}
 void MainScene::touchActivity(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchFirstPay(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchShare(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchTomorrowGift(engine::Ref*, engine::ui::TouchEventType) {}

@@ -32,6 +32,17 @@ public:
     virtual bool initNewFans(engine::Node* strip) { return true; }
     virtual void showNewFansType(engine::Node* strip, int kind) {}
     virtual void hideNewFansType(engine::Node* strip, int kind) {}
+    // The panels the openers make by class name ("JewelBox", "SeasonMapInfoHUD",
+    // "HeroUpgradeHUD", "CBagView", "RankingListHUD", "SevenDaysHUD", "FirstPayHUD",
+    // "SharePanel", "VIPView", "AnniversaryWebShare"): their initialisation with the opener's
+    // argument (0 when it passes none); false keeps the window out.
+    virtual bool initPanel(const char* className, engine::Node* panel, int arg) { return true; }
+    // A refresh of an open one (SevenDaysHUD::updateHUD).
+    virtual void refreshPanel(const char* className, engine::Node* panel) {}
+    // The enhance panel (EnhancePanelNameSpace::openEnhancePanelPublic).
+    virtual void openEnhancePanel(int page, int a, int b, int cardId) {}
+    // The enhance store's red-point flag of the collect button.
+    virtual void clearEnhanceRedPointFlag() {}
     // The golden-horn bar of an open room lobby ("GameLobby"); null when it has none.
     virtual engine::Node* gameLobbyHornBar(engine::Node* gameLobby) { return nullptr; }
 };
