@@ -447,6 +447,8 @@ public:
         engine::Node* buff = nullptr;
         engine::Node* buffTag = nullptr;
     } m_stayNodes;
+    // The stay stage's loot steps, refilled each frame into the same storage.
+    std::vector<int64_t> m_stayLootSteps;
 
     // Widgets the wiring expected and did not find (logged once on enter).
     std::vector<std::string> m_missingWidgets;

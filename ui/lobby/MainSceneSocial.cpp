@@ -29,7 +29,6 @@ namespace {
 
 using Phase = engine::ui::TouchEventType;
 
-constexpr int kChannelWorld = 2;
 constexpr int kChannelPrivate = 3;
 constexpr int kChannelPrivateOld = 1;
 constexpr int kChannelTeam = 4;

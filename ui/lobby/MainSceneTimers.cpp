@@ -348,10 +348,10 @@ void MainScene::updateStayingFlag() {
         if (start > 0) {
             n.point->setVisible(true);
             n.bar->setVisible(true);
-            std::vector<int64_t> steps;
-            timed = pets.stayLootSteps(steps);
+            m_stayLootSteps.clear();
+            timed = pets.stayLootSteps(m_stayLootSteps);
             int64_t left = (now - start) / 1000;
-            for (int64_t t : steps) {
+            for (int64_t t : m_stayLootSteps) {
                 if (!(t < left)) break;
                 ++count;
                 left -= t;
