@@ -11,6 +11,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/media/LayoutKinds.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/UpdateIniConfig.h"
 #include "protocol/PtoRegistry.h"
@@ -27,6 +28,7 @@ void setUpOnce() {
     if (done) return;
     done = true;
     static LogicEventSystem events;
+    engine::registerMediaLayoutKinds();  // the layouts' sprites, as the application registers them
     pto::PtoRegistry::initRegistry();
     engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
     UpdateIniConfig::RENDER_SIZE_W = 1334;
@@ -49,6 +51,10 @@ void BM_PlainFrameOfTheLobbyTree(benchmark::State& state) {
     d.mainLoop(0.f);
     engine::Scene* scene = d.getRunningScene();
     engine::Node* tree = HelpFunc::CreateUINode("Gui/MainScene.csb", false);
+    if (tree == nullptr) {
+        state.SkipWithError("the lobby layout did not load");
+        return;
+    }
     scene->addChild(tree);
     for (auto _ : state) d.mainLoop(kFrame);
     tree->removeFromParent();

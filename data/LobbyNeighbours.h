@@ -7,7 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+namespace engine {
+class Node;
+}
 namespace pto::mapeditor {
 class DetailMapInfo;
 }
@@ -28,6 +32,16 @@ public:
     // The fight level at which the workshop opens.
     virtual int workShopOpenLevel() { return 0; }
     virtual void UpdateEnhanceOpenInfo(bool flag) {}
+    // What the automatic test run uses to re-choose the equipped cards.
+    virtual int slotTypeCount() { return 0; }
+    virtual bool IsSkinType(int type) { return false; }
+    // The main card chosen for a type; 0 when none.
+    virtual int GetMainChooseId(int type) { return 0; }
+    virtual std::vector<int32_t> getEnchanceSlaveIds(int enhanceId) { return {}; }
+    virtual void setEnchanceSlave(int enhanceId, int slot, int slaveId) {}
+    // The config ids of the usable cards of a type, in the store's order.
+    virtual std::vector<int32_t> GetOpenEnhanceInfos(int type) { return {}; }
+    virtual void ChooseEnhance(int id, int pos, bool flag) {}
 };
 
 // CFriendDataMgr and CChatDataMgr, as far as the lobby's start-up uses them.
@@ -39,6 +53,12 @@ public:
     virtual void loadChatData() {}
     virtual void CheckNewFriendTip() {}
     virtual void CreativePlayerInfoInit() {}
+    // The chat store's lobby strip (it refreshes the strip itself).
+    virtual void SetChatRoot(engine::Node* strip, bool flag) {}
+    virtual int NewMessageCount() { return 0; }
+    // The newest team-channel message; false when there is none.
+    virtual bool newestTeamMessage(std::string& senderName, std::string& text, int& chatType) { return false; }
+    virtual int unreadMailCount() { return 0; }
 };
 
 // ActivityDataManager and the activity panel's caches.

@@ -15,9 +15,11 @@
 
 namespace pto::common {
 class UserInfo;
+class SPetWeaponInfo;
 }
 namespace pto::mapeditor {
 class DetailMapInfo;
+class SUpdateMapRank;
 class WorkshopMapInfo_MapInfo;
 }
 namespace pto::recharge {
@@ -105,6 +107,31 @@ public:
     virtual std::pair<int, int> getHurdlesProgress(int difficulty) { return {0, 0}; }
     // Whether the pet-fighting tutorial is under way.
     virtual void setGuideFlag(bool inGuide) {}
+    // The idle stay: its start in server milliseconds (0 or less: not staying).
+    virtual int64_t stayStartMs() { return 0; }
+    virtual int getPrizeMaxCount() { return 0; }
+    // The stay stage's loot steps in seconds, in order; false when the stage row or its timing
+    // record is missing.
+    virtual bool stayLootSteps(std::vector<int64_t>& steps) { return false; }
+};
+
+// PetWeaponDataManager, as far as the lobby's team-panel point reads it.
+class PetWeaponNeighbour {
+public:
+    virtual ~PetWeaponNeighbour() = default;
+    // The weapon record; null when none has arrived.
+    virtual const pto::common::SPetWeaponInfo* weaponInfo() { return nullptr; }
+    virtual bool hasPendingPets() { return false; }
+    virtual int64_t getTotalExpNow() { return 0; }
+    virtual int64_t getExpLimit() { return 0; }
+};
+
+// HeroUpgradeDataManager's luck bonus: the end (server milliseconds) of the first hero upgrade
+// record with an active bonus; false when there is none.
+class HeroLuckNeighbour {
+public:
+    virtual ~HeroLuckNeighbour() = default;
+    virtual bool heroLuckEndMs(int64_t& endMs) { return false; }
 };
 
 // The activity panel's flags that outlive its window.
@@ -215,6 +242,10 @@ public:
     virtual void DeinitCurMapInfo() {}
     // The current map's name; empty without a current map.
     virtual std::string GetCurMapName() { return {}; }
+    // The map-rank notice waiting to be shown, owned by the store; null when none.
+    virtual const pto::mapeditor::SUpdateMapRank* pendingMapRank() { return nullptr; }
+    // Drops the pending notice (the store deletes it).
+    virtual void clearPendingMapRank() {}
 };
 
 // The custom avatar store: the local file of a player's custom avatar, empty while it is not

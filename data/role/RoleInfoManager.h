@@ -110,6 +110,8 @@ public:
 
     // Jewel boxes and fight reward boxes.
     int getJewelBoxKeys(int index);
+    // Keys spent on the openings done, in 64 bits.
+    int64_t spentJewelBoxKeys(int openings);
     void resetJewelBoxData(int kind);
     void reSetJewelBoxAnim(int kind);
     FightRewardBox getFightRewardBox(int fightLevel) const;
@@ -155,6 +157,8 @@ public:
     RoleInfo m_otherInfo;
     SMapInfo m_mapInfo;
     int m_prevFightLevel = -1;
+    // The fight level the player last acknowledged with the season button; -1 until then.
+    int m_ackFightLevel = -1;
     bool m_fightTierChanged = false;
     unsigned m_everReachMaxLevel = 1;
     std::map<int, std::string> m_fightLevelIcons;
@@ -226,8 +230,6 @@ private:
     template <class F>
     int64_t sumStats(bool self, F field) const;
     void copyRole(RoleInfo& to, const RoleInfo& from);
-    // Keys spent on the openings done, in 64 bits.
-    int64_t spentJewelBoxKeys(int openings);
 
     std::vector<data::LogicLink::Registration> m_handlers;
 };

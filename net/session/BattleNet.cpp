@@ -408,7 +408,7 @@ void BattleNet::wake() {
 }
 
 void BattleNet::Connect(const std::string& host, int port, uint64_t matchId, uint32_t playerIndex) {
-    Close(0, false);
+    closePeer(0, false);
     uint64_t data = matchId | (static_cast<uint32_t>(playerIndex << 10)) | 0x300u;
     if (BattlePresenceLink::get().observer()) data |= uint64_t(1) << 54;
     connectPeer(host, port, data, false);
@@ -416,7 +416,7 @@ void BattleNet::Connect(const std::string& host, int port, uint64_t matchId, uin
 }
 
 void BattleNet::ReConnect(const std::string& host, int port, uint64_t matchId, uint32_t playerIndex, int flag) {
-    Close(1, false);
+    closePeer(1, false);
     uint64_t data = static_cast<uint32_t>(playerIndex << 10) | (flag != 0 ? 0x200u : 0u) | matchId;
     if (BattlePresenceLink::get().observer()) data |= uint64_t(1) << 54;
     connectPeer(host, port, data, true);
@@ -453,6 +453,11 @@ std::unique_lock<std::recursive_mutex> BattleNet::lockPeer() {
 }
 
 void BattleNet::Close(int reason, bool pauseLoop) {
+    m_bInMatch.store(false);
+    closePeer(reason, pauseLoop);
+}
+
+void BattleNet::closePeer(int reason, bool pauseLoop) {
     engine::log("BattleNet::Close:%d, %d", reason, pauseLoop ? 1 : 0);
     m_closing.store(pauseLoop);
     {
@@ -614,6 +619,9 @@ void BattleNet::_HandleENetEvent(ENetEvent* event, void* user) {
             }
             self->handlePacket(event->packet->data, event->packet->dataLength);
             enet_packet_destroy(event->packet);
+            return;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (event->peer == self->m_peer) self->m_bInMatch.store(false);
             return;
         default:
             return;

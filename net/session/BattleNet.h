@@ -133,6 +133,11 @@ public:
     std::atomic<int32_t> m_loopState{3};
     std::atomic<int32_t> m_framesPerLogicFrame{-1};
     std::atomic<int32_t> m_packFrequency{34};
+    // A match was started for this connection; cleared when the server disconnects or the
+    // connection closes. The loop thread clears it, the main thread sets and reads it.
+    std::atomic<bool> m_bInMatch{false};
+    void setInMatch(bool inMatch) { m_bInMatch.store(inMatch); }
+    bool isInMatch() const { return m_bInMatch.load(); }
 
 private:
     BattleNet() = default;
@@ -143,6 +148,8 @@ private:
     void stopThread();
     void _EnqueueUdpPacket(int id, pto::Message* message, bool reliable);
     void connectPeer(const std::string& host, int port, uint64_t data, bool reconnecting);
+    // Close without ending the match: (re)connecting replaces the peer of the same match.
+    void closePeer(int reason, bool pauseLoop);
     bool sendPacket(int id, const pto::Message& message, bool reliable);
     void mergeOperation(int kind, pto::Message* message, bool& changed);
     void processSFrameMessage(pto::battle::SFrameMessage* message);

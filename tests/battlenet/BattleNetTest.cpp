@@ -116,6 +116,20 @@ TEST_F(BattleNetTest, CloseOneKeepsAndCloseZeroClears) {
     EXPECT_EQ(net()->FetchProtocols(units), 0);
 }
 
+TEST_F(BattleNetTest, TheInMatchFlagEndsWhenTheServerDisconnectsOrTheConnectionCloses) {
+    ServerHost server;
+    ASSERT_NE(server.host, nullptr);
+    connectTo(server);
+    net()->setInMatch(true);
+    enet_peer_disconnect(server.peer, 0);
+    EXPECT_TRUE(server.pumpUntil([&] { return !net()->isInMatch(); }));
+
+    connectTo(server);
+    net()->setInMatch(true);
+    net()->Close(1, false);
+    EXPECT_FALSE(net()->isInMatch());
+}
+
 TEST_F(BattleNetTest, ReconnectResumesAtNextFrameAndResendsPending) {
     ServerHost server;
     connectTo(server);

@@ -1,7 +1,9 @@
 // The direct mode buttons, the live spectate list, the tournament button and the more-modes bar.
 
 #include "config/common/CommonRecords.h"
+#include "guild/guild.pb.h"
 #include "logic/logic.pb.h"
+#include "user/user.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 
@@ -22,14 +24,30 @@ struct RecordingModes : ui::neighbours::LobbyModeCalls {
         return true;
     }
     void updateMatchOBList(engine::Node*) override { calls.push_back("update"); }
+    bool initCreativePlayerInfo(engine::Node*, bool flag, int id) override {
+        calls.push_back("creative " + std::to_string(flag) + " " + std::to_string(id));
+        return !failInit;
+    }
+    bool initPublishTip(engine::Node*, int64_t mapId) override {
+        calls.push_back("publish " + std::to_string(mapId));
+        return !failInit;
+    }
+    bool failInit = false;
+};
+
+struct FlagPanel : ui::neighbours::TeamPanel {
+    std::vector<bool>* flags = nullptr;
+    void setNewSelectHeroFlag(bool flag) override { flags->push_back(flag); }
 };
 
 class ModeButtonsTest : public LobbyTest {
 protected:
+    static constexpr const char* kModeWindows[] = {"MatchSignUpHUD", "SpectatorHUD", "CreativePlayerInfoView",
+                                                   "PlayerInfoPopUpPanel"};
     void SetUp() override {
         LobbyTest::SetUp();
         ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&modes);
-        for (const char* cls : {"MatchSignUpHUD", "SpectatorHUD"}) {
+        for (const char* cls : kModeWindows) {
             std::string name = cls;
             ui::neighbours::WindowMakers::install(cls, [this, name]() -> engine::Node* {
                 windows.push_back(name);
@@ -38,7 +56,7 @@ protected:
         }
     }
     void TearDown() override {
-        for (const char* cls : {"MatchSignUpHUD", "SpectatorHUD"}) ui::neighbours::WindowMakers::remove(cls);
+        for (const char* cls : kModeWindows) ui::neighbours::WindowMakers::remove(cls);
         ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(nullptr);
         RoleInfoManager::s_Instance.m_matchConfig.reset();
         CTeamMgr::Instance()->m_memberNum = 0;
@@ -174,6 +192,139 @@ TEST_F(ModeButtonsTest, BossButtonWithoutASenderDoesNothing) {
     auto ups = h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>());
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0].mapinfo().systemmapinfo().mapid(), 120223u);
+}
+
+TEST_F(ModeButtonsTest, TheEasyAIGameIsALocalGameOnTheSingleMap) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto& role = RoleInfoManager::s_Instance;
+    role.m_difficulty = 3;
+    role.m_watching = role.m_needPrepare = true;
+    role.m_teamMembers = {"x"};
+    s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Began);
+    EXPECT_EQ(role.m_difficulty, 3);
+    s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(role.m_difficulty, 0);
+    EXPECT_FALSE(role.m_watching || role.m_needPrepare);
+    EXPECT_TRUE(role.m_teamMembers.empty());
+    EXPECT_EQ(role.m_mapInfo.mapId, 30223);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::user::CUpdateUserStatus>()));
+    auto status = h->sentOf<pto::user::CUpdateUserStatus>(idOf<pto::user::CUpdateUserStatus>());
+    EXPECT_TRUE(status[0].alonegame());
+    h->step();
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
+    role.m_mapInfo = SMapInfo();
+    role.m_difficulty = 0;
+    role.m_watching = role.m_needPrepare = false;
+}
+
+TEST_F(ModeButtonsTest, WorkshopPopUpsTheCreativeInfoReplacesThePublishTipAdds) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
+    ASSERT_TRUE(events->ShowCreativeInfo != nullptr && events->PublishDynamicTip != nullptr);
+    Int2Args info;
+    info.value1 = 2;
+    info.value2 = 42;
+    events->ShowCreativeInfo->FireEvent(info);
+    info.value1 = 0;
+    events->ShowCreativeInfo->FireEvent(info);
+    int views = 0;
+    for (engine::Node* c : s->getChildren()) views += c->getName() == "CreativePlayerInfoView" ? 1 : 0;
+    EXPECT_EQ(views, 1);
+
+    for (const char* text : {"123", "77abc", "abc", "", "99999999999999999999999"}) {
+        StringArgs a;
+        a.text = text;
+        events->PublishDynamicTip->FireEvent(a);
+    }
+    int panels = 0;
+    for (engine::Node* c : s->getChildren()) panels += c->getName() == "PlayerInfoPopUpPanel" ? 1 : 0;
+    EXPECT_EQ(panels, 5);
+    EXPECT_EQ(modes.calls, (std::vector<std::string>{"creative 1 42", "creative 0 42", "publish 123", "publish 77",
+                                                     "publish 0", "publish 0", "publish 9223372036854775807"}));
+
+    // A pop-up that cannot be built is not added.
+    modes.failInit = true;
+    s->removeChildByName("CreativePlayerInfoView", true);
+    events->ShowCreativeInfo->FireEvent(info);
+    EXPECT_EQ(s->getChildByName("CreativePlayerInfoView"), nullptr);
+}
+
+TEST_F(ModeButtonsTest, TheSelectHeroFlagReachesOnlyTheNewLayoutsPanel) {
+    std::vector<bool> flags;
+    struct Rooms : RecordingTeamRooms {
+        std::vector<bool>* flags = nullptr;
+        ui::neighbours::TeamPanel* createTeamPanel() override {
+            auto* p = new FlagPanel();
+            p->flags = flags;
+            return p;
+        }
+    } flagRooms;
+    flagRooms.flags = &flags;
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&flagRooms);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->setNewSelectHeroFlag(true);  // the old layout has no panel
+    EXPECT_TRUE(flags.empty());
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    s = enter();
+    ASSERT_NE(s, nullptr);
+    s->setNewSelectHeroFlag(true);
+    s->setNewSelectHeroFlag(false);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
+}
+
+TEST_F(ModeButtonsTest, BarButtonsOneToFiveActThenHideTheBar) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto& self = RoleInfoManager::s_Instance.m_selfInfo;
+    struct Case {
+        const char* button;
+        int guild;
+        std::vector<int> tips;
+    };
+    for (const Case& c : {Case{"Root/BtnBar/Btn_1", 0, {}}, Case{"Root/BtnBar/Btn_1", 9, {}},
+                          Case{"Root/BtnBar/Btn_2", 0, {}}, Case{"Root/BtnBar/Btn_3", 0, {}},
+                          Case{"Root/BtnBar/Btn_4", 0, {}}, Case{"Root/BtnBar/Btn_5", 0, {190018}}}) {
+        SCOPED_TRACE(std::string(c.button) + " guild " + std::to_string(c.guild));
+        self.guildId = c.guild;
+        h->logs.clear();
+        s->showMoreBtnBar(true);
+        touch(at(c.button), engine::ui::TouchEventType::Began);
+        EXPECT_TRUE(at("Root/BtnBar")->isVisible());
+        touch(at(c.button), engine::ui::TouchEventType::Ended);
+        EXPECT_FALSE(at("Root/BtnBar")->isVisible());
+        EXPECT_EQ(tips(), c.tips);
+    }
+    ASSERT_TRUE(h->waitForSent(idOf<pto::guild::CGuildListRandRequire>()));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::guild::CGuildInfoRequire>()));
+    EXPECT_EQ(h->sentOf<pto::guild::CGuildListRandRequire>(idOf<pto::guild::CGuildListRandRequire>()).size(), 1u);
+    EXPECT_EQ(h->sentOf<pto::guild::CGuildInfoRequire>(idOf<pto::guild::CGuildInfoRequire>()).size(), 1u);
+
+    // The tournament through the bar's button opens the sign-up.
+    setTournament(500, "Cup");
+    s->showMoreBtnBar(true);
+    press(at("Root/BtnBar/Btn_5"));
+    EXPECT_NE(s->getChildByName("MatchSignUpHUD"), nullptr);
+    EXPECT_FALSE(at("Root/BtnBar")->isVisible());
+
+    // Disconnected, the guild request is refused with the network tip.
+    h->disconnect();
+    h->logs.clear();
+    s->showMoreBtnBar(true);
+    press(at("Root/BtnBar/Btn_1"));
+    EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
+    EXPECT_FALSE(at("Root/BtnBar")->isVisible());
+    self.guildId = -1;
 }
 
 }  // namespace

@@ -10,6 +10,12 @@ engine::Node* openWindow(engine::Node* holder, const std::string& className, con
                          const WindowInit& init) {
     if (holder == nullptr) return nullptr;
     holder->removeChildByName(name, true);
+    return addWindow(holder, className, name, z, init);
+}
+
+engine::Node* addWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
+                        const WindowInit& init) {
+    if (holder == nullptr) return nullptr;
     engine::Node* window = ui::neighbours::WindowMakers::make(className);
     if (window == nullptr) {
         engine::log("openWindow: no %s could be made\n", className.c_str());

@@ -19,5 +19,8 @@ using WindowInit = std::function<bool(engine::Node* window)>;
 // The window added, or null.
 engine::Node* openWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                          const WindowInit& init);
+// The same without removing an open one first: a second call adds a second window.
+engine::Node* addWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
+                        const WindowInit& init);
 
 }  // namespace lobby

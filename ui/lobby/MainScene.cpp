@@ -7,6 +7,7 @@
 #include "battle/map/SMapInfo.h"
 #include "common/common.pb.h"
 #include "data/LobbyNeighbours.h"
+#include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/team/CTeamMgr.h"
@@ -72,7 +73,6 @@ constexpr int kReturnTargetRoomLobby2 = 3;
 constexpr int kReturnTargetPve = 4;
 constexpr int kReturnTargetObserve = 1;
 constexpr int kTextObserveLinking = 80001;
-constexpr int kPracticeMap = 90223;
 
 }  // namespace
 
@@ -159,11 +159,7 @@ void MainScene::registerCallbacks() {
     on(&events->GroupInvite, call(&MainScene::onGroupInvite));
     on(&events->LoginResult, call(&MainScene::OnLoginSuccess));
     on(&events->UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
-    on(&events->EnterExercise, [](const LogicEventArgs&) {
-        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kPracticeMap);
-        SceneManager::Instance()->enterExerciseGame();
-        return true;
-    });
+    on(&events->EnterExercise, call(&MainScene::onEnterPractice));
     on(&events->JewelBoxDataSync, [this](const LogicEventArgs&) {
         showJewelBoxPanel(false);
         return true;
@@ -194,12 +190,7 @@ void MainScene::registerCallbacks() {
     on(&events->WeaponIslandTip, call(&MainScene::onWeaponIslandTip));
     on(&events->OpenPetLottery, call(&MainScene::onOpenPetLottery));
     on(&events->PetEggResult, call(&MainScene::onShowPetEggResult));
-    on(&events->EnhancePanelClosed, [](const LogicEventArgs&) {
-        auto* m = new pto::common::CPetWeaponInfo();
-        m->set_isopenui(false);
-        if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: CPetWeaponInfo not sent\n");
-        return true;
-    });
+    on(&events->EnhancePanelClosed, call(&MainScene::freshPetWeaponData));
     on(events->ShowRestrictionView, call(&MainScene::onShowRestrictionView));
     on(events->ShowHeroExpView, call(&MainScene::onShowHeroExpView));
     on(events->ShowTomorrowGiftView, call(&MainScene::onShowTomorrowGiftView));
@@ -284,6 +275,7 @@ void MainScene::onEnter() {
     }
 
     Netpas::getInstance()->sendGetLocalIP();
+    if (sm->IsReachAntiAddictionTime()) sm->OnReachAntiAddictionTime(LogicEventArgs());
     if (sm->IsReachOnlineReminderTime()) sm->OnReachOnlineReminderTime(LogicEventArgs());
 
     freshEnhanceRedPointUpdate();
@@ -395,8 +387,29 @@ void MainScene::arrive() {
 }
 
 void MainScene::chooseEnhanceForAutoRun() {
-    // The enhance store is not built: there are no cards to choose among.
-    engine::log("MainScene: automatic run keeps the equipped enhance cards\n");
+    // The clock picks the cards, so that successive automatic runs play different ones.
+    auto& store = korvo_util::Neighbour<data::EnhanceStoreNeighbour>::get();
+    const int64_t s = CTimeMgr::Instance()->GetCurTime() / 1000;
+    const auto pick = [s](size_t n) { return static_cast<size_t>(((s % static_cast<int64_t>(n)) + n) % n); };
+    constexpr int kFirstSlotType = 101;
+    constexpr int kPetSlotType = 105;
+    for (int t = kFirstSlotType; t < store.slotTypeCount(); ++t) {
+        const int main = store.GetMainChooseId(t);
+        if (t == kPetSlotType && main >= 1) {
+            const std::vector<int32_t> slaves = store.getEnchanceSlaveIds(main);
+            if (!slaves.empty()) {
+                store.setEnchanceSlave(main, 1, -1);
+                if (slaves.size() >= 2) store.setEnchanceSlave(main, 2, slaves[pick(slaves.size() - 1)]);
+                continue;
+            }
+        } else if (store.IsSkinType(t)) {
+            continue;
+        }
+        const std::vector<int32_t> open = store.GetOpenEnhanceInfos(t);
+        if (open.empty()) continue;
+        const int32_t id = open[pick(open.size())];
+        if (id != main) store.ChooseEnhance(id, 0, false);
+    }
 }
 
 void MainScene::onExit() {

@@ -190,8 +190,15 @@ public:
     void sendGMCommond(engine::Ref* sender, engine::ui::TouchEventType type);
     bool onGMSwitch(const LogicEventArgs& args);
 
-    // --- golden horn (the notices' slot)
+    // --- golden horn (the notices' slot) and the social buttons
     static void AddGoldenHorn(const std::string& text);
+    static void updateGoldenHorn(engine::Node* bar, const std::string& text);
+    // The horn's passes and their length for a bar and text width (d in seconds).
+    static void goldenHornPasses(float barWidth, float textWidth, float& d, int& n);
+    void touchChat(engine::Ref* sender, engine::ui::TouchEventType type);
+    void updateInviteInfo() override;
+    void showNewFansTip();
+    bool hideNewFansTip(int kind);
 
     // --- the lobby slot of the stores
     data::StoreWindow* getChild(const std::string& name) override;
@@ -214,12 +221,28 @@ public:
     void touchBtnBarSpaceBtn(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchWatchBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchBattleType2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchTriBeBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchTaskBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchFightLevelBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchSevenDayBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchEventBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
+    void touchEasyAIBattle(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onEnterPractice(const LogicEventArgs& args);
+    // The tutorial's flag for the team panel's hero choice (new layout only).
+    void setNewSelectHeroFlag(bool flag);
     // The two tournament buttons (old bar, more-modes bar) and their countdown texts.
     engine::Node* m_pMatchButtons[2] = {nullptr, nullptr};
     engine::Node* m_pMatchButtonTags[2] = {nullptr, nullptr};
 
     // --- features bound here, built with the lobby's features (do nothing until then)
     void showJewelBoxPanel(bool show);
+    void showChestKeys(bool animate);
+    void updateTomorrowTime(float dt);
+    void pushPiecesGetAnims(int itemId);
+    void piecesAnimCallback();
+    // When the lobby last asked for fresh recharge data for an expired sale gift (ms).
+    static inline int64_t s_nLastRechargeRefreshTime = 0;
+    static constexpr int64_t kRechargeRefreshIntervalMs = 3600000;
     void playRechargeGiftAnimation();
     void setPveActiveNode(bool first);
     bool onUpdateTaskInfo(const LogicEventArgs& args);
@@ -285,6 +308,8 @@ public:
     void onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType);
     void BattleSOLO1V1(engine::Ref*, engine::ui::TouchEventType);
     void touchPetIdle(engine::Ref*, engine::ui::TouchEventType);
+    void openPetIdle(int map, int stage, int difficulty, bool flag, int sweep1, int sweep2, bool openPrize);
+    bool freshPetWeaponData(const LogicEventArgs& args);
     void touchPetActiveView(engine::Ref*, engine::ui::TouchEventType);
     void touchChicken(engine::Ref*, engine::ui::TouchEventType);
     void touchGlobalChat(engine::Ref*, engine::ui::TouchEventType);
@@ -324,6 +349,10 @@ public:
     void touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType);
     void touchEnterCity(engine::Ref*, engine::ui::TouchEventType);
     void touchVIPView(engine::Ref*, engine::ui::TouchEventType);
+    void touchGrowup(engine::Ref*, engine::ui::TouchEventType);
+    void showJewelBox();
+    void onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType);
+    void touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType);
     // The store windows' way to the VIP window.
     void touchVIPView() override;
 
@@ -404,6 +433,22 @@ public:
     engine::Node* m_pPendingMapDetailParent = nullptr;
     int32_t m_nPendingRechargePage = -1;
     engine::Node* m_pLuckBagWebNode = nullptr;
+    // The activity-mode button's picture as last loaded.
+    const char* m_pActiveGameImage = nullptr;
+    // The idle-loot marker's parts and the luck-bonus button, found once per entry.
+    struct StayNodes {
+        bool found = false;
+        engine::Node* point = nullptr;
+        engine::Node* num = nullptr;
+        engine::Node* bar = nullptr;
+        engine::Node* effect = nullptr;
+        engine::Node* icon1 = nullptr;
+        engine::Node* icon2 = nullptr;
+        engine::Node* buff = nullptr;
+        engine::Node* buffTag = nullptr;
+    } m_stayNodes;
+    // The stay stage's loot steps, refilled each frame into the same storage.
+    std::vector<int64_t> m_stayLootSteps;
 
     // Widgets the wiring expected and did not find (logged once on enter).
     std::vector<std::string> m_missingWidgets;
@@ -453,5 +498,7 @@ std::string cutUtf8(const std::string& s, size_t maxBytes);
 std::string tournamentCountdown(int64_t remaining, const std::string& name);
 // A table text as a number: leading digits, saturated to 32 bits; anything else gives 0.
 int32_t toInt(const std::string& text);
+// The same saturated to 64 bits.
+int64_t toInt64(const std::string& text);
 
 }  // namespace lobby

@@ -3,14 +3,9 @@
 
 #include "ui/lobby/MainScene.h"
 
-void MainScene::showJewelBoxPanel(bool) {}
-void MainScene::playRechargeGiftAnimation() {}
-void MainScene::setPveActiveNode(bool) {}
 bool MainScene::onUpdateTaskInfo(const LogicEventArgs&) { return true; }
-bool MainScene::onGetSystemMessage(const LogicEventArgs&) { return true; }
 void MainScene::refreshActivityPoint() {}
 void MainScene::initHeroLuckBuffButton() {}
-void MainScene::showTomorrowBox() {}
 void MainScene::updateJigsawPoint() {}
 void MainScene::initNewBoxButton() {}
 void MainScene::showUserGuide() {}
@@ -18,21 +13,12 @@ void MainScene::showGuildReward() {}
 void MainScene::showUpgradeGuide() {}
 void MainScene::showGetMonthCard() {}
 void MainScene::freshEnhanceRedPointUpdate() {}
-void MainScene::freshPetRedPointUpdate() {}
-void MainScene::updateStayingFlag() {}
-void MainScene::showNewFightRewardBoxAnim() {}
-void MainScene::onGetOnTheRankingList() {}
-void MainScene::updateTimeLimitGiftItemsTime() {}
-void MainScene::updatePiecesAnims(float) {}
 void MainScene::updateReadStoryGetTipsHUD(float) {}
 void MainScene::updateGrowupEnterBtnAnim(int64_t) {}
-void MainScene::updateActiveGameImage(float) {}
-void MainScene::updateHeroLuckBuff(float) {}
 void MainScene::updateAnniversaryPoint(float) {}
 void MainScene::updateAnniversaryPoint() {}
 void MainScene::updateSevenDaysActivity() {}
 bool MainScene::onPanelClosed(const LogicEventArgs&) { return true; }
-bool MainScene::onGetMessage(const LogicEventArgs&) { return true; }
 bool MainScene::onUserGuideUpdate(const LogicEventArgs&) { return true; }
 bool MainScene::onSevenDaysOpen(const LogicEventArgs&) { return true; }
 bool MainScene::onShopOpen(const LogicEventArgs&) { return true; }
@@ -40,46 +26,17 @@ bool MainScene::onRechargeOpen(const LogicEventArgs&) { return true; }
 bool MainScene::onOpenAchievement(const LogicEventArgs&) { return true; }
 bool MainScene::onEnhanceInfoUpdate(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateBagPoint(const LogicEventArgs&) { return true; }
-bool MainScene::onOpenClan(const LogicEventArgs&) { return true; }
 bool MainScene::onUpdateNewStoreRedPoint(const LogicEventArgs&) { return true; }
 bool MainScene::onClickCreateForExpCard(const LogicEventArgs&) { return true; }
-bool MainScene::onPetWeaponData(const LogicEventArgs&) { return true; }
-bool MainScene::onWeaponIslandTip(const LogicEventArgs&) { return true; }
-bool MainScene::onOpenPetLottery(const LogicEventArgs&) { return true; }
-bool MainScene::onShowPetEggResult(const LogicEventArgs&) { return true; }
 bool MainScene::onShowRestrictionView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowHeroExpView(const LogicEventArgs&) { return true; }
 bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) { return true; }
-bool MainScene::onShowCreativeInfoView(const LogicEventArgs&) { return true; }
-bool MainScene::onShowPublishDynamicTip(const LogicEventArgs&) { return true; }
 bool MainScene::onAnniversaryWebShare(const LogicEventArgs&) { return true; }
-void MainScene::onClickFirstWin(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPetActiveView(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchGlobalChat(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchCollect(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchTrain(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::onClickBtnWeapon(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchBag(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchGuild(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchPetCollect(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchEmail(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchFriend(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLottery(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchRankingList(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchSocial(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::onClickSevenDaysActivity(engine::Ref*) {}
 void MainScene::touchActivity(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchFirstPay(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchShare(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::onClickBtnPetEgg(engine::Ref*) {}
-void MainScene::touchInviteFriends(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchTomorrowGift(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchAnniversary(engine::Ref*, engine::ui::TouchEventType) {}
@@ -88,8 +45,6 @@ void MainScene::touchJigsaw(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchBonusPool(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLuckyDraw(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType) {}
-void MainScene::touchEnterCity(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchVIPView(engine::Ref*, engine::ui::TouchEventType) {}
+void MainScene::touchGrowup(engine::Ref*, engine::ui::TouchEventType) {}
 void MainScene::touchVIPView() { touchVIPView(nullptr, engine::ui::TouchEventType::Ended); }
-
-void MainScene::AddGoldenHorn(const std::string&) {}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/LobbyNeighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
@@ -11,7 +12,10 @@
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "events/LogicEventArgs.h"
+#include "guild/guild.pb.h"
 #include "logic/logic.pb.h"
+#include "net/ini/ReadIniConfig.h"
 #include "net/session/HttpFileDownload.h"
 #include "net/session/LogicNet.h"
 #include "battle/map/SMapInfo.h"
@@ -21,6 +25,9 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/SceneManager.h"
+#include "util/Neighbour.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -29,6 +36,9 @@ using Phase = engine::ui::TouchEventType;
 
 constexpr int kSoloMap = 120223;
 constexpr int kPveTestMap = 490223;
+constexpr int kSingleGameMap = 30223;
+constexpr int kPracticeMap = 90223;
+constexpr int kWorkshopPopupZ = 200;
 constexpr int kTextObWaiting = 80001;
 constexpr int kTextLeaveTeam = 110008;
 constexpr int kTextDaysHours = 190013;
@@ -112,6 +122,52 @@ void MainScene::touchPVEMainBtn(engine::Ref* sender, engine::ui::TouchEventType 
 void MainScene::touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     sendCMatchUp(kPveTestMap, 1);
+}
+
+void MainScene::touchEasyAIBattle(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    auto& role = RoleInfoManager::s_Instance;
+    role.m_difficulty = 0;
+    role.m_watching = false;
+    role.m_needPrepare = false;
+    role.m_mapInfo = SMapInfo(kSingleGameMap);
+    role.clearTeamMember();
+    SceneManager* sm = SceneManager::Instance();
+    sm->enterSingleGame();
+    sm->sendUpdateUserStatus(1, -1);
+    korvo_util::Neighbour<data::BattleDataNeighbour>::get().setStartTime(CTimeMgr::Instance()->GetCurTime() / 1000);
+}
+
+bool MainScene::onEnterPractice(const LogicEventArgs&) {
+    RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kPracticeMap);
+    SceneManager::Instance()->enterExerciseGame();
+    return true;
+}
+
+void MainScene::setNewSelectHeroFlag(bool flag) {
+    if (ReadIniConfig::USE_NEW_MAINSCENE && m_pTeamPanel != nullptr) m_pTeamPanel->setNewSelectHeroFlag(flag);
+}
+
+// --- the workshop's pop-ups
+
+bool MainScene::onShowCreativeInfoView(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const Int2Args*>(&args);
+    if (a == nullptr) return true;
+    const bool flag = a->value1 != 0;
+    const int id = a->value2;
+    lobby::openWindow(this, "CreativePlayerInfoView", "CreativePlayerInfoView", kWorkshopPopupZ,
+                      [flag, id](engine::Node* w) { return modes().initCreativePlayerInfo(w, flag, id); });
+    return true;
+}
+
+bool MainScene::onShowPublishDynamicTip(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const StringArgs*>(&args);
+    if (a == nullptr) return true;
+    // The map id comes as text: its leading digits, saturated; anything else is map 0.
+    const int64_t mapId = lobby::toInt64(a->text);
+    lobby::addWindow(this, "PlayerInfoPopUpPanel", "PlayerInfoPopUpPanel", kWorkshopPopupZ,
+                     [mapId](engine::Node* w) { return modes().initPublishTip(w, mapId); });
+    return true;
 }
 
 // --- the live spectate list
@@ -223,6 +279,14 @@ void MainScene::initMoreMode() {
     };
     bindEnded("Root/BtnBar_2/Btn_More", &MainScene::touchMoreModeBtn);
     bindEnded("Root/BtnBar/Space", &MainScene::touchBtnBarSpaceBtn);
+    bindEnded("Root/BtnBar/Btn_1", &MainScene::touchTriBeBtn2);
+    bindEnded("Root/BtnBar/Btn_2", &MainScene::touchTaskBtn2);
+    bindEnded("Root/BtnBar/Btn_3", &MainScene::touchFightLevelBtn2);
+    bindEnded("Root/BtnBar/Btn_4", &MainScene::touchSevenDayBtn2);
+    // Replaces the tournament binding of initMatchBtn: the bar's handler signs up and hides the bar.
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(widget("Root/BtnBar/Btn_5"))) {
+        w->addTouchEventListener([this](engine::Ref* s, Phase t) { touchEventBtn2(s, t); });
+    }
     bindEnded("Root/BtnBar/Btn_6", &MainScene::touchWatchBtn2);
     bindEnded("Root/BtnBar/Btn_7", &MainScene::touchBattleType2);
 }
@@ -260,5 +324,39 @@ void MainScene::touchBattleType2(engine::Ref*, engine::ui::TouchEventType type) 
         m_nMatchTypeTab = 0;
         MatchUp();
     }
+    showMoreBtnBar(false);
+}
+
+void MainScene::touchTriBeBtn2(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // The guild windows open on the answers.
+    const bool inGuild = RoleInfoManager::s_Instance.m_selfInfo.guildId > 0;
+    const bool sent = inGuild ? LogicNet::Instance()->SendCmd(new pto::guild::CGuildInfoRequire())
+                              : LogicNet::Instance()->SendCmd(new pto::guild::CGuildListRandRequire());
+    if (!sent) lobby::refusedSend(inGuild ? "CGuildInfoRequire" : "CGuildListRandRequire");
+    showMoreBtnBar(false);
+}
+
+void MainScene::touchTaskBtn2(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    touchGrowup(nullptr, Phase::Ended);
+    showMoreBtnBar(false);
+}
+
+void MainScene::touchFightLevelBtn2(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    onClickOpenSeasonMapInfo(nullptr, Phase::Ended);
+    showMoreBtnBar(false);
+}
+
+void MainScene::touchSevenDayBtn2(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    touchSevenDays(nullptr, Phase::Ended);
+    showMoreBtnBar(false);
+}
+
+void MainScene::touchEventBtn2(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    touchMatchSignUp(nullptr, Phase::Ended);
     showMoreBtnBar(false);
 }

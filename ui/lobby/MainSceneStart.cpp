@@ -136,6 +136,7 @@ void MainScene::runMatchStart(const pto::room::SMatchStart& m) {
     if (aiRoom) role.m_aiInfos.assign(mi.aiinfos().begin(), mi.aiinfos().end());
     role.clearTeamMember();
     if (m.has_groupsize()) role.m_groupSize = static_cast<int>(m.groupsize());
+    if (BattleNet* b = BattleNet::Instance()) b->setInMatch(true);
     ReplaySystem::getInstance()->RecordMatchProtocol(&m);
     if (m_bMatchStarting) {
         m_bMatchStarting = false;

@@ -17,6 +17,8 @@
 #include "platform/DeviceManager.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/lobby/MainScene.h"
+#include "data/LobbyNeighbours.h"
+#include "util/Neighbour.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SettingsStoreCalls.h"
 #include "engine/ui/Controls.h"
@@ -170,7 +172,8 @@ void MainScene::wireWidgets() {
 
     // Chat strip.
     if (auto* t = dynamic_cast<engine::ui::Text*>(find("Root/Chat/Text", false))) t->setString("");
-    find("Root/Chat", false);
+    if (engine::Node* strip = find("Root/Chat", false))
+        korvo_util::Neighbour<data::SocialStoreNeighbour>::get().SetChatRoot(strip, false);
     m_pGoldenHornBar = find("Root/Chat_Golden", true);
     show(m_pGoldenHornBar, false);
 

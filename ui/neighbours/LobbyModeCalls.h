@@ -1,8 +1,11 @@
 #pragma once
 
 // The mode windows the lobby opens by class name through WindowMakers ("SelectGame_ExtraPlay",
-// "WorldMapView", "SpectatorHUD") and the calls it makes on them. The defaults do nothing and
+// "WorldMapView", "SpectatorHUD", and the workshop's "CreativePlayerInfoView" and
+// "PlayerInfoPopUpPanel") and the calls it makes on them. The defaults do nothing and
 // let the window open.
+
+#include <cstdint>
 
 namespace engine {
 class Node;
@@ -19,6 +22,10 @@ public:
     virtual bool showSpectator(engine::Node* hud) { return true; }
     // SpectatorHUD::updateMatchOBList() on an open list.
     virtual void updateMatchOBList(engine::Node* hud) {}
+    // CreativePlayerInfoView::initUI(flag, id); false when it could not be built.
+    virtual bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) { return true; }
+    // PlayerInfoPopUpPanel::initMapInfo(mapId) then showPanel(0); false when it could not be built.
+    virtual bool initPublishTip(engine::Node* panel, int64_t mapId) { return true; }
 };
 
 }  // namespace ui::neighbours

@@ -89,7 +89,10 @@ void SceneManager::destroyInstance() {
 
 SceneManager::~SceneManager() {
     if (Singleton<LogicEventSystem>::ms_Singleton != nullptr)
+    {
         Singleton<LogicEventSystem>::ms_Singleton->OnlineReminder.UnRegisterCallback(this);
+        Singleton<LogicEventSystem>::ms_Singleton->AntiAddictionTimeReached.UnRegisterCallback(this);
+    }
     if (SDKManager::current() == m_pSDKManager) SDKManager::setCurrent(nullptr);
     delete m_pSDKManager;
 }
@@ -169,6 +172,9 @@ void SceneManager::init() {
         events->OnlineReminder.UnRegisterCallback(this);
         events->OnlineReminder.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return OnReachOnlineReminderTime(a); });
+        events->AntiAddictionTimeReached.UnRegisterCallback(this);
+        events->AntiAddictionTimeReached.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return OnReachAntiAddictionTime(a); });
     }
 
     clearData();
@@ -287,7 +293,10 @@ void SceneManager::deInit() {
     Systems& sys = systems();
     GameConfigManager::destroyInstance();
     // The chat store and the workshop come with their issues.
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->OnlineReminder.UnRegisterCallback(this);
+    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
+        events->OnlineReminder.UnRegisterCallback(this);
+        events->AntiAddictionTimeReached.UnRegisterCallback(this);
+    }
     NetworkStatusManager::getSingleton()->deinit();
     if (sys.logicNetShutdown) sys.logicNetShutdown();
     if (sys.battleNetShutdown) sys.battleNetShutdown();
@@ -405,6 +414,23 @@ bool SceneManager::OnReachOnlineReminderTime(const LogicEventArgs&) {
         m_bOnlineReminderPending = false;
     } else {
         m_bOnlineReminderPending = true;
+    }
+    return false;
+}
+
+bool SceneManager::OnReachAntiAddictionTime(const LogicEventArgs&) {
+    if (m_eSceneType != Scene_Main || m_pCurScene == nullptr) {
+        m_bAntiAddictionPending = true;
+        return false;
+    }
+    m_bAntiAddictionPending = false;
+    const std::string text = AntiAddictionMgr::s_Instance.GetOnlineReminderText();
+    if (AntiAddictionMgr::s_Instance.IsCertified()) {
+        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), [] {});
+    } else {
+        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), [] {
+            AntiAddictionMgr::s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene());
+        });
     }
     return false;
 }

@@ -126,6 +126,10 @@ public:
     void saveChatData();
     bool OnReachOnlineReminderTime(const LogicEventArgs& args);
     bool IsReachOnlineReminderTime() const { return m_bOnlineReminderPending; }
+    // The play-time limit: in the lobby a one-button box (its button opens identity
+    // verification for an uncertified player); elsewhere it waits for the lobby.
+    bool OnReachAntiAddictionTime(const LogicEventArgs& args);
+    bool IsReachAntiAddictionTime() const { return m_bAntiAddictionPending; }
     void setIsVisitor(bool visitor) { m_bIsVisitor = visitor; }
     bool isVisitor() const { return m_bIsVisitor; }
 
@@ -177,6 +181,7 @@ public:
     std::string m_strReconnUserId;
     float m_fPurgeTimer = 0.f;
     bool m_bOnlineReminderPending = false;
+    bool m_bAntiAddictionPending = false;
     bool m_bPurgeRequested = false;
     int m_iRegionID = 0;
     int m_iGatewayID = 0;

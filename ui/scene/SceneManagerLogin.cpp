@@ -210,6 +210,7 @@ void SceneManager::logoutCallBack(bool force) {
     AntiAddictionMgr::s_Instance.Deinit();
     if (SDKManager* sdk = platformOf(sm)) sdk->clearFriendLists();
     sm->m_bOnlineReminderPending = false;
+    sm->m_bAntiAddictionPending = false;
     sm->m_bRoleInfoSwitch = false;
 
     sm->clearData();

@@ -1,0 +1,288 @@
+// The lobby's pet entries: the pet-fighting hub and its prize window, the activity prize button,
+// the pet collection's red point, the pet weapon island and the pet egg machine.
+
+#include "common/common.pb.h"
+#include "config/common/CommonRecords.h"
+#include "config/pet/PetRecords.h"
+#include "rank/rank.pb.h"
+#include "shop/shop.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "ui/neighbours/PetCalls.h"
+
+namespace lobbytest {
+namespace {
+
+struct RecordingPets : ui::neighbours::PetCalls {
+    bool fight = true, weapon = true, red = true, freeEgg = false;
+    int newPets = 0, activity = -1, firstItem = 0;
+    std::vector<std::string> calls;
+    bool petFightCanOpen() override { return fight; }
+    int petFightOpenNum() override { return 4; }
+    bool petWeaponCanOpen() override { return weapon; }
+    int petWeaponOpenNum() override { return 6; }
+    int newPetCount() override { return newPets; }
+    bool petRedPointFlag() override { return red; }
+    void clearPetRedPointFlag() override { red = false; }
+    void openEnhancePanel(int page, int a, int b, int card) override {
+        calls.push_back("panel " + std::to_string(page) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+                        std::to_string(card));
+    }
+    int petFightingActiveId() override { return activity; }
+    int petFightingActiveFirstItem() override { return firstItem; }
+    bool eggFreeChance() override { return freeEgg; }
+    bool initPetIdle(engine::Node*) override {
+        calls.push_back("hub");
+        return true;
+    }
+    bool initPetIdleAt(engine::Node*, int map, int stage, int difficulty, bool, int s1, int s2) override {
+        calls.push_back("hub at " + std::to_string(map) + " " + std::to_string(stage) + " " + std::to_string(difficulty) +
+                        " " + std::to_string(s1) + " " + std::to_string(s2));
+        return true;
+    }
+    void updatePetIdle(engine::Node*, int map, int stage, int, bool, int, int) override {
+        calls.push_back("update " + std::to_string(map) + " " + std::to_string(stage));
+    }
+    void openPrizeUi(engine::Node*) override { calls.push_back("prize"); }
+    bool initActivePrize(engine::Node*, int id) override {
+        calls.push_back("active prize " + std::to_string(id));
+        return true;
+    }
+    void showWeaponIslandByOwner(engine::Node*, bool own) override { calls.push_back("island " + std::to_string(own)); }
+    void setIsMainSceneOpen(engine::Node*, bool) override { calls.push_back("from lobby"); }
+    void updatePetEggData(engine::Node*) override { calls.push_back("egg update"); }
+    void updateEggResult(engine::Node*, const pto::backpack::SOptItemNotice*, bool) override {
+        calls.push_back("egg result");
+    }
+};
+
+struct Weapons : data::PetWeaponNeighbour {
+    std::unique_ptr<pto::common::SPetWeaponInfo> info;
+    bool pending = false;
+    int64_t total = 0, limit = 10;
+    const pto::common::SPetWeaponInfo* weaponInfo() override { return info.get(); }
+    bool hasPendingPets() override { return pending; }
+    int64_t getTotalExpNow() override { return total; }
+    int64_t getExpLimit() override { return limit; }
+};
+
+class PetEntriesTest : public LobbyTest {
+protected:
+    static constexpr const char* kWindows[] = {"CPetFightingIdle", "CPetFightingActivePrize", "WeaponView",
+                                               "PetEggView", "ResultOfPetEggView"};
+    void SetUp() override {
+        LobbyTest::SetUp();
+        ui::neighbours::Neighbour<ui::neighbours::PetCalls>::install(&pets);
+        korvo_util::Neighbour<data::PetWeaponNeighbour>::install(&weapons);
+        for (const char* cls : kWindows)
+            ui::neighbours::WindowMakers::install(cls, [] { return static_cast<engine::Node*>(engine::Layer::create()); });
+        auto* t = new config::common::TipsModule();
+        t->Id = 191103 * 10000 + 180;
+        t->Text = "needs #1 pets";
+        zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), t);
+    }
+    void TearDown() override {
+        for (const char* cls : kWindows) ui::neighbours::WindowMakers::remove(cls);
+        korvo_util::Neighbour<data::PetWeaponNeighbour>::install(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::PetCalls>::install(nullptr);
+        LobbyTest::TearDown();
+    }
+    int childrenNamed(MainScene* s, const std::string& name) {
+        int n = 0;
+        for (engine::Node* c : s->getChildren()) n += c->getName() == name ? 1 : 0;
+        return n;
+    }
+    RecordingPets pets;
+    Weapons weapons;
+};
+
+TEST_F(PetEntriesTest, TheHubGatesOnMatchingFirstThenOnThePetsOwned) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->addChild(engine::Layer::create(), 0, "GroupInvite");
+    pets.fight = false;
+    s->m_nSmallMatchType = 4;
+    press(at("Root/Battle/Btn_7"));
+    EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipSmallMatching});
+    s->m_nSmallMatchType = -1;
+    h->logs.clear();
+    press(at("Root/Battle/Btn_7"));
+    EXPECT_EQ(tipTexts(), std::vector<std::string>{"needs 4 pets"});
+    EXPECT_EQ(s->getChildByName("CPetFightingIdleView"), nullptr);
+    EXPECT_NE(s->getChildByName("GroupInvite"), nullptr);
+    pets.fight = true;
+    press(at("Root/Battle/Btn_7"));
+    press(at("Root/Battle/Btn_7"));
+    EXPECT_EQ(childrenNamed(s, "CPetFightingIdleView"), 1);
+    EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
+    EXPECT_EQ(pets.calls, (std::vector<std::string>{"hub", "hub"}));
+}
+
+TEST_F(PetEntriesTest, OpenPetIdleUpdatesAnOpenHubAndOpensThePrizeOnlyWhenAskedAndStillOpen) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->openPetIdle(3, 4, 1, false, -1, -1, false);
+    s->openPetIdle(5, 6, 1, false, -1, -1, true);
+    EXPECT_EQ(childrenNamed(s, "CPetFightingIdleView"), 1);
+    h->step();  // 1/30 s
+    h->step();
+    EXPECT_EQ(pets.calls, (std::vector<std::string>{"hub at 3 4 1 -1 -1", "update 5 6"}));
+    h->frames(2);
+    EXPECT_EQ(pets.calls.back(), "prize");
+    h->frames(10);
+    EXPECT_EQ(std::count(pets.calls.begin(), pets.calls.end(), "prize"), 1);
+
+    // The hub closes before its prize call: nothing reaches the prize.
+    pets.calls.clear();
+    s->openPetIdle(5, 6, 1, false, -1, -1, true);
+    s->removeChildByName("CPetFightingIdleView", true);
+    h->frames(10);
+    EXPECT_EQ(pets.calls, std::vector<std::string>{"update 5 6"});
+}
+
+TEST_F(PetEntriesTest, TheActivityPrizeButtonFollowsTheRunningActivity) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* button = s->m_pPveActiveButton;
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());  // no activity
+    pets.activity = 12;
+    pets.firstItem = 7001;
+    h->step();
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->getTag(), 12);
+    // A null sender opens nothing; the button opens the prize of its activity.
+    s->touchPetActiveView(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(s->getChildByName("CPetFightingActivePrize"), nullptr);
+    press(button);
+    EXPECT_NE(s->getChildByName("CPetFightingActivePrize"), nullptr);
+    EXPECT_EQ(pets.calls, std::vector<std::string>{"active prize 12"});
+    pets.activity = -1;
+    h->step();
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(PetEntriesTest, TheCollectionPointNeedsNewPetsAndTheFlag) {
+    pets.newPets = 3;
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* point = at("Root/BtnBar_1/Btn_6/Point");
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->isVisible());
+    press(at("Root/BtnBar_1/Btn_6"));
+    EXPECT_EQ(pets.calls, std::vector<std::string>{"panel 1 2 0 -1"});
+    EXPECT_FALSE(point->isVisible());  // the flag is cleared, the new pets remain
+    pets.red = true;
+    pets.newPets = 0;
+    s->freshPetRedPointUpdate();
+    EXPECT_FALSE(point->isVisible());
+}
+
+TEST_F(PetEntriesTest, TheWeaponIslandOpensOnItsAnswerAndIsMarkedOnce) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* button = at("Root/BtnBar_1/Btn_3");
+    pets.weapon = false;
+    press(button);
+    EXPECT_EQ(tipTexts(), std::vector<std::string>{"needs 6 pets"});
+    pets.weapon = true;
+    press(button);
+    EXPECT_EQ(button->getTag(), 1);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::rank::CGetRankList>()));
+    auto info = h->sentOf<pto::common::CPetWeaponInfo>(idOf<pto::common::CPetWeaponInfo>());
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_TRUE(info[0].isopenui());
+    auto rank = h->sentOf<pto::rank::CGetRankList>(idOf<pto::rank::CGetRankList>());
+    EXPECT_EQ(static_cast<int>(rank[0].ranktype()), 44);
+    EXPECT_FALSE(rank[0].global());
+    EXPECT_EQ(h->sentOf<pto::rank::CGetPetWeaponFriendRankInfo>(idOf<pto::rank::CGetPetWeaponFriendRankInfo>()).size(), 1u);
+
+    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
+    Int2Args a;
+    a.value1 = 0;  // a refresh never opens the island
+    events->PetWeaponData.FireEvent(a);
+    EXPECT_EQ(s->getChildByName("WeaponView"), nullptr);
+    a.value1 = 1;
+    a.value2 = 1;
+    events->PetWeaponData.FireEvent(a);
+    a.value1 = 0;
+    a.value2 = 0;
+    events->PetWeaponData.FireEvent(a);
+    EXPECT_NE(s->getChildByName("WeaponView"), nullptr);
+    EXPECT_EQ(pets.calls, (std::vector<std::string>{"island 1", "from lobby", "island 0"}));
+    EXPECT_EQ(button->getTag(), 0);
+
+    // Refused: the tip, and the island is not marked as opened from the lobby.
+    h->disconnect();
+    h->logs.clear();
+    press(button);
+    EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
+    EXPECT_EQ(button->getTag(), 0);
+}
+
+TEST_F(PetEntriesTest, TheIslandPointRules) {
+    auto* row = new config::pet::PetWeaponLevelConfig();
+    row->Id = 2 * 10000 + 10394;
+    row->Exp = 50;
+    zeph::xconf::TableConfigs::registerConf(config::pet::PetWeaponLevelConfig::runtime_typeid(), row);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* point = at("Root/BtnBar_1/Btn_3/Point");
+    ASSERT_NE(point, nullptr);
+    struct Case {
+        bool pending;
+        int64_t total;
+        bool record;
+        uint32_t level;
+        uint64_t exp;
+        bool shown;
+    };
+    for (const Case& c : {Case{true, 0, false, 0, 0, true}, Case{false, 10, false, 0, 0, true},
+                          Case{false, 0, false, 0, 0, false}, Case{false, 0, true, 2, 51, true},
+                          Case{false, 0, true, 2, 50, false}, Case{false, 0, true, 3, 500, false}}) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.exp));
+        weapons.pending = c.pending;
+        weapons.total = c.total;
+        weapons.info.reset();
+        if (c.record) {
+            weapons.info = std::make_unique<pto::common::SPetWeaponInfo>();
+            weapons.info->set_level(c.level);
+            weapons.info->set_exp(c.exp);
+        }
+        Singleton<LogicEventSystem>::ms_Singleton->WeaponIslandTip.FireEvent(LogicEventArgs());
+        EXPECT_EQ(point->isVisible(), c.shown);
+    }
+}
+
+TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheResultReplacesItself) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->onClickBtnPetEgg(nullptr);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::shop::CGetEggSystemData>()));
+    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
+    IntArgs a;
+    a.value = 0;
+    pets.freeEgg = true;
+    events->OpenPetLottery.FireEvent(a);
+    EXPECT_EQ(s->getChildByName("PetEggView"), nullptr);
+    EXPECT_TRUE(at("Root/BtnBar_2/Btn_PetEgg/Point")->isVisible());
+    a.value = 1;
+    events->OpenPetLottery.FireEvent(a);
+    pets.freeEgg = false;
+    events->OpenPetLottery.FireEvent(a);
+    EXPECT_EQ(childrenNamed(s, "PetEggView"), 1);
+    EXPECT_FALSE(at("Root/BtnBar_2/Btn_PetEgg/Point")->isVisible());
+    events->PetEggResult.FireEvent(LogicEventArgs());
+    events->PetEggResult.FireEvent(LogicEventArgs());
+    EXPECT_EQ(childrenNamed(s, "ResultOfPetEggView"), 1);
+    EXPECT_EQ(pets.calls, (std::vector<std::string>{"egg update", "egg result", "egg result"}));
+
+    h->disconnect();
+    h->logs.clear();
+    s->onClickBtnPetEgg(nullptr);
+    EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
+}
+
+}  // namespace
+}  // namespace lobbytest

@@ -1,0 +1,176 @@
+// The lobby's panel openers of the battle area and the left bar: the first-win tips, the jewel
+// box, the season map, the enhance collection, the hero upgrade (gated on the role's level), the
+// bag and the luck-bag layer; of the right bar the ranking list, the seven days, first pay and
+// share. Each acts on the released touch only.
+
+#include <string>
+
+#include "common/common.pb.h"
+#include "data/ServerSettings.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/EventListener.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Widget.h"
+#include "net/session/LogicNet.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+
+constexpr int kTipBoxLocked = 10220;
+constexpr int kTipLevelTooLow = 60004;
+constexpr int kHeroUpgradeLevelRow = 6000240;
+constexpr const char* kLuckBagLayout = "Gui/Anniversary_Share.csb";
+
+ui::neighbours::LobbyFeatureCalls& features() {
+    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
+}
+
+lobby::WindowInit panelInit(const char* cls, int arg = 0) {
+    return [cls, arg](engine::Node* w) { return features().initPanel(cls, w, arg); };
+}
+
+// Press feedback; true on the release, when the handler acts.
+bool released(MainScene* scene, engine::Ref* sender, Phase type) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button != nullptr && type == Phase::Began) MainScene::scaleBarButtonMax(button);
+    if (button != nullptr && type == Phase::Canceled) MainScene::scaleBarButtonMin(button);
+    if (type != Phase::Ended) return false;
+    if (button != nullptr) MainScene::scaleBarButtonReset(button);
+    return true;
+}
+
+}  // namespace
+
+// --- battle area
+
+void MainScene::onClickFirstWin(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended || m_pFirstWinTips == nullptr) return;
+    if (m_pFirstWinTips->isVisible()) {
+        m_pFirstWinTips->setVisible(false);
+        return;
+    }
+    m_pFirstWinTips->setVisible(true);
+    if (m_pSpaceMask != nullptr) m_pSpaceMask->setVisible(true);
+}
+
+void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // The box counts as open until a sync says otherwise.
+    if (RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0].unlockState != 0)
+        showJewelBox();
+    else
+        lobby::showTip(kTipBoxLocked);
+}
+
+void MainScene::showJewelBox() { lobby::openWindow(this, "JewelBox", "JewelBox", 300, panelInit("JewelBox")); }
+
+void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    lobby::addWindow(this, "SeasonMapInfoHUD", "", 0, panelInit("SeasonMapInfoHUD"));
+    if (widget("Root/Battle/Btn_5/Point") == nullptr) return;
+    auto& role = RoleInfoManager::s_Instance;
+    const int level = static_cast<int>(role.m_selfInfo.fightLevel);
+    auto* ack = new pto::common::CReachLevelACK();
+    ack->set_fightlevel(static_cast<uint32_t>(level));
+    // Acknowledged only once the server is told.
+    if (!LogicNet::Instance()->SendCmd(ack)) {
+        lobby::refusedSend("CReachLevelACK");
+        return;
+    }
+    role.m_ackFightLevel = level;
+}
+
+// --- left bar
+
+void MainScene::touchCollect(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (!released(this, sender, type)) return;
+    features().openEnhancePanel(1, 0, 0, -1);
+    features().clearEnhanceRedPointFlag();
+    freshEnhanceRedPointUpdate();
+}
+
+void MainScene::touchTrain(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (!released(this, sender, type)) return;
+    // A missing or unreadable row is level 0.
+    const int needed = data::serverSettingInt(kHeroUpgradeLevelRow, 0);
+    if (static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) > needed)
+        lobby::openWindow(this, "HeroUpgradeHUD", "HeroUpgradeHUD", 100, panelInit("HeroUpgradeHUD"));
+    else
+        lobby::showTip(kTipLevelTooLow);
+}
+
+void MainScene::touchBag(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (!released(this, sender, type)) return;
+    lobby::openWindow(this, "CBagView", "BagView", 0, panelInit("CBagView"));
+}
+
+void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    removeChildByName("LuckBagLayer", true);
+    m_pLuckBagWebNode = nullptr;
+    engine::Node* layer = HelpFunc::CreateUINode(kLuckBagLayout, true);
+    if (layer == nullptr) {
+        engine::log("MainScene: %s is missing; no luck bag\n", kLuckBagLayout);
+        return;
+    }
+    CommonScene::addChild(layer, 100, engine::Node::kInvalidTag, "LuckBagLayer");
+    m_pLuckBagWebNode = layer;
+    if (auto* close = dynamic_cast<engine::ui::Widget*>(layer->getChildByPath("Root/Wnd/Title/Btn_Close"))) {
+        close->addTouchEventListener([this](engine::Ref* s, Phase t) { onTouchLuckBagBack(s, t); });
+        ui::common::addBackKeyListener(layer, [this] {
+            removeChildByName("LuckBagLayer", true);
+            m_pLuckBagWebNode = nullptr;
+        });
+    }
+    if (auto* go = dynamic_cast<engine::ui::Widget*>(layer->getChildByPath("Root/Wnd/Btn_Go")))
+        go->addTouchEventListener([this](engine::Ref* s, Phase t) { touchLuckBagWeb(s, t); });
+}
+
+void MainScene::onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    removeChildByName("LuckBagLayer", true);
+    m_pLuckBagWebNode = nullptr;
+}
+
+void MainScene::touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // The page (the anniversary configuration's share address) is the window's own to load;
+    // the luck-bag layer stays below it.
+    lobby::openWindow(this, "AnniversaryWebShare", "AnniversaryWebShare", 100, panelInit("AnniversaryWebShare"));
+}
+
+// --- right bar
+
+void MainScene::touchRankingList(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // Shown after it is added.
+    if (engine::Node* w = lobby::openWindow(this, "RankingListHUD", "RankingListHUD", 0, nullptr))
+        features().initPanel("RankingListHUD", w, 0);
+}
+
+void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (engine::Node* open = getChildByName("SevenDays")) {
+        features().refreshPanel("SevenDaysHUD", open);
+        return;
+    }
+    lobby::addWindow(this, "SevenDaysHUD", "SevenDays", 500, panelInit("SevenDaysHUD"));
+}
+
+void MainScene::touchFirstPay(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (!released(this, sender, type)) return;
+    lobby::openWindow(this, "FirstPayHUD", "FirstPayHUD", 0, panelInit("FirstPayHUD"));
+}
+
+void MainScene::touchShare(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (!released(this, sender, type)) return;
+    lobby::addWindow(this, "SharePanel", "SharePanel", 200, panelInit("SharePanel"));
+}

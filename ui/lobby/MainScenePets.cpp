@@ -1,0 +1,223 @@
+// Pet entries of the lobby: the idle pet-fighting hub and its activity prize, the pet
+// collection page and its red point, the pet weapon island and the pet egg machine.
+
+#include <string>
+
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/pet/PetRecords.h"
+#include "data/Neighbours.h"
+#include "data/item/ItemManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Text.h"
+#include "events/LogicEventArgs.h"
+#include "net/session/LogicNet.h"
+#include "rank/rank.pb.h"
+#include "shop/shop.pb.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
+#include "util/Neighbour.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+
+constexpr int kTipPetsNeeded = 191103;
+constexpr int kHubZ = 100;
+constexpr int kPetEggZ = 200;
+constexpr float kPrizeDelay = 0.1f;
+constexpr const char* kHubName = "CPetFightingIdleView";
+constexpr const char* kWeaponButton = "Root/BtnBar_1/Btn_3";
+constexpr int kPetWeaponRankType = 44;
+
+ui::neighbours::PetCalls& pets() { return ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get(); }
+
+void show(engine::Node* n, bool v) {
+    if (n != nullptr) n->setVisible(v);
+}
+
+void tipPetsNeeded(int count) {
+    lobby::showTipText(TextFormatUtil::getSingleton()->formatText(lobby::text(kTipPetsNeeded), count));
+}
+
+}  // namespace
+
+// --- the pet-fighting hub
+
+void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (m_nSmallMatchType >= 0) {
+        lobby::showTip(kTipSmallMatching);
+        return;
+    }
+    if (!pets().petFightCanOpen()) {
+        tipPetsNeeded(pets().petFightOpenNum());
+        return;
+    }
+    lobby::openWindow(this, "CPetFightingIdle", kHubName, kHubZ, [](engine::Node* w) { return pets().initPetIdle(w); });
+    removeChildByName("GroupInvite", true);
+}
+
+void MainScene::openPetIdle(int map, int stage, int difficulty, bool flag, int sweep1, int sweep2, bool openPrize) {
+    if (m_nSmallMatchType >= 0) {
+        lobby::showTip(kTipSmallMatching);
+        return;
+    }
+    if (!pets().petFightCanOpen()) {
+        tipPetsNeeded(pets().petFightOpenNum());
+        return;
+    }
+    engine::Node* hub = getChildByName(kHubName);
+    if (hub != nullptr) {
+        pets().updatePetIdle(hub, map, stage, difficulty, flag, sweep1, sweep2);
+    } else {
+        hub = lobby::openWindow(this, "CPetFightingIdle", kHubName, kHubZ, [=](engine::Node* w) {
+            return pets().initPetIdleAt(w, map, stage, difficulty, flag, sweep1, sweep2);
+        });
+    }
+    // Scheduled on the hub itself: a hub closed within the delay takes its call with it.
+    if (openPrize && hub != nullptr) {
+        hub->scheduleOnce([hub](float) { pets().openPrizeUi(hub); }, kPrizeDelay, "openPetIdle");
+    }
+    removeChildByName("GroupInvite", true);
+}
+
+void MainScene::touchPetActiveView(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button == nullptr) return;
+    const int activity = button->getTag();
+    lobby::openWindow(this, "CPetFightingActivePrize", "CPetFightingActivePrize", kHubZ,
+                      [activity](engine::Node* w) { return pets().initActivePrize(w, activity); });
+}
+
+void MainScene::setPveActiveNode(bool refresh) {
+    if (m_pPveActiveButton == nullptr) return;
+    const int id = pets().petFightingActiveId();
+    if (id == -1) {
+        m_pPveActiveButton->setVisible(false);
+        return;
+    }
+    m_pPveActiveButton->setVisible(true);
+    if (!refresh && m_pPveActiveButton->getTag() == id) return;
+    m_pPveActiveButton->setTag(id);
+    if (engine::Node* item = m_pPveActiveButton->getChildByName("Item"))
+        ItemManager::s_pItemManager.setItemNodeView(item, pets().petFightingActiveFirstItem(), -1, false, false, false);
+}
+
+// --- the pet collection
+
+void MainScene::touchPetCollect(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    pets().openEnhancePanel(1, 2, 0, -1);
+    pets().clearPetRedPointFlag();
+    freshPetRedPointUpdate();
+}
+
+void MainScene::freshPetRedPointUpdate() {
+    engine::Node* point = m_pPetCollectButton != nullptr ? m_pPetCollectButton->getChildByName("Point") : nullptr;
+    if (point == nullptr) return;
+    const int n = pets().newPetCount();
+    if (n < 1 || !pets().petRedPointFlag()) {
+        point->setVisible(false);
+        return;
+    }
+    point->setVisible(true);
+    if (auto* num = dynamic_cast<engine::ui::Text*>(point->getChildByName("Num"))) num->setString(std::to_string(n));
+}
+
+// --- the pet weapon island
+
+void MainScene::onClickBtnWeapon(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (!pets().petWeaponCanOpen()) {
+        tipPetsNeeded(pets().petWeaponOpenNum());
+        return;
+    }
+    auto* info = new pto::common::CPetWeaponInfo();
+    info->set_isopenui(true);
+    if (!LogicNet::Instance()->SendCmd(info)) {
+        // Nothing will open the island: it is not marked as opened from here.
+        lobby::refusedSend("CPetWeaponInfo");
+        return;
+    }
+    if (auto* button = dynamic_cast<engine::Node*>(sender)) button->setTag(1);
+    if (!LogicNet::Instance()->SendCmd(new pto::rank::CGetPetWeaponFriendRankInfo()))
+        engine::log("MainScene: CGetPetWeaponFriendRankInfo not sent\n");
+    auto* rank = new pto::rank::CGetRankList();
+    rank->set_ranktype(static_cast<pto::rank::RankType>(kPetWeaponRankType));
+    rank->set_global(false);
+    if (!LogicNet::Instance()->SendCmd(rank)) engine::log("MainScene: CGetRankList not sent\n");
+}
+
+bool MainScene::onPetWeaponData(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const Int2Args*>(&args);
+    if (a == nullptr) return true;
+    engine::Node* island = getChildByName("WeaponView");
+    if (island == nullptr) {
+        if (a->value1 < 1) return true;
+        island = lobby::openWindow(this, "WeaponView", "WeaponView", 0, nullptr);
+        if (island == nullptr) return true;
+    }
+    pets().showWeaponIslandByOwner(island, a->value2 != 0);
+    if (engine::Node* button = widget(kWeaponButton); button != nullptr && button->getTag() != 0) {
+        pets().setIsMainSceneOpen(island, true);
+        button->setTag(0);
+    }
+    return true;
+}
+
+bool MainScene::onWeaponIslandTip(const LogicEventArgs&) {
+    engine::Node* button = widget(kWeaponButton);
+    engine::Node* point = button != nullptr ? button->getChildByName("Point") : nullptr;
+    if (point == nullptr) return true;
+    auto& store = korvo_util::Neighbour<data::PetWeaponNeighbour>::get();
+    bool shown = store.hasPendingPets() || store.getTotalExpNow() >= store.getExpLimit();
+    if (!shown) {
+        if (const pto::common::SPetWeaponInfo* info = store.weaponInfo()) {
+            const int64_t row = static_cast<int64_t>(info->level()) * 10000 + 10394;
+            const auto* level = row <= INT32_MAX ? zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(
+                                                       static_cast<int32_t>(row))
+                                                 : nullptr;
+            shown = level != nullptr && level->Exp >= 0 && info->exp() > static_cast<uint64_t>(level->Exp);
+        }
+    }
+    point->setVisible(shown);
+    return true;
+}
+
+bool MainScene::freshPetWeaponData(const LogicEventArgs&) {
+    auto* m = new pto::common::CPetWeaponInfo();
+    m->set_isopenui(false);
+    if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: CPetWeaponInfo not sent\n");
+    return true;
+}
+
+// --- the pet egg machine
+
+void MainScene::onClickBtnPetEgg(engine::Ref*) {
+    if (!LogicNet::Instance()->SendCmd(new pto::shop::CGetEggSystemData())) lobby::refusedSend("CGetEggSystemData");
+}
+
+bool MainScene::onOpenPetLottery(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const IntArgs*>(&args);
+    if (engine::Node* machine = getChildByName("PetEggView")) {
+        pets().updatePetEggData(machine);
+    } else if (a != nullptr && a->value > 0) {
+        lobby::openWindow(this, "PetEggView", "PetEggView", kPetEggZ, nullptr);
+    }
+    show(widget("Root/BtnBar_2/Btn_PetEgg/Point"), pets().eggFreeChance());
+    return true;
+}
+
+bool MainScene::onShowPetEggResult(const LogicEventArgs&) {
+    const pto::backpack::SOptItemNotice* notice = pets().lastEggNotice();
+    if (engine::Node* result = lobby::openWindow(this, "ResultOfPetEggView", "ResultOfPetEggView", kPetEggZ, nullptr))
+        pets().updateEggResult(result, notice, false);
+    CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
+    return true;
+}

@@ -1,0 +1,262 @@
+// The lobby's social side: chat messages (the notice strip and the team bubble), the golden-horn
+// bar, the chat, friends, mail, guild, invite and city buttons.
+
+#include <cmath>
+#include <string>
+
+#include "assign/assign.pb.h"
+#include "city/city.pb.h"
+#include "data/LobbyNeighbours.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "engine/Actions.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Text.h"
+#include "events/LogicEventArgs.h"
+#include "guild/guild.pb.h"
+#include "net/session/LogicNet.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
+#include "util/Neighbour.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+
+constexpr int kChannelPrivate = 3;
+constexpr int kChannelPrivateOld = 1;
+constexpr int kChannelTeam = 4;
+constexpr int kChatTypeVoiceBit = 2;
+constexpr int kTextVoiceMessage = 731;
+constexpr int kTextNoCommunity = 3021;
+constexpr int kNoticeNewFans = 1;
+constexpr int kNoticeNewMessage = 2;
+constexpr int kChatZ = 300;
+constexpr int kNewTipsZ = 300;
+constexpr int kBubbleFirstFrame = 36;
+constexpr int kBubbleLastFrame = 396;
+constexpr float kHornSpeed = 50.f;
+constexpr float kHornMinSeconds = 30.f;
+constexpr const char* kMessageSound = "event:/UI/newmessege";
+
+ui::neighbours::LobbyFeatureCalls& features() {
+    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
+}
+data::SocialStoreNeighbour& chats() { return korvo_util::Neighbour<data::SocialStoreNeighbour>::get(); }
+
+void setText(engine::Node* n, const std::string& s) {
+    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
+}
+
+// The notice strip, made when missing; null when it cannot be made.
+engine::Node* newTips(MainScene* scene) {
+    if (engine::Node* strip = scene->getChildByName("NewTips")) return strip;
+    return lobby::openWindow(scene, "NewFans", "NewTips", kNewTipsZ, [](engine::Node* w) { return features().initNewFans(w); });
+}
+
+void openChat(MainScene* scene, int tab, bool team) {
+    lobby::openWindow(scene, "Chat", "ChatPanel", kChatZ, [tab, team](engine::Node* w) { return features().initChat(w, tab, team); });
+}
+
+}  // namespace
+
+// --- chat messages
+
+bool MainScene::onGetMessage(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
+    if (a == nullptr) return true;
+    if (a->channel == kChannelPrivate || a->channel == kChannelPrivateOld) {
+        if (chats().NewMessageCount() == 0) return true;
+        // The history's summary event carries no text: no sound for it.
+        if (a->text3 != nullptr && !a->text3->empty()) SceneManager::Instance()->playSoundEffect(kMessageSound);
+        if (getChildByName("ChatPanel") != nullptr) return true;
+        if (engine::Node* strip = newTips(this)) features().showNewFansType(strip, kNoticeNewMessage);
+        return true;
+    }
+    if (a->channel != kChannelTeam) return true;
+    engine::Node* bubble = widget("Root/ChatTeam");
+    if (bubble == nullptr) return true;
+    bubble->setVisible(true);
+    bubble->stopAllActions();
+    if (engine::Timeline* t = engine::LayoutLoader::createTimeline("Gui/MainScene_01.csb")) {
+        bubble->runAction(t);
+        t->gotoFrameAndPlay(kBubbleFirstFrame, kBubbleLastFrame, false);
+        // "LastFrameFuc": the bubble goes at the last frame.
+        t->setLastFrameCallFunc([bubble] { bubble->setVisible(false); });
+    }
+    std::string name, text;
+    int chatType = 0;
+    if (chats().newestTeamMessage(name, text, chatType)) {
+        setText(bubble->getChildByName("Name"), name);
+        setText(bubble->getChildByName("CWText_4"), (chatType & kChatTypeVoiceBit) != 0
+                                                        ? TextFormatUtil::getSingleton()->formatText(lobby::text(kTextVoiceMessage))
+                                                        : text);
+    }
+    return true;
+}
+
+bool MainScene::onGetSystemMessage(const LogicEventArgs&) {
+    engine::Node* point = widget("Root/BtnBar_2/Btn_Mail/Point");
+    const int n = chats().unreadMailCount();
+    if (point != nullptr) point->setVisible(n > 0);
+    if (n > 0) {
+        if (point != nullptr) setText(point->getChildByName("Num"), std::to_string(n));
+        SceneManager::Instance()->playSoundEffect(kMessageSound);
+    }
+    return true;
+}
+
+void MainScene::showNewFansTip() {
+    if (engine::Node* strip = newTips(this)) features().showNewFansType(strip, kNoticeNewFans);
+}
+
+bool MainScene::hideNewFansTip(int kind) {
+    engine::Node* strip = getChildByName("NewTips");
+    if (strip == nullptr) return false;
+    features().hideNewFansType(strip, kind);
+    return true;
+}
+
+// --- the golden horn
+
+void MainScene::goldenHornPasses(float barWidth, float textWidth, float& d, int& n) {
+    d = std::fabs((barWidth + textWidth) / -kHornSpeed);
+    // A zero-length scroll has nothing to show: one pass of no time.
+    n = d > 0.f ? static_cast<int>(kHornMinSeconds / d + 1.f) : 1;
+}
+
+void MainScene::AddGoldenHorn(const std::string& text) {
+    auto* scene = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
+    if (scene == nullptr) return;
+    updateGoldenHorn(scene->m_pGoldenHornBar, text);
+    if (engine::Node* lobbyWindow = scene->getChildByName("GameLobby"))
+        updateGoldenHorn(features().gameLobbyHornBar(lobbyWindow), text);
+}
+
+void MainScene::updateGoldenHorn(engine::Node* bar, const std::string& text) {
+    if (bar == nullptr) return;
+    engine::Node* txt = bar->getChildByPath("Rect/Txt");
+    setText(txt, text);
+    const float w = bar->getContentSize().width;
+    const float t = txt != nullptr ? txt->getContentSize().width : 0.f;
+    float d = 0.f;
+    int n = 1;
+    goldenHornPasses(w, t, d, n);
+    const auto times = static_cast<unsigned>(n);
+    if (txt != nullptr) {
+        txt->stopAllActions();
+        txt->setVisible(false);
+        const float y = txt->getPositionY();
+        txt->runAction(engine::Repeat::create(
+            engine::Sequence::create({engine::Place::create(engine::Vec2(w, y)), engine::Show::create(),
+                                      engine::MoveBy::create(d, engine::Vec2(-(w + t), 0.f)), engine::Hide::create()}),
+            times));
+    }
+    bar->stopAllActions();
+    bar->runAction(engine::Repeat::create(
+        engine::Sequence::create({engine::Show::create(), engine::DelayTime::create(d), engine::Hide::create()}), times));
+}
+
+// --- the chat and social buttons
+
+void MainScene::touchChat(engine::Ref* sender, engine::ui::TouchEventType type) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button != nullptr && type == Phase::Began) scaleBarButtonMax(button);
+    if (button != nullptr && type == Phase::Canceled) scaleBarButtonMin(button);
+    if (type != Phase::Ended) return;
+    if (button != nullptr) scaleBarButtonReset(button);
+    const bool team = button != nullptr && button->getTag() == 2 && CTeamMgr::Instance()->getGroupMemberNum() > 1;
+    openChat(this, -1, team);
+    hideNewFansTip(kNoticeNewMessage);
+}
+
+void MainScene::touchGlobalChat(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    const bool team = node != nullptr && node->getTag() == 2 && CTeamMgr::Instance()->getGroupMemberNum() > 1;
+    openChat(this, 0, team);
+}
+
+void MainScene::touchFriend(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    lobby::openWindow(this, "Friend", "FriendPanel", 0, [](engine::Node* w) { return features().initFriend(w); });
+}
+
+void MainScene::touchSocial(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    lobby::showTip(kTextNoCommunity);
+}
+
+void MainScene::touchEmail(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    lobby::openWindow(this, "EmailPanel", "Email", 0, [](engine::Node* w) { return features().initEmail(w); });
+}
+
+void MainScene::touchGuild(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // The guild windows open on the answers (onOpenClan).
+    const bool inGuild = RoleInfoManager::s_Instance.m_selfInfo.guildId >= 1;
+    const bool sent = inGuild ? LogicNet::Instance()->SendCmd(new pto::guild::CGuildInfoRequire())
+                              : LogicNet::Instance()->SendCmd(new pto::guild::CGuildListRandRequire());
+    if (!sent) lobby::refusedSend(inGuild ? "CGuildInfoRequire" : "CGuildListRandRequire");
+}
+
+bool MainScene::onOpenClan(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const IntArgs*>(&args);
+    if (a == nullptr) return true;
+    switch (a->value) {
+        case 1:
+            if (engine::Node* hud = getChildByName("GuildCreateHUD"))
+                features().updateGuildCreate(hud);
+            else
+                lobby::openWindow(this, "GuildCreateHUD", "GuildCreateHUD", 200,
+                                  [](engine::Node* w) { return features().showGuildCreate(w); });
+            break;
+        case 2:
+            removeChildByName("GuildCreateHUD", true);
+            if (engine::Node* hud = getChildByName("GuildMainHUD"))
+                features().updateGuildMain(hud);
+            else
+                lobby::openWindow(this, "GuildMainHUD", "GuildMainHUD", 100,
+                                  [](engine::Node* w) { return features().showGuildMain(w); });
+            break;
+        case 3:
+            if (engine::Node* hud = getChildByName("GuildMainHUD")) features().updateGuildMain(hud);
+            break;
+        case -1:
+            removeChildByName("GuildCreateHUD", true);
+            removeChildByName("GuildMainHUD", true);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void MainScene::touchInviteFriends(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    lobby::addWindow(this, "InviteFBHUD", "InviteFBHUD", 0, [](engine::Node* w) { return features().showInvite(w); });
+}
+
+void MainScene::updateInviteInfo() {
+    int count = 0;
+    for (const auto& r : RoleInfoManager::s_Instance.m_inviteRewards)
+        if (!r.rewardstatus() && r.curprogress() >= r.targetprogress()) ++count;
+    if (engine::Node* point = m_pInviteButton != nullptr ? m_pInviteButton->getChildByName("Point") : nullptr) {
+        setText(point->getChildByName("Num"), std::to_string(count));
+        point->setVisible(count > 0);
+    }
+    if (engine::Node* hud = getChildByName("InviteFBHUD")) features().updateInvite(hud);
+}
+
+void MainScene::touchEnterCity(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // The city opens on the server's answer.
+    if (!LogicNet::Instance()->SendCmd(new pto::city::CEnterCity())) lobby::refusedSend("CEnterCity");
+}

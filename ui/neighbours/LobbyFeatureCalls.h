@@ -1,0 +1,50 @@
+#pragma once
+
+// The feature windows the lobby opens by class name through WindowMakers and the calls it makes
+// on them: the key banner ("NewKey"), the chat, friends, mail, guild and invite windows ("Chat",
+// "Friend", "EmailPanel", "GuildCreateHUD", "GuildMainHUD", "InviteFBHUD") and the notice strip
+// ("NewFans"). The defaults do nothing and let the window open.
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+class LobbyFeatureCalls {
+public:
+    virtual ~LobbyFeatureCalls() = default;
+    // NewKey::initLayer(count); false when it could not be built.
+    virtual bool initNewKey(engine::Node* banner, int count) { return true; }
+
+    // Chat::init(tab, 0, team): tab -1 reopens the last chat state, 0 the public tab.
+    virtual bool initChat(engine::Node* chat, int tab, bool team) { return true; }
+    virtual bool initFriend(engine::Node* panel) { return true; }
+    virtual bool initEmail(engine::Node* panel) { return true; }
+    // The guild windows: shown when made, refreshed when open.
+    virtual bool showGuildCreate(engine::Node* hud) { return true; }
+    virtual void updateGuildCreate(engine::Node* hud) {}
+    virtual bool showGuildMain(engine::Node* hud) { return true; }
+    virtual void updateGuildMain(engine::Node* hud) {}
+    virtual bool showInvite(engine::Node* hud) { return true; }
+    virtual void updateInvite(engine::Node* hud) {}
+    // NewFans::initLayer, showType, hideType.
+    virtual bool initNewFans(engine::Node* strip) { return true; }
+    virtual void showNewFansType(engine::Node* strip, int kind) {}
+    virtual void hideNewFansType(engine::Node* strip, int kind) {}
+    // The panels the openers make by class name ("JewelBox", "SeasonMapInfoHUD",
+    // "HeroUpgradeHUD", "CBagView", "RankingListHUD", "SevenDaysHUD", "FirstPayHUD",
+    // "SharePanel", "VIPView", "AnniversaryWebShare"): their initialisation with the opener's
+    // argument (0 when it passes none); false keeps the window out.
+    virtual bool initPanel(const char* className, engine::Node* panel, int arg) { return true; }
+    // A refresh of an open one (SevenDaysHUD::updateHUD).
+    virtual void refreshPanel(const char* className, engine::Node* panel) {}
+    // The enhance panel (EnhancePanelNameSpace::openEnhancePanelPublic).
+    virtual void openEnhancePanel(int page, int a, int b, int cardId) {}
+    // The enhance store's red-point flag of the collect button.
+    virtual void clearEnhanceRedPointFlag() {}
+    // The golden-horn bar of an open room lobby ("GameLobby"); null when it has none.
+    virtual engine::Node* gameLobbyHornBar(engine::Node* gameLobby) { return nullptr; }
+};
+
+}  // namespace ui::neighbours
