@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A new room on the camps the next bytes give.
         scene->removeChildByName("CreateTeam", true);
         g_camps.list.clear();
-        const size_t n = std::min<size_t>(data[at++] % 8, size - at);
+        const size_t wanted = data[at++] % 8;
+        const size_t n = std::min<size_t>(wanted, size - at);
         for (size_t i = 0; i < n; ++i, ++at) {
             const auto b = static_cast<int8_t>(data[at]);
             g_camps.list.push_back({"c", b == -128 ? 1 << 30 : b});

@@ -126,7 +126,7 @@ public:
     void ChangeLevel(int index);
     void checkSelf();
     void resetInitSelf() override;
-    void setViewUpdateScale(float scale);
+    void setViewUpdateScale(float scale) override;
 
     // ---- pacing
     Source currentSource() const;
