@@ -269,6 +269,7 @@ void GameScene::onExit() {
         m_pGameLayer = nullptr;
     }
     if (m_pUILayer != nullptr) {
+        m_pUILayer->deInit();
         m_pUILayer->removeFromParent();
         m_pUILayer = nullptr;
     }
@@ -390,6 +391,7 @@ void GameScene::initGameAndUILayer() {
         m_pGameLayer = nullptr;
     }
     if (m_pUILayer != nullptr) {
+        m_pUILayer->deInit();
         m_pUILayer->removeFromParent();
         m_pUILayer = nullptr;
     }
@@ -476,6 +478,7 @@ void GameScene::deinitLevel() {
         m_pGameLayer = nullptr;
     }
     if (m_pUILayer != nullptr) {
+        m_pUILayer->deInit();
         m_pUILayer->removeFromParent();
         m_pUILayer = nullptr;
     }

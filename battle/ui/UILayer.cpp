@@ -180,6 +180,11 @@ UILayer::UILayer() {
 }
 
 UILayer::~UILayer() {
+    // A HUD removed without deInit still lets go of the goal timeline it holds.
+    if (goalNode) {
+        if (engine::Ref* t = goalNode->getUserObject()) t->release();
+        goalNode->setUserObject(nullptr);
+    }
     for (TeamPointUI* p : teamPoints) delete p;
     teamPoints.clear();
     for (auto*& a : skillBarIcons) {
