@@ -1,4 +1,5 @@
 #include "ui/features/roomlobby/GameLobby.h"
+#include "ui/features/roomlobby/GameLobbyShared.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,10 +35,14 @@
 
 namespace {
 
+using namespace roomlobby::detail;
 using engine::ui::TouchEventType;
 using matchflow::find;
 using ui::neighbours::Neighbour;
 using ui::neighbours::RoomLobbyCalls;
+
+// "%H:%M" for a time of today, else "%Y.%m.%d", in local time.
+std::string createdText(time_t created, time_t now) { return localDayText(created, now, "%H:%M", "%Y.%m.%d"); }
 
 constexpr int kTextWorkshopClosed = 100190;
 constexpr int kTextSearchMapHint = 3519;
@@ -53,51 +58,13 @@ constexpr int kTextWatchConfirm = 3507;
 constexpr int kReturnToWorkshop = 3;
 constexpr int kReturnAfterWatching = 2;
 
-// The node is visible and the touch lies inside its box in world space.
-bool hits(engine::Node* node, engine::Touch* touch) {
-    if (node == nullptr || !node->isVisible()) return false;
-    if (touch == nullptr) return true;
-    const engine::Vec2 at = touch->getLocation();
-    const engine::Size size = node->getContentSize();
-    const engine::Vec2 lo = node->convertToWorldSpace(engine::Vec2());
-    const engine::Vec2 hi = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    return at.x >= std::min(lo.x, hi.x) && at.x <= std::max(lo.x, hi.x) && at.y >= std::min(lo.y, hi.y) &&
-           at.y <= std::max(lo.y, hi.y);
-}
-
-template <class V>
-std::string formatted(int id, const V& value) {
-    return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), value);
-}
-
-void setText(engine::Node* root, const std::string& path, const std::string& value) {
-    if (auto* t = find<engine::ui::Text>(root, path)) t->setString(value);
-}
-
-// "%H:%M" for a time of today, else "%Y.%m.%d", in local time.
-std::string createdText(time_t created, time_t now) {
-    struct tm c {};
-    struct tm n {};
-    localtime_r(&created, &c);
-    localtime_r(&now, &n);
-    const bool today = c.tm_year == n.tm_year && c.tm_mon == n.tm_mon && c.tm_mday == n.tm_mday;
-    char buffer[64];
-    const size_t len = std::strftime(buffer, sizeof buffer, today ? "%H:%M" : "%Y.%m.%d", &c);
-    return std::string(buffer, len);
-}
-
-RoomLobbyCalls& calls() { return Neighbour<RoomLobbyCalls>::get(); }
 constexpr const char* kCreateRoomName = "CreateRoomHUD";
 int mapStyleAll() { return Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(); }
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 int pagesOf(int items, int perPage) { return items <= 0 ? 0 : (items + perPage - 1) / perPage; }
 
-void show(engine::Node* node, bool visible) {
-    if (node != nullptr) node->setVisible(visible);
-}
 
-bool released(TouchEventType type) { return type == TouchEventType::Ended; }
 
 constexpr int kCoverParam = 100010382;
 
@@ -892,15 +859,7 @@ engine::ui::TableViewCell* GameLobby::tableCellAtIndex_TabTableView(engine::ui::
 void GameLobby::tableCellTouched_TabTableView(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
     engine::Node* body = cell->getChildByName("Cell");
     if (body == nullptr || !body->isVisible()) return;
-    if (touch != nullptr) {
-        const engine::Vec2 at = touch->getLocation();
-        const engine::Size size = body->getContentSize();
-        const engine::Vec2 lo = body->convertToWorldSpace(engine::Vec2());
-        const engine::Vec2 hi = body->convertToWorldSpace(engine::Vec2(size.width, size.height));
-        if (at.x < std::min(lo.x, hi.x) || at.x > std::max(lo.x, hi.x) || at.y < std::min(lo.y, hi.y) ||
-            at.y > std::max(lo.y, hi.y))
-            return;
-    }
+    if (!hits(body, touch)) return;
     const int tab = cell->getTag();
     if (!setSubTab(tab)) {
         if (tabTableView != nullptr) tabTableView->reloadData();

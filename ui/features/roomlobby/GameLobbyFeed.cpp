@@ -16,12 +16,14 @@
 #include "events/LogicEventSystem.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/features/roomlobby/GameLobby.h"
+#include "ui/features/roomlobby/GameLobbyShared.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
 
+using namespace roomlobby::detail;
 using engine::ui::TouchEventType;
 using matchflow::find;
 using ui::neighbours::Neighbour;
@@ -34,44 +36,10 @@ constexpr int kStars = 5;
 constexpr int kKindWithMap = 1;
 constexpr int kKindText = 0;
 
-RoomLobbyCalls& calls() { return Neighbour<RoomLobbyCalls>::get(); }
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
-void show(engine::Node* node, bool visible) {
-    if (node != nullptr) node->setVisible(visible);
-}
-
-void setText(engine::Node* root, const std::string& path, const std::string& value) {
-    if (auto* t = find<engine::ui::Text>(root, path)) t->setString(value);
-}
-
-template <class V>
-std::string formatted(int id, const V& value) {
-    return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), value);
-}
-
-bool hits(engine::Node* node, engine::Touch* touch) {
-    if (node == nullptr || !node->isVisible()) return false;
-    if (touch == nullptr) return true;
-    const engine::Vec2 at = touch->getLocation();
-    const engine::Size size = node->getContentSize();
-    const engine::Vec2 lo = node->convertToWorldSpace(engine::Vec2());
-    const engine::Vec2 hi = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    return at.x >= std::min(lo.x, hi.x) && at.x <= std::max(lo.x, hi.x) && at.y >= std::min(lo.y, hi.y) &&
-           at.y <= std::max(lo.y, hi.y);
-}
-
 // "%H:%M" for a time of today, else "%Y-%m-%d", in local time.
-std::string publishedText(time_t at, time_t now) {
-    struct tm c {};
-    struct tm n {};
-    localtime_r(&at, &c);
-    localtime_r(&now, &n);
-    const bool today = c.tm_year == n.tm_year && c.tm_mon == n.tm_mon && c.tm_mday == n.tm_mday;
-    char buffer[128];
-    const size_t len = std::strftime(buffer, sizeof buffer, today ? "%H:%M" : "%Y-%m-%d", &c);
-    return std::string(buffer, len);
-}
+std::string publishedText(time_t at, time_t now) { return localDayText(at, now, "%H:%M", "%Y-%m-%d"); }
 
 time_t now() { return static_cast<time_t>(CTimeMgr::Instance()->GetCurTime() / 1000); }
 

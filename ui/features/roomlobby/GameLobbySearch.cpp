@@ -25,12 +25,14 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/features/roomlobby/GameLobby.h"
+#include "ui/features/roomlobby/GameLobbyShared.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
 
+using namespace roomlobby::detail;
 using engine::ui::TouchEventType;
 using matchflow::find;
 using ui::neighbours::Neighbour;
@@ -45,35 +47,7 @@ constexpr int kTextAuthor = 100194;
 constexpr int kSearchLockMs = 3000;
 constexpr int kMapsPerRow = 2;
 
-RoomLobbyCalls& calls() { return Neighbour<RoomLobbyCalls>::get(); }
 data::WorkshopNeighbour& workshop() { return Neighbour<data::WorkshopNeighbour>::get(); }
-
-bool released(TouchEventType type) { return type == TouchEventType::Ended; }
-
-void show(engine::Node* node, bool visible) {
-    if (node != nullptr) node->setVisible(visible);
-}
-
-void setText(engine::Node* root, const std::string& path, const std::string& value) {
-    if (auto* t = find<engine::ui::Text>(root, path)) t->setString(value);
-}
-
-template <class V>
-std::string formatted(int id, const V& value) {
-    return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), value);
-}
-
-// The node is visible and the touch lies inside its box in world space.
-bool hits(engine::Node* node, engine::Touch* touch) {
-    if (node == nullptr || !node->isVisible()) return false;
-    if (touch == nullptr) return true;
-    const engine::Vec2 at = touch->getLocation();
-    const engine::Size size = node->getContentSize();
-    const engine::Vec2 lo = node->convertToWorldSpace(engine::Vec2());
-    const engine::Vec2 hi = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    return at.x >= std::min(lo.x, hi.x) && at.x <= std::max(lo.x, hi.x) && at.y >= std::min(lo.y, hi.y) &&
-           at.y <= std::max(lo.y, hi.y);
-}
 
 // Line breaks would split one text into several records of the line-separated store.
 std::string withoutLineBreaks(std::string text) {
