@@ -263,16 +263,7 @@ void GameScene::onExit() {
         m_bMatchRules = false;
     }
     deInitUILayer();
-    if (m_pGameLayer != nullptr) {
-        m_pGameLayer->deInit();
-        m_pGameLayer->removeFromParent();
-        m_pGameLayer = nullptr;
-    }
-    if (m_pUILayer != nullptr) {
-        m_pUILayer->deInit();
-        m_pUILayer->removeFromParent();
-        m_pUILayer = nullptr;
-    }
+    removeLayers();
     if (m_bResetStageOnExit) {
         s_iBattleStage = -1;
         m_bResetStageOnExit = false;
@@ -384,7 +375,7 @@ void GameScene::initLayer() {
     initGameAndUILayer();
 }
 
-void GameScene::initGameAndUILayer() {
+void GameScene::removeLayers() {
     if (m_pGameLayer != nullptr) {
         m_pGameLayer->deInit();
         m_pGameLayer->removeFromParent();
@@ -395,6 +386,10 @@ void GameScene::initGameAndUILayer() {
         m_pUILayer->removeFromParent();
         m_pUILayer = nullptr;
     }
+}
+
+void GameScene::initGameAndUILayer() {
+    removeLayers();
     auto* layer = new GameLayer();
     layer->setLinks(this);
     if (layer->init()) {
@@ -472,16 +467,7 @@ void GameScene::deinitLevel() {
     BattleManager::destroyInstance();
     m_bSelfInited = false;
     deInitUILayer();
-    if (m_pGameLayer != nullptr) {
-        m_pGameLayer->deInit();
-        m_pGameLayer->removeFromParent();
-        m_pGameLayer = nullptr;
-    }
-    if (m_pUILayer != nullptr) {
-        m_pUILayer->deInit();
-        m_pUILayer->removeFromParent();
-        m_pUILayer = nullptr;
-    }
+    removeLayers();
 }
 
 void GameScene::ChangeLevel(int index) {

@@ -119,6 +119,8 @@ public:
     void createBattleMgr();
     void initLayer();
     void initGameAndUILayer();
+    // Takes the world and HUD layers down (de-initialised, then removed).
+    void removeLayers();
     void deInitUILayer();
     void initTerrain();
     void initLevel();

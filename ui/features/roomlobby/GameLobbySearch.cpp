@@ -60,25 +60,6 @@ std::string recordText(engine::Node* cell) {
     return tag != nullptr ? tag->getString() : std::string();
 }
 
-engine::ui::TableView* makeTable(engine::ui::TableViewDataSource* source, engine::ui::TableViewDelegate* delegate,
-                                 engine::Node* holder) {
-    engine::Node* list = find(holder, "List");
-    if (list == nullptr) return nullptr;
-    list->setVisible(false);
-    show(find(holder, "Cell"), false);
-    list->removeAllChildren();
-    auto* view = engine::ui::TableView::create(source, list->getContentSize());
-    view->setDirection(engine::ui::TableView::Direction::Vertical);
-    view->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
-    view->setDelegate(delegate);
-    view->setAnchorPoint(list->getAnchorPoint());
-    view->setPosition(list->getPosition());
-    view->setTouchEnabled(true);
-    holder->addChild(view);
-    view->reloadData();
-    return view;
-}
-
 void setBox(engine::ui::CheckBox* box, bool on) {
     if (box != nullptr) box->setSelected(on);
 }
@@ -136,13 +117,13 @@ void GameLobby::initSearchPage() {
     searchRoomListNode = find(page, "Room");
     searchRoomTemplate = find(searchRoomListNode, "Cell");
     if (searchRoomListNode != nullptr) {
-        searchRoomTableView = makeTable(this, this, searchRoomListNode);
+        searchRoomTableView = makeListView(searchRoomListNode, "List", {"Cell"});
         searchRoomListNode->setVisible(false);
     }
     searchMapListNode = find(page, "Map");
     searchMapTemplate = find(searchMapListNode, "Cell");
     if (searchMapListNode != nullptr) {
-        searchMapTableView = makeTable(this, this, searchMapListNode);
+        searchMapTableView = makeListView(searchMapListNode, "List", {"Cell"});
         searchMapListNode->setVisible(false);
     }
     show(searchRecordNode, true);
@@ -390,7 +371,7 @@ void GameLobby::initStyleFilter() {
     }
     if (engine::Node* types = find(styleFilterRoot, "Root/Wnd/Type")) {
         styleTemplate = find(types, "Cell");
-        styleTableView = makeTable(this, this, types);
+        styleTableView = makeListView(types, "List", {"Cell"});
     }
     styleFilterRoot->setVisible(false);
 }
