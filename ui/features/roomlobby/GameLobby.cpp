@@ -99,18 +99,7 @@ GameLobby::GameLobby() {
 }
 
 GameLobby::~GameLobby() {
-    data::LogicLink::off(rankHandler);
-    if (LogicEventSystem* e = events()) {
-        e->RoomListUpdate.UnRegisterCallback(this);
-        e->RoomInfoUpdate.UnRegisterCallback(this);
-        e->WorkshopDataUpdate.UnRegisterCallback(this);
-        if (e->CoverIconDownload != nullptr) e->CoverIconDownload->UnRegisterCallback(this);
-        if (e->SearchListRefresh != nullptr) e->SearchListRefresh->UnRegisterCallback(this);
-        if (e->MapIsOld != nullptr) e->MapIsOld->UnRegisterCallback(this);
-        if (e->SubscribePublishInfo != nullptr) e->SubscribePublishInfo->UnRegisterCallback(this);
-        if (e->PlayerSubscribeUpdate != nullptr) e->PlayerSubscribeUpdate->UnRegisterCallback(this);
-    }
-    data::LogicLink::off(searchHandler);
+    unsubscribe();
     if (tabTemplate != nullptr) tabTemplate->release();
     if (styleFilterTimeline != nullptr) styleFilterTimeline->release();
 }
@@ -161,6 +150,11 @@ bool GameLobby::init() {
 
 void GameLobby::onExit() {
     unscheduleUpdate();
+    unsubscribe();
+    engine::Layer::onExit();
+}
+
+void GameLobby::unsubscribe() {
     if (LogicEventSystem* e = events()) {
         e->RoomListUpdate.UnRegisterCallback(this);
         e->RoomInfoUpdate.UnRegisterCallback(this);
@@ -173,7 +167,6 @@ void GameLobby::onExit() {
     }
     data::LogicLink::off(rankHandler);
     data::LogicLink::off(searchHandler);
-    engine::Layer::onExit();
 }
 
 void GameLobby::initUI() {

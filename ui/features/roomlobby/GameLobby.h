@@ -239,6 +239,8 @@ public:
 
 private:
     void initUI();
+    // Drops the window's events and server handlers (on exit, and when destroyed without one).
+    void unsubscribe();
     void initTab();
     void initPageBar();
     void initRecommendedMapPage();
