@@ -398,22 +398,7 @@ void CreateCustomTeam::onClickShuffleModeButton(engine::Ref*, TouchType type) {
 }
 
 void CreateCustomTeam::onClickPasswordButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    engine::Scene* lobby = engine::Director::getInstance().getRunningScene();
-    if (lobby == nullptr || !korvo_util::Neighbour<ui::neighbours::LobbyMatchCalls>::get().isLobbyScene()) return;
-    if (keypad) keypad->detach();
-    lobby->removeChildByName(kKeypadName, true);
-    keypad = RoomPassward::create();
-    if (!keypad->initLayer([this](bool confirmed, std::string password) {
-            if (!confirmed || password == roomPassword) return;
-            pto::room::CChangeRoom m;
-            if (!password.empty()) m.set_passwd(password);
-            matchflow::sendOrTip(m);
-        })) {
-        keypad.reset();
-        return;
-    }
-    lobby->addChild(keypad.get(), kKeypadZOrder, kKeypadName);
+    if (type == TouchType::Ended) openRoomPasswordKeypad(keypad, &roomPassword);
 }
 
 void CreateCustomTeam::onClickAddAIButton(engine::Ref* sender, TouchType type) {

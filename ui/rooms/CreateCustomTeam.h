@@ -23,8 +23,6 @@ class CreateCustomTeam : public CreateTeamBase {
 public:
     static constexpr const char* kLayout = "Gui/CreateRoom_2.csb";
     static constexpr const char* kReadyEffect = "Gui/CreateTeam_Btn_Ready_Effect.csb";
-    static constexpr const char* kKeypadName = "RoomPassward";
-    static constexpr int kKeypadZOrder = 300;
     static constexpr int kPlaces = 12;
     static constexpr int kMemberPlaces = 9;
     static constexpr int kRows = 3;

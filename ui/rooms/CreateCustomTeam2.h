@@ -41,8 +41,6 @@ public:
 
     static constexpr const char* kLayout = "Gui/CreateRoom_Common.csb";
     static constexpr const char* kReadyEffect = "Gui/CreateTeam_Btn_Ready_Effect.csb";
-    static constexpr const char* kKeypadName = "RoomPassward";
-    static constexpr int kKeypadZOrder = 300;
     static constexpr int kSpectatorPlaces = 3;
     // All camps together hold at most this many player positions: a map's rules are outside
     // input, and a huge size would build a table of that many rows.

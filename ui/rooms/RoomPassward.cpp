@@ -1,10 +1,15 @@
 #include "ui/rooms/RoomPassward.h"
 
+#include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "room/room.pb.h"
+#include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
 
 namespace {
 
@@ -87,4 +92,22 @@ void RoomPassward::finish(bool confirmed) {
     onDone_ = nullptr;
     if (done) done(confirmed, confirmed ? digits_ : std::string());
     removeFromParentAndCleanup(true);
+}
+
+void openRoomPasswordKeypad(engine::RefPtr<RoomPassward>& keypad, const std::string* current) {
+    engine::Scene* lobby = engine::Director::getInstance().getRunningScene();
+    if (lobby == nullptr || !korvo_util::Neighbour<ui::neighbours::LobbyMatchCalls>::get().isLobbyScene()) return;
+    if (keypad) keypad->detach();
+    lobby->removeChildByName(RoomPassward::kSceneChildName, true);
+    keypad = RoomPassward::create();
+    if (!keypad->initLayer([current](bool confirmed, std::string password) {
+            if (!confirmed || (current != nullptr && password == *current)) return;
+            pto::room::CChangeRoom m;
+            if (!password.empty()) m.set_passwd(password);
+            matchflow::sendOrTip(m);
+        })) {
+        keypad.reset();
+        return;
+    }
+    lobby->addChild(keypad.get(), RoomPassward::kSceneZOrder, RoomPassward::kSceneChildName);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -24,6 +25,9 @@ public:
     static constexpr const char* kLayout = "Gui/GameLobby_CreateGame_Password.csb";
     static constexpr const char* kRootName = "RoomPassward";
     static constexpr size_t kMaxDigits = 4;
+    // Where the custom rooms' password button puts it on the lobby scene.
+    static constexpr const char* kSceneChildName = "RoomPassward";
+    static constexpr int kSceneZOrder = 300;
 
     static RoomPassward* create() { return engine::createObject<RoomPassward>(); }
     ~RoomPassward() override;
@@ -54,3 +58,8 @@ private:
     Done onDone_;
     bool finished_ = false;
 };
+
+// The custom rooms' password button: a fresh keypad on the running lobby scene (the earlier one
+// detached and replaced), held in `keypad`; a confirmed password other than `*current` is sent
+// as the room's new password. Nothing opens outside the lobby scene.
+void openRoomPasswordKeypad(engine::RefPtr<RoomPassward>& keypad, const std::string* current);

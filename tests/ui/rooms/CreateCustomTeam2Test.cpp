@@ -335,7 +335,7 @@ TEST_F(CustomRoomTest, ShufflePasswordAndCaptainChange) {
 
     auto password = [&](std::initializer_list<const char*> keys) {
         pressAt(r->getRootNode(), "Root/Wnd/RoomInfo/Btn_Edit");
-        engine::Node* k = scene->getChildByName(Room::kKeypadName);
+        engine::Node* k = scene->getChildByName(RoomPassward::kSceneChildName);
         ASSERT_NE(k, nullptr);
         for (const char* key : keys) RoomsTest::key(k, key);
         RoomsTest::key(k, "Btn_Enter");
@@ -354,7 +354,7 @@ TEST_F(CustomRoomTest, AKeypadConfirmedAfterTheRoomLeftReachesNothing) {
     Room* r = open();
     members(list({{"me", 1, true}}));
     pressAt(r->getRootNode(), "Root/Wnd/RoomInfo/Btn_Edit");
-    engine::Node* k = scene->getChildByName(Room::kKeypadName);
+    engine::Node* k = scene->getChildByName(RoomPassward::kSceneChildName);
     ASSERT_NE(k, nullptr);
     pressAt(r->getRootNode(), "Root/Wnd/Btn_Close");
     EXPECT_FALSE(present());
@@ -362,7 +362,7 @@ TEST_F(CustomRoomTest, AKeypadConfirmedAfterTheRoomLeftReachesNothing) {
     key(k, "Btn_3");
     key(k, "Btn_Enter");
     EXPECT_TRUE(sentOf<pto::room::CChangeRoom>().empty());
-    EXPECT_EQ(scene->getChildByName(Room::kKeypadName), nullptr);
+    EXPECT_EQ(scene->getChildByName(RoomPassward::kSceneChildName), nullptr);
 }
 
 TEST_F(CustomRoomTest, LeaveStartAndRoomLeft) {

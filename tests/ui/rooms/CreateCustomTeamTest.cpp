@@ -247,7 +247,7 @@ TEST_F(CampRowRoomTest, ShuffleAndPassword) {
     members(m);
     EXPECT_EQ(tipText(), "");
     pressAt(root, "Root/Wnd/RoomInfo/Btn_Edit");
-    engine::Node* k = scene->getChildByName(Room::kKeypadName);
+    engine::Node* k = scene->getChildByName(RoomPassward::kSceneChildName);
     ASSERT_NE(k, nullptr);
     key(k, "Btn_7");
     key(k, "Btn_7");
@@ -258,7 +258,7 @@ TEST_F(CampRowRoomTest, ShuffleAndPassword) {
     pressAt(root, "Root/Wnd/Btn_Close");
     EXPECT_EQ(scene->getChildByName("CreateTeam"), nullptr);
     h->frames(2, 0.f);
-    key(scene->getChildByName(Room::kKeypadName), "Btn_Enter");
+    key(scene->getChildByName(RoomPassward::kSceneChildName), "Btn_Enter");
     EXPECT_TRUE(sentOf<pto::room::CChangeRoom>().empty());
 }
 
