@@ -716,7 +716,10 @@ void GameScene::updateLogicFrame(float dt) {
             const int64_t start = n != nullptr ? n->m_minLag.load() : 0;
             const int elapsed = static_cast<int>(std::clamp<int64_t>(now - start, INT32_MIN, INT32_MAX));
             const int received = n != nullptr ? n->m_logicFramesBuilt.load() : 0;
-            const int lag = elapsed - pacing::unitTimeMs(received);
+            // Before the connection has timed its first frame its start is a sentinel far ahead,
+            // and the difference can leave the int range (the receive thread counts frames first).
+            const int lag = static_cast<int>(std::clamp<int64_t>(
+                static_cast<int64_t>(elapsed) - pacing::unitTimeMs(received), INT32_MIN, INT32_MAX));
             m_iRespDelay = m_lag.sample(lag);
             planned = pacing::networkFrames(c, pacing::dueFrames(elapsed, frameBefore, m_iRespDelay));
             break;
