@@ -6,13 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "battle/map/SMapInfo.h"
 #include "battle/match/BattleManager.h"
-#include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CSelectTarget.h"
-#include "battle/model/RandNum.h"
 #include "config/TableConfigs.h"
 #include "config/hero/EntityRecords.h"
 #include "config/map/MapRecords.h"
@@ -20,34 +17,14 @@
 #include "config/skill/ConditionRecords.h"
 #include "config/skill/FunctionRecords.h"
 #include "events/LogicEventSystem.h"
+#include "fuzz/BattleFuzzWorld.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 using zeph::xconf::TableConfigs;
-
-struct Script {
-    const uint8_t* p;
-    size_t n;
-    size_t i = 0;
-    bool more() const { return i < n; }
-    uint8_t byte() { return i < n ? p[i++] : 0; }
-    int small(int range) { return range > 0 ? byte() % range : 0; }
-    int word() {
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v = (v << 8) | byte();
-        return static_cast<int>(v);
-    }
-};
-
-template <class T>
-T* row(int id) {
-    if (TableConfigs::get<T>(id)) return nullptr;
-    auto* r = new T();
-    r->Id = id;
-    TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
+using battlefuzz::row;
+using battlefuzz::Script;
 
 int stateId(Script& s) {
     switch (s.small(4)) {
@@ -138,14 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Script s{data, size};
     auto events = std::make_unique<LogicEventSystem>();
     makeRows(s);
-    RandNum::Instance().Initialize(static_cast<int>(size) + 1, false);
-    CBattleSceneManager::Instance()->InitBattleScene(nullptr, 1, false);
-    CBattleSceneManager::Instance()->setBackgroundSize(20 * 64, 20 * 64);
-    SMapInfo map;
-    BattleManager::InitData init;
-    init.mapInfo = &map;
-    BattleManager* bm = BattleManager::create(init);
-    bm->init();
+    battlefuzz::World world(size);
+    BattleManager* bm = world.get();
     auto* follow = row<config::skill::FunctionSummon>(1);
     follow->Follow = std::make_unique<config::skill::FunctionSummon::FollowConfig>();
     follow->Follow->Enabled = true;
@@ -242,9 +213,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
         }
     }
-    bm->deInit();
-    BattleManager::destroyInstance();
-    CustomTimer::s_Instance.Clear();
-    TableConfigs::releaseAllForTesting();
     return 0;
 }

@@ -1,0 +1,71 @@
+#pragma once
+// What the battle fuzz targets share: the byte script, rows registered from it, and a bare
+// battle world on an empty map that each run builds and takes down again.
+#include <cstddef>
+#include <cstdint>
+
+#include "battle/map/SMapInfo.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/CustomTimer.h"
+#include "battle/model/CBattleSceneManager.h"
+#include "battle/model/RandNum.h"
+#include "config/TableConfigs.h"
+
+namespace battlefuzz {
+
+struct Script {
+    const uint8_t* p;
+    size_t n;
+    size_t i = 0;
+    bool more() const { return i < n; }
+    uint8_t byte() { return i < n ? p[i++] : 0; }
+    int small(int range) { return range > 0 ? byte() % range : 0; }
+    int word() {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v = (v << 8) | byte();
+        return static_cast<int>(v);
+    }
+    // Mostly small numbers, sometimes anything.
+    int number() { return small(8) == 0 ? word() : small(400) - 100; }
+};
+
+// A new row with this id, or null when the input named the id twice.
+template <class T>
+T* row(int id) {
+    if (zeph::xconf::TableConfigs::get<T>(id)) return nullptr;
+    auto* r = new T();
+    r->Id = id;
+    zeph::xconf::TableConfigs::registerConf(T::runtime_typeid(), r);
+    return r;
+}
+
+// A battle world on a 20 × 20 tile background, seeded from the input's size.
+class World {
+public:
+    explicit World(size_t size) {
+        RandNum::Instance().Initialize(static_cast<int>(size) + 1, false);
+        CBattleSceneManager::Instance()->InitBattleScene(nullptr, 1, false);
+        CBattleSceneManager::Instance()->setBackgroundSize(20 * 64, 20 * 64);
+        BattleManager::InitData init;
+        init.mapInfo = &m_map;
+        m_bm = BattleManager::create(init);
+        m_bm->init();
+    }
+    // Takes the world and every row the run registered down.
+    ~World() {
+        m_bm->deInit();
+        BattleManager::destroyInstance();
+        CustomTimer::s_Instance.Clear();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    BattleManager* operator->() const { return m_bm; }
+    BattleManager* get() const { return m_bm; }
+
+private:
+    SMapInfo m_map;
+    BattleManager* m_bm = nullptr;
+};
+
+}  // namespace battlefuzz
