@@ -169,12 +169,12 @@ void CreateTeamComponentView::bindButtons() {
     });
     bindPress("Game/Btn_Team/Btn", false, [](engine::Ref*) { matchflow::sendOrTip(pto::room::CQuitGroup()); });
     bindPress("Game/Space", false, [](engine::Ref*) { matchflow::tipText(kTextReadyBlocker); });
-    if (lobby() != nullptr) {
-        if (engine::Node* chat = node("Game/Space/Chat")) {
-            chat->setTag(2);
-            bindPress("Game/Space/Chat", false,
-                      [](engine::Ref* s) { lobbyCalls().touchGlobalChat(dynamic_cast<engine::Node*>(s)); });
-        }
+    // The panel is built while the lobby is still being made: the chat opener finds the lobby
+    // when pressed (and does nothing outside it).
+    if (engine::Node* chat = node("Game/Space/Chat")) {
+        chat->setTag(2);
+        bindPress("Game/Space/Chat", false,
+                  [](engine::Ref* s) { lobbyCalls().touchGlobalChat(dynamic_cast<engine::Node*>(s)); });
     }
     bindPress("Switch/Space", false, [this](engine::Ref*) { showSwitchModel(false); });
     bindPress("Switch/Node_Hero_Touch", false, [this](engine::Ref*) {

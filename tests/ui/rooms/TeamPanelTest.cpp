@@ -266,6 +266,20 @@ TEST_F(TeamPanelTest, LeavingAMainSceneGroupResetsToSolo) {
     EXPECT_EQ(CTeamMgr::Instance()->getSGroupOpen(), nullptr);
 }
 
+TEST_F(TeamPanelTest, AnOldPanelTakesOnlyItsOwnHandlersAlong) {
+    build();
+    openGroup(50223);
+    auto newer = std::make_unique<Panel>();  // registers over the first panel's handlers
+    newer->initLayer(container);
+    panel.reset();
+    pto::room2::SSwitchMap m;
+    m.set_mapid(20223);
+    data::LogicLink::dispatch(idOf<pto::room2::SSwitchMap>(), &m);
+    EXPECT_EQ(newer->getModeType(), 1);
+    newer.reset();
+    EXPECT_FALSE(data::LogicLink::invoker().current(idOf<pto::room2::SSwitchMap>()).handler);
+}
+
 TEST_F(TeamPanelTest, PlayGameStartsLikeTheStartButton) {
     Panel* p = build();
     p->playGame();
