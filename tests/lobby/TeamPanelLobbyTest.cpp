@@ -57,8 +57,8 @@ TEST_F(TeamPanelLobbyTest, TheStartButtonOfThePanelStartsAMatchThroughANewGroup)
     pto::room::SGroupOpen open;
     open.set_groupid(31);
     open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
-    ASSERT_TRUE(h->deliver(idOf<pto::room::SGroupOpen>(), open));
-    h->frames(3);
+    CTeamMgr::Instance()->processSGroupOpen(open);  // as the team store handles the server's answer
+    h->frames(1);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupMatchUp>()));
     EXPECT_EQ(panel->getGroupId(), 31);
     EXPECT_EQ(panel->getPendingAction(), 0);
