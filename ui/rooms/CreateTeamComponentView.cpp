@@ -17,6 +17,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/features/teamroom/CreateTeamBase.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamPanelCalls.h"
@@ -219,11 +220,7 @@ void CreateTeamComponentView::onClickPlayBtn(engine::Ref* sender, TouchType type
     showSwitchModel(false);
 }
 
-bool CreateTeamComponentView::SendReadyStatus(bool ready) {
-    pto::room::CSetReadyStatus m;
-    m.set_ready(ready);
-    return matchflow::sendOrTip(m);
-}
+bool CreateTeamComponentView::SendReadyStatus(bool ready) { return CreateTeamBase::SendReadyStatus(ready); }
 
 bool CreateTeamComponentView::SendCGroupUpdate(int32_t id) {
     pto::room::CGroupUpdate m;
@@ -232,20 +229,10 @@ bool CreateTeamComponentView::SendCGroupUpdate(int32_t id) {
     return data::LogicLink::send(m);
 }
 
-bool CreateTeamComponentView::CheckEquipUpdate(engine::Node* cards) const {
-    if (cards == nullptr) return false;
-    static constexpr int kTypes[3] = {100, 105, 106};
-    for (int i = 0; i < 3; ++i) {
-        engine::Node* cell = cards->getChildByName("Cell_" + std::to_string(i + 1));
-        if (cell == nullptr) continue;
-        const std::vector<int> chosen = panelCalls().chosenEnhanceIds(kTypes[i]);
-        if (!chosen.empty() && chosen.front() != cell->getTag()) return true;
-    }
-    return false;
-}
+bool CreateTeamComponentView::CheckEquipUpdate(engine::Node* cards) const { return CreateTeamBase::CheckEquipUpdate(cards); }
 
 bool CreateTeamComponentView::CheckAndSendCGroupUpdate(engine::Node* cards, int32_t id) {
-    return !CheckEquipUpdate(cards) || SendCGroupUpdate(id);
+    return CreateTeamBase::CheckAndSendCGroupUpdate(cards, static_cast<uint32_t>(id));
 }
 
 // --- group messages

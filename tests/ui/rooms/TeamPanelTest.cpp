@@ -1,6 +1,7 @@
 // The lobby's team panel: player states and their buttons, the open-group check before a press
 // acts, the pending actions, map switches, mode rules and refused sends.
 
+#include "events/LogicEventSystem.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 
@@ -278,6 +279,21 @@ TEST_F(TeamPanelTest, AnOldPanelTakesOnlyItsOwnHandlersAlong) {
     EXPECT_EQ(newer->getModeType(), 1);
     newer.reset();
     EXPECT_FALSE(data::LogicLink::invoker().current(idOf<pto::room2::SSwitchMap>()).handler);
+}
+
+TEST_F(TeamPanelTest, TheHeroScreenClosingAndAVipRiseSendTheGroupUpdate) {
+    connect();
+    Panel* p = build();
+    openGroup(50223, 12);
+    Singleton<LogicEventSystem>::ms_Singleton->HeroWindowClosed->FireEvent(LogicEventArgs());
+    p->updateSelfGroupUpdate();
+    const auto updates = sent<pto::room::CGroupUpdate>(idOf<pto::room::CGroupUpdate>());
+    ASSERT_EQ(updates.size(), 2u);
+    for (const auto& u : updates) {
+        EXPECT_EQ(u.groupid(), 12u);
+        EXPECT_EQ(u.mapid(), 50223u);
+        EXPECT_FALSE(u.has_memberinfo());
+    }
 }
 
 TEST_F(TeamPanelTest, PlayGameStartsLikeTheStartButton) {
