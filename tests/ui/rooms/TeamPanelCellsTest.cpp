@@ -174,6 +174,23 @@ TEST_F(TeamPanelCellsTest, TheMemberBarOpensOnOthersAndClosesWhenItsMemberChange
         EXPECT_FALSE(at("Party/Cell_" + std::to_string(cell) + "/BtnBar")->isVisible());
 }
 
+TEST_F(TeamPanelCellsTest, AScoreLineTakesTheRanksPlaceOnScoreModes) {
+    build();
+    auto* info = engine::ui::Text::create("", "", 18);
+    at("Party/Cell_2/Player")->addChild(info, 0, "Info");
+    openGroup(20223);  // mode type 1
+    MemberInfo bob = member("bob", 2);
+    bob.set_commonscore(1250);
+    bob.set_officialverify(true);
+    list({member("me", 1, true), bob});
+    EXPECT_EQ(info->getString(), "score 1250");
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_FALSE(at("Party/Cell_2/Player/Rank")->isVisible());
+    EXPECT_TRUE(at("Party/Cell_3/Player/Rank") == nullptr || !visible("Party/Cell_3"));
+    EXPECT_TRUE(visible("Party/Cell_2/Player/Certify"));
+    EXPECT_FALSE(at("Party/Cell_1/Player/Certify")->isVisible());
+}
+
 TEST_F(TeamPanelCellsTest, ThePrepareButtonsSendTheReadyStatus) {
     connect();
     build();
