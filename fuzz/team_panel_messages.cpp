@@ -13,6 +13,7 @@
 #include "data/LogicLink.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/Director.h"
+#include "engine/Node.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
