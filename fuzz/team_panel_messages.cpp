@@ -46,7 +46,8 @@ CreateTeamComponentView* setUp() {
         auto* mode = new config::activity::ActivityGameOpenConfig();
         mode->Id = type;
         mode->GameOpen = map;
-        zeph::xconf::TableConfigs::registerConf(config::activity::ActivityGameOpenConfig::runtime_typeid(), mode);
+        zeph::xconf::TableConfigs::registerConf(config::activity::ActivityGameOpenConfig::runtime_typeid(),
+                                                mode);
     }
     engine::Node* container = HelpFunc::CreateUINode("Gui/Hero_Team.csb", false);
     if (container == nullptr) __builtin_trap();

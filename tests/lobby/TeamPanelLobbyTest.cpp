@@ -26,7 +26,8 @@ protected:
         mode->Id = 1;
         mode->GameOpen = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(50223);
         mode->Title = "Ranked";
-        zeph::xconf::TableConfigs::registerConf(config::activity::ActivityGameOpenConfig::runtime_typeid(), mode);
+        zeph::xconf::TableConfigs::registerConf(config::activity::ActivityGameOpenConfig::runtime_typeid(),
+                                                mode);
         CTeamMgr::Instance()->m_mapType = 2;
     }
     void TearDown() override {

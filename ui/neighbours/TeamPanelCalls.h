@@ -23,13 +23,15 @@ public:
     // A new, autoreleased ModelOutline; null when none can be made.
     virtual engine::Node* createModelOutline() { return nullptr; }
     // A new, autoreleased ModelNode after initNode(res[0..3], scale, false, 0, 0, false, true).
-    virtual engine::Node* createHeroModel(const std::array<std::string, 4>& resources, float scale) { return nullptr; }
+    virtual engine::Node* createHeroModel(const std::array<std::string, 4>& resources, float scale) {
+        return nullptr;
+    }
     // ModelNode::resetPlayAction(upper, style, loop).
     virtual void resetPlayAction(engine::Node* model, bool upper, int style, bool loop) {}
     virtual void setModelRotation(engine::Node* model, float x, float y, float z) {}
     // ModelNode::addPetModelInNode.
-    virtual void addPetModelInNode(engine::Node* model, const std::string& file, const std::string& clip, float x,
-                                   float y, float z, float scale) {}
+    virtual void addPetModelInNode(engine::Node* model, const std::string& file, const std::string& clip,
+                                   float x, float y, float z, float scale) {}
 
     // --- the enhance store (CEnhanceMgr) and the hero upgrade store
     virtual int getCurSelectHeroEnhanceId() { return 0; }

@@ -42,8 +42,8 @@ const config::fight::GameOpenConfig* mapRow(uint64_t mapId) {
 // Every activity mode record in ascending id that links a map row.
 template <class F>
 void forEachModeRecord(F&& f) {
-    const auto& table =
-        zeph::xconf::TableConfigs::getTableConf_internal(config::activity::ActivityGameOpenConfig::runtime_typeid());
+    const auto& table = zeph::xconf::TableConfigs::getTableConf_internal(
+        config::activity::ActivityGameOpenConfig::runtime_typeid());
     for (const auto& [id, conf] : table) {
         const auto* rec = dynamic_cast<const config::activity::ActivityGameOpenConfig*>(conf);
         if (rec != nullptr && rec->GameOpen != nullptr) f(*rec);
@@ -58,9 +58,12 @@ CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
     : isThreePlayer(threePlayer), modeType(CTeamMgr::Instance()->m_mapType) {
     if (auto* e = events()) {
         if (e->GroupOpenTeamView)
-            e->GroupOpenTeamView->RegisterCallback(this, [this](const LogicEventArgs& a) { return onGroupOpen(a); });
-        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
-        e->QuitGroupRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
+            e->GroupOpenTeamView->RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return onGroupOpen(a); });
+        e->GroupMemberInfo.RegisterCallback(this,
+                                            [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
+        e->QuitGroupRoom.RegisterCallback(this,
+                                          [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
         e->JewelBoxDataSync.RegisterCallback(this, [this](const LogicEventArgs&) {
             initBox();
             return true;
@@ -71,13 +74,16 @@ CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
             updateBoxView(node("Box/Box_2"), boxes[1]);
             return true;
         });
-        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
-        e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
-        if (e->HeroWindowClosed) e->HeroWindowClosed->RegisterCallback(this, [this](const LogicEventArgs&) {
-            // The server takes the hero chosen on the hero screen.
-            SendCGroupUpdate(groupId);
-            return true;
-        });
+        e->EnhanceInfoUpdate.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
+        e->EnhancePanelClosed.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
+        if (e->HeroWindowClosed)
+            e->HeroWindowClosed->RegisterCallback(this, [this](const LogicEventArgs&) {
+                // The server takes the hero chosen on the hero screen.
+                SendCGroupUpdate(groupId);
+                return true;
+            });
     }
     groupInfoHandler = data::LogicLink::on<pto::room2::SGroupInfo>(
         [this](const pto::room2::SGroupInfo& m) { processSGroupInfo(m); });
@@ -87,9 +93,9 @@ CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
 
 CreateTeamComponentView::~CreateTeamComponentView() {
     if (auto* e = events()) {
-        for (LogicEventSet* set : {e->GroupOpenTeamView, &e->GroupMemberInfo, &e->QuitGroupRoom, &e->JewelBoxDataSync,
-                                   &e->OpenJewelBoxResult, &e->EnhanceInfoUpdate, &e->EnhancePanelClosed,
-                                   e->HeroWindowClosed})
+        for (LogicEventSet* set :
+             {e->GroupOpenTeamView, &e->GroupMemberInfo, &e->QuitGroupRoom, &e->JewelBoxDataSync,
+              &e->OpenJewelBoxResult, &e->EnhanceInfoUpdate, &e->EnhancePanelClosed, e->HeroWindowClosed})
             if (set != nullptr) set->UnRegisterCallback(this);
     }
     data::LogicLink::off(groupInfoHandler);
@@ -165,10 +171,12 @@ void CreateTeamComponentView::bindButtons() {
     if (auto* play = dynamic_cast<engine::ui::Widget*>(node("Game/Play")))
         play->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickPlayBtn(s, t); });
     bindPress("Game/Btn_Yule/Btn", true, [this](engine::Ref*) {
-        if (lobby() != nullptr) openLobbyWindow(panelCalls().createEntertainmentMode(), "CreateTeamEntertainmentMode", 0);
+        if (lobby() != nullptr)
+            openLobbyWindow(panelCalls().createEntertainmentMode(), "CreateTeamEntertainmentMode", 0);
         showSwitchModel(false);
     });
-    bindPress("Game/Btn_Team/Btn", false, [](engine::Ref*) { matchflow::sendOrTip(pto::room::CQuitGroup()); });
+    bindPress("Game/Btn_Team/Btn", false,
+              [](engine::Ref*) { matchflow::sendOrTip(pto::room::CQuitGroup()); });
     bindPress("Game/Space", false, [](engine::Ref*) { matchflow::tipText(kTextReadyBlocker); });
     // The panel is built while the lobby is still being made: the chat opener finds the lobby
     // when pressed (and does nothing outside it).
@@ -197,7 +205,9 @@ void CreateTeamComponentView::openLobbyWindow(engine::Node* window, const char* 
 
 // --- the lobby's calls
 
-void CreateTeamComponentView::showYulePoint(bool show) { matchflow::setVisible(rootNode, "Game/Btn_Yule/Point", show); }
+void CreateTeamComponentView::showYulePoint(bool show) {
+    matchflow::setVisible(rootNode, "Game/Btn_Yule/Point", show);
+}
 
 void CreateTeamComponentView::playGame() {
     engine::RefPtr<engine::ui::Button> button(engine::ui::Button::create());
@@ -209,13 +219,18 @@ void CreateTeamComponentView::onClickPlayBtn(engine::Ref* sender, TouchType type
     if (type != TouchType::Ended) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     switch (button != nullptr ? button->getTag() : 0) {
-        case PLAY_BTN_READY: SendReadyStatus(true); break;
-        case PLAY_BTN_CANCEL_READY: SendReadyStatus(false); break;
+        case PLAY_BTN_READY:
+            SendReadyStatus(true);
+            break;
+        case PLAY_BTN_CANCEL_READY:
+            SendReadyStatus(false);
+            break;
         case PLAY_BTN_START:
             pendingAction = 3;
             checkOpenGroupUp();
             break;
-        default: break;
+        default:
+            break;
     }
     showSwitchModel(false);
 }
@@ -229,7 +244,9 @@ bool CreateTeamComponentView::SendCGroupUpdate(int32_t id) {
     return data::LogicLink::send(m);
 }
 
-bool CreateTeamComponentView::CheckEquipUpdate(engine::Node* cards) const { return CreateTeamBase::CheckEquipUpdate(cards); }
+bool CreateTeamComponentView::CheckEquipUpdate(engine::Node* cards) const {
+    return CreateTeamBase::CheckEquipUpdate(cards);
+}
 
 bool CreateTeamComponentView::CheckAndSendCGroupUpdate(engine::Node* cards, int32_t id) {
     return CreateTeamBase::CheckAndSendCGroupUpdate(cards, static_cast<uint32_t>(id));
@@ -245,7 +262,8 @@ bool CreateTeamComponentView::onGroupOpen(const LogicEventArgs& args) {
     return true;
 }
 
-void CreateTeamComponentView::applyMapInfo(const pto::room::SGroupOpen* open, const pto::room::SGroupMemberInfo* list) {
+void CreateTeamComponentView::applyMapInfo(const pto::room::SGroupOpen* open,
+                                           const pto::room::SGroupMemberInfo* list) {
     const pto::room::MapInfo* info = nullptr;
     if (open != nullptr && open->has_mapinfo()) info = &open->mapinfo();
     if (list != nullptr && list->has_mapinfo()) info = &list->mapinfo();
@@ -331,7 +349,8 @@ void CreateTeamComponentView::checkOpenGroupUp() {
     auto it = modeConfigByType.find(modeType);
     if (it == modeConfigByType.end() || it->second->GameOpen == nullptr) return;
     if (!lobbyCalls().isLobbyScene()) return;
-    if (!lobbyCalls().createGroupTeam(it->second->GameOpen->Id, std::string())) matchflow::tipText(matchflow::kTextNotSent);
+    if (!lobbyCalls().createGroupTeam(it->second->GameOpen->Id, std::string()))
+        matchflow::tipText(matchflow::kTextNotSent);
 }
 
 void CreateTeamComponentView::groupOpenCallback() {
@@ -368,7 +387,8 @@ void CreateTeamComponentView::runPending() {
             pendingAction = 0;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -416,7 +436,9 @@ void CreateTeamComponentView::showPlayerBtnState() {
             setEntertainmentBtnState(ENTERTAINMENT_BTN_SHOW);
             setSpaceShow(false);
             break;
-        default: setSpaceShow(false); break;
+        default:
+            setSpaceShow(false);
+            break;
     }
 }
 
@@ -426,7 +448,8 @@ void CreateTeamComponentView::setPlayBtnState(int state) {
     engine::Node* play = node("Game/Play");
     if (play == nullptr) return;
     play->setTag(state);
-    for (int s = PLAY_BTN_READY; s <= PLAY_BTN_START; ++s) matchflow::setVisible(play, kChildren[s], s == state);
+    for (int s = PLAY_BTN_READY; s <= PLAY_BTN_START; ++s)
+        matchflow::setVisible(play, kChildren[s], s == state);
 }
 
 void CreateTeamComponentView::setEntertainmentBtnState(int state) {
@@ -459,7 +482,9 @@ void CreateTeamComponentView::setGameModeInfo() {
 void CreateTeamComponentView::onClickModeInfo(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     std::map<int, const config::activity::ActivityGameOpenConfig*> byMap;
-    forEachModeRecord([&byMap](const config::activity::ActivityGameOpenConfig& rec) { byMap.emplace(rec.GameOpen->Id, &rec); });
+    forEachModeRecord([&byMap](const config::activity::ActivityGameOpenConfig& rec) {
+        byMap.emplace(rec.GameOpen->Id, &rec);
+    });
     // A type without a default map opens nothing; the table stays as it is.
     auto def = defaultMapByType.find(modeType);
     if (def == defaultMapByType.end()) return;

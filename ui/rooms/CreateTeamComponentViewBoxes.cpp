@@ -80,7 +80,8 @@ BoxProgress progressOf(const JewelBoxData& d) {
 void CreateTeamComponentView::initBox() {
     if (rootNode == nullptr) return;
     for (int kind = 1; kind <= 2; ++kind) {
-        bindPress("Box/Box_" + std::to_string(kind), true, [this, kind](engine::Ref*) { onClickJewelBox(box(kind)); });
+        bindPress("Box/Box_" + std::to_string(kind), true,
+                  [this, kind](engine::Ref*) { onClickJewelBox(box(kind)); });
     }
     for (int tag = 1; tag <= 2; ++tag) {
         auto* b = dynamic_cast<engine::ui::Widget*>(node(tag == 1 ? "Box/Wnd/Btn_Yes" : "Box/Wnd/Btn_No"));
@@ -90,7 +91,8 @@ void CreateTeamComponentView::initBox() {
     }
     if (auto* info = dynamic_cast<engine::ui::Widget*>(node("Game/Mode/DI/But_info")))
         info->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickModeInfo(s, t); });
-    bindPress("Box/Wnd/Space", false, [this](engine::Ref*) { matchflow::setVisible(rootNode, "Box/Wnd", false); });
+    bindPress("Box/Wnd/Space", false,
+              [this](engine::Ref*) { matchflow::setVisible(rootNode, "Box/Wnd", false); });
     updateBoxView(node("Box/Box_1"), box(1));
     updateBoxView(node("Box/Box_2"), box(2));
 }
@@ -106,7 +108,8 @@ void CreateTeamComponentView::updateBoxView(engine::Node* boxNode, const JewelBo
                            pair(static_cast<int64_t>(d.maxKeyNums) - d.dailyKeyNums, d.maxKeyNums));
     auto* bar = dynamic_cast<engine::ui::LoadingBar*>(boxNode->getChildByPath("Progress/LoadingBar"));
     if (bar == nullptr) {
-        engine::log("CreateTeamComponentView: the box %s has no Progress/LoadingBar\n", boxNode->getName().c_str());
+        engine::log("CreateTeamComponentView: the box %s has no Progress/LoadingBar\n",
+                    boxNode->getName().c_str());
         return;
     }
     if (d.gainedKeys < 1 || d.collectBoxTimes < d.collectBoxTimesBefore) {
@@ -116,8 +119,9 @@ void CreateTeamComponentView::updateBoxView(engine::Node* boxNode, const JewelBo
     RoleInfoManager::s_Instance.reSetJewelBoxAnim(d.boxType);
     bar->stopAllActions();
     const int bars = d.collectBoxTimes - d.collectBoxTimesBefore + 1;
-    bar->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kBoxAnimDelay), ProgressLevelUp::create(kBoxAnimBar, p.previous, p.current, bars)}));
+    bar->runAction(
+        engine::Sequence::create({engine::DelayTime::create(kBoxAnimDelay),
+                                  ProgressLevelUp::create(kBoxAnimBar, p.previous, p.current, bars)}));
     if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kTimelines)) {
         boxNode->runAction(timeline);
         timeline->play(d.boxType == 2 ? "animation2" : "animation1", false);
@@ -125,7 +129,8 @@ void CreateTeamComponentView::updateBoxView(engine::Node* boxNode, const JewelBo
     engine::Node* icon = boxNode->getChildByName("Icon");
     if (icon != nullptr && p.effect != nullptr) {
         const std::string effect = p.effect;
-        if (auto* spine = engine::SkeletonAnimation::createWithJsonFile(effect + ".json", effect + ".atlas", 1.f)) {
+        if (auto* spine =
+                engine::SkeletonAnimation::createWithJsonFile(effect + ".json", effect + ".atlas", 1.f)) {
             icon->addChild(spine, 999);
             spine->setPosition(icon->getPosition());
             spine->setAnimation(0, "animation", false);
@@ -163,7 +168,8 @@ void CreateTeamComponentView::onClickJewelBox(const JewelBoxData& d) {
         matchflow::setText(tips, "Text",
                            TextFormatUtil::getSingleton()->formatText(
                                matchflow::text(d.boxType == 1 ? kTextBox1Empty : kTextBox2Empty)));
-        tips->runAction(engine::Sequence::create({engine::DelayTime::create(kBoxTipSeconds), engine::Hide::create()}));
+        tips->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kBoxTipSeconds), engine::Hide::create()}));
         return;
     }
     if (!showADMessageBox(d)) sendOpenJewelBox(d);
@@ -172,7 +178,8 @@ void CreateTeamComponentView::onClickJewelBox(const JewelBoxData& d) {
 bool CreateTeamComponentView::showADMessageBox(const JewelBoxData& d) {
     if (d.boxType != 1 || !DeviceManager::s_Instance.HasAD()) return false;
     RoleInfoManager& role = RoleInfoManager::s_Instance;
-    if (role.m_jewelBoxAd != nullptr && static_cast<uint32_t>(role.m_jewelBoxAd->sharecdtime()) == 0) return false;
+    if (role.m_jewelBoxAd != nullptr && static_cast<uint32_t>(role.m_jewelBoxAd->sharecdtime()) == 0)
+        return false;
     CUserGuideMgr* guide = CUserGuideMgr::Instance();
     if (guide == nullptr || guide->fresherTask < 2) return false;
     const int region = DeviceManager::s_Instance.GetSDKRegion();

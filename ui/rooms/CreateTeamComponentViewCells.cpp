@@ -55,17 +55,21 @@ void CreateTeamComponentView::initPlayerInfoLayerFor3P() {
         if (engine::Node* bar = cell->getChildByName("BtnBar")) {
             bar->setTag(i);
             bar->setVisible(false);
-            bindEnded(bar, "Btn_1", -1, [this](engine::Ref* s) { onCellPress(dynamic_cast<engine::Node*>(s), 1); });
-            bindEnded(bar, "Btn_2", -1, [this](engine::Ref* s) { onCellPress(dynamic_cast<engine::Node*>(s), 2); });
+            bindEnded(bar, "Btn_1", -1,
+                      [this](engine::Ref* s) { onCellPress(dynamic_cast<engine::Node*>(s), 1); });
+            bindEnded(bar, "Btn_2", -1,
+                      [this](engine::Ref* s) { onCellPress(dynamic_cast<engine::Node*>(s), 2); });
             bindEnded(bar, "Space", -1, [this](engine::Ref*) { closeAllBars(); });
         }
-        bindEnded(cell, "Btn_Hot", i, [this](engine::Ref* s) { onCellPress(dynamic_cast<engine::Node*>(s), 0); });
+        bindEnded(cell, "Btn_Hot", i,
+                  [this](engine::Ref* s) { onCellPress(dynamic_cast<engine::Node*>(s), 0); });
         if (engine::Node* prepare = cell->getChildByName("Btn_Prepare")) {
             prepare->setVisible(false);
             bindEnded(prepare, "Btn_Cancel", i, [](engine::Ref*) { SendReadyStatus(false); });
             bindEnded(prepare, "Btn_Ready", i, [](engine::Ref*) { SendReadyStatus(true); });
             if (engine::Node* effect = prepare->getChildByPath("Btn_Ready/Effect"))
-                if (auto* timeline = dynamic_cast<engine::Timeline*>(effect->getActionByTag(effect->getTag())))
+                if (auto* timeline =
+                        dynamic_cast<engine::Timeline*>(effect->getActionByTag(effect->getTag())))
                     timeline->play("Loop", true);
         }
         show(cell, "State/Ready", false);
@@ -85,7 +89,8 @@ void CreateTeamComponentView::closeAllBars() {
 // which: 0 the cell itself ("Btn_Hot"), 1 member info, 2 remove member.
 void CreateTeamComponentView::onCellPress(engine::Node* pressed, int which) {
     if (!isThreePlayer || pressed == nullptr) return;
-    const int i = which == 0 ? pressed->getTag() : (pressed->getParent() != nullptr ? pressed->getParent()->getTag() : 0);
+    const int i = which == 0 ? pressed->getTag()
+                             : (pressed->getParent() != nullptr ? pressed->getParent()->getTag() : 0);
     if (i < 1 || i > 3) return;
     const std::string id = cellUserIds[static_cast<size_t>(i - 1)];
     switch (which) {
@@ -109,7 +114,8 @@ void CreateTeamComponentView::onCellPress(engine::Node* pressed, int which) {
             closeAllBars();
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -166,8 +172,10 @@ void CreateTeamComponentView::onGroupMemberInfoFor3P(const pto::room::SGroupMemb
         const pto::room::MemberInfo* member = nullptr;
         if (auto it = slotToPosition.find(j); it != slotToPosition.end()) member = byPosition[it->second];
         if (member != nullptr) {
-            if (!previousIds.empty() && member->userid() != selfId() && previousIds.count(member->userid()) == 0)
-                matchflow::tip(TextFormatUtil::getSingleton()->formatText(matchflow::text(kTextNewMember), member->nickname()));
+            if (!previousIds.empty() && member->userid() != selfId() &&
+                previousIds.count(member->userid()) == 0)
+                matchflow::tip(TextFormatUtil::getSingleton()->formatText(matchflow::text(kTextNewMember),
+                                                                          member->nickname()));
             cellUserIds[js] = member->userid();
         } else {
             cellUserIds[js].clear();
@@ -188,13 +196,15 @@ void CreateTeamComponentView::onGroupMemberInfoFor3P(const pto::room::SGroupMemb
         }
         show(cell, "State/Captain", member != nullptr && member->iscaptain() && memberCount > 1);
         if (memberCount <= 1) show(cell, "State/Ready", false);
-        show(cell, "BadNet", member != nullptr && static_cast<int32_t>(member->matcharea()) != groupMatchArea);
+        show(cell, "BadNet",
+             member != nullptr && static_cast<int32_t>(member->matcharea()) != groupMatchArea);
     }
     if (memberCount == 1) playerState = PLAYER_STATE_SOLO;
     showPlayerBtnState();
 }
 
-void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room::MemberInfo* member, bool locked) {
+void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room::MemberInfo* member,
+                                       bool locked) {
     const bool self = member != nullptr && member->userid() == selfId();
     engine::Node* player = cell->getChildByName("Player");
     if (player != nullptr && (member != nullptr || locked)) {
@@ -214,8 +224,8 @@ void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room:
             const int type = mapInfo.GetMapType();
             const int id = type == 1 ? kTextScoreMode1 : type == 4 ? kTextScoreMode4 : 0;
             if (has && id != 0)
-                text->setString(TextFormatUtil::getSingleton()->formatText(matchflow::text(id),
-                                                                           static_cast<int64_t>(member->commonscore())));
+                text->setString(TextFormatUtil::getSingleton()->formatText(
+                    matchflow::text(id), static_cast<int64_t>(member->commonscore())));
         }
         if (engine::Node* rank = player->getChildByName("Rank")) {
             if (info != nullptr) {
@@ -223,8 +233,8 @@ void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room:
             } else {
                 rank->setVisible(has);
                 if (has)
-                    RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(member->fightlevel()), 0, 1,
-                                                              RoleInfoManager::kKeepColor, false);
+                    RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(member->fightlevel()), 0,
+                                                              1, RoleInfoManager::kKeepColor, false);
             }
         }
     }
@@ -243,8 +253,9 @@ void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room:
         if (member->iscaptain()) {
             if (self) playerState = PLAYER_STATE_CAPTAIN;
         } else if (self) {
-            playerState = ready == 1 ? PLAYER_STATE_MEMBER_NOT_READY
-                                     : ready == 0 ? PLAYER_STATE_MEMBER_READY : PLAYER_STATE_MEMBER_OTHER;
+            playerState = ready == 1   ? PLAYER_STATE_MEMBER_NOT_READY
+                          : ready == 0 ? PLAYER_STATE_MEMBER_READY
+                                       : PLAYER_STATE_MEMBER_OTHER;
             show(cell, "State/Ready", ready == 0);
         } else {
             show(cell, "State/Ready", ready == 0);
@@ -262,11 +273,13 @@ void CreateTeamComponentView::fillEnhanceCards(engine::Node* equip, const pto::r
     std::array<std::optional<Card>, 3> places;
     for (const auto& e : member.echanceinfo().echanceinfo()) {
         if (!e.mainchoose()) continue;
-        const auto* row = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(static_cast<int>(e.id()));
+        const auto* row =
+            zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(static_cast<int>(e.id()));
         if (row == nullptr) continue;
         const int type = row->CardType;
         const int place = type == 100 ? 0 : (type == 105 || type == 115) ? 1 : type == 106 ? 2 : -1;
-        if (place >= 0) places[static_cast<size_t>(place)] = Card{static_cast<int>(e.id()), static_cast<int>(e.level())};
+        if (place >= 0)
+            places[static_cast<size_t>(place)] = Card{static_cast<int>(e.id()), static_cast<int>(e.level())};
     }
     auto& calls = Neighbour<ui::neighbours::TeamPanelCalls>::get();
     for (int k = 0; k < 2; ++k) {

@@ -31,7 +31,9 @@ using zeph::xconf::TableConfigs;
 
 ui::neighbours::TeamPanelCalls& panelCalls() { return Neighbour<ui::neighbours::TeamPanelCalls>::get(); }
 
-const config::skill::EnhanceConfig* enhanceRow(int id) { return TableConfigs::get<config::skill::EnhanceConfig>(id); }
+const config::skill::EnhanceConfig* enhanceRow(int id) {
+    return TableConfigs::get<config::skill::EnhanceConfig>(id);
+}
 
 // The integers of a setting row joined by '|'; false when the row is missing, has another
 // number of parts or a part that is not a number.
@@ -79,7 +81,8 @@ void CreateTeamComponentView::initModelData() {
         for (size_t set = 0; set < 2; ++set)
             if (settingParts(rows[set], 4, v)) vipPetPos[set] = VipPlacement{v[0], v[1], v[2], v[3]};
     }
-    if (data::serverSetting(kSwitchCooldownRow) != nullptr) switchCooldown = data::serverSettingInt(kSwitchCooldownRow);
+    if (data::serverSetting(kSwitchCooldownRow) != nullptr)
+        switchCooldown = data::serverSettingInt(kSwitchCooldownRow);
 }
 
 engine::Node* CreateTeamComponentView::modelOf(int slot) const {
@@ -121,8 +124,9 @@ void CreateTeamComponentView::setHeroModel(int slot, int skinId, int vipLevel, b
         const int resId = VIPDataMgr::Instance()->getVIPSpecialModelResId(vipLevel);
         if (const auto* res = TableConfigs::get<config::resource::HeroResourceConfig>(resId)) {
             const VipPlacement& vp = vipPetPos[resId == kVipModelA ? 0 : 1];
-            calls.addPetModelInNode(model, res->BodyPath, "run_0", static_cast<float>(vp.x), static_cast<float>(vp.y),
-                                    static_cast<float>(vp.z), static_cast<float>(vp.scalePercent) / 100.f);
+            calls.addPetModelInNode(model, res->BodyPath, "run_0", static_cast<float>(vp.x),
+                                    static_cast<float>(vp.y), static_cast<float>(vp.z),
+                                    static_cast<float>(vp.scalePercent) / 100.f);
         }
     }
     slotModels[s] = model;
@@ -207,7 +211,8 @@ bool CreateTeamComponentView::onEnhanceInfoUpdate(const LogicEventArgs&) {
         setHeroModel(false);
         return true;
     }
-    if (!calls.checkCarryHeroUpdate(heroIdAtRebuild) && !calls.checkCarryDiUpdate(pedestalIdAtRebuild)) return true;
+    if (!calls.checkCarryHeroUpdate(heroIdAtRebuild) && !calls.checkCarryDiUpdate(pedestalIdAtRebuild))
+        return true;
     setHeroModel(false);
     heroIdAtRebuild = calls.getCurSelectHeroEnhanceId();
     pedestalIdAtRebuild = calls.getCurSelectDiEnhanceId();

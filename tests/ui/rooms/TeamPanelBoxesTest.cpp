@@ -22,7 +22,8 @@ protected:
     }
     static JewelBoxData& box(int kind) { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[kind - 1]; }
     float percent(int kind) {
-        return dynamic_cast<engine::ui::LoadingBar*>(at("Box/Box_" + std::to_string(kind) + "/Progress/LoadingBar"))
+        return dynamic_cast<engine::ui::LoadingBar*>(
+                   at("Box/Box_" + std::to_string(kind) + "/Progress/LoadingBar"))
             ->getPercent();
     }
 };

@@ -11,7 +11,9 @@ using pto::room::MemberInfo;
 
 class TeamPanelCellsTest : public TeamPanelTest {
 protected:
-    std::string nameIn(int cell) { return textOf(container, "Party/Cell_" + std::to_string(cell) + "/Player/Name"); }
+    std::string nameIn(int cell) {
+        return textOf(container, "Party/Cell_" + std::to_string(cell) + "/Player/Name");
+    }
     std::string cellId(int slot) { return panel->getCellUserId(slot); }
 };
 

@@ -43,7 +43,9 @@ struct PanelLobby : FakeLobby {
     void scaleBarButtonMax(engine::Node* b) override { feedback.push_back("max " + b->getName()); }
     void scaleBarButtonMin(engine::Node* b) override { feedback.push_back("min " + b->getName()); }
     void scaleBarButtonReset(engine::Node* b) override { feedback.push_back("reset " + b->getName()); }
-    void touchGlobalChat(engine::Node* sender) override { globalChats += sender != nullptr && sender->getTag() == 2; }
+    void touchGlobalChat(engine::Node* sender) override {
+        globalChats += sender != nullptr && sender->getTag() == 2;
+    }
 };
 
 // The models are plain nodes that record what the panel asked of them.
@@ -65,21 +67,24 @@ struct FakeModels : ui::neighbours::TeamPanelCalls {
         calls.push_back("model " + res[0] + " " + std::to_string(scale));
         return engine::Node::create();
     }
-    void addPetModelInNode(engine::Node*, const std::string& file, const std::string& clip, float x, float y, float z,
-                           float scale) override {
+    void addPetModelInNode(engine::Node*, const std::string& file, const std::string& clip, float x, float y,
+                           float z, float scale) override {
         calls.push_back("pet " + file + " " + clip + " " + std::to_string(static_cast<int>(x)) + " " +
-                        std::to_string(static_cast<int>(y)) + " " + std::to_string(static_cast<int>(z)) + " " +
-                        std::to_string(scale));
+                        std::to_string(static_cast<int>(y)) + " " + std::to_string(static_cast<int>(z)) +
+                        " " + std::to_string(scale));
     }
     int getCurSelectHeroEnhanceId() override { return carriedHero; }
     int getCurSelectDiEnhanceId() override { return carriedDi; }
     int getHeroSkinIdByEnhanceId(int id) override { return skinOf.count(id) ? skinOf[id] : 0; }
-    std::vector<int> chosenEnhanceIds(int type) override { return chosen.count(type) ? chosen[type] : std::vector<int>{}; }
+    std::vector<int> chosenEnhanceIds(int type) override {
+        return chosen.count(type) ? chosen[type] : std::vector<int>{};
+    }
     bool checkCarryHeroUpdate(int) override { return heroChanged; }
     bool checkCarryDiUpdate(int) override { return diChanged; }
     std::vector<int> ownedHeroIds() override { return owned; }
     bool chooseEnhance(int id, int site, bool hero) override {
-        chosenRequests.push_back(std::to_string(id) + " " + std::to_string(site) + " " + std::to_string(hero));
+        chosenRequests.push_back(std::to_string(id) + " " + std::to_string(site) + " " +
+                                 std::to_string(hero));
         return chooseOk;
     }
     void setEnhanceRecordView(engine::Node* cell, int id, int level, bool, bool, bool) override {
@@ -102,7 +107,8 @@ struct OwnCards : ui::neighbours::EnhanceCalls {
     }
 };
 
-inline const config::fight::GameOpenConfig* addMap(int id, int mapType, int roomType, const std::string& params = "") {
+inline const config::fight::GameOpenConfig* addMap(int id, int mapType, int roomType,
+                                                   const std::string& params = "") {
     auto* r = new config::fight::GameOpenConfig();
     r->Id = id;
     r->MapType = mapType;
@@ -123,7 +129,8 @@ inline void addMode(int id, const config::fight::GameOpenConfig* map, const std:
     zeph::xconf::TableConfigs::registerConf(config::activity::ActivityGameOpenConfig::runtime_typeid(), r);
 }
 
-inline config::skill::EnhanceConfig* addCard(int id, int type, const config::skill::EnhanceConfig* base = nullptr) {
+inline config::skill::EnhanceConfig* addCard(int id, int type,
+                                             const config::skill::EnhanceConfig* base = nullptr) {
     auto* r = new config::skill::EnhanceConfig();
     r->Id = id;
     r->CardType = type;
@@ -140,7 +147,8 @@ inline void addSkin(int id, const std::string& model, int scale = 2) {
     zeph::xconf::TableConfigs::registerConf(config::hero::HeroSkinConfig::runtime_typeid(), r);
 }
 
-inline pto::room::MemberInfo member(const std::string& id, int position, bool captain = false, int ready = -1) {
+inline pto::room::MemberInfo member(const std::string& id, int position, bool captain = false,
+                                    int ready = -1) {
     pto::room::MemberInfo m;
     m.set_userid(id);
     m.set_nickname(id + "#07");
@@ -204,7 +212,8 @@ protected:
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(mapId);
         CTeamMgr::Instance()->processSGroupOpen(m);
     }
-    static void list(const std::vector<pto::room::MemberInfo>& members, uint32_t groupId = 7, uint32_t area = 0) {
+    static void list(const std::vector<pto::room::MemberInfo>& members, uint32_t groupId = 7,
+                     uint32_t area = 0) {
         pto::room::SGroupMemberInfo m;
         m.set_groupid(groupId);
         m.set_groupmatcharea(area);

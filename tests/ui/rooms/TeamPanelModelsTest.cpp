@@ -116,9 +116,17 @@ TEST_F(TeamPanelModelsTest, MemberIdsFollowTheCarriedHeroRule) {
         int hero, skinCard, pedestal;
     };
     const std::vector<Case> cases = {
-        {"no chosen hero", {{302, false}}, CreateTeamComponentView::kFallbackHero, CreateTeamComponentView::kFallbackHero, -1},
+        {"no chosen hero",
+         {{302, false}},
+         CreateTeamComponentView::kFallbackHero,
+         CreateTeamComponentView::kFallbackHero,
+         -1},
         {"hero alone", {{301, true}}, 301, 301, -1},
-        {"skin card of the same type", {{401, false}, {301, true}, {302, false}, {8002, false}}, 301, 302, 8002},
+        {"skin card of the same type",
+         {{401, false}, {301, true}, {302, false}, {8002, false}},
+         301,
+         302,
+         8002},
         {"hero without a row", {{555, true}, {302, false}}, 555, 555, -1},
     };
     for (const Case& c : cases) {
@@ -150,7 +158,9 @@ TEST_F(TeamPanelModelsTest, AFrozenMemberBringsNoVipCompanion) {
     m.set_viplevel(3);
     m.set_frozen(true);
     p->UpdateModelFor3P(1, &m);
-    EXPECT_EQ(std::count_if(models.calls.begin(), models.calls.end(), [](const std::string& c) { return c.rfind("pet", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(models.calls.begin(), models.calls.end(),
+                            [](const std::string& c) { return c.rfind("pet", 0) == 0; }),
+              0);
     m.set_frozen(false);
     p->UpdateModelFor3P(2, &m);
     EXPECT_EQ(models.calls.back(), "pet pet.c3b run_0 1 2 3 0.800000");

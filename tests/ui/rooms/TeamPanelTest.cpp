@@ -50,11 +50,19 @@ TEST_F(TeamPanelTest, PlayerStatesDecideThePlayAndTeamButtons) {
         Look look;
     };
     const std::vector<Case> cases = {
-        {"own captain of two", {member("me", 1, true, 1), member("bob", 2, false, 1)}, {1, 3, "Tag/Tag_1", false, true, false}},
-        {"own not ready", {member("bob", 1, true, 1), member("me", 2, false, 1)}, {3, 1, "Tag/Tag_3", false, true, false}},
-        {"own ready", {member("bob", 1, true, 1), member("me", 2, false, 0)}, {2, 2, "Tag/Tag_2", false, true, true}},
+        {"own captain of two",
+         {member("me", 1, true, 1), member("bob", 2, false, 1)},
+         {1, 3, "Tag/Tag_1", false, true, false}},
+        {"own not ready",
+         {member("bob", 1, true, 1), member("me", 2, false, 1)},
+         {3, 1, "Tag/Tag_3", false, true, false}},
+        {"own ready",
+         {member("bob", 1, true, 1), member("me", 2, false, 0)},
+         {2, 2, "Tag/Tag_2", false, true, true}},
         // Neither: the buttons keep their look, only the blocker goes.
-        {"own neither", {member("bob", 1, true, 1), member("me", 2, false, 2)}, {0, 2, "Tag/Tag_2", false, true, false}},
+        {"own neither",
+         {member("bob", 1, true, 1), member("me", 2, false, 2)},
+         {0, 2, "Tag/Tag_2", false, true, false}},
         {"alone again", {member("me", 1, true, 1)}, {4, 3, "Tag/Tag_1", true, false, false}},
     };
     for (const Case& c : cases) {
@@ -120,7 +128,8 @@ TEST_F(TeamPanelTest, AGroupStaysUsableForJustUnderFifteenMinutes) {
         step(c.seconds);
         const size_t before = sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).size();
         tap("Game/Play");
-        EXPECT_EQ(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).size(), before + (c.direct ? 1 : 0));
+        EXPECT_EQ(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).size(),
+                  before + (c.direct ? 1 : 0));
         EXPECT_EQ(panelLobby.calls.empty(), c.direct);
         PopBoxesManager::Instance()->hideLinkingBox();
     }
