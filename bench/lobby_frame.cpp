@@ -1,6 +1,7 @@
 // The lobby's frame step (the common chain plus the lobby's timers, points and waits) with the
 // full layout and filled stores, against a plain frame of the same layout tree in an engine
-// scene: the lobby should cost at most about one plain frame more. The heap counter reports
+// scene: the lobby should cost at most about one plain frame more. The new layout's pair runs
+// the lobby with its team panel, whose jewel-box countdown is redrawn every frame. The heap counter reports
 // the growth of the allocator's in-use bytes over 10,000 lobby frames (expected 0).
 
 #include <benchmark/benchmark.h>
@@ -13,10 +14,12 @@
 #include "engine/base/FileUtils.h"
 #include "engine/media/LayoutKinds.h"
 #include "events/LogicEventSystem.h"
+#include "net/ini/ReadIniConfig.h"
 #include "net/ini/UpdateIniConfig.h"
 #include "protocol/PtoRegistry.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/rooms/RoomsAnswer.h"
 #include "ui/scene/SceneManager.h"
 
 namespace {
@@ -84,6 +87,53 @@ void BM_LobbyFrame(benchmark::State& state) {
     d.mainLoop(0.f);
 }
 BENCHMARK(BM_LobbyFrame);
+
+void BM_PlainFrameOfTheNewLobbyTree(benchmark::State& state) {
+    setUpOnce();
+    auto& d = engine::Director::getInstance();
+    SceneManager::Instance()->enterCityScene(false);
+    d.mainLoop(0.f);
+    engine::Node* tree = HelpFunc::CreateUINode("Gui/MainScene_01.csb", false);
+    if (tree == nullptr) {
+        state.SkipWithError("the new lobby layout did not load");
+        return;
+    }
+    d.getRunningScene()->addChild(tree);
+    for (auto _ : state) d.mainLoop(kFrame);
+    tree->removeFromParent();
+}
+BENCHMARK(BM_PlainFrameOfTheNewLobbyTree);
+
+void BM_LobbyFrameWithTeamPanel(benchmark::State& state) {
+    setUpOnce();
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    rooms::installRooms();
+    // Box 1 at its daily limit: the countdown text is written every frame.
+    JewelBoxData& box = RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0];
+    box.boxType = 1;
+    box.boxKeyNums = 5;
+    box.maxKeyNums = box.dailyKeyNums = 30;
+    box.refreshTime = INT64_MAX / 2;
+    auto& d = engine::Director::getInstance();
+    SceneManager::Instance()->enterMainScene(false);
+    d.mainLoop(0.f);
+    auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
+    if (lobby == nullptr || lobby->m_pTeamPanel == nullptr) {
+        state.SkipWithError("the lobby or its team panel did not enter");
+        return;
+    }
+    for (int i = 0; i < 100; ++i) d.mainLoop(kFrame);
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 10000; ++i) d.mainLoop(kFrame);
+    const size_t after = mallinfo2().uordblks;
+    state.counters["heap_growth_bytes"] = static_cast<double>(after > before ? after - before : 0);
+    for (auto _ : state) d.mainLoop(kFrame);
+    SceneManager::Instance()->enterCityScene(false);
+    d.mainLoop(0.f);
+    rooms::uninstallRooms();
+    ReadIniConfig::USE_NEW_MAINSCENE = false;
+}
+BENCHMARK(BM_LobbyFrameWithTeamPanel);
 
 }  // namespace
 

@@ -33,6 +33,16 @@ public:
             lobby->readyToOpenCustomMapDetailInfoHud(static_cast<unsigned long>(mapId), parent);
     }
     std::string matchVersion() override { return MainScene::getMatchVersion(); }
+    engine::Node* lobbyNode() override { return running(); }
+    void scaleBarButtonMax(engine::Node* button) override { MainScene::scaleBarButtonMax(button); }
+    void scaleBarButtonMin(engine::Node* button) override { MainScene::scaleBarButtonMin(button); }
+    void scaleBarButtonReset(engine::Node* button) override { MainScene::scaleBarButtonReset(button); }
+    void touchGlobalChat(engine::Node* sender) override {
+        if (MainScene* lobby = running()) lobby->touchGlobalChat(sender, engine::ui::TouchEventType::Ended);
+    }
+
+private:
+    static MainScene* running() { return dynamic_cast<MainScene*>(engine::Director::getInstance().getRunningScene()); }
 };
 
 Answer g_answer;

@@ -47,6 +47,14 @@ public:
     virtual void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) {}
     // MainScene::getMatchVersion: the ini match version followed by 'a'.
     virtual std::string matchVersion() { return {}; }
+    // The running lobby scene, where its windows are added; null outside the lobby.
+    virtual engine::Node* lobbyNode() { return nullptr; }
+    // The lobby's bar-button feedback (MainScene::scaleBarButtonMax, Min, Reset).
+    virtual void scaleBarButtonMax(engine::Node* button) {}
+    virtual void scaleBarButtonMin(engine::Node* button) {}
+    virtual void scaleBarButtonReset(engine::Node* button) {}
+    // MainScene::touchGlobalChat on the running lobby with a touch-ended event.
+    virtual void touchGlobalChat(engine::Node* sender) {}
 };
 
 }  // namespace ui::neighbours

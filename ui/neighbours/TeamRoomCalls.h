@@ -80,11 +80,20 @@ public:
     virtual void updateBoxRestTime(float dt) {}
 };
 
+// The maker of the real team panel, installed by its layer; empty: the do-nothing panel.
+inline std::function<TeamPanel*()>& teamPanelMaker() {
+    static std::function<TeamPanel*()> maker;
+    return maker;
+}
+
 class TeamRoomCalls {
 public:
     virtual ~TeamRoomCalls() = default;
     // A new team panel owned by the caller (the lobby deletes it), default-constructed.
-    virtual TeamPanel* createTeamPanel() { return new TeamPanel(); }
+    virtual TeamPanel* createTeamPanel() {
+        const auto& maker = teamPanelMaker();
+        return maker ? maker() : new TeamPanel();
+    }
     // CreateTeamBase::CheckAndSendCGroupUpdate: sends the group update when the abilities shown
     // under the node differ from the ones carried; false when an update was due and not sent.
     virtual bool checkAndSendCGroupUpdate(engine::Node* equipNode, int groupId) { return true; }

@@ -5,6 +5,7 @@
 #include "ui/rooms/CreateCustomTeam.h"
 #include "ui/rooms/CreateCustomTeam2.h"
 #include "ui/rooms/CreateRoomHUD.h"
+#include "ui/rooms/CreateTeamComponentView.h"
 #include "ui/rooms/RoomPassward.h"
 
 namespace rooms {
@@ -26,12 +27,14 @@ void installRooms() {
         RoomPassward* keypad = RoomPassward::create();
         return keypad->initLayer(std::move(done)) ? keypad : nullptr;
     };
+    ui::neighbours::teamPanelMaker() = []() -> ui::neighbours::TeamPanel* { return new CreateTeamComponentView(); };
 }
 
 void uninstallRooms() {
     ui::neighbours::RoomMakers::remove("CreateCustomTeam");
     ui::neighbours::RoomMakers::remove("CreateCustomTeam2");
     ui::neighbours::RoomWindows::get() = ui::neighbours::RoomWindows();
+    ui::neighbours::teamPanelMaker() = nullptr;
 }
 
 }  // namespace rooms

@@ -1,0 +1,75 @@
+// The lobby on its new layout with the real team panel: the panel is built in
+// "Root/Team/Hero_Info", and its start button leads through the server's group to matching.
+
+#include "config/activity/ActivityRecords.h"
+#include "room2/room2.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "ui/lobby/LobbyMatchAnswer.h"
+#include "ui/rooms/CreateTeamComponentView.h"
+#include "ui/rooms/RoomsAnswer.h"
+
+namespace lobbytest {
+namespace {
+
+struct PanelRooms : ui::neighbours::TeamRoomCalls {};
+
+class TeamPanelLobbyTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        ReadIniConfig::USE_NEW_MAINSCENE = true;
+        rooms::installRooms();  // the real panel's maker
+        lobby::installLobbyMatchCalls();
+        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&panelRooms);
+        addMap(50223, 2, 2);
+        auto* mode = new config::activity::ActivityGameOpenConfig();
+        mode->Id = 1;
+        mode->GameOpen = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(50223);
+        mode->Title = "Ranked";
+        zeph::xconf::TableConfigs::registerConf(config::activity::ActivityGameOpenConfig::runtime_typeid(),
+                                                mode);
+        CTeamMgr::Instance()->m_mapType = 2;
+    }
+    void TearDown() override {
+        lobby::uninstallLobbyMatchCalls();
+        rooms::uninstallRooms();
+        CTeamMgr::Instance()->clearGroupOpenInfo();
+        LobbyTest::TearDown();
+    }
+    PanelRooms panelRooms;
+};
+
+TEST_F(TeamPanelLobbyTest, TheStartButtonOfThePanelStartsAMatchThroughANewGroup) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    auto* panel = dynamic_cast<CreateTeamComponentView*>(s->m_pTeamPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getRootNode(), at("Root/Team/Hero_Info"));
+    ASSERT_NE(at("Root/Team/Hero_Info/Game/Play"), nullptr);
+    EXPECT_EQ(at("Root/Team/Hero_Info/Game/Play")->getTag(), CreateTeamComponentView::PLAY_BTN_START);
+
+    press(at("Root/Team/Hero_Info/Game/Play"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
+    const auto up = h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>());
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].mapinfo().systemmapinfo().mapid(), 50223u);
+    EXPECT_TRUE(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).empty());
+
+    pto::room::SGroupOpen open;
+    open.set_groupid(31);
+    open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
+    CTeamMgr::Instance()->processSGroupOpen(open);  // as the team store handles the server's answer
+    h->frames(1);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupMatchUp>()));
+    EXPECT_EQ(panel->getGroupId(), 31);
+    EXPECT_EQ(panel->getPendingAction(), 0);
+    EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
+
+    // The match start forgets the group: the next start asks for a new one.
+    panel->resetTeamExistTime();
+    press(at("Root/Team/Hero_Info/Game/Play"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>(), 2));
+}
+
+}  // namespace
+}  // namespace lobbytest

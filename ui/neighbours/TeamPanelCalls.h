@@ -1,0 +1,64 @@
+#pragma once
+
+// What the lobby's team panel reaches that other issues build: the 3D model widgets
+// (ModelOutline, ModelNode), the enhance store's carried cards and owned heroes, the hero
+// upgrade store's hero ids, the UI jump manager, and the mode switch and entertainment windows.
+// The defaults build nothing and know no card, so the panel shows no models and opens nothing.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+class TeamPanelCalls {
+public:
+    virtual ~TeamPanelCalls() = default;
+
+    // --- model widgets
+    // A new, autoreleased ModelOutline; null when none can be made.
+    virtual engine::Node* createModelOutline() { return nullptr; }
+    // A new, autoreleased ModelNode after initNode(res[0..3], scale, false, 0, 0, false, true).
+    virtual engine::Node* createHeroModel(const std::array<std::string, 4>& resources, float scale) {
+        return nullptr;
+    }
+    // ModelNode::resetPlayAction(upper, style, loop).
+    virtual void resetPlayAction(engine::Node* model, bool upper, int style, bool loop) {}
+    virtual void setModelRotation(engine::Node* model, float x, float y, float z) {}
+    // ModelNode::addPetModelInNode.
+    virtual void addPetModelInNode(engine::Node* model, const std::string& file, const std::string& clip,
+                                   float x, float y, float z, float scale) {}
+
+    // --- the enhance store (CEnhanceMgr) and the hero upgrade store
+    virtual int getCurSelectHeroEnhanceId() { return 0; }
+    virtual int getCurSelectDiEnhanceId() { return 0; }
+    virtual int getHeroSkinIdByEnhanceId(int enhanceId) { return 0; }
+    // The config ids of the chosen own cards of an enhance type, by chosen site.
+    virtual std::vector<int> chosenEnhanceIds(int enhanceType) { return {}; }
+    // True when the carried hero (or pedestal) differs from the id given.
+    virtual bool checkCarryHeroUpdate(int enhanceId) { return false; }
+    virtual bool checkCarryDiUpdate(int enhanceId) { return false; }
+    // The config ids of the owned hero records in the store's order (0 for a record without a row).
+    virtual std::vector<int> ownedHeroIds() { return {}; }
+    // CEnhanceMgr::ChooseEnhance(id, site, hero); false when the request was not sent.
+    virtual bool chooseEnhance(int enhanceId, int site, bool hero) { return false; }
+    // CEnhanceMgr::SetEnhanceItemView with a display record (id, level, unlocked, no site).
+    virtual void setEnhanceRecordView(engine::Node* cell, int enhanceId, int level, bool grey, bool second,
+                                      bool third) {}
+    // HeroUpgradeDataManager::getHeroIdForEnhanceId; 0 when none.
+    virtual int getHeroIdForEnhanceId(int enhanceId) { return 0; }
+
+    // --- other screens
+    // GuiJumpManager::jumpUIByType.
+    virtual void jumpUIByType(int type, const std::string& value) {}
+    // A new, autoreleased CreateTeamSwitchGameMode (or CreateTeamEntertainmentMode) after its
+    // initLayer; null when it cannot be built.
+    virtual engine::Node* createSwitchGameMode() { return nullptr; }
+    virtual engine::Node* createEntertainmentMode() { return nullptr; }
+};
+
+}  // namespace ui::neighbours
