@@ -89,7 +89,7 @@ void CreateTeamSwitchGameMode::initUI() {
     if (find(uiRoot, kKeyCounter) == nullptr) return;
     const JewelBoxData& box = firstBox();
     char line[32];
-    std::snprintf(line, sizeof line, "%d/%d", box.maxKeyNums - box.dailyKeyNums, box.maxKeyNums);
+    std::snprintf(line, sizeof line, "%lld/%d", static_cast<long long>(box.maxKeyNums) - box.dailyKeyNums, box.maxKeyNums);
     matchflow::setText(uiRoot, kKeyCounter, line);
     if (box.boxKeyNums != 0 && box.boxKeyNums == box.maxKeyNums) scheduleUpdate();
 }
