@@ -117,7 +117,7 @@ TEST_F(RedPacketTest, OneQuestIdTouchesOnlyTheFirstBoxAndMissingTasksKeepTheirBo
 TEST_F(RedPacketTest, RewardPressClaimsOrTogglesTheTip) {
     auto* m = mode(kRedPacketMap, 3);
     questIds(m, {701, 702, 703});
-    tasks.tasks = {task(701, 1, 5, 1, {{20010, 3}}), task(702, 5, 5, 2, {{20020, 1}}), task(703, 0, 5, 1)};
+    tasks.tasks = {task(701, 1, 5, 1, {{20010, 3}}), task(702, 5, 5, 2, {{20020, 1}}), task(703, 0, 5, 1, {{20030, 2}})};
     CreateTeamRedPacket* w = open<CreateTeamRedPacket>(kRedPacketMap);
     engine::Node* q = quest(w);
     engine::Node* tip = q->getChildByName("ItemTips");
@@ -131,6 +131,12 @@ TEST_F(RedPacketTest, RewardPressClaimsOrTogglesTheTip) {
     pressAt(q, "Reward_1");  // the same box again hides it
     EXPECT_FALSE(tip->isVisible());
     pressAt(q, "Reward_1");
+    pressAt(q, "Reward_3");  // another box moves the tip there
+    engine::Node* box3 = q->getChildByName("Reward_3");
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->getPosition(), engine::Vec2(box3->getPosition().x, box3->getPosition().y + box3->getContentSize().height));
+    pressAt(q, "Reward_1");
+    tasks.tasks[2].rewards.clear();
     pressAt(q, "Reward_3");  // no reward items: hidden
     EXPECT_FALSE(tip->isVisible());
     EXPECT_TRUE(tasks.claims.empty());
@@ -184,6 +190,9 @@ void checkMatchingCodes(Room* w, const std::function<void()>& linkingBox) {
     EXPECT_FALSE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
     auto* wait = dynamic_cast<MatchingView*>(w->getChildByName("SennaruMatchingView"));
     ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->getExpectedSeconds(), 40);
+    engine::Node* withReturn = wait->getRootNode()->getChildByPath("Root/Type_2");
+    EXPECT_TRUE(withReturn != nullptr && withReturn->isVisible());
     fireErrorCode(5);  // another code is left to others
     EXPECT_EQ(waits(), 1);
     fireErrorCode(16);
