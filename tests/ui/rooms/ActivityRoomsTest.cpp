@@ -11,6 +11,7 @@
 #include "ui/rooms/ActivityRoomsAnswer.h"
 #include "ui/rooms/CreateTeamRedPacket.h"
 #include "ui/rooms/CreateTeamThreeHero.h"
+#include "ui/rooms/CreateTeam_PUBG.h"
 
 namespace {
 
@@ -355,6 +356,37 @@ TEST_F(ThreeHeroTest, MatchingWindowOnCodesZeroAndSixteen) {
     IntArgs seconds;
     Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds, true);
     EXPECT_FALSE(w->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace activitytest;
+
+// A room whose layout does not load stays empty: frames, codes, member lists and bets reach it
+// without touching a node it does not have.
+TEST_F(RedPacketTest, RoomsWithoutTheirLayoutStayEmptyAndQuiet) {
+    tasks.stamp = 1e18;  // far beyond any 32-bit second
+    auto* red = open<CreateTeamRedPacket>(kRedPacketMap, "Gui/NoSuchRoom.csb");
+    auto* three = open<CreateTeamThreeHero>(kThreeHeroMap, "Gui/NoSuchRoom.csb");
+    auto* pubg = open<CreateTeam_PUBG>(1, "Gui/NoSuchRoom.csb");
+    for (CreateTeamBase* room : std::initializer_list<CreateTeamBase*>{red, three, pubg}) EXPECT_EQ(room->getRootNode(), nullptr);
+    EXPECT_TRUE(h->logs.contains("Gui/NoSuchRoom.csb"));
+    h->frames(3, 1.f);
+    pto::room::SGroupMemberInfo m;
+    GroupMemberInfoEventArgs args;
+    args.message = &m;
+    Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    pto::room::SSetBetItem bet;
+    PointEventArgs betArgs;
+    betArgs.pointer = &bet;
+    Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(betArgs, true);
+    fireErrorCode(0, -5);  // a negative expected wait is shown as none
+    auto* wait = dynamic_cast<MatchingView*>(red->getChildByName("SennaruMatchingView"));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->getExpectedSeconds(), 0);
+    h->step();
 }
 
 }  // namespace
