@@ -31,6 +31,7 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/scene/SettingsCallsAnswer.h"
 #include "ui/store/SettingsStoreAnswer.h"
+#include "ui/rooms/ActivityRoomsAnswer.h"
 #include "ui/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
 
@@ -185,6 +186,7 @@ void installLinks() {
     installRoomLobbyLinks();
     installReplayLinks();
     rooms::installRooms();
+    rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
 }
@@ -206,6 +208,7 @@ void uninstallLinks() {
     uninstallRoomLobbyLinks();
     uninstallReplayLinks();
     rooms::uninstallRooms();
+    rooms::uninstallActivityRooms();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
 }

@@ -77,6 +77,19 @@ public:
     virtual void setDailyTaskResetLimitNum(unsigned limit) {}
     // The item ids of the reward items of every task kept for that assign-task type.
     virtual std::vector<int> getAssignTaskRewardItems(int type) { return {}; }
+    // One kept task of an assign-task type: state 0 open, 1 running, 2 claimable, 3 claimed.
+    struct AssignTask {
+        int taskId = 0;
+        int64_t progress = 0;
+        int64_t goal = 0;
+        int state = 0;
+        std::vector<std::pair<int, int>> rewards;  // item id, count
+    };
+    virtual std::vector<AssignTask> getAssignTasksByType(int type) { return {}; }
+    // Asks for a finished task's reward; false when the request was not sent.
+    virtual bool sendGetTaskPrize(int taskId) { return false; }
+    // Server seconds of the next weekly refresh of the tasks.
+    virtual double getNextRefreshStamp() { return 0; }
 };
 
 // The achievement store.
@@ -113,6 +126,13 @@ public:
     // The stay stage's loot steps in seconds, in order; false when the stage row or its timing
     // record is missing.
     virtual bool stayLootSteps(std::vector<int64_t>& steps) { return false; }
+    // The pet-fighting event period holding the current server time: its id (-1 when none)
+    // and the first item of its item list (0 when the list is empty).
+    struct ActivePeriod {
+        int id = -1;
+        int firstItem = 0;
+    };
+    virtual ActivePeriod inPetFightingActive() { return {}; }
 };
 
 // PetWeaponDataManager, as far as the lobby's team-panel point reads it.

@@ -1,0 +1,63 @@
+#pragma once
+
+// The lobby's window for choosing another official mode for the group: four mode buttons
+// with their rules, the requirement check before the switch request, the star-protection
+// card switch with the cards owned, and the daily key counter of the first jewel box (a
+// countdown to the refresh while the keys are full). The server's answer goes to the panel.
+
+#include <map>
+
+#include "engine/Node.h"
+#include "events/LogicEventSystem.h"
+#include "ui/features/matchflow/MatchFlowCommon.h"
+
+namespace config::activity {
+struct ActivityGameOpenConfig;
+}
+
+class CreateTeamSwitchGameMode : public engine::Layer, public ILogicEventHandler {
+public:
+    using TouchType = matchflow::TouchType;
+
+    static constexpr const char* kClassName = "CreateTeamSwitchGameMode";
+    static constexpr const char* kLayout = "Gui/SelectGame_02.csb";
+    static constexpr int kZOrder = 100;
+    static constexpr const char* kRulesName = "CommonRulerTipsView";
+    static constexpr const char* kCardViewName = "savestarcardnew";
+    static constexpr int kStarCardItem = 600010110;
+    static constexpr int kTextLevel = 191104;
+    static constexpr int kTextFightLevel = 191102;
+    static constexpr int kTextCardOff = 11522;
+
+    static CreateTeamSwitchGameMode* create() { return engine::createObject<CreateTeamSwitchGameMode>(); }
+    CreateTeamSwitchGameMode();
+    ~CreateTeamSwitchGameMode() override;
+
+    void update(float dt) override;
+
+    bool initLayer();
+    void initUI();
+    void onClickCloseButton(engine::Ref* sender, TouchType type);
+    void onClickSelectGameButton(engine::Ref* sender, TouchType type);
+    void onClickSelectGameInfoButton(engine::Ref* sender, TouchType type);
+    void onClickSaveStarButton(engine::Ref* sender, TouchType type);
+    void onClickSaveStarButtonSwitch(engine::Ref* sender, TouchType type);
+    void setSaveCardUI();
+    void showSaveStarCardButton(bool on);
+    bool canSwitchGame(int mapId);
+    // Sends CSwitchMap for the map; false (with the not-sent tip) when refused.
+    bool sendSwitchAgreemant(int mapId);
+    bool onChangeSelectSaveCardState(const LogicEventArgs& args);
+    bool onSaveStarCardCountChanges(const LogicEventArgs& args);
+
+    engine::Node* getUiRoot() const { return uiRoot; }
+    const std::map<int32_t, const config::activity::ActivityGameOpenConfig*>& getModeConfigByMapId() const {
+        return modeConfigByMapId;
+    }
+
+private:
+    void openCardView(bool ownsCard);
+
+    engine::Node* uiRoot = nullptr;
+    std::map<int32_t, const config::activity::ActivityGameOpenConfig*> modeConfigByMapId;
+};
