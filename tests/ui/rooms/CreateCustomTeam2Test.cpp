@@ -500,7 +500,7 @@ protected:
         auto* tag = engine::ui::Text::create("T546", "", 20);
         tag->setName("Tag");
         b->addChild(tag);
-        b->setUserData(const_cast<ui::neighbours::FriendRow*>(&r));
+        b->setStringTag(r.userId);
         scene->addChild(b);
         return b;
     }
@@ -509,8 +509,9 @@ protected:
 
 TEST_F(CustomRoomInviteTest, FullRoomAndTheRepeatGuard) {
     Room* r = open();
-    ui::neighbours::FriendRow friendRow = row("fred");
-    engine::ui::Button* b = inviteButton(friendRow);
+    // The panel opens on tab 2 (no mutual friend online), whose rows are the kind-1 list.
+    social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred")});
+    engine::ui::Button* b = inviteButton(row("fred"));
     members(crowd(9));  // 3 + 3 positions and three spectator places: full
     r->onClickInviteFriendButton(b, Room::TouchType::Ended);
     EXPECT_EQ(tipText(), "T320");
