@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "battle/map/SMapInfo.h"
@@ -15,6 +17,7 @@
 #include "events/LogicEventSet.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
+#include "ui/neighbours/EnhanceCalls.h"
 
 namespace engine {
 namespace ui {
@@ -26,6 +29,8 @@ class Widget;
 }  // namespace engine
 namespace pto::room {
 class CGroupInvite;
+class MemberEnhanceInfo;
+class MemberInfo;
 class SGroupOpen;
 class SGroupMemberInfo;
 }  // namespace pto::room
@@ -51,12 +56,12 @@ public:
     virtual bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath);
     virtual void initChat(engine::Node* chatArea);
     virtual void initFriend(engine::Node* invitePanelNode);
-    virtual void initPlayerInfoLayerFor3P() {}
+    virtual void initPlayerInfoLayerFor3P();
     virtual void deinit();
     virtual bool onFriendInfoUpdate(const LogicEventArgs& args);
     virtual bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
     virtual bool onGroupMemberInfo(const LogicEventArgs& args);
-    virtual bool onGroupMemberInfoFor3P(const LogicEventArgs&) { return true; }
+    virtual bool onGroupMemberInfoFor3P(const LogicEventArgs& args);
     virtual bool onQuitGroupRoom(const LogicEventArgs& args);
     // A team-channel line: merged into the last item when the same user sent it.
     virtual bool onGetMessage(const LogicEventArgs& args);
@@ -64,15 +69,34 @@ public:
     virtual bool onJoinTeamRoom(const LogicEventArgs& args);
     virtual bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
     virtual bool onCloseEnhancePanel(const LogicEventArgs& args);
-    virtual void onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type) {}
-    virtual void onClickMemberInfoButton_impl(engine::Ref* sender, TouchType type) {}
+    // The card bar's kick and member-information buttons, and the card touch (three-player layout).
+    virtual void onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type);
+    virtual void onClickMemberInfoButton_impl(engine::Ref* sender, TouchType type);
     // An invite row's profile button: the player's role information.
     virtual void onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type);
-    virtual void onClickHotButton_impl(engine::Ref* sender, TouchType type) {}
-    virtual void showDetailPanel(bool show, int place) {}
+    virtual void onClickHotButton_impl(engine::Ref* sender, TouchType type);
+    // Hides every card's button bar when `show` is false (three-player layout).
+    virtual void showDetailPanel(bool show, int place);
     virtual void loadQuickMessage();
     virtual void loadOnlineFans(int tab, bool refresh);
-    virtual void InitBtnBar(engine::Node* bar, const std::string& memberInfoPath, const std::string& quitPath) {}
+    virtual void InitBtnBar(engine::Node* bar, const std::string& memberInfoPath, const std::string& quitPath);
+
+    // The three member cards.
+    static constexpr const char* kLockedHead = "head_anti.png";
+    static constexpr const char* kReadyEffect = "Gui/CreateTeam_Btn_Ready_Effect.csb";
+    static constexpr int kCards = 3;
+    static constexpr int kTextScore = 697, kTextRankScore = 700, kTextWaitReady = 2601, kTextWaitOther = 2602;
+    static std::string cardPath(int number) { return "Root/Wnd/Party/Cell_" + std::to_string(number); }
+    void InitHotBtn(engine::Node* card, int number);
+    void UpdatePlayerLayerFor3P(engine::Node* card, const pto::room::MemberInfo* member, bool locked);
+    void UpdateBtnBarFor3P(engine::Node* card, const pto::room::MemberInfo* member, bool locked);
+    void UpdatePrepareUIFor3P(engine::Node* card, const pto::room::MemberInfo* member);
+    void UpdateEquipFor3P(engine::Node* card, const pto::room::MemberInfo* member);
+    void onClickInfoDetailSpaceButton(engine::Ref* sender, TouchType type);
+    // The member's main cards into exactly three slots by enhance type: 100; 105 or 115; 106.
+    // Empty slots stay null; a later card of a slot replaces an earlier one.
+    static void GetEnhanceInfo(std::vector<std::unique_ptr<SEnhanceInfoWithConfig>>& slots,
+                               const pto::room::MemberEnhanceInfo& info);
 
     void onClickQuitGroupButton(engine::Ref* sender, TouchType type) { onClickQuitGroupButton_impl(sender, type); }
     void onClickMemberInfoButton(engine::Ref* sender, TouchType type) { onClickMemberInfoButton_impl(sender, type); }
