@@ -163,6 +163,9 @@ public:
     bool getInVoiceRoom() const { return inVoiceRoom; }
     bool getMicOpen() const { return micOpen; }
     bool getSpeakerOpen() const { return speakerOpen; }
+    int32_t getInviteTab() const { return inviteTab; }
+    engine::ui::TableView* getInviteTableView() const { return inviteTableView; }
+    const std::map<std::string, int64_t>& getLastInviteTimes() const { return lastInviteTimes; }
 
 protected:
     // The member list message carried by the event, or null.
