@@ -5,6 +5,7 @@
 #include "config/fight/GameModeRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "events/LogicEventSystem.h"
+#include "engine/ui/ScrollView.h"
 #include "guild/guild.pb.h"
 #include "room/room.pb.h"
 #include "tests/ui/MatchFlowFixture.h"
@@ -433,6 +434,44 @@ TEST_F(TeamCardsTest, MainCardsBySlotAndTheCarriedCardCheck) {
     EXPECT_EQ(slots[1]->info.uid(), 15u);
     EXPECT_EQ(slots[2]->info.level(), 2u);
     EXPECT_EQ(slots[2]->info.choosedsite(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A layout lacking most of what the rooms draw into: every missing widget is skipped.
+TEST_F(TeamCardsTest, ALayoutLackingWidgetsIsDrawnAsFarAsItGoes) {
+    useMap(5001, 3);
+    social.list1 = rows(2);
+    pto::room::SGroupOpen o;
+    o.set_groupid(42);
+    o.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(5001);
+    CreateTeam* w = CreateTeam::create();
+    w->initLayer(&o, std::string(TRESK_FIXTURES) + "/ui/Gui/CreateTeam_Bare.csb");
+    scene->addChild(w, 100, CreateTeam::kWindowName);
+    ASSERT_NE(w->getRootNode(), nullptr);
+    EXPECT_EQ(w->getInviteTableView(), nullptr);  // no "List" to take the place of
+    SGroupMemberInfo m = crowd(3);
+    m.mutable_members(1)->set_readystatus(pto::room::ReadyStatus_1);
+    members(m);
+    EXPECT_EQ(w->getPositionUserId(2), "p1");
+    EXPECT_FALSE(shown(card(w, 2), "Img_Wait"));  // no ready buttons: the marks are left alone
+    pressAt(w->getRootNode(), "Root/Wnd/Friend/TabBar/Tab_2");
+    pressAt(w->getRootNode(), "Root/Wnd/Friend/TabBar/Tab_2");
+    EXPECT_EQ(w->getInviteTab(), 2);
+    const std::string nick = "Bob#1", text = "hi", none, id = "u-bob";
+    GetMessageEventArgs a;
+    a.channel = 4;
+    a.text1 = &nick;
+    a.text2 = &text;
+    a.text3 = &none;
+    a.text4 = &id;
+    Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);  // no row template
+    EXPECT_TRUE(w->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Chat/List")->getItems().empty());
+    w->onClickMicButton(nullptr, matchflow::TouchType::Ended);
+    h->step();
+    w->removeFromParentAndCleanup(true);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "engine/ui/ScrollView.h"
+#include "ui/common/HelpFunc.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
@@ -463,7 +464,9 @@ TEST_F(CustomRoomTest, HowToPlayShowsTheMapsTwoDescriptionsOnce) {
 TEST_F(CustomRoomTest, ALayoutLackingARequiredWidgetBuildsNothing) {
     Room* r = Room::create();
     pto::room::SGroupOpen m;
-    EXPECT_FALSE(r->initLayer(&m, "Gui/CreateRoom_NoSwitch.csb"));
+    // Loads, but lacks the shuffle switch.
+    ASSERT_NE(HelpFunc::CreateUINode(std::string(TRESK_FIXTURES) + "/ui/Gui/CreateRoom_NoSwitch.csb", true), nullptr);
+    EXPECT_FALSE(r->initLayer(&m, std::string(TRESK_FIXTURES) + "/ui/Gui/CreateRoom_NoSwitch.csb"));
     EXPECT_EQ(r->getChildByName("CreateTeam"), nullptr);
     EXPECT_EQ(r->getRootNode(), nullptr);
 }
