@@ -204,6 +204,7 @@ void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
     } else if (!ai) {
         show(cell, "NotRedy", m->readystatus() != 0 && !m->iscaptain());
         show(cell, "Player/Equip", true);
+        DrawEnhanceCells(find(cell, "Player/Equip"), m->echanceinfo(), 2);
         const bool own = m->userid() == selfId();
         show(cell, "Player/Equip/Btn_Change", own);
         if (own) {

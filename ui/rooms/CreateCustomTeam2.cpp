@@ -597,6 +597,7 @@ void CreateCustomTeam2::drawPlace(engine::Node* row, const CellInfo& info) {
         RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
     frame(find(row, "Player/Sex"), m->sex() != 0 ? "sex_1.png" : "sex_0.png");
     drawPlayer(find(row, "Player"), *m, true);
+    CreateTeamBase::DrawEnhanceCells(row->getChildByName("Equip"), m->echanceinfo(), 3);
     show(row, "Equip/Btn_Change", own);
     if (own) selfEquipNode = row->getChildByName("Equip");
 }

@@ -16,6 +16,7 @@
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "engine/ui/ScrollView.h"
+#include "config/skill/EnhanceRecords.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/CustomRoomCalls.h"
@@ -737,6 +738,33 @@ TEST_F(CustomRoomStripTest, MicAndSpeakerAloneAndWithTheSpeakerOff) {
     if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
     CVoiceMgr::SetOpenInfo(false, false, false, false);
     platform::installShell(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustomRoomTest, MemberRowsShowAllThreeMainCards) {
+    for (auto [id, type] : {std::pair{11, 100}, {15, 105}, {16, 106}}) {
+        auto* r = new config::skill::EnhanceConfig;
+        r->Id = id;
+        r->CardType = type;
+        zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), r);
+    }
+    Room* r = open();
+    SGroupMemberInfo m = list({{"me", 1, true}});
+    for (unsigned id : {11u, 15u, 16u}) {
+        auto* e = m.mutable_members(0)->mutable_echanceinfo()->add_echanceinfo();
+        e->set_id(id);
+        e->set_mainchoose(true);
+    }
+    members(m);
+    engine::Node* row = rowNode(r, 1);  // the first camp's first place
+    ASSERT_NE(row, nullptr);
+    for (auto [cell, id] : {std::pair{"Equip/Cell_1", 11}, {"Equip/Cell_2", 15}, {"Equip/Cell_3", 16}}) {
+        EXPECT_TRUE(shown(row, cell)) << cell;
+        EXPECT_EQ(row->getChildByPath(cell)->getTag(), id) << cell;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/fight/GameModeRecords.h"
+#include "config/skill/EnhanceRecords.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "tests/ui/rooms/RoomsFixture.h"
@@ -260,6 +261,36 @@ TEST_F(CampRowRoomTest, ShuffleAndPassword) {
     h->frames(2, 0.f);
     key(scene->getChildByName(RoomPassward::kSceneChildName), "Btn_Enter");
     EXPECT_TRUE(sentOf<pto::room::CChangeRoom>().empty());
+}
+
+}  // namespace
+
+namespace {
+
+void enhanceRow(int id, int type) {
+    auto* r = new config::skill::EnhanceConfig;
+    r->Id = id;
+    r->CardType = type;
+    zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), r);
+}
+
+TEST_F(CampRowRoomTest, MemberPlacesShowTheirFirstTwoMainCards) {
+    enhanceRow(11, 100);
+    enhanceRow(16, 106);
+    mapWith(2200, 3, 9, false);
+    Room* r = open(2200);
+    SGroupMemberInfo m = list({{"me", 1, true}, {"bob", 2}});
+    for (unsigned id : {11u, 16u}) {
+        auto* e = m.mutable_members(1)->mutable_echanceinfo()->add_echanceinfo();
+        e->set_id(id);
+        e->set_mainchoose(true);
+    }
+    members(m);
+    engine::Node* root = r->getRootNode();
+    EXPECT_TRUE(shown(root, at(2, "Player/Equip/Cell_1")));
+    EXPECT_EQ(root->getChildByPath(at(2, "Player/Equip/Cell_1"))->getTag(), 11);
+    EXPECT_FALSE(shown(root, at(2, "Player/Equip/Cell_2")));  // no card of types 105/115
+    EXPECT_FALSE(shown(root, at(1, "Player/Equip/Cell_1")));  // no cards at all
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ public:
     // Empty slots stay null; a later card of a slot replaces an earlier one.
     static void GetEnhanceInfo(std::vector<std::unique_ptr<SEnhanceInfoWithConfig>>& slots,
                                const pto::room::MemberEnhanceInfo& info);
+    // Draws the first `cells` main-card slots into "Cell_1".."Cell_<cells>" under the node, each
+    // visible only when its slot is filled; the cell's tag becomes the shown card's id.
+    static void DrawEnhanceCells(engine::Node* equip, const pto::room::MemberEnhanceInfo& info, int cells);
 
     void onClickQuitGroupButton(engine::Ref* sender, TouchType type) { onClickQuitGroupButton_impl(sender, type); }
     void onClickMemberInfoButton(engine::Ref* sender, TouchType type) { onClickMemberInfoButton_impl(sender, type); }

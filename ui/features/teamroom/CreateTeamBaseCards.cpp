@@ -215,15 +215,12 @@ void CreateTeamBase::GetEnhanceInfo(std::vector<std::unique_ptr<SEnhanceInfoWith
     }
 }
 
-void CreateTeamBase::UpdateEquipFor3P(engine::Node* card, const pto::room::MemberInfo* m) {
-    engine::Node* equip = find(card, "Player/Equip");
+void CreateTeamBase::DrawEnhanceCells(engine::Node* equip, const pto::room::MemberEnhanceInfo& info, int cells) {
     if (equip == nullptr) return;
-    equip->setVisible(m != nullptr);
-    if (m == nullptr) return;
     std::vector<std::unique_ptr<SEnhanceInfoWithConfig>> slots;
-    GetEnhanceInfo(slots, m->echanceinfo());
+    GetEnhanceInfo(slots, info);
     auto& enhance = Neighbour<ui::neighbours::EnhanceCalls>::get();
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < cells && k < static_cast<int>(slots.size()); ++k) {
         engine::Node* cell = equip->getChildByName("Cell_" + std::to_string(k + 1));
         if (cell == nullptr) continue;
         const SEnhanceInfoWithConfig* record = slots[static_cast<size_t>(k)].get();
@@ -233,6 +230,14 @@ void CreateTeamBase::UpdateEquipFor3P(engine::Node* card, const pto::room::Membe
         cell->setTag(record->config->Id);
         enhance.setEnhanceItemView(cell, record->config->Id, false, true, false);
     }
+}
+
+void CreateTeamBase::UpdateEquipFor3P(engine::Node* card, const pto::room::MemberInfo* m) {
+    engine::Node* equip = find(card, "Player/Equip");
+    if (equip == nullptr) return;
+    equip->setVisible(m != nullptr);
+    if (m == nullptr) return;
+    DrawEnhanceCells(equip, m->echanceinfo(), 2);
     const bool own = m->userid() == selfId();
     if (engine::Node* change = equip->getChildByName("Btn_Change")) {
         change->setVisible(own);
