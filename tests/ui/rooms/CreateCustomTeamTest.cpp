@@ -294,3 +294,30 @@ TEST_F(CampRowRoomTest, MemberPlacesShowTheirFirstTwoMainCards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CampRowRoomTest, InviteListsOfTheOfficialMapRoomAndItsTwelvePlaces) {
+    mapWith(2300, 3, 9, false);
+    social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred")});
+    Room* r = open(2300);
+    SGroupMemberInfo m = list({{"me", 1, true}});
+    members(m);
+    ASSERT_NE(r->getInviteTableView(), nullptr);
+    engine::Node* fred = r->getInviteTableView()->cellAtIndex(0)->getChildByName("Cell");
+    pressAt(fred, "Btn_Invite");
+    auto invites = sentOf<pto::room::CGroupInvite>();
+    ASSERT_EQ(invites.size(), 1u);
+    EXPECT_EQ(invites[0].mapinfo().systemmapinfo().mapid(), 2300u);
+    for (int p = 2; p <= 12; ++p) {
+        auto* x = m.add_members();
+        x->set_userid("p" + std::to_string(p));
+        x->set_position(static_cast<uint32_t>(p));
+    }
+    members(m);  // twelve: full whatever the map says
+    pressAt(fred, "Btn_Invite");
+    EXPECT_EQ(tipText(), "T320");
+    EXPECT_EQ(sentOf<pto::room::CGroupInvite>().size(), 1u);
+}
+
+}  // namespace
