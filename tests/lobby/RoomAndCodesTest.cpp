@@ -6,6 +6,7 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/CreateTeam.h"
+#include "ui/features/teamroom/CreateTeamActivity.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 
 namespace lobbytest {
@@ -314,6 +315,39 @@ TEST_F(LobbyTest, TheStandardRoomOpensFillsAndLeaves) {
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
     fireErrorCode(16);
     EXPECT_EQ(room->getChildByName(CreateTeam::kMatchingName), nullptr);
+
+    room->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
+    teamroom::uninstallTeamRooms();
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
+}
+
+TEST_F(LobbyTest, TheBettingRoomOpensFillsAndLeaves) {
+    addMap(1006, 4, 2);
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    teamroom::installTeamRooms();
+    fireGroupOpen(officialMap(1006));
+    auto* room = dynamic_cast<CreateTeamActivity*>(s->getChildByName("CreateTeam"));
+    ASSERT_NE(room, nullptr);
+
+    pto::room::SGroupMemberInfo members;
+    for (auto [id, pos] : {std::pair{"U1", 1}, std::pair{"U2", 2}, std::pair{"U3", 3}}) {
+        auto* m = members.add_members();
+        m->set_userid(id);
+        m->set_position(static_cast<uint32_t>(pos));
+        m->set_iscaptain(pos == 1);
+    }
+    GroupMemberInfoEventArgs args;
+    args.message = &members;
+    Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    EXPECT_EQ(room->getMemberCount(), 3);
+    EXPECT_EQ(room->getPositionUserId(3), "U3");
+
+    fireErrorCode(0, 30);
+    EXPECT_NE(room->getChildByName(CreateTeamActivity::kMatchingName), nullptr);
+    EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);  // the room answers the code itself
 
     room->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);

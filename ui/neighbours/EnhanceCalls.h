@@ -3,9 +3,20 @@
 // The enhance system as the solo room uses it: the carried ability of a type, its cell filler
 // and the ability window. The default carries nothing and opens nothing.
 
+#include "logic/logic.pb.h"
+
 namespace engine {
 class Node;
 }
+namespace config::skill {
+struct EnhanceConfig;
+}
+
+// One enhance card as the enhance system hands it out: the player's card data and its row.
+struct SEnhanceInfoWithConfig {
+    pto::logic::EnhanceInfo info;
+    const config::skill::EnhanceConfig* config = nullptr;
+};
 
 namespace ui::neighbours {
 

@@ -27,7 +27,6 @@ constexpr int kTextCaptainOnly = 690, kTextSwapAsked = 681, kTextAiName = 680;
 constexpr int kTextShuffleOn = 326, kTextShuffleOff = 327;
 constexpr int kSoundShuffleOn = 188, kSoundShuffleOff = 189;
 constexpr int kTextRoomId = 3503, kTextPassword = 3504, kTextNoPassword = 3505;
-constexpr const char* kLockedHead = "head_anti.png";
 constexpr const char* kAiHead = "head_ai.png";
 
 const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
@@ -204,6 +203,7 @@ void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
     } else if (!ai) {
         show(cell, "NotRedy", m->readystatus() != 0 && !m->iscaptain());
         show(cell, "Player/Equip", true);
+        DrawEnhanceCells(find(cell, "Player/Equip"), m->echanceinfo(), 2);
         const bool own = m->userid() == selfId();
         show(cell, "Player/Equip/Btn_Change", own);
         if (own) {

@@ -54,14 +54,7 @@ ui::neighbours::CustomRoomCalls& customRoom() { return Neighbour<ui::neighbours:
 const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
 
-ui::neighbours::SocialCalls& social() { return Neighbour<ui::neighbours::SocialCalls>::get(); }
 
-CreateCustomTeam2::MonotonicClock s_clock = nullptr;
-int64_t monotonicMs() {
-    if (s_clock != nullptr) return s_clock();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool isAI(const std::string& id) { return id.size() >= 3 && id.compare(0, 3, "AI_") == 0; }
 
@@ -124,10 +117,6 @@ void CreateCustomTeam2::registerRoomMaker() {
 
 CreateCustomTeam2::~CreateCustomTeam2() { deinit(); }
 
-CreateCustomTeam2::MonotonicClock CreateCustomTeam2::setMonotonicClock(MonotonicClock clock) {
-    return std::exchange(s_clock, clock);
-}
-
 bool CreateCustomTeam2::init() {
     if (!engine::Layer::init()) return false;
     if (auto* e = events()) {
@@ -137,14 +126,16 @@ bool CreateCustomTeam2::init() {
             Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
             return true;
         });
-        e->JoinTeamRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onJoinTeamRoom(a); });
+        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onFriendInfoUpdate(a); });
+        e->OnlinePlayerListUpdate.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return comms.onLatestPlayerInfoUpdate(a); });
+        e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onGetMessage(a); });
+        e->JoinTeamRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onJoinTeamRoom(a); });
         if (e->CustomInviteMsgEdit)
-            e->CustomInviteMsgEdit->RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return onCustomInviteMsgEditComplete(a); });
+            e->CustomInviteMsgEdit->RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return comms.onCustomInviteMsgEditComplete(a); });
     }
-    for (int kind : {2, 1})
-        if (social().latestPlayers(kind, false) == nullptr) social().latestPlayers(kind, true);
-    worldChatLevelLimit = data::serverSettingInt(kWorldChatLevelRow, 0);
+    comms.init();
     hasPlayEditor = customRoom().hasPlayEditor();
     // By its own token: a room leaving late never drops the handler of a newer one.
     changePosHandler = data::LogicLink::on<pto::room::SChangePos>(
@@ -159,13 +150,13 @@ void CreateCustomTeam2::deinit() {
         e->GroupMemberInfo.UnRegisterCallback(this);
         e->QuitGroupRoom.UnRegisterCallback(this);
         e->EnhancePanelClosed.UnRegisterCallback(this);
+        e->FriendInfoUpdate.UnRegisterCallback(this);
+        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
+        e->ChatMessageUpdate.UnRegisterCallback(this);
         e->JoinTeamRoom.UnRegisterCallback(this);
         if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
     }
-    if (inVoiceRoom) {
-        if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->QuitTeamRoom(CreateTeamBase::kVoiceJoinTimeoutMs);
-        inVoiceRoom = micOpen = speakerOpen = false;
-    }
+    comms.deinit();
     data::LogicLink::off(changePosHandler);
     // The keypad lives on the lobby scene and may outlast the room: it must not call back.
     if (keypad) keypad->detach();
@@ -195,12 +186,7 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
     };
     matchflow::bind(rootNode, "Root/Wnd/Btn_Close", on(&CreateCustomTeam2::onClickLeaveButton));
     matchflow::bind(rootNode, "Root/Wnd/Btn_MapInfo", on(&CreateCustomTeam2::onClickMapInfoButton));
-    globalInviteButton = find<engine::ui::Widget>(rootNode, "Root/Wnd/Btn_Invite");
-    if (globalInviteButton != nullptr) {
-        globalInviteButton->addTouchEventListener(on(&CreateCustomTeam2::onClickGlobalInviteButton));
-        globalInviteLabel = globalInviteButton->getChildByName("Tag");
-        if (auto* label = dynamic_cast<engine::ui::Text*>(globalInviteLabel)) globalInviteLabelText = label->getString();
-    }
+    comms.bindGlobalInvite(rootNode, "Root/Wnd/Btn_Invite");
     matchflow::setText(rootNode, "Root/Wnd/Title/Tag", Neighbour<data::WorkshopNeighbour>::get().GetCurMapName());
     ui::common::addBackKeyListener(this, [this] { leave(); });
     matchflow::bind(rootNode, "Root/Wnd/Btn_Play", on(&CreateCustomTeam2::onClickStartGameButton));
@@ -211,12 +197,8 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
             effect->runAction(timeline);
             timeline->play("Loop", true);
         }
-    chatPanel = find(rootNode, "Root/Wnd/Chat");
-    for (const char* voice : {"Chat", "Speaker"})
-        if (engine::Node* b = find(chatPanel, voice)) {
-            HelpFunc::SetButtonBright(b, false);
-            b->setVisible(CreateTeamBase::voiceAvailable());
-        }
+    comms.initChat(find(rootNode, "Root/Wnd/Chat"));
+    comms.initFriend(find(rootNode, "Root/Wnd/Friend"));
     matchflow::bind(rootNode, "Root/Wnd/Btn_Switch", on(&CreateCustomTeam2::onClickShuffleModeButton));
     setShuffleSwitch(false);
     matchflow::bind(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", on(&CreateCustomTeam2::onClickPasswordButton));
@@ -359,10 +341,7 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
     groupMatchArea = static_cast<int32_t>(m.groupmatcharea());
     memberCount = m.members_size();
     roomPassword = m.has_passwd() ? m.passwd() : std::string();
-    // Unlike the team rooms, every list shows the voice buttons, with or without a map.
-    show(chatPanel, "Chat", CreateTeamBase::voiceAvailable());
-    show(chatPanel, "Speaker", CreateTeamBase::voiceAvailable());
-    voiceStepsOf(m);
+    comms.onMemberList(m);
     selfIsCaptain = false;
     for (const auto& member : m.members()) {
         const bool own = member.userid() == selfId();
@@ -412,39 +391,6 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
         }
         setShuffleSwitch(shuffle);
     }
-    return true;
-}
-
-void CreateCustomTeam2::voiceStepsOf(const pto::room::SGroupMemberInfo& m) {
-    CVoiceMgr* voice = CVoiceMgr::Instance();
-    if (voice == nullptr) return;
-    if (m.has_ymtalkserverinfo()) {
-        const auto& info = m.ymtalkserverinfo();
-        voice->SetRoomServerInfo(static_cast<int>(info.serverzone()), static_cast<int>(info.serverregion()),
-                                 info.has_regionname() ? info.regionname() : std::string());
-    }
-    if (memberCount >= 2 && !inVoiceRoom && m.openmic()) {
-        voice->SwitchMode(VoiceMode{0});
-        voice->JoinTeamRoom("group_" + std::to_string(groupId), CreateTeamBase::kVoiceJoinTimeoutMs);
-        inVoiceRoom = true;
-    }
-}
-
-bool CreateCustomTeam2::onJoinTeamRoom(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const IntArgs*>(&args);
-    inVoiceRoom = a != nullptr && a->value == 1;
-    micOpen = speakerOpen = false;
-    if (inVoiceRoom) {
-        auto& settings = engine::UserDefault::getInstance();
-        const bool speakerDefault = CreateTeamBase::voiceAvailable() && CVoiceMgr::s_bDefaultTalking;
-        CVoiceMgr* voice = CVoiceMgr::Instance();
-        if (voice != nullptr && settings.getBoolForKey(CreateTeamBase::kSpeakerKey, speakerDefault)) {
-            speakerOpen = voice->OpenSpeaker() == 0;
-            if (speakerOpen && settings.getBoolForKey(CreateTeamBase::kMicKey, false)) micOpen = voice->OpenMic() == 0;
-        }
-    }
-    if (engine::Node* b = find(chatPanel, "Speaker")) HelpFunc::SetButtonBright(b, speakerOpen);
-    if (engine::Node* b = find(chatPanel, "Chat")) HelpFunc::SetButtonBright(b, micOpen);
     return true;
 }
 
@@ -651,6 +597,7 @@ void CreateCustomTeam2::drawPlace(engine::Node* row, const CellInfo& info) {
         RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
     frame(find(row, "Player/Sex"), m->sex() != 0 ? "sex_1.png" : "sex_0.png");
     drawPlayer(find(row, "Player"), *m, true);
+    CreateTeamBase::DrawEnhanceCells(row->getChildByName("Equip"), m->echanceinfo(), 3);
     show(row, "Equip/Btn_Change", own);
     if (own) selfEquipNode = row->getChildByName("Equip");
 }
@@ -701,27 +648,9 @@ void CreateCustomTeam2::tableCellTouched(engine::ui::TableView*, engine::ui::Tab
 
 // ---- invitations ----
 
-void CreateCustomTeam2::update(float dt) {
-    if (inVoiceRoom)
-        if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->Update(dt);
-    const int64_t cool = social().worldInviteCoolTime();
-    if (globalInviteButton != nullptr) HelpFunc::SetButtonBright(globalInviteButton, cool < 1);
-    if (auto* label = dynamic_cast<engine::ui::Text*>(globalInviteLabel))
-        label->setString(cool >= 1 ? std::to_string(cool / 1000) : globalInviteLabelText);
-}
-
-void CreateCustomTeam2::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    if (static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) < worldChatLevelLimit) {
-        matchflow::tipText(kTextLevelLow);
-        return;
-    }
-    if (isFull()) {
-        matchflow::tipText(kTextRoomFull);
-        return;
-    }
-    if (social().worldInviteCoolTime() != 0) return;
-    CustomInviteMsgHUD::Open(this, kInviteMsgType);
+void CreateCustomTeam2::CommsHooks::fillInviteMap(pto::room::CGroupInvite& invite) const {
+    if (!Neighbour<data::WorkshopNeighbour>::get().GetCurMapData(*invite.mutable_mapinfo()->mutable_custommapinfo()))
+        invite.mutable_mapinfo()->clear_custommapinfo();
 }
 
 std::string CreateCustomTeam2::worldInvitePayload() const {
@@ -732,7 +661,7 @@ std::string CreateCustomTeam2::worldInvitePayload() const {
     const std::string& self = selfId();
     w.StartObject();
     w.Key("type");
-    w.Int(kInviteMsgType);
+    w.Int(TeamRoomComms::kInviteMsgType);
     w.Key("value");
     w.Uint(static_cast<unsigned>(groupId));
     w.Key("sender");
@@ -749,54 +678,4 @@ std::string CreateCustomTeam2::worldInvitePayload() const {
     w.String(self.c_str(), static_cast<rapidjson::SizeType>(self.size()));
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-bool CreateCustomTeam2::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
-    const auto* edited = dynamic_cast<const StringArgs*>(&args);
-    if (edited == nullptr) return true;
-    const std::string payload = worldInvitePayload();
-    if (payload.empty()) {
-        engine::log("CreateCustomTeam2: no workshop map to invite to\n");
-        return true;
-    }
-    if (!social().sendChatMessage(kWorldChannel, kInviteChatType, std::string(), edited->text, payload)) {
-        matchflow::tipText(matchflow::kTextNotSent);
-        return true;
-    }
-    matchflow::tipText(kTextPosted);
-    return true;
-}
-
-void CreateCustomTeam2::onClickInviteFriendButton(engine::Ref* sender, TouchType type) {
-    if (type != TouchType::Ended) return;
-    if (isFull()) {
-        matchflow::tipText(kTextRoomFull);
-        return;
-    }
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    const auto* row = button != nullptr ? static_cast<const ui::neighbours::FriendRow*>(button->getUserData()) : nullptr;
-    if (row == nullptr) return;
-    const int64_t t = monotonicMs();
-    if (auto it = lastInviteTimes.find(row->userId); it != lastInviteTimes.end() && it->second > t - kRepeatGuardMs) return;
-    const auto& self = RoleInfoManager::s_Instance.m_selfInfo;
-    pto::room::CGroupInvite invite;
-    invite.set_userid(row->userId);
-    invite.set_groupid(groupId);
-    // A workshop room's invitation carries the map itself, not an official map id.
-    if (!Neighbour<data::WorkshopNeighbour>::get().GetCurMapData(*invite.mutable_mapinfo()->mutable_custommapinfo()))
-        invite.mutable_mapinfo()->clear_custommapinfo();
-    invite.set_nickname(self.nickName);
-    invite.set_headicon(self.headIcon);
-    invite.set_customheadicon(self.customHeadIcon);
-    invite.set_nationalflag(self.nationalFlag);
-    invite.set_fightlevel(self.fightLevel);
-    invite.set_fightstar(self.fightStar);
-    invite.set_sex(self.sex);
-    invite.set_viplevel(static_cast<uint32_t>(self.vipLevel));
-    invite.set_frozen(self.vipFrozen);
-    invite.set_groupmatcharea(static_cast<uint32_t>(groupMatchArea));
-    // A refused send leaves the row as it was: not invited, and free to try again at once.
-    if (!matchflow::sendOrTip(invite)) return;
-    lastInviteTimes[row->userId] = t;
-    matchflow::setText(button, "Tag", matchflow::text(kTextInvited));
 }

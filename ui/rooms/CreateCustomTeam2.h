@@ -19,9 +19,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "room/room.pb.h"
+#include "ui/features/teamroom/TeamRoomComms.h"
 #include "ui/rooms/RoomPassward.h"
-
-
 
 class CreateCustomTeam2 : public engine::Layer,
                           public ILogicEventHandler,
@@ -56,16 +55,12 @@ public:
     static constexpr int kTextRoomId = 3503, kTextPassword = 3504, kTextNoPassword = 3505;
     static constexpr int kTextCampCount = 100198;
     static constexpr int kTextAiName = 680;
-    static constexpr int kWorldChatLevelRow = 310240;
-    static constexpr int kTextRoomFull = 320, kTextInvited = 547, kTextLevelLow = 702, kTextPosted = 727;
-    static constexpr int kWorldChannel = 2, kInviteChatType = 9, kInviteMsgType = 1, kWorkshopMapType = 2;
-    // Repeat presses of a row's invite button within this many milliseconds are dropped.
-    static constexpr int64_t kRepeatGuardMs = 5;
+    static constexpr int kWorldChatLevelRow = TeamRoomComms::kWorldChatLevelRow;
+    static constexpr int kWorkshopMapType = 2;
 
-    // Milliseconds of a monotonic clock for the repeat guard; replaceable for tests (null: the
-    // steady clock). Returns the previous one.
-    using MonotonicClock = int64_t (*)();
-    static MonotonicClock setMonotonicClock(MonotonicClock clock);
+    // The invite repeat guard's clock (shared with the team rooms).
+    using MonotonicClock = TeamRoomComms::MonotonicClock;
+    static MonotonicClock setMonotonicClock(MonotonicClock clock) { return TeamRoomComms::setMonotonicClock(clock); }
 
     // Adds the room to the lobby's room makers (the lobby answers the matching codes).
     static void registerRoomMaker();
@@ -88,9 +83,16 @@ public:
     void processSChangePos(const pto::room::SChangePos& message);
     bool onGroupMemberInfo(const LogicEventArgs& args);
     bool onQuitGroupRoom(const LogicEventArgs& args);
-    // The voice room's join result (1 joined): the speaker and mic follow the saved switches.
-    bool onJoinTeamRoom(const LogicEventArgs& args);
-    bool getInVoiceRoom() const { return inVoiceRoom; }
+    bool getInVoiceRoom() const { return comms.inVoiceRoom; }
+    // The chat strip, voice switches, invite panel and world-channel invitation.
+    TeamRoomComms& getComms() { return comms; }
+    bool onJoinTeamRoom(const LogicEventArgs& args) { return comms.onJoinTeamRoom(args); }
+    bool onGetMessage(const LogicEventArgs& args) { return comms.onGetMessage(args); }
+    void onClickMicButton(engine::Ref* s, TouchType t) { comms.onClickMicButton(s, t); }
+    void onClickSpeakerButton(engine::Ref* s, TouchType t) { comms.onClickSpeakerButton(s, t); }
+    void onClickInviteFriendButton(engine::Ref* s, TouchType t) { comms.onClickInviteFriendButton(s, t); }
+    void onClickGlobalInviteButton(engine::Ref* s, TouchType t) { comms.onClickGlobalInviteButton(s, t); }
+    bool onCustomInviteMsgEditComplete(const LogicEventArgs& args) { return comms.onCustomInviteMsgEditComplete(args); }
 
     void onClickLeaveButton(engine::Ref* sender, TouchType type);
     void onClickMapInfoButton(engine::Ref* sender, TouchType type);
@@ -103,16 +105,11 @@ public:
     void onClickChangePositionButton(engine::Ref* sender, TouchType type);
     void onClickQuitGroupButton(engine::Ref* sender, TouchType type);
     void onClickAcceptChangePosButton(engine::Ref* sender, TouchType type);
-    // Invitations: a row's invite button (its user data is the row's player record) and the
-    // world-channel button with the edited text it leads to.
-    void onClickInviteFriendButton(engine::Ref* sender, TouchType type);
-    void onClickGlobalInviteButton(engine::Ref* sender, TouchType type);
-    bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
     // The world-channel invitation record of the workshop map, compact JSON; empty without a
     // current map.
     std::string worldInvitePayload() const;
     bool isFull() const { return memberCount >= campPositionCount + kSpectatorPlaces; }
-    void update(float dt) override;
+    void update(float dt) override { comms.tick(dt); }
     void onClickRefuseChangePosButton(engine::Ref* sender, TouchType type);
     // The actions by place index, as the buttons and the table's hit test call them.
     void quitGroupAt(int index);
@@ -147,16 +144,30 @@ private:
     void drawPlace(engine::Node* row, const CellInfo& info);
     void drawSpectators();
     void clearMembers();
-    void voiceStepsOf(const pto::room::SGroupMemberInfo& m);
 
+    // The room's answers to the shared chat, voice and invitation component.
+    class CommsHooks final : public TeamRoomCommsHost {
+    public:
+        explicit CommsHooks(CreateCustomTeam2& room) : room_(room) {}
+        engine::Node* commsWindow() override { return &room_; }
+        int32_t commsGroupId() const override { return room_.groupId; }
+        int32_t commsGroupMatchArea() const override { return room_.groupMatchArea; }
+        int32_t commsMemberCount() const override { return room_.memberCount; }
+        // Every member list shows the voice buttons, with or without a map.
+        bool voiceButtonsOnEveryList() const override { return true; }
+        // All camp positions and the three spectator places.
+        bool commsRoomFull() const override { return room_.isFull(); }
+        // The invitation carries the workshop map itself, not an official map id.
+        void fillInviteMap(pto::room::CGroupInvite& invite) const override;
+        std::string worldInvitePayload() const override { return room_.worldInvitePayload(); }
+
+    private:
+        CreateCustomTeam2& room_;
+    };
+
+    CommsHooks commsHooks{*this};
+    TeamRoomComms comms{commsHooks};
     engine::Node* rootNode = nullptr;
-    engine::Node* chatPanel = nullptr;
-    engine::ui::Widget* globalInviteButton = nullptr;
-    engine::Node* globalInviteLabel = nullptr;
-    std::string globalInviteLabelText;
-    int32_t worldChatLevelLimit = 0;
-    bool inVoiceRoom = false, micOpen = false, speakerOpen = false;
-    std::map<std::string, int64_t> lastInviteTimes;
     engine::ui::TableView* teamTableView = nullptr;
     engine::Node* selfEquipNode = nullptr;
     int32_t groupId = -1;

@@ -15,6 +15,10 @@
 #include "tests/ui/VoiceFixture.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "tests/ui/rooms/RoomsFixture.h"
+#include "engine/ui/ScrollView.h"
+#include "config/skill/EnhanceRecords.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/rooms/CreateCustomTeam2.h"
@@ -461,7 +465,9 @@ TEST_F(CustomRoomTest, HowToPlayShowsTheMapsTwoDescriptionsOnce) {
 TEST_F(CustomRoomTest, ALayoutLackingARequiredWidgetBuildsNothing) {
     Room* r = Room::create();
     pto::room::SGroupOpen m;
-    EXPECT_FALSE(r->initLayer(&m, "Gui/CreateRoom_NoSwitch.csb"));
+    // Loads, but lacks the shuffle switch.
+    ASSERT_NE(HelpFunc::CreateUINode(std::string(TRESK_FIXTURES) + "/ui/Gui/CreateRoom_NoSwitch.csb", true), nullptr);
+    EXPECT_FALSE(r->initLayer(&m, std::string(TRESK_FIXTURES) + "/ui/Gui/CreateRoom_NoSwitch.csb"));
     EXPECT_EQ(r->getChildByName("CreateTeam"), nullptr);
     EXPECT_EQ(r->getRootNode(), nullptr);
 }
@@ -500,7 +506,7 @@ protected:
         auto* tag = engine::ui::Text::create("T546", "", 20);
         tag->setName("Tag");
         b->addChild(tag);
-        b->setUserData(const_cast<ui::neighbours::FriendRow*>(&r));
+        b->setStringTag(r.userId);
         scene->addChild(b);
         return b;
     }
@@ -509,8 +515,9 @@ protected:
 
 TEST_F(CustomRoomInviteTest, FullRoomAndTheRepeatGuard) {
     Room* r = open();
-    ui::neighbours::FriendRow friendRow = row("fred");
-    engine::ui::Button* b = inviteButton(friendRow);
+    // The panel opens on tab 2 (no mutual friend online), whose rows are the kind-1 list.
+    social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred")});
+    engine::ui::Button* b = inviteButton(row("fred"));
     members(crowd(9));  // 3 + 3 positions and three spectator places: full
     r->onClickInviteFriendButton(b, Room::TouchType::Ended);
     EXPECT_EQ(tipText(), "T320");
@@ -624,6 +631,140 @@ TEST_F(CustomRoomInviteTest, VoiceButtonsFollowEveryList) {
     members(crowd(2));
     EXPECT_FALSE(shown(r->getRootNode(), "Root/Wnd/Chat/Chat"));
     CVoiceMgr::s_bOpen = false;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace roomstest;
+using Room = CreateCustomTeam2;
+
+class CustomRoomStripTest : public CustomRoomInviteTest {
+protected:
+    static void line(const std::string& nick, const std::string& text, const std::string& userId) {
+        const std::string none;
+        GetMessageEventArgs a;
+        a.channel = 4;
+        a.text1 = &nick;
+        a.text2 = &text;
+        a.text3 = &none;
+        a.text4 = &userId;
+        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
+    }
+};
+
+TEST_F(CustomRoomStripTest, ChatLinesQuickMessagesAndTheChatWindow) {
+    struct Chats : ui::neighbours::ChatWindowCalls {
+        int made = 0;
+        engine::Node* makeChat(int, int, bool) override {
+            ++made;
+            return engine::Node::create();
+        }
+    } chats;
+    korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(&chats);
+    Room* r = open();
+    engine::Node* chat = r->getRootNode()->getChildByPath("Root/Wnd/Chat");
+    line("Ann#1", "hi", "u-ann");
+    line("Ann#1", "again", "u-ann");
+    line("Ann#2", "hello", "u-ann2");  // the same name, another player
+    const auto& items = chat->getChildByPathAs<engine::ui::ListView>("List")->getItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(textOf(items[0], "Content"), "hi\nagain");
+
+    auto* quick = chat->getChildByPathAs<engine::ui::ListView>("QuickTalk/List");
+    ASSERT_EQ(quick->getItems().size(), 13u);
+    pressAt(chat, "Btn_Quick");
+    EXPECT_TRUE(shown(chat, "QuickTalk"));
+    r->getComms().onClickSendQuickMessageButton(quick->getItems()[0], Room::TouchType::Ended);
+    EXPECT_EQ(social.chats.back(), "4|4||650|Me#01");
+    EXPECT_FALSE(shown(chat, "QuickTalk"));
+
+    pressAt(chat, "Btn_Enter");
+    pressAt(chat, "Btn_Enter");
+    int windows = 0;
+    for (engine::Node* c : r->getChildren()) windows += c->getName() == TeamRoomComms::kChatWindowName;
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(chats.made, 2);
+    korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(nullptr);
+}
+
+TEST_F(CustomRoomStripTest, InvitePanelRowsFollowThePlayerListsAndTheFullRoom) {
+    Room* r = open();
+    members(crowd(2));
+    TeamRoomComms& comms = r->getComms();
+    EXPECT_EQ(comms.inviteTab, 2);  // no mutual friend online
+    EXPECT_EQ(comms.numberOfCellsInTableView(comms.inviteTableView), 0);
+    social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred"), row("gus", 4)});
+    FriendInfoUpdateEventArgs kindOne;
+    kindOne.kind = 1;
+    Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(kindOne, true);
+    EXPECT_EQ(comms.numberOfCellsInTableView(comms.inviteTableView), 2);
+    engine::Node* fred = comms.inviteTableView->cellAtIndex(0)->getChildByName("Cell");
+    pressAt(fred, "Btn_Invite");
+    auto invites = sentOf<pto::room::CGroupInvite>();
+    ASSERT_EQ(invites.size(), 1u);
+    EXPECT_EQ(invites[0].mapinfo().custommapinfo().mapid(), 901u);
+    EXPECT_FALSE(invites[0].mapinfo().has_systemmapinfo());
+
+    members(crowd(9));  // 3 + 3 + 3 spectators: full
+    g_mono += 1000;
+    pressAt(fred, "Btn_Invite");
+    EXPECT_EQ(tipText(), "T320");
+    EXPECT_EQ(sentOf<pto::room::CGroupInvite>().size(), 1u);
+}
+
+TEST_F(CustomRoomStripTest, MicAndSpeakerAloneAndWithTheSpeakerOff) {
+    for (int id : {703, 338, 10310}) registerText(id, "T" + std::to_string(id));
+    Room* r = open();
+    members(crowd(1));
+    r->onClickMicButton(nullptr, Room::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T10310");
+    members(crowd(2));
+    clearTip();
+    VoiceShell shell;
+    FakeVoiceEngine engine;
+    platform::installShell(&shell);
+    CVoiceMgr::SetOpenInfo(true, false, true, false);
+    CVoiceMgr::Instance()->setEngineForTesting(&engine);
+    r->onClickMicButton(nullptr, Room::TouchType::Ended);
+    EXPECT_EQ(tipText(), "T338");
+    r->onClickSpeakerButton(nullptr, Room::TouchType::Ended);
+    EXPECT_TRUE(r->getComms().speakerOpen);
+    h->frames(1, 2.f);  // past the mic lock
+    r->onClickMicButton(nullptr, Room::TouchType::Ended);  // outside the voice room: asks the server
+    EXPECT_TRUE(r->getComms().micOpen);
+    EXPECT_EQ(sentOf<pto::room::COpenMic>().size(), 1u);
+    if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
+    CVoiceMgr::SetOpenInfo(false, false, false, false);
+    platform::installShell(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustomRoomTest, MemberRowsShowAllThreeMainCards) {
+    for (auto [id, type] : {std::pair{11, 100}, {15, 105}, {16, 106}}) {
+        auto* r = new config::skill::EnhanceConfig;
+        r->Id = id;
+        r->CardType = type;
+        zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), r);
+    }
+    Room* r = open();
+    SGroupMemberInfo m = list({{"me", 1, true}});
+    for (unsigned id : {11u, 15u, 16u}) {
+        auto* e = m.mutable_members(0)->mutable_echanceinfo()->add_echanceinfo();
+        e->set_id(id);
+        e->set_mainchoose(true);
+    }
+    members(m);
+    engine::Node* row = rowNode(r, 1);  // the first camp's first place
+    ASSERT_NE(row, nullptr);
+    for (auto [cell, id] : {std::pair{"Equip/Cell_1", 11}, {"Equip/Cell_2", 15}, {"Equip/Cell_3", 16}}) {
+        EXPECT_TRUE(shown(row, cell)) << cell;
+        EXPECT_EQ(row->getChildByPath(cell)->getTag(), id) << cell;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/fight/GameModeRecords.h"
+#include "config/skill/EnhanceRecords.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "tests/ui/rooms/RoomsFixture.h"
@@ -260,6 +261,63 @@ TEST_F(CampRowRoomTest, ShuffleAndPassword) {
     h->frames(2, 0.f);
     key(scene->getChildByName(RoomPassward::kSceneChildName), "Btn_Enter");
     EXPECT_TRUE(sentOf<pto::room::CChangeRoom>().empty());
+}
+
+}  // namespace
+
+namespace {
+
+void enhanceRow(int id, int type) {
+    auto* r = new config::skill::EnhanceConfig;
+    r->Id = id;
+    r->CardType = type;
+    zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), r);
+}
+
+TEST_F(CampRowRoomTest, MemberPlacesShowTheirFirstTwoMainCards) {
+    enhanceRow(11, 100);
+    enhanceRow(16, 106);
+    mapWith(2200, 3, 9, false);
+    Room* r = open(2200);
+    SGroupMemberInfo m = list({{"me", 1, true}, {"bob", 2}});
+    for (unsigned id : {11u, 16u}) {
+        auto* e = m.mutable_members(1)->mutable_echanceinfo()->add_echanceinfo();
+        e->set_id(id);
+        e->set_mainchoose(true);
+    }
+    members(m);
+    engine::Node* root = r->getRootNode();
+    EXPECT_TRUE(shown(root, at(2, "Player/Equip/Cell_1")));
+    EXPECT_EQ(root->getChildByPath(at(2, "Player/Equip/Cell_1"))->getTag(), 11);
+    EXPECT_FALSE(shown(root, at(2, "Player/Equip/Cell_2")));  // no card of types 105/115
+    EXPECT_FALSE(shown(root, at(1, "Player/Equip/Cell_1")));  // no cards at all
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CampRowRoomTest, InviteListsOfTheOfficialMapRoomAndItsTwelvePlaces) {
+    mapWith(2300, 3, 9, false);
+    social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred")});
+    Room* r = open(2300);
+    SGroupMemberInfo m = list({{"me", 1, true}});
+    members(m);
+    ASSERT_NE(r->getInviteTableView(), nullptr);
+    engine::Node* fred = r->getInviteTableView()->cellAtIndex(0)->getChildByName("Cell");
+    pressAt(fred, "Btn_Invite");
+    auto invites = sentOf<pto::room::CGroupInvite>();
+    ASSERT_EQ(invites.size(), 1u);
+    EXPECT_EQ(invites[0].mapinfo().systemmapinfo().mapid(), 2300u);
+    for (int p = 2; p <= 12; ++p) {
+        auto* x = m.add_members();
+        x->set_userid("p" + std::to_string(p));
+        x->set_position(static_cast<uint32_t>(p));
+    }
+    members(m);  // twelve: full whatever the map says
+    pressAt(fred, "Btn_Invite");
+    EXPECT_EQ(tipText(), "T320");
+    EXPECT_EQ(sentOf<pto::room::CGroupInvite>().size(), 1u);
 }
 
 }  // namespace

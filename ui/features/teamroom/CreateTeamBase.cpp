@@ -1,5 +1,8 @@
 #include "ui/features/teamroom/CreateTeamBase.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "ui/neighbours/ChatWindowCalls.h"
 
 #include "data/ServerSettings.h"
@@ -25,7 +28,6 @@
 namespace {
 
 constexpr const char* kDestroyKey = "DestroySelf";
-constexpr int kVoiceQuitTimeoutMs = 5000;
 
 using ui::neighbours::Neighbour;
 
@@ -45,7 +47,7 @@ bool CreateTeamBase::init() {
     if (!engine::Layer::init()) return false;
     if (auto* e = events()) {
         // Each calls the virtual reaction, so a derived room's override receives the event.
-        e->FriendListChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
+        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
         e->OnlinePlayerListUpdate.RegisterCallback(this,
                                                    [this](const LogicEventArgs& a) { return onLatestPlayerInfoUpdate(a); });
         e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
@@ -57,221 +59,70 @@ bool CreateTeamBase::init() {
                 this, [this](const LogicEventArgs& a) { return onCustomInviteMsgEditComplete(a); });
         e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
     }
-    auto& social = Neighbour<ui::neighbours::SocialCalls>::get();
-    for (int kind : {2, 1})
-        if (social.latestPlayers(kind, false) == nullptr) social.latestPlayers(kind, true);
-    worldChatLevelLimit = data::serverSettingInt(kWorldChatLevelRow, 0);
+    comms.init();
     return true;
 }
 
-void CreateTeamBase::update(float dt) {
-    if (!inVoiceRoom) return;
-    if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->Update(dt);
+void CreateTeamBase::update(float dt) { comms.tick(dt); }
+
+// The chat strip, voice and invitations live in the shared component.
+void CreateTeamBase::initChat(engine::Node* panel) { comms.initChat(panel); }
+void CreateTeamBase::loadQuickMessage() { comms.loadQuickMessage(); }
+void CreateTeamBase::onClickSendMessageButton(engine::Ref* s, TouchType t) { comms.onClickSendMessageButton(s, t); }
+void CreateTeamBase::onClickQuickMessageButton(engine::Ref* s, TouchType t) { comms.onClickQuickMessageButton(s, t); }
+void CreateTeamBase::onClickSendQuickMessageButton(engine::Ref* s, TouchType t) {
+    comms.onClickSendQuickMessageButton(s, t);
 }
-
-bool CreateTeamBase::voiceAvailable() { return CVoiceMgr::s_bOpen && CVoiceMgr::s_bOpenTalking; }
-
-void CreateTeamBase::initChat(engine::Node* panel) {
-    if (panel == nullptr) return;
-    chatPanel = panel;
-    matchflow::bind(panel, "Btn_Quick", [this](engine::Ref* s, TouchType t) { onClickQuickMessageButton(s, t); });
-    loadQuickMessage();
-    matchflow::bind(panel, "Btn_Enter", [this](engine::Ref* s, TouchType t) { onClickSendMessageButton(s, t); });
-    matchflow::bind(panel, "Chat", [this](engine::Ref* s, TouchType t) { onClickMicButton(s, t); });
-    matchflow::bind(panel, "Speaker", [this](engine::Ref* s, TouchType t) { onClickSpeakerButton(s, t); });
-    for (const char* name : {"Chat", "Speaker"})
-        if (engine::Node* b = find(panel, name)) {
-            HelpFunc::SetButtonBright(b, false);
-            b->setVisible(voiceAvailable());
-        }
+bool CreateTeamBase::onGetMessage(const LogicEventArgs& args) { return comms.onGetMessage(args); }
+bool CreateTeamBase::onJoinTeamRoom(const LogicEventArgs& args) { return comms.onJoinTeamRoom(args); }
+void CreateTeamBase::onClickMicButton(engine::Ref* s, TouchType t) { comms.onClickMicButton(s, t); }
+void CreateTeamBase::onClickSpeakerButton(engine::Ref* s, TouchType t) { comms.onClickSpeakerButton(s, t); }
+void CreateTeamBase::initFriend(engine::Node* panel) { comms.initFriend(panel); }
+void CreateTeamBase::loadOnlineFans(int tab, bool refresh) { comms.loadOnlineFans(tab, refresh); }
+void CreateTeamBase::onClickGlobalInviteButton(engine::Ref* s, TouchType t) { comms.onClickGlobalInviteButton(s, t); }
+void CreateTeamBase::onClickTabInviteTypeButton(engine::Ref* s, TouchType t) { comms.onClickTabInviteTypeButton(s, t); }
+void CreateTeamBase::onClickInviteFriendButton(engine::Ref* s, TouchType t) { comms.onClickInviteFriendButton(s, t); }
+bool CreateTeamBase::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
+    return comms.onCustomInviteMsgEditComplete(args);
 }
-
-void CreateTeamBase::loadQuickMessage() {
-    engine::Node* quick = find(chatPanel, "QuickTalk");
-    if (quick == nullptr) return;
-    quick->setVisible(false);
-    matchflow::bind(quick, "Space", [this](engine::Ref* s, TouchType t) { onClickQuickMessageButton(s, t); });
-    auto* list = find<engine::ui::ListView>(quick, "List");
-    auto* cell = find<engine::ui::Widget>(quick, "Cell");
-    if (list == nullptr || cell == nullptr) return;
-    list->removeAllItems();
-    list->setItemModel(cell);
-    for (int i = 0; i < kQuickMessageCount; ++i) {
-        list->pushBackDefaultItem();
-        engine::ui::Widget* row = list->getItems().back();
-        const int textId = kQuickMessageFirst + i;
-        row->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickSendQuickMessageButton(s, t); });
-        row->setTag(textId);
-        row->setVisible(true);
-        matchflow::setText(row, "Tag", matchflow::text(textId));
-    }
+bool CreateTeamBase::onFriendInfoUpdate(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
+    if (a != nullptr && (a->kind & 1) != 0) loadOnlineFans(-1, false);
+    return true;
 }
-
-void CreateTeamBase::onClickSendMessageButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    removeChildByName(kChatWindowName, true);
-    if (engine::Node* chat = korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(0, 3, false))
-        addChild(chat, kChatWindowZOrder, kChatWindowName);
-}
-
-void CreateTeamBase::onClickQuickMessageButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    if (engine::Node* quick = find(chatPanel, "QuickTalk")) quick->setVisible(!quick->isVisible());
-}
-
-void CreateTeamBase::onClickSendQuickMessageButton(engine::Ref* sender, TouchType type) {
-    if (type != TouchType::Ended) return;
-    auto* row = dynamic_cast<engine::Node*>(sender);
-    if (row == nullptr) return;
-    if (!Neighbour<ui::neighbours::SocialCalls>::get().sendChatMessage(
-            kTeamChannel, kTeamChannel, std::string(), std::to_string(row->getTag()),
-            RoleInfoManager::s_Instance.m_selfInfo.nickName))
-        matchflow::tipText(matchflow::kTextNotSent);
-    matchflow::setVisible(chatPanel, "QuickTalk", false);
-}
-
-bool CreateTeamBase::onGetMessage(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
-    if (a == nullptr || a->channel != kTeamChannel) return true;
-    auto* list = find<engine::ui::ListView>(chatPanel, "List");
-    auto* cell = find<engine::ui::Widget>(chatPanel, "Cell");
-    if (list == nullptr || cell == nullptr) return true;
-    const std::string nick = a->text1 != nullptr ? *a->text1 : std::string();
-    const std::string senderId = a->text4 != nullptr ? *a->text4 : std::string();
-    std::string line = a->text2 != nullptr ? *a->text2 : std::string();
-    const std::string name = RoleInfoManager::getSimpleName(nick) + ":";
-    // Lines merge by the sender's user id: two players may share a display name.
-    if (!list->getItems().empty()) {
-        engine::ui::Widget* last = list->getItems().back();
-        auto* content = dynamic_cast<engine::ui::Text*>(last->getChildByName("Content"));
-        if (content != nullptr && !senderId.empty() && last->getStringTag() == senderId) {
-            line = content->getString() + "\n" + line;
-            list->removeLastItem();
-        }
-    }
-    const bool own = !senderId.empty() && senderId == RoleInfoManager::s_Instance.m_selfInfo.userId;
-    auto* nameLabel = engine::ui::Text::create(name, "", 20);
-    auto* lineLabel = engine::ui::Text::create(line, "", 20);
-    engine::ui::Widget* item = cell->clone();
-    item->setVisible(true);
-    item->setStringTag(senderId);
-    const float width = item->getContentSize().width;
-    if (lineLabel->getContentSize().width > width)
-        lineLabel->setTextAreaSize({width, lineLabel->getContentSize().height});
-    nameLabel->setTextColor(own ? engine::Color4B(255, 212, 97, 255) : engine::Color4B(138, 186, 255, 255));
-    lineLabel->setTextColor(engine::Color4B(202, 252, 255, 255));
-    const float lineHeight = lineLabel->getContentSize().height;
-    lineLabel->setAnchorPoint({0, 0});
-    lineLabel->setPosition({0, 0});
-    lineLabel->setName("Content");
-    nameLabel->setAnchorPoint({0, 0});
-    nameLabel->setPosition({0, lineHeight});
-    nameLabel->setName("UserName");
-    item->setContentSize({width, lineHeight + 20});
-    item->addChild(lineLabel);
-    item->addChild(nameLabel);
-    list->pushBackCustomItem(item);
-    list->jumpToBottom();
+bool CreateTeamBase::onLatestPlayerInfoUpdate(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
+    loadOnlineFans(a != nullptr && a->kind == 3 ? 0 : -1, false);
     return true;
 }
 
-void CreateTeamBase::drawVoiceButton(const char* name, bool bright) {
-    if (engine::Node* b = find(chatPanel, name)) HelpFunc::SetButtonBright(b, bright);
+void CreateTeamBase::onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {
+    commsHooks.TeamRoomCommsHost::onInviteRowProfile(sender, type);
 }
 
-void CreateTeamBase::voiceStepsOf(const pto::room::SGroupMemberInfo& m) {
-    if (m.has_mapinfo()) {
-        matchflow::setVisible(chatPanel, "Chat", voiceAvailable());
-        matchflow::setVisible(chatPanel, "Speaker", voiceAvailable());
-    }
-    CVoiceMgr* voice = CVoiceMgr::Instance();
-    if (m.has_ymtalkserverinfo() && voice != nullptr) {
-        const auto& info = m.ymtalkserverinfo();
-        voice->SetRoomServerInfo(static_cast<int>(info.serverzone()), static_cast<int>(info.serverregion()),
-                                 info.has_regionname() ? info.regionname() : std::string());
-    }
-    if (memberCount >= 2 && !inVoiceRoom && m.openmic() && voice != nullptr) {
-        voice->SwitchMode(VoiceMode{0});
-        voice->JoinTeamRoom("group_" + std::to_string(groupId), kVoiceJoinTimeoutMs);
-        inVoiceRoom = true;
-    }
+void CreateTeamBase::CommsHooks::fillInviteMap(pto::room::CGroupInvite& invite) const {
+    invite.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(
+        static_cast<uint64_t>(static_cast<uint32_t>(room_.mapInfo.mapId)));
 }
 
-bool CreateTeamBase::onJoinTeamRoom(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const IntArgs*>(&args);
-    inVoiceRoom = a != nullptr && a->value == 1;
-    if (inVoiceRoom) {
-        auto& settings = engine::UserDefault::getInstance();
-        const bool speakerDefault = voiceAvailable() && CVoiceMgr::s_bDefaultTalking;
-        if (settings.getBoolForKey(kSpeakerKey, speakerDefault)) {
-            if (CVoiceMgr* voice = CVoiceMgr::Instance()) {
-                speakerOpen = voice->OpenSpeaker() == 0;
-                if (speakerOpen && settings.getBoolForKey(kMicKey, false)) micOpen = voice->OpenMic() == 0;
-            } else {
-                speakerOpen = false;
-            }
-        }
-    } else {
-        micOpen = speakerOpen = false;
-    }
-    drawVoiceButton("Speaker", speakerOpen);
-    drawVoiceButton("Chat", micOpen);
-    return true;
-}
-
-void CreateTeamBase::onClickMicButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    if (!inVoiceRoom && memberCount <= 1) {
-        matchflow::tipText(kTextAlone);
-        return;
-    }
-    if (micClickLocked) {
-        matchflow::tipText(kTextMicTooFast);
-        return;
-    }
-    micClickLocked = true;
-    scheduleOnce([this](float) { micClickLocked = false; }, kMicLockSeconds, kMicLockKey);
-    if (CVoiceMgr* voice = CVoiceMgr::Instance()) {
-        if (micOpen) {
-            voice->CloseMic();
-            micOpen = false;
-        } else if (speakerOpen) {
-            if (inVoiceRoom)
-                micOpen = voice->OpenMic() == 0;
-            else
-                // Outside the voice room the server opens it: the switch follows a sent request.
-                micOpen = matchflow::sendOrTip(pto::room::COpenMic());
-        } else {
-            matchflow::tipText(kTextSpeakerOff);
-        }
-    }
-    drawVoiceButton("Chat", micOpen);
-    engine::UserDefault::getInstance().setBoolForKey(kMicKey, micOpen);
-}
-
-void CreateTeamBase::onClickSpeakerButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    if (!inVoiceRoom && memberCount <= 1) {
-        matchflow::tipText(kTextAlone);
-        return;
-    }
-    if (CVoiceMgr* voice = CVoiceMgr::Instance()) {
-        if (speakerOpen) {
-            voice->CloseSpeaker();
-            speakerOpen = false;
-            if (micOpen) {
-                micOpen = false;
-                if (inVoiceRoom) voice->CloseMic();
-                drawVoiceButton("Chat", false);
-                engine::UserDefault::getInstance().setBoolForKey(kMicKey, false);
-            }
-        } else {
-            speakerOpen = true;
-            if (inVoiceRoom) speakerOpen = voice->OpenSpeaker() == 0;
-        }
-    }
-    drawVoiceButton("Speaker", speakerOpen);
-    engine::UserDefault::getInstance().setBoolForKey(kSpeakerKey, speakerOpen);
+std::string CreateTeamBase::worldInvitePayload() const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    const std::string name = mapInfo.GetMapName();
+    const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    w.StartObject();
+    w.Key("type");
+    w.Int(TeamRoomComms::kInviteMsgType);
+    w.Key("value");
+    w.Uint(static_cast<unsigned>(groupId));
+    w.Key("sender");
+    w.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    w.Key("maptype");
+    w.Int(mapInfo.kind);
+    w.Key("inviteuserid");
+    w.String(self.c_str(), static_cast<rapidjson::SizeType>(self.size()));
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 bool CreateTeamBase::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
@@ -288,12 +139,7 @@ bool CreateTeamBase::initLayer(const pto::room::SGroupOpen* open, const std::str
     addChild(rootNode, 0, kWindowName);
     matchflow::setText(rootNode, "Root/Wnd/Title/Tag", mapInfo.GetMapName());
     matchflow::bind(rootNode, "Root/Wnd/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickLeaveButton(s, t); });
-    globalInviteButton = find<engine::ui::Button>(rootNode, "Root/Wnd/Btn_Invite");
-    if (globalInviteButton != nullptr) {
-        globalInviteButton->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickGlobalInviteButton(s, t); });
-        globalInviteLabel = dynamic_cast<engine::ui::Text*>(globalInviteButton->getChildByName("Tag"));
-        if (globalInviteLabel != nullptr) globalInviteLabelText = globalInviteLabel->getString();
-    }
+    comms.bindGlobalInvite(rootNode, "Root/Wnd/Btn_Invite");
     matchflow::bind(rootNode, "Root/Wnd/Btn_Play", [this](engine::Ref* s, TouchType t) { onClickStartGameButton(s, t); });
     ui::common::addBackKeyListener(this, [this] { leave(); });
     if (threePlayerLayout) initPlayerInfoLayerFor3P();
@@ -303,12 +149,8 @@ bool CreateTeamBase::initLayer(const pto::room::SGroupOpen* open, const std::str
 void CreateTeamBase::deinit() {
     if (deinitDone_) return;
     deinitDone_ = true;
-    if (inviteCellTemplate != nullptr) {
-        inviteCellTemplate->release();
-        inviteCellTemplate = nullptr;
-    }
     if (auto* e = events()) {
-        e->FriendListChange.UnRegisterCallback(this);
+        e->FriendInfoUpdate.UnRegisterCallback(this);
         e->OnlinePlayerListUpdate.UnRegisterCallback(this);
         e->GroupMemberInfo.UnRegisterCallback(this);
         e->QuitGroupRoom.UnRegisterCallback(this);
@@ -317,10 +159,7 @@ void CreateTeamBase::deinit() {
         if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
         e->EnhancePanelClosed.UnRegisterCallback(this);
     }
-    if (inVoiceRoom) {
-        if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->QuitTeamRoom(kVoiceQuitTimeoutMs);
-        inVoiceRoom = micOpen = speakerOpen = false;
-    }
+    comms.deinit();
 }
 
 const pto::room::SGroupMemberInfo* CreateTeamBase::memberListOf(const LogicEventArgs& args) {
@@ -337,7 +176,7 @@ bool CreateTeamBase::onGroupMemberInfo(const LogicEventArgs& args) {
     groupMatchArea = static_cast<int32_t>(m->groupmatcharea());
     memberCount = m->members_size();
     roomPassword = m->has_passwd() ? m->passwd() : std::string();
-    voiceStepsOf(*m);
+    comms.onMemberList(*m);
     selfIsCaptain = false;
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
     for (const auto& member : m->members()) {

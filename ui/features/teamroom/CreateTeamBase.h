@@ -8,12 +8,16 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "battle/map/SMapInfo.h"
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/features/teamroom/TeamRoomComms.h"
+#include "ui/neighbours/EnhanceCalls.h"
 
 namespace engine {
 namespace ui {
@@ -24,6 +28,9 @@ class Widget;
 }  // namespace ui
 }  // namespace engine
 namespace pto::room {
+class CGroupInvite;
+class MemberEnhanceInfo;
+class MemberInfo;
 class SGroupOpen;
 class SGroupMemberInfo;
 }  // namespace pto::room
@@ -48,28 +55,51 @@ public:
 
     virtual bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath);
     virtual void initChat(engine::Node* chatArea);
-    virtual void initFriend(engine::Node* invitePanelNode) {}
-    virtual void initPlayerInfoLayerFor3P() {}
+    virtual void initFriend(engine::Node* invitePanelNode);
+    virtual void initPlayerInfoLayerFor3P();
     virtual void deinit();
-    virtual bool onFriendInfoUpdate(const LogicEventArgs&) { return true; }
-    virtual bool onLatestPlayerInfoUpdate(const LogicEventArgs&) { return true; }
+    virtual bool onFriendInfoUpdate(const LogicEventArgs& args);
+    virtual bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
     virtual bool onGroupMemberInfo(const LogicEventArgs& args);
-    virtual bool onGroupMemberInfoFor3P(const LogicEventArgs&) { return true; }
+    virtual bool onGroupMemberInfoFor3P(const LogicEventArgs& args);
     virtual bool onQuitGroupRoom(const LogicEventArgs& args);
     // A team-channel line: merged into the last item when the same user sent it.
     virtual bool onGetMessage(const LogicEventArgs& args);
     virtual bool onGroupInvite(const LogicEventArgs&) { return true; }
     virtual bool onJoinTeamRoom(const LogicEventArgs& args);
-    virtual bool onCustomInviteMsgEditComplete(const LogicEventArgs&) { return true; }
+    virtual bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
     virtual bool onCloseEnhancePanel(const LogicEventArgs& args);
-    virtual void onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type) {}
-    virtual void onClickMemberInfoButton_impl(engine::Ref* sender, TouchType type) {}
-    virtual void onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {}
-    virtual void onClickHotButton_impl(engine::Ref* sender, TouchType type) {}
-    virtual void showDetailPanel(bool show, int place) {}
+    // The card bar's kick and member-information buttons, and the card touch (three-player layout).
+    virtual void onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type);
+    virtual void onClickMemberInfoButton_impl(engine::Ref* sender, TouchType type);
+    // An invite row's profile button: the player's role information.
+    virtual void onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type);
+    virtual void onClickHotButton_impl(engine::Ref* sender, TouchType type);
+    // Hides every card's button bar when `show` is false (three-player layout).
+    virtual void showDetailPanel(bool show, int place);
     virtual void loadQuickMessage();
-    virtual void loadOnlineFans(int tab, bool refresh) {}
-    virtual void InitBtnBar(engine::Node* bar, const std::string& memberInfoPath, const std::string& quitPath) {}
+    virtual void loadOnlineFans(int tab, bool refresh);
+    virtual void InitBtnBar(engine::Node* bar, const std::string& memberInfoPath, const std::string& quitPath);
+
+    // The three member cards.
+    static constexpr const char* kLockedHead = "head_anti.png";
+    static constexpr const char* kReadyEffect = "Gui/CreateTeam_Btn_Ready_Effect.csb";
+    static constexpr int kCards = 3;
+    static constexpr int kTextScore = 697, kTextRankScore = 700, kTextWaitReady = 2601, kTextWaitOther = 2602;
+    static std::string cardPath(int number) { return "Root/Wnd/Party/Cell_" + std::to_string(number); }
+    void InitHotBtn(engine::Node* card, int number);
+    void UpdatePlayerLayerFor3P(engine::Node* card, const pto::room::MemberInfo* member, bool locked);
+    void UpdateBtnBarFor3P(engine::Node* card, const pto::room::MemberInfo* member, bool locked);
+    void UpdatePrepareUIFor3P(engine::Node* card, const pto::room::MemberInfo* member);
+    void UpdateEquipFor3P(engine::Node* card, const pto::room::MemberInfo* member);
+    void onClickInfoDetailSpaceButton(engine::Ref* sender, TouchType type);
+    // The member's main cards into exactly three slots by enhance type: 100; 105 or 115; 106.
+    // Empty slots stay null; a later card of a slot replaces an earlier one.
+    static void GetEnhanceInfo(std::vector<std::unique_ptr<SEnhanceInfoWithConfig>>& slots,
+                               const pto::room::MemberEnhanceInfo& info);
+    // Draws the first `cells` main-card slots into "Cell_1".."Cell_<cells>" under the node, each
+    // visible only when its slot is filled; the cell's tag becomes the shown card's id.
+    static void DrawEnhanceCells(engine::Node* equip, const pto::room::MemberEnhanceInfo& info, int cells);
 
     void onClickQuitGroupButton(engine::Ref* sender, TouchType type) { onClickQuitGroupButton_impl(sender, type); }
     void onClickMemberInfoButton(engine::Ref* sender, TouchType type) { onClickMemberInfoButton_impl(sender, type); }
@@ -83,7 +113,14 @@ public:
     void onClickCancelReadyButton(engine::Ref* sender, TouchType type);
     void onClickStartGameButton(engine::Ref* sender, TouchType type);
     void onClickSwitchEquipButton(engine::Ref* sender, TouchType type);
-    void onClickGlobalInviteButton(engine::Ref* sender, TouchType type) {}
+    void onClickGlobalInviteButton(engine::Ref* sender, TouchType type);
+    void onClickTabInviteTypeButton(engine::Ref* sender, TouchType type);
+    void onClickInviteFriendButton(engine::Ref* sender, TouchType type);
+    // The current tab's list (none outside 1..4); `refresh` asks the stores again.
+    const TeamRoomComms::Rows* GetFriends(bool refresh) { return comms.GetFriends(refresh); }
+    void freshTableView(bool resetScroll) { comms.freshTableView(resetScroll); }
+    // The world-channel invitation record of the room's map, compact JSON.
+    std::string worldInvitePayload() const;
     void onClickQuickMessageButton(engine::Ref* sender, TouchType type);
     // Opens the full chat window over the room as its "ChatPanel".
     void onClickSendMessageButton(engine::Ref* sender, TouchType type);
@@ -91,21 +128,21 @@ public:
     void onClickMicButton(engine::Ref* sender, TouchType type);
     void onClickSpeakerButton(engine::Ref* sender, TouchType type);
 
-    static constexpr int kTeamChannel = 4;
-    static constexpr int kQuickMessageFirst = 650;
-    static constexpr const char* kChatWindowName = "ChatPanel";
-    static constexpr int kChatWindowZOrder = 300;
-    static constexpr int kQuickMessageCount = 13;
-    static constexpr const char* kMicKey = "STRING_OPEN_MIC";
-    static constexpr const char* kSpeakerKey = "STRING_OPEN_SPEAKER";
-    static constexpr const char* kMicLockKey = "MicFrequentLimit";
-    static constexpr float kMicLockSeconds = 1.5f;
-    static constexpr int kVoiceJoinTimeoutMs = 5000;
-    static constexpr int kTextMicTooFast = 703;
-    static constexpr int kTextSpeakerOff = 338;
-    static constexpr int kTextAlone = 10310;
+    static constexpr int kTeamChannel = TeamRoomComms::kTeamChannel;
+    static constexpr int kQuickMessageFirst = TeamRoomComms::kQuickMessageFirst;
+    static constexpr const char* kChatWindowName = TeamRoomComms::kChatWindowName;
+    static constexpr int kChatWindowZOrder = TeamRoomComms::kChatWindowZOrder;
+    static constexpr int kQuickMessageCount = TeamRoomComms::kQuickMessageCount;
+    static constexpr const char* kMicKey = TeamRoomComms::kMicKey;
+    static constexpr const char* kSpeakerKey = TeamRoomComms::kSpeakerKey;
+    static constexpr const char* kMicLockKey = TeamRoomComms::kMicLockKey;
+    static constexpr float kMicLockSeconds = TeamRoomComms::kMicLockSeconds;
+    static constexpr int kVoiceJoinTimeoutMs = TeamRoomComms::kVoiceJoinTimeoutMs;
+    static constexpr int kTextMicTooFast = TeamRoomComms::kTextMicTooFast;
+    static constexpr int kTextSpeakerOff = TeamRoomComms::kTextSpeakerOff;
+    static constexpr int kTextAlone = TeamRoomComms::kTextAlone;
     // Voice is offered only while the service and its talking feature are on.
-    static bool voiceAvailable();
+    static bool voiceAvailable() { return TeamRoomComms::voiceAvailable(); }
 
     // Sends CSetReadyStatus; false (and the not-sent tip) when refused.
     static bool SendReadyStatus(bool ready);
@@ -129,42 +166,63 @@ public:
     bool getInVoiceRoom() const { return inVoiceRoom; }
     bool getMicOpen() const { return micOpen; }
     bool getSpeakerOpen() const { return speakerOpen; }
+    int32_t getInviteTab() const { return inviteTab; }
+    engine::ui::TableView* getInviteTableView() const { return inviteTableView; }
+    const std::map<std::string, int64_t>& getLastInviteTimes() const { return lastInviteTimes; }
 
 protected:
     // The member list message carried by the event, or null.
     static const pto::room::SGroupMemberInfo* memberListOf(const LogicEventArgs& args);
     // Sends CQuitGroup and removes the window; stays (with the not-sent tip) when refused.
     void leave();
-    // The voice steps of a member list: switch visibility, server information, joining.
-    void voiceStepsOf(const pto::room::SGroupMemberInfo& m);
-    void drawVoiceButton(const char* name, bool bright);
 
-    engine::ui::TableView* inviteTableView = nullptr;
+    // The chat strip, voice and invitations, shared with the workshop custom room; the room
+    // answers its hooks. The members below of the same names are the component's.
+    class CommsHooks final : public TeamRoomCommsHost {
+    public:
+        explicit CommsHooks(CreateTeamBase& room) : room_(room) {}
+        engine::Node* commsWindow() override { return &room_; }
+        int32_t commsGroupId() const override { return room_.groupId; }
+        int32_t commsGroupMatchArea() const override { return room_.groupMatchArea; }
+        int32_t commsMemberCount() const override { return room_.memberCount; }
+        bool voiceButtonsOnEveryList() const override { return false; }
+        bool commsRoomFull() const override { return room_.memberCount >= room_.GetMaxMemberCount(); }
+        void fillInviteMap(pto::room::CGroupInvite& invite) const override;
+        std::string worldInvitePayload() const override { return room_.worldInvitePayload(); }
+        void onInviteRowProfile(engine::Ref* sender, TouchType type) override { room_.onClickPlayerInfoButton(sender, type); }
+
+    private:
+        CreateTeamBase& room_;
+    };
+    CommsHooks commsHooks{*this};
+    TeamRoomComms comms{commsHooks};
+
+    engine::ui::TableView*& inviteTableView = comms.inviteTableView;
     engine::Node* rootNode = nullptr;
-    engine::Node* chatPanel = nullptr;
-    engine::Node* invitePanel = nullptr;
-    engine::ui::Widget* inviteCellTemplate = nullptr;
-    engine::ui::Button* globalInviteButton = nullptr;
-    engine::ui::Text* globalInviteLabel = nullptr;
+    engine::Node*& chatPanel = comms.chatPanel;
+    engine::Node*& invitePanel = comms.invitePanel;
+    engine::ui::Widget*& inviteCellTemplate = comms.inviteCellTemplate;
+    engine::ui::Button*& globalInviteButton = comms.globalInviteButton;
+    engine::ui::Text*& globalInviteLabel = comms.globalInviteLabel;
     engine::Node* selfMemberCard = nullptr;
     SMapInfo mapInfo;
     int32_t groupId = -1;
     uint32_t showGroupId = 0;
     std::string roomPassword;
-    int32_t inviteTab = 1;
+    int32_t& inviteTab = comms.inviteTab;
     int32_t memberCount = 0;
     std::array<std::string, 13> positionUserIds;
     bool selfIsCaptain = false;
     int32_t selfReadyStatus = 0;
-    bool inVoiceRoom = false;
-    bool micOpen = false;
-    bool speakerOpen = false;
-    bool micClickLocked = false;
-    int32_t worldChatLevelLimit = 0;
-    std::string globalInviteLabelText;
+    bool& inVoiceRoom = comms.inVoiceRoom;
+    bool& micOpen = comms.micOpen;
+    bool& speakerOpen = comms.speakerOpen;
+    bool& micClickLocked = comms.micClickLocked;
+    int32_t& worldChatLevelLimit = comms.worldChatLevelLimit;
+    std::string& globalInviteLabelText = comms.globalInviteLabelText;
     int32_t groupMatchArea = -1;
     bool threePlayerLayout;
-    std::map<std::string, int64_t> lastInviteTimes;
+    std::map<std::string, int64_t>& lastInviteTimes = comms.lastInviteTimes;
 
 private:
     bool deinitDone_ = false;

@@ -1,6 +1,7 @@
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 
 #include "ui/features/teamroom/CreateTeam.h"
+#include "ui/features/teamroom/CreateTeamActivity.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 
@@ -20,11 +21,13 @@ Answer g_answer;
 
 void installTeamRooms() {
     CreateTeam::registerRoomMaker();
+    CreateTeamActivity::registerRoomMaker();
     ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&g_answer);
 }
 
 void uninstallTeamRooms() {
     ui::neighbours::RoomMakers::remove("CreateTeam");
+    ui::neighbours::RoomMakers::remove("CreateTeamActivity");
     ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(nullptr);
 }
 
