@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/neighbours/MatchScreensCalls.h"
+
 namespace engine {
 class Node;
 }
@@ -56,9 +58,9 @@ public:
     // GuiJumpManager::jumpUIByType.
     virtual void jumpUIByType(int type, const std::string& value) {}
     // A new, autoreleased CreateTeamSwitchGameMode (or CreateTeamEntertainmentMode) after its
-    // initLayer; null when it cannot be built.
-    virtual engine::Node* createSwitchGameMode() { return nullptr; }
-    virtual engine::Node* createEntertainmentMode() { return nullptr; }
+    // initLayer; null when it cannot be built. The activity rooms install both makers.
+    virtual engine::Node* createSwitchGameMode() { return WindowMakers::make("CreateTeamSwitchGameMode"); }
+    virtual engine::Node* createEntertainmentMode() { return WindowMakers::make("CreateTeamEntertainmentMode"); }
 };
 
 }  // namespace ui::neighbours

@@ -58,10 +58,12 @@ TEST_F(RedPacketTest, SeatsBeyondTheTeamSizeAreClosedAndTheCoinBarIsAdded) {
     EXPECT_EQ(headPicture(root, 3), "head_anti.png");
     EXPECT_EQ(headPicture(root, 2), "");
     for (const char* part : {"Player/Flag", "Player/Name", "Player/Rank", "Player/Equip", "Captain", "Btn_Hot", "BadNet",
-                             "BtnBar", "Btn_Prepare"}) {
+                             "BtnBar", "Btn_Prepare"})
         EXPECT_FALSE(shown(root, cell(3) + "/" + part)) << part;
+    // The member cards draw the state parts (network, bar, ready) by who sits in the seat; an open
+    // seat keeps its player parts.
+    for (const char* part : {"Player/Flag", "Player/Name", "Player/Rank", "Player/Equip", "Captain", "Btn_Hot"})
         EXPECT_TRUE(shown(root, cell(2) + "/" + part)) << part;
-    }
     for (int i = 1; i <= 3; ++i) EXPECT_FALSE(shown(root, cell(i) + "/Player/Info"));
     ASSERT_EQ(activity.calls, std::vector<std::string>{"coinBar 021"});
     engine::Node* bar = root->getChildByPath("Root/CoinBar");

@@ -14,6 +14,7 @@
 #include "room2/room2.pb.h"
 #include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/TeamPanelCalls.h"
 #include "ui/rooms/ActivityRoomsAnswer.h"
 #include "ui/rooms/CreateTeamEntertainmentMode.h"
 #include "ui/rooms/CreateTeamSwitchGameMode.h"
@@ -50,9 +51,9 @@ protected:
         r->String1 = fightLevels;
         registered(r);
     }
-    // Made as the team panel makes it, by class name.
+    // Made as the team panel makes it, through its calls.
     CreateTeamSwitchGameMode* openWindow() {
-        engine::Node* w = ui::neighbours::WindowMakers::make(CreateTeamSwitchGameMode::kClassName);
+        engine::Node* w = ui::neighbours::TeamPanelCalls().createSwitchGameMode();
         scene->addChild(w, CreateTeamSwitchGameMode::kZOrder, CreateTeamSwitchGameMode::kClassName);
         return dynamic_cast<CreateTeamSwitchGameMode*>(w);
     }
@@ -261,7 +262,7 @@ protected:
         ActivityTest::TearDown();
     }
     CreateTeamEntertainmentMode* openWindow() {
-        engine::Node* w = ui::neighbours::WindowMakers::make(CreateTeamEntertainmentMode::kClassName);
+        engine::Node* w = ui::neighbours::TeamPanelCalls().createEntertainmentMode();
         scene->addChild(w, CreateTeamEntertainmentMode::kZOrder, CreateTeamEntertainmentMode::kClassName);
         return dynamic_cast<CreateTeamEntertainmentMode*>(w);
     }

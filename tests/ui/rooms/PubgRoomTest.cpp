@@ -269,10 +269,12 @@ TEST_F(PubgRoomTest, TheThirdSeatIsClosedAndTheBackKeyLeaves) {
     CreateTeam_PUBG* w = openRoom();
     engine::Node* root = w->getRootNode();
     for (const char* part : {"Player/Flag", "Player/Name", "Player/Rank", "Player/Equip", "Captain", "Btn_Hot", "BadNet",
-                             "BtnBar", "Btn_Prepare"}) {
+                             "BtnBar", "Btn_Prepare"})
         EXPECT_FALSE(shown(root, std::string("Root/Wnd/Party/Cell_3/") + part)) << part;
+    // The member cards draw the state parts (network, bar, ready) by who sits in the seat; an open
+    // seat keeps its player parts.
+    for (const char* part : {"Player/Flag", "Player/Name", "Player/Rank", "Player/Equip", "Captain", "Btn_Hot"})
         EXPECT_TRUE(shown(root, std::string("Root/Wnd/Party/Cell_2/") + part)) << part;
-    }
     backKey();
     EXPECT_EQ(sent<pto::room::CQuitGroup>(2028).size(), 1u);
     EXPECT_EQ(scene->getChildByName("CreateTeam"), nullptr);
