@@ -19,7 +19,14 @@
 #include "battle/model/Entity.h"
 #include "battle/model/Hero.h"
 #include "battle/model/RandNum.h"
+#include "battle/ui/BattleHUD_HowToPlay.h"
+#include "battle/ui/BattleHUD_PUBG.h"
+#include "battle/ui/BattleHUD_PveDamage.h"
 #include "battle/ui/BattleHUD_Ready.h"
+#include "battle/ui/MapIndicatorHUD.h"
+#include "battle/ui/SelectHero.h"
+#include "battle/ui/SquareMiniMap.h"
+#include "battle/ui/UserGuide.h"
 #include "battle/ui/BattleResult2.h"
 #include "battle/ui/DemonDataInstance.h"
 #include "battle/ui/Stick.h"
@@ -110,6 +117,8 @@ void confirmBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button canc
     if (auto& box = GameSceneHooks::get().confirmBox) box(id, std::move(sure), std::move(cancel));
 }
 
+using HudMakers = korvo_util::Neighbour<HudPanelMakers>;
+
 SceneWorkshop& workshop() { return SceneWorkshops::get(); }
 
 // The time limit of a battle played by the workshop's rules: the current level's, the
@@ -197,6 +206,7 @@ GameScene::GameScene() = default;
 GameScene::~GameScene() {
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
+    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(nullptr);
     clearPreload();
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
@@ -221,6 +231,7 @@ void GameScene::onEnter() {
     ViewScene::install(this);
     Overlays::install(&m_overlays);
     Controls::install(&m_controls);
+    HudMakers::install(&m_hudMakers);
     session::BattleSceneLink::install(this);
     session::BattlePresenceLink::install(this);
     loadPreRes();
@@ -354,6 +365,7 @@ void GameScene::onExit() {
     // The views are gone: the bars no longer hand layouts back.
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
+    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(nullptr);
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
     if (s_current == this) s_current = nullptr;
@@ -532,6 +544,7 @@ void GameScene::dropWorldLayer() {
 void GameScene::setHudTime(float prepare, float lastPrepare, float limit, float extra) {
     // The HUD shows the clock; the match decides its end from the same four times.
     MatchClock::Instance().setTime(prepare, lastPrepare, limit, extra);
+    if (m_pUILayer != nullptr) m_pUILayer->setTime(prepare, lastPrepare, limit, extra);
 }
 
 void GameScene::initLevel() {
@@ -635,6 +648,26 @@ int GameScene::getMainHeroKey() const { return m_pGameLayer != nullptr ? m_pGame
 
 int GameScene::getLocalPlayerKey() const { return PlayerInfoManager::Instance().findKeyByIndex(ownIndex()); }
 
+bool GameScene::isSpectating() const { return spectating(); }
+
+int GameScene::spectatedHeroKey() const {
+    if (!spectating()) return -1;
+    return PlayerInfoManager::Instance().findKeyByIndex(SpectatorSystem::getInstance()->GetPlayerIndex());
+}
+
+std::vector<int> GameScene::ownCampHeroKeys() const {
+    std::vector<int> keys;
+    const PlayerInfoManager& players = PlayerInfoManager::Instance();
+    const PlayInfo* own = players.getPlayInfoByIndex(ownIndex());
+    if (own == nullptr) return keys;
+    std::vector<const PlayInfo*> camp;
+    players.getPlayersInfoByCamp(own->common.camp, &camp);
+    for (const PlayInfo* p : camp) keys.push_back(p->common.key);
+    return keys;
+}
+
+int GameScene::maxSkillNum() const { return mapInfo().GetMaxSkillNum(); }
+
 void GameScene::changePlayerView(int key) {
     if (m_pGameLayer == nullptr || m_pGameLayer->getViewEntityByKey(key) == nullptr) return;
     m_pGameLayer->setMainHeroKey(key);
@@ -692,6 +725,32 @@ int GameScene::SceneControls::getViewCamp(int key) const {
 }
 
 int GameScene::SceneControls::getReviveLimit() const { return mapInfo().GetInt("V_I_Value_ReviveCount"); }
+
+engine::Node* GameScene::SceneHudMakers::make(const std::string& kind) {
+    if (kind == "MapIndicatorHUD") return MapIndicatorHUD::create();
+    if (kind == "SquareMiniMap") return SquareMiniMap::create();
+    if (kind == "SelectHero") return SelectHero::createSelectHero();
+    if (kind == "UserGuide") return UserGuide::create();
+    if (kind == "HowToPlay") return BattleHUD_HowToPlay::create();
+    if (kind == "BattleHUD_PUBG") return BattleHUD_PUBG::create();
+    if (kind == "BattleHUD_PveDamage") return BattleHUD_PveDamage::create();
+    auto& make = GameSceneHooks::get().makeHudPanel;
+    return make ? make(kind) : nullptr;
+}
+
+int GameScene::SceneHudMakers::spectateMode() const { return SpectatorSystem::getInstance()->GetMode(); }
+
+void GameScene::SceneHudMakers::showDamage(engine::Node* number, int kind, int damage) {
+    if (auto* d = dynamic_cast<BattleHUD_PveDamage*>(number)) d->showDamage(kind, damage);
+}
+
+void GameScene::SceneHudMakers::deInitPanel(engine::Node* panel) {
+    if (auto* m = dynamic_cast<MapIndicatorHUD*>(panel)) {
+        m->deInit();
+    } else if (auto* s = dynamic_cast<SquareMiniMap*>(panel)) {
+        s->deInit();
+    }
+}
 
 void GameScene::SceneControls::stopRepick() {
     if (SceneManager* sm = SceneManager::Instance()) sm->stopRepick();

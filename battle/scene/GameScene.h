@@ -21,6 +21,7 @@
 #include "battle/ui/ControlLinks.h"
 #include "battle/ui/OverlayLinks.h"
 #include "battle/ui/ResultScreenChoice.h"
+#include "battle/ui/UILayer.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
 #include "net/PtoWatcher.h"
@@ -86,6 +87,9 @@ struct GameSceneHooks {
     std::function<uint32_t()> nowSeconds;
     // The HUD's respawn panel (shown or hidden) and its revive lock.
     std::function<void(bool show)> respawnPanel;
+    // Makes the HUD panels of the watch screens ("BattleHUD_OB", "BattleHUD_Spectator"), null
+    // without them.
+    std::function<engine::Node*(const std::string& kind)> makeHudPanel;
     // Makes the result screens the results part builds (activity, battle royale, PvE): the
     // screen initialised as the choice says, or null when it cannot be made.
     std::function<engine::Node*(const battleresult::ResultChoice& choice)> makeResultScreen;
@@ -283,6 +287,10 @@ public:
     // ---- GameLayerLinks
     int ownHeroKey() const override { return getLocalPlayerKey(); }
     bool isWatching() const override { return watchOnly(); }
+    bool isSpectating() const override;
+    int spectatedHeroKey() const override;
+    std::vector<int> ownCampHeroKeys() const override;
+    int maxSkillNum() const override;
     void changePlayerView(int key) override;
 
     // ---- session::BattleSceneLink
@@ -360,6 +368,15 @@ private:
         GameScene* scene;
     };
     SceneControls m_controls{this};
+    // Makes the HUD's panels that live beside it (indicators, minimap, hero selection, the
+    // battle-royale and PvE overlays); the watch overlays come through the hook.
+    struct SceneHudMakers : HudPanelMakers {
+        engine::Node* make(const std::string& kind) override;
+        int spectateMode() const override;
+        void showDamage(engine::Node* number, int kind, int damage) override;
+        void deInitPanel(engine::Node* panel) override;
+    };
+    SceneHudMakers m_hudMakers;
     std::string m_strBattleMusic;
     bool m_bRunning = true;
     int m_iExitCountdown = -1;

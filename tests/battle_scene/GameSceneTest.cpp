@@ -11,6 +11,9 @@
 #include <cstring>
 
 #include "battle/match/BattleDataManager.h"
+#include "battle/match/LogicPlayMgr.h"
+#include "battle/match/MatchRules.h"
+#include "battle/match/PlayEditorMgr.h"
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/ViewEntity.h"
@@ -911,6 +914,69 @@ TEST_F(GameSceneTest, TheStartRecordCarriesTheFrameAddressVipMicAndPveData) {
     r.m_framePort = 0;
     r.m_pveData.clear();
     r.m_pveBringData.clear();
+}
+
+TEST_F(GameSceneTest, WorkshopStepsAtEntryAndAtEachLevel) {
+    struct Workshop : SceneWorkshop {
+        std::vector<std::string> calls;
+        PlayEditorMgr* editor = nullptr;
+        void initGameData() override { calls.push_back("init"); }
+        void deinitGameData() override { calls.push_back("deinit"); }
+        PlayEditorMgr* playEditor() override { return editor; }
+        void changeLevel(int index) override { calls.push_back("level " + std::to_string(index)); }
+    } workshop;
+    PlayEditorMgr editor;
+    workshop.editor = &editor;
+    SceneWorkshops::install(&workshop);
+    RoleInfoManager::s_Instance.m_mapInfo.roomFlag = true;  // a test play from the map editor
+    GameScene* scene = show(true);
+    // The world's rules are the play editor's from the entry on.
+    ASSERT_NE(BattleManager::Instance(), nullptr);
+    EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), editor.GetPlayMgr());
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"init", "deinit"}));
+    start(scene);
+    // A play editor whose rules name no level: the longest limit, on the HUD and the match clock.
+    ASSERT_NE(scene->getUILayer(), nullptr);
+    EXPECT_EQ(scene->getUILayer()->getTime(UILayer::GAME_LIMIT), LogicPlayMgr::MAX_TIME_LIMIT);
+    workshop.calls.clear();
+    scene->ChangeLevel(2);
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"level 2", "deinit"}));
+    EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), editor.GetPlayMgr());
+    EXPECT_EQ(scene->getUILayer()->getTime(UILayer::GAME_LIMIT), LogicPlayMgr::MAX_TIME_LIMIT);
+    engine::Director::getInstance().reset();
+    RoleInfoManager::s_Instance.m_mapInfo.roomFlag = false;
+    SceneWorkshops::install(nullptr);
+}
+
+TEST_F(GameSceneTest, TheClockTheMusicAndTheSpectatorPause) {
+    GameScene* scene = show(true);
+    start(scene);
+    // The local game's clock reaches the HUD as well as the match.
+    ASSERT_NE(scene->getUILayer(), nullptr);
+    EXPECT_EQ(scene->getUILayer()->getTime(UILayer::GAME_LIMIT), MatchClock::Instance().gameLimit());
+    // A local game without a prepare time has its match under way at its entry: the scene
+    // list's second track, started after its delay.
+    const std::string track = scene->battleMusic(1);
+    EXPECT_NE(track, scene->battleMusic(0));
+    EXPECT_EQ(scene->getBattleMusicName(), track);
+    EXPECT_EQ(scene->battleMusic(99), "");
+    runScene([] { return false; }, 1.0f, 6);
+    EXPECT_EQ(SceneManager::Instance()->m_strBGMName, track);
+
+    // A paused spectator runs nothing and keeps what it buffered.
+    SpectatorSystem* spec = SpectatorSystem::getInstance();
+    spec->SetMode(1);
+    spec->SetPaused(true);
+    for (int i = 0; i < 3; ++i) relayOwnHero(1, 1);
+    const int frame = BattleManager::ConstInstance()->getFrameCount();
+    runScene([] { return false; }, 1.0f / 30.0f, 3);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame);
+    EXPECT_EQ(scene->bufferedUnits(), 3u);
+    spec->SetPaused(false);
+    runScene([] { return false; }, 1.0f / 30.0f, 3);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame + 3);
+    spec->Clear();
+    EXPECT_FALSE(spec->IsPaused());
 }
 
 TEST(RevivesRemain, UnlimitedOrWithinTheCount) {
