@@ -594,8 +594,9 @@ int GameScene::ownIndex() const { return status()->m_iPlayerIndex; }
 void GameScene::checkSelf() {
     if (m_bSelfInited || m_pGameLayer == nullptr) return;
     if (watchOnly()) {
-        const int key = m_pGameLayer->getMainHeroKey();
-        if (key < 0 || m_pGameLayer->getViewEntityByKey(key) == nullptr) return;
+        // The layer picks the view to follow as the heroes appear (the spectated seat's).
+        if (m_pGameLayer->selfView == nullptr) return;
+        const int key = m_pGameLayer->selfView->getKey();
         m_pGameLayer->setMainHeroKey(key);
         if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(true);
         m_bSelfInited = true;
@@ -750,6 +751,10 @@ void GameScene::SceneHudMakers::deInitPanel(engine::Node* panel) {
     } else if (auto* s = dynamic_cast<SquareMiniMap*>(panel)) {
         s->deInit();
     }
+}
+
+void GameScene::SceneControls::showTip(int textId) {
+    if (auto& tip = GameSceneHooks::get().tip) tip(textId);
 }
 
 void GameScene::SceneControls::stopRepick() {

@@ -85,7 +85,7 @@ struct GameSceneHooks {
     std::function<void()> reconnectLogic;
     // Seconds since the epoch: the seed of a local single game.
     std::function<uint32_t()> nowSeconds;
-    // The HUD's respawn panel (shown or hidden) and its revive lock.
+    // Takes the place of the HUD's respawn panel call after a death (shown or hidden).
     std::function<void(bool show)> respawnPanel;
     // Makes the HUD panels of the watch screens ("BattleHUD_OB", "BattleHUD_Spectator"), null
     // without them.
@@ -365,6 +365,7 @@ private:
         bool hasView(int key) const override { return scene->getViewEntityByKey(key) != nullptr; }
         int getReviveLimit() const override;
         void stopRepick() override;
+        void showTip(int textId) override;
         GameScene* scene;
     };
     SceneControls m_controls{this};

@@ -14,6 +14,8 @@
 #include "battle/match/LogicPlayMgr.h"
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayEditorMgr.h"
+#include "battle/ui/RespawnPanel.h"
+#include "battle/ui/SkillPanel.h"
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/ViewEntity.h"
@@ -82,6 +84,11 @@ protected:
         return pto::StockMessage<pto::room::SEnterBattle>(e);
     }
 
+public:
+    GameScene* showScene(bool single) { return show(single); }
+    void startScene(GameScene* scene) { start(scene); }
+
+protected:
     SceneEnvironment env;
     Recorder hooks;
     std::vector<int> made;
@@ -662,21 +669,29 @@ TEST_F(GameSceneTest, WithoutAnEntryOverTheAcceleratorTheDirectRouteIsTriedOnce)
 }
 
 // The operations waiting in the battle connection's local list, as the next local frame unit
-// carries them, each with its number: "Move 89 #12".
-std::vector<std::string> localOperations() {
+// carries them, in the order of their numbers: "Move 89".
+std::vector<std::string> localOperations(std::vector<uint32_t>* numbers = nullptr) {
     BattleNet* net = BattleNet::Instance();
     net->ProcessLocalProtocol();
     std::vector<BattleNet::Unit> units;
     net->FetchProtocols(units);
-    std::vector<std::string> out;
+    std::vector<std::pair<uint32_t, std::string>> ops;
     for (auto& u : units) {
         if (auto* impl = pto::message_cast<pto::battle::SFrameUpdate_Impl>(u.message)) {
             for (const auto& f : impl->frames()) {
-                for (const auto& m : f.cmdmove()) out.push_back("Move " + std::to_string(m.thumbnaildir()));
-                for (const auto& h : f.cmdaddhero()) out.push_back("AddHero " + std::to_string(h.heroid()));
+                for (const auto& m : f.cmdmove()) ops.emplace_back(m.number(), "Move " + std::to_string(m.thumbnaildir()));
+                for (const auto& h : f.cmdaddhero()) ops.emplace_back(h.number(), "AddHero " + std::to_string(h.heroid()));
+                for (const auto& r : f.cmdrevive()) ops.emplace_back(r.number(), "Revive");
+                for (const auto& a : f.cmdnormalattack()) ops.emplace_back(a.number(), "NormalAttack");
             }
         }
         delete u.message;
+    }
+    std::sort(ops.begin(), ops.end());
+    std::vector<std::string> out;
+    for (const auto& [n, text] : ops) {
+        out.push_back(text);
+        if (numbers != nullptr) numbers->push_back(n);
     }
     return out;
 }
@@ -779,6 +794,72 @@ TEST_F(GameSceneTest, TheStickAndTheKeysSendTheirDirectionOnlyWhenItChanges) {
     // A released stick in a later render frame sends nothing either (the last code is kept).
     engine::Director::getInstance().mainLoop(1.0f / 30.0f);
     EXPECT_EQ(localOperations(), std::vector<std::string>{});
+}
+
+TEST_F(GameSceneTest, ThePanelsOperationsGoOutThroughTheLocalListInSendOrder) {
+    GameScene* scene = show(true);
+    start(scene);
+    joinOwnHero(scene);
+    ASSERT_TRUE(scene->isSelfInited());
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->skillPanel, nullptr);
+    ASSERT_NE(hud->respawnPanel, nullptr);
+    localOperations();
+    hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Began);
+    hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Ended);  // on touch began only
+    hud->respawnPanel->sendSelectIndex(2);
+    hud->respawnPanel->ReviveHero();
+    GameScene::ReviveSelf();
+    std::vector<uint32_t> numbers;
+    EXPECT_EQ(localOperations(&numbers), (std::vector<std::string>{"NormalAttack", "AddHero 410000", "Revive", "Revive"}));
+    for (size_t i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i], numbers[i - 1]);
+    // A replay playing takes no operation: the panel tips the network error instead.
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
+    hud->respawnPanel->sendSelectIndex(1);
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
+    EXPECT_EQ(localOperations(), std::vector<std::string>{});
+    ASSERT_FALSE(hooks.boxes.empty());
+    EXPECT_EQ(hooks.boxes.back(), 3004);
+}
+
+// A local game at 30 render frames a second with scripted input, its digests every 90 frames;
+// with the HUD and its panels up, or with the world and HUD layers taken down after the start.
+std::vector<Progress> playLocal(GameSceneTest& t, bool panels) {
+    GameScene::resetBattleStage();
+    GameScene::resetLastStickDirection();
+    GameScene* scene = t.showScene(true);
+    t.startScene(scene);
+    if (!panels) scene->removeLayers();
+    ScriptedInput input(11, 1);
+    std::vector<Progress> digests;
+    keepDigests(scene, digests);
+    int renders = 0;
+    runScene([] { return false; }, 1.0f / 30.0f, 900, [&] {
+        input.step();
+        UILayer* hud = scene->getUILayer();
+        if (hud == nullptr || ++renders % 60 != 0) return;
+        // The panels a player looks at (none of them touched: a touch is an operation).
+        if (hud->respawnPanel) {
+            hud->respawnPanel->refreshKillText();
+            hud->respawnPanel->updatePetInfo();
+        }
+        if (engine::Node* select = hud->getChildByName("SelectHero")) select->setVisible(renders % 120 == 0);
+        hud->updateUILayer(1.0f / 30.0f);
+    });
+    engine::Director::getInstance().reset();
+    return digests;
+}
+
+TEST_F(GameSceneTest, TheControlPanelsNeverChangeTheModel) {
+    const auto headless = playLocal(*this, false);
+    ASSERT_GE(headless.size(), 5u);
+    const auto withPanels = playLocal(*this, true);
+    ASSERT_EQ(withPanels.size(), headless.size());
+    for (size_t i = 0; i < headless.size(); ++i) {
+        EXPECT_EQ(withPanels[i].frame, headless[i].frame);
+        EXPECT_EQ(withPanels[i].digest, headless[i].digest) << "frame " << headless[i].frame;
+    }
 }
 
 TEST_F(GameSceneTest, AfterLoadingTheReadyCountdownOrTheCompletionStepRuns) {
