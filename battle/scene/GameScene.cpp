@@ -491,7 +491,9 @@ void GameScene::initGameAndUILayer() {
     } else {
         delete hud;
     }
+    // Each layer reaches the other.
     if (m_pGameLayer != nullptr) m_pGameLayer->setUILayer(m_pUILayer);
+    if (m_pUILayer != nullptr) m_pUILayer->gameLayer = m_pGameLayer;
 }
 
 void GameScene::deInitUILayer() {
