@@ -360,6 +360,8 @@ void GameScene::onExit() {
     m_bExitToMain = false;
     setViewUpdateScale(1.0f);
     role().m_enemies.clear();
+    // The battle's armature data goes with it (the next scene loads its own).
+    engine::ArmatureDataManager::getInstance().clear();
     data::Neighbour<data::ChatNeighbour>::get().clearBattleMessages();
     SpectatorInfoManager::s_Instance.clear();
     // The views are gone: the bars no longer hand layouts back.
@@ -409,7 +411,9 @@ void GameScene::updatePreload() {
         if (e->kind == 2) {
             if (engine::Node* node = HelpFunc::CreateUINode(e->path, false)) m_barPool.give(node);
         }
-        // Armature files load with their views here; the stand-in keeps no armature cache.
+        // A file that does not resolve is skipped.
+        if (e->kind == 0 && !e->path.empty() && engine::FileUtils::getInstance().isFileExist(e->path))
+            engine::ArmatureDataManager::getInstance().addArmatureFileInfo(e->path);
         ++m_iPreloadDone;
     }
     if (m_vecPreload.empty()) m_iPreloadDone = m_iPreloadTotal;

@@ -22,6 +22,7 @@
 #include "data/Neighbours.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "engine/base/UserDefault.h"
+#include "engine/media/Armature.h"
 #include "engine/media/LayoutKinds.h"
 #include "platform/VoiceMgr.h"
 #include "battle/model/RandNum.h"
@@ -735,6 +736,8 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
     scene->openBattleResult();
     EXPECT_TRUE(scene->barLayoutPool().empty());
 
+    const std::string kArmatureFile = std::string(TRESK_FIXTURES) + "/battle_view/Armature/cap_a.ExportJson";
+    EXPECT_TRUE(engine::ArmatureDataManager::getInstance().addArmatureFileInfo(kArmatureFile));
     pto::room::OBPlayerInfo watcher;
     watcher.set_userid("w1");
     SpectatorInfoManager::s_Instance.addOBPlayerInfo(watcher);
@@ -745,6 +748,7 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
     EXPECT_EQ(Overlays::get().getBarLayoutPool(), nullptr);
     EXPECT_FALSE(Controls::get().hasWorldLayer());
     EXPECT_EQ(chat.battleClears, 1);
+    EXPECT_FALSE(engine::ArmatureDataManager::getInstance().isArmatureInfoLoaded(kArmatureFile));
     EXPECT_TRUE(SpectatorInfoManager::s_Instance.m_obPlayers.empty());
     EXPECT_EQ(SpectatorInfoManager::s_Instance.m_obPraiseCount, 0);
     data::Neighbour<data::ChatNeighbour>::install(nullptr);
