@@ -974,7 +974,7 @@ TEST_F(GameSceneTest, TheStartRecordCarriesTheFrameAddressVipMicAndPveData) {
         CVoiceMgr::s_bOpen = true;
         CVoiceMgr::s_bOpenTalking = true;
         engine::UserDefault::getInstance().setBoolForKey("STRING_OPEN_MIC", c.mic);
-        BattleNet::Instance()->takeCommands();
+        queuedOperations();  // what the start left queued
         GameScene::sendCNetReset();
         std::unique_ptr<pto::battle::CNetReset> reset;
         for (auto& cmd : BattleNet::Instance()->takeCommands()) {
