@@ -197,11 +197,13 @@ public:
     virtual void addDownload(const std::string& url) {}
 };
 
-// The chat store: its team-channel messages.
+// The chat store: its team-channel and battle messages.
 class ChatNeighbour {
 public:
     virtual ~ChatNeighbour() = default;
     virtual void clearTeamMessages() {}
+    // The battle chat lines (cleared when a battle scene is left).
+    virtual void clearBattleMessages() {}
 };
 
 // The friend store's mutual friends, by user id in list order (empty without a list).

@@ -10,24 +10,46 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/BattleReports.h"
 #include "battle/match/CustomTimer.h"
+#include "battle/match/DataEditorMgr.h"
+#include "battle/match/LogicPlayMgr.h"
 #include "battle/match/MatchRules.h"
+#include "battle/match/PlayEditorMgr.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/Entity.h"
+#include "battle/model/Hero.h"
 #include "battle/model/RandNum.h"
+#include "battle/ui/BattleHUD_HowToPlay.h"
+#include "battle/ui/BattleHUD_PUBG.h"
+#include "battle/ui/BattleHUD_PveDamage.h"
+#include "battle/ui/BattleHUD_Ready.h"
+#include "battle/ui/MapIndicatorHUD.h"
+#include "battle/ui/SelectHero.h"
+#include "battle/ui/SquareMiniMap.h"
+#include "battle/ui/UserGuide.h"
 #include "battle/ui/BattleResult2.h"
+#include "battle/ui/DemonDataInstance.h"
+#include "battle/ui/Stick.h"
 #include "battle/ui/ResultScreenChoice.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/ViewEntity.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "config/resource/ResourceRecords.h"
+#include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/spectator/SpectatorInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "data/vip/VIPDataMgr.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/media/Armature.h"
+#include "engine/media/Sprite3D.h"
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
 #include "friends/friends.pb.h"
+#include "mapeditor/mapeditor.pb.h"
 #include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
 #include "net/session/BattleClock.h"
@@ -36,6 +58,7 @@
 #include "net/session/Netpas.h"
 #include "net/session/NetworkStatusManager.h"
 #include "net/session/ReplaySystem.h"
+#include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "ui/common/HelpFunc.h"
@@ -94,6 +117,53 @@ void confirmBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button canc
     if (auto& box = GameSceneHooks::get().confirmBox) box(id, std::move(sure), std::move(cancel));
 }
 
+using HudMakers = korvo_util::Neighbour<HudPanelMakers>;
+
+SceneWorkshop& workshop() { return SceneWorkshops::get(); }
+
+// The time limit of a battle played by the workshop's rules: the current level's, the
+// longest when the play editor has no rules, the default without a play editor.
+float rulesTimeLimit() {
+    PlayEditorMgr* editor = workshop().playEditor();
+    if (editor == nullptr) return static_cast<float>(GameScene::kDefaultGameLimit);
+    const LogicPlayMgr* rules = editor->GetPlayMgr();
+    if (rules == nullptr) return LogicPlayMgr::MAX_TIME_LIMIT;
+    return rules->GetTimeLimit(rules->curLevel());
+}
+
+// A level file of the workshop's editors, parsed; null (logged) when missing or malformed.
+template <class T>
+std::unique_ptr<T> readLevelFile(const std::string& path) {
+    const auto bytes = engine::FileUtils::getInstance().getDataFromFile(path);
+    if (!bytes) {
+        engine::log("battle scene: level file '%s' not found", path.c_str());
+        return nullptr;
+    }
+    auto level = std::make_unique<T>();
+    if (!level->ParseFromArray(bytes->data(), static_cast<int>(bytes->size()))) {
+        engine::log("battle scene: level file '%s' does not parse", path.c_str());
+        return nullptr;
+    }
+    return level;
+}
+
+// The entry steps of the workshop that follow the creation of the battle world.
+void workshopEntrySteps() {
+    const SMapInfo& map = mapInfo();
+    if (map.kind == 2) {
+        auto& now = GameSceneHooks::get().nowSeconds;
+        workshop().touchLastPlayTime(now ? now() : 0u);
+    } else if (map.kind != 3 && map.GetMapType() != 7) {
+        workshop().deinitGameData();
+    }
+    if (PlayEditorMgr* editor = workshop().playEditor()) {
+        editor->setLevelFileReader(&readLevelFile<pto::mapeditor::PlayEditorLevelData>);
+        editor->InitBattleMgr();
+    }
+    if (DataEditorMgr* data = workshop().dataEditor())
+        data->setLevelFileReader(&readLevelFile<pto::mapeditor::DataEditorLevelData>);
+}
+
 int gameLimitSetting() {
     const auto* row = zeph::xconf::TableConfigs::get<config::common::SvrGameConfig>(GameScene::kGameLimitSettingRow);
     if (row == nullptr) return GameScene::kDefaultGameLimit;
@@ -134,6 +204,9 @@ GameScene* GameScene::create() {
 GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
+    if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
+    if (&Controls::get() == &m_controls) Controls::install(nullptr);
+    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(nullptr);
     clearPreload();
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
@@ -156,6 +229,9 @@ void GameScene::onEnter() {
     CommonScene::onEnter();
     s_current = this;
     ViewScene::install(this);
+    Overlays::install(&m_overlays);
+    Controls::install(&m_controls);
+    HudMakers::install(&m_hudMakers);
     session::BattleSceneLink::install(this);
     session::BattlePresenceLink::install(this);
     loadPreRes();
@@ -164,7 +240,10 @@ void GameScene::onEnter() {
     subscribe();
     m_bExitToRebattle = false;
     m_bExitToMain = false;
+    CTeamMgr::ClearTeamMessages();
     createBattleMgr();
+    if (mapInfo().roomFlag) workshop().initGameData();
+    workshopEntrySteps();
 }
 
 void GameScene::registerHandlers() {
@@ -230,6 +309,8 @@ void GameScene::subscribe() {
     es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunctionEvent(a); });
     es->LoginResult.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnLoginSuccess(a); });
     es->AdPlayResult->RegisterCallback(this, [this](const LogicEventArgs& a) { return onPVEReviveAdCallBack(a); });
+    // A player's drop-out (its first field is the seat).
+    es->PlayerLeaveRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroDisconnected(a); });
 }
 
 void GameScene::onExit() {
@@ -246,6 +327,7 @@ void GameScene::onExit() {
         es->EntityFunctionView.UnRegisterCallback(this);
         es->LoginResult.UnRegisterCallback(this);
         es->AdPlayResult->UnRegisterCallback(this);
+        es->PlayerLeaveRequest.UnRegisterCallback(this);
     }
     unregisterHandlers();
     if (BattleNet* n = net()) {
@@ -278,6 +360,14 @@ void GameScene::onExit() {
     m_bExitToMain = false;
     setViewUpdateScale(1.0f);
     role().m_enemies.clear();
+    // The battle's armature data goes with it (the next scene loads its own).
+    engine::ArmatureDataManager::getInstance().clear();
+    data::Neighbour<data::ChatNeighbour>::get().clearBattleMessages();
+    SpectatorInfoManager::s_Instance.clear();
+    // The views are gone: the bars no longer hand layouts back.
+    if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
+    if (&Controls::get() == &m_controls) Controls::install(nullptr);
+    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(nullptr);
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
     if (s_current == this) s_current = nullptr;
@@ -311,8 +401,7 @@ void GameScene::clearPreload() {
     m_vecPreload.clear();
     m_iPreloadTotal = 0;
     m_iPreloadDone = 0;
-    for (engine::Node* n : m_vecPreloadedNodes) n->release();
-    m_vecPreloadedNodes.clear();
+    m_barPool.clear();
 }
 
 void GameScene::updatePreload() {
@@ -320,12 +409,11 @@ void GameScene::updatePreload() {
         std::unique_ptr<PreloadEntry> e = std::move(m_vecPreload.back());
         m_vecPreload.pop_back();
         if (e->kind == 2) {
-            if (engine::Node* node = HelpFunc::CreateUINode(e->path, false)) {
-                node->retain();
-                m_vecPreloadedNodes.push_back(node);
-            }
+            if (engine::Node* node = HelpFunc::CreateUINode(e->path, false)) m_barPool.give(node);
         }
-        // Armature files load with their views here; the stand-in keeps no armature cache.
+        // A file that does not resolve is skipped.
+        if (e->kind == 0 && !e->path.empty() && engine::FileUtils::getInstance().isFileExist(e->path))
+            engine::ArmatureDataManager::getInstance().addArmatureFileInfo(e->path);
         ++m_iPreloadDone;
     }
     if (m_vecPreload.empty()) m_iPreloadDone = m_iPreloadTotal;
@@ -407,7 +495,9 @@ void GameScene::initGameAndUILayer() {
     } else {
         delete hud;
     }
+    // Each layer reaches the other.
     if (m_pGameLayer != nullptr) m_pGameLayer->setUILayer(m_pUILayer);
+    if (m_pUILayer != nullptr) m_pUILayer->gameLayer = m_pGameLayer;
 }
 
 void GameScene::deInitUILayer() {
@@ -419,41 +509,64 @@ void GameScene::deInitUILayer() {
 void GameScene::initTerrain() {
     const SMapInfo& map = mapInfo();
     if (map.kind == 2 || map.kind == 3) {
-        // Workshop maps lay their blocks out from their own level data.
-        if (map.detailMapInfo) return;
+        RoleInfoManager& r = role();
+        if (r.m_pveLevelIndex >= 0 && map.GetMapType() == 7) {
+            workshop().initPveMap(r.m_pveLevelIndex);
+            workshop().changeLevel(r.m_pveLevelIndex);
+            r.m_pveLevelIndex = -1;
+            if (m_pUILayer != nullptr) m_pUILayer->updatePVELevelInfo();
+        }
+        pto::mapeditor::MapEditorLevelData level;
+        if (workshop().mapEditorLevel(&level)) {
+            if (m_pGameLayer == nullptr) {
+                if (!CBattleSceneManager::Instance()->InitBattleScene(level))
+                    engine::log("GameScene: the map-editor level cannot be laid out");
+            } else if (!m_pGameLayer->initCustomMap(level)) {
+                dropWorldLayer();
+            }
+            return;
+        }
     }
-    CBattleSceneManager* blocks = CBattleSceneManager::Instance();
-    if (!blocks->InitBattleScene(map.GetParseValue("A_I_SceneList"), map.GetMapType(), m_bExerciseMode)) {
-        engine::log("GameScene: the scene of map %d cannot be laid out", map.mapId);
+    // The layer lays the blocks out and builds its map over them: one layout per battle, or
+    // the scene's random draws would repeat.
+    const SParseValueInfo* scenes = map.GetParseValue("A_I_SceneList");
+    if (m_pGameLayer == nullptr) {
+        if (!CBattleSceneManager::Instance()->InitBattleScene(scenes, map.GetMapType(), m_bExerciseMode))
+            engine::log("GameScene: the scene of map %d cannot be laid out", map.mapId);
         return;
     }
-    if (m_pGameLayer == nullptr) return;
-    if (!m_pGameLayer->initBackground(blocks->groundMap, engine::Size(static_cast<float>(blocks->bgWidth),
-                                                                      static_cast<float>(blocks->bgHeight)))) {
-        // Without its map the layer has nowhere to hang views: the battle runs without them.
-        engine::log("GameScene: ground map '%s' cannot be shown; the battle runs without its world layer",
-                    blocks->groundMap.c_str());
-        m_pGameLayer->deInit();
-        m_pGameLayer->removeFromParent();
-        m_pGameLayer = nullptr;
-        return;
-    }
-    m_pGameLayer->initMap_Common();
+    if (!m_pGameLayer->initRandomMap(scenes, map.GetMapType(), m_bExerciseMode)) dropWorldLayer();
+}
+
+void GameScene::dropWorldLayer() {
+    // Without its map the layer has nowhere to hang views: the battle runs without them.
+    engine::log("GameScene: map %d cannot be shown; the battle runs without its world layer", mapInfo().mapId);
+    m_pGameLayer->deInit();
+    m_pGameLayer->removeFromParent();
+    m_pGameLayer = nullptr;
+    if (m_pUILayer != nullptr) m_pUILayer->gameLayer = nullptr;
 }
 
 void GameScene::setHudTime(float prepare, float lastPrepare, float limit, float extra) {
     // The HUD shows the clock; the match decides its end from the same four times.
     MatchClock::Instance().setTime(prepare, lastPrepare, limit, extra);
+    if (m_pUILayer != nullptr) m_pUILayer->setTime(prepare, lastPrepare, limit, extra);
 }
 
 void GameScene::initLevel() {
+    if (DataEditorMgr* data = workshop().dataEditor()) {
+        pto::mapeditor::DataEditorLevelData level;
+        data->SaveCurLvlToProto(&level);
+        role().setMapInfo(level.SerializeAsString());
+    }
     createBattleMgr();
+    workshopEntrySteps();
     initGameAndUILayer();
     CustomTimer::s_Instance.UnFreezeTimer();
     initTerrain();
     if (BattleManager* bm = BattleManager::Instance()) {
         bm->init();
-        setHudTime(0.0f, 0.0f, static_cast<float>(kDefaultGameLimit), 0.0f);
+        setHudTime(0.0f, 0.0f, rulesTimeLimit(), 0.0f);
         bm->enterBattle(nullptr, role().m_aiInfos, mapInfo().GetMapType(), mapInfo().GetRoomType(), role().m_difficulty);
     }
     m_bBattleStarted = true;
@@ -465,6 +578,7 @@ void GameScene::deinitLevel() {
     // them (only the world and the layers are rebuilt).
     if (BattleManager* bm = BattleManager::Instance()) bm->deInit();
     BattleManager::destroyInstance();
+    if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(false);
     m_bSelfInited = false;
     deInitUILayer();
     removeLayers();
@@ -473,7 +587,7 @@ void GameScene::deinitLevel() {
 void GameScene::ChangeLevel(int index) {
     PlayerInfoManager::Instance().savePlayerData(nullptr);
     deinitLevel();
-    (void)index;  // the workshop manager changes its current level (not built here)
+    workshop().changeLevel(index);
     initLevel();
     PlayerInfoManager::Instance().loadPlayerData();
     checkSelf();
@@ -486,18 +600,52 @@ int GameScene::ownIndex() const { return status()->m_iPlayerIndex; }
 void GameScene::checkSelf() {
     if (m_bSelfInited || m_pGameLayer == nullptr) return;
     if (watchOnly()) {
-        if (m_pGameLayer->getMainHeroKey() >= 0) m_bSelfInited = true;
+        // The layer picks the view to follow as the heroes appear (the spectated seat's).
+        if (m_pGameLayer->selfView == nullptr) return;
+        const int key = m_pGameLayer->selfView->getKey();
+        m_pGameLayer->setMainHeroKey(key);
+        if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(true);
+        m_bSelfInited = true;
         return;
     }
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex());
     if (p == nullptr) return;
     m_pGameLayer->setMainHeroKey(p->common.key);
-    if (m_pGameLayer->getViewEntityByKey(p->common.key) != nullptr) m_bSelfInited = true;
+    if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(true);
+    ViewEntity* view = m_pGameLayer->getViewEntityByKey(p->common.key);
+    if (view == nullptr) return;
+    view->calcWeight();
+    if (m_pUILayer != nullptr) {
+        const bool demon = view->logicEntity != nullptr &&
+                           DemonDataInstance::s_pInstance.isDemon(view->logicEntity->getScore(), mapInfo().GetMaxSkillNum());
+        m_pUILayer->setWeight(view->getWeight(), demon);
+    }
+    m_bSelfInited = true;
 }
 
-void GameScene::resetInitSelf() { m_bSelfInited = false; }
+void GameScene::resetInitSelf() {
+    if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(false);
+    m_bSelfInited = false;
+}
 
-void GameScene::setViewUpdateScale(float scale) { m_fViewUpdateScale = scale; }
+void GameScene::setViewUpdateScale(float scale) {
+    m_fViewUpdateScale = scale;
+    engine::Armature::SetUpdateScale(scale);
+    engine::Animate3D::SetUpdateScale(scale);
+}
+
+std::string GameScene::battleMusic(int index) const {
+    const auto& list = CBattleSceneManager::Instance()->bgmList;
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : std::string();
+}
+
+void GameScene::setWorldLayerVisible(bool visible) {
+    if (m_pGameLayer != nullptr) m_pGameLayer->setVisible(visible);
+}
+
+void GameScene::setHudVisible(bool visible) {
+    if (m_pUILayer != nullptr) m_pUILayer->setVisible(visible);
+}
 
 ViewEntity* GameScene::getViewEntityByKey(int key) const {
     return m_pGameLayer != nullptr ? m_pGameLayer->getViewEntityByKey(key) : nullptr;
@@ -507,8 +655,30 @@ int GameScene::getMainHeroKey() const { return m_pGameLayer != nullptr ? m_pGame
 
 int GameScene::getLocalPlayerKey() const { return PlayerInfoManager::Instance().findKeyByIndex(ownIndex()); }
 
+bool GameScene::isSpectating() const { return spectating(); }
+
+int GameScene::spectatedHeroKey() const {
+    if (!spectating()) return -1;
+    return PlayerInfoManager::Instance().findKeyByIndex(SpectatorSystem::getInstance()->GetPlayerIndex());
+}
+
+std::vector<int> GameScene::ownCampHeroKeys() const {
+    std::vector<int> keys;
+    const PlayerInfoManager& players = PlayerInfoManager::Instance();
+    const PlayInfo* own = players.getPlayInfoByIndex(ownIndex());
+    if (own == nullptr) return keys;
+    std::vector<const PlayInfo*> camp;
+    players.getPlayersInfoByCamp(own->common.camp, &camp);
+    for (const PlayInfo* p : camp) keys.push_back(p->common.key);
+    return keys;
+}
+
+int GameScene::maxSkillNum() const { return mapInfo().GetMaxSkillNum(); }
+
 void GameScene::changePlayerView(int key) {
-    if (m_pGameLayer != nullptr && m_pGameLayer->getViewEntityByKey(key) != nullptr) m_pGameLayer->setMainHeroKey(key);
+    if (m_pGameLayer == nullptr || m_pGameLayer->getViewEntityByKey(key) == nullptr) return;
+    m_pGameLayer->setMainHeroKey(key);
+    if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(true);
 }
 
 bool GameScene::networkBattle() {
@@ -521,6 +691,80 @@ bool GameScene::hasBattle() { return BattleManager::ConstInstance() != nullptr; 
 bool GameScene::localSingleGame() {
     const BattleManager* bm = BattleManager::ConstInstance();
     return bm != nullptr && bm->isSingleGameMode();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the controls read
+
+int GameScene::SceneControls::getSelfViewKey() const {
+    const GameLayer* layer = scene->m_pGameLayer;
+    return layer != nullptr && layer->selfView != nullptr ? layer->selfView->getKey() : -1;
+}
+
+Hero* GameScene::SceneControls::getSelfHero() const {
+    const GameLayer* layer = scene->m_pGameLayer;
+    if (layer == nullptr || layer->selfView == nullptr) return nullptr;
+    BattleManager* bm = BattleManager::Instance();
+    return bm != nullptr ? dynamic_cast<Hero*>(bm->findHeroByKey(layer->selfView->getKey())) : nullptr;
+}
+
+void GameScene::SceneControls::playTreasureAnim() {
+    if (scene->m_pUILayer != nullptr) scene->m_pUILayer->playTreasureAnim();
+}
+
+engine::Node* GameScene::SceneControls::getStickArrow() const {
+    const UILayer* hud = scene->m_pUILayer;
+    return hud != nullptr && hud->stick != nullptr ? hud->stick->m_arrow : nullptr;
+}
+
+void GameScene::SceneControls::setBloodLevel(int key) {
+    if (ViewEntity* v = scene->getViewEntityByKey(key)) v->setBloodLevel();
+}
+
+int GameScene::SceneControls::getMapType() const {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm != nullptr ? bm->getMapType() : mapInfo().GetMapType();
+}
+
+int GameScene::SceneControls::getViewCamp(int key) const {
+    const ViewEntity* v = scene->getViewEntityByKey(key);
+    return v != nullptr ? v->getCamp() : -1;
+}
+
+int GameScene::SceneControls::getReviveLimit() const { return mapInfo().GetInt("V_I_Value_ReviveCount"); }
+
+engine::Node* GameScene::SceneHudMakers::make(const std::string& kind) {
+    if (kind == "MapIndicatorHUD") return MapIndicatorHUD::create();
+    if (kind == "SquareMiniMap") return SquareMiniMap::create();
+    if (kind == "SelectHero") return SelectHero::createSelectHero();
+    if (kind == "UserGuide") return UserGuide::create();
+    if (kind == "HowToPlay") return BattleHUD_HowToPlay::create();
+    if (kind == "BattleHUD_PUBG") return BattleHUD_PUBG::create();
+    if (kind == "BattleHUD_PveDamage") return BattleHUD_PveDamage::create();
+    auto& make = GameSceneHooks::get().makeHudPanel;
+    return make ? make(kind) : nullptr;
+}
+
+int GameScene::SceneHudMakers::spectateMode() const { return SpectatorSystem::getInstance()->GetMode(); }
+
+void GameScene::SceneHudMakers::showDamage(engine::Node* number, int kind, int damage) {
+    if (auto* d = dynamic_cast<BattleHUD_PveDamage*>(number)) d->showDamage(kind, damage);
+}
+
+void GameScene::SceneHudMakers::deInitPanel(engine::Node* panel) {
+    if (auto* m = dynamic_cast<MapIndicatorHUD*>(panel)) {
+        m->deInit();
+    } else if (auto* s = dynamic_cast<SquareMiniMap*>(panel)) {
+        s->deInit();
+    }
+}
+
+void GameScene::SceneControls::showTip(int textId) {
+    if (auto& tip = GameSceneHooks::get().tip) tip(textId);
+}
+
+void GameScene::SceneControls::stopRepick() {
+    if (SceneManager* sm = SceneManager::Instance()) sm->stopRepick();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -542,6 +786,10 @@ void GameScene::update(float dt) {
         }
     }
     CommonScene::update(dt);
+    if (m_pUILayer != nullptr) {
+        m_pUILayer->updateUILayer(dt);
+        updateStick();
+    }
     if (!m_bRunning) {
         if (m_bGameOverPending && logicUp()) {
             m_bGameOverPending = false;
@@ -589,11 +837,29 @@ void GameScene::updateBgMusic(float dt) {
     if (!m_bMusicPending || m_bMusicStarted) return;
     m_fMusicTimer += dt;
     if (m_fMusicTimer >= m_fMusicDelay) {
-        if (SceneManager* sm = SceneManager::Instance()) sm->playMusic();
+        if (SceneManager* sm = SceneManager::Instance()) {
+            sm->m_strBGMName = m_strBattleMusic;
+            sm->playMusic();
+        }
         m_fMusicTimer = 0.0f;
         m_fMusicDelay = 0.1f;
         m_bMusicStarted = true;
     }
+}
+
+void GameScene::updateStick() {
+    if (m_pUILayer == nullptr) return;
+    const Stick* stick = m_pUILayer->stick;
+    const bool held = stick != nullptr && !stick->m_isIdle;
+    // The HUD's key slots hold 0°, 90°, 180° and 270° in that order.
+    const auto& keys = m_pUILayer->heldDirectionKeys;
+    const int q = pacing::stickDirection(keys[0], keys[2], keys[1], keys[3], !held, held ? stick->m_angle : 0.0f);
+    if (q == s_iLastThumbnailDir) return;
+    s_iLastThumbnailDir = q;
+    auto* move = new pto::battle::COperateMessage__ThumbnailMove();
+    move->set_thumbnaildir(q);
+    sendBattle(move, false);
+    if (ViewEntity* view = getViewEntityByKey(getMainHeroKey())) view->setHandleDir(q * 4);
 }
 
 void GameScene::checkBattleNetDisconnect(float dt) {
@@ -668,7 +934,8 @@ void GameScene::updateLogicFrame(float dt) {
             }
             drainUnits();
             bool slow = false;
-            planned = pacing::spectatorFrames(r, static_cast<int>(m_vecFrameUnits.size()), spec->GetPlaySpeed(), false, slow);
+            paused = spec->IsPaused();
+            planned = pacing::spectatorFrames(r, static_cast<int>(m_vecFrameUnits.size()), spec->GetPlaySpeed(), paused, slow);
             if (slow) {
                 spec->SetPlaySpeed(1.0f);
                 if (auto& tip = GameSceneHooks::get().tip) tip(kTextSpectatorSlow);
@@ -809,12 +1076,45 @@ void GameScene::simulatePursueFrame() {
 
 void GameScene::afterPursueFrame() {
     showLoading(100.0f);
-    if (watchOnly()) return;
+    const SMapInfo& map = mapInfo();
+    const ReadyCountdown ready = chooseReadyCountdown(watchOnly(), map.GetMapType(), map.GetRoomType(), map.mapId);
+    BattleHUD_ReadyCountdown* overlay = nullptr;
+    const char* name = nullptr;
+    switch (ready) {
+        case ReadyCountdown::Nothing:
+        case ReadyCountdown::CompleteNow:
+            break;
+        case ReadyCountdown::FootBall:
+            overlay = BattleHUD_FootBallReady::create();
+            name = "FootBallReady";
+            break;
+        case ReadyCountdown::RedPacket:
+            overlay = BattleHUD_RedPacketReady::create();
+            name = "RedPacketReady";
+            break;
+    }
+    if (overlay != nullptr) {
+        // In the scene before it starts: a countdown without its animations ends at once.
+        addChild(overlay, 12, name);
+        overlay->show([this] { readyStep(); });
+    } else if (ready != ReadyCountdown::Nothing) {
+        // Also when the countdown's layout did not load: the player still gets the panels.
+        readyStep();
+    }
+    if (m_pUILayer != nullptr) m_pUILayer->bestPlayerTimer = kBestPlayerInterval;
+}
+
+void GameScene::readyStep() {
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex());
     if (p != nullptr && p->live) return;
     if (!m_bSingleMode) {
         if (SceneManager* sm = SceneManager::Instance()) sm->startRepick();
     }
+    if (m_pUILayer == nullptr) return;
+    if (p != nullptr)
+        m_pUILayer->setRespawnPanel(true, false);
+    else
+        m_pUILayer->showSelectHero(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -838,7 +1138,8 @@ void GameScene::initSingleGame() {
     enter.set_framepersecond(90);
     enter.set_preparetime(0);
     enter.set_lastpreparetime(0);
-    enter.set_gamelimittime(static_cast<uint32_t>(std::max(0, gameLimitSetting())));
+    const int limit = mapInfo().roomFlag ? korvo_util::saturatingToInt(rulesTimeLimit()) : gameLimitSetting();
+    enter.set_gamelimittime(static_cast<uint32_t>(std::max(0, limit)));
     pto::StockMessage<pto::room::SEnterBattle> wrapped(new pto::room::SEnterBattle(enter));
     processSEnterBattle(&wrapped, nullptr);
 }
@@ -856,11 +1157,21 @@ void GameScene::sendCNetReset() {
     info->set_headicon(profile.headIcon());
     info->set_customheadicon(profile.customHeadIcon());
     info->set_nationalflag(profile.nationalFlag());
-    info->set_openmic(false);
+    info->set_openmic(CVoiceMgr::s_bOpen && CVoiceMgr::s_bOpenTalking &&
+                      engine::UserDefault::getInstance().getBoolForKey("STRING_OPEN_MIC", false));
     info->set_monthlycard(profile.monthCardLeftTime() > 0);
-    if (!role().m_matchEnhanceInfo.empty()) reset->set_enhanceinfo(role().m_matchEnhanceInfo);
+    const VIPDataMgr* vip = VIPDataMgr::s_pInstance;
+    info->set_viplvl(vip == nullptr || vip->m_frozen ? -1 : vip->m_vipLevel);
+    RoleInfoManager& r = role();
+    if (!r.m_matchEnhanceInfo.empty()) reset->set_enhanceinfo(r.m_matchEnhanceInfo);
     if (!BattleDataManager::Instance().getMapInfo().empty())
         reset->set_definemapinfo(BattleDataManager::Instance().getMapInfo());
+    reset->set_frameip(r.m_frameIp);
+    reset->set_frameport(static_cast<uint32_t>(std::max(0, r.m_framePort)));
+    if (r.m_mapInfo.GetMapType() == 7) {
+        reset->set_pvedata(r.m_pveData);
+        reset->set_pvebringdata(r.m_pveBringData);
+    }
     const std::string& frameName = SpectatorSystem::getInstance()->GetFrameName();
     if (!frameName.empty()) reset->mutable_obplayerinfo()->set_framename(frameName);
     sendBattle(reset, true);
@@ -909,7 +1220,7 @@ void GameScene::processSEnterBattle_impl(const pto::room::SEnterBattle& msg) {
     if (bm == nullptr) return;
     bm->init();
     if (mapInfo().GetMapType() == 7) {
-        setHudTime(0.0f, 0.0f, static_cast<float>(kDefaultGameLimit), 0.0f);
+        setHudTime(0.0f, 0.0f, rulesTimeLimit(), 0.0f);
     } else {
         setHudTime(static_cast<float>(msg.preparetime()), static_cast<float>(msg.lastpreparetime()),
                    static_cast<float>(msg.gamelimittime()), static_cast<float>(msg.extratime()));
@@ -920,6 +1231,8 @@ void GameScene::processSEnterBattle_impl(const pto::room::SEnterBattle& msg) {
     m_bBattleStarted = true;
     if (BattleNet* n = net()) n->setHasSendCBattleReady(true);
     if (SceneManager* sm = SceneManager::Instance()) sm->stopMusic(false);
+    m_strBattleMusic = battleMusic(bm->getMatchState() != 0 ? 1 : 0);
+    if (SceneManager* sm = SceneManager::Instance()) sm->m_strBGMName = m_strBattleMusic;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -991,7 +1304,22 @@ void GameScene::playerLeaveBattle(int playerIndex) {
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(playerIndex);
     const BattleManager* bm = BattleManager::ConstInstance();
     if (p == nullptr || bm == nullptr || bm->findEntityByKey(p->common.key) == nullptr) return;
-    engine::log("GameScene: %s left the battle", p->common.nickName.c_str());
+    const ViewEntity* main = getViewEntityByKey(getMainHeroKey());
+    const int mainCamp = main != nullptr ? main->getCamp() : -1;
+    if (bm->findEntityByKey(p->common.key)->getCamp() != mainCamp) return;
+    if (m_pUILayer != nullptr) {
+        std::string name = p->common.nickName;
+        m_pUILayer->setTeamMemberLeaveBattle(name.data());
+    }
+}
+
+bool GameScene::onHeroDisconnected(const LogicEventArgs& base) {
+    if (m_bSingleMode) return true;
+    const int index = static_cast<const IntArgs&>(base).value;
+    playerLeaveBattle(index);
+    if (index != ownIndex() && PlayerInfoManager::Instance().CanSendLogInfo(ownIndex(), index))
+        sendBattleLog(index, 2, false, false);
+    return true;
 }
 
 void GameScene::SingleGameOver() {
@@ -1182,10 +1510,12 @@ void GameScene::uploadSaveData(int level) {
 }
 
 void GameScene::openBattleResult() {
-    for (engine::Node* n : m_vecPreloadedNodes) n->release();
-    m_vecPreloadedNodes.clear();
+    m_barPool.clear();
     PlayerInfoManager::Instance().sortAllInfos();
-    if (spectating()) return;
+    if (spectating()) {
+        if (m_pUILayer != nullptr) m_pUILayer->endSpectator();
+        return;
+    }
     if (PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex()) != nullptr || watchOnly()) {
         if (LogicEventSystem* es = events()) {
             LogicEventArgs a;
@@ -1228,10 +1558,18 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
         addChild(screen, choice.zOrder, choice.childName);
         return;
     }
-    default:
-        // The activity, battle-royale and PvE screens are not built yet.
-        engine::log("battle scene: result screen %d is not available", static_cast<int>(choice.screen));
+    default: {
+        // The activity, battle-royale and PvE screens come from the results part.
+        auto& make = GameSceneHooks::get().makeResultScreen;
+        engine::Node* screen = make ? make(choice) : nullptr;
+        if (screen == nullptr) {
+            engine::log("battle scene: result screen %d is not available", static_cast<int>(choice.screen));
+            return;
+        }
+        removeChildByName(choice.childName, true);
+        addChild(screen, choice.zOrder, choice.childName);
         return;
+    }
     }
 }
 
@@ -1294,8 +1632,12 @@ bool GameScene::onTeamOut(const LogicEventArgs& base) {
     if (own == nullptr) return true;
     const bool ownCamp = own->common.camp == camp;
     if ((ownCamp && rank != 2) || (!ownCamp && rank == 1)) {
+        if (m_pUILayer != nullptr) m_pUILayer->setVisible(false);
         showLoading(100.0f);
-        if (!role().m_watching && m_pGameLayer != nullptr) m_pGameLayer->setMainHeroKey(players.findKeyByIndex(ownIndex()));
+        if (!role().m_watching && m_pGameLayer != nullptr) {
+            m_pGameLayer->setMainHeroKey(players.findKeyByIndex(ownIndex()));
+            if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(true);
+        }
         if (auto& open = GameSceneHooks::get().openBattleResult)
             open();
         else
@@ -1334,8 +1676,12 @@ bool GameScene::onHeroReborn(const LogicEventArgs& base) {
     const int count = mapInfo().GetInt("V_I_Value_ReviveCount");
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(a.entityKey);
     const bool remain = count == -1 || (p != nullptr && revivesRemain(count, p->deaths));
+    if (m_pUILayer != nullptr) m_pUILayer->setRespawnPanelDisableRevive(true);
     if (!watchOnly()) {
-        if (auto& panel = GameSceneHooks::get().respawnPanel) panel(remain);
+        if (auto& panel = GameSceneHooks::get().respawnPanel)
+            panel(remain);
+        else if (m_pUILayer != nullptr)
+            m_pUILayer->setRespawnPanel(remain, false);
     }
     return true;
 }

@@ -8,6 +8,8 @@
 // local games), out of it (leaving, the delayed exit with its destinations) and sends the
 // end-of-battle reports.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +18,10 @@
 #include <vector>
 
 #include "battle/scene/FramePacing.h"
+#include "battle/ui/ControlLinks.h"
+#include "battle/ui/OverlayLinks.h"
 #include "battle/ui/ResultScreenChoice.h"
+#include "battle/ui/UILayer.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
 #include "net/PtoWatcher.h"
@@ -36,7 +41,32 @@ class CGameOver;
 namespace google::protobuf {
 class MessageLite;
 }
+namespace pto::mapeditor {
+class MapEditorLevelData;
+class DataEditorLevelData;
+}  // namespace pto::mapeditor
 class BattleFieldController;
+class PlayEditorMgr;
+class DataEditorMgr;
+
+// What the scene asks of the workshop manager (the map editor's owner of documents and
+// levels). The default has no workshop: no editors, no levels, nothing to set up.
+class SceneWorkshop {
+public:
+    virtual ~SceneWorkshop() = default;
+    // Entry steps for a map-editor test play and for leaving workshop play behind.
+    virtual void initGameData() {}
+    virtual void deinitGameData() {}
+    // Stamps the current workshop map's last play time (seconds); false without a current map.
+    virtual bool touchLastPlayTime(uint32_t now) { (void)now; return false; }
+    virtual PlayEditorMgr* playEditor() { return nullptr; }
+    virtual DataEditorMgr* dataEditor() { return nullptr; }
+    // The map editor's current level; false without a map editor.
+    virtual bool mapEditorLevel(pto::mapeditor::MapEditorLevelData* out) { (void)out; return false; }
+    virtual void initPveMap(int index) { (void)index; }
+    virtual void changeLevel(int index) { (void)index; }
+};
+using SceneWorkshops = korvo_util::Neighbour<SceneWorkshop>;
 
 // What the scene reaches beside it that is not all built: the common boxes and tips (by text
 // id), the result screen the results part chooses, and the logic-server connection. The
@@ -55,8 +85,14 @@ struct GameSceneHooks {
     std::function<void()> reconnectLogic;
     // Seconds since the epoch: the seed of a local single game.
     std::function<uint32_t()> nowSeconds;
-    // The HUD's respawn panel (shown or hidden) and its revive lock.
+    // Takes the place of the HUD's respawn panel call after a death (shown or hidden).
     std::function<void(bool show)> respawnPanel;
+    // Makes the HUD panels of the watch screens ("BattleHUD_OB", "BattleHUD_Spectator"), null
+    // without them.
+    std::function<engine::Node*(const std::string& kind)> makeHudPanel;
+    // Makes the result screens the results part builds (activity, battle royale, PvE): the
+    // screen initialised as the choice says, or null when it cannot be made.
+    std::function<engine::Node*(const battleresult::ResultChoice& choice)> makeResultScreen;
 
     static GameSceneHooks& get();
 };
@@ -74,6 +110,8 @@ public:
     static constexpr float kNetResetEvery = 1.0f;
     static constexpr float kLoadingRate = 25.0f;  // percent per second of the loading animation
     static constexpr int kDefaultGameLimit = 390;
+    // The HUD's best-player request interval: the first request goes out at its next update.
+    static constexpr float kBestPlayerInterval = 20.0f;
     static constexpr int kGameLimitSettingRow = 2010240;
     static constexpr const char* kHpBarLayout = "Gui/HpBar.csb";
     // Text ids of the boxes and tips.
@@ -144,6 +182,12 @@ public:
     void checkBattleNetDisconnect(float dt);
     void updateConnectBNDirectly(float dt);
     void updateBgMusic(float dt);
+    // Sends the movement direction of the stick and the keyboard when it changed.
+    void updateStick();
+    static void resetLastStickDirection() { s_iLastThumbnailDir = -1; }
+    // The ready step after loading or catching up (the countdown overlays or the panels).
+    void readyStep();
+    const std::string& getBattleMusicName() const { return m_strBattleMusic; }
 
     // ---- entry and exit
     void initBattleGame();
@@ -187,6 +231,7 @@ public:
     bool onPlayerLeaveBattle(const LogicEventArgs& args);
     bool onEntityFunctionEvent(const LogicEventArgs& args);
     bool onPVEReviveAdCallBack(const LogicEventArgs& args);
+    bool onHeroDisconnected(const LogicEventArgs& args);
 
     // ---- state the HUD, the views and tests read
     GameLayer* getGameLayer() const { return m_pGameLayer; }
@@ -212,6 +257,7 @@ public:
     bool isLoadingAnimating() const { return m_bLoadingAnimating; }
     const pacing::Pursue& pursue() const { return m_pursue; }
     void setSkillChoicePause(bool on) { m_bSkillChoicePause = on; }
+    BarLayoutPool& barLayoutPool() { return m_barPool; }
     static int battleStage() { return s_iBattleStage; }
     static void resetBattleStage() { s_iBattleStage = -1; }
     // Called after each logic frame with the world's frame number (tests and tools).
@@ -227,10 +273,24 @@ public:
     ViewEntity* getViewEntityByKey(int key) const override;
     int getMainHeroKey() const override;
     int getLocalPlayerKey() const override;
+    bool isBattleRunning() const override { return m_bRunning && m_bBattleStarted; }
+    bool isExerciseGame() const override { return m_bExerciseMode; }
+    bool isExerciseMode() const override { return m_bExerciseMode; }
+    float currentLagMs() const override { return m_lag.lastSample; }
+    float responseTimeMs() const override { return static_cast<float>(std::max(m_iRespDelay, 34)); }
+    int emptyRenderFrames() const override { return m_window.lastWindowEmpty; }
+    std::string battleMusic(int index) const override;
+    void setWorldLayerVisible(bool visible) override;
+    void setHudVisible(bool visible) override;
+    void setNoticeLayerVisible(bool visible) override { CommonScene::setNoticeLayerVisible(visible); }
 
     // ---- GameLayerLinks
     int ownHeroKey() const override { return getLocalPlayerKey(); }
     bool isWatching() const override { return watchOnly(); }
+    bool isSpectating() const override;
+    int spectatedHeroKey() const override;
+    std::vector<int> ownCampHeroKeys() const override;
+    int maxSkillNum() const override;
     void changePlayerView(int key) override;
 
     // ---- session::BattleSceneLink
@@ -255,6 +315,7 @@ private:
     void endOfMatchReports(bool result);
     void setHudTime(float prepare, float lastPrepare, float limit, float extra);
     void drainUnits();
+    void dropWorldLayer();
 
     static GameScene* s_current;
     static int s_iBattleStage;
@@ -274,7 +335,50 @@ private:
     std::vector<std::unique_ptr<PreloadEntry>> m_vecPreload;
     int m_iPreloadTotal = 0;
     int m_iPreloadDone = 0;
-    std::vector<engine::Node*> m_vecPreloadedNodes;
+    // The HP-bar layouts made while preloading; the overlays take them for hero bars.
+    BarLayoutPool m_barPool;
+    struct SceneOverlays : OverlayLinks {
+        explicit SceneOverlays(GameScene* s) : scene(s) {}
+        BarLayoutPool* getBarLayoutPool() const override { return &scene->m_barPool; }
+        GameScene* scene;
+    };
+    SceneOverlays m_overlays{this};
+    // What the battle controls read of the scene, its world layer and its HUD.
+    struct SceneControls : ControlLinks {
+        explicit SceneControls(GameScene* s) : scene(s) {}
+        ViewEntity* getViewByKey(int key) const override { return scene->getViewEntityByKey(key); }
+        int getSelfViewKey() const override;
+        Hero* getSelfHero() const override;
+        int getMainHeroKey() const override { return scene->getMainHeroKey(); }
+        bool isWatching() const override { return scene->watchOnly(); }
+        void changePlayerView(int key) override { scene->changePlayerView(key); }
+        int getLocalSeatIndex() const override { return scene->ownIndex(); }
+        bool isCatchingUp() const override { return scene->m_pursue.pursuing; }
+        void playTreasureAnim() override;
+        engine::Node* getStickArrow() const override;
+        bool hasWorldLayer() const override { return scene->m_pGameLayer != nullptr; }
+        void setBloodLevel(int key) override;
+        int getMapType() const override;
+        bool isLocalSingleGame() const override { return scene->localSingleGame(); }
+        void setLogicPaused(bool paused) override { scene->setSkillChoicePause(paused); }
+        int getViewCamp(int key) const override;
+        bool hasView(int key) const override { return scene->getViewEntityByKey(key) != nullptr; }
+        int getReviveLimit() const override;
+        void stopRepick() override;
+        void showTip(int textId) override;
+        GameScene* scene;
+    };
+    SceneControls m_controls{this};
+    // Makes the HUD's panels that live beside it (indicators, minimap, hero selection, the
+    // battle-royale and PvE overlays); the watch overlays come through the hook.
+    struct SceneHudMakers : HudPanelMakers {
+        engine::Node* make(const std::string& kind) override;
+        int spectateMode() const override;
+        void showDamage(engine::Node* number, int kind, int damage) override;
+        void deInitPanel(engine::Node* panel) override;
+    };
+    SceneHudMakers m_hudMakers;
+    std::string m_strBattleMusic;
     bool m_bRunning = true;
     int m_iExitCountdown = -1;
     bool m_bExitToRebattle = false;

@@ -11,14 +11,17 @@
 #include "battle/model/Hero.h"
 #include "battle/ui/ControlLinks.h"
 #include "battle/ui/ControlSupport.h"
+#include "battle/ui/DemonDataInstance.h"
 #include "battle/ui/ImagePoint.h"
 #include "battle/ui/SquareMiniMap.h"
 #include "battle/view/ViewEntity.h"
 #include "config/hero/EntityRecords.h"
+#include "config/skill/FunctionRecords.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/media/Particles.h"
 #include "events/LogicEventSystem.h"
 #include "events/Singleton.h"
 #include "ui/common/HelpFunc.h"
@@ -107,6 +110,7 @@ bool MapIndicatorHUD::init() {
         es->AIRestart.RegisterCallback(this, [this](const LogicEventArgs& a) { return onAIRestart(a); });
         es->SetPlayerName.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSetPlayerName(a); });
         es->FoeChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFoeChange(a); });
+        es->HeroChangeColor.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroChangeColor(a); });
         m_subscribed = true;
     }
     return true;
@@ -116,7 +120,7 @@ void MapIndicatorHUD::deInit() {
     if (m_subscribed) {
         if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
             for (LogicEventSet* s : {&es->EntityDestroy, &es->HeroKilled, &es->EntityFunctionView, &es->AIRestart,
-                                     &es->SetPlayerName, &es->FoeChange})
+                                     &es->SetPlayerName, &es->FoeChange, &es->HeroChangeColor})
                 s->UnRegisterCallback(this);
         }
         m_subscribed = false;
@@ -380,6 +384,121 @@ void MapIndicatorHUD::update(float) {
         if (special->m_key < 0) special->hide();
         else if (ViewEntity* view = viewOf(special->m_key)) step(special, view);
     }
+    updateDemon();
+}
+
+int MapIndicatorHUD::scoreLeaderKey() {
+    const PlayInfo* leader = nullptr;
+    for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
+        if (leader == nullptr || p->score > leader->score) leader = p;
+    return leader != nullptr ? leader->common.key : -1;
+}
+
+namespace {
+
+void setDemonFlag(ViewEntity* view, bool on) {
+    view->demonFlag = on;
+    view->refreshFlagType();
+}
+
+void detachDemonParticles() {
+    for (engine::ParticleSystem* p : {ImagePoint::m_pParticleE, ImagePoint::m_pParticleF})
+        if (p != nullptr) p->removeFromParent();
+}
+
+void attachDemonParticle(ImagePoint* holder, int demonType) {
+    engine::ParticleSystem* p = demonType == 8 ? ImagePoint::m_pParticleE : demonType == 5 ? ImagePoint::m_pParticleF : nullptr;
+    if (p != nullptr) holder->addChild(p, 2);
+}
+
+}  // namespace
+
+void MapIndicatorHUD::updateDemon() {
+    ViewEntity* v = viewer();
+    if (!Controls::get().hasWorldLayer() || v == nullptr || BattleManager::ConstInstance() == nullptr) return;
+    // The model's ranking order (the HUD never reorders it).
+    const std::vector<PlayInfo*>& records = PlayerInfoManager::Instance().getAllInfos();
+    const int leaderKey = scoreLeaderKey();
+    const int skills = RoleInfoManager::s_Instance.m_mapInfo.GetMaxSkillNum();
+    auto isDemon = [skills](const PlayInfo* p) { return DemonDataInstance::s_pInstance.isDemon(p->score, skills); };
+    auto sameCamp = [v](const ViewEntity* view) { return view->getCamp() == v->getCamp(); };
+    const bool observed = Controls::get().isWatching();
+    ImagePoint* holder = nullptr;
+    int demonType = -1;
+    const PlayInfo* leader = nullptr;
+    if (observed) {
+        for (const PlayInfo* p : records) {
+            ViewEntity* view = viewOf(p->common.key);
+            ImagePoint* point = findPoint(p->common.key);
+            if (view == nullptr || point == nullptr) continue;
+            if (p->common.key == leaderKey) {
+                const bool demon = isDemon(p);
+                setDemonFlag(view, demon);
+                const int type = sameCamp(view) ? (m_showNum1 ? (demon ? 5 : 4) : 3) : (m_showNum1 ? (demon ? 8 : 7) : 6);
+                point->changeType(type);
+                if (demon) {
+                    demonType = type;
+                    holder = point;
+                }
+                leader = p;
+            } else {
+                setDemonFlag(view, false);
+                point->changeType(view->killerFlag && m_showKiller ? 9 : sameCamp(view) ? 3 : 6);
+            }
+        }
+    } else {
+        for (const PlayInfo* p : records)
+            if (p->common.key == leaderKey) leader = p;
+        const bool settled = leader != nullptr && m_pDemonPoint->m_key == leader->common.key &&
+                             (!isDemon(leader) || m_pDemonPoint->m_type == 5 || m_pDemonPoint->m_type == 8);
+        if (leader != nullptr && !settled) {
+            if (ViewEntity* shown = viewOf(m_pDemonPoint->m_key)) setDemonFlag(shown, false);
+            if (ViewEntity* view = viewOf(leader->common.key)) {
+                const bool demon = isDemon(leader);
+                setDemonFlag(view, demon);
+                const int type = sameCamp(view) ? (demon ? 5 : 4) : (demon ? 8 : 7);
+                if (m_showNum1) {
+                    m_pDemonPoint->m_key = leader->common.key;
+                    if (demon) m_pDemonPoint->setHeroUpgradeLevel(leader->common.heroLevel);
+                    m_pDemonPoint->changeType(type);
+                }
+                if (demon) {
+                    holder = m_pDemonPoint;
+                    demonType = m_showNum1 ? type : sameCamp(view) ? 3 : 6;
+                }
+            }
+        }
+    }
+    if (leader != nullptr) fireIconUpdate(1, leader->common.key);
+    static bool particlesTried = false;
+    if (!particlesTried && (ImagePoint::m_pParticleF == nullptr || ImagePoint::m_pParticleE == nullptr)) {
+        // Once: a missing file would otherwise be looked for (and logged) every frame.
+        particlesTried = true;
+        for (auto [slot, file] : {std::pair{&ImagePoint::m_pParticleF, "Particle/damowang_tishi/tishi_lv.plist"},
+                                  std::pair{&ImagePoint::m_pParticleE, "Particle/damowang_tishi/tishi_hong.plist"}}) {
+            if (*slot != nullptr) continue;
+            if ((*slot = engine::ParticleSystem::create(file)) != nullptr) {
+                (*slot)->setPositionType(engine::ParticleSystem::PositionType::Relative);
+                (*slot)->retain();
+            }
+        }
+    }
+    if (observed) {
+        if (holder == nullptr) {
+            if (m_pDemonHolder != nullptr) {
+                detachDemonParticles();
+                m_pDemonHolder = nullptr;
+            }
+        } else if (holder != m_pDemonHolder || v->getCamp() != m_demonHolderCamp) {
+            detachDemonParticles();
+            attachDemonParticle(holder, demonType);
+            m_pDemonHolder = holder;
+            m_demonHolderCamp = v->getCamp();
+        }
+    } else if (holder != nullptr) {
+        detachDemonParticles();
+        attachDemonParticle(holder, demonType);
+    }
 }
 
 // ---- reactions ----
@@ -389,6 +508,32 @@ void MapIndicatorHUD::fireIconUpdate(int kind, int key) {
     a.value1 = kind;
     a.value2 = key;
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) es->MiniMapIconUpdate.FireEvent(a, true);
+}
+
+bool MapIndicatorHUD::onHeroChangeColor(const LogicEventArgs& args) {
+    const auto& a = static_cast<const HeroChangeColorEventArgs&>(args);
+    const config::skill::FunctionChangeColor* row = a.config;
+    ImagePoint* p = row != nullptr ? findPoint(a.entityKey) : nullptr;
+    if (p == nullptr || p->m_type != 12) return true;
+    // No colour record counts as an unset alpha (-1): transparent.
+    const int alpha = row->Tint ? row->Tint->Alpha : -1;
+    auto mark = [alpha](std::vector<int32_t>& list, int32_t value) {
+        auto it = std::find(list.begin(), list.end(), value);
+        if (alpha <= 0) {
+            if (it == list.end()) list.push_back(value);
+        } else if (it != list.end()) {
+            list.erase(it);
+        }
+    };
+    // The ally flag hides per camp, the self flag per creator (the target's summoner).
+    if (row->ShowToCamp) {
+        p->m_hideMode = 2;
+        mark(p->m_hideCamps, a.colorValue);
+    } else if (row->ShowToOwner) {
+        p->m_hideMode = 1;
+        mark(p->m_hideKeys, a.key1);
+    }
+    return true;
 }
 
 bool MapIndicatorHUD::onFoeChange(const LogicEventArgs& args) {

@@ -48,6 +48,12 @@ public:
     void ShowPoint(const engine::Vec2& viewer, const engine::Vec2& position, ImagePoint* point, const Entity* entity);
     EdgePos getPosInMap(const engine::Vec2& viewer, const engine::Vec2& position, int inset) const;
     void updateClosestPoints();
+    // The score leader's mark (the demon king's when it is a demon), the leader's minimap icon
+    // and the demon-king particle; every update, after the points.
+    void updateDemon();
+    // The key of the player with the highest score (the first in the model's ranking order
+    // among equal scores), -1 without players.
+    static int scoreLeaderKey();
     ImagePoint* findPoint(int key) const;
 
     bool onDestroyEntity(const LogicEventArgs& args);
@@ -56,6 +62,9 @@ public:
     bool onAIRestart(const LogicEventArgs& args);
     bool onSetPlayerName(const LogicEventArgs& args);
     bool onFoeChange(const LogicEventArgs& args);
+    // A colour change that makes a custom object transparent for a camp or a creator hides its
+    // indicator from those viewers (while its row uses the hide list); a visible one shows it.
+    bool onHeroChangeColor(const LogicEventArgs& args);
 
     engine::Node* m_rootNode = nullptr;
     bool m_isCheckMain = false;
@@ -68,6 +77,9 @@ public:
     bool m_showNum1 = false;
     bool m_showKiller = false;
     SquareMiniMap* m_pSquareMiniMap = nullptr;
+    // While observing: the point holding the demon-king particle and the viewer's camp then.
+    ImagePoint* m_pDemonHolder = nullptr;
+    int m_demonHolderCamp = -1;
 
 private:
     MapIndicatorHUD() = default;

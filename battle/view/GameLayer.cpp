@@ -619,11 +619,15 @@ bool GameLayer::onEntityCreate(const LogicEventArgs& base) {
     if (reused) v->release();
     if (hero) {
         if (links_->isWatching() && !selfView) {
-            const int spectated = links_->spectatedHeroKey();
-            if (spectated < 0 || spectated == e->getKey()) selfView = v;
+            // Spectating follows the spectated seat's hero; a replay or an observer seat the first.
+            if (!links_->isSpectating() || links_->spectatedHeroKey() == e->getKey()) selfView = v;
         }
         int refCamp = 0;
-        if (selfView) refCamp = selfView->getCamp();
+        if (selfView) {
+            refCamp = selfView->getCamp();
+        } else if (const BattleManager* bm = BattleManager::ConstInstance()) {
+            if (const Entity* spectated = bm->findHeroByKey(links_->spectatedHeroKey())) refCamp = spectated->getCamp();
+        }
         const int barType = v == selfView ? 2 : (v->getCamp() == refCamp ? 1 : 0);
         v->addBloodBar(barType, v->getCamp());
         if (v->bloodBar && barBatchNode) {
@@ -1013,6 +1017,14 @@ void GameLayer::setMainHeroKey(int key) {
         es->HeroScoreChange.FireEvent(s, true);
     }
     addBloodBars();
+    if (links_->isWatching() && uiLayer) {
+        if (links_->isSpectating()) {
+            if (engine::Node* panel = uiLayer->getChildByName("BattleHUD_Spectator"))
+                WatchPanels::get().spectatorSetMainHero(panel, key);
+        } else if (engine::Node* panel = uiLayer->getChildByName("BattleHUD_OB")) {
+            WatchPanels::get().observerSetMainHero(panel, key);
+        }
+    }
     selfView->initSkillDirNode();
     if (maskSprite) {
         maskSprite->setVisible(true);

@@ -50,6 +50,8 @@ public:
     virtual std::vector<int> ownCampHeroKeys() const { return {}; }
     // Watching a battle or a replay, and the spectated seat's hero (-1 none).
     virtual bool isWatching() const { return false; }
+    // Spectating a live match (not a replay or an observer seat).
+    virtual bool isSpectating() const { return false; }
     virtual int spectatedHeroKey() const { return -1; }
     // The map's maximum skill count (score levels at or above it show experience).
     virtual int maxSkillNum() const { return 0; }

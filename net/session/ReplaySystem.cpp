@@ -631,5 +631,6 @@ void SpectatorSystem::Clear() {
     m_frameCarry = 0;
     m_mode.store(0);
     m_playSpeed = 1.0f;
+    m_paused = false;
     m_streamEnded.store(false);
 }

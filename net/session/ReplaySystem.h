@@ -196,6 +196,9 @@ public:
     void SetPlaySpeed(float speed);
     float GetPlaySpeed() const { return m_playSpeed; }
     int GetRunFrameCount();
+    // A paused spectator runs no frames (the stream keeps buffering).
+    void SetPaused(bool paused) { m_paused = paused; }
+    bool IsPaused() const { return m_paused; }
     void Clear();
 
 private:
@@ -207,5 +210,6 @@ private:
     std::atomic<int> m_mode{0};
     float m_playSpeed = 1.0f;
     float m_frameCarry = 0;
+    bool m_paused = false;
     std::atomic<bool> m_streamEnded{false};
 };

@@ -11,6 +11,20 @@
 #include <cstring>
 
 #include "battle/match/BattleDataManager.h"
+#include "battle/match/LogicPlayMgr.h"
+#include "battle/match/MatchRules.h"
+#include "battle/match/PlayEditorMgr.h"
+#include "battle/ui/RespawnPanel.h"
+#include "battle/ui/SkillPanel.h"
+#include "battle/ui/Stick.h"
+#include "battle/ui/UILayer.h"
+#include "battle/view/ViewEntity.h"
+#include "data/Neighbours.h"
+#include "data/spectator/SpectatorInfoManager.h"
+#include "engine/base/UserDefault.h"
+#include "engine/media/Armature.h"
+#include "engine/media/LayoutKinds.h"
+#include "platform/VoiceMgr.h"
 #include "battle/model/RandNum.h"
 #include "config/fight/GameModeRecords.h"
 #include "net/ProtocolMap.h"
@@ -71,6 +85,11 @@ protected:
         return pto::StockMessage<pto::room::SEnterBattle>(e);
     }
 
+public:
+    GameScene* showScene(bool single) { return show(single); }
+    void startScene(GameScene* scene) { start(scene); }
+
+protected:
     SceneEnvironment env;
     Recorder hooks;
     std::vector<int> made;
@@ -648,6 +667,403 @@ TEST_F(GameSceneTest, WithoutAnEntryOverTheAcceleratorTheDirectRouteIsTriedOnce)
     engine::Director::getInstance().reset();
     enet_host_destroy(server);
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+}
+
+// The operations waiting in the battle connection's local list, as the next local frame unit
+// carries them, in the order of their numbers: "Move 89".
+std::vector<std::string> localOperations(std::vector<uint32_t>* numbers = nullptr) {
+    BattleNet* net = BattleNet::Instance();
+    net->ProcessLocalProtocol();
+    std::vector<BattleNet::Unit> units;
+    net->FetchProtocols(units);
+    std::vector<std::pair<uint32_t, std::string>> ops;
+    for (auto& u : units) {
+        if (auto* impl = pto::message_cast<pto::battle::SFrameUpdate_Impl>(u.message)) {
+            for (const auto& f : impl->frames()) {
+                for (const auto& m : f.cmdmove()) ops.emplace_back(m.number(), "Move " + std::to_string(m.thumbnaildir()));
+                for (const auto& h : f.cmdaddhero()) ops.emplace_back(h.number(), "AddHero " + std::to_string(h.heroid()));
+                for (const auto& r : f.cmdrevive()) ops.emplace_back(r.number(), "Revive");
+                for (const auto& a : f.cmdnormalattack()) ops.emplace_back(a.number(), "NormalAttack");
+            }
+        }
+        delete u.message;
+    }
+    std::sort(ops.begin(), ops.end());
+    std::vector<std::string> out;
+    for (const auto& [n, text] : ops) {
+        out.push_back(text);
+        if (numbers != nullptr) numbers->push_back(n);
+    }
+    return out;
+}
+
+// The own hero of a local game joins and the scene binds it.
+void joinOwnHero(GameScene* scene) {
+    auto* add = new pto::battle::COperateMessage__AddHero();
+    add->set_heroid(kSampleHero);
+    BattleNet::Instance()->SendCmd(add, true);
+    runScene([scene] { return scene->isSelfInited(); }, 1.0f / 30.0f, 30);
+}
+
+TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
+    struct Chat : data::ChatNeighbour {
+        int battleClears = 0;
+        void clearBattleMessages() override { ++battleClears; }
+    } chat;
+    data::Neighbour<data::ChatNeighbour>::install(&chat);
+    GameScene* scene = show(true);
+    EXPECT_EQ(Overlays::get().getBarLayoutPool(), &scene->barLayoutPool());
+    EXPECT_TRUE(Controls::get().isLocalSingleGame());
+    start(scene);
+    EXPECT_TRUE(Controls::get().hasWorldLayer());
+    ASSERT_NE(scene->getUILayer(), nullptr);
+    EXPECT_EQ(scene->getUILayer()->gameLayer, scene->getGameLayer());
+    const size_t preloaded = scene->barLayoutPool().size();
+    EXPECT_GT(preloaded, 0u);
+    EXPECT_LE(preloaded, static_cast<size_t>(GameScene::kHpBarPreloads));
+
+    joinOwnHero(scene);
+    ASSERT_TRUE(scene->isSelfInited());
+    const int key = scene->getLocalPlayerKey();
+    // The own hero's bar took a preloaded layout; the controls see the hero and its view.
+    EXPECT_EQ(scene->barLayoutPool().size(), preloaded - 1);
+    EXPECT_EQ(Controls::get().getSelfViewKey(), key);
+    EXPECT_EQ(Controls::get().getMainHeroKey(), key);
+    ASSERT_NE(Controls::get().getSelfHero(), nullptr);
+    EXPECT_EQ(Controls::get().getViewCamp(key), scene->getViewEntityByKey(key)->getCamp());
+    EXPECT_EQ(Controls::get().getViewCamp(-5), -1);
+
+    scene->openBattleResult();
+    EXPECT_TRUE(scene->barLayoutPool().empty());
+
+    const std::string kArmatureFile = std::string(TRESK_FIXTURES) + "/battle_view/Armature/cap_a.ExportJson";
+    EXPECT_TRUE(engine::ArmatureDataManager::getInstance().addArmatureFileInfo(kArmatureFile));
+    pto::room::OBPlayerInfo watcher;
+    watcher.set_userid("w1");
+    SpectatorInfoManager::s_Instance.addOBPlayerInfo(watcher);
+    SpectatorInfoManager::s_Instance.m_obPraiseCount = 3;
+    scene->ExitGameScene(false, false);
+    runScene([] { return false; }, 1.0f / 30.0f, 3);
+    EXPECT_EQ(GameScene::current(), nullptr);
+    EXPECT_EQ(Overlays::get().getBarLayoutPool(), nullptr);
+    EXPECT_FALSE(Controls::get().hasWorldLayer());
+    EXPECT_EQ(chat.battleClears, 1);
+    EXPECT_FALSE(engine::ArmatureDataManager::getInstance().isArmatureInfoLoaded(kArmatureFile));
+    EXPECT_TRUE(SpectatorInfoManager::s_Instance.m_obPlayers.empty());
+    EXPECT_EQ(SpectatorInfoManager::s_Instance.m_obPraiseCount, 0);
+    data::Neighbour<data::ChatNeighbour>::install(nullptr);
+}
+
+TEST_F(GameSceneTest, TheStickAndTheKeysSendTheirDirectionOnlyWhenItChanges) {
+    GameScene* scene = show(true);
+    start(scene);
+    joinOwnHero(scene);
+    ASSERT_TRUE(scene->isSelfInited());
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->stick, nullptr);
+    GameScene::resetLastStickDirection();
+    localOperations();
+
+    const float pi = 3.1415927f;
+    struct Step {
+        const char* name;
+        bool held;
+        float radians;
+        std::array<int, 4> keys;  // 0°, 90°, 180°, 270°
+        std::vector<std::string> sent;
+    };
+    const Step steps[] = {
+        {"released, no keys: nothing new", false, 0.0f, {0, 0, 0, 0}, {}},
+        {"stick along +x", true, 0.0f, {0, 0, 0, 0}, {"Move 89"}},
+        {"a hair off: the same code", true, 0.001f, {0, 0, 0, 0}, {}},
+        {"stick to the left", true, pi, {0, 0, 0, 0}, {"Move 44"}},
+        {"keys 0° and 270° win over the stick", true, pi, {1, 0, 0, 1}, {"Move 78"}},
+        {"opposite keys cancel: the stick again", true, pi, {1, 0, 1, 0}, {"Move 44"}},
+        {"key 90° with the stick released", false, 0.0f, {0, 1, 0, 0}, {"Move 22"}},
+        {"all released", false, 0.0f, {0, 0, 0, 0}, {"Move -1"}},
+        {"still released", false, 0.0f, {0, 0, 0, 0}, {}},
+    };
+    ViewEntity* own = scene->getViewEntityByKey(scene->getMainHeroKey());
+    ASSERT_NE(own, nullptr);
+    for (const auto& s : steps) {
+        hud->stick->m_isIdle = !s.held;
+        hud->stick->m_angle = s.radians;
+        hud->heldDirectionKeys = s.keys;
+        scene->updateStick();
+        const auto sent = localOperations();
+        EXPECT_EQ(sent, s.sent) << s.name;
+        if (!s.sent.empty()) {
+            EXPECT_EQ(own->handleDir, std::stoi(s.sent[0].substr(5)) * 4) << s.name;
+        }
+    }
+    // A released stick in a later render frame sends nothing either (the last code is kept).
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(localOperations(), std::vector<std::string>{});
+}
+
+TEST_F(GameSceneTest, ThePanelsOperationsGoOutThroughTheLocalListInSendOrder) {
+    GameScene* scene = show(true);
+    start(scene);
+    joinOwnHero(scene);
+    ASSERT_TRUE(scene->isSelfInited());
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->skillPanel, nullptr);
+    ASSERT_NE(hud->respawnPanel, nullptr);
+    localOperations();
+    hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Began);
+    hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Ended);  // on touch began only
+    hud->respawnPanel->sendSelectIndex(2);
+    hud->respawnPanel->ReviveHero();
+    GameScene::ReviveSelf();
+    std::vector<uint32_t> numbers;
+    EXPECT_EQ(localOperations(&numbers), (std::vector<std::string>{"NormalAttack", "AddHero 410000", "Revive", "Revive"}));
+    for (size_t i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i], numbers[i - 1]);
+    // A replay playing takes no operation: the panel tips the network error instead.
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
+    hud->respawnPanel->sendSelectIndex(1);
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
+    EXPECT_EQ(localOperations(), std::vector<std::string>{});
+    ASSERT_FALSE(hooks.boxes.empty());
+    EXPECT_EQ(hooks.boxes.back(), 3004);
+}
+
+// A local game at 30 render frames a second with scripted input, its digests every 90 frames;
+// with the HUD and its panels up, or with the world and HUD layers taken down after the start.
+std::vector<Progress> playLocal(GameSceneTest& t, bool panels) {
+    GameScene::resetBattleStage();
+    GameScene::resetLastStickDirection();
+    GameScene* scene = t.showScene(true);
+    t.startScene(scene);
+    if (!panels) scene->removeLayers();
+    ScriptedInput input(11, 1);
+    std::vector<Progress> digests;
+    keepDigests(scene, digests);
+    int renders = 0;
+    runScene([] { return false; }, 1.0f / 30.0f, 900, [&] {
+        input.step();
+        UILayer* hud = scene->getUILayer();
+        if (hud == nullptr || ++renders % 60 != 0) return;
+        // The panels a player looks at (none of them touched: a touch is an operation).
+        if (hud->respawnPanel) {
+            hud->respawnPanel->refreshKillText();
+            hud->respawnPanel->updatePetInfo();
+        }
+        if (engine::Node* select = hud->getChildByName("SelectHero")) select->setVisible(renders % 120 == 0);
+        hud->updateUILayer(1.0f / 30.0f);
+    });
+    engine::Director::getInstance().reset();
+    return digests;
+}
+
+TEST_F(GameSceneTest, TheControlPanelsNeverChangeTheModel) {
+    const auto headless = playLocal(*this, false);
+    ASSERT_GE(headless.size(), 5u);
+    const auto withPanels = playLocal(*this, true);
+    ASSERT_EQ(withPanels.size(), headless.size());
+    for (size_t i = 0; i < headless.size(); ++i) {
+        EXPECT_EQ(withPanels[i].frame, headless[i].frame);
+        EXPECT_EQ(withPanels[i].digest, headless[i].digest) << "frame " << headless[i].frame;
+    }
+}
+
+TEST_F(GameSceneTest, AfterLoadingTheReadyCountdownOrTheCompletionStepRuns) {
+    struct Case {
+        const char* name;
+        int mapType, roomType;
+        bool watching;
+        const char* overlay;  // child the scene gets, or null
+    };
+    const Case cases[] = {
+        {"football room", 4, 2, false, "FootBallReady"},
+        {"red-packet room", 5, 2, false, "RedPacketReady"},
+        {"football map in another room", 4, 1, false, nullptr},
+        {"an ordinary map", 1, 1, false, nullptr},
+        {"a watcher of the football room", 4, 2, true, nullptr},
+    };
+    engine::registerMediaLayoutKinds();  // the countdowns' particles
+    SceneManager* sm = SceneManager::Instance();
+    for (const auto& c : cases) {
+        GameScene::resetBattleStage();
+        GameScene* scene = show(false);
+        start(scene);
+        // The entry's own loading animation ends in the ready step too: let it pass first.
+        runScene([scene] { return !scene->isLoadingAnimating(); }, 1.0f / 30.0f, 90);
+        config::fight::GameOpenConfig row;
+        row.MapType = c.mapType;
+        row.RoomType = c.roomType;
+        SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
+        const auto* saved = map.gameOpenConfig;
+        map.gameOpenConfig = &row;
+        RoleInfoManager::s_Instance.m_watching = c.watching;
+        sm->m_bRepickActive = false;
+        scene->getUILayer()->bestPlayerTimer = -1.0f;
+        scene->afterPursueFrame();
+        EXPECT_EQ(scene->getChildByName("FootBallReady") != nullptr, c.overlay && std::string(c.overlay) == "FootBallReady")
+            << c.name;
+        EXPECT_EQ(scene->getChildByName("RedPacketReady") != nullptr, c.overlay && std::string(c.overlay) == "RedPacketReady")
+            << c.name;
+        // Without an own record yet, the completion step starts the re-pick countdown at once;
+        // with a countdown, it waits for the countdown's end.
+        EXPECT_EQ(sm->m_bRepickActive, !c.watching && c.overlay == nullptr) << c.name;
+        EXPECT_EQ(scene->getUILayer()->bestPlayerTimer, GameScene::kBestPlayerInterval) << c.name;
+        if (c.overlay != nullptr) {
+            // "3", "2", "1", "GO": then the countdown goes and the completion step runs.
+            runScene([sm] { return sm->m_bRepickActive; }, 1.0f / 30.0f, 300);
+            EXPECT_TRUE(sm->m_bRepickActive) << c.name;
+            EXPECT_EQ(scene->getChildByName(c.overlay), nullptr) << c.name;
+        }
+        map.gameOpenConfig = saved;
+        RoleInfoManager::s_Instance.m_watching = false;
+        engine::Director::getInstance().reset();
+    }
+}
+
+TEST_F(GameSceneTest, ADroppedOutPlayerIsLoggedByTheFirstRemainingSeat) {
+    struct Case {
+        const char* name;
+        int dropped;
+        int logs;
+    };
+    // Own seat 2 with seats 1 and 3 beside it: the lowest remaining seat reports a drop-out.
+    const Case cases[] = {
+        {"seat 1 drops: the own seat is now first", 1, 1},
+        {"seat 3 drops: seat 1 reports it", 3, 0},
+        {"the own seat", 2, 0},
+        {"a seat without a record", 7, 0},
+    };
+    for (const auto& c : cases) {
+        GameScene::resetBattleStage();
+        NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 2, 1);
+        GameScene* scene = show(false);
+        start(scene);
+        for (int seat : {1, 2, 3}) relayOwnHero(seat, 1);
+        runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(3) != nullptr; }, 1.0f / 30.0f, 30);
+        ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(3), nullptr) << c.name;
+        hooks.sent.clear();
+        IntArgs dropped;
+        dropped.value = c.dropped;
+        env.events.PlayerLeaveRequest.FireEvent(dropped, true);
+        EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), c.logs) << c.name;
+        engine::Director::getInstance().reset();
+    }
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+}
+
+TEST_F(GameSceneTest, TheStartRecordCarriesTheFrameAddressVipMicAndPveData) {
+    GameScene* scene = show(false);
+    runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
+    RoleInfoManager& r = RoleInfoManager::s_Instance;
+    r.m_frameIp = "127.0.0.9";
+    r.m_framePort = 7100;
+    r.m_pveData = "pve";
+    r.m_pveBringData = "bring";
+    struct Case {
+        const char* name;
+        int mapType;
+        bool mic;
+        bool pve;
+    };
+    const Case cases[] = {{"an ordinary map", 1, true, false}, {"a PvE map", 7, false, true}};
+    for (const auto& c : cases) {
+        config::fight::GameOpenConfig row;
+        row.MapType = c.mapType;
+        const auto* saved = r.m_mapInfo.gameOpenConfig;
+        r.m_mapInfo.gameOpenConfig = &row;
+        CVoiceMgr::s_bOpen = true;
+        CVoiceMgr::s_bOpenTalking = true;
+        engine::UserDefault::getInstance().setBoolForKey("STRING_OPEN_MIC", c.mic);
+        queuedOperations();  // what the start left queued
+        GameScene::sendCNetReset();
+        std::unique_ptr<pto::battle::CNetReset> reset;
+        for (auto& cmd : BattleNet::Instance()->takeCommands()) {
+            std::unique_ptr<pto::Message> own(cmd.message);
+            if (auto* m = pto::message_cast<pto::battle::CNetReset>(cmd.message)) reset = std::make_unique<pto::battle::CNetReset>(*m);
+        }
+        r.m_mapInfo.gameOpenConfig = saved;
+        ASSERT_NE(reset, nullptr) << c.name;
+        EXPECT_TRUE(reset->isfirst()) << c.name;
+        EXPECT_EQ(reset->frameip(), "127.0.0.9") << c.name;
+        EXPECT_EQ(reset->frameport(), 7100u) << c.name;
+        EXPECT_EQ(reset->playerinfo().openmic(), c.mic) << c.name;
+        EXPECT_EQ(reset->playerinfo().viplvl(), -1) << c.name;  // no VIP store
+        EXPECT_EQ(reset->has_pvedata(), c.pve) << c.name;
+        if (c.pve) {
+            EXPECT_EQ(reset->pvedata(), "pve");
+            EXPECT_EQ(reset->pvebringdata(), "bring");
+        }
+    }
+    CVoiceMgr::s_bOpen = false;
+    CVoiceMgr::s_bOpenTalking = false;
+    engine::UserDefault::getInstance().setBoolForKey("STRING_OPEN_MIC", false);
+    r.m_frameIp.clear();
+    r.m_framePort = 0;
+    r.m_pveData.clear();
+    r.m_pveBringData.clear();
+}
+
+TEST_F(GameSceneTest, WorkshopStepsAtEntryAndAtEachLevel) {
+    struct Workshop : SceneWorkshop {
+        std::vector<std::string> calls;
+        PlayEditorMgr* editor = nullptr;
+        void initGameData() override { calls.push_back("init"); }
+        void deinitGameData() override { calls.push_back("deinit"); }
+        PlayEditorMgr* playEditor() override { return editor; }
+        void changeLevel(int index) override { calls.push_back("level " + std::to_string(index)); }
+    } workshop;
+    PlayEditorMgr editor;
+    workshop.editor = &editor;
+    SceneWorkshops::install(&workshop);
+    RoleInfoManager::s_Instance.m_mapInfo.roomFlag = true;  // a test play from the map editor
+    GameScene* scene = show(true);
+    // The world's rules are the play editor's from the entry on.
+    ASSERT_NE(BattleManager::Instance(), nullptr);
+    EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), editor.GetPlayMgr());
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"init", "deinit"}));
+    start(scene);
+    // A play editor whose rules name no level: the longest limit, on the HUD and the match clock.
+    ASSERT_NE(scene->getUILayer(), nullptr);
+    EXPECT_EQ(scene->getUILayer()->getTime(UILayer::GAME_LIMIT), LogicPlayMgr::MAX_TIME_LIMIT);
+    workshop.calls.clear();
+    scene->ChangeLevel(2);
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"level 2", "deinit"}));
+    EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), editor.GetPlayMgr());
+    EXPECT_EQ(scene->getUILayer()->getTime(UILayer::GAME_LIMIT), LogicPlayMgr::MAX_TIME_LIMIT);
+    engine::Director::getInstance().reset();
+    RoleInfoManager::s_Instance.m_mapInfo.roomFlag = false;
+    SceneWorkshops::install(nullptr);
+}
+
+TEST_F(GameSceneTest, TheClockTheMusicAndTheSpectatorPause) {
+    GameScene* scene = show(true);
+    start(scene);
+    // The local game's clock reaches the HUD as well as the match.
+    ASSERT_NE(scene->getUILayer(), nullptr);
+    EXPECT_EQ(scene->getUILayer()->getTime(UILayer::GAME_LIMIT), MatchClock::Instance().gameLimit());
+    // A local game without a prepare time has its match under way at its entry: the scene
+    // list's second track, started after its delay.
+    const std::string track = scene->battleMusic(1);
+    EXPECT_NE(track, scene->battleMusic(0));
+    EXPECT_EQ(scene->getBattleMusicName(), track);
+    EXPECT_EQ(scene->battleMusic(99), "");
+    runScene([] { return false; }, 1.0f, 6);
+    EXPECT_EQ(SceneManager::Instance()->m_strBGMName, track);
+
+    // A paused spectator runs nothing and keeps what it buffered.
+    SpectatorSystem* spec = SpectatorSystem::getInstance();
+    spec->SetMode(1);
+    spec->SetPaused(true);
+    for (int i = 0; i < 3; ++i) relayOwnHero(1, 1);
+    const int frame = BattleManager::ConstInstance()->getFrameCount();
+    runScene([] { return false; }, 1.0f / 30.0f, 3);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame);
+    EXPECT_EQ(scene->bufferedUnits(), 3u);
+    spec->SetPaused(false);
+    runScene([] { return false; }, 1.0f / 30.0f, 3);
+    EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame + 3);
+    spec->Clear();
+    EXPECT_FALSE(spec->IsPaused());
 }
 
 TEST(RevivesRemain, UnlimitedOrWithinTheCount) {

@@ -5,8 +5,10 @@
 #include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/SquareMiniMap.h"
 #include "battle/view/ViewEntity.h"
+#include "config/Role/RewardRecords.h"
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
+#include "config/skill/FunctionRecords.h"
 #include "engine/Director.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
@@ -214,6 +216,121 @@ TEST_F(MapIndicatorTest, EntityFunctionHidesIndicatorsTeammatesOnlyWhenAsked) {
     EXPECT_TRUE(pointOf(mate)->m_isHidden);
     fireEntityFunc(mate->getKey(), 3, R"({"opt":[{"path":"minimap","ishide":false,"activetofriend":true}]})");
     EXPECT_TRUE(pointOf(mate)->m_isHidden);  // another function id
+}
+
+TEST_F(MapIndicatorTest, TheScoreLeaderIsMarkedAsDemonKingWhenItsScoreIsHighEnough) {
+    battletest::addRow<config::Role::ScoreRewardConfig>(40140)->Score = 500;  // 4 skills: a demon from 500
+    struct Icons : ILogicEventHandler {
+        std::vector<std::pair<int, int>> seen;
+    } icons;
+    events_->MiniMapIconUpdate.RegisterCallback(&icons, [&icons](const LogicEventArgs& a) {
+        const auto& i = static_cast<const Int2Args&>(a);
+        icons.seen.emplace_back(i.value1, i.value2);
+        return true;
+    });
+    Entity* foe = add(2, 2000.f, 0.f);
+    Entity* mate = add(1, -2000.f, 0.f);
+    auto record = [](const Entity* e, int score) {
+        PlayInfo::DataForInit d;
+        d.common.key = e->getKey();
+        d.common.seatIndex = e->getKey();
+        d.common.heroLevel = 3;
+        d.score = score;
+        PlayerInfoManager::Instance().addPlayer(d);
+    };
+    record(me, 100);
+    record(foe, 600);
+    record(mate, 200);
+    EXPECT_EQ(MapIndicatorHUD::scoreLeaderKey(), foe->getKey());
+    hud->m_showNum1 = true;
+    start({me, foe, mate});
+    hud->update(0.f);
+    // A demon of another camp: the demon-king point follows it in red.
+    EXPECT_EQ(hud->m_pDemonPoint->m_key, foe->getKey());
+    EXPECT_EQ(hud->m_pDemonPoint->m_type, 8);
+    EXPECT_TRUE(viewOf(foe)->demonFlag);
+    ASSERT_FALSE(icons.seen.empty());
+    EXPECT_EQ(icons.seen.back(), std::make_pair(1, foe->getKey()));
+    // The own hero overtakes it: the mark moves, the old holder loses its flag.
+    PlayerInfoManager::Instance().setPlayScoreByKey(me->getKey(), 700);
+    hud->update(0.f);
+    EXPECT_EQ(hud->m_pDemonPoint->m_key, me->getKey());
+    EXPECT_EQ(hud->m_pDemonPoint->m_type, 5);
+    EXPECT_FALSE(viewOf(foe)->demonFlag);
+    EXPECT_TRUE(viewOf(me)->demonFlag);
+    // A leader below the demon score is only the leader.
+    PlayerInfoManager::Instance().setPlayScoreByKey(me->getKey(), 100);
+    PlayerInfoManager::Instance().setPlayScoreByKey(foe->getKey(), 300);
+    hud->update(0.f);
+    EXPECT_EQ(hud->m_pDemonPoint->m_key, foe->getKey());
+    EXPECT_EQ(hud->m_pDemonPoint->m_type, 7);
+    EXPECT_FALSE(viewOf(foe)->demonFlag);
+    EXPECT_FALSE(viewOf(me)->demonFlag);
+    // Watching: the players' own points carry the marks.
+    links.watching = true;
+    hud->onCreateEntity(foe);  // a watcher has points for every camp
+    PlayerInfoManager::Instance().setPlayScoreByKey(mate->getKey(), 900);
+    hud->update(0.f);
+    EXPECT_EQ(pointOf(mate)->m_type, 5);
+    EXPECT_TRUE(viewOf(mate)->demonFlag);
+    ASSERT_NE(pointOf(foe), nullptr);
+    EXPECT_EQ(pointOf(foe)->m_type, 6);
+    EXPECT_FALSE(viewOf(foe)->demonFlag);
+    EXPECT_EQ(icons.seen.back(), std::make_pair(1, mate->getKey()));
+    events_->MiniMapIconUpdate.UnRegisterCallback(&icons);
+}
+
+TEST_F(MapIndicatorTest, ColourChangesHideCustomObjectsPerCampOrCreator) {
+    row->UsePointFilter = true;
+    Entity* object = add(1, 2000.f, 0.f, 5, kRowHero);
+    Entity* plain = add(1, -2000.f, 0.f, 1);
+    start({me, object, plain});
+    ASSERT_NE(pointOf(object), nullptr);
+    ASSERT_NE(pointOf(plain), nullptr);
+    ASSERT_EQ(pointOf(object)->m_type, 12);
+    config::skill::FunctionChangeColor colour;
+    colour.Tint = std::make_unique<config::skill::FunctionChangeColor::Color>();
+    auto fire = [&](const Entity* target, int camp, int creator, int alpha) {
+        colour.Tint->Alpha = alpha;
+        HeroChangeColorEventArgs a;
+        a.entityKey = target->getKey();
+        a.colorValue = camp;
+        a.key1 = creator;
+        a.config = &colour;
+        events_->HeroChangeColor.FireEvent(a, true);
+    };
+    hud->update(0.f);
+    EXPECT_TRUE(pointOf(object)->isVisible());
+    // Per camp: transparent for camp 1 (twice: listed once), then visible again.
+    colour.ShowToCamp = true;
+    fire(object, 1, -1, 0);
+    fire(object, 1, -1, -1);
+    EXPECT_EQ(pointOf(object)->m_hideMode, 2);
+    EXPECT_EQ(pointOf(object)->m_hideCamps, std::vector<int32_t>{1});
+    hud->update(0.f);
+    EXPECT_FALSE(pointOf(object)->isVisible());
+    fire(object, 1, -1, 255);
+    EXPECT_TRUE(pointOf(object)->m_hideCamps.empty());
+    hud->update(0.f);
+    EXPECT_TRUE(pointOf(object)->isVisible());
+    // Per creator: the own hero made it transparent, so the own hero no longer sees it.
+    colour.ShowToCamp = false;
+    colour.ShowToOwner = true;
+    fire(object, 1, me->getKey(), 0);
+    EXPECT_EQ(pointOf(object)->m_hideMode, 1);
+    EXPECT_EQ(pointOf(object)->m_hideKeys, std::vector<int32_t>{me->getKey()});
+    hud->update(0.f);
+    EXPECT_FALSE(pointOf(object)->isVisible());
+    // Points of other kinds, unknown keys and a missing row are left alone.
+    fire(plain, 1, me->getKey(), 0);
+    EXPECT_EQ(pointOf(plain)->m_hideMode, 0);
+    HeroChangeColorEventArgs none;
+    none.entityKey = object->getKey();
+    events_->HeroChangeColor.FireEvent(none, true);
+    none.entityKey = 9999;
+    none.config = &colour;
+    events_->HeroChangeColor.FireEvent(none, true);
+    EXPECT_EQ(pointOf(object)->m_hideKeys, std::vector<int32_t>{me->getKey()});
 }
 
 TEST_F(MapIndicatorTest, KillerMarkedAndClearedByRevenge) {

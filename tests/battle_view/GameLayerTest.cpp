@@ -37,6 +37,11 @@ struct LinksDouble : GameLayerLinks {
     void changePlayerView(int key) override { switched.push_back(key); }
     int ownHeroKey() const override { return own; }
     std::vector<int> ownCampHeroKeys() const override { return camp; }
+    bool watching = false, spectating = false;
+    int spectated = -1;
+    bool isWatching() const override { return watching; }
+    bool isSpectating() const override { return spectating; }
+    int spectatedHeroKey() const override { return spectated; }
 };
 
 struct KeepLook : viewtest::LookDouble {
@@ -471,6 +476,45 @@ TEST_F(GameLayerTest, SetMainHeroKeyEventsInOrderAndKeyWithoutView) {
     destroy(h->getKey());
     EXPECT_EQ(layer->selfView, nullptr);
     EXPECT_EQ(links.resets, 1);
+}
+
+TEST_F(GameLayerTest, WatchingFollowsTheSpectatedHeroAndTellsTheWatchPanels) {
+    struct Panels : WatchPanelLinks {
+        std::vector<std::string> calls;
+        void spectatorSetMainHero(engine::Node* p, int key) override { calls.push_back(p->getName() + " " + std::to_string(key)); }
+        void observerSetMainHero(engine::Node* p, int key) override { calls.push_back(p->getName() + " " + std::to_string(key)); }
+    } panels;
+    WatchPanels::install(&panels);
+    HudDouble hud;
+    layer->setUILayer(&hud);
+    engine::Node* spectatorHud = engine::Node::create();
+    engine::Node* obHud = engine::Node::create();
+    hud.addChild(spectatorHud, 0, "BattleHUD_Spectator");
+    hud.addChild(obHud, 0, "BattleHUD_OB");
+    links.watching = true;
+    links.spectating = true;
+    Entity* first = hero(kKnightRes);
+    Entity* watched = hero(kKnightRes);
+    first->setCamp(2);
+    watched->setCamp(2);
+    links.spectated = watched->getKey();
+    create(first);
+    EXPECT_EQ(layer->selfView, nullptr);  // not the spectated seat's hero
+    // Until the followed hero exists, the bars take the spectated hero's camp.
+    EXPECT_EQ(layer->getViewEntityByKey(first->getKey())->bloodBar->getRelation(), 1);
+    create(watched);
+    EXPECT_EQ(layer->selfView, layer->getViewEntityByKey(watched->getKey()));
+    layer->setMainHeroKey(watched->getKey());
+    layer->setMainHeroKey(first->getKey());
+    links.spectating = false;  // an observer seat
+    layer->setMainHeroKey(watched->getKey());
+    links.watching = false;  // a player: no watch panel
+    layer->setMainHeroKey(first->getKey());
+    EXPECT_EQ(panels.calls, (std::vector<std::string>{"BattleHUD_Spectator " + std::to_string(watched->getKey()),
+                                                      "BattleHUD_Spectator " + std::to_string(first->getKey()),
+                                                      "BattleHUD_OB " + std::to_string(watched->getKey())}));
+    layer->setUILayer(nullptr);
+    WatchPanels::install(nullptr);
 }
 
 TEST_F(GameLayerTest, CameraCentresMainHeroAndCullsBeach) {
