@@ -1,5 +1,6 @@
 #include "app/AppLinks.h"
 
+#include "app/LobbyGuideLinks.h"
 #include "app/ReplayLinks.h"
 #include "app/RoomLobbyLinks.h"
 #include "app/scenes/StartScene.h"
@@ -184,6 +185,7 @@ void installLinks() {
     roomlobby::installRoomLobby();
     installRoomLobbyLinks();
     installReplayLinks();
+    installLobbyGuideLinks();
     rooms::installRooms();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
@@ -205,6 +207,7 @@ void uninstallLinks() {
     roomlobby::uninstallRoomLobby();
     uninstallRoomLobbyLinks();
     uninstallReplayLinks();
+    uninstallLobbyGuideLinks();
     rooms::uninstallRooms();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
