@@ -47,6 +47,8 @@ TEST_F(ScriptedArrivalTest, TheLobbyShowsWhatTheStoresReceivedAndEveryButtonOpen
     nameFormat->Text = "#1#2";
     zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), nameFormat);
     ASSERT_TRUE(h->connect());
+    // Stores made by earlier tests lost their handlers with those tests' connections.
+    data::DataStores::deInit();
     data::DataStores::init();
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
