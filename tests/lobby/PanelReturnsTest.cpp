@@ -94,6 +94,13 @@ TEST_F(PanelReturnsTest, TheUnlockPlaysOnAllSlotsThenTheFirstKeyArrives) {
     h->frames(40);  // the unlock ends
     EXPECT_FALSE(s->m_bKeyAnimPending);
     EXPECT_EQ(playing(s->m_pChestKeySpines[0]), "yaoshi3");
+    // A later locked look's loops are no unlock: the slot keeps its lock.
+    s->m_bKeyAnimPending = true;
+    dynamic_cast<engine::SkeletonAnimation*>(s->m_pChestKeySpines[0])->setAnimation(0, "suo", true);
+    h->frames(70);
+    EXPECT_TRUE(s->m_bKeyAnimPending);
+    EXPECT_EQ(playing(s->m_pChestKeySpines[0]), "suo");
+    s->m_bKeyAnimPending = false;
     // Without the pending unlock the held keys pick the slot: 2 the second, 3 the third.
     for (auto [held, slot] : {std::pair{2, 1}, std::pair{3, 2}}) {
         SCOPED_TRACE(held);

@@ -109,6 +109,8 @@ engine::Node* findRoomWindow(engine::Node* n, int depth) {
 void MainScene::showUserGuide() {
     CUserGuideMgr* store = CUserGuideMgr::Instance();
     const int s = store->mainStep;
+    // The overlay may have been taken down by someone else.
+    if (m_pUserGuide != nullptr && getChildByName("UserGuide") != m_pUserGuide) m_pUserGuide = nullptr;
     if (s <= 99 && m_pUserGuide == nullptr) {
         if (engine::Node* overlay = guide().createUserGuide()) {
             CommonScene::addChild(overlay, kGuideZ, engine::Node::kInvalidTag, "UserGuide");
@@ -162,7 +164,7 @@ void MainScene::showUserGuide() {
             break;
         }
     } else if (m_pUserGuide != nullptr) {
-        m_pUserGuide->removeFromParent();
+        removeChildByName("UserGuide", true);
         m_pUserGuide = nullptr;
     }
     int uid = 0, count = 0;
@@ -179,10 +181,8 @@ bool MainScene::onUserGuideUpdate(const LogicEventArgs&) {
     if (CUserGuideMgr::Instance()->heroUpgradeStep == 3) {
         scheduleOnce(
             [this](float) {
-                if (m_pUpgradeGuide != nullptr) {
-                    m_pUpgradeGuide->removeFromParent();
-                    m_pUpgradeGuide = nullptr;
-                }
+                removeChildByName("UpgradeGuide", true);
+                m_pUpgradeGuide = nullptr;
                 touchTrain(nullptr, Phase::Ended);
             },
             0.f, "touchTrain");
@@ -197,6 +197,7 @@ void MainScene::touchTrainGuide(engine::Ref*, engine::ui::TouchEventType type) {
 }
 
 void MainScene::showUpgradeGuide() {
+    if (m_pUpgradeGuide != nullptr && getChildByName("UpgradeGuide") != m_pUpgradeGuide) m_pUpgradeGuide = nullptr;
     if (!ReadIniConfig::OPEN_USER_GUIDE || m_pUpgradeGuide != nullptr) return;
     const int step = CUserGuideMgr::Instance()->heroUpgradeStep;
     if (step > 4 || step == 1 || step == 2) return;

@@ -67,8 +67,9 @@ void MainScene::onKeyBannerClosed() {
     if (m_bKeyAnimPending && box.unlockState > 0) {
         for (engine::Node* slot : m_pChestKeySpines) play(slot, "jiesuosuo");
         if (auto* first = spine(m_pChestKeySpines[0])) {
-            first->setCompleteListener([this](engine::TrackEntry*) {
-                if (!m_bKeyAnimPending) return;
+            // The listener stays on the slot: only the end of the unlock itself moves on.
+            first->setCompleteListener([this](engine::TrackEntry* e) {
+                if (e == nullptr || e->animation != "jiesuosuo" || !m_bKeyAnimPending) return;
                 m_bKeyAnimPending = false;
                 play(m_pChestKeySpines[0], "yaoshi3");
             });
@@ -122,7 +123,6 @@ bool MainScene::onShowRestrictionView(const LogicEventArgs& args) {
     if (a == nullptr) return true;
     const int v1 = a->value1, v2 = a->value2;
     engine::Node* view = lobby::addWindow(this, "RestrictionView", "RestrictionView", 100, [v1, v2](engine::Node* w) {
-        w->setVisible(false);
         return features().initPanel2("RestrictionView", w, v1, v2);
     });
     if (view == nullptr) return true;
