@@ -9,6 +9,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/UserDefault.h"
 #include "engine/host/HostBridge.h"
+#include "net/ini/ReadIniConfig.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/features/settings/SettingPanel.h"
@@ -262,6 +263,21 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     EXPECT_EQ(named(s, "SevenDays"), 1);
     EXPECT_TRUE(features.has("refresh SevenDaysHUD"));
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
+}
+
+TEST_F(RightBarTest, TheNewLayoutsChestButtonsOpenTheJewelBox) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0].unlockState = 1;
+    for (const char* path : {"Root/Box/Box_1", "Root/Box/Box_2"}) {
+        SCOPED_TRACE(path);
+        ASSERT_NE(at(path), nullptr);
+        for (engine::Node* n = at(path); n != nullptr; n = n->getParent()) n->setVisible(true);
+        press(at(path));
+        EXPECT_NE(s->getChildByName("JewelBox"), nullptr);
+        s->removeChildByName("JewelBox", true);
+    }
 }
 
 TEST_F(RightBarTest, PayAndSaleAskTheRechargeStore) {
