@@ -208,7 +208,7 @@ void MainScene::touchHeroLuckBuff(engine::Ref*, engine::ui::TouchEventType type)
 
 void MainScene::touchAchievemtnt(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (!released(sender, type)) return;
-    if (stores().achievementLoadState() > 1) {
+    if (stores().achievementLoadState() >= kAchievementLoaded) {
         IntArgs a;
         a.value = 1;
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->OpenAchievement.FireEvent(a);
