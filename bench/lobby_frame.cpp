@@ -1,9 +1,7 @@
 // The lobby's frame step (the common chain plus the lobby's timers, points and waits) with the
-// full layout and filled stores (the red points, the anniversary bar and its places, the
-// seven-day activity and the growth button's idle animation included), against a plain frame
-// of the same layout tree in an engine scene: the lobby should cost at most about one plain
-// frame more. The heap counter reports the growth of the allocator's in-use bytes over 10,000
-// lobby frames (expected 0).
+// full layout and filled stores, against a plain frame of the same layout tree in an engine
+// scene: the lobby should cost at most about one plain frame more. The heap counter reports
+// the growth of the allocator's in-use bytes over 10,000 lobby frames (expected 0).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -32,7 +30,8 @@ namespace {
 
 constexpr float kFrame = 1.f / 30.f;
 
-// The stores the red points and the anniversary bar read every frame, all holding something.
+// The stores the red points, the anniversary bar (with its places), the seven-day activity and
+// the growth button's idle animation read every frame, all holding something.
 struct FilledStores : ui::neighbours::LobbyStoreCalls {
     int anniversaryPagePoints() override { return 2; }
     bool jigsawPieces(int& pieces) override {
