@@ -1,5 +1,6 @@
 #include "app/AppLinks.h"
 
+#include "app/LobbyGuideLinks.h"
 #include "app/ReplayLinks.h"
 #include "app/RoomLobbyLinks.h"
 #include "app/scenes/StartScene.h"
@@ -185,6 +186,7 @@ void installLinks() {
     roomlobby::installRoomLobby();
     installRoomLobbyLinks();
     installReplayLinks();
+    installLobbyGuideLinks();
     rooms::installRooms();
     rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();
@@ -207,6 +209,7 @@ void uninstallLinks() {
     roomlobby::uninstallRoomLobby();
     uninstallRoomLobbyLinks();
     uninstallReplayLinks();
+    uninstallLobbyGuideLinks();
     rooms::uninstallRooms();
     rooms::uninstallActivityRooms();
     lobby::uninstallLobbyMatchCalls();

@@ -9,6 +9,11 @@
 
 #include <string>
 
+#include "activity/activity.pb.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
+#include "data/activity/SevenDaysActivityMgr.h"
+#include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
@@ -19,12 +24,35 @@
 #include "protocol/PtoRegistry.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/neighbours/LobbyStoreCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/rooms/RoomsAnswer.h"
 #include "ui/scene/SceneManager.h"
 
 namespace {
 
 constexpr float kFrame = 1.f / 30.f;
+
+// The stores the red points, the anniversary bar (with its places), the seven-day activity and
+// the growth button's idle animation read every frame, all holding something.
+struct FilledStores : ui::neighbours::LobbyStoreCalls {
+    int anniversaryPagePoints() override { return 2; }
+    bool jigsawPieces(int& pieces) override {
+        pieces = 3;
+        return true;
+    }
+    bool jigsawRedPoint() override { return true; }
+    bool hasBonusPool() override { return true; }
+    bool isDoubleRewardOpen(int) override { return true; }
+    bool hasLimitedDraw() override { return true; }
+    bool hasTimedRanking() override { return true; }
+    bool currentGrowupTask(GrowupTask& out) override {
+        out = {7, 20110, 5};
+        return true;
+    }
+    int totalRewardTaskCount() override { return 2; }
+    int rewardTaskCount(int) override { return 1; }
+};
 
 void setUpOnce() {
     static bool done = false;
@@ -43,6 +71,17 @@ void setUpOnce() {
     self.userId = "U1";
     self.level = 3;  // a new player: the idle hint is checked every frame
     RoleInfoManager::s_Instance.m_lotteryAd = std::make_unique<pto::common::SSyncShareDate_ShareDate>();
+    static FilledStores stores;
+    ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(&stores);
+    auto* idle = new config::common::SvrGameConfig();  // the growth button animates after 1 s idle
+    idle->Id = 4520240;
+    idle->Value = "1000";
+    zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), idle);
+    pto::activity::SWeeklyActivity weekly;
+    weekly.set_type(pto::activity::WeeklyActivityType_1);
+    weekly.set_starttime(0);
+    weekly.set_endtime(static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime()) + 86400000u);
+    SevenDaysActivityMgr::Instance()->m_weeklyActivity = std::make_unique<pto::activity::SWeeklyActivity>(weekly);
     SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
     SceneManager::setMaker(Scene_City, [] { return engine::Scene::create(); });
 }
@@ -74,6 +113,9 @@ void BM_LobbyFrame(benchmark::State& state) {
         state.SkipWithError("the lobby did not enter");
         return;
     }
+    lobby->m_anniversaryPositions = {engine::Vec2(100, 600), engine::Vec2(160, 600), engine::Vec2(220, 600),
+                                     engine::Vec2(280, 600), engine::Vec2(340, 600)};
+    lobby->updateGrowupInfo();
     IntArgs seconds;
     seconds.value = 5;
     Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds);  // the small matching clock runs

@@ -27,6 +27,7 @@
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
 #include "net/session/LogicNet.h"
+#include "net/session/NetworkStatusManager.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "room/room.pb.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -154,6 +155,9 @@ protected:
 
     void SetUp() override {
         engine::registerMediaLayoutKinds();  // the layouts' sprites, as the application registers them
+        // The connection check's clock starts afresh: carried over from the tests before, it
+        // could retry the (unset) server address in the middle of a test's own connect.
+        NetworkStatusManager::s_fCheckAccumulator = 0;
         ReadIniConfig::ResetDefaults();
         SceneManager::destroyInstance();
         SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });

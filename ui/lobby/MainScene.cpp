@@ -169,7 +169,7 @@ void MainScene::registerCallbacks() {
         return true;
     });
     on(&events->SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
-    on(&events->ShopOpenRequest, call(&MainScene::onShopOpen));
+    on(&events->StoreOpen, call(&MainScene::onShopOpen));
     on(&events->RechargeOpen, call(&MainScene::onRechargeOpen));
     on(&events->MapOpenInfoUpdate, none);
     on(&events->OpenAchievement, call(&MainScene::onOpenAchievement));
@@ -247,6 +247,10 @@ void MainScene::onEnter() {
         initNewBoxButton();
     }
     m_pMoreModePoint = widget("Root/BtnBar_2/Btn_More/Point");
+    findFrameNodes();
+    onUpdateBagPoint(LogicEventArgs());
+    onUpdateNewStoreRedPoint(LogicEventArgs());
+    updateAnniversaryPoint();
     updateRoleInfo(true);
     m_bRoleJustCreated = false;
 
@@ -427,6 +431,7 @@ void MainScene::onExit() {
         m_pTouchListener = nullptr;
     }
     if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
+    m_frameNodes = FrameNodes{};
     ui::common::setGoldenHornSink(nullptr);
     Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();

@@ -50,7 +50,6 @@ namespace ui::neighbours {
 class TeamPanel;
 }
 class SMapInfo;
-class UserGuide;
 
 // The battle pages' match types.
 enum MatchTypeTab : int32_t {
@@ -356,6 +355,57 @@ public:
     // The store windows' way to the VIP window.
     void touchVIPView() override;
 
+    // --- right bar and the operations other screens press
+    static constexpr const char* kCommunityUrlKey = "COMMUNITY_INVITE_URL";
+    void touchPay(engine::Ref*, engine::ui::TouchEventType);
+    void touchAchievemtnt(engine::Ref*, engine::ui::TouchEventType);
+    void touchHeroLuckBuff(engine::Ref*, engine::ui::TouchEventType);
+    void onClickItemDetail(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickItemDetail(int itemId) override;
+    void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
+    static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
+    void updateLotteryPoint() override;
+
+    // --- panel returns and popups
+    static constexpr float kGuildTipSeconds = 2.5f;
+    static constexpr float kGuildTipFadeSeconds = 0.5f;
+    static constexpr float kRestrictionShowSeconds = 1.5f;
+    static constexpr float kNewGrowupTipSeconds = 1.0f;
+    void onKeyBannerClosed();
+    void onLevelUpClosed();
+
+    // --- red points
+    void updateMoreModeRedPointForBtnBar();
+    // Finds the nodes the frame's red points use (once per entry).
+    void findFrameNodes();
+    struct FrameNodes {
+        bool found = false;
+        engine::Node* anniversaryPoint = nullptr;
+        engine::Node* luckBag = nullptr;
+        engine::Node* luckyDraw = nullptr;
+        engine::Node* luckyDrawPoint = nullptr;
+        engine::Node* bonusPool = nullptr;
+        engine::Node* bonusPoolPoint = nullptr;
+        engine::Node* timedRanking = nullptr;
+        engine::Node* timedRankingPoint = nullptr;
+        engine::Node* discord = nullptr;
+        engine::Node* discordPoint = nullptr;
+        engine::Node* jigsaw = nullptr;
+        engine::Node* seven = nullptr;
+        engine::Node* sevenPoint = nullptr;
+    } m_frameNodes;
+    // The anniversary bar's places, from the client configuration on entry.
+    std::vector<engine::Vec2> m_anniversaryPositions;
+
+    // --- guides and the growth road
+    void touchTrainGuide(engine::Ref*, engine::ui::TouchEventType);
+    void openExpCardGuide() override;
+    void touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType);
+    void updateGrowupInfo();
+    void pushReadStoryGetTipsHUD(int storyId);
+    void showNewGrowupTaskTip();
+    void hideNewGrowupTaskTip() override;
+
     // --- class-wide flags
     static inline bool m_bIsOpenReport = false;
     static inline bool m_bIsOpenReportTab = false;
@@ -364,7 +414,8 @@ public:
     bool m_bKeyAnimPending = false;
     engine::Node* m_pChestKeySpines[3] = {nullptr, nullptr, nullptr};
     std::vector<std::vector<engine::Node*>> m_vecKeyGroupSpines;
-    UserGuide* m_pUserGuide = nullptr;
+    // The tutorial overlay (made through its neighbour).
+    engine::Node* m_pUserGuide = nullptr;
     engine::Node* m_pUpgradeGuide = nullptr;
     engine::Node* m_pLimitSaleTimeText = nullptr;
     engine::Node* m_pChestTimeText = nullptr;

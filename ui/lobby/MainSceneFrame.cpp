@@ -55,11 +55,7 @@ void MainScene::update(float dt) {
         m_pBattleGuide->setVisible(true);
     updateGrowupEnterBtnAnim(now - m_nLastTouchTime);
 
-    if (m_pLotteryPoint != nullptr) {
-        const bool adDue = role.m_lotteryAd == nullptr || (m_nAdCdTime != 0 && now >= m_nAdCdTime);
-        // The lottery store is not built: only the advertisement can light the point.
-        m_pLotteryPoint->setVisible(adDue && m_bAdReady);
-    }
+    updateLotteryPoint();
     updateStayingFlag();
 
     // Popup gate: the time counts while no tutorial holds the screen.

@@ -270,7 +270,10 @@ void MainScene::updateMatchButton() {
 
 // --- the more-modes bar
 
-void MainScene::showMoreBtnBar(bool visible) { show(widget("Root/BtnBar"), visible); }
+void MainScene::showMoreBtnBar(bool visible) {
+    show(widget("Root/BtnBar"), visible);
+    if (visible) updateMoreModeRedPointForBtnBar();
+}
 
 void MainScene::initMoreMode() {
     auto bindEnded = [this](const char* path, void (MainScene::*handler)(engine::Ref*, Phase)) {

@@ -70,6 +70,13 @@ void MainScene::onClickJewelBox(engine::Ref*, engine::ui::TouchEventType type) {
         lobby::showTip(kTipBoxLocked);
 }
 
+void MainScene::initNewBoxButton() {
+    for (const char* path : {"Root/Box/Box_1", "Root/Box/Box_2"}) {
+        if (auto* box = dynamic_cast<engine::ui::Widget*>(widget(path)))
+            box->addTouchEventListener([this](engine::Ref* s, Phase t) { onClickJewelBox(s, t); });
+    }
+}
+
 void MainScene::showJewelBox() { lobby::openWindow(this, "JewelBox", "JewelBox", 300, panelInit("JewelBox")); }
 
 void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType type) {

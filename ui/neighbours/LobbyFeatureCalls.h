@@ -16,6 +16,9 @@ public:
     virtual ~LobbyFeatureCalls() = default;
     // NewKey::initLayer(count); false when it could not be built.
     virtual bool initNewKey(engine::Node* banner, int count) { return true; }
+    // NewKey::initEnhanceRewardLayer(item, count, guild): the reward banner of a new skill item
+    // or of a guild reward.
+    virtual bool initEnhanceReward(engine::Node* banner, int itemId, int count, bool guild) { return true; }
 
     // Chat::init(tab, 0, team): tab -1 reopens the last chat state, 0 the public tab.
     virtual bool initChat(engine::Node* chat, int tab, bool team) { return true; }
@@ -34,11 +37,24 @@ public:
     virtual void hideNewFansType(engine::Node* strip, int kind) {}
     // The panels the openers make by class name ("JewelBox", "SeasonMapInfoHUD",
     // "HeroUpgradeHUD", "CBagView", "RankingListHUD", "SevenDaysHUD", "FirstPayHUD",
-    // "SharePanel", "VIPView", "AnniversaryWebShare"): their initialisation with the opener's
-    // argument (0 when it passes none); false keeps the window out.
+    // "SharePanel", "AnniversaryWebShare", "AnniversaryPanel", "SevenDaysActivityView",
+    // "DiscordPanel", "ItemDetail", "ActivityPanel", "RechargeHUD", "MarketHUD",
+    // "AchievementHUD", "GrowupHUD", "GrowupReadStoryTipsHUD", "CExpCardGuideView",
+    // "StartPictures"): their initialisation with the opener's argument (0 when it passes
+    // none: the page, item, story or show argument); false keeps the window out.
     virtual bool initPanel(const char* className, engine::Node* panel, int arg) { return true; }
-    // A refresh of an open one (SevenDaysHUD::updateHUD).
+    // The same for the package windows initialised with two numbers ("RestrictionView",
+    // "Recharge_HeroExpView": initView(a, b)).
+    virtual bool initPanel2(const char* className, engine::Node* panel, int a, int b) { return true; }
+    // A refresh of an open one (SevenDaysHUD::updateHUD, RechargeHUD::updateRecharge,
+    // MarketHUD's setCanClickRefresh(true) and updateShop, AchievementHUD::updateAchievement).
     virtual void refreshPanel(const char* className, engine::Node* panel) {}
+    // The store window (NewStore::openNewStorePublic).
+    virtual void openNewStore(int tab, int subTab, int item, bool flag) {}
+    // The bag window scrolled to an item (CBagView::gotoItem).
+    virtual void bagGotoItem(engine::Node* bag, int itemId) {}
+    // The growth road's layout cache (GrowupLayoutCache::destroyInstance).
+    virtual void dropGrowupLayoutCache() {}
     // The enhance panel (EnhancePanelNameSpace::openEnhancePanelPublic).
     virtual void openEnhancePanel(int page, int a, int b, int cardId) {}
     // The enhance store's red-point flag of the collect button.

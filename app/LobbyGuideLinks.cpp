@@ -1,0 +1,54 @@
+#include "app/LobbyGuideLinks.h"
+
+#include "battle/ui/UserGuide.h"
+#include "engine/base/Log.h"
+#include "ui/neighbours/LobbyGuideCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace app {
+
+namespace {
+
+class GuideAnswer : public ui::neighbours::LobbyGuideCalls {
+public:
+    engine::Node* createUserGuide() override {
+        UserGuide* guide = UserGuide::create();
+        if (guide == nullptr) return nullptr;
+        if (!guide->initLayer()) {
+            engine::log("LobbyGuideLinks: the tutorial overlay could not be built\n");
+            return nullptr;
+        }
+        return guide;
+    }
+    void setAction(engine::Node* overlay, Action action, Handler handler, engine::Node* node) override {
+        auto* guide = dynamic_cast<UserGuide*>(overlay);
+        if (guide == nullptr) return;
+        switch (action) {
+        case GoAbilityWnd: guide->SetGoAbilityWndFunc(std::move(handler), node); break;
+        case ExitEnhancePanel: guide->SetExitEnhancePanel(std::move(handler), node); break;
+        case Battle: guide->SetBattleFunc(std::move(handler), node); break;
+        case NewBattle: guide->SetNewBattleFunc(std::move(handler), node); break;
+        case PlayerInfo: guide->SetPlayerInfoFunc(std::move(handler), node); break;
+        case GoReward: guide->SetGoRewardFunc(std::move(handler), node); break;
+        }
+    }
+    void show(engine::Node* overlay, Hint hint) override {
+        auto* guide = dynamic_cast<UserGuide*>(overlay);
+        if (guide == nullptr) return;
+        switch (hint) {
+        case GoToAbility: guide->ShowGoToAbility(); break;
+        case GoToBattle: guide->ShowGoToBattle(); break;
+        case GoToReward: guide->ShowGoToReward(); break;
+        }
+    }
+};
+
+GuideAnswer g_guide;
+
+}  // namespace
+
+void installLobbyGuideLinks() { ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::install(&g_guide); }
+
+void uninstallLobbyGuideLinks() { ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::install(nullptr); }
+
+}  // namespace app

@@ -1,0 +1,310 @@
+// The lobby's guidance: the tutorial steps and their hand-overs, the new skill item, the
+// hero-upgrade and experience-card guides, the reward popups on entering, and the growth road's
+// button, animation, read-story queue and windows.
+
+#include "common/common.pb.h"
+#include "config/item/ItemRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/recharge/RechargeManager.h"
+#include "engine/Timeline.h"
+#include "tests/lobby/FeatureDoubles.h"
+#include "ui/store/VIPView.h"
+
+namespace lobbytest {
+namespace {
+
+using Guide = ui::neighbours::LobbyGuideCalls;
+
+class GuidesTest : public FeaturesTest {
+protected:
+    void TearDown() override {
+        CUserGuideMgr* g = CUserGuideMgr::Instance();
+        g->mainStep = CUserGuideMgr::kFinished;
+        g->subStep = 0;
+        g->heroUpgradeStep = 0;
+        g->newSkillItemUid = 0;
+        RechargeManager::s_Instance.m_monthCardWindowPending = false;
+        RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 0;
+        FeaturesTest::TearDown();
+    }
+    static int64_t nowMs() { return ScreenTestHarness::serverSeconds.load() * 1000LL; }
+    static bool animating(engine::Node* n, int tag) {
+        auto* t = n != nullptr ? dynamic_cast<engine::Timeline*>(n->getActionByTag(tag)) : nullptr;
+        return t != nullptr && t->isPlaying();
+    }
+    std::string text(const std::string& path) {
+        auto* t = dynamic_cast<engine::ui::Text*>(at(path));
+        return t != nullptr ? t->getString() : "<none>";
+    }
+};
+
+TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(guide.made, 0);  // finished: no overlay
+    struct Case {
+        int step;
+        const char* shown;  // the hint asked for, "" none
+    };
+    const Case cases[] = {{1, "show 0"}, {2, "show 0"}, {3, "show 1"}, {4, "show 0"}, {5, "show 0"},  {7, "show 1"},
+                          {8, "show 2"}, {9, "show 2"}, {10, "show 0"}, {11, ""},     {99, ""}};
+    auto* store = CUserGuideMgr::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        guide.calls.clear();
+        store->mainStep = c.step;
+        s->showUserGuide();
+        ASSERT_NE(s->m_pUserGuide, nullptr);
+        EXPECT_EQ(s->getChildByName("UserGuide"), s->m_pUserGuide);
+        EXPECT_EQ(guide.calls, c.shown[0] ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(guide.made, 1);  // made once, kept between steps
+    EXPECT_EQ(s->m_pUserGuide->getLocalZOrder(), 400);
+    // The six hand-overs: the collect button, the second battle button and the growth road.
+    ASSERT_EQ(guide.actions.size(), 6u);
+    EXPECT_EQ(guide.actions[Guide::GoAbilityWnd].second, s->m_pCollectButton);
+    EXPECT_EQ(guide.actions[Guide::Battle].second, at("Root/Battle/Btn_2"));
+    guide.actions[Guide::GoReward].first(nullptr, kEnded);
+    EXPECT_TRUE(features.has("GrowupHUD 2"));
+    s->addChild(engine::Node::create(), 0, "EnhancePanel");
+    guide.actions[Guide::ExitEnhancePanel].first(nullptr, kEnded);
+    EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
+
+    // Step 6 reports the end and shows nothing; the next guide event removes the overlay.
+    guide.calls.clear();
+    store->mainStep = 6;
+    s->showUserGuide();
+    EXPECT_TRUE(guide.calls.empty());
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CUpdateGuideStep>()));
+    auto sent = h->sentOf<pto::common::CUpdateGuideStep>(idOf<pto::common::CUpdateGuideStep>());
+    EXPECT_EQ(sent.back().step(), 100u);
+    UserGuideEventArgs a;
+    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(a);
+    EXPECT_EQ(s->m_pUserGuide, nullptr);
+    EXPECT_EQ(s->getChildByName("UserGuide"), nullptr);
+
+    // Step 0 shows the start pictures.
+    store->mainStep = 0;
+    s->showUserGuide();
+    EXPECT_NE(s->getChildByName("GuideStartPictures"), nullptr);
+}
+
+TEST_F(GuidesTest, ANewSkillItemShowsItsRewardUnlessItsIdEndsIn111) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* store = CUserGuideMgr::Instance();
+    store->newSkillItemUid = 4003111;
+    store->newSkillItemCount = 2;
+    s->showUserGuide();
+    EXPECT_EQ(s->getChildByName("NewKey"), nullptr);
+    EXPECT_EQ(store->newSkillItemUid, 0);  // consumed
+    store->newSkillItemUid = 4003112;
+    store->newSkillItemCount = 2;
+    s->showUserGuide();
+    ASSERT_NE(s->getChildByName("NewKey"), nullptr);
+    EXPECT_EQ(s->getChildByName("NewKey")->getLocalZOrder(), 400);
+    EXPECT_EQ(features.calls, std::vector<std::string>{"reward 4003112 2"});
+    s->showUserGuide();  // nothing pending any more
+    EXPECT_EQ(named(s, "NewKey"), 1);
+}
+
+TEST_F(GuidesTest, TheUpgradeGuideShowsOnlyWhenEveryConditionHolds) {
+    addSetting(10100240, "6");
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    struct Case {
+        const char* what;
+        int step, fightLevel, heroLevel;  // heroLevel -1: no hero record
+        bool shown;
+    };
+    const Case cases[] = {
+        {"step 3", 3, 9, 24, true},        {"step 1", 1, 9, -1, false},    {"step 2", 2, 9, -1, false},
+        {"step 5", 5, 9, -1, false},       {"below the row", 0, 5, -1, false}, {"first hero at 25", 0, 30, 25, false},
+        {"all hold", 0, 6, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->removeChildByName("UpgradeGuide", true);
+        s->m_pUpgradeGuide = nullptr;
+        CUserGuideMgr::Instance()->heroUpgradeStep = c.step;
+        RoleInfoManager::s_Instance.m_selfInfo.fightLevel = static_cast<uint32_t>(c.fightLevel);
+        stores.heroTotalLevel = c.heroLevel;
+        s->showUpgradeGuide();
+        EXPECT_EQ(s->getChildByName("UpgradeGuide") != nullptr, c.shown);
+    }
+    // The guide points at the hero window only.
+    engine::Node* g = s->m_pUpgradeGuide;
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->getChildByPath("Root/GoWndHero")->isVisible());
+    EXPECT_FALSE(g->getChildByPath("Root/GoWndBag")->isVisible());
+    EXPECT_EQ(g->getChildByPath("Root/GoWndHero/Click")->getTag(), 1);
+    // Its click reports step 3; the guide event that follows opens the hero window once.
+    ASSERT_TRUE(h->connect());
+    press(g->getChildByPath("Root/GoWndHero/Click"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CUpdateGuideStep>()));
+    auto sent = h->sentOf<pto::common::CUpdateGuideStep>(idOf<pto::common::CUpdateGuideStep>());
+    EXPECT_EQ(sent[0].step(), 3u);
+    EXPECT_EQ(sent[0].type(), pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 3;
+    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(UserGuideEventArgs());
+    h->step();
+    EXPECT_EQ(s->m_pUpgradeGuide, nullptr);
+    EXPECT_EQ(s->getChildByName("UpgradeGuide"), nullptr);
+    EXPECT_NE(s->getChildByName("HeroUpgradeHUD"), nullptr);
+}
+
+TEST_F(GuidesTest, TheExperienceCardGuideAndItsChoices) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto& events = *Singleton<LogicEventSystem>::ms_Singleton;
+    IntArgs five;
+    five.value = 5;
+    // Without its row: nothing at all.
+    s->openExpCardGuide();
+    events.ExpCardCreate.FireEvent(five);
+    EXPECT_TRUE(features.calls.empty());
+
+    addSetting(6400240, "60010");
+    auto* card = new config::skill::EnhanceConfig();
+    card->Id = 1020031;
+    zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), card);
+    auto* item = new config::item::BaseItemConfig();
+    item->Id = 60010;
+    item->Enhance = card;
+    zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), item);
+    s->openExpCardGuide();
+    ASSERT_NE(s->getChildByName("pExpCardGuideView"), nullptr);
+    EXPECT_EQ(s->getChildByName("pExpCardGuideView")->getLocalZOrder(), 300);
+    s->addChild(engine::Node::create(), 0, "EnhancePanel");
+    events.ExpCardCreate.FireEvent(five);
+    EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
+    IntArgs one;
+    one.value = 1;
+    events.ExpCardCreate.FireEvent(one);
+    events.ExpCardCreate.FireEvent(one);
+    IntArgs other;
+    other.value = 3;
+    events.ExpCardCreate.FireEvent(other);
+    EXPECT_EQ(named(s, "BagView"), 1);
+    EXPECT_EQ(features.calls, (std::vector<std::string>{"CExpCardGuideView 60010", "enhance 1 2 0 1020031",
+                                                        "CBagView 0", "bag goto 60010", "CBagView 0", "bag goto 60010"}));
+}
+
+TEST_F(GuidesTest, RewardPopupsOnEntering) {
+    stores.guildRewards = {{30110, 3}};
+    RechargeManager::s_Instance.m_monthCardWindowPending = true;
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(features.has("reward 30110 3 guild"));
+    EXPECT_NE(s->getChildByName("GuildReward"), nullptr);
+    EXPECT_NE(dynamic_cast<UserGetMonthCard*>(s->getChildByName("UserGetMonthCard")), nullptr);
+    EXPECT_FALSE(RechargeManager::s_Instance.m_monthCardWindowPending);
+    s->showGetMonthCard();
+    EXPECT_EQ(named(s, "UserGetMonthCard"), 1);
+}
+
+TEST_F(GuidesTest, TheGrowthRoadButtonShowsTheCurrentTaskAndItsRewards) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    const std::string b = "Root/BtnBar_1/Btn_Growup/";
+    // No task, no reward.
+    s->updateGrowupInfo();
+    EXPECT_FALSE(at(b + "Level")->isVisible());
+    EXPECT_FALSE(at(b + "Item")->isVisible());
+    EXPECT_FALSE(at(b + "Point")->isVisible());
+    EXPECT_FALSE(at(b + "Sprite")->isVisible());
+    EXPECT_EQ(text(b + "BindTips/Tips/Tag"), lobby::text(5062));
+    EXPECT_EQ(s->m_vecMoreModeRedPoints[1], 0u);
+    // A task with a reward item and rewards to take.
+    stores.hasTask = true;
+    stores.task = {7, 20110, 50};
+    stores.totalRewards = 4;
+    stores.levelRewards = 1;
+    s->updateGrowupInfo();
+    s->updateGrowupInfo();
+    EXPECT_EQ(text(b + "Level"), "LV.7");
+    EXPECT_TRUE(at(b + "Item")->isVisible());
+    EXPECT_TRUE(at(b + "Item/Btn_Hot")->isVisible());
+    EXPECT_TRUE(at(b + "Point")->isVisible());
+    EXPECT_EQ(text(b + "Point/Num"), "4");
+    EXPECT_TRUE(at(b + "best")->isVisible());
+    EXPECT_TRUE(at(b + "Sprite")->isVisible());
+    EXPECT_EQ(at(b + "Sprite")->getChildren().size(), 2u);  // the sweep and one animation mark
+    EXPECT_NE(at(b + "Sprite/Saoguang")->getActionByTag(engine::Action::kInvalidTag), nullptr);
+    EXPECT_EQ(text(b + "BindTips/Tips/Tag"), lobby::text(5061));
+    EXPECT_EQ(s->m_vecMoreModeRedPoints[1], 4u);
+    press(at(b + "Item/Btn_Hot"));
+    EXPECT_TRUE(features.has("GrowupHUD 2"));
+    // A task without reward items hides the item.
+    stores.task = {8, 0, 0};
+    s->updateGrowupInfo();
+    EXPECT_EQ(text(b + "Level"), "LV.8");
+    EXPECT_FALSE(at(b + "Item")->isVisible());
+    // The button opens the road's default page; the hot button replaces it on its level page.
+    s->removeChildByName("GrowupHUD", true);
+    features.calls.clear();
+    press(at("Root/BtnBar_1/Btn_Growup"));
+    press(at("Root/BtnBar_1/Btn_Growup"));
+    EXPECT_EQ(named(s, "GrowupHUD"), 1);
+    s->touchGrowupToLevel(nullptr, kEnded);
+    EXPECT_EQ(named(s, "GrowupHUD"), 1);
+    EXPECT_EQ(s->getChildByName("GrowupHUD")->getLocalZOrder(), 100);
+    EXPECT_EQ(features.calls,
+              (std::vector<std::string>{"GrowupHUD -1", "GrowupHUD -1", "drop growup cache", "GrowupHUD 2"}));
+}
+
+TEST_F(GuidesTest, TheGrowthButtonAnimatesAfterTheIdleThreshold) {
+    struct Case {
+        const char* row;  // nullptr: missing
+        int64_t idleMs;
+        bool animates;
+    };
+    const Case cases[] = {{"5000", 4000, false}, {"5000", 6000, true}, {"x", 1, true}, {nullptr, 999999, false}};
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* icon = at("Root/BtnBar_1/Btn_Growup/Icon");
+    engine::Node* tips = at("Root/BtnBar_1/Btn_Growup/BindTips");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row != nullptr ? c.row : "missing");
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        if (c.row != nullptr) addSetting(4520240, c.row);
+        // The threshold is read again, as on a fresh entry.
+        s->m_nGrowupAnimState = -1;
+        s->m_bGrowupAnimPlaying = false;
+        icon->stopAllActions();
+        tips->stopAllActions();
+        s->m_nLastTouchTime = nowMs() - c.idleMs;
+        h->step();
+        EXPECT_EQ(animating(icon, 998), c.animates);
+        EXPECT_EQ(tips->getActionByTag(999) != nullptr, c.animates);
+        if (!c.animates) continue;
+        // A touch stops both.
+        s->m_nLastTouchTime = nowMs();
+        h->step();
+        EXPECT_FALSE(s->m_bGrowupAnimPlaying);
+        EXPECT_EQ(icon->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(tips->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(GuidesTest, ReadStoryTipsOpenOneAtATimeInOrder) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->pushReadStoryGetTipsHUD(11);
+    s->pushReadStoryGetTipsHUD(12);
+    h->step();
+    h->step();
+    EXPECT_EQ(features.calls, std::vector<std::string>{"GrowupReadStoryTipsHUD 11"});
+    ASSERT_NE(s->getChildByName("ReadStoryTipsHUD"), nullptr);
+    EXPECT_EQ(s->getChildByName("ReadStoryTipsHUD")->getLocalZOrder(), 300);
+    s->removeChildByName("ReadStoryTipsHUD", true);
+    h->step();
+    h->step();
+    EXPECT_EQ(features.calls, (std::vector<std::string>{"GrowupReadStoryTipsHUD 11", "GrowupReadStoryTipsHUD 12"}));
+    EXPECT_TRUE(s->m_vecReadStoryTips.empty());
+}
+
+}  // namespace
+}  // namespace lobbytest

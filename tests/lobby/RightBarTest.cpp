@@ -1,0 +1,299 @@
+// The lobby's right-bar openers, the operations other screens press and the windows logic
+// events open.
+
+#include "activity/activity.pb.h"
+#include "recharge/recharge.pb.h"
+#include "assign/assign.pb.h"
+#include "data/activity/SevenDaysInfoManager.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/recharge/RechargeManager.h"
+#include "engine/base/UserDefault.h"
+#include "engine/host/HostBridge.h"
+#include "net/ini/ReadIniConfig.h"
+#include "shop/shop.pb.h"
+#include "tests/lobby/FeatureDoubles.h"
+#include "ui/features/settings/SettingPanel.h"
+#include "ui/store/SalePopups.h"
+#include "ui/store/VIPView.h"
+#include "vip/vip.pb.h"
+
+namespace lobbytest {
+namespace {
+
+class RightBarTest : public FeaturesTest {
+protected:
+    void TearDown() override {
+        RechargeManager::s_Instance.clear();
+        CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
+        CUserGuideMgr::Instance()->discordStep = 0;
+        SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign = false;
+        engine::HostBridge::getInstance().reset();
+        FeaturesTest::TearDown();
+    }
+    void fireInt(LogicEventSet& set, int value) {
+        IntArgs a;
+        a.value = value;
+        set.FireEvent(a);
+    }
+    LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }
+};
+
+TEST_F(RightBarTest, StoreButtonsOpenTheirTabsAndThePreorderAndSettingWindowsStayOne) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->touchLottery(nullptr, kEnded);
+    s->touchNewStore(nullptr, kEnded);  // disconnected: the store still opens on what it has
+    EXPECT_EQ(features.calls, (std::vector<std::string>{"store 2 2 -1 1", "store 0 2 -1 1"}));
+    EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
+    ASSERT_TRUE(h->connect());
+    s->touchNewStore(nullptr, kEnded);
+    EXPECT_TRUE(h->waitForSent(idOf<pto::shop::CExchangeShopInfo>()));
+
+    for (int i = 0; i < 2; ++i) {
+        s->touchTomorrowGift(nullptr, kEnded);
+        s->touchSetting(nullptr, kEnded);
+    }
+    EXPECT_EQ(named(s, "TomorrowGiftView"), 1);
+    EXPECT_EQ(s->getChildByName("TomorrowGiftView")->getLocalZOrder(), 200);
+    EXPECT_EQ(named(s, "SettingPanel"), 1);
+    EXPECT_NE(dynamic_cast<SettingPanel*>(s->getChildByName("SettingPanel")), nullptr);
+    // The seven-day activity window opens again on each click.
+    s->onClickSevenDaysActivity(nullptr);
+    s->onClickSevenDaysActivity(nullptr);
+    EXPECT_EQ(named(s, "SevenDaysActivityView"), 2);
+}
+
+TEST_F(RightBarTest, AnniversaryPagesMarkThemselvesSeenEvenWhenThePanelFails) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    stores.limitedDraw = stores.bonusPool = stores.timedRanking = true;
+    h->step();
+    EXPECT_TRUE(at("Root/BtnBar_2/Btn_LuckyDraw/Point")->isVisible());
+    features.failing.insert("AnniversaryPanel");
+    s->touchLuckyDraw(nullptr, kEnded);
+    s->touchBonusPool(nullptr, kEnded);
+    s->touchLimitTimeRank(nullptr, kEnded);
+    EXPECT_EQ(stores.seen, (std::set<int>{2, 3, 5}));
+    EXPECT_EQ(s->getChildByName("AnniversaryPanel"), nullptr);
+    h->step();
+    for (const char* p : {"Root/BtnBar_2/Btn_LuckyDraw/Point", "Root/BtnBar_2/Btn_BonusPool/Point",
+                          "Root/BtnBar_2/Btn_RankList_Timed/Point"})
+        EXPECT_FALSE(at(p)->isVisible()) << p;
+    // The anniversary button opens the page of its tag, replacing the open one.
+    features.failing.clear();
+    s->touchAnniversary(at("Root/BtnBar_2/Btn_Anniversary"), kEnded);
+    s->touchLuckyDraw(nullptr, kEnded);
+    EXPECT_EQ(named(s, "AnniversaryPanel"), 1);
+    EXPECT_TRUE(features.has("AnniversaryPanel 0"));
+}
+
+TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrBrowser) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->touchActivity(nullptr, kEnded);
+    s->touchJigsaw(nullptr, kEnded);
+    EXPECT_EQ(tips(), (std::vector<int>{MainScene::kTipNetworkError, MainScene::kTipNetworkError}));
+    ASSERT_TRUE(h->connect());
+    s->touchActivity(nullptr, kEnded);
+    s->touchJigsaw(nullptr, kEnded);
+    EXPECT_TRUE(h->waitForSent(idOf<pto::activity::CDynamicActivityOpenRequire>()));
+    EXPECT_TRUE(h->waitForSent(idOf<pto::activity::CActivityJigsawInfo>()));
+
+    CUserGuideMgr::Instance()->discordStep = 0;
+    s->touchDiscord(nullptr, kEnded);
+    EXPECT_NE(s->getChildByName("DiscordPanel"), nullptr);
+    s->removeChildByName("DiscordPanel", true);
+    auto& host = engine::HostBridge::getInstance();
+    std::string opened;
+    host.setMethod("openUrl", "(Ljava/lang/String;)V", [&](const std::vector<engine::HostValue>& a) {
+        opened = std::get<std::string>(a.at(0));
+        return engine::HostValue{};
+    });
+    CUserGuideMgr::Instance()->discordStep = 1;
+    s->touchDiscord(nullptr, kEnded);  // no address set: nothing
+    EXPECT_TRUE(opened.empty());
+    engine::UserDefault::getInstance().setStringForKey(MainScene::kCommunityUrlKey, "https://example.org/invite");
+    s->touchDiscord(nullptr, kEnded);
+    EXPECT_EQ(opened, "https://example.org/invite");
+    EXPECT_EQ(s->getChildByName("DiscordPanel"), nullptr);
+}
+
+TEST_F(RightBarTest, TheVipWindowOpensWhateverTheAnswer) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->touchVIPView(nullptr, kEnded);
+    EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
+    EXPECT_NE(dynamic_cast<VIPView*>(s->getChildByName("VIPView")), nullptr);
+    ASSERT_TRUE(h->connect());
+    s->touchVIPView();
+    EXPECT_TRUE(h->waitForSent(idOf<pto::vip::CVipInfo>()));
+    EXPECT_EQ(named(s, "VIPView"), 1);
+    EXPECT_EQ(s->getChildByName("VIPView")->getLocalZOrder(), 100);
+}
+
+TEST_F(RightBarTest, TheLuckButtonJumpsOnlyWhenTheHeroWindowOpened) {
+    addSetting(6000240, "10");
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    RoleInfoManager::s_Instance.m_selfInfo.level = 10;
+    s->touchHeroLuckBuff(nullptr, kEnded);
+    EXPECT_EQ(tips(), std::vector<int>{60004});
+    EXPECT_TRUE(stores.calls.empty());
+    RoleInfoManager::s_Instance.m_selfInfo.level = 11;
+    s->touchHeroLuckBuff(nullptr, kEnded);
+    EXPECT_EQ(stores.calls, std::vector<std::string>{"luck jump"});
+    RoleInfoManager::s_Instance.m_selfInfo.level = 10;
+}
+
+TEST_F(RightBarTest, AchievementsOpenAtOnceWhenLoadedOtherwiseAskAndWait) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    // Refused: no waiting box, the load state kept.
+    s->touchAchievemtnt(nullptr, kEnded);
+    EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
+    EXPECT_FALSE(linkingShown());
+    EXPECT_EQ(stores.achievementState, 0);
+    ASSERT_TRUE(h->connect());
+    s->touchAchievemtnt(nullptr, kEnded);
+    EXPECT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>()));
+    EXPECT_TRUE(linkingShown());
+    EXPECT_EQ(stores.achievementState, 1);
+    EXPECT_EQ(s->getChildByName("AchievementHUD"), nullptr);
+    // Loaded: the event opens the window, a second one refreshes it.
+    stores.achievementState = 2;
+    s->touchAchievemtnt(nullptr, kEnded);
+    EXPECT_NE(s->getChildByName("AchievementHUD"), nullptr);
+    s->touchAchievemtnt(nullptr, kEnded);
+    EXPECT_EQ(named(s, "AchievementHUD"), 1);
+    EXPECT_TRUE(features.has("refresh AchievementHUD"));
+    // The event with 0 opens nothing.
+    s->removeChildByName("AchievementHUD", true);
+    fireInt(events().OpenAchievement, 0);
+    EXPECT_EQ(s->getChildByName("AchievementHUD"), nullptr);
+}
+
+TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* icon = engine::Node::create();
+    for (int tag : {0, -3}) {
+        icon->setTag(tag);
+        s->onClickItemDetail(icon, kEnded);
+    }
+    s->onClickItemDetail(nullptr, kEnded);
+    EXPECT_EQ(s->getChildByName("ItemDetail"), nullptr);
+    icon->setTag(20110);
+    s->onClickItemDetail(icon, engine::ui::TouchEventType::Began);
+    EXPECT_EQ(s->getChildByName("ItemDetail"), nullptr);
+    s->onClickItemDetail(icon, kEnded);
+    ASSERT_NE(s->getChildByName("ItemDetail"), nullptr);
+    EXPECT_EQ(s->getChildByName("ItemDetail")->getLocalZOrder(), 999);
+    EXPECT_TRUE(features.has("ItemDetail 20110"));
+
+    s->addChild(engine::Node::create(), 0, "EnhancePanel");
+    s->onClickExitEnhancePanel(nullptr, kEnded);
+    EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
+
+    MainScene::OpenActivityPanel(4);
+    MainScene::OpenActivityPanel(5);
+    EXPECT_EQ(named(s, "ActivityPanel"), 1);
+    EXPECT_EQ(s->getChildByName("ActivityPanel")->getLocalZOrder(), 500);
+    EXPECT_TRUE(features.has("ActivityPanel 5"));
+    // Another scene current: nothing.
+    SceneManager::Instance()->enterStartScene(false);
+    h->step();
+    MainScene::OpenActivityPanel(1);
+    EXPECT_FALSE(features.has("ActivityPanel 1"));
+}
+
+TEST_F(RightBarTest, RechargeOpenShowsThePagesAndKeepsThePendingPageOfAnOpenWindow) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    RechargeManager::s_Instance.m_rechargeData.gainFirstPay = false;
+    s->m_nPendingRechargePage = 4;
+    fireInt(events().RechargeOpen, 2);
+    ASSERT_NE(s->getChildByName("Recharge"), nullptr);
+    EXPECT_TRUE(features.has("RechargeHUD 4"));
+    EXPECT_EQ(s->m_nPendingRechargePage, -1);
+    EXPECT_FALSE(at("Root/BtnBar_2/Btn_FR")->isVisible());
+    s->m_nPendingRechargePage = 6;
+    RechargeManager::s_Instance.m_rechargeData.gainFirstPay = true;
+    fireInt(events().RechargeOpen, 2);
+    EXPECT_EQ(named(s, "Recharge"), 1);
+    EXPECT_TRUE(features.has("refresh RechargeHUD"));
+    EXPECT_EQ(s->m_nPendingRechargePage, 6);
+    EXPECT_TRUE(at("Root/BtnBar_2/Btn_FR")->isVisible());
+    fireInt(events().RechargeOpen, 3);
+    fireInt(events().RechargeOpen, 3);
+    EXPECT_EQ(named(s, "LimitRecharge"), 1);
+    EXPECT_NE(dynamic_cast<TimelimitGift*>(s->getChildByName("LimitRecharge")), nullptr);
+    fireInt(events().RechargeOpen, 7);
+    EXPECT_EQ(made.size(), 1u);  // only the recharge window was made by class name
+}
+
+TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    ShopOpenArgs shop;
+    shop.value = 1;
+    events().StoreOpen.FireEvent(shop);
+    EXPECT_EQ(s->getChildByName("Market"), nullptr);
+    EXPECT_TRUE(features.calls.empty());
+    shop.value = 0;
+    events().StoreOpen.FireEvent(shop);
+    events().StoreOpen.FireEvent(shop);
+    EXPECT_EQ(named(s, "Market"), 1);
+    EXPECT_EQ(features.calls, (std::vector<std::string>{"MarketHUD 0", "refresh MarketHUD"}));
+
+    // A tutorial step pending: no window, but the point and the bar's entry follow.
+    CUserGuideMgr::Instance()->mainStep = 0;
+    CUserGuideMgr::Instance()->subStep = 0;
+    SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign = true;
+    SevenDaysOpenArgs seven;
+    seven.open = 2;
+    events().SevenDaysOpen.FireEvent(seven);
+    EXPECT_EQ(s->getChildByName("SevenDays"), nullptr);
+    EXPECT_TRUE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(at("Root/BtnBar_2/Btn_SevenDays/Point/Num"))->getString(), "2");
+    EXPECT_EQ(s->m_vecMoreModeRedPoints[3], 2u);
+    CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
+    SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign = false;
+    events().SevenDaysOpen.FireEvent(seven);
+    events().SevenDaysOpen.FireEvent(seven);
+    EXPECT_EQ(named(s, "SevenDays"), 1);
+    EXPECT_TRUE(features.has("refresh SevenDaysHUD"));
+    EXPECT_FALSE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
+}
+
+TEST_F(RightBarTest, TheNewLayoutsChestButtonsOpenTheJewelBox) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0].unlockState = 1;
+    for (const char* path : {"Root/Box/Box_1", "Root/Box/Box_2"}) {
+        SCOPED_TRACE(path);
+        ASSERT_NE(at(path), nullptr);
+        for (engine::Node* n = at(path); n != nullptr; n = n->getParent()) n->setVisible(true);
+        press(at(path));
+        EXPECT_NE(s->getChildByName("JewelBox"), nullptr);
+        s->removeChildByName("JewelBox", true);
+    }
+}
+
+TEST_F(RightBarTest, PayAndSaleAskTheRechargeStore) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(h->connect());
+    s->touchPay(nullptr, engine::ui::TouchEventType::Began);
+    s->touchPay(nullptr, kEnded);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
+    s->touchLimitSale(nullptr, kEnded);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>(), 2));
+    auto asked = h->sentOf<pto::recharge::CGetRechargeFields>(idOf<pto::recharge::CGetRechargeFields>());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].type(), 2);
+    EXPECT_EQ(asked[1].type(), 3);
+}
+
+}  // namespace
+}  // namespace lobbytest

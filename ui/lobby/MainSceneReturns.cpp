@@ -1,0 +1,202 @@
+// What the lobby does when a popup closes (the key banner, the level-up window, a guild reward
+// banner) and the popups it opens when a store reports something: the packages, the preorder
+// gift, the anniversary web share and the new growth-task tip.
+
+#include <string>
+
+#include "data/ServerSettings.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/Actions.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/media/Skeleton.h"
+#include "platform/ShareMgr.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/LobbyStoreCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
+#include "ui/store/SalePopups.h"
+
+namespace {
+
+constexpr int kTextOpenBox = 10206;
+constexpr int kSoundUnlock = 213;
+constexpr int kPetPveLevelRow = 6770240;
+constexpr const char* kPetPveTimeline = "Gui/MainScene_PetPVETips.csb";
+constexpr const char* kTomorrowShownKey = "SHOW_TOMORROW_GIFT";
+
+ui::neighbours::LobbyFeatureCalls& features() {
+    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
+}
+
+engine::SkeletonAnimation* spine(engine::Node* n) { return dynamic_cast<engine::SkeletonAnimation*>(n); }
+
+void play(engine::Node* n, const char* animation) {
+    if (auto* s = spine(n)) s->setAnimation(0, animation, false);
+}
+
+}  // namespace
+
+bool MainScene::onPanelClosed(const LogicEventArgs& args) {
+    auto* a = dynamic_cast<const StringArgs*>(&args);
+    if (a == nullptr) return true;
+    if (a->text == "NewKey")
+        onKeyBannerClosed();
+    else if (a->text == "UserLevelUp")
+        onLevelUpClosed();
+    else if (a->text == "GuildReward")
+        showGuildReward();
+    return true;
+}
+
+void MainScene::onKeyBannerClosed() {
+    auto& role = RoleInfoManager::s_Instance;
+    JewelBoxData& box = role.m_selfInfo.jewelBoxes[0];
+    const int needed = role.getJewelBoxKeys(box.openBoxTimes);
+    const int64_t held = static_cast<int64_t>(box.boxKeyNums) - role.spentJewelBoxKeys(box.openBoxTimes);
+    if (box.openBoxTimes < box.openBoxLimit && held >= needed) {
+        PopBoxesManager::Instance()->showConfirmBox(lobby::text(kTextOpenBox).c_str(), [this] { showJewelBox(); },
+                                                    nullptr);
+    }
+    if (m_bKeyAnimPending && box.unlockState > 0) {
+        for (engine::Node* slot : m_pChestKeySpines) play(slot, "jiesuosuo");
+        if (auto* first = spine(m_pChestKeySpines[0])) {
+            // The listener stays on the slot: only the end of the unlock itself moves on.
+            first->setCompleteListener([this](engine::TrackEntry* e) {
+                if (e == nullptr || e->animation != "jiesuosuo" || !m_bKeyAnimPending) return;
+                m_bKeyAnimPending = false;
+                play(m_pChestKeySpines[0], "yaoshi3");
+            });
+        }
+        SceneManager::Instance()->playSoundEffect(kSoundUnlock);
+        box.newlyUnlocked = false;
+    } else if (held == 3) {
+        play(m_pChestKeySpines[2], "yaoshi3");
+    } else if (held == 2) {
+        play(m_pChestKeySpines[1], "yaoshi3");
+    }
+    showChestKeys(true);
+}
+
+void MainScene::onLevelUpClosed() {
+    auto& role = RoleInfoManager::s_Instance;
+    const int p = role.m_oldLevel;
+    const int64_t level = static_cast<int64_t>(role.m_selfInfo.level);
+    if ((p == 1 || p == 2) && level >= 3 && role.m_selfInfo.guildId <= 0) {
+        if (engine::Node* tips = widget("Root/BtnBar_1/Btn_5/Tips")) {
+            tips->stopAllActions();
+            tips->setOpacity(255);
+            tips->setVisible(true);
+            scheduleOnce(
+                [this](float) {
+                    // The bubble may have gone with a layout change; look it up again.
+                    engine::Node* t = widget("Root/BtnBar_1/Btn_5/Tips");
+                    if (t != nullptr)
+                        t->runAction(engine::Sequence::create({engine::FadeOut::create(kGuildTipFadeSeconds),
+                                                               engine::Hide::create()}));
+                },
+                kGuildTipSeconds, "hideGuildTips");
+        } else {
+            engine::log("MainScene: the guild button has no tip bubble\n");
+        }
+    }
+    if (engine::Node* pet = widget("Root/PetPVETips")) {
+        const int needed = data::serverSettingInt(kPetPveLevelRow, 0);
+        if (level >= needed && p > 0 && p < needed) {
+            if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kPetPveTimeline)) {
+                pet->runAction(t);
+                t->play("animation0", false);
+            }
+        }
+    }
+    role.m_oldLevel = -1;
+}
+
+bool MainScene::onShowRestrictionView(const LogicEventArgs& args) {
+    auto* a = dynamic_cast<const Int2Args*>(&args);
+    if (a == nullptr) return true;
+    const int v1 = a->value1, v2 = a->value2;
+    engine::Node* view = lobby::addWindow(this, "RestrictionView", "RestrictionView", 100, [v1, v2](engine::Node* w) {
+        return features().initPanel2("RestrictionView", w, v1, v2);
+    });
+    if (view == nullptr) return true;
+    view->setVisible(false);
+    scheduleOnce(
+        [this](float) {
+            if (engine::Node* v = getChildByName("RestrictionView")) v->setVisible(true);
+        },
+        kRestrictionShowSeconds, "ShowRestrictionView");
+    return true;
+}
+
+bool MainScene::onShowHeroExpView(const LogicEventArgs& args) {
+    auto* a = dynamic_cast<const Int2Args*>(&args);
+    if (a == nullptr) return true;
+    const int v1 = a->value1, v2 = a->value2;
+    if (engine::Node* view = lobby::addWindow(this, "Recharge_HeroExpView", "Recharge_HeroExpView", 100,
+                                              [v1, v2](engine::Node* w) {
+                                                  return features().initPanel2("Recharge_HeroExpView", w, v1, v2);
+                                              }))
+        view->setVisible(true);
+    return true;
+}
+
+bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) {
+    const int s = CStoreDataInfoMgr::Instance()->m_tomorrowStatus;
+    auto* open = dynamic_cast<TomorrowGiftView*>(getChildByName("TomorrowGiftView"));
+    switch (s) {
+    case 5:
+        if (open == nullptr) return true;
+        removeChildByName("TomorrowGiftView", true);
+        break;
+    case 4:
+        if (open != nullptr) open->updateGiftData();
+        break;
+    case 2:
+    case 3: {
+        auto& settings = engine::UserDefault::getInstance();
+        if (!settings.getBoolForKey(kTomorrowShownKey, false)) {
+            settings.setBoolForKey(kTomorrowShownKey, true);
+            removeChildByName("TomorrowGiftView", true);
+            if (TomorrowGiftView* view = TomorrowGiftView::create()) {
+                CommonScene::addChild(view, 100, engine::Node::kInvalidTag, "TomorrowGiftView");
+                view->updateGiftData();
+            } else {
+                engine::log("MainScene: the preorder window could not be built\n");
+            }
+        }
+        break;
+    }
+    default:
+        return true;
+    }
+    showTomorrowBox();
+    return true;
+}
+
+bool MainScene::onAnniversaryWebShare(const LogicEventArgs& args) {
+    auto* a = dynamic_cast<const AnniversaryWebShareArgs*>(&args);
+    if (a == nullptr) return true;
+    ShareMgr::getInstance()->shareLink(a->text4, a->text1, a->text3, a->text2);
+    return true;
+}
+
+bool MainScene::onUpdateTaskInfo(const LogicEventArgs&) {
+    updateGrowupInfo();
+    scheduleOnce(
+        [](float) {
+            auto& tasks = ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get();
+            if (!tasks.hasNewRewardTask()) return;
+            tasks.setNewRewardTask(false);
+            if (auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()))
+                lobby->showNewGrowupTaskTip();
+        },
+        kNewGrowupTipSeconds, "ShowNewGrowupTaskTip");
+    return true;
+}

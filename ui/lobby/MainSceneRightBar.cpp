@@ -1,0 +1,310 @@
+// The lobby's right-bar openers (lottery, setting, seven-day activity, activity, sale, store,
+// preorder, the anniversary pages, jigsaw, community, VIP, hero luck), the operations other
+// screens press (pay, achievements, item detail, the enhance panel's exit, the activity panel)
+// and the windows that logic events open (recharge, market, achievements, seven days).
+
+#include <string>
+
+#include "activity/activity.pb.h"
+#include "assign/assign.pb.h"
+#include "data/Neighbours.h"
+#include "data/activity/SevenDaysInfoManager.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "net/session/LogicNet.h"
+#include "platform/DeviceManager.h"
+#include "shop/shop.pb.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/settings/SettingPanel.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/LobbyStoreCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
+#include "ui/store/SalePopups.h"
+#include "ui/store/VIPView.h"
+#include "vip/vip.pb.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+
+constexpr int kTextAchievementWait = 3020;
+constexpr int kAchievementRequested = 1;
+constexpr int kAchievementLoaded = 2;
+constexpr int kPageLuckyDraw = 2;
+constexpr int kPageBonusPool = 3;
+constexpr int kPageTimedRanking = 5;
+
+ui::neighbours::LobbyFeatureCalls& features() {
+    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
+}
+ui::neighbours::LobbyStoreCalls& stores() { return ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get(); }
+
+lobby::WindowInit panelInit(const char* cls, int arg = 0) {
+    return [cls, arg](engine::Node* w) { return features().initPanel(cls, w, arg); };
+}
+
+// Press feedback; true on the release, when the handler acts.
+bool released(engine::Ref* sender, Phase type) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button != nullptr && type == Phase::Began) MainScene::scaleBarButtonMax(button);
+    if (button != nullptr && type == Phase::Canceled) MainScene::scaleBarButtonMin(button);
+    if (type != Phase::Ended) return false;
+    if (button != nullptr) MainScene::scaleBarButtonReset(button);
+    return true;
+}
+
+template <class T>
+int intOf(const LogicEventArgs& args) {
+    auto* a = dynamic_cast<const T*>(&args);
+    return a != nullptr ? a->value : 0;
+}
+
+void show(engine::Node* n, bool v) {
+    if (n != nullptr) n->setVisible(v);
+}
+
+// Opens one of the anniversary pages; the page's seen flag is set whether or not it opened.
+void openAnniversaryPage(MainScene* scene, int page) {
+    lobby::openWindow(scene, "AnniversaryPanel", "AnniversaryPanel", 0, panelInit("AnniversaryPanel", page));
+}
+
+}  // namespace
+
+void MainScene::touchLottery(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    features().openNewStore(2, 2, -1, true);
+}
+
+void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    removeChildByName(SettingPanel::kChildName, true);
+    SettingPanel* panel = SettingPanel::createSettingPanel(false, false, false);
+    if (panel == nullptr) {
+        engine::log("MainScene: the settings panel could not be built\n");
+        return;
+    }
+    CommonScene::addChild(panel, 0, engine::Node::kInvalidTag, SettingPanel::kChildName);
+}
+
+void MainScene::onClickSevenDaysActivity(engine::Ref*) {
+    lobby::addWindow(this, "SevenDaysActivityView", "SevenDaysActivityView", 0, nullptr);
+}
+
+void MainScene::touchActivity(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // The window opens on the activity store's answer.
+    if (!LogicNet::Instance()->SendCmd(new pto::activity::CDynamicActivityOpenRequire()))
+        lobby::refusedSend("CDynamicActivityOpenRequire");
+}
+
+void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    RechargeManager::s_Instance.OpenRecharge(3, false);
+}
+
+void MainScene::touchPay(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    RechargeManager::s_Instance.OpenRecharge(2, false);
+}
+
+void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // The store opens on what it has; the exchange shop fills in when it arrives.
+    if (!LogicNet::Instance()->SendCmd(new pto::shop::CExchangeShopInfo())) lobby::refusedSend("CExchangeShopInfo");
+    features().openNewStore(0, 2, -1, true);
+}
+
+void MainScene::touchTomorrowGift(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    removeChildByName("TomorrowGiftView", true);
+    TomorrowGiftView* view = TomorrowGiftView::create();
+    if (view == nullptr) {
+        engine::log("MainScene: the preorder window could not be built\n");
+        return;
+    }
+    CommonScene::addChild(view, 200, engine::Node::kInvalidTag, "TomorrowGiftView");
+    view->updateGiftData();
+}
+
+void MainScene::touchAnniversary(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    openAnniversaryPage(this, button != nullptr ? button->getTag() : 0);
+}
+
+void MainScene::touchLuckyDraw(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    openAnniversaryPage(this, kPageLuckyDraw);
+    stores().setPageSeen(kPageLuckyDraw);
+}
+
+void MainScene::touchBonusPool(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    openAnniversaryPage(this, kPageBonusPool);
+    stores().setPageSeen(kPageBonusPool);
+}
+
+void MainScene::touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    openAnniversaryPage(this, kPageTimedRanking);
+    stores().setPageSeen(kPageTimedRanking);
+}
+
+void MainScene::touchJigsaw(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    // The jigsaw page opens on the answer.
+    if (!LogicNet::Instance()->SendCmd(new pto::activity::CActivityJigsawInfo())) lobby::refusedSend("CActivityJigsawInfo");
+}
+
+void MainScene::touchDiscord(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (CUserGuideMgr::Instance()->getDiscordStep() < 1) {
+        lobby::addWindow(this, "DiscordPanel", "DiscordPanel", 0, panelInit("DiscordPanel"));
+        return;
+    }
+    const std::string url = engine::UserDefault::getInstance().getStringForKey(kCommunityUrlKey, "");
+    if (url.empty()) {
+        engine::log("MainScene: no community invite page is set (%s)\n", kCommunityUrlKey);
+        return;
+    }
+    DeviceManager::s_Instance.openUrl(url);
+}
+
+void MainScene::touchVIPView(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (!released(sender, type)) return;
+    // The window shows what it has; the answer refreshes it.
+    if (!LogicNet::Instance()->SendCmd(new pto::vip::CVipInfo())) lobby::refusedSend("CVipInfo");
+    removeChildByName("VIPView", true);
+    VIPView* view = VIPView::create();
+    if (view == nullptr || !view->initLayer()) {
+        engine::log("MainScene: the VIP window could not be built\n");
+        return;
+    }
+    CommonScene::addChild(view, 100, engine::Node::kInvalidTag, "VIPView");
+}
+
+void MainScene::touchVIPView() { touchVIPView(nullptr, Phase::Ended); }
+
+void MainScene::initHeroLuckBuffButton() {
+    if (auto* buff = dynamic_cast<engine::ui::Widget*>(widget("Root/BtnBar_2/Btn_Buff")))
+        buff->addTouchEventListener([this](engine::Ref* s, Phase t) { touchHeroLuckBuff(s, t); });
+}
+
+void MainScene::touchHeroLuckBuff(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    touchTrain(nullptr, Phase::Ended);
+    if (engine::Node* hud = getChildByName("HeroUpgradeHUD")) stores().jumpToHeroLuck(hud);
+}
+
+void MainScene::touchAchievemtnt(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (!released(sender, type)) return;
+    if (stores().achievementLoadState() >= kAchievementLoaded) {
+        IntArgs a;
+        a.value = 1;
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->OpenAchievement.FireEvent(a);
+        return;
+    }
+    // Nothing waits for an answer that was never asked for: the load state stays.
+    if (!LogicNet::Instance()->SendCmd(new pto::assign::CGetAchieveInfo())) {
+        lobby::refusedSend("CGetAchieveInfo");
+        return;
+    }
+    PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextAchievementWait).c_str(), false);
+    stores().setAchievementLoadState(kAchievementRequested);
+}
+
+void MainScene::onClickItemDetail(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    auto* icon = dynamic_cast<engine::Node*>(sender);
+    if (icon == nullptr) return;
+    onClickItemDetail(icon->getTag());
+}
+
+void MainScene::onClickItemDetail(int itemId) {
+    if (itemId <= 0) return;
+    lobby::addWindow(this, "ItemDetail", "ItemDetail", 999, panelInit("ItemDetail", itemId));
+}
+
+void MainScene::onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType) {
+    removeChildByName("EnhancePanel", true);
+}
+
+void MainScene::OpenActivityPanel(int page, engine::Node* parent) {
+    if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();
+    if (parent == nullptr) return;
+    lobby::openWindow(parent, "ActivityPanel", "ActivityPanel", 500, panelInit("ActivityPanel", page));
+}
+
+bool MainScene::onRechargeOpen(const LogicEventArgs& args) {
+    const int page = intOf<IntArgs>(args);
+    show(widget("Root/BtnBar_2/Btn_FR"), RechargeManager::s_Instance.m_rechargeData.gainFirstPay);
+    engine::Node* recharge = getChildByName("Recharge");
+    if (recharge != nullptr) features().refreshPanel("RechargeHUD", recharge);
+    auto* limit = dynamic_cast<TimelimitGift*>(getChildByName("LimitRecharge"));
+    if (limit != nullptr) limit->updateRecharge();
+    if (page == 2 && recharge == nullptr) {
+        const int shown = m_nPendingRechargePage;
+        if (lobby::addWindow(this, "RechargeHUD", "Recharge", 200, panelInit("RechargeHUD", shown)) != nullptr)
+            m_nPendingRechargePage = -1;
+    } else if (page == 3 && getChildByName("LimitRecharge") == nullptr) {
+        TimelimitGift* gift = TimelimitGift::create();
+        if (gift != nullptr) {
+            CommonScene::addChild(gift, 200, engine::Node::kInvalidTag, "LimitRecharge");
+            gift->initLayer();
+        }
+    }
+    updateLotteryPoint();
+    return true;
+}
+
+bool MainScene::onShopOpen(const LogicEventArgs& args) {
+    if (intOf<ShopOpenArgs>(args) != 0) return true;
+    if (engine::Node* market = getChildByName("Market")) {
+        features().refreshPanel("MarketHUD", market);
+        return true;
+    }
+    lobby::addWindow(this, "MarketHUD", "Market", 0, panelInit("MarketHUD"));
+    return true;
+}
+
+bool MainScene::onOpenAchievement(const LogicEventArgs& args) {
+    if (engine::Node* hud = getChildByName("AchievementHUD")) {
+        features().refreshPanel("AchievementHUD", hud);
+        return true;
+    }
+    if (intOf<IntArgs>(args) > 0) lobby::addWindow(this, "AchievementHUD", "AchievementHUD", 100, panelInit("AchievementHUD"));
+    return true;
+}
+
+bool MainScene::onSevenDaysOpen(const LogicEventArgs& args) {
+    auto* a = dynamic_cast<const SevenDaysOpenArgs*>(&args);
+    const int n = a != nullptr ? a->open : 0;
+    if (engine::Node* open = getChildByName("SevenDays"))
+        features().refreshPanel("SevenDaysHUD", open);
+    else if (CUserGuideMgr::Instance()->CheckUserGuideState())
+        lobby::addWindow(this, "SevenDaysHUD", "SevenDays", 500, panelInit("SevenDaysHUD"));
+    if (engine::Node* point = widget("Root/BtnBar_2/Btn_SevenDays/Point")) {
+        point->setVisible(SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign);
+        if (auto* num = dynamic_cast<engine::ui::Text*>(point->getChildByName("Num"))) num->setString(std::to_string(n));
+    }
+    if (m_vecMoreModeRedPoints.size() > 3) m_vecMoreModeRedPoints[3] = n > 0 ? static_cast<uint32_t>(n) : 0u;
+    return true;
+}
+
+void MainScene::updateLotteryPoint() {
+    if (m_pLotteryPoint == nullptr) return;
+    const int64_t now = CTimeMgr::Instance()->GetCurTime();
+    const bool adDue = RoleInfoManager::s_Instance.m_lotteryAd == nullptr || (m_nAdCdTime != 0 && now >= m_nAdCdTime);
+    // The lottery store is not built: only the advertisement can light the point.
+    m_pLotteryPoint->setVisible(adDue && m_bAdReady);
+}

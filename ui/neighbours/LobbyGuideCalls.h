@@ -1,0 +1,34 @@
+#pragma once
+
+// The beginners' tutorial overlay (UserGuide) as the lobby drives it: the overlay lives above
+// the lobby's layer, so the lobby makes it and hands it its actions through here. The default
+// makes no overlay.
+
+#include <functional>
+
+namespace engine {
+class Node;
+class Ref;
+namespace ui {
+enum class TouchEventType;
+}
+}  // namespace engine
+
+namespace ui::neighbours {
+
+class LobbyGuideCalls {
+public:
+    using Handler = std::function<void(engine::Ref*, engine::ui::TouchEventType)>;
+    // The overlay's hand-overs, one per setter.
+    enum Action { GoAbilityWnd, ExitEnhancePanel, Battle, NewBattle, PlayerInfo, GoReward };
+    // The hints the lobby shows.
+    enum Hint { GoToAbility, GoToBattle, GoToReward };
+
+    virtual ~LobbyGuideCalls() = default;
+    // A new, initialised overlay (autoreleased); null when none can be made.
+    virtual engine::Node* createUserGuide() { return nullptr; }
+    virtual void setAction(engine::Node* overlay, Action action, Handler handler, engine::Node* node) {}
+    virtual void show(engine::Node* overlay, Hint hint) {}
+};
+
+}  // namespace ui::neighbours
