@@ -109,7 +109,8 @@ void UILayer::addChatLine(const std::string& line) {
     chatList->pushBackDefaultItem();
     engine::ui::Widget* item = chatList->getItems().back();
     item->setVisible(true);
-    setText(item, cutUtf8(line, kChatLineBytes));
+    engine::Node* label = dynamic_cast<engine::ui::Text*>(item) ? item : item->getChildByName("Text");
+    setText(label, cutUtf8(line, kChatLineBytes));
 }
 
 bool UILayer::broadcastVoiceState(int state, int memberId) {
