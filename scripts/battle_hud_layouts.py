@@ -151,7 +151,7 @@ def hud():
         task(), btn("Btn_Rule", position=[1240, 460]),
         n("Layout", "Coin", [text("Num", "0")], size=[120, 30], position=[1100, 680]),
     ], position=[1280, 720])
-    mb = n("Node", "Node_MB", [skill_bar(), n("Node", "Goal")], position=[640, 0])
+    mb = n("Node", "Node_MB", [skill_bar(), n("Node", "Goal", goal_cards())], position=[640, 0])
     rb = n("Node", "Node_RB", [{"embed": "Gui/BattleHUD_Combo1.csb", "name": "BattleHUD_Combo1", "tag": 8101}],
            position=[1280, 0])
     op = n("Layout", "OP", [n("Node", "Node_MM", [text("Type_name"), text("Type_des")])], size=[1280, 720])
@@ -172,9 +172,12 @@ def one_shot(name, frames=60, children=(), more=()):
             "timeline": {"duration": frames + 30 * len(more),
                          "animations": [{"name": a, "start": b, "end": e} for a, b, e in anims]}}
 
-def goal():
+def goal_cards():
     card = lambda name: n("Node", name, [n("Node", "Head_Back", [img("Hero")]), img("Flag"), text("Name"), text("Tag")])
-    return one_shot("BattleHUD_Goal", 60, [card("Me"), card("Enemy")])
+    return [card("Me"), card("Enemy")]
+
+def goal():
+    return one_shot("BattleHUD_Goal", 60, goal_cards())
 
 def combo_tag():
     return n("Node", "BattleHUD_Combo3", [text("Tag")])
@@ -222,6 +225,9 @@ def main():
         "res/Gui/BattleHUD_Combo1.csb": combo(),
         "res/Gui/BattleHUD_Goal.csb": goal(),
         "res/Gui/BattleHUD_BossComing.csb": boss_coming(),
+        "res/Gui/Datatest.csb": {"root": n("Layer", "Datatest", [n("Layout", "Root", [
+            text("Text_%d" % k, position=[20, 700 - 16 * k]) for k in range(1, 41)], size=[300, 720])],
+            size=[1280, 720])},
         "res/Gui/BattleHUD_suoquantixing.csb": one_shot("BattleHUD_suoquantixing"),
         "res/Gui/BattleHUD_shenglitiaojiantishi.csb": one_shot("BattleHUD_shenglitiaojiantishi", 90),
         "res/Gui/BattleHUD_RemainTimeTips.csb": one_shot("BattleHUD_RemainTimeTips", 90),

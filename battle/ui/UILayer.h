@@ -197,8 +197,8 @@ public:
 
     // --- chat, voice, combo and keyboard operations (built later) ---
     void onClickBack(engine::Ref* sender, int event);
-    void onClickCheat(engine::Ref*, int) {}
-    void onClickHowToPlay(engine::Ref*, int) {}
+    void onClickCheat(engine::Ref*, int event);
+    void onClickHowToPlay(engine::Ref*, int event);
     void onClickBtnQuickChat(engine::Ref*, int) {}
     void onClickBattleQuickChat(engine::Ref*, int) {}
     void onClickChatSendButton(engine::Ref*, int) {}
@@ -208,12 +208,18 @@ public:
     void onClickExpButton(engine::Ref*, int) {}
     void updateCurrExp() {}
     void switchChatTarget(bool) {}
-    void initHeroDataPanel() {}
-    void updateHeroDataPanel() {}
-    void ComboAllOut() {}
-    void ComboAllIn() {}
-    void ComboContinue() {}
-    void playSkillAnimation(int, int) {}
+    void initHeroDataPanel();
+    void updateHeroDataPanel();
+    void ComboAllOut();
+    void ComboAllIn();
+    void ComboContinue();
+    void playSkillAnimation(int cellIndex, int skillId);
+    // The debug file's bytes from the first "{" without tabs, line ends and "#" comments.
+    static std::string filterHeroDebugData(const std::string& raw);
+    // The strings of the document's first member when it is an array (others are skipped).
+    static std::vector<std::string> parseHeroDebugNames(const std::string& filtered);
+    // The value type code of a debug value name, 0 for an unknown name.
+    static int heroDebugValueCode(const std::string& name);
 
     // --- operations the battle scene and the world layer call ---
     void showSelectHero(bool flag);
@@ -405,6 +411,7 @@ public:
     engine::Node* pubgBarRight = nullptr;
     engine::Node* pubgLocationSlider = nullptr;
     std::array<engine::Node*, 40> heroDataTexts{};
+    int heroDataCount = 0;
     engine::Timeline* remainTimeHudTimeline = nullptr;
     engine::Timeline* treasureHudTimeline = nullptr;
     engine::Timeline* demonHudTimeline = nullptr;

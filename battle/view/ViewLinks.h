@@ -84,6 +84,8 @@ public:
     // GameScene::ReviveSelf (the revive battle operation) and GameScene::SingleGameOver.
     virtual void reviveSelf() {}
     virtual void singleGameOver() {}
+    // GameScene::sendLeaveBattle.
+    virtual void sendLeaveBattle() {}
 };
 using ViewScene = korvo_util::Neighbour<ViewSceneLinks>;
 
