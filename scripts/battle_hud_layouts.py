@@ -146,8 +146,8 @@ def hud():
     ], position=[640, 720])
     rt = n("Node", "Node_RT", [
         ranking(), rank_solo(), ranking_team(),
-        btn("Chat", [n("Node", "Tips")], position=[1180, 400]),
-        btn("Speaker", [n("Node", "Tips")], position=[1240, 400]),
+        btn("Chat", [n("Node", "Tips", [text("Tag")], visible=False)], position=[1180, 400]),
+        btn("Speaker", [n("Node", "Tips", [text("Tag")], visible=False)], position=[1240, 400]),
         task(), btn("Btn_Rule", position=[1240, 460]),
         n("Layout", "Coin", [text("Num", "0")], size=[120, 30], position=[1100, 680]),
     ], position=[1280, 720])
@@ -197,10 +197,13 @@ def particle(duration):
 def quick_talk():
     return {"root": n("Layer", "BattleHUD_QuickTalk", [n("Layout", "Root", [
         n("Layout", "QuickTalk", [
-            n("Layout", "Chat", [n("TextField", "Field"), btn("Btn_Send"), btn("Btn_Switch")], size=[400, 60]),
+            n("Layout", "Chat", [n("TextField", "Field"), btn("Btn_Send"),
+                                 btn("Btn_Switch", [n("Node", "Team"), n("Node", "All")])], size=[400, 60]),
             n("ListView", "List", [n("Layout", "Cell", [text("Tag")], size=[300, 40])], size=[300, 300],
               direction="vertical"),
-            n("Layout", "Expression", size=[300, 200]),
+            n("Layout", "Expression", [n("Layout", "Cell_%d" % k, [img("Icon"), n("Node", "Use", tag=k - 1)],
+                                         size=[60, 60], position=[70 * (k - 1), 0], touchEnabled=True)
+                                       for k in range(1, 5)], size=[300, 200]),
         ], size=[420, 420], position=[800, 200]),
         btn("Btn_QuickTalk", position=[1200, 300]),
     ], size=[1280, 720])], size=[1280, 720])}

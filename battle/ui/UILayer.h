@@ -199,15 +199,28 @@ public:
     void onClickBack(engine::Ref* sender, int event);
     void onClickCheat(engine::Ref*, int event);
     void onClickHowToPlay(engine::Ref*, int event);
-    void onClickBtnQuickChat(engine::Ref*, int) {}
-    void onClickBattleQuickChat(engine::Ref*, int) {}
-    void onClickChatSendButton(engine::Ref*, int) {}
-    void onClickBtnSwitchChatTarget(engine::Ref*, int) {}
-    void onClickOpenMic(engine::Ref*, int) {}
-    void onClickSpeaker(engine::Ref*, int) {}
-    void onClickExpButton(engine::Ref*, int) {}
-    void updateCurrExp() {}
-    void switchChatTarget(bool) {}
+    void onClickBtnQuickChat(engine::Ref*, int event);
+    void onClickBattleQuickChat(engine::Ref* sender, int event);
+    void onClickChatSendButton(engine::Ref*, int event);
+    void onClickBtnSwitchChatTarget(engine::Ref*, int event);
+    void onClickOpenMic(engine::Ref*, int event);
+    void onClickSpeaker(engine::Ref*, int event);
+    void onClickExpButton(engine::Ref* sender, int event);
+    void updateCurrExp();
+    void switchChatTarget(bool toAll);
+    void fadeoutMicTip(float);
+    void fadeoutSpeakerTip(float);
+    // The own voice state as a battle operation (0 talking, -1 listening, -2 out).
+    void sendVoiceState();
+    // Leading and trailing spaces (the space character only) removed.
+    static std::string trimSpaces(const std::string& s);
+    static constexpr float kMicRateLimit = 1.5f;
+    static constexpr float kVoiceTipTime = 1.5f;
+
+    // --- keys: bound keys by operation type, F1 to F4 unbound; event type 1 is the keyboard ---
+    void onKeyPressedType(int keyCode, int eventType);
+    void onKeyReleasedType(int keyCode, int eventType);
+    static constexpr long long kDoubleTapMs = 500;
     void initHeroDataPanel();
     void updateHeroDataPanel();
     void ComboAllOut();
@@ -467,5 +480,8 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Runs fn later unless the HUD is gone by then.
     std::function<void()> guarded(std::function<void()> fn) const;
+    void onUnboundKey(int code);
+    void toggleQuickTalk();
+    void showVoiceTip(const char* button, int textId, const char* fadeKey);
     bool playerInfoDrawn_ = false;
 };
