@@ -718,14 +718,6 @@ void UILayer::onClickMiniMap(engine::Ref* sender, int event) {
 // ---------------------------------------------------------------------------------------------
 // Operations the world layer and the scene call
 
-void UILayer::setSquareMapSize(float, float, float, float) {
-    // The square minimap and the spectator overlay take the size once they are built here.
-}
-
-void UILayer::addMiniMapPoint(const Entity*) {
-    // The indicators, the minimap and the spectator overlay take the point once they are built.
-}
-
 void UILayer::setWeight(int weight, bool showIt) {
     if (!weightNode) return;
     weightNode->setVisible(showIt);

@@ -279,6 +279,9 @@ public:
     static constexpr std::size_t kChatLineBytes = 511;
     // Cuts text to at most max bytes without splitting a UTF-8 sequence.
     static std::string cutUtf8(const std::string& text, std::size_t max);
+    // "[label] name: text" of a peer's chat line, masked and cut to kChatLineBytes.
+    static std::string composeBattleChatLine(const std::string& label, const std::string& name,
+                                             const std::string& peerText);
 
     // --- entity-function reactions ---
     bool onEntityFunc(const LogicEventArgs&);

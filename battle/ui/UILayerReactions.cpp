@@ -8,9 +8,12 @@
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
+#include "battle/ui/BattleHUD_PUBG.h"
 #include "battle/ui/ControlLinks.h"
+#include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/RespawnPanel.h"
 #include "battle/ui/SelectHero.h"
+#include "battle/ui/SquareMiniMap.h"
 #include "battle/ui/UILayer.h"
 #include "battle/ui/UILayerSupport.h"
 #include "battle/view/GameLayer.h"
@@ -49,11 +52,14 @@ uint32_t rankingFlags() {
 }
 PlayInfo* playInfoByIndex(int seat) { return PlayerInfoManager::Instance().getPlayInfoByIndex(seat); }
 std::string composeLine(const char* f, const std::string& a, const std::string& b, const std::string& c = {}) {
+    // Filled left to right; a "%s" inside a filled-in value is text, not a slot.
     std::string out(f);
+    std::size_t from = 0;
     for (const std::string* s : {&a, &b, &c}) {
-        auto at = out.find("%s");
+        const auto at = out.find("%s", from);
         if (at == std::string::npos) break;
         out.replace(at, 2, *s);
+        from = at + s->size();
     }
     return out;
 }
@@ -87,9 +93,21 @@ void UILayer::setRespawnPanelDisableRevive(bool disable) {
     respawnPanel->setDisableReviveTime(static_cast<float>(mapInfo().GetInt("V_I_Timer_Revive")));
 }
 
+// The spectator overlay's share of these three is its own issue's: it takes them through its maker.
+void UILayer::setSquareMapSize(float left, float bottom, float right, float top) {
+    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->setMapSize(left, bottom, right, top);
+}
+
+void UILayer::addMiniMapPoint(const Entity* e) {
+    if (!e) return;
+    if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->onCreateEntity(e);
+    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->onCreateEntity(e);
+}
+
 void UILayer::CheckMainInMap(bool flag) {
-    // The indicator, minimap and overlay panels are built by their own owners; the HUD only hosts them.
-    (void)flag;
+    if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->CheckMain(flag);
+    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->CheckMain(flag);
+    if (auto* p = dynamic_cast<BattleHUD_PUBG*>(pubgHud)) p->checkMain();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,6 +119,13 @@ std::string UILayer::cutUtf8(const std::string& t, std::size_t max) {
     // Step back over continuation bytes so the cut falls before a sequence's lead byte.
     while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
     return t.substr(0, end);
+}
+
+std::string UILayer::composeBattleChatLine(const std::string& label, const std::string& name, const std::string& peerText) {
+    // A peer's text is cut before masking so a long line never grows the work.
+    std::string masked = cutUtf8(peerText, kChatLineBytes);
+    ForbiddenWord::m_Instance.Transfer(masked);
+    return cutUtf8(composeLine("[%s] %s: %s", label, name, masked), kChatLineBytes);
 }
 
 void UILayer::addChatLine(const std::string& line) {
@@ -301,12 +326,9 @@ bool UILayer::onBattleChat(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const BattleChatArgs*>(&args);
     if (!a || (a->value != 0 && a->value != GetSelfTeamIndex())) return true;
     std::string line;
-    if (const PlayInfo* sender = playInfoByIndex(a->playerIndex)) {
-        // A peer's text is cut before masking so a long line never grows the work.
-        std::string masked = cutUtf8(a->text ? *a->text : std::string(), kChatLineBytes);
-        ForbiddenWord::m_Instance.Transfer(masked);
-        line = composeLine("[%s] %s: %s", text(a->value == 0 ? 63 : 64), simpleName(sender->common.nickName), masked);
-    }
+    if (const PlayInfo* sender = playInfoByIndex(a->playerIndex))
+        line = composeBattleChatLine(text(a->value == 0 ? 63 : 64), simpleName(sender->common.nickName),
+                                     a->text ? *a->text : std::string());
     addChatLine(line);
     return true;
 }

@@ -4,7 +4,9 @@
 
 #include "tests/battle_ui/HudReactionsFixture.h"
 
+#include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/RespawnPanel.h"
+#include "battle/ui/SquareMiniMap.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/MediaState.h"
 #include "engine/media/SpriteFrame.h"
@@ -369,6 +371,39 @@ TEST_F(HudReactionTest, RespawnPanelStaysHiddenWhileWatching) {
     EXPECT_TRUE(hud->respawnPanel->isVisible());
     hud->setRespawnPanel(false, false);
     EXPECT_FALSE(hud->respawnPanel->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+struct RealPanels : hudtest::MakersDouble {
+    engine::Node* make(const std::string& kind) override {
+        if (kind == "SquareMiniMap") return SquareMiniMap::create();
+        if (kind == "MapIndicatorHUD") return MapIndicatorHUD::create();
+        return MakersDouble::make(kind);
+    }
+};
+
+TEST_F(HudReactionTest, TheWorldLayersForwardsReachTheMinimapAndTheIndicators) {
+    RealPanels panels;
+    korvo_util::Neighbour<HudPanelMakers>::install(&panels);
+    makeHud();
+    auto* mini = dynamic_cast<SquareMiniMap*>(hud->squareMiniMap);
+    auto* indicators = dynamic_cast<MapIndicatorHUD*>(hud->mapIndicatorHUD);
+    ASSERT_NE(mini, nullptr);
+    ASSERT_NE(indicators, nullptr);
+    hud->setSquareMapSize(10.f, 20.f, 2010.f, 1020.f);
+    EXPECT_FLOAT_EQ(mini->m_minX, 10.f);
+    EXPECT_FLOAT_EQ(mini->m_maxY, 1020.f);
+    hud->CheckMainInMap(true);
+    EXPECT_TRUE(mini->m_isCheckMain);
+    EXPECT_TRUE(indicators->m_isCheckMain);
+    hud->addMiniMapPoint(nullptr);  // nothing to add
+    hud->deInit();
+    hud->removeFromParent();
+    hud = nullptr;
+    korvo_util::Neighbour<HudPanelMakers>::install(&makers);
 }
 
 }  // namespace
