@@ -407,3 +407,50 @@ TEST_F(HudReactionTest, TheWorldLayersForwardsReachTheMinimapAndTheIndicators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudReactionTest, MatchStatesSwitchTheReadyAndClockReadoutsAndStartTheMusic) {
+    makeMatchWorld(false, 2, R"({"V_I_Enum_RankingType": 3})");
+    useMap(2, R"({"V_I_Enum_RankingType": 3})");
+    makeHud();
+    struct Case {
+        int state;
+        bool ready, clock, campRanking;
+        int music;
+    };
+    const Case cases[] = {{0, true, false, false, 0}, {1, true, false, false, 0}, {2, false, true, true, 1},
+                          {5, false, true, true, 1}};  // another state changes nothing
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        MatchStateArgs a;
+        a.state = c.state;
+        events_->MatchStateChange.FireEvent(a, true);
+        EXPECT_EQ(visible(hud->readyTimeNode), c.ready);
+        EXPECT_EQ(visible(hud->timeText), c.clock);
+        EXPECT_EQ(visible(hud->campScoreRankingNode), c.campRanking);
+        EXPECT_EQ(rscene.count("music music1"), c.music);
+    }
+}
+
+TEST_F(HudReactionTest, ClosingTheHeroSelectionShowsTheRulesAndTheStageTip) {
+    addUiText(20500, "Tier #1");
+    makeHud();
+    engine::Node* rule = node("Root/Node_MT/Rule");
+    ASSERT_NE(rule, nullptr);
+    StringArgs other;
+    other.text = "Settings";
+    events_->PanelClosed.FireEvent(other, true);
+    EXPECT_FALSE(rule->isVisible());
+    StringArgs closed;
+    closed.text = "SelectHero";
+    events_->PanelClosed.FireEvent(closed, true);
+    EXPECT_TRUE(rule->isVisible());
+    EXPECT_EQ(rule->getChildByPath("Start/Tips")->getChildrenCount(), 2u);  // the tag and the particle
+    step(0.5f, 4);  // the rules animation ends and the stage tip shows (room type 2, map type 2)
+    engine::Node* tips = node("Root/Node_MT/StageTips");
+    EXPECT_TRUE(visible(tips));
+    EXPECT_EQ(textOf(tips->getChildByPath("StageTips/Tips/Tag")).rfind("Tier ", 0), 0u);
+}
+
+}  // namespace
