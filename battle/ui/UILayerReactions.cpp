@@ -340,8 +340,7 @@ bool UILayer::onSetMainHero(const LogicEventArgs&) {
         ViewEntity* v = gameLayer ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
         if (v) {
             if (const auto* h = dynamic_cast<const Hero*>(v->logicEntity)) setText(pveCoinText, std::to_string(h->getPVECoinNum()));
-            if (const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(v->getKey()))
-                setText(pveNameText, simpleName(p->common.nickName));
+            setText(pveNameText, v->playerName);
         }
         return true;
     }

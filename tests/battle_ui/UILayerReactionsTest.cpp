@@ -454,3 +454,29 @@ TEST_F(HudReactionTest, ClosingTheHeroSelectionShowsTheRulesAndTheStageTip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudReactionTest, ExpressionCellsFollowTheMainHerosButtonBindings) {
+    worldWithHero();
+    engine::SpriteFrameCache::getInstance().addSpriteFrame(
+        engine::SpriteFrame::create(std::string(TRESK_FIXTURES) + "/battle_view/Media/zero_1.png", engine::Rect(0, 0, 1, 1)),
+        "skill_icon/empty.png");
+    ASSERT_NE(hud->expressionPanel, nullptr);
+    auto* icon = dynamic_cast<engine::ui::ImageView*>(hud->expressionPanel->getChildByPath("Cell_2/Icon"));
+    ASSERT_NE(icon, nullptr);
+    UpdateSkillIconEventArgs a;
+    a.entityKey = world->getMainHeroKey() + 1000;  // another hero: nothing
+    events_->SkillIconUpdate.FireEvent(a, true);
+    EXPECT_EQ(icon->getTextureFile(), "");
+    hud->expressionPage = 1;
+    a.entityKey = world->getMainHeroKey();
+    events_->SkillIconUpdate.FireEvent(a, true);
+    EXPECT_EQ(icon->getTextureFile(), "skill_icon/empty.png");  // no skill bound
+    EXPECT_EQ(icon->getColor().r, 255);                         // usable
+    EXPECT_EQ(hud->expressionPanel->getChildByPath("Cell_4/Use")->getTag(), 3);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(visible(hud->expressionPanel->getChildByPath("Cell_" + std::to_string(i) + "/Use")), i == 2) << i;
+}
+
+}  // namespace
