@@ -15,6 +15,7 @@
 #include "net/ini/UpdateIniConfig.h"
 #include "net/session/BattleClock.h"
 #include "net/session/ReplaySystem.h"
+#include "platform/DeviceManager.h"
 #include "tests/ui/VoiceFixture.h"
 
 using namespace hudtest;
@@ -333,6 +334,29 @@ TEST_F(HudVoiceTest, WithoutAVoiceEngineTheManagerAnswersMinusOne) {
     step(2.f);
     hud->onClickOpenMic(nullptr, kEnded);  // CloseMic answers -1: the mic stays open
     EXPECT_TRUE(hud->micOpen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudInputTest, GamepadMasksReachTheKeysTheyStandFor) {
+    worldWithHero();
+    struct Case {
+        int mask;
+        int slot;  // -1: not a direction
+    };
+    const Case cases[] = {{1, 1}, {2, 3}, {4, 2}, {8, 0}};
+    for (const Case& c : cases) {
+        const int code = DeviceManager::keyCodeOfButton(c.mask);
+        hud->onKeyPressedType(code, static_cast<int>(engine::Event::Type::Keyboard));
+        EXPECT_EQ(hud->heldDirectionKeys[static_cast<size_t>(c.slot)], 1) << c.mask;
+        hud->onKeyReleasedType(code, static_cast<int>(engine::Event::Type::Keyboard));
+        g_now += 1000;
+    }
+    EXPECT_EQ(DeviceManager::keyCodeOfButton(16), 0);  // dropped
+    hud->onKeyPressedType(DeviceManager::keyCodeOfButton(256), 1);  // J: the attack key
+    EXPECT_FALSE(ops.ops.empty());
 }
 
 }  // namespace
