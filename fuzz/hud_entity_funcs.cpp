@@ -11,6 +11,7 @@
 #include "battle/view/ViewEntity.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/media/TiledMap.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
 
