@@ -5,6 +5,8 @@
 // server messages it listens to, and the one per-frame update that drives every readout and
 // panel in a fixed order. It reads the model and never changes it: the match clock's decisions
 // (single-game end, overtime, game end) and the player order are the model's, the HUD shows them.
+// Its one write, a PvE level's forced end check, runs inside the logic step (a death's event, or
+// the revive offer's answer between two steps); what the player does goes out as operations.
 
 #include <array>
 #include <functional>
