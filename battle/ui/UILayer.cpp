@@ -1,4 +1,5 @@
 #include "battle/ui/UILayer.h"
+#include "battle/ui/UILayerSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,77 +64,10 @@
 
 using HudMakers = korvo_util::Neighbour<HudPanelMakers>;
 
+using namespace hudsupport;
+
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
-const SMapInfo& mapInfo() { return RoleInfoManager::s_Instance.m_mapInfo; }
-int mapType() { return mapInfo().GetMapType(); }
-int mapKind() { return mapInfo().kind; }
-int ownSeat() {
-    auto* n = NetworkStatusManager::getSingleton();
-    return n ? n->m_iPlayerIndex : 0;
-}
-const BattleManager* battle() { return BattleManager::ConstInstance(); }
-int matchState() {
-    const BattleManager* bm = battle();
-    return bm ? bm->getMatchState() : -1;
-}
-bool countDownMode() {
-    const BattleManager* bm = battle();
-    return bm && bm->isCountDownMode();
-}
-std::string text(int id) {
-    const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
-    return t ? t : "";
-}
-std::string simpleName(const std::string& n) { return RoleInfoManager::getSimpleName(n); }
-
-void show(engine::Node* n, bool v) {
-    if (n) n->setVisible(v);
-}
-bool shown(const engine::Node* n) { return n && n->isVisible(); }
-void setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
-    else if (auto* a = dynamic_cast<engine::ui::TextAtlas*>(n)) a->setString(s);
-    else if (auto* f = dynamic_cast<engine::ui::TextField*>(n)) f->setString(s);
-}
-void tint(engine::Node* n, const engine::Color4B& c) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setTextColor(c);
-    else if (n) n->setColor(engine::Color3B(c.r, c.g, c.b));
-}
-void setPercent(engine::Node* n, float p) {
-    if (auto* l = dynamic_cast<engine::ui::LoadingBar*>(n)) l->setPercent(p);
-    else if (auto* s = dynamic_cast<engine::ui::Slider*>(n)) s->setPercent(static_cast<int>(p));
-}
-void loadFrame(engine::Node* n, const std::string& frame) {
-    if (auto* i = dynamic_cast<engine::ui::ImageView*>(n)) i->loadTexture(frame, engine::ui::TextureResType::Plist);
-}
-std::string fmt(const char* f, int v) {
-    char b[64];
-    std::snprintf(b, sizeof b, f, v);
-    return b;
-}
-// Truncation toward zero for display values only (never the model's).
-int toInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.f) return 2147483647;
-    if (v <= -2147483648.f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-engine::Timeline* runTimeline(engine::Node* on, const std::string& path) {
-    if (!on) return nullptr;
-    engine::Timeline* t = engine::LayoutLoader::createTimeline(path);
-    if (t) on->runAction(t);
-    return t;
-}
-void onTouchEnd(engine::Node* n, std::function<void(engine::Ref*)> fn) {
-    auto* w = dynamic_cast<engine::ui::Widget*>(n);
-    if (!w) return;
-    w->addTouchEventListener([fn = std::move(fn)](engine::Ref* s, engine::ui::TouchEventType t) {
-        if (t == engine::ui::TouchEventType::Ended) fn(s);
-    });
-}
 int parseSetting(const std::string& v, int fallback) {
     // A whole decimal number only (an optional sign, digits, nothing else).
     if (v.empty() || v.size() > 10) return fallback;
@@ -145,8 +79,6 @@ int parseSetting(const std::string& v, int fallback) {
     if (n > 2147483647LL || n < -2147483648LL) return fallback;
     return static_cast<int>(n);
 }
-constexpr engine::Color4B kGreen{42, 237, 79, 255};
-constexpr engine::Color4B kWhite{255, 255, 255, 255};
 
 }  // namespace
 
@@ -185,6 +117,9 @@ UILayer::~UILayer() {
         if (engine::Ref* t = goalNode->getUserObject()) t->release();
         goalNode->setUserObject(nullptr);
     }
+    *alive_ = false;
+    for (engine::Timeline* t : {remainTimeTipsTimeline, wholeTipsTimeline})
+        if (t) t->release();
     for (TeamPointUI* p : teamPoints) delete p;
     teamPoints.clear();
     for (auto*& a : skillBarIcons) {
@@ -263,11 +198,6 @@ void UILayer::subscribe() {
     }
     bestPlayerReg_ = data::LogicLink::on<pto::room::SSendBestPlayer>(this, &UILayer::processSSendBestPlayer);
     fresherTaskReg_ = data::LogicLink::on<pto::common::SUpdateFresherTask>(this, &UILayer::processSUpdateFresherTask);
-}
-
-void UILayer::processSSendBestPlayer(const pto::room::SSendBestPlayer& m) {
-    // The best-player row itself is the reactions' part; the request stops once one is known.
-    (void)m;
 }
 
 void UILayer::processSUpdateFresherTask(const pto::common::SUpdateFresherTask& m) {
@@ -352,6 +282,7 @@ void UILayer::onClickBack_impl(engine::Node* node) {
 }
 
 void UILayer::deInit() {
+    *alive_ = false;
     for (LogicEventSet* s : subscribed_) {
         s->UnRegisterCallback(this);
         UnRegisterEvent(s);
@@ -786,14 +717,6 @@ void UILayer::onClickMiniMap(engine::Ref* sender, int event) {
 
 // ---------------------------------------------------------------------------------------------
 // Operations the world layer and the scene call
-
-void UILayer::setSquareMapSize(float, float, float, float) {
-    // The square minimap and the spectator overlay take the size once they are built here.
-}
-
-void UILayer::addMiniMapPoint(const Entity*) {
-    // The indicators, the minimap and the spectator overlay take the point once they are built.
-}
 
 void UILayer::setWeight(int weight, bool showIt) {
     if (!weightNode) return;

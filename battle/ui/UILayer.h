@@ -5,8 +5,11 @@
 // server messages it listens to, and the one per-frame update that drives every readout and
 // panel in a fixed order. It reads the model and never changes it: the match clock's decisions
 // (single-game end, overtime, game end) and the player order are the model's, the HUD shows them.
+// Its one write, a PvE level's forced end check, runs inside the logic step (a death's event, or
+// the revive offer's answer between two steps); what the player does goes out as operations.
 
 #include <array>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "events/LogicEventSet.h"
 
 class Entity;
+class PlayInfo;
 class GameLayer;
 class Stick;
 class SkillPanel;
@@ -193,58 +197,123 @@ public:
     void updateBossBlood();
     void onClickMiniMap(engine::Ref* sender, int event);
 
-    // --- the reactions, combo, chat, voice and keyboard operations (built later) ---
+    // --- chat, voice, combo and keyboard operations (built later) ---
     void onClickBack(engine::Ref* sender, int event);
-    void onClickCheat(engine::Ref*, int) {}
-    void onClickHowToPlay(engine::Ref*, int) {}
-    void onClickBtnQuickChat(engine::Ref*, int) {}
-    void onClickBattleQuickChat(engine::Ref*, int) {}
-    void onClickChatSendButton(engine::Ref*, int) {}
-    void onClickBtnSwitchChatTarget(engine::Ref*, int) {}
-    void onClickOpenMic(engine::Ref*, int) {}
-    void onClickSpeaker(engine::Ref*, int) {}
-    void switchChatTarget(bool) {}
-    void initHeroDataPanel() {}
-    void updateHeroDataPanel() {}
-    void ComboAllOut() {}
-    void ComboAllIn() {}
-    void ComboContinue() {}
-    void playSkillAnimation(int, int) {}
-    void showSkillTips() {}
-    void showSelectHero(bool) {}
-    void setRespawnPanel(bool, bool) {}
-    void setRespawnPanelDisableRevive(bool) {}
+    void onClickCheat(engine::Ref*, int event);
+    void onClickHowToPlay(engine::Ref*, int event);
+    void onClickBtnQuickChat(engine::Ref*, int event);
+    void onClickBattleQuickChat(engine::Ref* sender, int event);
+    void onClickChatSendButton(engine::Ref*, int event);
+    void onClickBtnSwitchChatTarget(engine::Ref*, int event);
+    void onClickOpenMic(engine::Ref*, int event);
+    void onClickSpeaker(engine::Ref*, int event);
+    void onClickExpButton(engine::Ref* sender, int event);
+    void updateCurrExp();
+    void switchChatTarget(bool toAll);
+    void fadeoutMicTip(float);
+    void fadeoutSpeakerTip(float);
+    // The own voice state as a battle operation (0 talking, -1 listening, -2 out).
+    void sendVoiceState();
+    // Leading and trailing spaces (the space character only) removed.
+    static std::string trimSpaces(const std::string& s);
+    static constexpr float kMicRateLimit = 1.5f;
+    static constexpr float kVoiceTipTime = 1.5f;
+
+    // --- keys: bound keys by operation type, F1 to F4 unbound; event type 1 is the keyboard ---
+    void onKeyPressedType(int keyCode, int eventType);
+    void onKeyReleasedType(int keyCode, int eventType);
+    static constexpr long long kDoubleTapMs = 500;
+    void initHeroDataPanel();
+    void updateHeroDataPanel();
+    void ComboAllOut();
+    void ComboAllIn();
+    void ComboContinue();
+    void playSkillAnimation(int cellIndex, int skillId);
+    // The debug file's bytes from the first "{" without tabs, line ends and "#" comments.
+    static std::string filterHeroDebugData(const std::string& raw);
+    // The strings of the document's first member when it is an array (others are skipped).
+    static std::vector<std::string> parseHeroDebugNames(const std::string& filtered);
+    // The value type code of a debug value name, 0 for an unknown name.
+    static int heroDebugValueCode(const std::string& name);
+
+    // --- operations the battle scene and the world layer call ---
+    void showSelectHero(bool flag);
+    void setRespawnPanel(bool visible, bool);
+    void setRespawnPanelDisableRevive(bool disable);
     void setTeamMemberLeaveBattle(char*) {}
-    void CheckMainInMap(bool) {}
-    void onCDReadyAnimComplete(int) {}
-    void playCountDownReadyAnim() {}
-    void StopCDJumpDigit() {}
+    void CheckMainInMap(bool flag);
+
+    // --- logic event reactions ---
+    bool onKDAChange(const LogicEventArgs&);
+    bool onUpdatePlayersList(const LogicEventArgs&);
+    bool onOpenMic(const LogicEventArgs&);
+    // JoinTeamRoom: Int2Args (result, voice member id) or IntArgs (result alone).
+    bool onJoinTeamRoom(const LogicEventArgs&);
+    // VoiceStateChange: IntArrayArgs of (member id, voice state) pairs.
+    bool onMemberVoice(const LogicEventArgs&);
+    // QuitTeamRoom: IntArgs (result).
+    bool onQuitTeamRoom(const LogicEventArgs&);
+    bool onVoiceStateChange(const LogicEventArgs&);
+    bool onDemonChanged(const LogicEventArgs&);
+    bool onBattleQuickChat(const LogicEventArgs&);
+    bool onChangeMatchState(const LogicEventArgs&);
+    bool onBattleChat(const LogicEventArgs&);
+    bool onSetMainHero(const LogicEventArgs&);
+    bool onSAddHero(const LogicEventArgs&);
+    bool onAddPlayerInfo(const LogicEventArgs&);
+    bool onPanelClosed(const LogicEventArgs&);
+    bool onComboEvent(const LogicEventArgs&);
+    bool onCampDataUpdate(const LogicEventArgs&);
+    bool onReadyToCountDown(const LogicEventArgs&);
+    bool onStopCountDown(const LogicEventArgs&);
+    bool onUpdateSkill(const LogicEventArgs&);
+    bool onPVELevelSaveStateChanged(const LogicEventArgs&);
+    bool onCubeChanged(const LogicEventArgs&);
+    bool onPVEReviveAdCallBack(const LogicEventArgs&);
+    bool onHeroKilled(const LogicEventArgs&);
+    // Appends one chat line (at most three on screen); the text is cut to fit a line.
+    void addChatLine(const std::string& line);
+    // The voice-state battle operation: state 0 talking, -1 listening, -2 out; member id < 0: none.
+    bool broadcastVoiceState(int state, int memberId);
+    // A seat's voice state on the player records.
+    void setVoiceState(int seat, int state);
+    // The longest composed chat line, in bytes.
+    static constexpr std::size_t kChatLineBytes = 511;
+    // Cuts text to at most max bytes without splitting a UTF-8 sequence.
+    static std::string cutUtf8(const std::string& text, std::size_t max);
+    // "[label] name: text" of a peer's chat line, masked and cut to kChatLineBytes.
+    static std::string composeBattleChatLine(const std::string& label, const std::string& name,
+                                             const std::string& peerText);
+
+    // --- entity-function reactions ---
+    bool onEntityFunc(const LogicEventArgs&);
+    void showMistMoveTip();
+    void showGoalTip(int scorerKey, int textRowId, bool ownGoal);
+    void playGuideAni(const std::string& path, const std::string& action);
+    void stopGuideAni(const std::string& path);
+    void showSkillTips();
+
+    // --- effects, scores and end of battle ---
     engine::Color4B GetCampColor(int camp) const;
-    bool onKDAChange(const LogicEventArgs&) { return true; }
-    bool onUpdatePlayersList(const LogicEventArgs&) { return true; }
-    bool onOpenMic(const LogicEventArgs&) { return true; }
-    bool onJoinTeamRoom(const LogicEventArgs&) { return true; }
-    bool onMemberVoice(const LogicEventArgs&) { return true; }
-    bool onQuitTeamRoom(const LogicEventArgs&) { return true; }
-    bool onVoiceStateChange(const LogicEventArgs&) { return true; }
-    bool onEntityFunc(const LogicEventArgs&) { return true; }
-    bool onDemonChanged(const LogicEventArgs&) { return true; }
-    bool onBattleQuickChat(const LogicEventArgs&) { return true; }
-    bool onChangeMatchState(const LogicEventArgs&) { return true; }
-    bool onBattleChat(const LogicEventArgs&) { return true; }
-    bool onSetMainHero(const LogicEventArgs&) { return true; }
-    bool onSAddHero(const LogicEventArgs&) { return true; }
-    bool onAddPlayerInfo(const LogicEventArgs&) { return true; }
-    bool onPanelClosed(const LogicEventArgs&) { return true; }
-    bool onComboEvent(const LogicEventArgs&) { return true; }
-    bool onCampDataUpdate(const LogicEventArgs&) { return true; }
-    bool onReadyToCountDown(const LogicEventArgs&) { return true; }
-    bool onStopCountDown(const LogicEventArgs&) { return true; }
-    bool onUpdateSkill(const LogicEventArgs&) { return true; }
-    bool onPVELevelSaveStateChanged(const LogicEventArgs&) { return true; }
-    bool onCubeChanged(const LogicEventArgs&) { return true; }
-    bool onPVEReviveAdCallBack(const LogicEventArgs&) { return true; }
-    bool onHeroKilled(const LogicEventArgs&) { return true; }
+    static std::string GetCampDefaultName(int camp);
+    std::string getCampTPIcon(int camp) const;
+    void updateKDA();
+    void playCountDownReadyAnim(int camp);
+    void onCDReadyAnimComplete(int camp);
+    void StopCDJumpDigit();
+    void showGlobalInfo(const std::string& text, int durationMs);
+    void showFirstDemonTips(const PlayInfo* demon);
+    void showSkillCombineAni(int group, int skillId);
+    void showScoreCompensation(int textRowId, int score);
+    void showSelectSkillEffect(engine::Vec2 from);
+    void battleEndSetting();
+    // The revive offer's answer: confirm revives through the battle, cancel ends the level.
+    void answerPveRevive(bool confirm);
+    static constexpr float kReviveOfferDelay = 2.f;
+
+    // Cleared by deInit and destruction: boxes, schedules and animation callbacks that outlive
+    // the HUD see it and do nothing.
+    std::weak_ptr<bool> liveness() const { return alive_; }
     void processSSendBestPlayer(const pto::room::SSendBestPlayer& m);
     void processSUpdateFresherTask(const pto::common::SUpdateFresherTask& m);
 
@@ -360,6 +429,7 @@ public:
     engine::Node* pubgBarRight = nullptr;
     engine::Node* pubgLocationSlider = nullptr;
     std::array<engine::Node*, 40> heroDataTexts{};
+    int heroDataCount = 0;
     engine::Timeline* remainTimeHudTimeline = nullptr;
     engine::Timeline* treasureHudTimeline = nullptr;
     engine::Timeline* demonHudTimeline = nullptr;
@@ -384,7 +454,7 @@ public:
     int quickChatLimitCount = 0;
     float quickChatLimitTimer = 0.f;
     float chatLineTimer = 0.f;
-    std::map<int, std::list<int>> skillCombineMap;
+    std::map<int, std::vector<int>> skillCombineMap;
     std::array<float, 8> pubgProgressValues{-1.f, -1.f, -1.f, -1.f, -1.f, -1.f, -1.f, -1.f};
     bool overtimeActive = false;
     int pveDamageCount = 0;
@@ -412,5 +482,11 @@ private:
     bool fresherTaskRefused_ = false;
     std::vector<int> playerInfoState() const;
     std::vector<int> playerInfoShown_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Runs fn later unless the HUD is gone by then.
+    std::function<void()> guarded(std::function<void()> fn) const;
+    void onUnboundKey(int code);
+    void toggleQuickTalk();
+    void showVoiceTip(const char* button, int textId, const char* fadeKey);
     bool playerInfoDrawn_ = false;
 };

@@ -82,6 +82,13 @@ public:
     virtual void playSoundByName(const std::string& event) {}
     virtual void trackEvent(const std::string& name, const std::string& data) {}
     virtual void setMusicOn(bool on) {}
+
+    // --- what the HUD's reactions ask of the battle scene ---
+    // GameScene::ReviveSelf (the revive battle operation) and GameScene::SingleGameOver.
+    virtual void reviveSelf() {}
+    virtual void singleGameOver() {}
+    // GameScene::sendLeaveBattle.
+    virtual void sendLeaveBattle() {}
 };
 using ViewScene = korvo_util::Neighbour<ViewSceneLinks>;
 

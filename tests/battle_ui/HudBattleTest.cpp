@@ -4,6 +4,8 @@
 
 #include "tests/battle_ui/HudFixture.h"
 
+#include <map>
+
 #include "battle/match/ScriptedBattle.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/LayerNode.h"
@@ -34,6 +36,7 @@ protected:
         std::vector<std::string> digests;
         int endFrame = -1;
         int ends = 0;
+        bool directivesSeen = false;  // the HUD took the directives (views only)
     };
     // fps 0: logic frames only, no view.
     Run run(int fps, bool views) {
@@ -64,12 +67,24 @@ protected:
             hud->pubgProgressValues = {0.f, 0.f, 800.f, 0.f, 0.f, 2400.f, 300.f, 0.f};
         }
         ScriptedBattle battle;
+        // The functions the model fires for the views, and the HUD's own directives, banners and
+        // skill tips: the reactions only show things.
+        const std::map<int, std::pair<int, std::string>> functions = {
+            {40, {3, R"({"opt":[{"maxskill":3}]})"}},
+            {60, {3, R"({"opt":[{"show_boss_warning":1,"text":10000},{"skill":7,"id":11},{"show_move_edge":1},)"
+                     R"({"PUGE":"mist_move_time","move_time":90},{"path":"Root/Node_RT/Ranking","ishide":false}]})"}},
+            {80, {9, R"({"stringIndex":0,"duration":500})"}},
+            {100, {11, R"({"opt":[{"index":1,"skillId":11}]})"}},
+            {120, {3, R"({"opt":[{"path":"GameOver"},{"score_compensation":10000,"score":5}]})"}},
+            {200, {5, R"({"opt":[{"usetype":2}]})"}},
+        };
         battle.onLogicFrame = [&](int frame) {
-            if (watch.key < 0 || (frame != 40 && frame != 200)) return;
+            const auto it = functions.find(frame);
+            if (watch.key < 0 || it == functions.end()) return;
             EntityFunctionEventArgs a;
             a.entityKey = watch.key;
-            a.eventId = frame == 40 ? 3 : 5;
-            a.param = frame == 40 ? R"({"opt":[{"maxskill":3}]})" : R"({"opt":[{"usetype":2}]})";
+            a.eventId = it->second.first;
+            a.param = it->second.second;
             events_->EntityFunctionView.FireEvent(a, true);
         };
         Run out;
@@ -87,6 +102,11 @@ protected:
                     hud->updateNormalRanking();
                     hud->updateKillCountRankingScore();
                     hud->updateCampScoreRankingScore();
+                    // Keys, chat and voice the player uses: operations only, never the model.
+                    hud->onKeyPressedType(146, 1);
+                    hud->onKeyReleasedType(146, 1);
+                    hud->onClickSpeaker(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+                    hud->showSkillTips();
                 }
             }
             if (fps == 0) battle.logicFrame();
@@ -102,6 +122,7 @@ protected:
         out.ends = watch.ends;
         battle.stop();
         if (hud) {
+            out.directivesSeen = hud->skillCombineMap.count(7) == 1 && hud->pubgProgressValues[6] == 90.f;
             layer->setUILayer(nullptr);
             hud->deInit();
             hud->removeFromParent();
@@ -126,6 +147,7 @@ TEST_F(HudBattle, HudAndRenderRateNeverChangeTheModel) {
         EXPECT_EQ(with.digests, want.digests) << fps << " a second with views and HUD";
         EXPECT_EQ(with.endFrame, want.endFrame) << fps;
         EXPECT_EQ(with.ends, want.ends) << fps;
+        EXPECT_TRUE(with.directivesSeen) << fps;
         EXPECT_EQ(run(fps, false).digests, want.digests) << fps << " a second without views";
     }
 }

@@ -1,0 +1,97 @@
+#pragma once
+
+// Small helpers the HUD's source files share: the current map and seat, texts by id, and
+// null-tolerant widget setters (a node the layout lacks is skipped).
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "battle/map/SMapInfo.h"
+#include "battle/match/BattleManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Node.h"
+#include "engine/Timeline.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "events/LogicEventSystem.h"
+#include "net/session/NetworkStatusManager.h"
+
+namespace hudsupport {
+
+inline LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+inline const SMapInfo& mapInfo() { return RoleInfoManager::s_Instance.m_mapInfo; }
+inline int mapType() { return mapInfo().GetMapType(); }
+inline int mapKind() { return mapInfo().kind; }
+inline int ownSeat() {
+    auto* n = NetworkStatusManager::getSingleton();
+    return n ? n->m_iPlayerIndex : 0;
+}
+inline const BattleManager* battle() { return BattleManager::ConstInstance(); }
+inline int matchState() {
+    const BattleManager* bm = battle();
+    return bm ? bm->getMatchState() : -1;
+}
+inline bool countDownMode() {
+    const BattleManager* bm = battle();
+    return bm && bm->isCountDownMode();
+}
+inline std::string text(int id) {
+    const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
+    return t ? t : "";
+}
+inline std::string simpleName(const std::string& n) { return RoleInfoManager::getSimpleName(n); }
+
+inline void show(engine::Node* n, bool v) {
+    if (n) n->setVisible(v);
+}
+inline bool shown(const engine::Node* n) { return n && n->isVisible(); }
+inline void setText(engine::Node* n, const std::string& s) {
+    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
+    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
+    else if (auto* a = dynamic_cast<engine::ui::TextAtlas*>(n)) a->setString(s);
+    else if (auto* f = dynamic_cast<engine::ui::TextField*>(n)) f->setString(s);
+}
+inline void tint(engine::Node* n, const engine::Color4B& c) {
+    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setTextColor(c);
+    else if (n) n->setColor(engine::Color3B(c.r, c.g, c.b));
+}
+inline void setPercent(engine::Node* n, float p) {
+    if (auto* l = dynamic_cast<engine::ui::LoadingBar*>(n)) l->setPercent(p);
+    else if (auto* s = dynamic_cast<engine::ui::Slider*>(n)) s->setPercent(static_cast<int>(p));
+}
+inline void loadFrame(engine::Node* n, const std::string& frame) {
+    if (auto* i = dynamic_cast<engine::ui::ImageView*>(n)) i->loadTexture(frame, engine::ui::TextureResType::Plist);
+}
+inline std::string fmt(const char* f, int v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+// Truncation toward zero for display values only (never the model's).
+inline int toInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.f) return 2147483647;
+    if (v <= -2147483648.f) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+inline engine::Timeline* runTimeline(engine::Node* on, const std::string& path) {
+    if (!on) return nullptr;
+    engine::Timeline* t = engine::LayoutLoader::createTimeline(path);
+    if (t) on->runAction(t);
+    return t;
+}
+inline void onTouchEnd(engine::Node* n, std::function<void(engine::Ref*)> fn) {
+    auto* w = dynamic_cast<engine::ui::Widget*>(n);
+    if (!w) return;
+    w->addTouchEventListener([fn = std::move(fn)](engine::Ref* s, engine::ui::TouchEventType t) {
+        if (t == engine::ui::TouchEventType::Ended) fn(s);
+    });
+}
+constexpr engine::Color4B kGreen{42, 237, 79, 255};
+constexpr engine::Color4B kWhite{255, 255, 255, 255};
+
+}  // namespace hudsupport
