@@ -70,6 +70,13 @@ public:
     };
     virtual std::optional<HeldCard> heldEnhanceCard(int cardId) { return std::nullopt; }
 
+    // --- the friend store's follow button look (CFriendDataMgr::setFollowButton) ---
+    virtual void setFollowButton(engine::Node* button, const std::string& userId) {}
+
+    // --- the activity store: the victory text of the running activity's game-open row
+    // (ActivityModeManager::getGameOpenConfig); none without a running activity ---
+    virtual std::optional<std::string> activityVictoryText() { return std::nullopt; }
+
     // --- the workshop ---
     // WorkshopMgr::GetCurMapData; false when no current map data can be read.
     virtual bool currentMapData(pto::mapeditor::DetailMapInfo* out) { return false; }
