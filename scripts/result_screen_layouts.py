@@ -119,7 +119,7 @@ def pubg_panel():
             node("Data", [num("Cell_1"), num("Cell_2"), num("Cell_3"), num("Cell_4", [img("Icon")]), num("Cell_5")]),
         ])
     root = n("Layer", "BattleResult_PUBG", [n("Layout", "Root", [node("Page", [
-        btn("Btn_Close"),
+        btn("Btn_Close", position=[1250, 680]),
         node("SkillTips", [n("Layout", "Root", [n("Layout", "Space", size=SCREEN, touchEnabled=True),
                                                 node("Wnd", [text("Title")])], size=SCREEN)], visible=False),
         share_button(), btn("Btn_SaveReplay"),
