@@ -85,6 +85,9 @@ public:
     // --- the activity store: a double-reward period of the type is running ---
     virtual bool isDoubleRewardOpen(int type) { return false; }
 
+    // --- the platform SDK manager: an ad of a share type at a placement (playAds) ---
+    virtual void playAds(int shareType, int placement) {}
+
     // --- the update data's share picture ("shareEnable", "shareUrl") ---
     virtual bool shareEnable() { return false; }
     virtual std::string shareUrl() { return {}; }
