@@ -16,6 +16,9 @@
 #include "battle/model/Entity.h"
 #include "battle/model/RandNum.h"
 #include "battle/ui/BattleResult2.h"
+#include "battle/ui/BattleResult_Activity.h"
+#include "battle/ui/BattleResult_PUBG.h"
+#include "battle/ui/BattleResult_PVE.h"
 #include "battle/ui/ResultScreenChoice.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/ViewEntity.h"
@@ -1228,10 +1231,35 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
         addChild(screen, choice.zOrder, choice.childName);
         return;
     }
-    default:
-        // The activity, battle-royale and PvE screens are not built yet.
-        engine::log("battle scene: result screen %d is not available", static_cast<int>(choice.screen));
+    case battleresult::ResultScreen::PvE: {
+        removeChildByName(choice.childName, true);
+        BattleResult_PVE* screen = BattleResult_PVE::create();
+        if (screen == nullptr) {
+            engine::log("battle scene: the PvE result screen did not build");
+            return;
+        }
+        addChild(screen, choice.zOrder, choice.childName);
         return;
+    }
+    case battleresult::ResultScreen::Activity: {
+        removeChildByName(choice.childName, true);
+        BattleResult_Activity* screen = BattleResult_Activity::create();
+        if (screen == nullptr) return;
+        // A screen without the own record still shows its layout and leaves by its buttons.
+        if (!screen->initLayer(choice.entityKey, choice.rank))
+            engine::log("battle scene: the activity result screen has no record of key %d", choice.entityKey);
+        addChild(screen, choice.zOrder, choice.childName);
+        return;
+    }
+    case battleresult::ResultScreen::BattleRoyale: {
+        removeChildByName(choice.childName, true);
+        BattleResult_PUBG* screen = BattleResult_PUBG::create();
+        if (screen == nullptr) return;
+        if (!screen->initLayer(choice.entityKey, choice.rank))
+            engine::log("battle scene: the battle-royale result screen has no record of key %d", choice.entityKey);
+        addChild(screen, choice.zOrder, choice.childName);
+        return;
+    }
     }
 }
 

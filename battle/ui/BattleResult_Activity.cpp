@@ -54,7 +54,13 @@ bool BattleResult_Activity::initLayer(int entityKey, int rank) {
     addChild(m_layout, 0, "BattleResult_Activity_1");
     HelpFunc::AutoResize(m_layout);
     const PlayInfo* player = PlayerInfoManager::Instance().getPlayInfoByKey(entityKey);
-    if (player == nullptr) return false;
+    if (player == nullptr) {
+        // Nothing else is set up, so the back button shows at once: it is the only way out.
+        m_backButton = dynamic_cast<engine::ui::Widget*>(child(m_layout, "Root/Node_RB/Btn_Exit"));
+        if (m_backButton != nullptr)
+            m_backButton->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickBackButton(s, t); });
+        return false;
+    }
 
     initScreenshot(m_layout);
     initShareBtn(m_layout, "Root/Node_RB/Btn_Share");

@@ -124,6 +124,11 @@ TEST_F(ResultActivity, UnknownPlayerKeepsTheLayoutAndAsksNothing) {
     EXPECT_TRUE(scene.sounds.empty());
     run(9.0f);
     EXPECT_EQ(requests(), 0u);
+    // The back button is the way out.
+    ASSERT_NE(s->getBackButton(), nullptr);
+    EXPECT_TRUE(s->getBackButton()->isVisible());
+    s->onClickBackButton(s->getBackButton(), kEnded);
+    EXPECT_EQ(scene.calls.back(), "exit home");
 }
 
 TEST_F(ResultActivity, BackButtonLeavesAndHidesWhileSharing) {
