@@ -42,6 +42,11 @@ int tripleOf(const std::string& value) {
 
 BattleResult_PVE::~BattleResult_PVE() {
     unscheduleUpdate();
+    // The table goes with the children, after this object: it must not ask it for rows.
+    if (m_lootTable != nullptr) {
+        m_lootTable->setDataSource(nullptr);
+        m_lootTable->setDelegate(nullptr);
+    }
     m_loot.clear();
 }
 
