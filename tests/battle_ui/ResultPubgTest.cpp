@@ -70,6 +70,7 @@ TEST_F(ResultPubg, RankChoosesLayoutAnimationSoundsAndTexts) {
 TEST_F(ResultPubg, AloneTheTeamHasOneCellAndItsKills) {
     PlayInfo* own = addPlayer(0, 1, 2, 1);
     own->kills = 4;
+    own->common.heroLevel = 5;
     own->survivalTime = 75;
     own->chests = 2;
     own->runes = 3;
@@ -83,6 +84,11 @@ TEST_F(ResultPubg, AloneTheTeamHasOneCellAndItsKills) {
     EXPECT_EQ(textAt(cell(s, 1), "Data/Cell_2/Num"), "2");
     EXPECT_EQ(textAt(cell(s, 1), "Data/Cell_4/Num"), "3");
     EXPECT_EQ(textAt(cell(s, 1), "Data/Cell_5/Num"), "4");
+    // A hero above level 4 shows its effect; without a pet row the pet is the unknown item.
+    engine::Node* effect = cell(s, 1)->getChildByPath("Skill/Hero/Effect");
+    EXPECT_TRUE(effect->isVisible());
+    EXPECT_EQ(effect->getChildrenCount(), 1u);
+    EXPECT_TRUE(shown(cell(s, 1), "Skill/Pet/Icon"));
     // The own cell has no follow, praise or report.
     EXPECT_FALSE(shown(cell(s, 1), "Btn_Follow"));
     EXPECT_FALSE(shown(cell(s, 1), "Btn_Like"));
@@ -99,6 +105,7 @@ TEST_F(ResultPubg, TeammatesFollowPraiseAndReport) {
     engine::Node* mate = cell(s, members[0] == ai ? 1 : 2);
     // Living: the battle's fighting time (no battle here: none yet).
     EXPECT_EQ(textAt(mate, "Data/Cell_1/Num"), "00:00");
+    EXPECT_FALSE(shown(mate, "Skill/Hero/Effect"));
     EXPECT_FALSE(shown(mate, "Btn_Follow"));
     EXPECT_TRUE(shown(mate, "Btn_Like"));
     EXPECT_FALSE(shown(mate, "Btn_Report"));
