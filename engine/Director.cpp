@@ -8,6 +8,7 @@
 #include "engine/AsyncTasks.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/render/GraphicsCalls.h"
 
 namespace engine {
 
@@ -105,6 +106,10 @@ void Director::switchScene() {
         incoming->onEnter();
         incoming->onEnterTransitionDidFinish();
     }
+}
+
+void Director::setViewport() const {
+    gl::viewport(0, 0, static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height));
 }
 
 void Director::setFrameSize(float width, float height) {

@@ -97,6 +97,8 @@ public:
     bool isDisplayStats() const { return displayStats_; }
     // A point of the frame in pixels, origin at the top left, to design units, origin at the bottom left.
     Vec2 convertToGL(const Vec2& framePoint) const;
+    // Sets the graphics viewport to the whole frame (after a command drew into its own).
+    void setViewport() const;
 
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }

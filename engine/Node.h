@@ -65,6 +65,9 @@ public:
     // Moves the node behind its siblings of the same z-order.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
+    // The order custom render commands of the node are queued at; only recorded here.
+    void setGlobalZOrder(float z) { globalZOrder_ = z; }
+    float getGlobalZOrder() const { return globalZOrder_; }
     void reorderChild(Node* child, int localZOrder);
     // Puts the children in local z-order (equal z-orders in order of arrival) when they changed
     // since the last sort; runs before the children are walked or read. A node that decides its
@@ -231,6 +234,7 @@ private:
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     int localZOrder_ = 0;
+    float globalZOrder_ = 0.f;
     unsigned long long orderOfArrival_ = 0;
     bool reorderDirty_ = false;
 

@@ -134,6 +134,8 @@ public:
     const std::vector<int32_t>& getLevelOrder() const { return levelOrder; }
     int getCurLevelIndex() const { return curLevelIndex; }
     bool reviveFlag = false;
+    // The play shows an ad after its result screen.
+    bool adAfterResult = false;
 
     // ---- Queries.
     bool IsVictoryMode(const LevelData* level) const;

@@ -23,15 +23,18 @@
 #include "battle/ui/BattleHUD_PUBG.h"
 #include "battle/ui/BattleHUD_PveDamage.h"
 #include "battle/ui/BattleHUD_Ready.h"
+#include "battle/ui/BattleResult2.h"
+#include "battle/ui/BattleResult_Activity.h"
+#include "battle/ui/BattleResult_PUBG.h"
+#include "battle/ui/BattleResult_PVE.h"
+#include "battle/ui/DemonDataInstance.h"
 #include "battle/ui/MapIndicatorHUD.h"
+#include "battle/ui/ResultScreenChoice.h"
 #include "battle/ui/SelectHero.h"
 #include "battle/ui/SquareMiniMap.h"
-#include "battle/ui/UserGuide.h"
-#include "battle/ui/BattleResult2.h"
-#include "battle/ui/DemonDataInstance.h"
 #include "battle/ui/Stick.h"
-#include "battle/ui/ResultScreenChoice.h"
 #include "battle/ui/UILayer.h"
+#include "battle/ui/UserGuide.h"
 #include "battle/view/ViewEntity.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
@@ -1558,15 +1561,32 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
         addChild(screen, choice.zOrder, choice.childName);
         return;
     }
-    default: {
-        // The activity, battle-royale and PvE screens come from the results part.
-        auto& make = GameSceneHooks::get().makeResultScreen;
-        engine::Node* screen = make ? make(choice) : nullptr;
+    case battleresult::ResultScreen::PvE: {
+        removeChildByName(choice.childName, true);
+        BattleResult_PVE* screen = BattleResult_PVE::create();
         if (screen == nullptr) {
-            engine::log("battle scene: result screen %d is not available", static_cast<int>(choice.screen));
+            engine::log("battle scene: the PvE result screen did not build");
             return;
         }
+        addChild(screen, choice.zOrder, choice.childName);
+        return;
+    }
+    case battleresult::ResultScreen::Activity: {
         removeChildByName(choice.childName, true);
+        BattleResult_Activity* screen = BattleResult_Activity::create();
+        if (screen == nullptr) return;
+        // A screen without the own record still shows its layout and leaves by its buttons.
+        if (!screen->initLayer(choice.entityKey, choice.rank))
+            engine::log("battle scene: the activity result screen has no record of key %d", choice.entityKey);
+        addChild(screen, choice.zOrder, choice.childName);
+        return;
+    }
+    case battleresult::ResultScreen::BattleRoyale: {
+        removeChildByName(choice.childName, true);
+        BattleResult_PUBG* screen = BattleResult_PUBG::create();
+        if (screen == nullptr) return;
+        if (!screen->initLayer(choice.entityKey, choice.rank))
+            engine::log("battle scene: the battle-royale result screen has no record of key %d", choice.entityKey);
         addChild(screen, choice.zOrder, choice.childName);
         return;
     }

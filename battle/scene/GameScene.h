@@ -90,9 +90,6 @@ struct GameSceneHooks {
     // Makes the HUD panels of the watch screens ("BattleHUD_OB", "BattleHUD_Spectator"), null
     // without them.
     std::function<engine::Node*(const std::string& kind)> makeHudPanel;
-    // Makes the result screens the results part builds (activity, battle royale, PvE): the
-    // screen initialised as the choice says, or null when it cannot be made.
-    std::function<engine::Node*(const battleresult::ResultChoice& choice)> makeResultScreen;
 
     static GameSceneHooks& get();
 };

@@ -1,4 +1,5 @@
 #include "battle/ui/BattleResult2.h"
+#include "battle/ui/BattleResultMVP.h"
 
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
@@ -467,7 +468,14 @@ void BattleResult2::onClickSubClose(engine::Ref* sender, TouchEventType type) {
         return;
     }
     scene().setViewUpdateScale(1.0f);
-    if (engine::Node* mvp = results().createMvpScreen([this] { onMVPHUDClose(); })) addChild(mvp, 0, "ResultMVP");
+    engine::Node* mvp = results().createMvpScreen([this] { onMVPHUDClose(); });
+    if (mvp == nullptr) {
+        if (BattleResultMVP* own = BattleResultMVP::create()) {
+            own->show([this] { onMVPHUDClose(); });
+            mvp = own;
+        }
+    }
+    if (mvp != nullptr) addChild(mvp, 0, "ResultMVP");
     scene().playSoundById(183);
 }
 

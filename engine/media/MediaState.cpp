@@ -5,6 +5,7 @@
 #include "engine/media/Sprite3D.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/media/Texture.h"
+#include "engine/render/GraphicsCalls.h"
 #include "engine/render/RenderCommands.h"
 #include "engine/render/Shader.h"
 
@@ -19,6 +20,8 @@ void resetMediaState() {
     Animate3D::SetUpdateScale(1.f);
     ShaderCache::getInstance().reset();
     MatrixStack::getModelView().reset();
+    MatrixStack::getProjection().reset();
+    gl::reset();
     FontAtlasCache::purgeCachedData();
 }
 

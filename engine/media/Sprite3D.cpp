@@ -84,6 +84,8 @@ bool readModel(const std::string& path, ModelFile& out) {
 
 }  // namespace
 
+Sprite3D* Sprite3D::create() { return createObject<Sprite3D>(); }
+
 Sprite3D* Sprite3D::create(const std::string& modelPath) {
     auto* s = new Sprite3D();
     if (!s->load(modelPath)) {

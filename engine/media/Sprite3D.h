@@ -74,6 +74,10 @@ class Sprite3D : public Node3D {
 public:
     using AsyncCallback = std::function<void(Sprite3D*, void*)>;
 
+    enum class CullFace { Back, Front };
+
+    // A model without meshes (a holder that turns its children in 3D).
+    static Sprite3D* create();
     // Null (with a log line) for a missing or unreadable model file.
     static Sprite3D* create(const std::string& modelPath);
     // Loads on the next pump of the async tasks and calls back there with the model (null on
@@ -106,6 +110,8 @@ public:
     bool isBlendPremultipliedAlpha() const { return premultiplied_; }
     void setCullFaceEnabled(bool on) { cullFace_ = on; }
     bool isCullFaceEnabled() const { return cullFace_; }
+    void setCullFace(CullFace face) { culledFace_ = face; }
+    CullFace getCullFace() const { return culledFace_; }
     // The character colour-effect program (add and boss colours).
     void initColorEffectGLProgram();
     void setShaderProgram(ShaderProgram* program);
@@ -134,6 +140,7 @@ private:
     Color4B bossColor_{0, 0, 0, 0};
     bool premultiplied_ = false;
     bool cullFace_ = true;
+    CullFace culledFace_ = CullFace::Back;
     float animationTime_ = 0.f;
 };
 

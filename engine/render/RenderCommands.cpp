@@ -53,6 +53,11 @@ MatrixStack& MatrixStack::getModelView() {
     return *s;
 }
 
+MatrixStack& MatrixStack::getProjection() {
+    static MatrixStack* s = new MatrixStack();
+    return *s;
+}
+
 bool MatrixStack::pop() {
     if (stack_.size() <= 1) {
         log("MatrixStack: pop of the bottom entry ignored");

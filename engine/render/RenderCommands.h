@@ -53,10 +53,11 @@ private:
     std::string name_;
 };
 
-// The model-view matrix stack; the bottom entry is the identity and cannot be popped.
+// The model-view and projection matrix stacks; the bottom entry is the identity and cannot be popped.
 class MatrixStack {
 public:
     static MatrixStack& getModelView();
+    static MatrixStack& getProjection();
 
     void push() { stack_.push_back(stack_.back()); }
     // False when only the bottom entry is left.

@@ -26,6 +26,10 @@
 #include "engine/media/LayoutKinds.h"
 #include "platform/VoiceMgr.h"
 #include "battle/model/RandNum.h"
+#include "battle/ui/BattleResult_Activity.h"
+#include "battle/ui/BattleResult_PUBG.h"
+#include "battle/ui/BattleResult_PVE.h"
+#include "battle/ui/ResultScreenChoice.h"
 #include "config/fight/GameModeRecords.h"
 #include "net/ProtocolMap.h"
 #include "net/enet/Enet.h"
@@ -1078,6 +1082,38 @@ TEST(RevivesRemain, UnlimitedOrWithinTheCount) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(GameScene::revivesRemain(c.count, c.deaths), c.remain) << c.count << "/" << c.deaths;
+}
+
+
+TEST_F(GameSceneTest, EveryResultScreenTheRulesNameOpens) {
+    GameScene* scene = show(true);
+    struct Case {
+        battleresult::ResultScreen screen;
+        const char* name;
+        int zOrder;
+    } cases[] = {
+        {battleresult::ResultScreen::PvE, "BattleResult", 11},
+        {battleresult::ResultScreen::Activity, "BattleResult_Activity", 11},
+        {battleresult::ResultScreen::BattleRoyale, "BattleResult", 0},
+    };
+    for (const Case& c : cases) {
+        battleresult::ResultChoice choice;
+        choice.screen = c.screen;
+        choice.childName = c.name;
+        choice.zOrder = c.zOrder;
+        choice.entityKey = -5;  // no record: the screens still open and can be left
+        choice.rank = 2;
+        scene->showResultScreen(choice);
+        engine::Node* opened = scene->getChildByName(c.name);
+        ASSERT_NE(opened, nullptr) << c.name;
+        EXPECT_EQ(opened->getLocalZOrder(), c.zOrder);
+        const bool right = c.screen == battleresult::ResultScreen::PvE ? dynamic_cast<BattleResult_PVE*>(opened) != nullptr
+                           : c.screen == battleresult::ResultScreen::Activity
+                               ? dynamic_cast<BattleResult_Activity*>(opened) != nullptr
+                               : dynamic_cast<BattleResult_PUBG*>(opened) != nullptr;
+        EXPECT_TRUE(right) << c.name;
+        opened->removeFromParent();
+    }
 }
 
 }  // namespace

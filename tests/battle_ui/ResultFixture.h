@@ -79,7 +79,9 @@ struct SceneLinks : ViewSceneLinks {
     void playSoundByName(const std::string& e) override { calls.push_back("sound " + e); }
     void trackEvent(const std::string& name, const std::string&) override { tracked.push_back(name); }
     void setMusicOn(bool on) override { calls.push_back(on ? "music on" : "music off"); }
+    int workshopLevelNumber() const override { return workshopLevel; }
     bool notices = true;
+    int workshopLevel = 0;
 };
 
 // The windows and stores the result screens reach through their neighbour.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/neighbours/Neighbour.h"
@@ -40,7 +41,8 @@ public:
     virtual ~BattleResultCalls() = default;
 
     // --- windows: each a new, autoreleased node with its set-up run, or null ---
-    // BattleResultMVP with show(onClose) run; onClose runs when the MVP screen ends.
+    // A stand-in for the MVP screen with show(onClose) run; null (the default) opens the real
+    // BattleResultMVP. onClose runs when the MVP screen closes.
     virtual engine::Node* createMvpScreen(std::function<void()> onClose) { return nullptr; }
     // SeasonResult with initLayer run on its own copy of the settlement.
     virtual engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) { return nullptr; }
@@ -59,6 +61,21 @@ public:
 
     // --- the enhance store: the hero of a skin card's enhance type (0 for other types) ---
     virtual int enhanceHeroId(int enhanceType) { return 0; }
+    // The star count and quality of the local player's record of a card (CEnhanceMgr::
+    // FindEnhanceInfoByID with the store's rule for owned cards and pieces); none when the
+    // player holds no record of it.
+    struct HeldCard {
+        int stars = 0;
+        int quality = 1;
+    };
+    virtual std::optional<HeldCard> heldEnhanceCard(int cardId) { return std::nullopt; }
+
+    // --- the friend store's follow button look (CFriendDataMgr::setFollowButton) ---
+    virtual void setFollowButton(engine::Node* button, const std::string& userId) {}
+
+    // --- the activity store: the victory text of the running activity's game-open row
+    // (ActivityModeManager::getGameOpenConfig); none without a running activity ---
+    virtual std::optional<std::string> activityVictoryText() { return std::nullopt; }
 
     // --- the workshop ---
     // WorkshopMgr::GetCurMapData; false when no current map data can be read.
@@ -67,6 +84,9 @@ public:
 
     // --- the activity store: a double-reward period of the type is running ---
     virtual bool isDoubleRewardOpen(int type) { return false; }
+
+    // --- the platform SDK manager: an ad of a share type at a placement (playAds) ---
+    virtual void playAds(int shareType, int placement) {}
 
     // --- the update data's share picture ("shareEnable", "shareUrl") ---
     virtual bool shareEnable() { return false; }

@@ -1,0 +1,173 @@
+#include "battle/ui/BattleResult_Activity.h"
+
+#include <algorithm>
+
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/ui/ResultRecord.h"
+#include "battle/ui/ResultSupport.h"
+#include "battle/view/ViewLinks.h"
+#include "common/common.pb.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "events/LogicEventSystem.h"
+#include "events/Singleton.h"
+#include "net/Message.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/neighbours/BattleResultCalls.h"
+
+using resultui::child;
+using resultui::show;
+
+namespace {
+constexpr const char* kLayoutFile = "Gui/BattleResult_Football.csb";
+ViewSceneLinks& scene() { return ViewScene::get(); }
+LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
+int campScore(int camp) {
+    const CampInfo* c = PlayerInfoManager::Instance().getCampInfo(camp);
+    return c != nullptr ? c->score.basicScore + c->score.areaScore : 0;
+}
+}  // namespace
+
+BattleResult_Activity::~BattleResult_Activity() {
+    if (m_subscribed) {
+        if (LogicEventSystem* e = bus()) e->FriendInfoUpdate.UnRegisterCallback(this);
+    }
+}
+
+bool BattleResult_Activity::init() {
+    if (LogicEventSystem* e = bus()) {
+        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
+        m_subscribed = true;
+    }
+    return true;
+}
+
+bool BattleResult_Activity::onFriendInfoUpdate(const LogicEventArgs&) { return true; }
+
+bool BattleResult_Activity::initLayer(int entityKey, int rank) {
+    m_rank = rank;
+    const std::optional<std::string> victory = ui::neighbours::BattleResults::get().activityVictoryText();
+    if (!initBaseLayer(kScreenshotName)) return false;
+    m_layout = HelpFunc::CreateUINode(kLayoutFile, false);
+    if (m_layout == nullptr) return false;
+    addChild(m_layout, 0, "BattleResult_Activity_1");
+    HelpFunc::AutoResize(m_layout);
+    const PlayInfo* player = PlayerInfoManager::Instance().getPlayInfoByKey(entityKey);
+    if (player == nullptr) {
+        // Nothing else is set up, so the back button shows at once: it is the only way out.
+        m_backButton = dynamic_cast<engine::ui::Widget*>(child(m_layout, "Root/Node_RB/Btn_Exit"));
+        if (m_backButton != nullptr)
+            m_backButton->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickBackButton(s, t); });
+        return false;
+    }
+
+    initScreenshot(m_layout);
+    initShareBtn(m_layout, "Root/Node_RB/Btn_Share");
+    m_backButton = dynamic_cast<engine::ui::Widget*>(child(m_layout, "Root/Node_RB/Btn_Exit"));
+    if (m_backButton != nullptr) {
+        m_backButton->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickBackButton(s, t); });
+        m_backButton->setVisible(false);
+    }
+    initImgQR(m_layout, "Root/Node_LB/QR");
+    if (engine::Node* coins = child(m_layout, "Root/Node_LT/Record/Reward")) {
+        coins->setVisible(false);
+        coins->setTag(0);
+    }
+    engine::Node* name = child(m_layout, "Root/Node_LT/PlayerName");
+    resultui::setText(name, RoleInfoManager::getSimpleName(player->common.nickName));
+    show(name, false);
+
+    engine::Node* record = child(m_layout, resultrecord::kRecord);
+    resultui::showAt(record, "Rank", false);
+    resultui::showAt(record, "_Reward", false);
+    resultui::setTextAt(record, "Rank/Num", std::to_string(rank));
+    if (engine::Node* kill = child(record, "Kill")) {
+        kill->setVisible(false);
+        resultui::setTextAt(kill, "Num", std::to_string(campScore(1)) + ":" + std::to_string(campScore(2)));
+    }
+    if (engine::Node* lived = child(record, "Lived")) {
+        lived->setVisible(false);
+        resultui::setTextAt(lived, "Num", std::to_string(player->goals));
+    }
+    if (engine::Node* score = child(record, "Rank_Score")) {
+        score->setVisible(false);
+        score->setTag(0);
+        resultui::setTextAt(score, "Num", std::to_string(player->ownGoals));
+    }
+    engine::Node* victoryInfo = child(m_layout, "Root/Node_LT/VictoryInfo");
+    show(victoryInfo, rank == 1);
+    if (victory) resultui::setText(victoryInfo, *victory);
+
+    setVisible(false);
+    scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
+    if (scene().hasGameScene()) {
+        scene().setViewUpdateScale(0.1f);
+        scene().hudBattleEndSetting();
+    }
+    makeScreenStatic(initHalo(m_layout, "Root/Node_LT/Rank/SpineSlot_Glow"), rank);
+    if (rank < 4) {
+        if (engine::Timeline* birth = engine::LayoutLoader::createTimeline("Gui/BattleResult_PUBG_1.csb")) {
+            m_layout->runAction(birth);
+            birth->play("Birth", false);
+        }
+        engine::Node* rankNode = child(m_layout, "Root/Node_LT/Rank");
+        engine::Timeline* rankAnim = engine::LayoutLoader::createTimeline("Gui/BattleResult_Rank.csb");
+        if (rankNode != nullptr && rankAnim != nullptr) {
+            rankNode->runAction(rankAnim);
+            rankAnim->play("rank" + std::to_string(rank), false);
+        }
+        scene().playSoundById(std::min(rank + 179, 182));
+    }
+    scene().playSoundById(231);
+    return true;
+}
+
+void BattleResult_Activity::delayShow(float) {
+    setVisible(true);
+    schedule([this](float dt) { sendCGetGameOverInfo(dt); }, resultrecord::kRequestInterval, "sendCGetGameOverInfo");
+}
+
+void BattleResult_Activity::sendCGetGameOverInfo(float) {
+    if (m_summaryReceived) {
+        unschedule("sendCGetGameOverInfo");
+        return;
+    }
+    resultrecord::sendGameOverRequest();
+}
+
+void BattleResult_Activity::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
+    const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
+    if (info == nullptr) return;
+    const int gain = resultrecord::fillAwards(m_layout, *info);
+    setVisible(true);
+    show(child(m_layout, "Root/Node_LT/Record/List"), false);
+    m_summaryReceived = true;
+    resultrecord::setRankScore(m_layout, gain);
+    unschedule("delayShow");
+}
+
+void BattleResult_Activity::readyToShare(bool ready) {
+    BattleResultBase::readyToShare(ready);
+    if (m_backButton == nullptr) return;
+    if (ready) m_backButton->setTag(kShareRevealedTag);
+    m_backButton->setVisible(!ready);
+}
+
+void BattleResult_Activity::onCaptureScreenSuccess(engine::Node* node, int rank) {
+    BattleResultBase::onCaptureScreenSuccess(node, rank);
+    resultui::showAt(m_layout, "Root/Node_LT/PlayerName", true);
+    resultui::showAt(m_layout, "Root/Node_LT/VictoryInfo", true);
+    resultrecord::revealRecord(m_layout, m_rank, false);
+    scheduleOnce(
+        [this](float) {
+            for (auto* b : m_shareButtons) b->setVisible(true);
+            show(m_backButton, true);
+        },
+        resultrecord::kButtonDelay, "showButton");
+    if (scene().hasGameScene()) scene().setHudVisible(false);
+}
+
+void BattleResult_Activity::onClickBackButton(engine::Ref* sender, TouchEventType type) {
+    onClickHomeButton(sender, type);
+}

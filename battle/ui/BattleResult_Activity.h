@@ -1,0 +1,42 @@
+#pragma once
+
+// The result screen of activity maps (the football layout): the own record with the team
+// rank and its animation, the camps' match score, goals and own goals, the activity's victory
+// text and the rewards of the game-over summary, which it asks for every 3 s until it comes.
+
+#include "battle/ui/BattleResultBase.h"
+
+namespace engine::ui {
+class Widget;
+}
+
+class BattleResult_Activity : public BattleResultBase {
+public:
+    static constexpr const char* kScreenshotName = "BattleResult_Activity.png";
+
+    static BattleResult_Activity* create() { return engine::createObject<BattleResult_Activity>(); }
+    ~BattleResult_Activity() override;
+
+    bool init() override;
+    // False when the base's set-up fails or the key has no player (the screen then keeps only
+    // the base's set-up and the layout, and asks for nothing).
+    bool initLayer(int entityKey, int rank);
+    void delayShow(float);
+    void sendCGetGameOverInfo(float);
+    void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) override;
+    void readyToShare(bool ready) override;
+    void onCaptureScreenSuccess(engine::Node* node, int rank) override;
+    void onClickBackButton(engine::Ref* sender, TouchEventType type);
+    bool onFriendInfoUpdate(const LogicEventArgs& args);
+
+    // Read by tests.
+    engine::Node* getLayout() const { return m_layout; }
+    engine::ui::Widget* getBackButton() const { return m_backButton; }
+    bool isSummaryReceived() const { return m_summaryReceived; }
+
+private:
+    bool m_summaryReceived = false;
+    int m_rank = -1;
+    engine::ui::Widget* m_backButton = nullptr;
+    bool m_subscribed = false;
+};

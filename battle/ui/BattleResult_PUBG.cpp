@@ -1,0 +1,446 @@
+#include "battle/ui/BattleResult_PUBG.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "battle/match/BattleDataManager.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Hero.h"
+#include "battle/ui/ResultRecord.h"
+#include "battle/ui/ResultSupport.h"
+#include "battle/view/ViewLinks.h"
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "config/skill/SkillRecords.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/media/Particles.h"
+#include "events/LogicEventSystem.h"
+#include "events/Singleton.h"
+#include "net/Message.h"
+#include "net/session/NetworkStatusManager.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/neighbours/BattleResultCalls.h"
+#include "util/SaturatingCast.h"
+#include "util/TextFormatUtil.h"
+
+using resultui::child;
+using resultui::setText;
+using resultui::show;
+using resultui::text;
+
+namespace {
+
+constexpr const char* kPanelFile = "Gui/BattleResult_PUBG.csb";
+constexpr const char* kPlayerData = "Root/Page/PlayerData";
+constexpr const char* kSwitch = "Root/Page/PlayerData/Btn_Switch/Root";
+constexpr int kSkinCard = 3;
+constexpr int kNoMasteryLevels[] = {4, 101};
+
+ViewSceneLinks& scene() { return ViewScene::get(); }
+auto& results() { return ui::neighbours::BattleResults::get(); }
+LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
+bool ended(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
+int ownSeat() {
+    NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+    return net != nullptr ? net->m_iPlayerIndex : 0;
+}
+bool isOwn(const PlayInfo& p) { return p.common.seatIndex == ownSeat(); }
+bool isAI(const PlayInfo& p) { return p.common.seatIndex < 0; }
+int victoryText(int rank) { return rank == 2 || rank == 3 ? 12011 : rank < 4 ? 12010 : 12012; }
+void bindTouch(engine::Node* n, std::function<void(engine::Ref*, engine::ui::TouchEventType)> fn) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
+}
+template <class T>
+const T* row(int id) {
+    return zeph::xconf::TableConfigs::get<T>(id);
+}
+
+}  // namespace
+
+BattleResult_PUBG::~BattleResult_PUBG() {
+    if (m_subscribed) {
+        if (LogicEventSystem* e = bus()) e->FriendInfoUpdate.UnRegisterCallback(this);
+    }
+    // The members are the player store's records: only the list goes.
+    m_teamMembers.clear();
+}
+
+bool BattleResult_PUBG::init() {
+    if (LogicEventSystem* e = bus()) {
+        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
+        m_subscribed = true;
+    }
+    return true;
+}
+
+int BattleResult_PUBG::fightingSeconds() {
+    const BattleManager* b = BattleManager::ConstInstance();
+    if (b == nullptr) return 0;
+    const int frames = b->getFrameCount() - b->getMatchStartFrame() - b->getReadyFrames();
+    return korvo_util::saturatingToInt(static_cast<float>(frames) * b->getFrameDelta());
+}
+
+std::string BattleResult_PUBG::minutesAndSeconds(int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
+bool BattleResult_PUBG::initLayer(int heroKey, int rank) {
+    m_rank = rank;
+    if (!initBaseLayer(kScreenshotName)) return false;
+    const bool podium = rank <= 3;
+    const char* mainFile = podium ? "Gui/BattleResult_PUBG_1.csb" : "Gui/BattleResult_PUBG_2.csb";
+    m_layout = HelpFunc::CreateUINode(mainFile, false);
+    if (m_layout == nullptr) return false;
+    addChild(m_layout, 0, podium ? "BattleResult_PUBG_1" : "BattleResult_PUBG_2");
+    HelpFunc::AutoResize(m_layout);
+
+    m_dataPanel = HelpFunc::CreateUINode(kPanelFile, false);
+    if (m_dataPanel != nullptr) {
+        HelpFunc::AutoResize(m_dataPanel->getChildByName("Root"));
+        m_layout->addChild(m_dataPanel, 0, "BattleResult_PUBG");
+        m_dataPanel->setVisible(false);
+        m_dataPanelCloseButton = dynamic_cast<engine::ui::Widget*>(child(m_dataPanel, "Root/Page/Btn_Close"));
+        if (m_dataPanelCloseButton != nullptr)
+            m_dataPanelCloseButton->addTouchEventListener(
+                [this](engine::Ref* s, TouchEventType t) { onClickHomeButton(s, t); });
+        initSkillTips(child(m_dataPanel, "Root/Page/SkillTips"));
+    }
+    m_gameDataButton = dynamic_cast<engine::ui::Widget*>(child(m_layout, "Root/Node_RB/Btn_Exit"));
+
+    const PlayInfo* player = PlayerInfoManager::Instance().getPlayInfoByKey(heroKey);
+    if (player == nullptr) {
+        // Without a record nothing else is set up; the data panel's close button is then the
+        // only way out, so its opener shows at once.
+        if (m_gameDataButton != nullptr) {
+            m_gameDataButton->addTouchEventListener(
+                [this](engine::Ref* s, TouchEventType t) { onClickGameDataButton(s, t); });
+            m_gameDataButton->setVisible(true);
+        }
+        return false;
+    }
+    m_camp = player->common.camp;
+    initTeamPlayerDataPanel();
+    initScreenshot(m_layout);
+
+    engine::Node* name = child(m_layout, "Root/Node_LT/PlayerName");
+    setText(name, RoleInfoManager::getSimpleName(player->common.nickName));
+    show(name, false);
+    engine::Node* record = child(m_layout, resultrecord::kRecord);
+    resultui::showAt(record, "Rank", false);
+    resultui::setTextAt(record, "Rank/Num", std::to_string(rank));
+    resultui::showAt(record, "_Reward", false);
+    if (engine::Node* kill = child(record, "Kill")) {
+        kill->setVisible(false);
+        resultui::setTextAt(kill, "Num", std::to_string(player->kills));
+    }
+    resultui::showAt(record, "Lived", false);
+    if (engine::Node* score = child(record, "Rank_Score")) {
+        score->setVisible(false);
+        score->setTag(0);
+    }
+    resultui::setTextAt(record, "Lived/Num", minutesAndSeconds(fightingSeconds()));
+
+    initShareBtn(m_layout, "Root/Node_RB/Btn_Share");
+    initShareBtn(m_dataPanel, "Root/Page/Btn_Share");
+    initSaveReplayBtn(m_dataPanel, "Root/Page/Btn_SaveReplay");
+    if (m_gameDataButton != nullptr) {
+        m_gameDataButton->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickGameDataButton(s, t); });
+        m_gameDataButton->setVisible(false);
+    }
+    initImgQR(m_layout, "Root/Node_LB/QR");
+    if (engine::Node* coins = child(record, "Reward")) {
+        coins->setVisible(false);
+        coins->setTag(0);
+    }
+    engine::Node* victory = child(m_layout, "Root/Node_LT/VictoryInfo");
+    setText(victory, text(victoryText(rank)));
+    show(victory, false);
+
+    setVisible(false);
+    scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
+    makeScreenStatic(initHalo(m_layout, "Root/Node_LT/Rank/SpineSlot_Glow"), rank);
+    if (podium) {
+        if (engine::Timeline* birth = engine::LayoutLoader::createTimeline("Gui/BattleResult_PUBG_1.csb")) {
+            m_layout->runAction(birth);
+            birth->play("Birth", false);
+        }
+        engine::Node* rankNode = child(m_layout, "Root/Node_LT/Rank");
+        engine::Timeline* rankAnim = engine::LayoutLoader::createTimeline("Gui/BattleResult_Rank.csb");
+        if (rankNode != nullptr && rankAnim != nullptr) {
+            rankNode->runAction(rankAnim);
+            rankAnim->play("rank" + std::to_string(rank), false);
+        }
+        scene().playSoundById(std::min(179 + rank, 182));
+    }
+    scene().playSoundById(231);
+    return true;
+}
+
+engine::Node* BattleResult_PUBG::memberCell(int i) const {
+    return child(child(m_dataPanel, kPlayerData), "Cell_" + std::to_string(i));
+}
+
+void BattleResult_PUBG::initTeamPlayerDataPanel() {
+    m_teamMembers.clear();
+    PlayerInfoManager::Instance().getPlayersInfoByCamp(m_camp, &m_teamMembers);
+    if (child(m_dataPanel, kPlayerData) == nullptr || m_teamMembers.empty()) return;
+    const int teamRank = m_teamMembers.front()->teamRank;
+    setText(child(m_dataPanel, "Root/Page/VictoryInfo"), text(victoryText(teamRank)));
+    setText(child(m_dataPanel, "Root/Page/TeamData/Rank"), TextFormatUtil::getSingleton()->formatText(text(12030), teamRank));
+    show(child(m_dataPanel, "Root/Page/Tips"), false);
+    bindTouch(child(m_dataPanel, "Root/Page/Btn_Info"), [this](engine::Ref* s, TouchEventType t) { onClickShowTipsButton(s, t); });
+    bindTouch(child(m_dataPanel, kSwitch), [this](engine::Ref* s, TouchEventType t) { onClickChangePraisePanelButton(s, t); });
+    int kills = 0;
+    for (int i = 1; i <= kMembers; ++i) {
+        engine::Node* cell = memberCell(i);
+        if (cell == nullptr) continue;
+        const bool exists = static_cast<int>(m_teamMembers.size()) >= i;
+        cell->setVisible(exists);
+        if (!exists) continue;
+        const PlayInfo& member = *m_teamMembers[static_cast<size_t>(i - 1)];
+        fillMemberCell(cell, member);
+        kills += member.kills;
+    }
+    resultui::loadFrame(child(m_dataPanel, "Root/Page/Tips/Cell_4/Icon"), m_teamMembers.front()->runePath);
+    setText(child(m_dataPanel, "Root/Page/TeamData/Kill"), TextFormatUtil::getSingleton()->formatText(text(12031), kills));
+    ChangeReportPraise(true);
+}
+
+void BattleResult_PUBG::styleFollow(engine::Node* cell, const PlayInfo& member) {
+    engine::Node* follow = cell->getChildByName("Btn_Follow");
+    if (follow == nullptr) return;
+    if (isOwn(member) || isAI(member)) {
+        follow->setVisible(false);
+        return;
+    }
+    results().setFollowButton(follow, member.common.accountId);
+}
+
+void BattleResult_PUBG::fillMemberCell(engine::Node* cell, const PlayInfo& m) {
+    show(cell->getChildByName("Mastery_Panel"), false);
+    if (engine::Node* player = cell->getChildByName("Player"))
+        RoleInfoManager::s_Instance.setRoleInfoView(player, m.common.accountId, m.common.nickName,
+                                                    static_cast<unsigned>(m.common.headIcon), m.common.customHeadIcon,
+                                                    m.monthCard, 0, m.common.nationalFlag, 0, 0, 0, 3, false, false,
+                                                    m.common.vipLevel, m.common.vipHidden);
+    styleFollow(cell, m);
+    // The buttons carry the store's record; the store keeps it for the screen's life.
+    auto* record = const_cast<PlayInfo*>(&m);
+    if (engine::Node* like = child(cell, "Btn_Like/Root")) {
+        bindTouch(like, [this](engine::Ref* s, TouchEventType t) { onClickPraiseButton(s, t); });
+        like->setStringTag(m.common.accountId);
+    }
+    if (engine::Node* report = child(cell, "Btn_Report/Root")) {
+        bindTouch(report, [this](engine::Ref* s, TouchEventType t) { onClickReportButton(s, t); });
+        report->setUserData(record);
+    }
+    if (engine::Node* skill = cell->getChildByName("Skill")) {
+        bindTouch(skill, [this](engine::Ref* s, TouchEventType t) { onClickShowSkillTipsButton(s, t); });
+        skill->setUserData(record);
+    }
+    auto* hero = dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Hero"));
+    const BattleData* stats = BattleDataManager::Instance().getBattleDataByKey(m.common.key);
+    const auto* res = stats != nullptr ? row<config::resource::HeroResourceConfig>(stats->skin) : nullptr;
+    if (res != nullptr) setSkillInfo(res->HeadIcon, "", hero);
+    if (engine::Node* effect = child(hero, "Effect")) {
+        if (auto* p = engine::ParticleSystem::create("Gui/particle/zhiliao/zhiliao.plist")) {
+            p->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            p->setPosition(resultui::centreOf(effect));
+            effect->addChild(p);
+        }
+        effect->setVisible(m.common.heroLevel > 4);
+    }
+    const auto* pet = row<config::skill::HeroSkillConfig>(m.pet.ids[0]);
+    setSkillInfo(pet != nullptr ? pet->Icon : "unknow_item.png", pet != nullptr ? pet->Description : "",
+                 dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Pet")));
+    BattleManager* battle = BattleManager::Instance();
+    if (const auto* entity = dynamic_cast<const Hero*>(battle != nullptr ? battle->findEntityByKey(m.common.key) : nullptr)) {
+        const CSkillRandom& random = entity->getSkillRandom();
+        const int enhance = random.GetEnhanceSkillId();
+        const auto* enhanceRow = enhance >= 1 ? row<config::skill::HeroSkillConfig>(enhance) : nullptr;
+        setSkillInfo(enhanceRow != nullptr ? enhanceRow->Icon : "unknow_skill.png",
+                     enhanceRow != nullptr ? enhanceRow->Description : "",
+                     dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Cell_0")));
+        std::vector<int> picked;
+        random.GetSelectedSkillsID(&picked);
+        for (int k = 1; k <= 4; ++k) {
+            auto* slot = dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Cell_" + std::to_string(k)));
+            if (static_cast<size_t>(k) > picked.size()) {
+                setSkillInfo("unknow_skill.png", "", slot);
+                continue;
+            }
+            const auto* r = row<config::skill::HeroSkillConfig>(picked[static_cast<size_t>(k - 1)]);
+            setSkillInfo(r != nullptr ? r->Icon : "unknow_skill.png", r != nullptr ? r->Description : "", slot);
+        }
+    }
+    if (engine::Node* data = cell->getChildByName("Data")) {
+        const int lived = m.survivalTime != 0 ? m.survivalTime : fightingSeconds();
+        resultui::setTextAt(data, "Cell_1/Num", minutesAndSeconds(lived));
+        resultui::setTextAt(data, "Cell_2/Num", std::to_string(m.chests));
+        resultui::setTextAt(data, "Cell_3/Num", std::to_string(m.packages));
+        resultui::setTextAt(data, "Cell_4/Num", std::to_string(m.runes));
+        resultui::loadFrame(child(data, "Cell_4/Icon"), m.runePath);
+        resultui::setTextAt(data, "Cell_5/Num", std::to_string(m.kills));
+    }
+}
+
+void BattleResult_PUBG::ChangeReportPraise(bool praise) {
+    engine::Node* sw = child(m_dataPanel, kSwitch);
+    if (sw != nullptr) {
+        sw->setTag(praise ? 1 : 0);
+        resultui::showAt(sw, "Off", !praise);
+        resultui::showAt(sw, "On", praise);
+    }
+    for (int i = 1; i <= kMembers; ++i) {
+        engine::Node* cell = memberCell(i);
+        if (cell == nullptr || static_cast<int>(m_teamMembers.size()) < i) continue;
+        const bool own = isOwn(*m_teamMembers[static_cast<size_t>(i - 1)]);
+        resultui::showAt(cell, "Btn_Like", praise && !own);
+        resultui::showAt(cell, "Btn_Report", !praise && !own);
+    }
+}
+
+void BattleResult_PUBG::onClickChangePraisePanelButton(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    engine::Node* sw = child(m_dataPanel, kSwitch);
+    ChangeReportPraise(sw == nullptr || sw->getTag() == 0);
+}
+
+bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
+    for (int i = 1; i <= kMembers; ++i) {
+        engine::Node* cell = memberCell(i);
+        if (cell == nullptr) continue;
+        const bool exists = static_cast<int>(m_teamMembers.size()) >= i;
+        cell->setVisible(exists);
+        if (exists) styleFollow(cell, *m_teamMembers[static_cast<size_t>(i - 1)]);
+    }
+    return true;
+}
+
+void BattleResult_PUBG::onClickPraiseButton(engine::Ref* sender, TouchEventType type) {
+    if (!ended(type)) return;
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    engine::Node* normal = child(button, "Normal");
+    if (normal == nullptr || !normal->isVisible()) return;
+    // Nothing is sent without an account: the button keeps its normal look.
+    const std::string id = button->getStringTag();
+    if (id.empty()) return;
+    ui::neighbours::PraiseRequest request;
+    request.userId = id;
+    request.moneyPraise = true;
+    if (!results().praiseFriend(request)) {
+        MessageTip::CreateTips(text(kNotSentText));
+        return;
+    }
+    normal->setVisible(false);
+    resultui::showAt(button, "Press", true);
+}
+
+void BattleResult_PUBG::onClickShowTipsButton(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    engine::Node* tips = child(m_dataPanel, "Root/Page/Tips");
+    show(tips, tips != nullptr && !tips->isVisible());
+}
+
+void BattleResult_PUBG::onClickGameDataButton(engine::Ref*, TouchEventType type) {
+    if (ended(type)) show(m_dataPanel, true);
+}
+
+void BattleResult_PUBG::delayShow(float) {
+    setVisible(true);
+    schedule([this](float dt) { sendCGetGameOverInfo(dt); }, resultrecord::kRequestInterval, "sendCGetGameOverInfo");
+}
+
+void BattleResult_PUBG::sendCGetGameOverInfo(float) {
+    if (m_gameOverInfoReceived) {
+        unschedule("sendCGetGameOverInfo");
+        return;
+    }
+    resultrecord::sendGameOverRequest();
+}
+
+void BattleResult_PUBG::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
+    const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
+    if (info == nullptr) return;
+    const int gain = resultrecord::fillAwards(m_layout, *info);
+    setVisible(true);
+    show(child(m_layout, "Root/Node_LT/Record/List"), false);
+    m_gameOverInfoReceived = true;
+    resultrecord::setRankScore(m_layout, gain);
+    fillMastery(*info);
+    unschedule("delayShow");
+}
+
+void BattleResult_PUBG::fillMastery(const pto::common::SSyncGameOverInfo& info) {
+    const bool levelShows = info.has_maplevel() &&
+                            std::find(std::begin(kNoMasteryLevels), std::end(kNoMasteryLevels), info.maplevel()) ==
+                                std::end(kNoMasteryLevels);
+    for (int i = 1; i <= kMembers; ++i) {
+        engine::Node* cell = memberCell(i);
+        if (cell == nullptr) continue;
+        engine::Node* panel = cell->getChildByName("Mastery_Panel");
+        if (panel == nullptr) continue;
+        const bool own = static_cast<int>(m_teamMembers.size()) >= i && isOwn(*m_teamMembers[static_cast<size_t>(i - 1)]);
+        const bool shown = own && info.has_changeproficiency() && levelShows;
+        panel->setVisible(shown);
+        if (!shown) continue;
+        const auto& change = info.changeproficiency();
+        setText(panel->getChildByName("Mastery"), std::to_string(change.afterproficiency()));
+        engine::Node* tips = panel->getChildByName("Tips");
+        show(tips, false);
+        bindTouch(panel->getChildByName("Btn_Tips"), [tips](engine::Ref*, TouchEventType t) {
+            if (t == TouchEventType::Began) show(tips, true);
+            else if (t == TouchEventType::Ended || t == TouchEventType::Canceled) show(tips, false);
+        });
+        int heroId = change.heroorskinid();
+        if (const auto* card = row<config::skill::EnhanceConfig>(heroId); card != nullptr && card->CardClass == kSkinCard)
+            heroId = results().enhanceHeroId(card->CardType);
+        const auto kda = RoleInfoManager::s_Instance.getPlayerKDAByHero(true);
+        if (auto it = kda.find(heroId); it != kda.end()) {
+            if (const auto* level = row<config::hero::HeroProficiencyConfig>(it->second.masteryLevel * 10000 + 284))
+                resultui::loadFrame(panel->getChildByName("Mastery_Icon"), level->Icon);
+        }
+        const int d = change.afterproficiency() - change.beforeproficiency();
+        engine::Node* plus = panel->getChildByName("Mastery_plus");
+        engine::Node* minus = panel->getChildByName("Mastery_minus");
+        if (d < 0) {
+            show(plus, false);
+            show(minus, true);
+            setText(minus, std::to_string(d));
+        } else {
+            show(plus, true);
+            setText(plus, "+" + std::to_string(d));
+            show(minus, false);
+        }
+    }
+}
+
+void BattleResult_PUBG::readyToShare(bool ready) {
+    BattleResultBase::readyToShare(ready);
+    if (ready && m_gameDataButton != nullptr) m_gameDataButton->setTag(kShareRevealedTag);
+    show(m_gameDataButton, !ready);
+    show(m_dataPanelCloseButton, !ready);
+}
+
+void BattleResult_PUBG::onCaptureScreenSuccess(engine::Node* node, int value) {
+    BattleResultBase::onCaptureScreenSuccess(node, value);
+    resultui::showAt(m_layout, "Root/Node_LT/PlayerName", true);
+    resultui::showAt(m_layout, "Root/Node_LT/VictoryInfo", true);
+    resultrecord::revealRecord(m_layout, m_rank, true);
+    scheduleOnce(
+        [this](float) {
+            for (auto* b : m_shareButtons) b->setVisible(true);
+            show(m_gameDataButton, true);
+        },
+        resultrecord::kButtonDelay, "showButton");
+    if (scene().hasGameScene()) scene().setHudVisible(false);
+}

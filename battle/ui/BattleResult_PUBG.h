@@ -1,0 +1,75 @@
+#pragma once
+
+// The result screen of the battle-royale mode, opened when the own team is out: the own rank,
+// name, kills, fighting time, coins, items and rank-score change, and a game data panel with a
+// cell per team member (at most two) with follow, praise and report, hero, pet and skill icons,
+// the mode's statistics and the own mastery change. It asks for the game-over summary every
+// 3 s until it comes.
+
+#include <vector>
+
+#include "battle/ui/BattleResultBase.h"
+
+namespace engine::ui {
+class Widget;
+}
+class PlayInfo;
+namespace pto::common {
+class SSyncGameOverInfo;
+}
+
+class BattleResult_PUBG : public BattleResultBase {
+public:
+    static constexpr const char* kScreenshotName = "BattleResult_PUBG.png";
+    static constexpr int kMembers = 2;
+    // The tip when the friend store sent nothing (the network error text).
+    static constexpr int kNotSentText = 3004;
+
+    static BattleResult_PUBG* create() { return engine::createObject<BattleResult_PUBG>(); }
+    ~BattleResult_PUBG() override;
+
+    bool init() override;
+    // False when the base's set-up fails or the hero key is unknown; with an unknown key the
+    // game data button is shown at once, so the panel's close button still leaves the battle.
+    bool initLayer(int heroKey, int rank);
+    void initTeamPlayerDataPanel();
+    void ChangeReportPraise(bool praise);
+    bool onFriendInfoUpdate(const LogicEventArgs& args);
+    void onClickShowTipsButton(engine::Ref* sender, TouchEventType type);
+    void onClickChangePraisePanelButton(engine::Ref* sender, TouchEventType type);
+    void onClickPraiseButton(engine::Ref* sender, TouchEventType type);
+    void onClickGameDataButton(engine::Ref* sender, TouchEventType type);
+    void delayShow(float);
+    void sendCGetGameOverInfo(float);
+    void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) override;
+    void readyToShare(bool ready) override;
+    void onCaptureScreenSuccess(engine::Node* node, int value) override;
+
+    // The battle's fighting time in whole seconds.
+    static int fightingSeconds();
+    // "%02d:%02d" of whole seconds.
+    static std::string minutesAndSeconds(int seconds);
+
+    // Read by tests.
+    engine::Node* getLayout() const { return m_layout; }
+    engine::Node* getDataPanel() const { return m_dataPanel; }
+    engine::ui::Widget* getGameDataButton() const { return m_gameDataButton; }
+    const std::vector<const PlayInfo*>& getTeamMembers() const { return m_teamMembers; }
+    bool isGameOverInfoReceived() const { return m_gameOverInfoReceived; }
+
+private:
+    engine::Node* memberCell(int i) const;
+    void fillMemberCell(engine::Node* cell, const PlayInfo& member);
+    void styleFollow(engine::Node* cell, const PlayInfo& member);
+    void fillMastery(const pto::common::SSyncGameOverInfo& info);
+
+    engine::ui::Widget* m_gameDataButton = nullptr;
+    engine::ui::Widget* m_dataPanelCloseButton = nullptr;
+    engine::Node* m_dataPanel = nullptr;
+    bool m_gameOverInfoReceived = false;
+    int m_rank = -1;
+    int m_camp = -1;
+    // Not owned: the player store keeps the records.
+    std::vector<const PlayInfo*> m_teamMembers;
+    bool m_subscribed = false;
+};

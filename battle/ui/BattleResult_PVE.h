@@ -1,0 +1,65 @@
+#pragma once
+
+// The result screen of PvE maps: a window with the win or lose title, the PvE level reached
+// and the looted items five to a row, over the still picture of the last frame. It shows once
+// both the screenshot and the game-over summary are there, or 10 s after the screenshot
+// without a summary (with no loot), so its close button is always reached.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "battle/ui/BattleResultBase.h"
+#include "engine/ui/TableView.h"
+
+namespace pto::common {
+class SSyncGameOverInfo;
+}
+
+class BattleResult_PVE : public BattleResultBase,
+                         public engine::ui::TableViewDataSource,
+                         public engine::ui::TableViewDelegate {
+public:
+    static constexpr const char* SCREEN_SHOT_NAME = "BattleResult_PVE.png";
+    static constexpr int kItemsPerRow = 5;
+    static constexpr int kLootAward = 5;
+    static constexpr int kTripleSetting = 12110240;
+    static constexpr int kRoundText = 120006;
+    static constexpr int kAdShareType = 141;
+    static constexpr int kAdPlacement = 5;
+    // Without a summary the window shows this long after the screenshot (the standard screen's
+    // fallback time).
+    static constexpr float kSummaryFallback = 10.0f;
+
+    static BattleResult_PVE* create() { return engine::createObject<BattleResult_PVE>(); }
+    ~BattleResult_PVE() override;
+
+    bool init() override;
+    void InitUI();
+    void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) override;
+    void onCaptureScreenSuccess(engine::Node* node, int rank) override;
+    void update(float dt) override;
+    void ShowTitle(bool win);
+    void InitLootList();
+
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override {}
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
+                          engine::Touch* touch) override {}
+
+    // Read by tests.
+    engine::Node* getLayout() const { return m_layout; }
+    engine::ui::TableView* getLootTable() const { return m_lootTable; }
+    const std::vector<std::pair<int, int>>& getLoot() const { return m_loot; }
+
+private:
+    engine::Node* wnd() const;
+
+    engine::ui::TableView* m_lootTable = nullptr;
+    std::vector<std::pair<int, int>> m_loot;  // (item id, count)
+    std::unique_ptr<pto::common::SSyncGameOverInfo> m_summary;
+    bool m_screenshotDone = false;
+    bool m_summaryOverdue = false;
+};

@@ -1,0 +1,85 @@
+#include "battle/ui/ResultRecord.h"
+
+#include "battle/ui/ResultSupport.h"
+#include "common/common.pb.h"
+#include "data/item/ItemManager.h"
+#include "engine/ui/ScrollView.h"
+#include "net/session/LogicNet.h"
+#include "net/session/NetworkStatusManager.h"
+#include "room/room.pb.h"
+
+namespace resultrecord {
+
+namespace {
+engine::Node* record(engine::Node* layout) { return resultui::child(layout, kRecord); }
+engine::ui::ListView* listOf(engine::Node* layout) {
+    return dynamic_cast<engine::ui::ListView*>(resultui::child(record(layout), "List"));
+}
+bool listHasItems(engine::Node* layout) {
+    engine::ui::ListView* list = listOf(layout);
+    return list != nullptr && !list->getItems().empty();
+}
+}  // namespace
+
+int fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info) {
+    engine::ui::ListView* list = listOf(layout);
+    auto* cell = dynamic_cast<engine::ui::Widget*>(resultui::child(record(layout), "Cell"));
+    if (list != nullptr) {
+        list->removeAllItems();
+        if (cell != nullptr) list->setItemModel(cell);
+    }
+    resultui::show(cell, false);
+    engine::Node* coins = resultui::child(record(layout), "Reward");
+    int gain = 0;
+    for (const auto& award : info.awardinfolist()) {
+        if (award.awardtype() == kRankScoreAward) gain = static_cast<int>(award.value());
+        for (const auto& item : award.iteminfo()) {
+            if (item.itemid() == ItemManager::kCoin) {
+                if (coins != nullptr) {
+                    coins->setTag(item.itemnum() != 0 ? 1 : 0);
+                    resultui::setTextAt(coins, "Num", std::to_string(item.itemnum()));
+                }
+                continue;
+            }
+            if (list == nullptr || list->getItemModel() == nullptr) continue;
+            list->pushBackDefaultItem();
+            engine::ui::Widget* row = list->getItems().back();
+            row->setVisible(true);
+            ItemManager::s_pItemManager.setItemView(row, static_cast<int>(item.itemid()),
+                                                    static_cast<int>(item.itemnum()), true);
+        }
+    }
+    return gain;
+}
+
+void setRankScore(engine::Node* layout, int gain) {
+    engine::Node* score = resultui::child(record(layout), "Rank_Score");
+    if (score == nullptr) return;
+    score->setTag(gain > 0 ? 1 : 0);
+    if (gain > 0) resultui::setTextAt(score, "Num", "+" + std::to_string(gain));
+}
+
+void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag) {
+    engine::Node* r = record(layout);
+    resultui::show(r, true);
+    resultui::showAt(r, "Rank", rank > 3);
+    resultui::showAt(r, "Kill", true);
+    resultui::showAt(r, "Lived", true);
+    engine::Node* score = resultui::child(r, "Rank_Score");
+    resultui::show(score, !rankScoreOnlyWithTag || (score != nullptr && score->getTag() != 0));
+    const bool items = listHasItems(layout);
+    resultui::show(listOf(layout), items);
+    engine::Node* coins = resultui::child(r, "Reward");
+    const bool coined = coins != nullptr && coins->getTag() != 0;
+    resultui::show(coins, coined);
+    resultui::showAt(r, "_Reward", items || coined);
+}
+
+void sendGameOverRequest() {
+    auto* request = new pto::room::CPlayerGameOver();
+    NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+    request->set_matchid(net != nullptr ? net->m_ullMatchId : 0);
+    LogicNet::Instance()->SendCmd(request);
+}
+
+}  // namespace resultrecord

@@ -1,0 +1,31 @@
+#pragma once
+
+// The record panel that the activity and battle-royale screens share: the rewards of the
+// game-over summary, the reveal after the screenshot, and the request for the summary.
+
+#include "engine/Node.h"
+
+namespace pto::common {
+class SSyncGameOverInfo;
+}
+
+namespace resultrecord {
+
+constexpr const char* kRecord = "Root/Node_LT/Record";
+constexpr int kRankScoreAward = 3;
+constexpr float kShowDelay = 2.1f;
+constexpr float kRequestInterval = 3.0f;
+constexpr float kButtonDelay = 1.0f;
+
+// Item rows into "Record/List" (coins into "Record/Reward", its tag 1 when any); returns the
+// rank-score gain (the last award of that type, 0 without one).
+int fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info);
+// Rank score: tag 1 and "+gain" for a positive gain, tag 0 otherwise.
+void setRankScore(engine::Node* layout, int gain);
+// Shows the record after the screenshot: "Rank" only past the podium, the list with items,
+// coins with a tag; "Rank_Score" always or only with its tag.
+void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag);
+// One CPlayerGameOver for the current match (dropped while disconnected or replaying).
+void sendGameOverRequest();
+
+}  // namespace resultrecord

@@ -1,0 +1,245 @@
+#include "ResultRecordFixture.h"
+#include "battle/ui/BattleResult_PUBG.h"
+
+using namespace resulttest;
+
+class ResultPubg : public RecordScreenTest {
+protected:
+    void SetUp() override {
+        RecordScreenTest::SetUp();
+        addText(12010, "first");
+        addText(12011, "podium");
+        addText(12012, "out");
+        addText(12030, "rank #1");
+        addText(12031, "kills #1");
+    }
+    BattleResult_PUBG* openPubg(int key, int rank, bool built = true) {
+        auto* s = BattleResult_PUBG::create();
+        EXPECT_NE(s, nullptr);
+        EXPECT_EQ(s->initLayer(key, rank), built);
+        h.runningScene()->addChild(s, 0, "BattleResult");
+        return s;
+    }
+    static engine::Node* cell(BattleResult_PUBG* s, int i) {
+        return s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Cell_" + std::to_string(i));
+    }
+    static bool pressedLook(const engine::Node* b) { return !shown(b, "Normal") && shown(b, "Press"); }
+};
+
+TEST_F(ResultPubg, RankChoosesLayoutAnimationSoundsAndTexts) {
+    struct Case {
+        int rank;
+        const char* layout;
+        const char* animation;
+        std::vector<int> sounds;
+        const char* victory;
+        bool rankShownAfter;
+    } cases[] = {
+        {1, "BattleResult_PUBG_1", "rank1", {180, 231}, "first", false},
+        {3, "BattleResult_PUBG_1", "rank3", {182, 231}, "podium", false},
+        {4, "BattleResult_PUBG_2", "", {231}, "out", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank);
+        scene.sounds.clear();
+        addPlayer(0, 1, c.rank, 1)->kills = 6;
+        BattleResult_PUBG* s = openPubg(100, c.rank);
+        engine::Node* layout = s->getLayout();
+        EXPECT_EQ(s->getChildByName(c.layout), layout);
+        EXPECT_EQ(playing(layout), c.rank < 4 ? "Birth" : "");
+        EXPECT_EQ(playing(layout->getChildByPath("Root/Node_LT/Rank")), c.animation);
+        EXPECT_EQ(scene.sounds, c.sounds);
+        EXPECT_EQ(textAt(layout, "Root/Node_LT/VictoryInfo"), c.victory);
+        EXPECT_EQ(textAt(s->getDataPanel(), "Root/Page/VictoryInfo"), c.victory);
+        EXPECT_EQ(textAt(layout, "Root/Node_LT/Record/Kill/Num"), "6");
+        EXPECT_FALSE(s->isVisible());
+        EXPECT_FALSE(s->getDataPanel()->isVisible());
+        run(2.2f);
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_TRUE(shown(layout, "Root/Node_LT/VictoryInfo"));
+        EXPECT_EQ(shown(layout, "Root/Node_LT/Record/Rank"), c.rankShownAfter);
+        EXPECT_EQ(textAt(layout, "Root/Node_LT/Record/Rank/Num"), std::to_string(c.rank));
+        EXPECT_FALSE(s->getGameDataButton()->isVisible());
+        run(1.0f);
+        EXPECT_TRUE(s->getGameDataButton()->isVisible());
+        s->removeFromParent();
+        PlayerInfoManager::Instance().clear();
+    }
+}
+
+TEST_F(ResultPubg, AloneTheTeamHasOneCellAndItsKills) {
+    PlayInfo* own = addPlayer(0, 1, 2, 1);
+    own->kills = 4;
+    own->common.heroLevel = 5;
+    own->survivalTime = 75;
+    own->chests = 2;
+    own->runes = 3;
+    addPlayer(5, 2, 1, 2);
+    BattleResult_PUBG* s = openPubg(100, 2);
+    EXPECT_TRUE(cell(s, 1)->isVisible());
+    EXPECT_FALSE(cell(s, 2)->isVisible());
+    EXPECT_EQ(textAt(s->getDataPanel(), "Root/Page/TeamData/Kill"), "kills 4");
+    EXPECT_EQ(textAt(s->getDataPanel(), "Root/Page/TeamData/Rank"), "rank 2");
+    EXPECT_EQ(textAt(cell(s, 1), "Data/Cell_1/Num"), "01:15");  // the time of death
+    EXPECT_EQ(textAt(cell(s, 1), "Data/Cell_2/Num"), "2");
+    EXPECT_EQ(textAt(cell(s, 1), "Data/Cell_4/Num"), "3");
+    EXPECT_EQ(textAt(cell(s, 1), "Data/Cell_5/Num"), "4");
+    // A hero above level 4 shows its effect; without a pet row the pet is the unknown item.
+    engine::Node* effect = cell(s, 1)->getChildByPath("Skill/Hero/Effect");
+    EXPECT_TRUE(effect->isVisible());
+    EXPECT_EQ(effect->getChildrenCount(), 1u);
+    EXPECT_TRUE(shown(cell(s, 1), "Skill/Pet/Icon"));
+    // The own cell has no follow, praise or report.
+    EXPECT_FALSE(shown(cell(s, 1), "Btn_Follow"));
+    EXPECT_FALSE(shown(cell(s, 1), "Btn_Like"));
+    EXPECT_FALSE(shown(cell(s, 1), "Btn_Report"));
+    EXPECT_EQ(s->getTeamMembers().size(), 1u);
+}
+
+TEST_F(ResultPubg, TeammatesFollowPraiseAndReport) {
+    addPlayer(0, 1, 1, 1);
+    PlayInfo* ai = addPlayer(-1, 1, 1, 2, "bot7");
+    BattleResult_PUBG* s = openPubg(100, 1);
+    const auto& members = s->getTeamMembers();
+    ASSERT_EQ(members.size(), 2u);
+    engine::Node* mate = cell(s, members[0] == ai ? 1 : 2);
+    // Living: the battle's fighting time (no battle here: none yet).
+    EXPECT_EQ(textAt(mate, "Data/Cell_1/Num"), "00:00");
+    EXPECT_FALSE(shown(mate, "Skill/Hero/Effect"));
+    EXPECT_FALSE(shown(mate, "Btn_Follow"));
+    EXPECT_TRUE(shown(mate, "Btn_Like"));
+    EXPECT_FALSE(shown(mate, "Btn_Report"));
+    engine::Node* like = mate->getChildByPath("Btn_Like/Root");
+    s->onClickPraiseButton(like, kEnded);
+    EXPECT_EQ(stores.calls, (std::vector<std::string>{"praise bot7"}));
+    EXPECT_TRUE(pressedLook(like));
+    s->onClickPraiseButton(like, kEnded);  // pressed: nothing more
+    EXPECT_EQ(stores.calls.size(), 1u);
+    // Report mode and back.
+    engine::Node* sw = s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Btn_Switch/Root");
+    s->onClickChangePraisePanelButton(sw, kEnded);
+    EXPECT_EQ(sw->getTag(), 0);
+    EXPECT_TRUE(shown(sw, "Off"));
+    EXPECT_FALSE(shown(mate, "Btn_Like"));
+    EXPECT_TRUE(shown(mate, "Btn_Report"));
+    EXPECT_EQ(mate->getChildByPath("Btn_Report/Root")->getUserData(), ai);
+    s->onClickChangePraisePanelButton(sw, kEnded);
+    EXPECT_TRUE(shown(mate, "Btn_Like"));
+}
+
+TEST_F(ResultPubg, PraiseWithoutAnAccountOrUnsentKeepsTheNormalLook) {
+    addPlayer(0, 1, 1, 1);
+    addPlayer(3, 1, 1, 2, "mate");
+    BattleResult_PUBG* s = openPubg(100, 1);
+    EXPECT_EQ(stores.followStyled, (std::vector<std::string>{"mate"}));
+    engine::Node* like = cell(s, 2)->getChildByPath("Btn_Like/Root");
+    stores.sends = false;
+    s->onClickPraiseButton(like, kEnded);
+    EXPECT_FALSE(pressedLook(like));
+    EXPECT_NE(dynamic_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);
+    like->setStringTag("");
+    stores.sends = true;
+    s->onClickPraiseButton(like, kEnded);
+    EXPECT_FALSE(pressedLook(like));
+    EXPECT_EQ(stores.calls, (std::vector<std::string>{"praise mate"}));
+    // The friend list changing styles the follow buttons again.
+    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs(), true);
+    EXPECT_EQ(stores.followStyled.size(), 2u);
+}
+
+TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
+    addPlayer(0, 1, 1, 1);
+    addPlayer(3, 1, 1, 2);
+    struct Case {
+        std::vector<Award> awards;
+        bool coins, anyReward, rankScore;
+        const char* scoreText;
+    } cases[] = {
+        {{{1, 0, {{10110, 30}}}}, true, true, false, ""},
+        {{}, false, false, false, ""},
+        {{{1, 0, {{10110, 0}}}, {3, 0, {}}}, false, false, false, ""},
+        {{{3, 25, {{4001, 1}}}}, false, true, true, "+25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scoreText);
+        BattleResult_PUBG* s = openPubg(100, 1);
+        engine::Node* record = s->getLayout()->getChildByPath("Root/Node_LT/Record");
+        resultui::setTextAt(record, "Rank_Score/Num", "");
+        deliver(s, summary(c.awards));
+        s->onCaptureScreenSuccess(nullptr, 1);
+        EXPECT_EQ(shown(record, "Reward"), c.coins);
+        EXPECT_EQ(shown(record, "_Reward"), c.anyReward);
+        EXPECT_EQ(shown(record, "Rank_Score"), c.rankScore);
+        EXPECT_EQ(textAt(record, "Rank_Score/Num"), c.scoreText);
+        EXPECT_EQ(shown(record, "List"), c.anyReward && !c.coins);
+        s->removeFromParent();
+    }
+    BattleResult_PUBG* s = openPubg(100, 1);
+    // Mastery: the own cell only, and not on map levels 4 or 101.
+    auto m = summary({});
+    m.mutable_changeproficiency()->set_heroorskinid(9);
+    m.mutable_changeproficiency()->set_beforeproficiency(10);
+    m.mutable_changeproficiency()->set_afterproficiency(7);
+    m.set_maplevel(3);
+    deliver(s, m);
+    engine::Node* own = cell(s, 1)->getChildByName("Mastery_Panel");
+    EXPECT_TRUE(own->isVisible());
+    EXPECT_FALSE(cell(s, 2)->getChildByName("Mastery_Panel")->isVisible());
+    EXPECT_EQ(textAt(own, "Mastery"), "7");
+    EXPECT_EQ(textAt(own, "Mastery_minus"), "-3");
+    EXPECT_FALSE(shown(own, "Mastery_plus"));
+    m.set_maplevel(101);
+    deliver(s, m);
+    EXPECT_FALSE(own->isVisible());
+    m.set_maplevel(5);
+    m.clear_changeproficiency();
+    deliver(s, m);
+    EXPECT_FALSE(own->isVisible());
+}
+
+TEST_F(ResultPubg, AsksUntilTheSummaryComesAndNotAtAllWhenItComesFirst) {
+    ASSERT_TRUE(h.connect());
+    addPlayer(0, 1, 1, 1);
+    BattleResult_PUBG* s = openPubg(100, 4);
+    run(5.2f);
+    EXPECT_EQ(requests(), 1u);
+    deliver(s, summary({}));
+    run(6.0f);
+    EXPECT_EQ(requests(), 1u);
+    s->removeFromParent();
+    BattleResult_PUBG* early = openPubg(100, 4);
+    run(1.0f);
+    deliver(early, summary({}));
+    EXPECT_TRUE(early->isVisible());
+    run(8.0f);
+    EXPECT_EQ(requests(), 1u);
+}
+
+TEST_F(ResultPubg, UnknownHeroKeyStillLetsThePlayerLeave) {
+    BattleResult_PUBG* s = openPubg(999, 1, false);
+    ASSERT_NE(s->getGameDataButton(), nullptr);
+    EXPECT_TRUE(s->getGameDataButton()->isVisible());
+    s->onClickGameDataButton(s->getGameDataButton(), kEnded);
+    EXPECT_TRUE(s->getDataPanel()->isVisible());
+    auto* close = dynamic_cast<engine::ui::Widget*>(s->getDataPanel()->getChildByPath("Root/Page/Btn_Close"));
+    ASSERT_NE(close, nullptr);
+    h.tap(close->convertToWorldSpace(resultui::centreOf(close)));
+    ASSERT_FALSE(scene.calls.empty());
+    EXPECT_EQ(scene.calls.back(), "exit home");
+}
+
+TEST_F(ResultPubg, ReadyToShareHidesTheDataButtons) {
+    addPlayer(0, 1, 1, 1);
+    BattleResult_PUBG* s = openPubg(100, 1);
+    s->readyToShare(true);
+    EXPECT_FALSE(s->getGameDataButton()->isVisible());
+    EXPECT_FALSE(shown(s->getDataPanel(), "Root/Page/Btn_Close"));
+    EXPECT_EQ(s->getGameDataButton()->getTag(), BattleResultBase::kShareRevealedTag);
+    s->readyToShare(false);
+    EXPECT_TRUE(s->getGameDataButton()->isVisible());
+    EXPECT_TRUE(shown(s->getDataPanel(), "Root/Page/Btn_Close"));
+    // The store's records outlive the screen.
+    s->removeFromParent();
+    h.step();
+    EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByKey(100), nullptr);
+}

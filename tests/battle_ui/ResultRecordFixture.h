@@ -1,0 +1,72 @@
+#pragma once
+
+// The activity and battle-royale screens on the bench: the game-over summary built per test,
+// and the requests for it counted on the logic connection.
+
+#include "ResultFixture.h"
+#include "common/common.pb.h"
+#include "engine/Timeline.h"
+#include "engine/ui/ScrollView.h"
+#include "room/room.pb.h"
+
+namespace resulttest {
+
+// The friend and activity stores as these screens reach them.
+struct RecordNeighbours : Neighbours {
+    std::optional<std::string> victory;
+    std::vector<std::string> followStyled;
+    std::optional<std::string> activityVictoryText() override { return victory; }
+    void setFollowButton(engine::Node*, const std::string& userId) override { followStyled.push_back(userId); }
+};
+
+class RecordScreenTest : public ResultTest {
+protected:
+    void SetUp() override {
+        ResultTest::SetUp();
+        ui::neighbours::BattleResults::install(&stores);
+        NetworkStatusManager::getSingleton()->m_ullMatchId = 51;
+    }
+    // A summary of (award type, value, items of (id, count)).
+    struct Award {
+        int type;
+        int value;
+        std::vector<std::pair<int, int>> items;
+    };
+    static pto::common::SSyncGameOverInfo summary(const std::vector<Award>& awards) {
+        pto::common::SSyncGameOverInfo m;
+        for (const Award& a : awards) {
+            auto* e = m.add_awardinfolist();
+            e->set_awardtype(static_cast<pto::common::AwardType>(a.type));
+            e->set_value(static_cast<uint32_t>(a.value));
+            for (auto [id, count] : a.items) {
+                auto* item = e->add_iteminfo();
+                item->set_itemid(static_cast<uint32_t>(id));
+                item->set_itemnum(static_cast<uint32_t>(count));
+            }
+        }
+        return m;
+    }
+    template <class S>
+    static void deliver(S* screen, const pto::common::SSyncGameOverInfo& m) {
+        auto view = pto::StockMessage<pto::common::SSyncGameOverInfo>::borrow(const_cast<pto::common::SSyncGameOverInfo&>(m));
+        screen->processSSyncGameOverInfo(&view, nullptr);
+    }
+    // The game-over requests sent so far: a marker sent after them arrives after them.
+    size_t requests() {
+        auto* marker = new pto::common::CShareReward();
+        marker->set_sharecode("marker");
+        marker->set_sharetype(pto::common::SHARE_TYPE_101);
+        LogicNet::Instance()->SendCmd(marker, false);
+        EXPECT_TRUE(h.waitForSent(6513, ++markers));
+        for (const auto& r : h.sentOf<pto::room::CPlayerGameOver>(2049)) EXPECT_EQ(r.matchid(), 51u);
+        return h.sentFrames(2049).size();
+    }
+    static std::string playing(const engine::Node* n) {
+        auto* t = n != nullptr ? dynamic_cast<engine::Timeline*>(n->getActionByTag(engine::Node::kInvalidTag)) : nullptr;
+        return t != nullptr ? t->getCurrentAnimation() : "";
+    }
+    RecordNeighbours stores;
+    size_t markers = 0;
+};
+
+}  // namespace resulttest
