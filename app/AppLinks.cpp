@@ -3,6 +3,7 @@
 #include "app/ReplayLinks.h"
 #include "app/RoomLobbyLinks.h"
 #include "app/scenes/StartScene.h"
+#include "battle/ui/WatchHudMakers.h"
 #include "app/update/UpdateManager.h"
 #include "user/user.pb.h"
 #include "util/GameUserInfo.h"
@@ -23,6 +24,7 @@
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
+#include "ui/features/settings/SettingPanel.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
@@ -184,6 +186,8 @@ void installLinks() {
     roomlobby::installRoomLobby();
     installRoomLobbyLinks();
     installReplayLinks();
+    installWatchHudMakers(
+        [](bool restricted) -> engine::Node* { return SettingPanel::createSettingPanel(!restricted, !restricted, true); });
     rooms::installRooms();
     lobby::installLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateHandover);
@@ -205,6 +209,7 @@ void uninstallLinks() {
     roomlobby::uninstallRoomLobby();
     uninstallRoomLobbyLinks();
     uninstallReplayLinks();
+    uninstallWatchHudMakers();
     rooms::uninstallRooms();
     lobby::uninstallLobbyMatchCalls();
     korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);

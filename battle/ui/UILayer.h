@@ -67,6 +67,8 @@ public:
     virtual void deInitPanel(engine::Node* panel) {}
     // Gives a watch overlay the prepare, last prepare and game limit times.
     virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {}
+    // The spectator overlay freezes the match, takes its screenshot and shows the reward.
+    virtual void endSpectator(engine::Node* overlay) {}
 };
 
 class UILayer : public engine::Layer, public ILogicEventHandler {
