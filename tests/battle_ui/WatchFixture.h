@@ -17,6 +17,7 @@
 #include "battle/ui/BattleHUD_OB.h"
 #include "battle/ui/BattleHUD_Spectator.h"
 #include "battle/ui/UILayer.h"
+#include "battle/ui/WatchHudMakers.h"
 #include "battle/ui/WatchLinks.h"
 #include "battle/view/ViewLinks.h"
 #include "config/TableConfigs.h"
