@@ -16,6 +16,7 @@
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/BattleHUD_OB.h"
 #include "battle/ui/BattleHUD_Spectator.h"
+#include "battle/ui/SquareMiniMap.h"
 #include "battle/ui/UILayer.h"
 #include "battle/ui/WatchHudMakers.h"
 #include "battle/ui/WatchLinks.h"
