@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "config/Role/ProfileRecords.h"
+#include "engine/render/RenderTexture.h"
 #include "events/LogicEventSystem.h"
 
 using namespace watchtest;
@@ -186,9 +187,14 @@ TEST_F(SpectatorHudTest, EndFreezesCapturesAndShowsTheRewardByTheWeeklyLimit) {
 TEST_F(SpectatorHudTest, AScreenshotShowsOnlyWhenTheCaptureSucceeds) {
     auto* hud = make<BattleHUD_Spectator>();
     auto* shot = dynamic_cast<engine::ui::ImageView*>(at(hud, "Screenshot"));
-    hud->onScreenShot(false, "/nowhere.png");
+    engine::RenderTexture::s_maxSide = 16;  // no render target: the capture fails
+    hud->endSpectator();
+    harness->frames(62);
+    engine::RenderTexture::s_maxSide = 8192;
     EXPECT_FALSE(visible(shot));
     EXPECT_TRUE(visible(at(hud, "Root/Node_MT/ResultInfo")));
+    EXPECT_TRUE(visible(at(hud, "Root/Node_MB")));
+    EXPECT_EQ(scene.scales, (std::vector<float>{0.1f, 1.f}));
     hud->onScreenShot(true, "/tmp/shot.png");
     EXPECT_TRUE(visible(shot));
     EXPECT_EQ(shot->getTextureFile(), "/tmp/shot.png");
@@ -243,6 +249,29 @@ TEST_F(SpectatorHudTest, TheRewardRunsInTwoSecondsAndExitEndsTheMatch) {
     EXPECT_FLOAT_EQ(percent(at(hud, "Root/Node_MT/Exp/Jdt_di/Exp_new")), 25.f);
     hud->onClickExit(nullptr, T::Ended);
     EXPECT_EQ(over->count, 1);
+}
+
+TEST_F(SpectatorHudTest, TheWorldLayerAnnouncesTheFollowedHeroAndTheChartPageListsTheTeams) {
+    auto* hud = make<BattleHUD_Spectator>();
+    const int a = join(1, 3), b = join(2, 3);
+    PlayerInfoManager::Instance().setPlayScoreByKey(a, 12);
+    PlayerInfoManager::Instance().setPlayScoreByKey(b, 30);
+    PlayerInfoManager::Instance().getPlayInfoByKey(b)->teamRank = 2;
+    IntArgs followed;
+    followed.value = b;
+    ev().MainHeroSet.FireEvent(followed, true);
+    EXPECT_EQ(hud->getMainHeroKey(), b);
+    EXPECT_TRUE(visible(entry(hud, 2)->getChildByName("Eye")));
+    hud->openLineChart();  // opens on the player page
+    hud->updateOB(0.f);
+    engine::Node* page = hud->getLineChartWnd()->getChildByPath("Wnd/Playerinfo");
+    EXPECT_TRUE(visible(page));
+    EXPECT_TRUE(visible(page->getChildByPath("Team_3/P2")));
+    EXPECT_FALSE(visible(page->getChildByPath("Team_3/P3")));
+    EXPECT_FALSE(visible(page->getChildByPath("Team_1/P1")));
+    EXPECT_EQ(textOf(page->getChildByPath("Team_3/Num")), "30");
+    EXPECT_EQ(textOf(page->getChildByPath("Team_3/Tag_Rank")), "2");
+    EXPECT_EQ(textOf(page->getChildByPath("Team_1/Num")), "0");
 }
 
 TEST_F(SpectatorHudTest, MinimapForwardersReachTheSquareMap) {
