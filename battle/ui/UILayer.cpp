@@ -787,12 +787,18 @@ void UILayer::onClickMiniMap(engine::Ref* sender, int event) {
 // ---------------------------------------------------------------------------------------------
 // Operations the world layer and the scene call
 
-void UILayer::setSquareMapSize(float, float, float, float) {
-    // The square minimap and the spectator overlay take the size once they are built here.
+void UILayer::setSquareMapSize(float left, float bottom, float right, float top) {
+    // The square minimap takes the size once it is built here.
+    if (spectatorHud) HudMakers::get().setOverlayMapSize(spectatorHud, left, bottom, right, top);
 }
 
-void UILayer::addMiniMapPoint(const Entity*) {
-    // The indicators, the minimap and the spectator overlay take the point once they are built.
+void UILayer::addMiniMapPoint(const Entity* e) {
+    // The indicators and the minimap take the point once they are built here.
+    if (spectatorHud) HudMakers::get().addOverlayMapPoint(spectatorHud, e);
+}
+
+void UILayer::CheckMainInMap(bool on) {
+    if (spectatorHud) HudMakers::get().setOverlayCheckMain(spectatorHud, on);
 }
 
 void UILayer::setWeight(int weight, bool showIt) {

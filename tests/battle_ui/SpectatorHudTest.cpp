@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "config/Role/ProfileRecords.h"
+#include "engine/media/Texture.h"
 #include "engine/render/RenderTexture.h"
 #include "events/LogicEventSystem.h"
 
@@ -159,6 +160,11 @@ TEST_F(SpectatorHudTest, EndFreezesCapturesAndShowsTheRewardByTheWeeklyLimit) {
         RoleInfoManager::s_Instance.m_weekExpNum = limitReached ? 100 : 10;
         scene.scales.clear();
         auto* hud = make<BattleHUD_Spectator>();
+        const std::string file = engine::FileUtils::getInstance().getWritablePath() + BattleHUD_Spectator::kScreenShotFile;
+        // The second round finds the first round's picture in the texture cache.
+        if (limitReached) {
+            EXPECT_NE(engine::TextureCache::getInstance().addImage(file), nullptr);
+        }
         hud->onClickOpenShare(nullptr, T::Ended);
         hud->endSpectator();
         EXPECT_EQ(scene.scales, std::vector<float>{0.1f});
@@ -170,8 +176,8 @@ TEST_F(SpectatorHudTest, EndFreezesCapturesAndShowsTheRewardByTheWeeklyLimit) {
         harness->frames(3);  // the capture is taken after the next drawing
         EXPECT_EQ(scene.scales, (std::vector<float>{0.1f, 1.f}));
         EXPECT_TRUE(visible(at(hud, "Screenshot")));
-        EXPECT_TRUE(std::filesystem::exists(engine::FileUtils::getInstance().getWritablePath() +
-                                            BattleHUD_Spectator::kScreenShotFile));
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_FALSE(engine::TextureCache::getInstance().isLoaded(file));  // the new picture is read afresh
         EXPECT_TRUE(visible(at(hud, "Root/Node_MT/ResultInfo")));
         EXPECT_TRUE(visible(at(hud, "Root/Node_MT/Exp")));
         EXPECT_FALSE(visible(at(hud, "Root/Node_LT/Btn_Playerlist")));
@@ -281,6 +287,30 @@ TEST_F(SpectatorHudTest, MinimapForwardersReachTheSquareMap) {
     EXPECT_FLOAT_EQ(hud->getSquareMap()->m_maxX, 800.f);
     hud->setSquareMapCheckMain(true);
     EXPECT_TRUE(hud->getSquareMap()->m_isCheckMain);
+}
+
+TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow) {
+    WatchHudMakers real;
+    korvo_util::Neighbour<HudPanelMakers>::install(&real);
+    RoleInfoManager::s_Instance.m_watching = true;
+    SpectatorSystem::getInstance()->SetMode(1);
+    UILayer* layer = UILayer::create();
+    ASSERT_NE(layer, nullptr);
+    stage->addChild(layer);
+    auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->getSquareMap(), nullptr);
+    layer->setSquareMapSize(0.f, 0.f, 640.f, 320.f);
+    EXPECT_FLOAT_EQ(hud->getSquareMap()->m_maxX, 640.f);
+    layer->CheckMainInMap(true);
+    EXPECT_TRUE(hud->getSquareMap()->m_isCheckMain);
+    layer->endSpectator();
+    EXPECT_EQ(hud->getLocalZOrder(), 1);
+    EXPECT_EQ(hud->getPlayerListState(), 3);
+    layer->deInit();
+    layer->removeFromParent();
+    RoleInfoManager::s_Instance.m_watching = false;
+    korvo_util::Neighbour<HudPanelMakers>::install(&makers);
 }
 
 TEST_F(SpectatorHudTest, TopBarRanksComeFromTheCampRanking) {
