@@ -32,6 +32,7 @@
 #include "engine/ui/TextField.h"
 #include "events/LogicEventArgs.h"
 #include "net/ProtocolMap.h"
+#include "net/session/NetworkStatusManager.h"
 #include "net/session/ReplaySystem.h"
 #include "tests/battle/MatchFixture.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -129,7 +130,7 @@ protected:
         ViewScene::install(nullptr);
         Watch::install(nullptr);
         SpectatorSystem::getInstance()->Clear();
-        SpectatorSystem::getInstance()->SetPlaySpeed(1.f);
+        NetworkStatusManager::getSingleton()->m_ullMatchId = 0;
         SpectatorInfoManager::s_Instance.clear();
         RoleInfoManager::s_Instance.m_selfInfo = RoleInfo();
         RoleInfoManager::s_Instance.m_weekExpNum = 0;
