@@ -4,6 +4,7 @@
 #include "app/ReplayLinks.h"
 #include "app/RoomLobbyLinks.h"
 #include "app/scenes/StartScene.h"
+#include "battle/ui/WatchHudMakers.h"
 #include "app/update/UpdateManager.h"
 #include "user/user.pb.h"
 #include "util/GameUserInfo.h"
@@ -24,6 +25,7 @@
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
+#include "ui/features/settings/SettingPanel.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
@@ -187,6 +189,8 @@ void installLinks() {
     installRoomLobbyLinks();
     installReplayLinks();
     installLobbyGuideLinks();
+    installWatchHudMakers(
+        [](bool restricted) -> engine::Node* { return SettingPanel::createSettingPanel(!restricted, !restricted, true); });
     rooms::installRooms();
     rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();
@@ -210,6 +214,7 @@ void uninstallLinks() {
     uninstallRoomLobbyLinks();
     uninstallReplayLinks();
     uninstallLobbyGuideLinks();
+    uninstallWatchHudMakers();
     rooms::uninstallRooms();
     rooms::uninstallActivityRooms();
     lobby::uninstallLobbyMatchCalls();

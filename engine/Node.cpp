@@ -207,6 +207,11 @@ void Node::setCascadeOpacityEnabled(bool on) {
     for (Node* c : children_) c->updateDisplayedOpacity(on ? displayedOpacity_ : 255);
 }
 
+void Node::setCascadeOpacityEnabledRecursively(bool on) {
+    setCascadeOpacityEnabled(on);
+    for (Node* c : children_) c->setCascadeOpacityEnabledRecursively(on);
+}
+
 void Node::setColor(const Color3B& color) {
     color_ = color;
     Color3B parentColor = Color3B::white();

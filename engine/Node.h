@@ -130,6 +130,8 @@ public:
     uint8_t getOpacity() const { return opacity_; }
     uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
     void setCascadeOpacityEnabled(bool on);
+    // The same switch on this node and every descendant (a window that fades as one).
+    void setCascadeOpacityEnabledRecursively(bool on);
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void setColor(const Color3B& color);

@@ -121,6 +121,7 @@ void confirmBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button canc
 }
 
 using HudMakers = korvo_util::Neighbour<HudPanelMakers>;
+using WatchSlot = korvo_util::Neighbour<WatchLinks>;
 
 SceneWorkshop& workshop() { return SceneWorkshops::get(); }
 
@@ -209,7 +210,8 @@ GameScene::GameScene() = default;
 GameScene::~GameScene() {
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
-    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(nullptr);
+    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(m_hudMakers.previous);
+    if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
     clearPreload();
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
@@ -234,7 +236,11 @@ void GameScene::onEnter() {
     ViewScene::install(this);
     Overlays::install(&m_overlays);
     Controls::install(&m_controls);
-    HudMakers::install(&m_hudMakers);
+    if (&HudMakers::get() != &m_hudMakers) {
+        m_hudMakers.previous = &HudMakers::get();
+        HudMakers::install(&m_hudMakers);
+    }
+    WatchSlot::install(&m_watch);
     session::BattleSceneLink::install(this);
     session::BattlePresenceLink::install(this);
     loadPreRes();
@@ -370,7 +376,8 @@ void GameScene::onExit() {
     // The views are gone: the bars no longer hand layouts back.
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
-    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(nullptr);
+    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(m_hudMakers.previous);
+    if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
     if (s_current == this) s_current = nullptr;
@@ -744,8 +751,7 @@ engine::Node* GameScene::SceneHudMakers::make(const std::string& kind) {
     if (kind == "HowToPlay") return BattleHUD_HowToPlay::create();
     if (kind == "BattleHUD_PUBG") return BattleHUD_PUBG::create();
     if (kind == "BattleHUD_PveDamage") return BattleHUD_PveDamage::create();
-    auto& make = GameSceneHooks::get().makeHudPanel;
-    return make ? make(kind) : nullptr;
+    return next().make(kind);
 }
 
 int GameScene::SceneHudMakers::spectateMode() const { return SpectatorSystem::getInstance()->GetMode(); }

@@ -22,6 +22,7 @@
 #include "battle/ui/OverlayLinks.h"
 #include "battle/ui/ResultScreenChoice.h"
 #include "battle/ui/UILayer.h"
+#include "battle/ui/WatchLinks.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
 #include "net/PtoWatcher.h"
@@ -87,9 +88,6 @@ struct GameSceneHooks {
     std::function<uint32_t()> nowSeconds;
     // Takes the place of the HUD's respawn panel call after a death (shown or hidden).
     std::function<void(bool show)> respawnPanel;
-    // Makes the HUD panels of the watch screens ("BattleHUD_OB", "BattleHUD_Spectator"), null
-    // without them.
-    std::function<engine::Node*(const std::string& kind)> makeHudPanel;
 
     static GameSceneHooks& get();
 };
@@ -367,14 +365,37 @@ private:
     };
     SceneControls m_controls{this};
     // Makes the HUD's panels that live beside it (indicators, minimap, hero selection, the
-    // battle-royale and PvE overlays); the watch overlays come through the hook.
+    // battle-royale and PvE overlays); everything else (the watch overlays, the settings panel)
+    // goes on to the makers installed before the scene entered, which it puts back on leaving.
     struct SceneHudMakers : HudPanelMakers {
         engine::Node* make(const std::string& kind) override;
+        engine::Node* makeSettingPanel(bool restricted) override { return next().makeSettingPanel(restricted); }
         int spectateMode() const override;
+        bool battleTutorialActive() const override { return next().battleTutorialActive(); }
         void showDamage(engine::Node* number, int kind, int damage) override;
         void deInitPanel(engine::Node* panel) override;
+        void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override {
+            next().setOverlayTimes(overlay, prepare, lastPrepare, gameLimit);
+        }
+        void endSpectator(engine::Node* overlay) override { next().endSpectator(overlay); }
+        void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) override {
+            next().setOverlayMapSize(overlay, left, bottom, right, top);
+        }
+        void addOverlayMapPoint(engine::Node* overlay, const Entity* e) override { next().addOverlayMapPoint(overlay, e); }
+        void setOverlayCheckMain(engine::Node* overlay, bool on) override { next().setOverlayCheckMain(overlay, on); }
+        HudPanelMakers& next() const { return previous != nullptr ? *previous : fallback; }
+        HudPanelMakers* previous = nullptr;
+        mutable HudPanelMakers fallback;
     };
     SceneHudMakers m_hudMakers;
+    // What the watch overlays ask of the scene: following a player and the newest server frame.
+    struct SceneWatch : WatchLinks {
+        explicit SceneWatch(GameScene* s) : scene(s) {}
+        void changePlayerView(int key) override { scene->changePlayerView(key); }
+        int serverFrame() const override { return scene->getServerFrame(); }
+        GameScene* scene;
+    };
+    SceneWatch m_watch{this};
     std::string m_strBattleMusic;
     bool m_bRunning = true;
     int m_iExitCountdown = -1;

@@ -32,12 +32,6 @@ engine::ui::Widget* widget(engine::Node* root, const std::string& path) {
     return root != nullptr ? dynamic_cast<engine::ui::Widget*>(root->getChildByPath(path)) : nullptr;
 }
 
-void cascadeOpacity(engine::Node* node) {
-    if (node == nullptr) return;
-    node->setCascadeOpacityEnabled(true);
-    for (engine::Node* child : node->getChildren()) cascadeOpacity(child);
-}
-
 std::vector<ReplaySystem::ReplayFileRecords> listOf(int page) {
     ReplaySystem* store = ReplaySystem::getInstance();
     if (store == nullptr) return {};
@@ -117,7 +111,7 @@ void ReplaySystemHUD::build() {
         tableView->setDelegate(this);
         tableView->reloadData();
         holder->addChild(tableView);
-        cascadeOpacity(tableView);
+        tableView->setCascadeOpacityEnabledRecursively(true);
     }
     windowTimeline = engine::LayoutLoader::createTimeline(kLayout);
     if (windowTimeline != nullptr) {
@@ -177,7 +171,7 @@ engine::ui::TableViewCell* ReplaySystemHUD::tableCellAtIndex(engine::ui::TableVi
         if (std::string(b) == "Btn_Save") w->setVisible(page == 0);
         if (std::string(b) == "Btn_Del") w->setVisible(page == 1);
     }
-    cascadeOpacity(cell);
+    cell->setCascadeOpacityEnabledRecursively(true);
     return cell;
 }
 

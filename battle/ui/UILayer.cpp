@@ -757,7 +757,9 @@ void UILayer::checkNoticeList(float) {
 }
 
 void UILayer::endSpectator() {
-    if (spectatorHud) spectatorHud->setLocalZOrder(1);
+    if (!spectatorHud) return;
+    spectatorHud->setLocalZOrder(1);
+    HudMakers::get().endSpectator(spectatorHud);
 }
 
 // ---------------------------------------------------------------------------------------------

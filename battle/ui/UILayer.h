@@ -71,6 +71,12 @@ public:
     virtual void deInitPanel(engine::Node* panel) {}
     // Gives a watch overlay the prepare, last prepare and game limit times.
     virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {}
+    // The spectator overlay freezes the match, takes its screenshot and shows the reward.
+    virtual void endSpectator(engine::Node* overlay) {}
+    // The spectator overlay's own square minimap: the map's size, a new entity, following the hero.
+    virtual void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) {}
+    virtual void addOverlayMapPoint(engine::Node* overlay, const Entity* e) {}
+    virtual void setOverlayCheckMain(engine::Node* overlay, bool on) {}
 };
 
 class UILayer : public engine::Layer, public ILogicEventHandler {

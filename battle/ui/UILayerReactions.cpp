@@ -96,18 +96,22 @@ void UILayer::setRespawnPanelDisableRevive(bool disable) {
 // The spectator overlay's share of these three is its own issue's: it takes them through its maker.
 void UILayer::setSquareMapSize(float left, float bottom, float right, float top) {
     if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->setMapSize(left, bottom, right, top);
+    // The spectator overlay keeps a minimap of its own.
+    if (spectatorHud) HudMakers::get().setOverlayMapSize(spectatorHud, left, bottom, right, top);
 }
 
 void UILayer::addMiniMapPoint(const Entity* e) {
     if (!e) return;
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->onCreateEntity(e);
     if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->onCreateEntity(e);
+    if (spectatorHud) HudMakers::get().addOverlayMapPoint(spectatorHud, e);
 }
 
 void UILayer::CheckMainInMap(bool flag) {
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->CheckMain(flag);
     if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->CheckMain(flag);
     if (auto* p = dynamic_cast<BattleHUD_PUBG*>(pubgHud)) p->checkMain();
+    if (spectatorHud) HudMakers::get().setOverlayCheckMain(spectatorHud, flag);
 }
 
 // ---------------------------------------------------------------------------------------------

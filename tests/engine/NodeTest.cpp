@@ -107,6 +107,24 @@ TEST_F(NodeTest, CascadingOpacityAndColour) {
     AutoreleasePool::getInstance().clear();
 }
 
+TEST_F(NodeTest, RecursiveCascadeOpacityFadesTheWholeTree) {
+    auto* root = Node::create();
+    auto* mid = Node::create();
+    auto* leaf = Node::create();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    root->setCascadeOpacityEnabledRecursively(true);
+    EXPECT_TRUE(mid->isCascadeOpacityEnabled());
+    root->setOpacity(128);
+    mid->setOpacity(128);
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 64);
+    root->setCascadeOpacityEnabledRecursively(false);
+    EXPECT_FALSE(leaf->isCascadeOpacityEnabled());
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 255);
+    EXPECT_EQ(mid->getDisplayedOpacity(), 128);
+    AutoreleasePool::getInstance().clear();
+}
+
 TEST_F(NodeTest, EnterExitAndCleanupHooks) {
     auto* scene = startScene();
     auto* a = CountedNode::create("a", &log);

@@ -43,6 +43,9 @@ public:
     // The last draw's item notice; null when none.
     virtual const pto::backpack::SOptItemNotice* lastEggNotice() { return nullptr; }
 
+    // CPetFightingModel::setPetIcon with the own enhance record of an id (a battle panel's pet).
+    virtual void setPetIcon(engine::Node* node, int enhanceId) {}
+
     // --- the windows; an init answering false keeps the window out
     virtual bool initPetIdle(engine::Node* hub) { return true; }
     virtual bool initPetIdleAt(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,

@@ -53,6 +53,17 @@ public:
                                  const std::string& extra) {
         return false;
     }
+    // CFriendDataMgr: the user id is in the follow list (friend type 1); the two follow each other.
+    virtual bool isFollowing(const std::string& userId) { return false; }
+    virtual bool isMutualFriend(const std::string& userId) { return false; }
+    // CFriendDataMgr::OperateFriend: 1 follows, 2 unfollows (after the store's confirm box).
+    virtual void operateFriend(const std::string& userId, int operation) {}
+    // The id the chat store gives the next message it sends.
+    virtual int nextChatMessageId() { return 0; }
+    // The messages of a chat channel in the store's order; one message's sender name (with its
+    // '#' tag) and text, false for an index outside the list.
+    virtual int channelMessageCount(int channel) { return 0; }
+    virtual bool channelMessage(int channel, int index, std::string& sender, std::string& text) { return false; }
     // The quick messages of a data type, in the store's order.
     virtual std::vector<std::string> quickMessages(int dataType) { return {}; }
     // A new, autoreleased ChatQuickMsgEdit (initLayer run), or null.

@@ -1,0 +1,342 @@
+// The spectator HUD's social panels: praising the watched player, sharing the match into the
+// world channel, the observer chat and the list of fellow observers with their follow buttons.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "battle/ui/BattleHUD_Spectator.h"
+#include "battle/ui/ResultSupport.h"
+#include "battle/ui/WatchLinks.h"
+#include "battle/view/ViewLinks.h"
+#include "data/LogicLink.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/spectator/SpectatorInfoManager.h"
+#include "engine/base/Log.h"
+#include "engine/ui/TextField.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventArgs.h"
+#include "net/session/NetworkStatusManager.h"
+#include "net/session/ReplaySystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/neighbours/SocialCalls.h"
+#include "util/Neighbour.h"
+#include "util/SaturatingCast.h"
+#include "util/TextFormatUtil.h"
+
+using engine::Node;
+using engine::ui::TouchEventType;
+using resultui::child;
+using resultui::setText;
+
+namespace {
+
+ui::neighbours::SocialCalls& social() { return korvo_util::Neighbour<ui::neighbours::SocialCalls>::get(); }
+
+void onTouch(Node* n, engine::ui::Widget::TouchCallback fn) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
+}
+template <class V>
+std::string textWith(int id, const V& value) {
+    return TextFormatUtil::getSingleton()->formatText(resultui::text(id), value);
+}
+void toast(const std::string& s) { MessageTip::CreateTips(s); }
+
+std::string trimSpaces(const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string sharePlaceholder() {
+    return textWith(BattleHUD_Spectator::kTextSharePlaceholder, SpectatorSystem::getInstance()->GetWatchedName());
+}
+
+// The template copy a new cell shows, at (0, 0), without touch.
+engine::ui::TableViewCell* newCell(engine::ui::TableView* table, const Node* templ) {
+    engine::ui::TableViewCell* cell = table->dequeueCell();
+    if (cell != nullptr) return cell;
+    cell = engine::ui::TableViewCell::create();
+    if (templ == nullptr) return cell;
+    Node* copy = templ->clone();
+    copy->setPosition(0.f, 0.f);
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(copy)) w->setTouchEnabled(false);
+    copy->setVisible(true);
+    cell->addChild(copy, 0, "Cell");
+    return cell;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Praise
+
+void BattleHUD_Spectator::onClickLike(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    if (praiseCooldown > 0.f) {
+        toast(textWith(kTextPraisePause, korvo_util::saturatingToInt(praiseCooldown)));
+        return;
+    }
+    // A praise the connection did not take starts no pause: the player may press again.
+    if (!data::LogicLink::send(pto::room::CMatchObservePraise())) {
+        toast(resultui::text(kTextNotSent));
+        return;
+    }
+    praiseCooldown = kPraisePause;
+}
+
+bool BattleHUD_Spectator::onUpdateOBPraise(const LogicEventArgs&) {
+    onUpdateOBPraise();
+    return true;
+}
+
+void BattleHUD_Spectator::onUpdateOBPraise() {
+    setText(node("Root/Node_RT/Btn_Like/Num"), std::to_string(SpectatorInfoManager::s_Instance.m_obPraiseCount));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Share
+
+std::string BattleHUD_Spectator::shareExtra(int64_t matchId, const std::string& userId) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("type");
+    w.Int(3);
+    w.Key("value");
+    w.Int64(matchId);
+    w.Key("userid");
+    w.String(userId.c_str(), static_cast<rapidjson::SizeType>(userId.size()));
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void BattleHUD_Spectator::onClickOpenShare(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    if (sharePanel == nullptr) {
+        sharePanel = HelpFunc::CreateUINode(kShareLayout, false);
+        if (sharePanel == nullptr) {
+            engine::log("BattleHUD_Spectator: %s failed to load", kShareLayout);
+            return;
+        }
+        addChild(sharePanel);
+        HelpFunc::ResetRootSize(sharePanel);
+        HelpFunc::RePosAsMM(sharePanel);
+        if (Node* root = sharePanel->getChildByName("Root")) {
+            HelpFunc::ResetRootSize(root);
+            HelpFunc::RePosAsMM(root);
+        }
+        HelpFunc::RePosAsMM(child(sharePanel, "Root/Wnd"));
+        onTouch(child(sharePanel, "Root/Wnd/Btn_Close"), [this](engine::Ref* s, TouchEventType t) { onClickCloseShare(s, t); });
+        onTouch(child(sharePanel, "Root/Wnd/Btn_Enter"), [this](engine::Ref* s, TouchEventType t) { onClickShare(s, t); });
+        if (auto* field = dynamic_cast<engine::ui::TextField*>(child(sharePanel, "Root/Wnd/Input/Field"))) {
+            field->setString("");
+            field->setPlaceHolder(sharePlaceholder());
+        }
+        ui::common::addBackKeyListener(sharePanel, [this] { sharePanel->setVisible(false); });
+    }
+    sharePanel->setVisible(true);
+}
+
+void BattleHUD_Spectator::onClickCloseShare(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) resultui::show(sharePanel, false);
+}
+
+void BattleHUD_Spectator::onClickShare(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    if (shareCooldown > 0.f) {
+        toast(textWith(kTextSharePause, korvo_util::saturatingToInt(shareCooldown)));
+        return;
+    }
+    // One share at a time: the pause starts when the store confirms it.
+    if (pendingShareId >= 0) return;
+    const SpectatorSystem* spectate = SpectatorSystem::getInstance();
+    const auto* net = NetworkStatusManager::getSingleton();
+    const int64_t matchId = net != nullptr ? static_cast<int64_t>(net->m_ullMatchId) : 0;
+    const std::string extra = shareExtra(matchId, spectate->GetWatchedPlayer());
+    auto* field = dynamic_cast<engine::ui::TextField*>(child(sharePanel, "Root/Wnd/Input/Field"));
+    std::string text = trimSpaces(field != nullptr ? field->getString() : std::string());
+    if (text.empty()) text = sharePlaceholder();
+    const int id = social().nextChatMessageId();
+    if (!social().sendChatMessage(kShareChannel, kChatType, "", text, extra)) {
+        toast(resultui::text(kTextNotSent));
+        return;
+    }
+    pendingShareId = id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Observer chat
+
+void BattleHUD_Spectator::sendChat(const std::string& text) {
+    social().sendChatMessage(kObserverChannel, kChatType, "", text, "");
+}
+
+void BattleHUD_Spectator::onClickChatEnter(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended || chatInput == nullptr) return;
+    const std::string t = chatInput->getString();
+    const int64_t now = Watch::get().monotonicMs();
+    if (t.empty() || (chatSentOnce && now - lastChatTime <= kChatGapMs)) return;
+    lastChatTime = now;
+    chatSentOnce = true;
+    chatInput->setTag(social().nextChatMessageId());
+    if (chatTable != nullptr && chatTable->getContainerSize().height > chatTable->getViewSize().height &&
+        chatTable->getContentOffset().y <= -0.0001f) {
+        chatTable->setContentOffset(engine::Vec2(chatTable->getContentOffset().x, 0.f), true);
+        scheduleOnce([this, t](float) { sendChat(t); }, kChatScrollDelay, "ObServeMessage");
+        return;
+    }
+    sendChat(t);
+}
+
+void BattleHUD_Spectator::clearTextField() {
+    if (chatInput == nullptr) return;
+    chatInput->setString("");
+    chatInput->setTag(0);
+}
+
+bool BattleHUD_Spectator::onSendMessageSucceed(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const IntArgs*>(&args);
+    if (a == nullptr) return true;
+    if (chatInput != nullptr && chatInput->getTag() == a->value) clearTextField();
+    if (pendingShareId >= 0 && a->value == pendingShareId) {
+        pendingShareId = -1;
+        toast(resultui::text(kTextShared));
+        ViewScene::get().playSoundById(kShareSound);
+        shareCooldown = kSharePause;
+        resultui::show(sharePanel, false);
+    }
+    return true;
+}
+
+bool BattleHUD_Spectator::onGetMessage(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
+    if (a == nullptr || a->channel != kObserverChannel) return true;
+    chatCount = social().channelMessageCount(kObserverChannel);
+    if (chatTable != nullptr) {
+        chatTable->reloadData();
+        chatTable->setContentOffset(engine::Vec2(chatTable->getContentOffset().x, 0.f), false);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Observer list
+
+void BattleHUD_Spectator::onClickOpenSpectator(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    if (observerListWnd == nullptr) {
+        observerListWnd = HelpFunc::CreateUINode(kListLayout, false);
+        if (observerListWnd == nullptr) {
+            engine::log("BattleHUD_Spectator: %s failed to load", kListLayout);
+            return;
+        }
+        addChild(observerListWnd);
+        HelpFunc::ResetRootSize(observerListWnd);
+        HelpFunc::RePosAsMM(observerListWnd);
+        if (Node* root = observerListWnd->getChildByName("Root")) {
+            HelpFunc::ResetRootSize(root);
+            HelpFunc::RePosAsMM(root);
+        }
+        if (Node* wnd = child(observerListWnd, "Root/Wnd")) {
+            HelpFunc::RePosAsRT(wnd, false);
+            if (Watch::get().isWideScreen()) wnd->setPositionX(wnd->getPositionX() - 50.f);
+        }
+        for (const char* close : {"Root/Wnd/Top/Btn_Close", "Root/Space"})
+            onTouch(child(observerListWnd, close), [this](engine::Ref* s, TouchEventType t) { onClickCloseSpectator(s, t); });
+        Node* list = child(observerListWnd, "Root/Wnd/Page/Player/List");
+        Node* templ = child(observerListWnd, "Root/Wnd/Page/Player/Cell");
+        resultui::show(list, false);
+        resultui::show(templ, false);
+        resultui::show(child(templ, "Cell_2"), false);
+        onTouch(child(templ, "Cell_1/Btn_Follow"), [this](engine::Ref* s, TouchEventType t) { onClickFollowSpectator(s, t); });
+        observerTable = makeTable(list, kObserverTableTag);
+        ui::common::addBackKeyListener(observerListWnd, [this] { observerListWnd->setVisible(false); });
+    }
+    observerListWnd->setVisible(true);
+    onUpdateOBPlayerInfos();
+}
+
+void BattleHUD_Spectator::onClickCloseSpectator(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) resultui::show(observerListWnd, false);
+}
+
+bool BattleHUD_Spectator::onUpdateOBPlayerInfos(const LogicEventArgs&) {
+    onUpdateOBPlayerInfos();
+    return true;
+}
+
+bool BattleHUD_Spectator::onFriendInfoUpdate(const LogicEventArgs&) {
+    onUpdateOBPlayerInfos();
+    updateMainHero();
+    return true;
+}
+
+void BattleHUD_Spectator::onUpdateOBPlayerInfos() {
+    observers.clear();
+    for (const auto& entry : SpectatorInfoManager::s_Instance.m_obPlayers) observers.push_back(entry.second);
+    setText(child(chatPanel, "Viewer"), textWith(kTextViewers, static_cast<int>(observers.size())));
+    if (observerListWnd == nullptr || !observerListWnd->isVisible() || observerTable == nullptr) return;
+    observerCount = static_cast<int>(observers.size());
+    const engine::Vec2 offset = observerTable->getContentOffset();
+    observerTable->reloadData();
+    const float cellHeight = tableCellSizeForIndex(observerTable, 0).height;
+    if (!observerFirstLoad && observerTable->getViewSize().height < cellHeight * static_cast<float>(observerCount))
+        observerTable->setContentOffset(offset, false);
+    observerFirstLoad = false;
+}
+
+void BattleHUD_Spectator::onClickFollowSpectator(engine::Ref* sender, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    auto* n = dynamic_cast<Node*>(sender);
+    if (n == nullptr || n->getTag() < 0 || static_cast<size_t>(n->getTag()) >= observers.size()) return;
+    const std::string& id = observers[static_cast<size_t>(n->getTag())].userid();
+    if (id.empty()) return;
+    social().operateFriend(id, social().isFollowing(id) ? 2 : 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two table views
+
+engine::Size BattleHUD_Spectator::tableCellSizeForIndex(engine::ui::TableView* table, long) {
+    const Node* templ = nullptr;
+    if (table != nullptr && table->getTag() == kChatTableTag) templ = child(chatPanel, "Cell");
+    else if (table != nullptr && table->getTag() == kObserverTableTag) templ = child(observerListWnd, "Root/Wnd/Page/Player/Cell");
+    return templ != nullptr ? templ->getContentSize() : engine::Size();
+}
+
+long BattleHUD_Spectator::numberOfCellsInTableView(engine::ui::TableView* table) {
+    if (table == nullptr) return 0;
+    if (table->getTag() == kChatTableTag) return chatCount;
+    if (table->getTag() == kObserverTableTag) return observerCount;
+    return 0;
+}
+
+engine::ui::TableViewCell* BattleHUD_Spectator::tableCellAtIndex(engine::ui::TableView* table, long idx) {
+    if (table != nullptr && table->getTag() == kChatTableTag) {
+        engine::ui::TableViewCell* cell = newCell(table, child(chatPanel, "Cell"));
+        std::string sender, text;
+        if (social().channelMessage(kObserverChannel, static_cast<int>(idx), sender, text))
+            setText(child(cell, "Cell/Word"), RoleInfoManager::getSimpleName(sender) + ":" + text);
+        return cell;
+    }
+    if (table != nullptr && table->getTag() == kObserverTableTag) {
+        engine::ui::TableViewCell* cell = newCell(table, child(observerListWnd, "Root/Wnd/Page/Player/Cell"));
+        if (idx < 0 || static_cast<size_t>(idx) >= observers.size()) return cell;
+        const pto::room::OBPlayerInfo& o = observers[static_cast<size_t>(idx)];
+        Node* row = child(cell, "Cell/Cell_1");
+        RoleInfoManager::s_Instance.setRoleInfoView(row, o.userid(), o.nickname(), o.headicon(), o.customheadicon(),
+                                                    o.monthlycard(), static_cast<int>(o.sex()), o.nationalflag(),
+                                                    static_cast<int>(o.fightlevel()), static_cast<int>(o.fightstar()), 1, 3,
+                                                    false, false, o.has_viplevel() ? static_cast<int>(o.viplevel()) : 0,
+                                                    o.has_frozen() && o.frozen());
+        if (Node* follow = child(row, "Btn_Follow")) {
+            follow->setTag(static_cast<int>(idx));
+            const bool self = o.userid() == RoleInfoManager::s_Instance.m_selfInfo.userId;
+            follow->setVisible(!self);
+            if (!self) showFollowState(follow, o.userid());
+        }
+        return cell;
+    }
+    return engine::ui::TableViewCell::create();
+}

@@ -1,0 +1,51 @@
+#include "battle/ui/WatchHudMakers.h"
+
+#include <memory>
+
+#include "battle/ui/BattleHUD_OB.h"
+#include "battle/ui/BattleHUD_Spectator.h"
+#include "net/session/ReplaySystem.h"
+#include "util/Neighbour.h"
+
+engine::Node* WatchHudMakers::make(const std::string& kind) {
+    if (kind == BattleHUD_OB::kName) return BattleHUD_OB::create();
+    if (kind == BattleHUD_Spectator::kName) return BattleHUD_Spectator::create();
+    return nullptr;
+}
+
+int WatchHudMakers::spectateMode() const { return SpectatorSystem::getInstance()->GetMode(); }
+
+void WatchHudMakers::setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {
+    if (auto* view = dynamic_cast<BattleHUD_View_Base*>(overlay)) view->setDurations(prepare, lastPrepare, gameLimit);
+}
+
+void WatchHudMakers::endSpectator(engine::Node* overlay) {
+    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->endSpectator();
+}
+
+void WatchHudMakers::setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) {
+    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->setSquareMapSize(left, bottom, right, top);
+}
+
+void WatchHudMakers::addOverlayMapPoint(engine::Node* overlay, const Entity* e) {
+    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->onCreateEntity(e);
+}
+
+void WatchHudMakers::setOverlayCheckMain(engine::Node* overlay, bool on) {
+    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->setSquareMapCheckMain(on);
+}
+
+namespace {
+std::unique_ptr<WatchHudMakers> g_makers;
+}
+
+void installWatchHudMakers(WatchHudMakers::SettingPanelMaker settings) {
+    auto next = std::make_unique<WatchHudMakers>(std::move(settings));
+    korvo_util::Neighbour<HudPanelMakers>::install(next.get());
+    g_makers = std::move(next);
+}
+
+void uninstallWatchHudMakers() {
+    korvo_util::Neighbour<HudPanelMakers>::install(nullptr);
+    g_makers.reset();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The panel makers the battle HUD layer uses for its watch windows: the observer HUD and the
+// live-spectating HUD, their phase lengths and the end of spectating. The settings panel lives
+// above the battle, so its maker is handed in by whoever installs these.
+
+#include <functional>
+
+#include "battle/ui/UILayer.h"
+
+class WatchHudMakers : public HudPanelMakers {
+public:
+    using SettingPanelMaker = std::function<engine::Node*(bool restricted)>;
+    explicit WatchHudMakers(SettingPanelMaker settings = {}) : settings_(std::move(settings)) {}
+
+    engine::Node* make(const std::string& kind) override;
+    engine::Node* makeSettingPanel(bool restricted) override { return settings_ ? settings_(restricted) : nullptr; }
+    int spectateMode() const override;
+    void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override;
+    void endSpectator(engine::Node* overlay) override;
+    void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) override;
+    void addOverlayMapPoint(engine::Node* overlay, const Entity* e) override;
+    void setOverlayCheckMain(engine::Node* overlay, bool on) override;
+
+private:
+    SettingPanelMaker settings_;
+};
+
+// Installs the makers (with the settings panel's maker) for the battle HUD layer; null-safe to
+// call again, which replaces them.
+void installWatchHudMakers(WatchHudMakers::SettingPanelMaker settings);
+void uninstallWatchHudMakers();

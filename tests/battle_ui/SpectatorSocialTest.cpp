@@ -1,0 +1,226 @@
+// The spectator HUD's praise, share, observer chat and observer list.
+
+#include "tests/battle_ui/WatchFixture.h"
+
+#include "net/session/NetworkStatusManager.h"
+
+using namespace watchtest;
+
+namespace {
+
+class SpectatorSocialTest : public WatchTest {
+protected:
+    void SetUp() override {
+        WatchTest::SetUp();
+        text(722, "wait #1");
+        text(719, "share in #1");
+        text(718, "shared");
+        text(80004, "watch #1!");
+        text(721, "#1 watching");
+        text(3004, "not sent");
+        SpectatorSystem::getInstance()->SetWatchedName("star");
+        SpectatorSystem::getInstance()->SetWatchedPlayer("u-star");
+    }
+    static pto::room::OBPlayerInfo observer(const std::string& id, const std::string& name) {
+        pto::room::OBPlayerInfo o;
+        o.set_userid(id);
+        o.set_nickname(name);
+        o.set_sex(1);
+        o.set_headicon(1);
+        o.set_status(0);
+        return o;
+    }
+    void confirm(int id) {
+        IntArgs a;
+        a.value = id;
+        ev().ChatMessageSent.FireEvent(a, true);
+    }
+    engine::ui::TextField* shareField(BattleHUD_Spectator* h) {
+        return dynamic_cast<engine::ui::TextField*>(h->getSharePanel()->getChildByPath("Root/Wnd/Input/Field"));
+    }
+};
+
+TEST_F(SpectatorSocialTest, PraisePausesFiveSecondsOnlyWhenTheMessageWasQueued) {
+    const int praiseId = zeph::net::ProtocolMap::idOf<pto::room::CMatchObservePraise>();
+    EXPECT_EQ(praiseId, 2038);
+    auto* hud = make<BattleHUD_Spectator>();
+    hud->onClickLike(nullptr, T::Ended);
+    EXPECT_EQ(sentCount(praiseId), 1);
+    hud->updateOB(3.1f);
+    EXPECT_EQ(textOf(at(hud, "Root/Node_RT/Btn_Like/Time")), "1");
+    EXPECT_FALSE(visible(at(hud, "Root/Node_RT/Btn_Like/Particle_1")));
+    hud->onClickLike(nullptr, T::Ended);  // 1.9 s left
+    EXPECT_EQ(tip(), "wait 1");
+    EXPECT_EQ(sentCount(praiseId), 1);
+    hud->updateOB(2.f);
+    hud->onClickLike(nullptr, T::Ended);
+    EXPECT_EQ(sentCount(praiseId), 2);
+
+    // Without a connection the praise is not queued: no pause, the not-sent tip.
+    data::LogicLink::setSendSink(nullptr);
+    hud->updateOB(5.f);
+    hud->onClickLike(nullptr, T::Ended);
+    EXPECT_EQ(tip(), "not sent");
+    EXPECT_FLOAT_EQ(hud->getPraiseCooldown(), 0.f);
+
+    SpectatorInfoManager::s_Instance.m_obPraiseCount = 12;
+    ev().ObservePraise.FireEvent(LogicEventArgs(), true);
+    EXPECT_EQ(textOf(at(hud, "Root/Node_RT/Btn_Like/Num")), "12");
+}
+
+TEST_F(SpectatorSocialTest, TheShareExtraIsCompactJsonWithTheFullMatchId) {
+    EXPECT_EQ(BattleHUD_Spectator::shareExtra(9007199254740993LL, "u\"1"),
+              R"({"type":3,"value":9007199254740993,"userid":"u\"1"})");
+}
+
+TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30SecondsWaits) {
+    NetworkStatusManager::getSingleton()->m_ullMatchId = 9007199254740993ULL;
+    auto* hud = make<BattleHUD_Spectator>();
+    hud->onClickOpenShare(nullptr, T::Ended);
+    ASSERT_NE(hud->getSharePanel(), nullptr);
+    EXPECT_EQ(shareField(hud)->getPlaceHolder(), "watch star!");
+    shareField(hud)->setString("   ");
+    hud->onClickShare(nullptr, T::Ended);
+    ASSERT_EQ(social.sends.size(), 1u);
+    EXPECT_EQ(social.sends[0], (SocialDouble::Send{2, 8, "", "watch star!", R"({"type":3,"value":9007199254740993,"userid":"u-star"})"}));
+    // Nothing is told before the store confirms the message.
+    EXPECT_EQ(tip(), "");
+    EXPECT_FLOAT_EQ(hud->getShareCooldown(), 0.f);
+    hud->onClickShare(nullptr, T::Ended);  // still in flight
+    EXPECT_EQ(social.sends.size(), 1u);
+    confirm(40);  // another message
+    EXPECT_TRUE(scene.sounds.empty());
+    confirm(41);
+    EXPECT_EQ(tip(), "shared");
+    EXPECT_EQ(scene.sounds, std::vector<int>{324});
+    EXPECT_FLOAT_EQ(hud->getShareCooldown(), 30.f);
+    EXPECT_FALSE(visible(hud->getSharePanel()));
+    hud->updateOB(10.f);
+    hud->onClickOpenShare(nullptr, T::Ended);
+    shareField(hud)->setString("  go  ");
+    hud->onClickShare(nullptr, T::Ended);
+    EXPECT_EQ(tip(), "share in 20");
+    EXPECT_EQ(social.sends.size(), 1u);
+    hud->updateOB(20.5f);
+    hud->onClickShare(nullptr, T::Ended);
+    ASSERT_EQ(social.sends.size(), 2u);
+    EXPECT_EQ(std::get<3>(social.sends[1]), "go");
+
+    // A share the store refuses shows the failure and starts nothing.
+    social.queue = false;
+    confirm(42);
+    hud->updateOB(31.f);
+    hud->onClickOpenShare(nullptr, T::Ended);
+    hud->onClickShare(nullptr, T::Ended);
+    EXPECT_EQ(tip(), "not sent");
+    EXPECT_LE(hud->getShareCooldown(), 0.f);
+    EXPECT_TRUE(visible(hud->getSharePanel()));
+}
+
+TEST_F(SpectatorSocialTest, ChatKeepsASecondApartOnAClockThatNeverJumpsBack) {
+    auto* hud = make<BattleHUD_Spectator>();
+    engine::ui::TextField* input = hud->getChatInput();
+    ASSERT_NE(input, nullptr);
+    hud->onClickChatEnter(nullptr, T::Ended);  // empty: nothing
+    input->setString("hi");
+    hud->onClickChatEnter(nullptr, T::Ended);
+    ASSERT_EQ(social.sends.size(), 1u);
+    EXPECT_EQ(social.sends[0], (SocialDouble::Send{6, 8, "", "hi", ""}));
+    EXPECT_EQ(input->getTag(), 41);
+    watch.clock += 1000;
+    hud->onClickChatEnter(nullptr, T::Ended);
+    EXPECT_EQ(social.sends.size(), 1u);
+    EXPECT_EQ(input->getString(), "hi");  // ignored, the text stays
+    confirm(7);  // an older message's confirmation
+    EXPECT_EQ(input->getString(), "hi");
+    confirm(41);
+    EXPECT_EQ(input->getString(), "");
+    EXPECT_EQ(input->getTag(), 0);
+    // The server clock jumping back has no say: the gap is measured on the monotonic clock.
+    harness->serverSeconds -= 3600;
+    watch.clock += 1;
+    input->setString("again");
+    hud->onClickChatEnter(nullptr, T::Ended);
+    EXPECT_EQ(social.sends.size(), 2u);
+    harness->serverSeconds += 3600;
+}
+
+TEST_F(SpectatorSocialTest, ChatScrolledBackScrollsToTheNewestLineAndSendsLater) {
+    auto* hud = make<BattleHUD_Spectator>();
+    for (int i = 0; i < 20; ++i) social.observerChat.emplace_back("p" + std::to_string(i) + "#3", "line " + std::to_string(i));
+    GetMessageEventArgs other;
+    other.channel = 2;
+    ev().ChatMessageUpdate.FireEvent(other, true);
+    EXPECT_EQ(hud->numberOfCellsInTableView(hud->getChatTable()), 0);
+    GetMessageEventArgs chat;
+    chat.channel = 6;
+    ev().ChatMessageUpdate.FireEvent(chat, true);
+    engine::ui::TableView* table = hud->getChatTable();
+    EXPECT_EQ(hud->numberOfCellsInTableView(table), 20);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, 0.f);
+    engine::ui::TableViewCell* cell = hud->tableCellAtIndex(table, 3);
+    EXPECT_EQ(textOf(cell->getChildByPath("Cell/Word")), "p3:line 3");
+    table->setContentOffset(engine::Vec2(0.f, table->minContainerOffset().y));
+    hud->getChatInput()->setString("later");
+    hud->onClickChatEnter(nullptr, T::Ended);
+    EXPECT_TRUE(social.sends.empty());
+    harness->frames(3);
+    EXPECT_TRUE(social.sends.empty());
+    harness->frames(3);
+    ASSERT_EQ(social.sends.size(), 1u);
+    EXPECT_EQ(std::get<3>(social.sends[0]), "later");
+}
+
+TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFirstFilling) {
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u05";
+    for (int i = 0; i < 12; ++i) {
+        const std::string id = "u" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        SpectatorInfoManager::s_Instance.addOBPlayerInfo(observer(i == 3 ? "" : id, "n" + std::to_string(i)));
+    }
+    auto* hud = make<BattleHUD_Spectator>();
+    EXPECT_EQ(textOf(at(hud, "Root/Node_MB/ChatPanel/Viewer")), "12 watching");
+    hud->onClickOpenSpectator(nullptr, T::Ended);
+    ASSERT_NE(hud->getObserverTable(), nullptr);
+    engine::ui::TableView* table = hud->getObserverTable();
+    EXPECT_EQ(hud->numberOfCellsInTableView(table), 12);
+    // In the store's order (by user id); the local player has no follow button.
+    const auto& obs = hud->getObservers();
+    long self = -1;
+    for (size_t i = 0; i < obs.size(); ++i)
+        if (obs[i].userid() == "u05") self = static_cast<long>(i);
+    ASSERT_GE(self, 0);
+    EXPECT_FALSE(visible(hud->tableCellAtIndex(table, self)->getChildByPath("Cell/Cell_1/Btn_Follow")));
+    engine::Node* follow = hud->tableCellAtIndex(table, self + 1)->getChildByPath("Cell/Cell_1/Btn_Follow");
+    EXPECT_TRUE(visible(follow));
+    EXPECT_EQ(follow->getTag(), self + 1);
+    hud->onClickFollowSpectator(follow, T::Ended);
+    social.following = {obs[static_cast<size_t>(self + 1)].userid()};
+    hud->onClickFollowSpectator(follow, T::Ended);
+    // The row without a user id cannot be followed.
+    hud->onClickFollowSpectator(hud->tableCellAtIndex(table, 0)->getChildByPath("Cell/Cell_1/Btn_Follow"), T::Ended);
+    ASSERT_EQ(social.operations.size(), 2u);
+    EXPECT_EQ(social.operations[0].second, 1);
+    EXPECT_EQ(social.operations[1].second, 2);
+
+    // Refreshed while open, the scrolled list stays where it was.
+    table->setContentOffset(engine::Vec2(0.f, table->minContainerOffset().y / 2.f));
+    const float scrolled = table->getContentOffset().y;
+    SpectatorInfoManager::s_Instance.addOBPlayerInfo(observer("u99", "late"));
+    ev().ObservePlayerUpdate.FireEvent(LogicEventArgs(), true);
+    EXPECT_EQ(hud->numberOfCellsInTableView(table), 13);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, scrolled);
+    hud->onClickCloseSpectator(nullptr, T::Ended);
+    EXPECT_FALSE(visible(hud->getObserverListWnd()));
+}
+
+TEST_F(SpectatorSocialTest, TheBackKeyClosesTheSharePanelOnlyWhileItShows) {
+    auto* hud = make<BattleHUD_Spectator>();
+    hud->onClickOpenShare(nullptr, T::Ended);
+    harness->key(engine::KeyCode::Back);
+    EXPECT_FALSE(visible(hud->getSharePanel()));
+    hud->onClickOpenSpectator(nullptr, T::Ended);
+    harness->key(engine::KeyCode::Back);
+    EXPECT_FALSE(visible(hud->getObserverListWnd()));
+}
+
+}  // namespace

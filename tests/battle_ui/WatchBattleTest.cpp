@@ -1,0 +1,69 @@
+// The watch windows only watch: a scripted battle gives the same digests with both windows
+// seating its heroes, updated every frame and touched now and then, as without them.
+
+#include "tests/battle_ui/WatchFixture.h"
+
+#include "battle/match/ScriptedBattle.h"
+
+using namespace watchtest;
+
+namespace {
+
+class WatchBattleTest : public WatchTest {
+protected:
+    std::vector<std::string> run(bool windows) {
+        battletest::addMapRow(battletest::kMatchMap, 2, "{}");
+        ScriptedBattle::Config c;
+        c.seed = 777;
+        c.heroes = 6;
+        c.heroEntity = battletest::kFreeHero;
+        c.mapId = battletest::kMatchMap;
+        c.gameLimit = 8.0f;
+        BattleHUD_OB* ob = nullptr;
+        BattleHUD_Spectator* live = nullptr;
+        if (windows) {
+            ob = make<BattleHUD_OB>();
+            live = make<BattleHUD_Spectator>();
+            ob->setDurations(0.f, 0.f, 8.f);
+            live->setDurations(0.f, 0.f, 8.f);
+        }
+        ScriptedBattle battle;
+        EXPECT_TRUE(battle.start(c));
+        for (int frame = 0; !battle.gameOver() && frame < 5000; ++frame) {
+            battle.logicFrame();
+            if (!windows) continue;
+            ob->updateOB(1.f / 30.f);
+            live->updateOB(1.f / 30.f);
+            if (frame % 60 == 0) {
+                live->openLineChart();
+                ob->onClickPlayerHead(at(ob, std::string(BattleHUD_OB::kTeams) + "1/P1/Head"), T::Ended);
+                live->onClickFast(nullptr, T::Ended);
+                live->setMainHero(watch.followed.empty() ? 0 : watch.followed.back());
+            }
+        }
+        std::vector<std::string> out;
+        for (const auto& p : battle.progress()) out.push_back(std::to_string(p.frame) + " " + p.digest);
+        if (windows) {
+            EXPECT_FALSE(ob->getPlayerSlots().empty());
+            live->endSpectator();
+            harness->frames(2);
+        }
+        battle.stop();
+        if (ob) ob->removeFromParent();
+        if (live) live->removeFromParent();
+        return out;
+    }
+};
+
+TEST_F(WatchBattleTest, TheWindowsNeverChangeTheModel) {
+    bm->deInit();
+    BattleManager::destroyInstance();
+    bm = nullptr;
+    PlayerInfoManager::Instance().clearPlayerData();
+    const std::vector<std::string> want = run(false);
+    ASSERT_GE(want.size(), 2u);
+    PlayerInfoManager::Instance().clearPlayerData();
+    EXPECT_EQ(run(true), want);
+}
+
+}  // namespace
