@@ -18,6 +18,7 @@
 #include "battle/ui/SkillPanel.h"
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"
+#include "battle/ui/WatchLinks.h"
 #include "battle/view/ViewEntity.h"
 #include "data/Neighbours.h"
 #include "data/spectator/SpectatorInfoManager.h"
@@ -1114,6 +1115,43 @@ TEST_F(GameSceneTest, EveryResultScreenTheRulesNameOpens) {
         EXPECT_TRUE(right) << c.name;
         opened->removeFromParent();
     }
+}
+
+
+// Makers installed before the scene, as the app installs the watch overlays' makers.
+struct OuterMakers : HudPanelMakers {
+    std::vector<std::string> asked;
+    int ended = 0;
+    engine::Node* make(const std::string& kind) override {
+        asked.push_back(kind);
+        return kind == "BattleHUD_OB" ? engine::Node::create() : nullptr;
+    }
+    void endSpectator(engine::Node*) override { ++ended; }
+};
+
+TEST_F(GameSceneTest, TheSceneMakesItsOwnPanelsAndHandsTheRestToTheMakersBeforeIt) {
+    using Makers = korvo_util::Neighbour<HudPanelMakers>;
+    OuterMakers outer;
+    Makers::install(&outer);
+    GameScene* scene = show(true);
+    ASSERT_NE(&Makers::get(), &outer);
+    engine::Node* indicators = Makers::get().make("MapIndicatorHUD");
+    EXPECT_NE(indicators, nullptr);
+    EXPECT_TRUE(outer.asked.empty());
+    EXPECT_NE(Makers::get().make("BattleHUD_OB"), nullptr);
+    EXPECT_EQ(Makers::get().make("Nothing"), nullptr);
+    EXPECT_EQ(outer.asked, (std::vector<std::string>{"BattleHUD_OB", "Nothing"}));
+    Makers::get().endSpectator(nullptr);
+    EXPECT_EQ(outer.ended, 1);
+    // The watch overlays follow players and read the server frame through the scene.
+    EXPECT_EQ(korvo_util::Neighbour<WatchLinks>::get().serverFrame(), scene->getServerFrame());
+
+    scene->ExitGameScene(false, false);
+    runScene([] { return false; }, 1.0f / 30.0f, 3);
+    EXPECT_EQ(GameScene::current(), nullptr);
+    EXPECT_EQ(&Makers::get(), &outer);
+    EXPECT_EQ(korvo_util::Neighbour<WatchLinks>::get().serverFrame(), -1);
+    Makers::install(nullptr);
 }
 
 }  // namespace
