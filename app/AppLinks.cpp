@@ -1,9 +1,13 @@
 #include "app/AppLinks.h"
 
+#include "app/BattleSceneLinks.h"
 #include "app/LobbyGuideLinks.h"
 #include "app/ReplayLinks.h"
 #include "app/RoomLobbyLinks.h"
 #include "app/scenes/StartScene.h"
+#include "battle/scene/GameScene.h"
+#include "battle/ui/Stick.h"
+#include "battle/ui/UILayer.h"
 #include "battle/ui/WatchHudMakers.h"
 #include "app/update/UpdateManager.h"
 #include "user/user.pb.h"
@@ -118,6 +122,30 @@ public:
         PopBoxesManager::Instance()->showConfirmBox(text.c_str(), nullptr, nullptr);
     }
     void openVerificationHUD(engine::Node* parent) override { Verification_EnterHUD::openOn(parent); }
+    // The gamepad writes the battle HUD's stick and keys.
+    void stickSetReleased() override {
+        if (Stick* stick = battleStick()) stick->m_isIdle = true;
+    }
+    void stickSetAngleToward(float x, float y) override {
+        if (Stick* stick = battleStick()) stick->m_angle = stick->getRad(engine::Vec2(0.f, 0.f), engine::Vec2(x, y));
+    }
+    void hudKey(bool pressed, int keyCode, int eventType) override {
+        GameScene* scene = GameScene::current();
+        UILayer* hud = scene != nullptr ? scene->getUILayer() : nullptr;
+        if (hud == nullptr) return;
+        if (pressed) {
+            hud->onKeyPressedType(keyCode, eventType);
+        } else {
+            hud->onKeyReleasedType(keyCode, eventType);
+        }
+    }
+
+private:
+    static Stick* battleStick() {
+        GameScene* scene = GameScene::current();
+        UILayer* hud = scene != nullptr ? scene->getUILayer() : nullptr;
+        return hud != nullptr ? hud->stick : nullptr;
+    }
 };
 
 class SceneManagerSlotImpl : public data::SceneManagerSlot {
@@ -189,6 +217,7 @@ void installLinks() {
     installRoomLobbyLinks();
     installReplayLinks();
     installLobbyGuideLinks();
+    installBattleSceneLinks();
     installWatchHudMakers(
         [](bool restricted) -> engine::Node* { return SettingPanel::createSettingPanel(!restricted, !restricted, true); });
     rooms::installRooms();
@@ -214,6 +243,7 @@ void uninstallLinks() {
     uninstallRoomLobbyLinks();
     uninstallReplayLinks();
     uninstallLobbyGuideLinks();
+    uninstallBattleSceneLinks();
     uninstallWatchHudMakers();
     rooms::uninstallRooms();
     rooms::uninstallActivityRooms();

@@ -1,0 +1,44 @@
+#include "app/BattleSceneLinks.h"
+
+#include "battle/match/BattleManager.h"
+#include "battle/scene/GameScene.h"
+#include "battle/view/GameLayer.h"
+#include "ui/neighbours/BattleSceneCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace app {
+namespace {
+
+class BattleSceneAnswer : public ui::neighbours::BattleSceneCalls {
+public:
+    bool hasGameScene() override { return GameScene::current() != nullptr; }
+    bool isExercise() override {
+        const BattleManager* bm = BattleManager::ConstInstance();
+        return GameScene::current() != nullptr && bm != nullptr && bm->isExercise();
+    }
+    // The scene has no leaving mark of its own yet; its exit path keeps its own state.
+    void markLeaving() override {}
+    void exitGameScene(bool first, bool second) override {
+        if (GameScene* s = GameScene::current()) s->ExitGameScene(first, second);
+    }
+    void sendLeaveBattle() override {
+        if (GameScene* s = GameScene::current()) s->sendLeaveBattle();
+    }
+    void setBodyShadowVisible(bool visible) override {
+        GameScene* s = GameScene::current();
+        if (s != nullptr && s->getGameLayer() != nullptr) s->getGameLayer()->setBodyShadowVisible(visible);
+    }
+};
+
+BattleSceneAnswer g_answer;
+
+}  // namespace
+
+void installBattleSceneLinks() { ui::neighbours::Neighbour<ui::neighbours::BattleSceneCalls>::install(&g_answer); }
+
+void uninstallBattleSceneLinks() {
+    auto& slot = ui::neighbours::Neighbour<ui::neighbours::BattleSceneCalls>::get();
+    if (&slot == &g_answer) ui::neighbours::Neighbour<ui::neighbours::BattleSceneCalls>::install(nullptr);
+}
+
+}  // namespace app

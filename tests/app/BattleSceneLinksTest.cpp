@@ -1,0 +1,63 @@
+// The settings panel's battle calls and the gamepad's stick and keys reach the current battle
+// scene through the app's links, and do nothing without one.
+#include <gtest/gtest.h>
+
+#include "app/AppLinks.h"
+#include "battle/match/BattleManager.h"
+#include "battle/scene/GameScene.h"
+#include "battle/ui/Stick.h"
+#include "battle/ui/UILayer.h"
+#include "engine/Director.h"
+#include "platform/PlatformShell.h"
+#include "tests/battle_scene/SceneFixture.h"
+#include "ui/neighbours/BattleSceneCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
+
+namespace {
+
+using Calls = ui::neighbours::Neighbour<ui::neighbours::BattleSceneCalls>;
+
+TEST(BattleSceneLinks, TheSettingsCallsAndTheGamepadReachTheCurrentBattle) {
+    scenetest::SceneEnvironment env;
+    ASSERT_TRUE(env.loaded);
+    app::installLinks();
+    for (int type : {Scene_Start, Scene_Main}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
+    // Without a battle nothing is there and nothing happens.
+    EXPECT_FALSE(Calls::get().hasGameScene());
+    EXPECT_FALSE(Calls::get().isExercise());
+    Calls::get().exitGameScene(false, true);
+    Calls::get().setBodyShadowVisible(true);
+    platform::shell().hudKey(true, 146, 1);
+    platform::shell().stickSetAngleToward(1.f, 0.f);
+
+    GameScene* scene = GameScene::create();
+    scene->setSingleMode(true);
+    engine::Director::getInstance().runWithScene(scene);
+    engine::Director::getInstance().mainLoop(0.0f);
+    scenetest::runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 30);
+    ASSERT_TRUE(scene->isBattleStarted());
+    EXPECT_TRUE(Calls::get().hasGameScene());
+    EXPECT_FALSE(Calls::get().isExercise());
+
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->stick, nullptr);
+    // A hardware stick pushed up points the joystick up; at rest it lets go.
+    platform::shell().stickSetAngleToward(0.f, 1.f);
+    EXPECT_FALSE(hud->stick->m_isIdle);
+    EXPECT_NEAR(hud->stick->m_angle, 1.5707964f, 1e-5f);
+    platform::shell().stickSetReleased();
+    EXPECT_TRUE(hud->stick->m_isIdle);
+
+    // The exit the settings panel asks for leaves the battle a few render frames later.
+    Calls::get().exitGameScene(false, true);
+    scenetest::runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 10);
+    EXPECT_EQ(GameScene::current(), nullptr);
+    EXPECT_FALSE(Calls::get().hasGameScene());
+    app::uninstallLinks();
+    engine::Director::getInstance().reset();
+    SceneManager::destroyInstance();
+}
+
+}  // namespace
