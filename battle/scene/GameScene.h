@@ -199,6 +199,9 @@ public:
     void processSBattleGameOver(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSRoomInexistence(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     static void ReviveSelf();
+    // The HUD's reactions reach both through the view links.
+    void reviveSelf() override { ReviveSelf(); }
+    void singleGameOver() override { SingleGameOver(); }
     bool OnLoginSuccess(const LogicEventArgs& args);
     // Revives remain with the map's revive count (−1 unlimited) and the player's deaths.
     static bool revivesRemain(int reviveCount, int deaths) { return reviveCount == -1 || reviveCount >= deaths; }

@@ -822,8 +822,10 @@ TEST_F(GameSceneTest, ThePanelsOperationsGoOutThroughTheLocalListInSendOrder) {
     hud->respawnPanel->sendSelectIndex(2);
     hud->respawnPanel->ReviveHero();
     GameScene::ReviveSelf();
+    ViewScene::get().reviveSelf();  // the HUD's revive offer
     std::vector<uint32_t> numbers;
-    EXPECT_EQ(localOperations(&numbers), (std::vector<std::string>{"NormalAttack", "AddHero 410000", "Revive", "Revive"}));
+    EXPECT_EQ(localOperations(&numbers),
+              (std::vector<std::string>{"NormalAttack", "AddHero 410000", "Revive", "Revive", "Revive"}));
     for (size_t i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i], numbers[i - 1]);
     // A replay playing takes no operation: the panel tips the network error instead.
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
