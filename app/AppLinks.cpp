@@ -4,6 +4,7 @@
 #include "app/LobbyGuideLinks.h"
 #include "app/ReplayLinks.h"
 #include "app/RoomLobbyLinks.h"
+#include "app/TeamPanelLinks.h"
 #include "app/scenes/StartScene.h"
 #include "battle/scene/GameScene.h"
 #include "battle/ui/Stick.h"
@@ -218,6 +219,7 @@ void installLinks() {
     installReplayLinks();
     installLobbyGuideLinks();
     installBattleSceneLinks();
+    installTeamPanelLinks();
     installWatchHudMakers(
         [](bool restricted) -> engine::Node* { return SettingPanel::createSettingPanel(!restricted, !restricted, true); });
     rooms::installRooms();
@@ -244,6 +246,7 @@ void uninstallLinks() {
     uninstallReplayLinks();
     uninstallLobbyGuideLinks();
     uninstallBattleSceneLinks();
+    uninstallTeamPanelLinks();
     uninstallWatchHudMakers();
     rooms::uninstallRooms();
     rooms::uninstallActivityRooms();
