@@ -36,6 +36,7 @@
 #include "battle/ui/UILayer.h"
 #include "battle/ui/UserGuide.h"
 #include "battle/view/ViewEntity.h"
+#include "config/Role/RewardRecords.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "config/resource/ResourceRecords.h"
@@ -1716,6 +1717,19 @@ bool GameScene::onHeroKilled(const LogicEventArgs& base) {
     const auto& a = static_cast<const KillEventArgs&>(base);
     const std::string enemy = battle_reports::enemyOfKill(ownIndex(), a.killedKey, a.killerKey);
     if (!enemy.empty()) role().m_enemies[enemy] += 1;
+    // The own hero fell with a score at or above the row below the top score reward.
+    PlayerInfoManager& players = PlayerInfoManager::Instance();
+    if (players.findIndexByKey(a.killedKey) != ownIndex()) return true;
+    const PlayInfo* p = players.getPlayInfoByKey(a.killedKey);
+    const auto* top = config::Role::RewardModule::maxScoreReward;
+    const auto* row = top != nullptr ? zeph::xconf::TableConfigs::get<config::Role::ScoreRewardConfig>(top->Id - 10000)
+                                     : nullptr;
+    LogicEventSystem* es = events();
+    if (p == nullptr || row == nullptr || es == nullptr || p->score < row->Score) return true;
+    std::vector<int32_t> skills;
+    p->skillRandom.GetSelectedSkillsID(&skills);
+    HeroLeaveForOverScoreArgs over(p->kills, p->assists, p->deaths, p->score, 0, p->maxKillStreak, &skills);
+    es->HeroLeaveForOverScore.FireEvent(over, true);
     return true;
 }
 

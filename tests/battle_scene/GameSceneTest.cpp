@@ -31,6 +31,7 @@
 #include "battle/ui/BattleResult_PUBG.h"
 #include "battle/ui/BattleResult_PVE.h"
 #include "battle/ui/ResultScreenChoice.h"
+#include "config/Role/RewardRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "net/ProtocolMap.h"
 #include "net/enet/Enet.h"
@@ -1154,6 +1155,55 @@ TEST_F(GameSceneTest, TheSceneMakesItsOwnPanelsAndHandsTheRestToTheMakersBeforeI
     EXPECT_EQ(&Makers::get(), &outer);
     EXPECT_EQ(korvo_util::Neighbour<WatchLinks>::get().serverFrame(), -1);
     Makers::install(nullptr);
+}
+
+TEST_F(GameSceneTest, TheOwnHeroFallingAtTheTopScoreTellsItsRecord) {
+    // The top score reward is row 30100; the threshold is the row below it.
+    auto* below = new config::Role::ScoreRewardConfig();
+    below->Id = 20100;
+    below->Score = 500;
+    zeph::xconf::TableConfigs::registerConf(config::Role::ScoreRewardConfig::runtime_typeid(), below);
+    auto* top = new config::Role::ScoreRewardConfig();
+    top->Id = 30100;
+    top->Score = 900;
+    const auto* savedTop = config::Role::RewardModule::maxScoreReward;
+    config::Role::RewardModule::maxScoreReward = top;
+    std::vector<HeroLeaveForOverScoreArgs> told;
+    struct Listener : ILogicEventHandler {
+    } listener;
+    env.events.HeroLeaveForOverScore.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+        told.push_back(static_cast<const HeroLeaveForOverScoreArgs&>(a));
+        return true;
+    });
+    GameScene* scene = show(true);
+    start(scene);
+    joinOwnHero(scene);
+    const int key = scene->getLocalPlayerKey();
+    PlayInfo* own = PlayerInfoManager::Instance().getPlayInfoByKey(key);
+    ASSERT_NE(own, nullptr);
+    own->kills = 3, own->assists = 2, own->deaths = 1, own->maxKillStreak = 2;
+    struct Case {
+        int score, killed;
+        size_t told;
+    } cases[] = {{499, key, 0}, {500, key, 1}, {900, key + 1000, 1}};
+    for (const Case& c : cases) {
+        own->score = c.score;
+        KillEventArgs kill;
+        kill.killedKey = c.killed;
+        kill.killerKey = -1;
+        env.events.HeroKilled.FireEvent(kill, true);
+        EXPECT_EQ(told.size(), c.told) << c.score;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].value1, 3);
+    EXPECT_EQ(told[0].value2, 2);
+    EXPECT_EQ(told[0].value3, 1);
+    EXPECT_EQ(told[0].value4, 500);
+    EXPECT_EQ(told[0].value5, 0);
+    EXPECT_EQ(told[0].value6, 2);
+    env.events.HeroLeaveForOverScore.UnRegisterCallback(&listener);
+    config::Role::RewardModule::maxScoreReward = savedTop;
+    delete top;
 }
 
 }  // namespace
