@@ -46,11 +46,15 @@
 #include "data/team/CTeamMgr.h"
 #include "data/vip/VIPDataMgr.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/Director.h"
+#include "engine/EventListener.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/media/Armature.h"
 #include "engine/media/Sprite3D.h"
+#include "engine/media/TiledMap.h"
 #include "engine/base/UserDefault.h"
+#include "engine/render/GraphicsCalls.h"
 #include "events/LogicEventSystem.h"
 #include "friends/friends.pb.h"
 #include "mapeditor/mapeditor.pb.h"
@@ -209,6 +213,9 @@ GameScene* GameScene::create() {
 GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
+    // Left without its exit: the after-draw listener must not outlive the scene.
+    if (m_pAfterDrawListener != nullptr)
+        engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pAfterDrawListener);
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
     if (&HudMakers::get() == &m_hudMakers) HudMakers::install(m_hudMakers.previous);
@@ -350,6 +357,11 @@ void GameScene::onExit() {
     BattleManager::destroyInstance();
     CustomTimer::s_Instance.Clear();
     PlayerInfoManager::Instance().clear();
+    if (m_pAfterDrawListener != nullptr) {
+        engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pAfterDrawListener);
+        m_pAfterDrawListener = nullptr;
+    }
+    m_pDebugDraw.reset();
     if (m_bMatchRules) {
         match_rules::endBattle();
         m_bMatchRules = false;
@@ -816,6 +828,10 @@ void GameScene::update(float dt) {
         processSEnterBattle_impl(*entry);
     }
     checkSelf();
+    if (m_pDebugDraw && m_pGameLayer != nullptr && m_pGameLayer->tiledMap != nullptr) {
+        const engine::Vec2 at = m_pGameLayer->tiledMap->getPosition();
+        m_pDebugDraw->setOffset(at.x, at.y);
+    }
     updateBgMusic(dt);
     if (m_pursue.pursuing) m_pursue.time += dt;
     checkBattleNetDisconnect(dt);
@@ -1235,6 +1251,7 @@ void GameScene::processSEnterBattle_impl(const pto::room::SEnterBattle& msg) {
         setHudTime(static_cast<float>(msg.preparetime()), static_cast<float>(msg.lastpreparetime()),
                    static_cast<float>(msg.gamelimittime()), static_cast<float>(msg.extratime()));
     }
+    if (ReadIniConfig::OPEN_B2WORLD) setDebugDraw();
     bm->enterBattle(&msg, role().m_aiInfos, mapInfo().GetMapType(), mapInfo().GetRoomType(), role().m_difficulty);
     ReplaySystem::getInstance()->setMapType(mapInfo().GetMapType());
     checkSelf();
@@ -1355,6 +1372,31 @@ void GameScene::processSRoomInexistence(pto::Message*, zeph::net::PtoWatcher*) {
     if (!m_bRunning) return;
     auto exit = [this] { ExitGameScene(false, false); };
     netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, exit, exit);
+}
+
+void GameScene::setDebugDraw() {
+    BattleManager* bm = BattleManager::Instance();
+    b2World* world = bm != nullptr ? bm->getB2World() : nullptr;
+    if (world == nullptr) return;
+    if (!m_pDebugDraw) m_pDebugDraw = std::make_unique<GLESDebugDraw>(100.0f);
+    m_pDebugDraw->SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_aabbBit | b2Draw::e_pairBit |
+                           b2Draw::e_centerOfMassBit);
+    world->SetDebugDraw(m_pDebugDraw.get());
+    if (m_pAfterDrawListener == nullptr)
+        m_pAfterDrawListener = engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
+            engine::Director::kEventAfterDraw, [this](engine::EventCustom*) { onAfterDraw(); });
+}
+
+void GameScene::onAfterDraw() {
+    engine::gl::enableVertexAttribs(engine::gl::kAttribPosition);
+    drawB2World();
+}
+
+void GameScene::drawB2World() {
+    BattleManager* bm = BattleManager::Instance();
+    b2World* world = bm != nullptr ? bm->getB2World() : nullptr;
+    // Reads the bodies only: the drawing never touches the simulation.
+    if (m_pDebugDraw && world != nullptr) world->DebugDraw();
 }
 
 void GameScene::ReviveSelf() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "battle/scene/FramePacing.h"
+#include "battle/scene/GLESDebugDraw.h"
 #include "battle/ui/ControlLinks.h"
 #include "battle/ui/OverlayLinks.h"
 #include "battle/ui/ResultScreenChoice.h"
@@ -25,6 +26,7 @@
 #include "battle/ui/WatchLinks.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
+#include "engine/EventListener.h"
 #include "net/PtoWatcher.h"
 #include "net/PtoInvoker.h"
 #include "net/session/BattleLinks.h"
@@ -199,6 +201,12 @@ public:
     void processSBattleGameOver(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSRoomInexistence(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     static void ReviveSelf();
+    // Physics debug drawing (ini OPEN_B2WORLD at entry, or on demand): the drawer goes on the
+    // battle world's physics world and draws after every drawn frame.
+    void setDebugDraw();
+    void drawB2World();
+    void onAfterDraw();
+    GLESDebugDraw* getDebugDraw() const { return m_pDebugDraw.get(); }
     // The HUD's reactions reach both through the view links.
     void reviveSelf() override { ReviveSelf(); }
     void singleGameOver() override { SingleGameOver(); }
@@ -399,6 +407,8 @@ private:
         GameScene* scene;
     };
     SceneWatch m_watch{this};
+    std::unique_ptr<GLESDebugDraw> m_pDebugDraw;
+    engine::EventListenerCustom* m_pAfterDrawListener = nullptr;
     std::string m_strBattleMusic;
     bool m_bRunning = true;
     int m_iExitCountdown = -1;

@@ -171,8 +171,9 @@ void vertexAttribPointer(Attrib attrib, int size, AttribType type, bool normaliz
          std::to_string(stride));
 }
 void drawArrays(Primitive primitive, int first, int count) {
-    note(std::string("drawArrays ") + (primitive == Primitive::TriangleStrip ? "strip " : "triangles ") +
-         std::to_string(first) + " " + std::to_string(count));
+    static const char* const kNames[] = {"triangles ", "strip ", "fan ", "lines ", "loop ", "points "};
+    note(std::string("drawArrays ") + kNames[static_cast<int>(primitive)] + std::to_string(first) + " " +
+         std::to_string(count));
 }
 
 }  // namespace engine::gl

@@ -18,7 +18,7 @@ using Name = std::uint32_t;
 
 enum class DepthFunc { Never, Less, LessEqual, Equal, Always };
 enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha };
-enum class Primitive { Triangles, TriangleStrip };
+enum class Primitive { Triangles, TriangleStrip, TriangleFan, Lines, LineLoop, Points };
 enum class AttribType { Float, UnsignedByte };
 enum Attrib : unsigned { kAttribPosition = 1u, kAttribColor = 2u, kAttribTexCoord = 4u };
 

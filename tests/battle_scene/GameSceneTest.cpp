@@ -25,6 +25,8 @@
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
 #include "engine/media/LayoutKinds.h"
+#include "engine/media/TiledMap.h"
+#include "engine/render/GraphicsCalls.h"
 #include "platform/VoiceMgr.h"
 #include "battle/model/RandNum.h"
 #include "battle/ui/BattleResult_Activity.h"
@@ -35,6 +37,7 @@
 #include "config/fight/GameModeRecords.h"
 #include "net/ProtocolMap.h"
 #include "net/enet/Enet.h"
+#include "net/ini/ReadIniConfig.h"
 #include "net/session/BattleClock.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/scene/SceneManager.h"
@@ -1204,6 +1207,33 @@ TEST_F(GameSceneTest, TheOwnHeroFallingAtTheTopScoreTellsItsRecord) {
     env.events.HeroLeaveForOverScore.UnRegisterCallback(&listener);
     config::Role::RewardModule::maxScoreReward = savedTop;
     delete top;
+}
+
+TEST_F(GameSceneTest, ThePhysicsDebugDrawingFollowsTheMapAndDrawsAfterEachFrame) {
+    ReadIniConfig::OPEN_B2WORLD = true;
+    GameScene* scene = show(false);
+    start(scene);
+    ReadIniConfig::OPEN_B2WORLD = false;
+    GLESDebugDraw* draw = scene->getDebugDraw();
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->GetFlags(), 31u);
+    ASSERT_NE(scene->getGameLayer(), nullptr);
+    ASSERT_NE(scene->getGameLayer()->tiledMap, nullptr);
+    engine::gl::clearCalls();
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    const engine::Vec2 at = scene->getGameLayer()->tiledMap->getPosition();
+    EXPECT_EQ(draw->offsetX(), at.x);
+    EXPECT_EQ(draw->offsetY(), at.y);
+    const auto& calls = engine::gl::calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "enableVertexAttribs 1");
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("drawArrays", 0) == 0; }));
+    // Leaving takes the drawer and its listener down: later frames draw nothing.
+    scene->ExitGameScene(false, false);
+    runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 5);
+    engine::gl::clearCalls();
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_TRUE(engine::gl::calls().empty());
 }
 
 }  // namespace
