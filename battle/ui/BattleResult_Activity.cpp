@@ -137,14 +137,7 @@ void BattleResult_Activity::sendCGetGameOverInfo(float) {
 }
 
 void BattleResult_Activity::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
-    const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
-    if (info == nullptr) return;
-    const int gain = resultrecord::fillAwards(m_layout, *info);
-    setVisible(true);
-    show(child(m_layout, "Root/Node_LT/Record/List"), false);
-    m_summaryReceived = true;
-    resultrecord::setRankScore(m_layout, gain);
-    unschedule("delayShow");
+    resultrecord::takeSummary(this, m_layout, message, m_summaryReceived);
 }
 
 void BattleResult_Activity::readyToShare(bool ready) {

@@ -369,15 +369,7 @@ void BattleResult_PUBG::sendCGetGameOverInfo(float) {
 }
 
 void BattleResult_PUBG::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
-    const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
-    if (info == nullptr) return;
-    const int gain = resultrecord::fillAwards(m_layout, *info);
-    setVisible(true);
-    show(child(m_layout, "Root/Node_LT/Record/List"), false);
-    m_gameOverInfoReceived = true;
-    resultrecord::setRankScore(m_layout, gain);
-    fillMastery(*info);
-    unschedule("delayShow");
+    if (const auto* info = resultrecord::takeSummary(this, m_layout, message, m_gameOverInfoReceived)) fillMastery(*info);
 }
 
 void BattleResult_PUBG::fillMastery(const pto::common::SSyncGameOverInfo& info) {

@@ -82,4 +82,17 @@ void sendGameOverRequest() {
     LogicNet::Instance()->SendCmd(request);
 }
 
+const pto::common::SSyncGameOverInfo* takeSummary(engine::Node* screen, engine::Node* layout,
+                                                  pto::Message* message, bool& received) {
+    const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
+    if (info == nullptr) return nullptr;
+    const int gain = fillAwards(layout, *info);
+    screen->setVisible(true);
+    resultui::show(listOf(layout), false);
+    received = true;
+    setRankScore(layout, gain);
+    screen->unschedule("delayShow");
+    return info;
+}
+
 }  // namespace resultrecord

@@ -5,6 +5,9 @@
 
 #include "engine/Node.h"
 
+namespace pto {
+class Message;
+}
 namespace pto::common {
 class SSyncGameOverInfo;
 }
@@ -27,5 +30,10 @@ void setRankScore(engine::Node* layout, int gain);
 void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag);
 // One CPlayerGameOver for the current match (dropped while disconnected or replaying).
 void sendGameOverRequest();
+
+// The summary's arrival: rewards and rank score into the record, the screen shown, the list
+// hidden until the reveal, the delayed show dropped. Null (nothing done) for another message.
+const pto::common::SSyncGameOverInfo* takeSummary(engine::Node* screen, engine::Node* layout,
+                                                  pto::Message* message, bool& received);
 
 }  // namespace resultrecord
