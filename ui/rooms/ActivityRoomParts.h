@@ -4,8 +4,10 @@
 // size, and the matching wait window on the room codes 0 and 16.
 
 #include <string>
+#include <utility>
 
 #include "events/LogicEventSystem.h"
+#include "ui/neighbours/TeamRoomCalls.h"
 
 namespace engine {
 class Node;
@@ -46,5 +48,19 @@ void hideCellInfo(engine::Node* layoutRoot);
 bool matchingWindowOnCode(engine::Node* room, const LogicEventArgs& args);
 // Adds a rules popup of that rules id to the room (unnamed); false when none can be made.
 bool openRules(engine::Node* room, int rulesId, const char* name = nullptr);
+
+// Puts a room class in the lobby's room makers: made by class name, its own layout unless the
+// group names one.
+template <class Room>
+void installRoomMaker(bool handlesMatchCodes) {
+    ui::neighbours::RoomMaker maker;
+    maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
+        Room* room = Room::create();
+        if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(Room::kLayout) : layout);
+        return room;
+    };
+    maker.handlesMatchCodes = handlesMatchCodes;
+    ui::neighbours::RoomMakers::install(Room::kClassName, std::move(maker));
+}
 
 }  // namespace rooms::activity

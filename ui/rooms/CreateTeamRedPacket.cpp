@@ -25,16 +25,7 @@ using matchflow::find;
 
 }  // namespace
 
-void CreateTeamRedPacket::registerRoomMaker() {
-    ui::neighbours::RoomMaker maker;
-    maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
-        CreateTeamRedPacket* room = create();
-        if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout);
-        return room;
-    };
-    maker.handlesMatchCodes = true;
-    ui::neighbours::RoomMakers::install(kClassName, std::move(maker));
-}
+void CreateTeamRedPacket::registerRoomMaker() { rooms::activity::installRoomMaker<CreateTeamRedPacket>(true); }
 
 CreateTeamRedPacket::~CreateTeamRedPacket() { CreateTeamRedPacket::deinit(); }
 

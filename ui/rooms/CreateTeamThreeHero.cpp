@@ -28,16 +28,7 @@ SActivityGameInfo gameInfo(uint64_t mapId) {
 
 }  // namespace
 
-void CreateTeamThreeHero::registerRoomMaker() {
-    ui::neighbours::RoomMaker maker;
-    maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
-        CreateTeamThreeHero* room = create();
-        if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout);
-        return room;
-    };
-    maker.handlesMatchCodes = true;
-    ui::neighbours::RoomMakers::install(kClassName, std::move(maker));
-}
+void CreateTeamThreeHero::registerRoomMaker() { rooms::activity::installRoomMaker<CreateTeamThreeHero>(true); }
 
 CreateTeamThreeHero::~CreateTeamThreeHero() { CreateTeamThreeHero::deinit(); }
 

@@ -37,15 +37,7 @@ void setButtonState(engine::Node* button, bool on) {
 
 }  // namespace
 
-void CreateTeam_PUBG::registerRoomMaker() {
-    ui::neighbours::RoomMaker maker;
-    maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
-        CreateTeam_PUBG* room = create();
-        if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout);
-        return room;
-    };
-    ui::neighbours::RoomMakers::install(kClassName, std::move(maker));
-}
+void CreateTeam_PUBG::registerRoomMaker() { rooms::activity::installRoomMaker<CreateTeam_PUBG>(false); }
 
 CreateTeam_PUBG::CreateTeam_PUBG() : CreateTeamBase(true) {
     betIndex = engine::UserDefault::getInstance().getIntegerForKey(kBetIndexKey, 0);
