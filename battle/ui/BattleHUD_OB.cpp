@@ -114,19 +114,7 @@ void BattleHUD_OB::updateMainHero() {
     if (known) {
         if (auto* t = dynamic_cast<engine::ui::Text*>(name)) t->setTextColor(color);
     }
-    const bool demon = Watch::get().isDemonKing(k);
-    const std::string score = std::to_string(p->score);
-    setText(child(panel, "Scroce_0/Num"), score);
-    setText(child(panel, "Scroce_1/Num"), score);
-    resultui::show(child(panel, "Scroce_0"), !demon);
-    resultui::show(child(panel, "Scroce_1"), demon);
-    char kda[48];
-    std::snprintf(kda, sizeof kda, "%d/%d/%d", p->kills, p->deaths, p->assists);
-    setText(child(panel, "KDA"), kda);
-    setText(child(panel, "Head/Lv/Num"), std::to_string(e->getLevel()));
-    if (Node* icon = child(panel, "Head/Icon"))
-        RoleInfoManager::s_Instance.setHeadIcon(icon, static_cast<unsigned>(p->common.headIcon), "", p->common.customHeadIcon, 1,
-                                                false, p->common.vipLevel, p->common.vipHidden);
-    if (known) resultui::loadFrame(child(panel, "Head/Back"), back);
+    fillScoreAndKda(panel, *p, k);
+    fillFollowedHead(panel, *p, e->getLevel(), known ? back : nullptr);
     fillSkills(panel, k);
 }

@@ -313,20 +313,8 @@ void BattleHUD_Spectator::updateMainHero() {
         follow->setVisible(!self);
         if (!self) showFollowState(follow, p->common.accountId);
     }
-    const bool demon = Watch::get().isDemonKing(k);
-    const std::string score = std::to_string(p->score);
-    setText(child(panel, "Scroce_0/Num"), score);
-    setText(child(panel, "Scroce_1/Num"), score);
-    resultui::show(child(panel, "Scroce_0"), !demon);
-    resultui::show(child(panel, "Scroce_1"), demon);
-    char kda[48];
-    std::snprintf(kda, sizeof kda, "%d/%d/%d", p->kills, p->deaths, p->assists);
-    setText(child(panel, "KDA"), kda);
-    setText(child(panel, "Head/Lv/Num"), std::to_string(e->getLevel()));
-    if (Node* icon = child(panel, "Head/Icon"))
-        RoleInfoManager::s_Instance.setHeadIcon(icon, static_cast<unsigned>(p->common.headIcon), "", p->common.customHeadIcon, 1,
-                                                false, p->common.vipLevel, p->common.vipHidden);
-    if (known) resultui::loadFrame(child(panel, "Head/Back"), back);
+    fillScoreAndKda(panel, *p, k);
+    fillFollowedHead(panel, *p, e->getLevel(), known ? back : nullptr);
     if (Node* pet = child(panel, "Skill/Pet_1")) {
         pet->setVisible(true);
         const auto* row = zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(p->pet.ids[0]);

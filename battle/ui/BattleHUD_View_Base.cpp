@@ -204,6 +204,26 @@ void BattleHUD_View_Base::fillSkills(Node* node, int key) {
     }
 }
 
+void BattleHUD_View_Base::fillScoreAndKda(Node* node, const PlayInfo& p, int key) {
+    const bool demon = Watch::get().isDemonKing(key);
+    const std::string score = std::to_string(p.score);
+    setText(child(node, "Scroce_0/Num"), score);
+    setText(child(node, "Scroce_1/Num"), score);
+    resultui::show(child(node, "Scroce_0"), !demon);
+    resultui::show(child(node, "Scroce_1"), demon);
+    char kda[48];
+    std::snprintf(kda, sizeof kda, "%d/%d/%d", p.kills, p.deaths, p.assists);
+    setText(child(node, "KDA"), kda);
+}
+
+void BattleHUD_View_Base::fillFollowedHead(Node* panel, const PlayInfo& p, int level, const char* back) {
+    setText(child(panel, "Head/Lv/Num"), std::to_string(level));
+    if (Node* icon = child(panel, "Head/Icon"))
+        RoleInfoManager::s_Instance.setHeadIcon(icon, static_cast<unsigned>(p.common.headIcon), "", p.common.customHeadIcon, 1,
+                                                false, p.common.vipLevel, p.common.vipHidden);
+    if (back != nullptr) resultui::loadFrame(child(panel, "Head/Back"), back);
+}
+
 void BattleHUD_View_Base::fillPlayerRow(Node* row, int key, bool withSelect) {
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(key);
     BattleManager* bm = BattleManager::Instance();
@@ -211,17 +231,7 @@ void BattleHUD_View_Base::fillPlayerRow(Node* row, int key, bool withSelect) {
     if (p == nullptr) return;
     setText(child(row, "Name"), RoleInfoManager::getSimpleName(p->common.nickName));
     if (Node* flag = child(row, "Head/Flag")) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, p->common.nationalFlag);
-    const bool demon = Watch::get().isDemonKing(key);
-    const std::string score = std::to_string(p->score);
-    setText(child(row, "Scroce_0/Num"), score);
-    setText(child(row, "Scroce_1/Num"), score);
-    resultui::show(child(row, "Scroce_0"), !demon);
-    resultui::show(child(row, "Scroce_1"), demon);
-    if (Node* kda = child(row, "KDA")) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%d/%d/%d", p->kills, p->deaths, p->assists);
-        setText(kda, buf);
-    }
+    fillScoreAndKda(row, *p, key);
     if (e != nullptr) setText(child(row, "Head/Lv/Num"), std::to_string(e->getLevel()));
     if (withSelect) resultui::show(child(row, "Head/Select"), key == mainHeroKey);
     if (const BattleData* stats = BattleDataManager::Instance().getBattleDataByKey(key)) {

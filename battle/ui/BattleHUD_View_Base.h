@@ -24,6 +24,8 @@ enum class TouchEventType;
 }  // namespace ui
 }  // namespace engine
 
+class PlayInfo;
+
 class BattleHUD_View_Base : public engine::Layer, public ILogicEventHandler {
 public:
     static constexpr float kScoreInterval = 5.f;
@@ -92,6 +94,10 @@ protected:
     void fillPlayerRow(engine::Node* row, int key, bool withSelect);
     // The skill icons of a row or panel: pet, enhance skill and the picked random skills.
     void fillSkills(engine::Node* node, int key);
+    // The score under the demon-king or plain badge ("Scroce_1" / "Scroce_0") and "KDA".
+    static void fillScoreAndKda(engine::Node* node, const PlayInfo& p, int key);
+    // The followed player's head: level, head icon and the camp's back image when known.
+    static void fillFollowedHead(engine::Node* panel, const PlayInfo& p, int level, const char* back);
     // The name colour and "Head/Back" image of a camp (false for another camp).
     static bool campLook(int camp, engine::Color4B& color, const char*& back);
     void writeAxisLabels();
