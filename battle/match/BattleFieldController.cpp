@@ -480,7 +480,11 @@ void BattleFieldController::DealProtocol(const pto::Message& m) {
     } else if (const auto* op = pto::message_cast<SFrameUpdate__Revive>(&m)) {
         const int seat = static_cast<int32_t>(op->playerindex());
         PlayInfo* p = players().getPlayInfoByIndex(seat);
-        if (p && !p->live) {
+        const CampInfo* camp = p ? players().getCampInfo(p->common.camp) : nullptr;
+        if (p && !p->live && camp && camp->out) {
+            // A revive that crossed the end of its camp's offer: the camp is out for good.
+            engine::log("battle: revive of seat %d after camp %d went out; ignored", seat, p->common.camp);
+        } else if (p && !p->live) {
             const int key = players().findKeyByIndex(seat);
             if (key != -1) {
                 if (Entity* e = bm->findEntityByKey(key)) {

@@ -210,6 +210,7 @@ bool LogicPlayMgr::IsVictoryMode(const LevelData* level) const { return onSpecia
 
 void LogicPlayMgr::Update() {
     const BattleManager* bm = BattleManager::ConstInstance();
+    endReviveOffers();
     if (bm && bm->getLogicTime() <= kRuleQuietSeconds && bm->getMapInfo().GetMapType() != kEditorMapType) return;
     LevelData* level = curLevel();
     if (!IsVictoryMode(level))
@@ -247,6 +248,7 @@ void LogicPlayMgr::ChangeLevel(int position) {
         left->pendingPveLoad = true;
     }
     curLevelIndex = n;
+    reviveOffers.clear();
 }
 
 float LogicPlayMgr::GetTimeLimit(const LevelData* level) const {
@@ -489,6 +491,33 @@ void LogicPlayMgr::DoGameEnd(LevelData* level, std::vector<const CampInfo*>* sat
     }
 }
 
+bool LogicPlayMgr::aliveOnlyRule() const {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const int reviveType = bm ? bm->getMapInfo().GetReviveType() : 0;
+    return reviveType == 10 || reviveType == 11;
+}
+
+void LogicPlayMgr::endReviveOffers() {
+    if (reviveOffers.empty()) return;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const int now = bm ? bm->getFrameCount() : 0;
+    const bool aliveOnly = aliveOnlyRule();
+    bool ended = false;
+    for (auto it = reviveOffers.begin(); it != reviveOffers.end();) {
+        const CampInfo* info = players().getCampInfo(it->first);
+        if (!info || info->out || players().getAliveMemberNum(it->first, aliveOnly) != 0) {
+            // Revived in time or already out: nothing to end.
+            it = reviveOffers.erase(it);
+        } else if (now >= it->second) {
+            ended = true;
+            it = reviveOffers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (ended) CheckGameEndByKDAChange(true);
+}
+
 void LogicPlayMgr::CheckGameEndByKDAChange(bool force) {
     const BattleManager* bmc = BattleManager::ConstInstance();
     if (!bmc) return;
@@ -499,7 +528,7 @@ void LogicPlayMgr::CheckGameEndByKDAChange(bool force) {
     const int reviveType = bmc->getMapInfo().GetReviveType();
     const bool limited = reviveType == 10 || reviveType == 11 || reviveType == 30;
     if (!limited && mapType != kEditorMapType) return;
-    const bool aliveOnly = reviveType == 10 || reviveType == 11;
+    const bool aliveOnly = aliveOnlyRule();
     // Teams already out keep their rank and are not put out again.
     int rank = 0;
     for (int camp : teams) {
@@ -511,7 +540,12 @@ void LogicPlayMgr::CheckGameEndByKDAChange(bool force) {
         const CampInfo* info = players().getCampInfo(camp);
         if (info && info->out) continue;
         if (players().getAliveMemberNum(camp, aliveOnly) != 0) continue;
-        if (mapType == kEditorMapType && !reviveFlag && !force) continue;
+        if (mapType == kEditorMapType && !reviveFlag && !force) {
+            // The camp's offer runs from its first wipe-out; a later check keeps its end.
+            reviveOffers.emplace(camp, bmc->getFrameCount() + kReviveOfferFrames);
+            continue;
+        }
+        reviveOffers.erase(camp);
         players().setTeamRank(camp, rank);
         if (bm) bm->delayDestoryHerosByCamp(camp);
         fireTeamOut(camp, rank);

@@ -134,6 +134,15 @@ public:
     const std::vector<int32_t>& getLevelOrder() const { return levelOrder; }
     int getCurLevelIndex() const { return curLevelIndex; }
     bool reviveFlag = false;
+    // On a level map, a camp left without a living member while the one revive is unused holds
+    // a revive offer up to a logic frame: a revive applied in time keeps the camp in, otherwise
+    // the offer ends and the forced end check runs. The end is the model's, so every client
+    // reaches it on the same frame whether or not it shows the offer.
+    // Nine seconds: a second before a dead hero's own restart check, so a declined offer ends
+    // before that check could bring the hero back.
+    static constexpr int kReviveOfferFrames = 270;
+    std::map<int32_t, int32_t> reviveOffers;           // camp -> last logic frame of its offer
+    bool hasReviveOffer(int camp) const { return reviveOffers.count(camp) != 0; }
     // The play shows an ad after its result screen.
     bool adAfterResult = false;
 
@@ -221,6 +230,8 @@ private:
     void onHeroHurt(const LogicEventArgs& a);
     void onCountDownComplete();
     void firePlayValueChange() const;
+    bool aliveOnlyRule() const;
+    void endReviveOffers();
     void registerEvents();
     void unregisterEvents();
 

@@ -310,6 +310,10 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         StateHasher h;
         h.addInt(rules->getCurLevelIndex());
         h.addInt(rules->reviveFlag ? 1 : 0);
+        for (const auto& [camp, end] : rules->reviveOffers) {
+            h.addInt(camp);
+            h.addInt(end);
+        }
         if (const LogicPlayMgr::LevelData* l = rules->curLevel()) {
             h.addInt(l->isVictory ? 1 : 0);
             h.addInt(l->countDownLeaderCamp);

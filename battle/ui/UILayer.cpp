@@ -1391,6 +1391,7 @@ void UILayer::updateUILayer(float dt) {
     if (spectatorHud) spectatorHud->update(dt);
     if (pubgHud) pubgHud->update(dt);
     if (skillPanel) skillPanel->update(dt);
+    closeEndedPveOffer();
     if (globalInfoTimeMs >= 1) {
         globalInfoTimeMs = toInt(static_cast<float>(globalInfoTimeMs) - dt * 1000.f);
         if (globalInfoTimeMs <= 0 && wholeTipsTimeline) wholeTipsTimeline->play("animation1", false);

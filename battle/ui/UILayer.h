@@ -313,8 +313,11 @@ public:
     void showScoreCompensation(int textRowId, int score);
     void showSelectSkillEffect(engine::Vec2 from);
     void battleEndSetting();
-    // The revive offer's answer: confirm revives through the battle, cancel ends the level.
-    void answerPveRevive(bool confirm);
+    // The revive offer's answer to the box of that serial: confirm revives through the battle;
+    // cancel sends nothing and leaves the end to the rules' offer.
+    void answerPveRevive(bool confirm, int serial);
+    // Hides the offer's box once the offer no longer stands.
+    void closeEndedPveOffer();
     static constexpr float kReviveOfferDelay = 2.f;
 
     // Cleared by deInit and destruction: boxes, schedules and animation callbacks that outlive
@@ -476,6 +479,10 @@ public:
     int remainBarWidth = 0;
     int countdownSoundId = -1;
     bool pveReviveByAd = false;
+    // The revive offers scheduled, the one whose box shows (0 for none) and its hero.
+    int pveOfferSerial = 0;
+    int pveOfferShown = 0;
+    int pveOfferKey = -1;
 
 private:
     engine::Node* hud(const std::string& path) const;

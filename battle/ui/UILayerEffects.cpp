@@ -219,40 +219,69 @@ void UILayer::showSelectSkillEffect(engine::Vec2 from) {
 // ---------------------------------------------------------------------------------------------
 // The PvE revive offer and the end of battle
 
+namespace {
+
+// The offer still means something: its hero is dead and its camp is not out (the rules put a
+// wiped-out camp out when its offer ends).
+bool offerStands(int heroKey) {
+    PlayerInfoManager& players = PlayerInfoManager::Instance();
+    const PlayInfo* p = players.getPlayInfoByKey(heroKey);
+    const CampInfo* camp = p ? players.getCampInfo(p->common.camp) : nullptr;
+    return p && !p->live && camp && !camp->out;
+}
+
+}  // namespace
+
 bool UILayer::onHeroKilled(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const KillEventArgs*>(&args);
     if (!a || mapType() != kPveMap || !gameLayer || a->killedKey != gameLayer->getMainHeroKey()) return true;
+    // A watcher answers nothing for the player it follows: the answer is in the operations.
+    if (RoleInfoManager::s_Instance.m_watching) return true;
     BattleManager* bm = BattleManager::Instance();
     LogicPlayMgr* rules = bm ? bm->getLogicPlayMgr() : nullptr;
     if (!pveReviveByAd) {
-        // Inside the logic step: the level ends on this frame.
-        if (rules) rules->CheckGameEndByKDAChange(true);
+        // Inside the logic step: the level ends on this frame. Only a local single game may end
+        // on a flag of this client alone; peers cannot see it, so there the rules' offer ends.
+        if (rules && bm->isSingleGameMode()) rules->CheckGameEndByKDAChange(true);
         return true;
     }
     if (rules && rules->reviveFlag) return true;
+    const int serial = ++pveOfferSerial;
+    const int key = a->killedKey;
     scheduleOnce(
-        [this](float) {
+        [this, serial, key](float) {
             PopBoxesManager* boxes = PopBoxesManager::Instance();
-            if (!boxes) return;
+            if (!boxes || !boxes->m_pConfirmBox || serial != pveOfferSerial || !offerStands(key)) return;
+            if (boxes->m_pConfirmBox->isVisible()) {
+                // A showing box keeps its own answers; this offer would get none of them.
+                engine::log("UILayer: another box is up; the PvE revive offer is not shown");
+                return;
+            }
             const std::string t = text(6057);
-            boxes->showConfirmBox(t.c_str(), guarded([this] { answerPveRevive(true); }),
-                                  guarded([this] { answerPveRevive(false); }));
+            pveOfferShown = serial;
+            pveOfferKey = key;
+            boxes->showConfirmBox(t.c_str(), guarded([this, serial] { answerPveRevive(true, serial); }),
+                                  guarded([this, serial] { answerPveRevive(false, serial); }));
         },
         kReviveOfferDelay, "DelayReviveTipsWnd");
     return true;
 }
 
-void UILayer::answerPveRevive(bool confirm) {
-    BattleManager* bm = BattleManager::Instance();
-    LogicPlayMgr* rules = bm ? bm->getLogicPlayMgr() : nullptr;
+void UILayer::answerPveRevive(bool confirm, int serial) {
+    if (serial != pveOfferShown) return;
+    pveOfferShown = 0;
     if (!confirm) {
-        // The offer ends without a revive for this seat: the level's end check, forced.
-        if (rules) rules->CheckGameEndByKDAChange(true);
+        // Nothing goes out: the offer ends without a revive for this seat, in the logic step.
+        engine::log("UILayer: PvE revive declined");
+        return;
+    }
+    if (!offerStands(pveOfferKey)) {
+        engine::log("UILayer: PvE revive confirmed after the offer ended; not sent");
         return;
     }
     if (!ViewScene::get().hasPlayEditor()) return;
     // The revive operation sets the revive-used flag when the battle applies it, on the same
-    // logic frame on every client and in the replay.
+    // logic frame on every client.
     ViewScene::get().reviveSelf();
     pto::room2::CPveRevive m;
     m.set_mapid(static_cast<uint64_t>(static_cast<uint32_t>(mapInfo().mapId)));
@@ -260,6 +289,14 @@ void UILayer::answerPveRevive(bool confirm) {
         engine::log("UILayer: CPveRevive was not sent");
         Controls::get().showTip(kSendRefusedText);
     }
+}
+
+void UILayer::closeEndedPveOffer() {
+    if (pveOfferShown == 0 || offerStands(pveOfferKey)) return;
+    // The offer ended (the hero is back or its camp is out) while the box was up: a late
+    // answer would mean nothing.
+    pveOfferShown = 0;
+    if (PopBoxesManager* boxes = PopBoxesManager::Instance()) boxes->hideConfirmBox();
 }
 
 void UILayer::battleEndSetting() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CustomPlayFixture.h"
+#include "battle/match/BattleFieldController.h"
 #include "battle/match/DataEditorDataType.h"
 #include "battle/match/StateDigest.h"
 #include "battle/model/RandNum.h"
@@ -363,6 +364,59 @@ TEST_F(CustomPlayTest, KdaEliminationPutsEachCampOutOnce) {
     mgr->reviveFlag = true;
     mgr->CheckGameEndByKDAChange(false);
     EXPECT_EQ(teamOut->ints.back(), (std::vector<int>{1, 0, 2}));
+    bm->setLogicPlayMgr(nullptr);
+}
+
+TEST_F(CustomPlayTest, AWipedOutCampsReviveOfferEndsOnItsOwnFrameUnlessARevivesComesFirst) {
+    // Networked, so no AI seats fill the camps while the frames run.
+    BattleManager* bm = makeMatchWorld(false, LP::kEditorMapType, R"({"V_I_ReLive": 11})");
+    bm->setLogicPlayMgr(mgr.get());
+    for (int camp : {1, 2}) addRecord(camp, 700 + camp, camp);
+    auto* teamOut = count(ev().TeamOut);
+    RuleDoc doc;
+    doc.team(0).team(0);
+    play(doc);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) bm->updateSingleFrame();
+    };
+
+    // Declined (no revive comes): the camp goes out on the offer's last frame, not before, and
+    // a later check of the same wipe-out keeps that frame.
+    pm().setPlayerLive(702, false);
+    mgr->CheckGameEndByKDAChange(false);
+    ASSERT_TRUE(mgr->hasReviveOffer(2));
+    const int end = bm->getFrameCount() + LP::kReviveOfferFrames;
+    frames(100);
+    mgr->CheckGameEndByKDAChange(false);
+    frames(end - bm->getFrameCount() - 1);
+    EXPECT_TRUE(teamOut->ints.empty());
+    frames(1);
+    EXPECT_EQ(bm->getFrameCount(), end);
+    ASSERT_EQ(teamOut->ints.size(), 1u);
+    EXPECT_EQ(teamOut->ints[0][0], 2);
+    EXPECT_FALSE(mgr->hasReviveOffer(2));
+
+    // A revive the battle applies after the camp went out is refused: the player stays dead.
+    BattleFieldController controller;
+    pto::battle::SFrameUpdate_Impl unit;
+    unit.add_frames()->add_cmdrevive()->set_playerindex(2);
+    controller.handleFrameUpdate(unit);
+    EXPECT_FALSE(pm().getPlayInfoByIndex(2)->live);
+    EXPECT_FALSE(mgr->reviveFlag);
+
+    // Revived in time: the offer is dropped and the camp stays in.
+    pm().setPlayerLive(701, false);
+    mgr->CheckGameEndByKDAChange(false);
+    ASSERT_TRUE(mgr->hasReviveOffer(1));
+    frames(LP::kReviveOfferFrames - 1);
+    pto::battle::SFrameUpdate_Impl revive;
+    revive.add_frames()->add_cmdrevive()->set_playerindex(1);
+    controller.handleFrameUpdate(revive);
+    EXPECT_TRUE(pm().getPlayInfoByIndex(1)->live);
+    EXPECT_TRUE(mgr->reviveFlag);
+    frames(LP::kReviveOfferFrames);
+    EXPECT_FALSE(mgr->hasReviveOffer(1));
+    EXPECT_EQ(teamOut->ints.size(), 1u);
     bm->setLogicPlayMgr(nullptr);
 }
 

@@ -1,12 +1,19 @@
 // The HUD only watches: a scripted battle gives the same digests every 90 frames with the world
 // layer, the HUD and its panels as without any view, whatever the render rate, and a single
-// game ends on the same logic frame.
+// game ends on the same logic frame. On a level map the revive offer's answer is part of the
+// battle too: confirmed or declined at any render rate, it gives the digests of a run without
+// views that sends the same operations.
 
 #include "tests/battle_ui/HudFixture.h"
 
 #include <map>
 
+#include "battle/match/LogicPlayMgr.h"
 #include "battle/match/ScriptedBattle.h"
+#include "net/session/BattleNet.h"
+#include "net/session/NetworkStatusManager.h"
+#include "tests/battle/CustomPlayFixture.h"
+#include "ui/common/PopBoxesManager.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/LayerNode.h"
 #include "events/LogicEventSystem.h"
@@ -149,6 +156,173 @@ TEST_F(HudBattle, HudAndRenderRateNeverChangeTheModel) {
         EXPECT_EQ(with.ends, want.ends) << fps;
         EXPECT_TRUE(with.directivesSeen) << fps;
         EXPECT_EQ(run(fps, false).digests, want.digests) << fps << " a second without views";
+    }
+}
+
+// A level map with the workshop rules: the local camp falls at a logic frame, the HUD offers the
+// revive after a watched ad, and the player answers on a later logic frame. Without views the
+// same answer is the same operations: a confirm is the revive operation, a decline is none.
+class HudPveBattle : public HudBattle {
+protected:
+    static constexpr int kDeathFrame = 150;
+    // The box shows two seconds of render time after the fall: at 60 renders a second a local
+    // game runs a logic frame each render, so that is 120 logic frames.
+    static constexpr int kAnswerFrame = kDeathFrame + 200;
+    struct OfferScene : SceneDouble {
+        std::vector<pto::Message*>* pending = nullptr;
+        void reviveSelf() override { pending->push_back(new pto::battle::COperateMessage__Revive()); }
+    };
+    void SetUp() override {
+        HudBattle::SetUp();
+        battletest::registerRuleTables();
+        BattleNet::Start();
+        NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, ScriptedBattle::kLocalSeat, 1);
+        offerScene.editor = true;
+        offerScene.pending = &pending;
+        ViewScene::install(&offerScene);
+        boxes = PopBoxesManager::Instance();
+        boxes->init();
+    }
+    void TearDown() override {
+        for (pto::Message* m : pending) delete m;
+        pending.clear();
+        boxes->deInit();
+        PopBoxesManager::destroy();
+        BattleNet::Shutdown();
+        HudBattle::TearDown();
+    }
+    struct PveRun {
+        std::vector<std::string> digests;
+        int endFrame = -1;
+        bool offered = false;
+        bool revived = false;
+        std::vector<std::vector<int>> outs;
+        int outFrame = -1;
+    };
+    PveRun runPve(int fps, bool views, bool confirm) {
+        auto* outs = count(ev().TeamOut);
+        LogicPlayMgr rules;
+        rules.Init();
+        rules.installHooks();
+        battletest::RuleDoc doc;
+        doc.team(0).team(0);
+        pto::mapeditor::PlayEditorData data;
+        *data.add_datalist() = doc.level;
+        data.add_levellist(0);
+        rules.LoadDataFromProto(data, 0);
+        rules.ChangeLevel(0);
+
+        GameLayer* layer = nullptr;
+        if (views) {
+            layer = GameLayer::create();
+            stage->addChild(layer, 0);
+            EXPECT_TRUE(layer->initBackground(std::string(TRESK_FIXTURES) + "/battle/ground.tmx",
+                                              engine::Size(2560, 2560)));
+            layer->initMap_Common();
+            makeHud();
+            hud->gameLayer = layer;
+            layer->setUILayer(hud);
+            hud->pveReviveByAd = true;  // the player watched the ad
+        }
+        ScriptedBattle battle;
+        battle.localSource = [this](std::vector<pto::Message*>& sent) {
+            std::vector<BattleNet::LocalCommand> commands;
+            for (pto::Message* m : sent) commands.emplace_back(ScriptedBattle::kLocalSeat, m);
+            for (pto::Message* m : pending) commands.emplace_back(ScriptedBattle::kLocalSeat, m);
+            sent.clear();
+            pending.clear();
+            auto unit = std::make_unique<pto::battle::SFrameUpdate_Impl>();
+            BattleNet::Instance()->CombineAndRealeaseSubProtocols(unit.get(), commands);
+            return unit;
+        };
+        PveRun out;
+        battle.onLogicFrame = [&](int frame) {
+            if (!outs->ints.empty() && out.outFrame < 0) out.outFrame = frame;
+            // The local camp falls: its hero and the AI seats made up beside it.
+            if (frame == kDeathFrame)
+                for (const auto& [key, p] : PlayerInfoManager::Instance().getByKey())
+                    if (Entity* e = BattleManager::Instance()->findEntityByKey(key); e && p->common.camp == 1)
+                        e->onDied();
+            if (frame != kAnswerFrame) return;
+            if (!views) {
+                if (confirm) offerScene.reviveSelf();
+                return;
+            }
+            out.offered = boxes->m_pConfirmBox->isVisible();
+
+            if (confirm)
+                boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            else
+                boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+        };
+        ScriptedBattle::Config c = config();
+        useMap(LogicPlayMgr::kEditorMapType, kParams);
+        c.heroes = 2;
+        c.gameLimit = 25.0f;
+        EXPECT_TRUE(battle.start(c));
+        BattleManager::Instance()->setLogicPlayMgr(&rules);
+        const float dt = 1.f / static_cast<float>(fps ? fps : 30);
+        int renders = 0;
+        while (!battle.gameOver() && renders < 100000) {
+            if (hud) {
+                const int key = PlayerInfoManager::Instance().findKeyByIndex(ScriptedBattle::kLocalSeat);
+                if (layer->getMainHeroKey() < 0 && key >= 0 && layer->getViewEntityByKey(key))
+                    layer->setMainHeroKey(key);
+                hud->updateUILayer(dt);
+            }
+            if (fps == 0) battle.logicFrame();
+            else battle.renderStep(dt);
+            if (layer) {
+                layer->update(dt);
+                engine::Director::getInstance().mainLoop(dt);
+            }
+            ++renders;
+        }
+        out.endFrame = battle.frame();
+        for (const auto& p : battle.progress()) out.digests.push_back(std::to_string(p.frame) + " " + p.digest);
+        out.revived = rules.reviveFlag;
+        out.outs = outs->ints;
+        BattleManager::Instance()->setLogicPlayMgr(nullptr);
+        battle.stop();
+        if (hud) {
+            layer->setUILayer(nullptr);
+            hud->deInit();
+            hud->removeFromParent();
+            hud = nullptr;
+        }
+        if (layer) {
+            layer->deInit();
+            layer->removeFromParent();
+        }
+        return out;
+    }
+    // Lives counted by the living (type 11) and one revive left to the match, so the match does
+    // not put the camp out itself and the rules' offer decides.
+    static constexpr const char* kParams = R"({"V_I_ReLive": 11, "V_I_Value_ReviveCount": 1})";
+    OfferScene offerScene;
+    PopBoxesManager* boxes = nullptr;
+    std::vector<pto::Message*> pending;
+};
+
+TEST_F(HudPveBattle, TheReviveOffersAnswerGivesTheSameBattleAtEveryRenderRate) {
+    for (bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "declined");
+        const PveRun want = runPve(0, false, confirm);
+        ASSERT_GE(want.digests.size(), 4u);
+        EXPECT_EQ(want.revived, confirm);
+        // Declined: the local camp goes out when the offer ends, nine seconds after the fall (the
+        // hero's death is the frame after the scripted blow).
+        EXPECT_EQ(want.outs.empty(), confirm);
+        EXPECT_EQ(want.outFrame, confirm ? -1 : kDeathFrame + 1 + LogicPlayMgr::kReviveOfferFrames);
+        for (int fps : {20, 30, 60}) {
+            const PveRun with = runPve(fps, true, confirm);
+            EXPECT_TRUE(with.offered) << fps;
+            EXPECT_EQ(with.digests, want.digests) << fps << " a second with views and HUD";
+            EXPECT_EQ(with.endFrame, want.endFrame) << fps;
+            EXPECT_EQ(with.revived, want.revived) << fps;
+            EXPECT_EQ(with.outs, want.outs) << fps;
+            EXPECT_EQ(with.outFrame, want.outFrame) << fps;
+        }
     }
 }
 

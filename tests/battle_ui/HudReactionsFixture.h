@@ -113,8 +113,8 @@ protected:
         HudTest::TearDown();
     }
     // A world layer over a match world with the own hero (seat kSeat, camp 1) as main hero.
-    Hero* worldWithHero(int mapType = 2, const std::string& params = "{}") {
-        bm = makeMatchWorld(false, mapType, params);
+    Hero* worldWithHero(int mapType = 2, const std::string& params = "{}", bool single = false) {
+        bm = makeMatchWorld(single, mapType, params);
         useMap(mapType, params);
         world = GameLayer::create();
         stage->addChild(world);

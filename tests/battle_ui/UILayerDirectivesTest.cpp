@@ -17,7 +17,6 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "net/ini/ReadIniConfig.h"
-#include "room2/room2.pb.h"
 
 using namespace hudtest;
 
@@ -332,57 +331,6 @@ TEST_F(HudDirectiveTest, SkillTrailTakesItsDistanceInMillisecondsAndThenPlaysThe
     EXPECT_EQ(hud->getChildren().size(), before + 1);
     step(0.1f);  // removed at 0.7 s
     EXPECT_EQ(hud->getChildren().size(), before);
-}
-
-TEST_F(HudDirectiveTest, PveDeathChecksTheEndAtOnceWithoutAnAdAndOffersAReviveAfterOne) {
-    worldWithHero(7);
-    startBoxes();
-    KillEventArgs k;
-    k.killedKey = mainKey();
-    events_->HeroKilled.FireEvent(k, true);  // no ad: the end check runs in the step, no box
-    step(1.f, 3);
-    ASSERT_NE(boxes->m_pConfirmBox, nullptr);
-    EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
-    Int2Args ad;
-    ad.value1 = 24;  // another purpose is ignored
-    events_->AdPlayResult->FireEvent(ad, true);
-    EXPECT_FALSE(hud->pveReviveByAd);
-    ad.value1 = 25;
-    events_->AdPlayResult->FireEvent(ad, true);
-    EXPECT_TRUE(hud->pveReviveByAd);
-    k.killedKey = mainKey() + 1000;  // another hero's death offers nothing
-    events_->HeroKilled.FireEvent(k, true);
-    k.killedKey = mainKey();
-    events_->HeroKilled.FireEvent(k, true);
-    step(1.9f);
-    EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
-    step(0.2f);
-    ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
-    rscene.editor = true;
-    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-    EXPECT_EQ(rscene.revives, 1);
-    const auto sentRevive = sentOf<pto::room2::CPveRevive>();
-    ASSERT_EQ(sentRevive.size(), 1u);
-    EXPECT_EQ(sentRevive[0].mapid(), static_cast<uint64_t>(battletest::kMatchMap));
-}
-
-TEST_F(HudDirectiveTest, AReviveOfferAnsweredAfterTheHudIsGoneDoesNothing) {
-    worldWithHero(7);
-    startBoxes();
-    rscene.editor = true;
-    hud->pveReviveByAd = true;
-    KillEventArgs k;
-    k.killedKey = mainKey();
-    events_->HeroKilled.FireEvent(k, true);
-    step(2.1f);
-    ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
-    hud->deInit();
-    hud->removeFromParent();
-    hud = nullptr;
-    step(0.1f);
-    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-    EXPECT_EQ(rscene.revives, 0);
-    EXPECT_TRUE(sentOf<pto::room2::CPveRevive>().empty());
 }
 
 TEST_F(HudDirectiveTest, BattleEndHidesTheHudsWidgetsWithoutTheOptionalOverlays) {

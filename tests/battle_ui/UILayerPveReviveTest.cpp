@@ -1,9 +1,11 @@
-// The PvE revive offer against the real workshop rules: a death without a watched ad ends the
-// level at once, a cancelled offer ends it, a confirmed one revives through the battle
-// operation, which alone sets the rules' revive-used flag.
+// The PvE revive offer against the real workshop rules. The rules hold the offer and end it on
+// their own logic frame: a confirmed offer revives through the battle operation, which alone
+// sets the revive-used flag; a declined or unanswered one ends the level when the offer ends.
+// Only a local single game without a watched ad ends the level on the death's frame.
 
 #include "tests/battle_ui/HudReactionsFixture.h"
 
+#include "room2/room2.pb.h"
 #include "tests/battle/CustomPlayFixture.h"
 
 using namespace hudtest;
@@ -12,13 +14,12 @@ namespace {
 
 class HudPveReviveTest : public HudReactionTest {
 protected:
-    void SetUp() override {
-        HudReactionTest::SetUp();
+    void begin(bool single = false) {
         battletest::registerRuleTables();
         mgr = std::make_unique<LogicPlayMgr>();
         mgr->Init();
         mgr->installHooks();
-        worldWithHero(LogicPlayMgr::kEditorMapType, R"({"V_I_ReLive": 11})");
+        worldWithHero(LogicPlayMgr::kEditorMapType, R"({"V_I_ReLive": 11})", single);
         bm->setLogicPlayMgr(mgr.get());
         addRecord(2, 702, 2);
         battletest::RuleDoc doc;
@@ -37,45 +38,174 @@ protected:
         HudReactionTest::TearDown();
         mgr.reset();
     }
+    // The main hero's death as the battle reports it: the KDA check first, then the kill.
     void die() {
-        PlayerInfoManager::Instance().setPlayerLive(world->getMainHeroKey(), false);
+        const int key = world->getMainHeroKey();
+        PlayerInfoManager::Instance().setPlayerLive(key, false);
+        mgr->CheckGameEndByKDAChange(false);
         KillEventArgs k;
-        k.killedKey = world->getMainHeroKey();
+        k.killedKey = key;
         events_->HeroKilled.FireEvent(k, true);
     }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) bm->updateSingleFrame();
+    }
+    // Render frames of the HUD (the box's delay and the offer's closing).
+    void render(float seconds) {
+        for (float t = 0.f; t < seconds; t += 0.1f) {
+            step(0.1f);
+            hud->updateUILayer(0.1f);
+        }
+    }
+    bool boxUp() const { return boxes->m_pConfirmBox->isVisible(); }
     std::unique_ptr<LogicPlayMgr> mgr;
     Counter* teamOut = nullptr;
 };
 
-TEST_F(HudPveReviveTest, WithoutAWatchedAdTheLevelEndsOnTheDeathsFrame) {
-    die();
-    EXPECT_EQ(teamOut->ints.size(), 1u);
-    step(2.5f);
-    EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
+TEST_F(HudPveReviveTest, WithoutAWatchedAdOnlyALocalSingleGameEndsOnTheDeathsFrame) {
+    for (bool single : {true, false}) {
+        SCOPED_TRACE(single ? "local single game" : "networked");
+        begin(single);
+        die();
+        EXPECT_EQ(teamOut->ints.size(), single ? 1u : 0u);
+        render(2.5f);
+        EXPECT_FALSE(boxUp());
+        // Networked: the peers reach the same end with the rules' offer.
+        frames(LogicPlayMgr::kReviveOfferFrames);
+        EXPECT_EQ(teamOut->ints.size(), 1u);
+        TearDown();
+        SetUp();
+    }
 }
 
-TEST_F(HudPveReviveTest, ACancelledOfferEndsTheLevelAndAConfirmedOneRevivesThroughTheBattle) {
-    hud->pveReviveByAd = true;
+TEST_F(HudPveReviveTest, AConfirmedOfferRevivesThroughTheBattleAndAnUsedReviveOffersNoMore) {
+    begin();
+    Int2Args ad;
+    ad.value1 = 24;  // another purpose is ignored
+    events_->AdPlayResult->FireEvent(ad, true);
+    EXPECT_FALSE(hud->pveReviveByAd);
+    ad.value1 = 25;
+    events_->AdPlayResult->FireEvent(ad, true);
+    ASSERT_TRUE(hud->pveReviveByAd);
+    KillEventArgs other;
+    other.killedKey = 702;  // another hero's death offers nothing
+    events_->HeroKilled.FireEvent(other, true);
     die();
-    EXPECT_TRUE(teamOut->ints.empty());
-    step(2.1f);
-    ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
+    render(1.9f);
+    EXPECT_FALSE(boxUp());
+    render(0.2f);
+    ASSERT_TRUE(boxUp());
     boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_EQ(rscene.revives, 1);
+    const auto sent = sentOf<pto::room2::CPveRevive>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].mapid(), static_cast<uint64_t>(battletest::kMatchMap));
     EXPECT_FALSE(mgr->reviveFlag);  // the battle sets it when it applies the revive
     EXPECT_TRUE(teamOut->ints.empty());
 
-    mgr->reviveFlag = true;  // the revive was applied: no second offer
+    mgr->reviveFlag = true;  // the revive was applied: no second offer, the next death ends
+    PlayerInfoManager::Instance().setPlayerLive(world->getMainHeroKey(), true);
     die();
-    step(2.5f);
-    EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
-
-    mgr->reviveFlag = false;
-    die();
-    step(2.1f);
-    ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
-    boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    render(2.5f);
+    EXPECT_FALSE(boxUp());
     EXPECT_EQ(teamOut->ints.size(), 1u);
+}
+
+TEST_F(HudPveReviveTest, ADeclinedOfferEndsTheLevelWhenTheRulesEndTheOffer) {
+    begin();
+    hud->pveReviveByAd = true;
+    die();
+    render(2.1f);
+    ASSERT_TRUE(boxUp());
+    boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    // Nothing changes outside the logic step: the end comes with the offer's last frame.
+    EXPECT_TRUE(teamOut->ints.empty());
+    EXPECT_EQ(rscene.revives, 0);
+    frames(LogicPlayMgr::kReviveOfferFrames - 1);
+    EXPECT_TRUE(teamOut->ints.empty());
+    frames(1);
+    EXPECT_EQ(teamOut->ints.size(), 1u);
+}
+
+TEST_F(HudPveReviveTest, AnOfferThatEndsUnansweredClosesItsBoxAndALateConfirmSendsNothing) {
+    begin();
+    hud->pveReviveByAd = true;
+    die();
+    render(2.1f);
+    ASSERT_TRUE(boxUp());
+    frames(LogicPlayMgr::kReviveOfferFrames);
+    EXPECT_EQ(teamOut->ints.size(), 1u);
+    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(rscene.revives, 0);
+    EXPECT_TRUE(sentOf<pto::room2::CPveRevive>().empty());
+
+    // The box of an ended offer goes at the next HUD frame.
+    TearDown();
+    SetUp();
+    begin();
+    hud->pveReviveByAd = true;
+    die();
+    render(2.1f);
+    ASSERT_TRUE(boxUp());
+    frames(LogicPlayMgr::kReviveOfferFrames);
+    render(0.1f);
+    EXPECT_FALSE(boxUp());
+    EXPECT_EQ(rscene.revives, 0);
+}
+
+TEST_F(HudPveReviveTest, TheOfferStandsWhileItsHeroIsDeadAndOnlyInAFreeBox) {
+    begin();
+    addRecord(3, 703, 1);  // a teammate still up: the rules hold no offer, the box still shows
+    hud->pveReviveByAd = true;
+    die();
+    EXPECT_FALSE(mgr->hasReviveOffer(1));
+    render(2.1f);
+    ASSERT_TRUE(boxUp());
+    // Back by other means (a restart): the box goes, nothing is sent.
+    PlayerInfoManager::Instance().setPlayerLive(world->getMainHeroKey(), true);
+    render(0.1f);
+    EXPECT_FALSE(boxUp());
+    EXPECT_EQ(rscene.revives, 0);
+
+    // Another box already up keeps its answers: the offer does not take it over.
+    int otherAnswers = 0;
+    boxes->showConfirmBox("other", [&otherAnswers] { ++otherAnswers; }, nullptr);
+    die();
+    render(2.1f);
+    ASSERT_TRUE(boxUp());
+    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(otherAnswers, 1);
+    EXPECT_EQ(rscene.revives, 0);
+    render(1.f);
+    EXPECT_FALSE(boxUp());
+}
+
+TEST_F(HudPveReviveTest, AWatcherAnswersNothingForThePlayerItFollows) {
+    begin(true);
+    RoleInfoManager::s_Instance.m_watching = true;
+    hud->pveReviveByAd = true;
+    die();
+    render(2.5f);
+    EXPECT_FALSE(boxUp());
+    hud->pveReviveByAd = false;
+    die();
+    EXPECT_TRUE(teamOut->ints.empty());
+    RoleInfoManager::s_Instance.m_watching = false;
+}
+
+TEST_F(HudPveReviveTest, AnOfferAnsweredAfterTheHudIsGoneDoesNothing) {
+    begin();
+    hud->pveReviveByAd = true;
+    die();
+    render(2.1f);
+    ASSERT_TRUE(boxUp());
+    hud->deInit();
+    hud->removeFromParent();
+    hud = nullptr;
+    step(0.1f);
+    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(rscene.revives, 0);
+    EXPECT_TRUE(sentOf<pto::room2::CPveRevive>().empty());
 }
 
 }  // namespace
