@@ -36,6 +36,7 @@ protected:
     void TearDown() override {
         if (bm) bm->setLogicPlayMgr(nullptr);
         HudReactionTest::TearDown();
+        bm = nullptr;  // gone with the world; a test that starts over must not see it
         mgr.reset();
     }
     // The main hero's death as the battle reports it: the KDA check first, then the kill.
