@@ -168,6 +168,23 @@ public:
     pto::mapeditor::PlayEditorLevelData level;
 };
 
+// Loads one level of these rules into the manager and makes it current.
+inline LogicPlayMgr::LevelData* playRules(LogicPlayMgr& mgr, const RuleDoc& doc) {
+    pto::mapeditor::PlayEditorData data;
+    *data.add_datalist() = doc.level;
+    data.add_levellist(0);
+    mgr.LoadDataFromProto(data, 0);
+    mgr.ChangeLevel(0);
+    return mgr.curLevel();
+}
+
+// Two teams of the default entries: the rules a level map plays by.
+inline RuleDoc twoTeams() {
+    RuleDoc doc;
+    doc.team(0).team(0);
+    return doc;
+}
+
 class CustomPlayTest : public MatchTest {
 protected:
     void SetUp() override {
@@ -182,14 +199,7 @@ protected:
         MatchTest::TearDown();
     }
     // Loads one level of these rules and makes it current.
-    LogicPlayMgr::LevelData* play(const RuleDoc& doc) {
-        pto::mapeditor::PlayEditorData data;
-        *data.add_datalist() = doc.level;
-        data.add_levellist(0);
-        mgr->LoadDataFromProto(data, 0);
-        mgr->ChangeLevel(0);
-        return mgr->curLevel();
-    }
+    LogicPlayMgr::LevelData* play(const RuleDoc& doc) { return playRules(*mgr, doc); }
     std::unique_ptr<LogicPlayMgr> mgr;
 };
 

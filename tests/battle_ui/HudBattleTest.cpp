@@ -6,6 +6,7 @@
 
 #include "tests/battle_ui/HudFixture.h"
 
+#include <functional>
 #include <map>
 
 #include "battle/match/LogicPlayMgr.h"
@@ -39,6 +40,53 @@ protected:
         return c;
     }
 
+    // The world layer with the HUD on it, as the battle scene sets them up.
+    GameLayer* openViews() {
+        GameLayer* layer = GameLayer::create();
+        stage->addChild(layer, 0);
+        EXPECT_TRUE(layer->initBackground(std::string(TRESK_FIXTURES) + "/battle/ground.tmx",
+                                          engine::Size(2560, 2560)));
+        layer->initMap_Common();
+        makeHud();
+        hud->gameLayer = layer;
+        layer->setUILayer(hud);
+        return layer;
+    }
+    void closeViews(GameLayer* layer) {
+        if (hud) {
+            layer->setUILayer(nullptr);
+            hud->deInit();
+            hud->removeFromParent();
+            hud = nullptr;
+        }
+        if (layer) {
+            layer->deInit();
+            layer->removeFromParent();
+        }
+    }
+    // Render frames of dt = 1 / fps (fps 0: bare logic frames) to game over. With views, the
+    // world layer follows the hero of heroKey() once its view exists, and eachRender runs with
+    // the render count before the HUD's frame.
+    void play(ScriptedBattle& battle, int fps, GameLayer* layer, const std::function<int()>& heroKey,
+              const std::function<void(int)>& eachRender = nullptr) {
+        const float dt = 1.f / static_cast<float>(fps ? fps : 30);
+        for (int renders = 0; !battle.gameOver() && renders < 100000; ++renders) {
+            if (hud) {
+                const int key = heroKey();
+                if (layer->getMainHeroKey() < 0 && key >= 0 && layer->getViewEntityByKey(key))
+                    layer->setMainHeroKey(key);
+                hud->updateUILayer(dt);
+                if (eachRender) eachRender(renders);
+            }
+            if (fps == 0) battle.logicFrame();
+            else battle.renderStep(dt);
+            if (layer) {
+                layer->update(dt);
+                engine::Director::getInstance().mainLoop(dt);
+            }
+        }
+    }
+
     struct Run {
         std::vector<std::string> digests;
         int endFrame = -1;
@@ -62,14 +110,7 @@ protected:
         });
         GameLayer* layer = nullptr;
         if (views) {
-            layer = GameLayer::create();
-            stage->addChild(layer, 0);
-            EXPECT_TRUE(layer->initBackground(std::string(TRESK_FIXTURES) + "/battle/ground.tmx",
-                                              engine::Size(2560, 2560)));
-            layer->initMap_Common();
-            makeHud();
-            hud->gameLayer = layer;
-            layer->setUILayer(hud);
+            layer = openViews();
             hud->bestPlayerTimer = 0.f;
             hud->pubgProgressValues = {0.f, 0.f, 800.f, 0.f, 0.f, 2400.f, 300.f, 0.f};
         }
@@ -96,49 +137,25 @@ protected:
         };
         Run out;
         EXPECT_TRUE(battle.start(config()));
-        const float dt = 1.f / static_cast<float>(fps ? fps : 30);
-        int renders = 0;
-        while (!battle.gameOver() && renders < 100000) {
-            if (hud) {
-                if (layer->getMainHeroKey() < 0 && watch.key >= 0 && layer->getViewEntityByKey(watch.key))
-                    layer->setMainHeroKey(watch.key);
-                hud->updateUILayer(dt);
-                if (renders % 45 == 0) {
-                    // The panels a player opens and closes.
-                    hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
-                    hud->updateNormalRanking();
-                    hud->updateKillCountRankingScore();
-                    hud->updateCampScoreRankingScore();
-                    // Keys, chat and voice the player uses: operations only, never the model.
-                    hud->onKeyPressedType(146, 1);
-                    hud->onKeyReleasedType(146, 1);
-                    hud->onClickSpeaker(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
-                    hud->showSkillTips();
-                }
-            }
-            if (fps == 0) battle.logicFrame();
-            else battle.renderStep(dt);
-            if (layer) {
-                layer->update(dt);
-                engine::Director::getInstance().mainLoop(dt);
-            }
-            ++renders;
-        }
+        play(battle, fps, layer, [&watch] { return watch.key; }, [this](int renders) {
+            if (renders % 45 != 0) return;
+            // The panels a player opens and closes.
+            hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+            hud->updateNormalRanking();
+            hud->updateKillCountRankingScore();
+            hud->updateCampScoreRankingScore();
+            // Keys, chat and voice the player uses: operations only, never the model.
+            hud->onKeyPressedType(146, 1);
+            hud->onKeyReleasedType(146, 1);
+            hud->onClickSpeaker(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+            hud->showSkillTips();
+        });
         if (battle.gameOver() && out.endFrame < 0) out.endFrame = battle.frame();
         for (const auto& p : battle.progress()) out.digests.push_back(std::to_string(p.frame) + " " + p.digest);
         out.ends = watch.ends;
         battle.stop();
-        if (hud) {
-            out.directivesSeen = hud->skillCombineMap.count(7) == 1 && hud->pubgProgressValues[6] == 90.f;
-            layer->setUILayer(nullptr);
-            hud->deInit();
-            hud->removeFromParent();
-            hud = nullptr;
-        }
-        if (layer) {
-            layer->deInit();
-            layer->removeFromParent();
-        }
+        if (hud) out.directivesSeen = hud->skillCombineMap.count(7) == 1 && hud->pubgProgressValues[6] == 90.f;
+        closeViews(layer);
         events_->EntityCreate.UnRegisterCallback(&watch);
         events_->RoomEnd.UnRegisterCallback(&watch);
         return out;
@@ -204,24 +221,10 @@ protected:
         LogicPlayMgr rules;
         rules.Init();
         rules.installHooks();
-        battletest::RuleDoc doc;
-        doc.team(0).team(0);
-        pto::mapeditor::PlayEditorData data;
-        *data.add_datalist() = doc.level;
-        data.add_levellist(0);
-        rules.LoadDataFromProto(data, 0);
-        rules.ChangeLevel(0);
-
+        battletest::playRules(rules, battletest::twoTeams());
         GameLayer* layer = nullptr;
         if (views) {
-            layer = GameLayer::create();
-            stage->addChild(layer, 0);
-            EXPECT_TRUE(layer->initBackground(std::string(TRESK_FIXTURES) + "/battle/ground.tmx",
-                                              engine::Size(2560, 2560)));
-            layer->initMap_Common();
-            makeHud();
-            hud->gameLayer = layer;
-            layer->setUILayer(hud);
+            layer = openViews();
             hud->pveReviveByAd = true;  // the player watched the ad
         }
         ScriptedBattle battle;
@@ -249,7 +252,6 @@ protected:
                 return;
             }
             out.offered = boxes->m_pConfirmBox->isVisible();
-
             if (confirm)
                 boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
             else
@@ -261,39 +263,15 @@ protected:
         c.gameLimit = 25.0f;
         EXPECT_TRUE(battle.start(c));
         BattleManager::Instance()->setLogicPlayMgr(&rules);
-        const float dt = 1.f / static_cast<float>(fps ? fps : 30);
-        int renders = 0;
-        while (!battle.gameOver() && renders < 100000) {
-            if (hud) {
-                const int key = PlayerInfoManager::Instance().findKeyByIndex(ScriptedBattle::kLocalSeat);
-                if (layer->getMainHeroKey() < 0 && key >= 0 && layer->getViewEntityByKey(key))
-                    layer->setMainHeroKey(key);
-                hud->updateUILayer(dt);
-            }
-            if (fps == 0) battle.logicFrame();
-            else battle.renderStep(dt);
-            if (layer) {
-                layer->update(dt);
-                engine::Director::getInstance().mainLoop(dt);
-            }
-            ++renders;
-        }
+        const auto localHero = [] { return PlayerInfoManager::Instance().findKeyByIndex(ScriptedBattle::kLocalSeat); };
+        play(battle, fps, layer, localHero);
         out.endFrame = battle.frame();
         for (const auto& p : battle.progress()) out.digests.push_back(std::to_string(p.frame) + " " + p.digest);
         out.revived = rules.reviveFlag;
         out.outs = outs->ints;
         BattleManager::Instance()->setLogicPlayMgr(nullptr);
         battle.stop();
-        if (hud) {
-            layer->setUILayer(nullptr);
-            hud->deInit();
-            hud->removeFromParent();
-            hud = nullptr;
-        }
-        if (layer) {
-            layer->deInit();
-            layer->removeFromParent();
-        }
+        closeViews(layer);
         return out;
     }
     // Lives counted by the living (type 11) and one revive left to the match, so the match does

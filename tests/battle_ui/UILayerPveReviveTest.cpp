@@ -22,13 +22,7 @@ protected:
         worldWithHero(LogicPlayMgr::kEditorMapType, R"({"V_I_ReLive": 11})", single);
         bm->setLogicPlayMgr(mgr.get());
         addRecord(2, 702, 2);
-        battletest::RuleDoc doc;
-        doc.team(0).team(0);
-        pto::mapeditor::PlayEditorData data;
-        *data.add_datalist() = doc.level;
-        data.add_levellist(0);
-        mgr->LoadDataFromProto(data, 0);
-        mgr->ChangeLevel(0);
+        battletest::playRules(*mgr, battletest::twoTeams());
         teamOut = count(ev().TeamOut);
         startBoxes();
         rscene.editor = true;
@@ -59,6 +53,13 @@ protected:
         }
     }
     bool boxUp() const { return boxes->m_pConfirmBox->isVisible(); }
+    // After a watched ad the main hero falls and the offer's box comes up.
+    void offerUp() {
+        hud->pveReviveByAd = true;
+        die();
+        render(2.1f);
+        ASSERT_TRUE(boxUp());
+    }
     std::unique_ptr<LogicPlayMgr> mgr;
     Counter* teamOut = nullptr;
 };
@@ -114,10 +115,7 @@ TEST_F(HudPveReviveTest, AConfirmedOfferRevivesThroughTheBattleAndAnUsedReviveOf
 
 TEST_F(HudPveReviveTest, ADeclinedOfferEndsTheLevelWhenTheRulesEndTheOffer) {
     begin();
-    hud->pveReviveByAd = true;
-    die();
-    render(2.1f);
-    ASSERT_TRUE(boxUp());
+    ASSERT_NO_FATAL_FAILURE(offerUp());
     boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
     // Nothing changes outside the logic step: the end comes with the offer's last frame.
     EXPECT_TRUE(teamOut->ints.empty());
@@ -130,10 +128,7 @@ TEST_F(HudPveReviveTest, ADeclinedOfferEndsTheLevelWhenTheRulesEndTheOffer) {
 
 TEST_F(HudPveReviveTest, AnOfferThatEndsUnansweredClosesItsBoxAndALateConfirmSendsNothing) {
     begin();
-    hud->pveReviveByAd = true;
-    die();
-    render(2.1f);
-    ASSERT_TRUE(boxUp());
+    ASSERT_NO_FATAL_FAILURE(offerUp());
     frames(LogicPlayMgr::kReviveOfferFrames);
     EXPECT_EQ(teamOut->ints.size(), 1u);
     boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
@@ -144,10 +139,7 @@ TEST_F(HudPveReviveTest, AnOfferThatEndsUnansweredClosesItsBoxAndALateConfirmSen
     TearDown();
     SetUp();
     begin();
-    hud->pveReviveByAd = true;
-    die();
-    render(2.1f);
-    ASSERT_TRUE(boxUp());
+    ASSERT_NO_FATAL_FAILURE(offerUp());
     frames(LogicPlayMgr::kReviveOfferFrames);
     render(0.1f);
     EXPECT_FALSE(boxUp());
@@ -196,10 +188,7 @@ TEST_F(HudPveReviveTest, AWatcherAnswersNothingForThePlayerItFollows) {
 
 TEST_F(HudPveReviveTest, AnOfferAnsweredAfterTheHudIsGoneDoesNothing) {
     begin();
-    hud->pveReviveByAd = true;
-    die();
-    render(2.1f);
-    ASSERT_TRUE(boxUp());
+    ASSERT_NO_FATAL_FAILURE(offerUp());
     hud->deInit();
     hud->removeFromParent();
     hud = nullptr;
