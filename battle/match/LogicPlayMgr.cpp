@@ -497,6 +497,12 @@ bool LogicPlayMgr::aliveOnlyRule() const {
     return reviveType == 10 || reviveType == 11;
 }
 
+bool LogicPlayMgr::hasPlayerSeat(int camp) const {
+    for (const auto& [seat, p] : players().getByIndex())
+        if (seat >= 0 && p->common.camp == camp) return true;
+    return false;
+}
+
 void LogicPlayMgr::endReviveOffers() {
     if (reviveOffers.empty()) return;
     const BattleManager* bm = BattleManager::ConstInstance();
@@ -541,8 +547,9 @@ void LogicPlayMgr::CheckGameEndByKDAChange(bool force) {
         if (info && info->out) continue;
         if (players().getAliveMemberNum(camp, aliveOnly) != 0) continue;
         if (mapType == kEditorMapType && !reviveFlag && !force) {
-            // The camp's offer runs from its first wipe-out; a later check keeps its end.
-            reviveOffers.emplace(camp, bmc->getFrameCount() + kReviveOfferFrames);
+            // Only a player can take the offer (AI seats are negative); a camp of AI seats stays
+            // as it was. The offer runs from the first wipe-out; a later check keeps its end.
+            if (hasPlayerSeat(camp)) reviveOffers.emplace(camp, bmc->getFrameCount() + kReviveOfferFrames);
             continue;
         }
         reviveOffers.erase(camp);

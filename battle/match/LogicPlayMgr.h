@@ -231,6 +231,7 @@ private:
     void onCountDownComplete();
     void firePlayValueChange() const;
     bool aliveOnlyRule() const;
+    bool hasPlayerSeat(int camp) const;
     void endReviveOffers();
     void registerEvents();
     void unregisterEvents();

@@ -417,6 +417,15 @@ TEST_F(CustomPlayTest, AWipedOutCampsReviveOfferEndsOnItsOwnFrameUnlessARevivesC
     frames(LP::kReviveOfferFrames);
     EXPECT_FALSE(mgr->hasReviveOffer(1));
     EXPECT_EQ(teamOut->ints.size(), 1u);
+
+    // A camp of AI seats has nobody to take an offer: it stays as the rules always left it.
+    mgr->reviveFlag = false;
+    ASSERT_NE(addRecord(-3, 703, 3), nullptr);
+    pm().setPlayerLive(703, false);
+    mgr->CheckGameEndByKDAChange(false);
+    EXPECT_FALSE(mgr->hasReviveOffer(3));
+    frames(LP::kReviveOfferFrames);
+    EXPECT_EQ(teamOut->ints.size(), 1u);
     bm->setLogicPlayMgr(nullptr);
 }
 
