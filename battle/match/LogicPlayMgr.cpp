@@ -491,11 +491,7 @@ void LogicPlayMgr::DoGameEnd(LevelData* level, std::vector<const CampInfo*>* sat
     }
 }
 
-bool LogicPlayMgr::aliveOnlyRule() const {
-    const BattleManager* bm = BattleManager::ConstInstance();
-    const int reviveType = bm ? bm->getMapInfo().GetReviveType() : 0;
-    return reviveType == 10 || reviveType == 11;
-}
+bool LogicPlayMgr::countsOnlyTheLiving(int reviveType) { return reviveType == 10 || reviveType == 11; }
 
 bool LogicPlayMgr::hasPlayerSeat(int camp) const {
     for (const auto& [seat, p] : players().getByIndex())
@@ -507,7 +503,7 @@ void LogicPlayMgr::endReviveOffers() {
     if (reviveOffers.empty()) return;
     const BattleManager* bm = BattleManager::ConstInstance();
     const int now = bm ? bm->getFrameCount() : 0;
-    const bool aliveOnly = aliveOnlyRule();
+    const bool aliveOnly = bm && countsOnlyTheLiving(bm->getMapInfo().GetReviveType());
     bool ended = false;
     for (auto it = reviveOffers.begin(); it != reviveOffers.end();) {
         const CampInfo* info = players().getCampInfo(it->first);
@@ -534,7 +530,7 @@ void LogicPlayMgr::CheckGameEndByKDAChange(bool force) {
     const int reviveType = bmc->getMapInfo().GetReviveType();
     const bool limited = reviveType == 10 || reviveType == 11 || reviveType == 30;
     if (!limited && mapType != kEditorMapType) return;
-    const bool aliveOnly = aliveOnlyRule();
+    const bool aliveOnly = countsOnlyTheLiving(reviveType);
     // Teams already out keep their rank and are not put out again.
     int rank = 0;
     for (int camp : teams) {

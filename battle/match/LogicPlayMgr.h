@@ -230,7 +230,8 @@ private:
     void onHeroHurt(const LogicEventArgs& a);
     void onCountDownComplete();
     void firePlayValueChange() const;
-    bool aliveOnlyRule() const;
+    // Revive types whose lives are counted by the living members alone.
+    static bool countsOnlyTheLiving(int reviveType);
     bool hasPlayerSeat(int camp) const;
     void endReviveOffers();
     void registerEvents();

@@ -1017,14 +1017,6 @@ void GameLayer::setMainHeroKey(int key) {
         es->HeroScoreChange.FireEvent(s, true);
     }
     addBloodBars();
-    if (links_->isWatching() && uiLayer) {
-        if (links_->isSpectating()) {
-            if (engine::Node* panel = uiLayer->getChildByName("BattleHUD_Spectator"))
-                WatchPanels::get().spectatorSetMainHero(panel, key);
-        } else if (engine::Node* panel = uiLayer->getChildByName("BattleHUD_OB")) {
-            WatchPanels::get().observerSetMainHero(panel, key);
-        }
-    }
     selfView->initSkillDirNode();
     if (maskSprite) {
         maskSprite->setVisible(true);

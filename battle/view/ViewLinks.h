@@ -11,9 +11,6 @@
 
 #include "util/Neighbour.h"
 
-namespace engine {
-class Node;
-}
 class Entity;
 class LoadingLayer;
 class ViewEntity;
@@ -91,18 +88,6 @@ public:
     virtual void sendLeaveBattle() {}
 };
 using ViewScene = korvo_util::Neighbour<ViewSceneLinks>;
-
-// The watch overlays hosted by the HUD (their classes live with the watch screens): what the
-// world layer tells them when the followed hero changes. The default does nothing.
-class WatchPanelLinks {
-public:
-    virtual ~WatchPanelLinks() = default;
-    // BattleHUD_Spectator::setMainHero(key), then its updatePlayOBList().
-    virtual void spectatorSetMainHero(engine::Node* panel, int key) {}
-    // BattleHUD_OB takes key as its followed hero.
-    virtual void observerSetMainHero(engine::Node* panel, int key) {}
-};
-using WatchPanels = korvo_util::Neighbour<WatchPanelLinks>;
 
 // Entity values the views show that the entity core does not keep yet (the hero classes
 // add them). The default reads what the core has and neutral values for the rest.

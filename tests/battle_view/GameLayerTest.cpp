@@ -478,19 +478,7 @@ TEST_F(GameLayerTest, SetMainHeroKeyEventsInOrderAndKeyWithoutView) {
     EXPECT_EQ(links.resets, 1);
 }
 
-TEST_F(GameLayerTest, WatchingFollowsTheSpectatedHeroAndTellsTheWatchPanels) {
-    struct Panels : WatchPanelLinks {
-        std::vector<std::string> calls;
-        void spectatorSetMainHero(engine::Node* p, int key) override { calls.push_back(p->getName() + " " + std::to_string(key)); }
-        void observerSetMainHero(engine::Node* p, int key) override { calls.push_back(p->getName() + " " + std::to_string(key)); }
-    } panels;
-    WatchPanels::install(&panels);
-    HudDouble hud;
-    layer->setUILayer(&hud);
-    engine::Node* spectatorHud = engine::Node::create();
-    engine::Node* obHud = engine::Node::create();
-    hud.addChild(spectatorHud, 0, "BattleHUD_Spectator");
-    hud.addChild(obHud, 0, "BattleHUD_OB");
+TEST_F(GameLayerTest, WatchingFollowsTheSpectatedHero) {
     links.watching = true;
     links.spectating = true;
     Entity* first = hero(kKnightRes);
@@ -504,17 +492,6 @@ TEST_F(GameLayerTest, WatchingFollowsTheSpectatedHeroAndTellsTheWatchPanels) {
     EXPECT_EQ(layer->getViewEntityByKey(first->getKey())->bloodBar->getRelation(), 1);
     create(watched);
     EXPECT_EQ(layer->selfView, layer->getViewEntityByKey(watched->getKey()));
-    layer->setMainHeroKey(watched->getKey());
-    layer->setMainHeroKey(first->getKey());
-    links.spectating = false;  // an observer seat
-    layer->setMainHeroKey(watched->getKey());
-    links.watching = false;  // a player: no watch panel
-    layer->setMainHeroKey(first->getKey());
-    EXPECT_EQ(panels.calls, (std::vector<std::string>{"BattleHUD_Spectator " + std::to_string(watched->getKey()),
-                                                      "BattleHUD_Spectator " + std::to_string(first->getKey()),
-                                                      "BattleHUD_OB " + std::to_string(watched->getKey())}));
-    layer->setUILayer(nullptr);
-    WatchPanels::install(nullptr);
 }
 
 TEST_F(GameLayerTest, CameraCentresMainHeroAndCullsBeach) {
