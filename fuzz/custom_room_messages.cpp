@@ -13,10 +13,8 @@
 #include "config/fight/GameModeRecords.h"
 #include "data/LogicLink.h"
 #include "engine/Director.h"
-#include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
-#include "fuzz/FuzzSupport.h"
-#include "protocol/PtoRegistry.h"
+#include "fuzz/RoomFuzzStage.h"
 #include "room/room.pb.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -39,9 +37,7 @@ Camps g_camps;
 constexpr int kCampRowMap = 1030;
 
 engine::Scene* setUp() {
-    fuzzsupport::quietLogs();
-    static LogicEventSystem events;
-    pto::PtoRegistry::initRegistry();
+    engine::Scene* scene = roomfuzz::stage();
     korvo_util::Neighbour<ui::neighbours::CustomRoomCalls>::install(&g_camps);
     data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
     auto* map = new config::fight::GameOpenConfig;
@@ -49,13 +45,6 @@ engine::Scene* setUp() {
     map->RoomType = 3;
     map->MapParams = R"({"V_I_Value_Camp1Count": 3, "V_I_Value_AllCampCount": 9, "V_I_Bool_HasAI": 1})";
     zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), map);
-    engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-    auto& d = engine::Director::getInstance();
-    d.setFrameSize(1334, 750);
-    d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
-    engine::Scene* scene = engine::Scene::create();
-    d.runWithScene(scene);
-    d.mainLoop(0.f);
     return scene;
 }
 

@@ -14,10 +14,7 @@
 #include "data/team/CTeamMgr.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "engine/base/FileUtils.h"
-#include "events/LogicEventSystem.h"
-#include "fuzz/FuzzSupport.h"
-#include "protocol/PtoRegistry.h"
+#include "fuzz/RoomFuzzStage.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "ui/common/HelpFunc.h"
@@ -26,16 +23,7 @@
 namespace {
 
 CreateTeamComponentView* setUp() {
-    fuzzsupport::quietLogs();
-    static LogicEventSystem events;
-    pto::PtoRegistry::initRegistry();
-    engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-    auto& d = engine::Director::getInstance();
-    d.setFrameSize(1334, 750);
-    d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
-    engine::Scene* scene = engine::Scene::create();
-    d.runWithScene(scene);
-    d.mainLoop(0.f);
+    engine::Scene* scene = roomfuzz::stage();
     // Two mode maps, so that a switch can land on a known one.
     for (auto [id, type] : {std::pair{50223, 2}, std::pair{20223, 1}}) {
         auto* map = new config::fight::GameOpenConfig();

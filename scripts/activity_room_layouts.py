@@ -2,25 +2,14 @@
 """Writes the activity team rooms' and the lobby mode windows' layouts under res/Gui/: the node
 trees their code looks up by path. Every button gets a place of its own on the screen, so a
 touch at its middle reaches it alone. Run from the repository root after changing a tree here."""
-import json
 import os
 
-def n(kind, name, children=(), **kw):
-    d = {"kind": kind, "name": name}
-    d.update(kw)
-    if children:
-        d["children"] = list(children)
-    return d
+from layout_nodes import img, n, text, write_json
 
 def lay(name, children=(), **kw):
     return n("Layout", name, children, **kw)
 
-def text(name, s=""):
-    return n("Text", name, text=s, fontSize=20)
-
-def img(name, **kw):
-    return n("ImageView", name, **kw)
-
+# Touchable and small enough for the 50-pixel slots place() hands out.
 def btn(name, children=(), **kw):
     return n("Button", name, children, size=[40, 40], touchEnabled=True, **kw)
 
@@ -132,9 +121,7 @@ def main():
     for name, d in (("CreateTeam_Activity_2", red_packet()), ("CreateTeam_Common", three_hero()),
                     ("CreateTeam_PUBG_1", pubg()), ("SelectGame_02", select_game_02()),
                     ("SelectGame_03", select_game_03()), ("TwinkleTips", twinkle())):
-        with open(os.path.join(out, name + ".csb"), "w") as f:
-            json.dump(d, f, indent=1)
-            f.write("\n")
+        write_json(os.path.join(out, name + ".csb"), d, indent=1)
 
 if __name__ == "__main__":
     main()

@@ -1,36 +1,15 @@
 #!/usr/bin/env python3
 """Writes the battle HUD's layouts under res/Gui/ (and its skill-combination skeleton): the node
 tree the HUD looks up by path. Run from the repository root after changing a tree here."""
-import json
 import os
 
-def n(kind, name, children=(), **kw):
-    d = {"kind": kind, "name": name}
-    d.update(kw)
-    if children:
-        d["children"] = list(children)
-    return d
-
-def text(name, s="", **kw):
-    return n("Text", name, text=s, fontSize=20, **kw)
-
-def bm(name, s=""):
-    return n("TextBMFont", name, text=s)
-
-def img(name, **kw):
-    return n("ImageView", name, **kw)
-
-def btn(name, children=(), **kw):
-    return n("Button", name, children, size=[60, 60], **kw)
+from layout_nodes import bm, btn, img, n, text, write_json
 
 def bar(name, width=200):
     return n("LoadingBar", name, size=[width, 16], percent=0)
 
 def slider(name, width=400):
     return n("Slider", name, size=[width, 16], percent=0)
-
-def group(name, items):
-    return n("Node", name, [items(k) for k in range(1)] if False else items)
 
 def rows(prefix_kind, names):
     return [prefix_kind(x) for x in names]
@@ -249,10 +228,7 @@ def main():
             "animations": {"animation": {"duration": 1.5}, "animation2": {"duration": 1.5}}},
     }
     for path, doc in out.items():
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            json.dump(doc, f, indent=1)
-            f.write("\n")
+        write_json(path, doc, indent=1)
     for path, duration in [("res/Gui/particle/jineng_tuowei/jineng_tuowei.plist", "-1"),
                            ("res/Gui/particle/dataosha_ui/lvse_ui_chongji.plist", "0.8")]:
         os.makedirs(os.path.dirname(path), exist_ok=True)

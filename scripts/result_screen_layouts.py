@@ -2,30 +2,12 @@
 """Writes the layouts of the MVP, activity, battle-royale, PvE and single-page result screens
 under res/Gui/: the node trees the screens look up by path, with their animations and frame
 events. Run from the repository root after changing a tree here."""
-import json
 import os
 
-def n(kind, name, children=(), **kw):
-    d = {"kind": kind, "name": name}
-    d.update(kw)
-    if children:
-        d["children"] = list(children)
-    return d
+from layout_nodes import bm, btn, img, n, text, write_json
 
 def node(name, children=(), **kw):
     return n("Node", name, children, **kw)
-
-def text(name, s="", **kw):
-    return n("Text", name, text=s, fontSize=20, **kw)
-
-def bm(name, s=""):
-    return n("TextBMFont", name, text=s)
-
-def img(name, **kw):
-    return n("ImageView", name, **kw)
-
-def btn(name, children=(), **kw):
-    return n("Button", name, children, size=[60, 60], **kw)
 
 def num(name, children=()):
     return node(name, [text("Num")] + list(children))
@@ -45,9 +27,7 @@ def write(name, root, tl=None):
     doc = {"frameRate": 60, "root": root}
     if tl:
         doc["timeline"] = tl
-    with open(os.path.join("res", "Gui", name + ".csb"), "w") as f:
-        json.dump(doc, f)
-        f.write("\n")
+    write_json(os.path.join("res", "Gui", name + ".csb"), doc)
 
 SCREEN = [1334, 750]
 

@@ -216,14 +216,18 @@ GameScene::~GameScene() {
     // Left without its exit: the after-draw listener must not outlive the scene.
     if (m_pAfterDrawListener != nullptr)
         engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pAfterDrawListener);
-    if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
-    if (&Controls::get() == &m_controls) Controls::install(nullptr);
-    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(m_hudMakers.previous);
-    if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
+    uninstallSceneLinks();
     clearPreload();
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
     if (s_current == this) s_current = nullptr;
+}
+
+void GameScene::uninstallSceneLinks() {
+    if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
+    if (&Controls::get() == &m_controls) Controls::install(nullptr);
+    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(m_hudMakers.previous);
+    if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
 }
 
 void GameScene::setUseNetpasInfo(bool useNetpas, const char* directAddress, int directPort) {
@@ -387,10 +391,7 @@ void GameScene::onExit() {
     data::Neighbour<data::ChatNeighbour>::get().clearBattleMessages();
     SpectatorInfoManager::s_Instance.clear();
     // The views are gone: the bars no longer hand layouts back.
-    if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
-    if (&Controls::get() == &m_controls) Controls::install(nullptr);
-    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(m_hudMakers.previous);
-    if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
+    uninstallSceneLinks();
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
     if (s_current == this) s_current = nullptr;

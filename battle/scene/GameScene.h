@@ -322,6 +322,9 @@ private:
     void setHudTime(float prepare, float lastPrepare, float limit, float extra);
     void drainUnits();
     void dropWorldLayer();
+    // Puts back the overlay, control, HUD-maker and watch links onEnter installed (on exit and
+    // for a scene destroyed without one).
+    void uninstallSceneLinks();
 
     static GameScene* s_current;
     static int s_iBattleStage;

@@ -94,11 +94,8 @@ protected:
         return pto::StockMessage<pto::room::SEnterBattle>(e);
     }
 
-public:
-    GameScene* showScene(bool single) { return show(single); }
-    void startScene(GameScene* scene) { start(scene); }
+    std::vector<Progress> playLocal(bool panels);
 
-protected:
     SceneEnvironment env;
     Recorder hooks;
     std::vector<int> made;
@@ -842,11 +839,11 @@ TEST_F(GameSceneTest, ThePanelsOperationsGoOutThroughTheLocalListInSendOrder) {
 
 // A local game at 30 render frames a second with scripted input, its digests every 90 frames;
 // with the HUD and its panels up, or with the world and HUD layers taken down after the start.
-std::vector<Progress> playLocal(GameSceneTest& t, bool panels) {
+std::vector<Progress> GameSceneTest::playLocal(bool panels) {
     GameScene::resetBattleStage();
     GameScene::resetLastStickDirection();
-    GameScene* scene = t.showScene(true);
-    t.startScene(scene);
+    GameScene* scene = show(true);
+    start(scene);
     if (!panels) scene->removeLayers();
     ScriptedInput input(11, 1);
     std::vector<Progress> digests;
@@ -869,9 +866,9 @@ std::vector<Progress> playLocal(GameSceneTest& t, bool panels) {
 }
 
 TEST_F(GameSceneTest, TheControlPanelsNeverChangeTheModel) {
-    const auto headless = playLocal(*this, false);
+    const auto headless = playLocal(false);
     ASSERT_GE(headless.size(), 5u);
-    const auto withPanels = playLocal(*this, true);
+    const auto withPanels = playLocal(true);
     ASSERT_EQ(withPanels.size(), headless.size());
     for (size_t i = 0; i < headless.size(); ++i) {
         EXPECT_EQ(withPanels[i].frame, headless[i].frame);
