@@ -86,20 +86,38 @@ void setUpOnce() {
     SceneManager::setMaker(Scene_City, [] { return engine::Scene::create(); });
 }
 
-void BM_PlainFrameOfTheLobbyTree(benchmark::State& state) {
+// The entered lobby's frames: a warm-up, the heap growth over 10,000 frames, the timed frames,
+// then back to the city scene.
+void runLobbyFrames(benchmark::State& state) {
+    auto& d = engine::Director::getInstance();
+    for (int i = 0; i < 100; ++i) d.mainLoop(kFrame);
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 10000; ++i) d.mainLoop(kFrame);
+    const size_t after = mallinfo2().uordblks;
+    state.counters["heap_growth_bytes"] = static_cast<double>(after > before ? after - before : 0);
+    for (auto _ : state) d.mainLoop(kFrame);
+    SceneManager::Instance()->enterCityScene(false);
+    d.mainLoop(0.f);
+}
+
+// Frames of an engine scene holding only the layout's tree.
+void runPlainFrames(benchmark::State& state, const char* layout, const char* missing) {
     setUpOnce();
     auto& d = engine::Director::getInstance();
     SceneManager::Instance()->enterCityScene(false);
     d.mainLoop(0.f);
-    engine::Scene* scene = d.getRunningScene();
-    engine::Node* tree = HelpFunc::CreateUINode("Gui/MainScene.csb", false);
+    engine::Node* tree = HelpFunc::CreateUINode(layout, false);
     if (tree == nullptr) {
-        state.SkipWithError("the lobby layout did not load");
+        state.SkipWithError(missing);
         return;
     }
-    scene->addChild(tree);
+    d.getRunningScene()->addChild(tree);
     for (auto _ : state) d.mainLoop(kFrame);
     tree->removeFromParent();
+}
+
+void BM_PlainFrameOfTheLobbyTree(benchmark::State& state) {
+    runPlainFrames(state, "Gui/MainScene.csb", "the lobby layout did not load");
 }
 BENCHMARK(BM_PlainFrameOfTheLobbyTree);
 
@@ -119,30 +137,12 @@ void BM_LobbyFrame(benchmark::State& state) {
     IntArgs seconds;
     seconds.value = 5;
     Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds);  // the small matching clock runs
-    for (int i = 0; i < 100; ++i) d.mainLoop(kFrame);
-    const size_t before = mallinfo2().uordblks;
-    for (int i = 0; i < 10000; ++i) d.mainLoop(kFrame);
-    const size_t after = mallinfo2().uordblks;
-    state.counters["heap_growth_bytes"] = static_cast<double>(after > before ? after - before : 0);
-    for (auto _ : state) d.mainLoop(kFrame);
-    SceneManager::Instance()->enterCityScene(false);
-    d.mainLoop(0.f);
+    runLobbyFrames(state);
 }
 BENCHMARK(BM_LobbyFrame);
 
 void BM_PlainFrameOfTheNewLobbyTree(benchmark::State& state) {
-    setUpOnce();
-    auto& d = engine::Director::getInstance();
-    SceneManager::Instance()->enterCityScene(false);
-    d.mainLoop(0.f);
-    engine::Node* tree = HelpFunc::CreateUINode("Gui/MainScene_01.csb", false);
-    if (tree == nullptr) {
-        state.SkipWithError("the new lobby layout did not load");
-        return;
-    }
-    d.getRunningScene()->addChild(tree);
-    for (auto _ : state) d.mainLoop(kFrame);
-    tree->removeFromParent();
+    runPlainFrames(state, "Gui/MainScene_01.csb", "the new lobby layout did not load");
 }
 BENCHMARK(BM_PlainFrameOfTheNewLobbyTree);
 
@@ -164,14 +164,7 @@ void BM_LobbyFrameWithTeamPanel(benchmark::State& state) {
         state.SkipWithError("the lobby or its team panel did not enter");
         return;
     }
-    for (int i = 0; i < 100; ++i) d.mainLoop(kFrame);
-    const size_t before = mallinfo2().uordblks;
-    for (int i = 0; i < 10000; ++i) d.mainLoop(kFrame);
-    const size_t after = mallinfo2().uordblks;
-    state.counters["heap_growth_bytes"] = static_cast<double>(after > before ? after - before : 0);
-    for (auto _ : state) d.mainLoop(kFrame);
-    SceneManager::Instance()->enterCityScene(false);
-    d.mainLoop(0.f);
+    runLobbyFrames(state);
     rooms::uninstallRooms();
     ReadIniConfig::USE_NEW_MAINSCENE = false;
 }

@@ -26,20 +26,6 @@ struct TwoCamps : ui::neighbours::CustomRoomCalls {
     }
 };
 
-void fillRoom(std::initializer_list<std::pair<const char*, int>> rows) {
-    pto::room::SGroupMemberInfo members;
-    members.set_groupid(5);
-    for (auto [id, pos] : rows) {
-        auto* m = members.add_members();
-        m->set_userid(id);
-        m->set_position(static_cast<uint32_t>(pos));
-        m->set_iscaptain(pos == 1);
-    }
-    GroupMemberInfoEventArgs args;
-    args.message = &members;
-    Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
-}
-
 TEST_F(LobbyTest, CreateARoomThenOpenFillAndLeaveBothCustomRooms) {
     addMap(1001, 5, 3);
     ASSERT_TRUE(h->connect());

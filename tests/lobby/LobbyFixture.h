@@ -10,6 +10,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/map/SMapInfo.h"
@@ -300,6 +301,20 @@ protected:
         GroupOpenEventArgs a;
         a.message = &open;
         Singleton<LogicEventSystem>::ms_Singleton->GroupOpen.FireEvent(a);
+    }
+    // The group's member list: (user id, position) rows, the first position captain.
+    static void fillRoom(std::initializer_list<std::pair<const char*, int>> rows, uint32_t groupId = 5) {
+        pto::room::SGroupMemberInfo members;
+        members.set_groupid(groupId);
+        for (auto [id, pos] : rows) {
+            auto* m = members.add_members();
+            m->set_userid(id);
+            m->set_position(static_cast<uint32_t>(pos));
+            m->set_iscaptain(pos == 1);
+        }
+        GroupMemberInfoEventArgs args;
+        args.message = &members;
+        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
     }
     static pto::room::MapInfo officialMap(uint64_t id) {
         pto::room::MapInfo m;

@@ -293,17 +293,7 @@ TEST_F(LobbyTest, TheStandardRoomOpensFillsAndLeaves) {
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->getLocalZOrder(), 100);
 
-    pto::room::SGroupMemberInfo members;
-    members.set_groupid(room->getGroupId() < 0 ? 0u : static_cast<uint32_t>(room->getGroupId()));
-    for (auto [id, pos] : {std::pair{"U1", 1}, std::pair{"U2", 2}}) {
-        auto* m = members.add_members();
-        m->set_userid(id);
-        m->set_position(static_cast<uint32_t>(pos));
-        m->set_iscaptain(pos == 1);
-    }
-    GroupMemberInfoEventArgs args;
-    args.message = &members;
-    Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    fillRoom({{"U1", 1}, {"U2", 2}}, room->getGroupId() < 0 ? 0u : static_cast<uint32_t>(room->getGroupId()));
     EXPECT_EQ(room->getMemberCount(), 2);
     EXPECT_TRUE(room->getSelfIsCaptain());
 
@@ -332,16 +322,7 @@ TEST_F(LobbyTest, TheBettingRoomOpensFillsAndLeaves) {
     auto* room = dynamic_cast<CreateTeamActivity*>(s->getChildByName("CreateTeam"));
     ASSERT_NE(room, nullptr);
 
-    pto::room::SGroupMemberInfo members;
-    for (auto [id, pos] : {std::pair{"U1", 1}, std::pair{"U2", 2}, std::pair{"U3", 3}}) {
-        auto* m = members.add_members();
-        m->set_userid(id);
-        m->set_position(static_cast<uint32_t>(pos));
-        m->set_iscaptain(pos == 1);
-    }
-    GroupMemberInfoEventArgs args;
-    args.message = &members;
-    Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    fillRoom({{"U1", 1}, {"U2", 2}, {"U3", 3}}, 0);
     EXPECT_EQ(room->getMemberCount(), 3);
     EXPECT_EQ(room->getPositionUserId(3), "U3");
 

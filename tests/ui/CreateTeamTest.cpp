@@ -74,11 +74,6 @@ protected:
         scene->addChild(w, 100, CreateTeam::kWindowName);
         return w;
     }
-    static void members(const SGroupMemberInfo& m) {
-        GroupMemberInfoEventArgs args;
-        args.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
-    }
     static SGroupMemberInfo list(std::initializer_list<std::tuple<const char*, int, bool>> rows) {
         SGroupMemberInfo m;
         m.set_groupid(42);

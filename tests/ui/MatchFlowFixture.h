@@ -16,7 +16,9 @@
 #include "data/text/ForbiddenWord.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "events/LogicEventSystem.h"
 #include "logic2/logic2.pb.h"
+#include "room/room.pb.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -218,6 +220,12 @@ protected:
         events.touchEnded(1, p);
     }
     static void pressAt(engine::Node* root, const std::string& path) { press(root->getChildByPath(path)); }
+    // The group's member list as the team store hands it to the rooms.
+    static void members(const pto::room::SGroupMemberInfo& m) {
+        GroupMemberInfoEventArgs args;
+        args.message = &m;
+        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    }
     void backKey() { h->key(engine::KeyCode::Back); }
 
     std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
@@ -229,6 +237,36 @@ protected:
 
 private:
     int markers_ = 0;
+};
+
+// The windows' sends as (id, bytes), taken from the logic link without a connection: a fixture
+// holds it as a second base, calls sinkOn() in its SetUp and clears the sink in its TearDown.
+class SendRecorder {
+protected:
+    struct Sent {
+        int id;
+        std::string bytes;
+    };
+    void sinkOn() {
+        data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
+            sends.push_back({id, m.SerializePartialAsString()});
+        });
+    }
+    // Sends are refused as by a closed connection.
+    static void refuse() { data::LogicLink::setSendSink(nullptr); }
+    template <class T>
+    std::vector<T> sentOf() {
+        std::vector<T> out;
+        for (const auto& s : sends)
+            if (s.id == data::LogicLink::idOf<T>()) {
+                T m;
+                EXPECT_TRUE(m.ParsePartialFromString(s.bytes));
+                out.push_back(m);
+            }
+        return out;
+    }
+
+    std::vector<Sent> sends;
 };
 
 }  // namespace matchflowtest

@@ -19,12 +19,7 @@ using pto::room::SGroupMemberInfo;
 int64_t g_mono = 10'000;
 int64_t fakeMono() { return g_mono; }
 
-struct Sent {
-    int id;
-    std::string bytes;
-};
-
-class TeamRoomTest : public MatchFlowTest {
+class TeamRoomTest : public MatchFlowTest, protected SendRecorder {
 protected:
     void SetUp() override {
         MatchFlowTest::SetUp();
@@ -38,23 +33,6 @@ protected:
         data::LogicLink::setSendSink(nullptr);
         TeamRoomComms::setMonotonicClock(previousMono);
         MatchFlowTest::TearDown();
-    }
-    void sinkOn() {
-        data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
-            sends.push_back({id, m.SerializePartialAsString()});
-        });
-    }
-    static void refuse() { data::LogicLink::setSendSink(nullptr); }
-    template <class T>
-    std::vector<T> sentOf() {
-        std::vector<T> out;
-        for (const auto& s : sends)
-            if (s.id == data::LogicLink::idOf<T>()) {
-                T m;
-                EXPECT_TRUE(m.ParsePartialFromString(s.bytes));
-                out.push_back(m);
-            }
-        return out;
     }
     // An official map with a camp size, a name (text 901) and a map type.
     static void useMap(int mapId, int camp, int type = 5) {
@@ -72,11 +50,6 @@ protected:
         w->initLayer(&m, CreateTeam::kLayout);
         scene->addChild(w, 100, CreateTeam::kWindowName);
         return w;
-    }
-    static void members(const SGroupMemberInfo& m) {
-        GroupMemberInfoEventArgs args;
-        args.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
     }
     static SGroupMemberInfo crowd(int n) {
         SGroupMemberInfo m;
@@ -105,7 +78,6 @@ protected:
     }
     static engine::Node* friendPanel(CreateTeam* w) { return w->getRootNode()->getChildByPath("Root/Wnd/Friend"); }
 
-    std::vector<Sent> sends;
     TeamRoomComms::MonotonicClock previousMono = nullptr;
 };
 

@@ -2,7 +2,9 @@
 
 #include "engine/Node.h"
 #include "engine/base/Log.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
 
 namespace lobby {
 
@@ -32,6 +34,12 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
     holder->addChild(window, z, name);
     window->release();
     return window;
+}
+
+WindowInit panelInit(const char* className, int arg) {
+    return [className, arg](engine::Node* w) {
+        return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(className, w, arg);
+    };
 }
 
 }  // namespace lobby

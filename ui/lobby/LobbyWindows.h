@@ -22,5 +22,7 @@ engine::Node* openWindow(engine::Node* holder, const std::string& className, con
 // The same without removing an open one first: a second call adds a second window.
 engine::Node* addWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                         const WindowInit& init);
+// The init of a feature panel made by class name: the lobby's feature calls set it up with `arg`.
+WindowInit panelInit(const char* className, int arg = 0);
 
 }  // namespace lobby

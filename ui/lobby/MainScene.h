@@ -125,6 +125,8 @@ public:
     static void scaleBarButtonMax(engine::Node* widget);
     static void scaleBarButtonMin(engine::Node* widget);
     static void scaleBarButtonReset(engine::Node* widget);
+    // A bar button's press feedback; true on the release, when its handler acts.
+    static bool barButtonReleased(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSpace(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchTempBtn(engine::Ref*, engine::ui::TouchEventType) {}
 

@@ -228,7 +228,7 @@ void MainScene::openExpCardGuide() {
     if (data::serverSetting(kExpCardRow) == nullptr) return;
     const int item = data::serverSettingInt(kExpCardRow, 0);
     lobby::addWindow(this, "CExpCardGuideView", "pExpCardGuideView", 300,
-                     [item](engine::Node* w) { return features().initPanel("CExpCardGuideView", w, item); });
+                     lobby::panelInit("CExpCardGuideView", item));
 }
 
 bool MainScene::onClickCreateForExpCard(const LogicEventArgs& args) {
@@ -242,7 +242,7 @@ bool MainScene::onClickCreateForExpCard(const LogicEventArgs& args) {
         if (row != nullptr && row->Enhance != nullptr) features().openEnhancePanel(1, 2, 0, row->Enhance->Id);
     } else if (choice == 1) {
         if (engine::Node* bag = lobby::openWindow(this, "CBagView", "BagView", 0,
-                                                  [](engine::Node* w) { return features().initPanel("CBagView", w, 0); }))
+                                                  lobby::panelInit("CBagView")))
             features().bagGotoItem(bag, item);
     }
     return true;
@@ -274,7 +274,7 @@ void MainScene::showGetMonthCard() {
 void MainScene::touchGrowup(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     lobby::openWindow(this, "GrowupHUD", "GrowupHUD", 0,
-                      [](engine::Node* w) { return features().initPanel("GrowupHUD", w, -1); });
+                      lobby::panelInit("GrowupHUD", -1));
 }
 
 void MainScene::touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType type) {
@@ -284,7 +284,7 @@ void MainScene::touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType type
         removeChildByName("GrowupHUD", true);
     }
     lobby::addWindow(this, "GrowupHUD", "GrowupHUD", 100,
-                     [](engine::Node* w) { return features().initPanel("GrowupHUD", w, 2); });
+                     lobby::panelInit("GrowupHUD", 2));
 }
 
 void MainScene::updateGrowupInfo() {
@@ -356,7 +356,7 @@ void MainScene::updateReadStoryGetTipsHUD(float) {
     const int id = m_vecReadStoryTips.front();
     m_vecReadStoryTips.erase(m_vecReadStoryTips.begin());
     lobby::addWindow(this, "GrowupReadStoryTipsHUD", "ReadStoryTipsHUD", 300,
-                     [id](engine::Node* w) { return features().initPanel("GrowupReadStoryTipsHUD", w, id); });
+                     lobby::panelInit("GrowupReadStoryTipsHUD", id));
 }
 
 void MainScene::showNewGrowupTaskTip() {

@@ -111,11 +111,7 @@ void MainScene::touchChicken(engine::Ref*, engine::ui::TouchEventType type) {
 }
 
 void MainScene::touchPVEMainBtn(engine::Ref* sender, engine::ui::TouchEventType type) {
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    if (button != nullptr && type == Phase::Began) scaleBarButtonMax(button);
-    if (button != nullptr && type == Phase::Canceled) scaleBarButtonMin(button);
-    if (type != Phase::Ended) return;
-    if (button != nullptr) scaleBarButtonReset(button);
+    if (!barButtonReleased(sender, type)) return;
     lobby::openWindow(this, "WorldMapView", "WorldMapView", 100, [](engine::Node* w) { return modes().initLayer(w); });
 }
 

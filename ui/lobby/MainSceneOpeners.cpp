@@ -33,19 +33,7 @@ ui::neighbours::LobbyFeatureCalls& features() {
     return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
 }
 
-lobby::WindowInit panelInit(const char* cls, int arg = 0) {
-    return [cls, arg](engine::Node* w) { return features().initPanel(cls, w, arg); };
-}
-
-// Press feedback; true on the release, when the handler acts.
-bool released(MainScene* scene, engine::Ref* sender, Phase type) {
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    if (button != nullptr && type == Phase::Began) MainScene::scaleBarButtonMax(button);
-    if (button != nullptr && type == Phase::Canceled) MainScene::scaleBarButtonMin(button);
-    if (type != Phase::Ended) return false;
-    if (button != nullptr) MainScene::scaleBarButtonReset(button);
-    return true;
-}
+using lobby::panelInit;
 
 }  // namespace
 
@@ -98,14 +86,14 @@ void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventTyp
 // --- left bar
 
 void MainScene::touchCollect(engine::Ref* sender, engine::ui::TouchEventType type) {
-    if (!released(this, sender, type)) return;
+    if (!barButtonReleased(sender, type)) return;
     features().openEnhancePanel(1, 0, 0, -1);
     features().clearEnhanceRedPointFlag();
     freshEnhanceRedPointUpdate();
 }
 
 void MainScene::touchTrain(engine::Ref* sender, engine::ui::TouchEventType type) {
-    if (!released(this, sender, type)) return;
+    if (!barButtonReleased(sender, type)) return;
     // A missing or unreadable row is level 0.
     const int needed = data::serverSettingInt(kHeroUpgradeLevelRow, 0);
     if (static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) > needed)
@@ -115,7 +103,7 @@ void MainScene::touchTrain(engine::Ref* sender, engine::ui::TouchEventType type)
 }
 
 void MainScene::touchBag(engine::Ref* sender, engine::ui::TouchEventType type) {
-    if (!released(this, sender, type)) return;
+    if (!barButtonReleased(sender, type)) return;
     lobby::openWindow(this, "CBagView", "BagView", 0, panelInit("CBagView"));
 }
 
@@ -173,11 +161,11 @@ void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType type) {
 }
 
 void MainScene::touchFirstPay(engine::Ref* sender, engine::ui::TouchEventType type) {
-    if (!released(this, sender, type)) return;
+    if (!barButtonReleased(sender, type)) return;
     lobby::openWindow(this, "FirstPayHUD", "FirstPayHUD", 0, panelInit("FirstPayHUD"));
 }
 
 void MainScene::touchShare(engine::Ref* sender, engine::ui::TouchEventType type) {
-    if (!released(this, sender, type)) return;
+    if (!barButtonReleased(sender, type)) return;
     lobby::addWindow(this, "SharePanel", "SharePanel", 200, panelInit("SharePanel"));
 }

@@ -49,19 +49,7 @@ ui::neighbours::LobbyFeatureCalls& features() {
 }
 ui::neighbours::LobbyStoreCalls& stores() { return ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get(); }
 
-lobby::WindowInit panelInit(const char* cls, int arg = 0) {
-    return [cls, arg](engine::Node* w) { return features().initPanel(cls, w, arg); };
-}
-
-// Press feedback; true on the release, when the handler acts.
-bool released(engine::Ref* sender, Phase type) {
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    if (button != nullptr && type == Phase::Began) MainScene::scaleBarButtonMax(button);
-    if (button != nullptr && type == Phase::Canceled) MainScene::scaleBarButtonMin(button);
-    if (type != Phase::Ended) return false;
-    if (button != nullptr) MainScene::scaleBarButtonReset(button);
-    return true;
-}
+using lobby::panelInit;
 
 template <class T>
 int intOf(const LogicEventArgs& args) {
@@ -181,7 +169,7 @@ void MainScene::touchDiscord(engine::Ref*, engine::ui::TouchEventType type) {
 }
 
 void MainScene::touchVIPView(engine::Ref* sender, engine::ui::TouchEventType type) {
-    if (!released(sender, type)) return;
+    if (!barButtonReleased(sender, type)) return;
     // The window shows what it has; the answer refreshes it.
     if (!LogicNet::Instance()->SendCmd(new pto::vip::CVipInfo())) lobby::refusedSend("CVipInfo");
     removeChildByName("VIPView", true);
@@ -207,7 +195,7 @@ void MainScene::touchHeroLuckBuff(engine::Ref*, engine::ui::TouchEventType type)
 }
 
 void MainScene::touchAchievemtnt(engine::Ref* sender, engine::ui::TouchEventType type) {
-    if (!released(sender, type)) return;
+    if (!barButtonReleased(sender, type)) return;
     if (stores().achievementLoadState() >= kAchievementLoaded) {
         IntArgs a;
         a.value = 1;

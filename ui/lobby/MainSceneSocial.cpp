@@ -166,11 +166,8 @@ void MainScene::updateGoldenHorn(engine::Node* bar, const std::string& text) {
 // --- the chat and social buttons
 
 void MainScene::touchChat(engine::Ref* sender, engine::ui::TouchEventType type) {
+    if (!barButtonReleased(sender, type)) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
-    if (button != nullptr && type == Phase::Began) scaleBarButtonMax(button);
-    if (button != nullptr && type == Phase::Canceled) scaleBarButtonMin(button);
-    if (type != Phase::Ended) return;
-    if (button != nullptr) scaleBarButtonReset(button);
     const bool team = button != nullptr && button->getTag() == 2 && CTeamMgr::Instance()->getGroupMemberNum() > 1;
     openChat(this, -1, team);
     hideNewFansTip(kNoticeNewMessage);

@@ -74,6 +74,15 @@ void MainScene::scaleBarButtonReset(engine::Node* widget) {
     target->setScale(1.0f);
 }
 
+bool MainScene::barButtonReleased(engine::Ref* sender, engine::ui::TouchEventType type) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button != nullptr && type == engine::ui::TouchEventType::Began) scaleBarButtonMax(button);
+    if (button != nullptr && type == engine::ui::TouchEventType::Canceled) scaleBarButtonMin(button);
+    if (type != engine::ui::TouchEventType::Ended) return false;
+    if (button != nullptr) scaleBarButtonReset(button);
+    return true;
+}
+
 void MainScene::onClickSpace(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     if (m_pFirstWinTips == nullptr) return;

@@ -1,7 +1,6 @@
 #include "ui/rooms/CreateTeamRedPacket.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "config/activity/ActivityRecords.h"
 #include "config/task/TaskRecords.h"
@@ -11,8 +10,8 @@
 #include "engine/ui/Controls.h"
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/features/teamroom/ActivityRoomParts.h"
 #include "ui/neighbours/TeamRoomCalls.h"
-#include "ui/rooms/ActivityRoomParts.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
@@ -149,14 +148,7 @@ void CreateTeamRedPacket::onClickRewardButton(engine::Ref* sender, TouchType typ
                                                 task->rewards.front().second, true, false, false);
 }
 
-std::string CreateTeamRedPacket::refreshCountdown(int64_t secs) {
-    // A refresh stamp that has passed shows zero, not negative fields.
-    if (secs < 0) secs = 0;
-    char buf[126] = {};
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(secs / 3600),
-                  static_cast<long long>((secs / 60) % 60), static_cast<long long>(secs % 60));
-    return buf;
-}
+std::string CreateTeamRedPacket::refreshCountdown(int64_t secs) { return rooms::activity::hoursClock(secs); }
 
 void CreateTeamRedPacket::update(float dt) {
     CreateTeamBase::update(dt);

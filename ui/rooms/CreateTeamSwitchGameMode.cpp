@@ -5,7 +5,6 @@
 #include "config/activity/ActivityRecords.h"
 #include "config/fight/FightLevelRecords.h"
 #include "config/fight/GameModeRecords.h"
-#include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
@@ -14,6 +13,7 @@
 #include "room2/room2.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/features/teamroom/CreateTeam.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "util/HelpFuncText.h"
@@ -173,32 +173,12 @@ void CreateTeamSwitchGameMode::onClickSelectGameInfoButton(engine::Ref* sender, 
     if (engine::Node* view = roomCalls().createRuleTips(it->second->RuleTextId)) addChild(view, 0, kRulesName);
 }
 
-void CreateTeamSwitchGameMode::openCardView(bool ownsCard) {
-    if (engine::Node* old = getChildByName(kCardViewName)) old->removeFromParentAndCleanup(true);
-    if (engine::Node* view = roomCalls().createSaveStarCardView(true, ownsCard, false)) addChild(view, 0, kCardViewName);
-}
-
 void CreateTeamSwitchGameMode::onClickSaveStarButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) openCardView(false);
+    if (type == TouchType::Ended) CreateTeam::openStarCardView(this);
 }
 
 void CreateTeamSwitchGameMode::onClickSaveStarButtonSwitch(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    ItemManager& items = ItemManager::s_pItemManager;
-    pto::room::CSelProtectStarCard m;
-    m.set_usestarcard(!items.m_protectStarCard);
-    // The choice follows the server's copy: a refused request changes nothing here.
-    if (!matchflow::sendOrTip(m)) return;
-    if (items.m_protectStarCard) {
-        matchflow::tipText(kTextCardOff);
-        items.m_protectStarCard = false;
-        showSaveStarCardButton(false);
-        return;
-    }
-    const int owned = cardsOwned();
-    if (owned < 1) openCardView(owned >= 1);
-    items.m_protectStarCard = true;
-    data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
+    if (type == TouchType::Ended) CreateTeam::switchStarCard(this, [this](bool on) { showSaveStarCardButton(on); });
 }
 
 bool CreateTeamSwitchGameMode::onChangeSelectSaveCardState(const LogicEventArgs&) {

@@ -56,8 +56,6 @@ public:
     }
 
 private:
-    void openCardView(bool ownsCard);
-
     engine::Node* uiRoot = nullptr;
     std::map<int32_t, const config::activity::ActivityGameOpenConfig*> modeConfigByMapId;
 };

@@ -11,8 +11,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "room/room.pb.h"
+#include "ui/features/teamroom/ActivityRoomParts.h"
 #include "ui/neighbours/TeamRoomCalls.h"
-#include "ui/rooms/ActivityRoomParts.h"
 #include "util/TextFormatUtil.h"
 
 namespace {

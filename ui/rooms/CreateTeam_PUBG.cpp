@@ -15,10 +15,10 @@
 #include "platform/AntiAddictionMgr.h"
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/features/teamroom/ActivityRoomParts.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
-#include "ui/rooms/ActivityRoomParts.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 

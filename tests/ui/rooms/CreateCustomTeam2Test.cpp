@@ -53,12 +53,7 @@ struct FakeRoomLobby : ui::neighbours::RoomLobbyCalls {
     void setLobbyReturnTarget(int t) override { returnTarget = t; }
 };
 
-struct Sent {
-    int id;
-    std::string bytes;
-};
-
-class CustomRoomTest : public RoomsTest {
+class CustomRoomTest : public RoomsTest, protected SendRecorder {
 protected:
     void SetUp() override {
         RoomsTest::SetUp();
@@ -79,24 +74,6 @@ protected:
         Neighbour<ui::neighbours::RoomLobbyCalls>::install(nullptr);
         RoomsTest::TearDown();
     }
-    void sinkOn() {
-        data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
-            sends.push_back({id, m.SerializePartialAsString()});
-        });
-    }
-    // Sends are refused as by a closed connection.
-    static void refuse() { data::LogicLink::setSendSink(nullptr); }
-    template <class T>
-    std::vector<T> sentOf() {
-        std::vector<T> out;
-        for (const auto& s : sends)
-            if (s.id == data::LogicLink::idOf<T>()) {
-                T m;
-                EXPECT_TRUE(m.ParsePartialFromString(s.bytes));
-                out.push_back(m);
-            }
-        return out;
-    }
     Room* open(const std::string& layout = Room::kLayout) {
         pto::room::SGroupOpen m;
         m.set_groupid(42);
@@ -105,11 +82,6 @@ protected:
         if (!r->initLayer(&m, layout)) return nullptr;
         scene->addChild(r, 0, "CreateTeam");
         return r;
-    }
-    static void members(const SGroupMemberInfo& m) {
-        GroupMemberInfoEventArgs args;
-        args.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
     }
     struct Row {
         const char* id;
@@ -146,7 +118,6 @@ protected:
 
     FakeCamps camps;
     FakeRoomLobby roomCalls;
-    std::vector<Sent> sends;
     CTimeMgr::DeviceClock previousClock = nullptr;
 };
 

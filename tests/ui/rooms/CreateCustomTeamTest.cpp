@@ -16,16 +16,14 @@ using namespace roomstest;
 using pto::room::SGroupMemberInfo;
 using Room = CreateCustomTeam;
 
-class CampRowRoomTest : public RoomsTest {
+class CampRowRoomTest : public RoomsTest, protected SendRecorder {
 protected:
     void SetUp() override {
         RoomsTest::SetUp();
         for (int id : {681, 687, 690, 326, 327, 3505, 680}) registerText(id, "T" + std::to_string(id));
         registerText(3503, "room #1");
         registerText(3504, "pw #1");
-        data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
-            sends.push_back({id, m.SerializePartialAsString()});
-        });
+        sinkOn();
     }
     void TearDown() override {
         data::LogicLink::setSendSink(nullptr);
@@ -48,22 +46,6 @@ protected:
         scene->addChild(r, 0, "CreateTeam");
         return r;
     }
-    template <class T>
-    std::vector<T> sentOf() {
-        std::vector<T> out;
-        for (const auto& s : sends)
-            if (s.first == data::LogicLink::idOf<T>()) {
-                T m;
-                EXPECT_TRUE(m.ParsePartialFromString(s.second));
-                out.push_back(m);
-            }
-        return out;
-    }
-    static void members(const SGroupMemberInfo& m) {
-        GroupMemberInfoEventArgs args;
-        args.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
-    }
     struct Row {
         const char* id;
         int pos;
@@ -85,7 +67,6 @@ protected:
     }
     static std::string at(int place, const char* child) { return Room::placePath(place) + "/" + child; }
 
-    std::vector<std::pair<int, std::string>> sends;
 };
 
 TEST_F(CampRowRoomTest, PlaceToPositionTable) {

@@ -188,8 +188,8 @@ const InviteFriendView::Rows* InviteFriendView::GetFriends(bool refresh) {
     }
 }
 
-const InviteFriendView::Rows* InviteFriendView::currentRows() const {
-    switch (inviteType) {
+const InviteFriendView::Rows* InviteFriendView::rowsOfTab(int tab) {
+    switch (tab) {
     case 1: return social().mutualFriends(false);
     case 2: return social().latestPlayers(1, false);
     case 3: return social().latestPlayers(2, false);
@@ -198,20 +198,24 @@ const InviteFriendView::Rows* InviteFriendView::currentRows() const {
     }
 }
 
-void InviteFriendView::freshTableView(bool tabSwitched) {
-    if (tableView == nullptr) return;
-    const engine::Vec2 offset = tableView->getContentOffset();
-    const float oldHeight = tableView->getContainerSize().height;
-    tableView->reloadData();
-    if (tabSwitched) return;
-    const float newHeight = tableView->getContainerSize().height;
-    if (tableView->getViewSize().height < newHeight) {
+const InviteFriendView::Rows* InviteFriendView::currentRows() const { return rowsOfTab(inviteType); }
+
+void InviteFriendView::reloadKeepingPlace(engine::ui::TableView* table, bool resetScroll) {
+    if (table == nullptr) return;
+    const engine::Vec2 offset = table->getContentOffset();
+    const float oldHeight = table->getContainerSize().height;
+    table->reloadData();
+    if (resetScroll) return;
+    const float newHeight = table->getContainerSize().height;
+    if (table->getViewSize().height < newHeight) {
         if (offset.y > -0.0001f)
-            tableView->setContentOffset(offset, false);
+            table->setContentOffset(offset, false);
         else
-            tableView->setContentOffset({offset.x, oldHeight + offset.y - newHeight}, false);
+            table->setContentOffset({offset.x, oldHeight + offset.y - newHeight}, false);
     }
 }
+
+void InviteFriendView::freshTableView(bool tabSwitched) { reloadKeepingPlace(tableView, tabSwitched); }
 
 int InviteFriendView::GetMaxMemberCount() const {
     if (!limited) return kUnlimitedTeamSize;

@@ -51,6 +51,12 @@ public:
     void loadOnlineFans(int type, bool refresh);
     const Rows* GetFriends(bool refresh);
     void freshTableView(bool tabSwitched);
+    // An invite tab's list as the social store holds it, without any request: 1 mutual friends,
+    // 2 and 3 the recent players of kind 1 and 2, 4 the guild members; null for any other tab.
+    static const Rows* rowsOfTab(int tab);
+    // Reloads an invite table; unless `resetScroll`, a table scrolled to its end stays there and
+    // otherwise the rows in view stay in view.
+    static void reloadKeepingPlace(engine::ui::TableView* table, bool resetScroll);
     int GetMaxMemberCount() const;
 
     void onClickTabInviteTypeButton(engine::Ref* sender, matchflow::TouchType type);

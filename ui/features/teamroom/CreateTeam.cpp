@@ -101,17 +101,13 @@ void CreateTeam::showSaveStarCardButton(bool on) {
     if (engine::Node* n = sw->getChildByName("Off")) n->setVisible(!on);
 }
 
-void CreateTeam::openCardView(bool a, bool b, bool c) {
-    if (engine::Node* old = getChildByName(kCardViewName)) old->removeFromParentAndCleanup(true);
-    if (engine::Node* view = calls().createSaveStarCardView(a, b, c)) addChild(view, 0, kCardViewName);
+void CreateTeam::openStarCardView(engine::Node* holder) {
+    if (holder == nullptr) return;
+    if (engine::Node* old = holder->getChildByName(kCardViewName)) old->removeFromParentAndCleanup(true);
+    if (engine::Node* view = calls().createSaveStarCardView(true, false, false)) holder->addChild(view, 0, kCardViewName);
 }
 
-void CreateTeam::onClickSaveStarButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) openCardView(true, false, false);
-}
-
-void CreateTeam::onClickSaveStarButtonSwitch(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
+void CreateTeam::switchStarCard(engine::Node* holder, const std::function<void(bool)>& showSwitch) {
     ItemManager& items = ItemManager::s_pItemManager;
     pto::room::CSelProtectStarCard m;
     m.set_usestarcard(!items.m_protectStarCard);
@@ -120,13 +116,20 @@ void CreateTeam::onClickSaveStarButtonSwitch(engine::Ref*, TouchType type) {
     if (items.m_protectStarCard) {
         matchflow::tipText(kTextCardOff);
         items.m_protectStarCard = false;
-        showSaveStarCardButton(false);
+        showSwitch(false);
         return;
     }
-    const int owned = cardsOwned();
-    if (owned < 1) openCardView(true, owned > 0, false);
+    if (cardsOwned() < 1) openStarCardView(holder);
     items.m_protectStarCard = true;
     data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
+}
+
+void CreateTeam::onClickSaveStarButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) openStarCardView(this);
+}
+
+void CreateTeam::onClickSaveStarButtonSwitch(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) switchStarCard(this, [this](bool on) { showSaveStarCardButton(on); });
 }
 
 void CreateTeam::onClickRuleButton(engine::Ref*, TouchType type) {

@@ -4,6 +4,8 @@
 // star-protection card area, the rules button of countdown maps, the coin bonus strip, the own
 // card's equipment button and the matching wait window on the room codes 0 and 16.
 
+#include <functional>
+
 #include "ui/features/teamroom/CreateTeamBase.h"
 
 class CreateTeam : public CreateTeamBase {
@@ -42,6 +44,11 @@ public:
     bool onSaveStarCardCountChanges(const LogicEventArgs& args);
     bool processSErrorCode(const LogicEventArgs& args);
 
-private:
-    void openCardView(bool a, bool b, bool c);
+    // The star-protection card's switch, in this room or the mode switch window: the server is
+    // asked to flip it (a refused request changes nothing); turned off, it tips and `showSwitch`
+    // redraws the switch; turned on without a card, the card window opens under `holder`; then
+    // the switch's listeners are told.
+    static void switchStarCard(engine::Node* holder, const std::function<void(bool)>& showSwitch);
+    // The card window under `holder`, replacing an open one.
+    static void openStarCardView(engine::Node* holder);
 };

@@ -1,7 +1,6 @@
 #include "ui/features/teamroom/CreateTeamActivity.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "config/Role/RewardRecords.h"
 #include "config/TableConfigs.h"
@@ -19,8 +18,7 @@
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
-#include "ui/common/PopBoxesManager.h"
-#include "ui/features/matchflow/MatchingView.h"
+#include "ui/features/teamroom/ActivityRoomParts.h"
 #include "ui/neighbours/ActivityTaskCalls.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -57,16 +55,7 @@ void bright(engine::ui::Button* b, bool on) {
 
 }  // namespace
 
-void CreateTeamActivity::registerRoomMaker() {
-    ui::neighbours::RoomMaker maker;
-    maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
-        CreateTeamActivity* room = create();
-        if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout);
-        return room;
-    };
-    maker.handlesMatchCodes = true;
-    ui::neighbours::RoomMakers::install("CreateTeamActivity", std::move(maker));
-}
+void CreateTeamActivity::registerRoomMaker() { rooms::activity::installRoomMaker<CreateTeamActivity>(true); }
 
 CreateTeamActivity::~CreateTeamActivity() { CreateTeamActivity::deinit(); }
 
@@ -389,32 +378,10 @@ void CreateTeamActivity::onClickRewardButton(engine::Ref* sender, TouchType type
 void CreateTeamActivity::update(float) {
     // Replaces the base's step: no invitation cool-down and no voice tick in this room.
     const int64_t s = tasks().weeklyRefreshStamp() - CTimeMgr::Instance()->GetCurTime() / 1000;
-    // A passed stamp reads 00:00:00 rather than negative fields.
-    const int64_t left = std::max<int64_t>(s, 0);
-    char clock[80];
-    std::snprintf(clock, sizeof clock, "%02lld:%02lld:%02lld", static_cast<long long>(left / 3600),
-                  static_cast<long long>(left / 60 - (left / 3600) * 60), static_cast<long long>(left % 60));
     matchflow::setText(rootNode, "Root/Wnd/Quest/Tips_1",
-                       TextFormatUtil::getSingleton()->formatText(text(kTextCountdown), std::string(clock)));
+                       TextFormatUtil::getSingleton()->formatText(text(kTextCountdown), rooms::activity::hoursClock(s)));
 }
 
 bool CreateTeamActivity::processSErrorCode(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const PointEventArgs*>(&args);
-    const auto* message = a != nullptr ? static_cast<const pto::room::SErrorCode*>(a->pointer) : nullptr;
-    if (message == nullptr) return false;
-    const int code = static_cast<int>(message->errorcode());
-    if (code == 0) {
-        if (engine::Node* old = getChildByName(kMatchingName)) old->removeFromParentAndCleanup(true);
-        if (MatchingView* wait = MatchingView::create()) {
-            wait->initLayer(true, static_cast<int32_t>(message->value()));
-            addChild(wait, 0, kMatchingName);
-        }
-        PopBoxesManager::Instance()->hideLinkingBox();
-        return true;
-    }
-    if (code == 16) {
-        if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kMatchingName))) wait->closeView();
-        return true;
-    }
-    return false;
+    return rooms::activity::matchingWindowOnCode(this, args);
 }

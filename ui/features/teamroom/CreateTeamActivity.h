@@ -17,6 +17,7 @@ struct ItemInfo;
 
 class CreateTeamActivity : public CreateTeamBase {
 public:
+    static constexpr const char* kClassName = "CreateTeamActivity";
     static constexpr const char* kLayout = "Gui/CreateTeam_Activity_1.csb";
     static constexpr const char* kBetIndexKey = "ActivityBetIndex";
     static constexpr const char* kMatchingName = "SennaruMatchingView";

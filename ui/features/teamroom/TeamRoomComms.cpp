@@ -15,6 +15,7 @@
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
+#include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -396,28 +397,11 @@ const TeamRoomComms::Rows* TeamRoomComms::GetFriends(bool refresh) {
 }
 
 const TeamRoomComms::Rows* TeamRoomComms::currentRows() const {
-    switch (inviteTab) {
-    case 1: return social().mutualFriends(false);
-    case 2: return social().latestPlayers(1, false);
-    case 3: return social().latestPlayers(2, false);
-    case 4: return &social().guildMembers();
-    default: return nullptr;
-    }
+    return InviteFriendView::rowsOfTab(inviteTab);
 }
 
 void TeamRoomComms::freshTableView(bool resetScroll) {
-    if (inviteTableView == nullptr) return;
-    const engine::Vec2 offset = inviteTableView->getContentOffset();
-    const float oldHeight = inviteTableView->getContainerSize().height;
-    inviteTableView->reloadData();
-    if (resetScroll) return;
-    const float newHeight = inviteTableView->getContainerSize().height;
-    if (inviteTableView->getViewSize().height >= newHeight) return;
-    // Scrolled to the end stays there; otherwise the rows in view stay in view.
-    if (offset.y > -0.0001f)
-        inviteTableView->setContentOffset(offset, false);
-    else
-        inviteTableView->setContentOffset({offset.x, offset.y + oldHeight - newHeight}, false);
+    InviteFriendView::reloadKeepingPlace(inviteTableView, resetScroll);
 }
 
 engine::Size TeamRoomComms::cellSizeForTable(engine::ui::TableView*) {

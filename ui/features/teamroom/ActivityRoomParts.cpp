@@ -1,6 +1,7 @@
-#include "ui/rooms/ActivityRoomParts.h"
+#include "ui/features/teamroom/ActivityRoomParts.h"
 
 #include <climits>
+#include <cstdio>
 
 #include "config/activity/ActivityRecords.h"
 #include "data/role/RoleInfoManager.h"
@@ -95,6 +96,14 @@ bool matchingWindowOnCode(engine::Node* room, const LogicEventArgs& args) {
     }
     PopBoxesManager::Instance()->hideLinkingBox();
     return true;
+}
+
+std::string hoursClock(int64_t secs) {
+    if (secs < 0) secs = 0;
+    char buf[32] = {};
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(secs / 3600),
+                  static_cast<long long>((secs / 60) % 60), static_cast<long long>(secs % 60));
+    return buf;
 }
 
 bool openRules(engine::Node* room, int rulesId, const char* name) {

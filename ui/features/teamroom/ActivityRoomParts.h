@@ -1,8 +1,9 @@
 #pragma once
 
 // Steps the activity team rooms share: the currency bar, seats closed beyond the mode's team
-// size, and the matching wait window on the room codes 0 and 16.
+// size, the matching wait window on the room codes 0 and 16 and the refresh countdown's clock.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -46,6 +47,9 @@ void hideCellInfo(engine::Node* layoutRoot);
 // The matching wait window under the room on code 0 (replacing an open one) and its close on
 // code 16; false for any other code or an event without its message.
 bool matchingWindowOnCode(engine::Node* room, const LogicEventArgs& args);
+// "%02d:%02d:%02d" of whole hours (not wrapped at a day), minutes and seconds; a count below
+// zero (a refresh stamp already passed) shows 00:00:00.
+std::string hoursClock(int64_t seconds);
 // Adds a rules popup of that rules id to the room (unnamed); false when none can be made.
 bool openRules(engine::Node* room, int rulesId, const char* name = nullptr);
 
