@@ -15,14 +15,9 @@
 
 using engine::Node;
 using engine::ui::TouchEventType;
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
-
-namespace {
-void onTouch(Node* n, engine::ui::Widget::TouchCallback fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
-}  // namespace
 
 BattleHUD_OB* BattleHUD_OB::create() {
     auto* o = new BattleHUD_OB();
@@ -39,17 +34,19 @@ void BattleHUD_OB::show() {
     loadWindow(kName);
     if (rootNode == nullptr) return;
     timeText = child(rootNode, "Root/Node_MT/Top/Other/Time");
-    onTouch(child(rootNode, "Root/Node_MT/Top/Btn_Exit"), [this](engine::Ref* s, TouchEventType t) { onClickSetting(s, t); });
-    onTouch(child(rootNode, "Root/Node_MT/Top/Btn_LineChart"),
-            [this](engine::Ref* s, TouchEventType t) { onClickLineChart(s, t); });
+    bindTouch(child(rootNode, "Root/Node_MT/Top/Btn_Exit"),
+              [this](engine::Ref* s, TouchEventType t) { onClickSetting(s, t); });
+    bindTouch(child(rootNode, "Root/Node_MT/Top/Btn_LineChart"),
+              [this](engine::Ref* s, TouchEventType t) { onClickLineChart(s, t); });
     Node* sw = child(rootNode, "Root/Node_MB/Bottom/Btn_Switch");
-    onTouch(sw, [this](engine::Ref* s, TouchEventType t) { onClickSwitchPlayers(s, t); });
+    bindTouch(sw, [this](engine::Ref* s, TouchEventType t) { onClickSwitchPlayers(s, t); });
     resultui::show(sw, true);
     for (int t = 1; t <= 3; ++t) {
         for (int p = 1; p <= 3; ++p) {
             Node* slot = child(rootNode, std::string(kTeams) + std::to_string(t) + "/P" + std::to_string(p));
             resultui::show(slot, false);
-            onTouch(child(slot, "Head"), [this](engine::Ref* s, TouchEventType e) { onClickPlayerHead(s, e); });
+            bindTouch(child(slot, "Head"),
+                      [this](engine::Ref* s, TouchEventType e) { onClickPlayerHead(s, e); });
         }
     }
     selectPlayerPanel = child(rootNode, "Root/Node_MT/Top/SelectPlayer");

@@ -29,16 +29,13 @@
 
 using engine::Node;
 using engine::ui::TouchEventType;
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 
 namespace {
 
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
-
-void onTouch(Node* n, engine::ui::Widget::TouchCallback fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
 
 std::string twoDigits(int a, int b) {
     char buf[32];
@@ -119,11 +116,11 @@ void BattleHUD_View_Base::loadWindow(const std::string& name) {
                 Node* t = tabs->getChildByName(tab);
                 if (t != nullptr) t->setTag(tag);
                 ++tag;
-                onTouch(t, [this](engine::Ref* s, TouchEventType e) { onClickSwitchLineChart(s, e); });
+                bindTouch(t, [this](engine::Ref* s, TouchEventType e) { onClickSwitchLineChart(s, e); });
             }
         }
-        onTouch(lineChartWnd->getChildByPath("Wnd/Btn_Close"),
-                [this](engine::Ref* s, TouchEventType e) { onClickCloseLineChart(s, e); });
+        bindTouch(lineChartWnd->getChildByPath("Wnd/Btn_Close"),
+                  [this](engine::Ref* s, TouchEventType e) { onClickCloseLineChart(s, e); });
     }
     for (size_t i = 0; i < scoreLines.size(); ++i) scoreLines[i].m_color = kLineColors[i];
 }

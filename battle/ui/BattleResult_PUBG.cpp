@@ -30,6 +30,7 @@
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 using resultui::show;
@@ -54,9 +55,6 @@ int ownSeat() {
 bool isOwn(const PlayInfo& p) { return p.common.seatIndex == ownSeat(); }
 bool isAI(const PlayInfo& p) { return p.common.seatIndex < 0; }
 int victoryText(int rank) { return rank == 2 || rank == 3 ? 12011 : rank < 4 ? 12010 : 12012; }
-void bindTouch(engine::Node* n, std::function<void(engine::Ref*, engine::ui::TouchEventType)> fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
 template <class T>
 const T* row(int id) {
     return zeph::xconf::TableConfigs::get<T>(id);
