@@ -1,15 +1,11 @@
 #include "battle/ui/BattleResult_Activity.h"
 
-#include <algorithm>
-
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/ResultRecord.h"
 #include "battle/ui/ResultSupport.h"
 #include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
 #include "data/role/RoleInfoManager.h"
-#include "engine/LayoutLoader.h"
-#include "engine/Timeline.h"
 #include "events/LogicEventSystem.h"
 #include "events/Singleton.h"
 #include "net/Message.h"
@@ -106,20 +102,7 @@ bool BattleResult_Activity::initLayer(int entityKey, int rank) {
         scene().hudBattleEndSetting();
     }
     makeScreenStatic(initHalo(m_layout, "Root/Node_LT/Rank/SpineSlot_Glow"), rank);
-    if (rank < 4) {
-        if (engine::Timeline* birth = engine::LayoutLoader::createTimeline("Gui/BattleResult_PUBG_1.csb")) {
-            m_layout->runAction(birth);
-            birth->play("Birth", false);
-        }
-        engine::Node* rankNode = child(m_layout, "Root/Node_LT/Rank");
-        engine::Timeline* rankAnim = engine::LayoutLoader::createTimeline("Gui/BattleResult_Rank.csb");
-        if (rankNode != nullptr && rankAnim != nullptr) {
-            rankNode->runAction(rankAnim);
-            rankAnim->play("rank" + std::to_string(rank), false);
-        }
-        scene().playSoundById(std::min(rank + 179, 182));
-    }
-    scene().playSoundById(231);
+    resultrecord::playRankEntrance(m_layout, rank);
     return true;
 }
 
@@ -129,11 +112,7 @@ void BattleResult_Activity::delayShow(float) {
 }
 
 void BattleResult_Activity::sendCGetGameOverInfo(float) {
-    if (m_summaryReceived) {
-        unschedule("sendCGetGameOverInfo");
-        return;
-    }
-    resultrecord::sendGameOverRequest();
+    resultrecord::requestSummaryTick(this, m_summaryReceived);
 }
 
 void BattleResult_Activity::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {

@@ -17,8 +17,6 @@
 #include "config/skill/EnhanceRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "data/role/RoleInfoManager.h"
-#include "engine/LayoutLoader.h"
-#include "engine/Timeline.h"
 #include "engine/media/Particles.h"
 #include "events/LogicEventSystem.h"
 #include "events/Singleton.h"
@@ -166,20 +164,7 @@ bool BattleResult_PUBG::initLayer(int heroKey, int rank) {
     setVisible(false);
     scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
     makeScreenStatic(initHalo(m_layout, "Root/Node_LT/Rank/SpineSlot_Glow"), rank);
-    if (podium) {
-        if (engine::Timeline* birth = engine::LayoutLoader::createTimeline("Gui/BattleResult_PUBG_1.csb")) {
-            m_layout->runAction(birth);
-            birth->play("Birth", false);
-        }
-        engine::Node* rankNode = child(m_layout, "Root/Node_LT/Rank");
-        engine::Timeline* rankAnim = engine::LayoutLoader::createTimeline("Gui/BattleResult_Rank.csb");
-        if (rankNode != nullptr && rankAnim != nullptr) {
-            rankNode->runAction(rankAnim);
-            rankAnim->play("rank" + std::to_string(rank), false);
-        }
-        scene().playSoundById(std::min(179 + rank, 182));
-    }
-    scene().playSoundById(231);
+    resultrecord::playRankEntrance(m_layout, rank);
     return true;
 }
 
@@ -359,11 +344,7 @@ void BattleResult_PUBG::delayShow(float) {
 }
 
 void BattleResult_PUBG::sendCGetGameOverInfo(float) {
-    if (m_gameOverInfoReceived) {
-        unschedule("sendCGetGameOverInfo");
-        return;
-    }
-    resultrecord::sendGameOverRequest();
+    resultrecord::requestSummaryTick(this, m_gameOverInfoReceived);
 }
 
 void BattleResult_PUBG::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
