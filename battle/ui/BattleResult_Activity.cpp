@@ -6,8 +6,6 @@
 #include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
 #include "data/role/RoleInfoManager.h"
-#include "events/LogicEventSystem.h"
-#include "events/Singleton.h"
 #include "net/Message.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/BattleResultCalls.h"
@@ -18,28 +16,13 @@ using resultui::show;
 namespace {
 constexpr const char* kLayoutFile = "Gui/BattleResult_Football.csb";
 ViewSceneLinks& scene() { return ViewScene::get(); }
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
 int campScore(int camp) {
     const CampInfo* c = PlayerInfoManager::Instance().getCampInfo(camp);
     return c != nullptr ? c->score.basicScore + c->score.areaScore : 0;
 }
 }  // namespace
 
-BattleResult_Activity::~BattleResult_Activity() {
-    if (m_subscribed) {
-        if (LogicEventSystem* e = bus()) e->FriendInfoUpdate.UnRegisterCallback(this);
-    }
-}
-
-bool BattleResult_Activity::init() {
-    if (LogicEventSystem* e = bus()) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        m_subscribed = true;
-    }
-    return true;
-}
-
-bool BattleResult_Activity::onFriendInfoUpdate(const LogicEventArgs&) { return true; }
+bool BattleResult_Activity::init() { return true; }
 
 bool BattleResult_Activity::initLayer(int entityKey, int rank) {
     m_rank = rank;
