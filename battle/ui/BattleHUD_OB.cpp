@@ -9,7 +9,6 @@
 #include "battle/ui/WatchLinks.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Timeline.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 
@@ -103,15 +102,6 @@ void BattleHUD_OB::updateMainHero() {
     const Entity* e = bm != nullptr ? bm->findEntityByKey(k) : nullptr;
     if (p == nullptr || e == nullptr || selectPlayerPanel == nullptr) return;
     Node* panel = selectPlayerPanel;
-    Node* name = child(panel, "Name");
-    setText(name, RoleInfoManager::getSimpleName(p->common.nickName));
-    engine::Color4B color;
-    const char* back = nullptr;
-    const bool known = campLook(p->common.camp, color, back);
-    if (known) {
-        if (auto* t = dynamic_cast<engine::ui::Text*>(name)) t->setTextColor(color);
-    }
-    fillScoreAndKda(panel, *p, k);
-    fillFollowedHead(panel, *p, e->getLevel(), known ? back : nullptr);
+    fillFollowedPanel(panel, *p, k, e->getLevel());
     fillSkills(panel, k);
 }

@@ -309,21 +309,12 @@ void BattleHUD_Spectator::updateMainHero() {
     if (p == nullptr || e == nullptr || selectPlayerPanel == nullptr) return;
     Node* panel = selectPlayerPanel;
     panel->setVisible(true);
-    Node* name = child(panel, "Name");
-    setText(name, RoleInfoManager::getSimpleName(p->common.nickName));
-    engine::Color4B color;
-    const char* back = nullptr;
-    const bool known = campLook(p->common.camp, color, back);
-    if (known) {
-        if (auto* t = dynamic_cast<engine::ui::Text*>(name)) t->setTextColor(color);
-    }
+    fillFollowedPanel(panel, *p, k, e->getLevel());
     if (Node* follow = child(panel, "Btn_Follow")) {
         const bool self = p->common.accountId == RoleInfoManager::s_Instance.m_selfInfo.userId;
         follow->setVisible(!self);
         if (!self) showFollowState(follow, p->common.accountId);
     }
-    fillScoreAndKda(panel, *p, k);
-    fillFollowedHead(panel, *p, e->getLevel(), known ? back : nullptr);
     if (Node* pet = child(panel, "Skill/Pet_1")) {
         pet->setVisible(true);
         const auto* row = zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(p->pet.ids[0]);

@@ -213,12 +213,21 @@ void BattleHUD_View_Base::fillScoreAndKda(Node* node, const PlayInfo& p, int key
     setText(child(node, "KDA"), kda);
 }
 
-void BattleHUD_View_Base::fillFollowedHead(Node* panel, const PlayInfo& p, int level, const char* back) {
+void BattleHUD_View_Base::fillFollowedPanel(Node* panel, const PlayInfo& p, int key, int level) {
+    Node* name = child(panel, "Name");
+    setText(name, RoleInfoManager::getSimpleName(p.common.nickName));
+    engine::Color4B color;
+    const char* back = nullptr;
+    const bool known = campLook(p.common.camp, color, back);
+    if (known) {
+        if (auto* t = dynamic_cast<engine::ui::Text*>(name)) t->setTextColor(color);
+    }
+    fillScoreAndKda(panel, p, key);
     setText(child(panel, "Head/Lv/Num"), std::to_string(level));
     if (Node* icon = child(panel, "Head/Icon"))
         RoleInfoManager::s_Instance.setHeadIcon(icon, static_cast<unsigned>(p.common.headIcon), "", p.common.customHeadIcon, 1,
                                                 false, p.common.vipLevel, p.common.vipHidden);
-    if (back != nullptr) resultui::loadFrame(child(panel, "Head/Back"), back);
+    if (known) resultui::loadFrame(child(panel, "Head/Back"), back);
 }
 
 void BattleHUD_View_Base::fillPlayerRow(Node* row, int key, bool withSelect) {
