@@ -9,20 +9,14 @@
 #include "battle/ui/WatchLinks.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Timeline.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 
 using engine::Node;
 using engine::ui::TouchEventType;
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
-
-namespace {
-void onTouch(Node* n, engine::ui::Widget::TouchCallback fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
-}  // namespace
 
 BattleHUD_OB* BattleHUD_OB::create() {
     auto* o = new BattleHUD_OB();
@@ -39,17 +33,19 @@ void BattleHUD_OB::show() {
     loadWindow(kName);
     if (rootNode == nullptr) return;
     timeText = child(rootNode, "Root/Node_MT/Top/Other/Time");
-    onTouch(child(rootNode, "Root/Node_MT/Top/Btn_Exit"), [this](engine::Ref* s, TouchEventType t) { onClickSetting(s, t); });
-    onTouch(child(rootNode, "Root/Node_MT/Top/Btn_LineChart"),
-            [this](engine::Ref* s, TouchEventType t) { onClickLineChart(s, t); });
+    bindTouch(child(rootNode, "Root/Node_MT/Top/Btn_Exit"),
+              [this](engine::Ref* s, TouchEventType t) { onClickSetting(s, t); });
+    bindTouch(child(rootNode, "Root/Node_MT/Top/Btn_LineChart"),
+              [this](engine::Ref* s, TouchEventType t) { onClickLineChart(s, t); });
     Node* sw = child(rootNode, "Root/Node_MB/Bottom/Btn_Switch");
-    onTouch(sw, [this](engine::Ref* s, TouchEventType t) { onClickSwitchPlayers(s, t); });
+    bindTouch(sw, [this](engine::Ref* s, TouchEventType t) { onClickSwitchPlayers(s, t); });
     resultui::show(sw, true);
     for (int t = 1; t <= 3; ++t) {
         for (int p = 1; p <= 3; ++p) {
             Node* slot = child(rootNode, std::string(kTeams) + std::to_string(t) + "/P" + std::to_string(p));
             resultui::show(slot, false);
-            onTouch(child(slot, "Head"), [this](engine::Ref* s, TouchEventType e) { onClickPlayerHead(s, e); });
+            bindTouch(child(slot, "Head"),
+                      [this](engine::Ref* s, TouchEventType e) { onClickPlayerHead(s, e); });
         }
     }
     selectPlayerPanel = child(rootNode, "Root/Node_MT/Top/SelectPlayer");
@@ -106,15 +102,6 @@ void BattleHUD_OB::updateMainHero() {
     const Entity* e = bm != nullptr ? bm->findEntityByKey(k) : nullptr;
     if (p == nullptr || e == nullptr || selectPlayerPanel == nullptr) return;
     Node* panel = selectPlayerPanel;
-    Node* name = child(panel, "Name");
-    setText(name, RoleInfoManager::getSimpleName(p->common.nickName));
-    engine::Color4B color;
-    const char* back = nullptr;
-    const bool known = campLook(p->common.camp, color, back);
-    if (known) {
-        if (auto* t = dynamic_cast<engine::ui::Text*>(name)) t->setTextColor(color);
-    }
-    fillScoreAndKda(panel, *p, k);
-    fillFollowedHead(panel, *p, e->getLevel(), known ? back : nullptr);
+    fillFollowedPanel(panel, *p, k, e->getLevel());
     fillSkills(panel, k);
 }

@@ -26,6 +26,7 @@
 
 using engine::Node;
 using engine::ui::TouchEventType;
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 
@@ -34,9 +35,6 @@ namespace {
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::SocialCalls& social() { return korvo_util::Neighbour<ui::neighbours::SocialCalls>::get(); }
 
-void onTouch(Node* n, engine::ui::Widget::TouchCallback fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
 void shift(Node* corner, float dx) {
     if (corner == nullptr) return;
     for (Node* c : corner->getChildren()) c->setPositionX(c->getPositionX() + dx);
@@ -112,54 +110,62 @@ void BattleHUD_Spectator::show() {
             shift(node("Root/Node_RT"), 50.f);
         }
         timeText = node("Root/Node_LT/Other/Time");
-        onTouch(node("Root/Node_RT/Btn_Exit"), [this](engine::Ref* s, TouchEventType t) { onClickSetting(s, t); });
-        onTouch(node("Root/Node_RT/Btn_LineChart"), [this](engine::Ref* s, TouchEventType t) { onClickLineChart(s, t); });
-        onTouch(node("Root/Node_RT/Btn_HideUI"), [this](engine::Ref* s, TouchEventType t) { onClickHideUI(s, t); });
+        bindTouch(node("Root/Node_RT/Btn_Exit"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickSetting(s, t); });
+        bindTouch(node("Root/Node_RT/Btn_LineChart"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickLineChart(s, t); });
+        bindTouch(node("Root/Node_RT/Btn_HideUI"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickHideUI(s, t); });
         for (int t = 1; t <= 3; ++t) {
             Node* team = node(std::string(kTeams) + std::to_string(t));
             for (int p = 1; p <= 3; ++p) {
                 resultui::show(child(team, "P" + std::to_string(p)), false);
                 resultui::show(child(team, "Tips_" + std::to_string(p)), true);
-                onTouch(child(team, "P" + std::to_string(p) + "/Head"),
-                        [this](engine::Ref* s, TouchEventType e) { onClickPlayerHead(s, e); });
+                bindTouch(child(team, "P" + std::to_string(p) + "/Head"),
+                          [this](engine::Ref* s, TouchEventType e) { onClickPlayerHead(s, e); });
             }
         }
         resultui::show(node("Root/Node_MT/ResultInfo"), false);
         resultui::show(node("Root/Node_MT/Exp"), false);
         resultui::show(node("Root/Node_MT/WaitingInfo"), true);
         expExitButton = node("Root/Node_MT/Exp/Btn_Exit");
-        onTouch(expExitButton, [this](engine::Ref* s, TouchEventType t) { onClickExit(s, t); });
+        bindTouch(expExitButton, [this](engine::Ref* s, TouchEventType t) { onClickExit(s, t); });
         playerListPanel = node("Root/Node_LT/Player_List");
         resultui::show(playerListPanel, playerListState == 1);
         for (int n = 1; n <= 9; ++n) {
             Node* entry = child(playerListPanel, "PlayerName/" + std::to_string(n));
             if (entry == nullptr) continue;
             entry->setTag(0);
-            onTouch(entry, [this](engine::Ref* s, TouchEventType e) { onClickPlayerHead(s, e); });
+            bindTouch(entry, [this](engine::Ref* s, TouchEventType e) { onClickPlayerHead(s, e); });
         }
         if (Node* open = node("Root/Node_LT/Btn_Playerlist")) {
             open->setTag(1);
             open->setVisible(playerListState == 0);
-            onTouch(open, [this](engine::Ref* s, TouchEventType t) { onClickPlayerList(s, t); });
+            bindTouch(open, [this](engine::Ref* s, TouchEventType t) { onClickPlayerList(s, t); });
         }
         if (Node* close = child(playerListPanel, "Btn_Close")) {
             close->setTag(0);
-            onTouch(close, [this](engine::Ref* s, TouchEventType t) { onClickPlayerList(s, t); });
+            bindTouch(close, [this](engine::Ref* s, TouchEventType t) { onClickPlayerList(s, t); });
         }
         selectPlayerPanel = node("Root/Node_MB/Bottom/SelectPlayer");
         resultui::show(selectPlayerPanel, false);
-        onTouch(child(selectPlayerPanel, "Btn_Follow"),
-                [this](engine::Ref* s, TouchEventType t) { onClickFollowMainHero(s, t); });
+        bindTouch(child(selectPlayerPanel, "Btn_Follow"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickFollowMainHero(s, t); });
         chatPanel = node("Root/Node_MB/ChatPanel");
-        onTouch(child(chatPanel, "Btn_Enter"), [this](engine::Ref* s, TouchEventType t) { onClickChatEnter(s, t); });
-        onTouch(child(chatPanel, "Btn_All"), [this](engine::Ref* s, TouchEventType t) { onClickOpenSpectator(s, t); });
+        bindTouch(child(chatPanel, "Btn_Enter"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickChatEnter(s, t); });
+        bindTouch(child(chatPanel, "Btn_All"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickOpenSpectator(s, t); });
         chatInput = dynamic_cast<engine::ui::TextField*>(child(chatPanel, "Input/Field"));
         resultui::show(child(chatPanel, "List"), false);
         resultui::show(child(chatPanel, "Cell"), false);
         chatTable = makeTable(child(chatPanel, "List"), kChatTableTag);
-        onTouch(node("Root/Node_MB/Btn_Switch"), [this](engine::Ref* s, TouchEventType t) { onClickMovePlayBar(s, t); });
-        onTouch(node("Root/Node_RT/Btn_Share"), [this](engine::Ref* s, TouchEventType t) { onClickOpenShare(s, t); });
-        onTouch(node("Root/Node_RT/Btn_Like"), [this](engine::Ref* s, TouchEventType t) { onClickLike(s, t); });
+        bindTouch(node("Root/Node_MB/Btn_Switch"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickMovePlayBar(s, t); });
+        bindTouch(node("Root/Node_RT/Btn_Share"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickOpenShare(s, t); });
+        bindTouch(node("Root/Node_RT/Btn_Like"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickLike(s, t); });
         miniMapPanel = node("Root/Node_LB/MiniMap");
         if (Node* map = child(miniMapPanel, "Map")) {
             if (SquareMiniMap* m = SquareMiniMap::create()) {
@@ -169,9 +175,12 @@ void BattleHUD_Spectator::show() {
             }
         }
         videoPlayer = node("Root/Node_MB/Bottom/VideoPlayer");
-        onTouch(child(videoPlayer, "Pause"), [this](engine::Ref* s, TouchEventType t) { onClickPauseOrPlay(s, t); });
-        onTouch(child(videoPlayer, "Slow"), [this](engine::Ref* s, TouchEventType t) { onClickSlow(s, t); });
-        onTouch(child(videoPlayer, "Fast"), [this](engine::Ref* s, TouchEventType t) { onClickFast(s, t); });
+        bindTouch(child(videoPlayer, "Pause"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickPauseOrPlay(s, t); });
+        bindTouch(child(videoPlayer, "Slow"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickSlow(s, t); });
+        bindTouch(child(videoPlayer, "Fast"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickFast(s, t); });
         resultui::show(node("Root/Node_RT/Btn_HideUI/Icon_hide"), uiHidden);
         resultui::show(node("Root/Node_RT/Btn_HideUI/Icon_show"), !uiHidden);
         if (LogicEventSystem* es = events()) {
@@ -300,21 +309,12 @@ void BattleHUD_Spectator::updateMainHero() {
     if (p == nullptr || e == nullptr || selectPlayerPanel == nullptr) return;
     Node* panel = selectPlayerPanel;
     panel->setVisible(true);
-    Node* name = child(panel, "Name");
-    setText(name, RoleInfoManager::getSimpleName(p->common.nickName));
-    engine::Color4B color;
-    const char* back = nullptr;
-    const bool known = campLook(p->common.camp, color, back);
-    if (known) {
-        if (auto* t = dynamic_cast<engine::ui::Text*>(name)) t->setTextColor(color);
-    }
+    fillFollowedPanel(panel, *p, k, e->getLevel());
     if (Node* follow = child(panel, "Btn_Follow")) {
         const bool self = p->common.accountId == RoleInfoManager::s_Instance.m_selfInfo.userId;
         follow->setVisible(!self);
         if (!self) showFollowState(follow, p->common.accountId);
     }
-    fillScoreAndKda(panel, *p, k);
-    fillFollowedHead(panel, *p, e->getLevel(), known ? back : nullptr);
     if (Node* pet = child(panel, "Skill/Pet_1")) {
         pet->setVisible(true);
         const auto* row = zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(p->pet.ids[0]);

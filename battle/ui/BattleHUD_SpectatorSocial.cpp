@@ -26,6 +26,7 @@
 
 using engine::Node;
 using engine::ui::TouchEventType;
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 
@@ -33,9 +34,6 @@ namespace {
 
 ui::neighbours::SocialCalls& social() { return korvo_util::Neighbour<ui::neighbours::SocialCalls>::get(); }
 
-void onTouch(Node* n, engine::ui::Widget::TouchCallback fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
 template <class V>
 std::string textWith(int id, const V& value) {
     return TextFormatUtil::getSingleton()->formatText(resultui::text(id), value);
@@ -127,8 +125,10 @@ void BattleHUD_Spectator::onClickOpenShare(engine::Ref*, TouchEventType type) {
             HelpFunc::RePosAsMM(root);
         }
         HelpFunc::RePosAsMM(child(sharePanel, "Root/Wnd"));
-        onTouch(child(sharePanel, "Root/Wnd/Btn_Close"), [this](engine::Ref* s, TouchEventType t) { onClickCloseShare(s, t); });
-        onTouch(child(sharePanel, "Root/Wnd/Btn_Enter"), [this](engine::Ref* s, TouchEventType t) { onClickShare(s, t); });
+        bindTouch(child(sharePanel, "Root/Wnd/Btn_Close"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickCloseShare(s, t); });
+        bindTouch(child(sharePanel, "Root/Wnd/Btn_Enter"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickShare(s, t); });
         if (auto* field = dynamic_cast<engine::ui::TextField*>(child(sharePanel, "Root/Wnd/Input/Field"))) {
             field->setString("");
             field->setPlaceHolder(sharePlaceholder());
@@ -243,13 +243,15 @@ void BattleHUD_Spectator::onClickOpenSpectator(engine::Ref*, TouchEventType type
             if (Watch::get().isWideScreen()) wnd->setPositionX(wnd->getPositionX() - 50.f);
         }
         for (const char* close : {"Root/Wnd/Top/Btn_Close", "Root/Space"})
-            onTouch(child(observerListWnd, close), [this](engine::Ref* s, TouchEventType t) { onClickCloseSpectator(s, t); });
+            bindTouch(child(observerListWnd, close),
+                      [this](engine::Ref* s, TouchEventType t) { onClickCloseSpectator(s, t); });
         Node* list = child(observerListWnd, "Root/Wnd/Page/Player/List");
         Node* templ = child(observerListWnd, "Root/Wnd/Page/Player/Cell");
         resultui::show(list, false);
         resultui::show(templ, false);
         resultui::show(child(templ, "Cell_2"), false);
-        onTouch(child(templ, "Cell_1/Btn_Follow"), [this](engine::Ref* s, TouchEventType t) { onClickFollowSpectator(s, t); });
+        bindTouch(child(templ, "Cell_1/Btn_Follow"),
+                  [this](engine::Ref* s, TouchEventType t) { onClickFollowSpectator(s, t); });
         observerTable = makeTable(list, kObserverTableTag);
         ui::common::addBackKeyListener(observerListWnd, [this] { observerListWnd->setVisible(false); });
     }

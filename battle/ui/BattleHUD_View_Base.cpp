@@ -29,16 +29,13 @@
 
 using engine::Node;
 using engine::ui::TouchEventType;
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 
 namespace {
 
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
-
-void onTouch(Node* n, engine::ui::Widget::TouchCallback fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
 
 std::string twoDigits(int a, int b) {
     char buf[32];
@@ -119,11 +116,11 @@ void BattleHUD_View_Base::loadWindow(const std::string& name) {
                 Node* t = tabs->getChildByName(tab);
                 if (t != nullptr) t->setTag(tag);
                 ++tag;
-                onTouch(t, [this](engine::Ref* s, TouchEventType e) { onClickSwitchLineChart(s, e); });
+                bindTouch(t, [this](engine::Ref* s, TouchEventType e) { onClickSwitchLineChart(s, e); });
             }
         }
-        onTouch(lineChartWnd->getChildByPath("Wnd/Btn_Close"),
-                [this](engine::Ref* s, TouchEventType e) { onClickCloseLineChart(s, e); });
+        bindTouch(lineChartWnd->getChildByPath("Wnd/Btn_Close"),
+                  [this](engine::Ref* s, TouchEventType e) { onClickCloseLineChart(s, e); });
     }
     for (size_t i = 0; i < scoreLines.size(); ++i) scoreLines[i].m_color = kLineColors[i];
 }
@@ -216,12 +213,21 @@ void BattleHUD_View_Base::fillScoreAndKda(Node* node, const PlayInfo& p, int key
     setText(child(node, "KDA"), kda);
 }
 
-void BattleHUD_View_Base::fillFollowedHead(Node* panel, const PlayInfo& p, int level, const char* back) {
+void BattleHUD_View_Base::fillFollowedPanel(Node* panel, const PlayInfo& p, int key, int level) {
+    Node* name = child(panel, "Name");
+    setText(name, RoleInfoManager::getSimpleName(p.common.nickName));
+    engine::Color4B color;
+    const char* back = nullptr;
+    const bool known = campLook(p.common.camp, color, back);
+    if (known) {
+        if (auto* t = dynamic_cast<engine::ui::Text*>(name)) t->setTextColor(color);
+    }
+    fillScoreAndKda(panel, p, key);
     setText(child(panel, "Head/Lv/Num"), std::to_string(level));
     if (Node* icon = child(panel, "Head/Icon"))
         RoleInfoManager::s_Instance.setHeadIcon(icon, static_cast<unsigned>(p.common.headIcon), "", p.common.customHeadIcon, 1,
                                                 false, p.common.vipLevel, p.common.vipHidden);
-    if (back != nullptr) resultui::loadFrame(child(panel, "Head/Back"), back);
+    if (known) resultui::loadFrame(child(panel, "Head/Back"), back);
 }
 
 void BattleHUD_View_Base::fillPlayerRow(Node* row, int key, bool withSelect) {

@@ -96,8 +96,9 @@ protected:
     void fillSkills(engine::Node* node, int key);
     // The score under the demon-king or plain badge ("Scroce_1" / "Scroce_0") and "KDA".
     static void fillScoreAndKda(engine::Node* node, const PlayInfo& p, int key);
-    // The followed player's head: level, head icon and the camp's back image when known.
-    static void fillFollowedHead(engine::Node* panel, const PlayInfo& p, int level, const char* back);
+    // The followed player's panel: the name in the camp's colour, score and KDA, and the head
+    // (level, head icon and the camp's back image when the camp is known).
+    static void fillFollowedPanel(engine::Node* panel, const PlayInfo& p, int key, int level);
     // The name colour and "Head/Back" image of a camp (false for another camp).
     static bool campLook(int camp, engine::Color4B& color, const char*& back);
     void writeAxisLabels();

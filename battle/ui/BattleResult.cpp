@@ -15,6 +15,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 
@@ -35,9 +36,6 @@ int goldOf(const config::Role::ScoreRewardConfig* row) {
     for (const auto& item : row->Rewards)
         if (item != nullptr && item->Item != nullptr && item->Item->Id == BattleResult::kGoldItem) gold += item->Count;
     return gold;
-}
-void bindTouch(engine::Node* n, std::function<void(engine::Ref*, engine::ui::TouchEventType)> fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
 }
 const char* gradeFrame(int grade) {
     static const char* const frames[] = {"Common/Demo_C.png", "Common/Demo_B.png", "Common/Demo_A.png",

@@ -32,6 +32,7 @@
 #include "util/TextFormatUtil.h"
 
 using engine::ui::TouchEventType;
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 using resultui::show;
@@ -45,9 +46,6 @@ ViewSceneLinks& scene() { return ViewScene::get(); }
 auto& results() { return ui::neighbours::BattleResults::get(); }
 bool ended(TouchEventType t) { return t == TouchEventType::Ended; }
 const BattleManager* battle() { return BattleManager::ConstInstance(); }
-void bindTouch(engine::Node* n, std::function<void(engine::Ref*, TouchEventType)> fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
 }  // namespace
 
 BattleResult2* BattleResult2::create() {

@@ -22,6 +22,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/BattleResultCalls.h"
 
+using resultui::bindTouch;
 using resultui::child;
 using resultui::loadFrame;
 using resultui::setText;
@@ -47,9 +48,6 @@ std::string qualityFrame(int quality) {
 const config::skill::EnhanceConfig* cardOfSkill(int skillId) {
     const auto* row = zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(skillId);
     return row != nullptr ? row->Enhance : nullptr;
-}
-void bindTouch(engine::Node* n, std::function<void(engine::Ref*, engine::ui::TouchEventType)> fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
 }
 
 // A dancing model of a resource row's four paths.

@@ -1,17 +1,11 @@
 #include "battle/ui/BattleResult_Activity.h"
 
-#include <algorithm>
-
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/ResultRecord.h"
 #include "battle/ui/ResultSupport.h"
 #include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
 #include "data/role/RoleInfoManager.h"
-#include "engine/LayoutLoader.h"
-#include "engine/Timeline.h"
-#include "events/LogicEventSystem.h"
-#include "events/Singleton.h"
 #include "net/Message.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/BattleResultCalls.h"
@@ -22,28 +16,13 @@ using resultui::show;
 namespace {
 constexpr const char* kLayoutFile = "Gui/BattleResult_Football.csb";
 ViewSceneLinks& scene() { return ViewScene::get(); }
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
 int campScore(int camp) {
     const CampInfo* c = PlayerInfoManager::Instance().getCampInfo(camp);
     return c != nullptr ? c->score.basicScore + c->score.areaScore : 0;
 }
 }  // namespace
 
-BattleResult_Activity::~BattleResult_Activity() {
-    if (m_subscribed) {
-        if (LogicEventSystem* e = bus()) e->FriendInfoUpdate.UnRegisterCallback(this);
-    }
-}
-
-bool BattleResult_Activity::init() {
-    if (LogicEventSystem* e = bus()) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        m_subscribed = true;
-    }
-    return true;
-}
-
-bool BattleResult_Activity::onFriendInfoUpdate(const LogicEventArgs&) { return true; }
+bool BattleResult_Activity::init() { return true; }
 
 bool BattleResult_Activity::initLayer(int entityKey, int rank) {
     m_rank = rank;
@@ -106,20 +85,7 @@ bool BattleResult_Activity::initLayer(int entityKey, int rank) {
         scene().hudBattleEndSetting();
     }
     makeScreenStatic(initHalo(m_layout, "Root/Node_LT/Rank/SpineSlot_Glow"), rank);
-    if (rank < 4) {
-        if (engine::Timeline* birth = engine::LayoutLoader::createTimeline("Gui/BattleResult_PUBG_1.csb")) {
-            m_layout->runAction(birth);
-            birth->play("Birth", false);
-        }
-        engine::Node* rankNode = child(m_layout, "Root/Node_LT/Rank");
-        engine::Timeline* rankAnim = engine::LayoutLoader::createTimeline("Gui/BattleResult_Rank.csb");
-        if (rankNode != nullptr && rankAnim != nullptr) {
-            rankNode->runAction(rankAnim);
-            rankAnim->play("rank" + std::to_string(rank), false);
-        }
-        scene().playSoundById(std::min(rank + 179, 182));
-    }
-    scene().playSoundById(231);
+    resultrecord::playRankEntrance(m_layout, rank);
     return true;
 }
 
@@ -129,11 +95,7 @@ void BattleResult_Activity::delayShow(float) {
 }
 
 void BattleResult_Activity::sendCGetGameOverInfo(float) {
-    if (m_summaryReceived) {
-        unschedule("sendCGetGameOverInfo");
-        return;
-    }
-    resultrecord::sendGameOverRequest();
+    resultrecord::requestSummaryTick(this, m_summaryReceived);
 }
 
 void BattleResult_Activity::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {

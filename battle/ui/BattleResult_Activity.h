@@ -15,7 +15,6 @@ public:
     static constexpr const char* kScreenshotName = "BattleResult_Activity.png";
 
     static BattleResult_Activity* create() { return engine::createObject<BattleResult_Activity>(); }
-    ~BattleResult_Activity() override;
 
     bool init() override;
     // False when the base's set-up fails or the key has no player (the screen then keeps only
@@ -27,7 +26,6 @@ public:
     void readyToShare(bool ready) override;
     void onCaptureScreenSuccess(engine::Node* node, int rank) override;
     void onClickBackButton(engine::Ref* sender, TouchEventType type);
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
 
     // Read by tests.
     engine::Node* getLayout() const { return m_layout; }
@@ -38,5 +36,4 @@ private:
     bool m_summaryReceived = false;
     int m_rank = -1;
     engine::ui::Widget* m_backButton = nullptr;
-    bool m_subscribed = false;
 };

@@ -17,8 +17,6 @@
 #include "config/skill/EnhanceRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "data/role/RoleInfoManager.h"
-#include "engine/LayoutLoader.h"
-#include "engine/Timeline.h"
 #include "engine/media/Particles.h"
 #include "events/LogicEventSystem.h"
 #include "events/Singleton.h"
@@ -30,6 +28,7 @@
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
+using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 using resultui::show;
@@ -54,9 +53,6 @@ int ownSeat() {
 bool isOwn(const PlayInfo& p) { return p.common.seatIndex == ownSeat(); }
 bool isAI(const PlayInfo& p) { return p.common.seatIndex < 0; }
 int victoryText(int rank) { return rank == 2 || rank == 3 ? 12011 : rank < 4 ? 12010 : 12012; }
-void bindTouch(engine::Node* n, std::function<void(engine::Ref*, engine::ui::TouchEventType)> fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
-}
 template <class T>
 const T* row(int id) {
     return zeph::xconf::TableConfigs::get<T>(id);
@@ -168,20 +164,7 @@ bool BattleResult_PUBG::initLayer(int heroKey, int rank) {
     setVisible(false);
     scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
     makeScreenStatic(initHalo(m_layout, "Root/Node_LT/Rank/SpineSlot_Glow"), rank);
-    if (podium) {
-        if (engine::Timeline* birth = engine::LayoutLoader::createTimeline("Gui/BattleResult_PUBG_1.csb")) {
-            m_layout->runAction(birth);
-            birth->play("Birth", false);
-        }
-        engine::Node* rankNode = child(m_layout, "Root/Node_LT/Rank");
-        engine::Timeline* rankAnim = engine::LayoutLoader::createTimeline("Gui/BattleResult_Rank.csb");
-        if (rankNode != nullptr && rankAnim != nullptr) {
-            rankNode->runAction(rankAnim);
-            rankAnim->play("rank" + std::to_string(rank), false);
-        }
-        scene().playSoundById(std::min(179 + rank, 182));
-    }
-    scene().playSoundById(231);
+    resultrecord::playRankEntrance(m_layout, rank);
     return true;
 }
 
@@ -361,11 +344,7 @@ void BattleResult_PUBG::delayShow(float) {
 }
 
 void BattleResult_PUBG::sendCGetGameOverInfo(float) {
-    if (m_gameOverInfoReceived) {
-        unschedule("sendCGetGameOverInfo");
-        return;
-    }
-    resultrecord::sendGameOverRequest();
+    resultrecord::requestSummaryTick(this, m_gameOverInfoReceived);
 }
 
 void BattleResult_PUBG::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {

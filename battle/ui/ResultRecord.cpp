@@ -1,8 +1,13 @@
 #include "battle/ui/ResultRecord.h"
 
+#include <algorithm>
+
 #include "battle/ui/ResultSupport.h"
+#include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
 #include "data/item/ItemManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
 #include "engine/ui/ScrollView.h"
 #include "net/session/LogicNet.h"
 #include "net/session/NetworkStatusManager.h"
@@ -80,6 +85,31 @@ void sendGameOverRequest() {
     NetworkStatusManager* net = NetworkStatusManager::getSingleton();
     request->set_matchid(net != nullptr ? net->m_ullMatchId : 0);
     LogicNet::Instance()->SendCmd(request);
+}
+
+void requestSummaryTick(engine::Node* screen, bool received) {
+    if (received) {
+        screen->unschedule("sendCGetGameOverInfo");
+        return;
+    }
+    sendGameOverRequest();
+}
+
+void playRankEntrance(engine::Node* layout, int rank) {
+    if (rank < 4) {
+        if (engine::Timeline* birth = engine::LayoutLoader::createTimeline("Gui/BattleResult_PUBG_1.csb")) {
+            layout->runAction(birth);
+            birth->play("Birth", false);
+        }
+        engine::Node* rankNode = resultui::child(layout, "Root/Node_LT/Rank");
+        engine::Timeline* rankAnim = engine::LayoutLoader::createTimeline("Gui/BattleResult_Rank.csb");
+        if (rankNode != nullptr && rankAnim != nullptr) {
+            rankNode->runAction(rankAnim);
+            rankAnim->play("rank" + std::to_string(rank), false);
+        }
+        ViewScene::get().playSoundById(std::min(rank + 179, 182));
+    }
+    ViewScene::get().playSoundById(231);
 }
 
 const pto::common::SSyncGameOverInfo* takeSummary(engine::Node* screen, engine::Node* layout,

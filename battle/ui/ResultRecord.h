@@ -1,7 +1,8 @@
 #pragma once
 
-// The record panel that the activity and battle-royale screens share: the rewards of the
-// game-over summary, the reveal after the screenshot, and the request for the summary.
+// The record panel that the activity and battle-royale screens share: the rank entrance, the
+// rewards of the game-over summary, the reveal after the screenshot, and the request for the
+// summary.
 
 #include "engine/Node.h"
 
@@ -30,6 +31,12 @@ void setRankScore(engine::Node* layout, int gain);
 void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag);
 // One CPlayerGameOver for the current match (dropped while disconnected or replaying).
 void sendGameOverRequest();
+// One tick of the screen's "sendCGetGameOverInfo" schedule: the ticks stop once the summary
+// came, until then each asks again.
+void requestSummaryTick(engine::Node* screen, bool received);
+// The podium entrance for ranks 1 to 3 (the layout's birth, the rank animation and the rank's
+// sound), then the sound every rank hears.
+void playRankEntrance(engine::Node* layout, int rank);
 
 // The summary's arrival: rewards and rank score into the record, the screen shown, the list
 // hidden until the reveal, the delayed show dropped. Null (nothing done) for another message.

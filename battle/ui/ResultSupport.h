@@ -1,9 +1,10 @@
 #pragma once
 
-// Small node helpers the result screens share: texts of any label kind, optional children,
-// images from sprite sheets, texts by id.
+// Small node helpers the result screens and watch windows share: texts of any label kind,
+// optional children, touch listeners, images from sprite sheets, texts by id.
 
 #include <string>
+#include <utility>
 
 #include "data/text/TextConfigLoader.h"
 #include "engine/Node.h"
@@ -40,6 +41,10 @@ inline void show(engine::Node* n, bool visible) {
 inline void showAt(const engine::Node* n, const std::string& path, bool visible) { show(child(n, path), visible); }
 inline void setTextAt(const engine::Node* n, const std::string& path, const std::string& s) { setText(child(n, path), s); }
 inline bool isVisible(const engine::Node* n) { return n != nullptr && n->isVisible(); }
+// The touch listener of a widget; nothing for a null node or one that is no widget.
+inline void bindTouch(engine::Node* n, engine::ui::Widget::TouchCallback fn) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
+}
 // A sprite-sheet frame into an image view or a button's normal state.
 inline void loadFrame(engine::Node* n, const std::string& frame) {
     if (auto* img = dynamic_cast<engine::ui::ImageView*>(n)) img->loadTexture(frame, engine::ui::TextureResType::Plist);

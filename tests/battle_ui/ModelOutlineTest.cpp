@@ -74,11 +74,11 @@ TEST_F(ModelOutlineTest, EmptyNodeClearsItsTextureAndDrawsTheQuad) {
     EXPECT_EQ(o->getProgram()->getUniform("u_BlurDis"), (std::vector<float>{1.f / 1334.f, 1.f / 750.f}));
     EXPECT_EQ(engine::MatrixStack::getModelView().depth(), 1u);
     EXPECT_EQ(engine::MatrixStack::getProjection().depth(), 1u);
-    for (const auto& r : engine::Director::getInstance().getRenderer().getDrawRecords()) {
-        if (r.name.rfind("ModelOutline", 0) == 0) {
-            EXPECT_EQ(r.detail, "z=7");
-        }
-    }
+    // Both of its commands take its global z order.
+    std::vector<std::string> orders;
+    for (const auto& r : engine::Director::getInstance().getRenderer().getDrawRecords())
+        if (r.name.rfind("ModelOutline", 0) == 0) orders.push_back(r.name + " " + r.detail);
+    EXPECT_EQ(orders, (std::vector<std::string>{"ModelOutline.begin z=7", "ModelOutline.end z=7"}));
 }
 
 TEST_F(ModelOutlineTest, ModelsDrawInsideOnePassPerFrame) {

@@ -336,6 +336,34 @@ TEST_F(HudVoiceTest, WithoutAVoiceEngineTheManagerAnswersMinusOne) {
     EXPECT_TRUE(hud->micOpen);
 }
 
+TEST_F(HudVoiceTest, OpenMicJoinsTheOwnCampsRoomButNotForAnotherCampASmallCampOrSingleMode) {
+    worldWithHero(2, R"({"V_I_Value_Camp1Count": 3})");
+    CVoiceMgr::Instance()->setEngineForTesting(&engine);
+    NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+    const unsigned long long matchId = net->m_ullMatchId;
+    net->m_ullMatchId = 51;
+    struct Case {
+        int camp;
+        int campCount;
+        bool single;
+        bool joins;
+    };
+    const Case cases[] = {{2, 3, false, false}, {1, 3, true, false}, {1, 1, false, false}, {1, 2, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.camp) + " of " + std::to_string(c.campCount) + (c.single ? " single" : ""));
+        engine.calls.clear();
+        useMap(2, R"({"V_I_Value_Camp1Count": )" + std::to_string(c.campCount) + "}");
+        rscene.single = c.single;
+        Int2Args a;
+        a.value1 = 2;
+        a.value2 = c.camp;
+        events_->BattleOpenMic.FireEvent(a, true);
+        EXPECT_FALSE(hud->inVoiceRoom);  // only the room's answer sets it
+        EXPECT_EQ(engine.calls, c.joins ? std::vector<std::string>{"join 51_1 5000"} : std::vector<std::string>{});
+    }
+    net->m_ullMatchId = matchId;
+}
+
 }  // namespace
 
 namespace {

@@ -155,22 +155,6 @@ TEST_F(HudReactionTest, VoiceStatesOfPeersReachTheirRecords) {
     EXPECT_EQ(mate->voiceState, -1);
 }
 
-TEST_F(HudReactionTest, OpenMicJoinsNoRoomForAnotherCampASmallCampOrSingleMode) {
-    worldWithHero(2, R"({"V_I_Value_Camp1Count": 3})");
-    struct Case {
-        int camp;
-        bool single;
-    };
-    for (const Case& c : {Case{2, false}, Case{1, true}}) {
-        rscene.single = c.single;
-        Int2Args a;
-        a.value1 = 2;
-        a.value2 = c.camp;
-        events_->BattleOpenMic.FireEvent(a, true);
-        EXPECT_FALSE(hud->inVoiceRoom);
-    }
-}
-
 TEST_F(HudReactionTest, DemonBannerPicksItsBackByLevelAndNamesByCamp) {
     worldWithHero();
     const int foe = otherHero(2, 2);
