@@ -280,7 +280,6 @@ public:
     int getMainHeroKey() const override;
     int getLocalPlayerKey() const override;
     bool isBattleRunning() const override { return m_bRunning && m_bBattleStarted; }
-    bool isExerciseGame() const override { return m_bExerciseMode; }
     bool isExerciseMode() const override { return m_bExerciseMode; }
     float currentLagMs() const override { return m_lag.lastSample; }
     float responseTimeMs() const override { return static_cast<float>(std::max(m_iRespDelay, 34)); }

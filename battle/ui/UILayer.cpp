@@ -680,7 +680,7 @@ void UILayer::initChat() {
 
 void UILayer::initMiniMap() {
     if (!hudRoot) return;
-    const bool offered = !ViewScene::get().isExerciseGame() && mapType() != 7;
+    const bool offered = !ViewScene::get().isExerciseMode() && mapType() != 7;
     const bool open = offered && engine::UserDefault::getInstance().getBoolForKey("OPEN_SQUAREMINIMAP", true);
     miniMapNode = hud("Root/Node_LT/MiniMap");
     show(miniMapNode, open);

@@ -37,8 +37,6 @@ public:
     // --- what the HUD reads of the battle scene ---
     // The scene's battle-running flag (set once the battle has started, cleared at its end).
     virtual bool isBattleRunning() const { return false; }
-    // A practice battle: no match clock and no best-player requests.
-    virtual bool isExerciseGame() const { return false; }
     // The current lag and the smoothed server response time (milliseconds, at least 34).
     virtual float currentLagMs() const { return 0.f; }
     virtual float responseTimeMs() const { return 34.f; }
@@ -66,6 +64,7 @@ public:
     // GameScene::ExitGameScene (waiting box, leave flags; the switch comes later).
     virtual void exitGameScene(bool playAgain, bool second) {}
     virtual void setViewUpdateScale(float scale) {}
+    // A practice battle: no match clock and no best-player requests.
     virtual bool isExerciseMode() const { return false; }
     // The world layer and the HUD layer, each when the scene has one.
     virtual void setWorldLayerVisible(bool visible) {}

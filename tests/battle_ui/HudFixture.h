@@ -43,7 +43,7 @@ struct SceneDouble : ViewSceneLinks {
     bool hasGameScene() const override { return scene; }
     bool isSingleMode() const override { return single; }
     bool isBattleRunning() const override { return running; }
-    bool isExerciseGame() const override { return exercise; }
+    bool isExerciseMode() const override { return exercise; }
     float currentLagMs() const override { return lag; }
     float responseTimeMs() const override { return response; }
     bool hasPlayEditor() const override { return editor; }

@@ -69,11 +69,9 @@ struct OpsDouble : session::BattleLink {
 };
 
 struct ReactionScene : SceneDouble {
-    bool exerciseMode = false;
     int revives = 0, gameOvers = 0;
     std::vector<int> soundIds;
     bool hasWorldLayer() const override { return true; }
-    bool isExerciseMode() const override { return exerciseMode; }
     void reviveSelf() override { ++revives; }
     void singleGameOver() override { ++gameOvers; }
     void playSoundById(int id) override { soundIds.push_back(id); }

@@ -109,7 +109,7 @@ TEST_F(HudDirectiveTest, GameOverEndsAnExerciseOnceAndPathsShowOrHide) {
     const std::string over = R"({"opt":[{"path":"GameOver"}]})";
     fireEntityFunc(mainKey(), 3, over);
     EXPECT_EQ(rscene.gameOvers, 0);  // not an exercise
-    rscene.exerciseMode = true;
+    rscene.exercise = true;
     fireEntityFunc(mainKey(), 3, over);
     fireEntityFunc(mainKey(), 3, over);
     EXPECT_EQ(rscene.gameOvers, 1);
