@@ -13,7 +13,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Text.h"
 #include "net/ini/UpdateIniConfig.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 #include "platform/DeviceManager.h"
 #include "platform/NotificationMgr.h"
 #include "platform/VoiceMgr.h"

@@ -21,7 +21,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/media/LayoutKinds.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 #include "platform/PlatformShell.h"
 #include "platform/SessionLink.h"
 #include "ui/common/MessageTip.h"
@@ -39,8 +39,8 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/scene/SettingsCallsAnswer.h"
 #include "ui/store/SettingsStoreAnswer.h"
-#include "ui/rooms/ActivityRoomsAnswer.h"
-#include "ui/rooms/RoomsAnswer.h"
+#include "ui/features/teamroom/ActivityRoomsAnswer.h"
+#include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
 
 namespace app {

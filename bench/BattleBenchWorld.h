@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"

@@ -12,8 +12,8 @@
 #include "battle/battle.pb.h"
 #include "engine/base/Log.h"
 #include "net/enet/Enet.h"
-#include "net/session/BattleLinks.h"
-#include "net/session/BattleNet.h"
+#include "session/BattleLinks.h"
+#include "session/BattleNet.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 

@@ -17,7 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 
 namespace {
 

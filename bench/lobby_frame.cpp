@@ -26,7 +26,7 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/rooms/RoomsAnswer.h"
+#include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/scene/SceneManager.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "net/ProtocolMap.h"
 #include "net/PtoHelper.h"
-#include "net/session/LogicNet.h"
-#include "net/session/NetEngine.h"
+#include "session/LogicNet.h"
+#include "session/NetEngine.h"
 #include "protocol/PtoRegistry.h"
 #include "user/user.pb.h"
 

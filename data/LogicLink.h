@@ -15,7 +15,7 @@
 #include "net/Message.h"
 #include "net/ProtocolMap.h"
 #include "net/PtoInvoker.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 
 namespace data {
 

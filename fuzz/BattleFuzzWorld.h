@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"

@@ -10,9 +10,9 @@
 #include "engine/Director.h"
 #include "fuzz/RoomFuzzStage.h"
 #include "room/room.pb.h"
-#include "ui/rooms/CreateTeamRedPacket.h"
-#include "ui/rooms/CreateTeamThreeHero.h"
-#include "ui/rooms/CreateTeam_PUBG.h"
+#include "ui/features/teamroom/CreateTeamRedPacket.h"
+#include "ui/features/teamroom/CreateTeam.hreeHero.h"
+#include "ui/features/teamroom/CreateTeam_PUBG.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static engine::Scene* scene = roomfuzz::stage();

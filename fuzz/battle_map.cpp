@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/map/GroundMapHeader.h"
-#include "battle/map/ParseValueMgr.h"
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/GroundMapHeader.h"
+#include "mapinfo/ParseValueMgr.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"

@@ -8,8 +8,8 @@
 #include <google/protobuf/stubs/logging.h>
 
 #include "fuzz/FuzzSupport.h"
-#include "net/session/BattleLinks.h"
-#include "net/session/BattleNet.h"
+#include "session/BattleLinks.h"
+#include "session/BattleNet.h"
 #include "protocol/PtoRegistry.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "battle/battle.pb.h"
 #include "fuzz/FuzzSupport.h"
-#include "net/session/ReplaySystem.h"
+#include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 
 namespace {

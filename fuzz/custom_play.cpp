@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"
 #include "battle/match/LogicPlayMgr.h"

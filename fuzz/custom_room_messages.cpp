@@ -18,8 +18,8 @@
 #include "room/room.pb.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/rooms/CreateCustomTeam.h"
-#include "ui/rooms/CreateCustomTeam2.h"
+#include "ui/features/rooms/CreateCustomTeam.h"
+#include "ui/features/rooms/CreateCustomTeam2.h"
 
 namespace {
 

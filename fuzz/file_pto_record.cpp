@@ -9,7 +9,7 @@
 #include "net/Octets.h"
 #include "net/ProtocolMap.h"
 #include "net/PtoHelper.h"
-#include "net/session/FilePtoHelper.h"
+#include "session/FilePtoHelper.h"
 #include "protocol/PtoRegistry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

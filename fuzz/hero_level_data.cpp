@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"

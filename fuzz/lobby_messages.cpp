@@ -16,7 +16,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "net/Message.h"
 #include "net/ini/UpdateIniConfig.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 #include "ui/lobby/MainScene.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "battle/battle.pb.h"
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleFieldController.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"

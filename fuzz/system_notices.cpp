@@ -23,7 +23,7 @@
 #include "logic/logic.pb.h"
 #include "net/Message.h"
 #include "net/ProtocolMap.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "net/ini/UpdateIniConfig.h"
 #include "protocol/PtoRegistry.h"
 #include "ui/common/CommonSceneSlots.h"

@@ -18,7 +18,7 @@
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "ui/common/HelpFunc.h"
-#include "ui/rooms/CreateTeamComponentView.h"
+#include "ui/features/teamroom/CreateTeamComponentView.h"
 
 namespace {
 

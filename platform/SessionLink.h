@@ -1,6 +1,6 @@
 #pragma once
 
-// The one seam between this layer and the logic connection (net/session). Every send on the
+// The one seam between this layer and the logic connection (session). Every send on the
 // logic connection, every handler registration on its table, the report service, the
 // download queue and the current match id go through SessionLink; app/ installs the real one,
 // which forwards to LogicNet, UPSMgr, HttpFileDownload and NetworkStatusManager. With none

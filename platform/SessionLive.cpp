@@ -1,10 +1,10 @@
 // The live links between this layer and the logic connection, in both directions.
 
-#include "net/session/HttpFileDownload.h"
-#include "net/session/LogicNet.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/SessionLinks.h"
-#include "net/session/UPSMgr.h"
+#include "session/HttpFileDownload.h"
+#include "session/LogicNet.h"
+#include "session/NetworkStatusManager.h"
+#include "session/SessionLinks.h"
+#include "session/UPSMgr.h"
 #include "platform/AntiAddictionMgr.h"
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"

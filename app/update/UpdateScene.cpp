@@ -33,7 +33,7 @@
 #include "net/Octets.h"
 #include "net/ini/UpdateIniConfig.h"
 #include "net/ini/UrlTemplate.h"
-#include "net/session/UPSMgr.h"
+#include "session/UPSMgr.h"
 #include "platform/DeviceManager.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/scene/SceneManager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/CustomTimer.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CBuff.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/model/Entity.h"
 #include "events/LogicEventSet.h"
 #include "events/LogicEventSystem.h"

@@ -1,7 +1,7 @@
 #include "battle/match/ScriptedBattle.h"
 
 #include "battle/battle.pb.h"
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "battle/map/GroundMapHeader.h"
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/GroundMapHeader.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/LogicWorkshopMgr.h"
 #include "battle/model/KorvoMathUtils.h"

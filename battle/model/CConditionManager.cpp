@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "battle/model/RandNum.h"
 #include "config/TableConfigs.h"

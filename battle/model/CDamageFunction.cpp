@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "battle/model/RandNum.h"
 #include "events/LogicEventSystem.h"

@@ -1,6 +1,6 @@
 #include "battle/model/CFunction.h"
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "battle/model/CConditionManager.h"
 #include "config/skill/FunctionRecords.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "battle/model/Hero.h"
 #include "battle/model/RandNum.h"

@@ -1,6 +1,6 @@
 #include "battle/model/CSkillValue.h"
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "config/skill/SkillValues.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "battle/model/CMushroom.h"
 #include "battle/model/CSkill.h"

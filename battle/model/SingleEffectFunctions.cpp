@@ -1,6 +1,6 @@
 #include "battle/model/SingleEffectFunctions.h"
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "config/skill/SkillRecords.h"
 #include "util/SaturatingCast.h"

@@ -29,8 +29,8 @@
 #include "engine/EventListener.h"
 #include "net/PtoWatcher.h"
 #include "net/PtoInvoker.h"
-#include "net/session/BattleLinks.h"
-#include "net/session/SessionLinks.h"
+#include "session/BattleLinks.h"
+#include "session/SessionLinks.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
 

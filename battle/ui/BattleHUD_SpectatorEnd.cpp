@@ -19,7 +19,7 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
-#include "net/session/ReplaySystem.h"
+#include "session/ReplaySystem.h"
 
 using engine::Node;
 using engine::ui::TouchEventType;

@@ -23,7 +23,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
-#include "net/session/ReplaySystem.h"
+#include "session/ReplaySystem.h"
 #include "ui/common/HelpFunc.h"
 #include "util/SaturatingCast.h"
 

@@ -20,7 +20,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/ScrollView.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 #include "room/room.pb.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/BattleResultCalls.h"

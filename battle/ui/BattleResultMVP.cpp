@@ -16,7 +16,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/media/Particles.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"

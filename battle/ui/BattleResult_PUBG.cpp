@@ -21,7 +21,7 @@
 #include "events/LogicEventSystem.h"
 #include "events/Singleton.h"
 #include "net/Message.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/BattleResultCalls.h"

@@ -4,13 +4,13 @@
 #include "battle/match/BattleManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 #include "ui/common/PopBoxesManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
 #include "data/text/TextConfigLoader.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 #include "ui/common/MessageTip.h"
 
 bool ControlLinks::isFixedRocker() const { return engine::UserDefault::getInstance().getBoolForKey("isFixedRocker", true); }

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Entity.h"

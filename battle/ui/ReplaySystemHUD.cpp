@@ -6,7 +6,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
-#include "net/session/ReplaySystem.h"
+#include "session/ReplaySystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"

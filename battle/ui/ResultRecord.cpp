@@ -9,8 +9,8 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/ui/ScrollView.h"
-#include "net/session/LogicNet.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/LogicNet.h"
+#include "session/NetworkStatusManager.h"
 #include "room/room.pb.h"
 
 namespace resultrecord {

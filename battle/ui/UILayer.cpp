@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/MatchRules.h"
@@ -51,9 +51,9 @@
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/UpdateIniConfig.h"
-#include "net/session/BattleNet.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/ReplaySystem.h"
+#include "session/BattleNet.h"
+#include "session/NetworkStatusManager.h"
+#include "session/ReplaySystem.h"
 #include "platform/DeviceManager.h"
 #include "platform/VoiceMgr.h"
 #include "room/room.pb.h"

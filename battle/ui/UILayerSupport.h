@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
@@ -18,7 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 
 namespace hudsupport {
 

@@ -4,7 +4,7 @@
 
 #include "battle/ui/BattleHUD_OB.h"
 #include "battle/ui/BattleHUD_Spectator.h"
-#include "net/session/ReplaySystem.h"
+#include "session/ReplaySystem.h"
 #include "util/Neighbour.h"
 
 engine::Node* WatchHudMakers::make(const std::string& kind) {

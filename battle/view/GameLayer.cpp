@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CCustomObject.h"
@@ -29,7 +29,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/media/Armature.h"
-#include "net/session/UPSMgr.h"
+#include "session/UPSMgr.h"
 #include "engine/Value.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"

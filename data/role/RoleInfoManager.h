@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assign/assign.pb.h"
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "common/common.pb.h"
 #include "data/LogicLink.h"
 #include "util/GameUserInfo.h"

@@ -3,7 +3,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/text/TextConfigLoader.h"
-#include "net/session/ReplaySystem.h"
+#include "session/ReplaySystem.h"
 #include "util/TextFormatUtil.h"
 
 SpectatorInfoManager SpectatorInfoManager::s_Instance;

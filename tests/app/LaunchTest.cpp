@@ -13,7 +13,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Text.h"
 #include "net/ini/UpdateIniConfig.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 #include "platform/DeviceManager.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/support/ScreenTestHarness.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "battle/match/CustomTimer.h"
 #include "data/country/QuaryDataManager.h"
 #include "platform/audio/FMODAudioEngine.h"

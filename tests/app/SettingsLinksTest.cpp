@@ -7,7 +7,7 @@
 #include "data/activity/ActivityDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Node.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 #include "platform/AntiAddictionMgr.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/settings/VerificationHUD.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "battle/map/ParseValueMgr.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "engine/base/Log.h"
 #include "mapeditor/mapeditor.pb.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "WorldFixture.h"
-#include "battle/map/GroundMapHeader.h"
-#include "battle/map/ParseValueMgr.h"
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/GroundMapHeader.h"
+#include "mapinfo/ParseValueMgr.h"
+#include "mapinfo/SMapInfo.h"
 #include "config/skill/SkillValues.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "room/room.pb.h"

@@ -11,9 +11,9 @@
 
 #include "MatchFixture.h"
 #include "battle/match/ScriptedBattle.h"
-#include "net/session/BattleNet.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/ReplaySystem.h"
+#include "session/BattleNet.h"
+#include "session/NetworkStatusManager.h"
+#include "session/ReplaySystem.h"
 #include "room/room.pb.h"
 
 using namespace battletest;

@@ -38,7 +38,7 @@
 #include "net/ProtocolMap.h"
 #include "net/enet/Enet.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/BattleClock.h"
+#include "session/BattleClock.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/scene/SceneManager.h"
 

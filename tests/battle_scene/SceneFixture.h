@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "battle/battle.pb.h"
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/match/ScriptedBattle.h"
@@ -32,10 +32,10 @@
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/BattleClock.h"
-#include "net/session/BattleNet.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/ReplaySystem.h"
+#include "session/BattleClock.h"
+#include "session/BattleNet.h"
+#include "session/NetworkStatusManager.h"
+#include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 

@@ -18,7 +18,7 @@
 #include "engine/media/MediaState.h"
 #include "events/LogicEventSystem.h"
 #include "net/Message.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 
 namespace controlstest {
 

@@ -11,8 +11,8 @@
 
 #include "battle/match/LogicPlayMgr.h"
 #include "battle/match/ScriptedBattle.h"
-#include "net/session/BattleNet.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/BattleNet.h"
+#include "session/NetworkStatusManager.h"
 #include "tests/battle/CustomPlayFixture.h"
 #include "ui/common/PopBoxesManager.h"
 #include "battle/view/GameLayer.h"

@@ -26,7 +26,7 @@
 #include "engine/media/MediaState.h"
 #include "engine/ui/Text.h"
 #include "net/ProtocolMap.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 #include "tests/battle/MatchFixture.h"

@@ -19,7 +19,7 @@
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "net/Message.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 #include "tests/battle_ui/HudFixture.h"
 #include "ui/common/PopBoxesManager.h"
 

@@ -4,7 +4,7 @@
 #include "ResultFixture.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "room/room.pb.h"
 
 namespace resulttest {

@@ -2,7 +2,7 @@
 
 #include "tests/battle_ui/WatchFixture.h"
 
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 
 using namespace watchtest;
 

@@ -13,7 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/UpdateIniConfig.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "platform/VoiceMgr.h"
 
 using namespace hudtest;

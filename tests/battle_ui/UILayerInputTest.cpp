@@ -13,8 +13,8 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "net/ini/UpdateIniConfig.h"
-#include "net/session/BattleClock.h"
-#include "net/session/ReplaySystem.h"
+#include "session/BattleClock.h"
+#include "session/ReplaySystem.h"
 #include "platform/DeviceManager.h"
 #include "tests/ui/VoiceFixture.h"
 

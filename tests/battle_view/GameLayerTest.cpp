@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "battle/map/GroundMapHeader.h"
+#include "mapinfo/GroundMapHeader.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CCustomObject.h"
 #include "battle/model/CMist.h"

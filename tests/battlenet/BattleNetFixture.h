@@ -15,11 +15,11 @@
 
 #include "battle/battle.pb.h"
 #include "net/enet/Enet.h"
-#include "net/session/BattleClock.h"
-#include "net/session/BattleLinks.h"
-#include "net/session/BattleNet.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/ReplaySystem.h"
+#include "session/BattleClock.h"
+#include "session/BattleLinks.h"
+#include "session/BattleNet.h"
+#include "session/NetworkStatusManager.h"
+#include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "net/session/DeterminismFileUtil.h"
+#include "session/DeterminismFileUtil.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "net/session/BattleClock.h"
-#include "net/session/Netpas.h"
+#include "session/BattleClock.h"
+#include "session/Netpas.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {

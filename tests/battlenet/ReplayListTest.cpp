@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "net/session/FilePtoHelper.h"
-#include "net/session/ReplaySystem.h"
+#include "session/FilePtoHelper.h"
+#include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "temp_cpp/temp_cpp.pb.h"
 

@@ -12,7 +12,7 @@
 #include "data/team/CTeamMgr.h"
 #include "engine/base/UserDefault.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/ReplaySystem.h"
+#include "session/ReplaySystem.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "data/DataStores.h"

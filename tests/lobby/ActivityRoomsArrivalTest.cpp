@@ -5,10 +5,10 @@
 #include "config/item/ItemRecords.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
-#include "ui/rooms/ActivityRoomsAnswer.h"
-#include "ui/rooms/CreateTeamRedPacket.h"
-#include "ui/rooms/CreateTeamThreeHero.h"
-#include "ui/rooms/CreateTeam_PUBG.h"
+#include "ui/features/teamroom/ActivityRoomsAnswer.h"
+#include "ui/features/teamroom/CreateTeamRedPacket.h"
+#include "ui/features/teamroom/CreateTeam.hreeHero.h"
+#include "ui/features/teamroom/CreateTeam_PUBG.h"
 
 namespace lobbytest {
 namespace {

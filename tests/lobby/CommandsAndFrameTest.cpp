@@ -9,7 +9,7 @@
 #include "data/item/ItemManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/base/UserDefault.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/NetworkStatusManager.h"
 #include "ui/common/HelpFunc.h"
 #include "tests/lobby/LobbyFixture.h"
 

@@ -10,10 +10,10 @@
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
-#include "ui/rooms/CreateCustomTeam.h"
-#include "ui/rooms/CreateCustomTeam2.h"
-#include "ui/rooms/CreateRoomHUD.h"
-#include "ui/rooms/RoomsAnswer.h"
+#include "ui/features/rooms/CreateCustomTeam.h"
+#include "ui/features/rooms/CreateCustomTeam2.h"
+#include "ui/features/rooms/CreateRoomHUD.h"
+#include "ui/features/rooms/RoomsAnswer.h"
 
 namespace lobbytest {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
 #include "data/LobbyNeighbours.h"
@@ -27,8 +27,8 @@
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/LogicNet.h"
-#include "net/session/NetworkStatusManager.h"
+#include "session/LogicNet.h"
+#include "session/NetworkStatusManager.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "room/room.pb.h"
 #include "tests/support/ScreenTestHarness.h"

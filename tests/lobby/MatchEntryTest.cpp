@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "engine/base/FileUtils.h"
-#include "net/session/FilePtoHelper.h"
+#include "session/FilePtoHelper.h"
 #include "temp_cpp/temp_cpp.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 

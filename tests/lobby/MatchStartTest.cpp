@@ -6,9 +6,9 @@
 
 #include "common/common.pb.h"
 #include "data/spectator/SpectatorInfoManager.h"
-#include "net/session/Netpas.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/ReplaySystem.h"
+#include "session/Netpas.h"
+#include "session/NetworkStatusManager.h"
+#include "session/ReplaySystem.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "user/user.pb.h"
 

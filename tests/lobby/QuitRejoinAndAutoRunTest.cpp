@@ -4,7 +4,7 @@
 
 #include "config/common/CommonRecords.h"
 #include "engine/host/HostBridge.h"
-#include "net/session/BattleNet.h"
+#include "session/BattleNet.h"
 #include "platform/AntiAddictionMgr.h"
 #include "platform/DeviceManager.h"
 #include "platform/PlatformShell.h"

@@ -5,8 +5,8 @@
 #include "room2/room2.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
-#include "ui/rooms/CreateTeamComponentView.h"
-#include "ui/rooms/RoomsAnswer.h"
+#include "ui/features/teamroom/CreateTeamComponentView.h"
+#include "ui/features/rooms/RoomsAnswer.h"
 
 namespace lobbytest {
 namespace {

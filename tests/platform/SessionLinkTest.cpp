@@ -1,8 +1,8 @@
 #include "PlatformFixture.h"
 #include "platform/SDKManager_Android.h"
-#include "net/session/LogicNet.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/SessionLinks.h"
+#include "session/LogicNet.h"
+#include "session/NetworkStatusManager.h"
+#include "session/SessionLinks.h"
 #include "user/user.pb.h"
 
 using namespace platformtest;

@@ -13,7 +13,7 @@
 
 #include "SessionFixture.h"
 #include "mapeditor/mapeditor.pb.h"
-#include "net/session/FilePtoHelper.h"
+#include "session/FilePtoHelper.h"
 #include "protocol/PtoRegistry.h"
 #include "temp_cpp/temp_cpp.pb.h"
 

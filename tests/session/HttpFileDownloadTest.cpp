@@ -11,7 +11,7 @@
 #include "SessionFakes.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
-#include "net/session/HttpFileDownload.h"
+#include "session/HttpFileDownload.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 using sessiontest::Fakes;

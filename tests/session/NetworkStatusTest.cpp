@@ -6,9 +6,9 @@
 #include "SessionFakes.h"
 #include "SessionFixture.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/DeterminismFileUtil.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/UPSMgr.h"
+#include "session/DeterminismFileUtil.h"
+#include "session/NetworkStatusManager.h"
+#include "session/UPSMgr.h"
 
 using namespace sessiontest;
 

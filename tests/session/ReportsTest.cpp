@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "SessionFakes.h"
-#include "net/session/Netpas.h"
-#include "net/session/UPSMgr.h"
+#include "session/Netpas.h"
+#include "session/UPSMgr.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 using sessiontest::Fakes;

@@ -9,7 +9,7 @@
 
 #include "battle/battle.pb.h"
 #include "net/Message.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 #include "user/user.pb.h"
 
 namespace sessiontest {

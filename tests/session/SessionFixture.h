@@ -12,9 +12,9 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "net/SysTime.h"
-#include "net/session/LogicNet.h"
-#include "net/session/NetEngine.h"
-#include "net/session/ReplaySystem.h"
+#include "session/LogicNet.h"
+#include "session/NetEngine.h"
+#include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/support/LoopbackTcpServer.h"
 

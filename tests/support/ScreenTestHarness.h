@@ -37,8 +37,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
-#include "net/session/LogicNet.h"
-#include "net/session/NetEngine.h"
+#include "session/LogicNet.h"
+#include "session/NetEngine.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/support/LoopbackTcpServer.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/ui/Text.h"
 #include "net/PtoWatcher.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "tests/ui/NoticeFixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "logic/logic.pb.h"
 #include "net/Message.h"
 #include "net/ProtocolMap.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/MessageTip.h"
 #include "util/TextFormatUtil.h"

@@ -1,6 +1,6 @@
 #include "ui/lobby/LobbyMatchAnswer.h"
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "engine/Director.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyMatchCalls.h"

@@ -11,7 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/TextField.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"

@@ -21,7 +21,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "platform/KTPlayMgr.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "data/LobbyNeighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/FileUtils.h"
@@ -12,8 +12,8 @@
 #include "engine/base/UserDefault.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/FilePtoHelper.h"
-#include "net/session/LogicNet.h"
+#include "session/FilePtoHelper.h"
+#include "session/LogicNet.h"
 #include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
 #include "temp_cpp/temp_cpp.pb.h"

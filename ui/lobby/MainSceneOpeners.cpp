@@ -11,7 +11,7 @@
 #include "engine/EventListener.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/lobby/LobbyWindows.h"

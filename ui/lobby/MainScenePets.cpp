@@ -12,7 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "rank/rank.pb.h"
 #include "shop/shop.pb.h"
 #include "ui/lobby/LobbyWindows.h"

@@ -17,7 +17,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "platform/GameConfigManager.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyStoreCalls.h"

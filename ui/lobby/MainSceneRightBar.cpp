@@ -18,7 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "platform/DeviceManager.h"
 #include "shop/shop.pb.h"
 #include "ui/common/PopBoxesManager.h"

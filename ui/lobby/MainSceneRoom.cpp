@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "data/LobbyNeighbours.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/base/Log.h"
 #include "mapeditor/mapeditor.pb.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "room/room.pb.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"

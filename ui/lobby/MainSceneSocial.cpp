@@ -16,7 +16,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
 #include "guild/guild.pb.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "data/LobbyNeighbours.h"
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
@@ -14,12 +14,12 @@
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "net/ini/ReadIniConfig.h"
-#include "net/session/BattleNet.h"
-#include "net/session/LogicNet.h"
-#include "net/session/Netpas.h"
-#include "net/session/NetworkStatusManager.h"
-#include "net/session/ReplaySystem.h"
-#include "net/session/UPSMgr.h"
+#include "session/BattleNet.h"
+#include "session/LogicNet.h"
+#include "session/Netpas.h"
+#include "session/NetworkStatusManager.h"
+#include "session/ReplaySystem.h"
+#include "session/UPSMgr.h"
 #include "platform/DeviceManager.h"
 #include "platform/VoiceMgr.h"
 #include "room/room.pb.h"

@@ -11,7 +11,7 @@
 
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
-#include "net/session/SessionLinks.h"
+#include "session/SessionLinks.h"
 #include "ui/common/SettingFlags.h"
 
 namespace engine {

@@ -14,7 +14,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
-#include "net/session/LogicNet.h"
+#include "session/LogicNet.h"
 #include "platform/AntiAddictionMgr.h"
 #include "platform/DeviceManager.h"
 #include "platform/KTPlayMgr.h"

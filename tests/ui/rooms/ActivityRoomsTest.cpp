@@ -6,12 +6,12 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
-#include "tests/ui/rooms/ActivityRoomsFixture.h"
+#include "tests/ui/features/rooms/ActivityRoomsFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
-#include "ui/rooms/ActivityRoomsAnswer.h"
-#include "ui/rooms/CreateTeamRedPacket.h"
-#include "ui/rooms/CreateTeamThreeHero.h"
-#include "ui/rooms/CreateTeam_PUBG.h"
+#include "ui/features/teamroom/ActivityRoomsAnswer.h"
+#include "ui/features/teamroom/CreateTeamRedPacket.h"
+#include "ui/features/teamroom/CreateTeam.hreeHero.h"
+#include "ui/features/teamroom/CreateTeam_PUBG.h"
 
 namespace {
 

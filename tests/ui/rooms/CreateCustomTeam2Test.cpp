@@ -14,15 +14,15 @@
 #include "engine/base/UserDefault.h"
 #include "tests/ui/VoiceFixture.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
-#include "tests/ui/rooms/RoomsFixture.h"
+#include "tests/ui/features/rooms/RoomsFixture.h"
 #include "engine/ui/ScrollView.h"
 #include "config/skill/EnhanceRecords.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
-#include "ui/rooms/CreateCustomTeam2.h"
-#include "ui/rooms/RoomPassward.h"
+#include "ui/features/rooms/CreateCustomTeam2.h"
+#include "ui/features/rooms/RoomPassward.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ui/rooms/RoomsFixture.h"
-#include "ui/rooms/RoomPassward.h"
+#include "tests/ui/features/rooms/RoomsFixture.h"
+#include "ui/features/rooms/RoomPassward.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/TeamPanelCalls.h"
-#include "ui/rooms/CreateTeamComponentView.h"
+#include "ui/features/teamroom/CreateTeamComponentView.h"
 
 namespace paneltest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"

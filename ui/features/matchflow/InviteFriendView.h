@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"

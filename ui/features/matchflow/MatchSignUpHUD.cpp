@@ -6,7 +6,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "logic2/logic2.pb.h"
-#include "net/session/HttpFileDownload.h"
+#include "session/HttpFileDownload.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/MatchServiceCalls.h"

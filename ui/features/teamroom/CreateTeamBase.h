@@ -12,7 +12,7 @@
 #include <vector>
 #include <string>
 
-#include "battle/map/SMapInfo.h"
+#include "mapinfo/SMapInfo.h"
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"

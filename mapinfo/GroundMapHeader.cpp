@@ -1,0 +1,45 @@
+#include "mapinfo/GroundMapHeader.h"
+
+#include <tinyxml2.h>
+
+#include <cstdint>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+std::optional<GroundMapSize> ParseGroundMapSize(const std::string& text, const std::string& name) {
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        engine::log("ground map %s: not an XML document", name.c_str());
+        return std::nullopt;
+    }
+    const tinyxml2::XMLElement* map = doc.FirstChildElement("map");
+    if (!map) {
+        engine::log("ground map %s: no map element", name.c_str());
+        return std::nullopt;
+    }
+    int w = 0, h = 0, tw = 0, th = 0;
+    if (map->QueryIntAttribute("width", &w) != tinyxml2::XML_SUCCESS ||
+        map->QueryIntAttribute("height", &h) != tinyxml2::XML_SUCCESS ||
+        map->QueryIntAttribute("tilewidth", &tw) != tinyxml2::XML_SUCCESS ||
+        map->QueryIntAttribute("tileheight", &th) != tinyxml2::XML_SUCCESS) {
+        engine::log("ground map %s: the map header lacks a size", name.c_str());
+        return std::nullopt;
+    }
+    const int64_t pw = static_cast<int64_t>(w) * tw;
+    const int64_t ph = static_cast<int64_t>(h) * th;
+    if (w <= 0 || h <= 0 || tw <= 0 || th <= 0 || pw > INT32_MAX || ph > INT32_MAX) {
+        engine::log("ground map %s: bad size %d x %d tiles of %d x %d", name.c_str(), w, h, tw, th);
+        return std::nullopt;
+    }
+    return GroundMapSize{static_cast<int>(pw), static_cast<int>(ph)};
+}
+
+std::optional<GroundMapSize> ReadGroundMapSize(const std::string& path) {
+    auto text = engine::FileUtils::getInstance().getStringFromFile(path);
+    if (!text) {
+        engine::log("ground map %s: file not found", path.c_str());
+        return std::nullopt;
+    }
+    return ParseGroundMapSize(*text, path);
+}

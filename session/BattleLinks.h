@@ -1,0 +1,91 @@
+#pragma once
+
+// What the battle connection asks of the battle layer, the role store and the enhance store.
+// Uninstalled, they answer "no battle" and an empty profile.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session/SessionLinks.h"
+
+namespace session {
+
+// The battle manager, the battle scene and the map (battle/).
+class BattlePresenceLink : public Installed<BattlePresenceLink> {
+public:
+    virtual ~BattlePresenceLink() = default;
+    // A battle manager exists.
+    virtual bool hasBattle() { return false; }
+    // The battle is a local single game: operations become local frames.
+    virtual bool localSingleGame() { return false; }
+    // The battle scene is catching up on frames.
+    virtual bool pursueMode() { return false; }
+    // The battle scene was built as the fixed scene.
+    virtual bool fixedScene() { return false; }
+    // The current map's parameter value of key (0 when absent).
+    virtual int mapParseValue(const std::string& key) { return 0; }
+    // The player only watches (the role store's observer flag).
+    virtual bool observer() { return false; }
+};
+
+// The own role as local frames name it (role store, recharge store, hero upgrades).
+class RoleProfileLink : public Installed<RoleProfileLink> {
+public:
+    virtual ~RoleProfileLink() = default;
+    virtual std::string nickname() { return {}; }
+    virtual std::string accountId() { return {}; }
+    virtual uint32_t headIcon() { return 0; }
+    virtual std::string customHeadIcon() { return {}; }
+    virtual int32_t nationalFlag() { return 0; }
+    virtual int64_t monthCardLeftTime() { return 0; }
+    // The level a joining hero enters with (total level, or the trial level when that wins).
+    virtual uint32_t addHeroLevel(uint32_t heroId) { return 0; }
+    // The total level of the hero's upgrade record; 0 when there is none.
+    virtual uint32_t heroTotalLevel(uint32_t heroId) { return 0; }
+};
+
+// The enhance store's choices, shaped after its own calls.
+class EnhanceQueryLink : public Installed<EnhanceQueryLink> {
+public:
+    struct Effect {
+        uint32_t id = 0;
+        int32_t per = 100;
+    };
+    struct Record {
+        uint32_t id = 0;
+        int type = 0;
+        int level = 0;
+        // Level entries of the record's config; the level is limited to count - 1.
+        int levelCount = 0;
+        uint32_t levelSkillId = 0;
+        int trialLevel = 0;
+        uint32_t trialSkillId = 0;
+        bool enoughStarCard = false;
+        // The skin's skill when the record wears one, else 0.
+        uint32_t skinSkillId = 0;
+        std::vector<Effect> attached;
+    };
+
+    virtual ~EnhanceQueryLink() = default;
+    virtual int GetMainChooseId(int type) { return 0; }
+    virtual int GetSkinTypeByIndex(int index) { return 0; }
+    // The chosen records of a type.
+    virtual std::vector<Record> GetChooseEnhanceInfos(int type) { return {}; }
+    // Every record of a type.
+    virtual std::vector<Record> GetEnhanceInfos(int type) { return {}; }
+    virtual std::optional<Record> FindEnhanceInfoByID(int id) { return std::nullopt; }
+    // The last enhance type of the store.
+    virtual int lastEnhanceType() { return 0; }
+};
+
+// Floating tips (ui/).
+class TipLink : public Installed<TipLink> {
+public:
+    virtual ~TipLink() = default;
+    // The tip of text id; args fill its format.
+    virtual void showTip(int textId, const std::vector<std::string>& args) {}
+};
+
+}  // namespace session

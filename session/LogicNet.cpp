@@ -1,0 +1,205 @@
+#include "session/LogicNet.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "net/PtoHelper.h"
+#include "session/NetEngine.h"
+#include "session/ReplaySystem.h"
+
+using zeph::net::NetWatcher;
+using zeph::net::PtoHelper;
+using zeph::net::PtoWatcher;
+
+std::atomic<bool> LogicNet::m_netWorkCallBack{false};
+std::mutex LogicNet::s_errorMutex;
+std::string LogicNet::m_lastError;
+
+void LogicNet::PtoData::release() {
+    delete message;
+    delete[] bytes;
+    message = nullptr;
+    bytes = nullptr;
+}
+
+LogicNet* LogicNet::Instance() {
+    // Kept for the life of the process: the network thread may still report on it at exit.
+    static LogicNet* s_Net = new LogicNet();
+    return s_Net;
+}
+
+LogicNet::~LogicNet() { Close(); }
+
+std::string LogicNet::lastError() {
+    std::lock_guard<std::mutex> lock(s_errorMutex);
+    return m_lastError;
+}
+
+void LogicNet::setLastError(const std::string& reason) {
+    std::lock_guard<std::mutex> lock(s_errorMutex);
+    m_lastError = reason;
+}
+
+void LogicNet::Connection::onConnectionCallback(bool success) {
+    // A late word of a watcher that a newer Connect replaced changes nothing.
+    if (m_net->m_current.load() != this) return;
+    if (success) {
+        pingInterval = kPingIntervalSeconds;
+        pingTimeout = kPingTimeoutSeconds;
+    } else {
+        setLastError(closeReason);
+    }
+    m_net->m_connected.store(success);
+    // Published last: the main thread reads the state once it sees the flag.
+    m_netWorkCallBack.store(true);
+}
+
+void LogicNet::Connection::processProtocol(const PtoUnit& unit) { m_net->processProtocol(unit); }
+
+void LogicNet::Connection::handleUnknownProtocol(int id, unsigned char* body, int length) {
+    m_net->OnUnknownProtocol(id, body, length);
+}
+
+void LogicNet::processProtocol(const PtoWatcher::PtoUnit& unit) {
+    PtoData d;
+    d.kind = PtoData::kMessage;
+    d.id = unit.id;
+    d.message = unit.message;
+    m_recvQueue.push(d);
+}
+
+void LogicNet::OnUnknownProtocol(int id, unsigned char* bytes, int size) {
+    PtoData d;
+    d.kind = PtoData::kUnknown;
+    d.id = id;
+    d.size = size > 0 ? size : 0;
+    d.bytes = new unsigned char[static_cast<size_t>(d.size) + 1];
+    if (d.size > 0) std::memcpy(d.bytes, bytes, static_cast<size_t>(d.size));
+    m_recvQueue.push(d);
+}
+
+void LogicNet::invokeProtocolHandler(const PtoWatcher::PtoUnit& unit) {
+    try {
+        m_invoker.invokeProtocolHandler(unit, m_connection);
+    } catch (const std::exception& e) {
+        engine::log("LogicNet: handler of message %d threw: %s", unit.id, e.what());
+    } catch (...) {
+        engine::log("LogicNet: handler of message %d threw", unit.id);
+    }
+}
+
+bool LogicNet::Connect(const char* host, int port) {
+    Close();
+    auto* c = new Connection(this);
+    {
+        std::lock_guard<std::mutex> lock(m_connectionMutex);
+        m_connection = c;
+    }
+    m_current.store(c);
+
+    sockaddr_storage addr{};
+    size_t length = 0;
+    if (host == nullptr || NetWatcher::resolve(host, addr, length) != 0) {
+        engine::log("LogicNet: cannot resolve the logic server's address \"%s\"", host ? host : "");
+        c->setCloseReason("resolve_failed");
+        c->dispose();  // no looper yet: the failure is reported at once
+        return m_connected.load();
+    }
+    c->createSocket(addr.ss_family == AF_INET6);
+    if (c->sock < 0) {
+        engine::log("LogicNet: cannot create a socket");
+        c->setCloseReason("socket_create_failed");
+        c->dispose();
+        return m_connected.load();
+    }
+    zeph::net::NetLooper::makeNonBlocking(c->sock, true);
+    NetEngine::_looper.connect(c, port, &addr, length);
+    return m_connected.load();
+}
+
+void LogicNet::closeConnection(Connection* c) {
+    if (c->disposed.load()) return;
+    if (c->looper.load() == nullptr) {
+        c->dispose();
+        return;
+    }
+    c->dispose();
+    // The network thread closes it; if that thread is not running (or stops meanwhile),
+    // nothing would, so the watcher is closed here.
+    while (!c->disposed.load()) {
+        if (NetEngine::_status.load() == NetEngine::kStopped) {
+            NetEngine::_looper.closeNow(c);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void LogicNet::Close() {
+    Connection* c = m_connection;
+    if (c != nullptr) {
+        setLastError("client_close_the_network");
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
+            events->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+        }
+        c->pingTimeout = 1;
+        c->pingInterval = -1;
+        closeConnection(c);
+        {
+            std::lock_guard<std::mutex> lock(m_connectionMutex);
+            m_connection = nullptr;
+        }
+        m_current.store(nullptr);
+        delete c;
+    }
+    m_recvQueue.drain([](PtoData& d) { d.release(); });
+}
+
+void LogicNet::UpdateNet() {
+    Connection* c = m_connection;
+    if (c != nullptr && c->disposed.load()) {
+        {
+            std::lock_guard<std::mutex> lock(m_connectionMutex);
+            m_connection = nullptr;
+        }
+        m_current.store(nullptr);
+        delete c;
+    }
+    if (m_netWorkCallBack.load() && m_netWorkCallBack.exchange(false)) {
+        LogicNetConnectCallBackArg args;
+        args.state = m_connected.load() ? 1 : 0;
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
+            events->LogicNetConnectResult.FireEvent(args, true);
+        }
+        return;
+    }
+    PtoData d;
+    if (!m_recvQueue.tryPop(d)) return;
+    if (d.kind == PtoData::kMessage) invokeProtocolHandler({d.id, d.message});
+    d.release();
+}
+
+LogicNet::Connection* LogicNet::GetValidConnection() {
+    Connection* c = m_connection;
+    return c != nullptr && c->isValid() ? c : nullptr;
+}
+
+bool LogicNet::isUp() { return m_connected.load() && GetValidConnection() != nullptr; }
+
+bool LogicNet::sendMessage(int id, const pto::Message& message) {
+    if (ReplaySystem::getInstance()->isPlaying()) return false;
+    if (id < 0) {
+        engine::log("LogicNet: %s has no message id, not sent", message.GetTypeName().c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_connectionMutex);
+    Connection* c = m_connection;
+    // An open descriptor of our own watcher: the pending-error query of isValid() answers the
+    // same for it and costs a system call on every send.
+    if (c == nullptr || !m_connected.load() || c->sock.load() < 0) return false;
+    return c->sendUnique(PtoHelper::toOctets(id, message));
+}

@@ -1,0 +1,351 @@
+#include "session/NetworkStatusManager.h"
+
+#include <cstdio>
+
+#include "battle/battle.pb.h"
+#include "engine/Director.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "net/ini/ReadIniConfig.h"
+#include "session/LogicNet.h"
+#include "session/DeterminismFileUtil.h"
+#include "session/Netpas.h"
+#include "session/ReplaySystem.h"
+#include "session/SessionLinks.h"
+#include "session/UPSMgr.h"
+#include "user/user.pb.h"
+
+using session::BattleLink;
+using session::BattleSceneLink;
+using session::DataLink;
+using session::PlatformLink;
+using session::UiLink;
+
+float NetworkStatusManager::s_fCheckAccumulator = 0;
+
+namespace {
+
+LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+void connectLogic() {
+    LogicNet::Instance()->Connect(ReadIniConfig::INI_SERVER_IP.c_str(), ReadIniConfig::INI_SERVER_PORT);
+}
+
+}  // namespace
+
+NetworkStatusManager* NetworkStatusManager::getSingleton() {
+    static NetworkStatusManager* m_instance = new NetworkStatusManager();
+    return m_instance;
+}
+
+bool NetworkStatusManager::logicUp() { return LogicNet::Instance()->isUp(); }
+
+void NetworkStatusManager::init() {
+    if (LogicEventSystem* events = bus()) {
+        events->LogicNetConnectResult.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return OnConnectLogicNetCallBack(a); });
+        events->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnCallLogicClose(a); });
+        events->BattleSyncError.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnSycError(a); });
+    }
+    zeph::net::PtoInvoker& invoker = LogicNet::Instance()->m_invoker;
+    using zeph::net::ProtocolMap;
+    invoker.registerHandler(ProtocolMap::idOf<pto::user::SLoginFormLI>(),
+                            [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSLoginFormLI(m, w); });
+    invoker.registerHandler(ProtocolMap::idOf<pto::user::SLogin>(),
+                            [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSLogin(m, w); });
+    invoker.registerHandler(ProtocolMap::idOf<pto::user::SGMSwitch>(),
+                            [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSGMSwitch(m, w); });
+    invoker.registerHandler(ProtocolMap::idOf<pto::user::SNetpasSwitch>(),
+                            [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSNetpasSwitch(m, w); });
+    // The host reports network changes on a thread of its own: only a flag is set there.
+    PlatformLink::get().setNetworkStatusChanged([] { NetworkStatusManager::getSingleton()->notifyNetworkStatusChanged(); });
+}
+
+void NetworkStatusManager::deinit() {
+    if (LogicEventSystem* events = bus()) {
+        events->LogicNetConnectResult.UnRegisterCallback(this);
+        events->LogicNetClosed.UnRegisterCallback(this);
+        events->BattleSyncError.UnRegisterCallback(this);
+    }
+    zeph::net::PtoInvoker& invoker = LogicNet::Instance()->m_invoker;
+    invoker.unregisterHandler<pto::user::SLoginFormLI>();
+    invoker.unregisterHandler<pto::user::SLogin>();
+    invoker.unregisterHandler<pto::user::SGMSwitch>();
+    invoker.unregisterHandler<pto::user::SNetpasSwitch>();
+    PlatformLink::get().setNetworkStatusChanged(nullptr);
+}
+
+void NetworkStatusManager::Update(float dt) {
+    if (m_networkChanged.exchange(false)) deviceNetworkStatusChanged();
+
+    if (m_bPendingReconnect) {
+        m_bPendingReconnect = false;
+        if (m_bReconnectEnabled) sendReconnect();
+    }
+
+    s_fCheckAccumulator += dt;
+    if (s_fCheckAccumulator > kCheckInterval) {
+        LogicNet* net = LogicNet::Instance();
+        UiLink& ui = UiLink::get();
+        if (m_iLogicConnectFailures <= kSilentLogicFailures && !logicUp() && !net->isBusy()) {
+            const int scene = ui.sceneType();
+            bool retry = true;
+            if (scene == UiLink::kStartScene) {
+                retry = ui.startSceneReady();
+            } else if (scene == UiLink::kBattleScene) {
+                m_llLastLogicRetryTime = DataLink::get().serverTimeSeconds();
+            }
+            if (retry && !logicUp()) connectLogic();
+        }
+        checkBattleNetState(s_fCheckAccumulator);
+        s_fCheckAccumulator = 0;
+    }
+
+    int frame = 0;
+    if (BattleLink::get().takeServerFrame(frame)) {
+        BattleSceneLink& battle = BattleSceneLink::get();
+        if (UiLink::get().sceneType() == UiLink::kBattleScene && battle.networkBattle() &&
+            battle.battleScenePresent()) {
+            battle.setServerFrame(frame);
+        }
+    }
+}
+
+bool NetworkStatusManager::connectLogicServer() {
+    if (logicUp()) return true;
+    return LogicNet::Instance()->Connect(ReadIniConfig::INI_SERVER_IP.c_str(), ReadIniConfig::INI_SERVER_PORT);
+}
+
+void NetworkStatusManager::connectBattleNet(bool reconnect, int kind) {
+    if (reconnect) {
+        BattleLink::get().reconnect(m_szBattleServerAddress, m_iBattleServerPort, m_ullMatchId, m_iPlayerIndex, kind);
+    } else {
+        BattleLink::get().connect(m_szBattleServerAddress, m_iBattleServerPort, m_ullMatchId, m_iPlayerIndex);
+    }
+}
+
+void NetworkStatusManager::setBattleServer(const char* address, int port, unsigned long matchId, int playerIndex,
+                                           int teamIndex) {
+    m_szBattleServerAddress = address != nullptr ? address : "";
+    m_iBattleServerPort = port;
+    m_ullMatchId = matchId;
+    m_iPlayerIndex = playerIndex;
+    m_iTeamIndex = teamIndex;
+    BattleSceneLink::get().setMatchId(matchId);
+    BattleLink::get().setPlayerIndex(playerIndex);
+}
+
+void NetworkStatusManager::sendLogin(bool) {
+    const session::LoginData data = UiLink::get().loginData();
+    auto* request = new pto::user::CLoginToLI();
+    pto::user::CLogin* login = request->mutable_login();
+    login->set_bestmatcharea(static_cast<uint32_t>(DataLink::get().matchArea()));
+    login->set_type(data.channelType);
+    login->set_guestid(data.guestId);
+    login->set_mobileinfo(data.mobileInfo);
+    login->set_account(data.account);
+    login->set_accountid(data.accountId);
+    login->set_logintype(data.loginType);
+    login->set_token(data.token);
+    login->set_extraparam(data.timestamp + "#" + data.sign);
+    UiLink::get().initLoginOpData(*login);
+    // The request carries the token and the sign: nothing of it is logged.
+    if (!LogicNet::Instance()->SendCmd(request, true)) engine::log("NetworkStatusManager: login request not sent");
+}
+
+void NetworkStatusManager::sendReconnect() {
+    auto* request = new pto::user::CReconn();
+    request->set_logintype(2);
+    request->set_token(UiLink::get().reconnectToken());
+    request->set_uid(UiLink::get().reconnectUserId());
+    if (!LogicNet::Instance()->SendCmd(request, false)) engine::log("NetworkStatusManager: reconnect request not sent");
+}
+
+void NetworkStatusManager::startBattleReconnect() {
+    UPSMgr::getInstance()->sendReconnectEvent();
+    BattleLink::get().reconnect(m_szBattleServerAddress, m_iBattleServerPort, m_ullMatchId, m_iPlayerIndex, 0);
+    m_bBattleReconnectPending = true;
+    if (m_fBattleConnectTimer == -1) m_fBattleConnectTimer = 0;
+}
+
+void NetworkStatusManager::checkBattleNetState(float dt) {
+    UiLink& ui = UiLink::get();
+    BattleSceneLink& battle = BattleSceneLink::get();
+    SpectatorSystem* spectator = SpectatorSystem::getInstance();
+    if (ui.sceneType() != UiLink::kBattleScene || !battle.networkBattle()) return;
+    if (ReplaySystem::getInstance()->isPlaying()) return;
+    if (spectator->GetMode() == 1 && spectator->IsStreamEnded()) return;
+    if (!battle.battleScenePresent() || !battle.battleRunning()) return;
+    if (!m_bReconnectEnabled) return;
+
+    BattleLink& link = BattleLink::get();
+    if (!link.isConnected() && !link.isConnecting()) {
+        if (m_iBattleReconnectAttempts >= kMaxBattleReconnects) {
+            ui.showNetErrorBox(
+                DataLink::get().text(kTextBattleLost),
+                [this] {
+                    m_iBattleReconnectAttempts = 0;
+                    startBattleReconnect();
+                },
+                [] {
+                    BattleSceneLink& b = BattleSceneLink::get();
+                    if (b.battleScenePresent()) {
+                        b.exitGameScene(false, false);
+                        b.sendLeaveBattle();
+                    }
+                });
+        } else {
+            m_iBattleReconnectAttempts++;
+            startBattleReconnect();
+        }
+    } else if (link.isConnecting()) {
+        ui.showLinkingBox(DataLink::get().text(kTextBattleConnecting), false);
+        if (m_fBattleConnectTimer >= 0) {
+            m_fBattleConnectTimer += dt;
+            if (m_fBattleConnectTimer > kBattleConnectLimit) {
+                m_fBattleConnectTimer = -1;
+                link.close(1, false);
+            }
+        }
+    } else {
+        ui.hideLinkingBox();
+        m_fBattleConnectTimer = -1;
+        m_iBattleReconnectAttempts = 0;
+        if (m_bBattleReconnectPending) {
+            m_bBattleReconnectPending = false;
+            if (spectator->GetMode() == 1) {
+                auto* again = new pto::battle::CNetReconnect();
+                again->set_matchid(m_ullMatchId);
+                DataLink& data = DataLink::get();
+                again->set_accountid(data.ownUserId());
+                again->set_frameip(data.frameServerAddress());
+                again->set_frameport(static_cast<uint32_t>(data.frameServerPort()));
+                link.sendCmd(again, true);
+            }
+        }
+    }
+}
+
+void NetworkStatusManager::deviceNetworkStatusChanged() {
+    if (logicUp()) LogicNet::Instance()->Close();
+    if (BattleLink::get().isConnected()) BattleLink::get().close(1, false);
+}
+
+void NetworkStatusManager::retryLogicFromBox() {
+    m_iLogicConnectFailures = 0;
+    if (!logicUp()) connectLogic();
+}
+
+bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args) {
+    const auto& result = static_cast<const LogicNetConnectCallBackArg&>(args);
+    UiLink& ui = UiLink::get();
+    const int scene = ui.sceneType();
+    if (result.state != 0) {
+        ui.hideLinkingBox();
+        m_iLogicConnectFailures = 0;
+        if (scene == UiLink::kStartScene) {
+            if (ui.startSceneAwaitsFirstConnect()) {
+                ui.startSceneFirstConnected();
+            } else if (ui.startSceneAwaitsSecondConnect()) {
+                ui.startSceneSecondConnected();
+            }
+        } else {
+            m_bPendingReconnect = true;
+            if (scene == UiLink::kBattleScene && BattleSceneLink::get().battleRunning()) m_llLastLogicRetryTime = 0;
+            DataLink::get().requestHistoryChatRecords();
+        }
+        return true;
+    }
+    if (m_iLogicConnectFailures < kSilentLogicFailures) {
+        m_iLogicConnectFailures++;
+        return true;
+    }
+    auto retry = [this] { retryLogicFromBox(); };
+    const std::string text = DataLink::get().text(kTextLogicLost);
+    if (scene == UiLink::kBattleScene) {
+        BattleSceneLink& battle = BattleSceneLink::get();
+        const bool spectating = SpectatorSystem::getInstance()->GetMode() == 1;
+        // A running battle plays on without the logic server; only a spectator is told.
+        if (spectating || (battle.battleScenePresent() && !battle.battleRunning())) {
+            ui.showNetErrorBox(text, retry, retry);
+        }
+    } else {
+        ui.showNetErrorBox(text, retry, retry);
+        if (scene == UiLink::kStartScene) {
+            UPSMgr* ups = UPSMgr::getInstance();
+            ups->setIsSendServerStateEvent(true);
+            char address[320];
+            std::snprintf(address, sizeof(address), "%s:%d", ReadIniConfig::INI_SERVER_IP.c_str(),
+                          ReadIniConfig::INI_SERVER_PORT);
+            ups->sendServerStateEvent(UPSMgr::kLogicServer, 0, "LOGIC_FIRST_CONNECT_FAIL", address, false);
+        }
+    }
+    ui.hideLinkingBox();
+    m_iLogicConnectFailures++;
+    return true;
+}
+
+bool NetworkStatusManager::OnCallLogicClose(const LogicEventArgs&) { return true; }
+
+bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
+    auto leave = [] {
+        if (UiLink::get().sceneType() != UiLink::kBattleScene) return;
+        BattleSceneLink& b = BattleSceneLink::get();
+        b.exitGameScene(false, false);
+        b.sendLeaveBattle();
+    };
+    UiLink& ui = UiLink::get();
+    ui.showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave);
+    ui.setNetErrorBoxAllowed(false);
+    return true;
+}
+
+void NetworkStatusManager::processSLogin(pto::Message* message, zeph::net::PtoWatcher*) {
+    auto* reply = pto::message_cast<pto::user::SLogin>(message);
+    if (reply == nullptr) return;
+    if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
+    if (reply->st() == 1) return;
+    if (LogicEventSystem* events = bus()) {
+        events->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
+    }
+}
+
+void NetworkStatusManager::processSLoginFormLI(pto::Message* message, zeph::net::PtoWatcher*) {
+    auto* reply = pto::message_cast<pto::user::SLoginFormLI>(message);
+    if (reply == nullptr) return;
+    if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
+    const int area = reply->has_belongarea() ? reply->belongarea() : -1;
+    if (LogicEventSystem* events = bus()) {
+        events->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), reply->uid(), reply->pwd(), reply->token(), area),
+                                      true);
+    }
+}
+
+void NetworkStatusManager::processSGMSwitch(pto::Message* message, zeph::net::PtoWatcher*) {
+    auto* sw = pto::message_cast<pto::user::SGMSwitch>(message);
+    if (sw == nullptr) return;
+    DataLink& data = DataLink::get();
+    const bool gm = sw->has_gmswitch() && sw->gmswitch();
+    ReadIniConfig::OPEN_GM = gm;
+    data.setGmFlag(gm);
+    if (sw->has_tipsbindphone() && sw->tipsbindphone()) {
+        PlatformLink::get().queryBindPhone(0);
+        data.setBindPhoneTip(true);
+    } else {
+        data.setBindPhoneTip(false);
+    }
+    engine::Director::getInstance().setDisplayStats(gm);
+    if (sw->has_serialopen()) data.setSerialCodeOpen(sw->serialopen());
+    DeterminismFileUtil::s_bAllowGenerateFile = ReadIniConfig::SYNC_CHECK_ENABLE ? true : gm;
+    BattleSceneLink::get().setAllowDeterminismFile(DeterminismFileUtil::s_bAllowGenerateFile);
+    PlatformLink::get().initAntiAddiction(*sw);
+    data.setCreativeWorkshopOpen(sw->opencustommap());
+    if (sw->has_openinviteplayer()) data.setInviteRewardEnabled(sw->openinviteplayer());
+    if (LogicEventSystem* events = bus()) events->GMSwitch.FireEvent(LogicEventArgs(), true);
+}
+
+void NetworkStatusManager::processSNetpasSwitch(pto::Message* message, zeph::net::PtoWatcher*) {
+    auto* sw = pto::message_cast<pto::user::SNetpasSwitch>(message);
+    if (sw == nullptr) return;
+    Netpas::setIsOpenNetpas(sw->netpasswitch());
+}

@@ -1,0 +1,12 @@
+#include "session/SessionLinks.h"
+
+#include "net/Message.h"
+
+namespace session {
+
+bool BattleLink::sendCmd(pto::Message* message, bool) {
+    delete message;
+    return false;
+}
+
+}  // namespace session

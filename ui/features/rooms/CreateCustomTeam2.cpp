@@ -1,0 +1,681 @@
+#include "ui/features/rooms/CreateCustomTeam2.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "data/Neighbours.h"
+#include "data/ServerSettings.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "ui/features/matchflow/CustomInviteMsgHUD.h"
+#include "ui/neighbours/SocialCalls.h"
+#include "data/StoreSlots.h"
+#include "data/country/QuaryDataManager.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/base/UserDefault.h"
+#include "events/LogicEventSystem.h"
+#include "platform/VoiceMgr.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/features/teamroom/CreateTeamBase.h"
+#include "ui/neighbours/CustomRoomCalls.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/features/rooms/RoomPassward.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using korvo_util::Neighbour;
+using matchflow::find;
+
+void show(engine::Node* root, const std::string& path, bool on) { matchflow::setVisible(root, path, on); }
+
+constexpr const char* kDestroyKey = "DestroySelf";
+constexpr float kDestroyDelay = 0.01f;
+
+LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+ui::neighbours::CustomRoomCalls& customRoom() { return Neighbour<ui::neighbours::CustomRoomCalls>::get(); }
+const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
+int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
+
+
+
+bool isAI(const std::string& id) { return id.size() >= 3 && id.compare(0, 3, "AI_") == 0; }
+
+std::string formatted(int textId, const std::string& a) {
+    return TextFormatUtil::getSingleton()->formatText(matchflow::text(textId), a);
+}
+
+void touchOff(engine::Node* n) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setTouchEnabled(false);
+}
+
+// The table finds the touched button itself: no widget of a row takes the touch.
+void touchOffTree(engine::Node* n) {
+    touchOff(n);
+    for (engine::Node* c : n->getChildren()) touchOffTree(c);
+}
+
+// A visible child whose world box holds the point.
+bool hit(engine::Node* root, const std::string& path, const engine::Vec2& p) {
+    engine::Node* n = root != nullptr ? root->getChildByPath(path) : nullptr;
+    return n != nullptr && n->isVisible() && n->getWorldBoundingBox().containsPoint(p);
+}
+
+void frame(engine::Node* n, const char* name) {
+    if (auto* image = dynamic_cast<engine::ui::ImageView*>(n)) image->loadTexture(name, engine::ui::TextureResType::Plist);
+}
+
+// Head, name and flag of a member; an AI member has the AI name, country 0 and (where
+// `aiHead`) the AI head.
+void drawPlayer(engine::Node* player, const pto::room::MemberInfo& m, bool aiHead) {
+    const bool ai = isAI(m.userid());
+    engine::Node* head = find(player, "Head");
+    if (ai && aiHead)
+        frame(head, "head_ai.png");
+    else if (head != nullptr)
+        RoleInfoManager::s_Instance.setHeadIcon(head, m.headicon(), std::string(), m.customheadicon(), 1, false,
+                                                m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
+                                                m.has_frozen() && m.frozen());
+    matchflow::setText(player, "Name",
+                       ai ? matchflow::text(CreateCustomTeam2::kTextAiName) : RoleInfoManager::getSimpleName(m.nickname()));
+    QuaryDataManager::s_Instance.setCountryFlagIcon(find(player, "Flag"), ai ? 0 : m.nationalflag());
+}
+
+int tagOf(engine::Ref* sender) {
+    auto* n = dynamic_cast<engine::Node*>(sender);
+    return n != nullptr ? n->getTag() : -1;
+}
+
+}  // namespace
+
+void CreateCustomTeam2::registerRoomMaker() {
+    ui::neighbours::RoomMaker maker;
+    maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
+        CreateCustomTeam2* room = create();
+        if (room == nullptr || !room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout)) return nullptr;
+        return room;
+    };
+    ui::neighbours::RoomMakers::install("CreateCustomTeam2", std::move(maker));
+}
+
+CreateCustomTeam2::~CreateCustomTeam2() { deinit(); }
+
+bool CreateCustomTeam2::init() {
+    if (!engine::Layer::init()) return false;
+    if (auto* e = events()) {
+        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
+        e->QuitGroupRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
+        e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
+            return true;
+        });
+        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onFriendInfoUpdate(a); });
+        e->OnlinePlayerListUpdate.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return comms.onLatestPlayerInfoUpdate(a); });
+        e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onGetMessage(a); });
+        e->JoinTeamRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onJoinTeamRoom(a); });
+        if (e->CustomInviteMsgEdit)
+            e->CustomInviteMsgEdit->RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return comms.onCustomInviteMsgEditComplete(a); });
+    }
+    comms.init();
+    hasPlayEditor = customRoom().hasPlayEditor();
+    // By its own token: a room leaving late never drops the handler of a newer one.
+    changePosHandler = data::LogicLink::on<pto::room::SChangePos>(
+        [this](const pto::room::SChangePos& m) { processSChangePos(m); });
+    return true;
+}
+
+void CreateCustomTeam2::deinit() {
+    if (deinitDone) return;
+    deinitDone = true;
+    if (auto* e = events()) {
+        e->GroupMemberInfo.UnRegisterCallback(this);
+        e->QuitGroupRoom.UnRegisterCallback(this);
+        e->EnhancePanelClosed.UnRegisterCallback(this);
+        e->FriendInfoUpdate.UnRegisterCallback(this);
+        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
+        e->ChatMessageUpdate.UnRegisterCallback(this);
+        e->JoinTeamRoom.UnRegisterCallback(this);
+        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
+    }
+    comms.deinit();
+    data::LogicLink::off(changePosHandler);
+    // The keypad lives on the lobby scene and may outlast the room: it must not call back.
+    if (keypad) keypad->detach();
+    keypad.reset();
+}
+
+bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutFile) {
+    engine::Node* root = HelpFunc::CreateUINode(layoutFile, true);
+    if (root == nullptr) {
+        engine::log("CreateCustomTeam2: %s does not load\n", layoutFile.c_str());
+        return false;
+    }
+    for (const char* path : {"Root/Wnd/Btn_Switch", "Root/Wnd/RoomInfo/Btn_Edit", "Root/SwapWnd", "Root/Wnd/Team/List",
+                             "Root/Wnd/Team/Cell_1", "Root/Wnd/Team/Cell_2", "Root/Wnd/Team/Cell_3"})
+        if (root->getChildByPath(path) == nullptr) {
+            engine::log("CreateCustomTeam2: %s lacks %s\n", layoutFile.c_str(), path);
+            return false;
+        }
+    if (open != nullptr) {
+        groupId = static_cast<int32_t>(open->groupid());
+        if (open->has_showgroupid()) showGroupId = open->showgroupid();
+    }
+    rootNode = root;
+    addChild(rootNode, 0, "CreateTeam");
+    auto on = [this](void (CreateCustomTeam2::*h)(engine::Ref*, TouchType)) {
+        return [this, h](engine::Ref* s, TouchType t) { (this->*h)(s, t); };
+    };
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Close", on(&CreateCustomTeam2::onClickLeaveButton));
+    matchflow::bind(rootNode, "Root/Wnd/Btn_MapInfo", on(&CreateCustomTeam2::onClickMapInfoButton));
+    comms.bindGlobalInvite(rootNode, "Root/Wnd/Btn_Invite");
+    matchflow::setText(rootNode, "Root/Wnd/Title/Tag", Neighbour<data::WorkshopNeighbour>::get().GetCurMapName());
+    ui::common::addBackKeyListener(this, [this] { leave(); });
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Play", on(&CreateCustomTeam2::onClickStartGameButton));
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Unready", on(&CreateCustomTeam2::onClickCancelReadyButton));
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Ready", on(&CreateCustomTeam2::onClickReadyButton));
+    if (engine::Node* effect = find(rootNode, "Root/Wnd/Btn_Ready/Effect"))
+        if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kReadyEffect)) {
+            effect->runAction(timeline);
+            timeline->play("Loop", true);
+        }
+    comms.initChat(find(rootNode, "Root/Wnd/Chat"));
+    comms.initFriend(find(rootNode, "Root/Wnd/Friend"));
+    matchflow::bind(rootNode, "Root/Wnd/Btn_Switch", on(&CreateCustomTeam2::onClickShuffleModeButton));
+    setShuffleSwitch(false);
+    matchflow::bind(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", on(&CreateCustomTeam2::onClickPasswordButton));
+    show(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", false);
+    matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Id", formatted(kTextRoomId, std::to_string(showGroupId)));
+    initTeamList();
+    for (int k = 1; k <= kSpectatorPlaces; ++k) {
+        engine::Node* place = find(rootNode, "Root/Wnd/Team/Cell_OB/Cell_" + std::to_string(k));
+        const int tag = rowCount() + k - 1;
+        for (auto [name, handler] : {std::pair{"Btn_Hot", &CreateCustomTeam2::onClickHotButton},
+                                     std::pair{"Btn_Swap", &CreateCustomTeam2::onClickChangePositionButton},
+                                     std::pair{"Btn_Out", &CreateCustomTeam2::onClickQuitGroupButton}})
+            if (auto* b = find<engine::ui::Widget>(place, name)) {
+                b->addTouchEventListener(on(handler));
+                b->setTag(tag);
+            }
+    }
+    scheduleUpdate();
+    show(rootNode, "Root/SwapWnd", false);
+    drawSpectators();
+    return true;
+}
+
+void CreateCustomTeam2::initCellDataList() {
+    cellInfos.clear();
+    campOccupancy.clear();
+    campSizes.clear();
+    campNames.clear();
+    if (!hasPlayEditor) return;
+    std::vector<ui::neighbours::CampRule> camps;
+    int total = 0;
+    if (customRoom().camps(camps)) {
+        for (size_t i = 0; i < camps.size(); ++i) {
+            // A negative size counts as none; the total is capped, and camps past it hold no place.
+            const int size = std::clamp(camps[i].size, 0, kMaxCampPositions - total);
+            const int camp = static_cast<int>(i);
+            cellInfos.push_back({CellInfo::Header, camp, -1, nullptr});
+            for (int k = 1; k <= size; ++k) cellInfos.push_back({CellInfo::Place, camp, total + k, nullptr});
+            cellInfos.push_back({CellInfo::Separator, camp, -1, nullptr});
+            campOccupancy.push_back(0);
+            campSizes.push_back(size);
+            campNames.push_back(camps[i].name);
+            total += size;
+        }
+        if (!cellInfos.empty()) cellInfos.pop_back();
+    }
+    campPositionCount = total;
+    for (int k = 0; k < kSpectatorPlaces; ++k) {
+        spectatorSlots[static_cast<size_t>(k)].campIndex = static_cast<int32_t>(campSizes.size());
+        spectatorSlots[static_cast<size_t>(k)].position = total + 1 + k;
+    }
+}
+
+int CreateCustomTeam2::campSize(int camp) const {
+    return camp >= 0 && camp < static_cast<int>(campSizes.size()) ? campSizes[static_cast<size_t>(camp)] : 0;
+}
+
+const CreateCustomTeam2::CellInfo* CreateCustomTeam2::placeAt(int index) const {
+    if (index < 0) return nullptr;
+    if (index < rowCount()) return &cellInfos[static_cast<size_t>(index)];
+    if (index < rowCount() + kSpectatorPlaces) return &spectatorSlots[static_cast<size_t>(index - rowCount())];
+    return nullptr;
+}
+
+std::string CreateCustomTeam2::GetUserId(int index) const {
+    const CellInfo* info = placeAt(index);
+    // A header keeps the copy of a member at position 0 but shows no one.
+    if (info == nullptr || info->type != CellInfo::Place || info->member == nullptr) return std::string();
+    return info->member->userid();
+}
+
+void CreateCustomTeam2::changePosition(int index) {
+    const CellInfo* info = placeAt(index);
+    const int position = info != nullptr ? info->position : -1;
+    if (position < 1) return;
+    const int64_t t = now();
+    if (t - lastChangePosTime < kChangePosIntervalMs) return;
+    pto::room::CChangePos m;
+    m.set_pos(static_cast<uint32_t>(position));
+    if (!matchflow::sendOrTip(m)) return;
+    if (!GetUserId(index).empty()) matchflow::tipText(kTextSwapAsked);
+    lastChangePosTime = t;
+}
+
+void CreateCustomTeam2::setShuffleSwitch(bool on) {
+    engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch");
+    if (sw == nullptr) return;
+    sw->setTag(on ? 1 : 0);
+    show(sw, "Off", !on);
+    show(sw, "On", on);
+}
+
+void CreateCustomTeam2::processSChangePos(const pto::room::SChangePos& m) {
+    if (m.changesrcid() == selfId()) return;
+    pendingSwapRequesterId = m.changesrcid();
+    engine::Node* swap = find(rootNode, "Root/SwapWnd");
+    if (swap == nullptr) return;
+    swap->setVisible(true);
+    matchflow::setText(swap, "Wnd/Name", m.changesrcname());
+    if (engine::Node* head = find(swap, "Wnd/Head"))
+        RoleInfoManager::s_Instance.setHeadIcon(head, m.changesrcheadicon(), std::string(),
+                                                m.changecustomheadicon(), 1, false,
+                                                m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
+                                                m.has_frozen() && m.frozen());
+    if (auto* yes = find<engine::ui::Widget>(swap, "Wnd/Btn_Yes"))
+        yes->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickAcceptChangePosButton(s, t); });
+    if (auto* no = find<engine::ui::Widget>(swap, "Wnd/Btn_No"))
+        no->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickRefuseChangePosButton(s, t); });
+}
+
+void CreateCustomTeam2::onClickAcceptChangePosButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    pto::room::CChangePosAnswer m;
+    m.set_accept(true);
+    m.set_changesrcid(pendingSwapRequesterId);
+    if (matchflow::sendOrTip(m)) show(rootNode, "Root/SwapWnd", false);
+}
+
+void CreateCustomTeam2::onClickRefuseChangePosButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    pto::room::CChangePosAnswer m;
+    m.set_accept(false);
+    m.set_changesrcid(pendingSwapRequesterId);
+    if (matchflow::sendOrTip(m)) show(rootNode, "Root/SwapWnd", false);
+}
+
+void CreateCustomTeam2::clearMembers() {
+    for (auto& c : cellInfos) c.member.reset();
+    for (auto& s : spectatorSlots) s.member.reset();
+    std::fill(campOccupancy.begin(), campOccupancy.end(), 0);
+}
+
+bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const GroupMemberInfoEventArgs*>(&args);
+    if (a == nullptr || a->message == nullptr) {
+        engine::log("CreateCustomTeam2: a member list event without its message\n");
+        return true;
+    }
+    const pto::room::SGroupMemberInfo& m = *a->message;
+    groupMatchArea = static_cast<int32_t>(m.groupmatcharea());
+    memberCount = m.members_size();
+    roomPassword = m.has_passwd() ? m.passwd() : std::string();
+    comms.onMemberList(m);
+    selfIsCaptain = false;
+    for (const auto& member : m.members()) {
+        const bool own = member.userid() == selfId();
+        if (member.iscaptain()) {
+            if (own) selfIsCaptain = true;
+            if (!captainUserId.empty() && captainUserId != member.userid()) matchflow::tipText(kTextCaptainChanged);
+            captainUserId = member.userid();
+        }
+        if (own) selfReadyStatus = static_cast<int32_t>(member.readystatus());
+    }
+    show(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);
+    clearMembers();
+    const int64_t t = campPositionCount;
+    for (const auto& member : m.members()) {
+        const int64_t p = member.position();
+        if (p > t) {
+            const int64_t k = p - t - 1;
+            if (k < kSpectatorPlaces)
+                spectatorSlots[static_cast<size_t>(k)].member = std::make_unique<pto::room::MemberInfo>(member);
+            continue;
+        }
+        int64_t sum = 0;
+        for (size_t j = 0; j < campSizes.size(); ++j) {
+            sum += campSizes[j];
+            if (sum < p) continue;
+            // Position 0 lands on the first camp's header row, which shows no member.
+            const int64_t row = p + 2 * static_cast<int64_t>(j);
+            if (row < rowCount()) cellInfos[static_cast<size_t>(row)].member = std::make_unique<pto::room::MemberInfo>(member);
+            ++campOccupancy[j];
+            break;
+        }
+    }
+    loadTeamList(true);
+    drawSpectators();
+    show(rootNode, "Root/Wnd/Btn_Ready", !selfIsCaptain && selfReadyStatus != 0);
+    show(rootNode, "Root/Wnd/Btn_Unready", !selfIsCaptain && selfReadyStatus == 0);
+    show(rootNode, "Root/Wnd", true);
+    show(rootNode, "Root/Wnd/RoomInfo", true);
+    if (m.has_passwd()) matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Password", formatted(kTextPassword, roomPassword));
+    if (roomPassword.empty()) matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Password", matchflow::text(kTextNoPassword));
+    show(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", selfIsCaptain);
+    if (engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch")) {
+        const bool shuffle = m.shufflemode();
+        if ((sw->getTag() != 0) != shuffle) {
+            matchflow::tipText(shuffle ? kTextShuffleOn : kTextShuffleOff);
+            data::StoreSlots::sceneManager().playSoundEffect(shuffle ? kSoundShuffleOn : kSoundShuffleOff);
+        }
+        setShuffleSwitch(shuffle);
+    }
+    return true;
+}
+
+bool CreateCustomTeam2::onQuitGroupRoom(const LogicEventArgs&) {
+    scheduleOnce([this](float) { removeSelf(); }, kDestroyDelay, kDestroyKey);
+    return true;
+}
+
+void CreateCustomTeam2::removeSelf() {
+    engine::RefPtr<CreateCustomTeam2> keep(this);
+    removeFromParentAndCleanup(true);
+}
+
+void CreateCustomTeam2::leave() {
+    if (!matchflow::sendOrTip(pto::room::CQuitGroup())) return;
+    removeSelf();
+}
+
+void CreateCustomTeam2::onClickLeaveButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) leave();
+}
+
+void CreateCustomTeam2::onClickMapInfoButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    removeChildByName("HowToPlay", true);
+    auto& workshop = Neighbour<data::WorkshopNeighbour>::get();
+    const std::string text = workshop.GetCurMapDesc() + "\n" + workshop.GetCurMapDetailDesc();
+    if (engine::Node* tips = Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTipsWithText(std::string(), text))
+        addChild(tips, 0, "HowToPlay");
+}
+
+void CreateCustomTeam2::onClickStartGameButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (!matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
+    Neighbour<ui::neighbours::RoomLobbyCalls>::get().setLobbyReturnTarget(kReturnToRoomLobby);
+}
+
+void CreateCustomTeam2::onClickReadyButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) CreateTeamBase::SendReadyStatus(true);
+}
+
+void CreateCustomTeam2::onClickCancelReadyButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) CreateTeamBase::SendReadyStatus(false);
+}
+
+void CreateCustomTeam2::onClickShuffleModeButton(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (!selfIsCaptain) {
+        matchflow::tipText(kTextNotCaptain);
+        return;
+    }
+    engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch");
+    pto::room::CShuffleMode m;
+    m.set_shufflemode(sw == nullptr || sw->getTag() == 0);
+    matchflow::sendOrTip(m);
+}
+
+void CreateCustomTeam2::onClickPasswordButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) openRoomPasswordKeypad(keypad, &roomPassword);
+}
+
+void CreateCustomTeam2::onClickHotButton(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    const int index = tagOf(sender);
+    const std::string id = GetUserId(index);
+    if (!id.empty())
+        RoleInfoManager::s_Instance.sendGetRoleInfo(id);
+    else
+        changePosition(index);
+}
+
+void CreateCustomTeam2::onClickChangePositionButton(engine::Ref* sender, TouchType type) {
+    if (type == TouchType::Ended) changePosition(tagOf(sender));
+}
+
+void CreateCustomTeam2::onClickQuitGroupButton(engine::Ref* sender, TouchType type) {
+    if (type == TouchType::Ended) quitGroupAt(tagOf(sender));
+}
+
+void CreateCustomTeam2::quitGroupAt(int index) {
+    const std::string id = GetUserId(index);
+    if (isAI(id)) {
+        // An AI member on a spectator place has no camp to name: nothing is sent for it.
+        if (!selfIsCaptain || index >= rowCount()) return;
+        pto::room::CTeamAddAI m;
+        m.set_teamindex(static_cast<uint32_t>(placeAt(index)->campIndex + 1));
+        m.set_aitype(static_cast<pto::room::AIType>(kAiType));
+        m.set_operation(false);
+        matchflow::sendOrTip(m);
+        return;
+    }
+    pto::room::CQuitGroup m;
+    if (id.size() >= 2 && id != selfId()) m.set_userid(id);
+    matchflow::sendOrTip(m);
+}
+
+void CreateCustomTeam2::addAIAt(int index) {
+    const CellInfo* info = placeAt(index);
+    if (info == nullptr || info->member != nullptr || index >= rowCount()) return;
+    pto::room::CTeamAddAI m;
+    m.set_teamindex(static_cast<uint32_t>(info->campIndex + 1));
+    m.set_aitype(static_cast<pto::room::AIType>(kAiType));
+    m.set_operation(true);
+    matchflow::sendOrTip(m);
+}
+
+// ---- the team table ----
+
+void CreateCustomTeam2::initTeamList() {
+    engine::Node* team = find(rootNode, "Root/Wnd/Team");
+    engine::Node* list = find(team, "List");
+    if (team == nullptr || list == nullptr) return;
+    list->setVisible(false);
+    if (auto* lv = dynamic_cast<engine::ui::ListView*>(list)) lv->removeAllItems();
+    for (const char* t : {"Cell_1", "Cell_2", "Cell_3"}) show(team, t, false);
+    teamTableView = engine::ui::TableView::create(this, list->getContentSize());
+    teamTableView->setDelegate(this);
+    teamTableView->setTag(0);
+    teamTableView->setDirection(engine::ui::TableView::Direction::Vertical);
+    teamTableView->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+    teamTableView->setIgnoreAnchorPointForPosition(false);
+    teamTableView->setAnchorPoint(list->getAnchorPoint());
+    teamTableView->setPosition(list->getPosition());
+    teamTableView->setTouchEnabled(true);
+    team->addChild(teamTableView);
+    initCellDataList();
+    teamTableView->reloadData();
+}
+
+void CreateCustomTeam2::loadTeamList(bool keepScroll) {
+    if (teamTableView == nullptr) return;
+    const float oldHeight = teamTableView->getContainer()->getContentSize().height;
+    const engine::Vec2 oldOffset = teamTableView->getContentOffset();
+    teamTableView->reloadData();
+    if (!keepScroll || oldHeight <= teamTableView->getViewSize().height) return;
+    const float newHeight = teamTableView->getContainer()->getContentSize().height;
+    teamTableView->setContentOffset({oldOffset.x, oldOffset.y + oldHeight - newHeight}, false);
+}
+
+long CreateCustomTeam2::numberOfCellsInTableView(engine::ui::TableView* table) {
+    return table == teamTableView ? rowCount() : 0;
+}
+
+engine::Size CreateCustomTeam2::tableCellSizeForIndex(engine::ui::TableView* table, long idx) {
+    if (table != teamTableView || idx < 0 || idx >= rowCount()) return engine::Size();
+    const int type = cellInfos[static_cast<size_t>(idx)].type;
+    engine::Node* tmpl = find(rootNode, "Root/Wnd/Team/Cell_" + std::to_string(type + 1));
+    return tmpl != nullptr ? tmpl->getContentSize() : engine::Size();
+}
+
+engine::ui::TableViewCell* CreateCustomTeam2::tableCellAtIndex(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = table->dequeueCell();
+    if (cell == nullptr) cell = engine::ui::TableViewCell::create();
+    if (table != teamTableView || idx < 0 || idx >= rowCount() || !hasPlayEditor) return cell;
+    const CellInfo& info = cellInfos[static_cast<size_t>(idx)];
+    // A row is reused only for a row of its own kind.
+    const bool isPlace = cell->getChildByPath("Cell/Player") != nullptr;
+    const bool isSeparator = cell->getChildByPath("Cell/VS") != nullptr;
+    const bool fits = info.type == CellInfo::Place       ? isPlace
+                      : info.type == CellInfo::Separator ? isSeparator
+                                                         : !isPlace && !isSeparator;
+    if (!fits) {
+        cell = engine::ui::TableViewCell::create();
+    }
+    engine::Node* row = cell->getChildByName("Cell");
+    if (row == nullptr) {
+        auto* tmpl = find<engine::ui::Widget>(rootNode, "Root/Wnd/Team/Cell_" + std::to_string(info.type + 1));
+        engine::ui::Widget* copy = tmpl != nullptr ? tmpl->clone() : nullptr;
+        if (copy == nullptr) return cell;
+        copy->setPosition({0, 0});
+        touchOffTree(copy);
+        copy->setVisible(true);
+        cell->addChild(copy, 1, "Cell");
+        row = copy;
+    }
+    row->setTag(static_cast<int>(idx));
+    if (info.type == CellInfo::Header) drawHeader(row, info);
+    if (info.type == CellInfo::Place) drawPlace(row, info);
+    return cell;
+}
+
+void CreateCustomTeam2::drawHeader(engine::Node* row, const CellInfo& info) {
+    touchOff(row->getChildByName("Name"));
+    const size_t camp = static_cast<size_t>(info.campIndex);
+    matchflow::setText(row, "Name", camp < campNames.size() ? campNames[camp] : std::string());
+    touchOff(row->getChildByName("Count"));
+    const int held = camp < campOccupancy.size() ? campOccupancy[camp] : 0;
+    matchflow::setText(row, "Count",
+                       TextFormatUtil::getSingleton()->formatText(matchflow::text(kTextCampCount), held, campSize(info.campIndex)));
+}
+
+void CreateCustomTeam2::drawPlace(engine::Node* row, const CellInfo& info) {
+    const pto::room::MemberInfo* m = info.member.get();
+    const bool own = m != nullptr && m->userid() == selfId();
+    show(row, "Captain", m != nullptr && m->iscaptain());
+    for (const char* n : {"Colour", "Player", "Equip"}) show(row, n, m != nullptr);
+    show(row, "NotRedy", m != nullptr && m->readystatus() != 0 && !m->iscaptain());
+    show(row, "Btn_Out", m != nullptr && !own && selfIsCaptain);
+    show(row, "Btn_Swap", m != nullptr && !own);
+    show(row, "Btn_AI", m == nullptr && selfIsCaptain && customRoom().levelHasAI());
+    for (const char* n : {"Empty", "_Back_Head"}) show(row, n, m == nullptr);
+    if (m == nullptr) return;
+    if (engine::Node* rank = find(row, "Player/Rank"))
+        RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
+    frame(find(row, "Player/Sex"), m->sex() != 0 ? "sex_1.png" : "sex_0.png");
+    drawPlayer(find(row, "Player"), *m, true);
+    CreateTeamBase::DrawEnhanceCells(row->getChildByName("Equip"), m->echanceinfo(), 3);
+    show(row, "Equip/Btn_Change", own);
+    if (own) selfEquipNode = row->getChildByName("Equip");
+}
+
+void CreateCustomTeam2::drawSpectators() {
+    for (int k = 1; k <= kSpectatorPlaces; ++k) {
+        engine::Node* place = find(rootNode, "Root/Wnd/Team/Cell_OB/Cell_" + std::to_string(k));
+        if (place == nullptr) continue;
+        const pto::room::MemberInfo* m = spectatorSlots[static_cast<size_t>(k - 1)].member.get();
+        show(place, "Player", m != nullptr);
+        show(place, "NotRedy", false);
+        if (m == nullptr) {
+            for (const char* n : {"Captain", "Btn_Swap", "Btn_Out"}) show(place, n, false);
+            continue;
+        }
+        const bool own = m->userid() == selfId();
+        drawPlayer(find(place, "Player"), *m, false);
+        show(place, "Captain", m->iscaptain());
+        show(place, "NotRedy", m->readystatus() == 1 && !m->iscaptain());
+        show(place, "Btn_Swap", !own);
+        show(place, "Btn_Out", !own && selfIsCaptain);
+    }
+}
+
+void CreateCustomTeam2::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
+    if (cell == nullptr || touch == nullptr) return;
+    engine::Node* row = cell->getChildByName("Cell");
+    if (row == nullptr) return;
+    const int index = row->getTag();
+    if (index < 0 || index >= rowCount() || cellInfos[static_cast<size_t>(index)].type != CellInfo::Place) return;
+    const pto::room::MemberInfo* m = cellInfos[static_cast<size_t>(index)].member.get();
+    const engine::Vec2 p = touch->getLocation();
+    if (hit(row, "Player/Btn_Hot", p) && m != nullptr && !isAI(m->userid())) {
+        RoleInfoManager::s_Instance.sendGetRoleInfo(m->userid());
+    } else if (hit(row, "Btn_Out", p)) {
+        quitGroupAt(index);
+    } else if (hit(row, "Btn_Swap", p)) {
+        changePosition(index);
+    } else if (hit(row, "Btn_AI", p)) {
+        addAIAt(index);
+    } else if (hit(row, "Equip/Btn_Change", p) && row->getChildByName("Equip")->isVisible()) {
+        Neighbour<ui::neighbours::EnhanceCalls>::get().openEnhancePanel(1, 2, 0, -1, this);
+        CreateTeamBase::SendReadyStatus(false);
+    } else if (hit(row, "Empty", p)) {
+        changePosition(index);
+    }
+}
+
+// ---- invitations ----
+
+void CreateCustomTeam2::CommsHooks::fillInviteMap(pto::room::CGroupInvite& invite) const {
+    if (!Neighbour<data::WorkshopNeighbour>::get().GetCurMapData(*invite.mutable_mapinfo()->mutable_custommapinfo()))
+        invite.mutable_mapinfo()->clear_custommapinfo();
+}
+
+std::string CreateCustomTeam2::worldInvitePayload() const {
+    pto::mapeditor::DetailMapInfo map;
+    if (!Neighbour<data::WorkshopNeighbour>::get().GetCurMapData(map)) return std::string();
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    const std::string& self = selfId();
+    w.StartObject();
+    w.Key("type");
+    w.Int(TeamRoomComms::kInviteMsgType);
+    w.Key("value");
+    w.Uint(static_cast<unsigned>(groupId));
+    w.Key("sender");
+    w.String(map.mapname().c_str(), static_cast<rapidjson::SizeType>(map.mapname().size()));
+    w.Key("maptype");
+    w.Int(kWorkshopMapType);
+    w.Key("istestmap");
+    w.Int(static_cast<int>(map.versionflag()));
+    w.Key("mapid");
+    w.Uint64(map.mapid());
+    w.Key("mapversion");
+    w.Uint(map.version());
+    w.Key("inviteuserid");
+    w.String(self.c_str(), static_cast<rapidjson::SizeType>(self.size()));
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}

@@ -1,0 +1,113 @@
+#include "ui/features/rooms/RoomPassward.h"
+
+#include "engine/Director.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/TextField.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "room/room.pb.h"
+#include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace {
+
+using Handler = std::function<void(engine::Ref*, engine::ui::TouchEventType)>;
+
+engine::ui::Widget* bindAt(engine::Node* root, const std::string& path, Handler h) {
+    auto* w = root != nullptr ? dynamic_cast<engine::ui::Widget*>(root->getChildByPath(path)) : nullptr;
+    if (w != nullptr) w->addTouchEventListener(std::move(h));
+    return w;
+}
+
+}  // namespace
+
+RoomPassward::~RoomPassward() = default;
+
+bool RoomPassward::initLayer(Done onDone) {
+    onDone_ = std::move(onDone);
+    if (rootNode_ != nullptr) return true;
+    rootNode_ = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode_ == nullptr) {
+        engine::log("RoomPassward: %s does not load\n", kLayout);
+        return false;
+    }
+    addChild(rootNode_, 0, kRootName);
+    keyboardNode_ = rootNode_->getChildByPath("Root/Wnd/Keyboard");
+    for (int d = 0; d <= 9; ++d)
+        if (engine::ui::Widget* b = bindAt(keyboardNode_, "Btn_" + std::to_string(d),
+                                           [this](engine::Ref* s, TouchType t) { onClickNumButton(s, t); }))
+            b->setTag(d);
+    passwordField_ = rootNode_->getChildByPathAs<engine::ui::TextField>("Root/Wnd/Password/TextField");
+    bindAt(rootNode_, "Root/Wnd/Keyboard/Btn_Backspace", [this](engine::Ref* s, TouchType t) { onClickBackspaceButton(s, t); });
+    bindAt(rootNode_, "Root/Wnd/Keyboard/Btn_Clear", [this](engine::Ref* s, TouchType t) { onClickClearButton(s, t); });
+    bindAt(rootNode_, "Root/Wnd/Keyboard/Btn_Enter", [this](engine::Ref* s, TouchType t) { onClickEnterButton(s, t); });
+    bindAt(rootNode_, "Root/Wnd/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
+    ui::common::addBackKeyListener(this, [this] { onClickCloseButton(nullptr, TouchType::Ended); });
+    refreshNum();
+    return true;
+}
+
+void RoomPassward::refreshNum() {
+    if (passwordField_ != nullptr) passwordField_->setString(digits_);
+}
+
+void RoomPassward::onClickNumButton(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::Ended) return;
+    auto* button = dynamic_cast<engine::ui::Button*>(sender);
+    // Only the ten digit buttons carry a tag 0..9; anything else adds nothing.
+    if (button == nullptr || button->getTag() < 0 || button->getTag() > 9 || digits_.size() >= kMaxDigits) return;
+    digits_ += std::to_string(button->getTag());
+    refreshNum();
+}
+
+void RoomPassward::onClickBackspaceButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    if (!digits_.empty()) digits_.pop_back();
+    refreshNum();
+}
+
+void RoomPassward::onClickClearButton(engine::Ref*, TouchType type) {
+    if (type != TouchType::Ended) return;
+    digits_.clear();
+    refreshNum();
+}
+
+void RoomPassward::onClickEnterButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) finish(true);
+}
+
+void RoomPassward::onClickCloseButton(engine::Ref*, TouchType type) {
+    if (type == TouchType::Ended) finish(false);
+}
+
+void RoomPassward::finish(bool confirmed) {
+    // One report only: a second press in the same frame finds the keypad already finished.
+    if (finished_) return;
+    finished_ = true;
+    engine::RefPtr<RoomPassward> keep(this);
+    // The callback may open another keypad or detach this one: run a moved-out copy.
+    Done done = std::move(onDone_);
+    onDone_ = nullptr;
+    if (done) done(confirmed, confirmed ? digits_ : std::string());
+    removeFromParentAndCleanup(true);
+}
+
+void openRoomPasswordKeypad(engine::RefPtr<RoomPassward>& keypad, const std::string* current) {
+    engine::Scene* lobby = engine::Director::getInstance().getRunningScene();
+    if (lobby == nullptr || !korvo_util::Neighbour<ui::neighbours::LobbyMatchCalls>::get().isLobbyScene()) return;
+    if (keypad) keypad->detach();
+    lobby->removeChildByName(RoomPassward::kSceneChildName, true);
+    keypad = RoomPassward::create();
+    if (!keypad->initLayer([current](bool confirmed, std::string password) {
+            if (!confirmed || (current != nullptr && password == *current)) return;
+            pto::room::CChangeRoom m;
+            if (!password.empty()) m.set_passwd(password);
+            matchflow::sendOrTip(m);
+        })) {
+        keypad.reset();
+        return;
+    }
+    lobby->addChild(keypad.get(), RoomPassward::kSceneZOrder, RoomPassward::kSceneChildName);
+}

@@ -1,0 +1,40 @@
+#include "ui/features/rooms/RoomsAnswer.h"
+
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/features/rooms/CreateBattleLobby.h"
+#include "ui/features/rooms/CreateCustomTeam.h"
+#include "ui/features/rooms/CreateCustomTeam2.h"
+#include "ui/features/rooms/CreateRoomHUD.h"
+#include "ui/features/teamroom/CreateTeamComponentView.h"
+#include "ui/features/rooms/RoomPassward.h"
+
+namespace rooms {
+
+void installRooms() {
+    CreateCustomTeam::registerRoomMaker();
+    CreateCustomTeam2::registerRoomMaker();
+    auto& w = ui::neighbours::RoomWindows::get();
+    w.createRoomHUD = [](int type, uint64_t mapId) -> engine::Node* {
+        CreateRoomHUD* hud = CreateRoomHUD::create();
+        const auto page = type == 1 ? CreateRoomHUD::Workshop : CreateRoomHUD::Official;
+        return hud->initLayer(page, static_cast<unsigned long>(mapId)) ? hud : nullptr;
+    };
+    w.createBattleLobby = []() -> engine::Node* {
+        CreateBattleLobby* lobby = CreateBattleLobby::create();
+        return lobby->initLayer() ? lobby : nullptr;
+    };
+    w.roomPassword = [](std::function<void(bool, std::string)> done) -> engine::Node* {
+        RoomPassward* keypad = RoomPassward::create();
+        return keypad->initLayer(std::move(done)) ? keypad : nullptr;
+    };
+    ui::neighbours::teamPanelMaker() = []() -> ui::neighbours::TeamPanel* { return new CreateTeamComponentView(); };
+}
+
+void uninstallRooms() {
+    ui::neighbours::RoomMakers::remove("CreateCustomTeam");
+    ui::neighbours::RoomMakers::remove("CreateCustomTeam2");
+    ui::neighbours::RoomWindows::get() = ui::neighbours::RoomWindows();
+    ui::neighbours::teamPanelMaker() = nullptr;
+}
+
+}  // namespace rooms

@@ -1,0 +1,37 @@
+#include "ui/features/teamroom/ActivityRoomsAnswer.h"
+
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/features/teamroom/CreateTeamEntertainmentMode.h"
+#include "ui/features/teamroom/CreateTeamRedPacket.h"
+#include "ui/features/teamroom/CreateTeamSwitchGameMode.h"
+#include "ui/features/teamroom/CreateTeam.hreeHero.h"
+#include "ui/features/teamroom/CreateTeam_PUBG.h"
+
+namespace rooms {
+
+void installActivityRooms() {
+    CreateTeamRedPacket::registerRoomMaker();
+    CreateTeamThreeHero::registerRoomMaker();
+    CreateTeam_PUBG::registerRoomMaker();
+    // Built at once: the panel adds the window as it comes.
+    ui::neighbours::WindowMakers::install(CreateTeamSwitchGameMode::kClassName, []() -> engine::Node* {
+        CreateTeamSwitchGameMode* w = CreateTeamSwitchGameMode::create();
+        if (w != nullptr) w->initLayer();
+        return w;
+    });
+    ui::neighbours::WindowMakers::install(CreateTeamEntertainmentMode::kClassName, []() -> engine::Node* {
+        CreateTeamEntertainmentMode* w = CreateTeamEntertainmentMode::create();
+        if (w != nullptr) w->initLayer();
+        return w;
+    });
+}
+
+void uninstallActivityRooms() {
+    for (const char* name : {CreateTeamRedPacket::kClassName, CreateTeamThreeHero::kClassName, CreateTeam_PUBG::kClassName})
+        ui::neighbours::RoomMakers::remove(name);
+    ui::neighbours::WindowMakers::remove(CreateTeamSwitchGameMode::kClassName);
+    ui::neighbours::WindowMakers::remove(CreateTeamEntertainmentMode::kClassName);
+}
+
+}  // namespace rooms
