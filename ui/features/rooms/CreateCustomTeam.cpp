@@ -2,49 +2,28 @@
 
 #include <array>
 
-#include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/StoreSlots.h"
 #include "engine/Director.h"
-#include "engine/LayoutLoader.h"
-#include "engine/Timeline.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
-#include "ui/features/rooms/RoomPassward.h"
-#include "util/TextFormatUtil.h"
 
 namespace {
 
 using matchflow::find;
 
-constexpr int kTextCaptainOnly = 690, kTextSwapAsked = 681, kTextAiName = 680;
-constexpr int kTextShuffleOn = 326, kTextShuffleOff = 327;
-constexpr int kSoundShuffleOn = 188, kSoundShuffleOff = 189;
-constexpr int kTextRoomId = 3503, kTextPassword = 3504, kTextNoPassword = 3505;
-constexpr const char* kAiHead = "head_ai.png";
-
-const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
-bool isAI(const std::string& id) { return id.size() >= 3 && id.compare(0, 3, "AI_") == 0; }
-void show(engine::Node* root, const std::string& path, bool on) { matchflow::setVisible(root, path, on); }
-
-void frame(engine::Node* n, const char* name) {
-    if (auto* image = dynamic_cast<engine::ui::ImageView*>(n)) image->loadTexture(name, engine::ui::TextureResType::Plist);
-}
-
-std::string formatted(int id, const std::string& a) { return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), a); }
-
 }  // namespace
 
 void setPlayerInfoVisible(engine::Node* player, bool visible) {
     if (player == nullptr) return;
-    for (const char* n : {"Name", "Flag", "Time", "Tag", "Btn_Out"}) show(player, n, visible);
-    show(player, "Btn_Swap", false);
+    for (const char* n : {"Name", "Flag", "Time", "Tag", "Btn_Out"}) nodes::showAt(player, n, visible);
+    nodes::showAt(player, "Btn_Swap", false);
 }
 
 void CreateCustomTeam::registerRoomMaker() {
@@ -61,20 +40,12 @@ CreateCustomTeam::~CreateCustomTeam() { CreateCustomTeam::deinit(); }
 
 bool CreateCustomTeam::init() {
     if (!CreateTeamBase::init()) return false;
-    // By its own token: a room leaving late never drops the handler of a newer one.
-    changePosHandler =
-        data::LogicLink::on<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
+    listenForSwapRequests();
     return true;
 }
 
 void CreateCustomTeam::deinit() {
-    if (!ownDeinitDone) {
-        ownDeinitDone = true;
-        data::LogicLink::off(changePosHandler);
-        // The keypad lives on the lobby scene and may outlast the room: it must not call back.
-        if (keypad) keypad->detach();
-        keypad.reset();
-    }
+    stopCustomRoom();
     CreateTeamBase::deinit();
 }
 
@@ -112,20 +83,7 @@ bool CreateCustomTeam::initLayer(const pto::room::SGroupOpen* open, const std::s
     auto on = [this](void (CreateCustomTeam::*h)(engine::Ref*, TouchType)) {
         return [this, h](engine::Ref* s, TouchType t) { (this->*h)(s, t); };
     };
-    matchflow::bind(rootNode, "Root/Wnd/Btn_Unready", [this](engine::Ref* s, TouchType t) { onClickCancelReadyButton(s, t); });
-    matchflow::bind(rootNode, "Root/Wnd/Btn_Ready", [this](engine::Ref* s, TouchType t) { onClickReadyButton(s, t); });
-    if (engine::Node* effect = find(rootNode, "Root/Wnd/Btn_Ready/Effect"))
-        if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kReadyEffect)) {
-            effect->runAction(timeline);
-            timeline->play("Loop", true);
-        }
-    initChat(find(rootNode, "Root/Wnd/Chat"));
-    initFriend(find(rootNode, "Root/Wnd/Friend"));
-    matchflow::bind(rootNode, "Root/Wnd/Btn_Switch", on(&CreateCustomTeam::onClickShuffleModeButton));
-    setShuffleSwitch(false);
-    matchflow::bind(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", on(&CreateCustomTeam::onClickPasswordButton));
-    show(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", false);
-    matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Id", formatted(kTextRoomId, std::to_string(showGroupId)));
+    openCustomRoomLayer(comms, showGroupId);
     for (int place = 1; place <= kPlaces; ++place)
         if (auto* hot = find<engine::ui::Widget>(rootNode, placePath(place) + "/Btn_Hot")) {
             hot->setTag(place);
@@ -139,7 +97,7 @@ bool CreateCustomTeam::initLayer(const pto::room::SGroupOpen* open, const std::s
     matchflow::bind(rootNode, "Root/Wnd/Space", [this](engine::Ref*, TouchType t) {
         if (t == TouchType::Ended) showDetailPanel(false, 1);
     });
-    show(rootNode, "Root/Wnd/Space", false);
+    nodes::showAt(rootNode, "Root/Wnd/Space", false);
     if (globalInviteButton != nullptr)
         HelpFunc::SetButtonBright(globalInviteButton, static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) >= worldChatLevelLimit);
     for (int r = 1; r <= kRows; ++r)
@@ -147,7 +105,7 @@ bool CreateCustomTeam::initLayer(const pto::room::SGroupOpen* open, const std::s
             ai->setTag(r);
             ai->addTouchEventListener(on(&CreateCustomTeam::onClickAddAIButton));
         }
-    show(rootNode, "Root/SwapWnd", false);
+    nodes::showAt(rootNode, "Root/SwapWnd", false);
     return true;
 }
 
@@ -155,14 +113,6 @@ void CreateCustomTeam::InitBtnBar(engine::Node* bar, const std::string& memberIn
     matchflow::bind(bar, memberInfoPath, [this](engine::Ref* s, TouchType t) { onClickMemberInfoButton(s, t); });
     matchflow::bind(bar, quitPath, [this](engine::Ref* s, TouchType t) { onClickQuitGroupButton(s, t); });
     matchflow::bind(bar, "Btn_2", [this](engine::Ref* s, TouchType t) { onClickChangePositionButton(s, t); });
-}
-
-void CreateCustomTeam::setShuffleSwitch(bool on) {
-    engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch");
-    if (sw == nullptr) return;
-    sw->setTag(on ? 1 : 0);
-    show(sw, "On", on);
-    show(sw, "Off", !on);
 }
 
 void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
@@ -175,37 +125,28 @@ void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
     const bool spectator = place > kMemberPlaces;
     engine::Node* player = cell->getChildByName("Player");
     if (spectator)
-        show(cell, "Player", m != nullptr);
+        nodes::showAt(cell, "Player", m != nullptr);
     else
         setPlayerInfoVisible(player, m != nullptr);
-    show(cell, "NotRedy", false);
-    if (!spectator) show(cell, "Player/Equip", false);
+    nodes::showAt(cell, "NotRedy", false);
+    if (!spectator) nodes::showAt(cell, "Player/Equip", false);
     if (m == nullptr) {
         slot.clear();
-        show(cell, "Captain", false);
+        nodes::showAt(cell, "Captain", false);
         return;
     }
     slot = m->userid();
     const bool ai = isAI(m->userid());
-    engine::Node* head = find(cell, "Player/Head");
-    if (head != nullptr) head->setVisible(true);
-    if (ai && !spectator) {
-        frame(head, kAiHead);
-    } else if (head != nullptr) {
-        RoleInfoManager::s_Instance.setHeadIcon(head, m->headicon(), std::string(), m->customheadicon(), 1, false,
-                                                m->has_viplevel() ? static_cast<int>(m->viplevel()) : 0,
-                                                m->has_frozen() && m->frozen());
-    }
-    matchflow::setText(cell, "Player/Name", ai ? matchflow::text(kTextAiName) : RoleInfoManager::getSimpleName(m->nickname()));
-    QuaryDataManager::s_Instance.setCountryFlagIcon(find(cell, "Player/Flag"), ai ? 0 : m->nationalflag());
+    if (engine::Node* head = find(cell, "Player/Head")) head->setVisible(true);
+    drawMember(find(cell, "Player"), *m, !spectator);
     if (spectator) {
-        show(cell, "NotRedy", m->readystatus() == 1 && !m->iscaptain());
+        nodes::showAt(cell, "NotRedy", m->readystatus() == 1 && !m->iscaptain());
     } else if (!ai) {
-        show(cell, "NotRedy", m->readystatus() != 0 && !m->iscaptain());
-        show(cell, "Player/Equip", true);
+        nodes::showAt(cell, "NotRedy", m->readystatus() != 0 && !m->iscaptain());
+        nodes::showAt(cell, "Player/Equip", true);
         DrawEnhanceCells(find(cell, "Player/Equip"), m->echanceinfo(), 2);
         const bool own = m->userid() == selfId();
-        show(cell, "Player/Equip/Btn_Change", own);
+        nodes::showAt(cell, "Player/Equip/Btn_Change", own);
         if (own) {
             matchflow::bind(cell, "Player/Equip/Btn_Change",
                             [this](engine::Ref* s, TouchType t) { onClickSwitchEquipButton(s, t); });
@@ -215,7 +156,7 @@ void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
     if (!spectator)
         if (engine::Node* rank = find(cell, "Player/Rank"))
             RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
-    show(cell, "Captain", m->iscaptain());
+    nodes::showAt(cell, "Captain", m->iscaptain());
 }
 
 bool CreateCustomTeam::onGroupMemberInfo(const LogicEventArgs& args) {
@@ -230,7 +171,7 @@ bool CreateCustomTeam::onGroupMemberInfo(const LogicEventArgs& args) {
             if (head == nullptr) continue;
             const bool locked = r > rowsInUse || k > c;
             head->setVisible(locked);
-            if (locked) frame(head, kLockedHead);
+            if (locked) setFrame(head, kLockedHead);
         }
     std::array<const pto::room::MemberInfo*, kPlaces + 1> places{};
     selfIsCaptain = false;
@@ -243,23 +184,11 @@ bool CreateCustomTeam::onGroupMemberInfo(const LogicEventArgs& args) {
         }
     }
     for (int place = 1; place <= kPlaces; ++place) drawPlace(place, places[static_cast<size_t>(place)]);
-    show(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);
-    show(rootNode, "Root/Wnd/Btn_Ready", !selfIsCaptain && selfReadyStatus != 0);
-    show(rootNode, "Root/Wnd/Btn_Unready", !selfIsCaptain && selfReadyStatus == 0);
-    show(rootNode, "Root/Wnd/RoomInfo", true);
-    if (m->has_passwd()) matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Password", formatted(kTextPassword, roomPassword));
-    if (roomPassword.empty()) matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Password", matchflow::text(kTextNoPassword));
-    show(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", selfIsCaptain);
+    nodes::showAt(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);
+    drawRoomInfo(selfReadyStatus, m->has_passwd());
     const bool hasAI = mapInfo.GetInt("V_I_Bool_HasAI") != 0;
-    for (int r = 1; r <= kRows; ++r) show(rootNode, "Root/Wnd/Party_" + std::to_string(r) + "/Btn_Ai", hasAI && selfIsCaptain);
-    if (engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch")) {
-        const bool shuffle = m->shufflemode();
-        if ((sw->getTag() != 0) != shuffle) {
-            matchflow::tipText(shuffle ? kTextShuffleOn : kTextShuffleOff);
-            data::StoreSlots::sceneManager().playSoundEffect(shuffle ? kSoundShuffleOn : kSoundShuffleOff);
-        }
-        setShuffleSwitch(shuffle);
-    }
+    for (int r = 1; r <= kRows; ++r) nodes::showAt(rootNode, "Root/Wnd/Party_" + std::to_string(r) + "/Btn_Ai", hasAI && selfIsCaptain);
+    showShuffleMode(m->shufflemode());
     return true;
 }
 
@@ -272,9 +201,7 @@ void CreateCustomTeam::onClickHotButton_impl(engine::Ref* sender, TouchType type
     if (id.empty()) {
         const int position = PosMapping(place);
         if (position < 1) return;
-        pto::room::CChangePos m;
-        m.set_pos(static_cast<uint32_t>(position));
-        matchflow::sendOrTip(m);
+        requestPosition(position);
         return;
     }
     if (id == selfId()) return;
@@ -284,7 +211,7 @@ void CreateCustomTeam::onClickHotButton_impl(engine::Ref* sender, TouchType type
 void CreateCustomTeam::showDetailPanel(bool showBar, int place) {
     engine::Node* bar = find(rootNode, "Root/Wnd/BtnBar");
     if (bar != nullptr) bar->setVisible(showBar);
-    show(rootNode, "Root/Wnd/Space", showBar);
+    nodes::showAt(rootNode, "Root/Wnd/Space", showBar);
     if (!showBar || bar == nullptr) return;
     if (engine::Node* cell = find(rootNode, placePath(place))) {
         const engine::Vec2 parent = cell->getParent() != nullptr ? cell->getParent()->getPosition() : engine::Vec2();
@@ -321,11 +248,8 @@ void CreateCustomTeam::onClickChangePositionButton(engine::Ref* sender, TouchTyp
     if (type != TouchType::Ended) return;
     const int place = barPlace(sender);
     const int position = place > 0 ? PosMapping(place) : -1;
-    if (position >= 1 && !positionUserIds[static_cast<size_t>(place)].empty()) {
-        pto::room::CChangePos m;
-        m.set_pos(static_cast<uint32_t>(position));
-        if (matchflow::sendOrTip(m)) matchflow::tipText(kTextSwapAsked);
-    }
+    if (position >= 1 && !positionUserIds[static_cast<size_t>(place)].empty())
+        if (requestPosition(position)) matchflow::tipText(kTextSwapAsked);
     showDetailPanel(false, 1);
 }
 
@@ -333,19 +257,7 @@ void CreateCustomTeam::onClickQuitGroupButton_impl(engine::Ref* sender, TouchTyp
     if (type != TouchType::Ended) return;
     const int place = barPlace(sender);
     const std::string id = place > 0 ? positionUserIds[static_cast<size_t>(place)] : std::string();
-    if (isAI(id)) {
-        if (selfIsCaptain) {
-            pto::room::CTeamAddAI m;
-            m.set_teamindex(static_cast<uint32_t>((place - 1) / 3 + 1));
-            m.set_aitype(static_cast<pto::room::AIType>(kAiType));
-            m.set_operation(false);
-            matchflow::sendOrTip(m);
-        }
-    } else {
-        pto::room::CQuitGroup m;
-        if (id.size() >= 2 && id != selfId()) m.set_userid(id);
-        matchflow::sendOrTip(m);
-    }
+    removeMember(id, (place - 1) / 3 + 1);
     showDetailPanel(false, 1);
 }
 
@@ -353,52 +265,6 @@ void CreateCustomTeam::onClickPlayerInfoButton_impl(engine::Ref* sender, TouchTy
     if (type != TouchType::Ended) return;
     auto* n = dynamic_cast<engine::Node*>(sender);
     if (n != nullptr && !n->getStringTag().empty()) RoleInfoManager::s_Instance.sendGetRoleInfo(n->getStringTag());
-}
-
-void CreateCustomTeam::processSChangePos(const pto::room::SChangePos& m) {
-    if (m.changesrcid() == selfId()) return;
-    pendingSwapRequesterId = m.changesrcid();
-    engine::Node* swap = find(rootNode, "Root/SwapWnd");
-    if (swap == nullptr) return;
-    swap->setVisible(true);
-    matchflow::setText(swap, "Wnd/Name", m.changesrcname());
-    if (engine::Node* head = find(swap, "Wnd/Head"))
-        RoleInfoManager::s_Instance.setHeadIcon(head, m.changesrcheadicon(), std::string(), m.changecustomheadicon(), 1,
-                                                false, m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
-                                                m.has_frozen() && m.frozen());
-    matchflow::bind(swap, "Wnd/Btn_Yes", [this](engine::Ref* s, TouchType t) { onClickAcceptChangePosButton(s, t); });
-    matchflow::bind(swap, "Wnd/Btn_No", [this](engine::Ref* s, TouchType t) { onClickRefuseChangePosButton(s, t); });
-}
-
-void CreateCustomTeam::answerSwap(bool accept) {
-    pto::room::CChangePosAnswer m;
-    m.set_accept(accept);
-    m.set_changesrcid(pendingSwapRequesterId);
-    if (matchflow::sendOrTip(m)) show(rootNode, "Root/SwapWnd", false);
-}
-
-void CreateCustomTeam::onClickAcceptChangePosButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) answerSwap(true);
-}
-
-void CreateCustomTeam::onClickRefuseChangePosButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) answerSwap(false);
-}
-
-void CreateCustomTeam::onClickShuffleModeButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    if (!selfIsCaptain) {
-        matchflow::tipText(kTextCaptainOnly);
-        return;
-    }
-    engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch");
-    pto::room::CShuffleMode m;
-    m.set_shufflemode(sw == nullptr || sw->getTag() == 0);
-    matchflow::sendOrTip(m);
-}
-
-void CreateCustomTeam::onClickPasswordButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) openRoomPasswordKeypad(keypad, &roomPassword);
 }
 
 void CreateCustomTeam::onClickAddAIButton(engine::Ref* sender, TouchType type) {
@@ -409,9 +275,5 @@ void CreateCustomTeam::onClickAddAIButton(engine::Ref* sender, TouchType type) {
     bool free = false;
     for (int place = 3 * g - 2; place <= 3 * g; ++place) free = free || positionUserIds[static_cast<size_t>(place)].empty();
     if (!free) return;
-    pto::room::CTeamAddAI m;
-    m.set_teamindex(static_cast<uint32_t>(g));
-    m.set_aitype(static_cast<pto::room::AIType>(kAiType));
-    m.set_operation(true);
-    matchflow::sendOrTip(m);
+    sendAIRequest(g, true);
 }

@@ -7,26 +7,22 @@
 
 #include <string>
 
-#include "data/LogicLink.h"
+#include "ui/features/rooms/CustomRoomBase.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
-#include "ui/features/rooms/RoomPassward.h"
 
 namespace pto::room {
-class SChangePos;
 class MemberInfo;
 }
 
 // Name, flag, time, tag and remove button follow `visible`; the swap button is always hidden.
 void setPlayerInfoVisible(engine::Node* player, bool visible);
 
-class CreateCustomTeam : public CreateTeamBase {
+class CreateCustomTeam : public CreateTeamBase, public CustomRoomBase {
 public:
     static constexpr const char* kLayout = "Gui/CreateRoom_2.csb";
-    static constexpr const char* kReadyEffect = "Gui/CreateTeam_Btn_Ready_Effect.csb";
     static constexpr int kPlaces = 12;
     static constexpr int kMemberPlaces = 9;
     static constexpr int kRows = 3;
-    static constexpr int kAiType = 2;
 
     // Adds the room to the lobby's room makers (the lobby answers the matching codes).
     static void registerRoomMaker();
@@ -50,29 +46,20 @@ public:
     int PosMapping(int place) const;
     // The place (1..12) of a position, or -1 when it is drawn nowhere.
     int PlaceOf(int position) const;
-    void setShuffleSwitch(bool on);
-    void processSChangePos(const pto::room::SChangePos& message);
 
-    void onClickShuffleModeButton(engine::Ref* sender, TouchType type);
-    void onClickPasswordButton(engine::Ref* sender, TouchType type);
     void onClickAddAIButton(engine::Ref* sender, TouchType type);
-    void onClickAcceptChangePosButton(engine::Ref* sender, TouchType type);
-    void onClickRefuseChangePosButton(engine::Ref* sender, TouchType type);
     void onClickChangePositionButton(engine::Ref* sender, TouchType type);
 
-    const std::string& getPendingSwapRequesterId() const { return pendingSwapRequesterId; }
     static std::string placePath(int place);
 
 private:
+    engine::Node* customRoomRoot() const override { return rootNode; }
+    bool customRoomSelfIsCaptain() const override { return selfIsCaptain; }
+    const std::string* customRoomPassword() const override { return &roomPassword; }
+
     int campSize() const;
     int allCampSize() const;
     // The place the detail bar was opened on, from the sender's parent's tag.
     static int barPlace(engine::Ref* sender);
-    void answerSwap(bool accept);
     void drawPlace(int place, const pto::room::MemberInfo* m);
-
-    std::string pendingSwapRequesterId;
-    data::LogicLink::Registration changePosHandler;
-    engine::RefPtr<RoomPassward> keypad;
-    bool ownDeinitDone = false;
 };

@@ -11,13 +11,9 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/neighbours/SocialCalls.h"
-#include "data/StoreSlots.h"
-#include "data/country/QuaryDataManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
-#include "engine/LayoutLoader.h"
-#include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
@@ -28,6 +24,7 @@
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "ui/neighbours/CustomRoomCalls.h"
@@ -36,7 +33,6 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
-#include "ui/features/rooms/RoomPassward.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -44,23 +40,12 @@ namespace {
 using korvo_util::Neighbour;
 using matchflow::find;
 
-void show(engine::Node* root, const std::string& path, bool on) { matchflow::setVisible(root, path, on); }
-
 constexpr const char* kDestroyKey = "DestroySelf";
 constexpr float kDestroyDelay = 0.01f;
 
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::CustomRoomCalls& customRoom() { return Neighbour<ui::neighbours::CustomRoomCalls>::get(); }
-const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
-
-
-
-bool isAI(const std::string& id) { return id.size() >= 3 && id.compare(0, 3, "AI_") == 0; }
-
-std::string formatted(int textId, const std::string& a) {
-    return TextFormatUtil::getSingleton()->formatText(matchflow::text(textId), a);
-}
 
 void touchOff(engine::Node* n) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setTouchEnabled(false);
@@ -74,28 +59,8 @@ void touchOffTree(engine::Node* n) {
 
 // A visible child whose world box holds the point.
 bool hit(engine::Node* root, const std::string& path, const engine::Vec2& p) {
-    engine::Node* n = root != nullptr ? root->getChildByPath(path) : nullptr;
-    return n != nullptr && n->isVisible() && n->getWorldBoundingBox().containsPoint(p);
-}
-
-void frame(engine::Node* n, const char* name) {
-    if (auto* image = dynamic_cast<engine::ui::ImageView*>(n)) image->loadTexture(name, engine::ui::TextureResType::Plist);
-}
-
-// Head, name and flag of a member; an AI member has the AI name, country 0 and (where
-// `aiHead`) the AI head.
-void drawPlayer(engine::Node* player, const pto::room::MemberInfo& m, bool aiHead) {
-    const bool ai = isAI(m.userid());
-    engine::Node* head = find(player, "Head");
-    if (ai && aiHead)
-        frame(head, "head_ai.png");
-    else if (head != nullptr)
-        RoleInfoManager::s_Instance.setHeadIcon(head, m.headicon(), std::string(), m.customheadicon(), 1, false,
-                                                m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
-                                                m.has_frozen() && m.frozen());
-    matchflow::setText(player, "Name",
-                       ai ? matchflow::text(CreateCustomTeam2::kTextAiName) : RoleInfoManager::getSimpleName(m.nickname()));
-    QuaryDataManager::s_Instance.setCountryFlagIcon(find(player, "Flag"), ai ? 0 : m.nationalflag());
+    engine::Node* n = nodes::child(root, path);
+    return nodes::shown(n) && n->getWorldBoundingBox().containsPoint(p);
 }
 
 int tagOf(engine::Ref* sender) {
@@ -137,9 +102,7 @@ bool CreateCustomTeam2::init() {
     }
     comms.init();
     hasPlayEditor = customRoom().hasPlayEditor();
-    // By its own token: a room leaving late never drops the handler of a newer one.
-    changePosHandler = data::LogicLink::on<pto::room::SChangePos>(
-        [this](const pto::room::SChangePos& m) { processSChangePos(m); });
+    listenForSwapRequests();
     return true;
 }
 
@@ -157,10 +120,7 @@ void CreateCustomTeam2::deinit() {
         if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
     }
     comms.deinit();
-    data::LogicLink::off(changePosHandler);
-    // The keypad lives on the lobby scene and may outlast the room: it must not call back.
-    if (keypad) keypad->detach();
-    keypad.reset();
+    stopCustomRoom();
 }
 
 bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutFile) {
@@ -190,20 +150,7 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
     matchflow::setText(rootNode, "Root/Wnd/Title/Tag", Neighbour<data::WorkshopNeighbour>::get().GetCurMapName());
     ui::common::addBackKeyListener(this, [this] { leave(); });
     matchflow::bind(rootNode, "Root/Wnd/Btn_Play", on(&CreateCustomTeam2::onClickStartGameButton));
-    matchflow::bind(rootNode, "Root/Wnd/Btn_Unready", on(&CreateCustomTeam2::onClickCancelReadyButton));
-    matchflow::bind(rootNode, "Root/Wnd/Btn_Ready", on(&CreateCustomTeam2::onClickReadyButton));
-    if (engine::Node* effect = find(rootNode, "Root/Wnd/Btn_Ready/Effect"))
-        if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kReadyEffect)) {
-            effect->runAction(timeline);
-            timeline->play("Loop", true);
-        }
-    comms.initChat(find(rootNode, "Root/Wnd/Chat"));
-    comms.initFriend(find(rootNode, "Root/Wnd/Friend"));
-    matchflow::bind(rootNode, "Root/Wnd/Btn_Switch", on(&CreateCustomTeam2::onClickShuffleModeButton));
-    setShuffleSwitch(false);
-    matchflow::bind(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", on(&CreateCustomTeam2::onClickPasswordButton));
-    show(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", false);
-    matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Id", formatted(kTextRoomId, std::to_string(showGroupId)));
+    openCustomRoomLayer(comms, showGroupId);
     initTeamList();
     for (int k = 1; k <= kSpectatorPlaces; ++k) {
         engine::Node* place = find(rootNode, "Root/Wnd/Team/Cell_OB/Cell_" + std::to_string(k));
@@ -217,7 +164,7 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
             }
     }
     scheduleUpdate();
-    show(rootNode, "Root/SwapWnd", false);
+    nodes::showAt(rootNode, "Root/SwapWnd", false);
     drawSpectators();
     return true;
 }
@@ -276,53 +223,9 @@ void CreateCustomTeam2::changePosition(int index) {
     if (position < 1) return;
     const int64_t t = now();
     if (t - lastChangePosTime < kChangePosIntervalMs) return;
-    pto::room::CChangePos m;
-    m.set_pos(static_cast<uint32_t>(position));
-    if (!matchflow::sendOrTip(m)) return;
+    if (!requestPosition(position)) return;
     if (!GetUserId(index).empty()) matchflow::tipText(kTextSwapAsked);
     lastChangePosTime = t;
-}
-
-void CreateCustomTeam2::setShuffleSwitch(bool on) {
-    engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch");
-    if (sw == nullptr) return;
-    sw->setTag(on ? 1 : 0);
-    show(sw, "Off", !on);
-    show(sw, "On", on);
-}
-
-void CreateCustomTeam2::processSChangePos(const pto::room::SChangePos& m) {
-    if (m.changesrcid() == selfId()) return;
-    pendingSwapRequesterId = m.changesrcid();
-    engine::Node* swap = find(rootNode, "Root/SwapWnd");
-    if (swap == nullptr) return;
-    swap->setVisible(true);
-    matchflow::setText(swap, "Wnd/Name", m.changesrcname());
-    if (engine::Node* head = find(swap, "Wnd/Head"))
-        RoleInfoManager::s_Instance.setHeadIcon(head, m.changesrcheadicon(), std::string(),
-                                                m.changecustomheadicon(), 1, false,
-                                                m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
-                                                m.has_frozen() && m.frozen());
-    if (auto* yes = find<engine::ui::Widget>(swap, "Wnd/Btn_Yes"))
-        yes->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickAcceptChangePosButton(s, t); });
-    if (auto* no = find<engine::ui::Widget>(swap, "Wnd/Btn_No"))
-        no->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickRefuseChangePosButton(s, t); });
-}
-
-void CreateCustomTeam2::onClickAcceptChangePosButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    pto::room::CChangePosAnswer m;
-    m.set_accept(true);
-    m.set_changesrcid(pendingSwapRequesterId);
-    if (matchflow::sendOrTip(m)) show(rootNode, "Root/SwapWnd", false);
-}
-
-void CreateCustomTeam2::onClickRefuseChangePosButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended) return;
-    pto::room::CChangePosAnswer m;
-    m.set_accept(false);
-    m.set_changesrcid(pendingSwapRequesterId);
-    if (matchflow::sendOrTip(m)) show(rootNode, "Root/SwapWnd", false);
 }
 
 void CreateCustomTeam2::clearMembers() {
@@ -352,7 +255,7 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
         }
         if (own) selfReadyStatus = static_cast<int32_t>(member.readystatus());
     }
-    show(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);
+    nodes::showAt(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);
     clearMembers();
     const int64_t t = campPositionCount;
     for (const auto& member : m.members()) {
@@ -376,21 +279,9 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
     }
     loadTeamList(true);
     drawSpectators();
-    show(rootNode, "Root/Wnd/Btn_Ready", !selfIsCaptain && selfReadyStatus != 0);
-    show(rootNode, "Root/Wnd/Btn_Unready", !selfIsCaptain && selfReadyStatus == 0);
-    show(rootNode, "Root/Wnd", true);
-    show(rootNode, "Root/Wnd/RoomInfo", true);
-    if (m.has_passwd()) matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Password", formatted(kTextPassword, roomPassword));
-    if (roomPassword.empty()) matchflow::setText(rootNode, "Root/Wnd/RoomInfo/Password", matchflow::text(kTextNoPassword));
-    show(rootNode, "Root/Wnd/RoomInfo/Btn_Edit", selfIsCaptain);
-    if (engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch")) {
-        const bool shuffle = m.shufflemode();
-        if ((sw->getTag() != 0) != shuffle) {
-            matchflow::tipText(shuffle ? kTextShuffleOn : kTextShuffleOff);
-            data::StoreSlots::sceneManager().playSoundEffect(shuffle ? kSoundShuffleOn : kSoundShuffleOff);
-        }
-        setShuffleSwitch(shuffle);
-    }
+    nodes::showAt(rootNode, "Root/Wnd", true);
+    drawRoomInfo(selfReadyStatus, m.has_passwd());
+    showShuffleMode(m.shufflemode());
     return true;
 }
 
@@ -428,30 +319,6 @@ void CreateCustomTeam2::onClickStartGameButton(engine::Ref*, TouchType type) {
     Neighbour<ui::neighbours::RoomLobbyCalls>::get().setLobbyReturnTarget(kReturnToRoomLobby);
 }
 
-void CreateCustomTeam2::onClickReadyButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) CreateTeamBase::SendReadyStatus(true);
-}
-
-void CreateCustomTeam2::onClickCancelReadyButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) CreateTeamBase::SendReadyStatus(false);
-}
-
-void CreateCustomTeam2::onClickShuffleModeButton(engine::Ref* sender, TouchType type) {
-    if (type != TouchType::Ended) return;
-    if (!selfIsCaptain) {
-        matchflow::tipText(kTextNotCaptain);
-        return;
-    }
-    engine::Node* sw = find(rootNode, "Root/Wnd/Btn_Switch");
-    pto::room::CShuffleMode m;
-    m.set_shufflemode(sw == nullptr || sw->getTag() == 0);
-    matchflow::sendOrTip(m);
-}
-
-void CreateCustomTeam2::onClickPasswordButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) openRoomPasswordKeypad(keypad, &roomPassword);
-}
-
 void CreateCustomTeam2::onClickHotButton(engine::Ref* sender, TouchType type) {
     if (type != TouchType::Ended) return;
     const int index = tagOf(sender);
@@ -471,30 +338,15 @@ void CreateCustomTeam2::onClickQuitGroupButton(engine::Ref* sender, TouchType ty
 }
 
 void CreateCustomTeam2::quitGroupAt(int index) {
-    const std::string id = GetUserId(index);
-    if (isAI(id)) {
-        // An AI member on a spectator place has no camp to name: nothing is sent for it.
-        if (!selfIsCaptain || index >= rowCount()) return;
-        pto::room::CTeamAddAI m;
-        m.set_teamindex(static_cast<uint32_t>(placeAt(index)->campIndex + 1));
-        m.set_aitype(static_cast<pto::room::AIType>(kAiType));
-        m.set_operation(false);
-        matchflow::sendOrTip(m);
-        return;
-    }
-    pto::room::CQuitGroup m;
-    if (id.size() >= 2 && id != selfId()) m.set_userid(id);
-    matchflow::sendOrTip(m);
+    // An AI member on a spectator place has no camp to name: nothing is sent for it.
+    const CellInfo* info = index < rowCount() ? placeAt(index) : nullptr;
+    removeMember(GetUserId(index), info != nullptr ? info->campIndex + 1 : -1);
 }
 
 void CreateCustomTeam2::addAIAt(int index) {
     const CellInfo* info = placeAt(index);
     if (info == nullptr || info->member != nullptr || index >= rowCount()) return;
-    pto::room::CTeamAddAI m;
-    m.set_teamindex(static_cast<uint32_t>(info->campIndex + 1));
-    m.set_aitype(static_cast<pto::room::AIType>(kAiType));
-    m.set_operation(true);
-    matchflow::sendOrTip(m);
+    sendAIRequest(info->campIndex + 1, true);
 }
 
 // ---- the team table ----
@@ -505,7 +357,7 @@ void CreateCustomTeam2::initTeamList() {
     if (team == nullptr || list == nullptr) return;
     list->setVisible(false);
     if (auto* lv = dynamic_cast<engine::ui::ListView*>(list)) lv->removeAllItems();
-    for (const char* t : {"Cell_1", "Cell_2", "Cell_3"}) show(team, t, false);
+    for (const char* t : {"Cell_1", "Cell_2", "Cell_3"}) nodes::showAt(team, t, false);
     teamTableView = engine::ui::TableView::create(this, list->getContentSize());
     teamTableView->setDelegate(this);
     teamTableView->setTag(0);
@@ -585,20 +437,20 @@ void CreateCustomTeam2::drawHeader(engine::Node* row, const CellInfo& info) {
 void CreateCustomTeam2::drawPlace(engine::Node* row, const CellInfo& info) {
     const pto::room::MemberInfo* m = info.member.get();
     const bool own = m != nullptr && m->userid() == selfId();
-    show(row, "Captain", m != nullptr && m->iscaptain());
-    for (const char* n : {"Colour", "Player", "Equip"}) show(row, n, m != nullptr);
-    show(row, "NotRedy", m != nullptr && m->readystatus() != 0 && !m->iscaptain());
-    show(row, "Btn_Out", m != nullptr && !own && selfIsCaptain);
-    show(row, "Btn_Swap", m != nullptr && !own);
-    show(row, "Btn_AI", m == nullptr && selfIsCaptain && customRoom().levelHasAI());
-    for (const char* n : {"Empty", "_Back_Head"}) show(row, n, m == nullptr);
+    nodes::showAt(row, "Captain", m != nullptr && m->iscaptain());
+    for (const char* n : {"Colour", "Player", "Equip"}) nodes::showAt(row, n, m != nullptr);
+    nodes::showAt(row, "NotRedy", m != nullptr && m->readystatus() != 0 && !m->iscaptain());
+    nodes::showAt(row, "Btn_Out", m != nullptr && !own && selfIsCaptain);
+    nodes::showAt(row, "Btn_Swap", m != nullptr && !own);
+    nodes::showAt(row, "Btn_AI", m == nullptr && selfIsCaptain && customRoom().levelHasAI());
+    for (const char* n : {"Empty", "_Back_Head"}) nodes::showAt(row, n, m == nullptr);
     if (m == nullptr) return;
     if (engine::Node* rank = find(row, "Player/Rank"))
         RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
-    frame(find(row, "Player/Sex"), m->sex() != 0 ? "sex_1.png" : "sex_0.png");
-    drawPlayer(find(row, "Player"), *m, true);
+    setFrame(find(row, "Player/Sex"), m->sex() != 0 ? "sex_1.png" : "sex_0.png");
+    drawMember(find(row, "Player"), *m, true);
     CreateTeamBase::DrawEnhanceCells(row->getChildByName("Equip"), m->echanceinfo(), 3);
-    show(row, "Equip/Btn_Change", own);
+    nodes::showAt(row, "Equip/Btn_Change", own);
     if (own) selfEquipNode = row->getChildByName("Equip");
 }
 
@@ -607,18 +459,18 @@ void CreateCustomTeam2::drawSpectators() {
         engine::Node* place = find(rootNode, "Root/Wnd/Team/Cell_OB/Cell_" + std::to_string(k));
         if (place == nullptr) continue;
         const pto::room::MemberInfo* m = spectatorSlots[static_cast<size_t>(k - 1)].member.get();
-        show(place, "Player", m != nullptr);
-        show(place, "NotRedy", false);
+        nodes::showAt(place, "Player", m != nullptr);
+        nodes::showAt(place, "NotRedy", false);
         if (m == nullptr) {
-            for (const char* n : {"Captain", "Btn_Swap", "Btn_Out"}) show(place, n, false);
+            for (const char* n : {"Captain", "Btn_Swap", "Btn_Out"}) nodes::showAt(place, n, false);
             continue;
         }
         const bool own = m->userid() == selfId();
-        drawPlayer(find(place, "Player"), *m, false);
-        show(place, "Captain", m->iscaptain());
-        show(place, "NotRedy", m->readystatus() == 1 && !m->iscaptain());
-        show(place, "Btn_Swap", !own);
-        show(place, "Btn_Out", !own && selfIsCaptain);
+        drawMember(find(place, "Player"), *m, false);
+        nodes::showAt(place, "Captain", m->iscaptain());
+        nodes::showAt(place, "NotRedy", m->readystatus() == 1 && !m->iscaptain());
+        nodes::showAt(place, "Btn_Swap", !own);
+        nodes::showAt(place, "Btn_Out", !own && selfIsCaptain);
     }
 }
 

@@ -19,11 +19,12 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "room/room.pb.h"
+#include "ui/features/rooms/CustomRoomBase.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
-#include "ui/features/rooms/RoomPassward.h"
 
 class CreateCustomTeam2 : public engine::Layer,
                           public ILogicEventHandler,
+                          public CustomRoomBase,
                           public engine::ui::TableViewDataSource,
                           public engine::ui::TableViewDelegate {
 public:
@@ -39,22 +40,14 @@ public:
     };
 
     static constexpr const char* kLayout = "Gui/CreateRoom_Common.csb";
-    static constexpr const char* kReadyEffect = "Gui/CreateTeam_Btn_Ready_Effect.csb";
     static constexpr int kSpectatorPlaces = 3;
     // All camps together hold at most this many player positions: a map's rules are outside
     // input, and a huge size would build a table of that many rows.
     static constexpr int kMaxCampPositions = 100;
     static constexpr int64_t kChangePosIntervalMs = 500;
     static constexpr int kReturnToRoomLobby = 2;
-    static constexpr int kAiType = 2;
     static constexpr int kTextCaptainChanged = 687;
-    static constexpr int kTextSwapAsked = 681;
-    static constexpr int kTextNotCaptain = 690;
-    static constexpr int kTextShuffleOn = 326, kTextShuffleOff = 327;
-    static constexpr int kSoundShuffleOn = 188, kSoundShuffleOff = 189;
-    static constexpr int kTextRoomId = 3503, kTextPassword = 3504, kTextNoPassword = 3505;
     static constexpr int kTextCampCount = 100198;
-    static constexpr int kTextAiName = 680;
     static constexpr int kWorldChatLevelRow = TeamRoomComms::kWorldChatLevelRow;
     static constexpr int kWorkshopMapType = 2;
 
@@ -79,8 +72,6 @@ public:
     void initCellDataList();
     std::string GetUserId(int index) const;
     void changePosition(int index);
-    void setShuffleSwitch(bool on);
-    void processSChangePos(const pto::room::SChangePos& message);
     bool onGroupMemberInfo(const LogicEventArgs& args);
     bool onQuitGroupRoom(const LogicEventArgs& args);
     bool getInVoiceRoom() const { return comms.inVoiceRoom; }
@@ -97,20 +88,14 @@ public:
     void onClickLeaveButton(engine::Ref* sender, TouchType type);
     void onClickMapInfoButton(engine::Ref* sender, TouchType type);
     void onClickStartGameButton(engine::Ref* sender, TouchType type);
-    void onClickReadyButton(engine::Ref* sender, TouchType type);
-    void onClickCancelReadyButton(engine::Ref* sender, TouchType type);
-    void onClickShuffleModeButton(engine::Ref* sender, TouchType type);
-    void onClickPasswordButton(engine::Ref* sender, TouchType type);
     void onClickHotButton(engine::Ref* sender, TouchType type);
     void onClickChangePositionButton(engine::Ref* sender, TouchType type);
     void onClickQuitGroupButton(engine::Ref* sender, TouchType type);
-    void onClickAcceptChangePosButton(engine::Ref* sender, TouchType type);
     // The world-channel invitation record of the workshop map, compact JSON; empty without a
     // current map.
     std::string worldInvitePayload() const;
     bool isFull() const { return memberCount >= campPositionCount + kSpectatorPlaces; }
     void update(float dt) override { comms.tick(dt); }
-    void onClickRefuseChangePosButton(engine::Ref* sender, TouchType type);
     // The actions by place index, as the buttons and the table's hit test call them.
     void quitGroupAt(int index);
     void addAIAt(int index);
@@ -129,11 +114,14 @@ public:
     int32_t getCampPositionCount() const { return campPositionCount; }
     int32_t getMemberCount() const { return memberCount; }
     bool getSelfIsCaptain() const { return selfIsCaptain; }
-    const std::string& getPendingSwapRequesterId() const { return pendingSwapRequesterId; }
     const std::string& getRoomPassword() const { return roomPassword; }
     int32_t getGroupId() const { return groupId; }
 
 private:
+    engine::Node* customRoomRoot() const override { return rootNode; }
+    bool customRoomSelfIsCaptain() const override { return selfIsCaptain; }
+    const std::string* customRoomPassword() const override { return &roomPassword; }
+
     int rowCount() const { return static_cast<int>(cellInfos.size()); }
     // The place at an index: a table row or a spectator place; null beyond.
     const CellInfo* placeAt(int index) const;
@@ -179,7 +167,6 @@ private:
     bool selfIsCaptain = false;
     int32_t selfReadyStatus = 0;
     int32_t groupMatchArea = -1;
-    std::string pendingSwapRequesterId;
     std::vector<CellInfo> cellInfos;
     std::array<CellInfo, kSpectatorPlaces> spectatorSlots;
     std::vector<int32_t> campOccupancy;
@@ -187,7 +174,5 @@ private:
     std::vector<std::string> campNames;
     bool hasPlayEditor = false;
     int64_t lastChangePosTime = 0;
-    data::LogicLink::Registration changePosHandler;
-    engine::RefPtr<RoomPassward> keypad;
     bool deinitDone = false;
 };

@@ -17,7 +17,6 @@
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 data::TaskNeighbour& tasks() { return korvo_util::Neighbour<data::TaskNeighbour>::get(); }
 
 using matchflow::find;
@@ -26,53 +25,9 @@ using matchflow::find;
 
 void CreateTeamRedPacket::registerRoomMaker() { rooms::activity::installRoomMaker<CreateTeamRedPacket>(true); }
 
-CreateTeamRedPacket::~CreateTeamRedPacket() { CreateTeamRedPacket::deinit(); }
-
-bool CreateTeamRedPacket::init() {
-    if (!CreateTeamBase::init()) return false;
-    if (auto* e = events()) {
-        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
-        e->MatchingCancel.RegisterCallback(this, [this](const LogicEventArgs&) {
-            setVisible(false);
-            return true;
-        });
-        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            showWeeklyReward();
-            return true;
-        });
-    }
-    return true;
-}
-
-void CreateTeamRedPacket::deinit() {
-    if (auto* e = events()) {
-        e->TeamErrorCode.UnRegisterCallback(this);
-        e->SetBetItem.UnRegisterCallback(this);
-        e->MatchingCancel.UnRegisterCallback(this);
-        e->TaskInfoUpdate.UnRegisterCallback(this);
-    }
-}
-
-bool CreateTeamRedPacket::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
-    CreateTeamBase::initLayer(open, layoutPath);
-    if (rootNode == nullptr) return true;
-    initChat(find(rootNode, "Root/Wnd/Chat"));
-    initFriend(find(rootNode, "Root/Friend"));
-    rooms::activity::addCoinBar(rootNode, 0, 2, 1);
-    modeConfig = rooms::activity::modeConfigOf(rooms::activity::mapIdOf(open));
-    if (modeConfig != nullptr) rooms::activity::showSeats(rootNode, modeConfig->TeamSize);
+void CreateTeamRedPacket::drawActivityParts() {
     matchflow::setVisible(rootNode, "Root/Wnd/Quest/ItemTips", false);
-    matchflow::bind(rootNode, "Root/Wnd/Btn_Info", [this](engine::Ref* s, TouchType t) { onClickInfoButton(s, t); });
     showWeeklyReward();
-    scheduleUpdate();
-    showDetailPanel(false, 1);
-    return true;
-}
-
-bool CreateTeamRedPacket::onGroupMemberInfoFor3P(const LogicEventArgs& args) {
-    CreateTeamBase::onGroupMemberInfoFor3P(args);
-    rooms::activity::hideCellInfo(rootNode);
-    return true;
 }
 
 void CreateTeamRedPacket::showWeeklyReward() {
@@ -151,19 +106,11 @@ void CreateTeamRedPacket::onClickRewardButton(engine::Ref* sender, TouchType typ
 std::string CreateTeamRedPacket::refreshCountdown(int64_t secs) { return rooms::activity::hoursClock(secs); }
 
 void CreateTeamRedPacket::update(float dt) {
-    CreateTeamBase::update(dt);
+    ActivityTeamRoom::update(dt);
     if (rootNode == nullptr) return;
     const double stamp = tasks().getNextRefreshStamp();
     const int64_t nowSeconds = CTimeMgr::Instance()->GetCurTime() / 1000;
     const int64_t secs = static_cast<int64_t>(korvo_util::saturatingToInt(stamp)) - nowSeconds;
     matchflow::setText(rootNode, "Root/Wnd/Quest/Tips_1",
                        TextFormatUtil::getSingleton()->formatText(matchflow::text(kTextRefresh), refreshCountdown(secs)));
-}
-
-void CreateTeamRedPacket::onClickInfoButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) rooms::activity::openRules(this, kRulesId);
-}
-
-bool CreateTeamRedPacket::processSErrorCode(const LogicEventArgs& args) {
-    return rooms::activity::matchingWindowOnCode(this, args);
 }

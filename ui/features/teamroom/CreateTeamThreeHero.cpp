@@ -17,8 +17,6 @@
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
-
 using matchflow::find;
 
 SActivityGameInfo gameInfo(uint64_t mapId) {
@@ -30,59 +28,23 @@ SActivityGameInfo gameInfo(uint64_t mapId) {
 
 void CreateTeamThreeHero::registerRoomMaker() { rooms::activity::installRoomMaker<CreateTeamThreeHero>(true); }
 
-CreateTeamThreeHero::~CreateTeamThreeHero() { CreateTeamThreeHero::deinit(); }
-
-bool CreateTeamThreeHero::init() {
-    if (!CreateTeamBase::init()) return false;
-    if (auto* e = events()) {
-        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
-        e->MatchingCancel.RegisterCallback(this, [this](const LogicEventArgs&) {
-            setVisible(false);
-            return true;
-        });
-        e->TaskInfoUpdate.RegisterCallback(this, [](const LogicEventArgs&) { return true; });
-    }
-    return true;
-}
-
-void CreateTeamThreeHero::deinit() {
-    if (auto* e = events()) {
-        e->TeamErrorCode.UnRegisterCallback(this);
-        e->SetBetItem.UnRegisterCallback(this);
-        e->MatchingCancel.UnRegisterCallback(this);
-        e->TaskInfoUpdate.UnRegisterCallback(this);
-    }
-}
-
-void CreateTeamThreeHero::update(float dt) { CreateTeamBase::update(dt); }
-
 bool CreateTeamThreeHero::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
-    CreateTeamBase::initLayer(open, layoutPath);
+    // The reset line counts from the store's sync time, whether or not the layout loads.
     mapId = rooms::activity::mapIdOf(open);
     const SActivityGameInfo info = gameInfo(mapId);
     const int64_t elapsed = (CTimeMgr::Instance()->GetCurTime() - info.syncTime) / 1000;
     resetSecondsLeft = std::max<int64_t>(0, static_cast<int64_t>(info.nextUpdateTime) - elapsed);
+    ActivityTeamRoom::initLayer(open, layoutPath);
     if (rootNode == nullptr) return true;
-    initChat(find(rootNode, "Root/Wnd/Chat"));
-    initFriend(find(rootNode, "Root/Friend"));
-    rooms::activity::addCoinBar(rootNode, 0, 2, 1);
-    modeConfig = rooms::activity::modeConfigOf(mapId);
-    if (modeConfig != nullptr) rooms::activity::showSeats(rootNode, modeConfig->TeamSize);
-    matchflow::bind(rootNode, "Root/Wnd/Btn_Info", [this](engine::Ref* s, TouchType t) { onClickInfoButton(s, t); });
-    rewardTips = find(rootNode, "Root/Wnd/Reward/Tips");
-    resetTips = find(rootNode, "Root/Wnd/Reward/Tips_1");
-    showSuccReward();
-    scheduleUpdate();
-    showDetailPanel(false, 1);
     updateTips(0);
     schedule([this](float dt) { updateTips(dt); }, kTipsInterval, kTipsKey);
     return true;
 }
 
-bool CreateTeamThreeHero::onGroupMemberInfoFor3P(const LogicEventArgs& args) {
-    CreateTeamBase::onGroupMemberInfoFor3P(args);
-    rooms::activity::hideCellInfo(rootNode);
-    return true;
+void CreateTeamThreeHero::drawActivityParts() {
+    rewardTips = find(rootNode, "Root/Wnd/Reward/Tips");
+    resetTips = find(rootNode, "Root/Wnd/Reward/Tips_1");
+    showSuccReward();
 }
 
 void CreateTeamThreeHero::showSuccReward() {
@@ -138,12 +100,4 @@ void CreateTeamThreeHero::updateTips(float dt) {
     if (auto* t = dynamic_cast<engine::ui::Text*>(resetTips)) t->setString(resetLine(resetSecondsLeft).second);
     const long step = std::isfinite(dt) && std::fabs(dt) < 1e9f ? std::lround(dt) : 0;
     resetSecondsLeft = std::max<int64_t>(0, resetSecondsLeft - step);
-}
-
-void CreateTeamThreeHero::onClickInfoButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) rooms::activity::openRules(this, kRulesId);
-}
-
-bool CreateTeamThreeHero::processSErrorCode(const LogicEventArgs& args) {
-    return rooms::activity::matchingWindowOnCode(this, args);
 }
