@@ -17,11 +17,13 @@ inline int64_t textToInt64(std::string_view text) {
     constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
     uint64_t v = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (v >= kLimit) {
+        const auto digit = static_cast<uint64_t>(text[i] - '0');
+        // Checked before the step: v * 10 wraps for some 20-digit texts.
+        if (v > (kLimit - digit) / 10) {
             v = kLimit;
             break;
         }
+        v = v * 10 + digit;
     }
     if (negative) return v >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(v);
     return v >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(v);

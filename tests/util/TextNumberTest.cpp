@@ -27,6 +27,11 @@ TEST(TextNumber, ReadsLikeAtoiAndSaturates) {
         {"-99999999999999999999999", INT64_MIN, INT_MIN},
         {"-9223372036854775808", INT64_MIN, INT_MIN},
         {"9223372036854775807", INT64_MAX, INT_MAX},
+        {"9223372036854775808", INT64_MAX, INT_MAX},
+        // Twenty digits and more: the step to the next digit would wrap past 2^64.
+        {"20000000000000000000", INT64_MAX, INT_MAX},
+        {"18446744073709551617", INT64_MAX, INT_MAX},
+        {"-20000000000000000000", INT64_MIN, INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
