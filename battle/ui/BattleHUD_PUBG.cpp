@@ -74,15 +74,7 @@ bool followsHero(int key) {
 
 }  // namespace
 
-BattleHUD_PUBG* BattleHUD_PUBG::create() {
-    auto* o = new BattleHUD_PUBG();
-    if (!o->init()) {
-        delete o;
-        return nullptr;
-    }
-    o->autorelease();
-    return o;
-}
+BattleHUD_PUBG* BattleHUD_PUBG::create() { return engine::createObject<BattleHUD_PUBG>(); }
 
 BattleHUD_PUBG::~BattleHUD_PUBG() {
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton; es && subscribed) {

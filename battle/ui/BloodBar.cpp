@@ -149,15 +149,7 @@ bool OverlayLinks::isShowFlagOn() const { return engine::UserDefault::getInstanc
 
 // ---------------------------------------------------------------- building
 
-BloodBar* BloodBar::create() {
-    auto* b = new BloodBar();
-    if (!b->init()) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
-}
+BloodBar* BloodBar::create() { return engine::createObject<BloodBar>(); }
 
 BloodBar::BloodBar() { tipLabelPool.reserve(4); }
 

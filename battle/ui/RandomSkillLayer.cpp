@@ -30,13 +30,8 @@ const char* const kHitNames[3] = {"skill1_hit", "skill2_hit", "skill3_hit"};
 RandomSkillLayer::RandomSkillLayer() { scheduleUpdate(); }
 
 RandomSkillLayer* RandomSkillLayer::CreateRandomSkillLayer() {
-    auto* l = new RandomSkillLayer();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    l->InitSkillPanel();
+    auto* l = engine::createObject<RandomSkillLayer>();
+    if (l != nullptr) l->InitSkillPanel();
     return l;
 }
 

@@ -33,12 +33,7 @@ std::vector<ReplaySystem::ReplayFileRecords> listOf(int page) {
 
 }  // namespace
 
-ReplaySystemHUD* ReplaySystemHUD::create() {
-    auto* hud = new ReplaySystemHUD();
-    hud->init();
-    hud->autorelease();
-    return hud;
-}
+ReplaySystemHUD* ReplaySystemHUD::create() { return engine::createObject<ReplaySystemHUD>(); }
 
 ReplaySystemHUD::ReplaySystemHUD() = default;
 

@@ -33,12 +33,7 @@ std::string iconOr(int skillId, const char* fallback) {
 }
 }  // namespace
 
-RespawnPanel* RespawnPanel::create() {
-    auto* p = new RespawnPanel();
-    p->init();
-    p->autorelease();
-    return p;
-}
+RespawnPanel* RespawnPanel::create() { return engine::createObject<RespawnPanel>(); }
 
 RespawnPanel* RespawnPanel::createRespawnPanel() {
     RespawnPanel* p = create();

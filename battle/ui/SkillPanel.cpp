@@ -54,12 +54,7 @@ engine::SkeletonAnimation* addSpine(engine::Node* button, const std::string& ste
 
 SkillPanel::SkillPanel() { m_holdTime.fill(-1.f); }
 
-SkillPanel* SkillPanel::create() {
-    auto* p = new SkillPanel();
-    p->init();
-    p->autorelease();
-    return p;
-}
+SkillPanel* SkillPanel::create() { return engine::createObject<SkillPanel>(); }
 
 SkillPanel* SkillPanel::createSkillPanel(const char*, const engine::Vec2&) {
     SkillPanel* p = create();

@@ -82,15 +82,7 @@ int parseSetting(const std::string& v, int fallback) {
 
 }  // namespace
 
-UILayer* UILayer::create() {
-    auto* l = new UILayer();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
-}
+UILayer* UILayer::create() { return engine::createObject<UILayer>(); }
 
 UILayer::UILayer() {
     const auto* row = zeph::xconf::TableConfigs::get<config::common::SvrGameConfig>(2010240);

@@ -165,15 +165,7 @@ std::vector<BeachPiece> beachPattern(float l, float b, float r, float t, int m) 
     return out;
 }
 
-GameLayer* GameLayer::create() {
-    auto* g = new GameLayer();
-    if (!g->init()) {
-        delete g;
-        return nullptr;
-    }
-    g->autorelease();
-    return g;
-}
+GameLayer* GameLayer::create() { return engine::createObject<GameLayer>(); }
 
 GameLayer::GameLayer() { viewRegistry.reserve(kRegistryReserve); }
 

@@ -122,12 +122,7 @@ engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
 
 }  // namespace
 
-ViewEntity* ViewEntity::create() {
-    auto* v = new ViewEntity();
-    v->init();
-    v->autorelease();
-    return v;
-}
+ViewEntity* ViewEntity::create() { return engine::createObject<ViewEntity>(); }
 
 ViewEntity::ViewEntity() {
     opacity = 255;

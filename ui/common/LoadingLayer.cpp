@@ -34,12 +34,7 @@ const char* pickTip() {
 
 }  // namespace
 
-LoadingLayer* LoadingLayer::create() {
-    auto* l = new LoadingLayer();
-    l->init();
-    l->autorelease();
-    return l;
-}
+LoadingLayer* LoadingLayer::create() { return engine::createObject<LoadingLayer>(); }
 
 LoadingLayer::~LoadingLayer() {
     if (m_spinner) m_spinner->release();
