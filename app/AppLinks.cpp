@@ -11,6 +11,7 @@
 #include "battle/ui/UILayer.h"
 #include "battle/ui/WatchHudMakers.h"
 #include "app/update/UpdateManager.h"
+#include "ui/common/NodeHelpers.h"
 #include "user/user.pb.h"
 #include "util/GameUserInfo.h"
 
@@ -19,7 +20,6 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/media/LayoutKinds.h"
 #include "session/SessionLinks.h"
 #include "platform/PlatformShell.h"
@@ -46,11 +46,6 @@
 namespace app {
 
 namespace {
-
-std::string textOf(int id) {
-    const char* text = TextConfigLoader::s_pInstance.getTextByID(id);
-    return text != nullptr ? text : " ";
-}
 
 class UiLinkImpl : public session::UiLink {
     static StartScene* start() { return dynamic_cast<StartScene*>(SceneManager::Instance()->getStartScene()); }
@@ -85,7 +80,7 @@ public:
 
 class DataLinkImpl : public session::DataLink {
 public:
-    std::string text(int id) override { return textOf(id); }
+    std::string text(int id) override { return nodes::text(id); }
     int64_t serverTimeSeconds() override { return CTimeMgr::Instance()->GetCurTime() / 1000; }
     int matchArea() override { return QuaryDataManager::s_Instance.m_iMatchArea; }
     void setMatchArea(int area) override { QuaryDataManager::s_Instance.m_iMatchArea = area; }
@@ -114,7 +109,7 @@ public:
     std::string countryCode() override { return QuaryDataManager::s_Instance.m_strCountryCode; }
     float latitude() override { return QuaryDataManager::s_Instance.m_fLatitude; }
     float longitude() override { return QuaryDataManager::s_Instance.m_fLongitude; }
-    std::string getTextByID(int id) override { return textOf(id); }
+    std::string getTextByID(int id) override { return nodes::text(id); }
     void showToast(const std::string& text) override { MessageTip::CreateTips(text); }
     void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override {
         PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), [onPress] { if (onPress) onPress(); });

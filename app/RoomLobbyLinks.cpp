@@ -10,6 +10,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "util/TextNumber.h"
 
 namespace app {
 
@@ -30,7 +31,7 @@ public:
         const auto* rec = styles();
         if (rec == nullptr) return false;
         for (const auto& c : rec->Choices)
-            if (c != nullptr && (mask & std::atoi(c->Value.c_str())) != 0) names.push_back(c->Label);
+            if (c != nullptr && (mask & util::textToInt(c->Value)) != 0) names.push_back(c->Label);
         return true;
     }
 };
@@ -41,7 +42,7 @@ public:
         int all = 0;
         if (const auto* rec = styles())
             for (const auto& c : rec->Choices)
-                if (c != nullptr) all |= std::atoi(c->Value.c_str());
+                if (c != nullptr) all |= util::textToInt(c->Value);
         return all;
     }
 };

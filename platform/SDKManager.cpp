@@ -11,6 +11,7 @@
 #include "platform/PlatformShell.h"
 #include "platform/SessionLink.h"
 #include "platform/ShareMgr.h"
+#include "util/TextNumber.h"
 
 std::atomic<SDKManager*> SDKManager::s_current{nullptr};
 
@@ -316,7 +317,7 @@ void SDKManager::queryBindPhoneCallback(LoginCallBackData& data) {
     if (data.resultCode != 0) return;
     platform::JsonPayload json(data.resultString);
     const std::string success = json.text("success");
-    const bool bound = !success.empty() && std::strtol(success.c_str(), nullptr, 10) == 1;
+    const bool bound = !success.empty() && util::textToInt64(success) == 1;
     platform::shell().setBindPhonePending(!bound);
     sendBindPhone(bound);
     fireBindPhone();

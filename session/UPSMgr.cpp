@@ -15,6 +15,7 @@
 #include "net/ini/UpdateIniConfig.h"
 #include "session/Netpas.h"
 #include "session/SessionLinks.h"
+#include "util/TextNumber.h"
 
 using session::PlatformLink;
 
@@ -362,7 +363,7 @@ void UPSMgr::sendServerStateEvent(ServerStateType type, int code, const char* la
     const size_t slash = where.find('/', colon + 1);
     if (slash == std::string::npos) return;
     const std::string host = where.substr(slashes + 2, colon - slashes - 2);
-    const int port = std::atoi(where.substr(colon + 1, slash - colon - 1).c_str());
+    const int port = util::textToInt(where.substr(colon + 1, slash - colon - 1));
     build("ServerState", values, true);
     startCurlThread(host.c_str(), port);
 }

@@ -2,36 +2,74 @@
 
 // Text to number the way the C library's atoi reads it (leading blanks, a sign, digits, and
 // whatever follows ignored), but a value out of range saturates instead of being undefined.
+// The checked forms answer none where strtol's end pointer or range would say no.
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace util {
 
-inline int64_t textToInt64(std::string_view text) {
+namespace detail {
+
+struct NumberRead {
+    int64_t value = 0;  // saturated at the 64-bit range
+    size_t end = 0;     // just past the last digit; 0 when there are none
+    bool digits = false;
+    bool outOfRange = false;
+};
+
+inline NumberRead readNumber(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
+    NumberRead r;
     uint64_t v = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (v >= kLimit) {
-            v = kLimit;
-            break;
+        r.digits = true;
+        const auto digit = static_cast<uint64_t>(text[i] - '0');
+        // Checked before the step: v * 10 would wrap for 20 digits and more.
+        if (r.outOfRange || v > (kLimit - digit) / 10) {
+            r.outOfRange = true;
+            continue;
         }
+        v = v * 10 + digit;
     }
-    if (negative) return v >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(v);
-    return v >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(v);
+    if (!negative && v == kLimit) r.outOfRange = true;
+    if (r.outOfRange) r.value = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    else if (v == kLimit) r.value = std::numeric_limits<int64_t>::min();
+    else r.value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    r.end = r.digits ? i : 0;
+    return r;
 }
+
+}  // namespace detail
+
+inline int64_t textToInt64(std::string_view text) { return detail::readNumber(text).value; }
 
 inline int textToInt(std::string_view text) {
     const int64_t v = textToInt64(text);
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
+}
+
+// The number the text starts with, saturated as textToInt64 does; none without digits.
+inline std::optional<int64_t> leadingInt64(std::string_view text) {
+    const detail::NumberRead r = detail::readNumber(text);
+    if (!r.digits) return std::nullopt;
+    return r.value;
+}
+
+// The whole text as one number (leading blanks allowed, as strtol skips them); none without
+// digits, with anything after them, or out of the 64-bit range.
+inline std::optional<int64_t> parseWholeInt64(std::string_view text) {
+    const detail::NumberRead r = detail::readNumber(text);
+    if (!r.digits || r.end != text.size() || r.outOfRange) return std::nullopt;
+    return r.value;
 }
 
 }  // namespace util

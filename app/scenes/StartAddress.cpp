@@ -11,7 +11,6 @@
 
 #include "app/scenes/StartScene.h"
 #include "data/country/QuaryDataManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -22,6 +21,7 @@
 #include "session/NetworkStatusManager.h"
 #include "session/UPSMgr.h"
 #include "platform/DeviceManager.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "util/Neighbour.h"
 #include "util/TextFormatUtil.h"
@@ -57,11 +57,6 @@ struct WorkerResult {
 WorkerResult& shared() {
     static WorkerResult* result = new WorkerResult();
     return *result;
-}
-
-std::string textOf(int id) {
-    const char* text = TextConfigLoader::s_pInstance.getTextByID(id);
-    return text != nullptr ? text : " ";
 }
 
 // A text as one value of a URL query.
@@ -163,7 +158,7 @@ void StartScene::connectAddress() {
         shared().returnCode = CURLE_FAILED_INIT;
         m_eAddressState.store(kAddressFailed, std::memory_order_release);
     }
-    PopBoxesManager::Instance()->showLinkingBox(textOf(kTextAddressRequest).c_str(), false);
+    PopBoxesManager::Instance()->showLinkingBox(nodes::text(kTextAddressRequest).c_str(), false);
 }
 
 size_t StartScene::RecHttpRequest(void* data, size_t size, size_t count, void* reply) {
@@ -293,7 +288,7 @@ void StartScene::handleAddressState() {
                 m_iAddressRetry = 0;
                 requestAddressAgain();
             };
-            boxes->showConfirmBox(textOf(kTextAddressFailed).c_str(), restart, restart);
+            boxes->showConfirmBox(nodes::text(kTextAddressFailed).c_str(), restart, restart);
         }
         return;
     }
@@ -301,7 +296,7 @@ void StartScene::handleAddressState() {
     boxes->hideLinkingBox();
     if (m_iNeedLoad == 1 || m_iNeedLoad == 2) {
         m_eAddressState.store(kAddressIdle, std::memory_order_release);
-        boxes->showConfirmBox(textOf(kTextMustUpdate).c_str(), again, again);
+        boxes->showConfirmBox(nodes::text(kTextMustUpdate).c_str(), again, again);
     } else if (m_bOpenServer && m_bIsGetServerIP) {
         engine::log("StartScene::connectLogicServer %s, %d\n", ReadIniConfig::INI_SERVER_IP.c_str(),
                     ReadIniConfig::INI_SERVER_PORT);
@@ -313,7 +308,7 @@ void StartScene::handleAddressState() {
     } else if (m_bOpenServer) {
         if (m_bIsConnectCandidate) {
             m_eAddressState.store(kAddressIdle, std::memory_order_release);
-            boxes->showConfirmBox(textOf(kTextNoIp).c_str(), again, again);
+            boxes->showConfirmBox(nodes::text(kTextNoIp).c_str(), again, again);
         } else {
             m_bIsConnectCandidate = true;
             requestAddressAgain();
@@ -321,7 +316,7 @@ void StartScene::handleAddressState() {
     } else {
         std::string second;
         if (m_iMaintainNeedSecond >= 1) {
-            second = TextFormatUtil::getSingleton()->formatText(textOf(kTextMaintainTime), m_iMaintainNeedSecond / 3600,
+            second = TextFormatUtil::getSingleton()->formatText(nodes::text(kTextMaintainTime), m_iMaintainNeedSecond / 3600,
                                                                 (m_iMaintainNeedSecond / 60) % 60);
             if (second.size() > static_cast<size_t>(kUrlLimit)) second.resize(static_cast<size_t>(kUrlLimit));
         }

@@ -5,7 +5,6 @@
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
 #include "data/country/QuaryDataManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/base/Language.h"
@@ -27,6 +26,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
@@ -39,11 +39,6 @@ constexpr const char* kAgreementKey = "UserAgreement";
 constexpr const char* kAreaKey = "area_id";
 constexpr float kRowGap = 3.f;
 
-std::string textOf(int id) {
-    const char* text = TextConfigLoader::s_pInstance.getTextByID(id);
-    return text != nullptr ? text : " ";
-}
-
 bool ended(TouchEventType type) { return type == TouchEventType::Ended; }
 
 SDKManager* platformLayer() {
@@ -53,7 +48,7 @@ SDKManager* platformLayer() {
 
 PopBoxesManager* boxes() { return PopBoxesManager::Instance(); }
 
-void tip(int id) { MessageTip::CreateTips(textOf(id)); }
+void tip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 
 engine::ui::Widget* asWidget(engine::Node* node) { return dynamic_cast<engine::ui::Widget*>(node); }
 
@@ -88,7 +83,7 @@ StartScene::~StartScene() {
 }
 
 engine::Node* StartScene::find(const char* path) const {
-    return m_pLogin != nullptr ? m_pLogin->getChildByPath(path) : nullptr;
+    return nodes::child(m_pLogin, path);
 }
 
 bool StartScene::isChinese() const { return engine::Application::getCurrentLanguage() == kChineseLanguage; }
@@ -123,13 +118,10 @@ void StartScene::onEnter() {
         if (handler != nullptr) w->addTouchEventListener([this, handler](engine::Ref* s, TouchEventType t) { (this->*handler)(s, t); });
         return w;
     };
-    auto show = [](engine::Node* n, bool visible) {
-        if (n != nullptr) n->setVisible(visible);
-    };
     const bool chinese = isChinese();
 
-    show(bind("Root/Btn_Service", &StartScene::touchService), sm->isServiceVisible());
-    show(find("Root/DuiGou"), chinese);
+    nodes::show(bind("Root/Btn_Service", &StartScene::touchService), sm->isServiceVisible());
+    nodes::show(find("Root/DuiGou"), chinese);
     auto* check = dynamic_cast<engine::ui::CheckBox*>(find("Root/DuiGou/CheckBox"));
     if (check != nullptr) {
         check->setVisible(chinese);
@@ -139,17 +131,17 @@ void StartScene::onEnter() {
     } else if (m_pLogin != nullptr) {
         engine::log("StartScene: the layout has no Root/DuiGou/CheckBox\n");
     }
-    show(find("Root/DuiGou/Line_1"), chinese);
-    show(find("Root/DuiGou/Line_2"), chinese);
-    show(bind("Root/DuiGou/Button_user", &StartScene::onClickAgreementUserURL), chinese);
-    show(bind("Root/DuiGou/Button_provice", &StartScene::onClickAgreementURL), chinese);
-    show(bind("Root/DuiGou/Button_childProtect", &StartScene::onClickChildProtect), chinese);
-    show(bind("Root/DuiGou/Button_3rdSharingList", &StartScene::onClick3rdSharingListURL), chinese);
+    nodes::show(find("Root/DuiGou/Line_1"), chinese);
+    nodes::show(find("Root/DuiGou/Line_2"), chinese);
+    nodes::show(bind("Root/DuiGou/Button_user", &StartScene::onClickAgreementUserURL), chinese);
+    nodes::show(bind("Root/DuiGou/Button_provice", &StartScene::onClickAgreementURL), chinese);
+    nodes::show(bind("Root/DuiGou/Button_childProtect", &StartScene::onClickChildProtect), chinese);
+    nodes::show(bind("Root/DuiGou/Button_3rdSharingList", &StartScene::onClick3rdSharingListURL), chinese);
     m_pAgeWindow = find("Root/Wnd_Age");
-    show(m_pAgeWindow, false);
-    show(bind("Root/Btn_Age", &StartScene::onClickAge), chinese);
-    show(bind("Root/Wnd_Age/Btn_Close", &StartScene::onClickAge), chinese);
-    show(bind("Root/Info/Button_ICP", &StartScene::onClickICPURL, false), chinese);
+    nodes::show(m_pAgeWindow, false);
+    nodes::show(bind("Root/Btn_Age", &StartScene::onClickAge), chinese);
+    nodes::show(bind("Root/Wnd_Age/Btn_Close", &StartScene::onClickAge), chinese);
+    nodes::show(bind("Root/Info/Button_ICP", &StartScene::onClickICPURL, false), chinese);
     bind("Root/Btn_Switch", &StartScene::touchSwitchAccount);
     bind("Root/Wnd/Btn_Play", &StartScene::touchEnterGame);
     bind("Root/Wnd_Ios/Btn_Play", &StartScene::touchEnterGame);
@@ -221,7 +213,7 @@ void StartScene::onEnter() {
             this, [this] { exitButtonSimulate(nullptr, TouchEventType::Ended); });
     }
 
-    show(find("Root/Info"), isChinese());
+    nodes::show(find("Root/Info"), isChinese());
     if (m_pAccountField != nullptr && !m_szAccount.empty()) m_pAccountField->setString(m_szAccount);
     if (m_pPasswordField != nullptr && !m_szPassword.empty()) m_pPasswordField->setString(m_szPassword);
 
@@ -284,13 +276,13 @@ void StartScene::startWait(int state, float seconds) {
 
 void StartScene::replaceLinkingBox(int text) {
     boxes()->hideLinkingBox();
-    const std::string shown = textOf(text);
+    const std::string shown = nodes::text(text);
     boxes()->showLinkingBox(shown.c_str(), false);
     engine::log("%s\n", shown.c_str());
 }
 
 void StartScene::startPlatformLogin() {
-    boxes()->showLinkingBox(textOf(kTextLoginStart).c_str(), false);
+    boxes()->showLinkingBox(nodes::text(kTextLoginStart).c_str(), false);
     if (SDKManager* sdk = platformLayer()) sdk->Login();
     startWait(kWaitPlatform, kPlatformWaitSeconds);
 }
@@ -312,7 +304,7 @@ void StartScene::updateLoginTimer(float dt) {
                 startWait(kWaitNone, 0.f);
                 boxes()->hideLinkingBox();
                 tip(text);
-                engine::log("%s\n", textOf(text).c_str());
+                engine::log("%s\n", nodes::text(text).c_str());
             }
             break;
         default:
@@ -329,7 +321,7 @@ void StartScene::firstConnectLogicCallBack() {
         startWait(kWaitReply, kShortWaitSeconds);
         replaceLinkingBox(kTextLoginSent);
     } else if (agreementAccepted()) {
-        boxes()->showLinkingBox(textOf(kTextLoginStart).c_str(), false);
+        boxes()->showLinkingBox(nodes::text(kTextLoginStart).c_str(), false);
         if (SDKManager* sdk = platformLayer()) sdk->init();
         startWait(kWaitPlatform, kPlatformWaitSeconds);
     }
@@ -346,7 +338,7 @@ void StartScene::secondConnectLogicCallBack() {
 void StartScene::sdkHadInit() {
     if (!agreementAccepted()) return;
     engine::log(" StartScene::sdkHadInit() agree\n");
-    boxes()->showLinkingBox(textOf(kTextLoginStart).c_str(), false);
+    boxes()->showLinkingBox(nodes::text(kTextLoginStart).c_str(), false);
     startWait(kWaitPlatform, kShortWaitSeconds);
     if (SDKManager* sdk = platformLayer()) sdk->Login();
 }
@@ -380,7 +372,7 @@ bool StartScene::OnLoginSuccess(const LogicEventArgs& args) {
         case 2: tip(3003); break;
         case 6: tip(3001); break;
         case 7: tip(3006); break;
-        case 8: boxes()->showNetErrorBox(textOf(3004).c_str(), nullptr, nullptr); break;
+        case 8: boxes()->showNetErrorBox(nodes::text(3004).c_str(), nullptr, nullptr); break;
         case 9: tip(3012); break;
         case 10:
             scheduleOnce(
@@ -405,7 +397,7 @@ bool StartScene::OnLoginSuccess(const LogicEventArgs& args) {
             } else {
                 m_iAreaRedirectCount = 0;
                 boxes()->showNetErrorBox(
-                    textOf(kTextRedirectLimit).c_str(), [this] { redirectArea(); },
+                    nodes::text(kTextRedirectLimit).c_str(), [this] { redirectArea(); },
                     [] { SceneManager::Instance()->logoutAndForceEnterStartScene(); });
                 tip(kTextRedirectLimit);
             }
@@ -496,7 +488,7 @@ void StartScene::touchEnterGame(engine::Ref*, TouchEventType type) {
     if (!isChinese() || agreementAccepted()) {
         startPlatformLogin();
     } else {
-        boxes()->showSingleButtonBox(textOf(kTextAgreementNeeded).c_str(), nullptr);
+        boxes()->showSingleButtonBox(nodes::text(kTextAgreementNeeded).c_str(), nullptr);
     }
 }
 
@@ -556,5 +548,5 @@ void StartScene::exitButtonSimulate(engine::Ref*, TouchEventType type) {
     DeviceManager& device = DeviceManager::s_Instance;
     const bool overseas = std::string(device.GetPackageName()) == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME;
     const int text = !overseas && device.GetIsOfficialPackage() ? 2002 : 2010;
-    boxes()->showConfirmBox(textOf(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
+    boxes()->showConfirmBox(nodes::text(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "events/LogicLog.h"
 #include "events/Singleton.h"
 #include "util/SaturatingCast.h"
+#include "util/TextNumber.h"
 
 using zeph::xconf::TableConfigs;
 
@@ -28,7 +29,7 @@ int parseValue(const config::skill::ParseValue* pv) {
         const SParseValueInfo* p = bm->getMapInfo().GetParseValue(pv, -1);
         return p ? p->GetValue(nullptr) : 0;
     }
-    return pv->Kind == 1 ? std::atoi(pv->Value.c_str()) : 0;
+    return pv->Kind == 1 ? util::textToInt(pv->Value) : 0;
 }
 
 bool hasTag(const std::vector<int>* tags, int tag) {

@@ -22,6 +22,7 @@
 #include "events/Singleton.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "util/SaturatingCast.h"
+#include "util/TextNumber.h"
 
 using korvo_util::saturatingToInt;
 using zeph::xconf::TableConfigs;
@@ -582,7 +583,7 @@ void Entity::DealCustomAttribute_OldScheme(const google::protobuf::RepeatedPtrFi
                 if (!r) break;
                 const int b = wholeNumber(p.value());
                 if (static_cast<float>(b) == r->Default) break;
-                const int skill = std::atoi(r->Key.c_str());
+                const int skill = util::textToInt(r->Key);
                 if (skill > 0 && p.type() == LogicWorkshopMgr::PARAM_DATA_VALUE) addSkill(skill, b, nullptr);
                 break;
             }
@@ -591,14 +592,14 @@ void Entity::DealCustomAttribute_OldScheme(const google::protobuf::RepeatedPtrFi
                 if (!r) break;
                 const int e = LogicWorkshopMgr::GetIntEnumValue(p);
                 if (e == r->DefaultIndex) break;
-                const int skill = std::atoi(r->Key.c_str());
+                const int skill = util::textToInt(r->Key);
                 if (skill > 0 && p.type() == LogicWorkshopMgr::PARAM_DATA_ENUM) addSkill(skill, e, nullptr);
                 break;
             }
             case LogicWorkshopMgr::VALUE_TYPE_BOOL: {
                 const auto* r = TableConfigs::get<me::BoolTypeParamConfig>(id);
                 if (!r || p.value() == static_cast<int>(r->Default)) break;
-                const int skill = std::atoi(r->Key.c_str());
+                const int skill = util::textToInt(r->Key);
                 if (skill > 0 && p.type() == LogicWorkshopMgr::PARAM_DATA_BOOL) addSkill(skill, p.value(), nullptr);
                 break;
             }
@@ -642,7 +643,7 @@ void Entity::initSkill() {
     std::size_t start = 0;
     for (;;) {
         const std::size_t amp = text.find('&', start);
-        const int id = std::atoi(text.substr(start, amp == std::string::npos ? std::string::npos : amp - start).c_str());
+        const int id = util::textToInt(text.substr(start, amp == std::string::npos ? std::string::npos : amp - start));
         if (id != 0) addSkill(id, 0, nullptr);
         if (amp == std::string::npos) break;
         start = amp + 1;
@@ -1183,7 +1184,7 @@ void Entity::setStringAttribute(unsigned long id, std::string text) {
     // Map files and workshop maps name their texts by workshop string row.
     const BattleManager* bm = BattleManager::ConstInstance();
     if (bm && (bm->getMapInfo().kind == SMapInfo::kMapFile || bm->getMapInfo().GetMapType() == 7))
-        if (const auto* r = TableConfigs::get<config::common::WorkshopStringConfig>(std::atoi(text.c_str())))
+        if (const auto* r = TableConfigs::get<config::common::WorkshopStringConfig>(util::textToInt(text)))
             text = r->Text;
     stringAttributes_[id] = std::move(text);
 }

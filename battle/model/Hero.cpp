@@ -20,6 +20,7 @@
 #include "events/Singleton.h"
 #include "room2/room2.pb.h"
 #include "util/SaturatingCast.h"
+#include "util/TextNumber.h"
 
 using korvo_util::saturatingToInt;
 using zeph::xconf::TableConfigs;
@@ -96,11 +97,11 @@ void split(const std::string& text, const std::string& delimiters, std::vector<i
     std::size_t start = 0;
     std::size_t p = text.find_first_of(delimiters, start);
     while (p != std::string::npos) {
-        out->push_back(std::atoi(text.substr(start, p - start).c_str()));
+        out->push_back(util::textToInt(text.substr(start, p - start)));
         start = p + 1;
         p = text.find_first_of(delimiters, start);
     }
-    out->push_back(std::atoi(text.substr(start).c_str()));
+    out->push_back(util::textToInt(text.substr(start)));
 }
 }  // namespace korvo_util
 

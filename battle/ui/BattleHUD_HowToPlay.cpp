@@ -10,15 +10,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 
-BattleHUD_HowToPlay* BattleHUD_HowToPlay::create() {
-    auto* o = new BattleHUD_HowToPlay();
-    if (!o->init()) {
-        delete o;
-        return nullptr;
-    }
-    o->autorelease();
-    return o;
-}
+BattleHUD_HowToPlay* BattleHUD_HowToPlay::create() { return engine::createObject<BattleHUD_HowToPlay>(); }
 
 bool BattleHUD_HowToPlay::init() {
     if (!Layer::init()) return false;

@@ -18,15 +18,7 @@ using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
 
-BattleHUD_OB* BattleHUD_OB::create() {
-    auto* o = new BattleHUD_OB();
-    if (!o->init()) {
-        delete o;
-        return nullptr;
-    }
-    o->autorelease();
-    return o;
-}
+BattleHUD_OB* BattleHUD_OB::create() { return engine::createObject<BattleHUD_OB>(); }
 
 void BattleHUD_OB::show() {
     if (rootNode != nullptr) return;

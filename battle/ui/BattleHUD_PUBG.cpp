@@ -9,7 +9,6 @@
 #include "battle/ui/ScriptJson.h"
 #include "battle/view/ViewLinks.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/media/Particles.h"
@@ -19,6 +18,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "util/HelpFuncText.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
@@ -46,7 +46,6 @@ const MemberRule kElementRules[] = {{"show_drop", boolRule},         {"drop_item
                                     {"show_dark_spreed", integerRule}, {"count_down", integerRule},  {"text", integerRule},
                                     {"dangrous_area", boolRule},     {"collect_item", stringRule},   {"collect_item_des", stringRule}};
 
-std::string uiText(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
 // Map scripts pack a text id as id * 10000.
 int packedTextId(int64_t v) { return static_cast<int>(v / 10000); }
 
@@ -59,19 +58,10 @@ int integer(const rapidjson::Value& e, const char* key) {
     return v ? clampedInt(*v) : 0;
 }
 
-void setText(Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<Text*>(n)) t->setString(s);
-}
-void setShown(Node* n, bool v) {
-    if (n) n->setVisible(v);
-}
 void restartParticles(Node* n) {
     if (!n) return;
     n->setVisible(true);
     if (auto* p = dynamic_cast<engine::ParticleSystem*>(n)) p->resetSystem();
-}
-void loadFrame(Node* n, const std::string& frame) {
-    if (auto* i = dynamic_cast<engine::ui::ImageView*>(n)) i->loadTexture(frame, engine::ui::TextureResType::Plist);
 }
 std::string name(const PlayInfo* p) { return RoleInfoManager::getSimpleName(p->common.nickName); }
 
@@ -84,15 +74,7 @@ bool followsHero(int key) {
 
 }  // namespace
 
-BattleHUD_PUBG* BattleHUD_PUBG::create() {
-    auto* o = new BattleHUD_PUBG();
-    if (!o->init()) {
-        delete o;
-        return nullptr;
-    }
-    o->autorelease();
-    return o;
-}
+BattleHUD_PUBG* BattleHUD_PUBG::create() { return engine::createObject<BattleHUD_PUBG>(); }
 
 BattleHUD_PUBG::~BattleHUD_PUBG() {
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton; es && subscribed) {
@@ -134,13 +116,13 @@ void BattleHUD_PUBG::show() {
         lampTag = shadowTimer->getChildByPathAs<Text>("Lamp/Tag");
         if (auto* maskTag = shadowTimer->getChildByPathAs<Text>("Lamp/Mask/Tag")) {
             maskTag->setTextColor(engine::Color4B(238, 232, 0, 255));
-            maskTag->setString(uiText(kDangerWord));
+            maskTag->setString(nodes::text(kDangerWord));
         }
     }
     shadowBanner = root->getChildByPath("Root/Node_MT/ShadowBanner");
-    setShown(shadowBanner, false);
+    nodes::show(shadowBanner, false);
     readyTime = root->getChildByPath("Root/Node_MT/ReadyTime");
-    setShown(readyTime, false);
+    nodes::show(readyTime, false);
     alivePanel = root->getChildByPath("Root/Node_RT/Alive");
     aliveNum = alivePanel ? alivePanel->getChildByPathAs<Text>("Num") : nullptr;
     packPanel = root->getChildByPath("Root/Node_RT/Pack");
@@ -149,13 +131,13 @@ void BattleHUD_PUBG::show() {
         packList = packPanel->getChildByPathAs<engine::ui::ListView>("List");
         if (Node* cell = packPanel->getChildByName("Cell")) {
             cell->setVisible(false);
-            setShown(cell->getChildByName("Tips"), false);
+            nodes::show(cell->getChildByName("Tips"), false);
         }
     }
     killCell1 = root->getChildByPath("Root/Node_LT/KillInfo/Cell_1");
     killCell2 = root->getChildByPath("Root/Node_LT/KillInfo/Cell_2");
-    setShown(killCell1, false);
-    setShown(killCell2, false);
+    nodes::show(killCell1, false);
+    nodes::show(killCell2, false);
 }
 
 void BattleHUD_PUBG::hide() {
@@ -199,7 +181,7 @@ bool BattleHUD_PUBG::applyElement(const rapidjson::Value& e, unsigned index) {
     }
     if (const rapidjson::Value* drop = member(e, "show_drop")) {
         if (drop->GetBool()) showDropItems(str(e, "drop_item_icon"), str(e, "drop_item_des"));
-        else setShown(packPanel, false);
+        else nodes::show(packPanel, false);
         return true;
     }
     if (member(e, "show_dark_spreed")) return applyShadowMode(e);
@@ -223,13 +205,13 @@ bool BattleHUD_PUBG::applyElement(const rapidjson::Value& e, unsigned index) {
 bool BattleHUD_PUBG::applyShadowMode(const rapidjson::Value& e) {
     const int m = integer(e, "show_dark_spreed");
     if (m < 1) {
-        setShown(shadowTimer, false);
+        nodes::show(shadowTimer, false);
         shadowStart = 0.f;
         shadowCountDown = -1;
         return true;
     }
     if (m == shadowMode && m != 3) return false;
-    setShown(shadowTimer, true);
+    nodes::show(shadowTimer, true);
     shadowCountDown = 0;
     shadowMode = m;
     Node* tips = shadowTimer ? shadowTimer->getChildByName("Tips") : nullptr;
@@ -237,14 +219,14 @@ bool BattleHUD_PUBG::applyShadowMode(const rapidjson::Value& e) {
         case 1:
             shadowStart = now();
             shadowCountDown = integer(e, "count_down");
-            setText(tips, uiText(packedTextId(integer(e, "text"))));
+            nodes::setTextOf<Text>(tips, nodes::text(packedTextId(integer(e, "text"))));
             if (lampTag) {
                 lampTag->setVisible(shadowCountDown >= 1);
                 if (shadowCountDown >= 1) lampTag->setString(std::to_string(shadowCountDown));
             }
             break;
         case 2: playBanner(true); break;
-        case 3: setText(tips, uiText(packedTextId(integer(e, "text")))); break;
+        case 3: nodes::setTextOf<Text>(tips, nodes::text(packedTextId(integer(e, "text")))); break;
         case 4: playBanner(false); break;
         default: break;
     }
@@ -257,8 +239,8 @@ void BattleHUD_PUBG::playBanner(bool star) {
     shadowBanner->setVisible(true);
     Node* starNode = shadowBanner->getChildByName("Star");
     Node* stopNode = shadowBanner->getChildByName("Stop");
-    setShown(starNode, star);
-    setShown(stopNode, !star);
+    nodes::show(starNode, star);
+    nodes::show(stopNode, !star);
     if (engine::Timeline* t = timelineOf(shadowBanner)) {
         Node* banner = shadowBanner;
         t->setAnimationEndCallFunc("Birth", [banner] { banner->setVisible(false); });
@@ -278,27 +260,27 @@ void BattleHUD_PUBG::setDangerousUI() {
     if (!shadowTimer || !shadowTimer->isVisible()) return;
     Node* mask = shadowTimer->getChildByPath("Lamp/Mask");
     Node* glow = shadowTimer->getChildByName("Glow");
-    setShown(mask, false);
-    setShown(glow, false);
+    nodes::show(mask, false);
+    nodes::show(glow, false);
     auto* tips = shadowTimer->getChildByPathAs<Text>("Tips");
     Node* lamp = shadowTimer->getChildByName("Lamp");
     engine::Timeline* t = timelineOf(shadowTimer);
     if (inDanger) {
         if (tips) tips->setTextColor(engine::Color4B(255, 0, 0, 255));
         if (lampTag) lampTag->setTextColor(engine::Color4B(238, 232, 0, 255));
-        loadFrame(lamp, kDangerLamp);
+        nodes::loadFrame(lamp, kDangerLamp);
         if (shadowMode == 3) {
-            setShown(mask, true);
-            setShown(glow, true);
-            if (lampTag) lampTag->setString(uiText(kDangerWord));
+            nodes::show(mask, true);
+            nodes::show(glow, true);
+            if (lampTag) lampTag->setString(nodes::text(kDangerWord));
             if (t) t->play("danger", true);
         }
     } else {
         if (tips) tips->setTextColor(engine::Color4B(255, 255, 255, 255));
         if (lampTag) lampTag->setTextColor(engine::Color4B(0, 82, 0, 255));
-        loadFrame(lamp, kSafeLamp);
+        nodes::loadFrame(lamp, kSafeLamp);
         if (shadowMode == 3) {
-            if (lampTag) lampTag->setString(uiText(kSafeWord));
+            if (lampTag) lampTag->setString(nodes::text(kSafeWord));
             if (t) t->play("safe", false);
         }
     }
@@ -311,18 +293,18 @@ void BattleHUD_PUBG::updatePUBG(float) {
     int alive = 0;
     for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
         if (p && p->live) ++alive;
-    setText(aliveNum, std::to_string(alive));
+    nodes::setTextOf<Text>(aliveNum, std::to_string(alive));
     const float t = now();
     if (shadowMode == 1 && shadowStart > 0.f && shadowCountDown >= 1) {
         const float end = shadowStart + static_cast<float>(shadowCountDown);
         if (end < t) {
-            setShown(shadowTimer, false);
+            nodes::show(shadowTimer, false);
             shadowStart = 0.f;
             shadowCountDown = -1;
             lastCountdownSecond = 0;
         } else {
             const int r = static_cast<int>(end - t);
-            setText(lampTag, std::to_string(r));
+            nodes::setTextOf<Text>(lampTag, std::to_string(r));
             if (r <= 9 && r != lastCountdownSecond) {
                 lastCountdownSecond = r;
                 if (engine::Timeline* tl = timelineOf(shadowTimer)) tl->play("countdown", false);
@@ -358,14 +340,14 @@ bool BattleHUD_PUBG::onHeroKilled(const LogicEventArgs& base) {
                 if (k.configId == e->getConfigId()) mapText = k.textId;
             // A summoned creature's kill counts as its summoner's.
             const PlayInfo* summoner = e->getSummoner() >= 0 ? players.getPlayInfoByKey(e->getSummoner()) : nullptr;
-            if (mapText != 0) line = fmt.formatText(uiText(mapText), name(victim));
+            if (mapText != 0) line = fmt.formatText(nodes::text(mapText), name(victim));
             else if (summoner) killer = summoner;
-            else line = fmt.formatText(uiText(kOtherKill), name(victim));
+            else line = fmt.formatText(nodes::text(kOtherKill), name(victim));
         }
     }
     if (killer) {
-        if (killer == victim) line = fmt.formatText(uiText(kSelfKill), name(victim));
-        else line = fmt.formatText(uiText(killer->common.camp == victim->common.camp ? kMateKill : kEnemyKill), name(victim), name(killer));
+        if (killer == victim) line = fmt.formatText(nodes::text(kSelfKill), name(victim));
+        else line = fmt.formatText(nodes::text(killer->common.camp == victim->common.camp ? kMateKill : kEnemyKill), name(victim), name(killer));
     }
     killInfos.push_back(KILL_INFO_PUBG{now(), line});
     while (killInfos.size() >= 3) killInfos.erase(killInfos.begin());
@@ -374,10 +356,10 @@ bool BattleHUD_PUBG::onHeroKilled(const LogicEventArgs& base) {
 }
 
 void BattleHUD_PUBG::updateKillInfo() {
-    setShown(killCell1, !killInfos.empty());
-    setShown(killCell2, killInfos.size() >= 2);
-    if (!killInfos.empty() && killCell1) setText(killCell1->getChildByName("Info"), killInfos[0].text);
-    if (killInfos.size() >= 2 && killCell2) setText(killCell2->getChildByName("Info"), killInfos[1].text);
+    nodes::show(killCell1, !killInfos.empty());
+    nodes::show(killCell2, killInfos.size() >= 2);
+    if (!killInfos.empty() && killCell1) nodes::setTextOf<Text>(killCell1->getChildByName("Info"), killInfos[0].text);
+    if (killInfos.size() >= 2 && killCell2) nodes::setTextOf<Text>(killCell2->getChildByName("Info"), killInfos[1].text);
 }
 
 // ---------------------------------------------------------------- items
@@ -389,9 +371,9 @@ engine::ui::Widget* packItem(Node* panel, const std::string& icon, const std::st
     auto* item = templ ? dynamic_cast<engine::ui::Widget*>(templ->clone()) : nullptr;
     if (!item) return nullptr;
     item->setVisible(true);
-    loadFrame(item->getChildByName("Icon"), icon);
-    setText(item->getChildByName("Info"), info);
-    setText(item->getChildByName("Num"), num);
+    nodes::loadFrame(item->getChildByName("Icon"), icon);
+    nodes::setTextOf<Text>(item->getChildByName("Info"), info);
+    nodes::setTextOf<Text>(item->getChildByName("Num"), num);
     return item;
 }
 }  // namespace
@@ -402,12 +384,12 @@ void BattleHUD_PUBG::showDropItems(const std::string& icons, const std::string& 
     HelpFuncText::split(descriptions, "|", descParts);
     if (!packPanel) return;
     packPanel->setVisible(true);
-    setShown(packPanel->getChildByName("Title_1"), true);
-    setShown(packPanel->getChildByName("Title_2"), false);
+    nodes::show(packPanel->getChildByName("Title_1"), true);
+    nodes::show(packPanel->getChildByName("Title_2"), false);
     if (!packList) return;
     packList->removeAllItems();
     for (size_t i = 0; i < iconParts.size() && i < descParts.size(); ++i)
-        if (auto* item = packItem(packPanel, iconParts[i], uiText(packedTextId(util::textToInt64(descParts[i]))), ""))
+        if (auto* item = packItem(packPanel, iconParts[i], nodes::text(packedTextId(util::textToInt64(descParts[i]))), ""))
             packList->pushBackCustomItem(item);
 }
 
@@ -418,12 +400,12 @@ void BattleHUD_PUBG::showColloctItems() {
         return;
     }
     packPanel->setVisible(true);
-    setShown(packPanel->getChildByName("Title_1"), false);
-    setShown(packPanel->getChildByName("Title_2"), true);
+    nodes::show(packPanel->getChildByName("Title_1"), false);
+    nodes::show(packPanel->getChildByName("Title_2"), true);
     if (!packList) return;
     packList->removeAllItems();
     for (const auto& [kind, data] : collectItems)
-        if (auto* item = packItem(packPanel, kind, uiText(data.textId), std::to_string(data.count))) packList->pushBackCustomItem(item);
+        if (auto* item = packItem(packPanel, kind, nodes::text(data.textId), std::to_string(data.count))) packList->pushBackCustomItem(item);
 }
 
 void BattleHUD_PUBG::checkMain() {

@@ -8,15 +8,7 @@
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
 
-BattleHUD_PveDamage* BattleHUD_PveDamage::create() {
-    auto* o = new BattleHUD_PveDamage();
-    if (!o->init()) {
-        delete o;
-        return nullptr;
-    }
-    o->autorelease();
-    return o;
-}
+BattleHUD_PveDamage* BattleHUD_PveDamage::create() { return engine::createObject<BattleHUD_PveDamage>(); }
 
 bool BattleHUD_PveDamage::init() {
     if (!Layer::init()) return false;

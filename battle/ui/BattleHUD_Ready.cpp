@@ -7,26 +7,13 @@
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
 
-namespace {
-template <class T>
-T* make() {
-    auto* o = new T();
-    if (!o->init()) {
-        delete o;
-        return nullptr;
-    }
-    o->autorelease();
-    return o;
-}
-}  // namespace
-
 BattleHUD_FootBallReady::BattleHUD_FootBallReady()
     : BattleHUD_ReadyCountdown(kLayout, {{"hit1", {"Root/Wnd/Particle_16", "Root/Wnd/Particle_18"}}, {"hit2", {"Root/Wnd/Particle_14"}}}) {}
-BattleHUD_FootBallReady* BattleHUD_FootBallReady::create() { return make<BattleHUD_FootBallReady>(); }
+BattleHUD_FootBallReady* BattleHUD_FootBallReady::create() { return engine::createObject<BattleHUD_FootBallReady>(); }
 
 BattleHUD_RedPacketReady::BattleHUD_RedPacketReady()
     : BattleHUD_ReadyCountdown(kLayout, {{"hit1", {"Root/Wnd/Particle_16", "Root/Wnd/Particle_18"}}}) {}
-BattleHUD_RedPacketReady* BattleHUD_RedPacketReady::create() { return make<BattleHUD_RedPacketReady>(); }
+BattleHUD_RedPacketReady* BattleHUD_RedPacketReady::create() { return engine::createObject<BattleHUD_RedPacketReady>(); }
 
 void BattleHUD_ReadyCountdown::show(std::function<void()> done) {
     if (!root) {

@@ -17,6 +17,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "util/TextFormatUtil.h"
+#include "util/TextNumber.h"
 
 using resultui::child;
 using resultui::show;
@@ -35,7 +36,7 @@ LogicPlayMgr* rules() {
 int tripleOf(const std::string& value) {
     const size_t colon = value.find(':');
     if (colon == std::string::npos || value.find(':', colon + 1) != std::string::npos) return 0;
-    return std::atoi(value.substr(0, colon).c_str());
+    return util::textToInt(value.substr(0, colon));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
 
@@ -54,11 +55,8 @@ constexpr int kAmmoCells = 6;
 // A log line quotes at most this much of a bad text.
 constexpr size_t kMaxLoggedText = 80;
 
-void show(Node* n, bool v) {
-    if (n) n->setVisible(v);
-}
-
-Node* child(Node* parent, const char* name) { return parent ? parent->getChildByName(name) : nullptr; }
+using nodes::child;
+using nodes::show;
 
 // A sprite of a sheet frame; an empty sprite (logged) when no loaded sheet has it, so the
 // bar keeps its parts.
@@ -90,14 +88,10 @@ void setPercent(LoadingBar* bar, float& last, float percent) {
     bar->setPercent(percent);
 }
 
+// Bars take their frame too, unlike nodes::loadFrame.
 void loadFrame(Node* n, const std::string& frame) {
     if (auto* bar = dynamic_cast<LoadingBar*>(n)) bar->loadTexture(frame, engine::ui::TextureResType::Plist);
     else if (auto* image = dynamic_cast<ImageView*>(n)) image->loadTexture(frame, engine::ui::TextureResType::Plist);
-}
-
-void setText(Node* n, const std::string& text) {
-    if (auto* t = dynamic_cast<Text*>(n)) t->setString(text);
-    else if (auto* l = dynamic_cast<engine::Label*>(n)) l->setString(text);
 }
 
 std::string clip(const std::string& s) { return s.size() <= kMaxLoggedText ? s : s.substr(0, kMaxLoggedText) + "..."; }
@@ -155,15 +149,7 @@ bool OverlayLinks::isShowFlagOn() const { return engine::UserDefault::getInstanc
 
 // ---------------------------------------------------------------- building
 
-BloodBar* BloodBar::create() {
-    auto* b = new BloodBar();
-    if (!b->init()) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
-}
+BloodBar* BloodBar::create() { return engine::createObject<BloodBar>(); }
 
 BloodBar::BloodBar() { tipLabelPool.reserve(4); }
 
@@ -219,8 +205,8 @@ void BloodBar::resetPooledLayout(Node* layout) {
             if (c != templ) extra.push_back(c);
         for (Node* c : extra) c->removeFromParentAndCleanup(true);
     }
-    setText(r->getChildByPath("Tips/Txt"), "");
-    setText(r->getChildByPath("Item/Num"), "");
+    nodes::setTextOf<Text, engine::Label>(r->getChildByPath("Tips/Txt"), "");
+    nodes::setTextOf<Text, engine::Label>(r->getChildByPath("Item/Num"), "");
     // The experience ring stays; the next bar's building sets it back.
 }
 
@@ -623,7 +609,7 @@ void BloodBar::applyOpt(const rapidjson::Value& opts) {
             if (const rapidjson::Value* text = member(e, "text")) {
                 const int64_t id = util::textToInt64(std::string_view(text->GetString(), text->GetStringLength()));
                 if (scriptTipsNode) {
-                    setText(scriptTipsNode->getChildByName("Txt"),
+                    nodes::setTextOf<Text, engine::Label>(scriptTipsNode->getChildByName("Txt"),
                             TextConfigLoader::s_pInstance.getTextByID(static_cast<int>(id / 10000)));
                     scriptTipsNode->setVisible(true);
                     tipsTimer = kTipsSeconds;
@@ -655,7 +641,7 @@ void BloodBar::applyOpt(const rapidjson::Value& opts) {
             itemNode->loadTexture(std::string(icon->GetString(), icon->GetStringLength()), engine::ui::TextureResType::Plist);
             const BattleManager* bm = BattleManager::ConstInstance();
             if (const Entity* ent = bm ? bm->findEntityByKey(entityKey) : nullptr)
-                setText(itemNode->getChildByName("Num"), std::to_string(ent->getCustomInt(0)) + "/" + std::to_string(ent->getCustomInt(1)));
+                nodes::setTextOf<Text, engine::Label>(itemNode->getChildByName("Num"), std::to_string(ent->getCustomInt(0)) + "/" + std::to_string(ent->getCustomInt(1)));
         }
     }
 }

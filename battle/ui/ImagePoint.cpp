@@ -51,15 +51,7 @@ constexpr TypeLook kLooks[] = {
 
 }  // namespace
 
-ImagePoint* ImagePoint::create() {
-    auto* p = new ImagePoint();
-    if (!p->init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
-}
+ImagePoint* ImagePoint::create() { return engine::createObject<ImagePoint>(); }
 
 void ImagePoint::changeType(int type) {
     if (type == m_type) return;

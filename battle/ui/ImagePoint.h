@@ -72,6 +72,8 @@ public:
     static engine::ParticleSystem* m_pParticleE;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     ImagePoint() = default;
     // Types 2, 5 and 8: a demon king, whose badges show.
     bool isDemonType() const { return m_type == 2 || m_type == 5 || m_type == 8; }

@@ -65,15 +65,7 @@ auto byKey = [](const Entry& e, int k) { return e.first < k; };
 
 }  // namespace
 
-MapIndicatorHUD* MapIndicatorHUD::create() {
-    auto* m = new MapIndicatorHUD();
-    if (!m->init()) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    return m;
-}
+MapIndicatorHUD* MapIndicatorHUD::create() { return engine::createObject<MapIndicatorHUD>(); }
 
 MapIndicatorHUD::~MapIndicatorHUD() { deInit(); }
 

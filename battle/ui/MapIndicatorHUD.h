@@ -82,6 +82,8 @@ public:
     int m_demonHolderCamp = -1;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     MapIndicatorHUD() = default;
     engine::Size screen() const;
     ImagePoint* makeSpecialPoint();

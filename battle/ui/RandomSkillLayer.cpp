@@ -14,30 +14,24 @@
 #include "events/Singleton.h"
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "util/TextFormatUtil.h"
 
 using engine::ui::TouchEventType;
+using engine::ui::Text;
+using engine::ui::TextBMFont;
 
 namespace {
 constexpr int kLevelText = 120032;
 const char* const kHitNames[3] = {"skill1_hit", "skill2_hit", "skill3_hit"};
 
-void setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
-}
 }  // namespace
 
 RandomSkillLayer::RandomSkillLayer() { scheduleUpdate(); }
 
 RandomSkillLayer* RandomSkillLayer::CreateRandomSkillLayer() {
-    auto* l = new RandomSkillLayer();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    l->InitSkillPanel();
+    auto* l = engine::createObject<RandomSkillLayer>();
+    if (l != nullptr) l->InitSkillPanel();
     return l;
 }
 
@@ -148,7 +142,7 @@ void RandomSkillLayer::ShowSkillButtonPanel(const HeroScoreLevelupEventArgs& arg
     m_autoSelectTimers.clear();
     if (m_pPanel != nullptr) m_pPanel->setVisible(true);
     if (m_pLevelText != nullptr)
-        setText(m_pLevelText, TextFormatUtil::getSingleton()->formatText(
+        nodes::setTextOf<Text, TextBMFont>(m_pLevelText, TextFormatUtil::getSingleton()->formatText(
                                   TextConfigLoader::s_pInstance.getTextByID(kLevelText), args.scoreLevel + 2));
     if (pauseApplies()) links.setLogicPaused(true);
     for (int i = 0; i < 3; ++i) setSkillIcon(args.firstTexts[i], args.secondTexts[i], i);
@@ -167,7 +161,7 @@ void RandomSkillLayer::setSkillIcon(const std::string& icon, const std::string& 
     bool present = icon.size() >= 2;
     if (auto* img = dynamic_cast<engine::ui::ImageView*>(m_pSkillIcons[index]))
         img->loadTexture(present ? icon : std::string(), engine::ui::TextureResType::Plist);
-    setText(m_pSkillTags[index], tag);
+    nodes::setTextOf<Text, TextBMFont>(m_pSkillTags[index], tag);
     if (m_pSkillButtons[index] != nullptr) m_pSkillButtons[index]->setVisible(false);
     if (m_pSkillIcons[index] != nullptr) {
         m_pSkillIcons[index]->setVisible(present);
@@ -275,8 +269,8 @@ bool RandomSkillLayer::onConformRandomSkill(const LogicEventArgs& args) {
     m_pTooltip->setVisible(true);
     const auto* row = zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(a.skill);
     if (row == nullptr) return true;
-    setText(m_pTooltip->getChildByName("name"), row->Name);
-    setText(m_pTooltip->getChildByName("tip"), row->Description);
+    nodes::setTextOf<Text, TextBMFont>(m_pTooltip->getChildByName("name"), row->Name);
+    nodes::setTextOf<Text, TextBMFont>(m_pTooltip->getChildByName("tip"), row->Description);
     scheduleOnce([this](float d) { fadeOutSkillIntroduce(d); }, kIntroduceSeconds, "fadeOutSkillIntroduce");
     return true;
 }

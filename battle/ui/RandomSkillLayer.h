@@ -72,6 +72,8 @@ public:
     int32_t m_selectedIndex = 0;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     RandomSkillLayer();
     // The pause holds only where the logic runs here alone: a local single game on a level map.
     bool pauseApplies() const;

@@ -10,27 +10,20 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
 
 using engine::ui::TouchEventType;
+using nodes::tagOf;
+using nodes::text;
 
 constexpr const char* kPanel = "Root/ReplaySystem";
 constexpr const char* kAuto = "-Auto";
 
-std::string text(int id) {
-    const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
-    return t != nullptr ? t : "";
-}
-
 bool ended(TouchEventType type) { return type == TouchEventType::Ended; }
-
-engine::ui::Widget* widget(engine::Node* root, const std::string& path) {
-    return root != nullptr ? dynamic_cast<engine::ui::Widget*>(root->getChildByPath(path)) : nullptr;
-}
 
 std::vector<ReplaySystem::ReplayFileRecords> listOf(int page) {
     ReplaySystem* store = ReplaySystem::getInstance();
@@ -38,19 +31,9 @@ std::vector<ReplaySystem::ReplayFileRecords> listOf(int page) {
     return page == 0 ? store->recentList() : store->ownList();
 }
 
-int tagOf(engine::Ref* sender) {
-    auto* node = dynamic_cast<engine::Node*>(sender);
-    return node != nullptr ? node->getTag() : -1;
-}
-
 }  // namespace
 
-ReplaySystemHUD* ReplaySystemHUD::create() {
-    auto* hud = new ReplaySystemHUD();
-    hud->init();
-    hud->autorelease();
-    return hud;
-}
+ReplaySystemHUD* ReplaySystemHUD::create() { return engine::createObject<ReplaySystemHUD>(); }
 
 ReplaySystemHUD::ReplaySystemHUD() = default;
 
@@ -84,9 +67,9 @@ void ReplaySystemHUD::build() {
         return [this, h](engine::Ref* s, TouchEventType t) { (this->*h)(s, t); };
     };
     const std::string panel = kPanel;
-    if (auto* close = widget(windowRoot, panel + "/Btn_Close")) close->addTouchEventListener(on(&ReplaySystemHUD::onClickBack));
+    if (auto* close = nodes::childAs<engine::ui::Widget>(windowRoot, panel + "/Btn_Close")) close->addTouchEventListener(on(&ReplaySystemHUD::onClickBack));
     for (int k = 0; k < 2; ++k) {
-        if (auto* tab = widget(windowRoot, panel + "/TabBar/Tab_" + std::to_string(k + 1))) {
+        if (auto* tab = nodes::childAs<engine::ui::Widget>(windowRoot, panel + "/TabBar/Tab_" + std::to_string(k + 1))) {
             tab->setTag(k);
             tab->addTouchEventListener(on(&ReplaySystemHUD::onClickPage));
         }
@@ -94,9 +77,9 @@ void ReplaySystemHUD::build() {
     rowTemplate = windowRoot->getChildByPath(panel + "/Cell_1");
     if (rowTemplate != nullptr) {
         rowTemplate->setVisible(false);
-        if (auto* b = widget(rowTemplate, "Btn_Play")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickPlay));
-        if (auto* b = widget(rowTemplate, "Btn_Save")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickSave));
-        if (auto* b = widget(rowTemplate, "Btn_Del")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickDel));
+        if (auto* b = nodes::childAs<engine::ui::Widget>(rowTemplate, "Btn_Play")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickPlay));
+        if (auto* b = nodes::childAs<engine::ui::Widget>(rowTemplate, "Btn_Save")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickSave));
+        if (auto* b = nodes::childAs<engine::ui::Widget>(rowTemplate, "Btn_Del")) b->addTouchEventListener(on(&ReplaySystemHUD::onClickDel));
     }
     engine::Node* list = windowRoot->getChildByPath(panel + "/List");
     engine::Node* holder = windowRoot->getChildByPath(panel);
@@ -131,8 +114,8 @@ void ReplaySystemHUD::hide() { removeFromParentAndCleanup(true); }
 
 void ReplaySystemHUD::updateStatus() {
     const std::string tabs = std::string(kPanel) + "/TabBar/Tab_";
-    if (auto* t = widget(windowRoot, tabs + "1")) t->setBright(page != 0);
-    if (auto* t = widget(windowRoot, tabs + "2")) t->setBright(page != 1);
+    if (auto* t = nodes::childAs<engine::ui::Widget>(windowRoot, tabs + "1")) t->setBright(page != 0);
+    if (auto* t = nodes::childAs<engine::ui::Widget>(windowRoot, tabs + "2")) t->setBright(page != 1);
     updateHUD();
 }
 
@@ -165,7 +148,7 @@ engine::ui::TableViewCell* ReplaySystemHUD::tableCellAtIndex(engine::ui::TableVi
     if (auto* name = row != nullptr ? dynamic_cast<engine::ui::Text*>(row->getChildByName("Name")) : nullptr)
         name->setString(fileNameOf(list[static_cast<size_t>(e)].path));
     for (const char* b : {"Btn_Play", "Btn_Save", "Btn_Del"}) {
-        engine::ui::Widget* w = widget(row, b);
+        engine::ui::Widget* w = nodes::childAs<engine::ui::Widget>(row, b);
         if (w == nullptr) continue;
         w->setTag(static_cast<int>(e));
         if (std::string(b) == "Btn_Save") w->setVisible(page == 0);

@@ -9,7 +9,6 @@
 #include "config/skill/SkillRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -17,31 +16,24 @@
 #include "events/Singleton.h"
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "util/TextFormatUtil.h"
 
+using engine::ui::Text;
+using engine::ui::TextBMFont;
 using engine::ui::TouchEventType;
 
 namespace {
-void setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
-}
-std::string text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
+
+using nodes::text;
+
 std::string iconOr(int skillId, const char* fallback) {
     const auto* row = zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(skillId);
     return row != nullptr && !row->Icon.empty() ? row->Icon : std::string(fallback);
 }
-void loadIcon(engine::Node* n, const std::string& file) {
-    if (auto* img = dynamic_cast<engine::ui::ImageView*>(n)) img->loadTexture(file, engine::ui::TextureResType::Plist);
-}
 }  // namespace
 
-RespawnPanel* RespawnPanel::create() {
-    auto* p = new RespawnPanel();
-    p->init();
-    p->autorelease();
-    return p;
-}
+RespawnPanel* RespawnPanel::create() { return engine::createObject<RespawnPanel>(); }
 
 RespawnPanel* RespawnPanel::createRespawnPanel() {
     RespawnPanel* p = create();
@@ -126,11 +118,11 @@ void RespawnPanel::refreshKillText() {
     if (m_killerText != nullptr) m_killerText->setVisible(false);
     if (localPlayer() == nullptr) return;
     if (m_deadText != nullptr) {
-        setText(m_deadText, m_deadString);
+        nodes::setTextOf<Text, TextBMFont>(m_deadText, m_deadString);
         m_deadText->setVisible(!m_killerMissing);
     }
     if (m_killerText != nullptr) {
-        setText(m_killerText, m_killerString);
+        nodes::setTextOf<Text, TextBMFont>(m_killerText, m_killerString);
         m_killerText->setVisible(true);
     }
 }
@@ -145,14 +137,14 @@ void RespawnPanel::setDisableReviveTime(float seconds) {
 
 void RespawnPanel::update(float dt) {
     if (m_disableReviveTime > 0.f && m_reviveTag != nullptr) {
-        setText(m_reviveTag, TextFormatUtil::getSingleton()->formatText(text(5), static_cast<int>(m_disableReviveTime)));
+        nodes::setTextOf<Text, TextBMFont>(m_reviveTag, TextFormatUtil::getSingleton()->formatText(text(5), static_cast<int>(m_disableReviveTime)));
         m_disableReviveTime -= dt;
         return;
     }
     if (m_reviveButton != nullptr && m_reviveTag != nullptr && m_disableReviveTime != kReleased) {
         m_reviveButton->setEnabled(true);
         m_reviveButton->setBright(true);
-        setText(m_reviveTag, text(6));
+        nodes::setTextOf<Text, TextBMFont>(m_reviveTag, text(6));
         m_disableReviveTime = kReleased;
     }
 }
@@ -193,7 +185,7 @@ void RespawnPanel::updatePetInfo() {
         bool has = me->pets.size() > i;
         cell->setVisible(has);
         if (!has) continue;
-        loadIcon(cell->getChildByName("Icon"), iconOr(me->pets[i].ids[0], "unknow_item.png"));
+        nodes::loadFrame(cell->getChildByName("Icon"), iconOr(me->pets[i].ids[0], "unknow_item.png"));
         if (engine::Node* use = cell->getChildByName("Use")) use->setVisible(me->pets[i] == me->pet);
     }
 }
@@ -204,25 +196,25 @@ void RespawnPanel::setPlayerInfo(engine::Node* node, const PlayInfo* info) {
     if (info == nullptr) return;
     const BattleManager* battle = BattleManager::ConstInstance();
     const Entity* entity = battle != nullptr ? battle->findEntityByKey(info->common.key) : nullptr;
-    setText(node->getChildByName("Name"), RoleInfoManager::getSimpleName(info->common.nickName));
+    nodes::setTextOf<Text, TextBMFont>(node->getChildByName("Name"), RoleInfoManager::getSimpleName(info->common.nickName));
     // The card opens nothing when touched: no user id on the head's button.
     RoleInfoManager::s_Instance.setHeadIcon(node->getChildByPath("Skill/Hero/Icon"), static_cast<unsigned>(info->common.headIcon),
                                             std::string(), info->common.accountId, 1, false, info->common.vipLevel,
                                             info->common.vipHidden);
     QuaryDataManager::s_Instance.setCountryFlagIcon(node->getChildByPath("Skill/Hero/Flag"), info->common.nationalFlag);
-    if (entity != nullptr) setText(node->getChildByPath("Skill/Hero/Lv"), std::to_string(entity->getLevel()));
+    if (entity != nullptr) nodes::setTextOf<Text, TextBMFont>(node->getChildByPath("Skill/Hero/Lv"), std::to_string(entity->getLevel()));
     for (int i = 0; i < 3; ++i)
-        loadIcon(node->getChildByPath("Skill/Pet_" + std::to_string(i) + "/Icon"), iconOr(info->pet.ids[i], "unknow_item.png"));
+        nodes::loadFrame(node->getChildByPath("Skill/Pet_" + std::to_string(i) + "/Icon"), iconOr(info->pet.ids[i], "unknow_item.png"));
     const auto* hero = dynamic_cast<const Hero*>(entity);
     if (hero == nullptr) return;
     const CSkillRandom& random = hero->getSkillRandom();
     int enhance = random.GetEnhanceSkillId();
-    loadIcon(node->getChildByPath("Skill/Cell_0/Icon"), enhance < 1 ? std::string("unknow_skill.png") : iconOr(enhance, "unknow_skill.png"));
+    nodes::loadFrame(node->getChildByPath("Skill/Cell_0/Icon"), enhance < 1 ? std::string("unknow_skill.png") : iconOr(enhance, "unknow_skill.png"));
     std::vector<int> picked;
     random.GetSelectedSkillsID(&picked);
     for (size_t i = 0; i < 4; ++i) {
         engine::Node* icon = node->getChildByPath("Skill/Cell_" + std::to_string(i + 1) + "/Icon");
-        loadIcon(icon, i < picked.size() ? iconOr(picked[i], "unknow_skill.png") : std::string("unknow_skill.png"));
+        nodes::loadFrame(icon, i < picked.size() ? iconOr(picked[i], "unknow_skill.png") : std::string("unknow_skill.png"));
     }
 }
 

@@ -58,6 +58,8 @@ public:
     engine::Node* m_tipText = nullptr;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     RespawnPanel() = default;
     const PlayInfo* localPlayer() const;
     // Sends the revive; false (tip shown, re-pick countdown kept) when it was not taken.

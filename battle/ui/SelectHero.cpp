@@ -20,34 +20,20 @@
 #include "events/Singleton.h"
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 
 using engine::ui::TouchEventType;
 using config::hero::HeroSelectConfig;
+using engine::ui::Text;
+using engine::ui::TextBMFont;
 
 namespace {
-
-void setLabel(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
-}
-
-void showFrame(engine::Node* n, const std::string& frame) {
-    if (auto* img = dynamic_cast<engine::ui::ImageView*>(n)) img->loadTexture(frame, engine::ui::TextureResType::Plist);
-}
-
-void setBright(engine::Node* n, bool bright) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setBright(bright);
-}
-
-void stopTouches(engine::Node* n) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setTouchEnabled(false);
-}
 
 // Hidden below one star, else the star image of the level.
 void showStar(engine::Node* n, const char* prefix, int level) {
     if (n == nullptr) return;
     n->setVisible(level >= 1);
-    if (level >= 1) showFrame(n, prefix + std::to_string(level) + ".png");
+    if (level >= 1) nodes::loadFrame(n, prefix + std::to_string(level) + ".png");
 }
 
 int linkedHeroId(const HeroSelectConfig* row) { return row != nullptr && row->Entity != nullptr ? row->Entity->Id : 0; }
@@ -118,9 +104,9 @@ bool SelectHero::initSelectHero() {
             hot->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { selectedEvent(s, t); });
         }
         showStar(node->getChildByName("Star"), "star_hero_", shownStar(p));
-        setLabel(node->getChildByPath("0/Name"), row->Name);
-        setLabel(node->getChildByPath("1/Name"), row->Name);
-        setBright(node->getChildByPath("0/Hero"), available);
+        nodes::setTextOf<Text, TextBMFont>(node->getChildByPath("0/Name"), row->Name);
+        nodes::setTextOf<Text, TextBMFont>(node->getChildByPath("1/Name"), row->Name);
+        nodes::setBright(node->getChildByPath("0/Hero"), available);
     }
 
     engine::Node* list = m_rootNode->getChildByPath("Root/HeroList/List");
@@ -131,8 +117,8 @@ bool SelectHero::initSelectHero() {
         for (const char* c : {"Cell_1", "Cell_2"}) {
             engine::Node* column = cell->getChildByName(c);
             if (column == nullptr) continue;
-            stopTouches(column);
-            stopTouches(column->getChildByPath("Hero/Item"));
+            nodes::disableTouch(column);
+            nodes::disableTouch(column->getChildByPath("Hero/Item"));
         }
     }
     if (list != nullptr && list->getParent() != nullptr) {
@@ -182,7 +168,7 @@ engine::ui::TableViewCell* SelectHero::tableCellAtIndex(engine::ui::TableView* v
         if (tmpl != nullptr) {
             engine::Node* copy = tmpl->clone();
             copy->setPosition(0.f, 0.f);
-            stopTouches(copy);
+            nodes::disableTouch(copy);
             copy->setVisible(true);
             cell->addChild(copy, 1, "Cell");
         }
@@ -197,8 +183,8 @@ engine::ui::TableViewCell* SelectHero::tableCellAtIndex(engine::ui::TableView* v
         if (engine::Node* sel = column->getChildByName("Select")) sel->setVisible(pos == m_selectIndex);
         showStar(column->getChildByPath("Hero/Item/Star"), "star_abil_", shownStar(pos));
         if (engine::Node* icon = column->getChildByPath("Hero/Item/Icon")) {
-            if (const HeroSelectConfig* row = rowAt(pos)) showFrame(icon, row->Icon);
-            setBright(icon, pos <= kMaxHeroes && m_available[static_cast<size_t>(pos)]);
+            if (const HeroSelectConfig* row = rowAt(pos)) nodes::loadFrame(icon, row->Icon);
+            nodes::setBright(icon, pos <= kMaxHeroes && m_available[static_cast<size_t>(pos)]);
         }
     }
     return cell;
@@ -253,7 +239,7 @@ void SelectHero::setSelectIndex(int index) {
 
     engine::Node* preview = m_rootNode != nullptr ? m_rootNode->getChildByPath("Root/Hero") : nullptr;
     if (row == nullptr || preview == nullptr) return;
-    setLabel(preview->getChildByName("Name"), row->Name);
+    nodes::setTextOf<Text, TextBMFont>(preview->getChildByName("Name"), row->Name);
     int star = shownStar(index);
     for (int j = 1; j <= 5; ++j) {
         if (auto* s = preview->getChildByPathAs<engine::ui::Layout>("Star/" + std::to_string(j)))
@@ -393,15 +379,15 @@ void SelectHero::updateTeammate() {
         list->pushBackDefaultItem();
         engine::ui::Widget* item = list->getItems().back();
         item->setVisible(true);
-        setLabel(item->getChildByName("Name"), t.nickname);
+        nodes::setTextOf<Text, TextBMFont>(item->getChildByName("Name"), t.nickname);
         if (auto* ready = item->getChildByPathAs<engine::ui::CheckBox>("Ready"))
             ready->setSelected(PlayerInfoManager::Instance().getPlayInfoByIndex(t.playerIndex) != nullptr);
         if (engine::Node* star = item->getChildByPath("Hero/Item/Star")) {
             star->setVisible(t.heroLevel >= 1);
-            if (t.heroLevel >= 1) showFrame(star, "star_abil_" + std::to_string(t.heroLevel / 5) + ".png");
+            if (t.heroLevel >= 1) nodes::loadFrame(star, "star_abil_" + std::to_string(t.heroLevel / 5) + ".png");
         }
         if (engine::Node* icon = item->getChildByPath("Hero/Item/Icon"))
-            if (const auto* row = zeph::xconf::TableConfigs::get<HeroSelectConfig>(t.heroSelectId)) showFrame(icon, row->Icon);
+            if (const auto* row = zeph::xconf::TableConfigs::get<HeroSelectConfig>(t.heroSelectId)) nodes::loadFrame(icon, row->Icon);
     }
 }
 

@@ -18,9 +18,13 @@
 #include "events/LogicEventSystem.h"
 #include "events/Singleton.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 
 using engine::ui::Button;
 using engine::ui::TouchEventType;
+using engine::ui::Text;
+using engine::ui::TextAtlas;
+using engine::ui::TextBMFont;
 
 namespace {
 
@@ -31,16 +35,6 @@ const engine::Color3B kNotReady(40, 40, 40);
 
 const config::skill::HeroSkillConfig* skillRow(int id) {
     return zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(id);
-}
-
-void setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
-    else if (auto* a = dynamic_cast<engine::ui::TextAtlas*>(n)) a->setString(s);
-}
-
-void loadIcon(engine::Node* icon, const std::string& file) {
-    if (auto* img = dynamic_cast<engine::ui::ImageView*>(icon)) img->loadTexture(file, engine::ui::TextureResType::Plist);
 }
 
 // The spine click wave (and the glow): hidden, centred, hides itself when done.
@@ -60,12 +54,7 @@ engine::SkeletonAnimation* addSpine(engine::Node* button, const std::string& ste
 
 SkillPanel::SkillPanel() { m_holdTime.fill(-1.f); }
 
-SkillPanel* SkillPanel::create() {
-    auto* p = new SkillPanel();
-    p->init();
-    p->autorelease();
-    return p;
-}
+SkillPanel* SkillPanel::create() { return engine::createObject<SkillPanel>(); }
 
 SkillPanel* SkillPanel::createSkillPanel(const char*, const engine::Vec2&) {
     SkillPanel* p = create();
@@ -133,7 +122,7 @@ void SkillPanel::initSkillButtons(const std::string& setNode, int i) {
     set.skill[3] = button("Skill_3", &SkillPanel::onClickSkill3, 3, !watching);
     if (set.skill[3] != nullptr) {
         set.itemNumText = set.skill[3]->getChildByName("Num");
-        setText(set.itemNumText, "");
+        nodes::setTextOf<Text, TextBMFont, TextAtlas>(set.itemNumText, "");
     }
     set.skill[4] = button("Skill_4", &SkillPanel::onClickSkill4, -1, !watching);
     set.tips = node->getChildByName("Tips");
@@ -336,7 +325,7 @@ void SkillPanel::updateEnergyLimit() {
 
 void SkillPanel::setItemNum(int n) {
     if (m_cur.itemNumText == nullptr) return;
-    setText(m_cur.itemNumText, n > 0 ? std::to_string(n) : std::string());
+    nodes::setTextOf<Text, TextBMFont, TextAtlas>(m_cur.itemNumText, n > 0 ? std::to_string(n) : std::string());
 }
 
 void SkillPanel::updateMainHeroSkillIcon() {
@@ -351,16 +340,16 @@ void SkillPanel::updateMainHeroSkillIcon() {
         engine::Node* button = m_cur.setNode->getChildByName("Skill_" + std::to_string(n));
         engine::Node* icon = button != nullptr ? button->getChildByName("Icon") : nullptr;
         if (icon == nullptr) continue;
-        loadIcon(icon, iconOf(hero->getButtonBinding(index), "skill_icon/empty.png"));
+        nodes::loadFrame(icon, iconOf(hero->getButtonBinding(index), "skill_icon/empty.png"));
         icon->setColor(hero->getButtonState(index) ? kReady : kNotReady);
     }
     if (m_cur.attack != nullptr) {
-        if (auto* icon = m_cur.attack->getChildByName("Attack")) loadIcon(icon, iconOf(hero->getButtonBinding(2), "skill_icon/axe.png"));
+        if (auto* icon = m_cur.attack->getChildByName("Attack")) nodes::loadFrame(icon, iconOf(hero->getButtonBinding(2), "skill_icon/axe.png"));
     }
     for (int index = 11; index <= 13; ++index) {
         auto* icon = m_cur.setNode->getChildByPath("PetBag/List/Cell_" + std::to_string(index - 10) + "/Pet/Icon");
         if (icon == nullptr) continue;
-        loadIcon(icon, iconOf(hero->getButtonBinding(index), "skill_icon/empty.png"));
+        nodes::loadFrame(icon, iconOf(hero->getButtonBinding(index), "skill_icon/empty.png"));
         icon->setColor(hero->getButtonState(index) ? kReady : kNotReady);
     }
 }
@@ -399,7 +388,7 @@ void SkillPanel::showButtonTip(int index) {
         title = TextConfigLoader::s_pInstance.getTextByID(nameId);
         body = TextConfigLoader::s_pInstance.getTextByID(nameId + 1);
     }
-    setText(name, title);
+    nodes::setTextOf<Text, TextBMFont, TextAtlas>(name, title);
     auto* el = engine::ui::RichElementText::create(0, engine::Color3B(189, 189, 189), 255, body, "", 18.f,
                                                    engine::ui::RichElementText::Shadow);
     el->shadowColor = engine::Color3B(0, 0, 0);

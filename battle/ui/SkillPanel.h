@@ -90,6 +90,8 @@ public:
     int m_thumbnailDir = -1;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     SkillPanel();
     void sendSkill(int index, int dir, const char* what);
     void playWave(engine::Node* button, const std::string& anim);

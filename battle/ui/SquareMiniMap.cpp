@@ -49,15 +49,7 @@ bool contains(const std::vector<int32_t>& v, int x) { return std::find(v.begin()
 
 }  // namespace
 
-SquareMiniMap* SquareMiniMap::create() {
-    auto* m = new SquareMiniMap();
-    if (!m->init()) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    return m;
-}
+SquareMiniMap* SquareMiniMap::create() { return engine::createObject<SquareMiniMap>(); }
 
 SquareMiniMap::~SquareMiniMap() {
     deInit();

@@ -56,6 +56,8 @@ public:
     bool m_showKiller = false;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     SquareMiniMap() = default;
     // The demon-king types for a view: 2/1 for the viewer, 5/4 in its camp, 8/7 otherwise.
     static int demonType(const ViewEntity* viewer, const ViewEntity* view);

@@ -34,12 +34,7 @@ engine::Vec2 getAngelePosition(float radius, float angle) {
     return engine::Vec2(radius * std::cos(angle), radius * std::sin(angle));
 }
 
-Stick* Stick::create() {
-    auto* s = new Stick();
-    s->init();
-    s->autorelease();
-    return s;
-}
+Stick* Stick::create() { return engine::createObject<Stick>(); }
 
 Stick* Stick::createStick() {
     Stick* s = create();

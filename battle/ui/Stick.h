@@ -57,6 +57,8 @@ public:
     bool m_isDoubleClickHeld = false;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     Stick() = default;
     // Angle from the centre to p and the knob placed by it.
     void steerTo(const engine::Vec2& p);

@@ -61,6 +61,7 @@
 #include "ui/common/MessageTip.h"
 #include "util/Neighbour.h"
 #include "util/TextFormatUtil.h"
+#include "util/TextNumber.h"
 
 using HudMakers = korvo_util::Neighbour<HudPanelMakers>;
 
@@ -69,28 +70,18 @@ using namespace hudsupport;
 namespace {
 
 int parseSetting(const std::string& v, int fallback) {
-    // A whole decimal number only (an optional sign, digits, nothing else).
-    if (v.empty() || v.size() > 10) return fallback;
-    std::size_t i = (v[0] == '-' || v[0] == '+') ? 1 : 0;
-    if (i == v.size()) return fallback;
-    for (std::size_t k = i; k < v.size(); ++k)
-        if (v[k] < '0' || v[k] > '9') return fallback;
-    long long n = std::strtoll(v.c_str(), nullptr, 10);
-    if (n > 2147483647LL || n < -2147483648LL) return fallback;
-    return static_cast<int>(n);
+    // A whole decimal number only (an optional sign, digits, nothing else) of ten characters at
+    // most; not even the leading blanks the checked parse would skip.
+    const bool leadingBlank = !v.empty() && (v[0] == ' ' || (v[0] >= '\t' && v[0] <= '\r'));
+    if (v.size() > 10 || leadingBlank) return fallback;
+    const std::optional<int64_t> n = util::parseWholeInt64(v);
+    if (!n || *n > 2147483647LL || *n < -2147483648LL) return fallback;
+    return static_cast<int>(*n);
 }
 
 }  // namespace
 
-UILayer* UILayer::create() {
-    auto* l = new UILayer();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
-}
+UILayer* UILayer::create() { return engine::createObject<UILayer>(); }
 
 UILayer::UILayer() {
     const auto* row = zeph::xconf::TableConfigs::get<config::common::SvrGameConfig>(2010240);

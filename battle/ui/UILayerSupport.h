@@ -10,7 +10,6 @@
 #include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"
 #include "engine/Timeline.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
 #include "session/NetworkStatusManager.h"
+#include "ui/common/NodeHelpers.h"
 
 namespace hudsupport {
 
@@ -39,32 +39,21 @@ inline bool countDownMode() {
     const BattleManager* bm = battle();
     return bm && bm->isCountDownMode();
 }
-inline std::string text(int id) {
-    const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
-    return t ? t : "";
-}
+using nodes::text;
 inline std::string simpleName(const std::string& n) { return RoleInfoManager::getSimpleName(n); }
 
-inline void show(engine::Node* n, bool v) {
-    if (n) n->setVisible(v);
-}
-inline bool shown(const engine::Node* n) { return n && n->isVisible(); }
-inline void setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
-    else if (auto* a = dynamic_cast<engine::ui::TextAtlas*>(n)) a->setString(s);
-    else if (auto* f = dynamic_cast<engine::ui::TextField*>(n)) f->setString(s);
-}
+using nodes::loadFrame;
+using nodes::setText;
+using nodes::show;
+using nodes::shown;
 inline void tint(engine::Node* n, const engine::Color4B& c) {
     if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setTextColor(c);
     else if (n) n->setColor(engine::Color3B(c.r, c.g, c.b));
 }
+// Sliders too (the royale location marker is one), unlike a plain bar setter.
 inline void setPercent(engine::Node* n, float p) {
     if (auto* l = dynamic_cast<engine::ui::LoadingBar*>(n)) l->setPercent(p);
     else if (auto* s = dynamic_cast<engine::ui::Slider*>(n)) s->setPercent(static_cast<int>(p));
-}
-inline void loadFrame(engine::Node* n, const std::string& frame) {
-    if (auto* i = dynamic_cast<engine::ui::ImageView*>(n)) i->loadTexture(frame, engine::ui::TextureResType::Plist);
 }
 inline std::string fmt(const char* f, int v) {
     char b[64];

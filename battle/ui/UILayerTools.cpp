@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
+#include "util/TextNumber.h"
 
 using namespace hudsupport;
 
@@ -109,7 +110,7 @@ int UILayer::heroDebugValueCode(const std::string& name) {
         if (n.empty() || n.size() > 2 || n[0] == '0') return 0;
         for (char c : n)
             if (c < '0' || c > '9') return 0;
-        const int v = std::stoi(n);
+        const int v = util::textToInt(n);
         if (v >= 1 && v <= 20) return 100 + v;
     }
     return 0;

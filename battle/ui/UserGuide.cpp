@@ -24,12 +24,7 @@ bool at(int type, int sub) { return progress().CheckStep(type, sub); }
 
 }  // namespace
 
-UserGuide* UserGuide::create() {
-    auto* p = new UserGuide();
-    p->init();
-    p->autorelease();
-    return p;
-}
+UserGuide* UserGuide::create() { return engine::createObject<UserGuide>(); }
 
 UserGuide::~UserGuide() {
     if (m_keyListener) engine::Director::getInstance().getEventDispatcher().removeEventListener(m_keyListener.get());

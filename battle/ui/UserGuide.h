@@ -103,6 +103,8 @@ public:
         unlockSlotPetAction, gameBeginAction, modeSelectAction, chooseWawaliAction, chooseHeroAction, newBattleAction;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     UserGuide() = default;
     engine::Node* window(const std::string& name) const;
     // Shows a window with its "Click" calling `onClickAbilityButton`; null when it is missing.

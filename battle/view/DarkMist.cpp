@@ -9,12 +9,7 @@
 #include "engine/media/Texture.h"
 #include "engine/render/Shader.h"
 
-DarkMist* DarkMist::create() {
-    auto* n = new DarkMist();
-    n->init();
-    n->autorelease();
-    return n;
-}
+DarkMist* DarkMist::create() { return engine::createObject<DarkMist>(); }
 
 void DarkMist::Init(int alpha, const config::hero::MistConfig* row) {
     color_ = engine::Color4B(255, 255, 255, static_cast<uint8_t>(alpha));

@@ -38,6 +38,7 @@
 #include "engine/media/TiledMap.h"
 #include "events/LogicEventSystem.h"
 #include "util/JsonValue.h"
+#include "util/TextNumber.h"
 
 engine::Color4B g_stHitEffectColor{255, 255, 255, 255};
 
@@ -165,15 +166,7 @@ std::vector<BeachPiece> beachPattern(float l, float b, float r, float t, int m) 
     return out;
 }
 
-GameLayer* GameLayer::create() {
-    auto* g = new GameLayer();
-    if (!g->init()) {
-        delete g;
-        return nullptr;
-    }
-    g->autorelease();
-    return g;
-}
+GameLayer* GameLayer::create() { return engine::createObject<GameLayer>(); }
 
 GameLayer::GameLayer() { viewRegistry.reserve(kRegistryReserve); }
 
@@ -226,7 +219,7 @@ void GameLayer::loadSettings() {
         engine::log("GameLayer: temp/ShadowIsEntity.txt missing, keeping %d", g_bIsShadowEntity ? 1 : 0);
     }
     if (auto text = fu.getStringFromFile("temp/PosFixDis.txt")) {
-        g_fPosFixDis = static_cast<float>(std::strtol(text->c_str(), nullptr, 10));
+        g_fPosFixDis = static_cast<float>(util::textToInt64(*text));
     } else {
         engine::log("GameLayer: temp/PosFixDis.txt missing, keeping %g", static_cast<double>(g_fPosFixDis));
     }

@@ -7,15 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Shader.h"
 
-HeroShadow* HeroShadow::create() {
-    auto* n = new HeroShadow();
-    if (!n->init()) {
-        delete n;
-        return nullptr;
-    }
-    n->autorelease();
-    return n;
-}
+HeroShadow* HeroShadow::create() { return engine::createObject<HeroShadow>(); }
 
 HeroShadow::~HeroShadow() {
     if (target_) target_->release();

@@ -22,12 +22,7 @@ bool nodeComparisonByYPos(const engine::Node* a, const engine::Node* b) {
     return a->getPositionX() > b->getPositionX();
 }
 
-LayerNode* LayerNode::create() {
-    auto* n = new LayerNode();
-    n->init();
-    n->autorelease();
-    return n;
-}
+LayerNode* LayerNode::create() { return engine::createObject<LayerNode>(); }
 
 LayerNode::~LayerNode() = default;
 
@@ -70,12 +65,7 @@ void LayerNode::visit(engine::Renderer& renderer, const engine::AffineTransform&
     stack.pop();
 }
 
-ForceBatchNode* ForceBatchNode::create() {
-    auto* n = new ForceBatchNode();
-    n->init();
-    n->autorelease();
-    return n;
-}
+ForceBatchNode* ForceBatchNode::create() { return engine::createObject<ForceBatchNode>(); }
 
 void ForceBatchNode::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform) {
     renderer.enterForceBatch();

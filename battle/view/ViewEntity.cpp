@@ -31,6 +31,7 @@
 #include "events/LogicEventArgs.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/LoadingLayer.h"
+#include "ui/common/NodeHelpers.h"
 #include "util/HelpFuncText.h"
 #include "util/JsonValue.h"
 #include "util/SaturatingCast.h"
@@ -119,18 +120,9 @@ ViewEntity* viewByKey(int key) {
 
 engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
 
-void setVisibleIf(engine::Node* n, bool v) {
-    if (n) n->setVisible(v);
-}
-
 }  // namespace
 
-ViewEntity* ViewEntity::create() {
-    auto* v = new ViewEntity();
-    v->init();
-    v->autorelease();
-    return v;
-}
+ViewEntity* ViewEntity::create() { return engine::createObject<ViewEntity>(); }
 
 ViewEntity::ViewEntity() {
     opacity = 255;
@@ -373,8 +365,8 @@ void ViewEntity::startAsyncArmatureBuild() {
     if (shadowInner) shadowInner->setVisible(false);
     if (pendingBuilds.empty()) {
         pendingArmature = false;
-        setVisibleIf(bodyInner, true);
-        setVisibleIf(shadowInner, true);
+        nodes::show(bodyInner, true);
+        nodes::show(shadowInner, true);
     }
 }
 
@@ -427,8 +419,8 @@ void ViewEntity::updateCreateArmature(float) {
     auto showWhenBuilt = [this] {
         bool bodyLeft = false, shadowLeft = false;
         for (const auto& p : pendingBuilds) (p.shadow ? shadowLeft : bodyLeft) = true;
-        setVisibleIf(bodyInner, !bodyLeft);
-        setVisibleIf(shadowInner, !shadowLeft);
+        nodes::show(bodyInner, !bodyLeft);
+        nodes::show(shadowInner, !shadowLeft);
     };
     if (pendingBuilds.empty()) {
         pendingArmature = false;
@@ -947,10 +939,10 @@ void ViewEntity::updateEntity(float dt) {
     if (pendingArmature) updateCreateArmature(dt);
     if (isHeroEntity() && logicEntity->getEntityType() == Entity::kHero && hopActive) SmallJump(dt);
     const bool vis = (isVisible() && isRenderedInLastFrame()) || logicChain != nullptr;
-    setVisibleIf(bloodBar, vis);
-    setVisibleIf(dialogBox, vis);
-    setVisibleIf(tipsBar, vis);
-    setVisibleIf(shadowRoot, vis);
+    nodes::show(bloodBar, vis);
+    nodes::show(dialogBox, vis);
+    nodes::show(tipsBar, vis);
+    nodes::show(shadowRoot, vis);
     if (vis) {
         if (logicChain) {
             updateChain(dt);
@@ -1096,10 +1088,10 @@ void ViewEntity::updateBodyAction(BodyType body) {
         shownAnimationType[b] = k;
         if (name.empty()) {
             bodyContainer[b]->setVisible(false);
-            setVisibleIf(shadowContainer[b], false);
+            nodes::show(shadowContainer[b], false);
         } else {
             bodyContainer[b]->setVisible(true);
-            setVisibleIf(shadowContainer[b], true);
+            nodes::show(shadowContainer[b], true);
             if (skeleton[b]) {
                 skeleton[b]->setAnimation(0, name, true);
             } else if (particle[b]) {
@@ -1159,8 +1151,8 @@ void ViewEntity::updateBodyAction(BodyType body) {
         }
     }
     if (b == 0) {
-        setVisibleIf(weaponModel[1], logicEntity->getAnimation(3) != 41);
-        setVisibleIf(weaponModel[0], logicEntity->getAnimation(4) != 41);
+        nodes::show(weaponModel[1], logicEntity->getAnimation(3) != 41);
+        nodes::show(weaponModel[0], logicEntity->getAnimation(4) != 41);
     }
 }
 
@@ -1272,7 +1264,7 @@ void ViewEntity::updateShodow(float) {
     shadowSprite->setScale(shadowScale);
     if (isHeroEntity()) {
         shadowSprite->setVisible(!scene().isHighShadowOn());
-        setVisibleIf(shadowRoot, isVisible());
+        nodes::show(shadowRoot, isVisible());
     }
 }
 
@@ -1290,13 +1282,13 @@ void ViewEntity::setVisible(bool v) {
     const bool shaped = isCustomShape();
     for (int b = 0; b < 2; ++b) {
         if (!shaped) {
-            setVisibleIf(armature[b], v);
-            setVisibleIf(model[b], v);
+            nodes::show(armature[b], v);
+            nodes::show(model[b], v);
         }
-        setVisibleIf(skeleton[b], v);
-        setVisibleIf(particle[b], v);
-        setVisibleIf(shadowArmature[b], v);
-        setVisibleIf(shadowModel[b], v);
+        nodes::show(skeleton[b], v);
+        nodes::show(particle[b], v);
+        nodes::show(shadowArmature[b], v);
+        nodes::show(shadowModel[b], v);
     }
 }
 
@@ -1328,7 +1320,7 @@ bool ViewEntity::testRenderRect() {
 }
 
 void ViewEntity::setHeroShadowVisible(bool v) {
-    if (shadowRoot) setVisibleIf(shadowInner, v);
+    if (shadowRoot) nodes::show(shadowInner, v);
 }
 
 void ViewEntity::resetViewPos() { moveToLogicPosition(); }
@@ -1483,11 +1475,11 @@ void ViewEntity::updateColorEffect(float dt, bool visible) {
             w->setAddColor(c);
             w->setOpacity(ob);
         }
-    setVisibleIf(bloodBar, o != 0);
-    setVisibleIf(tipsBar, o != 0);
-    setVisibleIf(dialogBox, o != 0);
+    nodes::show(bloodBar, o != 0);
+    nodes::show(tipsBar, o != 0);
+    nodes::show(dialogBox, o != 0);
     if (shadowSprite) shadowSprite->setOpacity(ob);
-    setVisibleIf(shadowRoot, isVisible() && o > 1);
+    nodes::show(shadowRoot, isVisible() && o > 1);
     if (attachedModels)
         for (auto& [tag, info] : *attachedModels)
             if (info->model && info->model->getParent()) info->model->getParent()->setVisible(o > 1);
@@ -1778,8 +1770,8 @@ void ViewEntity::addTipsBar(const std::string& json) {
         addChild(tipsBar);
         tipsIcon = tipsBar->getChildByPath("Root/Key/Icon");
         tipsNumber = tipsBar->getChildByPath("Root/Key/Num");
-        setVisibleIf(tipsIcon, false);
-        setVisibleIf(tipsNumber, false);
+        nodes::show(tipsIcon, false);
+        nodes::show(tipsNumber, false);
     }
     auto doc = korvo_util::jsonParse(json);
     if (!doc || !cJSON_IsObject(doc.get())) return;
@@ -1842,8 +1834,8 @@ void ViewEntity::addDialogBox(const std::string& json) {
     }
     engine::Node* conv = dialogBox->getChildByName("Tips_Conversation");
     engine::Node* board = dialogBox->getChildByName("Tips_Board");
-    setVisibleIf(conv, *type == 0);
-    setVisibleIf(board, *type != 0);
+    nodes::show(conv, *type == 0);
+    nodes::show(board, *type != 0);
     engine::Node* panel = *type == 0 ? conv : board;
     if (panel) {
         if (auto* tag = dynamic_cast<engine::ui::Text*>(panel->getChildByName("Tag"))) {

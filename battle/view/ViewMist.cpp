@@ -6,12 +6,7 @@ namespace {
 int truncated(float v) { return static_cast<int>(v); }
 }  // namespace
 
-ViewMist* ViewMist::create() {
-    auto* n = new ViewMist();
-    n->init();
-    n->autorelease();
-    return n;
-}
+ViewMist* ViewMist::create() { return engine::createObject<ViewMist>(); }
 
 void ViewMist::createWithLogicObject(const MistSource* mist) {
     logicMist_ = mist;
@@ -50,12 +45,7 @@ void ViewMist::update(float) {
     }
 }
 
-ViewMoveEdge* ViewMoveEdge::create() {
-    auto* n = new ViewMoveEdge();
-    n->init();
-    n->autorelease();
-    return n;
-}
+ViewMoveEdge* ViewMoveEdge::create() { return engine::createObject<ViewMoveEdge>(); }
 
 void ViewMoveEdge::createWithLogicObject(const MoveEdgeSource* edge) {
     logicMoveEdge_ = edge;

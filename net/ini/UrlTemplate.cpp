@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "util/TextNumber.h"
 
 namespace zeph::ini {
 
@@ -81,7 +82,7 @@ std::string fillUrlTemplate(const std::string& format, const std::vector<UrlArg>
             if (std::holds_alternative<long long>(arg)) {
                 v = std::get<long long>(arg);
             } else {
-                v = std::atoll(std::get<std::string>(arg).c_str());
+                v = util::textToInt64(std::get<std::string>(arg));
             }
             if (conv == 'u') v = static_cast<long long>(static_cast<unsigned>(v));
             std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), v);

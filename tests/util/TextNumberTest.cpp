@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "util/TextNumber.h"
@@ -27,11 +28,51 @@ TEST(TextNumber, ReadsLikeAtoiAndSaturates) {
         {"-99999999999999999999999", INT64_MIN, INT_MIN},
         {"-9223372036854775808", INT64_MIN, INT_MIN},
         {"9223372036854775807", INT64_MAX, INT_MAX},
+        {"9223372036854775808", INT64_MAX, INT_MAX},
+        // Twenty digits and more: the step to the next digit would wrap past 2^64.
+        {"20000000000000000000", INT64_MAX, INT_MAX},
+        {"18446744073709551617", INT64_MAX, INT_MAX},
+        {"-20000000000000000000", INT64_MIN, INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(util::textToInt64(c.text), c.as64);
         EXPECT_EQ(util::textToInt(c.text), c.as32);
+    }
+}
+
+// The checked forms answer where strtol would (leading blanks skipped, a sign, digits) and say
+// none where its end pointer or its range would say no.
+TEST(TextNumber, CheckedFormsSayNoneWhereStrtolWould) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> leading;
+        std::optional<int64_t> whole;
+    };
+    const Case cases[] = {
+        {"42", 42, 42},
+        {"-7", -7, -7},
+        {"+8", 8, 8},
+        {" \t12", 12, 12},
+        {"0", 0, 0},
+        {"12 ", 12, std::nullopt},
+        {"12abc", 12, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"   ", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"+-3", std::nullopt, std::nullopt},
+        {"- 3", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"9223372036854775807", INT64_MAX, INT64_MAX},
+        {"-9223372036854775808", INT64_MIN, INT64_MIN},
+        {"9223372036854775808", INT64_MAX, std::nullopt},
+        {"-9223372036854775809", INT64_MIN, std::nullopt},
+        {"99999999999999999999999x", INT64_MAX, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(util::leadingInt64(c.text), c.leading);
+        EXPECT_EQ(util::parseWholeInt64(c.text), c.whole);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
+#include "util/TextNumber.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -245,10 +246,9 @@ int runBattle(const BattleOptions& o) {
 }
 
 bool parseNumber(const char* text, long lo, long hi, long& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
+    const std::optional<int64_t> v = util::parseWholeInt64(text);
+    if (!v || *v < lo || *v > hi) return false;
+    out = *v;
     return true;
 }
 

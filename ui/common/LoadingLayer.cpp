@@ -11,16 +11,13 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
 
-engine::ui::Text* textAt(engine::Node* root, const char* path) {
-    return root ? dynamic_cast<engine::ui::Text*>(root->getChildByPath(path)) : nullptr;
-}
-
 engine::ui::LoadingBar* barAt(engine::Node* root) {
-    return root ? dynamic_cast<engine::ui::LoadingBar*>(root->getChildByPath("Root/Bar/Bar")) : nullptr;
+    return nodes::childAs<engine::ui::LoadingBar>(root, "Root/Bar/Bar");
 }
 
 // The text of the k-th record of a tip table in id order, or null.
@@ -37,12 +34,7 @@ const char* pickTip() {
 
 }  // namespace
 
-LoadingLayer* LoadingLayer::create() {
-    auto* l = new LoadingLayer();
-    l->init();
-    l->autorelease();
-    return l;
-}
+LoadingLayer* LoadingLayer::create() { return engine::createObject<LoadingLayer>(); }
 
 LoadingLayer::~LoadingLayer() {
     if (m_spinner) m_spinner->release();
@@ -55,7 +47,7 @@ void LoadingLayer::initLayer() {
         HelpFunc::AutoResize(m_rootNode);
         if (auto* bar = barAt(m_rootNode)) bar->setPercent(0.f);
         m_rootNode->setVisible(false);
-        if (auto* label = textAt(m_rootNode, "Root/Bar_Tips"))
+        if (auto* label = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Bar_Tips"))
             label->setString(TextConfigLoader::s_pInstance.getTextByID(kBarLabelText));
     } else {
         engine::log("LoadingLayer: %s missing", kLayout);
@@ -97,7 +89,7 @@ void LoadingLayer::updatePercent(float percent) {
     if (percent > 100.f) percent = 100.f;
     if (!(percent >= 0.f)) percent = 0.f;
     if (auto* bar = barAt(m_rootNode)) bar->setPercent(percent);
-    if (auto* label = textAt(m_rootNode, "Root/Bar_Tips_2"))
+    if (auto* label = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Bar_Tips_2"))
         label->setString(TextFormatUtil::getSingleton()->formatText(TextConfigLoader::s_pInstance.getTextByID(kPercentText),
                                                                      static_cast<int>(percent)));
     if (percent == 100.f) hide();
@@ -105,5 +97,5 @@ void LoadingLayer::updatePercent(float percent) {
 
 void LoadingLayer::setLoadingText(const char* text) {
     if (!text) return;
-    if (auto* tips = textAt(m_rootNode, "Root/Tips")) tips->setString(text);
+    if (auto* tips = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Tips")) tips->setString(text);
 }

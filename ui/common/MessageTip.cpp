@@ -20,13 +20,8 @@ MessageTip::~MessageTip() {
 }
 
 MessageTip* MessageTip::createLayer() {
-    auto* tip = new MessageTip();
-    if (!tip->init()) {
-        delete tip;
-        return nullptr;
-    }
-    tip->autorelease();
-    tip->schedule([tip](float) { tip->tipStep(); }, kTickInterval, kTickKey);
+    auto* tip = engine::createObject<MessageTip>();
+    if (tip != nullptr) tip->schedule([tip](float) { tip->tipStep(); }, kTickInterval, kTickKey);
     return tip;
 }
 

@@ -33,6 +33,8 @@ public:
     ~MessageTip() override;
 
 private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
     MessageTip() = default;
     static MessageTip* createLayer();
     static void removeFromScene();

@@ -1,8 +1,9 @@
 #pragma once
 
 // The small node helpers every screen uses: optional children by path, visibility, texts of
-// any label kind, touch listeners, texts by id. Each one takes a null node and does nothing,
-// because layouts are data and a missing child is a layout fault, not a crash.
+// any label kind (or of the kinds a screen names), touch listeners, sprite-sheet frames, texts
+// by id. Each one takes a null node and does nothing, because layouts are data and a missing
+// child is a layout fault, not a crash.
 
 #include <string>
 #include <utility>
@@ -15,7 +16,7 @@
 
 namespace nodes {
 
-// The text of an id; empty for an id the table does not hold.
+// The text of an id (the table answers an id it does not hold with a blank).
 inline std::string text(int id) {
     const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
     return t != nullptr ? t : "";
@@ -34,14 +35,19 @@ inline void show(engine::Node* n, bool visible) {
 }
 inline bool shown(const engine::Node* n) { return n != nullptr && n->isVisible(); }
 
+// Only into the label kinds named; false for a node of any other kind. A screen whose layout
+// puts one kind at a place names it, so that a node of another kind there is left as it is.
+template <class... Kinds>
+bool setTextOf(engine::Node* n, const std::string& s) {
+    auto into = [&](auto* label) {
+        if (label != nullptr) label->setString(s);
+        return label != nullptr;
+    };
+    return (into(dynamic_cast<Kinds*>(n)) || ...);
+}
 // Any label kind; false when the node is none of them.
 inline bool setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-    else if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(n)) b->setString(s);
-    else if (auto* a = dynamic_cast<engine::ui::TextAtlas*>(n)) a->setString(s);
-    else if (auto* f = dynamic_cast<engine::ui::TextField*>(n)) f->setString(s);
-    else return false;
-    return true;
+    return setTextOf<engine::ui::Text, engine::ui::TextBMFont, engine::ui::TextAtlas, engine::ui::TextField>(n, s);
 }
 inline std::string getText(const engine::Node* n) {
     if (auto* t = dynamic_cast<const engine::ui::Text*>(n)) return t->getString();
@@ -55,10 +61,36 @@ inline void showAt(const engine::Node* n, const std::string& path, bool visible)
 inline bool setTextAt(const engine::Node* n, const std::string& path, const std::string& s) {
     return setText(child(n, path), s);
 }
+template <class... Kinds>
+bool setTextOfAt(const engine::Node* n, const std::string& path, const std::string& s) {
+    return setTextOf<Kinds...>(child(n, path), s);
+}
 
-// The touch listener of a widget; nothing for a null node or one that is no widget.
-inline void bindTouch(engine::Node* n, engine::ui::Widget::TouchCallback fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(fn));
+// The touch listener of a widget; false (and nothing bound) for a null node or one that is no widget.
+inline bool bindTouch(engine::Node* n, engine::ui::Widget::TouchCallback fn) {
+    auto* w = dynamic_cast<engine::ui::Widget*>(n);
+    if (w != nullptr) w->addTouchEventListener(std::move(fn));
+    return w != nullptr;
+}
+inline bool bindTouchAt(const engine::Node* n, const std::string& path, engine::ui::Widget::TouchCallback fn) {
+    return bindTouch(child(n, path), std::move(fn));
+}
+inline void disableTouch(engine::Node* n) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setTouchEnabled(false);
+}
+inline void setBright(engine::Node* n, bool bright) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setBright(bright);
+}
+
+// A sprite-sheet frame into an image view; any other node keeps its picture.
+inline void loadFrame(engine::Node* n, const std::string& frame) {
+    if (auto* image = dynamic_cast<engine::ui::ImageView*>(n)) image->loadTexture(frame, engine::ui::TextureResType::Plist);
+}
+
+// The tag of a touch's sender; -1 when the sender is no node.
+inline int tagOf(engine::Ref* sender) {
+    auto* n = dynamic_cast<engine::Node*>(sender);
+    return n != nullptr ? n->getTag() : -1;
 }
 
 }  // namespace nodes

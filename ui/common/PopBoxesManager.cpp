@@ -9,6 +9,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 
 namespace {
 
@@ -36,25 +37,15 @@ engine::Timeline* runTimeline(const char* layout, engine::Node* root) {
     return t;
 }
 
+// The boxes' texts come as C strings that may be null.
 void setText(engine::Node* root, const char* path, const char* text) {
-    if (auto* label = root->getChildByPathAs<engine::ui::Text>(path)) label->setString(text ? text : "");
+    nodes::setTextOfAt<engine::ui::Text>(root, path, text ? text : "");
 }
-
-void setVisible(engine::Node* root, const char* path, bool visible) {
-    if (engine::Node* n = root->getChildByPath(path)) n->setVisible(visible);
-}
-
-void attach(engine::Node* root, const char* path, engine::ui::Widget::TouchCallback handler) {
-    if (auto* w = root->getChildByPathAs<engine::ui::Widget>(path))
-        w->addTouchEventListener(std::move(handler));
-}
-
-bool visible(const engine::RefPtr<engine::Node>& root) { return root && root->isVisible(); }
 
 // Hides the root when shown, then runs a copy of the callback: the callback may show this box
 // again, which replaces the stored callbacks while the copy runs.
 void close(const engine::RefPtr<engine::Node>& root, const BoxCallback& stored) {
-    if (visible(root)) root->setVisible(false);
+    if (nodes::shown(root.get())) root->setVisible(false);
     BoxCallback cb = stored;
     if (cb) cb();
 }
@@ -115,12 +106,12 @@ void LinkingBox::show(const char* text) {
 }
 
 void LinkingBox::hide() {
-    if (!visible(m_pRoot)) return;
+    if (!nodes::shown(m_pRoot.get())) return;
     m_pRoot->setVisible(false);
     if (m_pAnimation) m_pAnimation->clearTracks();
 }
 
-bool LinkingBox::isVisible() const { return visible(m_pRoot); }
+bool LinkingBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void LinkingBox::repeatForever(engine::Node* node) {
     if (node != nullptr)
@@ -135,8 +126,8 @@ void NetErrorBox::init(const char* layout) {
     if (m_pRoot) return;
     m_pRoot = buildRoot(layout, kZOrder);
     if (!m_pRoot) return;
-    attach(m_pRoot.get(), "CC/cancel", [this](engine::Ref* s, TouchEventType t) { onClickCancel(s, t); });
-    attach(m_pRoot.get(), "CC/sure", [this](engine::Ref* s, TouchEventType t) { onClickSure(s, t); });
+    nodes::bindTouchAt(m_pRoot.get(), "CC/cancel", [this](engine::Ref* s, TouchEventType t) { onClickCancel(s, t); });
+    nodes::bindTouchAt(m_pRoot.get(), "CC/sure", [this](engine::Ref* s, TouchEventType t) { onClickSure(s, t); });
     m_pRoot->setVisible(false);
 }
 
@@ -157,10 +148,10 @@ void NetErrorBox::show(const char* text, const BoxCallback& sure, const BoxCallb
 }
 
 void NetErrorBox::hide() {
-    if (visible(m_pRoot)) m_pRoot->setVisible(false);
+    if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
 }
 
-bool NetErrorBox::isVisible() const { return visible(m_pRoot); }
+bool NetErrorBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void NetErrorBox::onClickSure(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) close(m_pRoot, m_sureCallback);
@@ -181,11 +172,11 @@ void ConfirmBox::init(const char* layout) {
     m_pRoot = root;
     m_pTimeline = runTimeline(layout, root);
     setText(root, "Root/Wnd/Tips_2", "");
-    setVisible(root, "Root/Wnd/Btn_Yes_1", false);
-    attach(root, "Root/Wnd/Btn_No", [this](engine::Ref* s, TouchEventType t) { onClickCancel(s, t); });
-    attach(root, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, TouchEventType t) { onClickSure(s, t); });
-    attach(root, "Root/Wnd/Top/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickBack(s, t); });
-    attach(root, "Root/Space", [this](engine::Ref* s, TouchEventType t) { onClickBack(s, t); });
+    nodes::showAt(root, "Root/Wnd/Btn_Yes_1", false);
+    nodes::bindTouchAt(root, "Root/Wnd/Btn_No", [this](engine::Ref* s, TouchEventType t) { onClickCancel(s, t); });
+    nodes::bindTouchAt(root, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, TouchEventType t) { onClickSure(s, t); });
+    nodes::bindTouchAt(root, "Root/Wnd/Top/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickBack(s, t); });
+    nodes::bindTouchAt(root, "Root/Space", [this](engine::Ref* s, TouchEventType t) { onClickBack(s, t); });
     root->setVisible(false);
     m_pKeyListener = listenKeys(root, [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); });
 }
@@ -216,10 +207,10 @@ void ConfirmBox::show(const char* text, const BoxCallback& sure, const BoxCallba
 }
 
 void ConfirmBox::hide() {
-    if (visible(m_pRoot)) m_pRoot->setVisible(false);
+    if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
 }
 
-bool ConfirmBox::isVisible() const { return visible(m_pRoot); }
+bool ConfirmBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void ConfirmBox::onClickSure(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) close(m_pRoot, m_sureCallback);
@@ -232,7 +223,7 @@ void ConfirmBox::onClickCancel(engine::Ref*, TouchEventType type) {
 void ConfirmBox::onClickBack(engine::Ref* sender, TouchEventType type) { onClickCancel(sender, type); }
 
 void ConfirmBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
-    if (key != engine::KeyCode::Back || event->isStopped() || !visible(m_pRoot)) return;
+    if (key != engine::KeyCode::Back || event->isStopped() || !nodes::shown(m_pRoot.get())) return;
     close(m_pRoot, m_cancelCallback);
     event->stopPropagation();
 }
@@ -249,11 +240,11 @@ void SingleButtonBox::init(const char* layout) {
     m_pTimeline = runTimeline(layout, root);
     if (engine::Node* button = root->getChildByPath("Root/Wnd/Btn_Yes_1")) {
         button->setVisible(true);
-        attach(root, "Root/Wnd/Btn_Yes_1", [this](engine::Ref* s, TouchEventType t) { onClickSure(s, t); });
+        nodes::bindTouchAt(root, "Root/Wnd/Btn_Yes_1", [this](engine::Ref* s, TouchEventType t) { onClickSure(s, t); });
     }
     setText(root, "Root/Wnd/Tips_2", "");
-    setVisible(root, "Root/Wnd/Btn_Yes", false);
-    setVisible(root, "Root/Wnd/Btn_No", false);
+    nodes::showAt(root, "Root/Wnd/Btn_Yes", false);
+    nodes::showAt(root, "Root/Wnd/Btn_No", false);
     root->setVisible(false);
     m_pKeyListener = listenKeys(root, [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); });
 }
@@ -275,10 +266,10 @@ void SingleButtonBox::show(const char* text, const BoxCallback& sure) {
 }
 
 void SingleButtonBox::hide() {
-    if (visible(m_pRoot)) m_pRoot->setVisible(false);
+    if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
 }
 
-bool SingleButtonBox::isVisible() const { return visible(m_pRoot); }
+bool SingleButtonBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void SingleButtonBox::onClickSure(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) close(m_pRoot, m_sureCallback);
@@ -286,7 +277,7 @@ void SingleButtonBox::onClickSure(engine::Ref*, TouchEventType type) {
 
 void SingleButtonBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
     // Swallowed while shown: the player must answer with the button.
-    if (key == engine::KeyCode::Back && !event->isStopped() && visible(m_pRoot)) event->stopPropagation();
+    if (key == engine::KeyCode::Back && !event->isStopped() && nodes::shown(m_pRoot.get())) event->stopPropagation();
 }
 
 // ---- manager ----

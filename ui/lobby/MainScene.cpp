@@ -11,7 +11,6 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/team/CTeamMgr.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/LayoutLoader.h"
@@ -40,8 +39,6 @@
 #include "util/Neighbour.h"
 
 namespace lobby {
-
-std::string text(int textId) { return TextConfigLoader::s_pInstance.getTextByID(textId); }
 
 void showTipText(const std::string& t) {
     engine::log("MainScene tip: %s\n", t.c_str());

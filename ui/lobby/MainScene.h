@@ -17,6 +17,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "net/PtoInvoker.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/LobbyCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
@@ -542,7 +543,7 @@ namespace lobby {
 // The tip of a text id, shown as a toast (and logged).
 void showTip(int textId);
 void showTipText(const std::string& text);
-std::string text(int textId);
+using nodes::text;
 // The refused-send answer: the network-error tip.
 void refusedSend(const char* what);
 // The first bytes of a UTF-8 text, at most `maxBytes`, never ending inside a character.

@@ -10,6 +10,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/media/Sprite.h"
 #include "net/ini/ReadIniConfig.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -17,6 +18,8 @@
 #include "ui/neighbours/TeamRoomCalls.h"
 
 namespace {
+
+using nodes::show;
 
 constexpr int kNewKeyZ = 400;
 constexpr float kUnlockParticleDrop = 25.f;
@@ -29,10 +32,6 @@ engine::SkeletonAnimation* spine(engine::Node* n) { return dynamic_cast<engine::
 
 void play(engine::Node* n, const char* animation, bool loop) {
     if (auto* s = spine(n)) s->setAnimation(0, animation, loop);
-}
-
-void show(engine::Node* n, bool v) {
-    if (n != nullptr) n->setVisible(v);
 }
 
 JewelBoxData& lobbyBox() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }

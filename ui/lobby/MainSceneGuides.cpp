@@ -21,6 +21,7 @@
 #include "engine/ui/Widget.h"
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -33,8 +34,12 @@
 
 namespace {
 
+using nodes::bindTouch;
+using nodes::child;
+using nodes::show;
 using Phase = engine::ui::TouchEventType;
 using Guide = ui::neighbours::LobbyGuideCalls;
+using engine::ui::Text;
 
 constexpr int kGuideZ = 400;
 constexpr int kUpgradeGuideLevelRow = 10100240;
@@ -59,20 +64,6 @@ ui::neighbours::LobbyFeatureCalls& features() {
 }
 ui::neighbours::LobbyStoreCalls& stores() { return ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get(); }
 Guide& guide() { return ui::neighbours::Neighbour<Guide>::get(); }
-
-void show(engine::Node* n, bool v) {
-    if (n != nullptr) n->setVisible(v);
-}
-
-engine::Node* child(engine::Node* n, const char* name) { return n != nullptr ? n->getChildByName(name) : nullptr; }
-
-void setText(engine::Node* n, const std::string& t) {
-    if (auto* text = dynamic_cast<engine::ui::Text*>(n)) text->setString(t);
-}
-
-void bindTouch(engine::Node* n, std::function<void(engine::Ref*, Phase)> f) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addTouchEventListener(std::move(f));
-}
 
 // Rewinds a tagged timeline to its first frame and stops the node's actions.
 void stopTimeline(engine::Node* n, int tag) {
@@ -296,7 +287,7 @@ void MainScene::updateGrowupInfo() {
     const bool has = s.currentGrowupTask(task);
     engine::Node* level = child(button, "Level");
     show(level, has);
-    if (has) setText(level, "LV." + std::to_string(task.level));
+    if (has) nodes::setTextOf<Text>(level, "LV." + std::to_string(task.level));
     engine::Node* item = child(button, "Item");
     // A task without reward items shows no item rather than an empty cell.
     const bool showItem = has && task.itemId > 0;
@@ -312,7 +303,7 @@ void MainScene::updateGrowupInfo() {
     m_vecMoreModeRedPoints[1] = c > 0 ? static_cast<uint32_t>(c) : 0u;
     if (engine::Node* point = child(button, "Point")) {
         point->setVisible(c >= 1);
-        if (c >= 1) setText(point->getChildByName("Num"), std::to_string(c));
+        if (c >= 1) nodes::setTextOf<Text>(point->getChildByName("Num"), std::to_string(c));
     }
     const bool levelRewards = s.rewardTaskCount(0) > 0;
     show(child(button, "best"), levelRewards);
@@ -325,7 +316,7 @@ void MainScene::updateGrowupInfo() {
     m_pGrowupAnimNode1 = child(button, "Icon");
     m_pGrowupAnimNode2 = child(button, "BindTips");
     if (engine::Node* tag = m_pGrowupAnimNode2 != nullptr ? m_pGrowupAnimNode2->getChildByPath("Tips/Tag") : nullptr)
-        setText(tag, lobby::text(c < 1 ? kTextGrowupNoReward : kTextGrowupReward));
+        nodes::setTextOf<Text>(tag, lobby::text(c < 1 ? kTextGrowupNoReward : kTextGrowupReward));
 }
 
 void MainScene::updateGrowupEnterBtnAnim(int64_t elapsedMs) {

@@ -23,6 +23,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "session/LogicNet.h"
 #include "platform/KTPlayMgr.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
@@ -33,18 +34,13 @@
 
 namespace {
 
+using engine::ui::Text;
+using nodes::child;
+
 constexpr int kTextNameFormat = 40001;
 constexpr int kTextBindPhoneHint = 40602;
 constexpr int kVipLevelUpZ = 200;
 constexpr const char* kRoomRoleTimeline = "Gui/MainScene_RoomRole.csb";
-
-void setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-}
-
-engine::Node* child(engine::Node* n, const std::string& name) {
-    return n != nullptr ? n->getChildByName(name) : nullptr;
-}
 
 // Puts the level's rank icon (a sprite frame) on the rank button; a level without one keeps the
 // picture it has.
@@ -87,7 +83,7 @@ void MainScene::updateRoleInfo(bool flag) {
     std::string tag;
     const std::string display = RoleInfoManager::getSimpleName(self.nickName, &tag);
     const std::string name = TextFormatUtil::getSingleton()->formatText(lobby::text(kTextNameFormat), display, tag);
-    setText(widget("Root/PlayerBar/Name"), lobby::cutUtf8(name, kNameMaxBytes));
+    nodes::setTextOf<Text>(widget("Root/PlayerBar/Name"), lobby::cutUtf8(name, kNameMaxBytes));
 
     fillHeadCell();
     if (engine::Node* profile = getChildByName("RoleInfo"))
@@ -138,8 +134,8 @@ void MainScene::updateExpBar() {
         fraction = b > 0 ? static_cast<double>(a) / static_cast<double>(b) : 1.0;
     }
     fraction = std::clamp(fraction, 0.0, 1.0);
-    setText(child(bar, "Exp"), text);
-    setText(child(bar, "Level"), std::to_string(self.level));
+    nodes::setTextOf<Text>(child(bar, "Exp"), text);
+    nodes::setTextOf<Text>(child(bar, "Level"), std::to_string(self.level));
     const int percent = static_cast<int>(std::floor(fraction * 100.0));
     if (auto* slider = dynamic_cast<engine::ui::Slider*>(bar))
         slider->setPercent(percent);
@@ -154,7 +150,7 @@ void MainScene::refreshFightPoint() {
     engine::Node* point = widget("Root/Battle/Btn_5/Point");
     if (point == nullptr) return;
     point->setVisible(count > 0);
-    if (count > 0) setText(point->getChildByName("Num"), std::to_string(count));
+    if (count > 0) nodes::setTextOf<Text>(point->getChildByName("Num"), std::to_string(count));
 }
 
 void MainScene::setRoomRoleIconByFightLevel(int fightLevel) {
@@ -215,7 +211,7 @@ bool MainScene::onVIPDataChanged(const LogicEventArgs&) {
     fillHeadCell();
     VIPDataMgr* vip = VIPDataMgr::Instance();
     if (engine::Node* icon = widget("Root/BtnBar_2/Btn_Vip/Icon")) {
-        setText(icon->getChildByName("Level"), std::to_string(std::max(vip->m_vipLevel, 0)));
+        nodes::setTextOf<Text>(icon->getChildByName("Level"), std::to_string(std::max(vip->m_vipLevel, 0)));
         if (auto* w = dynamic_cast<engine::ui::Widget*>(icon)) w->setBright(!vip->m_frozen);
     }
     if (vip->m_levelUp) {
@@ -254,7 +250,7 @@ void MainScene::initHeadButton() {
         return;
     }
     tips->setVisible(true);
-    if (!guest) setText(tips->getChildByName("Tag"), lobby::text(kTextBindPhoneHint));
+    if (!guest) nodes::setTextOf<Text>(tips->getChildByName("Tag"), lobby::text(kTextBindPhoneHint));
     if (auto* timeline = dynamic_cast<engine::Timeline*>(tips->getActionByTag(tips->getTag())))
         timeline->play("Play", false);
 }

@@ -20,6 +20,7 @@
 #include "session/LogicNet.h"
 #include "mapinfo/SMapInfo.h"
 #include "room/room.pb.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -32,6 +33,7 @@
 
 namespace {
 
+using nodes::show;
 using Phase = engine::ui::TouchEventType;
 
 constexpr int kSoloMap = 120223;
@@ -48,14 +50,6 @@ constexpr float kMatchIconRetrySeconds = 2.0f;
 constexpr const char* kMatchPaths[2] = {"Root/BtnBar_2/Btn_Match", "Root/BtnBar/Btn_5"};
 
 ui::neighbours::LobbyModeCalls& modes() { return ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::get(); }
-
-void setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-}
-
-void show(engine::Node* n, bool v) {
-    if (n != nullptr) n->setVisible(v);
-}
 
 // Puts the tournament icon on the button when it is already on disk; false when it is not.
 bool loadMatchIcon(engine::Node* button, const pto::logic::SMatchConfigInfo_MatchConfigInfo& record) {
@@ -260,7 +254,7 @@ void MainScene::updateMatchButton() {
         if (m_pMatchButtons[i] == nullptr) continue;
         m_pMatchButtons[i]->setVisible(true);
         if (m_pMatchButtonTags[i] != nullptr)
-            setText(m_pMatchButtonTags[i], lobby::tournamentCountdown(remaining, record->name()));
+            nodes::setTextOf<engine::ui::Text>(m_pMatchButtonTags[i], lobby::tournamentCountdown(remaining, record->name()));
     }
 }
 

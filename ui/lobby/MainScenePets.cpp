@@ -15,6 +15,7 @@
 #include "session/LogicNet.h"
 #include "rank/rank.pb.h"
 #include "shop/shop.pb.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
@@ -24,6 +25,7 @@
 
 namespace {
 
+using nodes::show;
 using Phase = engine::ui::TouchEventType;
 
 constexpr int kTipPetsNeeded = 191103;
@@ -35,10 +37,6 @@ constexpr const char* kWeaponButton = "Root/BtnBar_1/Btn_3";
 constexpr int kPetWeaponRankType = 44;
 
 ui::neighbours::PetCalls& pets() { return ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get(); }
-
-void show(engine::Node* n, bool v) {
-    if (n != nullptr) n->setVisible(v);
-}
 
 void tipPetsNeeded(int count) {
     lobby::showTipText(TextFormatUtil::getSingleton()->formatText(lobby::text(kTipPetsNeeded), count));

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "session/LogicNet.h"
 #include "platform/GameConfigManager.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -26,20 +27,17 @@
 
 namespace {
 
+using nodes::child;
+using nodes::show;
+
 // The enhance types the collect point counts.
 constexpr std::array<int, 6> kCollectTypes = {100, 105, 107, 106, 102, 150};
 constexpr int kLuckBagActivity = 8;
 
 ui::neighbours::LobbyStoreCalls& stores() { return ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get(); }
 
-void show(engine::Node* n, bool v) {
-    if (n != nullptr) n->setVisible(v);
-}
-
-engine::Node* child(engine::Node* n, const char* name) { return n != nullptr ? n->getChildByName(name) : nullptr; }
-
 void setNum(engine::Node* point, const std::string& text) {
-    if (auto* num = dynamic_cast<engine::ui::Text*>(child(point, "Num"))) num->setString(text);
+    nodes::setTextOfAt<engine::ui::Text>(point, "Num", text);
 }
 
 }  // namespace

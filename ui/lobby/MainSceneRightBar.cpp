@@ -21,6 +21,7 @@
 #include "session/LogicNet.h"
 #include "platform/DeviceManager.h"
 #include "shop/shop.pb.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -35,6 +36,7 @@
 
 namespace {
 
+using nodes::show;
 using Phase = engine::ui::TouchEventType;
 
 constexpr int kTextAchievementWait = 3020;
@@ -55,10 +57,6 @@ template <class T>
 int intOf(const LogicEventArgs& args) {
     auto* a = dynamic_cast<const T*>(&args);
     return a != nullptr ? a->value : 0;
-}
-
-void show(engine::Node* n, bool v) {
-    if (n != nullptr) n->setVisible(v);
 }
 
 // Opens one of the anniversary pages; the page's seen flag is set whether or not it opened.

@@ -17,6 +17,7 @@
 #include "events/LogicEventArgs.h"
 #include "guild/guild.pb.h"
 #include "session/LogicNet.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using Phase = engine::ui::TouchEventType;
+using engine::ui::Text;
 
 constexpr int kChannelPrivate = 3;
 constexpr int kChannelPrivateOld = 1;
@@ -49,10 +51,6 @@ ui::neighbours::LobbyFeatureCalls& features() {
     return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
 }
 data::SocialStoreNeighbour& chats() { return korvo_util::Neighbour<data::SocialStoreNeighbour>::get(); }
-
-void setText(engine::Node* n, const std::string& s) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
-}
 
 // The notice strip, made when missing; null when it cannot be made.
 engine::Node* newTips(MainScene* scene) {
@@ -93,8 +91,8 @@ bool MainScene::onGetMessage(const LogicEventArgs& args) {
     std::string name, text;
     int chatType = 0;
     if (chats().newestTeamMessage(name, text, chatType)) {
-        setText(bubble->getChildByName("Name"), name);
-        setText(bubble->getChildByName("CWText_4"), (chatType & kChatTypeVoiceBit) != 0
+        nodes::setTextOf<Text>(bubble->getChildByName("Name"), name);
+        nodes::setTextOf<Text>(bubble->getChildByName("CWText_4"), (chatType & kChatTypeVoiceBit) != 0
                                                         ? TextFormatUtil::getSingleton()->formatText(lobby::text(kTextVoiceMessage))
                                                         : text);
     }
@@ -106,7 +104,7 @@ bool MainScene::onGetSystemMessage(const LogicEventArgs&) {
     const int n = chats().unreadMailCount();
     if (point != nullptr) point->setVisible(n > 0);
     if (n > 0) {
-        if (point != nullptr) setText(point->getChildByName("Num"), std::to_string(n));
+        if (point != nullptr) nodes::setTextOf<Text>(point->getChildByName("Num"), std::to_string(n));
         SceneManager::Instance()->playSoundEffect(kMessageSound);
     }
     return true;
@@ -142,7 +140,7 @@ void MainScene::AddGoldenHorn(const std::string& text) {
 void MainScene::updateGoldenHorn(engine::Node* bar, const std::string& text) {
     if (bar == nullptr) return;
     engine::Node* txt = bar->getChildByPath("Rect/Txt");
-    setText(txt, text);
+    nodes::setTextOf<Text>(txt, text);
     const float w = bar->getContentSize().width;
     const float t = txt != nullptr ? txt->getContentSize().width : 0.f;
     float d = 0.f;
@@ -246,7 +244,7 @@ void MainScene::updateInviteInfo() {
     for (const auto& r : RoleInfoManager::s_Instance.m_inviteRewards)
         if (!r.rewardstatus() && r.curprogress() >= r.targetprogress()) ++count;
     if (engine::Node* point = m_pInviteButton != nullptr ? m_pInviteButton->getChildByName("Point") : nullptr) {
-        setText(point->getChildByName("Num"), std::to_string(count));
+        nodes::setTextOf<Text>(point->getChildByName("Num"), std::to_string(count));
         point->setVisible(count > 0);
     }
     if (engine::Node* hud = getChildByName("InviteFBHUD")) features().updateInvite(hud);

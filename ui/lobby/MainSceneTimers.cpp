@@ -28,11 +28,14 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "recharge/recharge.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "util/TextFormatUtil.h"
 #include "ui/lobby/MainScene.h"
 
 namespace {
+
+using nodes::show;
 
 constexpr int kResetTimeRow = 30 * 10000 + 240;
 // The reset time could not be read: the countdown stays off.
@@ -42,10 +45,6 @@ constexpr float kTomorrowInterval = 1.0f;
 constexpr float kFirstPieceDelay = 0.1f;
 constexpr float kPieceSpacing = 1.0f;
 constexpr int kActivityMaps[3] = {20223, 480223, 120223};
-
-void show(engine::Node* n, bool v) {
-    if (n != nullptr) n->setVisible(v);
-}
 
 void writeHMS(engine::Node* n, int64_t seconds) {
     auto* t = dynamic_cast<engine::ui::Text*>(n);

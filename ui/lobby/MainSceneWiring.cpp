@@ -16,6 +16,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "platform/DeviceManager.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/lobby/MainScene.h"
 #include "data/LobbyNeighbours.h"
 #include "util/Neighbour.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using nodes::child;
+using nodes::show;
 using Phase = engine::ui::TouchEventType;
 using Touch = void (MainScene::*)(engine::Ref*, Phase);
 
@@ -39,14 +42,6 @@ constexpr int kChestSpineZ = 200;
 constexpr int kSmallMatchingZ = 700;
 
 engine::ui::Widget* asWidget(engine::Node* n) { return dynamic_cast<engine::ui::Widget*>(n); }
-
-void show(engine::Node* n, bool v) {
-    if (n != nullptr) n->setVisible(v);
-}
-
-engine::Node* child(engine::Node* n, const std::string& name) {
-    return n != nullptr ? n->getChildByName(name) : nullptr;
-}
 
 }  // namespace
 

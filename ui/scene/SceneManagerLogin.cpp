@@ -7,7 +7,6 @@
 
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/base/Language.h"
@@ -19,6 +18,7 @@
 #include "platform/DeviceManager.h"
 #include "platform/KTPlayMgr.h"
 #include "platform/SDKManager.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/BattleSceneCalls.h"
 #include "ui/scene/SceneEntry.h"
@@ -34,11 +34,6 @@ SDKManager* platformOf(SceneManager* sm) {
 }
 
 StartSceneEntry* startScene() { return dynamic_cast<StartSceneEntry*>(SceneManager::Instance()->getStartScene()); }
-
-const char* textOf(int id) {
-    const char* text = TextConfigLoader::s_pInstance.getTextByID(id);
-    return text != nullptr ? text : " ";
-}
 
 // A visitor who becomes a registered player is checked for the real name once.
 void leaveVisitor(SceneManager* sm) {
@@ -120,7 +115,7 @@ void SceneManager::loginCallBack(int type, const char* guestId, const char* mobi
         case 11:
         case 12:
         case 13:
-            PopBoxesManager::Instance()->showConfirmBox(textOf(kTextBindRefused), nullptr, nullptr);
+            PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextBindRefused).c_str(), nullptr, nullptr);
             return;
         default:
             return;

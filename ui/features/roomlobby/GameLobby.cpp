@@ -32,6 +32,7 @@
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "util/TextFormatUtil.h"
+#include "util/TextNumber.h"
 
 namespace {
 
@@ -934,7 +935,7 @@ void GameLobby::fillRoomCell(engine::Node* cell, long idx) {
     paintRoomIcon(find(cell, "Icon"), r);
     show(find(cell, "Vip"), r.monthcard());
     show(find(cell, "Locked"), r.passwd());
-    setText(cell, "Name", official ? matchflow::text(std::atoi(r.title().c_str())) : r.title());
+    setText(cell, "Name", official ? matchflow::text(util::textToInt(r.title())) : r.title());
     const bool full = r.curnum() >= r.maxnum();
     show(find(cell, "Count_Full"), full);
     show(find(cell, "Count"), !full);

@@ -29,6 +29,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "util/TextFormatUtil.h"
+#include "util/TextNumber.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::vector<std::pair<std::string, int>> GameLobby::mapStyles() {
     if (rec == nullptr) return out;
     for (const auto& c : rec->Choices) {
         if (c == nullptr) continue;
-        out.emplace_back(c->Label, std::atoi(c->Value.c_str()));
+        out.emplace_back(c->Label, util::textToInt(c->Value));
     }
     return out;
 }

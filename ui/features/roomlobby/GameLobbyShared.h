@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
@@ -22,12 +23,11 @@ inline ui::neighbours::RoomLobbyCalls& calls() { return ui::neighbours::Neighbou
 
 inline bool released(engine::ui::TouchEventType type) { return type == engine::ui::TouchEventType::Ended; }
 
-inline void show(engine::Node* node, bool visible) {
-    if (node != nullptr) node->setVisible(visible);
-}
+using nodes::show;
 
+// Plain texts only.
 inline void setText(engine::Node* root, const std::string& path, const std::string& value) {
-    if (auto* t = matchflow::find<engine::ui::Text>(root, path)) t->setString(value);
+    nodes::setTextOfAt<engine::ui::Text>(root, path, value);
 }
 
 // UI text `id` with its "#1" filled by the value.

@@ -15,6 +15,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -27,6 +28,7 @@ namespace {
 
 using korvo_util::Neighbour;
 using matchflow::find;
+using engine::ui::Text;
 
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 data::WorkshopNeighbour& workshop() { return Neighbour<data::WorkshopNeighbour>::get(); }
@@ -37,17 +39,9 @@ std::string formatted(int textId, const std::string& value) {
     return TextFormatUtil::getSingleton()->formatText(matchflow::text(textId), value);
 }
 
-void setLabel(engine::Node* root, const std::string& path, const std::string& value) {
-    if (auto* t = find<engine::ui::Text>(root, path)) t->setString(value);
-}
-
 void showSelect(engine::Node* cell, bool on) {
     engine::Node* select = cell != nullptr ? cell->getChildByName("Select") : nullptr;
     if (select != nullptr && select->isVisible() != on) select->setVisible(on);
-}
-
-void touchOff(engine::Node* n) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setTouchEnabled(false);
 }
 
 bool mapIsOpen(int mapId) {
@@ -99,8 +93,8 @@ bool CreateRoomHUD::initLayer(RoomType type, unsigned long mapId) {
 
 void CreateRoomHUD::initBasicFrame() {
     matchflow::bind(rootNode, "Root/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
-    touchOff(find(rootNode, "Root/Space"));
-    touchOff(find(rootNode, "Root/Maps/TabBar"));
+    nodes::disableTouch(find(rootNode, "Root/Space"));
+    nodes::disableTouch(find(rootNode, "Root/Maps/TabBar"));
     for (int i = 0; i < 2; ++i) {
         auto* tab = find<engine::ui::Button>(rootNode, "Root/Maps/TabBar/Tab_" + std::to_string(i + 1));
         tabButtons[i] = tab;
@@ -273,7 +267,7 @@ engine::ui::TableViewCell* CreateRoomHUD::tableCellAtIndex(engine::ui::TableView
         row = tmpl != nullptr ? tmpl->clone() : nullptr;
         if (row != nullptr) {
             row->setPosition({0, 0});
-            touchOff(row);
+            nodes::disableTouch(row);
             row->setVisible(true);
             cell->addChild(row, 1, "Cell");
         }
@@ -285,16 +279,16 @@ engine::ui::TableViewCell* CreateRoomHUD::tableCellAtIndex(engine::ui::TableView
         engine::Node* slot = row->getChildByName("Cell_" + std::to_string(j));
         if (slot == nullptr) continue;
         slot->setVisible(i < count);
-        touchOff(slot);
+        nodes::disableTouch(slot);
         if (i >= count) continue;
         pto::mapeditor::DetailMapInfo map;
         if (workshop().srvMapDetail(i, map)) {
             slot->setTag(i);
-            setLabel(slot, "Hot", formatted(kTextHot, std::to_string(map.interest())));
+            nodes::setTextOfAt<Text>(slot, "Hot", formatted(kTextHot, std::to_string(map.interest())));
             if (engine::Node* icon = slot->getChildByName("Icon")) screens().setCustomCoverImage(icon, map, true);
-            setLabel(slot, "Name", map.mapname());
-            setLabel(slot, "Author", formatted(kTextAuthor, map.authorinfo().authorname()));
-            setLabel(slot, "Version", formatted(kTextVersion, std::to_string(map.version())));
+            nodes::setTextOfAt<Text>(slot, "Name", map.mapname());
+            nodes::setTextOfAt<Text>(slot, "Author", formatted(kTextAuthor, map.authorinfo().authorname()));
+            nodes::setTextOfAt<Text>(slot, "Version", formatted(kTextVersion, std::to_string(map.version())));
             if (engine::Node* last = slot->getChildByName("LastPlayed")) screens().initLastPlayedText(last, map.lastplaytime());
         }
         if (i == selectedIndex)

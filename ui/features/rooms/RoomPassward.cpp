@@ -6,22 +6,11 @@
 #include "engine/ui/TextField.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "room/room.pb.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
-
-namespace {
-
-using Handler = std::function<void(engine::Ref*, engine::ui::TouchEventType)>;
-
-engine::ui::Widget* bindAt(engine::Node* root, const std::string& path, Handler h) {
-    auto* w = root != nullptr ? dynamic_cast<engine::ui::Widget*>(root->getChildByPath(path)) : nullptr;
-    if (w != nullptr) w->addTouchEventListener(std::move(h));
-    return w;
-}
-
-}  // namespace
 
 RoomPassward::~RoomPassward() = default;
 
@@ -35,15 +24,15 @@ bool RoomPassward::initLayer(Done onDone) {
     }
     addChild(rootNode_, 0, kRootName);
     keyboardNode_ = rootNode_->getChildByPath("Root/Wnd/Keyboard");
-    for (int d = 0; d <= 9; ++d)
-        if (engine::ui::Widget* b = bindAt(keyboardNode_, "Btn_" + std::to_string(d),
-                                           [this](engine::Ref* s, TouchType t) { onClickNumButton(s, t); }))
-            b->setTag(d);
+    for (int d = 0; d <= 9; ++d) {
+        engine::Node* b = nodes::child(keyboardNode_, "Btn_" + std::to_string(d));
+        if (nodes::bindTouch(b, [this](engine::Ref* s, TouchType t) { onClickNumButton(s, t); })) b->setTag(d);
+    }
     passwordField_ = rootNode_->getChildByPathAs<engine::ui::TextField>("Root/Wnd/Password/TextField");
-    bindAt(rootNode_, "Root/Wnd/Keyboard/Btn_Backspace", [this](engine::Ref* s, TouchType t) { onClickBackspaceButton(s, t); });
-    bindAt(rootNode_, "Root/Wnd/Keyboard/Btn_Clear", [this](engine::Ref* s, TouchType t) { onClickClearButton(s, t); });
-    bindAt(rootNode_, "Root/Wnd/Keyboard/Btn_Enter", [this](engine::Ref* s, TouchType t) { onClickEnterButton(s, t); });
-    bindAt(rootNode_, "Root/Wnd/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
+    nodes::bindTouchAt(rootNode_, "Root/Wnd/Keyboard/Btn_Backspace", [this](engine::Ref* s, TouchType t) { onClickBackspaceButton(s, t); });
+    nodes::bindTouchAt(rootNode_, "Root/Wnd/Keyboard/Btn_Clear", [this](engine::Ref* s, TouchType t) { onClickClearButton(s, t); });
+    nodes::bindTouchAt(rootNode_, "Root/Wnd/Keyboard/Btn_Enter", [this](engine::Ref* s, TouchType t) { onClickEnterButton(s, t); });
+    nodes::bindTouchAt(rootNode_, "Root/Wnd/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(nullptr, TouchType::Ended); });
     refreshNum();
     return true;

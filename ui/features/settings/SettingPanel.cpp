@@ -9,7 +9,6 @@
 #include "config/TableConfigs.h"
 #include "data/LogicLink.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/LayoutLoader.h"
@@ -26,6 +25,7 @@
 #include "platform/DeviceManager.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/BattleSceneCalls.h"
 #include "ui/neighbours/CityCalls.h"
@@ -40,6 +40,7 @@
 
 namespace {
 
+using nodes::text;
 using engine::ui::TouchEventType;
 using ui::neighbours::Neighbour;
 
@@ -55,18 +56,12 @@ ui::neighbours::SceneManagerCalls& sceneManager() { return Neighbour<ui::neighbo
 ui::neighbours::SettingFlags& flags() { return sceneManager().flags(); }
 ui::neighbours::SettingsStoreCalls& stores() { return Neighbour<ui::neighbours::SettingsStoreCalls>::get(); }
 
-std::string text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
 void tip(int id) { MessageTip::CreateTips(text(id)); }
-
-engine::ui::Widget* widgetAt(engine::Node* root, const std::string& path) {
-    return root != nullptr ? root->getChildByPathAs<engine::ui::Widget>(path) : nullptr;
-}
 
 // The switch row's button: its "On" child is visible while the setting is on.
 void showSwitch(engine::Node* button, bool on) {
-    if (button == nullptr) return;
-    if (engine::Node* n = button->getChildByName("On")) n->setVisible(on);
-    if (engine::Node* n = button->getChildByName("Off")) n->setVisible(!on);
+    nodes::showAt(button, "On", on);
+    nodes::showAt(button, "Off", !on);
 }
 
 void persistBool(const char* key, bool value) {
@@ -562,9 +557,9 @@ void SettingPanel::showSelectZone() {
         return;
     }
     addChild(zoneWindow, 0, "WindowSelectZone");
-    if (auto* w = widgetAt(zoneWindow, "Root/Wnd/Btn_Close"))
+    if (auto* w = nodes::childAs<engine::ui::Widget>(zoneWindow, "Root/Wnd/Btn_Close"))
         w->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickCloseSelectZone(s, t); });
-    if (auto* w = widgetAt(zoneWindow, "Root/Wnd/Btn_Yes"))
+    if (auto* w = nodes::childAs<engine::ui::Widget>(zoneWindow, "Root/Wnd/Btn_Yes"))
         w->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickYes(s, t); });
     zoneList = zoneWindow->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Panel_1/List");
     zoneCellModel = nullptr;
@@ -665,7 +660,7 @@ void SettingPanel::processSChooseMatchArea(const pto::user::SChooseMatchArea& me
 // ---- feedback, gift code, invite code
 
 void SettingPanel::initPage2() {
-    if (auto* send = widgetAt(rootNode, "Root/Page_2/Btn_Enter"))
+    if (auto* send = nodes::childAs<engine::ui::Widget>(rootNode, "Root/Page_2/Btn_Enter"))
         send->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickFeedbackSendButton(s, t); });
     feedbackField = rootNode->getChildByPathAs<engine::ui::TextField>("Root/Page_2/Input/Field");
     if (feedbackField != nullptr) {
@@ -715,7 +710,7 @@ void SettingPanel::onClickFeedbackSendButton(engine::Ref* sender, TouchType type
 }
 
 void SettingPanel::initPage3() {
-    if (auto* send = widgetAt(rootNode, "Root/Page_3/Btn_Enter"))
+    if (auto* send = nodes::childAs<engine::ui::Widget>(rootNode, "Root/Page_3/Btn_Enter"))
         send->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickGiftCodeSendButton(s, t); });
     if (auto* field = rootNode->getChildByPathAs<engine::ui::TextField>("Root/Page_3/Input/Field"))
         field->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
@@ -750,7 +745,7 @@ void SettingPanel::onClickGiftCodeSendButton(engine::Ref*, TouchType type) {
 }
 
 void SettingPanel::initPageShareExchangeRewrad() {
-    if (auto* send = widgetAt(rootNode, "Root/Page_6/Btn_Enter"))
+    if (auto* send = nodes::childAs<engine::ui::Widget>(rootNode, "Root/Page_6/Btn_Enter"))
         send->addClickEventListener([this](engine::Ref* s) { onClickShareExchangeBtn(s); });
     if (auto* field = rootNode->getChildByPathAs<engine::ui::TextField>("Root/Page_6/Input/Field"))
         field->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);

@@ -15,6 +15,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/GameCenterCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "util/TextNumber.h"
 
 namespace {
 
@@ -24,11 +25,9 @@ using engine::ui::TouchEventType;
 // -1 for a name without one.
 int pictureNumber(const std::string& name) {
     if (name.size() < 2) return -1;
-    const char* digits = name.c_str() + 1;
-    char* end = nullptr;
-    const long n = std::strtol(digits, &end, 10);
-    if (end == digits || n < 0 || n > 1000000) return -1;
-    return static_cast<int>(n);
+    const std::optional<int64_t> n = util::leadingInt64(std::string_view(name).substr(1));
+    if (!n || *n < 0 || *n > 1000000) return -1;
+    return static_cast<int>(*n);
 }
 
 void removeSelf(engine::Node* n) {

@@ -11,6 +11,7 @@
 #include "data/text/TextConfigLoader.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/neighbours/SettingsStoreCalls.h"
@@ -36,9 +37,7 @@ engine::Node* build(engine::Node* owner, const char* layout) {
 
 template <class W>
 void attach(engine::Node* root, const char* path, W* window, void (W::*fn)(engine::Ref*, TouchEventType)) {
-    if (root == nullptr) return;
-    if (auto* w = root->getChildByPathAs<engine::ui::Widget>(path))
-        w->addTouchEventListener([window, fn](engine::Ref* s, TouchEventType t) { (window->*fn)(s, t); });
+    nodes::bindTouchAt(root, path, [window, fn](engine::Ref* s, TouchEventType t) { (window->*fn)(s, t); });
 }
 
 // The back key closes the window while it is visible and no other listener took the key.
@@ -59,7 +58,7 @@ void removeSelf(engine::Node* window) {
 }
 
 std::string fieldText(engine::Node* root, const char* path) {
-    auto* f = root != nullptr ? root->getChildByPathAs<engine::ui::TextField>(path) : nullptr;
+    auto* f = nodes::childAs<engine::ui::TextField>(root, path);
     return f != nullptr ? f->getString() : std::string();
 }
 

@@ -18,6 +18,7 @@
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/teamroom/ActivityRoomParts.h"
 #include "ui/neighbours/ActivityTaskCalls.h"
 #include "ui/neighbours/MatchServiceCalls.h"
@@ -36,7 +37,6 @@ constexpr const char* kQuest = "Root/Wnd/Quest";
 
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::ActivityTaskCalls& tasks() { return Neighbour<ui::neighbours::ActivityTaskCalls>::get(); }
-void show(engine::Node* root, const std::string& path, bool on) { matchflow::setVisible(root, path, on); }
 
 int itemIdOf(const config::item::ItemInfo* e) { return e != nullptr && e->Item != nullptr ? e->Item->Id : 0; }
 
@@ -103,7 +103,7 @@ bool CreateTeamActivity::initLayer(const pto::room::SGroupOpen* open, const std:
     initChat(find(rootNode, "Root/Chat"));
     initFriend(find(rootNode, "Root/Friend"));
 
-    show(rootNode, kGamble, false);
+    nodes::showAt(rootNode, kGamble, false);
     betLeftButton = find<engine::ui::Button>(rootNode, "Root/Wnd/Gamble/BuyMany/Btn_L");
     betRightButton = find<engine::ui::Button>(rootNode, "Root/Wnd/Gamble/BuyMany/Btn_R");
     betMaxButton = find<engine::ui::Button>(rootNode, "Root/Wnd/Gamble/BuyMany/Btn_Max");
@@ -150,7 +150,7 @@ bool CreateTeamActivity::initLayer(const pto::room::SGroupOpen* open, const std:
                     RoleInfoManager::s_Instance.setHeadIcon(head, kLockedHead, 0, std::string(), 1, false, false, 0, false);
             for (const char* part : {"Player/Flag", "Player/Name", "Player/Rank", "Player/Equip", "Captain", "Btn_Hot",
                                      "BadNet", "BtnBar", "Btn_Prepare"})
-                show(card, part, i < teamSize);
+                nodes::showAt(card, part, i < teamSize);
         }
     }
 
@@ -164,8 +164,8 @@ bool CreateTeamActivity::initLayer(const pto::room::SGroupOpen* open, const std:
     if (betIndex < 0) betIndex = 0;
 
     matchflow::bind(rootNode, "Root/Coin/Btn_Hot", [this](engine::Ref* s, TouchType t) { onClickCoinTip(s, t); });
-    show(rootNode, "Root/Coin/Tips", false);
-    show(rootNode, "Root/Wnd/Quest/ItemTips", false);
+    nodes::showAt(rootNode, "Root/Coin/Tips", false);
+    nodes::showAt(rootNode, "Root/Wnd/Quest/ItemTips", false);
 
     showBetReward();
     // The restored stake only logs when refused: the player did not ask for this one.
@@ -279,9 +279,9 @@ void CreateTeamActivity::onClickTabMainButton(engine::Ref* sender, TouchType typ
 void CreateTeamActivity::changeTabPage(int tab) {
     if (tab != 1 && tab != 2) return;
     const bool betting = tab == 2;
-    show(rootNode, "Root/Friend", !betting);
-    if (betting) show(rootNode, kGamble, true);
-    for (const char* part : {"_Title", "Rule", "BuyMany", "Tag_Vip"}) show(rootNode, std::string(kGamble) + "/" + part, betting);
+    nodes::showAt(rootNode, "Root/Friend", !betting);
+    if (betting) nodes::showAt(rootNode, kGamble, true);
+    for (const char* part : {"_Title", "Rule", "BuyMany", "Tag_Vip"}) nodes::showAt(rootNode, std::string(kGamble) + "/" + part, betting);
 }
 
 void CreateTeamActivity::onClickCoinTip(engine::Ref*, TouchType type) {
@@ -292,8 +292,8 @@ void CreateTeamActivity::onClickCoinTip(engine::Ref*, TouchType type) {
 void CreateTeamActivity::showBar() {
     engine::Node* bar = find(rootNode, "Root/Coin/Bar");
     if (auto* slider = dynamic_cast<engine::ui::Slider*>(bar)) slider->setPercent(0);
-    show(bar, "Info", false);
-    show(bar, "Btn_Add", false);
+    nodes::showAt(bar, "Info", false);
+    nodes::showAt(bar, "Btn_Add", false);
     int balance = 0;
     const config::item::BaseItemConfig* item = activityConfig != nullptr ? activityConfig->ScoreItem : nullptr;
     if (item != nullptr) {
@@ -301,7 +301,7 @@ void CreateTeamActivity::showBar() {
         engine::Node* tips = find(rootNode, "Root/Coin/Tips");
         matchflow::setText(tips, "Name", item->Name);
         matchflow::setText(tips, "Info", item->Description);
-        for (const char* part : {"Limit", "Level", "ProcessBar"}) show(tips, part, false);
+        for (const char* part : {"Limit", "Level", "ProcessBar"}) nodes::showAt(tips, part, false);
         balance = ItemManager::s_pItemManager.getItemNum(item->Id);
     }
     matchflow::setText(bar, "Num", std::to_string(balance));
@@ -317,8 +317,8 @@ void CreateTeamActivity::showWeeklyReward() {
     const auto& ids = activityConfig->RewardTaskIds;
     for (int k = 1; k <= kWeeklyTasks && k <= static_cast<int>(ids.size()); ++k) {
         const std::string n = std::to_string(k);
-        show(quest, "Get_" + n, false);
-        show(quest, "Particle_" + n, false);
+        nodes::showAt(quest, "Get_" + n, false);
+        nodes::showAt(quest, "Particle_" + n, false);
         const auto* row = zeph::xconf::TableConfigs::get<config::task::WeeklyTaskConfig>(ids[static_cast<size_t>(k - 1)]);
         if (row == nullptr) continue;
         auto task = std::find_if(weekly.begin(), weekly.end(), [&](const auto& t) { return t.id == row->Id; });
@@ -328,16 +328,16 @@ void CreateTeamActivity::showWeeklyReward() {
         progress = std::max(progress, task->progress);
         target = std::max(target, task->target);
         switch (task->state) {
-        case 0: show(quest, "Reward_" + n, false); break;
+        case 0: nodes::showAt(quest, "Reward_" + n, false); break;
         case 1:
             if (reward) HelpFunc::SetButtonBright(reward, true);
             break;
         case 2:
             if (reward) HelpFunc::SetButtonBright(reward, true);
-            show(quest, "Particle_" + n, true);
+            nodes::showAt(quest, "Particle_" + n, true);
             break;
         case 3:
-            show(quest, "Get_" + n, true);
+            nodes::showAt(quest, "Get_" + n, true);
             if (reward) HelpFunc::SetButtonBright(reward, false);
             break;
         default: break;

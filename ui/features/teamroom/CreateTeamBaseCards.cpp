@@ -13,23 +13,19 @@
 #include "engine/ui/Widget.h"
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
 
+using nodes::tagOf;
 using matchflow::find;
 using ui::neighbours::Neighbour;
 
 const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 bool emptyId(const std::string& id) { return id.size() <= 1; }
-void show(engine::Node* root, const std::string& path, bool on) { matchflow::setVisible(root, path, on); }
-
-int tagOf(engine::Ref* sender) {
-    auto* n = dynamic_cast<engine::Node*>(sender);
-    return n != nullptr ? n->getTag() : -1;
-}
 
 // The card number a bar button stands for: the tag of its bar.
 int barCardOf(engine::Ref* sender) {
@@ -67,8 +63,8 @@ void CreateTeamBase::initPlayerInfoLayerFor3P() {
                 if (timeline != nullptr) timeline->play("Loop", true);
             }
         }
-        show(card, "Img_Wait", false);
-        show(card, "BadNet", false);
+        nodes::showAt(card, "Img_Wait", false);
+        nodes::showAt(card, "BadNet", false);
     }
 }
 
@@ -105,8 +101,8 @@ bool CreateTeamBase::onGroupMemberInfoFor3P(const LogicEventArgs& args) {
         UpdateBtnBarFor3P(card, member, locked);
         UpdatePrepareUIFor3P(card, member);
         UpdateEquipFor3P(card, member);
-        show(card, "Captain", member != nullptr && member->iscaptain());
-        show(card, "BadNet", member != nullptr && static_cast<int64_t>(member->matcharea()) != groupMatchArea);
+        nodes::showAt(card, "Captain", member != nullptr && member->iscaptain());
+        nodes::showAt(card, "BadNet", member != nullptr && static_cast<int64_t>(member->matcharea()) != groupMatchArea);
     }
     return true;
 }
@@ -124,13 +120,13 @@ void CreateTeamBase::UpdatePlayerLayerFor3P(engine::Node* card, const pto::room:
         else
             RoleInfoManager::s_Instance.setHeadIcon(head, kLockedHead, 0, std::string(), 1, false, false, 0, false);
     }
-    show(player, "Name", m != nullptr);
+    nodes::showAt(player, "Name", m != nullptr);
     if (m != nullptr) matchflow::setText(player, "Name", RoleInfoManager::getSimpleName(m->nickname()));
     if (engine::Node* flag = player->getChildByName("Flag")) {
         flag->setVisible(m != nullptr);
         if (m != nullptr) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, m->nationalflag());
     }
-    show(player, "Certify", m != nullptr && m->officialverify());
+    nodes::showAt(player, "Certify", m != nullptr && m->officialverify());
     engine::Node* info = player->getChildByName("Info");
     if (info != nullptr) {
         info->setVisible(m != nullptr);
@@ -250,7 +246,7 @@ void CreateTeamBase::UpdateEquipFor3P(engine::Node* card, const pto::room::Membe
 
 void CreateTeamBase::showDetailPanel(bool showBar, int) {
     if (showBar || !threePlayerLayout) return;
-    for (int i = 1; i <= kCards; ++i) show(rootNode, cardPath(i) + "/BtnBar", false);
+    for (int i = 1; i <= kCards; ++i) nodes::showAt(rootNode, cardPath(i) + "/BtnBar", false);
 }
 
 void CreateTeamBase::onClickInfoDetailSpaceButton(engine::Ref*, TouchType type) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "room/room.pb.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -32,10 +33,6 @@ using TouchType = engine::ui::TouchEventType;
 bool realId(const std::string& id) { return id.size() > 1; }
 const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 std::string cellPath(int n) { return "Party/Cell_" + std::to_string(n); }
-
-void show(engine::Node* root, const char* path, bool visible) {
-    if (engine::Node* n = root != nullptr ? root->getChildByPath(path) : nullptr) n->setVisible(visible);
-}
 
 void bindEnded(engine::Node* root, const char* path, int tag, std::function<void(engine::Ref*)> action) {
     auto* w = root != nullptr ? dynamic_cast<engine::ui::Widget*>(root->getChildByPath(path)) : nullptr;
@@ -72,9 +69,9 @@ void CreateTeamComponentView::initPlayerInfoLayerFor3P() {
                         dynamic_cast<engine::Timeline*>(effect->getActionByTag(effect->getTag())))
                     timeline->play("Loop", true);
         }
-        show(cell, "State/Ready", false);
-        show(cell, "State/Captain", false);
-        show(cell, "BadNet", false);
+        nodes::showAt(cell, "State/Ready", false);
+        nodes::showAt(cell, "State/Captain", false);
+        nodes::showAt(cell, "BadNet", false);
     }
 }
 
@@ -83,7 +80,7 @@ void CreateTeamComponentView::showDetailPanel(bool visible, int) {
 }
 
 void CreateTeamComponentView::closeAllBars() {
-    for (int i = 1; i <= 3; ++i) show(node(cellPath(i)), "BtnBar", false);
+    for (int i = 1; i <= 3; ++i) nodes::showAt(node(cellPath(i)), "BtnBar", false);
 }
 
 // which: 0 the cell itself ("Btn_Hot"), 1 member info, 2 remove member.
@@ -190,13 +187,13 @@ void CreateTeamComponentView::onGroupMemberInfoFor3P(const pto::room::SGroupMemb
         } else {
             fillCell(j, cell, member, locked);
             // The bar closes when another member takes the cell.
-            if (member != nullptr && member->userid() != previous[js]) show(cell, "BtnBar", false);
+            if (member != nullptr && member->userid() != previous[js]) nodes::showAt(cell, "BtnBar", false);
             UpdateModelFor3P(j, member);
             setPlayerNodeShow(j, member != nullptr);
         }
-        show(cell, "State/Captain", member != nullptr && member->iscaptain() && memberCount > 1);
-        if (memberCount <= 1) show(cell, "State/Ready", false);
-        show(cell, "BadNet",
+        nodes::showAt(cell, "State/Captain", member != nullptr && member->iscaptain() && memberCount > 1);
+        if (memberCount <= 1) nodes::showAt(cell, "State/Ready", false);
+        nodes::showAt(cell, "BadNet",
              member != nullptr && static_cast<int32_t>(member->matcharea()) != groupMatchArea);
     }
     if (memberCount == 1) playerState = PLAYER_STATE_SOLO;
@@ -217,7 +214,7 @@ void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room:
             flag->setVisible(has);
             if (has) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, member->nationalflag());
         }
-        show(player, "Certify", has && member->officialverify());
+        nodes::showAt(player, "Certify", has && member->officialverify());
         engine::Node* info = player->getChildByName("Info");
         if (auto* text = dynamic_cast<engine::ui::Text*>(info)) {
             text->setVisible(has);
@@ -256,9 +253,9 @@ void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room:
             playerState = ready == 1   ? PLAYER_STATE_MEMBER_NOT_READY
                           : ready == 0 ? PLAYER_STATE_MEMBER_READY
                                        : PLAYER_STATE_MEMBER_OTHER;
-            show(cell, "State/Ready", ready == 0);
+            nodes::showAt(cell, "State/Ready", ready == 0);
         } else {
-            show(cell, "State/Ready", ready == 0);
+            nodes::showAt(cell, "State/Ready", ready == 0);
         }
     }
     if (member != nullptr) {
@@ -323,8 +320,8 @@ void CreateTeamComponentView::freshSelfInfo() {
         name->setVisible(true);
         name->setString(RoleInfoManager::getSimpleName(self.nickName));
     }
-    show(cell, "State/Ready", false);
-    show(cell, "State/Captain", false);
+    nodes::showAt(cell, "State/Ready", false);
+    nodes::showAt(cell, "State/Captain", false);
 }
 
 void CreateTeamComponentView::setPlayerNodeShow(int slot, bool visible) {

@@ -14,17 +14,15 @@
 #include "engine/ui/Controls.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
 
+using nodes::show;
 using matchflow::find;
-
-void show(engine::Node* n, bool visible) {
-    if (n != nullptr) n->setVisible(visible);
-}
 
 }  // namespace
 
