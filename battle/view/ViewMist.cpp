@@ -63,11 +63,12 @@ void ViewMoveEdge::createWithLogicObject(const MoveEdgeSource* edge) {
 void ViewMoveEdge::update(float) {
     if (!logicMoveEdge_) return;
     const CentredRect area = logicMoveEdge_->getArea();
+    const engine::Rect outer = area.toRect();
     const int w = truncated(area.width);
     const bool changed = w != lastWidth_;
     if (changed) lastWidth_ = w;
     if (!edgeMist_) return;
-    if (changed) edgeMist_->SetOuterRect(area.toRect());
+    if (changed) edgeMist_->SetOuterRect(outer);
     edgeMist_->SetInnerRect(logicMoveEdge_->getInnerRect().toRect());
     edgeMist_->SetAnimate(logicMoveEdge_->IsInnerAnimate());
 }
