@@ -11,7 +11,7 @@
 #include "fuzz/RoomFuzzStage.h"
 #include "room/room.pb.h"
 #include "ui/features/teamroom/CreateTeamRedPacket.h"
-#include "ui/features/teamroom/CreateTeam.hreeHero.h"
+#include "ui/features/teamroom/CreateTeamThreeHero.h"
 #include "ui/features/teamroom/CreateTeam_PUBG.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
 #include "ui/features/teamroom/CreateTeamRedPacket.h"
-#include "ui/features/teamroom/CreateTeam.hreeHero.h"
+#include "ui/features/teamroom/CreateTeamThreeHero.h"
 #include "ui/features/teamroom/CreateTeam_PUBG.h"
 
 namespace lobbytest {

@@ -5,7 +5,7 @@
 #include "ui/features/teamroom/CreateTeamEntertainmentMode.h"
 #include "ui/features/teamroom/CreateTeamRedPacket.h"
 #include "ui/features/teamroom/CreateTeamSwitchGameMode.h"
-#include "ui/features/teamroom/CreateTeam.hreeHero.h"
+#include "ui/features/teamroom/CreateTeamThreeHero.h"
 #include "ui/features/teamroom/CreateTeam_PUBG.h"
 
 namespace rooms {

@@ -1,4 +1,4 @@
-#include "ui/features/teamroom/CreateTeam.hreeHero.h"
+#include "ui/features/teamroom/CreateTeamThreeHero.h"
 
 #include <algorithm>
 #include <climits>
