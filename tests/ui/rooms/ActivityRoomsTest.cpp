@@ -6,7 +6,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
-#include "tests/ui/features/rooms/ActivityRoomsFixture.h"
+#include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
 #include "ui/features/teamroom/CreateTeamRedPacket.h"

@@ -4,7 +4,7 @@
 
 #include "config/fight/GameModeRecords.h"
 #include "data/clock/CTimeMgr.h"
-#include "tests/ui/features/rooms/RoomsFixture.h"
+#include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/features/rooms/CreateBattleLobby.h"
 #include "ui/features/rooms/RoomsAnswer.h"

@@ -14,7 +14,7 @@
 #include "engine/base/UserDefault.h"
 #include "tests/ui/VoiceFixture.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
-#include "tests/ui/features/rooms/RoomsFixture.h"
+#include "tests/ui/rooms/RoomsFixture.h"
 #include "engine/ui/ScrollView.h"
 #include "config/skill/EnhanceRecords.h"
 #include "ui/common/HelpFunc.h"

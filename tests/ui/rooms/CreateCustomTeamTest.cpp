@@ -7,7 +7,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
-#include "tests/ui/features/rooms/RoomsFixture.h"
+#include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateCustomTeam.h"
 
 namespace {

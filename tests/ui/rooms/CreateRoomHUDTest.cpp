@@ -5,7 +5,7 @@
 #include "config/fight/GameModeRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "events/LogicEventSystem.h"
-#include "tests/ui/features/rooms/RoomsFixture.h"
+#include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
 
 namespace {

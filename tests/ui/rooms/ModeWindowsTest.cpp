@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
-#include "tests/ui/features/rooms/ActivityRoomsFixture.h"
+#include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/TeamPanelCalls.h"
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"

@@ -10,7 +10,7 @@
 #include "engine/base/UserDefault.h"
 #include "platform/AntiAddictionMgr.h"
 #include "room/room.pb.h"
-#include "tests/ui/features/rooms/ActivityRoomsFixture.h"
+#include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "ui/features/teamroom/CreateTeam_PUBG.h"
 #include "user/user.pb.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ui/features/rooms/RoomsFixture.h"
+#include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/RoomPassward.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "common/common.pb.h"
 #include "events/LogicEventSystem.h"
-#include "tests/ui/features/rooms/TeamPanelFixture.h"
+#include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 
 namespace paneltest {

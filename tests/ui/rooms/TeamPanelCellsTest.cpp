@@ -1,7 +1,7 @@
 // The team panel's member cells: ordering by position with the own member first, locked
 // slots, newcomer toasts, marks, enhance cards, the member bars and their presses.
 
-#include "tests/ui/features/rooms/TeamPanelFixture.h"
+#include "tests/ui/rooms/TeamPanelFixture.h"
 #include "user/user.pb.h"
 
 namespace paneltest {

@@ -4,7 +4,7 @@
 #include "config/resource/ResourceRecords.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
-#include "tests/ui/features/rooms/TeamPanelFixture.h"
+#include "tests/ui/rooms/TeamPanelFixture.h"
 
 namespace paneltest {
 namespace {

@@ -2,7 +2,7 @@
 // acts, the pending actions, map switches, mode rules and refused sends.
 
 #include "events/LogicEventSystem.h"
-#include "tests/ui/features/rooms/TeamPanelFixture.h"
+#include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 
 namespace paneltest {
