@@ -25,6 +25,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 #include "vip/vip.pb.h"
 
@@ -231,7 +232,7 @@ void VIPView::setItem(Node* cell, const config::item::ItemInfo* item, bool grey)
     if (cell == nullptr || item == nullptr) return;
     const int id = item->Item != nullptr ? item->Item->Id : 0;
     if (Node* icon = cell->getChildByName("Item"))
-        ItemManager::s_pItemManager.setItemNodeView(icon, id, item->Count, true, grey, false);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, icon, id, item->Count, true, grey, false);
     if (item->Item != nullptr) setString(cell->getChildByName("Name"), item->Item->Name);
 }
 

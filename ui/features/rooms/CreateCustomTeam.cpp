@@ -17,6 +17,9 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/features/rooms/RoomPassward.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RankTiers.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -192,12 +195,13 @@ void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
     if (ai && !spectator) {
         frame(head, kAiHead);
     } else if (head != nullptr) {
-        RoleInfoManager::s_Instance.setHeadIcon(head, m->headicon(), std::string(), m->customheadicon(), 1, false,
-                                                m->has_viplevel() ? static_cast<int>(m->viplevel()) : 0,
-                                                m->has_frozen() && m->frozen());
+        storeview::setHeadIcon(
+            RoleInfoManager::s_Instance, head, m->headicon(), std::string(), m->customheadicon(), 1, false,
+            m->has_viplevel() ? static_cast<int>(m->viplevel()) : 0, m->has_frozen() && m->frozen());
     }
     matchflow::setText(cell, "Player/Name", ai ? matchflow::text(kTextAiName) : RoleInfoManager::getSimpleName(m->nickname()));
-    QuaryDataManager::s_Instance.setCountryFlagIcon(find(cell, "Player/Flag"), ai ? 0 : m->nationalflag());
+    storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, find(cell, "Player/Flag"),
+                                  ai ? 0 : m->nationalflag());
     if (spectator) {
         show(cell, "NotRedy", m->readystatus() == 1 && !m->iscaptain());
     } else if (!ai) {
@@ -214,7 +218,8 @@ void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
     }
     if (!spectator)
         if (engine::Node* rank = find(cell, "Player/Rank"))
-            RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
+            storeview::setFightLevel(RoleInfoManager::s_Instance, rank, static_cast<int>(m->fightlevel()), 0,
+                                     1, 0, false);
     show(cell, "Captain", m->iscaptain());
 }
 
@@ -363,9 +368,9 @@ void CreateCustomTeam::processSChangePos(const pto::room::SChangePos& m) {
     swap->setVisible(true);
     matchflow::setText(swap, "Wnd/Name", m.changesrcname());
     if (engine::Node* head = find(swap, "Wnd/Head"))
-        RoleInfoManager::s_Instance.setHeadIcon(head, m.changesrcheadicon(), std::string(), m.changecustomheadicon(), 1,
-                                                false, m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
-                                                m.has_frozen() && m.frozen());
+        storeview::setHeadIcon(
+            RoleInfoManager::s_Instance, head, m.changesrcheadicon(), std::string(), m.changecustomheadicon(),
+            1, false, m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0, m.has_frozen() && m.frozen());
     matchflow::bind(swap, "Wnd/Btn_Yes", [this](engine::Ref* s, TouchType t) { onClickAcceptChangePosButton(s, t); });
     matchflow::bind(swap, "Wnd/Btn_No", [this](engine::Ref* s, TouchType t) { onClickRefuseChangePosButton(s, t); });
 }

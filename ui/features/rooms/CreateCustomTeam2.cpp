@@ -37,6 +37,9 @@
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/features/rooms/RoomPassward.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RankTiers.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -90,12 +93,13 @@ void drawPlayer(engine::Node* player, const pto::room::MemberInfo& m, bool aiHea
     if (ai && aiHead)
         frame(head, "head_ai.png");
     else if (head != nullptr)
-        RoleInfoManager::s_Instance.setHeadIcon(head, m.headicon(), std::string(), m.customheadicon(), 1, false,
-                                                m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
-                                                m.has_frozen() && m.frozen());
+        storeview::setHeadIcon(
+            RoleInfoManager::s_Instance, head, m.headicon(), std::string(), m.customheadicon(), 1, false,
+            m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0, m.has_frozen() && m.frozen());
     matchflow::setText(player, "Name",
                        ai ? matchflow::text(CreateCustomTeam2::kTextAiName) : RoleInfoManager::getSimpleName(m.nickname()));
-    QuaryDataManager::s_Instance.setCountryFlagIcon(find(player, "Flag"), ai ? 0 : m.nationalflag());
+    storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, find(player, "Flag"),
+                                  ai ? 0 : m.nationalflag());
 }
 
 int tagOf(engine::Ref* sender) {
@@ -299,10 +303,9 @@ void CreateCustomTeam2::processSChangePos(const pto::room::SChangePos& m) {
     swap->setVisible(true);
     matchflow::setText(swap, "Wnd/Name", m.changesrcname());
     if (engine::Node* head = find(swap, "Wnd/Head"))
-        RoleInfoManager::s_Instance.setHeadIcon(head, m.changesrcheadicon(), std::string(),
-                                                m.changecustomheadicon(), 1, false,
-                                                m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
-                                                m.has_frozen() && m.frozen());
+        storeview::setHeadIcon(
+            RoleInfoManager::s_Instance, head, m.changesrcheadicon(), std::string(), m.changecustomheadicon(),
+            1, false, m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0, m.has_frozen() && m.frozen());
     if (auto* yes = find<engine::ui::Widget>(swap, "Wnd/Btn_Yes"))
         yes->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickAcceptChangePosButton(s, t); });
     if (auto* no = find<engine::ui::Widget>(swap, "Wnd/Btn_No"))
@@ -594,7 +597,8 @@ void CreateCustomTeam2::drawPlace(engine::Node* row, const CellInfo& info) {
     for (const char* n : {"Empty", "_Back_Head"}) show(row, n, m == nullptr);
     if (m == nullptr) return;
     if (engine::Node* rank = find(row, "Player/Rank"))
-        RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
+        storeview::setFightLevel(RoleInfoManager::s_Instance, rank, static_cast<int>(m->fightlevel()), 0, 1,
+                                 0, false);
     frame(find(row, "Player/Sex"), m->sex() != 0 ? "sex_1.png" : "sex_0.png");
     drawPlayer(find(row, "Player"), *m, true);
     CreateTeamBase::DrawEnhanceCells(row->getChildByName("Equip"), m->echanceinfo(), 3);
