@@ -13,7 +13,6 @@
 #include "config/skill/SkillRecords.h"
 #include "data/ServerSettings.h"
 #include "data/equip/EquiDataMgr.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"
 #include "engine/Timeline.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "platform/DeviceManager.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/store/StoreNodes.h"
 #include "util/TextFormatUtil.h"
 
@@ -58,14 +58,9 @@ void setString(Node* n, const std::string& s) {
     if (auto* text = dynamic_cast<engine::ui::Text*>(n)) text->setString(s);
 }
 
-std::string text(int id) {
-    const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
-    return t != nullptr ? t : "";
-}
-
 template <class... Args>
 std::string formatted(int id, const Args&... args) {
-    return TextFormatUtil::getSingleton()->formatText(text(id), args...);
+    return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
 }
 
 // One highlight: the placeholder is hidden and the effect made once beside it; it loops while
