@@ -19,6 +19,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Widget.h"
+#include "ui/store/ItemCells.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void setUpOnce() {
                                        << frames << "</dict></dict></plist>";
     std::ofstream(dir / "items.png") << "picture";
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile((dir / "items.plist").string());
-    ItemManager::s_pItemManager.loadItemCell();
+    storeview::loadItemCell();
 }
 
 std::vector<engine::Node*> targets(engine::Node* list) {
@@ -63,7 +64,8 @@ void BM_SetItemViewFirst(benchmark::State& state) {
         list->retain();
         auto cells = targets(list);
         state.ResumeTiming();
-        for (int i = 0; i < kCells; ++i) ItemManager::s_pItemManager.setItemView(cells[i], ItemManager::kBooty, i, true);
+        for (int i = 0; i < kCells; ++i)
+            storeview::setItemView(ItemManager::s_pItemManager, cells[i], ItemManager::kBooty, i, true);
         state.PauseTiming();
         list->release();
         engine::AutoreleasePool::getInstance().clear();
@@ -78,9 +80,11 @@ void BM_SetItemViewAgain(benchmark::State& state) {
     engine::Node* list = engine::Node::create();
     list->retain();
     auto cells = targets(list);
-    for (int i = 0; i < kCells; ++i) ItemManager::s_pItemManager.setItemView(cells[i], ItemManager::kCoin, i, true);
+    for (int i = 0; i < kCells; ++i)
+        storeview::setItemView(ItemManager::s_pItemManager, cells[i], ItemManager::kCoin, i, true);
     for (auto _ : state) {
-        for (int i = 0; i < kCells; ++i) ItemManager::s_pItemManager.setItemView(cells[i], ItemManager::kBooty, i, true);
+        for (int i = 0; i < kCells; ++i)
+            storeview::setItemView(ItemManager::s_pItemManager, cells[i], ItemManager::kBooty, i, true);
         engine::AutoreleasePool::getInstance().clear();
     }
     list->release();

@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class Node;
-}
 namespace pto::mapeditor {
 class DetailMapInfo;
 }
@@ -53,8 +50,6 @@ public:
     virtual void loadChatData() {}
     virtual void CheckNewFriendTip() {}
     virtual void CreativePlayerInfoInit() {}
-    // The chat store's lobby strip (it refreshes the strip itself).
-    virtual void SetChatRoot(engine::Node* strip, bool flag) {}
     virtual int NewMessageCount() { return 0; }
     // The newest team-channel message; false when there is none.
     virtual bool newestTeamMessage(std::string& senderName, std::string& text, int& chatType) { return false; }

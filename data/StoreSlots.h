@@ -100,8 +100,6 @@ public:
     virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) {}
     // The month-card window, already built.
     virtual StoreWindow* createUserGetMonthCard() { return nullptr; }
-    // Reads the shared item cell template (the views' part of the item store's start-up).
-    virtual void loadItemCell() {}
     // Hides the modal waiting box a request opened.
     virtual void hideWaitingBox() {}
     // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.

@@ -31,6 +31,7 @@
 #include "data/room/RoomMgr.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/ui/Text.h"
+#include "ui/store/RoleWidgets.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string text(reinterpret_cast<const char*>(data + pos), take);
             std::string tag;
             RoleInfoManager::getSimpleName(text, &tag);
-            RoleInfoManager::s_Instance.setWholeName(bench->nameHolder->getChildByName("Label"), text);
+            storeview::setWholeName(RoleInfoManager::s_Instance, bench->nameHolder->getChildByName("Label"),
+                                    text);
             CTeamMgr::Instance()->checkInMainSceneSysGame();
             CTeamMgr::Instance()->IsInRoom();
             const int filter = take == 0 ? 0 : static_cast<int8_t>(data[pos]);

@@ -20,6 +20,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/SocialCalls.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/Neighbour.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
@@ -327,11 +328,11 @@ engine::ui::TableViewCell* BattleHUD_Spectator::tableCellAtIndex(engine::ui::Tab
         if (idx < 0 || static_cast<size_t>(idx) >= observers.size()) return cell;
         const pto::room::OBPlayerInfo& o = observers[static_cast<size_t>(idx)];
         Node* row = child(cell, "Cell/Cell_1");
-        RoleInfoManager::s_Instance.setRoleInfoView(row, o.userid(), o.nickname(), o.headicon(), o.customheadicon(),
-                                                    o.monthlycard(), static_cast<int>(o.sex()), o.nationalflag(),
-                                                    static_cast<int>(o.fightlevel()), static_cast<int>(o.fightstar()), 1, 3,
-                                                    false, false, o.has_viplevel() ? static_cast<int>(o.viplevel()) : 0,
-                                                    o.has_frozen() && o.frozen());
+        storeview::setRoleInfoView(
+            RoleInfoManager::s_Instance, row, o.userid(), o.nickname(), o.headicon(), o.customheadicon(),
+            o.monthlycard(), static_cast<int>(o.sex()), o.nationalflag(), static_cast<int>(o.fightlevel()),
+            static_cast<int>(o.fightstar()), 1, 3, false, false,
+            o.has_viplevel() ? static_cast<int>(o.viplevel()) : 0, o.has_frozen() && o.frozen());
         if (Node* follow = child(row, "Btn_Follow")) {
             follow->setTag(static_cast<int>(idx));
             const bool self = o.userid() == RoleInfoManager::s_Instance.m_selfInfo.userId;

@@ -25,6 +25,8 @@
 #include "events/LogicEventSystem.h"
 #include "session/ReplaySystem.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/SaturatingCast.h"
 
 using engine::Node;
@@ -225,8 +227,8 @@ void BattleHUD_View_Base::fillFollowedPanel(Node* panel, const PlayInfo& p, int 
     fillScoreAndKda(panel, p, key);
     setText(child(panel, "Head/Lv/Num"), std::to_string(level));
     if (Node* icon = child(panel, "Head/Icon"))
-        RoleInfoManager::s_Instance.setHeadIcon(icon, static_cast<unsigned>(p.common.headIcon), "", p.common.customHeadIcon, 1,
-                                                false, p.common.vipLevel, p.common.vipHidden);
+        storeview::setHeadIcon(RoleInfoManager::s_Instance, icon, static_cast<unsigned>(p.common.headIcon),
+                               "", p.common.customHeadIcon, 1, false, p.common.vipLevel, p.common.vipHidden);
     if (known) resultui::loadFrame(child(panel, "Head/Back"), back);
 }
 
@@ -236,7 +238,8 @@ void BattleHUD_View_Base::fillPlayerRow(Node* row, int key, bool withSelect) {
     const Entity* e = bm != nullptr ? bm->findEntityByKey(key) : nullptr;
     if (p == nullptr) return;
     setText(child(row, "Name"), RoleInfoManager::getSimpleName(p->common.nickName));
-    if (Node* flag = child(row, "Head/Flag")) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, p->common.nationalFlag);
+    if (Node* flag = child(row, "Head/Flag"))
+        storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, p->common.nationalFlag);
     fillScoreAndKda(row, *p, key);
     if (e != nullptr) setText(child(row, "Head/Lv/Num"), std::to_string(e->getLevel()));
     if (withSelect) resultui::show(child(row, "Head/Select"), key == mainHeroKey);

@@ -18,6 +18,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/store/RankTiers.h"
 #include "util/TextFormatUtil.h"
 
 using engine::ui::TouchEventType;
@@ -51,7 +52,7 @@ void trackMilestones(const pto::common::SSyncFightLevel& m) {
 engine::Node* BattleResult2::fightPanelChild(const std::string& path) const { return child(m_fightLevelPanel, path); }
 
 void BattleResult2::setFightLevelWidget(int level, int stars) {
-    RoleInfoManager::s_Instance.setFightLevel(fightPanelChild("Rank"), level, stars, 0, 0, false);
+    storeview::setFightLevel(RoleInfoManager::s_Instance, fightPanelChild("Rank"), level, stars, 0, 0, false);
 }
 
 void BattleResult2::initFightLevelPanel() {
@@ -197,7 +198,8 @@ void BattleResult2::runStarGain(int starCount, bool promotionSound) {
         const auto& opened = openedLevels();
         if (static_cast<size_t>(m_showFightLevelIndex + 1) < opened.size()) m_showFightLevel = opened[++m_showFightLevelIndex];
         setFightLevelWidget(m_showFightLevel, s);
-        RoleInfoManager::s_Instance.playFightLevelAnim(fightPanelChild("Rank"), m_showFightLevel, true);
+        storeview::playFightLevelAnim(RoleInfoManager::s_Instance, fightPanelChild("Rank"), m_showFightLevel,
+                                      true);
         if (promotionSound) scene().playSoundById(175);
     }
 }
@@ -227,7 +229,8 @@ void BattleResult2::updateFightLevelAni(float) {
                     const auto* lower = tierRow(m_showFightLevel);
                     s = lower != nullptr ? lower->StarCount - 1 : 7;
                     setFightLevelWidget(m_showFightLevel, s);
-                    RoleInfoManager::s_Instance.playFightLevelAnim(fightPanelChild("Rank"), m_showFightLevel, false);
+                    storeview::playFightLevelAnim(RoleInfoManager::s_Instance, fightPanelChild("Rank"),
+                                                  m_showFightLevel, false);
                 };
                 if (n < 8 && s > 0) {
                     auto* ani = dynamic_cast<engine::SkeletonAnimation*>(

@@ -24,6 +24,8 @@
 #include "room/room.pb.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/BattleResultCalls.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/KorvoSort.h"
 
 using engine::ui::TouchEventType;
@@ -143,10 +145,12 @@ int BattleResult2::initPlayerListCellData(engine::Node* cell, const PlayInfo& pl
         skill->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickSkillInfo(s, t); });
     }
     initPlayerListCellName(cell, player);
-    RoleInfoManager::s_Instance.setHeadIcon(cell->getChildByName("Head"), static_cast<unsigned>(player.common.headIcon),
-                                            player.common.accountId, player.common.customHeadIcon, 1, false,
-                                            player.common.vipLevel, player.common.vipHidden);
-    QuaryDataManager::s_Instance.setCountryFlagIcon(cell->getChildByName("Flag"), player.common.nationalFlag);
+    storeview::setHeadIcon(RoleInfoManager::s_Instance, cell->getChildByName("Head"),
+                           static_cast<unsigned>(player.common.headIcon), player.common.accountId,
+                           player.common.customHeadIcon, 1, false, player.common.vipLevel,
+                           player.common.vipHidden);
+    storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, cell->getChildByName("Flag"),
+                                  player.common.nationalFlag);
     resultui::showAt(cell, "VIP", player.monthCard);
     initPlayerListCellHeroIcon(cell, player);
     initPlayerListCellPetIcon(cell, player);
@@ -475,9 +479,10 @@ void BattleResult2::updatePlayerList() {
                 setFollowLook(follow, results().isMyFriend(1, player->common.accountId));
             }
         }
-        RoleInfoManager::s_Instance.setHeadIcon(item->getChildByName("Head"), static_cast<unsigned>(player->common.headIcon),
-                                                player->common.accountId, player->common.customHeadIcon, 1, false,
-                                                player->common.vipLevel, player->common.vipHidden);
+        storeview::setHeadIcon(RoleInfoManager::s_Instance, item->getChildByName("Head"),
+                               static_cast<unsigned>(player->common.headIcon), player->common.accountId,
+                               player->common.customHeadIcon, 1, false, player->common.vipLevel,
+                               player->common.vipHidden);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
 #include "ui/neighbours/BattleResultCalls.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 
 using engine::ui::TouchEventType;
@@ -96,8 +97,11 @@ void BattleResult2::showReward() {
                         default: break;
                     }
                     const int id = static_cast<int>(item.itemid());
-                    if (item.itemnum() == 0) ItemManager::s_pItemManager.setItemView(child(cell, "Item"), 0, -1, true);
-                    else ItemManager::s_pItemManager.setItemView(child(cell, "Item"), id, static_cast<int>(item.itemnum()), true);
+                    if (item.itemnum() == 0)
+                        storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), 0, -1, true);
+                    else
+                        storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), id,
+                                               static_cast<int>(item.itemnum()), true);
                     if (const auto* row = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id))
                         resultui::setTextAt(cell, "Name", row->Name);
                 }

@@ -21,6 +21,7 @@
 #include "room/room.pb.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/BattleResultCalls.h"
+#include "ui/store/RankTiers.h"
 
 using engine::ui::TouchEventType;
 using resultui::child;
@@ -122,8 +123,8 @@ void BattleResult2::setProtectStarForSaveCard() {
     m_showFightStar = m_cardResult[kNewStar];
     m_fightLevelAniStep = 4;
     // The widget shows the state after the loss; the card's replay brings back the stars.
-    RoleInfoManager::s_Instance.setFightLevel(fightPanelChild("Rank"), m_cardResult[kOldLevel], m_cardResult[kOldStar], 0,
-                                              0, false);
+    storeview::setFightLevel(RoleInfoManager::s_Instance, fightPanelChild("Rank"), m_cardResult[kOldLevel],
+                             m_cardResult[kOldStar], 0, 0, false);
     playSaveStarTimeline(false);
 }
 
@@ -182,7 +183,8 @@ void BattleResult2::UseProtectStarCard(float) {
             m_showFightLevelIndex = static_cast<int>(it - opened.begin());
         if (static_cast<size_t>(m_showFightLevelIndex + 1) < opened.size()) m_showFightLevel = opened[++m_showFightLevelIndex];
         setFightLevelWidget(m_showFightLevel, s);
-        RoleInfoManager::s_Instance.playFightLevelAnim(fightPanelChild("Rank"), m_showFightLevel, true);
+        storeview::playFightLevelAnim(RoleInfoManager::s_Instance, fightPanelChild("Rank"), m_showFightLevel,
+                                      true);
     }
     scene().playSoundById(177);
 }

@@ -25,6 +25,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/BattleResultCalls.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
@@ -211,10 +212,10 @@ void BattleResult_PUBG::styleFollow(engine::Node* cell, const PlayInfo& member) 
 void BattleResult_PUBG::fillMemberCell(engine::Node* cell, const PlayInfo& m) {
     show(cell->getChildByName("Mastery_Panel"), false);
     if (engine::Node* player = cell->getChildByName("Player"))
-        RoleInfoManager::s_Instance.setRoleInfoView(player, m.common.accountId, m.common.nickName,
-                                                    static_cast<unsigned>(m.common.headIcon), m.common.customHeadIcon,
-                                                    m.monthCard, 0, m.common.nationalFlag, 0, 0, 0, 3, false, false,
-                                                    m.common.vipLevel, m.common.vipHidden);
+        storeview::setRoleInfoView(RoleInfoManager::s_Instance, player, m.common.accountId, m.common.nickName,
+                                   static_cast<unsigned>(m.common.headIcon), m.common.customHeadIcon,
+                                   m.monthCard, 0, m.common.nationalFlag, 0, 0, 0, 3, false, false,
+                                   m.common.vipLevel, m.common.vipHidden);
     styleFollow(cell, m);
     // The buttons carry the store's record; the store keeps it for the screen's life.
     auto* record = const_cast<PlayInfo*>(&m);

@@ -16,6 +16,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/BattleResultCalls.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
 
@@ -192,7 +193,7 @@ engine::ui::TableViewCell* BattleResult_PVE::tableCellAtIndex(engine::ui::TableV
         slot->setVisible(true);
         slot->setTag(static_cast<int>(at));
         const auto& [id, count] = m_loot[static_cast<size_t>(at)];
-        ItemManager::s_pItemManager.setItemNodeView(slot, id, count, false, false, false);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, slot, id, count, false, false, false);
     }
     return cell;
 }

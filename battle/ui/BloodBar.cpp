@@ -29,6 +29,7 @@
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/store/CountryFlags.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
 
@@ -372,7 +373,7 @@ void BloodBar::setPlayerInfo(const std::string& name) {
     if (!p) return;
     if (flagImage) {
         flagImage->setVisible(true);
-        QuaryDataManager::s_Instance.setCountryFlagIcon(flagImage, p->common.nationalFlag);
+        storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flagImage, p->common.nationalFlag);
     }
     show(vipNode, p->monthCard);
     if (p->monthCard) {

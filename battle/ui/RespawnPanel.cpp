@@ -17,6 +17,8 @@
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 using engine::ui::Text;
@@ -198,10 +200,11 @@ void RespawnPanel::setPlayerInfo(engine::Node* node, const PlayInfo* info) {
     const Entity* entity = battle != nullptr ? battle->findEntityByKey(info->common.key) : nullptr;
     nodes::setTextOf<Text, TextBMFont>(node->getChildByName("Name"), RoleInfoManager::getSimpleName(info->common.nickName));
     // The card opens nothing when touched: no user id on the head's button.
-    RoleInfoManager::s_Instance.setHeadIcon(node->getChildByPath("Skill/Hero/Icon"), static_cast<unsigned>(info->common.headIcon),
-                                            std::string(), info->common.accountId, 1, false, info->common.vipLevel,
-                                            info->common.vipHidden);
-    QuaryDataManager::s_Instance.setCountryFlagIcon(node->getChildByPath("Skill/Hero/Flag"), info->common.nationalFlag);
+    storeview::setHeadIcon(RoleInfoManager::s_Instance, node->getChildByPath("Skill/Hero/Icon"),
+                           static_cast<unsigned>(info->common.headIcon), std::string(),
+                           info->common.accountId, 1, false, info->common.vipLevel, info->common.vipHidden);
+    storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, node->getChildByPath("Skill/Hero/Flag"),
+                                  info->common.nationalFlag);
     if (entity != nullptr) nodes::setTextOf<Text, TextBMFont>(node->getChildByPath("Skill/Hero/Lv"), std::to_string(entity->getLevel()));
     for (int i = 0; i < 3; ++i)
         nodes::loadFrame(node->getChildByPath("Skill/Pet_" + std::to_string(i) + "/Icon"), iconOr(info->pet.ids[i], "unknow_item.png"));

@@ -12,6 +12,7 @@
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
 #include "room/room.pb.h"
+#include "ui/store/ItemCells.h"
 
 namespace resultrecord {
 
@@ -50,8 +51,8 @@ int fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info)
             list->pushBackDefaultItem();
             engine::ui::Widget* row = list->getItems().back();
             row->setVisible(true);
-            ItemManager::s_pItemManager.setItemView(row, static_cast<int>(item.itemid()),
-                                                    static_cast<int>(item.itemnum()), true);
+            storeview::setItemView(ItemManager::s_pItemManager, row, static_cast<int>(item.itemid()),
+                                   static_cast<int>(item.itemnum()), true);
         }
     }
     return gain;

@@ -59,6 +59,7 @@
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
+#include "ui/store/CountryFlags.h"
 #include "util/Neighbour.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
@@ -1145,7 +1146,9 @@ void UILayer::updateNormalRanking() {
         setText(localRankText, self->common.rank == 0 ? std::string() : std::to_string(self->common.rank));
         setText(localScoreText, std::to_string(DemonDataInstance::getTotalScoreByPlayerIndex(seat)));
         setText(localNameText, simpleName(self->common.nickName));
-        if (localFlagImage) QuaryDataManager::s_Instance.setCountryFlagIcon(localFlagImage, self->common.nationalFlag);
+        if (localFlagImage)
+            storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, localFlagImage,
+                                          self->common.nationalFlag);
     }
     const auto& all = pm.getAllInfos();
     ViewEntity* mainView = gameLayer ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
@@ -1161,7 +1164,9 @@ void UILayer::updateNormalRanking() {
         show(rankVipNodes[i], p->monthCard);
         setText(rankNameTexts[i], simpleName(p->common.nickName));
         setText(rankScoreTexts[i], fmt("%d", DemonDataInstance::getTotalScoreByPlayerIndex(p->common.seatIndex)));
-        if (rankFlagImages[i]) QuaryDataManager::s_Instance.setCountryFlagIcon(rankFlagImages[i], p->common.nationalFlag);
+        if (rankFlagImages[i])
+            storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, rankFlagImages[i],
+                                          p->common.nationalFlag);
         if (!mainView) continue;
         if (p->common.camp == mainView->getCamp()) {
             tint(rankNameTexts[i], kGreen);
@@ -1272,7 +1277,7 @@ void UILayer::updateCampScoreRankingPlayer() {
         setText(name, simpleName(p->common.nickName));
         show(name, true);
         if (engine::Node* flag = n->getChildByPath("Flag/Flag_" + s))
-            QuaryDataManager::s_Instance.setCountryFlagIcon(flag, p->common.nationalFlag);
+            storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, p->common.nationalFlag);
         show(n->getChildByPath("VIP/VIP_" + s), p->monthCard);
     }
 }
@@ -1652,7 +1657,7 @@ void UILayer::updatePlayerInfo() {
         cell->setVisible(true);
         setText(cell->getChildByName("Name"), simpleName(p->common.nickName));
         if (engine::Node* flag = cell->getChildByPath("Head/Flag"))
-            QuaryDataManager::s_Instance.setCountryFlagIcon(flag, p->common.nationalFlag);
+            storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, p->common.nationalFlag);
         bool demon = false;
         if (gameLayer && ViewScene::get().hasGameScene())
             if (ViewEntity* v = gameLayer->getViewEntityByKey(p->common.key)) demon = v->demonFlag;

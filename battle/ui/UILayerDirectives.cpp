@@ -22,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Armature.h"
 #include "engine/media/Particles.h"
+#include "ui/store/CountryFlags.h"
 
 using namespace hudsupport;
 using controls::FuncParams;
@@ -186,7 +187,7 @@ void UILayer::showGoalTip(int scorerKey, int textRowId, bool ownGoal) {
             data ? zeph::xconf::TableConfigs::get<config::resource::HeroResourceConfig>(data->skin) : nullptr;
         if (res) loadFrame(card->getChildByPath("Head_Back/Hero"), res->HeadIcon);
         if (engine::Node* flag = card->getChildByName("Flag"))
-            QuaryDataManager::s_Instance.setCountryFlagIcon(flag, scorer->common.nationalFlag);
+            storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, scorer->common.nationalFlag);
         setText(card->getChildByName("Name"), simpleName(scorer->common.nickName));
         setText(card->getChildByName("Tag"), text(textRowId / 10000));
     }

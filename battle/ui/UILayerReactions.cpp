@@ -34,6 +34,7 @@
 #include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/store/CountryFlags.h"
 #include "util/Neighbour.h"
 #include "util/TextFormatUtil.h"
 
@@ -565,6 +566,7 @@ void UILayer::processSSendBestPlayer(const pto::room::SSendBestPlayer& m) {
     show(name, true);
     show(score, true);
     show(rank, true);
-    if (flag) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, static_cast<int>(m.nationalflag()));
+    if (flag)
+        storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, static_cast<int>(m.nationalflag()));
     show(vip, m.monthlycard());
 }

@@ -11,11 +11,6 @@ namespace {
 
 using config::Role::CountryConfig;
 
-QuaryDataManager::FlagIconSetter& flagIconSetter() {
-    static QuaryDataManager::FlagIconSetter setter;
-    return setter;
-}
-
 // The first row (in id order) keyed by the country, or null.
 const CountryConfig* rowOfCountry(const std::string& country) {
     if (country.empty()) return nullptr;
@@ -47,11 +42,3 @@ std::string QuaryDataManager::getCountryFlag(int index) const {
     if (const auto* row = TableConfigs::get<CountryConfig>(kFlagRowSuffix)) return row->FlagImage;
     return kDefaultFlag;
 }
-
-void QuaryDataManager::setCountryFlagIcon(engine::Node* image, int index) const {
-    if (image == nullptr) return;
-    const auto& setter = flagIconSetter();
-    if (setter) setter(image, getCountryFlag(index));
-}
-
-void QuaryDataManager::setFlagIconSetter(FlagIconSetter setter) { flagIconSetter() = std::move(setter); }

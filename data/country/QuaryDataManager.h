@@ -3,12 +3,7 @@
 // Where the player is: the public address, country, region and coordinates the address
 // servers report, and the server match area; and the country questions many screens ask.
 
-#include <functional>
 #include <string>
-
-namespace engine {
-class Node;
-}
 
 class QuaryDataManager {
 public:
@@ -21,15 +16,10 @@ public:
     int getCountryIndex() const;
     // The accelerator service's name of the country; "" for none.
     std::string getCountryNetpasName() const;
-    // The flag picture of a country index, else that of index 0, else the default picture.
+    // The flag picture of a country index, else that of index 0, else the default picture
+    // (shown by ui/store/CountryFlags.h).
     std::string getCountryFlag(int index) const;
-    // Loads the flag of the index into an image view and shows it only while country flags
-    // are switched on; nothing for a null image. The view side installs how.
-    void setCountryFlagIcon(engine::Node* image, int index) const;
     void setCountryCode(const std::string& code) { m_strCountryCode = code; }
-
-    using FlagIconSetter = std::function<void(engine::Node* image, const std::string& picture)>;
-    static void setFlagIconSetter(FlagIconSetter setter);
 
     std::string m_strClientIP;
     std::string m_strCountry;

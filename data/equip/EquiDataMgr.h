@@ -5,7 +5,6 @@
 // making recipes. Answers the compose and making checks and writes the share text of a piece.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,11 +14,6 @@
 #include "config/equip/EquipRecords.h"
 #include "data/LogicLink.h"
 #include "equip/equip.pb.h"
-
-namespace engine {
-class Node;
-class Ref;
-}  // namespace engine
 
 // Pieces that compose together: same position type, standard type and quality.
 struct EquipMultipleType {
@@ -70,12 +64,6 @@ public:
     bool getCanMake() const;
     const std::vector<const Material*>* getMakingMaterialById(uint64_t targetItemId) const;
     uint64_t getTargetEquipIdByCfgUid(uint64_t recipeId) const;
-
-    // The fillers (drawn by the store views, ui/store/EquipViews.cpp): an equipment cell and the
-    // detail panel of one piece. Nothing for a null node or piece or a piece without its row.
-    void setEquipNodeView(engine::Node* cell, const pto::equip::EquipmentInfo* piece,
-                          std::function<void(engine::Ref*)> onClick, bool showWorn);
-    void showEquipDetailInfo(engine::Node* panel, const pto::equip::EquipmentInfo* piece);
 
     void transformEquipInfoToString(uint64_t id);
     void transformEquipInfoToChatMsg(uint64_t id);

@@ -61,7 +61,6 @@ void ItemManager::init() {
     m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSUseProtectStarCard));
     m_lotteryItemId = data::serverSettingInt(kLotterySetting);
     m_anniversaryItemId = data::serverSettingInt(kAnniversarySetting);
-    data::StoreSlots::views().loadItemCell();
 }
 
 void ItemManager::clear() {

@@ -26,10 +26,6 @@ namespace pto::room {
 class SUseProtectStarCard;
 }
 
-namespace engine {
-class Node;
-}
-
 class ItemManager : public ILogicEventHandler {
 public:
     static constexpr int kBooty = 20110;
@@ -83,15 +79,8 @@ public:
     void processingOptItemNotice(const pto::backpack::SOptItemNotice& notice);
     void showBackGiftLayer();
 
-    // Fillers that draw items and prices on any screen's nodes (built with the views, in
-    // ui/store/). Null nodes do nothing.
+    // The event ticket, a price item with its own coin picture (ui/store/ItemCells.h).
     static constexpr int kEventTicketItem = 910440110;
-    void loadItemCell();
-    void setItemNodeView(engine::Node* node, int itemId, int count, bool showDetail, bool grey, bool petDetail);
-    void setItemView(engine::Node* target, int itemId, int count, bool showDetail);
-    void setSimpleItemNode(engine::Node* node, int itemId);
-    void setMoneyView(engine::Node* node, config::shop::MoneyType type, int price, bool checkOwned);
-    void setItemMoneyView(engine::Node* node, int priceItemId, int price, bool checkOwned);
 
     void processSSynItem(const pto::backpack::SSynItem& message);
     void processSCompseItemResult(const pto::backpack::SCompseItemResult& message);

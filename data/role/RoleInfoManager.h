@@ -27,10 +27,6 @@ namespace pto::rank {
 class SSeasonInfo;
 }
 
-namespace engine {
-class Node;
-}
-
 class RoleInfoManager {
 public:
     struct FightRewardBox {
@@ -83,25 +79,12 @@ public:
     // The phone-binding entry is offered: an official package in SDK region 1, asked by the server.
     bool getBindPhone() const;
 
-    // Fillers that draw a player on any screen's nodes (built with the views, in ui/store/).
-    // Null nodes do nothing. `pictureIsFile`: the picture is a file, not a sprite-sheet frame.
-    void setWholeName(engine::Node* label, const std::string& name);
-    void setHeadIcon(engine::Node* node, unsigned head, const std::string& userId, const std::string& avatarOwner,
-                     int tag, bool mushroomGod, int vipLevel, bool hideVip);
-    void setHeadIcon(engine::Node* node, const std::string& picture, unsigned frameRow, const std::string& userId,
-                     int tag, bool pictureIsFile, bool mushroomGod, int vipLevel, bool hideVip);
-    void setHeadFrame(engine::Node* cell, unsigned frameRow);
-    void setOnlineState(engine::Node* marks, int status, bool inYourTeam);
-    // Rank tiers. `nameColor` is 0xRRGGBB, or kKeepColor for the layout's colour.
+    // Rank tiers (drawn by ui/store/RankTiers.h). A tier name colour of kKeepColor keeps the
+    // layout's colour.
     static constexpr int kKeepColor = -1;
     static constexpr int kFallbackTierRow = 9990220;
     int getFightLevelIndex(int level) const;
     std::string getFightLevelName(int level) const;
-    void setFightLevel(engine::Node* node, int level, int stars, int style, int nameColor, bool vip);
-    int playFightLevelAnim(engine::Node* widget, int level, bool promoted);
-    void setRoleInfoView(engine::Node* row, const std::string& userId, const std::string& name, unsigned head,
-                         const std::string& avatarOwner, bool vipName, int sex, int country, int fightLevel, int stars,
-                         int tierStyle, int status, bool verified, bool checkTeam, int vipLevel, bool hideVip);
 
     // Role sync.
     void setRoleInfo(const RoleInfo* info);

@@ -13,6 +13,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "ui/store/CountryFlags.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST_F(OverlayTest, LevelColourRingAndIconsFollowMonthCardAndAwakening) {
         const char* icon;
     };
     std::vector<std::string> flags;
-    QuaryDataManager::setFlagIconSetter([&](Node* image, const std::string& picture) { flags.push_back(picture); });
+    storeview::setFlagIconSetter([&](Node* image, const std::string& picture) { flags.push_back(picture); });
     for (const Looks& l : std::vector<Looks>{{false, false, "Icon"}, {true, false, "Icon_VIP"}, {false, true, "Icon_awake"},
                                              {true, true, "Icon_awake_VIP"}}) {
         ASSERT_NE(player(key, l.monthCard, l.awakened), nullptr);
@@ -319,7 +320,7 @@ TEST_F(OverlayTest, LevelColourRingAndIconsFollowMonthCardAndAwakening) {
         for (const char* icon : {"Icon", "Icon_VIP", "Icon_awake", "Icon_awake_VIP"})
             EXPECT_EQ(shown(b, std::string("Root/Lv_Icon/") + icon), std::string(icon) == l.icon) << icon;
     }
-    QuaryDataManager::setFlagIconSetter(nullptr);
+    storeview::setFlagIconSetter(nullptr);
     EXPECT_EQ(flags.size(), 4u);
 }
 

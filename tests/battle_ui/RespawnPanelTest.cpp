@@ -12,6 +12,7 @@
 #include "config/skill/SkillRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "ControlsWorld.h"
+#include "ui/store/CountryFlags.h"
 
 namespace controlstest {
 namespace {
@@ -201,10 +202,11 @@ protected:
         world.start();
         hero = dynamic_cast<Hero*>(world.hero(0, 500.f, 500.f, 2));
         ASSERT_NE(hero, nullptr);
-        QuaryDataManager::setFlagIconSetter([this](engine::Node*, const std::string& flag) { flags.push_back(flag); });
+        storeview::setFlagIconSetter(
+            [this](engine::Node*, const std::string& flag) { flags.push_back(flag); });
     }
     void TearDown() override {
-        QuaryDataManager::setFlagIconSetter(nullptr);
+        storeview::setFlagIconSetter(nullptr);
         world.stop();
         RespawnPanelTest::TearDown();
     }

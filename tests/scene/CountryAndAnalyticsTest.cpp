@@ -7,6 +7,7 @@
 #include "engine/ui/Controls.h"
 #include "platform/SDKManager_Android.h"
 #include "tests/scene/SceneFixture.h"
+#include "ui/store/CountryFlags.h"
 
 namespace scenetest {
 namespace {
@@ -83,13 +84,13 @@ TEST_F(CountryTest, FlagsSetUpAfterTheSwitchGoesOffAreHidden) {
     auto* later = engine::ui::ImageView::create();
     shown->retain();
     later->retain();
-    store.setCountryFlagIcon(shown, 3);
+    storeview::setCountryFlagIcon(store, shown, 3);
     EXPECT_TRUE(shown->isVisible());
     sm->m_flags.showFlag = false;
-    store.setCountryFlagIcon(later, 3);
+    storeview::setCountryFlagIcon(store, later, 3);
     EXPECT_FALSE(later->isVisible());
     EXPECT_TRUE(shown->isVisible());  // kept until set up again
-    store.setCountryFlagIcon(nullptr, 3);
+    storeview::setCountryFlagIcon(store, nullptr, 3);
     shown->release();
     later->release();
 }

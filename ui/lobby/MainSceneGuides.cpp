@@ -30,6 +30,7 @@
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/ItemCells.h"
 #include "ui/store/VIPView.h"
 
 namespace {
@@ -293,7 +294,8 @@ void MainScene::updateGrowupInfo() {
     const bool showItem = has && task.itemId > 0;
     show(item, showItem);
     if (showItem) {
-        ItemManager::s_pItemManager.setItemNodeView(item, task.itemId, task.count, false, false, false);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, item, task.itemId, task.count, false, false,
+                                   false);
         engine::Node* hot = child(item, "Btn_Hot");
         show(hot, true);
         bindTouch(hot, [this](engine::Ref* sender, Phase t) { touchGrowupToLevel(sender, t); });

@@ -29,6 +29,8 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/store/RankTiers.h"
+#include "ui/store/RoleWidgets.h"
 #include "ui/store/VIPView.h"
 #include "util/TextFormatUtil.h"
 
@@ -71,8 +73,8 @@ void MainScene::fillHeadCell() {
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
     engine::Node* head = widget("Root/PlayerBar/Btn_Head/Head");
     if (head == nullptr) return;
-    RoleInfoManager::s_Instance.setHeadIcon(head, self.headIcon, "", self.customHeadIcon, 1, false, self.vipLevel,
-                                            self.vipFrozen);
+    storeview::setHeadIcon(RoleInfoManager::s_Instance, head, self.headIcon, "", self.customHeadIcon, 1,
+                           false, self.vipLevel, self.vipFrozen);
 }
 
 void MainScene::updateRoleInfo(bool flag) {
@@ -88,8 +90,8 @@ void MainScene::updateRoleInfo(bool flag) {
     fillHeadCell();
     if (engine::Node* profile = getChildByName("RoleInfo"))
         ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().updateHUD(profile, flag);
-    role.setFightLevel(widget("Root/PlayerBar/Rank"), static_cast<int>(self.fightLevel),
-                       static_cast<int>(self.fightStar), 1, 0xFFFFFF, false);
+    storeview::setFightLevel(role, widget("Root/PlayerBar/Rank"), static_cast<int>(self.fightLevel),
+                             static_cast<int>(self.fightStar), 1, 0xFFFFFF, false);
 
     if (flag) {
         if (engine::Node* icon = widget("Root/Battle/Btn_5/Icon")) {

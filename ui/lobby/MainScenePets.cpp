@@ -20,6 +20,7 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "ui/store/ItemCells.h"
 #include "util/Neighbour.h"
 #include "util/TextFormatUtil.h"
 
@@ -104,7 +105,8 @@ void MainScene::setPveActiveNode(bool refresh) {
     if (!refresh && m_pPveActiveButton->getTag() == id) return;
     m_pPveActiveButton->setTag(id);
     if (engine::Node* item = m_pPveActiveButton->getChildByName("Item"))
-        ItemManager::s_pItemManager.setItemNodeView(item, pets().petFightingActiveFirstItem(), -1, false, false, false);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, item, pets().petFightingActiveFirstItem(), -1,
+                                   false, false, false);
 }
 
 // --- the pet collection

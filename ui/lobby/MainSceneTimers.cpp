@@ -32,6 +32,7 @@
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "util/TextFormatUtil.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/store/ItemCells.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ void MainScene::updatePiecesAnims(float dt) {
         if (icon != nullptr) {
             if (engine::Node* item = icon->getChildByName("Item")) {
                 item->setVisible(true);
-                ItemManager::s_pItemManager.setItemView(item, it->first, -1, true);
+                storeview::setItemView(ItemManager::s_pItemManager, item, it->first, -1, true);
             }
             if (auto* timeline = dynamic_cast<engine::Timeline*>(icon->getActionByTag(icon->getTag()))) {
                 timeline->setAnimationEndCallFunc("Play", [this] { piecesAnimCallback(); });

@@ -22,7 +22,7 @@ public:
     virtual int bestMatchArea() { return -1; }
     // EquiDataMgr::initEquipPropertyCfg.
     virtual void initEquipPropertyCfg() {}
-    // ItemManager::setItemNodeView.
+    // The item store's storeview::setItemNodeView.
     virtual void setItemNodeView(engine::Node* cell, int itemId, int count, bool detailOnTouch) {}
 };
 

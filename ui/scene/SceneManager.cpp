@@ -8,7 +8,6 @@
 #include "config/TableConfigs.h"
 #include "config/resource/ResourceRecords.h"
 #include "data/DataStores.h"
-#include "data/country/QuaryDataManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/text/ForbiddenWord.h"
 #include "ui/common/NoticeMgr.h"
@@ -37,6 +36,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneEntry.h"
+#include "ui/store/CountryFlags.h"
 
 SceneManager* SceneManager::s_pInstance = nullptr;
 session::LoginData SceneManager::m_LoginData;
@@ -72,7 +72,7 @@ SceneManager* SceneManager::Instance() {
     if (s_pInstance == nullptr) {
         s_pInstance = new SceneManager();
         ui::common::setSceneTypeSource([] { return s_pInstance != nullptr ? s_pInstance->m_eSceneType : -1; });
-        QuaryDataManager::setFlagIconSetter([](engine::Node* image, const std::string& picture) {
+        storeview::setFlagIconSetter([](engine::Node* image, const std::string& picture) {
             if (auto* view = dynamic_cast<engine::ui::ImageView*>(image))
                 view->loadTexture(picture, engine::ui::TextureResType::Plist);
             image->setVisible(s_pInstance != nullptr && s_pInstance->m_flags.showFlag);

@@ -1,5 +1,7 @@
 // The equipment store's fillers: the equipment cell and the detail panel of one piece.
 
+#include "ui/store/EquipViews.h"
+
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -11,7 +13,6 @@
 #include "config/skill/SkillRecords.h"
 #include "data/ServerSettings.h"
 #include "data/equip/EquiDataMgr.h"
-#include "data/text/TextConfigLoader.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"
 #include "engine/Timeline.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "platform/DeviceManager.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/store/StoreNodes.h"
 #include "util/TextFormatUtil.h"
 
@@ -56,14 +58,9 @@ void setString(Node* n, const std::string& s) {
     if (auto* text = dynamic_cast<engine::ui::Text*>(n)) text->setString(s);
 }
 
-std::string text(int id) {
-    const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
-    return t != nullptr ? t : "";
-}
-
 template <class... Args>
 std::string formatted(int id, const Args&... args) {
-    return TextFormatUtil::getSingleton()->formatText(text(id), args...);
+    return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
 }
 
 // One highlight: the placeholder is hidden and the effect made once beside it; it loops while
@@ -132,8 +129,10 @@ std::string skillDescription(int skillId) {
 
 }  // namespace
 
-void EquiDataMgr::setEquipNodeView(Node* cell, const pto::equip::EquipmentInfo* piece,
-                                   std::function<void(engine::Ref*)> onClick, bool showWorn) {
+namespace storeview {
+
+void setEquipNodeView(const EquiDataMgr& equips, Node* cell, const pto::equip::EquipmentInfo* piece,
+                      std::function<void(engine::Ref*)> onClick, bool showWorn) {
     if (cell == nullptr || piece == nullptr) return;
     const EquipBaseConfig* row = baseRow(piece->equipconfigid());
     if (row == nullptr) return;
@@ -152,10 +151,10 @@ void EquiDataMgr::setEquipNodeView(Node* cell, const pto::equip::EquipmentInfo* 
             if (Node* f = super->getChildByName(name)) f->setVisible(quality >= 4 && n == quality);
     }
 
-    showHighlight(cell, "Level/Enahnce/FileNode", kFirstHighlightSetting, kFirstEffectLayout, "AnimationNode",
-                  piece->awakelevel());
-    showHighlight(cell, "Level/Enahnce/FileNode_1", kSecondHighlightSetting, kSecondEffectLayout, "AnimationNode1",
-                  piece->awakelevel());
+    showHighlight(cell, "Level/Enahnce/FileNode", EquiDataMgr::kFirstHighlightSetting, kFirstEffectLayout,
+                  "AnimationNode", piece->awakelevel());
+    showHighlight(cell, "Level/Enahnce/FileNode_1", EquiDataMgr::kSecondHighlightSetting, kSecondEffectLayout,
+                  "AnimationNode1", piece->awakelevel());
     if (super != nullptr) showStars(super, quality);
 
     if (Node* level = cell->getChildByPath("Level")) {
@@ -186,23 +185,23 @@ void EquiDataMgr::setEquipNodeView(Node* cell, const pto::equip::EquipmentInfo* 
     }
 }
 
-void EquiDataMgr::showEquipDetailInfo(Node* panel, const pto::equip::EquipmentInfo* piece) {
+void showEquipDetailInfo(const EquiDataMgr& equips, Node* panel, const pto::equip::EquipmentInfo* piece) {
     if (panel == nullptr || piece == nullptr) return;
     const EquipBaseConfig* row = baseRow(piece->equipconfigid());
     if (row == nullptr) return;
     panel->setName(std::to_string(piece->equipid()));
 
-    setEquipNodeView(panel->getChildByPath("Details/Tltle/Cell"), piece, nullptr, false);
+    setEquipNodeView(equips, panel->getChildByPath("Details/Tltle/Cell"), piece, nullptr, false);
     setString(panel->getChildByPath("Details/Tltle/Name"), row->Name);
     setString(panel->getChildByPath("Details/Tltle/Info"), row->Info);
 
     // The cap as a whole number; without a readable setting no level is below it.
-    const std::optional<int> capSetting = data::serverSettingNumber(kLevelCapSetting);
+    const std::optional<int> capSetting = data::serverSettingNumber(EquiDataMgr::kLevelCapSetting);
     const long long level = piece->level();
     const bool belowCap = capSetting.has_value() && level < *capSetting;
     const int cap = capSetting.value_or(0);
     setString(panel->getChildByPath("Details/Attribute/Level/Num"),
-              formatted(kLevelText, static_cast<long long>(piece->level()), row->Classification[3]));
+              formatted(EquiDataMgr::kLevelText, static_cast<long long>(piece->level()), row->Classification[3]));
     if (Node* next = panel->getChildByPath("Details/Attribute/Level/Next")) next->setVisible(belowCap);
 
     // Level 0 is shown at the curve's start rather than one step before it.
@@ -214,12 +213,14 @@ void EquiDataMgr::showEquipDetailInfo(Node* panel, const pto::equip::EquipmentIn
         if (attr == nullptr) continue;
         setString(attr->getChildByPath("Tag"), property->Name);
         setString(attr->getChildByPath("Num"),
-                  getValueStrByAffix(property->PropertyType, attributeValue(*property, row->GrowthCurve, shownAt, cap)));
+                  equips.getValueStrByAffix(property->PropertyType,
+                                            attributeValue(*property, row->GrowthCurve, shownAt, cap)));
         if (Node* add = attr->getChildByPath("Add")) {
             add->setVisible(belowCap);
             if (belowCap)
-                setString(add, getValueStrByAffix(property->PropertyType,
-                                                  attributeValue(*property, row->GrowthCurve, static_cast<double>(level), cap)));
+                setString(add, equips.getValueStrByAffix(property->PropertyType,
+                                                         attributeValue(*property, row->GrowthCurve,
+                                                                        static_cast<double>(level), cap)));
         }
         attr->setVisible(true);
     }
@@ -228,7 +229,7 @@ void EquiDataMgr::showEquipDetailInfo(Node* panel, const pto::equip::EquipmentIn
         static_cast<long long>(TableConfigs::getTableConf_internal(EquipAwakeLevelUpConfig::runtime_typeid()).size()) - 1;
     const uint32_t awake = piece->awakelevel();
     setString(panel->getChildByPath("Details/Enhance/Level/Num"),
-              formatted(kLevelText, static_cast<long long>(awake), awakeSteps));
+              formatted(EquiDataMgr::kLevelText, static_cast<long long>(awake), awakeSteps));
     if (Node* next = panel->getChildByPath("Details/Enhance/Level/Next"))
         next->setVisible(static_cast<long long>(awake) < awakeSteps);
 
@@ -248,15 +249,15 @@ void EquiDataMgr::showEquipDetailInfo(Node* panel, const pto::equip::EquipmentIn
         const uint32_t rawType = affix.affixprotype();
         if (rawType > static_cast<uint32_t>(INT_MAX)) continue;
         const int type = static_cast<int>(rawType);
-        const auto* cfg = getEquipAffixProCfgByType(type);
+        const auto* cfg = equips.getEquipAffixProCfgByType(type);
         if (cfg == nullptr) continue;
         const float a = static_cast<float>(affix.affixvalue());
         if (current != nullptr) {
             const float b = static_cast<float>(current->AffixBonus);
             setString(cell->getChildByPath("Tag"), cfg->Name);
-            setString(cell->getChildByPath("Num"), getValueStrByAffix(type, a + a * b / 100000.f));
+            setString(cell->getChildByPath("Num"), equips.getValueStrByAffix(type, a + a * b / 100000.f));
             if (Node* top = cell->getChildByPath("Icon")) {
-                const int most = getEquipGenAffixMaxVlaueByType(type);
+                const int most = equips.getEquipGenAffixMaxVlaueByType(type);
                 top->setVisible(most >= 1 && static_cast<uint32_t>(most) == affix.affixvalue());
             }
             cell->setVisible(true);
@@ -265,7 +266,7 @@ void EquiDataMgr::showEquipDetailInfo(Node* panel, const pto::equip::EquipmentIn
             if (upcoming != nullptr) {
                 const float b = static_cast<float>(upcoming->AffixBonus);
                 add->setVisible(true);
-                setString(add, getValueStrByAffix(type, a + a * b / 100000.f));
+                setString(add, equips.getValueStrByAffix(type, a + a * b / 100000.f));
             } else {
                 add->setVisible(false);
             }
@@ -304,14 +305,16 @@ void EquiDataMgr::showEquipDetailInfo(Node* panel, const pto::equip::EquipmentIn
     };
     if (currentSkill == 0 && nextSkill != 0) {
         title->setVisible(true);
-        setString(title, formatted(kNextSkillText, static_cast<long long>(nextIndex)));
+        setString(title, formatted(EquiDataMgr::kNextSkillText, static_cast<long long>(nextIndex)));
         setTag(nextSkill);
     } else if (currentSkill != 0 && nextSkill != 0) {
         title->setVisible(true);
-        setString(title, formatted(kCurrentAndNextSkillText, static_cast<long long>(nextIndex)));
+        setString(title, formatted(EquiDataMgr::kCurrentAndNextSkillText, static_cast<long long>(nextIndex)));
         setTag(currentSkill);
     } else if (currentSkill != 0) {
         title->setVisible(false);
         setTag(currentSkill);
     }
 }
+
+}  // namespace storeview

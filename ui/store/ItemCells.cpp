@@ -1,5 +1,7 @@
 // The item store's fillers: item cells, compact cells and prices.
 
+#include "ui/store/ItemCells.h"
+
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -137,7 +139,9 @@ const char* moneyIcon(config::shop::MoneyType type) {
 
 }  // namespace
 
-void ItemManager::loadItemCell() {
+namespace storeview {
+
+void loadItemCell() {
     if (g_itemCell != nullptr) return;
     g_itemCell = storeview::cloneTemplate("Gui/ItemCell.csb", "Cell");
     if (g_itemCell == nullptr) return;
@@ -145,7 +149,8 @@ void ItemManager::loadItemCell() {
     g_itemCell->setPosition(engine::Vec2(0, 0));
 }
 
-void ItemManager::setItemNodeView(Node* node, int itemId, int count, bool showDetail, bool grey, bool petDetail) {
+void setItemNodeView(const ItemManager& items, Node* node, int itemId, int count, bool showDetail, bool grey,
+                     bool petDetail) {
     if (node == nullptr) return;
     if (Node* type = node->getChildByPath("Type")) type->setVisible(false);
     if (Node* num = child<Node>(node, "Num")) {
@@ -165,7 +170,7 @@ void ItemManager::setItemNodeView(Node* node, int itemId, int count, bool showDe
         if (Node* n = node->getChildByName(name)) n->setVisible(false);
 }
 
-void ItemManager::setItemView(Node* target, int itemId, int count, bool showDetail) {
+void setItemView(const ItemManager& items, Node* target, int itemId, int count, bool showDetail) {
     loadItemCell();
     if (target == nullptr || g_itemCell == nullptr) return;
     target->removeChildByName("ItemCell", true);
@@ -182,7 +187,7 @@ void ItemManager::setItemView(Node* target, int itemId, int count, bool showDeta
     bindDetail(cell, itemId, showDetail, false);
 }
 
-void ItemManager::setSimpleItemNode(Node* node, int itemId) {
+void setSimpleItemNode(const ItemManager& items, Node* node, int itemId) {
     if (node == nullptr) return;
     const auto* row = isItemId(itemId) ? TableConfigs::get<BaseItemConfig>(itemId) : nullptr;
     if (row == nullptr) return;
@@ -198,7 +203,7 @@ void ItemManager::setSimpleItemNode(Node* node, int itemId) {
     if (Node* type = node->getChildByPath("Item/Type")) type->setVisible(row->Classification[0] == 3);
 }
 
-void ItemManager::setMoneyView(Node* node, config::shop::MoneyType type, int price, bool checkOwned) {
+void setMoneyView(const ItemManager& items, Node* node, config::shop::MoneyType type, int price, bool checkOwned) {
     if (node == nullptr) return;
     if (Node* icon = node->getChildByName("Icon")) loadPicture(icon, moneyIcon(type));
     auto* num = dynamic_cast<engine::ui::Text*>(node->getChildByName("Num"));
@@ -207,25 +212,27 @@ void ItemManager::setMoneyView(Node* node, config::shop::MoneyType type, int pri
     num->setVisible(price != -1);
     if (!checkOwned) return;
     const int t = static_cast<int>(type);
-    const bool enough = t < 1 || t > 4 || getItemNum(getItemIdForMoneyType(type)) >= price;
+    const bool enough = t < 1 || t > 4 || items.getItemNum(ItemManager::getItemIdForMoneyType(type)) >= price;
     num->setTextColor(enough ? kWhite : kRed);
     // A disabled button shows its price plain.
     auto* widget = dynamic_cast<engine::ui::Widget*>(node);
     if (widget != nullptr && !widget->isBright()) num->setTextColor(kWhite);
 }
 
-void ItemManager::setItemMoneyView(Node* node, int priceItemId, int price, bool checkOwned) {
+void setItemMoneyView(const ItemManager& items, Node* node, int priceItemId, int price, bool checkOwned) {
     if (node == nullptr || priceItemId == -1) return;
     const auto* row = TableConfigs::get<BaseItemConfig>(priceItemId);
     if (row == nullptr) return;
     if (row->Classification[1] == 3) {
-        setMoneyView(node, getMoneyTypeById(priceItemId), price, checkOwned);
+        setMoneyView(items, node, ItemManager::getMoneyTypeById(priceItemId), price, checkOwned);
         return;
     }
     if (Node* icon = node->getChildByName("Icon"))
-        loadPicture(icon, priceItemId == kEventTicketItem ? "coin_22.png" : "");
+        loadPicture(icon, priceItemId == ItemManager::kEventTicketItem ? "coin_22.png" : "");
     if (auto* num = dynamic_cast<engine::ui::Text*>(node->getChildByName("Num"))) {
         num->setString(std::to_string(price));
-        num->setTextColor(checkOwned && getItemNum(priceItemId) < price ? kRed : kWhite);
+        num->setTextColor(checkOwned && items.getItemNum(priceItemId) < price ? kRed : kWhite);
     }
 }
+
+}  // namespace storeview

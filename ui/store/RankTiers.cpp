@@ -1,5 +1,7 @@
 // The role store's rank tier widgets in their three styles and the tier change animation.
 
+#include "ui/store/RankTiers.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -116,10 +118,12 @@ void later(Node* owner, Node* target, bool show, float delay, const std::string&
 
 }  // namespace
 
-void RoleInfoManager::setFightLevel(Node* node, int level, int stars, int style, int nameColor, bool vip) {
+namespace storeview {
+
+void setFightLevel(const RoleInfoManager& roles, Node* node, int level, int stars, int style, int nameColor, bool vip) {
     if (node == nullptr) return;
     const FightLevelConfig* row = tierRow(level);
-    if (row == nullptr) row = zeph::xconf::TableConfigs::get<FightLevelConfig>(kFallbackTierRow);
+    if (row == nullptr) row = zeph::xconf::TableConfigs::get<FightLevelConfig>(RoleInfoManager::kFallbackTierRow);
     if (row == nullptr) {
         node->setVisible(false);
         return;
@@ -234,14 +238,15 @@ void RoleInfoManager::setFightLevel(Node* node, int level, int stars, int style,
     }
 }
 
-int RoleInfoManager::playFightLevelAnim(Node* widget, int level, bool promoted) {
+int playFightLevelAnim(const RoleInfoManager& roles, Node* widget, int level, bool promoted) {
     if (widget == nullptr) return 0;
-    auto it = std::find(m_openFightLevels.begin(), m_openFightLevels.end(), level);
+    const std::vector<int>& open = roles.m_openFightLevels;
+    auto it = std::find(open.begin(), open.end(), level);
     // A tier outside the open list has no neighbour to animate from.
-    if (it == m_openFightLevels.end()) return 0;
-    const size_t k = static_cast<size_t>(it - m_openFightLevels.begin());
-    if (promoted ? k == 0 : k + 1 >= m_openFightLevels.size()) return 0;
-    const int previous = m_openFightLevels[promoted ? k - 1 : k + 1];
+    if (it == open.end()) return 0;
+    const size_t k = static_cast<size_t>(it - open.begin());
+    if (promoted ? k == 0 : k + 1 >= open.size()) return 0;
+    const int previous = open[promoted ? k - 1 : k + 1];
     const FightLevelConfig* now = tierRow(level);
     const FightLevelConfig* before = tierRow(previous);
     if (now == nullptr || before == nullptr) return 0;
@@ -329,3 +334,5 @@ int RoleInfoManager::playFightLevelAnim(Node* widget, int level, bool promoted) 
     }
     return result;
 }
+
+}  // namespace storeview

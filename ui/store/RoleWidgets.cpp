@@ -1,5 +1,7 @@
 // The role store's fillers: a player's head cell, frame, online marks, row and whole name.
 
+#include "ui/store/RoleWidgets.h"
+
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -19,6 +21,8 @@
 #include "engine/ui/Widget.h"
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RankTiers.h"
 #include "ui/store/StoreNodes.h"
 #include "util/TextFormatUtil.h"
 
@@ -55,10 +59,12 @@ void onHeadTouched(engine::Ref* sender, engine::ui::TouchEventType type, bool mu
 
 }  // namespace
 
-void RoleInfoManager::setWholeName(Node* label, const std::string& name) {
+namespace storeview {
+
+void setWholeName(const RoleInfoManager& roles, Node* label, const std::string& name) {
     if (label == nullptr) return;
     std::string tag;
-    const std::string simple = getSimpleName(name, &tag);
+    const std::string simple = RoleInfoManager::getSimpleName(name, &tag);
     // The name is the player's own text: escaped, it cannot add markup of its own.
     const std::string markup = TextFormatUtil::getSingleton()->formatText(
         TextConfigLoader::s_pInstance.getTextByID(kWholeNameText), storeview::escapeMarkup(simple),
@@ -78,23 +84,24 @@ void RoleInfoManager::setWholeName(Node* label, const std::string& name) {
     if (parent != nullptr) parent->addChild(rich, 0, "RichTextName");
 }
 
-void RoleInfoManager::setHeadIcon(Node* node, unsigned head, const std::string& userId, const std::string& avatarOwner,
-                                  int tag, bool mushroomGod, int vipLevel, bool hideVip) {
+void setHeadIcon(const RoleInfoManager& roles, Node* node, unsigned head, const std::string& userId,
+                 const std::string& avatarOwner, int tag, bool mushroomGod, int vipLevel, bool hideVip) {
     if (node == nullptr) return;
     const unsigned iconRow = rowOf(head & 0xFFFFu);
     const unsigned frameRow = rowOf(head >> 16);
     const std::string custom = data::Neighbour<data::CustomAvatarNeighbour>::get().localCustomHeadIconPath(avatarOwner);
     if (!custom.empty()) {
-        setHeadIcon(node, custom, frameRow, userId, tag, true, mushroomGod, vipLevel, hideVip);
+        setHeadIcon(roles, node, custom, frameRow, userId, tag, true, mushroomGod, vipLevel, hideVip);
         return;
     }
     const auto* row = headRow(iconRow);
-    setHeadIcon(node, row != nullptr ? row->Icon : std::string(), frameRow, userId, tag, false, mushroomGod, vipLevel,
-                hideVip);
+    setHeadIcon(roles, node, row != nullptr ? row->Icon : std::string(), frameRow, userId, tag, false, mushroomGod,
+                vipLevel, hideVip);
 }
 
-void RoleInfoManager::setHeadIcon(Node* node, const std::string& picture, unsigned frameRow, const std::string& userId,
-                                  int tag, bool pictureIsFile, bool mushroomGod, int vipLevel, bool hideVip) {
+void setHeadIcon(const RoleInfoManager& roles, Node* node, const std::string& picture, unsigned frameRow,
+                 const std::string& userId, int tag, bool pictureIsFile, bool mushroomGod, int vipLevel,
+                 bool hideVip) {
     if (node == nullptr) return;
     node->setVisible(true);
     Node* cell = node->getChildByName("Cell");
@@ -113,7 +120,7 @@ void RoleInfoManager::setHeadIcon(Node* node, const std::string& picture, unsign
         if (!picture.empty()) icon->loadTexture(picture, pictureIsFile ? TextureResType::Local : TextureResType::Plist);
         icon->setVisible(!picture.empty());
     }
-    setHeadFrame(cell, frameRow == 0 ? kDefaultFrameRow : frameRow);
+    setHeadFrame(roles, cell, frameRow == 0 ? kDefaultFrameRow : frameRow);
 
     if (auto* hot = child<engine::ui::Widget>(cell, "Btn_Hot")) {
         hot->setVisible(!userId.empty());
@@ -131,7 +138,7 @@ void RoleInfoManager::setHeadIcon(Node* node, const std::string& picture, unsign
     }
 }
 
-void RoleInfoManager::setHeadFrame(Node* cell, unsigned frameRow) {
+void setHeadFrame(const RoleInfoManager& roles, Node* cell, unsigned frameRow) {
     if (cell == nullptr) return;
     auto* frame = child<engine::ui::ImageView>(cell, "Frame");
     if (frame == nullptr) return;
@@ -169,7 +176,7 @@ void RoleInfoManager::setHeadFrame(Node* cell, unsigned frameRow) {
     }
 }
 
-void RoleInfoManager::setOnlineState(Node* marks, int status, bool inYourTeam) {
+void setOnlineState(const RoleInfoManager& roles, Node* marks, int status, bool inYourTeam) {
     if (marks == nullptr) return;
     static const char* const kMarks[] = {"InGame", "InTeam", "Online", "Offline", "InLive", "InPve", "InGenerate"};
     for (int i = 0; i < 7; ++i)
@@ -181,13 +188,13 @@ void RoleInfoManager::setOnlineState(Node* marks, int status, bool inYourTeam) {
     }
 }
 
-void RoleInfoManager::setRoleInfoView(Node* row, const std::string& userId, const std::string& name, unsigned head,
-                                      const std::string& avatarOwner, bool vipName, int sex, int country,
-                                      int fightLevel, int stars, int tierStyle, int status, bool verified,
-                                      bool checkTeam, int vipLevel, bool hideVip) {
+void setRoleInfoView(const RoleInfoManager& roles, Node* row, const std::string& userId, const std::string& name,
+                     unsigned head, const std::string& avatarOwner, bool vipName, int sex, int country,
+                     int fightLevel, int stars, int tierStyle, int status, bool verified, bool checkTeam,
+                     int vipLevel, bool hideVip) {
     if (row == nullptr) return;
-    setHeadIcon(child<Node>(row, "Head"), head, userId, avatarOwner, 1, false, vipLevel, hideVip);
-    const std::string simple = getSimpleName(name);
+    setHeadIcon(roles, child<Node>(row, "Head"), head, userId, avatarOwner, 1, false, vipLevel, hideVip);
+    const std::string simple = RoleInfoManager::getSimpleName(name);
     auto* plain = child<engine::ui::Text>(row, "Name");
     if (plain != nullptr) plain->setString(simple);
     if (auto* vip = child<engine::ui::Text>(row, "Name_VIP")) {
@@ -195,12 +202,12 @@ void RoleInfoManager::setRoleInfoView(Node* row, const std::string& userId, cons
         vip->setVisible(vipName);
         if (plain != nullptr) plain->setVisible(!vipName);
     }
-    if (Node* flag = child<Node>(row, "Flag")) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, country);
+    if (Node* flag = child<Node>(row, "Flag")) setCountryFlagIcon(QuaryDataManager::s_Instance, flag, country);
     if (Node* certify = child<Node>(row, "Certify")) certify->setVisible(verified);
     if (auto* sexMark = child<engine::ui::ImageView>(row, "Sex"))
         sexMark->loadTexture(sex == 0 ? "sex_0.png" : "sex_1.png", TextureResType::Plist);
 
-    setFightLevel(child<Node>(row, "Rank"), fightLevel, stars, tierStyle, kKeepColor, false);
+    setFightLevel(roles, child<Node>(row, "Rank"), fightLevel, stars, tierStyle, RoleInfoManager::kKeepColor, false);
 
     bool inYourTeam = false;
     if (checkTeam && dynamic_cast<engine::ui::Widget*>(row) != nullptr) {
@@ -209,5 +216,7 @@ void RoleInfoManager::setRoleInfoView(Node* row, const std::string& userId, cons
                 if (m.userid() == row->getStringTag()) inYourTeam = true;
         }
     }
-    setOnlineState(child<Node>(row, "Online"), status, inYourTeam);
+    setOnlineState(roles, child<Node>(row, "Online"), status, inYourTeam);
 }
+
+}  // namespace storeview

@@ -20,6 +20,7 @@
 #include "shop/shop.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/store/ItemCells.h"
 #include "ui/store/VIPView.h"
 #include "util/TextNumber.h"
 
@@ -115,10 +116,11 @@ void TimelimitGift::updateRecharge() {
         if (!has) continue;
         const auto& item = gift->limitgift().itemlist(i - 1);
         const int count = item.has_itemnum() ? static_cast<int>(item.itemnum()) : -1;
-        items.setItemNodeView(cell, static_cast<int>(item.itemid()), count, true, false, false);
+        storeview::setItemNodeView(items, cell, static_cast<int>(item.itemid()), count, true, false, false);
     }
     if (Node* pay = wnd->getChildByName("Item_Pay"))
-        items.setItemNodeView(pay, kBootyItem, gift != nullptr ? gift->obaingems() : 0, true, false, false);
+        storeview::setItemNodeView(items, pay, kBootyItem, gift != nullptr ? gift->obaingems() : 0, true,
+                                   false, false);
     if (gift == nullptr) {
         for (const char* path : {"Title/Tag", "Tag", "Cost/OldNum", "Discount", "Cost/NewNum"})
             setString(wnd->getChildByPath(path), "");
@@ -226,7 +228,8 @@ void TomorrowGiftView::fillRewards(const char* holder, bool tomorrow) {
     for (size_t i = 0; i < rewards.size(); ++i) {
         const std::string cell = std::string(holder) + std::to_string(i + 1);
         if (Node* item = m_rootNode->getChildByPath(cell + "/FileNode"))
-            ItemManager::s_pItemManager.setItemNodeView(item, rewards[i].itemId, rewards[i].nums, true, false, false);
+            storeview::setItemNodeView(ItemManager::s_pItemManager, item, rewards[i].itemId, rewards[i].nums,
+                                       true, false, false);
         if (const std::string* name = itemName(rewards[i].itemId)) setString(m_rootNode->getChildByPath(cell + "/Text_2"), *name);
     }
 }

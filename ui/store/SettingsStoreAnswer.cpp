@@ -5,6 +5,7 @@
 #include "data/equip/EquiDataMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "ui/store/ItemCells.h"
 
 bool StoreSettingsCalls::serialOpen() { return RoleInfoManager::s_Instance.m_serialOpen; }
 bool StoreSettingsCalls::inviteRewardEnabled() { return ActivityDataManager::Instance()->getIsInviteRewardEnable(); }
@@ -12,5 +13,5 @@ int StoreSettingsCalls::bestMatchArea() { return QuaryDataManager::s_Instance.m_
 void StoreSettingsCalls::initEquipPropertyCfg() { EquiDataMgr::Instance()->initEquipPropertyCfg(); }
 
 void StoreSettingsCalls::setItemNodeView(engine::Node* cell, int itemId, int count, bool detailOnTouch) {
-    ItemManager::s_pItemManager.setItemNodeView(cell, itemId, count, detailOnTouch, false, false);
+    storeview::setItemNodeView(ItemManager::s_pItemManager, cell, itemId, count, detailOnTouch, false, false);
 }

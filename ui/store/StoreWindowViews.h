@@ -1,7 +1,7 @@
 #pragma once
 
-// The store views' answers to the stores' window slot: the windows the stores open themselves
-// and the shared item cell read at the item store's start-up. app/ installs it at launch.
+// The store views' answers to the stores' window slot: the windows the stores open themselves.
+// app/ installs it at launch.
 
 #include "data/StoreSlots.h"
 
@@ -18,7 +18,6 @@ inline engine::Node* asNode(data::StoreWindow* window) { return reinterpret_cast
 class StoreWindowViews : public data::StoreViews {
 public:
     data::StoreWindow* createUserGetMonthCard() override;
-    void loadItemCell() override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
 };

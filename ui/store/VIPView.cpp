@@ -10,7 +10,6 @@
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
-#include "data/text/TextConfigLoader.h"
 #include "data/vip/VIPDataMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Ref.h"
@@ -24,7 +23,9 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 #include "vip/vip.pb.h"
 
@@ -33,11 +34,6 @@ using engine::Node;
 namespace {
 
 constexpr int kNotSentText = 3004;
-
-std::string text(int id) {
-    const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
-    return t != nullptr ? t : "";
-}
 
 void setString(Node* n, const std::string& s) {
     if (auto* t = dynamic_cast<engine::ui::Text*>(n)) t->setString(s);
@@ -81,7 +77,7 @@ namespace storeview {
 
 std::string vipLevelPicture(int level) { return "fnt_vip_0" + std::to_string(level) + ".png"; }
 
-void showNotSentTip() { MessageTip::CreateTips(text(kNotSentText)); }
+void showNotSentTip() { MessageTip::CreateTips(nodes::text(kNotSentText)); }
 
 }  // namespace storeview
 
@@ -214,11 +210,11 @@ void VIPView::setTitleInfo(Node* page, int level) {
 }
 
 std::string VIPView::getVIPCost() const {
-    if (m_frozen) return text(kFrozenText);
+    if (m_frozen) return nodes::text(kFrozenText);
     if (m_vipLevel < 0 || m_vipLevel >= m_topLevel) return "";
     const config::vip::VipConfig* next = levelRow(m_vipLevel + 1);
     const long long missing = next != nullptr ? static_cast<long long>(next->TotalExp) - m_vipExp : 0;
-    return TextFormatUtil::getSingleton()->formatText(text(kCostText), std::max(0LL, missing),
+    return TextFormatUtil::getSingleton()->formatText(nodes::text(kCostText), std::max(0LL, missing),
                                                       static_cast<long long>(m_vipLevel) + 1);
 }
 
@@ -231,7 +227,7 @@ void VIPView::setItem(Node* cell, const config::item::ItemInfo* item, bool grey)
     if (cell == nullptr || item == nullptr) return;
     const int id = item->Item != nullptr ? item->Item->Id : 0;
     if (Node* icon = cell->getChildByName("Item"))
-        ItemManager::s_pItemManager.setItemNodeView(icon, id, item->Count, true, grey, false);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, icon, id, item->Count, true, grey, false);
     if (item->Item != nullptr) setString(cell->getChildByName("Name"), item->Item->Name);
 }
 
@@ -314,7 +310,8 @@ void VIPView::onClickBuyGiftButton(engine::Ref* sender, TouchType type) {
         return;
     }
     PopBoxesManager::Instance()->showConfirmBox(
-        text(kNotEnoughBootyText).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+        nodes::text(kNotEnoughBootyText).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); },
+        nullptr);
 }
 
 void VIPView::pageViewEvent(engine::Ref*, engine::ui::PageView::EventType type) {
@@ -353,7 +350,7 @@ bool VIPLevelUpView::initLayer() {
     loadFrame(m_rootNode->getChildByPath("Root/Vip_icon/Vip_image"), storeview::vipLevelPicture(m_level));
     setPercent(m_rootNode->getChildByPath("Root/Vip_icon/Exp/Exp_current"), vip().getVIPEXP(m_level) * 100.f);
     setString(m_rootNode->getChildByPath("Root/Vip_icon/Growup_text"),
-              TextFormatUtil::getSingleton()->formatText(text(kGrowUpText), m_level));
+              TextFormatUtil::getSingleton()->formatText(nodes::text(kGrowUpText), m_level));
     for (const char* hidden : {"Root/Bg_particle/Particle_Back", "Root/Bg_particle/Particle_18", "Root/Bg_particle/Particle_19"})
         if (Node* n = m_rootNode->getChildByPath(hidden)) n->setVisible(false);
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "tests/data/StoreTables.h"
 #include "tests/ui/store/StoreViewFixture.h"
+#include "ui/store/ItemCells.h"
 
 namespace {
 
@@ -122,11 +123,11 @@ TEST_F(ItemCells, CountsAndQualitiesInBothFillers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.item) + " x" + std::to_string(c.count));
         Node* cell = screenCell();
-        store.setItemNodeView(cell, c.item, c.count, false, false, false);
+        storeview::setItemNodeView(store, cell, c.item, c.count, false, false, false);
         EXPECT_EQ(num(cell), c.nodeNum);
         EXPECT_EQ(qualities(cell), c.nodeQuality);
         Node* t = target(50);
-        store.setItemView(t, c.item, c.count, false);
+        storeview::setItemView(store, t, c.item, c.count, false);
         Node* made = t->getChildByName("ItemCell");
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(num(made), c.cellNum);
@@ -134,11 +135,11 @@ TEST_F(ItemCells, CountsAndQualitiesInBothFillers) {
         EXPECT_FLOAT_EQ(made->getScaleX(), 0.5f);
     }
     Node* cell = screenCell();
-    store.setItemNodeView(cell, kHead, 1, false, false, false);
+    storeview::setItemNodeView(store, cell, kHead, 1, false, false, false);
     EXPECT_EQ(static_cast<ImageView*>(cell->getChildByName("Back"))->getTextureFile(), "back_2.png");
     EXPECT_EQ(static_cast<ImageView*>(cell->getChildByName("Icon"))->getTextureFile(), "head_3.png");
     EXPECT_EQ(static_cast<Text*>(cell->getChildByName("Name"))->getString(), "Halo");
-    store.setItemNodeView(cell, kPlain, 1, false, false, false);
+    storeview::setItemNodeView(store, cell, kPlain, 1, false, false, false);
     EXPECT_TRUE(cell->getChildByName("Type")->isVisible());
     EXPECT_EQ(static_cast<ImageView*>(cell->getChildByName("Type"))->getTextureFile(), "type_plain.png");
     EXPECT_FALSE(cell->getChildByName("Grade")->isVisible());
@@ -146,7 +147,7 @@ TEST_F(ItemCells, CountsAndQualitiesInBothFillers) {
 
 TEST_F(ItemCells, GreyDimsIconFramesAndTypeOnly) {
     Node* cell = screenCell();
-    store.setItemNodeView(cell, kPlain, 1, false, true, false);
+    storeview::setItemNodeView(store, cell, kPlain, 1, false, true, false);
     auto bright = [&](const std::string& path) { return dynamic_cast<engine::ui::Widget*>(cell->getChildByPath(path))->isBright(); };
     EXPECT_FALSE(bright("Icon"));
     EXPECT_FALSE(bright("Quality/3"));
@@ -154,13 +155,13 @@ TEST_F(ItemCells, GreyDimsIconFramesAndTypeOnly) {
     EXPECT_FALSE(bright("Type"));
     EXPECT_TRUE(bright("Back"));
     Node* other = screenCell();
-    store.setItemNodeView(other, kPlain, 1, false, false, false);
+    storeview::setItemNodeView(store, other, kPlain, 1, false, false, false);
     EXPECT_TRUE(dynamic_cast<engine::ui::Widget*>(other->getChildByName("Icon"))->isBright());
 }
 
 TEST_F(ItemCells, TheHotButtonOpensDetailsOnlyWithALobby) {
     Node* cell = screenCell();
-    store.setItemNodeView(cell, kPlain, 1, true, false, false);
+    storeview::setItemNodeView(store, cell, kPlain, 1, true, false, false);
     Node* hot = cell->getChildByName("Btn_Hot");
     EXPECT_TRUE(hot->isVisible());
     EXPECT_EQ(hot->getTag(), kPlain);
@@ -168,22 +169,22 @@ TEST_F(ItemCells, TheHotButtonOpensDetailsOnlyWithALobby) {
     EXPECT_EQ(clicks.details, std::vector<int>{kPlain});
 
     Node* pet = screenCell();
-    store.setItemNodeView(pet, kPet, 1, true, false, true);
+    storeview::setItemNodeView(store, pet, kPet, 1, true, false, true);
     EXPECT_EQ(pet->getChildByName("Btn_Hot")->getTag(), 1001);
     tap(pet->getChildByName("Btn_Hot"));
     EXPECT_EQ(pets.opened, std::vector<int>{1001});
     Node* petAsItem = screenCell();
-    store.setItemNodeView(petAsItem, kPet, 1, true, false, false);
+    storeview::setItemNodeView(store, petAsItem, kPet, 1, true, false, false);
     EXPECT_EQ(petAsItem->getChildByName("Btn_Hot")->getTag(), kPet);
 
     Node* hidden = screenCell();
-    store.setItemNodeView(hidden, kPlain, 1, false, false, false);
+    storeview::setItemNodeView(store, hidden, kPlain, 1, false, false, false);
     EXPECT_FALSE(hidden->getChildByName("Btn_Hot")->isVisible());
 
     scene.type = 4;  // no lobby: the button stays as the layout has it, without a listener
     Node* battle = screenCell();
     battle->getChildByName("Btn_Hot")->setVisible(false);
-    store.setItemNodeView(battle, kPlain, 1, true, false, false);
+    storeview::setItemNodeView(store, battle, kPlain, 1, true, false, false);
     EXPECT_FALSE(battle->getChildByName("Btn_Hot")->isVisible());
     battle->getChildByName("Btn_Hot")->setVisible(true);
     tap(battle->getChildByName("Btn_Hot"));
@@ -192,13 +193,13 @@ TEST_F(ItemCells, TheHotButtonOpensDetailsOnlyWithALobby) {
 
 TEST_F(ItemCells, ASecondItemViewReplacesTheCell) {
     Node* t = target(100);
-    store.setItemView(t, kPlain, 3, false);
-    store.setItemView(t, kTop, 4, false);
+    storeview::setItemView(store, t, kPlain, 3, false);
+    storeview::setItemView(store, t, kTop, 4, false);
     int cells = 0;
     for (Node* c : t->getChildren()) cells += c->getName() == "ItemCell";
     EXPECT_EQ(cells, 1);
     EXPECT_EQ(static_cast<Text*>(t->getChildByPath("ItemCell/Name"))->getString(), "Top");
-    store.setItemView(nullptr, kTop, 4, false);
+    storeview::setItemView(store, nullptr, kTop, 4, false);
 }
 
 TEST_F(ItemCells, MissingQualityAndNumAreLogged) {
@@ -206,7 +207,7 @@ TEST_F(ItemCells, MissingQualityAndNumAreLogged) {
     bare->setName("Bare");
     holder->addChild(bare);
     configtest::LogCapture log;
-    store.setItemNodeView(bare, kPlain, 1, false, false, false);
+    storeview::setItemNodeView(store, bare, kPlain, 1, false, false, false);
     EXPECT_TRUE(log.contains("\"Num\"")) << log.all();
     EXPECT_TRUE(log.contains("\"Quality\"")) << log.all();
 }
@@ -230,7 +231,7 @@ TEST_F(ItemCells, Prices) {
     } icons[] = {{1, "coin_2.png"}, {2, "coin_1.png"}, {3, "coin_7.png"}, {4, "coin_6.png"}, {5, ""}, {6, "coin_5.png"}, {9, ""}};
     for (const Icon& c : icons) {
         auto* n = priceNode();
-        store.setMoneyView(n, static_cast<config::shop::MoneyType>(c.type), 10, false);
+        storeview::setMoneyView(store, n, static_cast<config::shop::MoneyType>(c.type), 10, false);
         EXPECT_EQ(icon(n), c.file) << c.type;
     }
     own(20110, 50);
@@ -242,31 +243,31 @@ TEST_F(ItemCells, Prices) {
     for (const Owned& c : owned) {
         auto* n = priceNode();
         n->setBright(c.bright);
-        store.setMoneyView(n, config::shop::MoneyType_1, c.price, true);
+        storeview::setMoneyView(store, n, config::shop::MoneyType_1, c.price, true);
         EXPECT_EQ(colour(n), std::string(c.colour)) << c.price << c.bright;
     }
     auto* hiddenPrice = priceNode();
-    store.setMoneyView(hiddenPrice, config::shop::MoneyType_1, -1, false);
+    storeview::setMoneyView(store, hiddenPrice, config::shop::MoneyType_1, -1, false);
     EXPECT_FALSE(hiddenPrice->getChildByName("Num")->isVisible());
 
     auto* currency = priceNode();
-    store.setItemMoneyView(currency, 20110, 60, true);
+    storeview::setItemMoneyView(store, currency, 20110, 60, true);
     EXPECT_EQ(icon(currency), "coin_2.png");
     EXPECT_STREQ(colour(currency), "red");
     auto* ticket = priceNode();
-    store.setItemMoneyView(ticket, kTicket, 5, false);
+    storeview::setItemMoneyView(store, ticket, kTicket, 5, false);
     EXPECT_EQ(icon(ticket), "coin_22.png");
     EXPECT_STREQ(colour(ticket), "white");
-    store.setItemMoneyView(ticket, kTicket, 5, true);
+    storeview::setItemMoneyView(store, ticket, kTicket, 5, true);
     EXPECT_STREQ(colour(ticket), "red");
     own(kTicket, 5);
-    store.setItemMoneyView(ticket, kTicket, 5, true);
+    storeview::setItemMoneyView(store, ticket, kTicket, 5, true);
     EXPECT_STREQ(colour(ticket), "white");
     auto* other = priceNode();
-    store.setItemMoneyView(other, kPlain, 5, false);
+    storeview::setItemMoneyView(store, other, kPlain, 5, false);
     EXPECT_EQ(icon(other), "");
-    store.setItemMoneyView(other, -1, 5, false);
-    store.setItemMoneyView(other, 123, 5, false);  // no row
+    storeview::setItemMoneyView(store, other, -1, 5, false);
+    storeview::setItemMoneyView(store, other, 123, 5, false);  // no row
     EXPECT_EQ(static_cast<Text*>(other->getChildByName("Num"))->getString(), "5");
 }
 
@@ -276,10 +277,10 @@ TEST_F(ItemCells, CompactCells) {
     n->addChild(item, 0, "Item");
     for (const char* c : {"Icon", "Quality", "Grade", "Type"}) item->addChild(ImageView::create(), 0, c);
     holder->addChild(n);
-    store.setSimpleItemNode(n, kTop);
+    storeview::setSimpleItemNode(store, n, kTop);
     EXPECT_TRUE(item->getChildByName("Type")->isVisible());  // bag type 3
     EXPECT_FALSE(item->getChildByName("Grade")->isVisible());
-    store.setSimpleItemNode(n, kPlain);
+    storeview::setSimpleItemNode(store, n, kPlain);
     EXPECT_EQ(static_cast<ImageView*>(item->getChildByName("Quality"))->getTextureFile(), "quality_3.png");
     EXPECT_FALSE(item->getChildByName("Type")->isVisible());
     EXPECT_EQ(static_cast<ImageView*>(item->getChildByName("Icon"))->getTextureFile(), "icon_plain.png");

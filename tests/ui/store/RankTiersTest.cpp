@@ -10,6 +10,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "tests/ui/store/StoreViewFixture.h"
+#include "ui/store/RankTiers.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ Node* styleTwo() {
 
 TEST_F(RankTiers, StylesShowStarsOrCounts) {
     Node* zero = tierNode();
-    role.setFightLevel(zero, 1, 3, 0, RoleInfoManager::kKeepColor, false);
+    storeview::setFightLevel(role, zero, 1, 3, 0, RoleInfoManager::kKeepColor, false);
     Node* cell = zero->getChildByName("Cell");
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(text(cell, "Name"), "Bronze");
@@ -139,30 +140,31 @@ TEST_F(RankTiers, StylesShowStarsOrCounts) {
     EXPECT_EQ(emblem(zero)->getSlotPicture("tiers_4"), "badge_a.png");
     EXPECT_EQ(emblem(zero)->getSlotPicture("rome_1"), "Ver_5/Word/rome_1.png");
 
-    role.setFightLevel(zero, 2, 1, 0, RoleInfoManager::kKeepColor, false);  // one star: the group of two
+    // One star: the group of two.
+    storeview::setFightLevel(role, zero, 2, 1, 0, RoleInfoManager::kKeepColor, false);
     EXPECT_EQ(stars(cell), "2:glow black ");
     EXPECT_EQ(emblem(zero)->getSlotPicture("rome_1"), "Common/nothing.png");  // numeral 7
     EXPECT_EQ(zero->getChildByName("Cell"), cell);
 
-    role.setFightLevel(zero, 3, 12, 0, RoleInfoManager::kKeepColor, false);
+    storeview::setFightLevel(role, zero, 3, 12, 0, RoleInfoManager::kKeepColor, false);
     EXPECT_EQ(stars(cell), "1:- ");
     EXPECT_EQ(text(cell, "Star/1/Num"), "12");
 
     Node* one = tierNode();
-    role.setFightLevel(one, 3, 12, 1, 0x102030, false);
+    storeview::setFightLevel(role, one, 3, 12, 1, 0x102030, false);
     Node* small = one->getChildByName("Cell_Small");
     ASSERT_NE(small, nullptr);
     EXPECT_FALSE(small->getChildByPath("Star/1")->isVisible());
     EXPECT_TRUE(small->getChildByPath("Star/2")->isVisible());
     EXPECT_EQ(text(small, "Star/2/Num"), "12");
-    role.setFightLevel(one, 1, 3, 1, RoleInfoManager::kKeepColor, false);
+    storeview::setFightLevel(role, one, 1, 3, 1, RoleInfoManager::kKeepColor, false);
     EXPECT_TRUE(small->getChildByPath("Star/1")->isVisible());
     EXPECT_TRUE(small->getChildByPath("Star/1/5")->isVisible());
     EXPECT_FALSE(small->getChildByPath("Star/1/6")->isVisible());
 
     Node* two = styleTwo();
     holder->addChild(two);
-    role.setFightLevel(two, 1, 3, 2, RoleInfoManager::kKeepColor, true);
+    storeview::setFightLevel(role, two, 1, 3, 2, RoleInfoManager::kKeepColor, true);
     std::string boxes;
     for (int i = 1; i <= 7; ++i) {
         auto* b = static_cast<engine::ui::CheckBox*>(two->getChildByPath("Star/" + std::to_string(i)));
@@ -172,7 +174,7 @@ TEST_F(RankTiers, StylesShowStarsOrCounts) {
     EXPECT_TRUE(two->getChildByPath("Star/Back_VIP")->isVisible());
     EXPECT_FALSE(two->getChildByPath("Star/Back")->isVisible());
     EXPECT_FALSE(two->getChildByName("Cup")->isVisible());
-    role.setFightLevel(two, 3, 12, 2, RoleInfoManager::kKeepColor, false);
+    storeview::setFightLevel(role, two, 3, 12, 2, RoleInfoManager::kKeepColor, false);
     EXPECT_TRUE(two->getChildByName("Cup")->isVisible());
     EXPECT_EQ(text(two, "Cup/Num"), "12");
     EXPECT_EQ(text(two, "Cup/Name"), "Gold");
@@ -183,7 +185,7 @@ TEST_F(RankTiers, StylesShowStarsOrCounts) {
 TEST_F(RankTiers, MissingRowsFallBackAndHugeLevelsDoNotWrap) {
     Node* n = tierNode();
     for (int level : {99, INT_MAX, INT_MIN, -1}) {
-        role.setFightLevel(n, level, 1, 0, RoleInfoManager::kKeepColor, false);
+        storeview::setFightLevel(role, n, level, 1, 0, RoleInfoManager::kKeepColor, false);
         EXPECT_TRUE(n->isVisible()) << level;
         EXPECT_EQ(text(n, "Cell/Name"), "Unknown") << level;
         EXPECT_EQ(role.getFightLevelName(level), "Unknown");
@@ -193,15 +195,15 @@ TEST_F(RankTiers, MissingRowsFallBackAndHugeLevelsDoNotWrap) {
 
 TEST_F(RankTiers, TheSameEffectsAreKeptOnRefresh) {
     Node* n = tierNode();
-    role.setFightLevel(n, 4, 120, 0, RoleInfoManager::kKeepColor, false);
+    storeview::setFightLevel(role, n, 4, 120, 0, RoleInfoManager::kKeepColor, false);
     Node* effect = n->getChildByPath("Cell/Effect");
     ASSERT_EQ(effect->getChildrenCount(), 2u);
     Node* first = effect->getChildren()[0];
     EXPECT_EQ(emblem(n)->getCurrent(0)->animation, "ui2");
-    role.setFightLevel(n, 4, 121, 0, RoleInfoManager::kKeepColor, false);
+    storeview::setFightLevel(role, n, 4, 121, 0, RoleInfoManager::kKeepColor, false);
     ASSERT_EQ(effect->getChildrenCount(), 2u);
     EXPECT_EQ(effect->getChildren()[0], first);
-    role.setFightLevel(n, 1, 1, 0, RoleInfoManager::kKeepColor, false);
+    storeview::setFightLevel(role, n, 1, 1, 0, RoleInfoManager::kKeepColor, false);
     EXPECT_EQ(effect->getChildrenCount(), 0u);
 }
 
@@ -225,8 +227,8 @@ TEST_F(RankTiers, AnimationTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         Node* n = tierNode();
-        role.setFightLevel(n, c.from, 1, 0, RoleInfoManager::kKeepColor, false);
-        EXPECT_EQ(role.playFightLevelAnim(n, c.to, c.promoted), c.result);
+        storeview::setFightLevel(role, n, c.from, 1, 0, RoleInfoManager::kKeepColor, false);
+        EXPECT_EQ(storeview::playFightLevelAnim(role, n, c.to, c.promoted), c.result);
         EXPECT_EQ(emblem(n)->getCurrent(0)->animation, c.clip);
     }
 }
@@ -234,9 +236,10 @@ TEST_F(RankTiers, AnimationTable) {
 TEST_F(RankTiers, ADemotionToAnotherPictureWaitsTwoSeconds) {
     role.m_openFightLevels = {1, 3};
     Node* n = tierNode();
-    role.setFightLevel(n, 3, 1, 0, RoleInfoManager::kKeepColor, false);
-    role.setFightLevel(n, 1, 5, 0, RoleInfoManager::kKeepColor, false);  // the cell holds tier 1's stars
-    EXPECT_EQ(role.playFightLevelAnim(n, 1, false), -2);
+    storeview::setFightLevel(role, n, 3, 1, 0, RoleInfoManager::kKeepColor, false);
+    // The cell holds tier 1's stars.
+    storeview::setFightLevel(role, n, 1, 5, 0, RoleInfoManager::kKeepColor, false);
+    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 1, false), -2);
     Node* cell = n->getChildByName("Cell");
     EXPECT_EQ(emblem(n)->getSlotPicture("tiers_2"), "badge_a.png");
     EXPECT_EQ(emblem(n)->getSlotPicture("tiers_3"), "badge_b.png");
@@ -260,14 +263,14 @@ TEST_F(RankTiers, ADemotionToAnotherPictureWaitsTwoSeconds) {
 TEST_F(RankTiers, PromotionNumeralsAndTiersWithoutANeighbour) {
     role.m_openFightLevels = {1, 2, 3};
     Node* n = tierNode();
-    role.setFightLevel(n, 1, 1, 0, RoleInfoManager::kKeepColor, false);
-    EXPECT_EQ(role.playFightLevelAnim(n, 2, true), 1);
+    storeview::setFightLevel(role, n, 1, 1, 0, RoleInfoManager::kKeepColor, false);
+    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 2, true), 1);
     EXPECT_EQ(emblem(n)->getSlotPicture("rome_5"), "Ver_5/Word/rome_7.png");  // numeral 7 in the animation
-    EXPECT_EQ(role.playFightLevelAnim(n, 1, true), 0);   // the first open tier
-    EXPECT_EQ(role.playFightLevelAnim(n, 3, false), 0);  // the last open tier
-    EXPECT_EQ(role.playFightLevelAnim(n, 4, true), 0);   // not open: no unrelated neighbour
-    EXPECT_EQ(role.playFightLevelAnim(n, 4, false), 0);
-    EXPECT_EQ(role.playFightLevelAnim(nullptr, 2, true), 0);
+    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 1, true), 0);   // the first open tier
+    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 3, false), 0);  // the last open tier
+    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 4, true), 0);   // not open: no unrelated neighbour
+    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 4, false), 0);
+    EXPECT_EQ(storeview::playFightLevelAnim(role, nullptr, 2, true), 0);
     EXPECT_EQ(role.getFightLevelIndex(3), 2);
     EXPECT_EQ(role.getFightLevelIndex(9), 1);
 }

@@ -11,6 +11,8 @@
 #include "engine/ui/Text.h"
 #include "room/room.pb.h"
 #include "tests/ui/store/StoreViewFixture.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RoleWidgets.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(RoleWidgets, HeadValuesPickPictureAndFrameRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
         Node* n = headNode();
-        role.setHeadIcon(n, c.head, "u1", "owner", 1, false, 0, false);
+        storeview::setHeadIcon(role, n, c.head, "u1", "owner", 1, false, 0, false);
         ASSERT_NE(cell(n), nullptr);
         ImageView* icon = image(cell(n), "Icon");
         EXPECT_EQ(icon->isVisible(), c.icon != nullptr);
@@ -75,7 +77,7 @@ TEST_F(RoleWidgets, HeadValuesPickPictureAndFrameRows) {
 
 TEST_F(RoleWidgets, ADownloadedCustomAvatarWins) {
     Node* n = headNode();
-    role.setHeadIcon(n, 3u, "u1", "withAvatar", 1, false, 0, false);
+    storeview::setHeadIcon(role, n, 3u, "u1", "withAvatar", 1, false, 0, false);
     ImageView* icon = image(cell(n), "Icon");
     EXPECT_EQ(icon->getTextureFile(), "Download/withAvatar.png");
     EXPECT_EQ(icon->getTextureResType(), TextureResType::Local);
@@ -83,8 +85,8 @@ TEST_F(RoleWidgets, ADownloadedCustomAvatarWins) {
 
 TEST_F(RoleWidgets, ASecondCallReusesTheCellAndReplacesTheOverlays) {
     Node* n = headNode();
-    role.setHeadIcon(n, 5u << 16, "u1", "", 1, false, 0, false);
-    role.setHeadIcon(n, 5u << 16, "u1", "", 1, false, 0, false);
+    storeview::setHeadIcon(role, n, 5u << 16, "u1", "", 1, false, 0, false);
+    storeview::setHeadIcon(role, n, 5u << 16, "u1", "", 1, false, 0, false);
     EXPECT_EQ(count(n, "Cell"), 1);
     Node* frame = cell(n)->getChildByName("Frame");
     EXPECT_EQ(count(frame, "csdNode"), 1);
@@ -95,7 +97,7 @@ TEST_F(RoleWidgets, ASecondCallReusesTheCellAndReplacesTheOverlays) {
     EXPECT_EQ(spine->getLocalZOrder(), 2);
     ASSERT_NE(spine->getCurrent(0), nullptr);
     // A frame without overlays hides the old ones.
-    role.setHeadIcon(n, 0u, "u1", "", 1, false, 0, false);
+    storeview::setHeadIcon(role, n, 0u, "u1", "", 1, false, 0, false);
     EXPECT_FALSE(frame->getChildByName("csdNode")->isVisible());
     EXPECT_FALSE(frame->getChildByName("spineNode")->isVisible());
 }
@@ -114,7 +116,7 @@ TEST_F(RoleWidgets, ButtonAndVipBadge) {
     };
     for (const Case& c : cases) {
         Node* n = headNode();
-        role.setHeadIcon(n, 3u, c.userId, "", 2, false, c.vip, c.hideVip);
+        storeview::setHeadIcon(role, n, 3u, c.userId, "", 2, false, c.vip, c.hideVip);
         Node* hot = cell(n)->getChildByName("Btn_Hot");
         EXPECT_EQ(hot->isVisible(), c.button) << c.userId << c.vip;
         if (c.button) {
@@ -138,17 +140,17 @@ TEST_F(RoleWidgets, OnlineMarks) {
             if (marks->getChildByName(name)->isVisible()) out += std::string(out.empty() ? "" : ",") + name;
         return out;
     };
-    role.setOnlineState(marks, 3, false);
+    storeview::setOnlineState(role, marks, 3, false);
     EXPECT_EQ(shown(), "Online");
-    role.setOnlineState(marks, 3, true);
+    storeview::setOnlineState(role, marks, 3, true);
     EXPECT_EQ(shown(), "InYourTeam");
-    role.setOnlineState(marks, 2, true);
+    storeview::setOnlineState(role, marks, 2, true);
     EXPECT_EQ(shown(), "InYourTeam");
-    role.setOnlineState(marks, 7, false);
+    storeview::setOnlineState(role, marks, 7, false);
     EXPECT_EQ(shown(), "InGenerate");
-    role.setOnlineState(marks, 0, false);
+    storeview::setOnlineState(role, marks, 0, false);
     EXPECT_EQ(shown(), "");
-    role.setOnlineState(nullptr, 3, false);
+    storeview::setOnlineState(role, nullptr, 3, false);
 }
 
 TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
@@ -166,7 +168,7 @@ TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
     // The view side's flag loader, as the scene manager installs it: the picture and the switch.
     std::vector<std::string> flags;
     bool showFlags = true;
-    QuaryDataManager::setFlagIconSetter([&](Node* image, const std::string& picture) {
+    storeview::setFlagIconSetter([&](Node* image, const std::string& picture) {
         flags.push_back(image->getName() + " " + picture);
         image->setVisible(showFlags);
     });
@@ -183,7 +185,8 @@ TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
     members.add_members()->set_userid("mate");
     CTeamMgr::Instance()->processSGroupMemberInfo(members);
 
-    role.setRoleInfoView(row, "mate", "Ann#77", 3u, "", true, 1, 3, 1, 0, 0, 3, true, true, 2, false);
+    storeview::setRoleInfoView(role, row, "mate", "Ann#77", 3u, "", true, 1, 3, 1, 0, 0, 3, true, true, 2,
+                               false);
     EXPECT_EQ(flags, std::vector<std::string>{"Flag flag_03.png"});
     EXPECT_TRUE(row->getChildByName("Flag")->isVisible());
     EXPECT_EQ(static_cast<engine::ui::Text*>(row->getChildByName("Name"))->getString(), "Ann");
@@ -198,7 +201,8 @@ TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
 
     row->setStringTag("stranger");
     showFlags = false;
-    role.setRoleInfoView(row, "stranger", "Bo", 3u, "", false, 0, 9, 1, 0, 0, 3, false, true, 0, false);
+    storeview::setRoleInfoView(role, row, "stranger", "Bo", 3u, "", false, 0, 9, 1, 0, 0, 3, false, true, 0,
+                               false);
     EXPECT_EQ(flags.back(), "Flag flag_01.png");  // an unknown country falls back to the default flag
     EXPECT_FALSE(row->getChildByName("Flag")->isVisible());
     EXPECT_TRUE(row->getChildByName("Name")->isVisible());
@@ -212,10 +216,11 @@ TEST_F(RoleWidgets, PlayerRowMatchesTeamMembersByStringTag) {
     // A plain node as row, or a row without its children, is skipped piece by piece.
     Node* bare = Node::create();
     holder->addChild(bare);
-    role.setRoleInfoView(bare, "x", "Cy", 3u, "", false, 0, 0, 1, 0, 0, 3, false, true, 0, false);
-    role.setRoleInfoView(nullptr, "x", "Cy", 3u, "", false, 0, 0, 1, 0, 0, 3, false, true, 0, false);
+    storeview::setRoleInfoView(role, bare, "x", "Cy", 3u, "", false, 0, 0, 1, 0, 0, 3, false, true, 0, false);
+    storeview::setRoleInfoView(role, nullptr, "x", "Cy", 3u, "", false, 0, 0, 1, 0, 0, 3, false, true, 0,
+                               false);
     EXPECT_EQ(flags.size(), 2u);
-    QuaryDataManager::setFlagIconSetter(nullptr);
+    storeview::setFlagIconSetter(nullptr);
 }
 
 TEST_F(RoleWidgets, WholeNamesAreEscapedRichTextReplacedOnEachCall) {
@@ -233,7 +238,7 @@ TEST_F(RoleWidgets, WholeNamesAreEscapedRichTextReplacedOnEachCall) {
         {"A<b>&\"q'#<i>x</i>", {"A<b>&\"q'#<i>x</i>"}},
     };
     for (const Case& c : cases) {
-        role.setWholeName(label, c.name);
+        storeview::setWholeName(role, label, c.name);
         int rich = 0;
         for (Node* n : holder->getChildren()) rich += n->getName() == "RichTextName";
         EXPECT_EQ(rich, 1) << c.name;
@@ -253,7 +258,7 @@ TEST_F(RoleWidgets, WholeNamesAreEscapedRichTextReplacedOnEachCall) {
 
 TEST_F(RoleWidgets, HeadTouchesReachTheCurrentScene) {
     Node* n = headNode();
-    role.setHeadIcon(n, 3u, "u9", "", 2, true, 0, false);
+    storeview::setHeadIcon(role, n, 3u, "u9", "", 2, true, 0, false);
     auto* hot = dynamic_cast<engine::ui::Widget*>(cell(n)->getChildByName("Btn_Hot"));
     ASSERT_NE(hot, nullptr);
     auto tap = [&] {

@@ -23,6 +23,9 @@
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RankTiers.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/HelpFuncText.h"
 #include "util/TextFormatUtil.h"
 
@@ -53,8 +56,8 @@ void copyFrom(SInviteInfo& info, const pto::room::SGroupInvite& m) {
 
 void fillHead(engine::Node* head, const SInviteInfo& info) {
     if (head == nullptr) return;
-    RoleInfoManager::s_Instance.setHeadIcon(head, info.headIcon, info.inviterId, info.customHeadIcon, 1, false,
-                                            info.vipLevel, info.frozen);
+    storeview::setHeadIcon(RoleInfoManager::s_Instance, head, info.headIcon, info.inviterId,
+                           info.customHeadIcon, 1, false, info.vipLevel, info.frozen);
 }
 
 // The own member record of an answer to an invitation.
@@ -276,11 +279,12 @@ void GroupInvite::onClickOpenRefusePanelButton(engine::Ref* sender, TouchType ty
         }
         fillHead(find(player, "Head"), *info);
         if (engine::Node* rank = find(player, "Rank"))
-            RoleInfoManager::s_Instance.setFightLevel(rank, info->fightLevel, info->fightStar, 1,
-                                                      RoleInfoManager::kKeepColor, false);
+            storeview::setFightLevel(RoleInfoManager::s_Instance, rank, info->fightLevel, info->fightStar, 1,
+                                     RoleInfoManager::kKeepColor, false);
         if (auto* sex = find<engine::ui::ImageView>(player, "Sex"))
             sex->loadTexture(info->sex == 0 ? "sex_0.png" : "sex_1.png", engine::ui::TextureResType::Plist);
-        if (engine::Node* flag = find(player, "Flag")) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, info->nationalFlag);
+        if (engine::Node* flag = find(player, "Flag"))
+            storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, info->nationalFlag);
     }
     if (lobby().isLobbyScene()) lobby().showMoreBtnBar(false);
 }

@@ -19,6 +19,7 @@
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/store/RoleWidgets.h"
 
 namespace {
 
@@ -252,9 +253,10 @@ engine::ui::TableViewCell* InviteFriendView::tableCellAtIndex(engine::ui::TableV
     if (row == nullptr || rows == nullptr || idx < 0 || static_cast<size_t>(idx) >= rows->size()) return cell;
     const ui::neighbours::FriendRow& r = (*rows)[static_cast<size_t>(idx)];
     row->setStringTag(r.userId);
-    RoleInfoManager::s_Instance.setRoleInfoView(row, r.userId, RoleInfoManager::getSimpleName(r.name), r.headIcon,
-                                                r.customHeadIcon, r.vipMark, r.sex, r.nationalFlag, r.fightLevel,
-                                                r.fightStar, 1, r.onlineStatus, r.verified, false, r.vipLevel, r.frozen);
+    storeview::setRoleInfoView(RoleInfoManager::s_Instance, row, r.userId,
+                               RoleInfoManager::getSimpleName(r.name), r.headIcon, r.customHeadIcon,
+                               r.vipMark, r.sex, r.nationalFlag, r.fightLevel, r.fightStar, 1, r.onlineStatus,
+                               r.verified, false, r.vipLevel, r.frozen);
     if (auto* hot = find<engine::ui::Widget>(row, "Btn_Hot")) {
         hot->setStringTag(r.userId);
         hot->addTouchEventListener([this](engine::Ref* s, TouchType t) {

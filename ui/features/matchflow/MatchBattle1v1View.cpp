@@ -21,6 +21,10 @@
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/ItemCells.h"
+#include "ui/store/RankTiers.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -135,8 +139,8 @@ void MatchBattle1v1View::initLayer(const pto::room::SGroupOpen* open) {
 void MatchBattle1v1View::setHead() {
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
     if (engine::Node* head = find(rootNode, std::string(kPlayer) + "/Head"))
-        RoleInfoManager::s_Instance.setHeadIcon(head, self.headIcon, self.userId, self.customHeadIcon, 1, false, self.vipLevel,
-                                                self.vipFrozen);
+        storeview::setHeadIcon(RoleInfoManager::s_Instance, head, self.headIcon, self.userId,
+                               self.customHeadIcon, 1, false, self.vipLevel, self.vipFrozen);
 }
 
 void MatchBattle1v1View::refreshUI_() {
@@ -147,9 +151,10 @@ void MatchBattle1v1View::refreshUI_() {
     matchflow::setText(rootNode, player + "/Name", RoleInfoManager::getSimpleName(self.nickName));
     setHead();
     if (engine::Node* rank = find(rootNode, player + "/Rank"))
-        role.setFightLevel(rank, static_cast<int>(self.fightLevel), static_cast<int>(self.fightStar), 1,
-                           RoleInfoManager::kKeepColor, false);
-    if (engine::Node* flag = find(rootNode, player + "/Flag")) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, self.nationalFlag);
+        storeview::setFightLevel(role, rank, static_cast<int>(self.fightLevel),
+                                 static_cast<int>(self.fightStar), 1, RoleInfoManager::kKeepColor, false);
+    if (engine::Node* flag = find(rootNode, player + "/Flag"))
+        storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, self.nationalFlag);
     auto& enhance = Neighbour<ui::neighbours::EnhanceCalls>::get();
     for (int i = 0; i < 3; ++i) {
         engine::Node* cell = find(rootNode, std::string(kEquip) + "/Cell_" + std::to_string(i + 1));
@@ -174,7 +179,8 @@ void MatchBattle1v1View::refreshUI_() {
             engine::Node* cell = find(rootNode, "Root/Wnd/Gamble/Rule/Rank_" + std::to_string(rank + 1) + "/Cell_" +
                                                     std::to_string(c + 1));
             if (cell == nullptr || !item) continue;
-            ItemManager::s_pItemManager.setItemView(cell, item->Item ? item->Item->Id : 0, item->Count, true);
+            storeview::setItemView(ItemManager::s_pItemManager, cell, item->Item ? item->Item->Id : 0,
+                                   item->Count, true);
         }
     }
     const int perDay = modeConfig->DailySoloLimit;
@@ -198,7 +204,8 @@ void MatchBattle1v1View::refreshUI_() {
     const Fee fee = feeOf(feeItem);
     feeMoneyType = fee.moneyType;
     if (engine::Node* cost = find(rootNode, "Root/Wnd/Gamble/Cost"))
-        ItemManager::s_pItemManager.setMoneyView(cost, static_cast<config::shop::MoneyType>(feeMoneyType), feeCount, true);
+        storeview::setMoneyView(ItemManager::s_pItemManager, cost,
+                                static_cast<config::shop::MoneyType>(feeMoneyType), feeCount, true);
     const bool enough = fee.owned >= feeCount;
     switch (feeMoneyType) {
     case 1: bootyEnough = enough; break;

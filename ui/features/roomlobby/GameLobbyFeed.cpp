@@ -19,6 +19,7 @@
 #include "ui/features/roomlobby/GameLobbyShared.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -103,13 +104,15 @@ void GameLobby::paintAuthorHead(engine::Node* head, const pto::mapeditor::Publis
     RoleInfoManager& roles = RoleInfoManager::s_Instance;
     if (p != nullptr && p->has_authorinfo()) {
         const auto& a = p->authorinfo();
-        roles.setHeadIcon(head, a.headicon(), "", a.customheadicon(), 1, false, static_cast<int>(a.viplevel()), a.frozen());
+        storeview::setHeadIcon(roles, head, a.headicon(), "", a.customheadicon(), 1, false,
+                               static_cast<int>(a.viplevel()), a.frozen());
         if (head != nullptr) head->setStringTag(a.authoruserid());
         return;
     }
     // A post without its author is the player's own.
     const RoleInfo& self = roles.m_selfInfo;
-    roles.setHeadIcon(head, self.headIcon, "", self.customHeadIcon, 1, false, self.vipLevel, self.vipFrozen);
+    storeview::setHeadIcon(roles, head, self.headIcon, "", self.customHeadIcon, 1, false, self.vipLevel,
+                           self.vipFrozen);
     if (head != nullptr) head->setStringTag(self.userId);
 }
 
@@ -223,8 +226,9 @@ bool GameLobby::onUpdatePlayerSubscreibe(const LogicEventArgs&) {
         if (item == nullptr) continue;
         item->setVisible(true);
         const auto& info = a.authorinfo();
-        RoleInfoManager::s_Instance.setHeadIcon(find(item, "Head"), info.headicon(), "", info.customheadicon(), 1, false,
-                                                static_cast<int>(info.viplevel()), info.frozen());
+        storeview::setHeadIcon(RoleInfoManager::s_Instance, find(item, "Head"), info.headicon(), "",
+                               info.customheadicon(), 1, false, static_cast<int>(info.viplevel()),
+                               info.frozen());
         setText(item, "Name", info.authorname());
         show(find(item, "Time"), a.has_lastpublishtime());
         if (a.has_lastpublishtime())

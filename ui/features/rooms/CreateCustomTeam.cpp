@@ -13,6 +13,11 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/features/rooms/RoomPassward.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RankTiers.h"
+#include "ui/store/RoleWidgets.h"
+#include "util/TextFormatUtil.h"
 
 namespace {
 
@@ -155,7 +160,8 @@ void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
     }
     if (!spectator)
         if (engine::Node* rank = find(cell, "Player/Rank"))
-            RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
+            storeview::setFightLevel(RoleInfoManager::s_Instance, rank, static_cast<int>(m->fightlevel()), 0,
+                                     1, 0, false);
     nodes::showAt(cell, "Captain", m->iscaptain());
 }
 

@@ -33,6 +33,10 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/features/rooms/RoomPassward.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RankTiers.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -446,7 +450,8 @@ void CreateCustomTeam2::drawPlace(engine::Node* row, const CellInfo& info) {
     for (const char* n : {"Empty", "_Back_Head"}) nodes::showAt(row, n, m == nullptr);
     if (m == nullptr) return;
     if (engine::Node* rank = find(row, "Player/Rank"))
-        RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
+        storeview::setFightLevel(RoleInfoManager::s_Instance, rank, static_cast<int>(m->fightlevel()), 0, 1,
+                                 0, false);
     setFrame(find(row, "Player/Sex"), m->sex() != 0 ? "sex_1.png" : "sex_0.png");
     drawMember(find(row, "Player"), *m, true);
     CreateTeamBase::DrawEnhanceCells(row->getChildByName("Equip"), m->echanceinfo(), 3);

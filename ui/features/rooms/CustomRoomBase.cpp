@@ -10,6 +10,8 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -34,11 +36,12 @@ void CustomRoomBase::drawMember(engine::Node* player, const pto::room::MemberInf
     if (ai && aiHead)
         setFrame(head, kAiHead);
     else if (head != nullptr)
-        RoleInfoManager::s_Instance.setHeadIcon(head, m.headicon(), std::string(), m.customheadicon(), 1, false,
-                                                m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
-                                                m.has_frozen() && m.frozen());
+        storeview::setHeadIcon(
+            RoleInfoManager::s_Instance, head, m.headicon(), std::string(), m.customheadicon(), 1, false,
+            m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0, m.has_frozen() && m.frozen());
     matchflow::setText(player, "Name", ai ? matchflow::text(kTextAiName) : RoleInfoManager::getSimpleName(m.nickname()));
-    QuaryDataManager::s_Instance.setCountryFlagIcon(find(player, "Flag"), ai ? 0 : m.nationalflag());
+    storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, find(player, "Flag"),
+                                  ai ? 0 : m.nationalflag());
 }
 
 void CustomRoomBase::listenForSwapRequests() {
@@ -133,9 +136,9 @@ void CustomRoomBase::processSChangePos(const pto::room::SChangePos& m) {
     swap->setVisible(true);
     matchflow::setText(swap, "Wnd/Name", m.changesrcname());
     if (engine::Node* head = find(swap, "Wnd/Head"))
-        RoleInfoManager::s_Instance.setHeadIcon(head, m.changesrcheadicon(), std::string(), m.changecustomheadicon(), 1,
-                                                false, m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0,
-                                                m.has_frozen() && m.frozen());
+        storeview::setHeadIcon(
+            RoleInfoManager::s_Instance, head, m.changesrcheadicon(), std::string(), m.changecustomheadicon(),
+            1, false, m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0, m.has_frozen() && m.frozen());
     matchflow::bind(swap, "Wnd/Btn_Yes", [this](engine::Ref* s, matchflow::TouchType t) { onClickAcceptChangePosButton(s, t); });
     matchflow::bind(swap, "Wnd/Btn_No", [this](engine::Ref* s, matchflow::TouchType t) { onClickRefuseChangePosButton(s, t); });
 }

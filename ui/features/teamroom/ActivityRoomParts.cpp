@@ -14,6 +14,7 @@
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/store/RoleWidgets.h"
 
 namespace rooms::activity {
 
@@ -55,8 +56,8 @@ engine::Node* cellAt(engine::Node* layoutRoot, int i) {
 
 void closeSeat(engine::Node* cell) {
     if (cell == nullptr) return;
-    RoleInfoManager::s_Instance.setHeadIcon(matchflow::find(cell, "Player/Head"), kClosedSeatPicture, 0, std::string(), 1,
-                                            false, false, 0, false);
+    storeview::setHeadIcon(RoleInfoManager::s_Instance, matchflow::find(cell, "Player/Head"),
+                           kClosedSeatPicture, 0, std::string(), 1, false, false, 0, false);
     showMemberParts(cell, false);
 }
 

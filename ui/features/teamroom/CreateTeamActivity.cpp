@@ -24,6 +24,8 @@
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/store/ItemCells.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -147,7 +149,8 @@ bool CreateTeamActivity::initLayer(const pto::room::SGroupOpen* open, const std:
             if (card == nullptr) continue;
             if (i >= teamSize)
                 if (engine::Node* head = find(card, "Player/Head"))
-                    RoleInfoManager::s_Instance.setHeadIcon(head, kLockedHead, 0, std::string(), 1, false, false, 0, false);
+                    storeview::setHeadIcon(RoleInfoManager::s_Instance, head, kLockedHead, 0, std::string(),
+                                           1, false, false, 0, false);
             for (const char* part : {"Player/Flag", "Player/Name", "Player/Rank", "Player/Equip", "Captain", "Btn_Hot",
                                      "BadNet", "BtnBar", "Btn_Prepare"})
                 nodes::showAt(card, part, i < teamSize);
@@ -371,8 +374,8 @@ void CreateTeamActivity::onClickRewardButton(engine::Ref* sender, TouchType type
     tip->setPosition(at);
     tip->setVisible(true);
     if (engine::Node* cell = find(tip, "Tips/Item_1"))
-        ItemManager::s_pItemManager.setItemNodeView(cell, task->rewards.front().first, task->rewards.front().second, true,
-                                                    false, false);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, cell, task->rewards.front().first,
+                                   task->rewards.front().second, true, false, false);
 }
 
 void CreateTeamActivity::update(float) {

@@ -16,6 +16,9 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RankTiers.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -114,17 +117,20 @@ void CreateTeamBase::UpdatePlayerLayerFor3P(engine::Node* card, const pto::room:
     if (m == nullptr && !locked) return;
     if (engine::Node* head = player->getChildByName("Head")) {
         if (m != nullptr)
-            RoleInfoManager::s_Instance.setHeadIcon(head, m->headicon(), std::string(), m->customheadicon(), 1, false,
-                                                    m->has_viplevel() ? static_cast<int>(m->viplevel()) : 0,
-                                                    m->has_frozen() && m->frozen());
+            storeview::setHeadIcon(RoleInfoManager::s_Instance, head, m->headicon(), std::string(),
+                                   m->customheadicon(), 1, false,
+                                   m->has_viplevel() ? static_cast<int>(m->viplevel()) : 0,
+                                   m->has_frozen() && m->frozen());
         else
-            RoleInfoManager::s_Instance.setHeadIcon(head, kLockedHead, 0, std::string(), 1, false, false, 0, false);
+            storeview::setHeadIcon(RoleInfoManager::s_Instance, head, kLockedHead, 0, std::string(), 1, false,
+                                   false, 0, false);
     }
     nodes::showAt(player, "Name", m != nullptr);
     if (m != nullptr) matchflow::setText(player, "Name", RoleInfoManager::getSimpleName(m->nickname()));
     if (engine::Node* flag = player->getChildByName("Flag")) {
         flag->setVisible(m != nullptr);
-        if (m != nullptr) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, m->nationalflag());
+        if (m != nullptr)
+            storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, m->nationalflag());
     }
     nodes::showAt(player, "Certify", m != nullptr && m->officialverify());
     engine::Node* info = player->getChildByName("Info");
@@ -139,7 +145,8 @@ void CreateTeamBase::UpdatePlayerLayerFor3P(engine::Node* card, const pto::room:
     if (engine::Node* rank = player->getChildByName("Rank")) {
         rank->setVisible(info == nullptr && m != nullptr);
         if (info == nullptr && m != nullptr)
-            RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(m->fightlevel()), 0, 1, 0, false);
+            storeview::setFightLevel(RoleInfoManager::s_Instance, rank, static_cast<int>(m->fightlevel()), 0,
+                                     1, 0, false);
     }
 }
 

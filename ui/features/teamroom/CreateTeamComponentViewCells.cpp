@@ -22,6 +22,8 @@
 #include "ui/neighbours/TeamPanelCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/features/teamroom/CreateTeamComponentView.h"
+#include "ui/store/CountryFlags.h"
+#include "ui/store/RankTiers.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
 
@@ -212,7 +214,8 @@ void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room:
         }
         if (engine::Node* flag = player->getChildByName("Flag")) {
             flag->setVisible(has);
-            if (has) QuaryDataManager::s_Instance.setCountryFlagIcon(flag, member->nationalflag());
+            if (has)
+                storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, member->nationalflag());
         }
         nodes::showAt(player, "Certify", has && member->officialverify());
         engine::Node* info = player->getChildByName("Info");
@@ -230,8 +233,9 @@ void CreateTeamComponentView::fillCell(int, engine::Node* cell, const pto::room:
             } else {
                 rank->setVisible(has);
                 if (has)
-                    RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(member->fightlevel()), 0,
-                                                              1, RoleInfoManager::kKeepColor, false);
+                    storeview::setFightLevel(RoleInfoManager::s_Instance, rank,
+                                             static_cast<int>(member->fightlevel()), 0, 1,
+                                             RoleInfoManager::kKeepColor, false);
             }
         }
     }
@@ -314,8 +318,8 @@ void CreateTeamComponentView::freshSelfInfo() {
     freshOwnCards();
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
     if (engine::Node* rank = player->getChildByName("Rank"))
-        RoleInfoManager::s_Instance.setFightLevel(rank, static_cast<int>(self.fightLevel), 0, 1,
-                                                  RoleInfoManager::kKeepColor, false);
+        storeview::setFightLevel(RoleInfoManager::s_Instance, rank, static_cast<int>(self.fightLevel), 0, 1,
+                                 RoleInfoManager::kKeepColor, false);
     if (auto* name = dynamic_cast<engine::ui::Text*>(player->getChildByName("Name"))) {
         name->setVisible(true);
         name->setString(RoleInfoManager::getSimpleName(self.nickName));

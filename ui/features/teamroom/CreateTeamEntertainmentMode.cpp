@@ -17,6 +17,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -141,8 +142,8 @@ void CreateTeamEntertainmentMode::updatePveActiveNode(bool first) {
     pveActiveNode->setVisible(true);
     if (!first && pveActiveNode->getTag() == period.id) return;
     pveActiveNode->setTag(period.id);
-    ItemManager::s_pItemManager.setItemNodeView(pveActiveNode->getChildByName("Item"), period.firstItem, -1, false, false,
-                                                false);
+    storeview::setItemNodeView(ItemManager::s_pItemManager, pveActiveNode->getChildByName("Item"),
+                               period.firstItem, -1, false, false, false);
 }
 
 void CreateTeamEntertainmentMode::jumpAndClose(int code) {

@@ -12,6 +12,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/features/teamroom/ActivityRoomParts.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/store/ItemCells.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
@@ -99,8 +100,8 @@ void CreateTeamRedPacket::onClickRewardButton(engine::Ref* sender, TouchType typ
     }
     tip->setPosition(place);
     tip->setVisible(true);
-    ItemManager::s_pItemManager.setItemNodeView(find(tip, "Tips/Item_1"), task->rewards.front().first,
-                                                task->rewards.front().second, true, false, false);
+    storeview::setItemNodeView(ItemManager::s_pItemManager, find(tip, "Tips/Item_1"),
+                               task->rewards.front().first, task->rewards.front().second, true, false, false);
 }
 
 std::string CreateTeamRedPacket::refreshCountdown(int64_t secs) { return rooms::activity::hoursClock(secs); }

@@ -13,6 +13,7 @@
 #include "room/room.pb.h"
 #include "ui/features/teamroom/ActivityRoomParts.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -61,8 +62,9 @@ void CreateTeamThreeHero::showSuccReward() {
         list->pushBackDefaultItem();
         engine::ui::Widget* row = list->getItems().back();
         row->setVisible(true);
-        ItemManager::s_pItemManager.setItemNodeView(row->getChildByName("Icon"), item->Item != nullptr ? item->Item->Id : 0,
-                                                    item->Count, true, false, false);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, row->getChildByName("Icon"),
+                                   item->Item != nullptr ? item->Item->Id : 0, item->Count, true, false,
+                                   false);
     }
 }
 

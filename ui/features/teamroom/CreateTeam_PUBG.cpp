@@ -19,6 +19,7 @@
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/store/ItemCells.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
@@ -226,7 +227,8 @@ void CreateTeam_PUBG::initChickenInfo() {
         if (item == nullptr) continue;
         item->setVisible(goods.size() >= i);
         if (goods.size() >= i)
-            ItemManager::s_pItemManager.setItemView(item, static_cast<int>(goods[i - 1].goodsitemid()), -1, true);
+            storeview::setItemView(ItemManager::s_pItemManager, item,
+                                   static_cast<int>(goods[i - 1].goodsitemid()), -1, true);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/store/RoleWidgets.h"
 
 namespace {
 
@@ -434,10 +435,10 @@ engine::ui::TableViewCell* TeamRoomComms::tableCellAtIndex(engine::ui::TableView
     row->setTag(static_cast<int>(idx));
     matchflow::setVisible(row, "VIP", r.vipMark);
     if (engine::Node* player = row->getChildByName("Player"))
-        RoleInfoManager::s_Instance.setRoleInfoView(player, r.userId, RoleInfoManager::getSimpleName(r.name), r.headIcon,
-                                                    r.customHeadIcon, r.vipMark, r.sex, r.nationalFlag, r.fightLevel,
-                                                    r.fightStar, 1, r.onlineStatus, r.verified, false, r.vipLevel,
-                                                    r.frozen);
+        storeview::setRoleInfoView(RoleInfoManager::s_Instance, player, r.userId,
+                                   RoleInfoManager::getSimpleName(r.name), r.headIcon, r.customHeadIcon,
+                                   r.vipMark, r.sex, r.nationalFlag, r.fightLevel, r.fightStar, 1,
+                                   r.onlineStatus, r.verified, false, r.vipLevel, r.frozen);
     if (auto* hot = find<engine::ui::Widget>(row, "Btn_Hot")) {
         hot->setVisible(true);
         hot->setStringTag(r.userId);
