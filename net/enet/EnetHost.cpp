@@ -20,16 +20,6 @@ void initChannels(ENetChannel* channels, size_t count) {
     }
 }
 
-enet_uint32 clampWindow(enet_uint32 windowSize) {
-    if (windowSize < ENET_PROTOCOL_MINIMUM_WINDOW_SIZE) return ENET_PROTOCOL_MINIMUM_WINDOW_SIZE;
-    if (windowSize > ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE) return ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE;
-    return windowSize;
-}
-
-bool isConnected(const ENetPeer* peer) {
-    return peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
-}
-
 }  // namespace
 
 int enet_host_socket_send(ENetHost* host, const ENetAddress* address, const ENetBuffer* buffers,
@@ -154,7 +144,7 @@ ENetPeer* enet_host_connect(ENetHost* host, const ENetAddress* address, size_t c
     if (host->outgoingBandwidth == 0) {
         peer->windowSize = ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE;
     } else {
-        peer->windowSize = clampWindow((host->outgoingBandwidth / ENET_PEER_WINDOW_SIZE_SCALE) *
+        peer->windowSize = enet_clamp_window((host->outgoingBandwidth / ENET_PEER_WINDOW_SIZE_SCALE) *
                                        ENET_PROTOCOL_MINIMUM_WINDOW_SIZE);
     }
     initChannels(peer->channels, channelCount);
@@ -317,7 +307,7 @@ void enet_host_bandwidth_throttle(ENetHost* host) {
         bandwidth = enet_uint32((enet_uint64(host->outgoingBandwidth) * elapsedTime) / 1000);
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
-            if (!isConnected(peer)) continue;
+            if (!enet_peer_is_connected(peer)) continue;
             dataTotal += peer->outgoingDataTotal;
         }
     }
@@ -332,7 +322,7 @@ void enet_host_bandwidth_throttle(ENetHost* host) {
         throttle = throttleFor(dataTotal, bandwidth);
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
-            if (!isConnected(peer) || peer->incomingBandwidth == 0 ||
+            if (!enet_peer_is_connected(peer) || peer->incomingBandwidth == 0 ||
                 peer->outgoingBandwidthThrottleEpoch == timeCurrent)
                 continue;
             enet_uint32 peerBandwidth =
@@ -359,7 +349,7 @@ void enet_host_bandwidth_throttle(ENetHost* host) {
         throttle = throttleFor(dataTotal, bandwidth);
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
-            if (!isConnected(peer) || peer->outgoingBandwidthThrottleEpoch == timeCurrent) continue;
+            if (!enet_peer_is_connected(peer) || peer->outgoingBandwidthThrottleEpoch == timeCurrent) continue;
             peer->packetThrottleLimit = throttle;
             if (peer->packetThrottle > peer->packetThrottleLimit)
                 peer->packetThrottle = peer->packetThrottleLimit;
@@ -381,7 +371,7 @@ void enet_host_bandwidth_throttle(ENetHost* host) {
                 bandwidthLimit = bandwidth / peersRemaining;
                 for (size_t i = 0; i < host->peerCount; ++i) {
                     ENetPeer* peer = &host->peers[i];
-                    if (!isConnected(peer) || peer->incomingBandwidthThrottleEpoch == timeCurrent) continue;
+                    if (!enet_peer_is_connected(peer) || peer->incomingBandwidthThrottleEpoch == timeCurrent) continue;
                     if (peer->outgoingBandwidth > 0 && peer->outgoingBandwidth >= bandwidthLimit) continue;
                     peer->incomingBandwidthThrottleEpoch = timeCurrent;
                     needsAdjustment = 1;
@@ -392,7 +382,7 @@ void enet_host_bandwidth_throttle(ENetHost* host) {
         }
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
-            if (!isConnected(peer)) continue;
+            if (!enet_peer_is_connected(peer)) continue;
             ENetProtocol command = enet_command_make(
                 ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE, 0xFF);
             enet_put32(command.bytes + ENET_BANDWIDTH_OUTGOING, host->outgoingBandwidth);

@@ -14,20 +14,10 @@ const size_t commandSizes[16] = {0, 8, 52, 44, 12, 4, 6, 8, 24, 8, 12, 16, 24, 0
 
 const size_t kMaxBuffers = sizeof(ENetHost::buffers) / sizeof(ENetBuffer);
 
-bool isConnected(const ENetPeer* peer) {
-    return peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
-}
-
 enet_uint32 clampMtu(enet_uint32 mtu) {
     if (mtu < ENET_PROTOCOL_MINIMUM_MTU) return ENET_PROTOCOL_MINIMUM_MTU;
     if (mtu > ENET_PROTOCOL_MAXIMUM_MTU) return ENET_PROTOCOL_MAXIMUM_MTU;
     return mtu;
-}
-
-enet_uint32 clampWindow(enet_uint32 windowSize) {
-    if (windowSize < ENET_PROTOCOL_MINIMUM_WINDOW_SIZE) return ENET_PROTOCOL_MINIMUM_WINDOW_SIZE;
-    if (windowSize > ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE) return ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE;
-    return windowSize;
 }
 
 // Window from our outgoing and the peer's incoming bandwidth (0 = unlimited).
@@ -39,7 +29,7 @@ enet_uint32 windowFromBandwidths(enet_uint32 hostOutgoing, enet_uint32 peerIncom
     } else {
         bw = hostOutgoing < peerIncoming ? hostOutgoing : peerIncoming;
     }
-    return clampWindow((bw / ENET_PEER_WINDOW_SIZE_SCALE) * ENET_PROTOCOL_MINIMUM_WINDOW_SIZE);
+    return enet_clamp_window((bw / ENET_PEER_WINDOW_SIZE_SCALE) * ENET_PROTOCOL_MINIMUM_WINDOW_SIZE);
 }
 
 void releasePacket(ENetPacket* packet, bool sent) {
@@ -233,7 +223,7 @@ ENetPeer* handleConnect(ENetHost* host, const ENetProtocol* command) {
             : (host->incomingBandwidth / ENET_PEER_WINDOW_SIZE_SCALE) * ENET_PROTOCOL_MINIMUM_WINDOW_SIZE;
     enet_uint32 askedWindow = enet_get32(c + ENET_CONNECT_WINDOW_SIZE);
     if (windowSize > askedWindow) windowSize = askedWindow;
-    windowSize = clampWindow(windowSize);
+    windowSize = enet_clamp_window(windowSize);
 
     ENetProtocol verify = enet_command_make(
         ENET_PROTOCOL_COMMAND_VERIFY_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE, 0xFF);
@@ -287,7 +277,7 @@ int handleVerifyConnect(ENetHost* host, ENetEvent* event, ENetPeer* peer, const 
     peer->outgoingSessionID = c[ENET_CONNECT_OUTGOING_SESSION];
     enet_uint32 mtu = clampMtu(enet_get32(c + ENET_CONNECT_MTU));
     if (mtu < peer->mtu) peer->mtu = mtu;
-    enet_uint32 windowSize = clampWindow(enet_get32(c + ENET_CONNECT_WINDOW_SIZE));
+    enet_uint32 windowSize = enet_clamp_window(enet_get32(c + ENET_CONNECT_WINDOW_SIZE));
     if (windowSize < peer->windowSize) peer->windowSize = windowSize;
     peer->incomingBandwidth = enet_get32(c + ENET_CONNECT_INCOMING_BANDWIDTH);
     peer->outgoingBandwidth = enet_get32(c + ENET_CONNECT_OUTGOING_BANDWIDTH);
@@ -303,7 +293,7 @@ int handleDisconnect(ENetHost* host, ENetPeer* peer, const ENetProtocol* command
     if (peer->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED || peer->state == ENET_PEER_STATE_DISCONNECTING ||
         peer->state == ENET_PEER_STATE_CONNECTING) {
         enet_protocol_dispatch_state(host, peer, ENET_PEER_STATE_ZOMBIE);
-    } else if (!isConnected(peer)) {
+    } else if (!enet_peer_is_connected(peer)) {
         if (peer->state == ENET_PEER_STATE_CONNECTION_PENDING) host->recalculateBandwidthLimits = 1;
         enet_peer_reset(peer);
     } else if (command->bytes[ENET_CMD_COMMAND] & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) {
@@ -377,7 +367,7 @@ bool takeData(ENetHost* host, const enet_uint8* dataStart, const enet_uint8* dat
 
 int handleSendReliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
                        const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
-    if (enet_command_channel(*command) >= peer->channelCount || !isConnected(peer)) return -1;
+    if (enet_command_channel(*command) >= peer->channelCount || !enet_peer_is_connected(peer)) return -1;
     size_t dataLength = enet_get16(command->bytes + ENET_RELIABLE_DATA_LENGTH);
     if (!takeData(host, commandData, end, dataLength, currentData)) return -1;
     if (enet_peer_queue_incoming_command(peer, command, commandData, dataLength, ENET_PACKET_FLAG_RELIABLE,
@@ -388,7 +378,7 @@ int handleSendReliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* comma
 
 int handleSendUnreliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
                          const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
-    if (enet_command_channel(*command) >= peer->channelCount || !isConnected(peer)) return -1;
+    if (enet_command_channel(*command) >= peer->channelCount || !enet_peer_is_connected(peer)) return -1;
     size_t dataLength = enet_get16(command->bytes + ENET_UNRELIABLE_DATA_LENGTH);
     if (!takeData(host, commandData, end, dataLength, currentData)) return -1;
     if (enet_peer_queue_incoming_command(peer, command, commandData, dataLength, 0, 0) == nullptr) return -1;
@@ -397,7 +387,7 @@ int handleSendUnreliable(ENetHost* host, ENetPeer* peer, const ENetProtocol* com
 
 int handleSendUnsequenced(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
                           const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
-    if (enet_command_channel(*command) >= peer->channelCount || !isConnected(peer)) return -1;
+    if (enet_command_channel(*command) >= peer->channelCount || !enet_peer_is_connected(peer)) return -1;
     size_t dataLength = enet_get16(command->bytes + ENET_UNSEQUENCED_DATA_LENGTH);
     if (!takeData(host, commandData, end, dataLength, currentData)) return -1;
 
@@ -453,7 +443,7 @@ void storeFragment(ENetIncomingCommand* startCommand, enet_uint32 fragmentNumber
 int handleSendFragment(ENetHost* host, ENetPeer* peer, const ENetProtocol* command,
                        const enet_uint8* commandData, const enet_uint8* end, enet_uint8** currentData) {
     enet_uint8 channelID = enet_command_channel(*command);
-    if (channelID >= peer->channelCount || !isConnected(peer)) return -1;
+    if (channelID >= peer->channelCount || !enet_peer_is_connected(peer)) return -1;
     const enet_uint8* c = command->bytes;
     enet_uint32 fragmentLength = enet_get16(c + ENET_FRAGMENT_DATA_LENGTH);
     if (!takeData(host, commandData, end, fragmentLength, currentData)) return -1;
@@ -511,7 +501,7 @@ int handleSendUnreliableFragment(ENetHost* host, ENetPeer* peer, const ENetProto
                                  const enet_uint8* commandData, const enet_uint8* end,
                                  enet_uint8** currentData) {
     enet_uint8 channelID = enet_command_channel(*command);
-    if (channelID >= peer->channelCount || !isConnected(peer)) return -1;
+    if (channelID >= peer->channelCount || !enet_peer_is_connected(peer)) return -1;
     const enet_uint8* c = command->bytes;
     enet_uint32 fragmentLength = enet_get16(c + ENET_FRAGMENT_DATA_LENGTH);
     if (!takeData(host, commandData, end, fragmentLength, currentData)) return -1;
@@ -573,7 +563,7 @@ int handleSendUnreliableFragment(ENetHost* host, ENetPeer* peer, const ENetProto
 }
 
 int handleBandwidthLimit(ENetHost* host, ENetPeer* peer, const ENetProtocol* command) {
-    if (!isConnected(peer)) return -1;
+    if (!enet_peer_is_connected(peer)) return -1;
     if (peer->incomingBandwidth != 0) --host->bandwidthLimitedPeers;
     peer->incomingBandwidth = enet_get32(command->bytes + ENET_BANDWIDTH_INCOMING);
     peer->outgoingBandwidth = enet_get32(command->bytes + ENET_BANDWIDTH_OUTGOING);
@@ -583,7 +573,7 @@ int handleBandwidthLimit(ENetHost* host, ENetPeer* peer, const ENetProtocol* com
 }
 
 int handleThrottleConfigure(ENetPeer* peer, const ENetProtocol* command) {
-    if (!isConnected(peer)) return -1;
+    if (!enet_peer_is_connected(peer)) return -1;
     peer->packetThrottleInterval = enet_get32(command->bytes + ENET_THROTTLE_INTERVAL);
     peer->packetThrottleAcceleration = enet_get32(command->bytes + ENET_THROTTLE_ACCELERATION);
     peer->packetThrottleDeceleration = enet_get32(command->bytes + ENET_THROTTLE_DECELERATION);
@@ -735,7 +725,7 @@ int handleIncomingCommands(ENetHost* host, ENetEvent* event) {
                 result = handleDisconnect(host, peer, &command);
                 break;
             case ENET_PROTOCOL_COMMAND_PING:
-                result = isConnected(peer) ? 0 : -1;
+                result = enet_peer_is_connected(peer) ? 0 : -1;
                 break;
             case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
                 result = handleSendReliable(host, peer, &command, commandData, end, &currentData);

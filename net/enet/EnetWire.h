@@ -112,3 +112,12 @@ bool enet_address_is_broadcast(const ENetAddress& a);
 void enet_peer_round_trip_sample(ENetPeer* peer, enet_uint32 roundTripTime);
 // The retransmission time-out (ms) a reliable command gets at its first send.
 enet_uint32 enet_peer_retransmit_timeout(const ENetPeer* peer);
+
+inline bool enet_peer_is_connected(const ENetPeer* peer) {
+    return peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
+}
+inline enet_uint32 enet_clamp_window(enet_uint32 windowSize) {
+    if (windowSize < ENET_PROTOCOL_MINIMUM_WINDOW_SIZE) return ENET_PROTOCOL_MINIMUM_WINDOW_SIZE;
+    if (windowSize > ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE) return ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE;
+    return windowSize;
+}
