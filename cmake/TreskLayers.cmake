@@ -2,6 +2,13 @@
 
 set_property(GLOBAL PROPERTY TRESK_LAYERS "")
 
+# tresk_unity(<target>): batches the target's sources when TRESK_UNITY is on.
+function(tresk_unity target)
+  if(TRESK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRESK_UNITY_BATCH})
+  endif()
+endfunction()
+
 # tresk_layer(<name> [DIR <dir>] [EXCLUDE <subdir>...] [DEPS <target>...] [SOURCES <extra>...])
 # Builds every .cpp below DIR (default: the calling folder), minus the EXCLUDEd subfolders
 # that are layers of their own, into the static library tresk_<name>.
@@ -23,6 +30,7 @@ function(tresk_layer name)
   add_library(tresk_${name} STATIC ${srcs} ${L_SOURCES})
   target_include_directories(tresk_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_compile_options(tresk_${name} PRIVATE ${TRESK_WARNINGS})
+  tresk_unity(tresk_${name})
   if(L_DEPS)
     target_link_libraries(tresk_${name} PUBLIC ${L_DEPS})
   endif()
@@ -58,6 +66,12 @@ function(tresk_test name)
   endif()
   add_executable(test_${name} ${srcs})
   target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS})
+  # A fixture in an unnamed namespace is a base of its TEST_F classes; in a unity batch GCC takes
+  # the included test file for a header and warns, though each test file stands alone.
+  if(TRESK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  tresk_unity(test_${name})
   target_compile_definitions(test_${name} PRIVATE
     TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TRESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")

@@ -1,53 +1,68 @@
 #!/usr/bin/env bash
 # Builds and runs the tests. Usage: scripts/test.sh [gcc|clang|asan|fuzz|clang-san]  (default gcc)
-#   gcc        the main build, with warnings as errors, then ctest
+#   gcc        the main build (the tree scripts/run.sh builds), with warnings as errors, then ctest
 #   clang      the same with clang
 #   asan       gcc with AddressSanitizer and UndefinedBehaviorSanitizer, then ctest
 #   fuzz       clang libFuzzer targets, each run for a few seconds on its seed corpus
 #   clang-san  clang with both sanitizers: ctest, then the fuzz targets from the same build
 #              (what CI runs beside gcc: one build covers clang, the sanitizers and fuzzing)
+# The console gets each step's progress and a summary; the whole output of each step goes to a
+# log under the build tree, which the summary names. Failures are printed in full.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+source scripts/common.sh
 
 flavour="${1:-gcc}"
-jobs="${TRESK_JOBS:-$(nproc)}"  # TRESK_JOBS caps build and test parallelism
-common=(-G Ninja -DTRESK_WERROR=ON)
-
 case "$flavour" in
-  gcc)   dir=build/gcc;   cfg=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
+  gcc)   dir=build/gcc;   cfg=("${gcc_flags[@]}") ;;
   clang) dir=build/clang; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_BENCH=OFF) ;;
-  asan)  dir=build/asan;  cfg=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DTRESK_SANITIZE=ON -DTRESK_BENCH=OFF) ;;
+  asan)  dir=build/asan;  cfg=("${gcc_flags[@]}" -DTRESK_SANITIZE=ON -DTRESK_BENCH=OFF) ;;
   fuzz)  dir=build/fuzz;  cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_FUZZ=ON -DTRESK_TESTS=OFF -DTRESK_BENCH=OFF) ;;
   clang-san) dir=build/clang-san; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_SANITIZE=ON -DTRESK_FUZZ=ON -DTRESK_BENCH=OFF) ;;
   *) echo "usage: $0 [gcc|clang|asan|fuzz|clang-san]" >&2; exit 2 ;;
 esac
 
+begin_step; bash scripts/setup.sh; end_step setup
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+logs="$dir/logs"
+trap 'echo "$flavour: $(print_times)"' EXIT
+
+# Every fuzz target for FUZZ_SECONDS on its seed corpus, as many at a time as there are jobs.
 run_fuzzers() {
-  shopt -s nullglob
-  for bin in "$dir"/fuzz/fuzz_*; do
-    name="$(basename "$bin")"; name="${name#fuzz_}"
-    corpus="fuzz/corpus/$name"
-    work="$(mktemp -d)"
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-    echo "fuzz: $name"
-    "$bin" -max_total_time="${FUZZ_SECONDS:-10}" -rss_limit_mb=2048 -print_final_stats=0 "$work" 2>&1 | tail -n 2
-    rm -rf "$work"
-  done
+  local names
+  names="$(cd "$dir/fuzz" && ls fuzz_* 2>/dev/null | sed 's/^fuzz_//')"
+  [ -n "$names" ] || { echo "fuzz: no targets"; return 0; }
+  # At most 8 at once: each may take up to its 2 GB limit.
+  echo "$names" | xargs -P "$(( jobs < 8 ? jobs : 8 ))" -I{} bash scripts/fuzz-one.sh "$dir" {}
 }
 
-cmake -S . -B "$dir" "${common[@]}" "${cfg[@]}" >/dev/null
+run_tests() {
+  local log="$logs/ctest.log" rc
+  set +e
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 >"$log" 2>&1
+  rc=$?
+  set -e
+  if [ "$rc" -ne 0 ]; then
+    echo "tests failed (whole log: $log); every line but the passed ones:"
+    grep -v ' Passed ' "$log" | head -n 2000
+    return "$rc"
+  fi
+  grep -E 'tests passed|did not run|Skipped' "$log" || true
+  echo "tests: log $log"
+}
+
+begin_step; configure "$dir" "${cfg[@]}"; mkdir -p "$logs"; end_step configure
 if [ "$flavour" = fuzz ]; then
-  cmake --build "$dir" --target tresk_fuzzers -j "$jobs"
-  run_fuzzers
+  begin_step; build "$dir" "$logs/build.log" tresk_fuzzers; end_step build
+  begin_step; run_fuzzers; end_step fuzz
   exit 0
 fi
 
-cmake --build "$dir" -j "$jobs"
+begin_step; build "$dir" "$logs/build.log"; end_step build
 if [ "$flavour" = clang-san ]; then
-  run_fuzzers
+  begin_step; run_fuzzers; end_step fuzz
 fi
-ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+begin_step; run_tests; end_step tests

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace engine {
@@ -15,6 +16,39 @@ std::mutex& sinkMutex() {
 LogSink& currentSink() {
     static LogSink sink;
     return sink;
+}
+
+// The default sink says a line repeated in a loop once, with a count, when the next different
+// line comes or the process ends. Sinks set by callers (tests) still get every line.
+struct StderrLines {
+    std::string last;
+    long repeats = 0;
+    void write(const std::string& line) {
+        if (!last.empty() && line == last) {
+            ++repeats;
+            return;
+        }
+        flush();
+        std::fprintf(stderr, "%s\n", line.c_str());
+        last = line;
+    }
+    void flush() {
+        if (repeats > 0) std::fprintf(stderr, "(the line above %ld more times)\n", repeats);
+        repeats = 0;
+    }
+};
+
+// Never destroyed, so a line logged by another static's destructor still has somewhere to go.
+StderrLines& stderrLines() {
+    static StderrLines* lines = [] {
+        auto* l = new StderrLines;
+        std::atexit([] {
+            std::lock_guard<std::mutex> lock(sinkMutex());
+            stderrLines().flush();
+        });
+        return l;
+    }();
+    return *lines;
 }
 
 }  // namespace
@@ -43,12 +77,13 @@ void log(const char* fmt, ...) {
     if (currentSink()) {
         currentSink()(line);
     } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        stderrLines().write(line);
     }
 }
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(sinkMutex());
+    stderrLines().flush();
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/base/Log.h"
 
@@ -15,4 +20,34 @@ TEST(Log, SinkCapturesFormattedLinesIncludingLongOnes) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "vqSDKCallBack 1 2 ok");
     EXPECT_EQ(lines[1], longText + "!");
+}
+
+// The default sink says a repeated line once with a count; a caller's sink still sees each one.
+TEST(Log, StderrSaysARepeatedLineOnceWithItsCount) {
+    std::fflush(stderr);
+    char path[] = "/tmp/tresk-log-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fd, STDERR_FILENO);
+    engine::log("first");  // ends whatever an earlier test left pending
+    for (int i = 0; i < 4; ++i) engine::log("cannot resolve %s", "\"\"");
+    engine::log("other");
+    std::vector<std::string> seen;
+    auto previous = engine::setLogSink([&](const std::string& l) { seen.push_back(l); });
+    engine::log("other");
+    engine::log("other");
+    engine::setLogSink(previous);
+    engine::log("last");
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(fd);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    EXPECT_EQ(text.str(),
+              "first\ncannot resolve \"\"\n(the line above 3 more times)\nother\nlast\n");
+    EXPECT_EQ(seen.size(), 2u);
 }
