@@ -72,4 +72,11 @@ inline std::optional<int64_t> parseWholeInt64(std::string_view text) {
     return r.value;
 }
 
+// The same for an int: none outside the int range too.
+inline std::optional<int> parseWholeInt(std::string_view text) {
+    const std::optional<int64_t> v = parseWholeInt64(text);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
 }  // namespace util

@@ -1,7 +1,8 @@
 #include "battle/match/BattleFieldController.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "battle/battle.pb.h"
 #include "battle/match/AIPlayers.h"
@@ -21,6 +22,7 @@
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "util/KorvoSort.h"
+#include "util/TextNumber.h"
 
 using namespace pto::battle;
 
@@ -73,19 +75,6 @@ void fireTeamOut(int camp, int key, int rank) {
     if (auto* es = events()) es->TeamOut.FireEvent(a, true);
 }
 
-// Leading decimal digits (with a sign) of a text, 0 when it does not begin with a number.
-int leadingInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
-
-// A whole text as a decimal integer; false when it is not one.
-bool wholeInt(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 std::vector<std::string> splitBlank(const std::string& s) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -103,7 +92,9 @@ bool is(const pto::Message& m) {
     return m.classKey() == pto::classKeyOf<T>();
 }
 
-void dealGm(const SFrameUpdate__GMCommand& op) {
+}  // namespace
+
+void BattleFieldController::dealGm(const SFrameUpdate__GMCommand& op) {
     if (!BattleFieldController::gmCommandsAllowed()) {
         engine::log("battle: GM text of seat %u in a networked battle; ignored", op.playerindex());
         return;
@@ -114,13 +105,14 @@ void dealGm(const SFrameUpdate__GMCommand& op) {
         firePlain(&LogicEventSystem::RoomEnd);
     } else if (text.rfind("-addskill", 0) == 0) {
         const auto words = splitBlank(text);
-        int id = 0;
         Hero* hero = heroOf(seat);
-        if (words.size() >= 2 && hero && wholeInt(words[1], id)) hero->addSkill(id, 0, nullptr);
+        if (words.size() >= 2 && hero) {
+            if (const std::optional<int> id = util::parseWholeInt(words[1])) hero->addSkill(*id, 0, nullptr);
+        }
     } else if (text.rfind("-teamend", 0) == 0) {
         const auto words = splitBlank(text);
-        int rank = 0;
-        if (words.size() < 2 || !wholeInt(words[1], rank)) rank = players().getAliveTeamNum();
+        const std::optional<int> given = words.size() >= 2 ? util::parseWholeInt(words[1]) : std::nullopt;
+        const int rank = given ? *given : players().getAliveTeamNum();
         if (Hero* hero = heroOf(seat)) {
             players().setTeamRank(hero->getCamp(), rank);
             fireTeamOut(hero->getCamp(), hero->getKey(), rank);
@@ -128,7 +120,7 @@ void dealGm(const SFrameUpdate__GMCommand& op) {
     }
 }
 
-void dealAddHero(const SFrameUpdate__AddHero& op) {
+void BattleFieldController::dealAddHero(const SFrameUpdate__AddHero& op) {
     BattleManager* bm = BattleManager::Instance();
     const int seat = static_cast<int32_t>(op.playerindex());
     const int heroId = static_cast<int32_t>(op.heroid());
@@ -258,7 +250,8 @@ void dealAddHero(const SFrameUpdate__AddHero& op) {
     touch(seat);
 }
 
-void dealLeave(int seat) {
+void BattleFieldController::dealLeave(const SFrameUpdate__LeaveBattle& op) {
+    const int seat = static_cast<int32_t>(op.playerindex());
     BattleManager* bm = BattleManager::Instance();
     players().setLeaveFlag(seat, true);
     LeaveBattleEventArgs a;
@@ -293,8 +286,6 @@ void dealLeave(int seat) {
     bm->destroyEntity(key);
     if (bm->hasAIPlayers()) AIPlayers::makeUpAI(*bm);
 }
-
-}  // namespace
 
 bool BattleFieldController::gmCommandsAllowed() {
     const BattleManager* bm = BattleManager::ConstInstance();
@@ -367,177 +358,234 @@ void BattleFieldController::handleSync() { firePlain(&LogicEventSystem::BattleSy
 void BattleFieldController::DealProtocol(const pto::Message& m) {
     BattleManager* bm = BattleManager::Instance();
     if (!bm) return;
-    const MatchHooks& h = MatchHooks::get();
     if (const auto* op = pto::message_cast<SFrameUpdate__ThumbnailMove>(&m)) {
-        const int seat = static_cast<int32_t>(op->playerindex());
-        Hero* hero = heroOf(seat);
-        if (hero) {
-            if (op->thumbnaildir() < 0) {
-                hero->delStateSlot(kStickState);
-            } else {
-                hero->addStateSlot(kStickState, -1, -1);
-                hero->setStickDir(op->thumbnaildir() * 4);
-            }
-        }
-        touch(seat);
-        wake(hero);
+        dealMove(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__NormalAttack>(&m)) {
-        const int seat = static_cast<int32_t>(op->playerindex());
-        Hero* hero = heroOf(seat);
-        if (!hero) return;
-        hero->onButtonClicked(2);
-        touch(seat);
-        wake(hero);
+        dealNormalAttack(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__UseSkill>(&m)) {
-        const int seat = static_cast<int32_t>(op->playerindex());
-        Hero* hero = heroOf(seat);
-        const uint32_t button = op->skillindex();
-        if (!hero || button < 2 || button > 17) return;
-        const int b = static_cast<int>(button);
-        if (op->thumbnaildir() >= 0) {
-            hero->addStateSlot(kSkillStickState, -1, -1);
-            if (h.buttonStickDir) h.buttonStickDir(*hero, b, op->thumbnaildir());
-            hero->onButtonClicked(b);
-        } else {
-            hero->delStateSlot(kSkillStickState);
-            hero->onButtonClicked(b);
-        }
-        touch(seat);
-        wake(hero);
+        dealUseSkill(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__AddSkill>(&m)) {
-        const int seat = static_cast<int32_t>(op->playerindex());
-        Hero* hero = heroOf(seat);
-        const uint32_t choice = op->skillid();
-        if (!hero || choice < 1 || choice > 3 || hero->fixedState(kDeadState).active) return;
-        const int s = h.conformSkill ? h.conformSkill(*hero, static_cast<int>(choice)) : -1;
-        if (s == -1) return;
-        hero->addSkill(s, 0, nullptr);
-        if (h.fireUnfinishedEvent) h.fireUnfinishedEvent(*hero);
-        touch(seat);
-        wake(hero);
+        dealAddSkill(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__GMCommand>(&m)) {
         dealGm(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__DisconnectEvent>(&m)) {
-        const int seat = static_cast<int32_t>(op->playerindex());
-        Hero* hero = heroOf(seat);
-        if (!hero) return;
-        if (bm->getMapInfo().GetInt("V_I_Bool_CanTrusteeship") == 0) return;
-        if (op->disconnect()) {
-            PlayInfo* p = players().getPlayInfoByIndex(seat);
-            if (p && !p->live) {
-                if (h.resetReviveData) h.resetReviveData(*hero);
-                if (h.reAddExtraSkill) h.reAddExtraSkill(*hero, *p);
-                players().setPlayerLive(hero->getKey(), true);
-                fireHeroAdded(seat, false, false);
-            }
-            if (h.setTrusteeship) h.setTrusteeship(*hero, true);
-            hero->addSkill(kHostingStartSkill, 0, nullptr);
-        } else {
-            if (h.setTrusteeship) h.setTrusteeship(*hero, false);
-            hero->addSkill(kHostingEndSkill, 0, nullptr);
-        }
+        dealDisconnect(*bm, *op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__BattleChat>(&m)) {
-        const int seat = static_cast<int32_t>(op->playerindex());
-        if (op->has_chattype()) {
-            LogicEventSystem* es = events();
-            const int type = static_cast<int>(op->chattype());
-            if (type == 1) {
-                BattleChatArgs a;
-                a.playerIndex = seat;
-                a.value = static_cast<int32_t>(op->camp());
-                a.text = &op->chatmsg();
-                if (es) es->BattleChat.FireEvent(a, true);
-            } else if (type == 2) {
-                BattleQuickChatArgs a;
-                a.playerIndex = seat;
-                a.value1 = static_cast<int32_t>(op->camp());
-                a.value2 = static_cast<int32_t>(op->fasttipstype());
-                if (es) es->BattleQuickChat.FireEvent(a, true);
-            } else if (type == 3) {
-                Int4Args a;
-                a.value1 = seat;
-                a.value2 = static_cast<int32_t>(op->camp());
-                a.value3 = leadingInt(op->chatmsg());
-                // The member id is four little-endian bytes; a shorter field names none.
-                a.value4 = -1;
-                const std::string& extra = op->extramparm();
-                if (extra.size() >= 4) {
-                    uint32_t v = 0;
-                    for (int i = 3; i >= 0; --i)
-                        v = (v << 8) | static_cast<uint8_t>(extra[static_cast<std::size_t>(i)]);
-                    a.value4 = static_cast<int32_t>(v);
-                } else if (!extra.empty()) {
-                    engine::log("battle: voice state of seat %d carries %zu bytes of member id; ignored",
-                                seat, extra.size());
-                }
-                if (es) es->BattleVoiceMember.FireEvent(a, true);
-            }
-        }
-        touch(seat);
-        wake(heroOf(seat));
+        dealBattleChat(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__AddHero>(&m)) {
         dealAddHero(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__Revive>(&m)) {
-        const int seat = static_cast<int32_t>(op->playerindex());
-        PlayInfo* p = players().getPlayInfoByIndex(seat);
-        const CampInfo* camp = p ? players().getCampInfo(p->common.camp) : nullptr;
-        if (p && !p->live && camp && camp->out) {
-            // A revive that crossed the end of its camp's offer: the camp is out for good.
-            engine::log("battle: revive of seat %d after camp %d went out; ignored", seat, p->common.camp);
-        } else if (p && !p->live) {
-            const int key = players().findKeyByIndex(seat);
-            if (key != -1) {
-                if (Entity* e = bm->findEntityByKey(key)) {
-                    if (h.resetReviveData) h.resetReviveData(*e);
-                    if (h.reAddExtraSkill) h.reAddExtraSkill(*e, *p);
-                    if (h.isTrusteeship && h.isTrusteeship(*e)) e->addSkill(kHostingStartSkill, 0, nullptr);
-                }
-                players().setPlayerLive(key, true);
-                if (h.reviveUsed) h.reviveUsed();
-            }
-        }
-        if (bm->hasAIPlayers()) AIPlayers::makeUpAI(*bm);
-        fireHeroAdded(seat, false, false);
+        dealRevive(*bm, *op);
     } else if (is<SFrameUpdate__EnterNextBattle>(m)) {
-        firePlain(&LogicEventSystem::EnterNextBattle);
+        dealEnterNextBattle();
     } else if (const auto* op = pto::message_cast<SFrameUpdate__LeaveBattle>(&m)) {
-        dealLeave(static_cast<int32_t>(op->playerindex()));
+        dealLeave(*op);
     } else if (is<SFrameUpdate__EnterRoomLimit>(m)) {
-        if (bm->hasAIPlayers()) {
-            bm->setRoomEntryClosed(true);
-            AIPlayers::makeUpAI(*bm);
-        }
-        firePlain(&LogicEventSystem::EnterRoomLimit);
+        dealEnterRoomLimit(*bm);
     } else if (is<SFrameUpdate__RoomEnd>(m)) {
-        firePlain(&LogicEventSystem::RoomEnd);
+        dealRoomEnd();
     } else if (const auto* op = pto::message_cast<SFrameUpdate__PrepareEnd>(&m)) {
-        bm->SetReadyForBattleTime(static_cast<int>(std::min<uint32_t>(op->lastpreparetime(), 3600u)));
-        bm->EnterMatchState(BattleManager::kPrepare);
+        dealPrepareEnd(*bm, *op);
     } else if (is<SFrameUpdate__RoomInvalid>(m)) {
-        firePlain(&LogicEventSystem::RoomInvalid);
+        dealRoomInvalid();
     } else if (const auto* op = pto::message_cast<SFrameUpdate__SelectHero>(&m)) {
-        SelectHeroArgs a;
-        a.playerIndex = static_cast<int32_t>(op->playerindex());
-        a.value1 = static_cast<int32_t>(op->heroselectid());
-        a.value2 = static_cast<int32_t>(op->herolv());
-        a.selectValue = static_cast<int32_t>(op->herolv());
-        a.selectText = op->nickname();
-        a.selectValue1 = static_cast<int32_t>(op->teamindex());
-        a.selectValue2 = static_cast<int32_t>(op->chooseskillid());
-        a.selectValue3 = op->choosepetid_size() > 0 ? static_cast<int32_t>(op->choosepetid(0)) : 0;
-        if (auto* es = events()) es->SelectHero.FireEvent(a, true);
+        dealSelectHero(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__OpenMic>(&m)) {
-        Int2Args a;
-        a.value1 = static_cast<int32_t>(op->playerindex());
-        a.value2 = static_cast<int32_t>(op->camp());
-        if (auto* es = events()) es->BattleOpenMic.FireEvent(a, true);
+        dealOpenMic(*op);
     } else if (const auto* op = pto::message_cast<SFrameUpdate__ChangePet>(&m)) {
-        const int seat = static_cast<int32_t>(op->playerindex());
-        const int pet = static_cast<int>(std::min<uint32_t>(op->petindex(), INT32_MAX));
-        players().setPlayerPetByIndex(seat, pet);
-        Int2Args a;
-        a.value1 = seat;
-        a.value2 = pet;
-        if (auto* es = events()) es->RespawnPetInfo.FireEvent(a, true);
+        dealChangePet(*op);
     }
+}
+
+void BattleFieldController::dealMove(const SFrameUpdate__ThumbnailMove& op) {
+    const int seat = static_cast<int32_t>(op.playerindex());
+    Hero* hero = heroOf(seat);
+    if (hero) {
+        if (op.thumbnaildir() < 0) {
+            hero->delStateSlot(kStickState);
+        } else {
+            hero->addStateSlot(kStickState, -1, -1);
+            hero->setStickDir(op.thumbnaildir() * 4);
+        }
+    }
+    touch(seat);
+    wake(hero);
+}
+
+void BattleFieldController::dealNormalAttack(const SFrameUpdate__NormalAttack& op) {
+    const int seat = static_cast<int32_t>(op.playerindex());
+    Hero* hero = heroOf(seat);
+    if (!hero) return;
+    hero->onButtonClicked(2);
+    touch(seat);
+    wake(hero);
+}
+
+void BattleFieldController::dealUseSkill(const SFrameUpdate__UseSkill& op) {
+    const MatchHooks& h = MatchHooks::get();
+    const int seat = static_cast<int32_t>(op.playerindex());
+    Hero* hero = heroOf(seat);
+    const uint32_t button = op.skillindex();
+    if (!hero || button < 2 || button > 17) return;
+    const int b = static_cast<int>(button);
+    if (op.thumbnaildir() >= 0) {
+        hero->addStateSlot(kSkillStickState, -1, -1);
+        if (h.buttonStickDir) h.buttonStickDir(*hero, b, op.thumbnaildir());
+        hero->onButtonClicked(b);
+    } else {
+        hero->delStateSlot(kSkillStickState);
+        hero->onButtonClicked(b);
+    }
+    touch(seat);
+    wake(hero);
+}
+
+void BattleFieldController::dealAddSkill(const SFrameUpdate__AddSkill& op) {
+    const MatchHooks& h = MatchHooks::get();
+    const int seat = static_cast<int32_t>(op.playerindex());
+    Hero* hero = heroOf(seat);
+    const uint32_t choice = op.skillid();
+    if (!hero || choice < 1 || choice > 3 || hero->fixedState(kDeadState).active) return;
+    const int s = h.conformSkill ? h.conformSkill(*hero, static_cast<int>(choice)) : -1;
+    if (s == -1) return;
+    hero->addSkill(s, 0, nullptr);
+    if (h.fireUnfinishedEvent) h.fireUnfinishedEvent(*hero);
+    touch(seat);
+    wake(hero);
+}
+
+void BattleFieldController::dealDisconnect(BattleManager& bm, const SFrameUpdate__DisconnectEvent& op) {
+    const MatchHooks& h = MatchHooks::get();
+    const int seat = static_cast<int32_t>(op.playerindex());
+    Hero* hero = heroOf(seat);
+    if (!hero) return;
+    if (bm.getMapInfo().GetInt("V_I_Bool_CanTrusteeship") == 0) return;
+    if (op.disconnect()) {
+        PlayInfo* p = players().getPlayInfoByIndex(seat);
+        if (p && !p->live) {
+            if (h.resetReviveData) h.resetReviveData(*hero);
+            if (h.reAddExtraSkill) h.reAddExtraSkill(*hero, *p);
+            players().setPlayerLive(hero->getKey(), true);
+            fireHeroAdded(seat, false, false);
+        }
+        if (h.setTrusteeship) h.setTrusteeship(*hero, true);
+        hero->addSkill(kHostingStartSkill, 0, nullptr);
+    } else {
+        if (h.setTrusteeship) h.setTrusteeship(*hero, false);
+        hero->addSkill(kHostingEndSkill, 0, nullptr);
+    }
+}
+
+void BattleFieldController::dealBattleChat(const SFrameUpdate__BattleChat& op) {
+    const int seat = static_cast<int32_t>(op.playerindex());
+    if (op.has_chattype()) {
+        LogicEventSystem* es = events();
+        const int type = static_cast<int>(op.chattype());
+        if (type == 1) {
+            BattleChatArgs a;
+            a.playerIndex = seat;
+            a.value = static_cast<int32_t>(op.camp());
+            a.text = &op.chatmsg();
+            if (es) es->BattleChat.FireEvent(a, true);
+        } else if (type == 2) {
+            BattleQuickChatArgs a;
+            a.playerIndex = seat;
+            a.value1 = static_cast<int32_t>(op.camp());
+            a.value2 = static_cast<int32_t>(op.fasttipstype());
+            if (es) es->BattleQuickChat.FireEvent(a, true);
+        } else if (type == 3) {
+            Int4Args a;
+            a.value1 = seat;
+            a.value2 = static_cast<int32_t>(op.camp());
+            a.value3 = util::textToInt(op.chatmsg());
+            // The member id is four little-endian bytes; a shorter field names none.
+            a.value4 = -1;
+            const std::string& extra = op.extramparm();
+            if (extra.size() >= 4) {
+                uint32_t v = 0;
+                for (int i = 3; i >= 0; --i)
+                    v = (v << 8) | static_cast<uint8_t>(extra[static_cast<std::size_t>(i)]);
+                a.value4 = static_cast<int32_t>(v);
+            } else if (!extra.empty()) {
+                engine::log("battle: voice state of seat %d carries %zu bytes of member id; ignored",
+                            seat, extra.size());
+            }
+            if (es) es->BattleVoiceMember.FireEvent(a, true);
+        }
+    }
+    touch(seat);
+    wake(heroOf(seat));
+}
+
+void BattleFieldController::dealRevive(BattleManager& bm, const SFrameUpdate__Revive& op) {
+    const MatchHooks& h = MatchHooks::get();
+    const int seat = static_cast<int32_t>(op.playerindex());
+    PlayInfo* p = players().getPlayInfoByIndex(seat);
+    const CampInfo* camp = p ? players().getCampInfo(p->common.camp) : nullptr;
+    if (p && !p->live && camp && camp->out) {
+        // A revive that crossed the end of its camp's offer: the camp is out for good.
+        engine::log("battle: revive of seat %d after camp %d went out; ignored", seat, p->common.camp);
+    } else if (p && !p->live) {
+        const int key = players().findKeyByIndex(seat);
+        if (key != -1) {
+            if (Entity* e = bm.findEntityByKey(key)) {
+                if (h.resetReviveData) h.resetReviveData(*e);
+                if (h.reAddExtraSkill) h.reAddExtraSkill(*e, *p);
+                if (h.isTrusteeship && h.isTrusteeship(*e)) e->addSkill(kHostingStartSkill, 0, nullptr);
+            }
+            players().setPlayerLive(key, true);
+            if (h.reviveUsed) h.reviveUsed();
+        }
+    }
+    if (bm.hasAIPlayers()) AIPlayers::makeUpAI(bm);
+    fireHeroAdded(seat, false, false);
+}
+
+void BattleFieldController::dealEnterNextBattle() { firePlain(&LogicEventSystem::EnterNextBattle); }
+
+void BattleFieldController::dealEnterRoomLimit(BattleManager& bm) {
+    if (bm.hasAIPlayers()) {
+        bm.setRoomEntryClosed(true);
+        AIPlayers::makeUpAI(bm);
+    }
+    firePlain(&LogicEventSystem::EnterRoomLimit);
+}
+
+void BattleFieldController::dealRoomEnd() { firePlain(&LogicEventSystem::RoomEnd); }
+
+void BattleFieldController::dealPrepareEnd(BattleManager& bm, const SFrameUpdate__PrepareEnd& op) {
+    bm.SetReadyForBattleTime(static_cast<int>(std::min<uint32_t>(op.lastpreparetime(), 3600u)));
+    bm.EnterMatchState(BattleManager::kPrepare);
+}
+
+void BattleFieldController::dealRoomInvalid() { firePlain(&LogicEventSystem::RoomInvalid); }
+
+void BattleFieldController::dealSelectHero(const SFrameUpdate__SelectHero& op) {
+    SelectHeroArgs a;
+    a.playerIndex = static_cast<int32_t>(op.playerindex());
+    a.value1 = static_cast<int32_t>(op.heroselectid());
+    a.value2 = static_cast<int32_t>(op.herolv());
+    a.selectValue = static_cast<int32_t>(op.herolv());
+    a.selectText = op.nickname();
+    a.selectValue1 = static_cast<int32_t>(op.teamindex());
+    a.selectValue2 = static_cast<int32_t>(op.chooseskillid());
+    a.selectValue3 = op.choosepetid_size() > 0 ? static_cast<int32_t>(op.choosepetid(0)) : 0;
+    if (auto* es = events()) es->SelectHero.FireEvent(a, true);
+}
+
+void BattleFieldController::dealOpenMic(const SFrameUpdate__OpenMic& op) {
+    Int2Args a;
+    a.value1 = static_cast<int32_t>(op.playerindex());
+    a.value2 = static_cast<int32_t>(op.camp());
+    if (auto* es = events()) es->BattleOpenMic.FireEvent(a, true);
+}
+
+void BattleFieldController::dealChangePet(const SFrameUpdate__ChangePet& op) {
+    const int seat = static_cast<int32_t>(op.playerindex());
+    const int pet = static_cast<int>(std::min<uint32_t>(op.petindex(), INT32_MAX));
+    players().setPlayerPetByIndex(seat, pet);
+    Int2Args a;
+    a.value1 = seat;
+    a.value2 = pet;
+    if (auto* es = events()) es->RespawnPetInfo.FireEvent(a, true);
 }

@@ -6,12 +6,27 @@
 
 #include <vector>
 
+class BattleManager;
 namespace pto {
 class Message;
 }
 namespace pto::battle {
 class SFrameUpdate_Impl;
 class SFrameUpdate;
+class SFrameUpdate__ThumbnailMove;
+class SFrameUpdate__NormalAttack;
+class SFrameUpdate__UseSkill;
+class SFrameUpdate__AddSkill;
+class SFrameUpdate__GMCommand;
+class SFrameUpdate__DisconnectEvent;
+class SFrameUpdate__BattleChat;
+class SFrameUpdate__AddHero;
+class SFrameUpdate__Revive;
+class SFrameUpdate__LeaveBattle;
+class SFrameUpdate__PrepareEnd;
+class SFrameUpdate__SelectHero;
+class SFrameUpdate__OpenMic;
+class SFrameUpdate__ChangePet;
 }  // namespace pto::battle
 
 class BattleFieldController {
@@ -25,6 +40,7 @@ public:
     void handleFrameUpdate(const pto::battle::SFrameUpdate_Impl& update);
     // The answer to the battle server's sync message.
     void handleSync();
+    // Applies one operation through the deal* of its kind.
     void DealProtocol(const pto::Message& op);
     // The sort key of an operation; both -1 for a message of none of the 18 kinds.
     static void GetProtocolHeroKeyAndNum(const pto::Message& op, int& playerIndex, int& number);
@@ -37,5 +53,25 @@ public:
     const std::vector<const pto::Message*>& queue() const { return operationQueue; }
 
 private:
+    static void dealMove(const pto::battle::SFrameUpdate__ThumbnailMove& op);
+    static void dealNormalAttack(const pto::battle::SFrameUpdate__NormalAttack& op);
+    static void dealUseSkill(const pto::battle::SFrameUpdate__UseSkill& op);
+    static void dealAddSkill(const pto::battle::SFrameUpdate__AddSkill& op);
+    static void dealGm(const pto::battle::SFrameUpdate__GMCommand& op);
+    // Hosting starts or ends on maps that allow it; a dead hero comes back to be hosted.
+    static void dealDisconnect(BattleManager& bm, const pto::battle::SFrameUpdate__DisconnectEvent& op);
+    static void dealBattleChat(const pto::battle::SFrameUpdate__BattleChat& op);
+    static void dealAddHero(const pto::battle::SFrameUpdate__AddHero& op);
+    static void dealRevive(BattleManager& bm, const pto::battle::SFrameUpdate__Revive& op);
+    static void dealEnterNextBattle();
+    static void dealLeave(const pto::battle::SFrameUpdate__LeaveBattle& op);
+    static void dealEnterRoomLimit(BattleManager& bm);
+    static void dealRoomEnd();
+    static void dealPrepareEnd(BattleManager& bm, const pto::battle::SFrameUpdate__PrepareEnd& op);
+    static void dealRoomInvalid();
+    static void dealSelectHero(const pto::battle::SFrameUpdate__SelectHero& op);
+    static void dealOpenMic(const pto::battle::SFrameUpdate__OpenMic& op);
+    static void dealChangePet(const pto::battle::SFrameUpdate__ChangePet& op);
+
     std::vector<const pto::Message*> operationQueue;
 };

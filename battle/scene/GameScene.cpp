@@ -1,6 +1,7 @@
 #include "battle/scene/GameScene.h"
 
 #include <algorithm>
+#include <memory>
 #include <cJSON.h>
 
 #include "battle/battle.pb.h"
@@ -278,6 +279,8 @@ void GameScene::registerHandlers() {
     keep(ProtocolMap::idOf<pto::room::SEnterBattle>(),
          inv.registerHandler(ProtocolMap::idOf<pto::room::SEnterBattle>(),
                              [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSEnterBattle(m, w); }));
+    // Frame units the connection hands out itself (UpdateNet, before the battle starts); the
+    // frame loop applies the units it fetches directly.
     keep(BattleNet::kFrameUnitId, inv.registerHandler(BattleNet::kFrameUnitId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
         if (auto* impl = pto::message_cast<SFrameUpdate_Impl>(m)) m_pFieldController->handleFrameUpdate(*impl);
     }));
@@ -1037,13 +1040,14 @@ bool GameScene::ProcessProtcol() {
     if (m_vecFrameUnits.empty()) return false;
     zeph::net::PtoWatcher::PtoUnit unit = m_vecFrameUnits.front();
     m_vecFrameUnits.erase(m_vecFrameUnits.begin());
+    // A fetched unit is the scene's: it goes once the world has applied (or dropped) it.
+    const std::unique_ptr<pto::Message> owned(unit.message);
     const BattleManager* bm = BattleManager::ConstInstance();
     const int f = bm != nullptr ? bm->getFrameCount() : 0;
     auto* impl = pto::message_cast<SFrameUpdate_Impl>(unit.message);
     if (impl == nullptr || impl->frames_size() == 0) {
         // The intake only makes units with frames; anything else never steps the world.
         engine::log("GameScene: frame unit %d without frames dropped at frame %d", unit.id, f);
-        delete unit.message;
         return false;
     }
     if (f % pacing::kSyncEvery == 0) {
@@ -1054,15 +1058,11 @@ bool GameScene::ProcessProtcol() {
         sync->set_randomcallmark(rn.lastCallMark());
         sendBattle(sync, true);
     }
-    BattleNet* n = net();
-    if (n != nullptr) {
+    if (BattleNet* n = net()) {
         std::vector<BattleNet::LocalCommand> none;
         n->CombineAndRealeaseSubProtocols(impl, none);
-        n->invokeProtocolHandler(unit);  // deletes the message
-    } else {
-        m_pFieldController->handleFrameUpdate(*impl);
-        delete unit.message;
     }
+    m_pFieldController->handleFrameUpdate(*impl);
     return true;
 }
 

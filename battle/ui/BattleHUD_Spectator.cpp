@@ -1,6 +1,6 @@
 #include "battle/ui/BattleHUD_Spectator.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
@@ -8,11 +8,18 @@
 #include "battle/ui/ResultSupport.h"
 #include "battle/ui/SquareMiniMap.h"
 #include "battle/ui/WatchLinks.h"
+#include "battle/view/ViewLinks.h"
+#include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
+#include "engine/base/Log.h"
+#include "engine/media/Texture.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
@@ -20,9 +27,7 @@
 #include "events/LogicEventSystem.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/PetCalls.h"
-#include "ui/neighbours/SocialCalls.h"
 #include "util/Neighbour.h"
-#include "util/SaturatingCast.h"
 
 using engine::Node;
 using engine::ui::TouchEventType;
@@ -33,7 +38,6 @@ using resultui::setText;
 namespace {
 
 LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
-ui::neighbours::SocialCalls& social() { return korvo_util::Neighbour<ui::neighbours::SocialCalls>::get(); }
 
 void shift(Node* corner, float dx) {
     if (corner == nullptr) return;
@@ -45,17 +49,33 @@ int headTag(const Node* root, int team, int slot) {
     return head != nullptr ? head->getTag() : 0;
 }
 
+void setPercent(Node* n, float percent) {
+    if (auto* bar = dynamic_cast<engine::ui::LoadingBar*>(n)) bar->setPercent(percent);
+}
+
+const config::Role::LevelConfig* levelRow(int level) {
+    return zeph::xconf::TableConfigs::get<config::Role::LevelConfig>(level * 10000 + 100);
+}
+
+// A whole decimal number; false for anything else.
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 10) return false;
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) return false;
+    long long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    if (s[0] == '-') v = -v;
+    if (v > 2147483647LL || v < -2147483648LL) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
 }  // namespace
 
-BattleHUD_Spectator* BattleHUD_Spectator::create() {
-    auto* o = new BattleHUD_Spectator();
-    if (!o->init()) {
-        delete o;
-        return nullptr;
-    }
-    o->autorelease();
-    return o;
-}
+BattleHUD_Spectator* BattleHUD_Spectator::create() { return engine::createObject<BattleHUD_Spectator>(); }
 
 BattleHUD_Spectator::~BattleHUD_Spectator() {
     *alive = false;
@@ -66,34 +86,9 @@ BattleHUD_Spectator::~BattleHUD_Spectator() {
         es->ObservePraise.UnRegisterCallback(this);
         es->FriendInfoUpdate.UnRegisterCallback(this);
     }
-    // The tables outlive nothing of this window, but may be held by a pending action.
-    if (chatTable != nullptr) {
-        chatTable->setDataSource(nullptr);
-        chatTable->setDelegate(nullptr);
-    }
-    if (observerTable != nullptr) {
-        observerTable->setDataSource(nullptr);
-        observerTable->setDelegate(nullptr);
-    }
 }
 
 Node* BattleHUD_Spectator::node(const std::string& path) const { return child(rootNode, path); }
-
-engine::ui::TableView* BattleHUD_Spectator::makeTable(Node* list, int tag) {
-    if (list == nullptr || list->getParent() == nullptr) return nullptr;
-    auto* table = engine::ui::TableView::create(this, list->getContentSize());
-    if (table == nullptr) return nullptr;
-    table->setTag(tag);
-    table->setIgnoreAnchorPointForPosition(false);
-    table->setAnchorPoint(list->getAnchorPoint());
-    table->setPosition(list->getPosition());
-    table->setDirection(engine::ui::TableView::Direction::Vertical);
-    table->setDelegate(this);
-    table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
-    list->getParent()->addChild(table);
-    table->reloadData();
-    return table;
-}
 
 void BattleHUD_Spectator::show() {
     if (rootNode == nullptr) {
@@ -151,21 +146,7 @@ void BattleHUD_Spectator::show() {
         resultui::show(selectPlayerPanel, false);
         bindTouch(child(selectPlayerPanel, "Btn_Follow"),
                   [this](engine::Ref* s, TouchEventType t) { onClickFollowMainHero(s, t); });
-        chatPanel = node("Root/Node_MB/ChatPanel");
-        bindTouch(child(chatPanel, "Btn_Enter"),
-                  [this](engine::Ref* s, TouchEventType t) { onClickChatEnter(s, t); });
-        bindTouch(child(chatPanel, "Btn_All"),
-                  [this](engine::Ref* s, TouchEventType t) { onClickOpenSpectator(s, t); });
-        chatInput = dynamic_cast<engine::ui::TextField*>(child(chatPanel, "Input/Field"));
-        resultui::show(child(chatPanel, "List"), false);
-        resultui::show(child(chatPanel, "Cell"), false);
-        chatTable = makeTable(child(chatPanel, "List"), kChatTableTag);
-        bindTouch(node("Root/Node_MB/Btn_Switch"),
-                  [this](engine::Ref* s, TouchEventType t) { onClickMovePlayBar(s, t); });
-        bindTouch(node("Root/Node_RT/Btn_Share"),
-                  [this](engine::Ref* s, TouchEventType t) { onClickOpenShare(s, t); });
-        bindTouch(node("Root/Node_RT/Btn_Like"),
-                  [this](engine::Ref* s, TouchEventType t) { onClickLike(s, t); });
+        socialPart.attach(rootNode);
         miniMapPanel = node("Root/Node_LB/MiniMap");
         if (Node* map = child(miniMapPanel, "Map")) {
             if (SquareMiniMap* m = SquareMiniMap::create()) {
@@ -174,51 +155,35 @@ void BattleHUD_Spectator::show() {
                 map->addChild(m, 0, "SquareMap");
             }
         }
-        videoPlayer = node("Root/Node_MB/Bottom/VideoPlayer");
-        bindTouch(child(videoPlayer, "Pause"),
-                  [this](engine::Ref* s, TouchEventType t) { onClickPauseOrPlay(s, t); });
-        bindTouch(child(videoPlayer, "Slow"),
-                  [this](engine::Ref* s, TouchEventType t) { onClickSlow(s, t); });
-        bindTouch(child(videoPlayer, "Fast"),
-                  [this](engine::Ref* s, TouchEventType t) { onClickFast(s, t); });
+        playBarPart.attach(rootNode, timeline);
         resultui::show(node("Root/Node_RT/Btn_HideUI/Icon_hide"), uiHidden);
         resultui::show(node("Root/Node_RT/Btn_HideUI/Icon_show"), !uiHidden);
         if (LogicEventSystem* es = events()) {
-            es->ChatMessageSent.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSendMessageSucceed(a); });
-            es->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGetMessage(a); });
-            es->ObservePlayerUpdate.RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return onUpdateOBPlayerInfos(a); });
-            es->ObservePraise.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateOBPraise(a); });
+            es->ChatMessageSent.RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return socialPart.onSendMessageSucceed(a); });
+            es->ChatMessageUpdate.RegisterCallback(this,
+                                                   [this](const LogicEventArgs& a) { return socialPart.onGetMessage(a); });
+            es->ObservePlayerUpdate.RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return socialPart.onUpdateOBPlayerInfos(a); });
+            es->ObservePraise.RegisterCallback(this,
+                                               [this](const LogicEventArgs& a) { return socialPart.onUpdateOBPraise(a); });
             es->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
             socialSubscribed = true;
         }
     }
-    lastServerFrame = Watch::get().serverFrame();
-    movePlayBar(playBarShown);
+    playBarPart.show();
     updatePlayOBList();
-    onUpdateOBPlayerInfos();
-    onUpdateOBPraise();
+    socialPart.onUpdateOBPlayerInfos();
+    socialPart.onUpdateOBPraise();
 }
 
 void BattleHUD_Spectator::updateOB(float dt) {
     BattleHUD_View_Base::updateOB(dt);
     if (miniMapPanel != nullptr && miniMapPanel->isVisible() && squareMap != nullptr) squareMap->update(dt);
-    updatePlayBar();
+    playBarPart.updatePlayBar();
     updatePlayersDetail();
     updateTeamRank();
-    if (shareCooldown > 0.f) shareCooldown -= dt;
-    if (Node* like = node("Root/Node_RT/Btn_Like")) {
-        Node* time = like->getChildByName("Time");
-        Node* particle = like->getChildByName("Particle_1");
-        resultui::show(time, false);
-        resultui::show(particle, true);
-        if (praiseCooldown > 0.f) {
-            praiseCooldown -= dt;
-            resultui::show(time, true);
-            setText(time, std::to_string(korvo_util::saturatingToInt(praiseCooldown)));
-            resultui::show(particle, false);
-        }
-    }
+    socialPart.update(dt);
     startAddExp(dt);
 }
 
@@ -291,16 +256,6 @@ void BattleHUD_Spectator::updatePlayOBList() {
     }
 }
 
-void BattleHUD_Spectator::showFollowState(Node* button, const std::string& userId) {
-    const bool following = social().isFollowing(userId);
-    resultui::show(child(button, "Normal"), !following);
-    resultui::show(child(button, "Press"), following);
-    if (!following) return;
-    const bool mutual = social().isMutualFriend(userId);
-    resultui::show(child(button, "Press/1"), !mutual);
-    resultui::show(child(button, "Press/2"), mutual);
-}
-
 void BattleHUD_Spectator::updateMainHero() {
     const int k = mainHeroKey;
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(k);
@@ -313,7 +268,7 @@ void BattleHUD_Spectator::updateMainHero() {
     if (Node* follow = child(panel, "Btn_Follow")) {
         const bool self = p->common.accountId == RoleInfoManager::s_Instance.m_selfInfo.userId;
         follow->setVisible(!self);
-        if (!self) showFollowState(follow, p->common.accountId);
+        if (!self) SpectatorSocial::showFollowState(follow, p->common.accountId);
     }
     if (Node* pet = child(panel, "Skill/Pet_1")) {
         pet->setVisible(true);
@@ -384,8 +339,13 @@ void BattleHUD_Spectator::onClickFollowMainHero(engine::Ref*, TouchEventType typ
     if (type != TouchEventType::Ended) return;
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(mainHeroKey);
     if (p == nullptr) return;
-    const std::string& id = p->common.accountId;
-    social().operateFriend(id, social().isFollowing(id) ? 2 : 1);
+    SpectatorSocial::toggleFollow(p->common.accountId);
+}
+
+bool BattleHUD_Spectator::onFriendInfoUpdate(const LogicEventArgs&) {
+    socialPart.onUpdateOBPlayerInfos();
+    updateMainHero();
+    return true;
 }
 
 void BattleHUD_Spectator::setSquareMapCheckMain(bool on) {
@@ -398,4 +358,109 @@ void BattleHUD_Spectator::onCreateEntity(const Entity* entity) {
 
 void BattleHUD_Spectator::setSquareMapSize(float left, float bottom, float right, float top) {
     if (squareMap != nullptr) squareMap->setMapSize(left, bottom, right, top);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end of spectating
+
+void BattleHUD_Spectator::endSpectator() {
+    if (ViewScene::get().hasGameScene()) ViewScene::get().setViewUpdateScale(kEndViewScale);
+    resultui::show(node("Root/Node_LT"), false);
+    resultui::show(node("Root/Node_LT/Btn_Playerlist"), false);
+    resultui::show(node("Root/Node_LT/Player_List"), false);
+    playerListState = 3;
+    for (const char* corner : {"Root/Node_MT", "Root/Node_MB", "Root/Node_RT", "Root/Node_LB", "Root/LineChart"})
+        resultui::show(node(corner), false);
+    socialPart.hideWindows();
+    makeScreenShot();
+}
+
+void BattleHUD_Spectator::makeScreenShot() {
+    scheduleOnce(
+        [this](float) {
+            std::weak_ptr<bool> window = alive;
+            engine::utils::captureScreen(
+                [this, window](bool ok, const std::string& path) {
+                    auto live = window.lock();
+                    if (live && *live) onScreenShot(ok, path);
+                },
+                kScreenShotFile);
+        },
+        kScreenShotDelay, "ScreenShot");
+}
+
+void BattleHUD_Spectator::onScreenShot(bool succeeded, const std::string& path) {
+    if (succeeded) {
+        engine::TextureCache::getInstance().removeTextureForKey(path);
+        if (Node* shot = node("Screenshot")) {
+            shot->setVisible(true);
+            if (auto* image = dynamic_cast<engine::ui::ImageView*>(shot)) image->loadTexture(path, engine::ui::TextureResType::Local);
+        }
+    }
+    for (const char* corner : {"Root/Node_LT", "Root/Node_MT", "Root/Node_MB", "Root/Node_RT", "Root/Node_LB"})
+        resultui::show(node(corner), true);
+    if (ViewScene::get().hasGameScene()) ViewScene::get().setViewUpdateScale(1.f);
+    resultui::show(node("Root/Node_MT/ResultInfo"), true);
+    resultui::show(node("Root/Node_MT/Exp"), true);
+    if (const auto* row = zeph::xconf::TableConfigs::get<config::common::SvrGameConfig>(kExpRewardSetting)) {
+        int v = 0;
+        if (parseInt(row->Value, v)) expReward = v;
+        else engine::log("BattleHUD_Spectator: the watch reward \"%s\" is not a whole number", row->Value.c_str());
+    }
+    const RoleInfoManager& role = RoleInfoManager::s_Instance;
+    const bool open = role.m_weekExpNum < role.m_weekExpLimit;
+    for (const char* path : {"Root/Node_MT/Exp/Level", "Root/Node_MT/Exp/Jdt_di", "Root/Node_MT/Exp/ObExpTips"})
+        resultui::show(node(path), open);
+    Node* exp = node("Root/Node_MT/Exp/Exp");
+    resultui::show(exp, open);
+    setText(exp, "+" + std::to_string(expReward));
+    resultui::show(node("Root/Node_MT/Exp/ExpLimitTips"), !open);
+}
+
+BattleHUD_Spectator::ExpBars BattleHUD_Spectator::expBars(int level, int exp, float shown) {
+    ExpBars out;
+    int l = level;
+    bool resolved = false;
+    const float reached = static_cast<float>(exp) + shown;
+    for (;;) {
+        const auto* next = levelRow(l + 1);
+        if (next == nullptr) break;
+        if (reached > static_cast<float>(next->TotalExp)) {
+            ++l;
+            continue;
+        }
+        resolved = true;
+        break;
+    }
+    out.level = l;
+    const auto* here = levelRow(l);
+    const auto* next = levelRow(l + 1);
+    float a = 0.f, b = 0.f;
+    if (resolved && here != nullptr && next != nullptr) {
+        a = static_cast<float>(here->TotalExp);
+        b = static_cast<float>(next->TotalExp);
+    }
+    // A next threshold that is not above this level's would divide by zero: the level shows full.
+    resolved = resolved && here != nullptr && b > a;
+    const float oldFraction = std::clamp(resolved ? (static_cast<float>(exp) - a) / (b - a) : 1.f, 0.f, 1.f);
+    out.oldPercent = l == level ? oldFraction * 100.f : 0.f;
+    const float newFraction = std::max(0.f, resolved ? (reached - a) / (b - a) : oldFraction);
+    out.newPercent = newFraction > 1.f ? 100.f : newFraction * 100.f;
+    return out;
+}
+
+void BattleHUD_Spectator::startAddExp(float dt) {
+    if (expReward < 1 || expShown >= static_cast<float>(expReward)) return;
+    expShown = std::min(static_cast<float>(expReward), expShown + static_cast<float>(expReward) * dt * 0.5f);
+    resultui::show(node("Root/Node_MT/Exp"), true);
+    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    const ExpBars bars = expBars(self.userLevel, self.userExp, expShown);
+    setText(node("Root/Node_MT/Exp/Level"), "Lv " + std::to_string(bars.level));
+    setPercent(node("Root/Node_MT/Exp/Jdt_di/Exp_old"), bars.oldPercent);
+    setPercent(node("Root/Node_MT/Exp/Jdt_di/Exp_new"), bars.newPercent);
+}
+
+void BattleHUD_Spectator::onClickExit(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) es->MatchToGameOver.FireEvent(LogicEventArgs(), true);
 }

@@ -1,4 +1,7 @@
 #include "battle/ui/BattleResult2.h"
+
+#include <functional>
+
 #include "battle/ui/BattleResultMVP.h"
 
 #include "battle/match/BattleDataManager.h"
@@ -27,7 +30,6 @@
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
-#include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "util/TextFormatUtil.h"
 
@@ -48,15 +50,7 @@ bool ended(TouchEventType t) { return t == TouchEventType::Ended; }
 const BattleManager* battle() { return BattleManager::ConstInstance(); }
 }  // namespace
 
-BattleResult2* BattleResult2::create() {
-    auto* screen = new BattleResult2();
-    if (!screen->init()) {
-        delete screen;
-        return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-}
+BattleResult2* BattleResult2::create() { return engine::createObject<BattleResult2>(); }
 
 BattleResult2::BattleResult2() { s_pInstance = this; }
 
@@ -71,22 +65,26 @@ bool BattleResult2::init() {
             set.RegisterCallback(this, [this, f](const LogicEventArgs& a) { return (this->*f)(a); });
         };
         e->UserGuideUpdate.RegisterCallback(this, [](const LogicEventArgs&) { return true; });
-        on(e->RoleExpChange, &BattleResult2::onGetExp);
-        on(e->ProtectStarCardUsed, &BattleResult2::processSUseProtectStarCard);
-        on(e->SaveStarCardCountChange, &BattleResult2::onSaveStarCardCountChanges);
+        e->RoleExpChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return m_rewardPage.onGetExp(a); });
+        e->ProtectStarCardUsed.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return m_saveStarCard.processSUseProtectStarCard(a); });
+        e->SaveStarCardCountChange.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return m_saveStarCard.onSaveStarCardCountChanges(a); });
         on(e->PanelClosed, &BattleResult2::onPanelClosed);
         on(e->CustomHeadIconDownload, &BattleResult2::onCustomHeadIconDownloadUpdate);
         on(e->FriendInfoUpdate, &BattleResult2::onFriendInfoUpdate);
-        on(e->WatchVideoProtectStar, &BattleResult2::onWatchVideoProtectStar);
+        e->WatchVideoProtectStar.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return m_saveStarCard.onWatchVideoProtectStar(a); });
     }
     auto& invoker = LogicNet::Instance()->m_invoker;
-    auto handle = [this, &invoker](int id, void (BattleResult2::*f)(pto::Message*, zeph::net::PtoWatcher*)) {
+    auto handle = [this, &invoker](int id, std::function<void(pto::Message*, zeph::net::PtoWatcher*)> f) {
         if (id < 0) return;
-        m_handlerTokens.emplace_back(
-            id, invoker.registerHandler(id, [this, f](pto::Message* m, zeph::net::PtoWatcher* w) { (this->*f)(m, w); }));
+        m_handlerTokens.emplace_back(id, invoker.registerHandler(id, std::move(f)));
     };
-    handle(zeph::net::ProtocolMap::idOf<pto::common::SSyncFightLevel>(), &BattleResult2::processSSyncFightLevel);
-    handle(zeph::net::ProtocolMap::idOf<pto::room::SGameOver>(), &BattleResult2::processSGameOver);
+    handle(zeph::net::ProtocolMap::idOf<pto::common::SSyncFightLevel>(),
+           [this](pto::Message* m, zeph::net::PtoWatcher* w) { m_fightLevelPanel.processSSyncFightLevel(m, w); });
+    handle(zeph::net::ProtocolMap::idOf<pto::room::SGameOver>(),
+           [this](pto::Message* m, zeph::net::PtoWatcher* w) { m_playerList.processSGameOver(m, w); });
     m_initRegistered = true;
     return true;
 }
@@ -134,7 +132,7 @@ bool BattleResult2::isVictoryModeLevel(bool* won) {
 
 bool BattleResult2::initLayer() {
     if (!initBaseLayer("battleResult.png")) return false;
-    initSaveStar();
+    m_saveStarCard.init(m_fightLevelPanel.node());
     if (DeviceManager::s_Instance.HasAD()) {
         if (SDKManager* sdk = SDKManager::current()) sdk->couldPlayAd(pto::common::SHARE_TYPE_111, SDKManager::ADPlacement(4));
     }
@@ -151,10 +149,11 @@ bool BattleResult2::initLayer() {
     scheduleUpdate();
     initScreenshot(m_layout);
 
-    initPlayerList();
-    initPlayerListData();
-    initFightLevelPanel();
-    refreshDoubelReward();
+    m_playerList.attach(m_layout, m_pageRoot);
+    m_playerList.initPlayerList();
+    m_playerList.initPlayerListData();
+    if (m_fightLevelPanel.attach(m_pageRoot, m_layout)) m_saveStarCard.init(m_fightLevelPanel.node());
+    m_rewardPage.refreshDoubelReward();
 
     // The MVP tab page.
     if (engine::Node* mvp = child(m_layout, "Root/Page/Mvp")) {
@@ -209,7 +208,7 @@ bool BattleResult2::initLayer() {
         }
         std::vector<std::string> names;
         for (const PlayInfo* p : shown)
-            if (canBeRecommended(p)) names.push_back(RoleInfoManager::getSimpleName(p->common.nickName));
+            if (battleresult::PlayerList::canBeRecommended(p)) names.push_back(RoleInfoManager::getSimpleName(p->common.nickName));
         engine::Node* tips = mvp->getChildByName("Tips");
         if (names.empty()) {
             show(tips, false);
@@ -230,8 +229,7 @@ bool BattleResult2::initLayer() {
               [this](engine::Ref* s, TouchEventType t) { onClickHomeButton(s, t); });
     ui::common::addBackKeyListener(this, [this] { onClickHomeButton(nullptr, TouchEventType::Ended); });
 
-    m_skillTips = child(m_layout, "Root/Page/SkillTips");
-    show(m_skillTips, false);
+    resultui::showAt(m_layout, "Root/Page/SkillTips", false);
     for (int i = 1; i <= 2; ++i) {
         engine::Node* tab = child(m_layout, "Root/Page/TabBar/Tab_" + std::to_string(i));
         if (tab == nullptr) continue;
@@ -252,6 +250,7 @@ bool BattleResult2::initLayer() {
         addChild(m_gameOverLayout, 0, "GameOver");
         HelpFunc::AutoResize(m_gameOverLayout);
     }
+    m_rewardPage.attach(m_gameOverLayout, m_layout);
     m_haloNode = initHalo(m_gameOverLayout, "Root/Rank/Halo");
 
     if (const PlayInfo* own = ownPlayer()) {
@@ -302,7 +301,7 @@ bool BattleResult2::initLayer() {
         scheduleOnce(
             [this](float) {
                 show(m_pageRoot, true);
-                show(m_fightLevelPanel, false);
+                show(m_fightLevelPanel.node(), false);
                 scene().playSoundById(183);
                 if (engine::Timeline* t = engine::LayoutLoader::createTimeline("Gui/BattleResult_0.csb")) {
                     m_layout->runAction(t);
@@ -315,7 +314,7 @@ bool BattleResult2::initLayer() {
     }
 
     uploadUserGuideInfo();
-    if (m_needShowExpBar) initExpBar();
+    if (m_needShowExpBar) m_rewardPage.initExpBar();
     return true;
 }
 
@@ -403,7 +402,6 @@ void BattleResult2::showCloseBtn() {
 }
 
 void BattleResult2::update(float dt) {
-    if (m_fightLevelCloseLock > 0.0f) m_fightLevelCloseLock -= dt;
     if (m_shareRevealTimer != -1.0f) {
         m_shareRevealTimer += dt;
         if (m_shareRevealTimer > kShareRevealFallback) {
@@ -414,45 +412,22 @@ void BattleResult2::update(float dt) {
                 if (b->getTag() != kShareRevealedTag) b->setVisible(true);
         }
     }
-    if (m_protectScoreAniMode != 0) runGauge(dt);
-    if (m_expBarAnimating && m_needShowExpBar) updateExpBarAnim(dt);
-    if (m_fightLevelAniStep != 4 || m_protectScoreAniMode != 0) return;
-    // The star-protection decision.
-    if (m_autoUseSaveStarCard) {
-        if (m_fightLevelDown && !m_autoCardApplied) {
-            // Applied when a result is at hand, on the first frame one is (it may come later).
-            if (m_hasPendingCardResult) {
-                m_autoCardApplied = true;
-                _processSUseProtectStarCard();
-            }
-        } else if (m_protectScoreSpent && !m_scoreCardApplied && m_protectScoreDrained) {
-            if (m_hasPendingCardResult) {
-                m_scoreCardApplied = true;
-                _processSUseProtectStarCard();
-            }
+    m_fightLevelPanel.update(dt);
+    if (m_needShowExpBar) m_rewardPage.update(dt);
+    m_saveStarCard.update();
+}
+
+void BattleResult2::showReward() {
+    if (RoleInfoManager::s_Instance.m_mapInfo.GetRoomType() != 3) {
+        // Filled on the second of the two cues (the summary and the animation), in either order.
+        if (m_showRewardCalls != 1) {
+            ++m_showRewardCalls;
+            return;
         }
-        return;
     }
-    if (!m_canWatchVideo || !(m_fightLevelDown || m_protectScoreSpent)) return;
-    if (!m_videoOfferShown) {
-        m_videoOfferShown = true;
-        PopBoxesManager::Instance()->showConfirmBox(
-            text(6053).c_str(),
-            [] {
-                scene().setMusicOn(false);
-                if (SDKManager* sdk = SDKManager::current())
-                    sdk->playAds(pto::common::SHARE_TYPE_111, SDKManager::ADPlacement(4));
-            },
-            [] {
-                auto* claim = new pto::common::CShareReward();
-                claim->set_sharetype(pto::common::SHARE_TYPE_111);
-                claim->set_otherparams("-1");
-                LogicNet::Instance()->SendCmd(claim, false);
-            });
-    } else if (m_cardResultArrived) {
-        m_cardResultArrived = false;
-        _processSUseProtectStarCard();
-    }
+    m_showRewardCalls = 0;
+    scheduleOnce([this](float) { showCloseBtn(); }, kCloseButtonDelay, "showCloseBtn");
+    m_rewardPage.show(m_gameOverInfo.get(), m_needShowExpBar);
 }
 
 void BattleResult2::onClickSubClose(engine::Ref* sender, TouchEventType type) {
@@ -490,12 +465,12 @@ void BattleResult2::onMVPHUDClose() {
     show(m_screenshotImage, false);
     show(m_pageRoot, true);
     m_gameOverLayout->setVisible(false);
-    scheduleOnce([this](float dt) { updateFightLevelAni(dt); }, kFightLevelStartDelay, "updateFightLevelAni");
-    scheduleOnce([this](float) { resultui::showAt(m_layout, "Root/RankChange/Btn_Close", true); },
-                 kFightLevelCloseDelay, "pNextButton");
+    scheduleOnce([this](float dt) { m_fightLevelPanel.updateFightLevelAni(dt); }, kFightLevelStartDelay,
+                 "updateFightLevelAni");
+    scheduleOnce([this](float) { resultui::showAt(m_layout, "Root/RankChange/Btn_Close", true); }, kFightLevelCloseDelay,
+                 "pNextButton");
     scene().playSoundByName("event:/UI/matchover");
-    m_fightLevelAniDeferred = false;
-    m_fightLevelCloseLock = kFightLevelCloseLock;
+    m_fightLevelPanel.reveal();
 }
 
 bool BattleResult2::onPanelClosed(const LogicEventArgs& args) {
@@ -527,6 +502,14 @@ void BattleResult2::onClickHomeButton(engine::Ref* sender, TouchEventType type) 
     BattleResultBase::onClickHomeButton(sender, type);
 }
 
+void BattleResult2::onClickSendReport(engine::Ref* sender, TouchEventType type) {
+    m_playerList.onClickSendReport(sender, type);
+}
+
+void BattleResult2::onClickCloseReport(engine::Ref* sender, TouchEventType type) {
+    m_playerList.onClickCloseReport(sender, type);
+}
+
 void BattleResult2::onClickChange(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     if (auto* n = dynamic_cast<engine::Node*>(sender)) m_curTab = n->getTag();
@@ -550,16 +533,21 @@ void BattleResult2::uploadUserGuideInfo() {
 }
 
 bool BattleResult2::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
-    updatePlayerList();
+    m_playerList.updatePlayerList();
     return true;
 }
 
 bool BattleResult2::onFriendInfoUpdate(const LogicEventArgs&) {
-    updatePlayerList();
+    m_playerList.updatePlayerList();
     return true;
 }
 
 void BattleResult2::openChest() {
     resultui::showAt(m_layout, "Root/Mask/Anim/Chest/P1", false);
     resultui::showAt(m_layout, "Root/Mask/Anim/Chest/P2", true);
+}
+
+void BattleResult2::showCommentView(int mapId) {
+    if (engine::Node* old = getChildByName("CTextValueEditPanelForComment")) old->removeFromParentAndCleanup(true);
+    if (engine::Node* panel = results().createCommentPanel(mapId)) addChild(panel, 0, "CTextValueEditPanelForComment");
 }

@@ -4,7 +4,6 @@
 // the names these screens use, frames for images and buttons, a node's centre.
 
 #include <string>
-#include <utility>
 
 #include "engine/Node.h"
 #include "engine/ui/Controls.h"

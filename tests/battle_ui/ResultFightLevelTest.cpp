@@ -9,6 +9,8 @@
 namespace resulttest {
 namespace {
 
+using battleresult::FightLevelPanel;
+
 class ResultFightLevel : public ResultTest {
 protected:
     void SetUp() override {
@@ -58,7 +60,8 @@ protected:
     // Runs until the machine is finished and the gauge idle, at most `limit` seconds.
     float settle(BattleResult2* s, float limit = 8.f) {
         float t = 0.f;
-        while (t < limit && (s->getFightLevelAniStep() != 4 || s->getProtectScoreAniMode() != 0)) {
+        const FightLevelPanel& panel = s->fightLevelPanel();
+        while (t < limit && (panel.getFightLevelAniStep() != 4 || panel.getProtectScoreAniMode() != 0)) {
             h.step();
             t += tresk::testsupport::ScreenTestHarness::kFrame;
         }
@@ -95,16 +98,16 @@ TEST_F(ResultFightLevel, StepMachineTable) {
         SCOPED_TRACE(c.what);
         scene.sounds.clear();
         BattleResult2* s = openPage();
-        handle(s, &BattleResult2::processSSyncFightLevel, message(c.msg));
+        handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message(c.msg));
         EXPECT_TRUE(shown(s->getPageRoot(), "RankChange"));
         const float t = settle(s);
-        EXPECT_EQ(s->getFightLevelAniStep(), 4);
+        EXPECT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 4);
         EXPECT_GE(t, c.minTime);
         EXPECT_LE(t, c.maxTime);
-        EXPECT_EQ(s->getShowFightLevel(), c.level);
-        EXPECT_EQ(s->getShowFightStar(), c.stars);
+        EXPECT_EQ(s->fightLevelPanel().getShowFightLevel(), c.level);
+        EXPECT_EQ(s->fightLevelPanel().getShowFightStar(), c.stars);
         if (c.score >= 0) {
-            EXPECT_FLOAT_EQ(s->getShowProtectScore(), static_cast<float>(c.score));
+            EXPECT_FLOAT_EQ(s->fightLevelPanel().getShowProtectScore(), static_cast<float>(c.score));
         }
         for (int snd : c.sounds) EXPECT_TRUE(played(snd)) << snd;
         for (int snd : c.notSounds) EXPECT_FALSE(played(snd)) << snd;
@@ -114,7 +117,7 @@ TEST_F(ResultFightLevel, StepMachineTable) {
 
 TEST_F(ResultFightLevel, ALostStarBurstsOnItsHitEvent) {
     BattleResult2* s = openPage();
-    handle(s, &BattleResult2::processSSyncFightLevel, message({3, 2, 3, 1, 2, 0, 0, 0}));
+    handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({3, 2, 3, 1, 2, 0, 0, 0}));
     engine::Node* star = s->getPageRoot()->getChildByPath("RankChange/Rank/Cell/Star/5/2");
     ASSERT_NE(star, nullptr);
     auto* ani = dynamic_cast<engine::SkeletonAnimation*>(star->getChildByName("StarAni"));
@@ -127,38 +130,38 @@ TEST_F(ResultFightLevel, ALostStarBurstsOnItsHitEvent) {
 
 TEST_F(ResultFightLevel, MissingRowKeepsThePanelHiddenAndMilestonesOnlyForRealChanges) {
     BattleResult2* s = openPage();
-    handle(s, &BattleResult2::processSSyncFightLevel, message({99, 1, 99, 2, 1, 0, 0, 0}));
+    handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({99, 1, 99, 2, 1, 0, 0, 0}));
     EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
-    EXPECT_EQ(s->getFightLevelAniStep(), 0);
-    handle(s, &BattleResult2::processSSyncFightLevel, message({1, 0, 1, 1, 3, 0, 0, 0}));
+    EXPECT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 0);
+    handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({1, 0, 1, 1, 3, 0, 0, 0}));
     EXPECT_TRUE(scene.tracked.empty());  // change 3: no milestone
     s->removeFromParent();
     BattleResult2* t = openPage();
-    handle(t, &BattleResult2::processSSyncFightLevel, message({1, 0, 1, 1, 1, 0, 0, 0}));
+    handle(&t->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({1, 0, 1, 1, 1, 0, 0, 0}));
     EXPECT_EQ(scene.tracked, std::vector<std::string>{"bronze201"});
-    handle(t, &BattleResult2::processSSyncFightLevel, message({3, 2, 21, 1, 1, 0, 0, 0}));
+    handle(&t->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({3, 2, 21, 1, 1, 0, 0, 0}));
     EXPECT_EQ(scene.tracked.back(), "silver201");
 }
 
 TEST_F(ResultFightLevel, CloseLockedForThreeSecondsAndTipsOnlyInRankedRooms) {
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 3;
     BattleResult2* s = openPage();
-    handle(s, &BattleResult2::processSSyncFightLevel, message({2, 1, 2, 2, 1, 0, 0, 0}));
+    handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({2, 1, 2, 2, 1, 0, 0, 0}));
     EXPECT_EQ(textAt(s->getPageRoot(), "RankChange/Tips"), "gain tier3");
     run(2.5f);
     ASSERT_TRUE(shown(s->getPageRoot(), "RankChange/Btn_Close"));
-    s->onClickHideFightLevel(nullptr, kEnded);  // the message restarted the 3 s lock
+    s->fightLevelPanel().onClickHideFightLevel(nullptr, kEnded);  // the message restarted the 3 s lock
     EXPECT_TRUE(shown(s->getPageRoot(), "RankChange"));
     run(0.6f);
     scene.sounds.clear();
-    s->onClickHideFightLevel(nullptr, kEnded);
+    s->fightLevelPanel().onClickHideFightLevel(nullptr, kEnded);
     EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
     EXPECT_EQ(scene.sounds, std::vector<int>{183});
     s->removeFromParent();
 
     setMap(1, 3);
     BattleResult2* casual = openPage();
-    handle(casual, &BattleResult2::processSSyncFightLevel, message({2, 1, 2, 2, 1, 0, 0, 0}));
+    handle(&casual->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({2, 1, 2, 2, 1, 0, 0, 0}));
     EXPECT_EQ(textAt(casual->getPageRoot(), "RankChange/Tips"), "");
 }
 

@@ -192,7 +192,7 @@ protected:
         role.m_selfInfo.userExp = 0;
         role.m_selfInfo.fightLevel = 0;
         ItemManager::s_pItemManager.m_protectStarCard = false;
-        ItemManager::s_pItemManager.m_items.erase(BattleResult2::kSaveStarCardItem);
+        ItemManager::s_pItemManager.m_items.erase(battleresult::SaveStarCard::kSaveStarCardItem);
         PlayerInfoManager::Instance().clear();
         BattleDataManager::Instance().clearAll();
         NetworkStatusManager::getSingleton()->m_iPlayerIndex = 0;
@@ -239,8 +239,9 @@ protected:
         const int n = static_cast<int>(seconds * 30.f + 0.5f);
         h.frames(n);
     }
-    template <class M>
-    void handle(BattleResult2* s, void (BattleResult2::*f)(pto::Message*, zeph::net::PtoWatcher*), const M& m) {
+    // A message handed to a handler of the screen or of one of its parts.
+    template <class S, class M>
+    void handle(S* s, void (S::*f)(pto::Message*, zeph::net::PtoWatcher*), const M& m) {
         auto view = pto::StockMessage<M>::borrow(const_cast<M&>(m));
         (s->*f)(&view, nullptr);
     }

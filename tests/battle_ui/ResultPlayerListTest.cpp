@@ -22,7 +22,7 @@ protected:
         addPlayer(3, 2, 2, 4);
         addPlayer(1, 1, 1, 1);
     }
-    static std::vector<engine::ui::Widget*> rows(BattleResult2* s) { return s->getPlayerList()->getItems(); }
+    static std::vector<engine::ui::Widget*> rows(BattleResult2* s) { return s->playerList().getListView()->getItems(); }
     void gameOver(BattleResult2* s, std::vector<std::tuple<std::string, std::string, bool>> good) {
         pto::room::SGameOver m;
         for (auto& [id, signature, praisable] : good) {
@@ -31,7 +31,7 @@ protected:
             if (!signature.empty()) g->set_signature(signature);
             if (praisable) g->set_canbepraise(true);
         }
-        handle(s, &BattleResult2::processSGameOver, m);
+        handle(&s->playerList(), &battleresult::PlayerList::processSGameOver, m);
     }
     static engine::ui::Widget* button(engine::Node* row, const char* name) {
         return dynamic_cast<engine::ui::Widget*>(row->getChildByName(name));
@@ -61,7 +61,7 @@ TEST_F(ResultPlayerList, TiesKeepTheStoresOrder) {
     addPlayer(5, 1, 1, 1);
     addPlayer(4, 1, 1, 1);
     addPlayer(6, 1, 1, 1);
-    EXPECT_FALSE(BattleResult2::sortByRank(PlayerInfoManager::Instance().getPlayInfoByIndex(4),
+    EXPECT_FALSE(battleresult::PlayerList::sortByRank(PlayerInfoManager::Instance().getPlayInfoByIndex(4),
                                            PlayerInfoManager::Instance().getPlayInfoByIndex(5)));
     BattleResult2* s = open();
     auto list = rows(s);
@@ -107,7 +107,7 @@ TEST_F(ResultPlayerList, ButtonStatesBeforeAndAfterTheGameOverInBothModes) {
     }
     EXPECT_FALSE(button(rowOf(0), "Btn_Follow")->isVisible());
     EXPECT_TRUE(button(rowOf(ai), "Btn_Follow")->isVisible());
-    s->onClickReportPraiseSwitch(nullptr, kEnded);  // report mode
+    s->playerList().onClickReportPraiseSwitch(nullptr, kEnded);  // report mode
     EXPECT_TRUE(shown(s->getPageRoot(), "Page/Table/Btn_Switch/2"));
     for (const Expect& e : praiseMode) {
         engine::Node* r = rowOf(e.seat);
@@ -118,7 +118,7 @@ TEST_F(ResultPlayerList, ButtonStatesBeforeAndAfterTheGameOverInBothModes) {
         EXPECT_EQ(pressedLook(button(r, "Btn_Report")), e.pressed);
         EXPECT_EQ(button(r, "Btn_Report")->isEnabled(), e.enabled);
     }
-    s->onClickReportPraiseSwitch(nullptr, kEnded);  // back to praise mode
+    s->playerList().onClickReportPraiseSwitch(nullptr, kEnded);  // back to praise mode
     EXPECT_TRUE(button(rowOf(2), "Btn_Like")->isVisible());
 }
 
@@ -144,10 +144,10 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     auto list = rows(s);
     engine::Node* ai = list[1];
     engine::Node* human = list[2];
-    s->onClickFollow(button(ai, "Btn_Follow"), kEnded);
-    s->onClickPraise(button(ai, "Btn_Like"), kEnded);
-    s->onClickFollow(button(human, "Btn_Follow"), kEnded);
-    s->onClickPraise(button(human, "Btn_Like"), kEnded);
+    s->playerList().onClickFollow(button(ai, "Btn_Follow"), kEnded);
+    s->playerList().onClickPraise(button(ai, "Btn_Like"), kEnded);
+    s->playerList().onClickFollow(button(human, "Btn_Follow"), kEnded);
+    s->playerList().onClickPraise(button(human, "Btn_Like"), kEnded);
     EXPECT_EQ(neighbours.calls, (std::vector<std::string>{"ai 1", "ai 5", "follow 1 human", "praise human"}));
     EXPECT_TRUE(pressedLook(button(human, "Btn_Follow")));
     EXPECT_TRUE(pressedLook(button(human, "Btn_Like")));
@@ -161,8 +161,8 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     stray->getChildByName("Press")->setVisible(false);
     stray->setTag(42);
     s->addChild(stray);
-    s->onClickFollow(stray, kEnded);
-    s->onClickPraise(stray, kEnded);
+    s->playerList().onClickFollow(stray, kEnded);
+    s->playerList().onClickPraise(stray, kEnded);
     EXPECT_FALSE(pressedLook(stray));
     EXPECT_EQ(neighbours.calls.size(), 4u);
 
@@ -171,7 +171,7 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     gameOver(t, {{"human", "", true}});
     neighbours.sends = false;
     engine::Node* row = rows(t)[2];
-    t->onClickPraise(button(row, "Btn_Like"), kEnded);
+    t->playerList().onClickPraise(button(row, "Btn_Like"), kEnded);
     EXPECT_FALSE(pressedLook(button(row, "Btn_Like")));
     EXPECT_TRUE(button(row, "Btn_Like")->isEnabled());
     EXPECT_NE(static_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);
@@ -183,16 +183,16 @@ TEST_F(ResultPlayerList, ReportMaskOpensOnAnUnusedButtonAndSendsNothing) {
     addPlayer(2, 2, 2, 2, "human");
     BattleResult2* s = open();
     gameOver(s, {{"human", "", true}});
-    s->ChangeReportPraise(true);
+    s->playerList().ChangeReportPraise(true);
     engine::Node* report = button(rows(s)[1], "Btn_Report");
     engine::Node* mask = s->getPageRoot()->getChildByName("ReportMask");
-    s->onClickReport(report, kEnded);
+    s->playerList().onClickReport(report, kEnded);
     ASSERT_TRUE(mask->isVisible());
     EXPECT_EQ(textAt(mask, "Wnd/Title"), "Report P2");
     s->onClickCloseReport(nullptr, kEnded);
     EXPECT_FALSE(mask->isVisible());
     EXPECT_FALSE(pressedLook(report));
-    s->onClickReport(report, kEnded);  // still unused: opens again
+    s->playerList().onClickReport(report, kEnded);  // still unused: opens again
     ASSERT_TRUE(mask->isVisible());
     s->onClickSendReport(nullptr, kEnded);
     EXPECT_FALSE(mask->isVisible());
@@ -218,7 +218,7 @@ TEST_F(ResultPlayerList, ScoresHiddenOnMapTypeFiveAndTheHeroLookByLevel) {
     ASSERT_NE(effect->getChildByName("p1"), nullptr);
     ASSERT_NE(effect->getChildByName("p2"), nullptr);
     const size_t count = effect->getChildrenCount();
-    s->initPlayerListCellHeroIcon(list[1], *high);
+    s->playerList().initPlayerListCellHeroIcon(list[1], *high);
     EXPECT_EQ(effect->getChildrenCount(), count);  // made once per row
 }
 

@@ -49,7 +49,7 @@ TEST_F(ResultReward, ItemLayoutFollowsTheCountWithoutTheExperienceItem) {
         std::vector<int> items;
         int layout;  // 0: no item area
     };
-    const int exp = BattleResult2::EXP_ITEM_ID;
+    const int exp = battleresult::RewardPage::EXP_ITEM_ID;
     const Case cases[] = {{{exp}, 0}, {{exp, 11, 12}, 2}, {{11}, 1}, {{11, 12, 13, 14, 15, 16}, 6}};
     for (const Case& c : cases) {
         BattleResult2* s = open();
@@ -111,9 +111,9 @@ TEST_F(ResultReward, ExperienceBarWrapsOncePerLevelAndOpensTheLevelUpPopupOnce) 
     RoleInfoManager::s_Instance.m_newLevel = 3;
     s->showReward();
     run(0.55f);  // the intro's last frame starts the run
-    ASSERT_TRUE(s->isExpBarAnimating());
-    EXPECT_FLOAT_EQ(s->getExpBarSpeed(), 200.f);
-    EXPECT_FLOAT_EQ(s->getExpBarTarget(), 50.f);
+    ASSERT_TRUE(s->rewardPage().isExpBarAnimating());
+    EXPECT_FLOAT_EQ(s->rewardPage().getExpBarSpeed(), 200.f);
+    EXPECT_FLOAT_EQ(s->rewardPage().getExpBarTarget(), 50.f);
     EXPECT_EQ(textAt(s->getGameOverLayout(), "Root/Exp/Exp"), "+200");
     run(0.3f);
     EXPECT_EQ(textAt(s->getGameOverLayout(), "Root/Exp/Level"), "Lv2");
@@ -121,7 +121,7 @@ TEST_F(ResultReward, ExperienceBarWrapsOncePerLevelAndOpensTheLevelUpPopupOnce) 
     run(0.5f);
     EXPECT_EQ(textAt(s->getGameOverLayout(), "Root/Exp/Level"), "Lv3");
     run(0.4f);
-    EXPECT_FALSE(s->isExpBarAnimating());
+    EXPECT_FALSE(s->rewardPage().isExpBarAnimating());
     EXPECT_FLOAT_EQ(bar(s, "Exp_new")->getPercent(), 50.f);
     EXPECT_EQ(neighbours.calls, std::vector<std::string>{"levelup 3 2"});
     EXPECT_NE(s->getChildByName("UserLevelUp"), nullptr);
@@ -140,12 +140,12 @@ TEST_F(ResultReward, ASmallGainRunsAtTheMinimumSpeed) {
     gained(5, 0);
     s->showReward();
     run(0.55f);
-    ASSERT_TRUE(s->isExpBarAnimating());
-    EXPECT_FLOAT_EQ(s->getExpBarSpeed(), BattleResult2::MIN_EXP_BAR_ANIM_SPEED);
+    ASSERT_TRUE(s->rewardPage().isExpBarAnimating());
+    EXPECT_FLOAT_EQ(s->rewardPage().getExpBarSpeed(), battleresult::RewardPage::MIN_EXP_BAR_ANIM_SPEED);
     run(0.4f);
-    EXPECT_TRUE(s->isExpBarAnimating());
+    EXPECT_TRUE(s->rewardPage().isExpBarAnimating());
     run(0.15f);
-    EXPECT_FALSE(s->isExpBarAnimating());
+    EXPECT_FALSE(s->rewardPage().isExpBarAnimating());
     EXPECT_FLOAT_EQ(bar(s, "Exp_new")->getPercent(), 55.f);
 }
 

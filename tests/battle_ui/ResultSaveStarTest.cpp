@@ -11,6 +11,8 @@
 namespace resulttest {
 namespace {
 
+using battleresult::FightLevelPanel;
+
 class ResultSaveStar : public ResultTest {
 protected:
     void SetUp() override {
@@ -25,8 +27,8 @@ protected:
     }
     static void cards(int count, bool on) {
         ItemManager::s_pItemManager.m_protectStarCard = on;
-        ItemManager::s_pItemManager.m_items[BattleResult2::kSaveStarCardItem] =
-            std::make_unique<Item>(BattleResult2::kSaveStarCardItem, count);
+        ItemManager::s_pItemManager.m_items[battleresult::SaveStarCard::kSaveStarCardItem] =
+            std::make_unique<Item>(battleresult::SaveStarCard::kSaveStarCardItem, count);
     }
     BattleResult2* openPage() {
         BattleResult2* s = open();
@@ -47,7 +49,7 @@ protected:
         score->set_beforescore(static_cast<uint32_t>(before));
         score->set_afterscore(static_cast<uint32_t>(after));
         if (reason != 0) score->set_changereason(static_cast<pto::common::ProtectScoreChange>(reason));
-        handle(s, &BattleResult2::processSSyncFightLevel, f);
+        handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, f);
     }
     void cardResult(int oldLevel, int oldStar, int newLevel, int newStar, int oldPoint, int newPoint) {
         Int6Args a;
@@ -76,7 +78,7 @@ TEST_F(ResultSaveStar, AutomaticRoadReplaysAResultReceivedBeforeTheEnd) {
     fightLevel(s, 3, 2, 3, 1, 2, 0, 0, 0);
     EXPECT_TRUE(shown(area(s), "Tips"));
     run(0.7f);  // star lost, gauge idle: the card timeline starts
-    ASSERT_EQ(s->getFightLevelAniStep(), 4);
+    ASSERT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 4);
     cards(1, true);  // the server spent one
     run(0.4f);  // the timeline's last frame: the card spine and sound 319
     EXPECT_TRUE(cardSpineShown(s));
@@ -97,7 +99,7 @@ TEST_F(ResultSaveStar, AutomaticRoadAppliesAResultArrivingAfterTheEnd) {
     BattleResult2* s = openPage();
     fightLevel(s, 3, 2, 3, 1, 2, 0, 0, 0);
     run(1.5f);
-    ASSERT_EQ(s->getFightLevelAniStep(), 4);
+    ASSERT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 4);
     EXPECT_FALSE(cardSpineShown(s));
     cardResult(3, 1, 3, 2, 0, 0);
     run(0.5f);
@@ -120,10 +122,10 @@ TEST_F(ResultSaveStar, ADemotionIsUndoneAlongTheOpenedList) {
     cardResult(1, 2, 2, 0, 0, 0);
     fightLevel(s, 2, 0, 1, 2, 2, 0, 0, 0);
     run(2.1f);  // demoted to 1 with 2 stars; the step ends after 2 s
-    ASSERT_EQ(s->getFightLevelAniStep(), 4);
+    ASSERT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 4);
     run(0.4f + 0.5f + 0.55f);
-    EXPECT_EQ(s->getShowFightLevel(), 2);
-    EXPECT_EQ(s->getShowFightStar(), 0);
+    EXPECT_EQ(s->fightLevelPanel().getShowFightLevel(), 2);
+    EXPECT_EQ(s->fightLevelPanel().getShowFightStar(), 0);
 }
 
 TEST_F(ResultSaveStar, ProtectScoreVariantRefillsTheGauge) {
@@ -137,18 +139,18 @@ TEST_F(ResultSaveStar, ProtectScoreVariantRefillsTheGauge) {
         BattleResult2* s = openPage();
         cardResult(3, 2, 3, 2, c.oldPoints, c.newPoints);
         fightLevel(s, 3, 2, 3, 2, 2, 40, 0, 2);  // the score kept the star
-        ASSERT_TRUE(s->isProtectScoreSpent());
+        ASSERT_TRUE(s->fightLevelPanel().isProtectScoreSpent());
         run(0.5f);  // drained at 100 per second
-        ASSERT_EQ(s->getFightLevelAniStep(), 4);
+        ASSERT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 4);
         run(0.1f);
         EXPECT_EQ(textAt(s->getPageRoot(), "RankChange/Score/Num"), "0/100");
         run(0.4f + 0.5f + 0.55f);
-        EXPECT_NE(s->getProtectScoreAniMode(), 0);  // refilling from 0 at 80 per second
+        EXPECT_NE(s->fightLevelPanel().getProtectScoreAniMode(), 0);  // refilling from 0 at 80 per second
         run(3.5f);
-        EXPECT_EQ(s->getFightLevelAniStep(), 4);
-        EXPECT_EQ(s->getShowFightStar(), c.stars);
+        EXPECT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 4);
+        EXPECT_EQ(s->fightLevelPanel().getShowFightStar(), c.stars);
         if (c.oldPoints <= 100) {
-            EXPECT_FLOAT_EQ(s->getShowProtectScore(), 40.f);
+            EXPECT_FLOAT_EQ(s->fightLevelPanel().getShowProtectScore(), 40.f);
         }
         s->removeFromParent();
     }
@@ -160,10 +162,10 @@ TEST_F(ResultSaveStar, DecliningTheVideoClaimsOnceAndTheOfferIsNotRepeated) {
     // The availability answer only counts before the page is revealed.
     Int2Args late;
     late.value1 = 25;
-    EXPECT_FALSE(s->onWatchVideoProtectStar(late));
+    EXPECT_FALSE(s->saveStarCard().onWatchVideoProtectStar(late));
     s->removeFromParent();
     BattleResult2* t = open();
-    EXPECT_TRUE(t->onWatchVideoProtectStar(late));
+    EXPECT_TRUE(t->saveStarCard().onWatchVideoProtectStar(late));
     t->showCloseBtn();
     t->onClickSubClose(t->getSubCloseButton(), kEnded);
     neighbours.mvpClose();
@@ -183,8 +185,8 @@ TEST_F(ResultSaveStar, DecliningTheVideoClaimsOnceAndTheOfferIsNotRepeated) {
 
 TEST_F(ResultSaveStar, TheRulesPopupIsReplacedNotStacked) {
     BattleResult2* s = openPage();
-    s->onClickSaveStar(nullptr, kEnded);
-    s->onClickSaveStar(nullptr, kEnded);
+    s->saveStarCard().onClickSaveStar(nullptr, kEnded);
+    s->saveStarCard().onClickSaveStar(nullptr, kEnded);
     int rules = 0;
     for (engine::Node* c : s->getChildren()) rules += c->getName() == "savestarcardnew2rule";
     EXPECT_EQ(rules, 1);

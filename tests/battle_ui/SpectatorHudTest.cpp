@@ -118,37 +118,37 @@ TEST_F(SpectatorHudTest, PlayBarSpeedsProgressAndSlide) {
     auto* hud = make<BattleHUD_Spectator>();
     engine::Node* bar = at(hud, "Root/Node_MB/Bottom/VideoPlayer");
     struct Case {
-        void (BattleHUD_Spectator::*press)(engine::Ref*, T);
+        void (SpectatorPlayBar::*press)(engine::Ref*, T);
         int times;
         const char* speed;
     };
-    const Case cases[] = {{&BattleHUD_Spectator::onClickFast, 5, "8.00X"},
-                          {&BattleHUD_Spectator::onClickSlow, 1, "4.00X"},
-                          {&BattleHUD_Spectator::onClickPauseOrPlay, 1, "1.00X"},
-                          {&BattleHUD_Spectator::onClickSlow, 3, "1.00X"}};
+    const Case cases[] = {{&SpectatorPlayBar::onClickFast, 5, "8.00X"},
+                          {&SpectatorPlayBar::onClickSlow, 1, "4.00X"},
+                          {&SpectatorPlayBar::onClickPauseOrPlay, 1, "1.00X"},
+                          {&SpectatorPlayBar::onClickSlow, 3, "1.00X"}};
     for (const Case& c : cases) {
-        for (int i = 0; i < c.times; ++i) (hud->*c.press)(nullptr, T::Ended);
-        hud->updatePlayBar();
+        for (int i = 0; i < c.times; ++i) (hud->playBar().*c.press)(nullptr, T::Ended);
+        hud->playBar().updatePlayBar();
         EXPECT_EQ(textOf(bar->getChildByName("Speed")), c.speed);
     }
     // No server frame yet: the bar stays, the total reads 00:00.
     dynamic_cast<engine::ui::LoadingBar*>(bar->getChildByName("Bar"))->setPercent(7.f);
-    hud->updatePlayBar();
+    hud->playBar().updatePlayBar();
     EXPECT_EQ(percent(bar->getChildByName("Bar")), 7.f);
     EXPECT_EQ(textOf(bar->getChildByName("Time")).substr(6), "00:00");
     for (int i = bm->getFrameCount(); i < 900; ++i) bm->updateSingleFrame();
     watch.server = 2700;
-    hud->updatePlayBar();
+    hud->playBar().updatePlayBar();
     EXPECT_EQ(textOf(bar->getChildByName("Time")), "00:30/01:30");
     EXPECT_NEAR(percent(bar->getChildByName("Bar")), 33.33f, 0.01f);
 
     // The bar opens sliding in; the switch is ignored until the slide ends.
-    EXPECT_TRUE(hud->isPlayBarMoving());
-    hud->onClickMovePlayBar(nullptr, T::Ended);
-    EXPECT_TRUE(hud->isPlayBarShown());
+    EXPECT_TRUE(hud->playBar().isPlayBarMoving());
+    hud->playBar().onClickMovePlayBar(nullptr, T::Ended);
+    EXPECT_TRUE(hud->playBar().isPlayBarShown());
     harness->frames(20);
-    hud->onClickMovePlayBar(nullptr, T::Ended);
-    EXPECT_FALSE(hud->isPlayBarShown());
+    hud->playBar().onClickMovePlayBar(nullptr, T::Ended);
+    EXPECT_FALSE(hud->playBar().isPlayBarShown());
     EXPECT_TRUE(visible(at(hud, "Root/Node_MB/Btn_Switch/On")));
 }
 
@@ -165,11 +165,11 @@ TEST_F(SpectatorHudTest, EndFreezesCapturesAndShowsTheRewardByTheWeeklyLimit) {
         if (limitReached) {
             EXPECT_NE(engine::TextureCache::getInstance().addImage(file), nullptr);
         }
-        hud->onClickOpenShare(nullptr, T::Ended);
+        hud->social().onClickOpenShare(nullptr, T::Ended);
         hud->endSpectator();
         EXPECT_EQ(scene.scales, std::vector<float>{0.1f});
         EXPECT_EQ(hud->getPlayerListState(), 3);
-        EXPECT_FALSE(visible(hud->getSharePanel()));
+        EXPECT_FALSE(visible(hud->social().getSharePanel()));
         EXPECT_FALSE(visible(at(hud, "Root/Node_MT")));
         harness->frames(59);  // not yet 2 s
         EXPECT_FALSE(visible(at(hud, "Root/Node_MT")));

@@ -36,7 +36,7 @@ protected:
         ev().ChatMessageSent.FireEvent(a, true);
     }
     engine::ui::TextField* shareField(BattleHUD_Spectator* h) {
-        return dynamic_cast<engine::ui::TextField*>(h->getSharePanel()->getChildByPath("Root/Wnd/Input/Field"));
+        return dynamic_cast<engine::ui::TextField*>(h->social().getSharePanel()->getChildByPath("Root/Wnd/Input/Field"));
     }
 };
 
@@ -44,24 +44,24 @@ TEST_F(SpectatorSocialTest, PraisePausesFiveSecondsOnlyWhenTheMessageWasQueued) 
     const int praiseId = zeph::net::ProtocolMap::idOf<pto::room::CMatchObservePraise>();
     EXPECT_EQ(praiseId, 2038);
     auto* hud = make<BattleHUD_Spectator>();
-    hud->onClickLike(nullptr, T::Ended);
+    hud->social().onClickLike(nullptr, T::Ended);
     EXPECT_EQ(sentCount(praiseId), 1);
     hud->updateOB(3.1f);
     EXPECT_EQ(textOf(at(hud, "Root/Node_RT/Btn_Like/Time")), "1");
     EXPECT_FALSE(visible(at(hud, "Root/Node_RT/Btn_Like/Particle_1")));
-    hud->onClickLike(nullptr, T::Ended);  // 1.9 s left
+    hud->social().onClickLike(nullptr, T::Ended);  // 1.9 s left
     EXPECT_EQ(tip(), "wait 1");
     EXPECT_EQ(sentCount(praiseId), 1);
     hud->updateOB(2.f);
-    hud->onClickLike(nullptr, T::Ended);
+    hud->social().onClickLike(nullptr, T::Ended);
     EXPECT_EQ(sentCount(praiseId), 2);
 
     // Without a connection the praise is not queued: no pause, the not-sent tip.
     data::LogicLink::setSendSink(nullptr);
     hud->updateOB(5.f);
-    hud->onClickLike(nullptr, T::Ended);
+    hud->social().onClickLike(nullptr, T::Ended);
     EXPECT_EQ(tip(), "not sent");
-    EXPECT_FLOAT_EQ(hud->getPraiseCooldown(), 0.f);
+    EXPECT_FLOAT_EQ(hud->social().getPraiseCooldown(), 0.f);
 
     SpectatorInfoManager::s_Instance.m_obPraiseCount = 12;
     ev().ObservePraise.FireEvent(LogicEventArgs(), true);
@@ -69,40 +69,40 @@ TEST_F(SpectatorSocialTest, PraisePausesFiveSecondsOnlyWhenTheMessageWasQueued) 
 }
 
 TEST_F(SpectatorSocialTest, TheShareExtraIsCompactJsonWithTheFullMatchId) {
-    EXPECT_EQ(BattleHUD_Spectator::shareExtra(9007199254740993LL, "u\"1"),
+    EXPECT_EQ(SpectatorSocial::shareExtra(9007199254740993LL, "u\"1"),
               R"({"type":3,"value":9007199254740993,"userid":"u\"1"})");
 }
 
 TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30SecondsWaits) {
     NetworkStatusManager::getSingleton()->m_ullMatchId = 9007199254740993ULL;
     auto* hud = make<BattleHUD_Spectator>();
-    hud->onClickOpenShare(nullptr, T::Ended);
-    ASSERT_NE(hud->getSharePanel(), nullptr);
+    hud->social().onClickOpenShare(nullptr, T::Ended);
+    ASSERT_NE(hud->social().getSharePanel(), nullptr);
     EXPECT_EQ(shareField(hud)->getPlaceHolder(), "watch star!");
     shareField(hud)->setString("   ");
-    hud->onClickShare(nullptr, T::Ended);
+    hud->social().onClickShare(nullptr, T::Ended);
     ASSERT_EQ(social.sends.size(), 1u);
     EXPECT_EQ(social.sends[0], (SocialDouble::Send{2, 8, "", "watch star!", R"({"type":3,"value":9007199254740993,"userid":"u-star"})"}));
     // Nothing is told before the store confirms the message.
     EXPECT_EQ(tip(), "");
-    EXPECT_FLOAT_EQ(hud->getShareCooldown(), 0.f);
-    hud->onClickShare(nullptr, T::Ended);  // still in flight
+    EXPECT_FLOAT_EQ(hud->social().getShareCooldown(), 0.f);
+    hud->social().onClickShare(nullptr, T::Ended);  // still in flight
     EXPECT_EQ(social.sends.size(), 1u);
     confirm(40);  // another message
     EXPECT_TRUE(scene.sounds.empty());
     confirm(41);
     EXPECT_EQ(tip(), "shared");
     EXPECT_EQ(scene.sounds, std::vector<int>{324});
-    EXPECT_FLOAT_EQ(hud->getShareCooldown(), 30.f);
-    EXPECT_FALSE(visible(hud->getSharePanel()));
+    EXPECT_FLOAT_EQ(hud->social().getShareCooldown(), 30.f);
+    EXPECT_FALSE(visible(hud->social().getSharePanel()));
     hud->updateOB(10.f);
-    hud->onClickOpenShare(nullptr, T::Ended);
+    hud->social().onClickOpenShare(nullptr, T::Ended);
     shareField(hud)->setString("  go  ");
-    hud->onClickShare(nullptr, T::Ended);
+    hud->social().onClickShare(nullptr, T::Ended);
     EXPECT_EQ(tip(), "share in 20");
     EXPECT_EQ(social.sends.size(), 1u);
     hud->updateOB(20.5f);
-    hud->onClickShare(nullptr, T::Ended);
+    hud->social().onClickShare(nullptr, T::Ended);
     ASSERT_EQ(social.sends.size(), 2u);
     EXPECT_EQ(std::get<3>(social.sends[1]), "go");
 
@@ -110,25 +110,25 @@ TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30Se
     social.queue = false;
     confirm(42);
     hud->updateOB(31.f);
-    hud->onClickOpenShare(nullptr, T::Ended);
-    hud->onClickShare(nullptr, T::Ended);
+    hud->social().onClickOpenShare(nullptr, T::Ended);
+    hud->social().onClickShare(nullptr, T::Ended);
     EXPECT_EQ(tip(), "not sent");
-    EXPECT_LE(hud->getShareCooldown(), 0.f);
-    EXPECT_TRUE(visible(hud->getSharePanel()));
+    EXPECT_LE(hud->social().getShareCooldown(), 0.f);
+    EXPECT_TRUE(visible(hud->social().getSharePanel()));
 }
 
 TEST_F(SpectatorSocialTest, ChatKeepsASecondApartOnAClockThatNeverJumpsBack) {
     auto* hud = make<BattleHUD_Spectator>();
-    engine::ui::TextField* input = hud->getChatInput();
+    engine::ui::TextField* input = hud->social().getChatInput();
     ASSERT_NE(input, nullptr);
-    hud->onClickChatEnter(nullptr, T::Ended);  // empty: nothing
+    hud->social().onClickChatEnter(nullptr, T::Ended);  // empty: nothing
     input->setString("hi");
-    hud->onClickChatEnter(nullptr, T::Ended);
+    hud->social().onClickChatEnter(nullptr, T::Ended);
     ASSERT_EQ(social.sends.size(), 1u);
     EXPECT_EQ(social.sends[0], (SocialDouble::Send{6, 8, "", "hi", ""}));
     EXPECT_EQ(input->getTag(), 41);
     watch.clock += 1000;
-    hud->onClickChatEnter(nullptr, T::Ended);
+    hud->social().onClickChatEnter(nullptr, T::Ended);
     EXPECT_EQ(social.sends.size(), 1u);
     EXPECT_EQ(input->getString(), "hi");  // ignored, the text stays
     confirm(7);  // an older message's confirmation
@@ -140,7 +140,7 @@ TEST_F(SpectatorSocialTest, ChatKeepsASecondApartOnAClockThatNeverJumpsBack) {
     harness->serverSeconds -= 3600;
     watch.clock += 1;
     input->setString("again");
-    hud->onClickChatEnter(nullptr, T::Ended);
+    hud->social().onClickChatEnter(nullptr, T::Ended);
     EXPECT_EQ(social.sends.size(), 2u);
     harness->serverSeconds += 3600;
 }
@@ -151,18 +151,18 @@ TEST_F(SpectatorSocialTest, ChatScrolledBackScrollsToTheNewestLineAndSendsLater)
     GetMessageEventArgs other;
     other.channel = 2;
     ev().ChatMessageUpdate.FireEvent(other, true);
-    EXPECT_EQ(hud->numberOfCellsInTableView(hud->getChatTable()), 0);
+    EXPECT_EQ(hud->social().numberOfCellsInTableView(hud->social().getChatTable()), 0);
     GetMessageEventArgs chat;
     chat.channel = 6;
     ev().ChatMessageUpdate.FireEvent(chat, true);
-    engine::ui::TableView* table = hud->getChatTable();
-    EXPECT_EQ(hud->numberOfCellsInTableView(table), 20);
+    engine::ui::TableView* table = hud->social().getChatTable();
+    EXPECT_EQ(hud->social().numberOfCellsInTableView(table), 20);
     EXPECT_FLOAT_EQ(table->getContentOffset().y, 0.f);
-    engine::ui::TableViewCell* cell = hud->tableCellAtIndex(table, 3);
+    engine::ui::TableViewCell* cell = hud->social().tableCellAtIndex(table, 3);
     EXPECT_EQ(textOf(cell->getChildByPath("Cell/Word")), "p3:line 3");
     table->setContentOffset(engine::Vec2(0.f, table->minContainerOffset().y));
-    hud->getChatInput()->setString("later");
-    hud->onClickChatEnter(nullptr, T::Ended);
+    hud->social().getChatInput()->setString("later");
+    hud->social().onClickChatEnter(nullptr, T::Ended);
     EXPECT_TRUE(social.sends.empty());
     harness->frames(3);
     EXPECT_TRUE(social.sends.empty());
@@ -179,25 +179,26 @@ TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFi
     }
     auto* hud = make<BattleHUD_Spectator>();
     EXPECT_EQ(textOf(at(hud, "Root/Node_MB/ChatPanel/Viewer")), "12 watching");
-    hud->onClickOpenSpectator(nullptr, T::Ended);
-    ASSERT_NE(hud->getObserverTable(), nullptr);
-    engine::ui::TableView* table = hud->getObserverTable();
-    EXPECT_EQ(hud->numberOfCellsInTableView(table), 12);
+    hud->social().onClickOpenSpectator(nullptr, T::Ended);
+    ASSERT_NE(hud->social().getObserverTable(), nullptr);
+    engine::ui::TableView* table = hud->social().getObserverTable();
+    EXPECT_EQ(hud->social().numberOfCellsInTableView(table), 12);
     // In the store's order (by user id); the local player has no follow button.
-    const auto& obs = hud->getObservers();
+    const auto& obs = hud->social().getObservers();
     long self = -1;
     for (size_t i = 0; i < obs.size(); ++i)
         if (obs[i].userid() == "u05") self = static_cast<long>(i);
     ASSERT_GE(self, 0);
-    EXPECT_FALSE(visible(hud->tableCellAtIndex(table, self)->getChildByPath("Cell/Cell_1/Btn_Follow")));
-    engine::Node* follow = hud->tableCellAtIndex(table, self + 1)->getChildByPath("Cell/Cell_1/Btn_Follow");
+    EXPECT_FALSE(visible(hud->social().tableCellAtIndex(table, self)->getChildByPath("Cell/Cell_1/Btn_Follow")));
+    engine::Node* follow = hud->social().tableCellAtIndex(table, self + 1)->getChildByPath("Cell/Cell_1/Btn_Follow");
     EXPECT_TRUE(visible(follow));
     EXPECT_EQ(follow->getTag(), self + 1);
-    hud->onClickFollowSpectator(follow, T::Ended);
+    hud->social().onClickFollowSpectator(follow, T::Ended);
     social.following = {obs[static_cast<size_t>(self + 1)].userid()};
-    hud->onClickFollowSpectator(follow, T::Ended);
+    hud->social().onClickFollowSpectator(follow, T::Ended);
     // The row without a user id cannot be followed.
-    hud->onClickFollowSpectator(hud->tableCellAtIndex(table, 0)->getChildByPath("Cell/Cell_1/Btn_Follow"), T::Ended);
+    hud->social().onClickFollowSpectator(
+        hud->social().tableCellAtIndex(table, 0)->getChildByPath("Cell/Cell_1/Btn_Follow"), T::Ended);
     ASSERT_EQ(social.operations.size(), 2u);
     EXPECT_EQ(social.operations[0].second, 1);
     EXPECT_EQ(social.operations[1].second, 2);
@@ -207,20 +208,20 @@ TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFi
     const float scrolled = table->getContentOffset().y;
     SpectatorInfoManager::s_Instance.addOBPlayerInfo(observer("u99", "late"));
     ev().ObservePlayerUpdate.FireEvent(LogicEventArgs(), true);
-    EXPECT_EQ(hud->numberOfCellsInTableView(table), 13);
+    EXPECT_EQ(hud->social().numberOfCellsInTableView(table), 13);
     EXPECT_FLOAT_EQ(table->getContentOffset().y, scrolled);
-    hud->onClickCloseSpectator(nullptr, T::Ended);
-    EXPECT_FALSE(visible(hud->getObserverListWnd()));
+    hud->social().onClickCloseSpectator(nullptr, T::Ended);
+    EXPECT_FALSE(visible(hud->social().getObserverListWnd()));
 }
 
 TEST_F(SpectatorSocialTest, TheBackKeyClosesTheSharePanelOnlyWhileItShows) {
     auto* hud = make<BattleHUD_Spectator>();
-    hud->onClickOpenShare(nullptr, T::Ended);
+    hud->social().onClickOpenShare(nullptr, T::Ended);
     harness->key(engine::KeyCode::Back);
-    EXPECT_FALSE(visible(hud->getSharePanel()));
-    hud->onClickOpenSpectator(nullptr, T::Ended);
+    EXPECT_FALSE(visible(hud->social().getSharePanel()));
+    hud->social().onClickOpenSpectator(nullptr, T::Ended);
     harness->key(engine::KeyCode::Back);
-    EXPECT_FALSE(visible(hud->getObserverListWnd()));
+    EXPECT_FALSE(visible(hud->social().getObserverListWnd()));
 }
 
 }  // namespace

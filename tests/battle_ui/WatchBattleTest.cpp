@@ -37,7 +37,7 @@ protected:
             if (frame % 60 == 0) {
                 live->openLineChart();
                 ob->onClickPlayerHead(at(ob, std::string(BattleHUD_OB::kTeams) + "1/P1/Head"), T::Ended);
-                live->onClickFast(nullptr, T::Ended);
+                live->playBar().onClickFast(nullptr, T::Ended);
                 live->setMainHero(watch.followed.empty() ? 0 : watch.followed.back());
             }
         }

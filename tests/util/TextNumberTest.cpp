@@ -76,4 +76,36 @@ TEST(TextNumber, CheckedFormsSayNoneWhereStrtolWould) {
     }
 }
 
+TEST(TextNumber, WholeIntTakesOnlyAWholeNumberInRange) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"-7", -7},
+        {"+8", 8},
+        {" \t9", 9},  // leading blanks, as the C library reads them
+        {"-0", 0},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"5x", std::nullopt},
+        {"5 ", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1-2", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"-00000000000000000000012", -12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(util::parseWholeInt(c.text), c.value);
+    }
+}
+
 }  // namespace

@@ -1,9 +1,8 @@
-// The spectator HUD's social panels: praising the watched player, sharing the match into the
-// world channel, the observer chat and the list of fellow observers with their follow buttons.
+#include "battle/ui/SpectatorSocial.h"
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "battle/ui/BattleHUD_Spectator.h"
 #include "battle/ui/ResultSupport.h"
 #include "battle/ui/WatchLinks.h"
 #include "battle/view/ViewLinks.h"
@@ -48,7 +47,7 @@ std::string trimSpaces(const std::string& s) {
 }
 
 std::string sharePlaceholder() {
-    return textWith(BattleHUD_Spectator::kTextSharePlaceholder, SpectatorSystem::getInstance()->GetWatchedName());
+    return textWith(SpectatorSocial::kTextSharePlaceholder, SpectatorSystem::getInstance()->GetWatchedName());
 }
 
 // The template copy a new cell shows, at (0, 0), without touch.
@@ -67,10 +66,88 @@ engine::ui::TableViewCell* newCell(engine::ui::TableView* table, const Node* tem
 
 }  // namespace
 
+SpectatorSocial::~SpectatorSocial() {
+    // The tables outlive nothing of this window, but may be held by a pending action.
+    if (chatTable != nullptr) {
+        chatTable->setDataSource(nullptr);
+        chatTable->setDelegate(nullptr);
+    }
+    if (observerTable != nullptr) {
+        observerTable->setDataSource(nullptr);
+        observerTable->setDelegate(nullptr);
+    }
+}
+
+engine::ui::TableView* SpectatorSocial::makeTable(Node* list, int tag) {
+    if (list == nullptr || list->getParent() == nullptr) return nullptr;
+    auto* table = engine::ui::TableView::create(this, list->getContentSize());
+    if (table == nullptr) return nullptr;
+    table->setTag(tag);
+    table->setIgnoreAnchorPointForPosition(false);
+    table->setAnchorPoint(list->getAnchorPoint());
+    table->setPosition(list->getPosition());
+    table->setDirection(engine::ui::TableView::Direction::Vertical);
+    table->setDelegate(this);
+    table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+    list->getParent()->addChild(table);
+    table->reloadData();
+    return table;
+}
+
+Node* SpectatorSocial::loadPanel(const char* layout) {
+    Node* panel = HelpFunc::CreateUINode(layout, false);
+    if (panel == nullptr) {
+        engine::log("BattleHUD_Spectator: %s failed to load", layout);
+        return nullptr;
+    }
+    window.addChild(panel);
+    HelpFunc::ResetRootSize(panel);
+    HelpFunc::RePosAsMM(panel);
+    if (Node* root = panel->getChildByName("Root")) {
+        HelpFunc::ResetRootSize(root);
+        HelpFunc::RePosAsMM(root);
+    }
+    return panel;
+}
+
+void SpectatorSocial::attach(Node* root) {
+    rootNode = root;
+    chatPanel = child(rootNode, "Root/Node_MB/ChatPanel");
+    bindTouch(child(chatPanel, "Btn_Enter"), [this](engine::Ref* s, TouchEventType t) { onClickChatEnter(s, t); });
+    bindTouch(child(chatPanel, "Btn_All"), [this](engine::Ref* s, TouchEventType t) { onClickOpenSpectator(s, t); });
+    chatInput = dynamic_cast<engine::ui::TextField*>(child(chatPanel, "Input/Field"));
+    resultui::show(child(chatPanel, "List"), false);
+    resultui::show(child(chatPanel, "Cell"), false);
+    chatTable = makeTable(child(chatPanel, "List"), kChatTableTag);
+    bindTouch(child(rootNode, "Root/Node_RT/Btn_Share"), [this](engine::Ref* s, TouchEventType t) { onClickOpenShare(s, t); });
+    bindTouch(child(rootNode, "Root/Node_RT/Btn_Like"), [this](engine::Ref* s, TouchEventType t) { onClickLike(s, t); });
+}
+
+void SpectatorSocial::update(float dt) {
+    if (shareCooldown > 0.f) shareCooldown -= dt;
+    if (Node* like = child(rootNode, "Root/Node_RT/Btn_Like")) {
+        Node* time = like->getChildByName("Time");
+        Node* particle = like->getChildByName("Particle_1");
+        resultui::show(time, false);
+        resultui::show(particle, true);
+        if (praiseCooldown > 0.f) {
+            praiseCooldown -= dt;
+            resultui::show(time, true);
+            setText(time, std::to_string(korvo_util::saturatingToInt(praiseCooldown)));
+            resultui::show(particle, false);
+        }
+    }
+}
+
+void SpectatorSocial::hideWindows() {
+    resultui::show(sharePanel, false);
+    resultui::show(observerListWnd, false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Praise
 
-void BattleHUD_Spectator::onClickLike(engine::Ref*, TouchEventType type) {
+void SpectatorSocial::onClickLike(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (praiseCooldown > 0.f) {
         toast(textWith(kTextPraisePause, korvo_util::saturatingToInt(praiseCooldown)));
@@ -84,19 +161,19 @@ void BattleHUD_Spectator::onClickLike(engine::Ref*, TouchEventType type) {
     praiseCooldown = kPraisePause;
 }
 
-bool BattleHUD_Spectator::onUpdateOBPraise(const LogicEventArgs&) {
+bool SpectatorSocial::onUpdateOBPraise(const LogicEventArgs&) {
     onUpdateOBPraise();
     return true;
 }
 
-void BattleHUD_Spectator::onUpdateOBPraise() {
-    setText(node("Root/Node_RT/Btn_Like/Num"), std::to_string(SpectatorInfoManager::s_Instance.m_obPraiseCount));
+void SpectatorSocial::onUpdateOBPraise() {
+    setText(child(rootNode, "Root/Node_RT/Btn_Like/Num"), std::to_string(SpectatorInfoManager::s_Instance.m_obPraiseCount));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Share
 
-std::string BattleHUD_Spectator::shareExtra(int64_t matchId, const std::string& userId) {
+std::string SpectatorSocial::shareExtra(int64_t matchId, const std::string& userId) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     w.StartObject();
@@ -110,21 +187,11 @@ std::string BattleHUD_Spectator::shareExtra(int64_t matchId, const std::string& 
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void BattleHUD_Spectator::onClickOpenShare(engine::Ref*, TouchEventType type) {
+void SpectatorSocial::onClickOpenShare(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (sharePanel == nullptr) {
-        sharePanel = HelpFunc::CreateUINode(kShareLayout, false);
-        if (sharePanel == nullptr) {
-            engine::log("BattleHUD_Spectator: %s failed to load", kShareLayout);
-            return;
-        }
-        addChild(sharePanel);
-        HelpFunc::ResetRootSize(sharePanel);
-        HelpFunc::RePosAsMM(sharePanel);
-        if (Node* root = sharePanel->getChildByName("Root")) {
-            HelpFunc::ResetRootSize(root);
-            HelpFunc::RePosAsMM(root);
-        }
+        sharePanel = loadPanel(kShareLayout);
+        if (sharePanel == nullptr) return;
         HelpFunc::RePosAsMM(child(sharePanel, "Root/Wnd"));
         bindTouch(child(sharePanel, "Root/Wnd/Btn_Close"),
                   [this](engine::Ref* s, TouchEventType t) { onClickCloseShare(s, t); });
@@ -139,11 +206,11 @@ void BattleHUD_Spectator::onClickOpenShare(engine::Ref*, TouchEventType type) {
     sharePanel->setVisible(true);
 }
 
-void BattleHUD_Spectator::onClickCloseShare(engine::Ref*, TouchEventType type) {
+void SpectatorSocial::onClickCloseShare(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) resultui::show(sharePanel, false);
 }
 
-void BattleHUD_Spectator::onClickShare(engine::Ref*, TouchEventType type) {
+void SpectatorSocial::onClickShare(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (shareCooldown > 0.f) {
         toast(textWith(kTextSharePause, korvo_util::saturatingToInt(shareCooldown)));
@@ -169,11 +236,11 @@ void BattleHUD_Spectator::onClickShare(engine::Ref*, TouchEventType type) {
 // ---------------------------------------------------------------------------------------------
 // Observer chat
 
-void BattleHUD_Spectator::sendChat(const std::string& text) {
+void SpectatorSocial::sendChat(const std::string& text) {
     social().sendChatMessage(kObserverChannel, kChatType, "", text, "");
 }
 
-void BattleHUD_Spectator::onClickChatEnter(engine::Ref*, TouchEventType type) {
+void SpectatorSocial::onClickChatEnter(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || chatInput == nullptr) return;
     const std::string t = chatInput->getString();
     const int64_t now = Watch::get().monotonicMs();
@@ -184,19 +251,19 @@ void BattleHUD_Spectator::onClickChatEnter(engine::Ref*, TouchEventType type) {
     if (chatTable != nullptr && chatTable->getContainerSize().height > chatTable->getViewSize().height &&
         chatTable->getContentOffset().y <= -0.0001f) {
         chatTable->setContentOffset(engine::Vec2(chatTable->getContentOffset().x, 0.f), true);
-        scheduleOnce([this, t](float) { sendChat(t); }, kChatScrollDelay, "ObServeMessage");
+        window.scheduleOnce([this, t](float) { sendChat(t); }, kChatScrollDelay, "ObServeMessage");
         return;
     }
     sendChat(t);
 }
 
-void BattleHUD_Spectator::clearTextField() {
+void SpectatorSocial::clearTextField() {
     if (chatInput == nullptr) return;
     chatInput->setString("");
     chatInput->setTag(0);
 }
 
-bool BattleHUD_Spectator::onSendMessageSucceed(const LogicEventArgs& args) {
+bool SpectatorSocial::onSendMessageSucceed(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const IntArgs*>(&args);
     if (a == nullptr) return true;
     if (chatInput != nullptr && chatInput->getTag() == a->value) clearTextField();
@@ -210,7 +277,7 @@ bool BattleHUD_Spectator::onSendMessageSucceed(const LogicEventArgs& args) {
     return true;
 }
 
-bool BattleHUD_Spectator::onGetMessage(const LogicEventArgs& args) {
+bool SpectatorSocial::onGetMessage(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
     if (a == nullptr || a->channel != kObserverChannel) return true;
     chatCount = social().channelMessageCount(kObserverChannel);
@@ -224,21 +291,11 @@ bool BattleHUD_Spectator::onGetMessage(const LogicEventArgs& args) {
 // ---------------------------------------------------------------------------------------------
 // Observer list
 
-void BattleHUD_Spectator::onClickOpenSpectator(engine::Ref*, TouchEventType type) {
+void SpectatorSocial::onClickOpenSpectator(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (observerListWnd == nullptr) {
-        observerListWnd = HelpFunc::CreateUINode(kListLayout, false);
-        if (observerListWnd == nullptr) {
-            engine::log("BattleHUD_Spectator: %s failed to load", kListLayout);
-            return;
-        }
-        addChild(observerListWnd);
-        HelpFunc::ResetRootSize(observerListWnd);
-        HelpFunc::RePosAsMM(observerListWnd);
-        if (Node* root = observerListWnd->getChildByName("Root")) {
-            HelpFunc::ResetRootSize(root);
-            HelpFunc::RePosAsMM(root);
-        }
+        observerListWnd = loadPanel(kListLayout);
+        if (observerListWnd == nullptr) return;
         if (Node* wnd = child(observerListWnd, "Root/Wnd")) {
             HelpFunc::RePosAsRT(wnd, false);
             if (Watch::get().isWideScreen()) wnd->setPositionX(wnd->getPositionX() - 50.f);
@@ -260,22 +317,16 @@ void BattleHUD_Spectator::onClickOpenSpectator(engine::Ref*, TouchEventType type
     onUpdateOBPlayerInfos();
 }
 
-void BattleHUD_Spectator::onClickCloseSpectator(engine::Ref*, TouchEventType type) {
+void SpectatorSocial::onClickCloseSpectator(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) resultui::show(observerListWnd, false);
 }
 
-bool BattleHUD_Spectator::onUpdateOBPlayerInfos(const LogicEventArgs&) {
+bool SpectatorSocial::onUpdateOBPlayerInfos(const LogicEventArgs&) {
     onUpdateOBPlayerInfos();
     return true;
 }
 
-bool BattleHUD_Spectator::onFriendInfoUpdate(const LogicEventArgs&) {
-    onUpdateOBPlayerInfos();
-    updateMainHero();
-    return true;
-}
-
-void BattleHUD_Spectator::onUpdateOBPlayerInfos() {
+void SpectatorSocial::onUpdateOBPlayerInfos() {
     observers.clear();
     for (const auto& entry : SpectatorInfoManager::s_Instance.m_obPlayers) observers.push_back(entry.second);
     setText(child(chatPanel, "Viewer"), textWith(kTextViewers, static_cast<int>(observers.size())));
@@ -289,33 +340,45 @@ void BattleHUD_Spectator::onUpdateOBPlayerInfos() {
     observerFirstLoad = false;
 }
 
-void BattleHUD_Spectator::onClickFollowSpectator(engine::Ref* sender, TouchEventType type) {
+void SpectatorSocial::onClickFollowSpectator(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     auto* n = dynamic_cast<Node*>(sender);
     if (n == nullptr || n->getTag() < 0 || static_cast<size_t>(n->getTag()) >= observers.size()) return;
     const std::string& id = observers[static_cast<size_t>(n->getTag())].userid();
     if (id.empty()) return;
-    social().operateFriend(id, social().isFollowing(id) ? 2 : 1);
+    toggleFollow(id);
+}
+
+void SpectatorSocial::toggleFollow(const std::string& id) { social().operateFriend(id, social().isFollowing(id) ? 2 : 1); }
+
+void SpectatorSocial::showFollowState(Node* button, const std::string& userId) {
+    const bool following = social().isFollowing(userId);
+    resultui::show(child(button, "Normal"), !following);
+    resultui::show(child(button, "Press"), following);
+    if (!following) return;
+    const bool mutual = social().isMutualFriend(userId);
+    resultui::show(child(button, "Press/1"), !mutual);
+    resultui::show(child(button, "Press/2"), mutual);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The two table views
 
-engine::Size BattleHUD_Spectator::tableCellSizeForIndex(engine::ui::TableView* table, long) {
+engine::Size SpectatorSocial::tableCellSizeForIndex(engine::ui::TableView* table, long) {
     const Node* templ = nullptr;
     if (table != nullptr && table->getTag() == kChatTableTag) templ = child(chatPanel, "Cell");
     else if (table != nullptr && table->getTag() == kObserverTableTag) templ = child(observerListWnd, "Root/Wnd/Page/Player/Cell");
     return templ != nullptr ? templ->getContentSize() : engine::Size();
 }
 
-long BattleHUD_Spectator::numberOfCellsInTableView(engine::ui::TableView* table) {
+long SpectatorSocial::numberOfCellsInTableView(engine::ui::TableView* table) {
     if (table == nullptr) return 0;
     if (table->getTag() == kChatTableTag) return chatCount;
     if (table->getTag() == kObserverTableTag) return observerCount;
     return 0;
 }
 
-engine::ui::TableViewCell* BattleHUD_Spectator::tableCellAtIndex(engine::ui::TableView* table, long idx) {
+engine::ui::TableViewCell* SpectatorSocial::tableCellAtIndex(engine::ui::TableView* table, long idx) {
     if (table != nullptr && table->getTag() == kChatTableTag) {
         engine::ui::TableViewCell* cell = newCell(table, child(chatPanel, "Cell"));
         std::string sender, text;

@@ -1,7 +1,4 @@
-// The player list of the standard result screen: a row per player sorted by team rank and
-// place with medals, statistics, hero, pet, skills and honour, the own row, the praise/report
-// switch with follow, praise and report per row, the report mask, the skill popup and the
-// workshop comment panel.
+#include "battle/ui/PlayerList.h"
 
 #include <algorithm>
 
@@ -10,7 +7,7 @@
 #include "battle/match/LogicPlayMgr.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
-#include "battle/ui/BattleResult2.h"
+#include "battle/ui/BattleResultBase.h"
 #include "battle/ui/ResultSupport.h"
 #include "config/achieve/AchieveRecords.h"
 #include "config/resource/ResourceRecords.h"
@@ -62,26 +59,34 @@ bool isVictoryLevel() {
 }
 }  // namespace
 
-bool BattleResult2::sortByRank(const PlayInfo* a, const PlayInfo* b) {
+namespace battleresult {
+
+void PlayerList::attach(engine::Node* layout, engine::Node* pageRoot) {
+    m_layout = layout;
+    m_pageRoot = pageRoot;
+    m_skillTips = child(layout, "Root/Page/SkillTips");
+}
+
+bool PlayerList::sortByRank(const PlayInfo* a, const PlayInfo* b) {
     if (a->teamRank != b->teamRank) return a->teamRank < b->teamRank;
     return a->common.rank < b->common.rank;
 }
 
-const PlayInfo* BattleResult2::playerOfTag(const engine::Node* node) const {
+const PlayInfo* PlayerList::playerOfTag(const engine::Node* node) const {
     return node != nullptr ? PlayerInfoManager::Instance().getPlayInfoByIndex(node->getTag()) : nullptr;
 }
 
-bool BattleResult2::canBeRecommended(const PlayInfo* info) const {
+bool PlayerList::canBeRecommended(const PlayInfo* info) {
     return info != nullptr && !isAI(*info) && !results().isMyFriend(1, info->common.accountId) &&
            info->common.seatIndex != ownSeat();
 }
 
-void BattleResult2::setFollowLook(engine::Node* button, bool pressed) {
+void PlayerList::setFollowLook(engine::Node* button, bool pressed) {
     show(child(button, "Normal"), !pressed);
     show(child(button, "Press"), pressed);
 }
 
-void BattleResult2::initPlayerList() {
+void PlayerList::initPlayerList() {
     engine::Node* table = child(m_pageRoot, "Page/Table");
     if (table == nullptr) return;
     table->setVisible(true);
@@ -97,13 +102,13 @@ void BattleResult2::initPlayerList() {
     show(table->getChildByName("Signature"), false);
 }
 
-void BattleResult2::initPlayerListData() {
+void PlayerList::initPlayerListData() {
     if (m_playerList == nullptr) return;
     m_playerList->removeAllItems();
     std::vector<const PlayInfo*> sorted(PlayerInfoManager::Instance().getAllInfos().begin(),
                                         PlayerInfoManager::Instance().getAllInfos().end());
     sorted.erase(std::remove(sorted.begin(), sorted.end(), nullptr), sorted.end());
-    korvo_util::sort(sorted.begin(), sorted.end(), &BattleResult2::sortByRank);
+    korvo_util::sort(sorted.begin(), sorted.end(), &PlayerList::sortByRank);
     int medal = 1;
     const PlayInfo* own = nullptr;
     for (const PlayInfo* p : sorted) {
@@ -117,7 +122,7 @@ void BattleResult2::initPlayerListData() {
     else show(self, false);
 }
 
-int BattleResult2::initPlayerListCellData(engine::Node* cell, const PlayInfo& player, int medalRank) {
+int PlayerList::initPlayerListCellData(engine::Node* cell, const PlayInfo& player, int medalRank) {
     if (cell == nullptr) return medalRank;
     cell->setVisible(true);
     cell->setTag(player.common.seatIndex);
@@ -163,7 +168,7 @@ int BattleResult2::initPlayerListCellData(engine::Node* cell, const PlayInfo& pl
     return medalRank;
 }
 
-void BattleResult2::initPlayerListCellName(engine::Node* cell, const PlayInfo& player) {
+void PlayerList::initPlayerListCellName(engine::Node* cell, const PlayInfo& player) {
     const std::string name = RoleInfoManager::getSimpleName(player.common.nickName);
     engine::Node* vip = cell->getChildByName("Name_VIP");
     resultui::setTextAt(cell, "Name", name);
@@ -172,11 +177,11 @@ void BattleResult2::initPlayerListCellName(engine::Node* cell, const PlayInfo& p
     resultui::showAt(cell, "Name", vip == nullptr || !player.monthCard);
 }
 
-void BattleResult2::initPlayerListCellHeroIcon(engine::Node* cell, const PlayInfo& player) {
+void PlayerList::initPlayerListCellHeroIcon(engine::Node* cell, const PlayInfo& player) {
     if (const BattleData* stats = BattleDataManager::Instance().getBattleDataByKey(player.common.key)) {
         if (const auto* res = zeph::xconf::TableConfigs::get<config::resource::HeroResourceConfig>(stats->skin)) {
-            setSkillInfo(res->HeadIcon, "", dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Hero")));
-            setSkillInfo(res->HeadIcon, "", dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/HeroX")));
+            m_screen.setSkillInfo(res->HeadIcon, "", dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Hero")));
+            m_screen.setSkillInfo(res->HeadIcon, "", dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/HeroX")));
         }
     }
     engine::Node* heroX = child(cell, "Skill/HeroX");
@@ -198,31 +203,35 @@ void BattleResult2::initPlayerListCellHeroIcon(engine::Node* cell, const PlayInf
     resultui::showAt(cell, "Skill/HeroX", player.common.heroLevel >= 5);
 }
 
-void BattleResult2::initPlayerListCellPetIcon(engine::Node* cell, const PlayInfo& player) {
+void PlayerList::initPlayerListCellPetIcon(engine::Node* cell, const PlayInfo& player) {
     const auto* row = skillRow(player.pet.ids[0]);
-    setSkillInfo(row != nullptr ? row->Icon : "unknow_item.png", row != nullptr ? row->Description : "",
-                 dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Pet")));
+    m_screen.setSkillInfo(row != nullptr ? row->Icon : "unknow_item.png", row != nullptr ? row->Description : "",
+                          dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Pet")));
 }
 
-void BattleResult2::initPlayerListCellSkillIcon(engine::Node* cell, const PlayInfo& player) {
+void PlayerList::initPlayerListCellSkillIcon(engine::Node* cell, const PlayInfo& player) {
     BattleManager* b = BattleManager::Instance();
     const auto* hero = dynamic_cast<const Hero*>(b != nullptr ? b->findEntityByKey(player.common.key) : nullptr);
     if (hero == nullptr) return;
-    const CSkillRandom& random = hero->getSkillRandom();
+    fillSkillCells(child(cell, "Skill"), *hero);
+}
+
+void PlayerList::fillSkillCells(engine::Node* parent, const Hero& hero) {
+    const CSkillRandom& random = hero.getSkillRandom();
     const int enhance = random.GetEnhanceSkillId();
     const auto* row = enhance >= 1 ? skillRow(enhance) : nullptr;
-    setSkillInfo(row != nullptr ? row->Icon : "unknow_skill.png", row != nullptr ? row->Description : "",
-                 dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Cell_0")));
+    m_screen.setSkillInfo(row != nullptr ? row->Icon : "unknow_skill.png", row != nullptr ? row->Description : "",
+                          dynamic_cast<engine::ui::Widget*>(child(parent, "Cell_0")));
     std::vector<int> picked;
     random.GetSelectedSkillsID(&picked);
     for (int i = 1; i <= 4; ++i) {
         const auto* r = static_cast<size_t>(i - 1) < picked.size() ? skillRow(picked[i - 1]) : nullptr;
-        setSkillInfo(r != nullptr ? r->Icon : "unknow_skill.png", r != nullptr ? r->Description : "",
-                     dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Cell_" + std::to_string(i))));
+        m_screen.setSkillInfo(r != nullptr ? r->Icon : "unknow_skill.png", r != nullptr ? r->Description : "",
+                              dynamic_cast<engine::ui::Widget*>(child(parent, "Cell_" + std::to_string(i))));
     }
 }
 
-void BattleResult2::initPlayerListCellHonor(engine::Node* cell, const PlayInfo& player) {
+void PlayerList::initPlayerListCellHonor(engine::Node* cell, const PlayInfo& player) {
     engine::Node* honor = cell->getChildByName("Honor");
     show(honor, false);
     const auto* row = zeph::xconf::TableConfigs::get<config::achieve::AchievementConfig>(player.achieveType * 10000 + 162);
@@ -239,7 +248,7 @@ void BattleResult2::initPlayerListCellHonor(engine::Node* cell, const PlayInfo& 
     resultui::setTextAt(tips, "Info", row->Description);
 }
 
-void BattleResult2::initPlayerListCellFollowBtn(engine::Node* cell, const PlayInfo& player) {
+void PlayerList::initPlayerListCellFollowBtn(engine::Node* cell, const PlayInfo& player) {
     auto* follow = dynamic_cast<engine::ui::Widget*>(cell->getChildByName("Btn_Follow"));
     if (follow == nullptr) return;
     follow->setTag(player.common.seatIndex);
@@ -270,27 +279,29 @@ void buildPraiseLike(engine::ui::Widget* b, const PlayInfo& player, bool own, bo
 }
 }  // namespace
 
-void BattleResult2::initPlayerListCellPraiseBtn(engine::Node* cell, const PlayInfo& player) {
-    auto* b = dynamic_cast<engine::ui::Widget*>(cell->getChildByName("Btn_Like"));
-    if (b == nullptr) return;
-    b->setTag(player.common.seatIndex);
-    b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickPraise(s, t); });
-    const bool praisable = std::find(m_praisableUserIds.begin(), m_praisableUserIds.end(), player.common.accountId) !=
-                           m_praisableUserIds.end();
-    buildPraiseLike(b, player, player.common.seatIndex == ownSeat(), m_gameOverReceived, praisable);
+bool PlayerList::isPraisable(const std::string& userId) const {
+    return std::find(m_praisableUserIds.begin(), m_praisableUserIds.end(), userId) != m_praisableUserIds.end();
 }
 
-void BattleResult2::initPlayerListCellReportBtn(engine::Node* cell, const PlayInfo& player) {
-    auto* b = dynamic_cast<engine::ui::Widget*>(cell->getChildByName("Btn_Report"));
+void PlayerList::initPraiseLikeButton(engine::Node* cell, const char* name, const PlayInfo& player,
+                                      void (PlayerList::*onClick)(engine::Ref*, TouchEventType)) {
+    auto* b = dynamic_cast<engine::ui::Widget*>(cell->getChildByName(name));
     if (b == nullptr) return;
     b->setTag(player.common.seatIndex);
-    b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickReport(s, t); });
-    const bool praisable = std::find(m_praisableUserIds.begin(), m_praisableUserIds.end(), player.common.accountId) !=
-                           m_praisableUserIds.end();
-    buildPraiseLike(b, player, player.common.seatIndex == ownSeat(), m_gameOverReceived, praisable);
+    b->addTouchEventListener([this, onClick](engine::Ref* s, TouchEventType t) { (this->*onClick)(s, t); });
+    buildPraiseLike(b, player, player.common.seatIndex == ownSeat(), m_gameOverReceived,
+                    isPraisable(player.common.accountId));
 }
 
-void BattleResult2::ChangeReportPraise(bool report) {
+void PlayerList::initPlayerListCellPraiseBtn(engine::Node* cell, const PlayInfo& player) {
+    initPraiseLikeButton(cell, "Btn_Like", player, &PlayerList::onClickPraise);
+}
+
+void PlayerList::initPlayerListCellReportBtn(engine::Node* cell, const PlayInfo& player) {
+    initPraiseLikeButton(cell, "Btn_Report", player, &PlayerList::onClickReport);
+}
+
+void PlayerList::ChangeReportPraise(bool report) {
     engine::Node* sw = child(m_pageRoot, "Page/Table/Btn_Switch");
     if (sw == nullptr) return;
     resultui::showAt(sw, "1", !report);
@@ -308,8 +319,7 @@ void BattleResult2::ChangeReportPraise(bool report) {
         }
         show(like, !report);
         show(rep, report);
-        const bool praisable = std::find(m_praisableUserIds.begin(), m_praisableUserIds.end(),
-                                         player->common.accountId) != m_praisableUserIds.end();
+        const bool praisable = isPraisable(player->common.accountId);
         for (engine::Node* b : {like, rep}) {
             if (!styled(b)) continue;
             const bool used = b->getStringTag() == "1";
@@ -326,12 +336,12 @@ void BattleResult2::ChangeReportPraise(bool report) {
     }
 }
 
-void BattleResult2::onClickReportPraiseSwitch(engine::Ref*, TouchEventType type) {
+void PlayerList::onClickReportPraiseSwitch(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     ChangeReportPraise(resultui::isVisible(child(m_pageRoot, "Page/Table/Btn_Switch/1")));
 }
 
-void BattleResult2::processSGameOver(pto::Message* message, zeph::net::PtoWatcher*) {
+void PlayerList::processSGameOver(pto::Message* message, zeph::net::PtoWatcher*) {
     const auto* m = pto::message_cast<pto::room::SGameOver>(message);
     if (m == nullptr) return;
     m_gameOverReceived = true;
@@ -347,7 +357,7 @@ void BattleResult2::processSGameOver(pto::Message* message, zeph::net::PtoWatche
     ChangeReportPraise(false);
 }
 
-void BattleResult2::onClickFollow(engine::Ref* sender, TouchEventType type) {
+void PlayerList::onClickFollow(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     const PlayInfo* player = playerOfTag(button);
@@ -360,7 +370,7 @@ void BattleResult2::onClickFollow(engine::Ref* sender, TouchEventType type) {
     setFollowLook(button, true);
 }
 
-void BattleResult2::onClickPraise(engine::Ref* sender, TouchEventType type) {
+void PlayerList::onClickPraise(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (button == nullptr) return;
@@ -390,7 +400,7 @@ void BattleResult2::onClickPraise(engine::Ref* sender, TouchEventType type) {
     setEnabled(button, false);
 }
 
-void BattleResult2::onClickReport(engine::Ref* sender, TouchEventType type) {
+void PlayerList::onClickReport(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     const PlayInfo* player = playerOfTag(button);
@@ -401,7 +411,7 @@ void BattleResult2::onClickReport(engine::Ref* sender, TouchEventType type) {
     if (mask == nullptr) return;
     mask->setVisible(true);
     mask->setUserData(button);
-    setText(mask->getChildByPath("Wnd/Title"), reportTitle(player->common.nickName));
+    setText(mask->getChildByPath("Wnd/Title"), BattleResultBase::reportTitle(player->common.nickName));
     setText(mask->getChildByPath("Wnd/Main/Input/Field"), "");
     for (int i = 1; i <= 6; ++i) {
         if (auto* box = dynamic_cast<engine::ui::CheckBox*>(mask->getChildByPath("Wnd/Main/Select/Check_" + std::to_string(i))))
@@ -409,19 +419,19 @@ void BattleResult2::onClickReport(engine::Ref* sender, TouchEventType type) {
     }
 }
 
-void BattleResult2::onClickSendReport(engine::Ref*, TouchEventType type) {
+void PlayerList::onClickSendReport(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     // No report message exists: the form closes and the button keeps its look.
     engine::log("BattleResult2: the report was not sent (no report message exists)\n");
     show(child(m_layout, "Root/ReportMask"), false);
 }
 
-void BattleResult2::onClickCloseReport(engine::Ref*, TouchEventType type) {
+void PlayerList::onClickCloseReport(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     show(child(m_layout, "Root/ReportMask"), false);
 }
 
-void BattleResult2::onClickSkillInfo(engine::Ref* sender, TouchEventType type) {
+void PlayerList::onClickSkillInfo(engine::Ref* sender, TouchEventType type) {
     if (!ended(type) || m_skillTips == nullptr) return;
     const PlayInfo* player = playerOfTag(dynamic_cast<engine::Node*>(sender));
     if (player == nullptr) return;
@@ -431,42 +441,30 @@ void BattleResult2::onClickSkillInfo(engine::Ref* sender, TouchEventType type) {
     resultui::setTextAt(wnd, "Title", RoleInfoManager::getSimpleName(player->common.nickName));
     if (const BattleData* stats = BattleDataManager::Instance().getBattleDataByKey(player->common.key)) {
         if (const auto* res = zeph::xconf::TableConfigs::get<config::resource::HeroResourceConfig>(stats->skin))
-            setSkillInfo(res->HeadIcon, "", dynamic_cast<engine::ui::Widget*>(child(wnd, "Hero")));
+            m_screen.setSkillInfo(res->HeadIcon, "", dynamic_cast<engine::ui::Widget*>(child(wnd, "Hero")));
     }
     resultui::setTextAt(wnd, "Hero/Tips", "");
     const auto* pet = skillRow(player->pet.ids[0]);
-    setSkillInfo(pet != nullptr ? pet->Icon : "unknow_item.png", pet != nullptr ? pet->Description : "",
-                 dynamic_cast<engine::ui::Widget*>(child(wnd, "Pet")));
+    m_screen.setSkillInfo(pet != nullptr ? pet->Icon : "unknow_item.png", pet != nullptr ? pet->Description : "",
+                          dynamic_cast<engine::ui::Widget*>(child(wnd, "Pet")));
     BattleManager* b = BattleManager::Instance();
-    if (const auto* hero = dynamic_cast<const Hero*>(b != nullptr ? b->findEntityByKey(player->common.key) : nullptr)) {
-        const CSkillRandom& random = hero->getSkillRandom();
-        const int enhance = random.GetEnhanceSkillId();
-        const auto* row = enhance >= 1 ? skillRow(enhance) : nullptr;
-        setSkillInfo(row != nullptr ? row->Icon : "unknow_skill.png", row != nullptr ? row->Description : "",
-                     dynamic_cast<engine::ui::Widget*>(child(wnd, "Cell_0")));
-        std::vector<int> picked;
-        random.GetSelectedSkillsID(&picked);
-        for (int i = 1; i <= 4; ++i) {
-            const auto* r = static_cast<size_t>(i - 1) < picked.size() ? skillRow(picked[i - 1]) : nullptr;
-            setSkillInfo(r != nullptr ? r->Icon : "unknow_skill.png", r != nullptr ? r->Description : "",
-                         dynamic_cast<engine::ui::Widget*>(child(wnd, "Cell_" + std::to_string(i))));
-        }
-    }
+    if (const auto* hero = dynamic_cast<const Hero*>(b != nullptr ? b->findEntityByKey(player->common.key) : nullptr))
+        fillSkillCells(wnd, *hero);
     m_skillTips->setVisible(true);
 }
 
-void BattleResult2::onClickSkillInfoSpace(engine::Ref*, TouchEventType type) {
+void PlayerList::onClickSkillInfoSpace(engine::Ref*, TouchEventType type) {
     if (ended(type)) show(m_skillTips, false);
 }
 
-void BattleResult2::onClickHonorTips(engine::Ref* sender, TouchEventType type) {
+void PlayerList::onClickHonorTips(engine::Ref* sender, TouchEventType type) {
     auto* icon = dynamic_cast<engine::Node*>(sender);
     engine::Node* tips = icon != nullptr && icon->getParent() != nullptr ? icon->getParent()->getChildByName("Tips") : nullptr;
     if (type == TouchEventType::Began) show(tips, true);
     else if (type == TouchEventType::Ended || type == TouchEventType::Canceled) show(tips, false);
 }
 
-void BattleResult2::updatePlayerList() {
+void PlayerList::updatePlayerList() {
     if (m_playerList == nullptr) return;
     for (engine::ui::Widget* item : m_playerList->getItems()) {
         const PlayInfo* player = playerOfTag(item);
@@ -486,7 +484,4 @@ void BattleResult2::updatePlayerList() {
     }
 }
 
-void BattleResult2::showCommentView(int mapId) {
-    if (engine::Node* old = getChildByName("CTextValueEditPanelForComment")) old->removeFromParentAndCleanup(true);
-    if (engine::Node* panel = results().createCommentPanel(mapId)) addChild(panel, 0, "CTextValueEditPanelForComment");
-}
+}  // namespace battleresult

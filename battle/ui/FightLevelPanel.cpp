@@ -1,11 +1,7 @@
-// The fight level panel of the standard result screen: the tier and stars before the match,
-// then a step machine that walks to the tier and stars after it (star loss or gain, promotion,
-// demotion along the season's opened list), the protect-score gauge, the rank tips and the
-// info bubble.
+#include "battle/ui/FightLevelPanel.h"
 
 #include <algorithm>
 
-#include "battle/ui/BattleResult2.h"
 #include "battle/ui/ResultSupport.h"
 #include "battle/view/ViewLinks.h"
 #include "config/fight/FightLevelRecords.h"
@@ -49,16 +45,19 @@ void trackMilestones(const pto::common::SSyncFightLevel& m) {
 }
 }  // namespace
 
-engine::Node* BattleResult2::fightPanelChild(const std::string& path) const { return child(m_fightLevelPanel, path); }
+namespace battleresult {
 
-void BattleResult2::setFightLevelWidget(int level, int stars) {
+engine::Node* FightLevelPanel::fightPanelChild(const std::string& path) const { return child(m_fightLevelPanel, path); }
+
+void FightLevelPanel::setFightLevelWidget(int level, int stars) {
     storeview::setFightLevel(RoleInfoManager::s_Instance, fightPanelChild("Rank"), level, stars, 0, 0, false);
 }
 
-void BattleResult2::initFightLevelPanel() {
-    if (m_pageRoot == nullptr) return;
-    m_fightLevelPanel = m_pageRoot->getChildByName("RankChange");
-    if (m_fightLevelPanel == nullptr) return;
+bool FightLevelPanel::attach(engine::Node* pageRoot, engine::Node* layout) {
+    m_layout = layout;
+    if (pageRoot == nullptr) return false;
+    m_fightLevelPanel = pageRoot->getChildByName("RankChange");
+    if (m_fightLevelPanel == nullptr) return false;
     m_fightLevelPanel->setVisible(false);
     if (auto* close = dynamic_cast<engine::ui::Widget*>(m_fightLevelPanel->getChildByName("Btn_Close"))) {
         close->setVisible(false);
@@ -66,10 +65,20 @@ void BattleResult2::initFightLevelPanel() {
     }
     ui::common::addBackKeyListener(m_fightLevelPanel,
                                    [this] { onClickHideFightLevel(nullptr, TouchEventType::Ended); });
-    initSaveStar();
+    return true;
 }
 
-void BattleResult2::processSSyncFightLevel(pto::Message* message, zeph::net::PtoWatcher*) {
+void FightLevelPanel::reveal() {
+    m_fightLevelAniDeferred = false;
+    m_fightLevelCloseLock = kFightLevelCloseLock;
+}
+
+void FightLevelPanel::update(float dt) {
+    if (m_fightLevelCloseLock > 0.0f) m_fightLevelCloseLock -= dt;
+    if (m_protectScoreAniMode != 0) runGauge(dt);
+}
+
+void FightLevelPanel::processSSyncFightLevel(pto::Message* message, zeph::net::PtoWatcher*) {
     const auto* m = pto::message_cast<pto::common::SSyncFightLevel>(message);
     if (m == nullptr) return;
     m_fightLevelInfo.CopyFrom(*m);
@@ -79,7 +88,7 @@ void BattleResult2::processSSyncFightLevel(pto::Message* message, zeph::net::Pto
     const pto::common::ProtectScoreInfo& score = f.protectscoreinfo();
     const bool unchanged = f.afterfightlevel() == f.beforefightlevel() && f.afterfightstar() == f.beforefightstar();
     if (unchanged && score.afterscore() == 0 && score.beforescore() != 0) m_protectScoreSpent = true;
-    resultui::showAt(m_pageRoot, "RankChange/SaveSatrCard/Tips", m_fightLevelDown);
+    resultui::showAt(m_fightLevelPanel, "SaveSatrCard/Tips", m_fightLevelDown);
     const int before = static_cast<int>(f.beforefightlevel());
     const auto* tier = tierRow(before);
     const auto* capacityRow = scoreRow(before);
@@ -146,13 +155,13 @@ void BattleResult2::processSSyncFightLevel(pto::Message* message, zeph::net::Pto
     }
 }
 
-void BattleResult2::startGauge(float from, float to, int mode) {
+void FightLevelPanel::startGauge(float from, float to, int mode) {
     m_showProtectScore = from;
     m_targetProtectScore = to;
     m_protectScoreAniMode = mode;
 }
 
-void BattleResult2::updateGaugeDisplay() {
+void FightLevelPanel::updateGaugeDisplay() {
     engine::Node* scoreNode = fightPanelChild("Score");
     resultui::setTextAt(scoreNode, "Num",
                         std::to_string(static_cast<int>(m_showProtectScore)) + "/" + std::to_string(m_protectScoreMax));
@@ -161,7 +170,7 @@ void BattleResult2::updateGaugeDisplay() {
         progress->setPercentage(m_showProtectScore * 100.f / static_cast<float>(m_protectScoreMax));
 }
 
-void BattleResult2::runGauge(float dt) {
+void FightLevelPanel::runGauge(float dt) {
     const bool rising = m_protectScoreAniMode == 1;
     const float rate = rising ? (m_protectScoreSpent ? 80.f : 15.f) : (m_protectScoreSpent ? 100.f : 50.f);
     m_showProtectScore += rising ? rate * dt : -rate * dt;
@@ -175,7 +184,7 @@ void BattleResult2::runGauge(float dt) {
     if (reached) updateFightLevelAni(0.f);
 }
 
-void BattleResult2::runStarGain(int starCount, bool promotionSound) {
+void FightLevelPanel::runStarGain(int starCount, bool promotionSound) {
     const int n = starCount;
     int& s = m_showFightStar;
     if (n >= 8 || s >= 8) {
@@ -204,7 +213,7 @@ void BattleResult2::runStarGain(int starCount, bool promotionSound) {
     }
 }
 
-void BattleResult2::updateFightLevelAni(float) {
+void FightLevelPanel::updateFightLevelAni(float) {
     const auto* tier = tierRow(m_showFightLevel);
     if (tier == nullptr || scoreRow(m_showFightLevel) == nullptr || m_fightLevelPanel == nullptr ||
         fightPanelChild("Rank") == nullptr || m_fightLevelAniStep == 4)
@@ -250,7 +259,7 @@ void BattleResult2::updateFightLevelAni(float) {
                 } else if (n < 8 && s == 0) {
                     demote();
                     scene().playSoundById(176);
-                    scheduleOnce([this](float) { m_fightLevelAniStep = 4; }, kDemotionWait, "jiangduan");
+                    m_screen.scheduleOnce([this](float) { m_fightLevelAniStep = 4; }, kDemotionWait, "jiangduan");
                 } else if (n < 8) {
                     next = true;  // nothing to move
                 } else {
@@ -327,7 +336,7 @@ void BattleResult2::updateFightLevelAni(float) {
     }
 }
 
-void BattleResult2::playFightLevelTips(engine::Node* panel, int textId) {
+void FightLevelPanel::playFightLevelTips(engine::Node* panel, int textId) {
     const SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
     if (map.GetRoomType() != 2 || map.GetMapType() != 2) return;
     RoleInfoManager& role = RoleInfoManager::s_Instance;
@@ -340,7 +349,7 @@ void BattleResult2::playFightLevelTips(engine::Node* panel, int textId) {
     }
 }
 
-void BattleResult2::playStarLoseParticle() {
+void FightLevelPanel::playStarLoseParticle() {
     if (m_starLoseParent == nullptr) return;
     if (auto* p = engine::ParticleSystem::create("Particle/xingxingbaozha/xingxingbaozha.plist")) {
         p->setPosition(m_starLosePos);
@@ -348,12 +357,12 @@ void BattleResult2::playStarLoseParticle() {
     }
 }
 
-void BattleResult2::onClickFightLevelInfo(engine::Ref*, TouchEventType type) {
+void FightLevelPanel::onClickFightLevelInfo(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || m_fightLevelPanel == nullptr) return;
     if (engine::Node* tips = fightPanelChild("Score/Tips")) tips->setVisible(!tips->isVisible());
 }
 
-void BattleResult2::onClickHideFightLevel(engine::Ref*, TouchEventType type) {
+void FightLevelPanel::onClickHideFightLevel(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (!resultui::isVisible(fightPanelChild("Btn_Close")) || m_fightLevelCloseLock > 0.f) return;
     m_fightLevelPanel->setVisible(false);
@@ -363,3 +372,70 @@ void BattleResult2::onClickHideFightLevel(engine::Ref*, TouchEventType type) {
         t->play("BubbleBirth", false);
     }
 }
+
+void FightLevelPanel::holdForStarCard(const StarCardResult& card) {
+    m_showFightLevel = card[kNewLevel];
+    m_showFightStar = card[kNewStar];
+    m_fightLevelAniStep = 4;
+    storeview::setFightLevel(RoleInfoManager::s_Instance, fightPanelChild("Rank"), card[kOldLevel],
+                             card[kOldStar], 0, 0, false);
+}
+
+void FightLevelPanel::emptyGaugeForStarCard(const StarCardResult& card) {
+    m_protectScoreAniMode = 0;
+    resultui::setTextAt(m_fightLevelPanel, "Score/Num", "0/" + std::to_string(m_protectScoreMax));
+    if (m_protectScoreMax != 0) {
+        if (auto* progress = dynamic_cast<engine::ProgressTimer*>(fightPanelChild("Score/ProtectScoreProgress")))
+            progress->setPercentage(0.f);
+    }
+    m_showFightLevel = card[kNewLevel];
+    m_showFightStar = card[kNewStar];
+    m_fightLevelAniStep = 4;
+}
+
+void FightLevelPanel::restoreStarsByCard(const StarCardResult& card) {
+    const auto* tier = tierRow(m_showFightLevel);
+    if (tier == nullptr) return;
+    const int n = tier->StarCount;
+    const int s = m_showFightStar;
+    if (s >= 8 || n >= 8) {
+        setFightLevelWidget(m_showFightLevel, s);
+        updateFightLevelAni(0.f);
+    } else if (card[kOldLevel] == card[kNewLevel] && s <= n && card[kOldStar] < card[kNewStar]) {
+        if (auto* ani = dynamic_cast<engine::SkeletonAnimation*>(
+                fightPanelChild("Rank/Cell/Star/" + std::to_string(n) + "/" + std::to_string(s) + "/StarAni")))
+            ani->setAnimation(0, "star_glow3", false);
+    } else if (card[kNewLevel] > card[kOldLevel]) {
+        // Back up the opened list from the lower tier the loss left.
+        const auto& opened = openedLevels();
+        if (auto it = std::find(opened.begin(), opened.end(), card[kOldLevel]); it != opened.end())
+            m_showFightLevelIndex = static_cast<int>(it - opened.begin());
+        if (static_cast<size_t>(m_showFightLevelIndex + 1) < opened.size()) m_showFightLevel = opened[++m_showFightLevelIndex];
+        setFightLevelWidget(m_showFightLevel, s);
+        storeview::playFightLevelAnim(RoleInfoManager::s_Instance, fightPanelChild("Rank"), m_showFightLevel,
+                                      true);
+    }
+    scene().playSoundById(177);
+}
+
+void FightLevelPanel::refillGaugeByCard(const StarCardResult& card) {
+    m_fightLevelInfo.set_beforefightlevel(static_cast<uint32_t>(card[kOldLevel]));
+    m_fightLevelInfo.set_beforefightstar(static_cast<uint32_t>(card[kOldStar]));
+    m_fightLevelInfo.set_afterfightlevel(static_cast<uint32_t>(card[kNewLevel]));
+    m_fightLevelInfo.set_afterfightstar(static_cast<uint32_t>(card[kNewStar]));
+    pto::common::ProtectScoreInfo* score = m_fightLevelInfo.mutable_protectscoreinfo();
+    score->set_beforescore(0);
+    if (m_protectScoreMax < card[kOldPoint]) {
+        score->set_afterscore(static_cast<uint32_t>(card[kOldPoint]));
+        score->set_changereason(pto::common::ProtectScoreChange_1);
+    } else {
+        score->set_afterscore(static_cast<uint32_t>(card[kNewPoint]));
+        score->clear_changereason();
+    }
+    m_fightLevelAniStep = 1;
+    m_showFightLevel = card[kOldLevel];
+    m_showFightStar = card[kOldStar];
+    updateFightLevelAni(0.f);
+}
+
+}  // namespace battleresult

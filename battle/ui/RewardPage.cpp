@@ -1,9 +1,7 @@
-// The reward page of the standard result screen: the items won with their reason tags, the
-// coin and star effects, the coin-limit tip, the double-reward badge, the own row's mastery
-// change, and the experience bar that runs to the new level and ends on the level-up popup.
+#include "battle/ui/RewardPage.h"
 
-#include "battle/ui/BattleResult2.h"
 #include "battle/ui/ResultSupport.h"
+#include "common/common.pb.h"
 #include "config/Role/ProfileRecords.h"
 #include "config/hero/HeroRosterRecords.h"
 #include "config/item/ItemRecords.h"
@@ -15,13 +13,13 @@
 #include "engine/base/Log.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
+#include "events/LogicEventArgs.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 
 using engine::ui::TouchEventType;
 using resultui::child;
-using resultui::show;
 using resultui::text;
 
 namespace {
@@ -38,77 +36,25 @@ bool levelFill(float* out) {
 }
 }  // namespace
 
-bool BattleResult2::onGetExp(const LogicEventArgs& args) {
+namespace battleresult {
+
+void RewardPage::attach(engine::Node* gameOverLayout, engine::Node* layout) {
+    m_gameOverLayout = gameOverLayout;
+    m_layout = layout;
+}
+
+bool RewardPage::onGetExp(const LogicEventArgs& args) {
     const auto& a = static_cast<const Int2Args&>(args);
     m_increasedExp = a.value1;
     m_increasedLevel = a.value2;
     return false;
 }
 
-void BattleResult2::showReward() {
-    if (RoleInfoManager::s_Instance.m_mapInfo.GetRoomType() != 3) {
-        // Filled on the second of the two cues (the summary and the animation), in either order.
-        if (m_showRewardCalls != 1) {
-            ++m_showRewardCalls;
-            return;
-        }
-    }
-    m_showRewardCalls = 0;
-    scheduleOnce([this](float) { showCloseBtn(); }, kCloseButtonDelay, "showCloseBtn");
-
+void RewardPage::show(const pto::common::SSyncGameOverInfo* summary, bool withExpBar) {
     engine::Node* area = child(m_gameOverLayout, "Root/NewItem");
-    show(child(area, "Tips"), false);
-    if (m_gameOverInfo) {
-        const pto::common::SSyncGameOverInfo& info = *m_gameOverInfo;
-        show(child(area, "Tips"), info.has_coinoverlimit() && info.coinoverlimit());
-        int count = 0;
-        for (const auto& award : info.awardinfolist())
-            for (const auto& item : award.iteminfo())
-                if (static_cast<int>(item.itemid()) != EXP_ITEM_ID) ++count;
-        if (count > 0 && area != nullptr) {
-            area->setVisible(true);
-            if (engine::Node* coin = area->getChildByName("Jinbi")) {
-                if (auto* t = dynamic_cast<engine::Timeline*>(coin->getActionByTag(coin->getTag()))) t->play("animation0", false);
-            }
-            scheduleOnce(
-                [area](float) {
-                    if (auto* star = dynamic_cast<engine::ParticleSystem*>(area->getChildByName("Star"))) star->resetSystem();
-                },
-                0.3f, "ParticleStar");
-            // The page has layouts for up to six items: more are not shown.
-            const int shown = count < kRewardLayouts ? count : kRewardLayouts;
-            if (count > kRewardLayouts)
-                engine::log("BattleResult2: %d reward items, the page shows the first %d\n", count, kRewardLayouts);
-            for (int i = 1; i <= kRewardLayouts; ++i) show(area->getChildByName(std::to_string(i)), i == shown);
-            engine::Node* layout = area->getChildByName(std::to_string(shown));
-            int k = 0;
-            for (const auto& award : info.awardinfolist()) {
-                for (const auto& item : award.iteminfo()) {
-                    if (static_cast<int>(item.itemid()) == EXP_ITEM_ID) continue;
-                    if (++k > shown) break;
-                    engine::Node* cell = child(layout, std::to_string(k));
-                    if (cell == nullptr) continue;
-                    cell->setVisible(true);
-                    engine::Node* tag = child(cell, "Title/Tag");
-                    switch (award.awardtype()) {
-                        case 4: resultui::setText(tag, text(180)); break;
-                        case 2: resultui::setText(tag, text(150 + static_cast<int>(award.value()))); break;
-                        case 1: resultui::setText(tag, format(171, static_cast<int>(award.value()))); break;
-                        default: break;
-                    }
-                    const int id = static_cast<int>(item.itemid());
-                    if (item.itemnum() == 0)
-                        storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), 0, -1, true);
-                    else
-                        storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), id,
-                                               static_cast<int>(item.itemnum()), true);
-                    if (const auto* row = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id))
-                        resultui::setTextAt(cell, "Name", row->Name);
-                }
-            }
-        }
-    }
-    if (m_needShowExpBar && m_gameOverLayout != nullptr) {
+    resultui::show(child(area, "Tips"), false);
+    if (summary != nullptr) showItems(area, *summary);
+    if (withExpBar && m_gameOverLayout != nullptr) {
         if (engine::Timeline* t = engine::LayoutLoader::createTimeline("Gui/GameOver_1.csb")) {
             t->setLastFrameCallFunc([this, t] {
                 t->setLastFrameCallFunc(nullptr);
@@ -119,11 +65,63 @@ void BattleResult2::showReward() {
             t->play("animation0", false);
         }
     }
+    showMastery(summary);
+}
 
-    // The own row's mastery change.
+void RewardPage::showItems(engine::Node* area, const pto::common::SSyncGameOverInfo& info) {
+    resultui::show(child(area, "Tips"), info.has_coinoverlimit() && info.coinoverlimit());
+    int count = 0;
+    for (const auto& award : info.awardinfolist())
+        for (const auto& item : award.iteminfo())
+            if (static_cast<int>(item.itemid()) != EXP_ITEM_ID) ++count;
+    if (count > 0 && area != nullptr) {
+        area->setVisible(true);
+        if (engine::Node* coin = area->getChildByName("Jinbi")) {
+            if (auto* t = dynamic_cast<engine::Timeline*>(coin->getActionByTag(coin->getTag()))) t->play("animation0", false);
+        }
+        m_screen.scheduleOnce(
+            [area](float) {
+                if (auto* star = dynamic_cast<engine::ParticleSystem*>(area->getChildByName("Star"))) star->resetSystem();
+            },
+            0.3f, "ParticleStar");
+        // The page has layouts for up to six items: more are not shown.
+        const int shown = count < kRewardLayouts ? count : kRewardLayouts;
+        if (count > kRewardLayouts)
+            engine::log("BattleResult2: %d reward items, the page shows the first %d\n", count, kRewardLayouts);
+        for (int i = 1; i <= kRewardLayouts; ++i) resultui::show(area->getChildByName(std::to_string(i)), i == shown);
+        engine::Node* layout = area->getChildByName(std::to_string(shown));
+        int k = 0;
+        for (const auto& award : info.awardinfolist()) {
+            for (const auto& item : award.iteminfo()) {
+                if (static_cast<int>(item.itemid()) == EXP_ITEM_ID) continue;
+                if (++k > shown) break;
+                engine::Node* cell = child(layout, std::to_string(k));
+                if (cell == nullptr) continue;
+                cell->setVisible(true);
+                engine::Node* tag = child(cell, "Title/Tag");
+                switch (award.awardtype()) {
+                    case 4: resultui::setText(tag, text(180)); break;
+                    case 2: resultui::setText(tag, text(150 + static_cast<int>(award.value()))); break;
+                    case 1: resultui::setText(tag, format(171, static_cast<int>(award.value()))); break;
+                    default: break;
+                }
+                const int id = static_cast<int>(item.itemid());
+                if (item.itemnum() == 0)
+                    storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), 0, -1, true);
+                else
+                    storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), id,
+                                           static_cast<int>(item.itemnum()), true);
+                if (const auto* row = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id))
+                    resultui::setTextAt(cell, "Name", row->Name);
+            }
+        }
+    }
+}
+
+// The own row's mastery change.
+void RewardPage::showMastery(const pto::common::SSyncGameOverInfo* info) {
     engine::Node* panel = child(m_layout, "Root/Page/Table/Cell_Slef/Mastery_Panel");
     if (panel == nullptr) return;
-    const pto::common::SSyncGameOverInfo* info = m_gameOverInfo.get();
     if (info == nullptr || !info->has_changeproficiency() || !info->has_maplevel() || info->maplevel() == 4 ||
         info->maplevel() == 101) {
         panel->setVisible(false);
@@ -156,13 +154,13 @@ void BattleResult2::showReward() {
     else resultui::setTextAt(panel, "Mastery_plus", "+" + std::to_string(d));
 }
 
-void BattleResult2::refreshDoubelReward() {
+void RewardPage::refreshDoubelReward() {
     if (m_gameOverLayout == nullptr) return;
     resultui::showAt(m_gameOverLayout, "Root/NewItem/Icon_Anniversary",
-                     ui::neighbours::BattleResults::get().isDoubleRewardOpen(7));
+                  ui::neighbours::BattleResults::get().isDoubleRewardOpen(7));
 }
 
-void BattleResult2::initExpBar() {
+void RewardPage::initExpBar() {
     engine::Node* exp = child(m_gameOverLayout, "Root/Exp");
     resultui::showAt(exp, "Exp", false);
     m_expLevelText = child(exp, "Level");
@@ -175,7 +173,7 @@ void BattleResult2::initExpBar() {
     if (m_expBarNew != nullptr) m_expBarNew->setPercent(f * 100.f);
 }
 
-void BattleResult2::playExpBarAnim() {
+void RewardPage::playExpBarAnim() {
     engine::Node* exp = child(m_gameOverLayout, "Root/Exp");
     resultui::showAt(exp, "Exp", true);
     resultui::setTextAt(exp, "Exp", "+" + std::to_string(m_increasedExp));
@@ -193,7 +191,11 @@ void BattleResult2::playExpBarAnim() {
     m_expBarAnimating = true;
 }
 
-void BattleResult2::updateExpBarAnim(float dt) {
+void RewardPage::update(float dt) {
+    if (m_expBarAnimating) updateExpBarAnim(dt);
+}
+
+void RewardPage::updateExpBarAnim(float dt) {
     float p = (m_expBarNew != nullptr ? m_expBarNew->getPercent() : 0.f) + m_expBarSpeed * dt;
     RoleInfoManager& role = RoleInfoManager::s_Instance;
     if (p > 100.f && m_expBarLevelsShown < m_increasedLevel) {
@@ -208,7 +210,7 @@ void BattleResult2::updateExpBarAnim(float dt) {
         if (role.m_levelUpPending) {
             if (engine::Node* popup = ui::neighbours::BattleResults::get().createUserLevelUp(
                     role.m_newLevel, role.m_newLevel - role.m_oldLevel))
-                addChild(popup, 200, "UserLevelUp");
+                m_screen.addChild(popup, 200, "UserLevelUp");
             role.m_levelUpPending = false;
             role.m_oldLevel = -1;
             role.m_newLevel = -1;
@@ -216,3 +218,5 @@ void BattleResult2::updateExpBarAnim(float dt) {
     }
     if (m_expBarNew != nullptr) m_expBarNew->setPercent(p);
 }
+
+}  // namespace battleresult

@@ -1,0 +1,70 @@
+#pragma once
+
+// The star-protection card on the fight level panel: its count and rules, the automatic road
+// (the server spent a card on its own) and the keep-stars video road, and the two replays of
+// the restoration: a lost star or tier, or a spent protect score.
+
+#include <string>
+
+#include "battle/ui/FightLevelPanel.h"
+
+class LogicEventArgs;
+namespace engine {
+class SkeletonAnimation;
+}
+
+namespace battleresult {
+
+class SaveStarCard {
+public:
+    static constexpr float kCardStarDelay = 0.5f;
+    static constexpr int kSaveStarCardItem = 600010110;
+
+    // `screen` holds the rules popup and runs the card's delayed steps; `panel` is the fight
+    // level panel the card restores.
+    SaveStarCard(engine::Node& screen, FightLevelPanel& panel) : m_screen(screen), m_panel(panel) {}
+    SaveStarCard(const SaveStarCard&) = delete;
+    SaveStarCard& operator=(const SaveStarCard&) = delete;
+
+    // Whether a card is spent on its own; with the panel ("RankChange", may be null), the
+    // card's count and its rules button.
+    void init(engine::Node* panel);
+    // Once the panel's steps are done: the automatic road's replay, or the video offer and the
+    // replay of what the video bought (the step as chooseStarCardStep names it).
+    void update();
+
+    void onClickSaveStar(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onSaveStarCardCountChanges(const LogicEventArgs& args);
+    bool processSUseProtectStarCard(const LogicEventArgs& args);
+    bool onWatchVideoProtectStar(const LogicEventArgs& args);
+    void _processSUseProtectStarCard();
+    void setProtectStarForSaveCard();
+    void setProtectScoreForSaveCard();
+    void SaveStarSpineEventCallback(const std::string& event);
+    void SaveStarForProtectScoreSpineEventCallback(const std::string& event);
+    void sendSaveStarEvent();
+    void showUIForProtectScore();
+
+private:
+    void playSaveStarTimeline(bool forProtectScore);
+    // The keep-stars video: watching plays the advert, declining claims the share reward.
+    void offerVideo();
+    // The card's particles at its "hit02" event.
+    void playCardBurst();
+
+    engine::Node& m_screen;
+    FightLevelPanel& m_panel;
+    engine::Node* m_area = nullptr;
+    bool m_autoUseSaveStarCard = false;
+    bool m_canWatchVideo = false;
+    bool m_videoOfferShown = false;
+    bool m_cardResultArrived = false;
+    bool m_autoCardApplied = false;
+    bool m_scoreCardApplied = false;
+    StarCardResult m_cardResult{};
+    StarCardResult m_pendingCardResult{};
+    bool m_hasPendingCardResult = false;
+    engine::SkeletonAnimation* m_saveStarSpine = nullptr;
+};
+
+}  // namespace battleresult
