@@ -33,14 +33,14 @@ public:
     }
 };
 
-TeamPanelAnswer g_answer;
+TeamPanelAnswer g_teamPanelAnswer;
 
 }  // namespace
 
-void installTeamPanelLinks() { Slot::install(&g_answer); }
+void installTeamPanelLinks() { Slot::install(&g_teamPanelAnswer); }
 
 void uninstallTeamPanelLinks() {
-    if (&Slot::get() == &g_answer) Slot::install(nullptr);
+    if (&Slot::get() == &g_teamPanelAnswer) Slot::install(nullptr);
 }
 
 }  // namespace app

@@ -2,11 +2,55 @@
 
 set_property(GLOBAL PROPERTY TRESK_LAYERS "")
 
-# tresk_unity(<target>): batches the target's sources when TRESK_UNITY is on.
+# Sources compiled alone even in unity builds: their file-local names clash with a neighbour's in
+# the same batch (paths from the project root). Renaming is better; this list is for the rest.
+set(TRESK_UNITY_ALONE
+  app/update/Patcher.cpp
+  battle/model/Hero.cpp
+  battle/ui/BattleResult2.cpp
+  battle/ui/BattleResultBase.cpp
+  battle/ui/BattleResult_PUBG.cpp
+  battle/ui/BattleResult_PVE.cpp
+  battle/ui/BloodBar.cpp
+  battle/ui/FightLevelPanel.cpp
+  battle/ui/PlayerList.cpp
+  battle/ui/SpectatorSocial.cpp
+  battle/ui/Stick.cpp
+  battle/ui/UILayer.cpp
+  battle/ui/UILayerEffects.cpp
+  battle/ui/UILayerReactions.cpp
+  battle/view/ViewEntity.cpp
+  data/recharge/RechargeManager.cpp
+  platform/ShareMgr.cpp
+  ui/features/matchflow/InviteFriendView.cpp
+  ui/features/roomlobby/GameLobbyFeed.cpp
+  ui/features/roomlobby/GameLobbySearch.cpp
+  ui/features/rooms/CreateCustomTeam2.cpp
+  ui/features/rooms/CustomRoomBase.cpp
+  ui/features/settings/VerificationHUD.cpp
+  ui/features/teamroom/CreateTeamBaseCards.cpp
+  ui/lobby/MainSceneReturns.cpp
+  ui/lobby/MainSceneRightBar.cpp
+  ui/lobby/MainSceneRoom.cpp
+  ui/lobby/MainSceneSocial.cpp
+  ui/lobby/MainSceneStart.cpp
+  ui/store/ItemCells.cpp
+  ui/store/SalePopups.cpp
+  ui/store/VIPView.cpp
+)
+
+# tresk_unity(<target> <sources...>): batches the target's sources when TRESK_UNITY is on.
 function(tresk_unity target)
-  if(TRESK_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRESK_UNITY_BATCH})
+  if(NOT TRESK_UNITY)
+    return()
   endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRESK_UNITY_BATCH})
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src}")
+    if(rel IN_LIST TRESK_UNITY_ALONE)
+      set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # tresk_layer(<name> [DIR <dir>] [EXCLUDE <subdir>...] [DEPS <target>...] [SOURCES <extra>...])
@@ -30,7 +74,7 @@ function(tresk_layer name)
   add_library(tresk_${name} STATIC ${srcs} ${L_SOURCES})
   target_include_directories(tresk_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_compile_options(tresk_${name} PRIVATE ${TRESK_WARNINGS})
-  tresk_unity(tresk_${name})
+  tresk_unity(tresk_${name} ${srcs} ${L_SOURCES})
   if(L_DEPS)
     target_link_libraries(tresk_${name} PUBLIC ${L_DEPS})
   endif()
@@ -71,7 +115,7 @@ function(tresk_test name)
   if(TRESK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  tresk_unity(test_${name})
+  tresk_unity(test_${name} ${srcs})
   target_compile_definitions(test_${name} PRIVATE
     TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TRESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")

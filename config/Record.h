@@ -15,8 +15,22 @@
 #include "config/XconfFileName.h"
 
 namespace config {
-// Record headers name the field kinds unqualified.
+// Record headers name the field kinds unqualified. Declared here by name, not only through the
+// directive, so that a file-local function of the same name (a text() helper in the same unity
+// batch) cannot hide a kind.
 using namespace ::zeph::xconf::kinds;
+using ::zeph::xconf::kinds::array;
+using ::zeph::xconf::kinds::boolean;
+using ::zeph::xconf::kinds::f32;
+using ::zeph::xconf::kinds::i16;
+using ::zeph::xconf::kinds::i32;
+using ::zeph::xconf::kinds::i64;
+using ::zeph::xconf::kinds::i8;
+using ::zeph::xconf::kinds::link_to;
+using ::zeph::xconf::kinds::list;
+using ::zeph::xconf::kinds::object;
+using ::zeph::xconf::kinds::string;
+using ::zeph::xconf::kinds::text;
 }  // namespace config
 
 // Applies m to every (name, kind) pair of the list (up to 256 pairs).

@@ -54,3 +54,6 @@ public:
     TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_DECLARE_POINTER_SET)
 #undef TRESK_DECLARE_POINTER_SET
 };
+
+// The running bus; null before start-up and after shut-down.
+inline LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }

@@ -17,7 +17,6 @@ std::atomic<SDKManager*> SDKManager::s_current{nullptr};
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 template <class Args>
 void fire(LogicEventSet& set, const LoginCallBackData& data) {

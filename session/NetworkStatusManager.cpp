@@ -25,7 +25,6 @@ float NetworkStatusManager::s_fCheckAccumulator = 0;
 
 namespace {
 
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 void connectLogic() {
     LogicNet::Instance()->Connect(ReadIniConfig::INI_SERVER_IP.c_str(), ReadIniConfig::INI_SERVER_PORT);
@@ -41,11 +40,11 @@ NetworkStatusManager* NetworkStatusManager::getSingleton() {
 bool NetworkStatusManager::logicUp() { return LogicNet::Instance()->isUp(); }
 
 void NetworkStatusManager::init() {
-    if (LogicEventSystem* events = bus()) {
-        events->LogicNetConnectResult.RegisterCallback(
+    if (LogicEventSystem* bus = events()) {
+        bus->LogicNetConnectResult.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return OnConnectLogicNetCallBack(a); });
-        events->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnCallLogicClose(a); });
-        events->BattleSyncError.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnSycError(a); });
+        bus->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnCallLogicClose(a); });
+        bus->BattleSyncError.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnSycError(a); });
     }
     zeph::net::PtoInvoker& invoker = LogicNet::Instance()->m_invoker;
     using zeph::net::ProtocolMap;
@@ -62,10 +61,10 @@ void NetworkStatusManager::init() {
 }
 
 void NetworkStatusManager::deinit() {
-    if (LogicEventSystem* events = bus()) {
-        events->LogicNetConnectResult.UnRegisterCallback(this);
-        events->LogicNetClosed.UnRegisterCallback(this);
-        events->BattleSyncError.UnRegisterCallback(this);
+    if (LogicEventSystem* bus = events()) {
+        bus->LogicNetConnectResult.UnRegisterCallback(this);
+        bus->LogicNetClosed.UnRegisterCallback(this);
+        bus->BattleSyncError.UnRegisterCallback(this);
     }
     zeph::net::PtoInvoker& invoker = LogicNet::Instance()->m_invoker;
     invoker.unregisterHandler<pto::user::SLoginFormLI>();
@@ -305,8 +304,8 @@ void NetworkStatusManager::processSLogin(pto::Message* message, zeph::net::PtoWa
     if (reply == nullptr) return;
     if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
     if (reply->st() == 1) return;
-    if (LogicEventSystem* events = bus()) {
-        events->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
+    if (LogicEventSystem* bus = events()) {
+        bus->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
     }
 }
 
@@ -315,8 +314,8 @@ void NetworkStatusManager::processSLoginFormLI(pto::Message* message, zeph::net:
     if (reply == nullptr) return;
     if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
     const int area = reply->has_belongarea() ? reply->belongarea() : -1;
-    if (LogicEventSystem* events = bus()) {
-        events->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), reply->uid(), reply->pwd(), reply->token(), area),
+    if (LogicEventSystem* bus = events()) {
+        bus->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), reply->uid(), reply->pwd(), reply->token(), area),
                                       true);
     }
 }
@@ -341,7 +340,7 @@ void NetworkStatusManager::processSGMSwitch(pto::Message* message, zeph::net::Pt
     PlatformLink::get().initAntiAddiction(*sw);
     data.setCreativeWorkshopOpen(sw->opencustommap());
     if (sw->has_openinviteplayer()) data.setInviteRewardEnabled(sw->openinviteplayer());
-    if (LogicEventSystem* events = bus()) events->GMSwitch.FireEvent(LogicEventArgs(), true);
+    if (LogicEventSystem* bus = events()) bus->GMSwitch.FireEvent(LogicEventArgs(), true);
 }
 
 void NetworkStatusManager::processSNetpasSwitch(pto::Message* message, zeph::net::PtoWatcher*) {

@@ -29,7 +29,6 @@ T* makeScene() {
 
 }  // namespace
 
-MainScene* MainScene::create() { return makeScene<MainScene>(); }
 CityScene* CityScene::create() { return makeScene<CityScene>(); }
 WorkshopEditorScene* WorkshopEditorScene::create() { return makeScene<WorkshopEditorScene>(); }
 CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingScene>(); }

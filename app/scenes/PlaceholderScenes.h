@@ -19,18 +19,6 @@ protected:
     const char* kind_;
 };
 
-class MainScene : public PlaceholderScene, public MainSceneEntry {
-public:
-    static MainScene* create();
-    MainScene() : PlaceholderScene("MainScene") {}
-    void setRebattleRequest(bool flag) override {
-        rebattle = true;
-        rebattleFlag = flag;
-    }
-    bool rebattle = false;
-    bool rebattleFlag = false;
-};
-
 class CityScene : public PlaceholderScene {
 public:
     static CityScene* create();

@@ -19,7 +19,6 @@
 using zeph::xconf::TableConfigs;
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 // Redraws of a nickname number before the next free number is taken instead.
 constexpr int kNicknameDrawLimit = 1000;
 }  // namespace

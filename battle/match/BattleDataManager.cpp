@@ -14,7 +14,6 @@
 BattleDataManager BattleDataManager::s_Instance;
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 // 100 for the titles 0..9, 0 for 10 and 11.
 constexpr int32_t kCoefficientOfTitle[BattleDataManager::kTitleCount] = {100, 100, 100, 100, 100, 100,

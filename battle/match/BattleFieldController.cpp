@@ -28,7 +28,6 @@ using namespace pto::battle;
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 constexpr int kStickState = 6;
 constexpr int kSkillStickState = 9;

@@ -35,7 +35,6 @@ BattleManager* BattleManager::s_pBattleManager = nullptr;
 korvoContactListener BattleManager::s_listener;
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 constexpr int kDemonLoseSkill = 424060020;
 constexpr int kDemonGainSkill = 6700020;

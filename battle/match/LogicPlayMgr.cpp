@@ -28,7 +28,6 @@ using WM = LogicWorkshopMgr;
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 uint64_t wideId(int id) { return static_cast<uint64_t>(static_cast<int64_t>(id)); }
 

@@ -14,7 +14,6 @@
 #include "util/JsonValue.h"
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 constexpr float kComboBreak = 2.0f;
 
 // The parts of the view events that change the match: a learnt skill count (3) and a use

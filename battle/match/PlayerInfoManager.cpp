@@ -19,7 +19,6 @@
 PlayerInfoManager PlayerInfoManager::s_Instance;
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 void fireCampScoreChange() {
     LogicEventArgs a;

@@ -19,7 +19,6 @@
 using namespace pto::battle;
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 constexpr int kMoveEvery = 12;
 constexpr int kAttackEvery = 20;
 }  // namespace

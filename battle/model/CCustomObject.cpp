@@ -4,7 +4,6 @@
 #include "events/Singleton.h"
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 }  // namespace
 
 void CCustomObject::init() {

@@ -12,7 +12,6 @@
 #include "events/Singleton.h"
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 int frameNow() {
     const BattleManager* bm = BattleManager::ConstInstance();

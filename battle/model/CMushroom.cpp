@@ -11,7 +11,6 @@
 using zeph::xconf::TableConfigs;
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 }  // namespace
 
 CMushroomMgr* CMushroomMgr::s_instance = nullptr;

@@ -19,7 +19,6 @@
 using zeph::xconf::TableConfigs;
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 // A table value read without an entity, through the map parameters when the world has them.
 int parseValue(const config::skill::ParseValue* pv) {

@@ -31,7 +31,6 @@ namespace {
 constexpr float kLogicPerMetre = 100.0f;
 constexpr int64_t kFixedMasks[Entity::kFixedSlots] = {3, 1, 2, 1, 4, 8, 32, 982, 512};
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 int skillLevelOfNothing(const CSkill*) { return 0; }
 SkillLevelReader g_skillLevel = &skillLevelOfNothing;

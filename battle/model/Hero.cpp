@@ -26,7 +26,6 @@ using korvo_util::saturatingToInt;
 using zeph::xconf::TableConfigs;
 
 namespace {
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 int satAdd(int a, int64_t b) {
     const int64_t r = static_cast<int64_t>(a) + b;

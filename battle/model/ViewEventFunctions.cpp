@@ -6,7 +6,6 @@
 std::vector<CSkillEntity> CChangeColorFunction::s_pCampEntity;
 
 namespace {
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
 void* rowPointer(const void* row) { return const_cast<void*>(row); }
 }  // namespace
 
@@ -22,7 +21,7 @@ void CHurtTransformFunction::Run(CSkillEntity* se) {
     a.value1 = se->key;
     a.value2 = AddAngle(GetAngleByDirectionType(m_pConfig->Direction), m_pConfig->AngleOffset);
     a.pointer = rowPointer(m_pConfig);
-    if (LogicEventSystem* es = bus()) es->HeroHurtTransform.FireEvent(a, true);
+    if (LogicEventSystem* es = events()) es->HeroHurtTransform.FireEvent(a, true);
 }
 
 bool CXYTransformFunction::Run() {
@@ -34,7 +33,7 @@ void CXYTransformFunction::Run(CSkillEntity* se) {
     IntPointEventArgs a;
     a.value = se ? se->key : -1;
     a.pointer = rowPointer(m_pConfig);
-    if (LogicEventSystem* es = bus()) es->HeroXYTransform.FireEvent(a, true);
+    if (LogicEventSystem* es = events()) es->HeroXYTransform.FireEvent(a, true);
 }
 
 bool CInitZSpeedFunction::Run() {
@@ -44,7 +43,7 @@ bool CInitZSpeedFunction::Run() {
 }
 void CInitZSpeedFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
-    LogicEventSystem* es = bus();
+    LogicEventSystem* es = events();
     if (!e || !es) return;
     // A handler may change the follower list: walk a copy of the keys and rows.
     const std::vector<SFollowedEntity> followers = e->getFollowers();
@@ -68,7 +67,7 @@ bool CChangeColorFunction::Run() {
 }
 void CChangeColorFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
-    LogicEventSystem* es = bus();
+    LogicEventSystem* es = events();
     if (!e || !es || !m_pConfig) return;
     s_pCampEntity.clear();
     GetEntitys(m_pConfig->CampOf, &s_pCampEntity);
@@ -105,7 +104,7 @@ bool CEventFunction::Run() {
     return true;
 }
 void CEventFunction::Run(CSkillEntity* se) {
-    LogicEventSystem* es = bus();
+    LogicEventSystem* es = events();
     if (!es || !m_pConfig) return;
     EntityFunctionEventArgs a;
     a.entityKey = se ? se->key : -1;
@@ -123,7 +122,7 @@ bool CChangeColor2Function::Run() {
     return true;
 }
 void CChangeColor2Function::Run(CSkillEntity* se) {
-    LogicEventSystem* es = bus();
+    LogicEventSystem* es = events();
     if (!es || !m_pConfig) return;
     const bool any = (m_pConfig->Outline && m_pConfig->Outline->Enabled) || (m_pConfig->Grey && m_pConfig->Grey->Enabled) ||
                      (m_pConfig->Visibility && m_pConfig->Visibility->Enabled);

@@ -85,7 +85,6 @@ int GameScene::s_iLastThumbnailDir = -1;
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 BattleNet* net() { return BattleNet::Instance(); }
 RoleInfoManager& role() { return RoleInfoManager::s_Instance; }
 NetworkStatusManager* status() { return NetworkStatusManager::getSingleton(); }

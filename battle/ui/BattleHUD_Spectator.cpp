@@ -37,7 +37,6 @@ using resultui::setText;
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 void shift(Node* corner, float dx) {
     if (corner == nullptr) return;

@@ -37,7 +37,6 @@ using resultui::setText;
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 std::string twoDigits(int a, int b) {
     char buf[32];

@@ -24,7 +24,6 @@ namespace {
 constexpr const char* kLayoutFile = "Gui/Result.csb";
 constexpr const char* kChestFile = "Gui/Ani/ChestFall/ChestFall.ExportJson";
 constexpr int kLastStep = 99;
-ViewSceneLinks& scene() { return ViewScene::get(); }
 bool ended(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
 
 const config::Role::ScoreRewardConfig* scoreRow(int id) {

@@ -43,8 +43,6 @@ using resultui::text;
 BattleResult2* BattleResult2::s_pInstance = nullptr;
 
 namespace {
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
-ViewSceneLinks& scene() { return ViewScene::get(); }
 auto& results() { return ui::neighbours::BattleResults::get(); }
 bool ended(TouchEventType t) { return t == TouchEventType::Ended; }
 const BattleManager* battle() { return BattleManager::ConstInstance(); }
@@ -60,7 +58,7 @@ BattleResult2::~BattleResult2() {
 }
 
 bool BattleResult2::init() {
-    if (LogicEventSystem* e = bus()) {
+    if (LogicEventSystem* e = events()) {
         auto on = [this](LogicEventSet& set, bool (BattleResult2::*f)(const LogicEventArgs&)) {
             set.RegisterCallback(this, [this, f](const LogicEventArgs& a) { return (this->*f)(a); });
         };
@@ -93,7 +91,7 @@ void BattleResult2::deInit() {
     m_gameOverInfo.reset();
     if (m_initRegistered) {
         m_initRegistered = false;
-        if (LogicEventSystem* e = bus()) {
+        if (LogicEventSystem* e = events()) {
             for (LogicEventSet* set : {&e->UserGuideUpdate, &e->RoleExpChange, &e->ProtectStarCardUsed,
                                        &e->SaveStarCardCountChange, &e->PanelClosed, &e->CustomHeadIconDownload,
                                        &e->FriendInfoUpdate, &e->WatchVideoProtectStar})

@@ -38,8 +38,6 @@ using resultui::show;
 using resultui::text;
 
 namespace {
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
-ViewSceneLinks& scene() { return ViewScene::get(); }
 bool ended(TouchEventType t) { return t == TouchEventType::Ended; }
 }  // namespace
 
@@ -48,7 +46,7 @@ BattleResultBase::~BattleResultBase() { unregisterBase(); }
 void BattleResultBase::unregisterBase() {
     if (!m_baseRegistered) return;
     m_baseRegistered = false;
-    if (LogicEventSystem* e = bus()) {
+    if (LogicEventSystem* e = events()) {
         e->FriendOperationNotice.UnRegisterCallback(this);
         e->ScreenshotFinish.UnRegisterCallback(this);
         e->ShareFinish.UnRegisterCallback(this);
@@ -61,7 +59,7 @@ void BattleResultBase::unregisterBase() {
 bool BattleResultBase::initBaseLayer(const std::string& fileName) {
     m_screenshotFile = engine::FileUtils::getInstance().getWritablePath() + fileName;
     scene().setNoticeLayerVisible(false);
-    if (LogicEventSystem* e = bus()) {
+    if (LogicEventSystem* e = events()) {
         e->FriendOperationNotice.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPraisePlayer(a); });
         e->ScreenshotFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return screenshotCallback(a); });
         e->ShareFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return shareCallback(a); });

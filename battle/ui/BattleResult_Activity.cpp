@@ -15,7 +15,6 @@ using resultui::show;
 
 namespace {
 constexpr const char* kLayoutFile = "Gui/BattleResult_Football.csb";
-ViewSceneLinks& scene() { return ViewScene::get(); }
 int campScore(int camp) {
     const CampInfo* c = PlayerInfoManager::Instance().getCampInfo(camp);
     return c != nullptr ? c->score.basicScore + c->score.areaScore : 0;

@@ -43,9 +43,7 @@ constexpr const char* kSwitch = "Root/Page/PlayerData/Btn_Switch/Root";
 constexpr int kSkinCard = 3;
 constexpr int kNoMasteryLevels[] = {4, 101};
 
-ViewSceneLinks& scene() { return ViewScene::get(); }
 auto& results() { return ui::neighbours::BattleResults::get(); }
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
 bool ended(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
 int ownSeat() {
     NetworkStatusManager* net = NetworkStatusManager::getSingleton();
@@ -63,14 +61,14 @@ const T* row(int id) {
 
 BattleResult_PUBG::~BattleResult_PUBG() {
     if (m_subscribed) {
-        if (LogicEventSystem* e = bus()) e->FriendInfoUpdate.UnRegisterCallback(this);
+        if (LogicEventSystem* e = events()) e->FriendInfoUpdate.UnRegisterCallback(this);
     }
     // The members are the player store's records: only the list goes.
     m_teamMembers.clear();
 }
 
 bool BattleResult_PUBG::init() {
-    if (LogicEventSystem* e = bus()) {
+    if (LogicEventSystem* e = events()) {
         e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
         m_subscribed = true;
     }

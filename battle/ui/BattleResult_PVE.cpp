@@ -26,7 +26,6 @@ using resultui::show;
 namespace {
 
 constexpr const char* kLayoutFile = "Gui/World_GameOver.csb";
-ViewSceneLinks& scene() { return ViewScene::get(); }
 
 LogicPlayMgr* rules() {
     BattleManager* b = BattleManager::Instance();

@@ -23,7 +23,6 @@ using resultui::show;
 using resultui::text;
 
 namespace {
-ViewSceneLinks& scene() { return ViewScene::get(); }
 const config::fight::FightLevelConfig* tierRow(int level) {
     return zeph::xconf::TableConfigs::get<config::fight::FightLevelConfig>(level * 10000 + 220);
 }

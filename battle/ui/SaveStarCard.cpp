@@ -24,7 +24,6 @@ using resultui::child;
 using resultui::text;
 
 namespace {
-ViewSceneLinks& scene() { return ViewScene::get(); }
 int ownedCards() { return ItemManager::s_pItemManager.getItemNum(battleresult::SaveStarCard::kSaveStarCardItem); }
 }  // namespace
 

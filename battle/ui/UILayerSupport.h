@@ -22,7 +22,6 @@
 
 namespace hudsupport {
 
-inline LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 inline const SMapInfo& mapInfo() { return RoleInfoManager::s_Instance.m_mapInfo; }
 inline int mapType() { return mapInfo().GetMapType(); }
 inline int mapKind() { return mapInfo().kind; }

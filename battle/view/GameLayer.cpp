@@ -44,7 +44,6 @@ engine::Color4B g_stHitEffectColor{255, 255, 255, 255};
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 const EntityLook& look() { return ViewEntityLook::get(); }
 
 bool isHero(const Entity* e) { return e && e->getEntityType() == Entity::kHero; }

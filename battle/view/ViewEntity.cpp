@@ -110,7 +110,6 @@ std::string extensionOf(const std::string& path) {
 }
 
 EntityLook& look() { return ViewEntityLook::get(); }
-ViewSceneLinks& scene() { return ViewScene::get(); }
 
 ViewEntity* viewByKey(int key) {
     auto& s = scene();

@@ -87,6 +87,7 @@ public:
     virtual void sendLeaveBattle() {}
 };
 using ViewScene = korvo_util::Neighbour<ViewSceneLinks>;
+inline ViewSceneLinks& scene() { return ViewScene::get(); }
 
 // Entity values the views show that the entity core does not keep yet (the hero classes
 // add them). The default reads what the core has and neutral values for the rest.

@@ -46,7 +46,6 @@ int64_t steadyMs() {
 InviteFriendView::MonotonicClock s_clock = nullptr;
 int64_t nowMs() { return s_clock != nullptr ? s_clock() : steadyMs(); }
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 }  // namespace
 

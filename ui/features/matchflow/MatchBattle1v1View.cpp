@@ -49,7 +49,6 @@ constexpr const char* kEquip = "Root/Wnd/Party/Cell_1/Player/Equip";
 
 using ui::neighbours::Neighbour;
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 struct Fee {
     int moneyType = 0;

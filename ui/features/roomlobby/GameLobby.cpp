@@ -61,7 +61,6 @@ constexpr int kReturnAfterWatching = 2;
 
 constexpr const char* kCreateRoomName = "CreateRoomHUD";
 int mapStyleAll() { return Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(); }
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 int pagesOf(int items, int perPage) { return items <= 0 ? 0 : (items + perPage - 1) / perPage; }
 

@@ -37,7 +37,6 @@ constexpr int kStars = 5;
 constexpr int kKindWithMap = 1;
 constexpr int kKindText = 0;
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 // "%H:%M" for a time of today, else "%Y-%m-%d", in local time.
 std::string publishedText(time_t at, time_t now) { return localDayText(at, now, "%H:%M", "%Y-%m-%d"); }

@@ -47,7 +47,6 @@ using matchflow::find;
 constexpr const char* kDestroyKey = "DestroySelf";
 constexpr float kDestroyDelay = 0.01f;
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::CustomRoomCalls& customRoom() { return Neighbour<ui::neighbours::CustomRoomCalls>::get(); }
 int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
 

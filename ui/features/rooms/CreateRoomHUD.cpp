@@ -30,7 +30,6 @@ using korvo_util::Neighbour;
 using matchflow::find;
 using engine::ui::Text;
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 data::WorkshopNeighbour& workshop() { return Neighbour<data::WorkshopNeighbour>::get(); }
 ui::neighbours::LobbyMatchCalls& lobby() { return Neighbour<ui::neighbours::LobbyMatchCalls>::get(); }
 ui::neighbours::WorkshopScreensCalls& screens() { return Neighbour<ui::neighbours::WorkshopScreensCalls>::get(); }

@@ -6,7 +6,6 @@
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 using matchflow::find;
 

@@ -22,7 +22,6 @@ namespace {
 
 using ui::neighbours::Neighbour;
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::TeamRoomCalls& calls() { return Neighbour<ui::neighbours::TeamRoomCalls>::get(); }
 int cardsOwned() { return ItemManager::s_pItemManager.getItemNum(CreateTeam::kStarCardItem); }
 

@@ -37,7 +37,6 @@ using ui::neighbours::Neighbour;
 constexpr const char* kGamble = "Root/Wnd/Gamble";
 constexpr const char* kQuest = "Root/Wnd/Quest";
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::ActivityTaskCalls& tasks() { return Neighbour<ui::neighbours::ActivityTaskCalls>::get(); }
 
 int itemIdOf(const config::item::ItemInfo* e) { return e != nullptr && e->Item != nullptr ? e->Item->Id : 0; }

@@ -31,7 +31,6 @@ constexpr const char* kDestroyKey = "DestroySelf";
 
 using ui::neighbours::Neighbour;
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 bool emptyId(const std::string& id) { return id.size() <= 1; }
 

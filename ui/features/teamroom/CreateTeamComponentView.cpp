@@ -28,7 +28,6 @@ namespace {
 using ui::neighbours::Neighbour;
 using TouchType = engine::ui::TouchEventType;
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::LobbyMatchCalls& lobbyCalls() { return Neighbour<ui::neighbours::LobbyMatchCalls>::get(); }
 ui::neighbours::TeamPanelCalls& panelCalls() { return Neighbour<ui::neighbours::TeamPanelCalls>::get(); }
 int64_t nowMs() { return CTimeMgr::Instance()->GetCurTime(); }

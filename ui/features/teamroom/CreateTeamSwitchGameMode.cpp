@@ -22,7 +22,6 @@
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::TeamRoomCalls& roomCalls() { return ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get(); }
 int cardsOwned() { return ItemManager::s_pItemManager.getItemNum(CreateTeamSwitchGameMode::kStarCardItem); }
 JewelBoxData& firstBox() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }

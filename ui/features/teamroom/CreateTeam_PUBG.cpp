@@ -25,7 +25,6 @@
 
 namespace {
 
-LogicEventSystem* events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::ActivityRoomCalls& calls() { return ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get(); }
 
 using matchflow::find;
