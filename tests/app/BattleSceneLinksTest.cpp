@@ -16,7 +16,7 @@
 
 namespace {
 
-using Calls = ui::neighbours::Neighbour<ui::neighbours::BattleSceneCalls>;
+using BattleCalls = ui::neighbours::Neighbour<ui::neighbours::BattleSceneCalls>;
 
 TEST(BattleSceneLinks, TheSettingsCallsAndTheGamepadReachTheCurrentBattle) {
     scenetest::SceneEnvironment env;
@@ -24,10 +24,10 @@ TEST(BattleSceneLinks, TheSettingsCallsAndTheGamepadReachTheCurrentBattle) {
     app::installLinks();
     for (int type : {Scene_Start, Scene_Main}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
     // Without a battle nothing is there and nothing happens.
-    EXPECT_FALSE(Calls::get().hasGameScene());
-    EXPECT_FALSE(Calls::get().isExercise());
-    Calls::get().exitGameScene(false, true);
-    Calls::get().setBodyShadowVisible(true);
+    EXPECT_FALSE(BattleCalls::get().hasGameScene());
+    EXPECT_FALSE(BattleCalls::get().isExercise());
+    BattleCalls::get().exitGameScene(false, true);
+    BattleCalls::get().setBodyShadowVisible(true);
     platform::shell().hudKey(true, 146, 1);
     platform::shell().stickSetAngleToward(1.f, 0.f);
 
@@ -37,8 +37,8 @@ TEST(BattleSceneLinks, TheSettingsCallsAndTheGamepadReachTheCurrentBattle) {
     engine::Director::getInstance().mainLoop(0.0f);
     scenetest::runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 30);
     ASSERT_TRUE(scene->isBattleStarted());
-    EXPECT_TRUE(Calls::get().hasGameScene());
-    EXPECT_FALSE(Calls::get().isExercise());
+    EXPECT_TRUE(BattleCalls::get().hasGameScene());
+    EXPECT_FALSE(BattleCalls::get().isExercise());
 
     UILayer* hud = scene->getUILayer();
     ASSERT_NE(hud, nullptr);
@@ -51,10 +51,10 @@ TEST(BattleSceneLinks, TheSettingsCallsAndTheGamepadReachTheCurrentBattle) {
     EXPECT_TRUE(hud->stick->m_isIdle);
 
     // The exit the settings panel asks for leaves the battle a few render frames later.
-    Calls::get().exitGameScene(false, true);
+    BattleCalls::get().exitGameScene(false, true);
     scenetest::runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 10);
     EXPECT_EQ(GameScene::current(), nullptr);
-    EXPECT_FALSE(Calls::get().hasGameScene());
+    EXPECT_FALSE(BattleCalls::get().hasGameScene());
     app::uninstallLinks();
     engine::Director::getInstance().reset();
     SceneManager::destroyInstance();

@@ -7,6 +7,8 @@
 #include "app/update/BsPatch.h"
 #include "tests/app/UpdateWriters.h"
 
+namespace bspatchtest {
+
 using namespace updatefx;
 
 namespace {
@@ -357,3 +359,5 @@ TEST(BsOfftin, SignMagnitude) {
 }
 
 }  // namespace
+
+}  // namespace bspatchtest

@@ -6,6 +6,8 @@
 #include "app/update/DownloadMgr.h"
 #include "tests/app/DownloadFixture.h"
 
+namespace downloadmgrtest {
+
 using namespace updatefx;
 namespace fs = std::filesystem;
 using Response = LoopbackHttpServer::Response;
@@ -293,3 +295,5 @@ TEST_F(DownloadMgrTest, TheIndexIsReplacedByRename) {
 }
 
 }  // namespace
+
+}  // namespace downloadmgrtest

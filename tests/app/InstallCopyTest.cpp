@@ -11,6 +11,8 @@
 #include "engine/host/HostBridge.h"
 #include "tests/app/DownloadFixture.h"
 
+namespace installcopytest {
+
 using namespace updatefx;
 namespace fs = std::filesystem;
 
@@ -172,3 +174,5 @@ TEST_F(DownloadInstallTest, AMismatchFailsAndAGoodRetryIsReady) {
 }
 
 }  // namespace
+
+}  // namespace installcopytest

@@ -13,21 +13,22 @@
 
 namespace {
 
-using Calls = ui::neighbours::LobbyGuideCalls;
+using GuideCalls = ui::neighbours::LobbyGuideCalls;
 
 TEST(LobbyGuideLinks, TheLobbysActionsReachARealOverlay) {
     tresk::testsupport::ScreenTestHarness h;
     app::installLobbyGuideLinks();
-    Calls& calls = ui::neighbours::Neighbour<Calls>::get();
+    GuideCalls& calls = ui::neighbours::Neighbour<GuideCalls>::get();
     engine::RefPtr<engine::Node> overlay(calls.createUserGuide());
     auto* guide = dynamic_cast<UserGuide*>(overlay.get());
     ASSERT_NE(guide, nullptr);
 
     int pressed = 0;
     engine::RefPtr<engine::Node> button(engine::Node::create());
-    const Calls::Action all[] = {Calls::GoAbilityWnd, Calls::ExitEnhancePanel, Calls::Battle,
-                                 Calls::NewBattle,    Calls::PlayerInfo,       Calls::GoReward};
-    for (Calls::Action a : all)
+    const GuideCalls::Action all[] = {GuideCalls::GoAbilityWnd, GuideCalls::ExitEnhancePanel,
+                                      GuideCalls::Battle,       GuideCalls::NewBattle,
+                                      GuideCalls::PlayerInfo,   GuideCalls::GoReward};
+    for (GuideCalls::Action a : all)
         calls.setAction(guide, a, [&pressed](engine::Ref*, engine::ui::TouchEventType) { ++pressed; }, button.get());
     const UserGuide::ButtonAction* set[] = {&guide->goAbilityWndAction, &guide->exitEnhancePanelAction,
                                             &guide->battleAction,       &guide->newBattleAction,
@@ -41,12 +42,12 @@ TEST(LobbyGuideLinks, TheLobbysActionsReachARealOverlay) {
 
     // Another node is no overlay: nothing is set or shown on it.
     engine::RefPtr<engine::Node> other(engine::Node::create());
-    calls.setAction(other.get(), Calls::Battle, nullptr, nullptr);
-    calls.show(other.get(), Calls::GoToBattle);
-    calls.show(guide, Calls::GoToAbility);
+    calls.setAction(other.get(), GuideCalls::Battle, nullptr, nullptr);
+    calls.show(other.get(), GuideCalls::GoToBattle);
+    calls.show(guide, GuideCalls::GoToAbility);
 
     app::uninstallLobbyGuideLinks();
-    EXPECT_EQ(ui::neighbours::Neighbour<Calls>::get().createUserGuide(), nullptr);
+    EXPECT_EQ(ui::neighbours::Neighbour<GuideCalls>::get().createUserGuide(), nullptr);
 }
 
 }  // namespace

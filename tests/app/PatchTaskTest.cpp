@@ -11,6 +11,8 @@
 #include "app/update/Vfs.h"
 #include "tests/app/UpdateWriters.h"
 
+namespace patchtasktest {
+
 using namespace updatefx;
 using namespace update;
 namespace fs = std::filesystem;
@@ -401,3 +403,5 @@ TEST_F(DlisPatchTaskTest, RebuildsThePackageOrLeavesNothing) {
 }
 
 }  // namespace
+
+}  // namespace patchtasktest

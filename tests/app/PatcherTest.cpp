@@ -15,6 +15,8 @@
 #include "net/Octets.h"
 #include "tests/app/DownloadFixture.h"
 
+namespace patchertest {
+
 using namespace updatefx;
 using namespace update;
 namespace fs = std::filesystem;
@@ -521,3 +523,5 @@ TEST_F(PatcherTest, RecordFilesHoldOneEncodedString) {
 }
 
 }  // namespace
+
+}  // namespace patchertest

@@ -11,6 +11,8 @@
 #include "engine/base/Log.h"
 #include "tests/app/UpdateWriters.h"
 
+namespace vfstest {
+
 using namespace updatefx;
 
 namespace {
@@ -439,3 +441,5 @@ TEST(VfsIndex, InconsistentFunctionsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace vfstest

@@ -8,7 +8,6 @@
 using namespace battletest;
 
 namespace {
-PlayerInfoManager& pm() { return PlayerInfoManager::Instance(); }
 
 std::vector<int> aiSeats() {
     std::vector<int> out;

@@ -17,7 +17,6 @@ using namespace battletest;
 using WM = LogicWorkshopMgr;
 
 namespace {
-PlayerInfoManager& pm() { return PlayerInfoManager::Instance(); }
 
 pto::mapeditor::ParamData param(int id, int type, int value) {
     pto::mapeditor::ParamData p;

@@ -9,8 +9,6 @@ using namespace pto::battle;
 
 namespace {
 
-PlayerInfoManager& pm() { return PlayerInfoManager::Instance(); }
-
 SFrameUpdate__AddHero* heroOp(SFrameUpdate* f, int seat, int camp, int heroId = kFreeHero, int number = 2) {
     auto* op = f->add_cmdaddhero();
     op->set_number(static_cast<uint32_t>(number));

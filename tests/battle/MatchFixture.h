@@ -40,6 +40,9 @@ inline void registerMatchContent(int nicknames = 10) {
     for (int i = 0; i < 8; ++i) ai->Profiles.push_back(set);
 }
 
+// The match's player register, which every match test reads.
+inline PlayerInfoManager& pm() { return PlayerInfoManager::Instance(); }
+
 class MatchTest : public WorldTest {
 protected:
     void SetUp() override {

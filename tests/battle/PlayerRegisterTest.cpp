@@ -7,10 +7,6 @@
 
 using namespace battletest;
 
-namespace {
-PlayerInfoManager& pm() { return PlayerInfoManager::Instance(); }
-}  // namespace
-
 TEST_F(MatchTest, RegistryCountersAndReplacement) {
     BattleManager* bm = makeMatchWorld(true);
     PlayInfo* a = addPlayerWithHero(bm, 1, 1);

@@ -10,7 +10,6 @@
 using namespace battletest;
 
 namespace {
-PlayerInfoManager& pm() { return PlayerInfoManager::Instance(); }
 BattleDataManager& stats() { return BattleDataManager::Instance(); }
 
 void achievement(int kind, int priority) {

@@ -34,6 +34,13 @@ inline zeph::xconf::DataLine lineOver(const std::string& text) {
     return l;
 }
 
+// A new[] copy of `s`, for the loaders that take their buffer over.
+inline unsigned char* copyOf(const std::string& s) {
+    auto* buf = new unsigned char[s.size()];
+    std::memcpy(buf, s.data(), s.size());
+    return buf;
+}
+
 // Reads one table line into a new T as the second pass does. `clean` tells whether the
 // record ended exactly on its line end.
 template <class T>

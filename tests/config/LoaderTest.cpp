@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,15 +76,10 @@ XCONF_LOAD(Outward)
 namespace {
 
 using namespace loadertest;
+using configtest::copyOf;
 using configtest::LogCapture;
 using zeph::xconf::Loader;
 using zeph::xconf::TableConfigs;
-
-unsigned char* copyOf(const std::string& s) {
-    auto* buf = new unsigned char[s.size()];
-    std::memcpy(buf, s.data(), s.size());
-    return buf;
-}
 
 template <class T>
 zeph::xconf::SplitCounts split(const std::string& file) {

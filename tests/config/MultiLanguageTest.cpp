@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "config/Loader.h"
@@ -49,15 +48,10 @@ XCONF_LOAD(SharedB)
 namespace {
 
 using namespace dicttest;
+using configtest::copyOf;
 using zeph::xconf::Loader;
 using zeph::xconf::MultiLanguage;
 using zeph::xconf::TableConfigs;
-
-unsigned char* copyOf(const std::string& s) {
-    auto* buf = new unsigned char[s.size()];
-    std::memcpy(buf, s.data(), s.size());
-    return buf;
-}
 
 class Dictionary : public ::testing::Test {
 protected:

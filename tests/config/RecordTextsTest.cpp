@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "config/Loader.h"
@@ -12,6 +11,7 @@
 #include "config/petfight/PetFightRecords.h"
 #include "config/petfight/PveStageRecords.h"
 #include "config/task/TaskRecords.h"
+#include "tests/config/ConfigTestUtil.h"
 
 // Which fields take translations: a dictionary line gives one string per translatable field
 // of the row ("D1", "D2", ...), in read order. A translatable field declared as a plain
@@ -20,15 +20,10 @@
 namespace {
 
 using namespace config;
+using configtest::copyOf;
 using zeph::xconf::Loader;
 using zeph::xconf::MultiLanguage;
 using zeph::xconf::TableConfigs;
-
-unsigned char* copyOf(const std::string& s) {
-    auto* buf = new unsigned char[s.size()];
-    std::memcpy(buf, s.data(), s.size());
-    return buf;
-}
 
 class RecordTexts : public ::testing::Test {
 protected:

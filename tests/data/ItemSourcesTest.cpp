@@ -22,10 +22,10 @@ namespace {
 
 using storetest::FakeClock;
 using storetest::itemRow;
+using storetest::kFragment;
+using storetest::kHero;
 using Sources = CDetectionDataInManager;
 
-constexpr int kHero = 620110;
-constexpr int kFragment = 610110;
 constexpr int kGift = 640110;
 constexpr int kBoxItem = 650110;
 constexpr int kZeroBoxItem = 660110;

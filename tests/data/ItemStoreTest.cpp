@@ -14,6 +14,8 @@
 namespace {
 
 using storetest::itemRow;
+using storetest::kFragment;
+using storetest::kHero;
 using storetest::settingRow;
 using Events = std::vector<std::string>;
 
@@ -22,8 +24,6 @@ constexpr int kRedItem = 800110;
 constexpr int kPlainItem = 810110;
 constexpr int kLottery = 777110;
 constexpr int kAnniversary = 888110;
-constexpr int kFragment = 610110;
-constexpr int kHero = 620110;
 
 class ItemStore : public storetest::StoreTest {
 protected:

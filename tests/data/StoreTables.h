@@ -6,6 +6,11 @@
 
 namespace storetest {
 
+// A hero item and the fragment item ten of which compose it (the recipe is written with the
+// fragment's id in the hero's row).
+inline constexpr int kHero = 620110;
+inline constexpr int kFragment = 610110;
+
 // A length-prefixed string field; "-" for an empty one.
 inline std::string str(const std::string& s) { return s.empty() ? "-" : std::to_string(s.size()) + " " + s; }
 

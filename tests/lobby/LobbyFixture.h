@@ -15,6 +15,7 @@
 
 #include "mapinfo/SMapInfo.h"
 #include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "data/LobbyNeighbours.h"
 #include "data/Neighbours.h"
@@ -138,6 +139,14 @@ struct FakeViews : data::StoreViews {
         return reinterpret_cast<data::StoreWindow*>(n);
     }
 };
+
+// A UI text row (text number `id`).
+inline void addText(int id, const std::string& t) {
+    auto* r = new config::common::TipsModule();
+    r->Id = id * 10000 + 180;
+    r->Text = t;
+    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
+}
 
 // A map row of the game-open table.
 inline void addMap(int id, int mapType, int roomType) {

@@ -1,6 +1,5 @@
 // The direct mode buttons, the live spectate list, the tournament button and the more-modes bar.
 
-#include "config/common/CommonRecords.h"
 #include "guild/guild.pb.h"
 #include "logic/logic.pb.h"
 #include "user/user.pb.h"
@@ -9,13 +8,6 @@
 
 namespace lobbytest {
 namespace {
-
-void addText(int id, const std::string& t) {
-    auto* r = new config::common::TipsModule();
-    r->Id = id * 10000 + 180;
-    r->Text = t;
-    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
-}
 
 struct RecordingModes : ui::neighbours::LobbyModeCalls {
     std::vector<std::string> calls;

@@ -2,7 +2,6 @@
 // match, the play-time limit on entry, the battle connection's in-match flag and the automatic
 // run's re-choice of enhance cards.
 
-#include "config/common/CommonRecords.h"
 #include "engine/host/HostBridge.h"
 #include "session/BattleNet.h"
 #include "platform/AntiAddictionMgr.h"
@@ -13,13 +12,6 @@
 
 namespace lobbytest {
 namespace {
-
-void addText(int id, const std::string& t) {
-    auto* r = new config::common::TipsModule();
-    r->Id = id * 10000 + 180;
-    r->Text = t;
-    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
-}
 
 std::string textOf(engine::Node* root, const std::string& path) {
     auto* t = root != nullptr ? dynamic_cast<engine::ui::Text*>(root->getChildByPath(path)) : nullptr;

@@ -5,7 +5,6 @@
 
 #include "assign/assign.pb.h"
 #include "config/Role/ProfileRecords.h"
-#include "config/common/CommonRecords.h"
 #include "data/vip/VIPDataMgr.h"
 #include "engine/base/FileUtils.h"
 #include "engine/media/Sprite.h"
@@ -16,13 +15,6 @@
 
 namespace lobbytest {
 namespace {
-
-void addText(int id, const std::string& t) {
-    auto* r = new config::common::TipsModule();
-    r->Id = id * 10000 + 180;
-    r->Text = t;
-    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
-}
 
 void addLevel(int level, int totalExp) {
     auto* r = new config::Role::LevelConfig();

@@ -15,13 +15,6 @@ using namespace enettest;
 
 double fineMs(enet_uint32 fine) { return double(fine) / ENET_PEER_ROUND_TRIP_TIME_SCALE; }
 
-HostConfig plainConfig() {
-    HostConfig c;
-    c.compress = false;
-    c.bare = false;
-    return c;
-}
-
 // How often each send reliable command of channel 0 went out, by reliable sequence number
 // (datagrams of a host without compression).
 std::map<int, int> reliableSends(const std::vector<Datagram>& sent, bool checksum) {

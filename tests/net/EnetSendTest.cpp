@@ -9,13 +9,6 @@ namespace {
 
 using namespace enettest;
 
-HostConfig plainConfig() {
-    HostConfig c;
-    c.compress = false;
-    c.bare = false;
-    return c;
-}
-
 TEST_F(EnetPair, ReliableSurvivesLossDuplicationAndReordering) {
     create();
     connect();

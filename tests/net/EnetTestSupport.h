@@ -148,6 +148,14 @@ struct HostConfig {
     size_t channels = 4;
 };
 
+// A host without the range coder and without bare unsequenced datagrams.
+inline HostConfig plainConfig() {
+    HostConfig c;
+    c.compress = false;
+    c.bare = false;
+    return c;
+}
+
 struct Side {
     ENetHost* host = nullptr;
     Wire wire;

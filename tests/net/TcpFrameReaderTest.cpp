@@ -15,9 +15,6 @@ using zeph::net::ProtocolMap;
 
 namespace {
 
-constexpr int kChatId = 6001;
-constexpr int kRoleId = 16384;
-
 class TcpFrameReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -23,9 +23,6 @@ using zeph::net::PtoWatcher;
 
 namespace {
 
-constexpr int kChatId = 6001;
-constexpr int kRoleId = 16384;
-
 class TcpLooperTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -31,6 +31,9 @@ namespace tcptest_support {
 
 using Bytes = std::vector<unsigned char>;
 constexpr auto kWait = std::chrono::seconds(5);
+// The ids the tests register tcptest::Chat and tcptest::RoleInfo under.
+constexpr int kChatId = 6001;
+constexpr int kRoleId = 16384;
 
 inline Bytes frameOf(int id, const google::protobuf::MessageLite& msg) {
     std::unique_ptr<zeph::dataformat::Octets> o(zeph::net::PtoHelper::toOctets(id, msg));

@@ -5,6 +5,8 @@
 #include "PtoBytes.h"
 #include "activity/activity.pb.h"
 
+namespace activityprototest {
+
 using namespace pto::activity;
 using namespace ptotest;
 
@@ -151,3 +153,5 @@ TEST(ActivityProto, IncompleteBodiesFailToParse) {
         {"invite code empty", &CWriteInviteCode::default_instance(), ""},
     });
 }
+
+}  // namespace activityprototest

@@ -5,6 +5,8 @@
 #include "PtoBytes.h"
 #include "assign/assign.pb.h"
 
+namespace assignprototest {
+
 using namespace pto::assign;
 using namespace ptotest;
 
@@ -94,3 +96,5 @@ TEST(AssignProto, IncompleteBodiesFailToParse) {
         {"position change without its achievement", &SSetAchieveShowPos::default_instance(), ""},
     });
 }
+
+}  // namespace assignprototest

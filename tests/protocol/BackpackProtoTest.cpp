@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "backpack/backpack.pb.h"
 
+namespace backpackprototest {
+
 using namespace pto::backpack;
 using namespace ptotest;
 
@@ -85,3 +87,5 @@ TEST(BackpackProto, UnknownFieldIsKeptAfterTheKnownOnes) {
     expectDecodings(
         {{"SItemRedpoint field 1", &SItemRedpoint::default_instance(), "08 09 10 05", "10 05 08 09"}});
 }
+
+}  // namespace backpackprototest

@@ -11,6 +11,8 @@
 #include "tests/protocol/BattleTestUtil.h"
 #include "tunnel/tunnel.pb.h"
 
+namespace battlebytestest {
+
 using namespace pto::battle;
 using battletest::fromHex;
 using battletest::normHex;
@@ -556,3 +558,5 @@ TEST(BattleBytes, ParsedFieldsCarryTheirValues) {
     EXPECT_TRUE(hero.has_chooseskill());
     EXPECT_EQ(hero.qquserinfo().blueflag(), 1);
 }
+
+}  // namespace battlebytestest

@@ -11,6 +11,8 @@
 #include "tests/protocol/BattleTestUtil.h"
 #include "tunnel/tunnel.pb.h"
 
+namespace battledecodetest {
+
 using namespace pto::battle;
 using battletest::fromHex;
 using battletest::normHex;
@@ -175,3 +177,5 @@ TEST(BattleDecode, AFailedParseKeepsWhatWasReadAndTheNextParseStartsClean) {
     EXPECT_TRUE(skill.unknown_fields().empty());
     EXPECT_EQ(skill.number(), 6u);
 }
+
+}  // namespace battledecodetest

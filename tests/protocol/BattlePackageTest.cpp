@@ -10,6 +10,8 @@
 #include "tests/protocol/BattleTestUtil.h"
 #include "tunnel/tunnel.pb.h"
 
+namespace battlepackagetest {
+
 using namespace pto::battle;
 using battletest::fromHex;
 using battletest::toHex;
@@ -240,3 +242,5 @@ TEST(BattlePackageDeathTest, MergingAnotherClassThroughTheBaseStops) {
     base.CheckTypeAndMergeFrom(other);
     EXPECT_EQ(revive.number(), 8u);
 }
+
+}  // namespace battlepackagetest

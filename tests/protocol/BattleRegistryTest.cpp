@@ -19,12 +19,12 @@ using zeph::net::ProtocolMap;
 
 namespace {
 
-struct Row {
+struct PositionalRow {
     int id;
     const PositionalMessage* prototype;
 };
 
-std::vector<Row> positionalRows() {
+std::vector<PositionalRow> positionalRows() {
     return {
 #define PTO_MESSAGE(id, type)
 #define PTO_POSITIONAL_MESSAGE(id, type) {id, &type::default_instance()},

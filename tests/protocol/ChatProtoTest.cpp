@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "chat/chat.pb.h"
 
+namespace chatprototest {
+
 using namespace pto::chat;
 using namespace ptotest;
 
@@ -115,3 +117,5 @@ TEST(ChatProto, IncompleteBodiesFailToParse) {
         {"quick message without FastNo", &SSetSelfFastChat::default_instance(), "0A 02 18 01"},
     });
 }
+
+}  // namespace chatprototest

@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "city/city.pb.h"
 
+namespace cityprototest {
+
 using namespace pto::city;
 using namespace ptotest;
 
@@ -109,3 +111,5 @@ TEST(CityProto, UnknownFieldsRepeatsAndRawBytes) {
     ASSERT_TRUE(m.ParseFromString(fromHex(withOrigin("A0 01 07 08 01 12 01 75 1A 0A"))));
     EXPECT_EQ(m.ByteSizeLong(), fromHex(withOrigin("08 01 12 01 75 1A 0A", "A0 01 07")).size());
 }
+
+}  // namespace cityprototest

@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "common/common.pb.h"
 
+namespace commonprototest {
+
 using namespace pto::common;
 using namespace ptotest;
 
@@ -135,3 +137,5 @@ TEST(CommonProto, UnknownFieldsAndInvalidEnumsGoAfterTheKnownFields) {
     const auto result = parsed<SOptExecuteResult>("08 00 18 04");
     EXPECT_FALSE(result.has_tiptype());
 }
+
+}  // namespace commonprototest

@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "equip/equip.pb.h"
 
+namespace equipprototest {
+
 using namespace pto::equip;
 using namespace ptotest;
 
@@ -78,3 +80,5 @@ TEST(EquipProto, UnknownFieldsAndInvalidOptionalEnumsAreKept) {
     });
     EXPECT_FALSE(parsed<SEquipBackChange>("18 07").has_optype());
 }
+
+}  // namespace equipprototest

@@ -5,6 +5,8 @@
 #include "PtoBytes.h"
 #include "friends/friends.pb.h"
 
+namespace friendsprototest {
+
 using namespace pto::friends;
 using namespace ptotest;
 
@@ -168,3 +170,5 @@ TEST(FriendsProto, IncompleteBodiesFailToParse) {
         {"enemy without count", &CSendEnemyInfo::default_instance(), "0A 03 0A 01 61"},
     });
 }
+
+}  // namespace friendsprototest

@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "guild/guild.pb.h"
 
+namespace guildprototest {
+
 using namespace pto::guild;
 using namespace ptotest;
 
@@ -119,3 +121,5 @@ TEST(GuildProto, MalformedBodiesFailToParse) {
         {"sub-record longer than the body", &SGuildInfoResponse::default_instance(), "0A 05 08 01"},
     });
 }
+
+}  // namespace guildprototest

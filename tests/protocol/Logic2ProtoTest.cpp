@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "logic2/logic2.pb.h"
 
+namespace logic2prototest {
+
 using namespace pto::logic2;
 using namespace ptotest;
 
@@ -54,3 +56,5 @@ TEST(Logic2Proto, OutOfRangeRewardTypeAndUnknownFieldsAreKept) {
         {"fields sent to SEnterPvp2", &SEnterPvp2::default_instance(), "08 01 12 01 61", "08 01 12 01 61"},
     });
 }
+
+}  // namespace logic2prototest

@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "logic/logic.pb.h"
 
+namespace logicprototest {
+
 using namespace pto::logic;
 using namespace ptotest;
 
@@ -291,3 +293,5 @@ TEST(LogicProto, UnknownFieldsAndInvalidEnumsAreWrittenBackAfterTheKnownFields) 
     EXPECT_EQ(search.diff(), PET_FIGHT_DIFFICULT_1);
     EXPECT_EQ(toHex(search.SerializePartialAsString()), "08 01 10 04");
 }
+
+}  // namespace logicprototest

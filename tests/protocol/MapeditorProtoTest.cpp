@@ -7,6 +7,8 @@
 #include "PtoBytes.h"
 #include "mapeditor/mapeditor.pb.h"
 
+namespace mapeditorprototest {
+
 using namespace pto::mapeditor;
 using namespace ptotest;
 
@@ -246,3 +248,5 @@ TEST(MapeditorProto, IncompleteBodiesFailToParse) {
         {"local index without its ring position", &WorkshopMapInfo::default_instance(), ""},
     });
 }
+
+}  // namespace mapeditorprototest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PtoAllMessages.h"
+#include "StockIdRows.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 
@@ -15,18 +16,7 @@ using zeph::net::ProtocolMap;
 
 namespace {
 
-struct Row {
-    int id;
-    const MessageLite* prototype;
-};
-
-std::vector<Row> tableRows() {
-    return {
-#define PTO_MESSAGE(id, type) {id, &type::default_instance()},
-#include "protocol/MessageIds.inc"
-#undef PTO_MESSAGE
-    };
-}
+using ptotest::stockIdRows;
 
 // "pto.room.CMatchUp" -> "room"
 std::string packageOf(const MessageLite* m) {
@@ -60,7 +50,7 @@ protected:
 
 TEST_F(MessageIdTableTest, EachPackageHasTheNumberOfMessagesTheServersUse) {
     std::map<std::string, int> counts;
-    for (const auto& r : tableRows()) ++counts[packageOf(r.prototype)];
+    for (const auto& r : stockIdRows()) ++counts[packageOf(r.prototype)];
 
     int total = 0;
     for (const auto& [pkg, want] : expectedCounts()) {
@@ -75,7 +65,7 @@ TEST_F(MessageIdTableTest, EachPackageHasTheNumberOfMessagesTheServersUse) {
 
     const int positional = (counts.count("battle") ? 30 : 0) + (counts.count("proxy") ? 2 : 0);
     EXPECT_EQ(total, 518 + positional);
-    EXPECT_EQ(static_cast<int>(tableRows().size()), total);
+    EXPECT_EQ(static_cast<int>(stockIdRows().size()), total);
 }
 
 TEST_F(MessageIdTableTest, RowsNameTheRightClassInTheRightPackage) {
@@ -122,7 +112,7 @@ TEST_F(MessageIdTableTest, RowsNameTheRightClassInTheRightPackage) {
 
 TEST_F(MessageIdTableTest, OneByteIdsAreTheBattleConnectionsMessages) {
     int room = 0;
-    for (const auto& r : tableRows()) {
+    for (const auto& r : stockIdRows()) {
         if (r.id >= 256) continue;
         const std::string pkg = packageOf(r.prototype);
         EXPECT_TRUE(pkg == "battle" || pkg == "room" || pkg == "room2" || pkg == "proxy")
@@ -138,7 +128,7 @@ TEST_F(MessageIdTableTest, OneByteIdsAreTheBattleConnectionsMessages) {
 
 TEST_F(MessageIdTableTest, LargestNetworkIdIsTheTimeLimitedRanking) {
     int largest = -1;
-    for (const auto& r : tableRows())
+    for (const auto& r : stockIdRows())
         if (r.id < 1000000 && r.id > largest) largest = r.id;
     EXPECT_EQ(largest, 10081);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PtoAllMessages.h"
+#include "StockIdRows.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 
@@ -14,19 +15,7 @@ using zeph::net::ProtocolMap;
 
 namespace {
 
-struct Row {
-    int id;
-    const MessageLite* prototype;
-};
-
-const std::vector<Row>& rows() {
-    static const std::vector<Row> kRows = {
-#define PTO_MESSAGE(id, type) {id, &type::default_instance()},
-#include "protocol/MessageIds.inc"
-#undef PTO_MESSAGE
-    };
-    return kRows;
-}
+using ptotest::stockIdRows;
 
 class PtoRegistryTest : public ::testing::Test {
 protected:
@@ -39,7 +28,7 @@ protected:
 TEST_F(PtoRegistryTest, NoIdAndNoClassOccursTwice) {
     std::set<int> ids;
     std::set<const MessageLite*> classes;
-    for (const auto& r : rows()) {
+    for (const auto& r : stockIdRows()) {
         EXPECT_TRUE(ids.insert(r.id).second) << "id " << r.id << " listed twice";
         EXPECT_TRUE(classes.insert(r.prototype).second) << r.prototype->GetTypeName() << " listed twice";
         EXPECT_GE(r.id, 0);
@@ -47,7 +36,7 @@ TEST_F(PtoRegistryTest, NoIdAndNoClassOccursTwice) {
 }
 
 TEST_F(PtoRegistryTest, EveryIdMapsToItsClassAndBack) {
-    for (const auto& r : rows()) {
+    for (const auto& r : stockIdRows()) {
         SCOPED_TRACE(r.prototype->GetTypeName());
         EXPECT_EQ(ProtocolMap::getProtocolTypeId(r.prototype), r.id);
         std::unique_ptr<pto::Message> made(ProtocolMap::createProtocol(r.id));
@@ -58,7 +47,7 @@ TEST_F(PtoRegistryTest, EveryIdMapsToItsClassAndBack) {
 }
 
 TEST_F(PtoRegistryTest, IdsAboveAMillionAreLocalRecordsOnly) {
-    for (const auto& r : rows()) {
+    for (const auto& r : stockIdRows()) {
         if (r.id <= 1000000) continue;
         const std::string name = r.prototype->GetTypeName();
         EXPECT_TRUE(name.rfind("pto.temp_cpp.", 0) == 0 || name.rfind("pto.mapeditor.", 0) == 0) << name;

@@ -4,6 +4,8 @@
 #include "qquser/qquser.pb.h"
 #include "user/user.pb.h"
 
+namespace qquserprototest {
+
 using namespace ptotest;
 using pto::qquser::QQUserInfo;
 
@@ -38,3 +40,5 @@ TEST(QquserProto, BlueFlagIsAPlainIntegerAndUnknownFieldsSurvive) {
     EXPECT_EQ(parsed<QQUserInfo>("08 03").blueflag(), 3);
     EXPECT_TRUE(QQUserInfo().IsInitialized());
 }
+
+}  // namespace qquserprototest

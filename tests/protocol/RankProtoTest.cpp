@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "rank/rank.pb.h"
 
+namespace rankprototest {
+
 using namespace pto::rank;
 using namespace ptotest;
 
@@ -122,3 +124,5 @@ TEST(RankProto, IncompleteBodiesFailToParse) {
         {"bracket without RankRight", &SGetTimeLimitedRankInfo::default_instance(), "08 47 2A 02 08 01"},
     });
 }
+
+}  // namespace rankprototest

@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "recharge/recharge.pb.h"
 
+namespace rechargeprototest {
+
 using namespace pto::recharge;
 using namespace ptotest;
 
@@ -90,3 +92,5 @@ TEST(RechargeProto, UnknownFieldsAreWrittenAfterTheKnownOnes) {
          "18 02 30 01"},
     });
 }
+
+}  // namespace rechargeprototest

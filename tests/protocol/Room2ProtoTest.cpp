@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "room2/room2.pb.h"
 
+namespace room2prototest {
+
 using namespace pto::room2;
 using namespace ptotest;
 
@@ -193,3 +195,5 @@ TEST(Room2Proto, UnknownFieldsSurviveAfterTheKnownOnes) {
     EXPECT_FALSE(parsed<SRoomInfo>("").roominfo().passwd());
     EXPECT_EQ(parsed<SRoomInfo>("").roominfo().groupid(), 0u);
 }
+
+}  // namespace room2prototest

@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "room/room.pb.h"
 
+namespace roomprototest {
+
 using namespace pto::room;
 using namespace ptotest;
 
@@ -375,3 +377,5 @@ TEST(RoomProto, UnknownFieldsSurviveAfterTheKnownOnes) {
          "08 03 0A 01 00"},
     });
 }
+
+}  // namespace roomprototest

@@ -5,6 +5,8 @@
 #include "PtoBytes.h"
 #include "shop/shop.pb.h"
 
+namespace shopprototest {
+
 using namespace pto::shop;
 using namespace ptotest;
 
@@ -113,3 +115,5 @@ TEST(ShopProto, UnknownFieldsAndInvalidOptionalEnumsAreKept) {
     });
     EXPECT_FALSE(parsed<Goods>("70 04 08 01").has_suggestlabel());
 }
+
+}  // namespace shopprototest

@@ -10,6 +10,8 @@
 #include "protocol/PtoRegistry.h"
 #include "temp_cpp/temp_cpp.pb.h"
 
+namespace tempcppprototest {
+
 using namespace pto::temp_cpp;
 using namespace ptotest;
 
@@ -91,3 +93,5 @@ TEST(TempCppProto, UnknownFieldIsKeptAfterTheKnownOnes) {
     expectDecodings(
         {{"LastMatchType field 2", &LastMatchType::default_instance(), "10 05 08 03", "08 03 10 05"}});
 }
+
+}  // namespace tempcppprototest

@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "user/user.pb.h"
 
+namespace userprototest {
+
 using namespace pto::user;
 using namespace ptotest;
 
@@ -97,3 +99,5 @@ TEST(UserProto, UnknownFieldsAndInvalidOptionalEnumsAreKept) {
     EXPECT_FALSE(text.has_textscene());
     EXPECT_EQ(text.textscene(), QQTextSceneType_0);
 }
+
+}  // namespace userprototest

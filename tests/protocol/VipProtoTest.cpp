@@ -3,6 +3,8 @@
 #include "PtoBytes.h"
 #include "vip/vip.pb.h"
 
+namespace vipprototest {
+
 using namespace pto::vip;
 using namespace ptotest;
 
@@ -42,3 +44,5 @@ TEST(VipProto, UnknownFieldsAreKept) {
          "08 01 10 02 10 04"},
     });
 }
+
+}  // namespace vipprototest

@@ -28,7 +28,7 @@ namespace {
 
 using namespace roomstest;
 using pto::room::SGroupMemberInfo;
-using Room = CreateCustomTeam2;
+using Room2 = CreateCustomTeam2;
 
 int64_t g_ms = 1'000'000;
 int fakeClock(struct timeval* tv, void*) {
@@ -74,11 +74,11 @@ protected:
         Neighbour<ui::neighbours::RoomLobbyCalls>::install(nullptr);
         RoomsTest::TearDown();
     }
-    Room* open(const std::string& layout = Room::kLayout) {
+    Room2* open(const std::string& layout = Room2::kLayout) {
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.set_showgroupid(7);
-        Room* r = Room::create();
+        Room2* r = Room2::create();
         if (!r->initLayer(&m, layout)) return nullptr;
         scene->addChild(r, 0, "CreateTeam");
         return r;
@@ -102,7 +102,7 @@ protected:
         }
         return m;
     }
-    static engine::Node* rowNode(Room* r, long idx) {
+    static engine::Node* rowNode(Room2* r, long idx) {
         engine::ui::TableViewCell* c = r->getTeamTableView()->cellAtIndex(idx);
         return c != nullptr ? c->getChildByName("Cell") : nullptr;
     }
@@ -135,13 +135,13 @@ TEST_F(CustomRoomTest, RowsAndIndicesFromTheCamps) {
         {"no camps", {}, true, {}, 0},
         {"no rule manager", {{"A", 2}}, false, {}, 0},
         {"negative size", {{"A", -4}, {"B", 1}}, true, {0, 2, 0, 1}, 1},
-        {"huge sizes capped", {{"A", Room::kMaxCampPositions - 1}, {"B", 1 << 30}, {"C", 5}}, true, {}, Room::kMaxCampPositions},
+        {"huge sizes capped", {{"A", Room2::kMaxCampPositions - 1}, {"B", 1 << 30}, {"C", 5}}, true, {}, Room2::kMaxCampPositions},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         camps.list = c.camps;
         camps.rules = c.rules;
-        Room* r = open();
+        Room2* r = open();
         ASSERT_NE(r, nullptr);
         const auto& rows = r->getCellInfos();
         if (!c.types.empty() || c.total == 0) {
@@ -161,7 +161,7 @@ TEST_F(CustomRoomTest, RowsAndIndicesFromTheCamps) {
 }
 
 TEST_F(CustomRoomTest, PlacementCountsAndSpectators) {
-    Room* r = open();
+    Room2* r = open();
     members(list({{"me", 4, true}, {"zero", 0}, {"bob", 6}, {"far", 9}, {"cat", 1, false, 2}}));
     const auto& rows = r->getCellInfos();
     ASSERT_EQ(rows.size(), 8u);
@@ -191,13 +191,13 @@ TEST_F(CustomRoomTest, PlacementCountsAndSpectators) {
 
     camps.list = {};
     scene->removeAllChildrenWithCleanup(true);
-    Room* none = open();
+    Room2* none = open();
     members(list({{"zero", 0}, {"a", 1}}));
     EXPECT_EQ(none->GetUserId(0), "a");  // no camps: spectator places are indices 0..2
 }
 
 TEST_F(CustomRoomTest, MovesAreSpacedAndTheToastFollowsAnOccupiedPlace) {
-    Room* r = open();
+    Room2* r = open();
     members(list({{"me", 1}, {"bob", 2, true}}));
     r->changePosition(3);  // free place, position 3
     EXPECT_EQ(tipText(), "");
@@ -226,7 +226,7 @@ TEST_F(CustomRoomTest, MovesAreSpacedAndTheToastFollowsAnOccupiedPlace) {
 }
 
 TEST_F(CustomRoomTest, SwapRequestsAndAnswers) {
-    Room* r = open();
+    Room2* r = open();
     auto ask = [](const char* id) {
         pto::room::SChangePos m;
         m.set_changesrcid(id);
@@ -253,7 +253,7 @@ TEST_F(CustomRoomTest, SwapRequestsAndAnswers) {
 }
 
 TEST_F(CustomRoomTest, RemovalsAndAIMembers) {
-    Room* r = open();
+    Room2* r = open();
     members(list({{"me", 1}, {"AI_1", 2}, {"bob", 3, true}, {"AI_2", 6}}));
     r->quitGroupAt(2);  // an AI member as a non-captain
     EXPECT_TRUE(sentOf<pto::room::CTeamAddAI>().empty());
@@ -280,7 +280,7 @@ TEST_F(CustomRoomTest, RemovalsAndAIMembers) {
 }
 
 TEST_F(CustomRoomTest, ShufflePasswordAndCaptainChange) {
-    Room* r = open();
+    Room2* r = open();
     members(list({{"me", 1}, {"bob", 2, true}}));
     EXPECT_EQ(tipText(), "");  // the first list names the captain silently
     pressAt(r->getRootNode(), "Root/Wnd/Btn_Switch");
@@ -326,7 +326,7 @@ TEST_F(CustomRoomTest, ShufflePasswordAndCaptainChange) {
 }
 
 TEST_F(CustomRoomTest, AKeypadConfirmedAfterTheRoomLeftReachesNothing) {
-    Room* r = open();
+    Room2* r = open();
     members(list({{"me", 1, true}}));
     pressAt(r->getRootNode(), "Root/Wnd/RoomInfo/Btn_Edit");
     engine::Node* k = scene->getChildByName(RoomPassward::kSceneChildName);
@@ -341,7 +341,7 @@ TEST_F(CustomRoomTest, AKeypadConfirmedAfterTheRoomLeftReachesNothing) {
 }
 
 TEST_F(CustomRoomTest, LeaveStartAndRoomLeft) {
-    Room* r = open();
+    Room2* r = open();
     members(list({{"me", 1, true}}));
     refuse();
     pressAt(r->getRootNode(), "Root/Wnd/Btn_Play");
@@ -368,10 +368,10 @@ TEST_F(CustomRoomTest, LeaveStartAndRoomLeft) {
 }
 
 TEST_F(CustomRoomTest, ALaterRoomKeepsItsSwapHandler) {
-    Room* first = open();
+    Room2* first = open();
     first->retain();
     scene->removeChildByName("CreateTeam", true);
-    Room* second = open();
+    Room2* second = open();
     first->release();  // the first room goes after the second registered
     pto::room::SChangePos m;
     m.set_changesrcid("bob");
@@ -383,7 +383,7 @@ TEST_F(CustomRoomTest, ALaterRoomKeepsItsSwapHandler) {
 
 TEST_F(CustomRoomTest, TableHitRulesAndReuseByKind) {
     camps.ai = true;
-    Room* r = open();
+    Room2* r = open();
     members(list({{"me", 1, true}, {"AI_1", 2}, {"bob", 3}}));
     EXPECT_EQ(textOf(rowNode(r, 2), "Player/Name"), "T680");
     // An AI member's head asks for nothing and falls through to its remove button's rule only
@@ -423,7 +423,7 @@ TEST_F(CustomRoomTest, HowToPlayShowsTheMapsTwoDescriptionsOnce) {
     Neighbour<ui::neighbours::TeamRoomCalls>::install(&tips);
     workshop.maps = {workshopMap(901, "w")};
     workshop.current = 0;
-    Room* r = open();
+    Room2* r = open();
     pressAt(r->getRootNode(), "Root/Wnd/Btn_MapInfo");
     pressAt(r->getRootNode(), "Root/Wnd/Btn_MapInfo");
     EXPECT_EQ(tips.texts, (std::vector<std::string>{"|w desc\ndetail", "|w desc\ndetail"}));
@@ -434,7 +434,7 @@ TEST_F(CustomRoomTest, HowToPlayShowsTheMapsTwoDescriptionsOnce) {
 }
 
 TEST_F(CustomRoomTest, ALayoutLackingARequiredWidgetBuildsNothing) {
-    Room* r = Room::create();
+    Room2* r = Room2::create();
     pto::room::SGroupOpen m;
     // Loads, but lacks the shuffle switch.
     ASSERT_NE(HelpFunc::CreateUINode(std::string(TRESK_FIXTURES) + "/ui/Gui/CreateRoom_NoSwitch.csb", true), nullptr);
@@ -451,15 +451,15 @@ protected:
     void SetUp() override {
         CustomRoomTest::SetUp();
         camps.list = {{"A", 3}, {"B", 3}};
-        previousMono = Room::setMonotonicClock(&fakeMono);
+        previousMono = Room2::setMonotonicClock(&fakeMono);
         workshop.maps = {workshopMap(901, "Q\"x")};
         workshop.maps[0].set_versionflag(pto::mapeditor::VersionFlag_1);
         workshop.current = 0;
-        registerSetting(Room::kWorldChatLevelRow, "10");
+        registerSetting(Room2::kWorldChatLevelRow, "10");
         RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 12;
     }
     void TearDown() override {
-        Room::setMonotonicClock(previousMono);
+        Room2::setMonotonicClock(previousMono);
         CustomRoomTest::TearDown();
     }
     static SGroupMemberInfo crowd(int n) {
@@ -481,32 +481,32 @@ protected:
         scene->addChild(b);
         return b;
     }
-    Room::MonotonicClock previousMono = nullptr;
+    Room2::MonotonicClock previousMono = nullptr;
 };
 
 TEST_F(CustomRoomInviteTest, FullRoomAndTheRepeatGuard) {
-    Room* r = open();
+    Room2* r = open();
     // The panel opens on tab 2 (no mutual friend online), whose rows are the kind-1 list.
     social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred")});
     engine::ui::Button* b = inviteButton(row("fred"));
     members(crowd(9));  // 3 + 3 positions and three spectator places: full
-    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);
     EXPECT_EQ(tipText(), "T320");
     EXPECT_TRUE(sentOf<pto::room::CGroupInvite>().empty());
 
     clearTip();
     members(crowd(8));
     refuse();
-    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_EQ(textOf(b, "Tag"), "T546");  // not marked as invited
     sinkOn();
-    r->onClickInviteFriendButton(b, Room::TouchType::Ended);  // at once: the refused one did not count
+    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);  // at once: the refused one did not count
     g_mono += 2;
-    r->onClickInviteFriendButton(b, Room::TouchType::Ended);  // within the guard: dropped
+    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);  // within the guard: dropped
     EXPECT_EQ(textOf(b, "Tag"), "T547");
     g_mono += 1000;
-    r->onClickInviteFriendButton(b, Room::TouchType::Ended);
+    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);
     auto invites = sentOf<pto::room::CGroupInvite>();
     ASSERT_EQ(invites.size(), 2u);
     EXPECT_EQ(invites[0].userid(), "fred");
@@ -517,7 +517,7 @@ TEST_F(CustomRoomInviteTest, FullRoomAndTheRepeatGuard) {
 }
 
 TEST_F(CustomRoomInviteTest, WorldChannelButtonRules) {
-    Room* r = open();
+    Room2* r = open();
     members(crowd(9));
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 3;
     pressAt(r->getRootNode(), "Root/Wnd/Btn_Invite");
@@ -538,7 +538,7 @@ TEST_F(CustomRoomInviteTest, WorldChannelButtonRules) {
 }
 
 TEST_F(CustomRoomInviteTest, WorldChannelPayloadByteForByte) {
-    Room* r = open();
+    Room2* r = open();
     EXPECT_EQ(r->worldInvitePayload(),
               R"({"type":1,"value":42,"sender":"Q\"x","maptype":2,"istestmap":1,"mapid":901,"mapversion":3,"inviteuserid":"me"})");
     StringArgs edited;
@@ -563,7 +563,7 @@ TEST_F(CustomRoomTest, VoiceRoomJoinedWithTwoMembersAndLeftWithTheRoom) {
     engine::UserDefault::getInstance().setBoolForKey(CreateTeamBase::kSpeakerKey, true);
     engine::UserDefault::getInstance().setBoolForKey(CreateTeamBase::kMicKey, false);
     {
-        Room* r = open();
+        Room2* r = open();
         SGroupMemberInfo one = list({{"me", 1, true}});
         one.set_openmic(true);
         members(one);  // alone: no voice room
@@ -593,7 +593,7 @@ TEST_F(CustomRoomTest, VoiceRoomJoinedWithTwoMembersAndLeftWithTheRoom) {
 }
 
 TEST_F(CustomRoomInviteTest, VoiceButtonsFollowEveryList) {
-    Room* r = open();
+    Room2* r = open();
     CVoiceMgr::s_bOpen = CVoiceMgr::s_bOpenTalking = true;
     members(crowd(2));  // no map in the list
     EXPECT_TRUE(shown(r->getRootNode(), "Root/Wnd/Chat/Chat"));
@@ -609,7 +609,7 @@ TEST_F(CustomRoomInviteTest, VoiceButtonsFollowEveryList) {
 namespace {
 
 using namespace roomstest;
-using Room = CreateCustomTeam2;
+using Room2 = CreateCustomTeam2;
 
 class CustomRoomStripTest : public CustomRoomInviteTest {
 protected:
@@ -634,7 +634,7 @@ TEST_F(CustomRoomStripTest, ChatLinesQuickMessagesAndTheChatWindow) {
         }
     } chats;
     korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(&chats);
-    Room* r = open();
+    Room2* r = open();
     engine::Node* chat = r->getRootNode()->getChildByPath("Root/Wnd/Chat");
     line("Ann#1", "hi", "u-ann");
     line("Ann#1", "again", "u-ann");
@@ -647,7 +647,7 @@ TEST_F(CustomRoomStripTest, ChatLinesQuickMessagesAndTheChatWindow) {
     ASSERT_EQ(quick->getItems().size(), 13u);
     pressAt(chat, "Btn_Quick");
     EXPECT_TRUE(shown(chat, "QuickTalk"));
-    r->getComms().onClickSendQuickMessageButton(quick->getItems()[0], Room::TouchType::Ended);
+    r->getComms().onClickSendQuickMessageButton(quick->getItems()[0], Room2::TouchType::Ended);
     EXPECT_EQ(social.chats.back(), "4|4||650|Me#01");
     EXPECT_FALSE(shown(chat, "QuickTalk"));
 
@@ -661,7 +661,7 @@ TEST_F(CustomRoomStripTest, ChatLinesQuickMessagesAndTheChatWindow) {
 }
 
 TEST_F(CustomRoomStripTest, InvitePanelRowsFollowThePlayerListsAndTheFullRoom) {
-    Room* r = open();
+    Room2* r = open();
     members(crowd(2));
     TeamRoomComms& comms = r->getComms();
     EXPECT_EQ(comms.inviteTab, 2);  // no mutual friend online
@@ -687,9 +687,9 @@ TEST_F(CustomRoomStripTest, InvitePanelRowsFollowThePlayerListsAndTheFullRoom) {
 
 TEST_F(CustomRoomStripTest, MicAndSpeakerAloneAndWithTheSpeakerOff) {
     for (int id : {703, 338, 10310}) registerText(id, "T" + std::to_string(id));
-    Room* r = open();
+    Room2* r = open();
     members(crowd(1));
-    r->onClickMicButton(nullptr, Room::TouchType::Ended);
+    r->onClickMicButton(nullptr, Room2::TouchType::Ended);
     EXPECT_EQ(tipText(), "T10310");
     members(crowd(2));
     clearTip();
@@ -698,12 +698,12 @@ TEST_F(CustomRoomStripTest, MicAndSpeakerAloneAndWithTheSpeakerOff) {
     platform::installShell(&shell);
     CVoiceMgr::SetOpenInfo(true, false, true, false);
     CVoiceMgr::Instance()->setEngineForTesting(&engine);
-    r->onClickMicButton(nullptr, Room::TouchType::Ended);
+    r->onClickMicButton(nullptr, Room2::TouchType::Ended);
     EXPECT_EQ(tipText(), "T338");
-    r->onClickSpeakerButton(nullptr, Room::TouchType::Ended);
+    r->onClickSpeakerButton(nullptr, Room2::TouchType::Ended);
     EXPECT_TRUE(r->getComms().speakerOpen);
     h->frames(1, 2.f);  // past the mic lock
-    r->onClickMicButton(nullptr, Room::TouchType::Ended);  // outside the voice room: asks the server
+    r->onClickMicButton(nullptr, Room2::TouchType::Ended);  // outside the voice room: asks the server
     EXPECT_TRUE(r->getComms().micOpen);
     EXPECT_EQ(sentOf<pto::room::COpenMic>().size(), 1u);
     if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
@@ -722,7 +722,7 @@ TEST_F(CustomRoomTest, MemberRowsShowAllThreeMainCards) {
         r->CardType = type;
         zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), r);
     }
-    Room* r = open();
+    Room2* r = open();
     SGroupMemberInfo m = list({{"me", 1, true}});
     for (unsigned id : {11u, 15u, 16u}) {
         auto* e = m.mutable_members(0)->mutable_echanceinfo()->add_echanceinfo();

@@ -14,7 +14,7 @@ namespace {
 
 using namespace roomstest;
 using pto::room::SGroupMemberInfo;
-using Room = CreateCustomTeam;
+using TeamRoom = CreateCustomTeam;
 
 class CampRowRoomTest : public RoomsTest, protected SendRecorder {
 protected:
@@ -36,13 +36,13 @@ protected:
                        std::to_string(a) + ", \"V_I_Bool_HasAI\": " + (ai ? "1" : "0") + "}";
         zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), r);
     }
-    Room* open(int mapId) {
+    TeamRoom* open(int mapId) {
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.set_showgroupid(7);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        Room* r = Room::create();
-        r->initLayer(&m, Room::kLayout);
+        TeamRoom* r = TeamRoom::create();
+        r->initLayer(&m, TeamRoom::kLayout);
         scene->addChild(r, 0, "CreateTeam");
         return r;
     }
@@ -65,7 +65,7 @@ protected:
         }
         return m;
     }
-    static std::string at(int place, const char* child) { return Room::placePath(place) + "/" + child; }
+    static std::string at(int place, const char* child) { return TeamRoom::placePath(place) + "/" + child; }
 
 };
 
@@ -86,7 +86,7 @@ TEST_F(CampRowRoomTest, PlaceToPositionTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.c) + "/" + std::to_string(c.a));
         mapWith(++mapId, c.c, c.a, false);
-        Room* r = open(mapId);
+        TeamRoom* r = open(mapId);
         for (int place = 1; place <= 12; ++place) EXPECT_EQ(r->PosMapping(place), c.positions[static_cast<size_t>(place - 1)]) << place;
         for (int place = 1; place <= 12; ++place) {
             const int p = c.positions[static_cast<size_t>(place - 1)];
@@ -100,7 +100,7 @@ TEST_F(CampRowRoomTest, PlaceToPositionTable) {
 
 TEST_F(CampRowRoomTest, MemberListDrawsPlacesAndControls) {
     mapWith(2100, 2, 4, true);
-    Room* r = open(2100);
+    TeamRoom* r = open(2100);
     members(list({{"me", 1, true}, {"bob", 3, false, 2}, {"AI_7", 2}, {"spec", 5, false, 2}, {"zero", 0}, {"far", 8}}));
     engine::Node* root = r->getRootNode();
     EXPECT_EQ(r->getPositionUserId(1), "me");
@@ -134,7 +134,7 @@ TEST_F(CampRowRoomTest, MemberListDrawsPlacesAndControls) {
 
 TEST_F(CampRowRoomTest, PlaceTouchesAndTheDetailBar) {
     mapWith(2200, 3, 9, true);
-    Room* r = open(2200);
+    TeamRoom* r = open(2200);
     members(list({{"me", 1}, {"bob", 2, true}, {"AI_1", 3}}));
     engine::Node* root = r->getRootNode();
     pressAt(root, at(1, "Btn_Hot"));  // own place
@@ -186,7 +186,7 @@ TEST_F(CampRowRoomTest, PlaceTouchesAndTheDetailBar) {
 
 TEST_F(CampRowRoomTest, RefusedSendsShowTheTipAndNoSuccess) {
     mapWith(2300, 3, 9, false);
-    Room* r = open(2300);
+    TeamRoom* r = open(2300);
     members(list({{"me", 1, true}, {"bob", 2}}));
     engine::Node* root = r->getRootNode();
     pto::room::SChangePos ask;
@@ -209,7 +209,7 @@ TEST_F(CampRowRoomTest, RefusedSendsShowTheTipAndNoSuccess) {
 
 TEST_F(CampRowRoomTest, ShuffleAndPassword) {
     mapWith(2400, 3, 9, false);
-    Room* r = open(2400);
+    TeamRoom* r = open(2400);
     engine::Node* root = r->getRootNode();
     members(list({{"me", 1}, {"bob", 2, true}}));
     pressAt(root, "Root/Wnd/Btn_Switch");
@@ -259,7 +259,7 @@ TEST_F(CampRowRoomTest, MemberPlacesShowTheirFirstTwoMainCards) {
     enhanceRow(11, 100);
     enhanceRow(16, 106);
     mapWith(2200, 3, 9, false);
-    Room* r = open(2200);
+    TeamRoom* r = open(2200);
     SGroupMemberInfo m = list({{"me", 1, true}, {"bob", 2}});
     for (unsigned id : {11u, 16u}) {
         auto* e = m.mutable_members(1)->mutable_echanceinfo()->add_echanceinfo();
@@ -281,7 +281,7 @@ namespace {
 TEST_F(CampRowRoomTest, InviteListsOfTheOfficialMapRoomAndItsTwelvePlaces) {
     mapWith(2300, 3, 9, false);
     social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred")});
-    Room* r = open(2300);
+    TeamRoom* r = open(2300);
     SGroupMemberInfo m = list({{"me", 1, true}});
     members(m);
     ASSERT_NE(r->getInviteTableView(), nullptr);
