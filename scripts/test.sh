@@ -50,7 +50,7 @@ run_tests() {
     grep -v ' Passed ' "$log" | head -n 2000
     return "$rc"
   fi
-  grep -E 'tests passed|did not run|Skipped' "$log" || true
+  sed -n '/tests passed/,$p' "$log"
   echo "tests: log $log"
 }
 

@@ -28,16 +28,28 @@ protected:
     void TearDown() override { pto::PtoRegistry::deInit(); }
 };
 
-// Frames the created message, reads the frame back through the table, and compares.
+// What a row's class says of itself; one small function per class, so that the checks below are
+// compiled once rather than once for each of the 550 classes (which took minutes).
+struct ClassFacts {
+    const void* key;
+    int tableId;
+    bool (*castsTo)(pto::Message*);
+};
 template <class T>
-void roundTrip(int id) {
+ClassFacts factsOf() {
+    return {pto::classKeyOf<T>(), ProtocolMap::idOf<T>(),
+            [](pto::Message* m) { return pto::message_cast<T>(m) != nullptr; }};
+}
+
+// Frames the created message, reads the frame back through the table, and compares.
+void roundTrip(int id, const ClassFacts& facts) {
     SCOPED_TRACE(id);
     std::unique_ptr<pto::Message> made(ProtocolMap::createProtocol(id));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->classKey(), pto::classKeyOf<T>());
+    EXPECT_EQ(made->classKey(), facts.key);
     EXPECT_EQ(ProtocolMap::getProtocolTypeId(*made), id);
-    EXPECT_EQ(ProtocolMap::idOf<T>(), id);
-    ASSERT_NE(pto::message_cast<T>(made.get()), nullptr);
+    EXPECT_EQ(facts.tableId, id);
+    ASSERT_TRUE(facts.castsTo(made.get()));
 
     std::unique_ptr<zeph::dataformat::Octets> frame(PtoHelper::toOctets(id, *made));
     ASSERT_NE(frame, nullptr);
@@ -55,10 +67,10 @@ void roundTrip(int id) {
 TEST_F(MessageInterfaceTest, EveryRowCreatesItsClassThroughTheOneTableAndRoundTrips) {
     int rows = 0;
 #define PTO_MESSAGE(id, type) \
-    roundTrip<type>(id);      \
+    roundTrip(id, factsOf<type>()); \
     ++rows;
 #define PTO_POSITIONAL_MESSAGE(id, type) \
-    roundTrip<type>(id);                 \
+    roundTrip(id, factsOf<type>());      \
     ++rows;
 #include "protocol/MessageIds.inc"
 #undef PTO_POSITIONAL_MESSAGE
