@@ -1,4 +1,5 @@
 #include "app/update/PatchTask.h"
+#include "app/update/LittleEndian.h"
 
 #include <dirent.h>
 #include <lzma.h>
@@ -22,6 +23,9 @@
 using namespace update;
 namespace uf = update::files;
 
+using update::le16;
+using update::le32;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -32,11 +36,6 @@ struct FileCloser {
     }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // A missing file counts as removed.
 bool removeIfExists(const std::string& path) { return std::remove(path.c_str()) == 0 || errno == ENOENT; }

@@ -1,4 +1,5 @@
 #include "app/update/Vfs.h"
+#include "app/update/LittleEndian.h"
 
 #include <cmph.h>
 #include <fcntl.h>
@@ -16,6 +17,9 @@
 #include <string>
 
 #include "engine/base/Log.h"
+
+using update::le16;
+using update::le32;
 
 namespace {
 
@@ -36,12 +40,6 @@ void vfsLog(const char* fmt, ...) {
     va_end(args);
     engine::log("vfs: %s", buf);
 }
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 int64_t currentFileSize(int fd) {
     struct stat st {};

@@ -1,0 +1,19 @@
+#pragma once
+
+// The answers app/ gives the lower layers' interfaces, one file each (<Thing>Answer.cpp),
+// installed by installLinks() and removed by uninstallLinks().
+
+namespace app {
+
+void installUiLinkAnswer();
+void uninstallUiLinkAnswer();
+void installDataLinkAnswer();
+void uninstallDataLinkAnswer();
+void installPlatformShellAnswer();
+void uninstallPlatformShellAnswer();
+void installSceneManagerSlotAnswer();
+void uninstallSceneManagerSlotAnswer();
+void installUpdateDataAnswer();
+void uninstallUpdateDataAnswer();
+
+}  // namespace app

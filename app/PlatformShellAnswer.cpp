@@ -1,0 +1,81 @@
+#include "app/Answers.h"
+
+#include "battle/scene/GameScene.h"
+#include "battle/ui/Stick.h"
+#include "battle/ui/UILayer.h"
+#include "data/country/QuaryDataManager.h"
+#include "platform/PlatformShell.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/settings/VerificationHUD.h"
+#include "ui/scene/SceneManager.h"
+
+namespace app {
+
+namespace {
+
+class PlatformShellAnswer : public platform::PlatformShell {
+public:
+    int currentSceneType() override { return SceneManager::Instance()->getSceneType(); }
+    int regionId() override { return SceneManager::Instance()->getRegionID(); }
+    int gatewayId() override { return SceneManager::Instance()->getGatewayID(); }
+    int serverType() override { return SceneManager::Instance()->getServerType(); }
+    void purgeRequest() override { SceneManager::Instance()->purgeRequest(); }
+    void loginCallBack(int type, const platform::LoginTexts& t, int channelType) override {
+        SceneManager::loginCallBack(type, t[0].c_str(), t[1].c_str(), t[2].c_str(), t[3].c_str(), t[4].c_str(),
+                                    t[5].c_str(), t[6].c_str(), t[7].c_str(), channelType);
+    }
+    void logoutCallBack(bool force) override { SceneManager::logoutCallBack(force); }
+    void setGameUserInfo(int stage, GameUserInfo& info) override { SceneManager::Instance()->setGameUserInfo(stage, info); }
+    void setIsMusicOn(bool on) override { SceneManager::Instance()->setIsMusicOn(on); }
+    void setMicOpen(bool open, bool force) override { SceneManager::Instance()->setMicOpen(open, force); }
+    void trackEvent(const std::string& name, const std::string& data) override {
+        SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
+    }
+    std::string countryCode() override { return QuaryDataManager::s_Instance.m_strCountryCode; }
+    float latitude() override { return QuaryDataManager::s_Instance.m_fLatitude; }
+    float longitude() override { return QuaryDataManager::s_Instance.m_fLongitude; }
+    std::string getTextByID(int id) override { return nodes::text(id); }
+    void showToast(const std::string& text) override { MessageTip::CreateTips(text); }
+    void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override {
+        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), [onPress] { if (onPress) onPress(); });
+    }
+    void showConfirmBox(const std::string& text) override {
+        PopBoxesManager::Instance()->showConfirmBox(text.c_str(), nullptr, nullptr);
+    }
+    void openVerificationHUD(engine::Node* parent) override { Verification_EnterHUD::openOn(parent); }
+    // The gamepad writes the battle HUD's stick and keys.
+    void stickSetReleased() override {
+        if (Stick* stick = battleStick()) stick->m_isIdle = true;
+    }
+    void stickSetAngleToward(float x, float y) override {
+        if (Stick* stick = battleStick()) stick->m_angle = stick->getRad(engine::Vec2(0.f, 0.f), engine::Vec2(x, y));
+    }
+    void hudKey(bool pressed, int keyCode, int eventType) override {
+        GameScene* scene = GameScene::current();
+        UILayer* hud = scene != nullptr ? scene->getUILayer() : nullptr;
+        if (hud == nullptr) return;
+        if (pressed) {
+            hud->onKeyPressedType(keyCode, eventType);
+        } else {
+            hud->onKeyReleasedType(keyCode, eventType);
+        }
+    }
+
+private:
+    static Stick* battleStick() {
+        GameScene* scene = GameScene::current();
+        UILayer* hud = scene != nullptr ? scene->getUILayer() : nullptr;
+        return hud != nullptr ? hud->stick : nullptr;
+    }
+};
+
+PlatformShellAnswer g_platformShell;
+
+}  // namespace
+
+void installPlatformShellAnswer() { platform::installShell(&g_platformShell); }
+void uninstallPlatformShellAnswer() { platform::installShell(nullptr); }
+
+}  // namespace app

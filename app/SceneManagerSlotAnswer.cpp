@@ -1,0 +1,30 @@
+#include "app/Answers.h"
+
+#include "data/StoreSlots.h"
+#include "ui/scene/SceneManager.h"
+#include "util/GameUserInfo.h"
+
+namespace app {
+
+namespace {
+
+class SceneManagerSlotAnswer : public data::SceneManagerSlot {
+public:
+    int currentSceneType() override { return SceneManager::Instance()->getSceneType(); }
+    void playSoundEffect(int id) override { SceneManager::Instance()->playSoundEffect(id); }
+    void setGameUserInfo(int stage, const GameUserInfo& info) override {
+        SceneManager::Instance()->setGameUserInfo(stage, info);
+    }
+    void trackEvent(const std::string& name, const std::string& data) override {
+        SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
+    }
+};
+
+SceneManagerSlotAnswer g_sceneManagerSlot;
+
+}  // namespace
+
+void installSceneManagerSlotAnswer() { data::StoreSlots::setSceneManager(&g_sceneManagerSlot); }
+void uninstallSceneManagerSlotAnswer() { data::StoreSlots::setSceneManager(nullptr); }
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// Little-endian fields of the archive and patch formats.
+namespace update {
+
+inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace update
