@@ -79,9 +79,9 @@ void uninstallLinks() {
     platform::installSessionLink(nullptr);
     session::PlatformLink::install(nullptr);
     uninstallSceneManagerSlotAnswer();
-    data::StoreSlots::setViews(nullptr);
-    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(nullptr);
-    ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(nullptr);
+    data::StoreSlots::removeViews(&g_storeViews);
+    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::remove(&g_settingsSceneManager);
+    ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::remove(&g_settingsStores);
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
     matchflow::uninstallLobbyScreens();
     teamroom::uninstallTeamRooms();

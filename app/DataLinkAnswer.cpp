@@ -26,6 +26,6 @@ DataLinkAnswer g_dataLink;
 }  // namespace
 
 void installDataLinkAnswer() { session::DataLink::install(&g_dataLink); }
-void uninstallDataLinkAnswer() { session::DataLink::install(nullptr); }
+void uninstallDataLinkAnswer() { session::DataLink::remove(&g_dataLink); }
 
 }  // namespace app

@@ -49,6 +49,6 @@ GuideAnswer g_guide;
 
 void installLobbyGuideLinks() { ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::install(&g_guide); }
 
-void uninstallLobbyGuideLinks() { ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::install(nullptr); }
+void uninstallLobbyGuideLinks() { ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::remove(&g_guide); }
 
 }  // namespace app

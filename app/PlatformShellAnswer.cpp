@@ -76,6 +76,6 @@ PlatformShellAnswer g_platformShell;
 }  // namespace
 
 void installPlatformShellAnswer() { platform::installShell(&g_platformShell); }
-void uninstallPlatformShellAnswer() { platform::installShell(nullptr); }
+void uninstallPlatformShellAnswer() { platform::removeShell(&g_platformShell); }
 
 }  // namespace app

@@ -41,8 +41,8 @@ void installReplayLinks() {
 }
 
 void uninstallReplayLinks() {
-    ui::neighbours::Neighbour<ui::neighbours::ReplaySystemCalls>::install(nullptr);
-    ReplaySystemHUD::Scenes::install(nullptr);
+    ui::neighbours::Neighbour<ui::neighbours::ReplaySystemCalls>::remove(&g_windows);
+    ReplaySystemHUD::Scenes::remove(&g_scenes);
 }
 
 }  // namespace app

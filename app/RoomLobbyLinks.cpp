@@ -58,8 +58,8 @@ void installRoomLobbyLinks() {
 }
 
 void uninstallRoomLobbyLinks() {
-    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::install(nullptr);
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(nullptr);
+    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::remove(&g_roomLobby);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::remove(&g_styles);
 }
 
 }  // namespace app

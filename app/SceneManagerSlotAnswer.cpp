@@ -25,6 +25,6 @@ SceneManagerSlotAnswer g_sceneManagerSlot;
 }  // namespace
 
 void installSceneManagerSlotAnswer() { data::StoreSlots::setSceneManager(&g_sceneManagerSlot); }
-void uninstallSceneManagerSlotAnswer() { data::StoreSlots::setSceneManager(nullptr); }
+void uninstallSceneManagerSlotAnswer() { data::StoreSlots::removeSceneManager(&g_sceneManagerSlot); }
 
 }  // namespace app

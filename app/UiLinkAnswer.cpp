@@ -45,6 +45,6 @@ UiLinkAnswer g_uiLink;
 }  // namespace
 
 void installUiLinkAnswer() { session::UiLink::install(&g_uiLink); }
-void uninstallUiLinkAnswer() { session::UiLink::install(nullptr); }
+void uninstallUiLinkAnswer() { session::UiLink::remove(&g_uiLink); }
 
 }  // namespace app

@@ -34,6 +34,6 @@ UpdateDataAnswer g_updateData;
 }  // namespace
 
 void installUpdateDataAnswer() { korvo_util::Neighbour<UpdateDataCalls>::install(&g_updateData); }
-void uninstallUpdateDataAnswer() { korvo_util::Neighbour<UpdateDataCalls>::install(nullptr); }
+void uninstallUpdateDataAnswer() { korvo_util::Neighbour<UpdateDataCalls>::remove(&g_updateData); }
 
 }  // namespace app

@@ -52,7 +52,7 @@ void setUp() {
         engine::setLogSink([](const std::string&) {});
         pto::PtoRegistry::initRegistry();
         static Presence presence;
-        session::BattlePresenceLink::install(&presence);
+        session::BattlePresenceLink::swap(&presence);
         BattleNet::Start();
         return true;
     }();

@@ -38,7 +38,7 @@ void hudFrame(benchmark::State& state, bool withHud) {
     SMapInfo map;
     BattleManager* bm = battlebench::startWorld(map);
     Scene scene;
-    ViewScene::install(&scene);
+    ViewScene::swap(&scene);
     auto* res = battlebench::row<config::resource::HeroResourceConfig>(10080);
     res->BodyPath = "Armature/knight.ExportJson";
     res->SecondBodyPath = "Armature/knight_legs.ExportJson";

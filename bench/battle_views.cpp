@@ -83,7 +83,7 @@ void viewUpdate(benchmark::State& state, bool onScreen) {
     SMapInfo map;
     BattleManager* bm = battlebench::startWorld(map);
     Scene scene;
-    ViewScene::install(&scene);
+    ViewScene::swap(&scene);
     auto* res = battlebench::row<config::resource::HeroResourceConfig>(10080);
     res->BodyPath = "Armature/knight.ExportJson";
     res->SecondBodyPath = "Armature/knight_legs.ExportJson";

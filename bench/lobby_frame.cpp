@@ -72,7 +72,7 @@ void setUpOnce() {
     self.level = 3;  // a new player: the idle hint is checked every frame
     RoleInfoManager::s_Instance.m_lotteryAd = std::make_unique<pto::common::SSyncShareDate_ShareDate>();
     static FilledStores stores;
-    ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(&stores);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::swap(&stores);
     auto* idle = new config::common::SvrGameConfig();  // the growth button animates after 1 s idle
     idle->Id = 4520240;
     idle->Value = "1000";

@@ -41,7 +41,7 @@ float hpOf(int i, int f) { return static_cast<float>(100 + (i * 37 + f * 11) % 9
 void BM_BarFrame(benchmark::State& state) {
     quiet();
     Links links;
-    Overlays::install(&links);
+    Overlays::swap(&links);
     auto* stage = engine::Scene::create();
     engine::Director::getInstance().runWithScene(stage);
     std::vector<BloodBar*> bars;
@@ -96,8 +96,8 @@ void BM_BarFromPool(benchmark::State& state) {
     Scene scene;
     BarLayoutPool pool;
     links.pool = &pool;
-    Overlays::install(&links);
-    ViewScene::install(&scene);
+    Overlays::swap(&links);
+    ViewScene::swap(&scene);
     pool.preload(1);
     for (auto _ : state) {
         BloodBar* b = BloodBar::create();
@@ -116,7 +116,7 @@ BENCHMARK(BM_BarFromPool);
 void BM_BarFromFile(benchmark::State& state) {
     quiet();
     Links links;
-    Overlays::install(&links);
+    Overlays::swap(&links);
     for (auto _ : state) {
         BloodBar* b = BloodBar::create();
         b->retain();

@@ -35,7 +35,7 @@ void setUpOnce() {
     done = true;
     static LogicEventSystem events;
     static OpenWorkshop workshop;
-    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::install(&workshop);
+    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::swap(&workshop);
     pto::PtoRegistry::initRegistry();
     engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
     auto& d = engine::Director::getInstance();

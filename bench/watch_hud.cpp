@@ -41,7 +41,7 @@ struct Bench {
         fu.setSearchPaths({std::string(TRESK_SOURCE_DIR) + "/res"});
         battlebench::addWorldRows();
         bm = battlebench::startWorld(map);
-        Watch::install(&links);
+        Watch::swap(&links);
         auto& director = engine::Director::getInstance();
         auto* stage = engine::Scene::create();
         director.runWithScene(stage);

@@ -32,7 +32,7 @@ void layerUpdate(benchmark::State& state, int onScreen, int offScreen) {
     SMapInfo map;
     BattleManager* bm = battlebench::startWorld(map);
     Scene scene;
-    ViewScene::install(&scene);
+    ViewScene::swap(&scene);
     auto* res = battlebench::row<config::resource::HeroResourceConfig>(10080);
     res->BodyPath = "Armature/knight.ExportJson";
     res->SecondBodyPath = "Armature/knight_legs.ExportJson";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Seams.h"
+
 namespace pto::mapeditor {
 class DetailMapInfo;
 }
@@ -25,67 +27,72 @@ namespace data {
 class EnhanceStoreNeighbour {
 public:
     virtual ~EnhanceStoreNeighbour() = default;
-    virtual bool workShopCanOpen() { return false; }
+    virtual bool workShopCanOpen() { SEAM_DEFAULT(); return false; }
     // The fight level at which the workshop opens.
-    virtual int workShopOpenLevel() { return 0; }
-    virtual void UpdateEnhanceOpenInfo(bool flag) {}
+    virtual int workShopOpenLevel() { SEAM_DEFAULT(); return 0; }
+    virtual void UpdateEnhanceOpenInfo(bool flag) { SEAM_DEFAULT(); }
     // What the automatic test run uses to re-choose the equipped cards.
-    virtual int slotTypeCount() { return 0; }
-    virtual bool IsSkinType(int type) { return false; }
+    virtual int slotTypeCount() { SEAM_DEFAULT(); return 0; }
+    virtual bool IsSkinType(int type) { SEAM_DEFAULT(); return false; }
     // The main card chosen for a type; 0 when none.
-    virtual int GetMainChooseId(int type) { return 0; }
-    virtual std::vector<int32_t> getEnchanceSlaveIds(int enhanceId) { return {}; }
-    virtual void setEnchanceSlave(int enhanceId, int slot, int slaveId) {}
+    virtual int GetMainChooseId(int type) { SEAM_DEFAULT(); return 0; }
+    virtual std::vector<int32_t> getEnchanceSlaveIds(int enhanceId) { SEAM_DEFAULT(); return {}; }
+    virtual void setEnchanceSlave(int enhanceId, int slot, int slaveId) { SEAM_DEFAULT(); }
     // The config ids of the usable cards of a type, in the store's order.
-    virtual std::vector<int32_t> GetOpenEnhanceInfos(int type) { return {}; }
-    virtual void ChooseEnhance(int id, int pos, bool flag) {}
+    virtual std::vector<int32_t> GetOpenEnhanceInfos(int type) { SEAM_DEFAULT(); return {}; }
+    virtual void ChooseEnhance(int id, int pos, bool flag) { SEAM_DEFAULT(); }
 };
 
 // CFriendDataMgr and CChatDataMgr, as far as the lobby's start-up uses them.
 class SocialStoreNeighbour {
 public:
     virtual ~SocialStoreNeighbour() = default;
-    virtual void GetFriendsInfoFromServer(int type, const std::string& text) {}
-    virtual void GetHistoryChatRecords() {}
-    virtual void loadChatData() {}
-    virtual void CheckNewFriendTip() {}
-    virtual void CreativePlayerInfoInit() {}
-    virtual int NewMessageCount() { return 0; }
+    virtual void GetFriendsInfoFromServer(int type, const std::string& text) { SEAM_DEFAULT(); }
+    virtual void GetHistoryChatRecords() { SEAM_DEFAULT(); }
+    virtual void loadChatData() { SEAM_DEFAULT(); }
+    virtual void CheckNewFriendTip() { SEAM_DEFAULT(); }
+    virtual void CreativePlayerInfoInit() { SEAM_DEFAULT(); }
+    virtual int NewMessageCount() { SEAM_DEFAULT(); return 0; }
     // The newest team-channel message; false when there is none.
-    virtual bool newestTeamMessage(std::string& senderName, std::string& text, int& chatType) { return false; }
-    virtual int unreadMailCount() { return 0; }
+    virtual bool newestTeamMessage(std::string& senderName, std::string& text, int& chatType) {
+        SEAM_DEFAULT();
+        return false;
+    }
+    virtual int unreadMailCount() { SEAM_DEFAULT(); return 0; }
 };
 
 // ActivityDataManager and the activity panel's caches.
 class ActivityStoreNeighbour {
 public:
     virtual ~ActivityStoreNeighbour() = default;
-    virtual void startOnlineActivityTimer() {}
-    virtual void endOnlineActivityTimer() {}
-    virtual void setActivityTextCacheData(const pto::activity::SActivityBulletinTextNotice& notice) {}
+    virtual void startOnlineActivityTimer() { SEAM_DEFAULT(); }
+    virtual void endOnlineActivityTimer() { SEAM_DEFAULT(); }
+    virtual void setActivityTextCacheData(const pto::activity::SActivityBulletinTextNotice& notice) {
+        SEAM_DEFAULT();
+    }
     // The map the current activity game-open record links to; 0 when none.
-    virtual int activityMapId() { return 0; }
+    virtual int activityMapId() { SEAM_DEFAULT(); return 0; }
     // The anniversary panel's stores.
-    virtual void setPlyBlessingData(const std::string& bytes) {}
-    virtual void setAnniversarySystemOpen(bool open, uint64_t startMs, uint64_t endMs) {}
+    virtual void setPlyBlessingData(const std::string& bytes) { SEAM_DEFAULT(); }
+    virtual void setAnniversarySystemOpen(bool open, uint64_t startMs, uint64_t endMs) { SEAM_DEFAULT(); }
 };
 
 // CityManager.
 class CityNeighbour {
 public:
     virtual ~CityNeighbour() = default;
-    virtual void init() {}
-    virtual void setMyPlayerId(const std::string& id) {}
-    virtual void processSCityEnterCity(const pto::city::SEnterCity& message) {}
+    virtual void init() { SEAM_DEFAULT(); }
+    virtual void setMyPlayerId(const std::string& id) { SEAM_DEFAULT(); }
+    virtual void processSCityEnterCity(const pto::city::SEnterCity& message) { SEAM_DEFAULT(); }
 };
 
 // GameScene's battle stage and BattleDataManager.
 class BattleDataNeighbour {
 public:
     virtual ~BattleDataNeighbour() = default;
-    virtual void setBattleStage(int stage) {}
-    virtual void setStartTime(int64_t seconds) {}
-    virtual void setDefineMapInfo(const std::string& bytes) {}
+    virtual void setBattleStage(int stage) { SEAM_DEFAULT(); }
+    virtual void setStartTime(int64_t seconds) { SEAM_DEFAULT(); }
+    virtual void setDefineMapInfo(const std::string& bytes) { SEAM_DEFAULT(); }
 };
 
 }  // namespace data

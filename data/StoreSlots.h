@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "util/Seams.h"
+
 namespace pto::backpack {
 class SOptItemNotice;
 }
@@ -74,36 +76,45 @@ public:
 class StoreViews {
 public:
     virtual ~StoreViews() = default;
-    virtual void showTips(const std::string& text) {}
+    virtual void showTips(const std::string& text) { SEAM_DEFAULT(); }
     // A modal box with no action on either button and the default button texts.
-    virtual void showConfirmBox(const std::string& text) {}
+    virtual void showConfirmBox(const std::string& text) { SEAM_DEFAULT(); }
     // The profile window, already showing the viewed player.
-    virtual StoreWindow* createRoleInfoHUD() { return nullptr; }
-    virtual StoreWindow* createUserLevelUp(int newLevel, int levelsGained) { return nullptr; }
-    virtual StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) { return nullptr; }
-    virtual StoreWindow* createGetItemsCommon() { return nullptr; }
-    virtual bool isGetItemsCommon(StoreWindow* window) { return false; }
-    virtual void updateGetItemsCommon(StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {}
-    virtual StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) {
+    virtual StoreWindow* createRoleInfoHUD() { SEAM_DEFAULT(); return nullptr; }
+    virtual StoreWindow* createUserLevelUp(int newLevel, int levelsGained) { SEAM_DEFAULT(); return nullptr; }
+    virtual StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) {
+        SEAM_DEFAULT();
         return nullptr;
     }
-    virtual bool isPlayerBackGift(StoreWindow* window) { return false; }
+    virtual StoreWindow* createGetItemsCommon() { SEAM_DEFAULT(); return nullptr; }
+    virtual bool isGetItemsCommon(StoreWindow* window) { SEAM_DEFAULT(); return false; }
+    virtual void updateGetItemsCommon(StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {
+        SEAM_DEFAULT();
+    }
+    virtual StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
+    virtual bool isPlayerBackGift(StoreWindow* window) { SEAM_DEFAULT(); return false; }
     // The waiting spinner over the current scene.
-    virtual void showLinkingBox(const std::string& text, bool autoHide) {}
-    virtual void hideLinkingBox() {}
+    virtual void showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); }
+    virtual void hideLinkingBox() { SEAM_DEFAULT(); }
     // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`), the other only closes it.
     virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
-                               std::function<void()> onYes) {}
+                               std::function<void()> onYes) { SEAM_DEFAULT(); }
     // The account-binding window.
-    virtual StoreWindow* createBindChannelHUD() { return nullptr; }
+    virtual StoreWindow* createBindChannelHUD() { SEAM_DEFAULT(); return nullptr; }
     // Opens the store on a first- and second-level tab.
-    virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) {}
+    virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) { SEAM_DEFAULT(); }
     // The month-card window, already built.
-    virtual StoreWindow* createUserGetMonthCard() { return nullptr; }
+    virtual StoreWindow* createUserGetMonthCard() { SEAM_DEFAULT(); return nullptr; }
     // Hides the modal waiting box a request opened.
-    virtual void hideWaitingBox() {}
+    virtual void hideWaitingBox() { SEAM_DEFAULT(); }
     // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
-    virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) { return nullptr; }
+    virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
 };
 
 // The scene manager's calls.
@@ -111,12 +122,12 @@ class SceneManagerSlot {
 public:
     virtual ~SceneManagerSlot() = default;
     // 1 update, 2 start, 3 lobby, 4 battle, 5 city, 6 workshop editor, 7 pet fighting; -1 none.
-    virtual int currentSceneType() { return -1; }
-    virtual void playSoundEffect(int soundId) {}
-    virtual void setGameUserInfo(int stage, const GameUserInfo& info) {}
-    virtual void trackEvent(const std::string& name, const std::string& data) {}
+    virtual int currentSceneType() { SEAM_DEFAULT(); return -1; }
+    virtual void playSoundEffect(int soundId) { SEAM_DEFAULT(); }
+    virtual void setGameUserInfo(int stage, const GameUserInfo& info) { SEAM_DEFAULT(); }
+    virtual void trackEvent(const std::string& name, const std::string& data) { SEAM_DEFAULT(); }
     // Logged in as a visitor (no bound account).
-    virtual bool isVisitor() { return false; }
+    virtual bool isVisitor() { SEAM_DEFAULT(); return false; }
 };
 
 enum StoreSceneType : int { kSceneLobby = 3, kSceneBattle = 4 };
@@ -128,11 +139,14 @@ public:
     static void setLobby(LobbySlot* slot);
     static SceneSlot* battleScene();
     static void setBattleScene(SceneSlot* slot);
-    // Never null: a do-nothing default while none is installed.
+    // Seams (korvo_util::Neighbour): never null, a do-nothing default while none is installed;
+    // set(null) removes whatever is installed, remove only its own.
     static StoreViews& views();
     static void setViews(StoreViews* views);
+    static void removeViews(StoreViews* views);
     static SceneManagerSlot& sceneManager();
     static void setSceneManager(SceneManagerSlot* slot);
+    static void removeSceneManager(SceneManagerSlot* slot);
 
     static int sceneType() { return sceneManager().currentSceneType(); }
     // The lobby while the current scene is the lobby, else null.

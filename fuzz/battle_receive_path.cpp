@@ -24,7 +24,7 @@ BattleNet* setUp() {
         google::protobuf::SetLogHandler(nullptr);
         pto::PtoRegistry::initRegistry();
         static Presence presence;
-        session::BattlePresenceLink::install(&presence);
+        session::BattlePresenceLink::swap(&presence);
         BattleNet::Start();
         BattleNet::Instance()->setHasSendCBattleReady(true);
         return BattleNet::Instance();

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Scene scene;
     static const bool ready = [] {
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        Overlays::install(&links);
-        ViewScene::install(&scene);
+        Overlays::swap(&links);
+        ViewScene::swap(&scene);
         return true;
     }();
     (void)ready;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         engine::FileUtils::getInstance().setSearchPaths(
             {std::string(TRESK_SOURCE_DIR) + "/res", std::string(TRESK_SOURCE_DIR) + "/tests/fixtures"});
-        Controls::install(&links);
+        Controls::swap(&links);
         return new LogicEventSystem();
     }();
     Stick* stick = Stick::createStick();

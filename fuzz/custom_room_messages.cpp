@@ -38,7 +38,7 @@ constexpr int kCampRowMap = 1030;
 
 engine::Scene* setUp() {
     engine::Scene* scene = roomfuzz::stage();
-    korvo_util::Neighbour<ui::neighbours::CustomRoomCalls>::install(&g_camps);
+    korvo_util::Neighbour<ui::neighbours::CustomRoomCalls>::swap(&g_camps);
     data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
     auto* map = new config::fight::GameOpenConfig;
     map->Id = kCampRowMap;

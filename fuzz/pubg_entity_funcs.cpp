@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Links links;
     static const bool ready = [] {
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        Overlays::install(&links);
+        Overlays::swap(&links);
         return true;
     }();
     (void)ready;

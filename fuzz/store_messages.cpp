@@ -15,6 +15,7 @@
 #include "data/DataStores.h"
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
+#include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
@@ -80,8 +81,8 @@ struct Bench {
         for (int id : storetest::socialMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
-        data::StoreSlots::setViews(&views);
-        data::StoreSlots::setSceneManager(&sceneManager);
+        korvo_util::Neighbour<data::StoreViews>::swap(&views);
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) { sentBytes += m.ByteSizeLong(); });
         nameHolder = engine::Node::create();
         nameHolder->retain();

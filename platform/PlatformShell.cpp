@@ -1,14 +1,12 @@
 #include "platform/PlatformShell.h"
 
+#include "util/Neighbour.h"
+
 namespace platform {
 
-namespace {
-PlatformShell g_none;
-PlatformShell* g_shell = nullptr;
-}  // namespace
+void installShell(PlatformShell* s) { korvo_util::Neighbour<PlatformShell>::install(s); }
+void removeShell(PlatformShell* s) { korvo_util::Neighbour<PlatformShell>::remove(s); }
 
-void installShell(PlatformShell* s) { g_shell = s; }
-
-PlatformShell& shell() { return g_shell ? *g_shell : g_none; }
+PlatformShell& shell() { return korvo_util::Neighbour<PlatformShell>::get(); }
 
 }  // namespace platform

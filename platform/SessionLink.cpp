@@ -5,6 +5,7 @@
 #include "platform/AntiAddictionMgr.h"
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
+#include "util/Neighbour.h"
 
 namespace platform {
 
@@ -21,18 +22,19 @@ public:
     }
 };
 
-SessionLink g_none;
-SessionLink* g_link = nullptr;
 PlatformDeviceSide g_device;
 
 }  // namespace
 
 void installSessionLink(SessionLink* link) {
-    g_link = link;
-    if (link) link->attachDevice(&g_device);
+    using Holder = korvo_util::Neighbour<SessionLink>;
+    Holder::install(link);
+    if (link != nullptr && Holder::installed() == link) link->attachDevice(&g_device);
 }
 
-SessionLink& sessionLink() { return g_link ? *g_link : g_none; }
+void removeSessionLink(SessionLink* link) { korvo_util::Neighbour<SessionLink>::remove(link); }
+
+SessionLink& sessionLink() { return korvo_util::Neighbour<SessionLink>::get(); }
 
 DeviceSide& deviceSide() { return g_device; }
 

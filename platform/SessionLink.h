@@ -19,6 +19,7 @@
 
 #include "net/Message.h"
 #include "net/PtoInvoker.h"
+#include "util/Seams.h"
 
 namespace pto::user {
 class SGMSwitch;
@@ -47,26 +48,29 @@ public:
 
     // LogicNet::SendCmd(message, false): sent only while the connection is up and no replay
     // plays; the message is consumed in every case.
-    virtual void sendCmd(int messageId, std::unique_ptr<pto::Message> message) {}
+    virtual void sendCmd(int messageId, std::unique_ptr<pto::Message> message) { SEAM_DEFAULT(); }
     // The logic connection's handler table: one handler per id, the last registration wins.
-    virtual Token registerHandler(int messageId, Handler handler) { return 0; }
+    virtual Token registerHandler(int messageId, Handler handler) { SEAM_DEFAULT(); return 0; }
     // Removes the handler only while it is still the one registered with the token.
-    virtual void unregisterHandler(int messageId, Token token) {}
+    virtual void unregisterHandler(int messageId, Token token) { SEAM_DEFAULT(); }
     // UPSMgr: server-state reports on or off, one server-state report, one ping report.
-    virtual void setIsSendServerStateEvent(bool on) {}
+    virtual void setIsSendServerStateEvent(bool on) { SEAM_DEFAULT(); }
     virtual void sendServerStateEvent(int stateType, int code, const std::string& event,
-                                      const std::string& detail, bool flag) {}
-    virtual void sendPingEvent(const std::string& target, float milliseconds) {}
+                                      const std::string& detail, bool flag) { SEAM_DEFAULT(); }
+    virtual void sendPingEvent(const std::string& target, float milliseconds) { SEAM_DEFAULT(); }
     // HttpFileDownload::addDownload.
-    virtual void addDownload(const std::string& url) {}
+    virtual void addDownload(const std::string& url) { SEAM_DEFAULT(); }
     // NetworkStatusManager's current match id.
-    virtual uint64_t currentMatchId() { return 0; }
+    virtual uint64_t currentMatchId() { SEAM_DEFAULT(); return 0; }
     // Called once when the link is installed, with this layer's side of the device.
-    virtual void attachDevice(DeviceSide* device) {}
+    virtual void attachDevice(DeviceSide* device) { SEAM_DEFAULT(); }
 };
 
-// The caller keeps ownership; null uninstalls. Installing calls attachDevice on the new link.
+// The seam's holder (korvo_util::Neighbour). The caller keeps ownership; null uninstalls
+// whatever is installed, removeSessionLink only its own. Installing calls attachDevice on the
+// new link.
 void installSessionLink(SessionLink* link);
+void removeSessionLink(SessionLink* link);
 SessionLink& sessionLink();
 // This layer's implementation of the device side.
 DeviceSide& deviceSide();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/SessionLinks.h"
+#include "util/Seams.h"
 
 namespace session {
 
@@ -17,33 +18,33 @@ class BattlePresenceLink : public Installed<BattlePresenceLink> {
 public:
     virtual ~BattlePresenceLink() = default;
     // A battle manager exists.
-    virtual bool hasBattle() { return false; }
+    virtual bool hasBattle() { SEAM_DEFAULT(); return false; }
     // The battle is a local single game: operations become local frames.
-    virtual bool localSingleGame() { return false; }
+    virtual bool localSingleGame() { SEAM_DEFAULT(); return false; }
     // The battle scene is catching up on frames.
-    virtual bool pursueMode() { return false; }
+    virtual bool pursueMode() { SEAM_DEFAULT(); return false; }
     // The battle scene was built as the fixed scene.
-    virtual bool fixedScene() { return false; }
+    virtual bool fixedScene() { SEAM_DEFAULT(); return false; }
     // The current map's parameter value of key (0 when absent).
-    virtual int mapParseValue(const std::string& key) { return 0; }
+    virtual int mapParseValue(const std::string& key) { SEAM_DEFAULT(); return 0; }
     // The player only watches (the role store's observer flag).
-    virtual bool observer() { return false; }
+    virtual bool observer() { SEAM_DEFAULT(); return false; }
 };
 
 // The own role as local frames name it (role store, recharge store, hero upgrades).
 class RoleProfileLink : public Installed<RoleProfileLink> {
 public:
     virtual ~RoleProfileLink() = default;
-    virtual std::string nickname() { return {}; }
-    virtual std::string accountId() { return {}; }
-    virtual uint32_t headIcon() { return 0; }
-    virtual std::string customHeadIcon() { return {}; }
-    virtual int32_t nationalFlag() { return 0; }
-    virtual int64_t monthCardLeftTime() { return 0; }
+    virtual std::string nickname() { SEAM_DEFAULT(); return {}; }
+    virtual std::string accountId() { SEAM_DEFAULT(); return {}; }
+    virtual uint32_t headIcon() { SEAM_DEFAULT(); return 0; }
+    virtual std::string customHeadIcon() { SEAM_DEFAULT(); return {}; }
+    virtual int32_t nationalFlag() { SEAM_DEFAULT(); return 0; }
+    virtual int64_t monthCardLeftTime() { SEAM_DEFAULT(); return 0; }
     // The level a joining hero enters with (total level, or the trial level when that wins).
-    virtual uint32_t addHeroLevel(uint32_t heroId) { return 0; }
+    virtual uint32_t addHeroLevel(uint32_t heroId) { SEAM_DEFAULT(); return 0; }
     // The total level of the hero's upgrade record; 0 when there is none.
-    virtual uint32_t heroTotalLevel(uint32_t heroId) { return 0; }
+    virtual uint32_t heroTotalLevel(uint32_t heroId) { SEAM_DEFAULT(); return 0; }
 };
 
 // The enhance store's choices, shaped after its own calls.
@@ -69,15 +70,15 @@ public:
     };
 
     virtual ~EnhanceQueryLink() = default;
-    virtual int GetMainChooseId(int type) { return 0; }
-    virtual int GetSkinTypeByIndex(int index) { return 0; }
+    virtual int GetMainChooseId(int type) { SEAM_DEFAULT(); return 0; }
+    virtual int GetSkinTypeByIndex(int index) { SEAM_DEFAULT(); return 0; }
     // The chosen records of a type.
-    virtual std::vector<Record> GetChooseEnhanceInfos(int type) { return {}; }
+    virtual std::vector<Record> GetChooseEnhanceInfos(int type) { SEAM_DEFAULT(); return {}; }
     // Every record of a type.
-    virtual std::vector<Record> GetEnhanceInfos(int type) { return {}; }
-    virtual std::optional<Record> FindEnhanceInfoByID(int id) { return std::nullopt; }
+    virtual std::vector<Record> GetEnhanceInfos(int type) { SEAM_DEFAULT(); return {}; }
+    virtual std::optional<Record> FindEnhanceInfoByID(int id) { SEAM_DEFAULT(); return std::nullopt; }
     // The last enhance type of the store.
-    virtual int lastEnhanceType() { return 0; }
+    virtual int lastEnhanceType() { SEAM_DEFAULT(); return 0; }
 };
 
 // Floating tips (ui/).
@@ -85,7 +86,7 @@ class TipLink : public Installed<TipLink> {
 public:
     virtual ~TipLink() = default;
     // The tip of text id; args fill its format.
-    virtual void showTip(int textId, const std::vector<std::string>& args) {}
+    virtual void showTip(int textId, const std::vector<std::string>& args) { SEAM_DEFAULT(); }
 };
 
 }  // namespace session

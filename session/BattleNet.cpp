@@ -117,6 +117,9 @@ struct Lag {
 // ---------------------------------------------------------------------------------------------
 // Lifetime
 
+// Answered by the battle connection while it exists.
+[[maybe_unused]] const bool g_battleLinkSeam = session::BattleLink::answeredWhile("BattleNet");
+
 void BattleNet::Start() {
     if (s_BattleNet != nullptr) return;
     enet_initialize();
@@ -126,7 +129,7 @@ void BattleNet::Start() {
 
 void BattleNet::Shutdown() {
     if (s_BattleNet == nullptr) return;
-    session::BattleLink::install(nullptr);
+    session::BattleLink::remove(s_BattleNet);
     delete s_BattleNet;
     s_BattleNet = nullptr;
 }

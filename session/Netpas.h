@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "session/SessionLinks.h"
+#include "util/Seams.h"
 
 namespace session {
 
@@ -15,15 +16,15 @@ class NetpasLink : public Installed<NetpasLink> {
 public:
     virtual ~NetpasLink() = default;
     // The own country is the home country (CountryConfig row 20103).
-    virtual bool domestic() { return true; }
+    virtual bool domestic() { SEAM_DEFAULT(); return true; }
     // The accelerator region name of the own country.
-    virtual std::string regionName() { return {}; }
+    virtual std::string regionName() { SEAM_DEFAULT(); return {}; }
     // The lookup address of the ini settings, home or overseas.
-    virtual std::string lookupUrl(bool domestic) { return {}; }
+    virtual std::string lookupUrl(bool domestic) { SEAM_DEFAULT(); return {}; }
     // The client address the address store holds.
-    virtual std::string clientIP() { return {}; }
+    virtual std::string clientIP() { SEAM_DEFAULT(); return {}; }
     // A resource text file, empty when missing.
-    virtual std::string readText(const std::string& path) { return {}; }
+    virtual std::string readText(const std::string& path) { SEAM_DEFAULT(); return {}; }
 };
 
 }  // namespace session

@@ -5,6 +5,7 @@
 namespace session {
 
 bool BattleLink::sendCmd(pto::Message* message, bool) {
+    SEAM_DEFAULT();
     delete message;
     return false;
 }

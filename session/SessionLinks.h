@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "util/Neighbour.h"
+
 namespace pto {
 class Message;
 namespace user {
@@ -18,18 +20,9 @@ class SGMSwitch;
 
 namespace session {
 
+// Each link is a seam: Link::install(&impl), Link::get(), Link::remove(&impl).
 template <class Link>
-class Installed {
-public:
-    static void install(Link* link) { current_ = link; }
-    static Link& get() {
-        static Link fallback;
-        return current_ != nullptr ? *current_ : fallback;
-    }
-
-private:
-    static inline Link* current_ = nullptr;
-};
+using Installed = korvo_util::Neighbour<Link>;
 
 // The last platform login result, kept by the scene manager.
 struct LoginData {
@@ -51,27 +44,29 @@ public:
     using Callback = std::function<void()>;
 
     virtual ~UiLink() = default;
-    virtual int sceneType() { return kNoScene; }
+    virtual int sceneType() { SEAM_DEFAULT(); return kNoScene; }
 
     // Start scene: present, its server open and its address known; which connect it awaits.
-    virtual bool startSceneReady() { return false; }
-    virtual bool startSceneAwaitsFirstConnect() { return false; }
-    virtual bool startSceneAwaitsSecondConnect() { return false; }
-    virtual void startSceneFirstConnected() {}
-    virtual void startSceneSecondConnected() {}
+    virtual bool startSceneReady() { SEAM_DEFAULT(); return false; }
+    virtual bool startSceneAwaitsFirstConnect() { SEAM_DEFAULT(); return false; }
+    virtual bool startSceneAwaitsSecondConnect() { SEAM_DEFAULT(); return false; }
+    virtual void startSceneFirstConnected() { SEAM_DEFAULT(); }
+    virtual void startSceneSecondConnected() { SEAM_DEFAULT(); }
 
     // The scene manager's login data and reconnect data; fills the version and device
     // fields of a login request.
-    virtual LoginData loginData() { return {}; }
-    virtual std::string reconnectToken() { return {}; }
-    virtual std::string reconnectUserId() { return {}; }
-    virtual void initLoginOpData(pto::user::CLogin&) {}
+    virtual LoginData loginData() { SEAM_DEFAULT(); return {}; }
+    virtual std::string reconnectToken() { SEAM_DEFAULT(); return {}; }
+    virtual std::string reconnectUserId() { SEAM_DEFAULT(); return {}; }
+    virtual void initLoginOpData(pto::user::CLogin&) { SEAM_DEFAULT(); }
 
-    virtual void showLinkingBox(const std::string& text, bool autoHide) {}
-    virtual void hideLinkingBox() {}
-    virtual void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel) {}
+    virtual void showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); }
+    virtual void hideLinkingBox() { SEAM_DEFAULT(); }
+    virtual void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel) {
+        SEAM_DEFAULT();
+    }
     // The modal-box manager's switch of the network-error box.
-    virtual void setNetErrorBoxAllowed(bool allowed) {}
+    virtual void setNetErrorBoxAllowed(bool allowed) { SEAM_DEFAULT(); }
 };
 
 // Player data stores, texts and the server clock (data/, with the workshop switch).
@@ -79,20 +74,20 @@ class DataLink : public Installed<DataLink> {
 public:
     virtual ~DataLink() = default;
     // UI text by id; " " when there is none.
-    virtual std::string text(int id) { return " "; }
+    virtual std::string text(int id) { SEAM_DEFAULT(); return " "; }
     // Server time in seconds.
-    virtual int64_t serverTimeSeconds() { return 0; }
-    virtual int matchArea() { return 0; }
-    virtual void setMatchArea(int area) {}
-    virtual std::string ownUserId() { return {}; }
-    virtual std::string frameServerAddress() { return {}; }
-    virtual int frameServerPort() { return 0; }
-    virtual void setGmFlag(bool on) {}
-    virtual void setBindPhoneTip(bool on) {}
-    virtual void setSerialCodeOpen(bool on) {}
-    virtual void setInviteRewardEnabled(bool on) {}
-    virtual void setCreativeWorkshopOpen(bool on) {}
-    virtual void requestHistoryChatRecords() {}
+    virtual int64_t serverTimeSeconds() { SEAM_DEFAULT(); return 0; }
+    virtual int matchArea() { SEAM_DEFAULT(); return 0; }
+    virtual void setMatchArea(int area) { SEAM_DEFAULT(); }
+    virtual std::string ownUserId() { SEAM_DEFAULT(); return {}; }
+    virtual std::string frameServerAddress() { SEAM_DEFAULT(); return {}; }
+    virtual int frameServerPort() { SEAM_DEFAULT(); return 0; }
+    virtual void setGmFlag(bool on) { SEAM_DEFAULT(); }
+    virtual void setBindPhoneTip(bool on) { SEAM_DEFAULT(); }
+    virtual void setSerialCodeOpen(bool on) { SEAM_DEFAULT(); }
+    virtual void setInviteRewardEnabled(bool on) { SEAM_DEFAULT(); }
+    virtual void setCreativeWorkshopOpen(bool on) { SEAM_DEFAULT(); }
+    virtual void requestHistoryChatRecords() { SEAM_DEFAULT(); }
 };
 
 // The device, the platform login layer and the play-time limits (platform/).
@@ -100,49 +95,53 @@ class PlatformLink : public Installed<PlatformLink> {
 public:
     virtual ~PlatformLink() = default;
     // Stores the function the host's network-change notice calls (on any thread).
-    virtual void setNetworkStatusChanged(std::function<void()> callback) {}
-    virtual void queryBindPhone(int kind) {}
-    virtual void initAntiAddiction(const pto::user::SGMSwitch& message) {}
-    virtual std::string packageName() { return {}; }
-    virtual std::string phoneBrand() { return {}; }
-    virtual std::string buildVersion() { return {}; }
-    virtual int simOperator() { return 3; }
-    virtual int netType() { return -1; }
-    virtual int signalStrength() { return 0; }
-    virtual std::string versionString() { return {}; }
-    virtual std::string externalDir() { return {}; }
-    virtual void pingHost(const std::string& host, int count) {}
+    virtual void setNetworkStatusChanged(std::function<void()> callback) { SEAM_DEFAULT(); }
+    virtual void queryBindPhone(int kind) { SEAM_DEFAULT(); }
+    virtual void initAntiAddiction(const pto::user::SGMSwitch& message) { SEAM_DEFAULT(); }
+    virtual std::string packageName() { SEAM_DEFAULT(); return {}; }
+    virtual std::string phoneBrand() { SEAM_DEFAULT(); return {}; }
+    virtual std::string buildVersion() { SEAM_DEFAULT(); return {}; }
+    virtual int simOperator() { SEAM_DEFAULT(); return 3; }
+    virtual int netType() { SEAM_DEFAULT(); return -1; }
+    virtual int signalStrength() { SEAM_DEFAULT(); return 0; }
+    virtual std::string versionString() { SEAM_DEFAULT(); return {}; }
+    virtual std::string externalDir() { SEAM_DEFAULT(); return {}; }
+    virtual void pingHost(const std::string& host, int count) { SEAM_DEFAULT(); }
 };
 
 // The battle scene and the battle's managers (battle/).
 class BattleSceneLink : public Installed<BattleSceneLink> {
 public:
     virtual ~BattleSceneLink() = default;
-    virtual bool battleScenePresent() { return false; }
-    virtual bool battleRunning() { return false; }
+    virtual bool battleScenePresent() { SEAM_DEFAULT(); return false; }
+    virtual bool battleRunning() { SEAM_DEFAULT(); return false; }
     // A battle manager exists and the battle is a network one (not a local single game).
-    virtual bool networkBattle() { return false; }
-    virtual void exitGameScene(bool a, bool b) {}
-    virtual void sendLeaveBattle() {}
-    virtual void setServerFrame(int frame) {}
-    virtual void setMatchId(uint64_t matchId) {}
-    virtual void setAllowDeterminismFile(bool on) {}
+    virtual bool networkBattle() { SEAM_DEFAULT(); return false; }
+    virtual void exitGameScene(bool a, bool b) { SEAM_DEFAULT(); }
+    virtual void sendLeaveBattle() { SEAM_DEFAULT(); }
+    virtual void setServerFrame(int frame) { SEAM_DEFAULT(); }
+    virtual void setMatchId(uint64_t matchId) { SEAM_DEFAULT(); }
+    virtual void setAllowDeterminismFile(bool on) { SEAM_DEFAULT(); }
 };
 
 // The battle connection as the connection state sees it; the battle connection implements it.
 class BattleLink : public Installed<BattleLink> {
 public:
     virtual ~BattleLink() = default;
-    virtual bool isConnected() { return false; }
-    virtual bool isConnecting() { return false; }
-    virtual void connect(const std::string& address, int port, uint64_t matchId, int playerIndex) {}
-    virtual void reconnect(const std::string& address, int port, uint64_t matchId, int playerIndex, int kind) {}
-    virtual void close(int reason, bool flag) {}
+    virtual bool isConnected() { SEAM_DEFAULT(); return false; }
+    virtual bool isConnecting() { SEAM_DEFAULT(); return false; }
+    virtual void connect(const std::string& address, int port, uint64_t matchId, int playerIndex) {
+        SEAM_DEFAULT();
+    }
+    virtual void reconnect(const std::string& address, int port, uint64_t matchId, int playerIndex, int kind) {
+        SEAM_DEFAULT();
+    }
+    virtual void close(int reason, bool flag) { SEAM_DEFAULT(); }
     // Takes ownership of the message; without a battle connection it is deleted unsent.
     virtual bool sendCmd(pto::Message* message, bool reliable);
-    virtual void setPlayerIndex(int index) {}
+    virtual void setPlayerIndex(int index) { SEAM_DEFAULT(); }
     // A new server frame count, taken once.
-    virtual bool takeServerFrame(int& frame) { return false; }
+    virtual bool takeServerFrame(int& frame) { SEAM_DEFAULT(); return false; }
 };
 
 }  // namespace session

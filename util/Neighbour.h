@@ -1,22 +1,74 @@
 #pragma once
 
-// The holder of one neighbour interface: the installed implementation, or a do-nothing one.
-// A part that lands installs its own (null puts the default back).
+// The one kind of seam: an interface of a lower layer whose methods have do-nothing defaults,
+// answered by an upper layer's implementation installed at start-up. get() is the installed
+// answer or a do-nothing one. Every holder tells the seam ledger (util/Seams.h) its interface
+// and what answers it; every default body says SEAM_DEFAULT() so the ledger sees it run.
+
+#include <string>
+#include <typeinfo>
+
+#include "util/Seams.h"
 
 namespace korvo_util {
 
 template <class I>
 class Neighbour {
 public:
-    static I& get() { return installed_ != nullptr ? *installed_ : fallback(); }
-    static void install(I* impl) { installed_ = impl; }
+    static I& get() {
+        (void)declared_;
+        return installed_ != nullptr ? *installed_ : fallback();
+    }
+    // The installed answer; null while the interface waits for one.
+    static I* installed() {
+        (void)declared_;
+        return installed_;
+    }
+    // Installs an answer. Over another answer it logs and keeps the first; null removes
+    // whatever is installed (teardown of a whole app or test).
+    static void install(I* impl) {
+        (void)declared_;
+        if (impl != nullptr && installed_ != nullptr && installed_ != impl) {
+            seams::refusedInstall(typeid(I), typeid(*installed_), typeid(*impl));
+            return;
+        }
+        installed_ = impl;
+    }
+    // For an owner that installs its answer only while it runs (a scene, a connection), at
+    // namespace scope of the owner's file: the ledger then counts the interface answered.
+    static bool answeredWhile(const char* owner) {
+        (void)declared_;
+        return seams::answeredWhile(typeid(I), owner);
+    }
+    // Hands over to an answer that wraps the installed one: installs impl in place of whatever
+    // is installed and returns that (null for none), to be handed back the same way.
+    static I* swap(I* impl) {
+        (void)declared_;
+        I* previous = installed_;
+        installed_ = impl;
+        return previous;
+    }
+    // Removes this answer; removing one another installed logs and keeps it.
+    static void remove(I* impl) {
+        if (installed_ != impl) {
+            if (installed_ != nullptr && impl != nullptr)
+                seams::refusedRemove(typeid(I), typeid(*installed_), typeid(*impl));
+            return;
+        }
+        installed_ = nullptr;
+    }
 
 private:
     static I& fallback() {
         static I none;
         return none;
     }
+    static std::string answerName() {
+        return installed_ != nullptr ? seams::typeName(typeid(*installed_)) : std::string();
+    }
+
     static inline I* installed_ = nullptr;
+    static inline const bool declared_ = seams::declare(typeid(I), &Neighbour::answerName);
 };
 
 }  // namespace korvo_util

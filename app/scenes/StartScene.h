@@ -13,6 +13,7 @@
 #include "engine/ui/Widget.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
+#include "util/Seams.h"
 
 namespace engine {
 class Node;
@@ -37,11 +38,11 @@ struct UpdateHandover {
 class UpdateDataCalls {
 public:
     virtual ~UpdateDataCalls() = default;
-    virtual UpdateHandover data() { return {}; }
-    virtual bool shareEnable() { return shareEnable_; }
-    virtual std::string shareUrl() { return shareUrl_; }
-    virtual void setShareEnable(bool on) { shareEnable_ = on; }
-    virtual void setShareUrl(const std::string& url) { shareUrl_ = url; }
+    virtual UpdateHandover data() { SEAM_DEFAULT(); return {}; }
+    virtual bool shareEnable() { SEAM_DEFAULT(); return shareEnable_; }
+    virtual std::string shareUrl() { SEAM_DEFAULT(); return shareUrl_; }
+    virtual void setShareEnable(bool on) { SEAM_DEFAULT(); shareEnable_ = on; }
+    virtual void setShareUrl(const std::string& url) { SEAM_DEFAULT(); shareUrl_ = url; }
 
 private:
     bool shareEnable_ = false;

@@ -128,6 +128,12 @@ void confirmBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button canc
 using HudMakers = korvo_util::Neighbour<HudPanelMakers>;
 using WatchSlot = korvo_util::Neighbour<WatchLinks>;
 
+// Answered by the battle scene while it runs (installed on enter, removed on exit).
+[[maybe_unused]] const bool g_sceneSeams =
+    ViewScene::answeredWhile("GameScene") && Overlays::answeredWhile("GameScene") &&
+    Controls::answeredWhile("GameScene") && WatchSlot::answeredWhile("GameScene") &&
+    session::BattleSceneLink::answeredWhile("GameScene") && session::BattlePresenceLink::answeredWhile("GameScene");
+
 SceneWorkshop& workshop() { return SceneWorkshops::get(); }
 
 // The time limit of a battle played by the workshop's rules: the current level's, the
@@ -226,7 +232,7 @@ GameScene::~GameScene() {
 void GameScene::uninstallSceneLinks() {
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
-    if (&HudMakers::get() == &m_hudMakers) HudMakers::install(m_hudMakers.previous);
+    if (HudMakers::installed() == &m_hudMakers) HudMakers::swap(m_hudMakers.previous);
     if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
 }
 
@@ -248,10 +254,7 @@ void GameScene::onEnter() {
     ViewScene::install(this);
     Overlays::install(&m_overlays);
     Controls::install(&m_controls);
-    if (&HudMakers::get() != &m_hudMakers) {
-        m_hudMakers.previous = &HudMakers::get();
-        HudMakers::install(&m_hudMakers);
-    }
+    if (HudMakers::installed() != &m_hudMakers) m_hudMakers.previous = HudMakers::swap(&m_hudMakers);
     WatchSlot::install(&m_watch);
     session::BattleSceneLink::install(this);
     session::BattlePresenceLink::install(this);

@@ -33,6 +33,7 @@
 #include "session/SessionLinks.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
+#include "util/Seams.h"
 
 namespace pto {
 class Message;
@@ -58,16 +59,19 @@ class SceneWorkshop {
 public:
     virtual ~SceneWorkshop() = default;
     // Entry steps for a map-editor test play and for leaving workshop play behind.
-    virtual void initGameData() {}
-    virtual void deinitGameData() {}
+    virtual void initGameData() { SEAM_DEFAULT(); }
+    virtual void deinitGameData() { SEAM_DEFAULT(); }
     // Stamps the current workshop map's last play time (seconds); false without a current map.
-    virtual bool touchLastPlayTime(uint32_t now) { (void)now; return false; }
-    virtual PlayEditorMgr* playEditor() { return nullptr; }
-    virtual DataEditorMgr* dataEditor() { return nullptr; }
+    virtual bool touchLastPlayTime(uint32_t now) { SEAM_DEFAULT(); (void)now; return false; }
+    virtual PlayEditorMgr* playEditor() { SEAM_DEFAULT(); return nullptr; }
+    virtual DataEditorMgr* dataEditor() { SEAM_DEFAULT(); return nullptr; }
     // The map editor's current level; false without a map editor.
-    virtual bool mapEditorLevel(pto::mapeditor::MapEditorLevelData* out) { (void)out; return false; }
-    virtual void initPveMap(int index) { (void)index; }
-    virtual void changeLevel(int index) { (void)index; }
+    virtual bool mapEditorLevel(pto::mapeditor::MapEditorLevelData* out) {
+        SEAM_DEFAULT();
+        (void)out; return false;
+    }
+    virtual void initPveMap(int index) { SEAM_DEFAULT(); (void)index; }
+    virtual void changeLevel(int index) { SEAM_DEFAULT(); (void)index; }
 };
 using SceneWorkshops = korvo_util::Neighbour<SceneWorkshop>;
 

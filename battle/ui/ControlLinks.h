@@ -25,51 +25,51 @@ class ControlLinks {
 public:
     virtual ~ControlLinks() = default;
     // The world layer's view of a key, null without scene, layer or view.
-    virtual ViewEntity* getViewByKey(int key) const { return nullptr; }
+    virtual ViewEntity* getViewByKey(int key) const { SEAM_DEFAULT(); return nullptr; }
     // Key of the world layer's own hero view (`selfView`), -1 without scene, layer or view.
-    virtual int getSelfViewKey() const { return -1; }
+    virtual int getSelfViewKey() const { SEAM_DEFAULT(); return -1; }
     // The hero entity behind that view, null when there is none.
-    virtual Hero* getSelfHero() const { return nullptr; }
+    virtual Hero* getSelfHero() const { SEAM_DEFAULT(); return nullptr; }
     // The world layer's followed hero key (`mainHeroKey`), -1 when none.
-    virtual int getMainHeroKey() const { return -1; }
+    virtual int getMainHeroKey() const { SEAM_DEFAULT(); return -1; }
     // The client observes a match or plays a replay.
-    virtual bool isWatching() const { return false; }
+    virtual bool isWatching() const { SEAM_DEFAULT(); return false; }
     // The persisted rocker setting; fixed unless the player chose floating.
     virtual bool isFixedRocker() const;
-    virtual bool isWideScreen() const { return false; }
+    virtual bool isWideScreen() const { SEAM_DEFAULT(); return false; }
     // Plays the no-energy animation on the own hero view.
-    virtual void showNomanaAni(float value) {}
+    virtual void showNomanaAni(float value) { SEAM_DEFAULT(); }
     // The scene follows another player.
-    virtual void changePlayerView(int key) {}
+    virtual void changePlayerView(int key) { SEAM_DEFAULT(); }
     // The local player's seat in the match.
-    virtual int getLocalSeatIndex() const { return 0; }
+    virtual int getLocalSeatIndex() const { SEAM_DEFAULT(); return 0; }
     // The battle scene replays missed frames to catch up.
-    virtual bool isCatchingUp() const { return false; }
+    virtual bool isCatchingUp() const { SEAM_DEFAULT(); return false; }
     // The HUD's animation announcing a new treasure chest.
-    virtual void playTreasureAnim() {}
+    virtual void playTreasureAnim() { SEAM_DEFAULT(); }
     // The HUD joystick's arrow node (`Stick::m_arrow`), null without HUD or joystick.
-    virtual engine::Node* getStickArrow() const { return nullptr; }
+    virtual engine::Node* getStickArrow() const { SEAM_DEFAULT(); return nullptr; }
 
     // --- the battle scene ---
-    virtual bool hasWorldLayer() const { return false; }
+    virtual bool hasWorldLayer() const { SEAM_DEFAULT(); return false; }
     // Refreshes the level on the blood bar of the view of key, if any.
-    virtual void setBloodLevel(int key) {}
-    virtual int getMapType() const { return 0; }
+    virtual void setBloodLevel(int key) { SEAM_DEFAULT(); }
+    virtual int getMapType() const { SEAM_DEFAULT(); return 0; }
     // A single game that runs its logic here, with no battle server.
-    virtual bool isLocalSingleGame() const { return false; }
-    virtual void setLogicPaused(bool paused) {}
+    virtual bool isLocalSingleGame() const { SEAM_DEFAULT(); return false; }
+    virtual void setLogicPaused(bool paused) { SEAM_DEFAULT(); }
     // The persisted choice to let the timer pick random skills.
     virtual bool isAutoSelectSkill() const;
-    virtual void playSoundEffect(const std::string& event) {}
+    virtual void playSoundEffect(const std::string& event) { SEAM_DEFAULT(); }
     // The HUD's trail from a picked skill to the skill panel.
-    virtual void showSelectSkillEffect(float x, float y) {}
+    virtual void showSelectSkillEffect(float x, float y) { SEAM_DEFAULT(); }
     // The camp of the view of key, -1 without one; whether the world layer has a view of key.
-    virtual int getViewCamp(int key) const { return -1; }
-    virtual bool hasView(int key) const { return false; }
+    virtual int getViewCamp(int key) const { SEAM_DEFAULT(); return -1; }
+    virtual bool hasView(int key) const { SEAM_DEFAULT(); return false; }
     // The map's revive limit ("V_I_Value_ReviveCount"); -1 is unlimited.
-    virtual int getReviveLimit() const { return -1; }
+    virtual int getReviveLimit() const { SEAM_DEFAULT(); return -1; }
     // The scene manager's 30-second re-pick countdown.
-    virtual void stopRepick() {}
+    virtual void stopRepick() { SEAM_DEFAULT(); }
     // A floating tip of a text id (the network error text when a send is refused).
     virtual void showTip(int textId);
 
@@ -88,11 +88,14 @@ public:
         bool permanent = false;
         int level = 0;
     };
-    virtual std::vector<HeroUpgradeInfo> heroUpgrades() const { return {}; }
-    virtual std::optional<EnhanceInfo> findEnhanceInfo(int enhanceId) const { return std::nullopt; }
+    virtual std::vector<HeroUpgradeInfo> heroUpgrades() const { SEAM_DEFAULT(); return {}; }
+    virtual std::optional<EnhanceInfo> findEnhanceInfo(int enhanceId) const {
+        SEAM_DEFAULT();
+        return std::nullopt;
+    }
     // The enhance id of the carried hero, and the hero selection row of an enhance id.
-    virtual int curSelectHeroEnhanceId() const { return 0; }
-    virtual int heroIdForEnhanceId(int enhanceId) const { return 0; }
+    virtual int curSelectHeroEnhanceId() const { SEAM_DEFAULT(); return 0; }
+    virtual int heroIdForEnhanceId(int enhanceId) const { SEAM_DEFAULT(); return 0; }
     // Server milliseconds.
     virtual int64_t serverTime() const;
     virtual bool isExercise() const;
@@ -105,8 +108,8 @@ public:
     virtual void showWaiting(int textId);
     virtual void hideWaiting();
     // A sound of an id; its instance, which stopSound ends.
-    virtual int playSound(int soundId) { return -1; }
-    virtual void stopSound(int instance) {}
+    virtual int playSound(int soundId) { SEAM_DEFAULT(); return -1; }
+    virtual void stopSound(int instance) { SEAM_DEFAULT(); }
 };
 using Controls = korvo_util::Neighbour<ControlLinks>;
 

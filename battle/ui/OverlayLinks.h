@@ -50,6 +50,6 @@ public:
     // The battle's elapsed logic time in seconds (0 without a battle).
     virtual float getBattleTime() const;
     // The battle scene's pool; null without a battle scene.
-    virtual BarLayoutPool* getBarLayoutPool() const { return nullptr; }
+    virtual BarLayoutPool* getBarLayoutPool() const { SEAM_DEFAULT(); return nullptr; }
 };
 using Overlays = korvo_util::Neighbour<OverlayLinks>;

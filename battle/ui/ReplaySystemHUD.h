@@ -30,8 +30,8 @@ public:
     class Links {
     public:
         virtual ~Links() = default;
-        virtual bool isLobbyScene() { return false; }
-        virtual void startReplay(const std::string& path) {}
+        virtual bool isLobbyScene() { SEAM_DEFAULT(); return false; }
+        virtual void startReplay(const std::string& path) { SEAM_DEFAULT(); }
     };
     using Scenes = korvo_util::Neighbour<Links>;
 

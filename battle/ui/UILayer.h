@@ -21,6 +21,7 @@
 #include "engine/Types.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "util/Seams.h"
 
 class Entity;
 class PlayInfo;
@@ -58,25 +59,29 @@ public:
     virtual ~HudPanelMakers() = default;
     // "BattleHUD_OB", "BattleHUD_Spectator", "BattleHUD_PUBG", "MapIndicatorHUD", "SquareMiniMap",
     // "SelectHero", "UserGuide", "HowToPlay", "BattleHUD_PveDamage".
-    virtual engine::Node* make(const std::string& kind) { return nullptr; }
+    virtual engine::Node* make(const std::string& kind) { SEAM_DEFAULT(); return nullptr; }
     // The settings panel with its restricted flags (exit and return hidden) in battle.
-    virtual engine::Node* makeSettingPanel(bool restricted) { return nullptr; }
+    virtual engine::Node* makeSettingPanel(bool restricted) { SEAM_DEFAULT(); return nullptr; }
     // Spectate mode 1 is live spectating.
-    virtual int spectateMode() const { return 0; }
+    virtual int spectateMode() const { SEAM_DEFAULT(); return 0; }
     // The in-battle tutorial runs (its overlay is made).
-    virtual bool battleTutorialActive() const { return false; }
+    virtual bool battleTutorialActive() const { SEAM_DEFAULT(); return false; }
     // Shows a PvE damage number made by `make("BattleHUD_PveDamage")`: kind 1 critical, 0 normal.
-    virtual void showDamage(engine::Node* number, int kind, int damage) {}
+    virtual void showDamage(engine::Node* number, int kind, int damage) { SEAM_DEFAULT(); }
     // Tears down the map indicators or the square minimap before the HUD leaves.
-    virtual void deInitPanel(engine::Node* panel) {}
+    virtual void deInitPanel(engine::Node* panel) { SEAM_DEFAULT(); }
     // Gives a watch overlay the prepare, last prepare and game limit times.
-    virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {}
+    virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {
+        SEAM_DEFAULT();
+    }
     // The spectator overlay freezes the match, takes its screenshot and shows the reward.
-    virtual void endSpectator(engine::Node* overlay) {}
+    virtual void endSpectator(engine::Node* overlay) { SEAM_DEFAULT(); }
     // The spectator overlay's own square minimap: the map's size, a new entity, following the hero.
-    virtual void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) {}
-    virtual void addOverlayMapPoint(engine::Node* overlay, const Entity* e) {}
-    virtual void setOverlayCheckMain(engine::Node* overlay, bool on) {}
+    virtual void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) {
+        SEAM_DEFAULT();
+    }
+    virtual void addOverlayMapPoint(engine::Node* overlay, const Entity* e) { SEAM_DEFAULT(); }
+    virtual void setOverlayCheckMain(engine::Node* overlay, bool on) { SEAM_DEFAULT(); }
 };
 
 class UILayer : public engine::Layer, public ILogicEventHandler {

@@ -22,24 +22,24 @@ class GuideLinks {
 public:
     virtual ~GuideLinks() = default;
     // The lobby scene exists; its exit button pressed (the back key).
-    virtual bool hasMainScene() const { return false; }
-    virtual void mainSceneExitButton() {}
+    virtual bool hasMainScene() const { SEAM_DEFAULT(); return false; }
+    virtual void mainSceneExitButton() { SEAM_DEFAULT(); }
     // The battle scene exists and plays an exercise game; the account logout.
-    virtual bool isExerciseBattle() const { return false; }
-    virtual void logout() {}
-    virtual void trackEvent(const std::string& name, const std::string& value) {}
+    virtual bool isExerciseBattle() const { SEAM_DEFAULT(); return false; }
+    virtual void logout() { SEAM_DEFAULT(); }
+    virtual void trackEvent(const std::string& name, const std::string& value) { SEAM_DEFAULT(); }
     // The enhance system: whether the player owns cards of a type, the record of an id (the
     // click's user data, null without one), the card and pet views, unlocking and choosing.
-    virtual bool hasEnhancesOfType(int type) const { return false; }
-    virtual void* findEnhanceInfo(int enhanceId) { return nullptr; }
-    virtual void setEnhanceCardView(engine::Node* cell, void* record) {}
-    virtual void setSitePetItemView(engine::Node* node) {}
-    virtual void enhance(int enhanceId) {}
-    virtual void chooseEnhance(int enhanceId) {}
+    virtual bool hasEnhancesOfType(int type) const { SEAM_DEFAULT(); return false; }
+    virtual void* findEnhanceInfo(int enhanceId) { SEAM_DEFAULT(); return nullptr; }
+    virtual void setEnhanceCardView(engine::Node* cell, void* record) { SEAM_DEFAULT(); }
+    virtual void setSitePetItemView(engine::Node* node) { SEAM_DEFAULT(); }
+    virtual void enhance(int enhanceId) { SEAM_DEFAULT(); }
+    virtual void chooseEnhance(int enhanceId) { SEAM_DEFAULT(); }
     // The level tasks (type 0): their number, the state of one (2 claimed), its cell view.
-    virtual int levelTaskCount() const { return 0; }
-    virtual int levelTaskState(int index) const { return 0; }
-    virtual void setLevelTaskCell(engine::Node* cell, int index) {}
+    virtual int levelTaskCount() const { SEAM_DEFAULT(); return 0; }
+    virtual int levelTaskState(int index) const { SEAM_DEFAULT(); return 0; }
+    virtual void setLevelTaskCell(engine::Node* cell, int index) { SEAM_DEFAULT(); }
 };
 using Guide = korvo_util::Neighbour<GuideLinks>;
 

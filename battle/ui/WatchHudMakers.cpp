@@ -41,11 +41,12 @@ std::unique_ptr<WatchHudMakers> g_makers;
 
 void installWatchHudMakers(WatchHudMakers::SettingPanelMaker settings) {
     auto next = std::make_unique<WatchHudMakers>(std::move(settings));
+    if (g_makers) korvo_util::Neighbour<HudPanelMakers>::remove(g_makers.get());
     korvo_util::Neighbour<HudPanelMakers>::install(next.get());
     g_makers = std::move(next);
 }
 
 void uninstallWatchHudMakers() {
-    korvo_util::Neighbour<HudPanelMakers>::install(nullptr);
+    if (g_makers) korvo_util::Neighbour<HudPanelMakers>::remove(g_makers.get());
     g_makers.reset();
 }

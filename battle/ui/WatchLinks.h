@@ -17,12 +17,12 @@ public:
     // The battle scene has its world layer.
     virtual bool hasWorldLayer() const;
     // GameScene::changePlayerView: the camera follows the hero of this key.
-    virtual void changePlayerView(int key) {}
+    virtual void changePlayerView(int key) { SEAM_DEFAULT(); }
     // The world layer's view of this key is the demon king (false without scene, layer or view).
     virtual bool isDemonKing(int key) const;
     virtual bool isWideScreen() const;
     // The battle connection's newest server frame; -1 before it knows one.
-    virtual int serverFrame() const { return -1; }
+    virtual int serverFrame() const { SEAM_DEFAULT(); return -1; }
     // Milliseconds on a clock that never jumps back.
     virtual int64_t monotonicMs() const;
 };

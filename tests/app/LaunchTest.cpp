@@ -59,7 +59,7 @@ protected:
         UpdateIniConfig::ResetDefaults();
         engine::HostBridge::getInstance().reset();
         DeviceManager::s_Instance.resetForTesting();
-        session::BattleLink::install(&battle);
+        session::BattleLink::swap(&battle);
         engine::setCurrentLanguage(0);
     }
     ~LaunchTest() override {

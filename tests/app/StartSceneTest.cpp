@@ -90,7 +90,7 @@ protected:
         addText(40049, "#1h #2m");
         app::installLinks();
         app::registerSceneMakers();
-        korvo_util::Neighbour<UpdateDataCalls>::install(&handover);
+        korvo_util::Neighbour<UpdateDataCalls>::swap(&handover);
         sdk = new SDKManager_Android();
         sm()->m_pSDKManager = sdk;
         SDKManager::setCurrent(sdk);

@@ -716,7 +716,7 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
         int battleClears = 0;
         void clearBattleMessages() override { ++battleClears; }
     } chat;
-    data::Neighbour<data::ChatNeighbour>::install(&chat);
+    data::Neighbour<data::ChatNeighbour>::swap(&chat);
     GameScene* scene = show(true);
     EXPECT_EQ(Overlays::get().getBarLayoutPool(), &scene->barLayoutPool());
     EXPECT_TRUE(Controls::get().isLocalSingleGame());
@@ -1022,7 +1022,7 @@ TEST_F(GameSceneTest, WorkshopStepsAtEntryAndAtEachLevel) {
     } workshop;
     PlayEditorMgr editor;
     workshop.editor = &editor;
-    SceneWorkshops::install(&workshop);
+    SceneWorkshops::swap(&workshop);
     RoleInfoManager::s_Instance.m_mapInfo.roomFlag = true;  // a test play from the map editor
     GameScene* scene = show(true);
     // The world's rules are the play editor's from the entry on.

@@ -147,7 +147,7 @@ struct WorkshopDouble : data::WorkshopNeighbour {
 
 TEST_F(OverlayTest, HowToPlayTextsByMapKindAndOneWindowAtATime) {
     WorkshopDouble workshop;
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
     SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
     const SMapInfo saved = map;
     auto* row = battletest::addRow<config::fight::GameOpenConfig>(4001);

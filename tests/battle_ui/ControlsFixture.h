@@ -128,8 +128,8 @@ protected:
         fu.setSearchPaths({root, std::string(TRESK_SOURCE_DIR) + "/tests/fixtures"});
         engine::resetMediaState();
         events_ = std::make_unique<LogicEventSystem>();
-        session::BattleLink::install(&sent);
-        Controls::install(&links);
+        session::BattleLink::swap(&sent);
+        Controls::swap(&links);
     }
     void TearDown() override {
         Controls::install(nullptr);

@@ -196,7 +196,7 @@ protected:
         NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, ScriptedBattle::kLocalSeat, 1);
         offerScene.editor = true;
         offerScene.pending = &pending;
-        ViewScene::install(&offerScene);
+        ViewScene::swap(&offerScene);
         boxes = PopBoxesManager::Instance();
         boxes->init();
     }

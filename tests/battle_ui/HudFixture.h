@@ -111,8 +111,8 @@ protected:
         stage = engine::Scene::create();
         d.runWithScene(stage);
         d.mainLoop(0.f);
-        ViewScene::install(&scene);
-        korvo_util::Neighbour<HudPanelMakers>::install(&makers);
+        ViewScene::swap(&scene);
+        korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
         NetworkStatusManager::getSingleton()->m_iPlayerIndex = kSeat;
         CUserGuideMgr::Instance()->fresherTask = 0;
         data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {

@@ -88,8 +88,8 @@ class HudReactionTest : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
-        ViewScene::install(&rscene);
-        session::BattleLink::install(&ops);
+        ViewScene::swap(&rscene);
+        session::BattleLink::swap(&ops);
     }
     void TearDown() override {
         if (hud) {

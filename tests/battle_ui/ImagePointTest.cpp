@@ -114,10 +114,10 @@ TEST_F(ImagePointTest, MiniMapPointsHaveNoRingNameDistanceOrEdgeArrow) {
         engine::Node* getStickArrow() const override { return arrow; }
     } withStick;
     withStick.arrow = stickArrow;
-    Controls::install(&withStick);
+    Controls::swap(&withStick);
     own->setBackImgArrowRotation(0.f);
     EXPECT_FLOAT_EQ(own->m_pSelfArrowImg->getRotation(), 33.f);
-    Controls::install(&links);
+    Controls::swap(&links);
     own->changeType(3);
     EXPECT_EQ(own->m_pSelfArrowImg, nullptr);  // only types 0 to 2 carry it
     ImagePoint* mate = point(true, 8);

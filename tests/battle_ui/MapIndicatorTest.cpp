@@ -373,7 +373,7 @@ TEST_F(MapIndicatorTest, TreasureIsAnnouncedThenHandsOverToItsIndicator) {
     } withHud;
     withHud.mainKey = links.mainKey;
     withHud.views = links.views;
-    Controls::install(&withHud);
+    Controls::swap(&withHud);
     start({me});
     Entity* chest = add(1, 0.f, 2000.f, 3, kTreasure);
     withHud.views = links.views;
@@ -398,11 +398,11 @@ TEST_F(MapIndicatorTest, TreasureIsAnnouncedThenHandsOverToItsIndicator) {
         bool isCatchingUp() const override { return true; }
     } catching;
     catching.mainKey = links.mainKey;
-    Controls::install(&catching);
+    Controls::swap(&catching);
     Entity* second = add(1, 0.f, 2000.f, 3, kTreasure);
     hud->onCreateEntity(second);
     EXPECT_EQ(hud->m_pTreasurePoint, nullptr);
-    Controls::install(&links);
+    Controls::swap(&links);
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ protected:
         text(8, "EXP +#1");
         text(123, "Find the key");
         text(124, "Run");
-        Overlays::install(&links);
-        ViewScene::install(&scene);
+        Overlays::swap(&links);
+        ViewScene::swap(&scene);
         stage = engine::Scene::create();
         d.runWithScene(stage);
         d.mainLoop(0.f);

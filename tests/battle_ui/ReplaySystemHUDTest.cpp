@@ -49,7 +49,7 @@ protected:
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
         PopBoxesManager::Instance()->init();
-        ReplaySystemHUD::Scenes::install(&scenes);
+        ReplaySystemHUD::Scenes::swap(&scenes);
         root = fs::path(engine::FileUtils::getInstance().getWritablePath()) / "replays";
         folder = root / ReplaySystem::kFolderName;
         fs::create_directories(folder / "own");

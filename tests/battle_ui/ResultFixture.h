@@ -160,8 +160,8 @@ protected:
         const std::string res = std::string(TRESK_SOURCE_DIR) + "/res";
         files.setSearchPaths({res, std::string(TRESK_FIXTURES) + "/results"});
         engine::resetMediaState();
-        ViewScene::install(&scene);
-        ui::neighbours::BattleResults::install(&neighbours);
+        ViewScene::swap(&scene);
+        ui::neighbours::BattleResults::swap(&neighbours);
         resetStores();
         h.runScene(TestScene::create());
         PopBoxesManager::Instance()->init();

@@ -28,7 +28,7 @@ class ResultMvp : public ResultTest {
 protected:
     void SetUp() override {
         ResultTest::SetUp();
-        ui::neighbours::BattleResults::install(&cards);
+        ui::neighbours::BattleResults::swap(&cards);
         // The card pictures are sprite-sheet frames.
         const std::string picture = std::string(TRESK_FIXTURES) + "/battle_view/Media/corner_1.png";
         for (const char* f : {"card.png", "unknow_item.png", "grade_1.png", "quality_1.png", "quality_4.png"})

@@ -16,7 +16,7 @@ class ResultPve : public RecordScreenTest {
 protected:
     void SetUp() override {
         RecordScreenTest::SetUp();
-        ui::neighbours::BattleResults::install(&ads);
+        ui::neighbours::BattleResults::swap(&ads);
         addText(BattleResult_PVE::kRoundText, "level #1");
     }
     BattleResult_PVE* openPve() {

@@ -23,7 +23,7 @@ class RecordScreenTest : public ResultTest {
 protected:
     void SetUp() override {
         ResultTest::SetUp();
-        ui::neighbours::BattleResults::install(&stores);
+        ui::neighbours::BattleResults::swap(&stores);
         NetworkStatusManager::getSingleton()->m_ullMatchId = 51;
     }
     // A summary of (award type, value, items of (id, count)).

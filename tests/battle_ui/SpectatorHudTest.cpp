@@ -291,7 +291,7 @@ TEST_F(SpectatorHudTest, MinimapForwardersReachTheSquareMap) {
 
 TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow) {
     WatchHudMakers real;
-    korvo_util::Neighbour<HudPanelMakers>::install(&real);
+    korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
     SpectatorSystem::getInstance()->SetMode(1);
     UILayer* layer = UILayer::create();
@@ -310,7 +310,7 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow
     layer->deInit();
     layer->removeFromParent();
     RoleInfoManager::s_Instance.m_watching = false;
-    korvo_util::Neighbour<HudPanelMakers>::install(&makers);
+    korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
 }
 
 TEST_F(SpectatorHudTest, TopBarRanksComeFromTheCampRanking) {

@@ -374,7 +374,7 @@ TEST_F(HudDirectiveTest, CommandPanelLeavesOnlyForALeadingLeaveAndSendsTheRest) 
     auto* field = dynamic_cast<engine::ui::TextField*>(hud->cheatPanel->getChildByName("Text"));
     ASSERT_NE(field, nullptr);
     Leave leave;
-    ViewScene::install(&leave);
+    ViewScene::swap(&leave);
     const int ended = static_cast<int>(engine::ui::TouchEventType::Ended);
     struct Case {
         const char* text;
@@ -390,7 +390,7 @@ TEST_F(HudDirectiveTest, CommandPanelLeavesOnlyForALeadingLeaveAndSendsTheRest) 
         EXPECT_EQ(field->getString(), c.text);  // the field keeps its text
     }
     EXPECT_EQ(ops.kinds(), (std::vector<std::string>{"GMCommand x -leave", "GMCommand -add"}));
-    ViewScene::install(&rscene);
+    ViewScene::swap(&rscene);
 }
 
 TEST_F(HudDirectiveTest, DebugFileNamesTakeTextsInOrderAndCommentsEndAtEitherLineEnd) {

@@ -126,7 +126,7 @@ TEST_F(HudInputTest, ReplayAndWatchShortcutsWithoutBindings) {
         explicit Links(std::vector<int>* o) : out(o) {}
         void changePlayerView(int key) override { out->push_back(key); }
     } links(&followed);
-    Controls::install(&links);
+    Controls::swap(&links);
     hud->obHud = engine::Node::create();
     hud->addChild(hud->obHud);
     press(49);
@@ -177,7 +177,7 @@ TEST_F(HudInputTest, ReviveKeyWaitsForTheVisiblePanelAndItsCountdown) {
     struct Seat : ControlLinks {
         int getLocalSeatIndex() const override { return kSeat; }
     } seat;
-    Controls::install(&seat);
+    Controls::swap(&seat);
     const int revive = 141;
     hud->respawnPanel->hide();
     press(revive);

@@ -35,7 +35,7 @@ class HudPanelTest : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
-        ViewEntityLook::install(&look);
+        ViewEntityLook::swap(&look);
         for (int id : {11, 12, 13, 99}) addRow<config::skill::HeroSkillConfig>(id)->Icon = "icon" + std::to_string(id);
         for (const char* f : {"icon11", "icon12", "icon13", "icon99", "skill_icon/wujineng.png", "HUD/bg_jineng.png"})
             engine::SpriteFrameCache::getInstance().addSpriteFrame(

@@ -371,7 +371,7 @@ struct RealPanels : hudtest::MakersDouble {
 
 TEST_F(HudReactionTest, TheWorldLayersForwardsReachTheMinimapAndTheIndicators) {
     RealPanels panels;
-    korvo_util::Neighbour<HudPanelMakers>::install(&panels);
+    korvo_util::Neighbour<HudPanelMakers>::swap(&panels);
     makeHud();
     auto* mini = dynamic_cast<SquareMiniMap*>(hud->squareMiniMap);
     auto* indicators = dynamic_cast<MapIndicatorHUD*>(hud->mapIndicatorHUD);
@@ -387,7 +387,7 @@ TEST_F(HudReactionTest, TheWorldLayersForwardsReachTheMinimapAndTheIndicators) {
     hud->deInit();
     hud->removeFromParent();
     hud = nullptr;
-    korvo_util::Neighbour<HudPanelMakers>::install(&makers);
+    korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
 }
 
 }  // namespace

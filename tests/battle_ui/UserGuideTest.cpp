@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         ControlsTest::SetUp();
         pto::PtoRegistry::initRegistry();
-        Guide::install(&guide);
+        Guide::swap(&guide);
         data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) {
             if (auto* s = dynamic_cast<const pto::common::CUpdateGuideStep*>(&m)) uploads.push_back(static_cast<int>(s->step()));
         });

@@ -111,10 +111,10 @@ protected:
         harness = std::make_unique<tresk::testsupport::ScreenTestHarness>();
         stage = uitest::TestCommonScene::create();
         harness->runScene(stage);
-        Watch::install(&watch);
-        ViewScene::install(&scene);
-        korvo_util::Neighbour<ui::neighbours::SocialCalls>::install(&social);
-        korvo_util::Neighbour<HudPanelMakers>::install(&makers);
+        Watch::swap(&watch);
+        ViewScene::swap(&scene);
+        korvo_util::Neighbour<ui::neighbours::SocialCalls>::swap(&social);
+        korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
         data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite&) { sent.push_back(id); });
         RoleInfoManager::s_Instance.m_selfInfo.nickName = "me#77";
         RoleInfoManager::s_Instance.m_selfInfo.userId = "self";

@@ -125,7 +125,7 @@ TEST_F(ObserverHudTest, FollowedPanelShowsTheHeroInItsCampsColours) {
 
 TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     WatchHudMakers real([](bool) -> engine::Node* { return nullptr; });
-    korvo_util::Neighbour<HudPanelMakers>::install(&real);
+    korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
     UILayer* layer = UILayer::create();
     ASSERT_NE(layer, nullptr);
@@ -138,7 +138,7 @@ TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     layer->deInit();
     layer->removeFromParent();
     RoleInfoManager::s_Instance.m_watching = false;
-    korvo_util::Neighbour<HudPanelMakers>::install(&makers);
+    korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
 }
 
 }  // namespace

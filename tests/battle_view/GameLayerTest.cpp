@@ -62,7 +62,7 @@ class GameLayerTest : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        ViewEntityLook::install(&keep);
+        ViewEntityLook::swap(&keep);
         keep.byKey = look.byKey;
         layer = GameLayer::create();
         ASSERT_NE(layer, nullptr);

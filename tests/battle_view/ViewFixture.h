@@ -119,8 +119,8 @@ protected:
         engine::resetMediaState();
         AnimationDataMgr::getInstance()->clearFrameInfo();
         prevSink_ = engine::setLogSink([this](const std::string& l) { logLines.push_back(l); });
-        ViewScene::install(&scene);
-        ViewEntityLook::install(&look);
+        ViewScene::swap(&scene);
+        ViewEntityLook::swap(&look);
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Media/sheet.plist");
         addRes(kKnightRes, "Armature/knight.ExportJson", "Armature/knight_legs.ExportJson");
         addRes(kMageRes, "Models/mage.c3b", "", "Models/staff.c3b", "Models/staff.c3b", "Media/demon.png");

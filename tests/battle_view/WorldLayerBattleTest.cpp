@@ -68,7 +68,7 @@ protected:
             ViewEntity* getViewEntityByKey(int key) const override { return *layer ? (*layer)->getViewEntityByKey(key) : nullptr; }
         } scene;
         scene.layer = &layer;
-        ViewScene::install(&scene);
+        ViewScene::swap(&scene);
         if (views) {
             hud = BattleHUD_PUBG::create();
             stage->addChild(hud);

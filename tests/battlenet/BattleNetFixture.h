@@ -133,7 +133,7 @@ protected:
     void SetUp() override {
         pto::PtoRegistry::initRegistry();
         previousClock = SysTime::setClock(&SteppedClock::read);
-        session::BattlePresenceLink::install(&presence);
+        session::BattlePresenceLink::swap(&presence);
         BattleNet::Start();
         ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
         SpectatorSystem::getInstance()->Clear();

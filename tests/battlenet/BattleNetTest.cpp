@@ -256,8 +256,8 @@ TEST_F(BattleNetTest, ConnectionWatchReconnectsASpectatorWhoseReconnectReachesTh
     ServerHost server;
     BattleUi ui;
     BattleScene scene;
-    session::UiLink::install(&ui);
-    session::BattleSceneLink::install(&scene);
+    session::UiLink::swap(&ui);
+    session::BattleSceneLink::swap(&scene);
     SpectatorSystem::getInstance()->SetMode(1);
     NetworkStatusManager* watch = NetworkStatusManager::getSingleton();
     watch->setBattleServer("127.0.0.1", server.port(), 9, 2, 1);

@@ -153,7 +153,7 @@ TEST_F(LocalFrameTest, AddHeroWithoutStoresIsTestPlayerOne) {
 
 TEST_F(LocalFrameTest, AddHeroEnhancesFromTheStore) {
     FakeEnhances store;
-    session::EnhanceQueryLink::install(&store);
+    session::EnhanceQueryLink::swap(&store);
     presence.petMap = 1;
     auto* add = new pto::battle::COperateMessage__AddHero();
     add->set_heroid(11);

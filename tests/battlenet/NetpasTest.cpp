@@ -28,7 +28,7 @@ class NetpasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         link.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/lookup";
-        session::NetpasLink::install(&link);
+        session::NetpasLink::swap(&link);
         Netpas::destroyInstance();
     }
     void TearDown() override {

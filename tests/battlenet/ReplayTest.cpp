@@ -39,7 +39,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         ReplaySystem::s_writeIntervalMs.store(5);
-        session::TipLink::install(&tips);
+        session::TipLink::swap(&tips);
         replay()->Init(dir.string() + "/", "1.2.3", "acct");
         presence.local = true;
         NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);

@@ -159,7 +159,7 @@ TEST_F(BadMessages, ValuesAtTheEndsOfTheirRangesNeitherWrapNorTrap) {
         std::vector<int> shown;
         void convItemShowEnhanceGet(int id, bool) override { shown.push_back(id); }
     } enhance;
-    data::Neighbour<data::EnhanceNeighbour>::install(&enhance);
+    data::Neighbour<data::EnhanceNeighbour>::swap(&enhance);
     pto::backpack::SOptItemNotice notice;  // a huge count of one converted S card stays bounded
     notice.set_opttype(1);
     auto* conv = notice.add_convitemlist();

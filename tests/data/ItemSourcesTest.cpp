@@ -69,10 +69,10 @@ protected:
         root.table("config.common.JewelBoxConfig", "80 1 5 2 @ 51 0 @ 52 0 0 0 0 \n81 1 9 1 @ 50 0 0 0 0 \n");
         root.table("config.achieve.AchievementAwardConfig", "30163 0 0 52 - \n40163 0 0 50 - \n");
         EXPECT_TRUE(InitConfigData::init());
-        data::Neighbour<data::AchievementNeighbour>::install(&n);
-        data::Neighbour<data::LotteryNeighbour>::install(&n);
-        data::Neighbour<data::TaskNeighbour>::install(&n);
-        data::Neighbour<data::PetFightingNeighbour>::install(&n);
+        data::Neighbour<data::AchievementNeighbour>::swap(&n);
+        data::Neighbour<data::LotteryNeighbour>::swap(&n);
+        data::Neighbour<data::TaskNeighbour>::swap(&n);
+        data::Neighbour<data::PetFightingNeighbour>::swap(&n);
         CStoreDataInfoMgr::Instance();  // its handlers
     }
     ~ItemSources() override {

@@ -23,7 +23,7 @@ protected:
                    storetest::headIconRow(1111, 19, "", "", true) + storetest::headIconRow(8111, 6, "", "", true));
         EXPECT_TRUE(InitConfigData::init());
         enhance.cards = {{1001, true, true, {}}};
-        data::Neighbour<data::EnhanceNeighbour>::install(&enhance);
+        data::Neighbour<data::EnhanceNeighbour>::swap(&enhance);
         data::DataStores::init();
         data::DataStores::clearData();  // the scene manager clears at start-up too
     }

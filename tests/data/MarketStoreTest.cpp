@@ -55,7 +55,7 @@ protected:
                                                      itemRow(300110, 5, 16, 2, false, "x", "", 1003) +
                                                      itemRow(400110, 2, 5));
         EXPECT_TRUE(InitConfigData::init());
-        data::Neighbour<data::EnhanceNeighbour>::install(&cards);
+        data::Neighbour<data::EnhanceNeighbour>::swap(&cards);
         store.init();
         store.clear();
         store.m_storePageWaiting = false;

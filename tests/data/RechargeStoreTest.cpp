@@ -55,7 +55,7 @@ protected:
                        textRow(13001, "$") + textRow(13002, "EUR") + textRow(13003, "gold") + textRow(13004, "gems") +
                        textRow(13998, "K") + textRow(13999, "M"));
         EXPECT_TRUE(InitConfigData::init());
-        data::Neighbour<data::DeviceNeighbour>::install(&device);
+        data::Neighbour<data::DeviceNeighbour>::swap(&device);
         RoleInfoManager::s_Instance.m_selfInfo.userId = "alice";
         store.init();
         store.clear();

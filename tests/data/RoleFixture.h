@@ -81,12 +81,12 @@ protected:
         engine::UserDefault::getInstance().setFilePath((root.root / "UserDefault.txt").string());
         roleTables(root);
         EXPECT_TRUE(InitConfigData::init());
-        data::Neighbour<data::EnhanceNeighbour>::install(&enhance);
-        data::Neighbour<data::DeviceNeighbour>::install(&device);
-        data::Neighbour<data::PetFightingNeighbour>::install(&petFighting);
-        data::Neighbour<data::DownloadNeighbour>::install(&downloads);
-        data::Neighbour<data::SocialNeighbour>::install(&social);
-        data::Neighbour<data::TaskNeighbour>::install(&tasks);
+        data::Neighbour<data::EnhanceNeighbour>::swap(&enhance);
+        data::Neighbour<data::DeviceNeighbour>::swap(&device);
+        data::Neighbour<data::PetFightingNeighbour>::swap(&petFighting);
+        data::Neighbour<data::DownloadNeighbour>::swap(&downloads);
+        data::Neighbour<data::SocialNeighbour>::swap(&social);
+        data::Neighbour<data::TaskNeighbour>::swap(&tasks);
         CTimeMgr::Instance();
         store.init();
     }

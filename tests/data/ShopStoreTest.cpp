@@ -67,8 +67,8 @@ protected:
         root.table("config.common.SvrGameConfig", storetest::settingRow(9010240, "5|640110"));
         root.table("config.common.TipsModule", storetest::textRow(244, "To the store?"));
         EXPECT_TRUE(InitConfigData::init());
-        data::Neighbour<data::EnhanceNeighbour>::install(&cards);
-        data::Neighbour<data::DownloadNeighbour>::install(&downloads);
+        data::Neighbour<data::EnhanceNeighbour>::swap(&cards);
+        data::Neighbour<data::DownloadNeighbour>::swap(&downloads);
         store();  // registers the handlers
         recorder.watch(events.StoreDataChange, "Data");
         recorder.watch(events.NewStoreRedPoint, "ShopInfo");

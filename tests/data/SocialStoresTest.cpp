@@ -19,6 +19,7 @@
 #include "tests/data/SocialMessages.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
+#include "util/Neighbour.h"
 
 namespace {
 
@@ -78,11 +79,11 @@ protected:
         open += gameOpenRow(201, 1, 1);
         root.table("config.fight.GameOpenConfig", open);
         EXPECT_TRUE(InitConfigData::init());
-        data::Neighbour<data::ChatNeighbour>::install(&chat);
-        data::Neighbour<data::FriendListNeighbour>::install(&friends);
-        data::Neighbour<data::VoiceStateNeighbour>::install(&voice);
-        data::Neighbour<data::WorkshopNeighbour>::install(&workshop);
-        data::StoreSlots::setViews(&keypads);
+        data::Neighbour<data::ChatNeighbour>::swap(&chat);
+        data::Neighbour<data::FriendListNeighbour>::swap(&friends);
+        data::Neighbour<data::VoiceStateNeighbour>::swap(&voice);
+        data::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
+        korvo_util::Neighbour<data::StoreViews>::swap(&keypads);
         data::StoreSlots::setLobby(&growLobby);
         ReadIniConfig::MATCH_VERSION = "1.2.3";
         team().Init();
@@ -679,7 +680,7 @@ TEST(RoleAnswers, GuestAndPhoneBinding) {
     EXPECT_FALSE(role.isGuest());
 
     TestPackage package;
-    data::Neighbour<data::PackageNeighbour>::install(&package);
+    data::Neighbour<data::PackageNeighbour>::swap(&package);
     struct Case {
         bool official;
         int region;

@@ -18,6 +18,7 @@
 
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
+#include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/Director.h"
 #include "util/GameUserInfo.h"
@@ -187,8 +188,8 @@ protected:
         FakeClock::micros = 0;
         previousSink_ = data::LogicLink::setSendSink(
             [this](int id, const google::protobuf::MessageLite& m) { sent.push_back({id, m.SerializeAsString()}); });
-        data::StoreSlots::setViews(&views);
-        data::StoreSlots::setSceneManager(&sceneManager);
+        korvo_util::Neighbour<data::StoreViews>::swap(&views);
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
     }

@@ -124,8 +124,8 @@ protected:
     GuideStore() {
         root.table("config.item.BaseItemConfig", storetest::itemRow(20110, 1, 3));
         EXPECT_TRUE(InitConfigData::init());
-        data::Neighbour<data::PetGuideNeighbour>::install(&pets);
-        data::Neighbour<data::PetFightingNeighbour>::install(&fight);
+        data::Neighbour<data::PetGuideNeighbour>::swap(&pets);
+        data::Neighbour<data::PetFightingNeighbour>::swap(&fight);
         guide().Clear();
         recorder.watch(events.UserGuideUpdate, "Guide", [](const LogicEventArgs& a) {
             const auto& g = static_cast<const UserGuideEventArgs&>(a);
@@ -273,7 +273,7 @@ protected:
         recorder.watch(events.SevenDaysOpen, "Open", [](const LogicEventArgs& a) {
             return std::to_string(static_cast<const SevenDaysOpenArgs&>(a).open);
         });
-        data::Neighbour<data::ActivityPanelNeighbour>::install(&panel);
+        data::Neighbour<data::ActivityPanelNeighbour>::swap(&panel);
     }
     ~SevenDays() override {
         SevenDaysActivityMgr::destroyInstance();

@@ -29,7 +29,7 @@ void ownLevelMap(int id, int mapType) {
 
 TEST_F(LobbyTest, EachActivityRoomOpensFromItsGroupOpen) {
     LevelData levels;
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&levels);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&levels);
     ownLevelMap(CreateTeamRedPacket::kMapId, 5);
     ownLevelMap(1201, 8);
     addMap(1001, 1, 2);
@@ -73,7 +73,7 @@ TEST_F(LobbyTest, EachActivityRoomOpensFromItsGroupOpen) {
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>(), 3));
     rooms::uninstallActivityRooms();
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "session/NetworkStatusManager.h"
 #include "ui/common/HelpFunc.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "util/Neighbour.h"
 
 namespace lobbytest {
 namespace {
@@ -193,7 +194,7 @@ TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
             return reinterpret_cast<data::StoreWindow*>(engine::Layer::create());
         }
     } gifts;
-    data::StoreSlots::setViews(&gifts);
+    korvo_util::Neighbour<data::StoreViews>::swap(&gifts);
     auto& items = ItemManager::s_pItemManager;
     MainScene* s = enter(false);
     s->addChild(engine::Layer::create(), 0, "SevenDays");
@@ -206,7 +207,7 @@ TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
     EXPECT_EQ(gifts.made, 1);
     EXPECT_FALSE(items.m_backGiftPending);
     EXPECT_NE(s->getChildByName("BackGiftLayer"), nullptr);
-    data::StoreSlots::setViews(&views);
+    korvo_util::Neighbour<data::StoreViews>::swap(&views);
 }
 
 TEST_F(LobbyTest, PressFeedbackScalesTheIconAndActsOnRelease) {

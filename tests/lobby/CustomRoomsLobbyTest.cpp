@@ -33,7 +33,7 @@ TEST_F(LobbyTest, CreateARoomThenOpenFillAndLeaveBothCustomRooms) {
     rooms::installRooms();
     lobby::installLobbyMatchCalls();
     TwoCamps camps;
-    korvo_util::Neighbour<ui::neighbours::CustomRoomCalls>::install(&camps);
+    korvo_util::Neighbour<ui::neighbours::CustomRoomCalls>::swap(&camps);
     SOpenInfo open;
     open.mapId = 1001;
     CTimeMgr::Instance()->mapOpenInfos.push_back(open);

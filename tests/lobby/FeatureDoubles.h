@@ -150,9 +150,9 @@ protected:
         "NewKey",          "NewFans",          "RestrictionView",   "Recharge_HeroExpView"};
     void SetUp() override {
         LobbyTest::SetUp();
-        ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(&features);
-        ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(&stores);
-        ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::install(&guide);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&features);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::swap(&stores);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::swap(&guide);
         for (const char* cls : kClasses) {
             std::string name = cls;
             ui::neighbours::WindowMakers::install(cls, [this, name]() -> engine::Node* {

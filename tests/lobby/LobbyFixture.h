@@ -180,11 +180,11 @@ protected:
                 return s;
             });
         }
-        ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(&screens);
-        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
-        korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
-        korvo_util::Neighbour<data::EnhanceStoreNeighbour>::install(&enhance);
-        data::StoreSlots::setViews(&views);
+        ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::swap(&screens);
+        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
+        korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
+        korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
+        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         for (const char* cls : {"DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", "CustomMapInfoHUD"}) {
             std::string name = cls;
             ui::neighbours::WindowMakers::install(cls, [this, name]() -> engine::Node* {

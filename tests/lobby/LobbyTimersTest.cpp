@@ -137,7 +137,7 @@ TEST_F(TimersTest, NewKeysShowTheBannerOnce) {
             return true;
         }
     } calls;
-    ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(&calls);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&calls);
     int made = 0;
     ui::neighbours::WindowMakers::install("NewKey", [&made]() -> engine::Node* {
         ++made;
@@ -370,7 +370,7 @@ struct YulePanel : ui::neighbours::TeamPanel {
 
 TEST_F(TimersTest, TheIdleLootMarkerCountsTheStepsPassed) {
     StayingPets pets;
-    korvo_util::Neighbour<data::PetFightingNeighbour>::install(&pets);
+    korvo_util::Neighbour<data::PetFightingNeighbour>::swap(&pets);
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto* point = at("Root/Battle/Btn_7/Point");
@@ -420,7 +420,7 @@ TEST_F(TimersTest, TheTeamPanelsEntertainmentPointWaitsForTheWeaponRecord) {
         int64_t getTotalExpNow() override { return total; }
         int64_t getExpLimit() override { return limit; }
     } weapons;
-    korvo_util::Neighbour<data::PetWeaponNeighbour>::install(&weapons);
+    korvo_util::Neighbour<data::PetWeaponNeighbour>::swap(&weapons);
     std::vector<bool> points;
     struct Rooms : RecordingTeamRooms {
         std::vector<bool>* points = nullptr;
@@ -431,7 +431,7 @@ TEST_F(TimersTest, TheTeamPanelsEntertainmentPointWaitsForTheWeaponRecord) {
         }
     } yuleRooms;
     yuleRooms.points = &points;
-    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&yuleRooms);
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&yuleRooms);
     auto* row = new config::pet::PetWeaponLevelConfig();
     row->Id = 2 * 10000 + 10394;
     row->Exp = 50;
@@ -461,7 +461,7 @@ TEST_F(TimersTest, TheTeamPanelsEntertainmentPointWaitsForTheWeaponRecord) {
     }
     SceneManager::Instance()->enterCityScene(false);
     h->step();
-    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
     korvo_util::Neighbour<data::PetWeaponNeighbour>::install(nullptr);
 }
 
@@ -473,7 +473,7 @@ TEST_F(TimersTest, TheLuckBonusButtonShowsItsTimeLeft) {
             return end >= 0;
         }
     } luck;
-    korvo_util::Neighbour<data::HeroLuckNeighbour>::install(&luck);
+    korvo_util::Neighbour<data::HeroLuckNeighbour>::swap(&luck);
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     engine::Node* button = at("Root/BtnBar_2/Btn_Buff");
@@ -504,7 +504,7 @@ TEST_F(TimersTest, TheRankingTipShowsOnceAndTheStoreDropsTheNotice) {
     ranks.notice->set_mapid(5);
     ranks.notice->set_rank(7);
     ranks.notice->set_score(-3);
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&ranks);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&ranks);
     auto* text = new config::common::TipsModule();
     text->Id = 100279 * 10000 + 180;
     text->Text = "rank #1!";
@@ -524,7 +524,7 @@ TEST_F(TimersTest, TheRankingTipShowsOnceAndTheStoreDropsTheNotice) {
     s = enter();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getChildByName("CreativeWorkshop_RankList_Tips"), nullptr);
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ protected:
                                                    "PlayerInfoPopUpPanel"};
     void SetUp() override {
         LobbyTest::SetUp();
-        ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&modes);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::swap(&modes);
         for (const char* cls : kModeWindows) {
             std::string name = cls;
             ui::neighbours::WindowMakers::install(cls, [this, name]() -> engine::Node* {
@@ -255,7 +255,7 @@ TEST_F(ModeButtonsTest, TheSelectHeroFlagReachesOnlyTheNewLayoutsPanel) {
         }
     } flagRooms;
     flagRooms.flags = &flags;
-    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&flagRooms);
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&flagRooms);
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     s->setNewSelectHeroFlag(true);  // the old layout has no panel
@@ -270,7 +270,7 @@ TEST_F(ModeButtonsTest, TheSelectHeroFlagReachesOnlyTheNewLayoutsPanel) {
     EXPECT_EQ(flags, (std::vector<bool>{true, false}));
     SceneManager::Instance()->enterCityScene(false);
     h->step();
-    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
 }
 
 TEST_F(ModeButtonsTest, BarButtonsOneToFiveActThenHideTheBar) {

@@ -30,7 +30,7 @@ protected:
                                               "AnniversaryWebShare"};
     void SetUp() override {
         LobbyTest::SetUp();
-        ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(&panels);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&panels);
         for (const char* cls : kPanels)
             ui::neighbours::WindowMakers::install(cls, [] { return static_cast<engine::Node*>(engine::Layer::create()); });
     }

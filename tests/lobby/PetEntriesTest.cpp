@@ -71,8 +71,8 @@ protected:
                                                "PetEggView", "ResultOfPetEggView"};
     void SetUp() override {
         LobbyTest::SetUp();
-        ui::neighbours::Neighbour<ui::neighbours::PetCalls>::install(&pets);
-        korvo_util::Neighbour<data::PetWeaponNeighbour>::install(&weapons);
+        ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(&pets);
+        korvo_util::Neighbour<data::PetWeaponNeighbour>::swap(&weapons);
         for (const char* cls : kWindows)
             ui::neighbours::WindowMakers::install(cls, [] { return static_cast<engine::Node*>(engine::Layer::create()); });
         auto* t = new config::common::TipsModule();

@@ -275,13 +275,13 @@ TEST_F(LobbyTest, AutoRunRechoosesTheEnhanceCardsByTheClock) {
         SCOPED_TRACE(c.name);
         ChoosingEnhance store;
         c.fill(store);
-        korvo_util::Neighbour<data::EnhanceStoreNeighbour>::install(&store);
+        korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&store);
         SceneManager::Instance()->enterMainSceneForRebattle(false);
         h->step();
         EXPECT_EQ(store.calls, c.calls);
         SceneManager::Instance()->enterCityScene(false);
         h->step();
-        korvo_util::Neighbour<data::EnhanceStoreNeighbour>::install(&enhance);
+        korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
     }
     ScreenTestHarness::serverSeconds = 1700000000;
 }

@@ -101,7 +101,7 @@ TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
             return ok;
         }
     } levels;
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&levels);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&levels);
     MainScene* s = enter(false);
     fireGroupOpen(officialMap(1201));
     EXPECT_EQ(levels.loads, std::vector<std::string>{"maps/own.tmx"});
@@ -113,7 +113,7 @@ TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
     windows.clear();
     fireGroupOpen(officialMap(1202));  // another kind-3 map type opens nothing
     EXPECT_TRUE(windows.empty());
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
 }
 
 TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
@@ -310,7 +310,7 @@ TEST_F(LobbyTest, TheStandardRoomOpensFillsAndLeaves) {
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
     teamroom::uninstallTeamRooms();
-    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
 }
 
 TEST_F(LobbyTest, TheBettingRoomOpensFillsAndLeaves) {
@@ -334,7 +334,7 @@ TEST_F(LobbyTest, TheBettingRoomOpensFillsAndLeaves) {
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
     teamroom::uninstallTeamRooms();
-    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&rooms);
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
 }
 
 TEST_F(LobbyTest, AWindowWhoseInitFailsIsNotAdded) {

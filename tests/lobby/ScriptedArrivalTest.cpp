@@ -8,6 +8,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
+#include "util/Neighbour.h"
 
 namespace lobbytest {
 namespace {
@@ -21,7 +22,7 @@ class ScriptedArrivalTest : public FeaturesTest {
 protected:
     void SetUp() override {
         FeaturesTest::SetUp();
-        data::StoreSlots::setSceneManager(&scenes);
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scenes);
     }
     void TearDown() override {
         data::StoreSlots::setSceneManager(nullptr);

@@ -48,8 +48,8 @@ protected:
                                                "Friend", "EmailPanel"};
     void SetUp() override {
         LobbyTest::SetUp();
-        korvo_util::Neighbour<data::SocialStoreNeighbour>::install(&chats);
-        ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(&features);
+        korvo_util::Neighbour<data::SocialStoreNeighbour>::swap(&chats);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&features);
         for (const char* cls : kWindows)
             ui::neighbours::WindowMakers::install(cls, [] { return static_cast<engine::Node*>(engine::Layer::create()); });
     }

@@ -20,7 +20,7 @@ protected:
         ReadIniConfig::USE_NEW_MAINSCENE = true;
         rooms::installRooms();  // the real panel's maker
         lobby::installLobbyMatchCalls();
-        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(&panelRooms);
+        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&panelRooms);
         addMap(50223, 2, 2);
         auto* mode = new config::activity::ActivityGameOpenConfig();
         mode->Id = 1;

@@ -64,6 +64,8 @@ TEST_F(PlatformTest, WithoutAShellQueriesAnswerNone) {
 }
 
 TEST_F(PlatformTest, LiveLinksReachTheConnectionAndTheDevice) {
+    platform::installSessionLink(nullptr);  // the fixture's recording link
+    session::PlatformLink::install(nullptr);
     platform::installLiveSessionLinks();
     auto& live = platform::sessionLink();
 

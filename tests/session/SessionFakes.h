@@ -194,11 +194,11 @@ struct Fakes {
     FakeBattleScene battleScene{log};
     FakeBattleLink battle{log};
     Fakes() {
-        session::UiLink::install(&ui);
-        session::DataLink::install(&data);
-        session::PlatformLink::install(&platform);
-        session::BattleSceneLink::install(&battleScene);
-        session::BattleLink::install(&battle);
+        session::UiLink::swap(&ui);
+        session::DataLink::swap(&data);
+        session::PlatformLink::swap(&platform);
+        session::BattleSceneLink::swap(&battleScene);
+        session::BattleLink::swap(&battle);
     }
     ~Fakes() {
         session::UiLink::install(nullptr);

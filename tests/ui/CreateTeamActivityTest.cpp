@@ -62,7 +62,7 @@ protected:
         mode.BetReward = &reward;
         services.mode = &mode;
         ladder({10, 20, 30});
-        Neighbour<ui::neighbours::ActivityTaskCalls>::install(&taskStore);
+        Neighbour<ui::neighbours::ActivityTaskCalls>::swap(&taskStore);
         previousClock = CTimeMgr::setDeviceClock(&fakeClock);
         engine::UserDefault::getInstance().setIntegerForKey(Room::kBetIndexKey, 0);
         data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {

@@ -55,8 +55,8 @@ protected:
         registerText(688, "party #1/#2");
         registerText(689, "coin #1");
         registerText(699, "coin #1 card #2");
-        Neighbour<ui::neighbours::EnhanceCalls>::install(&enhance);
-        Neighbour<ui::neighbours::TeamRoomCalls>::install(&room);
+        Neighbour<ui::neighbours::EnhanceCalls>::swap(&enhance);
+        Neighbour<ui::neighbours::TeamRoomCalls>::swap(&room);
         ItemManager::s_pItemManager.m_protectStarCard = false;
     }
     void TearDown() override {
@@ -335,7 +335,7 @@ TEST_F(CreateTeamTest, MaxMembersAndTheInstalledMaker) {
     EXPECT_NE(room2->getRootNode(), nullptr);
     teamroom::uninstallTeamRooms();
     EXPECT_EQ(ui::neighbours::RoomMakers::find("CreateTeam"), nullptr);
-    Neighbour<ui::neighbours::TeamRoomCalls>::install(&room);
+    Neighbour<ui::neighbours::TeamRoomCalls>::swap(&room);
 }
 
 }  // namespace
@@ -552,7 +552,7 @@ TEST_F(TeamChatTest, TheChatButtonOpensOneChatWindowOverTheRoom) {
             return engine::Node::create();
         }
     } chats;
-    korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(&chats);
+    korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::swap(&chats);
     pressAt(chat, "Btn_Enter");
     pressAt(chat, "Btn_Enter");
     EXPECT_EQ(chats.made, (std::vector<std::string>{"0 3 0", "0 3 0"}));

@@ -104,8 +104,8 @@ protected:
         matchflowtest::registerText(3506, "owner #1");
         matchflowtest::registerText(3517, "up #1");
         matchflowtest::registerText(3521, "made #1");
-        Neighbour<ui::neighbours::RoomLobbyCalls>::install(&fake);
-        Neighbour<data::WorkshopNeighbour>::install(&workshop);
+        Neighbour<ui::neighbours::RoomLobbyCalls>::swap(&fake);
+        Neighbour<data::WorkshopNeighbour>::swap(&workshop);
         previousSink = data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
             sends.push_back({id, m.SerializePartialAsString()});
         });
@@ -577,12 +577,12 @@ TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
         engine::Node* makeWorkshopHall() override { return engine::Node::create(); }
     } hall;
     hall.marker = 3;
-    Neighbour<ui::neighbours::RoomLobbyCalls>::install(&hall);
+    Neighbour<ui::neighbours::RoomLobbyCalls>::swap(&hall);
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     EXPECT_NE(l->getChildByName("CreativeWorkshopHall"), nullptr);
     scene->removeChildByName("GameLobby", true);
-    Neighbour<ui::neighbours::RoomLobbyCalls>::install(&fake);
+    Neighbour<ui::neighbours::RoomLobbyCalls>::swap(&fake);
 }
 
 // --- search page, records and the style filter ---

@@ -146,10 +146,10 @@ protected:
         registerText(100193, "over #1");
         registerText(2554, "plays #1/#2");
         registerText(10709, "none #1");
-        Neighbour<ui::neighbours::LobbyMatchCalls>::install(&lobby);
-        Neighbour<ui::neighbours::SocialCalls>::install(&social);
-        Neighbour<ui::neighbours::MatchServiceCalls>::install(&services);
-        Neighbour<ui::neighbours::TeamRoomCalls>::install(&teamRoom);
+        Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);
+        Neighbour<ui::neighbours::SocialCalls>::swap(&social);
+        Neighbour<ui::neighbours::MatchServiceCalls>::swap(&services);
+        Neighbour<ui::neighbours::TeamRoomCalls>::swap(&teamRoom);
         scene = uitest::TestCommonScene::create();
         h->runScene(scene);
         PopBoxesManager::Instance()->init();

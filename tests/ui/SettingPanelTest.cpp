@@ -358,8 +358,8 @@ TEST_F(Panel, TheSceneManagerAndTheStoresAnswerThePanelThemselves) {
     SceneManager::destroyInstance();
     SceneManagerSettingsCalls realScene;
     StoreSettingsCalls realStores;
-    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(&realScene);
-    ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(&realStores);
+    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::swap(&realScene);
+    ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::swap(&realStores);
     RoleInfoManager::s_Instance.m_serialOpen = true;
     ActivityDataManager::Instance()->setIsInviteRewardEnable(true);
     SceneManager* manager = SceneManager::Instance();

@@ -116,11 +116,11 @@ protected:
         DeviceManager::s_Instance.resetForTesting();
         clearSettings();
         city.calls = &world.calls;
-        Neighbour<ui::neighbours::SceneManagerCalls>::install(&sm);
-        Neighbour<ui::neighbours::BattleSceneCalls>::install(&world);
-        Neighbour<ui::neighbours::CityCalls>::install(&city);
-        Neighbour<ui::neighbours::LobbyCalls>::install(&world);
-        Neighbour<ui::neighbours::SettingsStoreCalls>::install(&stores);
+        Neighbour<ui::neighbours::SceneManagerCalls>::swap(&sm);
+        Neighbour<ui::neighbours::BattleSceneCalls>::swap(&world);
+        Neighbour<ui::neighbours::CityCalls>::swap(&city);
+        Neighbour<ui::neighbours::LobbyCalls>::swap(&world);
+        Neighbour<ui::neighbours::SettingsStoreCalls>::swap(&stores);
         sdk = std::make_unique<RecordingSdk>();
         sm.sdkManager = sdk.get();
         acceptSends(true);

@@ -143,7 +143,7 @@ TEST_F(SensorTips, TheDetailPageOpensTheAddressOfTheLanguageGroup) {
             return engine::Node::create();
         }
     } pages;
-    ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::install(&pages);
+    ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::swap(&pages);
     const int saved = engine::getCurrentLanguage();
     TipsForSensorHUD* t = open();
     engine::setCurrentLanguage(0);

@@ -28,11 +28,14 @@
 #include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
+#include "util/Seams.h"
 #include "util/TextNumber.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -62,9 +65,31 @@ int runEventBus(std::size_t& setCount) {
 constexpr float kSceneFrame = 1.f / 30.f;
 constexpr int kSceneFrameLimit = 300;
 
+// The seam ledger after the launch: printed, and with a waiting list, checked against it.
+int reportSeams(const std::string& waitingFile) {
+    std::printf("%s", korvo_util::seams::report().c_str());
+    if (waitingFile.empty()) return 0;
+    std::ifstream in(waitingFile, std::ios::binary);
+    if (!in) {
+        std::printf("runner: seams: cannot read the waiting list %s\n", waitingFile.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> problems;
+    const auto waiting = korvo_util::seams::parseWaiting(text.str(), problems);
+    const auto found = korvo_util::seams::checkWaiting(korvo_util::seams::all(), korvo_util::seams::defaultsRun(),
+                                                       waiting, false);
+    problems.insert(problems.end(), found.begin(), found.end());
+    for (const std::string& p : problems) std::printf("runner: seams: %s\n", p.c_str());
+    std::printf("runner: seams: %zu waiting lines, %s\n", waiting.size(),
+                problems.empty() ? "the list matches the app" : "the list does not match the app");
+    return problems.empty() ? 0 : 1;
+}
+
 // Launch, stage 1, the update scene, stage 2 and the start scene, at 1/30 s frames; each
-// scene is reported as it becomes current.
-int runScenes(const std::string& resRoot) {
+// scene is reported as it becomes current. With `seams`, the ledger is reported at the end.
+int runScenes(const std::string& resRoot, bool seams = false, const std::string& waitingFile = {}) {
     auto scratch = std::filesystem::temp_directory_path() / ("tresk-runner-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch);
     auto& files = engine::FileUtils::getInstance();
@@ -100,6 +125,7 @@ int runScenes(const std::string& resRoot) {
             if (result != 0) std::printf("runner: the start scene was not reached in %d frames\n", kSceneFrameLimit);
         }
     }
+    if (seams && result == 0) result = reportSeams(waitingFile);
     engine::Director::getInstance().reset();
     SceneManager::destroyInstance();
     std::error_code ec;
@@ -256,6 +282,22 @@ bool parseNumber(const char* text, long lo, long hi, long& out) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--scenes") return runScenes(argc > 2 ? argv[2] : "res");
+    if (argc > 1 && std::string(argv[1]) == "--seams") {
+        std::string root = "res";
+        std::string waiting;
+        for (int i = 2; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a == "--check" && i + 1 < argc) {
+                waiting = argv[++i];
+            } else if (!a.empty() && a[0] != '-') {
+                root = a;
+            } else {
+                std::printf("usage: tresk_headless --seams [RESOURCE_ROOT] [--check WAITING_LIST]\n");
+                return 2;
+            }
+        }
+        return runScenes(root, true, waiting);
+    }
     std::string resRoot = "res";
     BattleOptions battle;
     for (int i = 1; i < argc; ++i) {
@@ -279,7 +321,8 @@ int main(int argc, char** argv) {
             resRoot = a;
         } else {
             std::printf("usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] "
-                        "[--record FILE] [--replay FILE] | --scenes [RESOURCE_ROOT]\n");
+                        "[--record FILE] [--replay FILE] | --scenes [RESOURCE_ROOT] | --seams [RESOURCE_ROOT] "
+                        "[--check WAITING_LIST]\n");
             return 2;
         }
     }

@@ -50,6 +50,6 @@ Answer g_answer;
 }  // namespace
 
 void installLobbyMatchCalls() { ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::install(&g_answer); }
-void uninstallLobbyMatchCalls() { ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr); }
+void uninstallLobbyMatchCalls() { ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::remove(&g_answer); }
 
 }  // namespace lobby

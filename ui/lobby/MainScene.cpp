@@ -71,6 +71,9 @@ constexpr int kReturnTargetPve = 4;
 constexpr int kReturnTargetObserve = 1;
 constexpr int kTextObserveLinking = 80001;
 
+// Answered by the lobby scene while it runs.
+[[maybe_unused]] const bool g_lobbySeams = Neighbour<ui::neighbours::LobbyCalls>::answeredWhile("MainScene");
+
 }  // namespace
 
 MainScene* MainScene::create() {

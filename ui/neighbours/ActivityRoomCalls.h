@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -16,14 +18,14 @@ class ActivityRoomCalls {
 public:
     virtual ~ActivityRoomCalls() = default;
     // A new, autoreleased CoinBar after CoinBar::show(a, b, c, true, false), or null.
-    virtual engine::Node* createCoinBar(int a, int b, int c) { return nullptr; }
+    virtual engine::Node* createCoinBar(int a, int b, int c) { SEAM_DEFAULT(); return nullptr; }
     // NewStore::openNewStorePublic(first tab, second tab, item, flag).
-    virtual void openNewStorePublic(int firstTab, int secondTab, int item, bool flag) {}
+    virtual void openNewStorePublic(int firstTab, int secondTab, int item, bool flag) { SEAM_DEFAULT(); }
     // A new, autoreleased MarketHUD, or null; and MarketHUD::show(kind, text) on one.
-    virtual engine::Node* createMarketHUD() { return nullptr; }
-    virtual void showMarketHUD(engine::Node* hud, int kind, const std::string& text) {}
+    virtual engine::Node* createMarketHUD() { SEAM_DEFAULT(); return nullptr; }
+    virtual void showMarketHUD(engine::Node* hud, int kind, const std::string& text) { SEAM_DEFAULT(); }
     // GuiJumpManager::jumpUIByType: the screen of a jump code, opened by the lobby.
-    virtual void jumpUIByType(int code, const std::string& parameter, engine::Node* node) {}
+    virtual void jumpUIByType(int code, const std::string& parameter, engine::Node* node) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

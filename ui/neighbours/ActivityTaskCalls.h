@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/Seams.h"
+
 namespace ui::neighbours {
 
 struct AssignTask {
@@ -20,10 +22,10 @@ struct AssignTask {
 class ActivityTaskCalls {
 public:
     virtual ~ActivityTaskCalls() = default;
-    virtual std::vector<AssignTask> assignTasksByType(int type) { return {}; }
-    virtual void sendGetTaskPrize(int taskId) {}
+    virtual std::vector<AssignTask> assignTasksByType(int type) { SEAM_DEFAULT(); return {}; }
+    virtual void sendGetTaskPrize(int taskId) { SEAM_DEFAULT(); }
     // The weekly tasks' next reset, in seconds of server time.
-    virtual int64_t weeklyRefreshStamp() { return 0; }
+    virtual int64_t weeklyRefreshStamp() { SEAM_DEFAULT(); return 0; }
 };
 
 }  // namespace ui::neighbours

@@ -43,24 +43,30 @@ public:
     // --- windows: each a new, autoreleased node with its set-up run, or null ---
     // A stand-in for the MVP screen with show(onClose) run; null (the default) opens the real
     // BattleResultMVP. onClose runs when the MVP screen closes.
-    virtual engine::Node* createMvpScreen(std::function<void()> onClose) { return nullptr; }
+    virtual engine::Node* createMvpScreen(std::function<void()> onClose) { SEAM_DEFAULT(); return nullptr; }
     // SeasonResult with initLayer run on its own copy of the settlement.
-    virtual engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) { return nullptr; }
+    virtual engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
     // UserLevelUp with initLayer(newLevel, levelsGained) run.
-    virtual engine::Node* createUserLevelUp(int newLevel, int levelsGained) { return nullptr; }
+    virtual engine::Node* createUserLevelUp(int newLevel, int levelsGained) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
     // CTextValueEditPanelForComment with initLayer(mapId, "", 0, true) run.
-    virtual engine::Node* createCommentPanel(int mapId) { return nullptr; }
+    virtual engine::Node* createCommentPanel(int mapId) { SEAM_DEFAULT(); return nullptr; }
     // CSaveStarCardNewRule with init and initLayer run.
-    virtual engine::Node* createSaveStarCardRule() { return nullptr; }
+    virtual engine::Node* createSaveStarCardRule() { SEAM_DEFAULT(); return nullptr; }
 
     // --- the friend store (CFriendDataMgr); each send reports whether a request went out ---
-    virtual bool isMyFriend(int friendType, const std::string& userId) { return false; }
-    virtual bool operateFriend(int op, const std::string& userId) { return false; }
-    virtual bool operateAIFriend(int op) { return false; }
-    virtual bool praiseFriend(const PraiseRequest& request) { return false; }
+    virtual bool isMyFriend(int friendType, const std::string& userId) { SEAM_DEFAULT(); return false; }
+    virtual bool operateFriend(int op, const std::string& userId) { SEAM_DEFAULT(); return false; }
+    virtual bool operateAIFriend(int op) { SEAM_DEFAULT(); return false; }
+    virtual bool praiseFriend(const PraiseRequest& request) { SEAM_DEFAULT(); return false; }
 
     // --- the enhance store: the hero of a skin card's enhance type (0 for other types) ---
-    virtual int enhanceHeroId(int enhanceType) { return 0; }
+    virtual int enhanceHeroId(int enhanceType) { SEAM_DEFAULT(); return 0; }
     // The star count and quality of the local player's record of a card (CEnhanceMgr::
     // FindEnhanceInfoByID with the store's rule for owned cards and pieces); none when the
     // player holds no record of it.
@@ -68,29 +74,29 @@ public:
         int stars = 0;
         int quality = 1;
     };
-    virtual std::optional<HeldCard> heldEnhanceCard(int cardId) { return std::nullopt; }
+    virtual std::optional<HeldCard> heldEnhanceCard(int cardId) { SEAM_DEFAULT(); return std::nullopt; }
 
     // --- the friend store's follow button look (CFriendDataMgr::setFollowButton) ---
-    virtual void setFollowButton(engine::Node* button, const std::string& userId) {}
+    virtual void setFollowButton(engine::Node* button, const std::string& userId) { SEAM_DEFAULT(); }
 
     // --- the activity store: the victory text of the running activity's game-open row
     // (ActivityModeManager::getGameOpenConfig); none without a running activity ---
-    virtual std::optional<std::string> activityVictoryText() { return std::nullopt; }
+    virtual std::optional<std::string> activityVictoryText() { SEAM_DEFAULT(); return std::nullopt; }
 
     // --- the workshop ---
     // WorkshopMgr::GetCurMapData; false when no current map data can be read.
-    virtual bool currentMapData(pto::mapeditor::DetailMapInfo* out) { return false; }
-    virtual bool hasCommentedMap(int64_t mapId) { return false; }
+    virtual bool currentMapData(pto::mapeditor::DetailMapInfo* out) { SEAM_DEFAULT(); return false; }
+    virtual bool hasCommentedMap(int64_t mapId) { SEAM_DEFAULT(); return false; }
 
     // --- the activity store: a double-reward period of the type is running ---
-    virtual bool isDoubleRewardOpen(int type) { return false; }
+    virtual bool isDoubleRewardOpen(int type) { SEAM_DEFAULT(); return false; }
 
     // --- the platform SDK manager: an ad of a share type at a placement (playAds) ---
-    virtual void playAds(int shareType, int placement) {}
+    virtual void playAds(int shareType, int placement) { SEAM_DEFAULT(); }
 
     // --- the update data's share picture ("shareEnable", "shareUrl") ---
-    virtual bool shareEnable() { return false; }
-    virtual std::string shareUrl() { return {}; }
+    virtual bool shareEnable() { SEAM_DEFAULT(); return false; }
+    virtual std::string shareUrl() { SEAM_DEFAULT(); return {}; }
 };
 using BattleResults = Neighbour<BattleResultCalls>;
 

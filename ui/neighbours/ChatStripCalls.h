@@ -3,6 +3,8 @@
 // The chat store's lobby strip, until the chat store lands: the store keeps the strip and
 // refreshes it itself. The default keeps nothing.
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -12,7 +14,7 @@ namespace ui::neighbours {
 class ChatStripCalls {
 public:
     virtual ~ChatStripCalls() = default;
-    virtual void SetChatRoot(engine::Node* strip, bool flag) {}
+    virtual void SetChatRoot(engine::Node* strip, bool flag) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -2,12 +2,14 @@
 
 // The city scene's layer while the city is current. The default has none.
 
+#include "util/Seams.h"
+
 namespace ui::neighbours {
 
 class CityCalls {
 public:
     virtual ~CityCalls() = default;
-    virtual void setBodyShadowVisible(bool visible) {}
+    virtual void setBodyShadowVisible(bool visible) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Seams.h"
+
 namespace ui::neighbours {
 
 // One camp of a workshop map: its name (empty without a text name) and its size as the rules
@@ -20,12 +22,12 @@ class CustomRoomCalls {
 public:
     virtual ~CustomRoomCalls() = default;
     // The workshop has a play editor (PlayEditorMgr).
-    virtual bool hasPlayEditor() { return false; }
+    virtual bool hasPlayEditor() { SEAM_DEFAULT(); return false; }
     // The camps (play type 10360) of the current level in order; false without a play-rule
     // manager.
-    virtual bool camps(std::vector<CampRule>& out) { return false; }
+    virtual bool camps(std::vector<CampRule>& out) { SEAM_DEFAULT(); return false; }
     // The current level's data value "V_I_Bool_HasAI"; false without a data editor.
-    virtual bool levelHasAI() { return false; }
+    virtual bool levelHasAI() { SEAM_DEFAULT(); return false; }
 };
 
 }  // namespace ui::neighbours

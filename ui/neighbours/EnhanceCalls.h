@@ -4,6 +4,7 @@
 // and the ability window. The default carries nothing and opens nothing.
 
 #include "logic/logic.pb.h"
+#include "util/Seams.h"
 
 namespace engine {
 class Node;
@@ -24,11 +25,13 @@ class EnhanceCalls {
 public:
     virtual ~EnhanceCalls() = default;
     // CEnhanceMgr::GetMainChooseEnhanceInfo: the carried card's enhance id, 0 for none.
-    virtual int mainChooseEnhance(int enhanceType) { return 0; }
+    virtual int mainChooseEnhance(int enhanceType) { SEAM_DEFAULT(); return 0; }
     // CEnhanceMgr::SetEnhanceItemView.
-    virtual void setEnhanceItemView(engine::Node* cell, int enhanceId, bool grey, bool second, bool third) {}
+    virtual void setEnhanceItemView(engine::Node* cell, int enhanceId, bool grey, bool second, bool third) {
+        SEAM_DEFAULT();
+    }
     // EnhancePanelNameSpace::openEnhancePanelPublic.
-    virtual void openEnhancePanel(int pageType, int a, int b, int c, engine::Node* parent) {}
+    virtual void openEnhancePanel(int pageType, int a, int b, int c, engine::Node* parent) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -14,7 +16,7 @@ class GameCenterCalls {
 public:
     virtual ~GameCenterCalls() = default;
     // A new, autoreleased window showing the address (its initLayer run), or null.
-    virtual engine::Node* create(const std::string& url) { return nullptr; }
+    virtual engine::Node* create(const std::string& url) { SEAM_DEFAULT(); return nullptr; }
 };
 
 }  // namespace ui::neighbours

@@ -5,6 +5,8 @@
 // "Friend", "EmailPanel", "GuildCreateHUD", "GuildMainHUD", "InviteFBHUD") and the notice strip
 // ("NewFans"). The defaults do nothing and let the window open.
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -15,26 +17,29 @@ class LobbyFeatureCalls {
 public:
     virtual ~LobbyFeatureCalls() = default;
     // NewKey::initLayer(count); false when it could not be built.
-    virtual bool initNewKey(engine::Node* banner, int count) { return true; }
+    virtual bool initNewKey(engine::Node* banner, int count) { SEAM_DEFAULT(); return true; }
     // NewKey::initEnhanceRewardLayer(item, count, guild): the reward banner of a new skill item
     // or of a guild reward.
-    virtual bool initEnhanceReward(engine::Node* banner, int itemId, int count, bool guild) { return true; }
+    virtual bool initEnhanceReward(engine::Node* banner, int itemId, int count, bool guild) {
+        SEAM_DEFAULT();
+        return true;
+    }
 
     // Chat::init(tab, 0, team): tab -1 reopens the last chat state, 0 the public tab.
-    virtual bool initChat(engine::Node* chat, int tab, bool team) { return true; }
-    virtual bool initFriend(engine::Node* panel) { return true; }
-    virtual bool initEmail(engine::Node* panel) { return true; }
+    virtual bool initChat(engine::Node* chat, int tab, bool team) { SEAM_DEFAULT(); return true; }
+    virtual bool initFriend(engine::Node* panel) { SEAM_DEFAULT(); return true; }
+    virtual bool initEmail(engine::Node* panel) { SEAM_DEFAULT(); return true; }
     // The guild windows: shown when made, refreshed when open.
-    virtual bool showGuildCreate(engine::Node* hud) { return true; }
-    virtual void updateGuildCreate(engine::Node* hud) {}
-    virtual bool showGuildMain(engine::Node* hud) { return true; }
-    virtual void updateGuildMain(engine::Node* hud) {}
-    virtual bool showInvite(engine::Node* hud) { return true; }
-    virtual void updateInvite(engine::Node* hud) {}
+    virtual bool showGuildCreate(engine::Node* hud) { SEAM_DEFAULT(); return true; }
+    virtual void updateGuildCreate(engine::Node* hud) { SEAM_DEFAULT(); }
+    virtual bool showGuildMain(engine::Node* hud) { SEAM_DEFAULT(); return true; }
+    virtual void updateGuildMain(engine::Node* hud) { SEAM_DEFAULT(); }
+    virtual bool showInvite(engine::Node* hud) { SEAM_DEFAULT(); return true; }
+    virtual void updateInvite(engine::Node* hud) { SEAM_DEFAULT(); }
     // NewFans::initLayer, showType, hideType.
-    virtual bool initNewFans(engine::Node* strip) { return true; }
-    virtual void showNewFansType(engine::Node* strip, int kind) {}
-    virtual void hideNewFansType(engine::Node* strip, int kind) {}
+    virtual bool initNewFans(engine::Node* strip) { SEAM_DEFAULT(); return true; }
+    virtual void showNewFansType(engine::Node* strip, int kind) { SEAM_DEFAULT(); }
+    virtual void hideNewFansType(engine::Node* strip, int kind) { SEAM_DEFAULT(); }
     // The panels the openers make by class name ("JewelBox", "SeasonMapInfoHUD",
     // "HeroUpgradeHUD", "CBagView", "RankingListHUD", "SevenDaysHUD", "FirstPayHUD",
     // "SharePanel", "AnniversaryWebShare", "AnniversaryPanel", "SevenDaysActivityView",
@@ -42,25 +47,31 @@ public:
     // "AchievementHUD", "GrowupHUD", "GrowupReadStoryTipsHUD", "CExpCardGuideView",
     // "StartPictures"): their initialisation with the opener's argument (0 when it passes
     // none: the page, item, story or show argument); false keeps the window out.
-    virtual bool initPanel(const char* className, engine::Node* panel, int arg) { return true; }
+    virtual bool initPanel(const char* className, engine::Node* panel, int arg) {
+        SEAM_DEFAULT();
+        return true;
+    }
     // The same for the package windows initialised with two numbers ("RestrictionView",
     // "Recharge_HeroExpView": initView(a, b)).
-    virtual bool initPanel2(const char* className, engine::Node* panel, int a, int b) { return true; }
+    virtual bool initPanel2(const char* className, engine::Node* panel, int a, int b) {
+        SEAM_DEFAULT();
+        return true;
+    }
     // A refresh of an open one (SevenDaysHUD::updateHUD, RechargeHUD::updateRecharge,
     // MarketHUD's setCanClickRefresh(true) and updateShop, AchievementHUD::updateAchievement).
-    virtual void refreshPanel(const char* className, engine::Node* panel) {}
+    virtual void refreshPanel(const char* className, engine::Node* panel) { SEAM_DEFAULT(); }
     // The store window (NewStore::openNewStorePublic).
-    virtual void openNewStore(int tab, int subTab, int item, bool flag) {}
+    virtual void openNewStore(int tab, int subTab, int item, bool flag) { SEAM_DEFAULT(); }
     // The bag window scrolled to an item (CBagView::gotoItem).
-    virtual void bagGotoItem(engine::Node* bag, int itemId) {}
+    virtual void bagGotoItem(engine::Node* bag, int itemId) { SEAM_DEFAULT(); }
     // The growth road's layout cache (GrowupLayoutCache::destroyInstance).
-    virtual void dropGrowupLayoutCache() {}
+    virtual void dropGrowupLayoutCache() { SEAM_DEFAULT(); }
     // The enhance panel (EnhancePanelNameSpace::openEnhancePanelPublic).
-    virtual void openEnhancePanel(int page, int a, int b, int cardId) {}
+    virtual void openEnhancePanel(int page, int a, int b, int cardId) { SEAM_DEFAULT(); }
     // The enhance store's red-point flag of the collect button.
-    virtual void clearEnhanceRedPointFlag() {}
+    virtual void clearEnhanceRedPointFlag() { SEAM_DEFAULT(); }
     // The golden-horn bar of an open room lobby ("GameLobby"); null when it has none.
-    virtual engine::Node* gameLobbyHornBar(engine::Node* gameLobby) { return nullptr; }
+    virtual engine::Node* gameLobbyHornBar(engine::Node* gameLobby) { SEAM_DEFAULT(); return nullptr; }
 };
 
 }  // namespace ui::neighbours

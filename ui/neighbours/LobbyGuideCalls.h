@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 class Ref;
@@ -26,9 +28,11 @@ public:
 
     virtual ~LobbyGuideCalls() = default;
     // A new, initialised overlay (autoreleased); null when none can be made.
-    virtual engine::Node* createUserGuide() { return nullptr; }
-    virtual void setAction(engine::Node* overlay, Action action, Handler handler, engine::Node* node) {}
-    virtual void show(engine::Node* overlay, Hint hint) {}
+    virtual engine::Node* createUserGuide() { SEAM_DEFAULT(); return nullptr; }
+    virtual void setAction(engine::Node* overlay, Action action, Handler handler, engine::Node* node) {
+        SEAM_DEFAULT();
+    }
+    virtual void show(engine::Node* overlay, Hint hint) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

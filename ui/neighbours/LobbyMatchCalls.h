@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -26,35 +28,37 @@ class LobbyMatchCalls {
 public:
     virtual ~LobbyMatchCalls() = default;
     // The running scene is the main lobby.
-    virtual bool isLobbyScene() { return false; }
+    virtual bool isLobbyScene() { SEAM_DEFAULT(); return false; }
     // HeroUpgradeHUD::stopGoonUpgrade on the lobby's child "HeroUpgradeHUD", when it has one.
-    virtual void stopHeroAutoUpgrade() {}
-    virtual void showMoreBtnBar(bool show) {}
+    virtual void stopHeroAutoUpgrade() { SEAM_DEFAULT(); }
+    virtual void showMoreBtnBar(bool show) { SEAM_DEFAULT(); }
     // MainScene::AcceptMapInvite; false when an answer to the server was not queued.
     virtual bool acceptMapInvite(int kind, int groupId, const std::string& inviterId, int versionFlag,
                                  int64_t mapId, int version) {
+                                     SEAM_DEFAULT();
         return false;
     }
     // MainScene::CreateGroupTeam on an official map with a password; false when not sent.
-    virtual bool createGroupTeam(int mapId, const std::string& password) { return false; }
+    virtual bool createGroupTeam(int mapId, const std::string& password) { SEAM_DEFAULT(); return false; }
     // MainScene::CreateGroupTeam on a workshop map (a copy goes out as the custom map); false
     // when not sent.
     virtual bool createGroupTeamCustom(const pto::mapeditor::DetailMapInfo& map, const std::string& password) {
+        SEAM_DEFAULT();
         return false;
     }
     // MainScene::readyToOpenCustomMapDetailInfoHud: fetch the map's info and open its detail
     // window under `parent` once it arrives.
-    virtual void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) {}
+    virtual void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) { SEAM_DEFAULT(); }
     // MainScene::getMatchVersion: the ini match version followed by 'a'.
-    virtual std::string matchVersion() { return {}; }
+    virtual std::string matchVersion() { SEAM_DEFAULT(); return {}; }
     // The running lobby scene, where its windows are added; null outside the lobby.
-    virtual engine::Node* lobbyNode() { return nullptr; }
+    virtual engine::Node* lobbyNode() { SEAM_DEFAULT(); return nullptr; }
     // The lobby's bar-button feedback (MainScene::scaleBarButtonMax, Min, Reset).
-    virtual void scaleBarButtonMax(engine::Node* button) {}
-    virtual void scaleBarButtonMin(engine::Node* button) {}
-    virtual void scaleBarButtonReset(engine::Node* button) {}
+    virtual void scaleBarButtonMax(engine::Node* button) { SEAM_DEFAULT(); }
+    virtual void scaleBarButtonMin(engine::Node* button) { SEAM_DEFAULT(); }
+    virtual void scaleBarButtonReset(engine::Node* button) { SEAM_DEFAULT(); }
     // MainScene::touchGlobalChat on the running lobby with a touch-ended event.
-    virtual void touchGlobalChat(engine::Node* sender) {}
+    virtual void touchGlobalChat(engine::Node* sender) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

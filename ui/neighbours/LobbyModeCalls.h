@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -17,15 +19,18 @@ class LobbyModeCalls {
 public:
     virtual ~LobbyModeCalls() = default;
     // The window's initLayer(); false when it could not be built.
-    virtual bool initLayer(engine::Node* window) { return true; }
+    virtual bool initLayer(engine::Node* window) { SEAM_DEFAULT(); return true; }
     // SpectatorHUD::show(); false when it could not be shown.
-    virtual bool showSpectator(engine::Node* hud) { return true; }
+    virtual bool showSpectator(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     // SpectatorHUD::updateMatchOBList() on an open list.
-    virtual void updateMatchOBList(engine::Node* hud) {}
+    virtual void updateMatchOBList(engine::Node* hud) { SEAM_DEFAULT(); }
     // CreativePlayerInfoView::initUI(flag, id); false when it could not be built.
-    virtual bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) { return true; }
+    virtual bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) {
+        SEAM_DEFAULT();
+        return true;
+    }
     // PlayerInfoPopUpPanel::initMapInfo(mapId) then showPanel(0); false when it could not be built.
-    virtual bool initPublishTip(engine::Node* panel, int64_t mapId) { return true; }
+    virtual bool initPublishTip(engine::Node* panel, int64_t mapId) { SEAM_DEFAULT(); return true; }
 };
 
 }  // namespace ui::neighbours

@@ -43,19 +43,23 @@ class MatchScreensCalls {
 public:
     virtual ~MatchScreensCalls() = default;
     // DifficultyHUD::show.
-    virtual bool showDifficulty(engine::Node* hud) { return true; }
+    virtual bool showDifficulty(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     // MatchingView::initLayer(typePanel, expected seconds); false when it failed.
-    virtual bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) { return true; }
+    virtual bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) {
+        SEAM_DEFAULT();
+        return true;
+    }
     // MatchingView::closeView (the default removes it).
     virtual void closeMatchingView(engine::Node* view);
     // GroupInvite::initLayer and addInviteCell.
-    virtual bool initGroupInvite(engine::Node* list) { return true; }
-    virtual void addInviteCell(engine::Node* list, const pto::room::SGroupInvite& invite) {}
+    virtual bool initGroupInvite(engine::Node* list) { SEAM_DEFAULT(); return true; }
+    virtual void addInviteCell(engine::Node* list, const pto::room::SGroupInvite& invite) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours
 
 #include "engine/Node.h"
+#include "util/Seams.h"
 
 inline void ui::neighbours::MatchScreensCalls::closeMatchingView(engine::Node* view) {
     if (view != nullptr) view->removeFromParentAndCleanup(true);

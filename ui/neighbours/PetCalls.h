@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -22,44 +24,47 @@ public:
     virtual ~PetCalls() = default;
 
     // --- the enhance store (CEnhanceMgr)
-    virtual bool petFightCanOpen() { return false; }
+    virtual bool petFightCanOpen() { SEAM_DEFAULT(); return false; }
     // Owned ability pets pet fighting needs.
-    virtual int petFightOpenNum() { return 0; }
-    virtual bool petWeaponCanOpen() { return false; }
-    virtual int petWeaponOpenNum() { return 0; }
+    virtual int petFightOpenNum() { SEAM_DEFAULT(); return 0; }
+    virtual bool petWeaponCanOpen() { SEAM_DEFAULT(); return false; }
+    virtual int petWeaponOpenNum() { SEAM_DEFAULT(); return 0; }
     // getEnhanceNewCount(GetEnhanceInfosByType(105)).
-    virtual int newPetCount() { return 0; }
-    virtual bool petRedPointFlag() { return false; }
-    virtual void clearPetRedPointFlag() {}
+    virtual int newPetCount() { SEAM_DEFAULT(); return 0; }
+    virtual bool petRedPointFlag() { SEAM_DEFAULT(); return false; }
+    virtual void clearPetRedPointFlag() { SEAM_DEFAULT(); }
     // EnhancePanelNameSpace::openEnhancePanelPublic.
-    virtual void openEnhancePanel(int page, int a, int b, int cardId) {}
+    virtual void openEnhancePanel(int page, int a, int b, int cardId) { SEAM_DEFAULT(); }
 
     // --- the pet fighting model: the running activity's id (-1: none) and first reward item (0: none)
-    virtual int petFightingActiveId() { return -1; }
-    virtual int petFightingActiveFirstItem() { return 0; }
+    virtual int petFightingActiveId() { SEAM_DEFAULT(); return -1; }
+    virtual int petFightingActiveFirstItem() { SEAM_DEFAULT(); return 0; }
 
     // --- the egg store (PetEggSystemDataManager)
-    virtual bool eggFreeChance() { return false; }
+    virtual bool eggFreeChance() { SEAM_DEFAULT(); return false; }
     // The last draw's item notice; null when none.
-    virtual const pto::backpack::SOptItemNotice* lastEggNotice() { return nullptr; }
+    virtual const pto::backpack::SOptItemNotice* lastEggNotice() { SEAM_DEFAULT(); return nullptr; }
 
     // CPetFightingModel::setPetIcon with the own enhance record of an id (a battle panel's pet).
-    virtual void setPetIcon(engine::Node* node, int enhanceId) {}
+    virtual void setPetIcon(engine::Node* node, int enhanceId) { SEAM_DEFAULT(); }
 
     // --- the windows; an init answering false keeps the window out
-    virtual bool initPetIdle(engine::Node* hub) { return true; }
+    virtual bool initPetIdle(engine::Node* hub) { SEAM_DEFAULT(); return true; }
     virtual bool initPetIdleAt(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
                                int sweep2) {
+                                   SEAM_DEFAULT();
         return true;
     }
     virtual void updatePetIdle(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
-                               int sweep2) {}
-    virtual void openPrizeUi(engine::Node* hub) {}
-    virtual bool initActivePrize(engine::Node* window, int activityId) { return true; }
-    virtual void showWeaponIslandByOwner(engine::Node* island, bool own) {}
-    virtual void setIsMainSceneOpen(engine::Node* island, bool open) {}
-    virtual void updatePetEggData(engine::Node* machine) {}
-    virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {}
+                               int sweep2) { SEAM_DEFAULT(); }
+    virtual void openPrizeUi(engine::Node* hub) { SEAM_DEFAULT(); }
+    virtual bool initActivePrize(engine::Node* window, int activityId) { SEAM_DEFAULT(); return true; }
+    virtual void showWeaponIslandByOwner(engine::Node* island, bool own) { SEAM_DEFAULT(); }
+    virtual void setIsMainSceneOpen(engine::Node* island, bool open) { SEAM_DEFAULT(); }
+    virtual void updatePetEggData(engine::Node* machine) { SEAM_DEFAULT(); }
+    virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
+        SEAM_DEFAULT();
+    }
 };
 
 }  // namespace ui::neighbours

@@ -3,6 +3,8 @@
 // The profile window ("RoleInfoHUD", made through WindowMakers) as the lobby drives it. The
 // default does nothing and lets the window open.
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -13,9 +15,9 @@ class ProfileCalls {
 public:
     virtual ~ProfileCalls() = default;
     // Shows the window on its first page (or where it was); false when it cannot be shown.
-    virtual bool show(engine::Node* hud, bool firstPage) { return true; }
+    virtual bool show(engine::Node* hud, bool firstPage) { SEAM_DEFAULT(); return true; }
     // Refreshes an open window from the role store.
-    virtual void updateHUD(engine::Node* hud, bool flag) {}
+    virtual void updateHUD(engine::Node* hud, bool flag) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

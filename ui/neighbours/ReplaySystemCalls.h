@@ -2,6 +2,8 @@
 
 // The replays window. The default makes none.
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -12,8 +14,8 @@ class ReplaySystemCalls {
 public:
     virtual ~ReplaySystemCalls() = default;
     // A new, autoreleased ReplaySystemHUD, or null.
-    virtual engine::Node* create() { return nullptr; }
-    virtual void show(engine::Node* hud) {}
+    virtual engine::Node* create() { SEAM_DEFAULT(); return nullptr; }
+    virtual void show(engine::Node* hud) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

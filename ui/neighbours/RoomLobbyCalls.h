@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -22,43 +24,48 @@ namespace ui::neighbours {
 class RoomLobbyCalls {
 public:
     virtual ~RoomLobbyCalls() = default;
-    virtual bool workshopOpen() { return false; }
+    virtual bool workshopOpen() { SEAM_DEFAULT(); return false; }
     // The own workshop profile and map lists.
-    virtual void sendCustomMapInfo(int type, const std::string& key) {}
-    virtual void requestSubscribePublishInfo(int page) {}
-    virtual void setChatRoot(engine::Node* node, int kind) {}
+    virtual void sendCustomMapInfo(int type, const std::string& key) { SEAM_DEFAULT(); }
+    virtual void requestSubscribePublishInfo(int page) { SEAM_DEFAULT(); }
+    virtual void setChatRoot(engine::Node* node, int kind) { SEAM_DEFAULT(); }
     // The workshop hall under the lobby; null when it cannot be made.
-    virtual engine::Node* makeWorkshopHall() { return nullptr; }
+    virtual engine::Node* makeWorkshopHall() { SEAM_DEFAULT(); return nullptr; }
     // The create-room window, added to the main scene by the callee.
-    virtual void openCreateRoom(int roomType, int mapId) {}
+    virtual void openCreateRoom(int roomType, int mapId) { SEAM_DEFAULT(); }
     // The display names of the map styles set in the mask, in index order; false when the
     // style table is missing.
     // The scene manager's pending-return marker (3 opens the workshop at once, 2 brings the
     // lobby back after watching a match).
-    virtual int lobbyReturnTarget() { return 0; }
-    virtual void setLobbyReturnTarget(int target) {}
+    virtual int lobbyReturnTarget() { SEAM_DEFAULT(); return 0; }
+    virtual void setLobbyReturnTarget(int target) { SEAM_DEFAULT(); }
     // The enter window of a waiting room: on an official map (configured; the callee adds it to
     // the lobby as "CustomMapInfo") or a workshop map.
-    virtual void openOfficialMapInfo(engine::Node* lobby, int groupId, int mapId) {}
-    virtual void openCustomMapInfo(int groupId, uint64_t mapId, int version) {}
-    virtual bool mapStyleNames(int mask, std::vector<std::string>& names) { return false; }
+    virtual void openOfficialMapInfo(engine::Node* lobby, int groupId, int mapId) { SEAM_DEFAULT(); }
+    virtual void openCustomMapInfo(int groupId, uint64_t mapId, int version) { SEAM_DEFAULT(); }
+    virtual bool mapStyleNames(int mask, std::vector<std::string>& names) { SEAM_DEFAULT(); return false; }
     // The cover painter (custom cover icons): a map's cover, or a cover by icon index and URL.
-    virtual void paintMapCover(engine::Node* image, const pto::mapeditor::DetailMapInfo& map) {}
+    virtual void paintMapCover(engine::Node* image, const pto::mapeditor::DetailMapInfo& map) {
+        SEAM_DEFAULT();
+    }
     virtual void paintCover(engine::Node* image, int icon, bool useUrl, const std::string& url, int auditStatus,
-                            bool approvedOnly) {}
+                            bool approvedOnly) { SEAM_DEFAULT(); }
     // How long ago a map was last played, written into the node.
-    virtual void writeLastPlayed(engine::Node* node, uint32_t lastPlayTime) {}
+    virtual void writeLastPlayed(engine::Node* node, uint32_t lastPlayTime) { SEAM_DEFAULT(); }
     // The map detail window: whether one is open on the main scene, and opening one under the
     // lobby for the workshop's current map.
-    virtual bool mapDetailOpen() { return false; }
-    virtual void openMapDetail(engine::Node* lobby) {}
+    virtual bool mapDetailOpen() { SEAM_DEFAULT(); return false; }
+    virtual void openMapDetail(engine::Node* lobby) { SEAM_DEFAULT(); }
     // Fetches a map's info, then opens its detail window under the lobby (the main scene's wait).
-    virtual void openMapDetailById(uint64_t mapId, engine::Node* lobby) {}
+    virtual void openMapDetailById(uint64_t mapId, engine::Node* lobby) { SEAM_DEFAULT(); }
     // The creative-player store: the held feed of subscribed authors (null before any), the
     // subscribed authors, and the tab the next creative page opens on.
-    virtual const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() { return nullptr; }
-    virtual void subscribedAuthors(std::vector<pto::mapeditor::SubscribeInfo>& out) {}
-    virtual void setPlayerInfoViewTabIndex(int tab) {}
+    virtual const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
+    virtual void subscribedAuthors(std::vector<pto::mapeditor::SubscribeInfo>& out) { SEAM_DEFAULT(); }
+    virtual void setPlayerInfoViewTabIndex(int tab) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

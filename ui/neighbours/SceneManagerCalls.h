@@ -8,6 +8,7 @@
 
 #include "platform/SDKManager.h"
 #include "ui/common/SettingFlags.h"
+#include "util/Seams.h"
 
 namespace ui::neighbours {
 
@@ -18,18 +19,18 @@ class SceneManagerCalls {
 public:
     virtual ~SceneManagerCalls() = default;
     // 1 update, 2 start, 3 lobby, 4 battle, 5 city, 6 workshop editor, 7 pet fighting; -1 none.
-    virtual int sceneType() { return -1; }
-    virtual SettingFlags& flags() { return flags_; }
-    virtual void setIsMusicOn(bool on) { flags().musicOn = on; }
-    virtual void setIsSoundEffectOn(bool on) { flags().soundEffectOn = on; }
-    virtual int regionId() { return 0; }
-    virtual int gatewayId() { return 0; }
-    virtual int serverType() { return 0; }
-    virtual bool isServiceVisible() { return false; }
-    virtual void touchService(const std::string& playerId) {}
-    virtual void enterStartScene(bool flag) {}
-    virtual void logout() {}
-    // The one platform SDK manager, or null before it is made.
+    virtual int sceneType() { SEAM_DEFAULT(); return -1; }
+    virtual SettingFlags& flags() { SEAM_DEFAULT(); return flags_; }
+    virtual void setIsMusicOn(bool on) { SEAM_DEFAULT(); flags().musicOn = on; }
+    virtual void setIsSoundEffectOn(bool on) { SEAM_DEFAULT(); flags().soundEffectOn = on; }
+    virtual int regionId() { SEAM_DEFAULT(); return 0; }
+    virtual int gatewayId() { SEAM_DEFAULT(); return 0; }
+    virtual int serverType() { SEAM_DEFAULT(); return 0; }
+    virtual bool isServiceVisible() { SEAM_DEFAULT(); return false; }
+    virtual void touchService(const std::string& playerId) { SEAM_DEFAULT(); }
+    virtual void enterStartScene(bool flag) { SEAM_DEFAULT(); }
+    virtual void logout() { SEAM_DEFAULT(); }
+    // The one platform SDK manager, or null before it is made (a working default).
     virtual SDKManager* sdk() { return SDKManager::current(); }
 
 private:

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -36,38 +38,46 @@ class SocialCalls {
 public:
     virtual ~SocialCalls() = default;
     // CFriendDataMgr::GetMutualFriendsInfo: null before the first answer; `refresh` asks again.
-    virtual const std::vector<FriendRow>* mutualFriends(bool refresh) { return nullptr; }
-    virtual int onlineMutualFriendCount() { return 0; }
+    virtual const std::vector<FriendRow>* mutualFriends(bool refresh) { SEAM_DEFAULT(); return nullptr; }
+    virtual int onlineMutualFriendCount() { SEAM_DEFAULT(); return 0; }
     // CFriendDataMgr::GetLatestPlayers: null before the first answer; `request` asks first.
-    virtual const std::vector<FriendRow>* latestPlayers(int getType, bool request) { return nullptr; }
-    virtual std::string friendTypeString(int relation) { return {}; }
+    virtual const std::vector<FriendRow>* latestPlayers(int getType, bool request) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
+    virtual std::string friendTypeString(int relation) { SEAM_DEFAULT(); return {}; }
     // The own guild's members (never null).
     virtual const std::vector<FriendRow>& guildMembers() {
+        SEAM_DEFAULT();
         static const std::vector<FriendRow> none;
         return none;
     }
     // CChatDataMgr::GetWorldInviteCoolTime, in milliseconds.
-    virtual int64_t worldInviteCoolTime() { return 0; }
+    virtual int64_t worldInviteCoolTime() { SEAM_DEFAULT(); return 0; }
     // CChatDataMgr::SendChatMessage; false when it was not queued.
     virtual bool sendChatMessage(int channel, int chatType, const std::string& target, const std::string& text,
                                  const std::string& extra) {
+                                     SEAM_DEFAULT();
         return false;
     }
     // CFriendDataMgr: the user id is in the follow list (friend type 1); the two follow each other.
-    virtual bool isFollowing(const std::string& userId) { return false; }
-    virtual bool isMutualFriend(const std::string& userId) { return false; }
+    virtual bool isFollowing(const std::string& userId) { SEAM_DEFAULT(); return false; }
+    virtual bool isMutualFriend(const std::string& userId) { SEAM_DEFAULT(); return false; }
     // CFriendDataMgr::OperateFriend: 1 follows, 2 unfollows (after the store's confirm box).
-    virtual void operateFriend(const std::string& userId, int operation) {}
+    virtual void operateFriend(const std::string& userId, int operation) { SEAM_DEFAULT(); }
     // The id the chat store gives the next message it sends.
-    virtual int nextChatMessageId() { return 0; }
+    virtual int nextChatMessageId() { SEAM_DEFAULT(); return 0; }
     // The messages of a chat channel in the store's order; one message's sender name (with its
     // '#' tag) and text, false for an index outside the list.
-    virtual int channelMessageCount(int channel) { return 0; }
-    virtual bool channelMessage(int channel, int index, std::string& sender, std::string& text) { return false; }
+    virtual int channelMessageCount(int channel) { SEAM_DEFAULT(); return 0; }
+    virtual bool channelMessage(int channel, int index, std::string& sender, std::string& text) {
+        SEAM_DEFAULT();
+        return false;
+    }
     // The quick messages of a data type, in the store's order.
-    virtual std::vector<std::string> quickMessages(int dataType) { return {}; }
+    virtual std::vector<std::string> quickMessages(int dataType) { SEAM_DEFAULT(); return {}; }
     // A new, autoreleased ChatQuickMsgEdit (initLayer run), or null.
-    virtual engine::Node* createQuickMsgEdit() { return nullptr; }
+    virtual engine::Node* createQuickMsgEdit() { SEAM_DEFAULT(); return nullptr; }
 };
 
 }  // namespace ui::neighbours

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "util/Seams.h"
 
 namespace engine {
 class Node;
@@ -23,44 +24,49 @@ public:
 
     // --- model widgets
     // A new, autoreleased ModelOutline; null when none can be made.
-    virtual engine::Node* createModelOutline() { return nullptr; }
+    virtual engine::Node* createModelOutline() { SEAM_DEFAULT(); return nullptr; }
     // A new, autoreleased ModelNode after initNode(res[0..3], scale, false, 0, 0, false, true).
     virtual engine::Node* createHeroModel(const std::array<std::string, 4>& resources, float scale) {
+        SEAM_DEFAULT();
         return nullptr;
     }
     // ModelNode::resetPlayAction(upper, style, loop).
-    virtual void resetPlayAction(engine::Node* model, bool upper, int style, bool loop) {}
-    virtual void setModelRotation(engine::Node* model, float x, float y, float z) {}
+    virtual void resetPlayAction(engine::Node* model, bool upper, int style, bool loop) { SEAM_DEFAULT(); }
+    virtual void setModelRotation(engine::Node* model, float x, float y, float z) { SEAM_DEFAULT(); }
     // ModelNode::addPetModelInNode.
     virtual void addPetModelInNode(engine::Node* model, const std::string& file, const std::string& clip,
-                                   float x, float y, float z, float scale) {}
+                                   float x, float y, float z, float scale) { SEAM_DEFAULT(); }
 
     // --- the enhance store (CEnhanceMgr) and the hero upgrade store
-    virtual int getCurSelectHeroEnhanceId() { return 0; }
-    virtual int getCurSelectDiEnhanceId() { return 0; }
-    virtual int getHeroSkinIdByEnhanceId(int enhanceId) { return 0; }
+    virtual int getCurSelectHeroEnhanceId() { SEAM_DEFAULT(); return 0; }
+    virtual int getCurSelectDiEnhanceId() { SEAM_DEFAULT(); return 0; }
+    virtual int getHeroSkinIdByEnhanceId(int enhanceId) { SEAM_DEFAULT(); return 0; }
     // The config ids of the chosen own cards of an enhance type, by chosen site.
-    virtual std::vector<int> chosenEnhanceIds(int enhanceType) { return {}; }
+    virtual std::vector<int> chosenEnhanceIds(int enhanceType) { SEAM_DEFAULT(); return {}; }
     // True when the carried hero (or pedestal) differs from the id given.
-    virtual bool checkCarryHeroUpdate(int enhanceId) { return false; }
-    virtual bool checkCarryDiUpdate(int enhanceId) { return false; }
+    virtual bool checkCarryHeroUpdate(int enhanceId) { SEAM_DEFAULT(); return false; }
+    virtual bool checkCarryDiUpdate(int enhanceId) { SEAM_DEFAULT(); return false; }
     // The config ids of the owned hero records in the store's order (0 for a record without a row).
-    virtual std::vector<int> ownedHeroIds() { return {}; }
+    virtual std::vector<int> ownedHeroIds() { SEAM_DEFAULT(); return {}; }
     // CEnhanceMgr::ChooseEnhance(id, site, hero); false when the request was not sent.
-    virtual bool chooseEnhance(int enhanceId, int site, bool hero) { return false; }
+    virtual bool chooseEnhance(int enhanceId, int site, bool hero) { SEAM_DEFAULT(); return false; }
     // CEnhanceMgr::SetEnhanceItemView with a display record (id, level, unlocked, no site).
     virtual void setEnhanceRecordView(engine::Node* cell, int enhanceId, int level, bool grey, bool second,
-                                      bool third) {}
+                                      bool third) { SEAM_DEFAULT(); }
     // HeroUpgradeDataManager::getHeroIdForEnhanceId; 0 when none.
-    virtual int getHeroIdForEnhanceId(int enhanceId) { return 0; }
+    virtual int getHeroIdForEnhanceId(int enhanceId) { SEAM_DEFAULT(); return 0; }
 
     // --- other screens
     // GuiJumpManager::jumpUIByType.
-    virtual void jumpUIByType(int type, const std::string& value) {}
+    virtual void jumpUIByType(int type, const std::string& value) { SEAM_DEFAULT(); }
     // A new, autoreleased CreateTeamSwitchGameMode (or CreateTeamEntertainmentMode) after its
     // initLayer; null when it cannot be built. The activity rooms install both makers.
-    virtual engine::Node* createSwitchGameMode() { return WindowMakers::make("CreateTeamSwitchGameMode"); }
-    virtual engine::Node* createEntertainmentMode() { return WindowMakers::make("CreateTeamEntertainmentMode"); }
+    virtual engine::Node* createSwitchGameMode() {
+        return WindowMakers::make("CreateTeamSwitchGameMode");
+    }
+    virtual engine::Node* createEntertainmentMode() {
+        return WindowMakers::make("CreateTeamEntertainmentMode");
+    }
 };
 
 }  // namespace ui::neighbours

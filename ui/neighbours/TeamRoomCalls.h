@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -96,24 +98,31 @@ public:
     }
     // CreateTeamBase::CheckAndSendCGroupUpdate: sends the group update when the abilities shown
     // under the node differ from the ones carried; false when an update was due and not sent.
-    virtual bool checkAndSendCGroupUpdate(engine::Node* equipNode, int groupId) { return true; }
+    virtual bool checkAndSendCGroupUpdate(engine::Node* equipNode, int groupId) {
+        SEAM_DEFAULT();
+        return true;
+    }
     // CreateTeamBase::SendReadyStatus; false when not sent.
-    virtual bool sendReadyStatus(bool ready) { return false; }
+    virtual bool sendReadyStatus(bool ready) { SEAM_DEFAULT(); return false; }
     // The team maximum of the first team of the workshop play editor's current level; 0 without
     // an editor, a current level or a maximum.
-    virtual int playLevelFirstTeamMax() { return 0; }
+    virtual int playLevelFirstTeamMax() { SEAM_DEFAULT(); return 0; }
     // A new, autoreleased CSaveStarCardNewView after initLayer(a, b, c), or null.
-    virtual engine::Node* createSaveStarCardView(bool a, bool b, bool c) { return nullptr; }
+    virtual engine::Node* createSaveStarCardView(bool a, bool b, bool c) { SEAM_DEFAULT(); return nullptr; }
     // A new, autoreleased CommonRulerTipsView after initLayer(ruleId), or null.
-    virtual engine::Node* createRuleTips(int ruleId) { return nullptr; }
+    virtual engine::Node* createRuleTips(int ruleId) { SEAM_DEFAULT(); return nullptr; }
     // A new, autoreleased CommonRulerTipsView after initLayer(0), with its title and description
     // set; null when it cannot be made.
     virtual engine::Node* createRuleTipsWithText(const std::string& title, const std::string& description) {
+        SEAM_DEFAULT();
         return nullptr;
     }
     // The lobby's tutorial overlay takes the start handler and the start button; false when
     // there is no overlay.
-    virtual bool setGameBeginFunc(std::function<void()> onStart, engine::Node* startButton) { return false; }
+    virtual bool setGameBeginFunc(std::function<void()> onStart, engine::Node* startButton) {
+        SEAM_DEFAULT();
+        return false;
+    }
 };
 
 }  // namespace ui::neighbours

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -18,11 +20,13 @@ class WorkshopScreensCalls {
 public:
     virtual ~WorkshopScreensCalls() = default;
     // CustomMapDetailInfoHUD::Open under `parent` for the workshop's current map.
-    virtual void openCustomMapDetailInfo(engine::Node* parent) {}
+    virtual void openCustomMapDetailInfo(engine::Node* parent) { SEAM_DEFAULT(); }
     // CustomCoverIconManager::setCustomCoverImage.
-    virtual void setCustomCoverImage(engine::Node* icon, const pto::mapeditor::DetailMapInfo& map, bool small) {}
+    virtual void setCustomCoverImage(engine::Node* icon, const pto::mapeditor::DetailMapInfo& map, bool small) {
+        SEAM_DEFAULT();
+    }
     // WorkshopMainUILayer::InitLastPlayedUIData.
-    virtual void initLastPlayedText(engine::Node* text, uint32_t lastPlayTime) {}
+    virtual void initLastPlayedText(engine::Node* text, uint32_t lastPlayTime) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -118,9 +118,9 @@ class ActivityTest : public MatchFlowTest {
 protected:
     void SetUp() override {
         MatchFlowTest::SetUp();
-        korvo_util::Neighbour<TaskNeighbour>::install(&tasks);
-        Neighbour<ui::neighbours::TeamRoomCalls>::install(&windows);
-        Neighbour<ui::neighbours::ActivityRoomCalls>::install(&activity);
+        korvo_util::Neighbour<TaskNeighbour>::swap(&tasks);
+        Neighbour<ui::neighbours::TeamRoomCalls>::swap(&windows);
+        Neighbour<ui::neighbours::ActivityRoomCalls>::swap(&activity);
         // The closed-seat picture is a frame of a loaded sheet.
         const std::string sheet = (h->scratchDir() / "heads.png").string();
         std::ofstream(sheet) << "picture";

@@ -62,8 +62,8 @@ protected:
         registerText(3504, "pw #1");
         registerText(100198, "#1/#2");
         camps.list = {{"Red", 3}, {"Blue", 2}};
-        Neighbour<ui::neighbours::CustomRoomCalls>::install(&camps);
-        Neighbour<ui::neighbours::RoomLobbyCalls>::install(&roomCalls);
+        Neighbour<ui::neighbours::CustomRoomCalls>::swap(&camps);
+        Neighbour<ui::neighbours::RoomLobbyCalls>::swap(&roomCalls);
         previousClock = CTimeMgr::setDeviceClock(&fakeClock);
         sinkOn();
     }
@@ -420,7 +420,7 @@ TEST_F(CustomRoomTest, HowToPlayShowsTheMapsTwoDescriptionsOnce) {
             return engine::Node::create();
         }
     } tips;
-    Neighbour<ui::neighbours::TeamRoomCalls>::install(&tips);
+    Neighbour<ui::neighbours::TeamRoomCalls>::swap(&tips);
     workshop.maps = {workshopMap(901, "w")};
     workshop.current = 0;
     Room2* r = open();
@@ -430,7 +430,7 @@ TEST_F(CustomRoomTest, HowToPlayShowsTheMapsTwoDescriptionsOnce) {
     int shown = 0;
     for (auto* c : r->getChildren()) shown += c->getName() == "HowToPlay";
     EXPECT_EQ(shown, 1);
-    Neighbour<ui::neighbours::TeamRoomCalls>::install(&teamRoom);
+    Neighbour<ui::neighbours::TeamRoomCalls>::swap(&teamRoom);
 }
 
 TEST_F(CustomRoomTest, ALayoutLackingARequiredWidgetBuildsNothing) {
@@ -633,7 +633,7 @@ TEST_F(CustomRoomStripTest, ChatLinesQuickMessagesAndTheChatWindow) {
             return engine::Node::create();
         }
     } chats;
-    korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(&chats);
+    korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::swap(&chats);
     Room2* r = open();
     engine::Node* chat = r->getRootNode()->getChildByPath("Root/Wnd/Chat");
     line("Ann#1", "hi", "u-ann");

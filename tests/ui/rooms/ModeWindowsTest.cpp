@@ -251,8 +251,8 @@ protected:
     void SetUp() override {
         ActivityTest::SetUp();
         registerText(40404, "unlock #1");
-        korvo_util::Neighbour<data::PetFightingNeighbour>::install(&pets);
-        korvo_util::Neighbour<data::PetWeaponNeighbour>::install(&weapons);
+        korvo_util::Neighbour<data::PetFightingNeighbour>::swap(&pets);
+        korvo_util::Neighbour<data::PetWeaponNeighbour>::swap(&weapons);
         rooms::installActivityRooms();
     }
     void TearDown() override {

@@ -89,9 +89,9 @@ class RoomsTest : public MatchFlowTest {
 protected:
     void SetUp() override {
         MatchFlowTest::SetUp();
-        Neighbour<ui::neighbours::LobbyMatchCalls>::install(&roomLobby);
-        korvo_util::Neighbour<data::WorkshopNeighbour>::install(&workshop);
-        Neighbour<ui::neighbours::WorkshopScreensCalls>::install(&screens);
+        Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&roomLobby);
+        korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
+        Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&screens);
     }
     void TearDown() override {
         korvo_util::Neighbour<data::WorkshopNeighbour>::install(nullptr);

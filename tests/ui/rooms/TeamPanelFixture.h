@@ -174,9 +174,9 @@ protected:
         for (int slot = 0; slot < 3; ++slot)
             registerSetting(10300240 + 10000 * slot, std::to_string(10 * slot) + "|5|50");
         panelLobby.scene = scene;
-        Neighbour<ui::neighbours::LobbyMatchCalls>::install(&panelLobby);
-        Neighbour<ui::neighbours::TeamPanelCalls>::install(&models);
-        Neighbour<ui::neighbours::EnhanceCalls>::install(&ownCards);
+        Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&panelLobby);
+        Neighbour<ui::neighbours::TeamPanelCalls>::swap(&models);
+        Neighbour<ui::neighbours::EnhanceCalls>::swap(&ownCards);
         CTeamMgr* team = CTeamMgr::Instance();
         team->m_mapType = 2;
         team->clearGroupOpenInfo();

@@ -170,7 +170,7 @@ TEST_F(TeamPanelTest, ASwitchedMapChangesTheModeUnlessRefused) {
 
 TEST_F(TeamPanelTest, ModeInfoAndItsRulesFollowTheDefaultMapOfTheMode) {
     RulesRoom rules;
-    Neighbour<ui::neighbours::TeamRoomCalls>::install(&rules);
+    Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rules);
     Panel* p = build();
     EXPECT_EQ(textOf(container, "Game/Mode/Info/Tag_1"), "mode2");
     EXPECT_EQ(textOf(container, "Game/Mode/Info/Tag_2"), "mode2 sub");

@@ -55,7 +55,7 @@ protected:
                                  {"icon_plain.png", "type_plain.png", "icon_top.png", "icon_pet.png", "back_2.png",
                                   "quality_3.png", "coin_1.png", "coin_2.png", "coin_5.png", "coin_6.png", "coin_7.png",
                                   "coin_22.png", "icon_booty.png"});
-        data::Neighbour<data::PetDetailNeighbour>::install(&pets);
+        data::Neighbour<data::PetDetailNeighbour>::swap(&pets);
     }
     ~ItemCells() override {
         data::Neighbour<data::PetDetailNeighbour>::install(nullptr);

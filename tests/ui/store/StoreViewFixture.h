@@ -11,6 +11,7 @@
 #include "config/InitConfigData.h"
 #include "data/Neighbours.h"
 #include "data/StoreSlots.h"
+#include "util/Neighbour.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -92,9 +93,9 @@ protected:
         auto& fu = engine::FileUtils::getInstance();
         fu.setSearchPaths({root.root.string(), std::string(TRESK_SOURCE_DIR) + "/res"});
         EXPECT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Sheet/heads.plist"));
-        data::Neighbour<data::CustomAvatarNeighbour>::install(&avatars);
+        data::Neighbour<data::CustomAvatarNeighbour>::swap(&avatars);
         data::StoreSlots::setLobby(&clicks);
-        data::StoreSlots::setSceneManager(&scene);
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scene);
         holder = engine::Node::create();
         holder->retain();
     }

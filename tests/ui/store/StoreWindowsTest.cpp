@@ -9,6 +9,7 @@
 #include "config/InitConfigData.h"
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
+#include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
@@ -108,7 +109,7 @@ protected:
         PopBoxesManager::Instance()->init();
         vip().Init();
         vip().Clear();
-        data::StoreSlots::setSceneManager(&sceneType);
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneType);
         acceptSends(true);
     }
     ~StoreWindows() override {

@@ -58,7 +58,7 @@ void installLobbyScreens() {
 
 void uninstallLobbyScreens() {
     for (const char* name : {"DifficultyHUD", "MatchingView", "GroupInvite"}) WindowMakers::remove(name);
-    ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(nullptr);
+    ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::remove(&g_answer);
 }
 
 }  // namespace matchflow

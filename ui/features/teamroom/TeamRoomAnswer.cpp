@@ -28,7 +28,7 @@ void installTeamRooms() {
 void uninstallTeamRooms() {
     ui::neighbours::RoomMakers::remove("CreateTeam");
     ui::neighbours::RoomMakers::remove("CreateTeamActivity");
-    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(nullptr);
+    ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::remove(&g_answer);
 }
 
 }  // namespace teamroom

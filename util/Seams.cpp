@@ -1,0 +1,240 @@
+#include "util/Seams.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "engine/base/Log.h"
+
+namespace korvo_util::seams {
+
+namespace {
+
+struct Ledger {
+    std::mutex lock;
+    std::map<std::string, std::string (*)()> seams;
+    std::map<std::string, std::string> owners;
+    std::set<std::string> defaults;
+};
+
+// Built on first use: holders declare themselves during static initialisation.
+Ledger& ledger() {
+    static Ledger* l = new Ledger;
+    return *l;
+}
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == ':' || c == '~';
+}
+
+}  // namespace
+
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+bool declare(const std::type_info& interface, std::string (*answer)()) {
+    Ledger& l = ledger();
+    std::lock_guard<std::mutex> hold(l.lock);
+    l.seams.emplace(typeName(interface), answer);
+    return true;
+}
+
+bool answeredWhile(const std::type_info& interface, const char* owner) {
+    Ledger& l = ledger();
+    std::lock_guard<std::mutex> hold(l.lock);
+    std::string& o = l.owners[typeName(interface)];
+    if (!o.empty()) o += ", ";
+    o += owner;
+    return true;
+}
+
+std::string methodOf(const char* prettyFunction) {
+    const std::string s = prettyFunction != nullptr ? prettyFunction : "";
+    // The parameter list opens at the first '(' outside template brackets.
+    int depth = 0;
+    std::size_t open = std::string::npos;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '<') ++depth;
+        if (s[i] == '>' && depth > 0) --depth;
+        if (s[i] == '(' && depth == 0) {
+            open = i;
+            break;
+        }
+    }
+    if (open == std::string::npos || open == 0) return {};
+    std::size_t begin = open;
+    while (begin > 0 && isNameChar(s[begin - 1])) --begin;
+    const std::string name = s.substr(begin, open - begin);
+    const std::size_t last = name.rfind("::");
+    if (last == std::string::npos || last == 0 || last + 2 >= name.size()) return {};
+    return name;
+}
+
+bool noteDefault(const char* prettyFunction) {
+    std::string name = methodOf(prettyFunction);
+    if (name.empty()) name = prettyFunction != nullptr ? prettyFunction : "?";
+    Ledger& l = ledger();
+    std::lock_guard<std::mutex> hold(l.lock);
+    l.defaults.insert(std::move(name));
+    return true;
+}
+
+void refusedInstall(const std::type_info& interface, const std::type_info& installed,
+                    const std::type_info& offered) {
+    engine::log("seams: %s is answered by %s already; %s is not installed", typeName(interface).c_str(),
+                typeName(installed).c_str(), typeName(offered).c_str());
+}
+
+void refusedRemove(const std::type_info& interface, const std::type_info& installed,
+                   const std::type_info& removing) {
+    engine::log("seams: %s is answered by %s, not by %s; it stays installed", typeName(interface).c_str(),
+                typeName(installed).c_str(), typeName(removing).c_str());
+}
+
+std::vector<Seam> all() {
+    std::map<std::string, std::string (*)()> copy;
+    std::map<std::string, std::string> owners;
+    {
+        Ledger& l = ledger();
+        std::lock_guard<std::mutex> hold(l.lock);
+        copy = l.seams;
+        owners = l.owners;
+    }
+    std::vector<Seam> out;
+    out.reserve(copy.size());
+    for (const auto& [name, answer] : copy) {
+        auto o = owners.find(name);
+        out.push_back({name, answer(), o != owners.end() ? o->second : std::string()});
+    }
+    return out;
+}
+
+std::vector<std::string> defaultsRun() {
+    Ledger& l = ledger();
+    std::lock_guard<std::mutex> hold(l.lock);
+    return {l.defaults.begin(), l.defaults.end()};
+}
+
+std::string report() {
+    const std::vector<Seam> seams = all();
+    std::size_t installed = 0;
+    std::size_t owned = 0;
+    std::size_t width = 0;
+    for (const Seam& s : seams) {
+        if (!s.answer.empty()) {
+            ++installed;
+        } else if (!s.owner.empty()) {
+            ++owned;
+        }
+        width = std::max(width, s.interface.size());
+    }
+    std::string out = "seams: " + std::to_string(seams.size()) + " interfaces, " + std::to_string(installed) +
+                      " installed, " + std::to_string(owned) + " answered while their owner runs, " +
+                      std::to_string(seams.size() - installed - owned) + " waiting\n";
+    for (const Seam& s : seams) {
+        out += "  " + s.interface + std::string(width - s.interface.size() + 2, ' ');
+        if (!s.answer.empty()) {
+            out += "installed by " + s.answer;
+        } else if (!s.owner.empty()) {
+            out += "answered while it runs by " + s.owner;
+        } else {
+            out += "waiting";
+        }
+        out += '\n';
+    }
+    const std::vector<std::string> defaults = defaultsRun();
+    out += "defaults run: " + std::to_string(defaults.size()) + "\n";
+    for (const std::string& d : defaults) out += "  " + d + "\n";
+    return out;
+}
+
+std::vector<WaitingEntry> parseWaiting(const std::string& text, std::vector<std::string>& problems) {
+    std::vector<WaitingEntry> out;
+    std::size_t pos = 0;
+    int lineNo = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') {
+            if (end == text.size()) break;
+            continue;
+        }
+        const std::size_t nameEnd = line.find_first_of(" \t", first);
+        WaitingEntry e;
+        e.line = lineNo;
+        e.name = line.substr(first, nameEnd == std::string::npos ? std::string::npos : nameEnd - first);
+        if (nameEnd != std::string::npos) {
+            const std::size_t ownerBegin = line.find_first_not_of(" \t", nameEnd);
+            if (ownerBegin != std::string::npos) {
+                const std::size_t ownerEnd = line.find_last_not_of(" \t");
+                e.owner = line.substr(ownerBegin, ownerEnd - ownerBegin + 1);
+            }
+        }
+        if (e.owner.empty()) {
+            problems.push_back("line " + std::to_string(lineNo) + ": " + e.name + " names no owner");
+        } else {
+            out.push_back(std::move(e));
+        }
+        if (end == text.size()) break;
+    }
+    return out;
+}
+
+std::vector<std::string> checkWaiting(const std::vector<Seam>& seams,
+                                      const std::vector<std::string>& defaults,
+                                      const std::vector<WaitingEntry>& waiting, bool checkDefaults) {
+    std::map<std::string, const Seam*> byName;
+    for (const Seam& s : seams) byName[s.interface] = &s;
+    std::set<std::string> wholes;
+    std::set<std::string> methods;
+    std::vector<std::string> problems;
+    for (const WaitingEntry& e : waiting) {
+        if (byName.count(e.name) != 0) {
+            wholes.insert(e.name);
+            const Seam& seam = *byName[e.name];
+            if (!seam.waiting())
+                problems.push_back(e.name + " is listed as waiting but " +
+                                   (seam.answer.empty() ? seam.owner : seam.answer) + " answers it");
+            continue;
+        }
+        const std::size_t last = e.name.rfind("::");
+        if (last != std::string::npos && byName.count(e.name.substr(0, last)) != 0) {
+            methods.insert(e.name);
+            continue;
+        }
+        problems.push_back("line " + std::to_string(e.line) + ": " + e.name +
+                           " is no seam interface or method of one");
+    }
+    for (const Seam& s : seams) {
+        if (s.waiting() && wholes.count(s.interface) == 0)
+            problems.push_back(s.interface + " is neither answered nor on the waiting list");
+    }
+    if (checkDefaults) {
+        for (const std::string& d : defaults) {
+            const std::size_t last = d.rfind("::");
+            const std::string interface = last == std::string::npos ? d : d.substr(0, last);
+            // Outside its owner's run an owned interface answers with its default by design.
+            auto seam = byName.find(interface);
+            if (seam != byName.end() && !seam->second->owner.empty()) continue;
+            if (methods.count(d) == 0 && wholes.count(interface) == 0)
+                problems.push_back(d + " ran its default and is not on the waiting list");
+        }
+    }
+    return problems;
+}
+
+}  // namespace korvo_util::seams
