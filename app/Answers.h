@@ -15,5 +15,9 @@ void installSceneManagerSlotAnswer();
 void uninstallSceneManagerSlotAnswer();
 void installUpdateDataAnswer();
 void uninstallUpdateDataAnswer();
+void installDeviceNeighbourAnswer();
+void uninstallDeviceNeighbourAnswer();
+void installPackageNeighbourAnswer();
+void uninstallPackageNeighbourAnswer();
 
 }  // namespace app

@@ -42,6 +42,8 @@ void installLinks() {
     installUiLinkAnswer();
     installDataLinkAnswer();
     installPlatformShellAnswer();
+    installDeviceNeighbourAnswer();
+    installPackageNeighbourAnswer();
     platform::installLiveSessionLinks();
     installSceneManagerSlotAnswer();
     data::StoreSlots::setViews(&g_storeViews);
@@ -76,6 +78,8 @@ void uninstallLinks() {
     uninstallUiLinkAnswer();
     uninstallDataLinkAnswer();
     uninstallPlatformShellAnswer();
+    uninstallDeviceNeighbourAnswer();
+    uninstallPackageNeighbourAnswer();
     platform::installSessionLink(nullptr);
     session::PlatformLink::install(nullptr);
     uninstallSceneManagerSlotAnswer();

@@ -4,11 +4,13 @@
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"
 #include "data/country/QuaryDataManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "platform/PlatformShell.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/VerificationHUD.h"
+#include "ui/lobby/MainScene.h"
 #include "ui/scene/SceneManager.h"
 
 namespace app {
@@ -32,6 +34,18 @@ public:
     void setMicOpen(bool open, bool force) override { SceneManager::Instance()->setMicOpen(open, force); }
     void trackEvent(const std::string& name, const std::string& data) override {
         SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
+    }
+    // The lobby hands it on to its open profile window.
+    void lobbyOpenAntiAddiction(bool open) override {
+        auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
+        if (lobby != nullptr) lobby->openAntiAddiction(open);
+    }
+    // The role store: its user id (the voice manager exists only with one), the phone-binding
+    // flag the platform's bind-phone answers write, and the role record for the SDK.
+    std::string roleUserId() override { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
+    void setBindPhonePending(bool pending) override { RoleInfoManager::s_Instance.m_bindPhone = pending; }
+    void updateGameUserInfo(GameUserInfo& info) override {
+        RoleInfoManager::s_Instance.updateGameUserInfo(info);
     }
     std::string countryCode() override { return QuaryDataManager::s_Instance.m_strCountryCode; }
     float latitude() override { return QuaryDataManager::s_Instance.m_fLatitude; }
