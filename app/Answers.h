@@ -15,5 +15,7 @@ void installSceneManagerSlotAnswer();
 void uninstallSceneManagerSlotAnswer();
 void installUpdateDataAnswer();
 void uninstallUpdateDataAnswer();
+void installLobbyFeatureAnswer();
+void uninstallLobbyFeatureAnswer();
 
 }  // namespace app

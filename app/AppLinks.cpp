@@ -70,6 +70,7 @@ void installLinks() {
     rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();
     installUpdateDataAnswer();
+    installLobbyFeatureAnswer();
 }
 
 void uninstallLinks() {
@@ -96,6 +97,7 @@ void uninstallLinks() {
     rooms::uninstallActivityRooms();
     lobby::uninstallLobbyMatchCalls();
     uninstallUpdateDataAnswer();
+    uninstallLobbyFeatureAnswer();
 }
 
 }  // namespace app
