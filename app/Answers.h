@@ -19,5 +19,7 @@ void installDeviceNeighbourAnswer();
 void uninstallDeviceNeighbourAnswer();
 void installPackageNeighbourAnswer();
 void uninstallPackageNeighbourAnswer();
+void installLobbyFeatureAnswer();
+void uninstallLobbyFeatureAnswer();
 
 }  // namespace app

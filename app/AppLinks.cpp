@@ -72,6 +72,7 @@ void installLinks() {
     rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();
     installUpdateDataAnswer();
+    installLobbyFeatureAnswer();
 }
 
 void uninstallLinks() {
@@ -100,6 +101,7 @@ void uninstallLinks() {
     rooms::uninstallActivityRooms();
     lobby::uninstallLobbyMatchCalls();
     uninstallUpdateDataAnswer();
+    uninstallLobbyFeatureAnswer();
 }
 
 }  // namespace app

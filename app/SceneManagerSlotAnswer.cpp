@@ -18,6 +18,8 @@ public:
     void trackEvent(const std::string& name, const std::string& data) override {
         SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
     }
+    // The scene manager's guest flag: set by a guest login and a logout, cleared by a binding.
+    bool isVisitor() override { return SceneManager::Instance()->isVisitor(); }
 };
 
 SceneManagerSlotAnswer g_sceneManagerSlot;

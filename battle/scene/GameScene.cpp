@@ -74,6 +74,7 @@
 #include "ui/common/LoadingLayer.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/StoreWindowViews.h"
 #include "util/JsonValue.h"
 #include "util/SaturatingCast.h"
 
@@ -234,6 +235,7 @@ void GameScene::uninstallSceneLinks() {
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
     if (HudMakers::installed() == &m_hudMakers) HudMakers::swap(m_hudMakers.previous);
     if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
+    if (data::StoreSlots::battleScene() == &m_storeSlot) data::StoreSlots::setBattleScene(nullptr);
 }
 
 void GameScene::setUseNetpasInfo(bool useNetpas, const char* directAddress, int directPort) {
@@ -258,6 +260,7 @@ void GameScene::onEnter() {
     WatchSlot::install(&m_watch);
     session::BattleSceneLink::install(this);
     session::BattlePresenceLink::install(this);
+    data::StoreSlots::setBattleScene(&m_storeSlot);
     loadPreRes();
     m_pFieldController = std::make_unique<BattleFieldController>();
     registerHandlers();
@@ -793,6 +796,51 @@ void GameScene::SceneControls::showTip(int textId) {
 
 void GameScene::SceneControls::stopRepick() {
     if (SceneManager* sm = SceneManager::Instance()) sm->stopRepick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stores' slot
+
+data::StoreWindow* GameScene::SceneStoreSlot::getChild(const std::string& name) {
+    return storeview::asStoreWindow(scene->getChildByName(name));
+}
+
+bool GameScene::SceneStoreSlot::isChildVisible(const std::string& name) {
+    const engine::Node* child = scene->getChildByName(name);
+    return child != nullptr && child->isVisible();
+}
+
+void GameScene::SceneStoreSlot::removeChild(const std::string& name) { scene->removeChildByName(name, true); }
+
+void GameScene::SceneStoreSlot::addChild(data::StoreWindow* window, int z, const std::string& name) {
+    if (window != nullptr) scene->addChild(storeview::asNode(window), z, name);
+}
+
+bool GameScene::SceneStoreSlot::addToChild(const std::string& parent, data::StoreWindow* window,
+                                           const std::string& name) {
+    engine::Node* holder = scene->getChildByName(parent);
+    if (holder == nullptr || window == nullptr) return false;
+    holder->addChild(storeview::asNode(window), 0, name);
+    return true;
+}
+
+void GameScene::SceneStoreSlot::schedule(std::function<void()> callback, float interval,
+                                         const std::string& key) {
+    if (!callback) return;
+    scene->schedule([callback = std::move(callback)](float) { callback(); }, interval, key);
+}
+
+void GameScene::SceneStoreSlot::unschedule(const std::string& key) { scene->unschedule(key); }
+
+// The head button carries the player and the kind of touch, as the scene's own handlers read them.
+void GameScene::SceneStoreSlot::onHeadClicked(const std::string&, int, bool mushroomGod,
+                                              data::StoreWindow* button) {
+    engine::Node* head = storeview::asNode(button);
+    if (head == nullptr) return;
+    if (mushroomGod)
+        scene->onClickHeadIconForMushGod(head, engine::ui::TouchEventType::Ended);
+    else
+        scene->onClickHeadIcon(head, engine::ui::TouchEventType::Ended);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "battle/ui/WatchLinks.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
+#include "data/StoreSlots.h"
 #include "engine/EventListener.h"
 #include "net/PtoWatcher.h"
 #include "net/PtoInvoker.h"
@@ -325,8 +326,8 @@ private:
     void setHudTime(float prepare, float lastPrepare, float limit, float extra);
     void drainUnits();
     void dropWorldLayer();
-    // Puts back the overlay, control, HUD-maker and watch links onEnter installed (on exit and
-    // for a scene destroyed without one).
+    // Puts back the overlay, control, HUD-maker, watch and store slot links onEnter installed
+    // (on exit and for a scene destroyed without one).
     void uninstallSceneLinks();
 
     static GameScene* s_current;
@@ -413,6 +414,23 @@ private:
         GameScene* scene;
     };
     SceneWatch m_watch{this};
+    // The stores' slot of the battle scene (data::StoreSlots::battleScene) while it is entered:
+    // the windows they add by name, the retry timer, the touched player heads.
+    struct SceneStoreSlot : data::SceneSlot {
+        explicit SceneStoreSlot(GameScene* s) : scene(s) {}
+        data::StoreWindow* getChild(const std::string& name) override;
+        bool isChildVisible(const std::string& name) override;
+        void removeChild(const std::string& name) override;
+        void addChild(data::StoreWindow* window, int z, const std::string& name) override;
+        bool addToChild(const std::string& parent, data::StoreWindow* window,
+                        const std::string& name) override;
+        void schedule(std::function<void()> callback, float interval, const std::string& key) override;
+        void unschedule(const std::string& key) override;
+        void onHeadClicked(const std::string& userId, int tag, bool mushroomGod,
+                           data::StoreWindow* button) override;
+        GameScene* scene;
+    };
+    SceneStoreSlot m_storeSlot{this};
     std::unique_ptr<GLESDebugDraw> m_pDebugDraw;
     engine::EventListenerCustom* m_pAfterDrawListener = nullptr;
     std::string m_strBattleMusic;

@@ -31,11 +31,7 @@ TEST(BattleSceneLinks, TheSettingsCallsAndTheGamepadReachTheCurrentBattle) {
     platform::shell().hudKey(true, 146, 1);
     platform::shell().stickSetAngleToward(1.f, 0.f);
 
-    GameScene* scene = GameScene::create();
-    scene->setSingleMode(true);
-    engine::Director::getInstance().runWithScene(scene);
-    engine::Director::getInstance().mainLoop(0.0f);
-    scenetest::runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 30);
+    GameScene* scene = scenetest::startSingleGame();
     ASSERT_TRUE(scene->isBattleStarted());
     EXPECT_TRUE(BattleCalls::get().hasGameScene());
     EXPECT_FALSE(BattleCalls::get().isExercise());

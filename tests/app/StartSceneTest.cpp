@@ -29,6 +29,7 @@
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
@@ -43,12 +44,7 @@ using tresk::testsupport::ScreenTestHarness;
 using zeph::net::ProtocolMap;
 using engine::ui::TouchEventType;
 
-void addText(int id, const std::string& text) {
-    auto* r = new config::common::TipsModule();
-    r->Id = id * 10000 + 180;
-    r->Text = text;
-    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
-}
+using tresk::testsupport::addUiText;
 
 std::string textIn(engine::Node* root, const char* path) {
     if (root == nullptr || !root->isVisible()) return "";
@@ -86,8 +82,8 @@ protected:
         http.route("/ups/ServerState", {200, "ok"});
         for (int id : {401, 402, 403, 404, 405, 192000, 3001, 3002, 3003, 3004, 3006, 3008, 3009, 3012, 3014, 3015,
                        3019, 3093, 14, 15, 8000, 2002, 2010})
-            addText(id, "T" + std::to_string(id));
-        addText(40049, "#1h #2m");
+            addUiText(id, "T" + std::to_string(id));
+        addUiText(40049, "#1h #2m");
         app::installLinks();
         app::registerSceneMakers();
         korvo_util::Neighbour<UpdateDataCalls>::swap(&handover);

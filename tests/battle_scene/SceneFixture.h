@@ -201,4 +201,14 @@ inline int runScene(const std::function<bool()>& done, float dt, int limit,
     return renders;
 }
 
+// Runs a new local single game's scene until its battle has started (or 30 render frames).
+inline GameScene* startSingleGame() {
+    GameScene* scene = GameScene::create();
+    scene->setSingleMode(true);
+    engine::Director::getInstance().runWithScene(scene);
+    engine::Director::getInstance().mainLoop(0.0f);
+    runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 30);
+    return scene;
+}
+
 }  // namespace scenetest

@@ -1,7 +1,7 @@
 #pragma once
 
-// The store views' answers to the stores' window slot: the windows the stores open themselves.
-// app/ installs it at launch.
+// The store views' answers to the stores' window slot: the toasts and modal boxes over the
+// running scene and the windows the stores open themselves. app/ installs it at launch.
 
 #include "data/StoreSlots.h"
 
@@ -17,6 +17,16 @@ inline engine::Node* asNode(data::StoreWindow* window) { return reinterpret_cast
 
 class StoreWindowViews : public data::StoreViews {
 public:
+    // The toast on the running common scene (nothing on another scene).
+    void showTips(const std::string& text) override;
+    // The boxes of the running scene's box manager; a box already shown keeps its text.
+    void showConfirmBox(const std::string& text) override;
+    // An empty second text or yes label leaves the box's own.
+    void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
+                       std::function<void()> onYes) override;
+    void showLinkingBox(const std::string& text, bool autoHide) override;
+    void hideLinkingBox() override;
+    void hideWaitingBox() override;
     data::StoreWindow* createUserGetMonthCard() override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;

@@ -1,0 +1,36 @@
+#include "app/Answers.h"
+
+#include <cstring>
+
+#include "ui/features/settings/StartPictures.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace app {
+
+namespace {
+
+using Features = ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>;
+
+// The feature panels the lobby opens by class name, for the panels that are built; the others
+// keep the interface's defaults until their screens land.
+class LobbyFeatureAnswer : public ui::neighbours::LobbyFeatureCalls {
+public:
+    bool initPanel(const char* className, engine::Node* panel, int) override {
+        if (className != nullptr && std::strcmp(className, "StartPictures") == 0) {
+            // The opening pictures take no argument; a node of another class is kept out.
+            auto* pictures = dynamic_cast<StartPictures*>(panel);
+            return pictures != nullptr && pictures->initLayer();
+        }
+        return true;
+    }
+};
+
+LobbyFeatureAnswer g_lobbyFeatures;
+
+}  // namespace
+
+void installLobbyFeatureAnswer() { Features::install(&g_lobbyFeatures); }
+void uninstallLobbyFeatureAnswer() { Features::install(nullptr); }
+
+}  // namespace app

@@ -1,0 +1,214 @@
+// The application's answers to the stores' slots: their toasts and boxes over the running
+// scene, the scene manager's guest flag, the battle scene while it runs, and the lobby's
+// feature panels initialised by class name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "battle/scene/GameScene.h"
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "data/LogicLink.h"
+#include "data/StoreSlots.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "recharge/recharge.pb.h"
+#include "tests/battle_scene/SceneFixture.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/settings/StartPictures.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneManager.h"
+#include "ui/store/SalePopups.h"
+#include "ui/store/StoreWindowViews.h"
+
+namespace storeviewslinkstest {
+
+std::string textAt(engine::Node* root, const char* path) {
+    auto* t = root != nullptr ? root->getChildByPathAs<engine::ui::Text>(path) : nullptr;
+    return t != nullptr ? t->getString() : "<none>";
+}
+
+// A tap on the middle of the widget at the path, through the touch dispatcher.
+void press(engine::Node* root, const char* path) {
+    engine::Node* n = root != nullptr ? root->getChildByPath(path) : nullptr;
+    ASSERT_NE(n, nullptr) << path;
+    const engine::Size& size = n->getContentSize();
+    const engine::Vec2 at = n->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.touchBegan(1, at);
+    events.touchEnded(1, at);
+}
+
+// The app's links over a real common scene with its boxes, on a disconnected logic connection.
+class StoreViewsLinks : public ::testing::Test {
+protected:
+    StoreViewsLinks() {
+        SceneManager::destroyInstance();
+        for (auto [id, text] : std::vector<std::pair<int, std::string>>{
+                 {3004, "not sent"}, {10901, "waiting"}, {10909, "bind first"}, {10910, "Bind"}, {10912, "Yes"}})
+            tresk::testsupport::addUiText(id, text);
+        app::installLinks();
+        scene = engine::createObject<CommonScene>();
+        h.runScene(scene);
+    }
+    ~StoreViewsLinks() override {
+        app::uninstallLinks();
+        MessageTip::deinit();
+        engine::Director::getInstance().reset();
+        PopBoxesManager::destroy();
+        RechargeManager::s_Instance.clear();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        SceneManager::destroyInstance();
+    }
+    static engine::Node* confirmBox() { return PopBoxesManager::Instance()->m_pConfirmBox->getRoot(); }
+    engine::Node* tip() const { return scene->getChildByName("MessageTip"); }
+
+    tresk::testsupport::ScreenTestHarness h;
+    CommonScene* scene = nullptr;
+};
+
+TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
+    // A server result the role store shows as a toast, then as a box.
+    pto::common::SOptExecuteResult result;
+    result.set_externdata("Saved");
+    result.set_tiptype(pto::common::SOptExecuteResult::TIPS);
+    RoleInfoManager::s_Instance.processSOptExecuteResult(result);
+    ASSERT_NE(dynamic_cast<MessageTip*>(tip()), nullptr);
+    EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "Saved");
+    result.set_externdata("Banned for a day");
+    result.set_tiptype(pto::common::SOptExecuteResult::DEF_BOX);
+    RoleInfoManager::s_Instance.processSOptExecuteResult(result);
+    ASSERT_TRUE(confirmBox()->isVisible());
+    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "Banned for a day");
+    press(confirmBox(), "Root/Wnd/Btn_Yes");
+    EXPECT_FALSE(confirmBox()->isVisible());
+
+    // The recharge page's request shows the waiting box; its answer hides it.
+    RechargeManager::s_Instance.OpenRecharge(2, true);
+    LinkingBox* waiting = PopBoxesManager::Instance()->m_pLinkingBox;
+    ASSERT_TRUE(waiting->isVisible());
+    EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
+    RechargeManager::s_Instance.processSGetRechargeFields(pto::recharge::SGetRechargeFields());
+    EXPECT_FALSE(waiting->isVisible());
+}
+
+TEST_F(StoreViewsLinks, AChoiceBoxRunsItsActionOnYesOnly) {
+    int ran = 0;
+    data::StoreViews& views = data::StoreSlots::views();
+    views.showChoiceBox("Go to the store?", "", "", [&ran] { ++ran; });
+    ASSERT_TRUE(confirmBox()->isVisible());
+    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Yes");
+    press(confirmBox(), "Root/Wnd/Btn_No");
+    EXPECT_EQ(ran, 0);
+    views.showChoiceBox("Go to the store?", "Coins are short", "Go", [&ran] { ++ran; });
+    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips_2"), "Coins are short");
+    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Go");
+    press(confirmBox(), "Root/Wnd/Btn_Yes");
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(confirmBox()->isVisible());
+}
+
+TEST_F(StoreViewsLinks, ARefusedStoreSendShowsTheNotSentTip) {
+    // The sale's buy button asks the recharge store for an order; without a connection the
+    // store's send is refused.
+    engine::RefPtr<TimelimitGift> sale(engine::createObject<TimelimitGift>());
+    engine::RefPtr<engine::ui::Button> buy(engine::ui::Button::create());
+    buy->setTag(7);
+    buy->setStringTag("600");
+    sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended);
+    ASSERT_NE(tip(), nullptr);
+    EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
+}
+
+TEST_F(StoreViewsLinks, OnlyAGuestIsAskedToBindBeforeAnOrderIsPaid) {
+    pto::recharge::SOrderResponse order;
+    order.mutable_cporder()->set_productid(7);
+    SceneManager::Instance()->setIsVisitor(false);
+    RechargeManager::s_Instance.processSOrderResponse(order);
+    EXPECT_FALSE(confirmBox()->isVisible());
+    SceneManager::Instance()->setIsVisitor(true);
+    RechargeManager::s_Instance.processSOrderResponse(order);
+    ASSERT_TRUE(confirmBox()->isVisible());
+    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "bind first");
+    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Bind");
+}
+
+TEST_F(StoreViewsLinks, TheLobbysPanelInitialisesTheBuiltPanelsAndRefusesAStranger) {
+    const lobby::WindowInit init = lobby::panelInit("StartPictures", 3);
+    engine::RefPtr<StartPictures> pictures(engine::createObject<StartPictures>());
+    ASSERT_TRUE(init(pictures.get()));
+    EXPECT_NE(pictures->getRootNode(), nullptr);
+    EXPECT_EQ(pictures->getPageIndex(), 1);
+    engine::RefPtr<engine::Node> stranger(engine::Node::create());
+    EXPECT_FALSE(init(stranger.get()));
+    // A panel not built yet is let through, as without the answer.
+    EXPECT_TRUE(lobby::panelInit("JewelBox", 2)(stranger.get()));
+}
+
+// The battle scene is the stores' battle slot from its entry to its exit.
+TEST(StoreViewsBattleSlot, TheBattleSceneIsTheStoresSlotWhileItRuns) {
+    scenetest::SceneEnvironment env;
+    ASSERT_TRUE(env.loaded);
+    app::installLinks();
+    for (int type : {Scene_Start, Scene_Main}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
+    std::vector<int> sent;
+    data::LogicLink::setSendSink([&sent](int id, const google::protobuf::MessageLite&) { sent.push_back(id); });
+    EXPECT_EQ(data::StoreSlots::battleScene(), nullptr);
+
+    GameScene* scene = scenetest::startSingleGame();
+    ASSERT_TRUE(scene->isBattleStarted());
+    data::SceneSlot* slot = data::StoreSlots::battleScene();
+    ASSERT_NE(slot, nullptr);
+
+    // A window the stores add by name is the scene's child; a child of a child too.
+    engine::Node* result = engine::Node::create();
+    slot->addChild(storeview::asStoreWindow(result), 300, "BattleResult");
+    EXPECT_EQ(scene->getChildByName("BattleResult"), result);
+    EXPECT_TRUE(slot->hasChild("BattleResult"));
+    EXPECT_TRUE(slot->isChildVisible("BattleResult"));
+    EXPECT_TRUE(slot->addToChild("BattleResult", storeview::asStoreWindow(engine::Node::create()), "Inner"));
+    EXPECT_NE(result->getChildByName("Inner"), nullptr);
+    EXPECT_FALSE(slot->addToChild("Recharge", storeview::asStoreWindow(engine::Node::create()), "Inner"));
+    slot->removeChild("BattleResult");
+    EXPECT_FALSE(slot->hasChild("BattleResult"));
+
+    // The stores' timer runs with the scene until it is stopped.
+    int ticks = 0;
+    slot->schedule([&ticks] { ++ticks; }, 0.1f, "DelayRecharge");
+    scenetest::runScene([&ticks] { return ticks >= 2; }, 1.0f / 30.0f, 30);
+    EXPECT_GE(ticks, 2);
+    slot->unschedule("DelayRecharge");
+    const int stopped = ticks;
+    scenetest::runScene([] { return false; }, 1.0f / 30.0f, 6);
+    EXPECT_EQ(ticks, stopped);
+
+    // A touched head asks for that player's card.
+    engine::RefPtr<engine::ui::Button> head(engine::ui::Button::create());
+    head->setTag(1);
+    head->setStringTag("player-42");
+    slot->onHeadClicked("player-42", 1, false, storeview::asStoreWindow(head.get()));
+    EXPECT_NE(std::find(sent.begin(), sent.end(), data::LogicLink::idOf<pto::common::CGetRoleInfo>()), sent.end());
+
+    scene->exitGameScene(false, true);
+    scenetest::runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 10);
+    ASSERT_EQ(GameScene::current(), nullptr);
+    EXPECT_EQ(data::StoreSlots::battleScene(), nullptr);
+    data::LogicLink::setSendSink(nullptr);
+    app::uninstallLinks();
+    engine::Director::getInstance().reset();
+    SceneManager::destroyInstance();
+}
+
+}  // namespace storeviewslinkstest
