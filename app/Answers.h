@@ -15,5 +15,13 @@ void installSceneManagerSlotAnswer();
 void uninstallSceneManagerSlotAnswer();
 void installUpdateDataAnswer();
 void uninstallUpdateDataAnswer();
+void installTipLinkAnswer();
+void uninstallTipLinkAnswer();
+void installNetpasLinkAnswer();
+void uninstallNetpasLinkAnswer();
+void installDownloadNeighbourAnswer();
+void uninstallDownloadNeighbourAnswer();
+void installGuideLinksAnswer();
+void uninstallGuideLinksAnswer();
 
 }  // namespace app

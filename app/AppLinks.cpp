@@ -70,6 +70,10 @@ void installLinks() {
     rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();
     installUpdateDataAnswer();
+    installTipLinkAnswer();
+    installNetpasLinkAnswer();
+    installDownloadNeighbourAnswer();
+    installGuideLinksAnswer();
 }
 
 void uninstallLinks() {
@@ -96,6 +100,10 @@ void uninstallLinks() {
     rooms::uninstallActivityRooms();
     lobby::uninstallLobbyMatchCalls();
     uninstallUpdateDataAnswer();
+    uninstallTipLinkAnswer();
+    uninstallNetpasLinkAnswer();
+    uninstallDownloadNeighbourAnswer();
+    uninstallGuideLinksAnswer();
 }
 
 }  // namespace app
