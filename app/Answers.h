@@ -21,5 +21,13 @@ void installPackageNeighbourAnswer();
 void uninstallPackageNeighbourAnswer();
 void installLobbyFeatureAnswer();
 void uninstallLobbyFeatureAnswer();
+void installTipLinkAnswer();
+void uninstallTipLinkAnswer();
+void installNetpasLinkAnswer();
+void uninstallNetpasLinkAnswer();
+void installDownloadNeighbourAnswer();
+void uninstallDownloadNeighbourAnswer();
+void installGuideLinksAnswer();
+void uninstallGuideLinksAnswer();
 
 }  // namespace app

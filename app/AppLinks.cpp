@@ -73,6 +73,10 @@ void installLinks() {
     lobby::installLobbyMatchCalls();
     installUpdateDataAnswer();
     installLobbyFeatureAnswer();
+    installTipLinkAnswer();
+    installNetpasLinkAnswer();
+    installDownloadNeighbourAnswer();
+    installGuideLinksAnswer();
 }
 
 void uninstallLinks() {
@@ -102,6 +106,10 @@ void uninstallLinks() {
     lobby::uninstallLobbyMatchCalls();
     uninstallUpdateDataAnswer();
     uninstallLobbyFeatureAnswer();
+    uninstallTipLinkAnswer();
+    uninstallNetpasLinkAnswer();
+    uninstallDownloadNeighbourAnswer();
+    uninstallGuideLinksAnswer();
 }
 
 }  // namespace app

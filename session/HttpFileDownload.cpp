@@ -141,6 +141,8 @@ void HttpFileDownload::transfer(HttpFileDownload* self, std::string url, std::st
     if (FILE* file = std::fopen(part.c_str(), "wb")) {
         if (CURL* curl = curl_easy_init()) {
             curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+            // Server-named addresses: nothing but the web reaches the file.
+            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, process_data);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

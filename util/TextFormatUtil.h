@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 class TextFormatUtil {
 public:
@@ -19,17 +20,25 @@ public:
         return text;
     }
 
+    // The same with arguments known only at run time (a tip's); those past the seventh are
+    // not used.
+    std::string formatTextList(std::string text, const std::vector<std::string>& args) {
+        fill(text, args.data(), args.size() < kMaxArgs ? args.size() : kMaxArgs);
+        return text;
+    }
+
     // Formats in place, in a single scan of the template: an inserted value is never scanned
     // again, so "#" or "#1" inside a value comes out as it is.
     template <class... Args>
     std::string& formatText_impl(std::string& text, const Args&... args) {
-        static_assert(sizeof...(Args) <= 7, "placeholders run from #1 to #7");
+        static_assert(sizeof...(Args) <= kMaxArgs, "placeholders run from #1 to #7");
         const std::string values[sizeof...(Args) == 0 ? 1 : sizeof...(Args)] = {toText(args)...};
         fill(text, values, sizeof...(Args));
         return text;
     }
 
 private:
+    static constexpr size_t kMaxArgs = 7;
     TextFormatUtil() = default;
 
     template <class T>

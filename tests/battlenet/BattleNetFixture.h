@@ -45,6 +45,16 @@ struct FakePresence : session::BattlePresenceLink {
     int petMap = 0;
 };
 
+// The connection watch's view of a running network battle on the battle scene.
+struct RunningBattleUi : session::UiLink {
+    int sceneType() override { return kBattleScene; }
+};
+struct RunningBattleScene : session::BattleSceneLink {
+    bool battleScenePresent() override { return true; }
+    bool battleRunning() override { return true; }
+    bool networkBattle() override { return true; }
+};
+
 // A packet as bytes: the id, then the body.
 inline std::string packet(int id, const pto::Message& m) {
     return std::string(1, static_cast<char>(id)) + m.SerializePartialAsString();
@@ -113,6 +123,14 @@ public:
             if (m.ParseFromArray(r.data() + 1, static_cast<int>(r.size() - 1))) out.push_back(m);
         }
         return out;
+    }
+    // The last received message of an id, parsed; false when none came or it does not parse.
+    template <class M>
+    bool lastOf(int id, M& out) const {
+        for (auto it = received.rbegin(); it != received.rend(); ++it)
+            if (!it->empty() && static_cast<uint8_t>((*it)[0]) == id)
+                return out.ParseFromArray(it->data() + 1, static_cast<int>(it->size() - 1));
+        return false;
     }
     size_t countOf(int id) const {
         size_t n = 0;

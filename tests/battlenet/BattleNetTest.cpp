@@ -243,19 +243,10 @@ TEST_F(BattleNetTest, WatchReconnectsThroughTheLinkAndSpectatorReconnectReachesS
 namespace battlenettest {
 namespace {
 
-struct BattleUi : session::UiLink {
-    int sceneType() override { return kBattleScene; }
-};
-struct BattleScene : session::BattleSceneLink {
-    bool battleScenePresent() override { return true; }
-    bool battleRunning() override { return true; }
-    bool networkBattle() override { return true; }
-};
-
 TEST_F(BattleNetTest, ConnectionWatchReconnectsASpectatorWhoseReconnectReachesTheServer) {
     ServerHost server;
-    BattleUi ui;
-    BattleScene scene;
+    RunningBattleUi ui;
+    RunningBattleScene scene;
     session::UiLink::swap(&ui);
     session::BattleSceneLink::swap(&scene);
     SpectatorSystem::getInstance()->SetMode(1);
@@ -269,11 +260,7 @@ TEST_F(BattleNetTest, ConnectionWatchReconnectsASpectatorWhoseReconnectReachesTh
     watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
     ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(5) == 1; }));
     pto::battle::CNetReconnect sent;
-    for (const auto& r : server.received) {
-        if (!r.empty() && r[0] == 5) {
-            ASSERT_TRUE(sent.ParseFromArray(r.data() + 1, static_cast<int>(r.size() - 1)));
-        }
-    }
+    ASSERT_TRUE(server.lastOf(5, sent));
     EXPECT_EQ(sent.matchid(), 9u);
 
     session::UiLink::install(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "util/TextFormatUtil.h"
 
@@ -58,6 +59,15 @@ TEST(TextFormatUtil, TemplateIsTakenByValue) {
     EXPECT_EQ(&fmt().formatText_impl(inPlace, 3), &inPlace);
     EXPECT_EQ(inPlace, "3!");
     EXPECT_EQ(TextFormatUtil::getSingleton(), TextFormatUtil::getSingleton());
+}
+
+TEST(TextFormatUtil, RunTimeArgumentsFollowTheSameRules) {
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(fmt().formatTextList("file #1, client #2", {"0.9", "1.2"}), "file 0.9, client 1.2");
+    EXPECT_EQ(fmt().formatTextList("#1 #2", {"#2", "B"}), "#2 B");
+    EXPECT_EQ(fmt().formatTextList("none: #1##", Args{}), "none: 1#");
+    // Only #1 to #7 take arguments, however many are given.
+    EXPECT_EQ(fmt().formatTextList("#7#8", {"1", "2", "3", "4", "5", "6", "7", "8"}), "78");
 }
 
 }  // namespace

@@ -1,0 +1,384 @@
+// What the connections and the stores ask of the layers above them, answered by the app's own
+// links: the role store's account and frame server in a spectator's reconnect, the server's
+// switches in the role store, tips as floating tips with their arguments, the accelerator
+// lookup's settings, and the pictures the stores name fetched from a server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "battle/scene/GameScene.h"
+#include "battle/ui/UserGuide.h"
+#include "config/Role/ProfileRecords.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
+#include "data/Neighbours.h"
+#include "data/country/QuaryDataManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/host/HostBridge.h"
+#include "engine/ui/Text.h"
+#include "logic/logic.pb.h"
+#include "net/ini/ReadIniConfig.h"
+#include "platform/SDKManager_Android.h"
+#include "session/HttpFileDownload.h"
+#include "session/Netpas.h"
+#include "session/NetworkStatusManager.h"
+#include "session/ReplaySystem.h"
+#include "tests/battlenet/BattleNetFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/common/MessageTip.h"
+#include "ui/scene/SceneManager.h"
+#include "user/user.pb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tresk::testsupport::LoopbackHttpServer;
+using tresk::testsupport::ScreenTestHarness;
+
+void addTipText(int id, const std::string& text) {
+    auto* r = new config::common::TipsModule();
+    r->Id = static_cast<int>(static_cast<uint32_t>(id) * 10000u + 180u);
+    r->Text = text;
+    zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
+}
+
+std::string shownTip() {
+    MessageTip* t = MessageTip::getInstance();
+    if (t == nullptr || t->getRoot() == nullptr) return "";
+    auto* label = t->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
+    return label != nullptr ? label->getString() : "?";
+}
+
+// A running network battle watched by this client, with the app's links under it; only the
+// scene's own links (not the ones tested here) stand in for a battle scene.
+class SpectatorReconnect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::installLinks();
+        session::BattlePresenceLink::swap(&presence);
+        BattleNet::Start();
+        session::UiLink::swap(&ui);
+        session::BattleSceneLink::swap(&battle);
+        SpectatorSystem::getInstance()->SetMode(1);
+        watch->m_bReconnectEnabled = true;
+        watch->m_fBattleConnectTimer = 0;
+        watch->m_iBattleReconnectAttempts = 0;
+        watch->m_bBattleReconnectPending = false;
+    }
+    void TearDown() override {
+        BattleNet::Shutdown();
+        SpectatorSystem::getInstance()->Clear();
+        watch->m_iBattleReconnectAttempts = 0;
+        watch->m_bBattleReconnectPending = false;
+        role.m_selfInfo.userId.clear();
+        role.m_frameIp.clear();
+        role.m_framePort = 0;
+        app::uninstallLinks();
+        session::BattleSceneLink::install(nullptr);
+        session::BattlePresenceLink::install(nullptr);
+        SceneManager::destroyInstance();
+    }
+
+    ScreenTestHarness h;
+    battlenettest::FakePresence presence;
+    battlenettest::RunningBattleUi ui;
+    battlenettest::RunningBattleScene battle;
+    RoleInfoManager& role = RoleInfoManager::s_Instance;
+    NetworkStatusManager* watch = NetworkStatusManager::getSingleton();
+};
+
+TEST_F(SpectatorReconnect, CarriesTheOwnAccountAndTheFrameServer) {
+    role.m_selfInfo.userId = "own-account-7";
+    role.m_frameIp = "10.20.30.40";
+    role.m_framePort = 7100;
+    battlenettest::ServerHost server;
+    ASSERT_NE(server.host, nullptr);
+    watch->setBattleServer("127.0.0.1", server.port(), 9, 2, 1);
+    ASSERT_TRUE(BattleNet::Instance()->tryResume("127.0.0.1"));
+    // The first check finds the connection down and reconnects; the next one, connected again,
+    // re-announces the spectator.
+    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    ASSERT_TRUE(
+        server.pumpUntil([&] { return server.peer != nullptr && BattleNet::Instance()->IsConnected(); }));
+    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(5) == 1; }));
+    pto::battle::CNetReconnect sent;
+    ASSERT_TRUE(server.lastOf(5, sent));
+    EXPECT_EQ(sent.matchid(), 9u);
+    EXPECT_EQ(sent.accountid(), "own-account-7");
+    EXPECT_EQ(sent.frameip(), "10.20.30.40");
+    EXPECT_EQ(sent.frameport(), 7100u);
+
+    // A port past the int range names no port rather than a wrapped one.
+    role.m_framePort = -5;
+    EXPECT_EQ(session::DataLink::get().frameServerPort(), 0);
+}
+
+TEST(ConnectionLinks, TheServersSwitchesReachTheRoleStore) {
+    ScreenTestHarness h;
+    app::installLinks();
+    RoleInfoManager& role = RoleInfoManager::s_Instance;
+    pto::StockMessage<pto::user::SGMSwitch> on;
+    on.get()->set_gmswitch(true);
+    on.get()->set_tipsbindphone(true);
+    NetworkStatusManager::getSingleton()->processSGMSwitch(&on, nullptr);
+    EXPECT_TRUE(role.m_gmSwitch);
+    EXPECT_TRUE(role.m_bindPhone);
+    // Absent fields switch both off again.
+    pto::StockMessage<pto::user::SGMSwitch> bare;
+    NetworkStatusManager::getSingleton()->processSGMSwitch(&bare, nullptr);
+    EXPECT_FALSE(role.m_gmSwitch);
+    EXPECT_FALSE(role.m_bindPhone);
+    app::uninstallLinks();
+    engine::Director::getInstance().setDisplayStats(false);
+    SceneManager::destroyInstance();
+}
+
+// The tutorial overlay's account and analytics calls reach the scene manager's platform layer;
+// without a lobby or a battle it finds neither.
+TEST(ConnectionLinks, TheTutorialReachesTheSceneManagersPlatformLayer) {
+    ScreenTestHarness h;
+    auto& host = engine::HostBridge::getInstance();
+    host.reset();
+    const auto nothing = [](const std::vector<engine::HostValue>&) { return engine::HostValue(); };
+    host.setMethod("trackEvent", "(Ljava/lang/String;Ljava/lang/String;)V", nothing);
+    host.setMethod("logout", "()V", nothing);
+    app::installLinks();
+    SDKManager_Android sdk;
+    SDKManager::setCurrent(&sdk);
+
+    EXPECT_FALSE(Guide::get().hasMainScene());
+    EXPECT_FALSE(Guide::get().isExerciseBattle());
+    Guide::get().mainSceneExitButton();  // no lobby: nothing happens
+    Guide::get().trackEvent("Tutorial_completion", "");
+    Guide::get().logout();
+    std::string event = "Tutorial_completion";
+    for (const auto& [key, token] : SceneManager::analyticsTokens())
+        if (std::string(key) == "android_Tutorial_completion") event = token;
+    std::vector<std::string> calls;
+    for (const auto& c : host.getCalls()) {
+        if (!c.found) continue;
+        std::string line = c.name;
+        for (const auto& a : c.args)
+            if (const auto* text = std::get_if<std::string>(&a)) line += " [" + *text + "]";
+        calls.push_back(line);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"trackEvent [" + event + "] []", "logout"}));
+
+    SDKManager::setCurrent(nullptr);
+    app::uninstallLinks();
+    host.reset();
+    SceneManager::destroyInstance();
+}
+
+class TipLinks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::installLinks();
+        scene = uitest::TestCommonScene::create();
+        h.runScene(scene);
+    }
+    void TearDown() override {
+        MessageTip::deinit();
+        app::uninstallLinks();
+        scene->removeAllChildrenWithCleanup(true);
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        SceneManager::destroyInstance();
+    }
+    ScreenTestHarness h;
+    uitest::TestCommonScene* scene = nullptr;
+};
+
+// A replay of another client version is refused with its tip, both versions filled in.
+TEST_F(TipLinks, AReplayTipShowsItsArgumentsFilledIn) {
+    addTipText(ReplaySystem::kTipVersion, "replay of #1, this is #2");
+    const fs::path dir = h.scratchDir() / "replays";
+    fs::create_directories(dir);
+    ReplaySystem* replay = ReplaySystem::getInstance();
+    replay->Init(dir.string() + "/", "1.2.3", "acct");
+    ReplaySystem::FileHead head;
+    head.version = 1;
+    std::snprintf(head.clientVersion, sizeof head.clientVersion, "%s", "0.9.0");
+    const fs::path file = dir / "old.replay";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(&head), sizeof head);
+
+    EXPECT_FALSE(replay->StartReplay(file.string().c_str()));
+    EXPECT_EQ(shownTip(), "replay of 0.9.0, this is 1.2.3");
+    replay->EndRecordOrRelay(true);
+}
+
+// The battle scene's tips (a refused send among them) take the same road.
+TEST_F(TipLinks, TheBattleScenesTipIsAFloatingTip) {
+    addTipText(3004, "not sent");
+    ASSERT_TRUE(GameSceneHooks::get().tip);
+    GameSceneHooks::get().tip(3004);
+    EXPECT_EQ(shownTip(), "not sent");
+    EXPECT_EQ(scene->tipSlot, MessageTip::getInstance());
+}
+
+// The accelerator lookup takes the home country from the country table, the address from the
+// settings, the client address from the address store and the region lists from resources.
+TEST(ConnectionLinks, TheAcceleratorLookupReadsItsSettingsAndTheAddressStore) {
+    ScreenTestHarness h;
+    LoopbackHttpServer server;
+    server.route("/netpas", {200, R"({"status":0,"target":"9.9.9.9","region":"cn-south"})"});
+    auto* home = new config::Role::CountryConfig();
+    home->Id = 20103;
+    home->CountryIndex = 1;
+    home->CountryCode = "CN";
+    home->NetpasName = "cn";
+    zeph::xconf::TableConfigs::registerConf(config::Role::CountryConfig::runtime_typeid(), home);
+    const fs::path files = h.scratchDir() / "files";
+    fs::create_directories(files / "temp");
+    std::ofstream(files / Netpas::kDomesticRegionsFile) << "cn-east,cn-south";
+    engine::FileUtils::getInstance().addSearchPath(files.string(), true);
+    QuaryDataManager::s_Instance.m_strCountry = "CN";
+    QuaryDataManager::s_Instance.m_strClientIP = "10.0.0.7,10.0.0.8";
+    ReadIniConfig::NETPASIP_GET_ADDR = server.url("/netpas");
+    ReadIniConfig::NETPASIP_GET_ADDR_OVERSEA = "https://example.invalid/netpas";
+    app::installLinks();
+    Netpas::destroyInstance();
+
+    Netpas::setIsOpenNetpas(true);
+    Netpas* netpas = Netpas::getInstance();
+    ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] { return !netpas->isSending(); }));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].body, R"({"ip":"10.0.0.7"})");
+    EXPECT_TRUE(netpas->getIsNetpasIPValid());
+    EXPECT_EQ(netpas->getNetpasIP(), "9.9.9.9");
+    EXPECT_EQ(session::NetpasLink::get().readText("temp/none.txt"), "");
+
+    // Another country goes overseas; our own settings may name only https (or the local test
+    // service) for the client's address.
+    auto& link = session::NetpasLink::get();
+    QuaryDataManager::s_Instance.m_strCountry = "JP";
+    EXPECT_FALSE(link.domestic());
+    EXPECT_EQ(link.lookupUrl(false), "https://example.invalid/netpas");
+    struct Case {
+        const char* url;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"HTTPS://example.invalid/x", true},   {"http://127.0.0.1/x", true},
+        {"http://example.invalid/x", false},   {"http://127.0.0.1.example.invalid/x", false},
+        {"http://127.0.0.1:80@evil/x", false}, {"ftp://127.0.0.1/x", false},
+        {"https:// example.invalid/", false},
+    };
+    for (const auto& c : cases) {
+        ReadIniConfig::NETPASIP_GET_ADDR_OVERSEA = c.url;
+        h.logs.clear();
+        EXPECT_EQ(link.lookupUrl(false), c.kept ? c.url : "") << c.url;
+        EXPECT_EQ(h.logs.contains("refused"), !c.kept) << c.url;
+    }
+
+    Netpas::destroyInstance();
+    app::uninstallLinks();
+    ReadIniConfig::NETPASIP_GET_ADDR.clear();
+    ReadIniConfig::NETPASIP_GET_ADDR_OVERSEA.clear();
+    QuaryDataManager::s_Instance = QuaryDataManager();
+    zeph::xconf::TableConfigs::releaseAllForTesting();
+    SceneManager::destroyInstance();
+}
+
+class PictureLinks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::HostBridge::getInstance().reset();
+        external = h.scratchDir() / "ext";
+        fs::create_directories(external);
+        engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;",
+                                                    engine::HostValue(external.string()));
+        app::installLinks();
+        downloads = HttpFileDownload::getInstance();
+        downloads->init();  // the record of this test's folder
+        HttpFileDownload::s_stallSeconds = 1;
+    }
+    void TearDown() override {
+        drain();
+        HttpFileDownload::s_stallSeconds = kStallSeconds;
+        app::uninstallLinks();
+        engine::HostBridge::getInstance().reset();
+        SceneManager::destroyInstance();
+    }
+    // Steps the queue until it is empty and no transfer runs (bounded).
+    void drain() {
+        for (int i = 0; i < 100 && (downloads->queued() > 0 || HttpFileDownload::isInTransfer()); ++i) {
+            ASSERT_TRUE(LoopbackHttpServer::waitUntil([] { return !HttpFileDownload::isInTransfer(); }));
+            h.step(HttpFileDownload::kStepSeconds);
+        }
+        ASSERT_TRUE(LoopbackHttpServer::waitUntil([] { return !HttpFileDownload::isInTransfer(); }));
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    static inline const int kStallSeconds = HttpFileDownload::s_stallSeconds;
+    ScreenTestHarness h;
+    LoopbackHttpServer server;
+    fs::path external;
+    HttpFileDownload* downloads = nullptr;
+};
+
+// The match sign-up's pictures the role store is sent are fetched into the external folder.
+TEST_F(PictureLinks, ThePicturesAStoreIsSentAreFetched) {
+    server.route("/heads/7.png", {200, "HEAD-7"});
+    server.route("/banners/b.png", {200, "BANNER"});
+    pto::logic::SMatchConfigInfo config;
+    auto* first = config.add_matchconfiginfo();
+    first->set_icon(server.url("/heads/7.png"));
+    first->set_picture(server.url("/banners/b.png"));
+    // The queue outlives the tests before this one and may hold what they left.
+    const size_t before = downloads->queued();
+    RoleInfoManager::s_Instance.processSMatchConfigInfo(config);
+    EXPECT_EQ(downloads->queued(), before + 2);
+    drain();
+    auto& neighbour = data::Neighbour<data::DownloadNeighbour>::get();
+    EXPECT_TRUE(neighbour.isDownloaded(server.url("/heads/7.png")));
+    EXPECT_TRUE(neighbour.isDownloaded(server.url("/banners/b.png")));
+    EXPECT_EQ(read(external / "7.png"), "HEAD-7");
+    EXPECT_EQ(read(external / "b.png"), "BANNER");
+
+    // Fetched: the same message asks for nothing more.
+    RoleInfoManager::s_Instance.processSMatchConfigInfo(config);
+    EXPECT_EQ(downloads->queued(), 0u);
+    EXPECT_EQ(server.requests().size(), 2u);
+    RoleInfoManager::s_Instance.m_matchConfig.reset();
+}
+
+TEST_F(PictureLinks, AddressesThatAreNotHttpOrHttpsAreRefused) {
+    auto& neighbour = data::Neighbour<data::DownloadNeighbour>::get();
+    const size_t before = downloads->queued();
+    const std::string local = server.url("/a.png");
+    // A space or a NUL would have the transfer read another address than the one checked.
+    for (const std::string& url : {std::string("file:///etc/hosts"), std::string("ftp://127.0.0.1/a.png"),
+                                   std::string("gopher://127.0.0.1/a.png"), std::string("http:///a.png"),
+                                   "http:// " + local.substr(7), local + std::string(1, '\0') + "x"}) {
+        h.logs.clear();
+        neighbour.addDownload(url);
+        EXPECT_EQ(downloads->queued(), before) << url;
+        EXPECT_TRUE(h.logs.contains("refused")) << url;
+    }
+    h.logs.clear();
+    neighbour.addDownload("");
+    EXPECT_EQ(downloads->queued(), before);
+    EXPECT_FALSE(h.logs.contains("refused"));  // no address at all: nothing to refuse
+    // The scheme is read in any case.
+    server.route("/b.png", {200, "B"});
+    neighbour.addDownload("HTTP" + server.url("/b.png").substr(4));
+    EXPECT_EQ(downloads->queued(), before + 1);
+    drain();
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].path, "/b.png");
+    EXPECT_FALSE(fs::exists(external / "hosts"));
+}
+
+}  // namespace
