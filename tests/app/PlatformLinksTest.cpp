@@ -133,6 +133,8 @@ pto::recharge::SOrderResponse orderReply(const std::string& proid) {
 TEST_F(PlatformLinksTest, APurchaseReachesTheSdkWithItsPayDocument) {
     ASSERT_TRUE(h.connect());
     RechargeManager::s_Instance.init();
+    // A bound account: a visitor's order reply asks to bind instead of paying.
+    SceneManager::Instance()->setIsVisitor(false);
     host().setAnswer("getSDKVersion", kTextSig, std::string("sdk-4.2"));
     host().setMethod("getSDKMemo", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
                      [](const std::vector<engine::HostValue>& args) {
