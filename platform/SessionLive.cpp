@@ -36,6 +36,8 @@ public:
     }
     void addDownload(const std::string& url) override { HttpFileDownload::getInstance()->addDownload(url.c_str()); }
     uint64_t currentMatchId() override { return NetworkStatusManager::getSingleton()->m_ullMatchId; }
+    // This layer's own link reaches its device side directly.
+    void attachDevice(DeviceSide*) override {}
 };
 
 // What the connection asks of the device, answered by this layer.

@@ -29,6 +29,7 @@
 #include "session/Netpas.h"
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
+#include "tests/app/AppRoad.h"
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -50,12 +51,7 @@ void addTipText(int id, const std::string& text) {
     zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
 }
 
-std::string shownTip() {
-    MessageTip* t = MessageTip::getInstance();
-    if (t == nullptr || t->getRoot() == nullptr) return "";
-    auto* label = t->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
-    return label != nullptr ? label->getString() : "?";
-}
+using approad::floatingTip;
 
 // A running network battle watched by this client, with the app's links under it; only the
 // scene's own links (not the ones tested here) stand in for a battle scene.
@@ -81,6 +77,8 @@ protected:
         role.m_selfInfo.userId.clear();
         role.m_frameIp.clear();
         role.m_framePort = 0;
+        // The stand-in goes with this fixture: the next test's links must not find it.
+        session::UiLink::install(nullptr);
         app::uninstallLinks();
         session::BattleSceneLink::install(nullptr);
         session::BattlePresenceLink::install(nullptr);
@@ -204,14 +202,11 @@ TEST_F(TipLinks, AReplayTipShowsItsArgumentsFilledIn) {
     fs::create_directories(dir);
     ReplaySystem* replay = ReplaySystem::getInstance();
     replay->Init(dir.string() + "/", "1.2.3", "acct");
-    ReplaySystem::FileHead head;
-    head.version = 1;
-    std::snprintf(head.clientVersion, sizeof head.clientVersion, "%s", "0.9.0");
     const fs::path file = dir / "old.replay";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(&head), sizeof head);
+    approad::writeReplayHead(file, "0.9.0");
 
     EXPECT_FALSE(replay->StartReplay(file.string().c_str()));
-    EXPECT_EQ(shownTip(), "replay of 0.9.0, this is 1.2.3");
+    EXPECT_EQ(floatingTip(), "replay of 0.9.0, this is 1.2.3");
     replay->EndRecordOrRelay(true);
 }
 
@@ -220,7 +215,7 @@ TEST_F(TipLinks, TheBattleScenesTipIsAFloatingTip) {
     addTipText(3004, "not sent");
     ASSERT_TRUE(GameSceneHooks::get().tip);
     GameSceneHooks::get().tip(3004);
-    EXPECT_EQ(shownTip(), "not sent");
+    EXPECT_EQ(floatingTip(), "not sent");
     EXPECT_EQ(scene->tipSlot, MessageTip::getInstance());
 }
 
@@ -308,14 +303,7 @@ protected:
         engine::HostBridge::getInstance().reset();
         SceneManager::destroyInstance();
     }
-    // Steps the queue until it is empty and no transfer runs (bounded).
-    void drain() {
-        for (int i = 0; i < 100 && (downloads->queued() > 0 || HttpFileDownload::isInTransfer()); ++i) {
-            ASSERT_TRUE(LoopbackHttpServer::waitUntil([] { return !HttpFileDownload::isInTransfer(); }));
-            h.step(HttpFileDownload::kStepSeconds);
-        }
-        ASSERT_TRUE(LoopbackHttpServer::waitUntil([] { return !HttpFileDownload::isInTransfer(); }));
-    }
+    void drain() { ASSERT_TRUE(approad::drainDownloads(h)); }
     static std::string read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -25,6 +25,7 @@
 #include "platform/SDKManager.h"
 #include "platform/VoiceMgr.h"
 #include "recharge/recharge.pb.h"
+#include "tests/app/AppRoad.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/MainScene.h"
@@ -108,25 +109,7 @@ protected:
     std::vector<int> endCodes;
 };
 
-pto::recharge::SOrderResponse orderReply(const std::string& proid) {
-    pto::recharge::SOrderResponse reply;
-    auto* o = reply.mutable_cporder();
-    o->set_areaid(3);
-    o->set_payindex(1);
-    o->set_cporder("CP-7");
-    o->set_guid("G");
-    o->set_productid(60);
-    o->set_productname("Gems");
-    o->set_productnums(1);
-    o->set_price(600);
-    o->set_proid(proid);
-    o->set_channel(2);
-    o->set_account("ACC");
-    o->set_memo("M");
-    o->set_currency("CNY");
-    reply.set_vq2param("VQ2-TEXT");
-    return reply;
-}
+using approad::orderReply;
 
 // The order request carries the SDK's version, memo and region; the server's order reply
 // hands the pay document to the host's SDK.

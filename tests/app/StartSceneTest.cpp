@@ -27,6 +27,7 @@
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager_Android.h"
 #include "platform/audio/FMODAudioEngine.h"
+#include "tests/app/AppRoad.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -46,11 +47,7 @@ using engine::ui::TouchEventType;
 
 using tresk::testsupport::addUiText;
 
-std::string textIn(engine::Node* root, const char* path) {
-    if (root == nullptr || !root->isVisible()) return "";
-    auto* t = root->getChildByPathAs<engine::ui::Text>(path);
-    return t != nullptr ? t->getString() : "?";
-}
+using approad::textIn;
 
 class Handover : public UpdateDataCalls {
 public:
@@ -61,23 +58,12 @@ public:
 class StartSceneTest : public ::testing::Test {
 protected:
     StartSceneTest() {
-        SceneManager::destroyInstance();
-        engine::HostBridge::getInstance().reset();
-        DeviceManager::s_Instance.resetForTesting();
-        ReadIniConfig::ResetDefaults();
-        StartScene::resetAddressStatics();
-        StartScene::s_connectTimeoutMs = 2000;
-        StartScene::s_transferTimeoutMs = 3000;
         StartScene::s_randomInt = [this](int lo, int hi) {
             if (draws.empty()) return lo;
             const int v = draws.front();
             draws.pop_front();
             return v < lo ? lo : v > hi ? hi : v;
         };
-        engine::Application::setCurrentLanguage(0);
-        QuaryDataManager::s_Instance = QuaryDataManager();
-        AntiAddictionMgr::s_Instance.Deinit();
-        SceneManager::m_LoginData = LoginData();
         UPSMgr::getInstance()->m_szReportAddress = http.url("/ups");
         http.route("/ups/ServerState", {200, "ok"});
         for (int id : {401, 402, 403, 404, 405, 192000, 3001, 3002, 3003, 3004, 3006, 3008, 3009, 3012, 3014, 3015,
@@ -98,67 +84,29 @@ protected:
         NetworkStatusManager::getSingleton()->deinit();
         korvo_util::Neighbour<UpdateDataCalls>::install(nullptr);
         app::uninstallLinks();
-        PopBoxesManager::destroy();
-        SceneManager::destroyInstance();
-        for (int type = Scene_Update; type <= Scene_PetFighting; ++type) SceneManager::setMaker(type, nullptr);
-        StartScene::resetAddressStatics();
-        StartScene::s_randomInt = [](int lo, int) { return lo; };
-        ReadIniConfig::ResetDefaults();
-        FMODAudioEngine::shutdown();
-        engine::HostBridge::getInstance().reset();
-        DeviceManager::s_Instance.resetForTesting();
-        engine::Application::setCurrentLanguage(0);
-        QuaryDataManager::s_Instance = QuaryDataManager();
-        AntiAddictionMgr::s_Instance.Deinit();
-        zeph::xconf::TableConfigs::releaseAllForTesting();
     }
 
     SceneManager* sm() { return SceneManager::Instance(); }
     StartScene* scene() { return dynamic_cast<StartScene*>(sm()->getStartScene()); }
 
-    // The address list: `paths` on the loopback address server, in the six-value form.
-    void mainList(const std::vector<std::string>& paths) {
-        ReadIniConfig::INI_NEW_ADDRESS_COUNT = static_cast<int>(paths.size());
-        ReadIniConfig::INI_NEW_ADDRESS_IPS.clear();
-        for (const auto& p : paths) ReadIniConfig::INI_NEW_ADDRESS_IPS.push_back(http.url(p) + form());
-    }
-    void fallbackList(const std::vector<std::string>& paths) {
-        ReadIniConfig::IP_ADDRESS_URL_COUNT = static_cast<int>(paths.size());
-        ReadIniConfig::IP_ADDRESS_URLS.clear();
-        for (const auto& p : paths) ReadIniConfig::IP_ADDRESS_URLS.push_back(http.url(p) + form());
-    }
-    static std::string form() { return "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d"; }
-    std::string openReply() const {
-        return R"({"status":1,"ip":"127.0.0.1","port":)" + std::to_string(logicPort) + "}";
-    }
+    void mainList(const std::vector<std::string>& paths) { approad::mainList(http, paths); }
+    void fallbackList(const std::vector<std::string>& paths) { approad::fallbackList(http, paths); }
+    std::string openReply() const { return approad::openReply(logicPort); }
 
     void enterStart() {
         sm()->enterScene(Scene_Start, true);
         h.step(0.f);
         ASSERT_NE(scene(), nullptr);
     }
-    // Lets a running address request end, then one frame handles its outcome.
-    bool settle() {
-        const bool done = LoopbackTcpServer::waitUntil(
-            [] { return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting; });
-        h.step();
-        return done;
-    }
-    bool waitForConnect() {
-        if (!LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); })) return false;
-        h.step();
-        return LogicNet::Instance()->isConnected();
-    }
+    bool settle() { return approad::settleAddress(h); }
+    bool waitForConnect() { return approad::waitForLogicConnect(h); }
 
     std::string linking() { return textIn(boxes()->m_pLinkingBox->getRoot(), "Root/Tips"); }
     std::string confirm() { return textIn(boxes()->m_pConfirmBox->getRoot(), "Root/Wnd/Tips"); }
     std::string confirm2() { return textIn(boxes()->m_pConfirmBox->getRoot(), "Root/Wnd/Tips_2"); }
     std::string single() { return textIn(boxes()->m_pSingleButtonBox->getRoot(), "Root/Wnd/Tips"); }
     std::string netError() { return textIn(boxes()->m_pNetErrorBox->getRoot(), "CC/Text"); }
-    static std::string tip() {
-        MessageTip* t = MessageTip::getInstance();
-        return t != nullptr ? textIn(t->getRoot(), "Root/Cell/Tips") : "";
-    }
+    static std::string tip() { return approad::floatingTip(); }
     static void clearTip() { MessageTip::deinit(); }
     static PopBoxesManager* boxes() { return PopBoxesManager::Instance(); }
     // The address requests the server saw from position `from` on (reports left out).
@@ -169,17 +117,14 @@ protected:
             if (all[i].path.rfind("/ups", 0) != 0) out.push_back(all[i].path);
         return out;
     }
-    static int hostCalls(const std::string& name) {
-        int n = 0;
-        for (const auto& c : engine::HostBridge::getInstance().getCalls()) n += c.name == name;
-        return n;
-    }
+    static int hostCalls(const std::string& name) { return approad::hostCalls(name); }
     static void result(int code, const std::string& uid = "", const std::string& pwd = "", int area = -1) {
         Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(LoginCodeEventArgs(code, uid, pwd, "tk", area));
     }
 
     ScreenTestHarness h;
     LoopbackHttpServer http;
+    approad::LoginRoadReset reset;
     Handover handover;
     SDKManager_Android* sdk = nullptr;  // the scene manager's
     std::deque<int> draws;
@@ -229,9 +174,7 @@ TEST_F(StartSceneTest, LogsInThroughTheAddressServerAndTheLogicServerIntoTheLobb
     h.step();
     EXPECT_EQ(hostCalls("login"), 1);
     EXPECT_NEAR(scene()->m_fLoginTimer, StartScene::kShortWaitSeconds, ScreenTestHarness::kFrame + 1e-4);
-    sdk->addLoginCallBack({SDKManager::kLogin, 0,
-                           R"({"accountid":"id9","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
-                           "", 2});
+    sdk->addLoginCallBack(approad::platformLogin());
     h.step();
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitReply);
     EXPECT_EQ(linking(), "T404");
@@ -241,13 +184,7 @@ TEST_F(StartSceneTest, LogsInThroughTheAddressServerAndTheLogicServerIntoTheLobb
     EXPECT_EQ(sent[0].login().token(), "tok");
     EXPECT_EQ(sent[0].login().accountid(), "id9");
 
-    pto::user::SLoginFormLI reply;
-    reply.set_st(static_cast<pto::user::LoginStCode>(1));
-    reply.set_uid("u9");
-    reply.set_pwd("p9");
-    reply.set_token("t9");
-    reply.set_belongarea(4);
-    ASSERT_TRUE(h.deliver(ProtocolMap::idOf<pto::user::SLoginFormLI>(), reply));
+    ASSERT_TRUE(h.deliver(ProtocolMap::idOf<pto::user::SLoginFormLI>(), approad::loginReply()));
     h.frames(3);
     EXPECT_EQ(sm()->getSceneType(), Scene_Main);
     ASSERT_NE(h.runningScene(), nullptr);

@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
+#include "session/BattleNet.h"
 #include "session/LogicNet.h"
 #include "session/NetEngine.h"
 #include "session/NetworkStatusManager.h"
@@ -53,8 +54,8 @@ SceneManager::Systems defaultSystems() {
     s.initRegistry = [] { pto::PtoRegistry::initRegistry(); };
     s.logicNetStart = [] { NetEngine::Start(); };
     s.logicNetShutdown = [] { NetEngine::Shutdown(); };
-    s.battleNetStart = [] {};
-    s.battleNetShutdown = [] {};
+    s.battleNetStart = [] { BattleNet::Start(); };
+    s.battleNetShutdown = [] { BattleNet::Shutdown(); };
     s.makePlatform = []() -> SDKManager* { return new SDKManager_Android(); };
     s.loadTables = [] { return InitConfigData::init(); };
     return s;

@@ -1,0 +1,285 @@
+// One run of the app on its own answers: the second start-up stage, the login through loopback
+// address and logic servers into the lobby, then what the stores and the connections ask of
+// the layers above them (a toast, a pay request, a picture, a replay's tip, a spectator's
+// reconnect, a refused send). At the end the seam ledger may hold no default that ran and is
+// not on the waiting list.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "app/scenes/PlaceholderScenes.h"
+#include "battle/scene/GameScene.h"
+#include "battle/ui/ReplaySystemHUD.h"
+#include "common/common.pb.h"
+#include "data/Neighbours.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/host/HostBridge.h"
+#include "engine/ui/Controls.h"
+#include "logic/logic.pb.h"
+#include "net/ProtocolMap.h"
+#include "net/ini/ReadIniConfig.h"
+#include "recharge/recharge.pb.h"
+#include "room/room.pb.h"
+#include "session/HttpFileDownload.h"
+#include "session/ReplaySystem.h"
+#include "session/UPSMgr.h"
+#include "tests/app/AppRoad.h"
+#include "tests/battlenet/BattleNetFixture.h"
+#include "tests/support/UiTexts.h"
+#include "ui/common/MessageTip.h"
+#include "ui/scene/SceneManager.h"
+#include "ui/store/SalePopups.h"
+#include "user/user.pb.h"
+#include "util/Neighbour.h"
+#include "util/Seams.h"
+
+namespace launchtolobby {
+
+namespace fs = std::filesystem;
+using approad::LoopbackHttpServer;
+using approad::ScreenTestHarness;
+using zeph::net::ProtocolMap;
+
+constexpr const char* kOwnAccount = "own-account-7";
+constexpr uint64_t kWatchedMatch = 9;
+
+class LaunchToLobby : public ::testing::Test {
+protected:
+    LaunchToLobby() {
+        // The host's SDK takes the pay documents; its external folder the pictures.
+        host().setMethod("pay", "(Ljava/lang/String;)V", [this](const std::vector<engine::HostValue>& args) {
+            payDocuments.push_back(std::get<std::string>(args.at(0)));
+            return engine::HostValue{};
+        });
+        fs::create_directories(external);
+        host().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;", engine::HostValue(external.string()));
+        http.route("/ups/ServerState", {200, "ok"});
+        defaultsBefore = korvo_util::seams::defaultsRun();
+    }
+    ~LaunchToLobby() override {
+        // The running scene leaves first and takes its answers with it.
+        engine::Director::getInstance().reset();
+        MessageTip::deinit();
+        SpectatorSystem::getInstance()->Clear();
+        sm()->clearData();
+        RoleInfoManager::s_Instance.m_frameIp.clear();
+        RoleInfoManager::s_Instance.m_framePort = 0;
+        app::uninstallLinks();
+        sm()->deInit();
+        GameScene::resetBattleStage();
+    }
+
+    static SceneManager* sm() { return SceneManager::Instance(); }
+    static engine::HostBridge& host() { return engine::HostBridge::getInstance(); }
+
+    template <class M>
+    void serverSends(const M& message) {
+        ASSERT_TRUE(message.IsInitialized()) << message.InitializationErrorString();
+        ASSERT_TRUE(h.deliver(ProtocolMap::idOf<M>(), message));
+        h.frames(2);
+    }
+
+    // The floating tip on the running scene, null without one.
+    MessageTip* sceneTip() const {
+        engine::Scene* scene = h.runningScene();
+        return scene != nullptr ? dynamic_cast<MessageTip*>(scene->getChildByName("MessageTip")) : nullptr;
+    }
+    std::string sceneTipText() const {
+        MessageTip* tip = sceneTip();
+        return tip != nullptr ? approad::textIn(tip->getRoot(), "Root/Cell/Tips") : "";
+    }
+
+    // As the update scene ends: the second start-up stage, then the login road into the lobby
+    // and the lobby's own start-up requests; the role store ends with the own account.
+    void launchAndLogIn() {
+        app::installLinks();
+        app::registerSceneMakers();
+        UPSMgr::getInstance()->m_szReportAddress = http.url("/ups");
+        sm()->init();
+        for (auto [id, text] : std::vector<std::pair<int, std::string>>{
+                 {3004, "not sent"}, {ReplaySystem::kTipVersion, "replay of #1, this is #2"}})
+            tresk::testsupport::addUiText(id, text);
+        approad::mainList(http, {"/address"});
+        http.route("/address", {200, approad::openReply(h.server().port())});
+        engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
+        h.step(0.f);
+        ASSERT_EQ(sm()->getSceneType(), Scene_Start);
+        ASSERT_TRUE(approad::settleAddress(h));
+        ASSERT_TRUE(approad::waitForLogicConnect(h));
+
+        SDKManager* sdk = sm()->m_pSDKManager;
+        ASSERT_NE(sdk, nullptr);
+        sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
+        h.step();
+        sdk->addLoginCallBack(approad::platformLogin());
+        h.step();
+        ASSERT_TRUE(h.waitForSent(ProtocolMap::idOf<pto::user::CLoginToLI>()));
+        serverSends(approad::loginReply());
+        ASSERT_EQ(sm()->getSceneType(), Scene_Main);
+        // The platform's login type was not the visitor's: a bound account.
+        EXPECT_FALSE(sm()->isVisitor());
+
+        ASSERT_TRUE(h.waitForSent(ProtocolMap::idOf<pto::user::CCheckCreateRole>()));
+        pto::user::SCheckCreateRole check;
+        check.set_isneed(false);
+        serverSends(check);
+        ASSERT_TRUE(h.waitForSent(ProtocolMap::idOf<pto::logic::CEnterPvp>()));
+        serverSends(pto::common::SInit());
+        pto::common::SSynRoleInfo role;
+        auto* u = role.mutable_userinfo();
+        u->set_userid(kOwnAccount);
+        u->set_nickname("Me");
+        u->set_age(0);
+        u->set_signature("");
+        u->set_headicon(1);
+        u->set_nationalflag(1);
+        serverSends(role);
+        ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.userId, kOwnAccount);
+    }
+
+    // The defaults that ran since the test began and that the committed waiting list does
+    // not name. Whether each interface is answered or listed is the launched app's check
+    // (App.SeamsWaitingListMatchesTheApp); a default an earlier test of this process ran is
+    // not seen again here, as each default is noted once per process.
+    std::vector<std::string> unlistedDefaults() const {
+        std::ifstream in(TRESK_SOURCE_DIR "/app/seams-waiting.txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> problems;
+        const auto waiting = korvo_util::seams::parseWaiting(text.str(), problems);
+        std::vector<std::string> fresh;
+        for (const std::string& d : korvo_util::seams::defaultsRun())
+            if (!std::binary_search(defaultsBefore.begin(), defaultsBefore.end(), d)) fresh.push_back(d);
+        for (const std::string& p : korvo_util::seams::checkWaiting(korvo_util::seams::all(), fresh, waiting, true))
+            if (p.find(" ran its default ") != std::string::npos) problems.push_back(p);
+        return problems;
+    }
+
+    ScreenTestHarness h;
+    LoopbackHttpServer http;
+    approad::LoginRoadReset reset;
+    fs::path external = h.scratchDir() / "ext";
+    std::vector<std::string> payDocuments;
+    std::vector<std::string> defaultsBefore;  // sorted
+};
+
+// The watched match: the battle server on 127.0.0.1 at port, one watched player.
+pto::room::SMatchObserveStart observeStart(int port) {
+    pto::room::SMatchObserveStart watch;
+    watch.set_matchid(kWatchedMatch);
+    watch.set_observeip("127.0.0.1");
+    watch.set_observeport(port);
+    pto::room::SMatchStart* start = watch.mutable_matchinfo();
+    start->set_playerindex(0);
+    start->set_teamindex(0);
+    pto::room::SMatchInfo* info = start->mutable_matchinfo();
+    info->set_ip("127.0.0.1");
+    info->set_port(static_cast<uint32_t>(port));
+    info->set_matchid(kWatchedMatch);
+    info->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(1001);
+    pto::room::OBPlayerInfo* watched = watch.mutable_battleplayerinfo();
+    watched->set_userid("player-1");
+    watched->set_sex(0);
+    watched->set_headicon(1);
+    watched->set_nickname("P1");
+    watched->set_status(0);
+    return watch;
+}
+
+TEST_F(LaunchToLobby, TheAppsOwnAnswersCarryTheRunAndNoUnlistedDefaultRuns) {
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+
+    // A store result shown as a toast: a floating tip on the lobby.
+    pto::common::SOptExecuteResult saved;
+    saved.set_resultcode(0);
+    saved.set_externdata("Saved");
+    saved.set_tiptype(pto::common::SOptExecuteResult::TIPS);
+    serverSends(saved);
+    ASSERT_NE(sceneTip(), nullptr);
+    EXPECT_EQ(sceneTipText(), "Saved");
+
+    // The time-limited sale's buy button asks for an order; the order reply hands the pay
+    // document of the own role to the host's SDK.
+    engine::RefPtr<TimelimitGift> sale(engine::createObject<TimelimitGift>());
+    engine::RefPtr<engine::ui::Button> buy(engine::ui::Button::create());
+    buy->setTag(60);
+    buy->setStringTag("600");
+    sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended);
+    const int orderId = ProtocolMap::idOf<pto::recharge::COrderRequest>();
+    ASSERT_TRUE(h.waitForSent(orderId));
+    EXPECT_EQ(h.sentOf<pto::recharge::COrderRequest>(orderId)[0].productid(), 60u);
+    serverSends(approad::orderReply("Pack.GEM60"));
+    ASSERT_EQ(payDocuments.size(), 1u);
+    for (const char* part : {"\"uid\":\"ACC\"", "\"order\":\"CP-7\"", "\"roleId\":\"own-account-7\""})
+        EXPECT_NE(payDocuments[0].find(part), std::string::npos) << part << " not in " << payDocuments[0];
+
+    // A head picture the role store is sent is fetched from the picture server.
+    http.route("/heads/7.png", {200, "HEAD-7"});
+    // The queue is the process's: it takes this run's folder.
+    HttpFileDownload::getInstance()->init();
+    pto::logic::SMatchConfigInfo config;
+    auto* match = config.add_matchconfiginfo();
+    match->set_id(1);
+    match->set_icon(http.url("/heads/7.png"));
+    serverSends(config);
+    ASSERT_TRUE(approad::drainDownloads(h));
+    EXPECT_EQ(http.hits("/heads/7.png"), 1u);
+    EXPECT_TRUE(korvo_util::Neighbour<data::DownloadNeighbour>::get().isDownloaded(http.url("/heads/7.png")));
+    std::ifstream picture(external / "7.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(picture), {}), "HEAD-7");
+
+    // A replay of another client version, started from the lobby's replay list: its tip with
+    // both versions filled in.
+    const fs::path replay = h.scratchDir() / "old.replay";
+    approad::writeReplayHead(replay, "0.9.0");
+    ReplaySystemHUD::Scenes::get().startReplay(replay.string());
+    EXPECT_EQ(sm()->getSceneType(), Scene_Main);
+    EXPECT_EQ(sceneTipText(), "replay of 0.9.0, this is " + ReadIniConfig::MATCH_VERSION);
+
+    // Watching a match: the battle scene on a battle server on 127.0.0.1. The server drops the
+    // connection; the connection watch reconnects and names the own account and the frame
+    // server. An observe start keeps the frame server of the last match start, which this run
+    // did not have: the role store holds one as that match would have left it.
+    RoleInfoManager::s_Instance.m_frameIp = "10.20.30.40";
+    RoleInfoManager::s_Instance.m_framePort = 7100;
+    battlenettest::ServerHost battle;
+    ASSERT_NE(battle.host, nullptr);
+    serverSends(observeStart(battle.port()));
+    ASSERT_EQ(sm()->getSceneType(), Scene_Game);
+    EXPECT_NE(dynamic_cast<GameScene*>(h.runningScene()), nullptr);
+    EXPECT_EQ(SpectatorSystem::getInstance()->GetMode(), 1);
+    ASSERT_TRUE(battle.pumpUntil([&] { return battle.peer != nullptr && BattleNet::Instance()->IsConnected(); }));
+    enet_peer_disconnect_now(battle.peer, 0);
+    battle.peer = nullptr;
+    // Two checks of the watch, 2 s apart: one reconnects, the next finds the connection up.
+    for (int frame = 0; frame < 300 && battle.countOf(5) == 0; ++frame) {
+        battle.service(1);
+        h.step();
+    }
+    pto::battle::CNetReconnect again;
+    ASSERT_TRUE(battle.lastOf(5, again));
+    EXPECT_EQ(again.matchid(), kWatchedMatch);
+    EXPECT_EQ(again.accountid(), kOwnAccount);
+    EXPECT_EQ(again.frameip(), "10.20.30.40");
+    EXPECT_EQ(again.frameport(), 7100u);
+
+    // Without the logic connection the sale's order is refused, with the not-sent tip.
+    h.disconnect();
+    sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(sceneTipText(), "not sent");
+    EXPECT_EQ(h.sentFrames(orderId).size(), 1u);
+
+    EXPECT_EQ(unlistedDefaults(), std::vector<std::string>{});
+}
+
+}  // namespace launchtolobby
