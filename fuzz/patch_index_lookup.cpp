@@ -1,4 +1,5 @@
-// Arbitrary text as a patch index, looked up from a version the input picks.
+// Arbitrary text as a patch index, looked up from a version the input picks, and the first
+// hop's library pin looked up again by its diff name.
 #include <rapidjson/document.h>
 
 #include <cstddef>
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chain.kind == Patcher::Chain::kFound) {
         if (chain.count < 1 || chain.totalSize < 0 || chain.diffName.empty()) __builtin_trap();
         if (must == 9 && chain.must != 9) __builtin_trap();
+        // A restart finds the pin of the same entry by the diff's name.
+        if (Patcher::LookupLibraryPin(doc, chain.diffName) != chain.libSha256) __builtin_trap();
     }
     return 0;
 }

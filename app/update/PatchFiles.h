@@ -9,6 +9,11 @@ namespace update::files {
 inline constexpr const char* kPatchedBundle = "asset.vfs";
 inline constexpr const char* kPatchDB = "__patcher__db__";
 inline constexpr const char* kDiffDB = "__diff__db__";
+// Beside the diff record, what proves its library pin after a restart: the diff's name with the
+// signed index it was chosen from, and that index's signature. Neither is a package target, and
+// a download's name (a counter, then a suffix) never starts with '_'.
+inline constexpr const char* kDiffIndex = "__diff__index__";
+inline constexpr const char* kDiffIndexSig = "__diff__index__sig__";
 inline constexpr const char* kTemp = "__patch__temp__store__";
 inline constexpr const char* kTempUnzip = "__patch__temp__store__unzip__";
 inline constexpr const char* kTempOK = "__patch__temp__store__success__";

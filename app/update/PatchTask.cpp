@@ -203,6 +203,12 @@ void update::removePatchLeftovers(const std::string& root) {
     removeStaged(root);
 }
 
+void update::removeDiffRecord(const std::string& root) {
+    removeIfExists(uf::inRoot(root, uf::kDiffDB));
+    removeIfExists(uf::inRoot(root, uf::kDiffIndex));
+    removeIfExists(uf::inRoot(root, uf::kDiffIndexSig));
+}
+
 namespace {
 
 class PackageApplier {
@@ -374,7 +380,7 @@ private:
                 if (op.kind == Op::Rename) removeIfExists(op.staged);
                 continue;
             }
-            if (done > 0 && t_.m_stopBeforeReplacement && t_.m_stopBeforeReplacement(done)) {
+            if (t_.m_stopBeforeReplacement && t_.m_stopBeforeReplacement(done)) {
                 stopped = true;
                 return kPatchOk;
             }
@@ -435,7 +441,7 @@ void* PatchTask::execute(void* arg) {
     }
     // A failure while targets were being replaced keeps the diff record, so the whole package
     // is applied again at the next start.
-    if (!(err != kPatchOk && replacing)) removeIfExists(uf::inRoot(t.m_szRoot, uf::kDiffDB));
+    if (!(err != kPatchOk && replacing)) removeDiffRecord(t.m_szRoot);
     t.m_iProgress = 100;
     t.m_bRunning = false;
     return nullptr;

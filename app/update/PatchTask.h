@@ -36,6 +36,8 @@ inline constexpr uint32_t kMaxUnpackedPayload = 256u << 20;
 // Removes what a task killed mid-way leaves in the root (temporary and staged files); a task
 // clears them itself when it starts.
 void removePatchLeftovers(const std::string& root);
+// Removes the diff record and the signed index kept with it.
+void removeDiffRecord(const std::string& root);
 
 }  // namespace update
 
@@ -66,8 +68,8 @@ struct PatchTask {
     ForgetURL m_forgetURL;
     // SHA-256 the native library of this package must have, from a verified patch index.
     std::optional<std::array<uint8_t, 32>> m_libraryPin;
-    // Test hook: asked before every replacement after the first; true stops the task there,
-    // leaving everything as a killed process would.
+    // Test hook: asked before every replacement with the number already done; true stops the
+    // task there, leaving everything as a killed process would.
     std::function<bool(int replacement)> m_stopBeforeReplacement;
 
     static void* execute(void* task);

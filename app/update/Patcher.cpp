@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "app/update/Crc16.h"
@@ -47,9 +49,9 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 // Written under a temporary name and renamed over the old file.
-bool writeRecord(const std::string& path, const std::string& value) {
+bool writeRecord(const std::string& path, std::initializer_list<std::string_view> values) {
     Octets o;
-    Encoding::packString(value, &o);
+    for (std::string_view v : values) Encoding::packString(std::string(v), &o);
     const std::string temp = path + ".tmp";
     FILE* f = DownloadMgr::FileOpen(temp.c_str(), "wb");
     if (!f) return false;
@@ -62,16 +64,26 @@ bool writeRecord(const std::string& path, const std::string& value) {
     return false;
 }
 
-std::string readRecord(const std::string& path) {
+// The first `count` strings of a record file; with `whole`, only when they fill it exactly.
+bool readStrings(const std::string& path, size_t count, bool whole, std::vector<std::string>& out) {
+    out.clear();
     std::vector<uint8_t> bytes;
-    if (!readWhole(path, bytes) || bytes.empty()) return "";
+    if (!readWhole(path, bytes) || bytes.empty()) return false;
     Octets o;
     o.add(bytes.data(), 0, int(bytes.size()));
     try {
-        return Encoding::unpackString(&o);
+        while (out.size() < count) out.push_back(Encoding::unpackString(&o));
     } catch (const zeph::dataformat::EncodingException&) {
-        return "";
+        out.clear();
+        return false;
     }
+    if (whole && o.getCount() != 0) out.clear();
+    return !out.empty();
+}
+
+std::string readRecord(const std::string& path) {
+    std::vector<std::string> value;
+    return readStrings(path, 1, false, value) ? value[0] : "";
 }
 
 bool fileExists(const std::string& path) {
@@ -183,6 +195,29 @@ Patcher::Chain Patcher::LookupChain(const rapidjson::Value& index, uint16_t majo
     return out;
 }
 
+std::optional<uv::Digest> Patcher::LookupLibraryPin(const rapidjson::Value& index, const std::string& diffName) {
+    unsigned major = 0, from = 0, to = 0;
+    char rest = 0;
+    if (std::sscanf(diffName.c_str(), "diff_c%u_%u-%u%c", &major, &from, &to, &rest) != 3) return std::nullopt;
+    char name[64];
+    std::snprintf(name, sizeof name, "diff_c%d_%u-%u", int(uint16_t(major)), from, to);
+    if (diffName != name || !index.IsObject()) return std::nullopt;  // not a name LookupChain makes
+    const std::string key = std::to_string(uint16_t(major));
+    auto member = index.FindMember(rapidjson::StringRef(key.c_str(), key.size()));
+    if (member == index.MemberEnd() || !member->value.IsArray()) return std::nullopt;
+    // As LookupChain: any malformed entry spoils the list, and of equal entries the first counts.
+    std::optional<uv::Digest> pin;
+    bool found = false;
+    for (const auto& item : member->value.GetArray()) {
+        Entry e;
+        if (!readEntry(item, e)) return std::nullopt;
+        if (found || e.from != from || e.to != to) continue;
+        found = true;
+        pin = e.libSha256;
+    }
+    return pin;
+}
+
 // ---- paths and records --------------------------------------------------------------------
 
 Patcher::Patcher() : m_pDownloads(&DownloadMgr::_mgr), m_indexKey(uv::buildIndexKey()) {}
@@ -197,6 +232,8 @@ std::string Patcher::Root() const { return m_pDownloads->GetRoot(); }
 std::string Patcher::GetPatchedBundlePath() const { return uf::inRoot(Root(), uf::kPatchedBundle); }
 std::string Patcher::GetPatchDBPath() const { return uf::inRoot(Root(), uf::kPatchDB); }
 std::string Patcher::GetDiffDBPath() const { return uf::inRoot(Root(), uf::kDiffDB); }
+std::string Patcher::GetDiffIndexPath() const { return uf::inRoot(Root(), uf::kDiffIndex); }
+std::string Patcher::GetDiffIndexSigPath() const { return uf::inRoot(Root(), uf::kDiffIndexSig); }
 std::string Patcher::GetTempPath() const { return uf::inRoot(Root(), uf::kTemp); }
 std::string Patcher::GetTempUnzipPath() const { return uf::inRoot(Root(), uf::kTempUnzip); }
 std::string Patcher::GetTempOKPath() const { return uf::inRoot(Root(), uf::kTempOK); }
@@ -204,8 +241,41 @@ std::string Patcher::GetPatchedDiffTempPath() const { return uf::inRoot(Root(), 
 
 void Patcher::RestoreLastDownloadPatchURL() { m_szLastDownloadPatchURL = readRecord(GetPatchDBPath()); }
 void Patcher::RestoreLastDiffFilePath() { m_szDiffFilePath = readRecord(GetDiffDBPath()); }
-void Patcher::RecordPatchFileURL() { writeRecord(GetPatchDBPath(), m_szLastDownloadPatchURL); }
-void Patcher::RecordDiffFilePath() { writeRecord(GetDiffDBPath(), m_szDiffFilePath); }
+void Patcher::RecordPatchFileURL() { writeRecord(GetPatchDBPath(), {m_szLastDownloadPatchURL}); }
+void Patcher::RecordDiffFilePath() {
+    // The signed index goes first, so a record never names a package whose proof is half
+    // written; without a signed index no proof is left from an earlier one.
+    bool proof = m_bIndexSigned && !m_szSignedIndex.empty();
+    if (proof) {
+        proof = writeRecord(GetDiffIndexPath(), {m_szDiffName, m_szSignedIndex}) &&
+                writeRecord(GetDiffIndexSigPath(), {m_szIndexSignature});
+    }
+    if (!proof) {
+        std::remove(GetDiffIndexPath().c_str());
+        std::remove(GetDiffIndexSigPath().c_str());
+    }
+    writeRecord(GetDiffDBPath(), {m_szDiffFilePath});
+}
+
+std::optional<uv::Digest> Patcher::RestoreLibraryPin() const {
+    std::vector<std::string> index, sig;
+    if (!readStrings(GetDiffIndexPath(), 2, true, index) || !readStrings(GetDiffIndexSigPath(), 1, true, sig)) {
+        engine::log("patcher: no signed index kept with the recorded diff");
+        return std::nullopt;
+    }
+    const std::string& name = index[0];
+    const std::string& json = index[1];
+    const auto* signature = reinterpret_cast<const uint8_t*>(sig[0].data());
+    if (!m_indexKey ||
+        !uv::ed25519Verify(*m_indexKey, reinterpret_cast<const uint8_t*>(json.data()), json.size(), signature,
+                           sig[0].size())) {
+        engine::log("patcher: the index kept with the recorded diff does not verify");
+        return std::nullopt;
+    }
+    rapidjson::Document doc;
+    if (doc.Parse(json.data(), json.size()).HasParseError()) return std::nullopt;
+    return LookupLibraryPin(doc, name);
+}
 
 int Patcher::CheckDownloadedPatch(const std::string& url) {
     const std::string path = m_pDownloads->GetDownloadedFilePath(url);
@@ -272,6 +342,8 @@ bool Patcher::StartPatch(const char* bundlePath, const char* indexURL, const cha
     if (m_iState != kUpToDate && m_iState != kIdle) return false;
     m_pIndex.reset();
     m_bIndexSigned = false;
+    m_szSignedIndex.clear();
+    m_szIndexSignature.clear();
     if (!bundlePath || !ReadHead(bundlePath)) return false;
     RestoreLastDownloadPatchURL();
     m_szBundlePath = bundlePath;
@@ -290,15 +362,16 @@ bool Patcher::CheckCurrentFiles() {
     FILE* f = DownloadMgr::FileOpen(m_szDiffFilePath.c_str(), "rb");
     if (!f) return true;
     std::fclose(f);
-    // A package checked in an earlier run: applied before anything else. Its index is gone,
-    // so it carries no library pin.
-    m_libSha256.reset();
-    StartPatchTask("");
+    // A package checked in an earlier run: applied before anything else, with the library pin
+    // of the signed index it was chosen from when that index was kept and still verifies.
+    StartPatchTask("", RestoreLibraryPin());
     return false;
 }
 
 void Patcher::QueueIndex(const std::string& url) {
     m_bIndexSigned = false;
+    m_szSignedIndex.clear();
+    m_szIndexSignature.clear();
     m_pTask = std::make_unique<DetachableTask>(false, kRetries);
     m_pDownloads->Download(url, m_pTask.get());
     m_pSigTask.reset();
@@ -309,11 +382,12 @@ void Patcher::QueueIndex(const std::string& url) {
     SetState(kFetchIndex, 0);
 }
 
-void Patcher::StartPatchTask(const std::string& packageURL) {
+void Patcher::StartPatchTask(const std::string& packageURL, const std::optional<uv::Digest>& libraryPin) {
     DownloadMgr* mgr = m_pDownloads;
     m_pPatchTask = std::make_unique<PatchTask>(m_szBundlePath, m_szDiffFilePath, packageURL, Root(),
                                                [mgr](const std::string& url) { mgr->DeleteFileByURL(url); });
-    if (m_bIndexSigned && m_libSha256) m_pPatchTask->m_libraryPin = *m_libSha256;
+    m_pPatchTask->m_libraryPin = libraryPin;
+    m_pPatchTask->m_stopBeforeReplacement = m_stopBeforeReplacement;
     PatchTask* task = m_pPatchTask.get();
     m_patchThread = std::thread([task] {
         pthread_setname_np(pthread_self(), "patch");
@@ -375,6 +449,11 @@ void Patcher::FinishIndex() {
             if (readWhole(m_pSigTask->m_szLocalPath, sig))
                 m_bIndexSigned = uv::ed25519Verify(*m_indexKey, bytes.data(), bytes.size(), sig.data(), sig.size());
             if (!m_bIndexSigned) engine::log("patcher: the patch index signature does not verify");
+            // Kept for a diff recorded from this index: a later start takes its pin from them.
+            if (m_bIndexSigned) {
+                m_szSignedIndex.assign(bytes.begin(), bytes.end());
+                m_szIndexSignature.assign(sig.begin(), sig.end());
+            }
         }
         auto doc = std::make_unique<rapidjson::Document>();
         if (!read || doc->Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()).HasParseError()) {
@@ -475,7 +554,7 @@ uint64_t Patcher::Update() {
             }
             // Recorded once checked: a later start applies it again before anything else.
             RecordDiffFilePath();
-            StartPatchTask(m_pTask->m_szUrl);
+            StartPatchTask(m_pTask->m_szUrl, m_bIndexSigned ? m_libSha256 : std::nullopt);
             break;
         }
         case kApplying: {
@@ -533,6 +612,8 @@ void Patcher::Cancel() {
     DropSignatureTask();
     m_pIndex.reset();
     m_bIndexSigned = false;
+    m_szSignedIndex.clear();
+    m_szIndexSignature.clear();
     SetState(kIdle, 0);
     m_usMajor = 0xFFFF;
     m_uCurVersion = 0xFFFFFFFF;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ public:
         std::optional<update::verify::Digest> libSha256;
     };
     static Chain LookupChain(const rapidjson::Value& index, uint16_t major, uint32_t version, int32_t must);
+    // The "libsha256" of the entry LookupChain names diffName after; nullopt when the index has
+    // no such entry, the entry no digest, or the entry's list is malformed.
+    static std::optional<update::verify::Digest> LookupLibraryPin(const rapidjson::Value& index,
+                                                                  const std::string& diffName);
 
     static Patcher _patcher;
 
@@ -84,6 +89,8 @@ public:
     std::string GetPatchedBundlePath() const;
     std::string GetPatchDBPath() const;
     std::string GetDiffDBPath() const;
+    std::string GetDiffIndexPath() const;
+    std::string GetDiffIndexSigPath() const;
     std::string GetTempPath() const;
     std::string GetTempUnzipPath() const;
     std::string GetTempOKPath() const;
@@ -110,6 +117,8 @@ public:
     DownloadMgr* m_pDownloads;
     // Key of the index signature; the build's by default, tests set their own.
     std::optional<update::verify::PublicKey> m_indexKey;
+    // Test hook handed to every patch task (PatchTask::m_stopBeforeReplacement).
+    std::function<bool(int replacement)> m_stopBeforeReplacement;
 
 private:
     void SetState(int32_t state, int32_t value) {
@@ -124,7 +133,8 @@ private:
     void QueueIndex(const std::string& url);
     void FinishIndex();
     void EnterConfirm(const Chain& chain, bool first);
-    void StartPatchTask(const std::string& packageURL);
+    void StartPatchTask(const std::string& packageURL, const std::optional<update::verify::Digest>& libraryPin);
+    std::optional<update::verify::Digest> RestoreLibraryPin() const;
     int32_t BytesStillToFetch();
     void DropDownloadTask();
     void DropPatchTask();
@@ -148,6 +158,9 @@ private:
     bool m_bConfirmed = false;
     std::unique_ptr<rapidjson::Document> m_pIndex;
     bool m_bIndexSigned = false;
+    // The bytes of a signed index and of its signature, kept with a diff recorded from it.
+    std::string m_szSignedIndex;
+    std::string m_szIndexSignature;
     std::optional<update::verify::Digest> m_diffSha256;
     std::optional<update::verify::Digest> m_libSha256;
     int64_t m_llTotalSize = 0;

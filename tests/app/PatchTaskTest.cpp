@@ -295,7 +295,7 @@ TEST_F(PatchTaskTest, NativeLibraryNeedsAMatchingPin) {
 
 TEST_F(PatchTaskTest, AKillBetweenReplacementsConvergesOnTheNextRun) {
     const Bytes pkg = package({replaceRecord(1, bytesOf("new chained")), diffRecord(v1, v2)});
-    EXPECT_EQ(run(pkg, [](PatchTask& t) { t.m_stopBeforeReplacement = [](int) { return true; }; }), kStopped);
+    EXPECT_EQ(run(pkg, [](PatchTask& t) { t.m_stopBeforeReplacement = [](int done) { return done > 0; }; }), kStopped);
     // Half applied, as a killed process leaves it: the record of the package stays.
     EXPECT_EQ(readFile(chained(0)), bytesOf("new chained"));
     EXPECT_EQ(readFile(archive()), v1);

@@ -3,8 +3,12 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/update/DownloadMgr.h"
 #include "app/update/PatchFiles.h"
@@ -85,6 +89,16 @@ const TestSigner& signer() {
     static TestSigner s;
     return s;
 }
+const TestSigner& otherSigner() {
+    static TestSigner s;
+    return s;
+}
+
+Bytes encoded(std::initializer_list<std::string> values) {
+    zeph::dataformat::Octets o;
+    for (const auto& v : values) zeph::dataformat::Encoding::packString(v, &o);
+    return Bytes(o.getRawData() + o.getOffset(), o.getRawData() + o.getTail());
+}
 
 struct IndexEntry {
     uint32_t from, to;
@@ -121,6 +135,24 @@ protected:
     std::string archive() const { return root() + "/" + files::kPatchedBundle; }
     std::string library() const { return root() + "/" + files::kNativeLibrary; }
     std::string diffDB() const { return root() + "/" + files::kDiffDB; }
+    std::string diffIndex() const { return root() + "/" + files::kDiffIndex; }
+    std::string diffIndexSig() const { return root() + "/" + files::kDiffIndexSig; }
+    // The diff record and what is kept with it are all gone.
+    void expectNoDiffRecord() const {
+        EXPECT_FALSE(fs::exists(diffDB()));
+        EXPECT_FALSE(fs::exists(diffIndex()));
+        EXPECT_FALSE(fs::exists(diffIndexSig()));
+    }
+    // The next start as the app makes it: a new patcher, the cache index read again and the
+    // leftovers of a killed task removed.
+    void restartPatcher() {
+        patcher.reset();
+        restart();
+        patcher = std::make_unique<Patcher>();
+        patcher->m_pDownloads = &mgr;
+        patcher->m_indexKey = signer().publicKey;
+        patcher->Init(0x1003, 0x1003, 20);
+    }
     static std::string diffName(uint32_t from, uint32_t to) {
         return "diff_c1_" + std::to_string(from) + "-" + std::to_string(to);
     }
@@ -478,6 +510,238 @@ TEST_F(PatcherTest, WithoutAKeyNothingIsTrusted) {
     EXPECT_EQ(runUntil({Patcher::kIdle, Patcher::kUpToDate}), Patcher::kIdle);
     EXPECT_EQ(patcher->GetErrorCode(), kPatchLibraryPin);
     EXPECT_EQ(readFile(archive()), v1);
+}
+
+// ---- a recorded package's library pin across a restart -----------------------------------
+
+TEST(PatcherLookup, LibraryPinOfTheDiffNamed) {
+    const std::string a(64, 'a'), b(64, 'b');
+    const struct {
+        const char* name;
+        std::string json;
+        std::string diff;
+        std::optional<std::string> pin;
+    } cases[] = {
+        {"the entry's digest", R"({"1":[{"from":5,"to":6,"size":1},{"from":5,"to":7,"size":1,"libsha256":")" + a + R"("}]})",
+         "diff_c1_5-7", a},
+        {"first of equal entries", R"({"1":[{"from":5,"to":7,"size":1,"libsha256":")" + a +
+                                       R"("},{"from":5,"to":7,"size":1,"libsha256":")" + b + R"("}]})",
+         "diff_c1_5-7", a},
+        {"the first has none", R"({"1":[{"from":5,"to":7,"size":1},{"from":5,"to":7,"size":1,"libsha256":")" + b + R"("}]})",
+         "diff_c1_5-7", std::nullopt},
+        {"no such entry", R"({"1":[{"from":5,"to":8,"size":1,"libsha256":")" + a + R"("}]})", "diff_c1_5-7",
+         std::nullopt},
+        {"another major's list", R"({"2":[{"from":5,"to":7,"size":1,"libsha256":")" + a + R"("}],"1":[]})",
+         "diff_c1_5-7", std::nullopt},
+        {"malformed list", R"({"1":[{"from":5,"to":7,"size":1,"libsha256":")" + a + R"("},{"from":"x"}]})",
+         "diff_c1_5-7", std::nullopt},
+        {"a bad digest", R"({"1":[{"from":5,"to":7,"size":1,"libsha256":"zz"}]})", "diff_c1_5-7", std::nullopt},
+        {"a malformed other list", R"({"2":[3],"1":[{"from":5,"to":7,"size":1,"libsha256":")" + a + R"("}]})",
+         "diff_c1_5-7", a},
+    };
+    const char* badNames[] = {"diff_c1_5-7x", "diff_c01_5-7", "diff_c1_+5-7", "diff_c1_5-", "", "diff_c65537_5-7"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document doc;
+        ASSERT_FALSE(doc.Parse(c.json.c_str()).HasParseError());
+        const auto pin = Patcher::LookupLibraryPin(doc, c.diff);
+        EXPECT_EQ(pin, c.pin ? verify::fromHex(*c.pin) : std::nullopt);
+        // The same entry LookupChain takes.
+        const auto chain = Patcher::LookupChain(doc, 1, 5, 0);
+        if (chain.kind == Patcher::Chain::kFound && chain.diffName == c.diff) {
+            EXPECT_EQ(chain.libSha256, pin);
+        }
+        for (const char* bad : badNames) EXPECT_EQ(Patcher::LookupLibraryPin(doc, bad), std::nullopt) << bad;
+    }
+}
+
+// A package with an archive diff and a library, stopped in its first run, then started again.
+// The pin at the restart comes only from the signed index kept with the diff record.
+TEST_F(PatcherTest, RestartTable) {
+    enum Proof { kPresent, kMissing, kTorn, kOtherKey };
+    enum Kill { kBeforeAny, kBetween, kLibraryRenameFails };
+    struct Row {
+        bool signedIndex;
+        Proof proof;
+        Kill kill;
+    };
+    std::vector<Row> rows;
+    for (Kill kill : {kBeforeAny, kBetween, kLibraryRenameFails}) {
+        rows.push_back({false, kPresent, kill});
+        for (Proof proof : {kPresent, kMissing, kTorn, kOtherKey}) rows.push_back({true, proof, kill});
+    }
+    const Bytes lib = pattern(20000, 9);
+    const Bytes oldLib = bytesOf("old library");
+    const Bytes pkg = package({diffRecord(v1, v2), {kRecordLibrary, 0, packed(lib, kCrcLibraryPayload)}});
+    const std::string json =
+        indexJson({{ver(3, 20), ver(3, 21), pkg.size(), ",\"libsha256\":\"" + hex(sha(lib)) + "\""}});
+    int n = 0;
+    for (const Row& row : rows) {
+        const std::string base = "/rs" + std::to_string(n++);
+        SCOPED_TRACE(base + " signed " + std::to_string(row.signedIndex) + " proof " + std::to_string(row.proof) +
+                     " kill " + std::to_string(row.kill));
+        restartPatcher();
+        ASSERT_TRUE(writeFile(archive(), v1));
+        fs::remove_all(library());
+        if (row.kill == kLibraryRenameFails) {
+            fs::create_directories(library() + "/busy");  // a rename over a full folder fails
+        } else {
+            ASSERT_TRUE(writeFile(library(), oldLib));
+            const int stopAt = row.kill == kBeforeAny ? 0 : 1;
+            patcher->m_stopBeforeReplacement = [stopAt](int done) { return done == stopAt; };
+        }
+        publish(base, json, row.signedIndex);
+        publishDiff(base, ver(3, 20), ver(3, 21), pkg);
+
+        // The first run.
+        ASSERT_TRUE(start(base));
+        ASSERT_EQ(runUntil({Patcher::kConfirm, Patcher::kIdle}), Patcher::kConfirm);
+        patcher->ConfirmPatch();
+        ASSERT_EQ(runUntil({Patcher::kIdle, Patcher::kUpToDate}), Patcher::kIdle);
+        if (!row.signedIndex) {
+            // Refused before any replacement, and nothing kept.
+            EXPECT_EQ(patcher->GetErrorCode(), kPatchLibraryPin);
+            expectNoDiffRecord();
+            EXPECT_EQ(readFile(archive()), v1);
+        } else {
+            EXPECT_EQ(patcher->GetErrorCode(), row.kill == kLibraryRenameFails ? kPatchRename : 0);
+            EXPECT_TRUE(fs::exists(diffDB()));
+            EXPECT_TRUE(fs::exists(diffIndex()));
+            EXPECT_TRUE(fs::exists(diffIndexSig()));
+            EXPECT_EQ(readFile(archive()), row.kill == kBeforeAny ? v1 : v2);
+        }
+
+        // Between the runs: the failure was passing, and the kept index as the row has it.
+        if (row.kill == kLibraryRenameFails) {
+            fs::remove_all(library());
+            ASSERT_TRUE(writeFile(library(), oldLib));
+        }
+        if (row.proof == kMissing) fs::remove(diffIndexSig());
+        if (row.proof == kTorn) {
+            const Bytes whole = readFile(diffIndex());
+            ASSERT_TRUE(writeFile(diffIndex(), Bytes(whole.begin(), whole.begin() + long(whole.size() / 2))));
+        }
+        if (row.proof == kOtherKey) {
+            ASSERT_TRUE(writeFile(diffIndex(), encoded({diffName(ver(3, 20), ver(3, 21)), json})));
+            ASSERT_TRUE(writeFile(diffIndexSig(), encoded({otherSigner().sign(json)})));
+        }
+        const Bytes archiveBefore = readFile(archive());
+
+        // The next start.
+        restartPatcher();
+        ASSERT_TRUE(start(base));
+        const bool pinned = row.signedIndex && row.proof == kPresent;
+        if (row.signedIndex) {
+            EXPECT_EQ(patcher->GetState(), Patcher::kApplying);
+        } else {
+            // Nothing recorded: the index offers the package again, and again it is refused.
+            ASSERT_EQ(runUntil({Patcher::kConfirm, Patcher::kIdle}), Patcher::kConfirm);
+            EXPECT_FALSE(patcher->IndexTrusted());
+            patcher->ConfirmPatch();
+        }
+        const int32_t end = runUntil({Patcher::kIdle, Patcher::kUpToDate});
+        if (pinned) {
+            EXPECT_EQ(end, Patcher::kUpToDate);
+            EXPECT_EQ(value(), 1);
+            EXPECT_EQ(readFile(archive()), v2);
+            EXPECT_EQ(sha(readFile(library())), sha(lib));
+        } else {
+            EXPECT_EQ(end, Patcher::kIdle);
+            EXPECT_EQ(value(), 0);
+            EXPECT_EQ(patcher->GetErrorCode(), kPatchLibraryPin);
+            EXPECT_EQ(readFile(archive()), archiveBefore);
+            EXPECT_EQ(readFile(library()), oldLib);
+        }
+        expectNoDiffRecord();
+    }
+}
+
+TEST_F(PatcherTest, AKillBetweenTheRenamesConvergesOnTheNextStart) {
+    const Bytes lib = pattern(30000, 5);
+    ASSERT_TRUE(writeFile(library(), bytesOf("old library")));
+    const Bytes pkg = package({diffRecord(v1, v2), {kRecordLibrary, 0, packed(lib, kCrcLibraryPayload)}});
+    publish("/e2e", indexJson({{ver(3, 20), ver(3, 21), pkg.size(),
+                                ",\"sha256\":\"" + hex(sha(pkg)) + "\",\"libsha256\":\"" + hex(sha(lib)) + "\""}}));
+    publishDiff("/e2e", ver(3, 20), ver(3, 21), pkg);
+    patcher->m_stopBeforeReplacement = [](int done) { return done == 1; };
+    ASSERT_TRUE(start("/e2e"));
+    ASSERT_EQ(runUntil({Patcher::kConfirm, Patcher::kIdle}), Patcher::kConfirm);
+    EXPECT_TRUE(patcher->IndexTrusted());
+    patcher->ConfirmPatch();
+    ASSERT_EQ(runUntil({Patcher::kIdle, Patcher::kUpToDate}), Patcher::kIdle);
+    // Killed with the new archive beside the old library.
+    EXPECT_EQ(readFile(archive()), v2);
+    EXPECT_EQ(readFile(library()), bytesOf("old library"));
+    const size_t indexHits = server.hits("/e2e/index.json");
+    const std::string pkgFile = mgr.GetDownloadedFilePath(server.url("/e2e/" + diffName(ver(3, 20), ver(3, 21))));
+    ASSERT_TRUE(fs::exists(pkgFile));
+
+    restartPatcher();
+    ASSERT_TRUE(start("/e2e"));
+    EXPECT_EQ(patcher->GetState(), Patcher::kApplying);
+    EXPECT_EQ(server.hits("/e2e/index.json"), indexHits);  // the package goes first
+    EXPECT_EQ(runUntil({Patcher::kIdle, Patcher::kUpToDate}), Patcher::kUpToDate);
+    EXPECT_EQ(value(), 1);
+    EXPECT_GT(server.hits("/e2e/index.json"), indexHits);
+    EXPECT_EQ(readFile(archive()), v2);
+    EXPECT_EQ(sha(readFile(library())), sha(lib));
+    expectNoDiffRecord();
+    EXPECT_FALSE(fs::exists(pkgFile));
+}
+
+// An older build recorded the diff alone: applied as before, and a library in it has no pin.
+TEST_F(PatcherTest, AnOlderBuildsDiffRecordAloneIsAppliedAsBefore) {
+    const Bytes lib = pattern(5000, 6);
+    for (bool withLib : {false, true}) {
+        SCOPED_TRACE(withLib ? "with a library" : "archive only");
+        ASSERT_TRUE(writeFile(archive(), v1));
+        std::vector<PackageRecord> records{diffRecord(v1, v2)};
+        if (withLib) records.push_back({kRecordLibrary, 0, packed(lib, kCrcLibraryPayload)});
+        const std::string pkgPath = root() + "/kept.diff";
+        ASSERT_TRUE(writeFile(pkgPath, package(records)));
+        ASSERT_TRUE(writeFile(diffDB(), encoded({pkgPath})));
+        const std::string base = withLib ? "/old1" : "/old0";
+        server.route(base + "/index.json", {404, ""});
+        restartPatcher();
+        ASSERT_TRUE(start(base));
+        EXPECT_EQ(patcher->GetState(), Patcher::kApplying);
+        const int32_t end = runUntil({Patcher::kUpToDate, Patcher::kIdle});
+        if (withLib) {
+            EXPECT_EQ(end, Patcher::kIdle);
+            EXPECT_EQ(patcher->GetErrorCode(), kPatchLibraryPin);
+            EXPECT_EQ(readFile(archive()), v1);
+            EXPECT_FALSE(fs::exists(library()));
+        } else {
+            EXPECT_EQ(end, Patcher::kUpToDate);
+            EXPECT_EQ(readFile(archive()), v2);
+        }
+        expectNoDiffRecord();
+    }
+}
+
+// The kept index files are no package target, and no download can take their names.
+TEST_F(PatcherTest, TheKeptFilesAreNoTargetAndNoDownloadName) {
+    for (const char* name : {files::kDiffDB, files::kDiffIndex, files::kDiffIndexSig}) {
+        SCOPED_TRACE(name);
+        for (int target = -2; target <= 257; ++target)
+            EXPECT_NE(fs::path(files::chainedPath(archive(), target)).filename().string(), name);
+        EXPECT_STRNE(files::kNativeLibrary, name);
+
+        const std::string path = root() + "/" + name;
+        ASSERT_TRUE(writeFile(path, bytesOf("kept")));
+        Response named{200, "named by the server"};
+        named.headers = {std::string("Content-Disposition: attachment; filename=") + name};
+        server.route("/names/server/" + std::string(name), named);
+        server.route("/names/url/" + std::string(name), {200, "named by the address"});
+        for (const char* via : {"server", "url"}) {
+            auto t = fetch("/names/" + std::string(via) + "/" + name);
+            ASSERT_TRUE(t->IsSucceeded()) << via;
+            const std::string landed = fs::path(t->m_szLocalPath).filename().string();
+            EXPECT_NE(landed, name) << via;
+            EXPECT_TRUE(landed[0] >= '0' && landed[0] <= '9') << landed;
+        }
+        EXPECT_EQ(readFile(path), bytesOf("kept"));
+    }
 }
 
 // ---- Init ---------------------------------------------------------------------------------
