@@ -62,6 +62,15 @@ protected:
         a.value6 = newPoint;
         Singleton<LogicEventSystem>::ms_Singleton->ProtectStarCardUsed.FireEvent(a, true);
     }
+    // The page revealed on a lost star with the keep-stars video available: its offer box.
+    ConfirmBox* offerVideo(BattleResult2* s) {
+        s->showCloseBtn();
+        s->onClickSubClose(s->getSubCloseButton(), kEnded);
+        neighbours.mvpClose();
+        fightLevel(s, 3, 2, 3, 1, 2, 0, 0, 0);
+        run(1.5f);
+        return PopBoxesManager::Instance()->m_pConfirmBox;
+    }
     engine::Node* area(BattleResult2* s) { return s->getPageRoot()->getChildByPath("RankChange/SaveSatrCard"); }
     engine::SkeletonAnimation* star(BattleResult2* s, int n, int i) {
         return dynamic_cast<engine::SkeletonAnimation*>(s->getPageRoot()->getChildByPath(
@@ -167,12 +176,7 @@ TEST_F(ResultSaveStar, DecliningTheVideoClaimsOnceAndTheOfferIsNotRepeated) {
     s->removeFromParent();
     BattleResult2* t = open();
     EXPECT_TRUE(t->saveStarCard().onWatchVideoProtectStar(late));
-    t->showCloseBtn();
-    t->onClickSubClose(t->getSubCloseButton(), kEnded);
-    neighbours.mvpClose();
-    fightLevel(t, 3, 2, 3, 1, 2, 0, 0, 0);
-    run(1.5f);
-    ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
+    ConfirmBox* box = offerVideo(t);
     ASSERT_TRUE(box->isVisible());
     box->onClickCancel(nullptr, kEnded);
     run(1.f);
@@ -191,12 +195,7 @@ TEST_F(ResultSaveStar, ConfirmingTheVideoPlaysTheKeepStarsAdAndItsResultRunsTheC
     Int2Args available;  // the platform can play it, heard before the page is revealed
     available.value1 = 25;
     adEvents.FireEvent(available, true);
-    s->showCloseBtn();
-    s->onClickSubClose(s->getSubCloseButton(), kEnded);
-    neighbours.mvpClose();
-    fightLevel(s, 3, 2, 3, 1, 2, 0, 0, 0);
-    run(1.5f);
-    ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
+    ConfirmBox* box = offerVideo(s);
     ASSERT_TRUE(box->isVisible());
     EXPECT_TRUE(sdk.ads.empty());
     box->onClickSure(nullptr, kEnded);
