@@ -65,8 +65,6 @@ void PlayerList::attach(engine::Node* layout, engine::Node* pageRoot) {
     m_layout = layout;
     m_pageRoot = pageRoot;
     m_skillTips = child(layout, "Root/Page/SkillTips");
-    // The layout shows the popup; it opens only on a skill touch.
-    show(m_skillTips, false);
 }
 
 bool PlayerList::sortByRank(const PlayInfo* a, const PlayInfo* b) {
