@@ -187,7 +187,8 @@ void BattleResultBase::initImgQR(engine::Node* node, const std::string& path) {
     auto& results = ui::neighbours::BattleResults::get();
     if (!results.shareEnable()) return;
     const std::string local = HttpFileDownload::getLocalFilePathFromURL(results.shareUrl());
-    if (local.empty()) return;
+    // A picture not downloaded yet would stamp an empty square into the shared result.
+    if (local.empty() || !engine::FileUtils::getInstance().isFileExist(local)) return;
     m_qrImage->loadTexture(local, engine::ui::TextureResType::Local);
     m_qrReady = true;
 }

@@ -1,10 +1,13 @@
 // The result screens' base: save replay, sharing and the share reward, the game-over handler
 // kept per screen, the report form and the praise toast.
 
+#include <fstream>
+
 #include "ResultFixture.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "session/LogicNet.h"
+#include "session/SessionLinks.h"
 #include "room/room.pb.h"
 
 namespace resulttest {
@@ -28,6 +31,20 @@ protected:
         EXPECT_TRUE(h.waitForSent(2049, ++markers));
         return h.sentOf<pto::common::CShareReward>(6513);
     }
+    // The share picture as the start scene leaves it in the download cache folder.
+    void downloadQr() {
+        folder.dir = h.scratchDir().string();
+        session::PlatformLink::swap(&folder);
+        std::ofstream(h.scratchDir() / "qr.png") << "picture";
+    }
+    void TearDown() override {
+        if (&session::PlatformLink::get() == &folder) session::PlatformLink::install(nullptr);
+        ResultTest::TearDown();
+    }
+    struct CacheFolder : session::PlatformLink {
+        std::string dir;
+        std::string externalDir() override { return dir; }
+    } folder;
     size_t markers = 0;
 };
 
@@ -79,6 +96,7 @@ TEST_F(ResultBase, OverseasPackageOnChannelZeroSharesALinkWithoutCapture) {
 TEST_F(ResultBase, ACaptureHidesTheShareButtonsAndShowsTheQrThenRestoresThem) {
     neighbours.share = true;
     neighbours.url = "http://127.0.0.1/share/qr.png";
+    downloadQr();
     BattleResult2* s = open();
     ASSERT_NE(s->getQrImage(), nullptr);
     EXPECT_TRUE(s->isQrReady());
@@ -106,6 +124,7 @@ TEST_F(ResultBase, ACaptureHidesTheShareButtonsAndShowsTheQrThenRestoresThem) {
 TEST_F(ResultBase, PressingShareCapturesAtOnceWithTheShareLookThenRestoresIt) {
     neighbours.share = true;
     neighbours.url = "http://127.0.0.1/share/qr.png";
+    downloadQr();
     bool buttonShown = true, qrShown = false;
     BattleResult2* s = nullptr;
     // Made before the screen, so it hears the capture first, while the share look is on.

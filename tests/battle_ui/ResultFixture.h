@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "battle/match/BattleDataManager.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/LogicPlayMgr.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/BattleResult2.h"
 #include "battle/ui/ResultSupport.h"
@@ -137,6 +139,33 @@ struct Neighbours : ui::neighbours::BattleResultCalls {
     bool hasCommentedMap(int64_t) override { return commented; }
     bool shareEnable() override { return share; }
     std::string shareUrl() override { return url; }
+};
+
+// The workshop's play rules over a bare battle world, their one level current: a level that
+// counts by its victory flag. The world goes with it.
+struct PlayRules {
+    SMapInfo map;
+    LogicPlayMgr play;
+    BattleManager* battle = nullptr;
+    PlayRules() {
+        BattleManager::InitData d;
+        d.mapInfo = &map;
+        battle = BattleManager::create(d);
+        EXPECT_NE(battle, nullptr);
+        if (battle != nullptr) battle->setLogicPlayMgr(&play);
+        pto::mapeditor::PlayEditorData doc;
+        doc.add_datalist();
+        EXPECT_TRUE(play.LoadDataFromProto(doc, 0));
+        play.ChangeLevel(0);
+        EXPECT_TRUE(level() != nullptr && play.IsVictoryMode(level()));
+    }
+    ~PlayRules() {
+        if (battle != nullptr) battle->setLogicPlayMgr(nullptr);
+        BattleManager::destroyInstance();
+    }
+    PlayRules(const PlayRules&) = delete;
+    PlayRules& operator=(const PlayRules&) = delete;
+    LogicPlayMgr::LevelData* level() const { return play.curLevel(); }
 };
 
 template <class T>

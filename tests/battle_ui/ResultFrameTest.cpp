@@ -1,8 +1,10 @@
 // The standard result screen's frame on the manual clock: capture and opening, the two reward
 // cues, the fallback reveal, the referee, single-player and spectating roads, the road through
-// the MVP screen and a pending season settlement to the page, the back key and leaving.
+// the MVP screen and a pending season settlement to the page, the back key and leaving, and a
+// victory-mode workshop level's marks, sounds and road past the MVP screen.
 
 #include "ResultFixture.h"
+#include "engine/media/SpriteFrame.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "events/LogicEventSystem.h"
 
@@ -154,6 +156,44 @@ TEST_F(ResultFrame, ThroughTheMvpScreenAndAPendingSeasonToThePage) {
     EXPECT_FALSE(shown(s->getPageRoot(), "RankChange/Btn_Close"));
     run(0.2f);
     EXPECT_TRUE(shown(s->getPageRoot(), "RankChange/Btn_Close"));
+}
+
+TEST_F(ResultFrame, AVictoryModeLevelShowsWonOrLostAndSkipsTheMvpScreen) {
+    const std::string picture = std::string(TRESK_FIXTURES) + "/battle_view/Media/corner_1.png";
+    for (const char* f : {"_BattleResult/ng_icon_win.png", "_BattleResult/ng_icon_lose.png"})
+        engine::SpriteFrameCache::getInstance().addSpriteFrame(
+            engine::SpriteFrame::create(picture, engine::Rect(0, 0, 8, 8)), f);
+    PlayRules rules;
+    ASSERT_NE(rules.level(), nullptr);
+    // Second of two teams: outside victory mode this would be mark 2 and sound 181.
+    PlayerInfoManager::Instance().getPlayInfoByIndex(0)->teamRank = 2;
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won);
+        rules.level()->isVictory = won;
+        scene.sounds.clear();
+        neighbours.calls.clear();
+        BattleResult2* s = open();
+        engine::Node* ranks = s->getGameOverLayout()->getChildByPath("Root/Rank");
+        const char* mark = won ? "1" : "4";
+        for (const char* m : {"1", "2", "3", "4"}) EXPECT_EQ(shown(ranks, m), m == std::string(mark)) << m;
+        EXPECT_FALSE(shown(ranks, std::string(mark) + "/Ribbon"));
+        EXPECT_FALSE(shown(ranks, std::string(mark) + "/Title"));
+        auto* cup = dynamic_cast<engine::ui::ImageView*>(ranks->getChildByPath(std::string(mark) + "/Cup"));
+        ASSERT_NE(cup, nullptr);
+        EXPECT_EQ(cup->getTextureFile(), won ? "_BattleResult/ng_icon_win.png" : "_BattleResult/ng_icon_lose.png");
+        run(2.1f);
+        EXPECT_EQ(scene.sounds, std::vector<int>{won ? 180 : 182});
+        // The panel's close button goes straight to the page.
+        s->showCloseBtn();
+        s->onClickSubClose(closeButton(s), kEnded);
+        EXPECT_TRUE(neighbours.calls.empty());
+        EXPECT_EQ(s->getChildByName("ResultMVP"), nullptr);
+        EXPECT_TRUE(s->getPageRoot()->isVisible());
+        EXPECT_FALSE(s->getGameOverLayout()->isVisible());
+        EXPECT_EQ(std::count(scene.sounds.begin(), scene.sounds.end(), 183), 0);
+        s->removeFromParentAndCleanup(true);
+        run(0.1f);
+    }
 }
 
 TEST_F(ResultFrame, SpectatorsLeaveFromThePanel) {

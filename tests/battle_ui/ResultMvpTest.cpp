@@ -188,6 +188,31 @@ TEST_F(ResultMvp, PetCardsShowTheHeldRecordOrThePlaceholder) {
     EXPECT_FALSE(m->getPetWindow()->isVisible());
 }
 
+TEST_F(ResultMvp, ThePetWindowLooksTheSameWhenOpenedAgain) {
+    addSkin(7001, "Models/hero.c3b", "");
+    addPetCard(5001, 61);
+    player(1, 1, 5001);
+    player(2, 1, 9999);  // a skill without a card
+    cards.held[61] = {3, 4};
+    BattleResultMVP* m = openMvp();
+    engine::Node* window = m->getPetWindow();
+    engine::Node* hot = slot(m, 1)->getChildByPath("PetInfo/Btn_Hot");
+    m->onClickPetDetail(hot, kEnded);
+    ASSERT_TRUE(window->isVisible());
+    const std::string first = window->dumpTree();
+    EXPECT_FALSE(shown(window, "Wnd/Main/Item/Grade"));
+    m->onClickClosePetWindow(nullptr, kEnded);
+    EXPECT_FALSE(window->isVisible());
+    m->onClickPetDetail(hot, kEnded);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->dumpTree(), first);
+    // A skill without a card opens the window on what it showed before.
+    m->onClickClosePetWindow(nullptr, kEnded);
+    m->showPetWindow(9999);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->dumpTree(), first);
+}
+
 TEST_F(ResultMvp, ClosingRunsTheCallbackOnceAndTheExitAnimationRemovesTheLayer) {
     player(1, 1);
     BattleResultMVP* m = openMvp();

@@ -1,8 +1,11 @@
 // The player list: order and medals, the praise/report switch and the button-state table,
 // the top player's signature, follow and praise of AI, human and unknown players, the report
-// mask, hidden scores and the hero's two looks.
+// mask, hidden scores and the hero's two looks, the skill popup and the honour tips.
 
 #include "ResultFixture.h"
+#include "config/achieve/AchieveRecords.h"
+#include "config/skill/SkillRecords.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
 
@@ -220,6 +223,79 @@ TEST_F(ResultPlayerList, ScoresHiddenOnMapTypeFiveAndTheHeroLookByLevel) {
     const size_t count = effect->getChildrenCount();
     s->playerList().initPlayerListCellHeroIcon(list[1], *high);
     EXPECT_EQ(effect->getChildrenCount(), count);  // made once per row
+}
+
+TEST_F(ResultPlayerList, SkillPopupIsReusedAndHonourTipsFollowTheFingerOnAiAndPlayerRows) {
+    const std::string picture = std::string(TRESK_FIXTURES) + "/battle_view/Media/corner_1.png";
+    for (const char* f : {"honor.png", "pet.png", "unknow_item.png"})
+        engine::SpriteFrameCache::getInstance().addSpriteFrame(
+            engine::SpriteFrame::create(picture, engine::Rect(0, 0, 8, 8)), f);
+    auto* honour = addRow<config::achieve::AchievementConfig>(7 * 10000 + 162);
+    honour->Icon = "honor.png";
+    honour->Name = "Sharpshooter";
+    honour->Description = "most kills";
+    addRow<config::skill::HeroSkillConfig>(5005)->Icon = "pet.png";
+    addPlayer(0, 1, 1, 3);
+    PlayInfo* ai = addPlayer(-1, 1, 1, 1);
+    ai->common.nickName = "Bot";
+    ai->pet.ids[0] = 5005;
+    ai->achieveType = 7;
+    PlayInfo* human = addPlayer(2, 2, 2, 2, "human");
+    human->common.nickName = "Hum#12";
+    human->achieveType = 7;
+    BattleResult2* s = open();
+    engine::Node* popup = s->getPageRoot()->getChildByPath("Page/SkillTips");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible());
+    auto rowOf = [&](const PlayInfo* p) -> engine::Node* {
+        for (engine::ui::Widget* r : rows(s))
+            if (r->getTag() == p->common.seatIndex) return r;
+        return nullptr;
+    };
+    auto petIcon = [&] {
+        auto* image = dynamic_cast<engine::ui::ImageView*>(popup->getChildByPath("Root/Wnd/Pet/Icon"));
+        return image != nullptr ? image->getTextureFile() : "<none>";
+    };
+    auto popups = [&] {
+        int n = 0;
+        for (engine::Node* c : popup->getParent()->getChildren()) n += c->getName() == "SkillTips";
+        return n;
+    };
+    ASSERT_NE(rowOf(ai), nullptr);
+    ASSERT_NE(rowOf(human), nullptr);
+
+    s->playerList().onClickSkillInfo(rowOf(ai)->getChildByName("Skill"), kEnded);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(textAt(popup, "Root/Wnd/Title"), "Bot");
+    EXPECT_EQ(petIcon(), "pet.png");
+    // The second touch fills the same popup with the other player: nothing of the first stays.
+    s->playerList().onClickSkillInfo(rowOf(human)->getChildByName("Skill"), kEnded);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popups(), 1);
+    EXPECT_EQ(textAt(popup, "Root/Wnd/Title"), "Hum");
+    EXPECT_EQ(petIcon(), "unknow_item.png");
+    s->playerList().onClickSkillInfoSpace(popup->getChildByPath("Root/Space"), kEnded);
+    EXPECT_FALSE(popup->isVisible());
+
+    using T = engine::ui::TouchEventType;
+    for (const PlayInfo* p : {static_cast<const PlayInfo*>(ai), static_cast<const PlayInfo*>(human)}) {
+        SCOPED_TRACE(p->common.nickName);
+        engine::Node* row = rowOf(p);
+        ASSERT_TRUE(shown(row, "Honor"));
+        engine::Node* icon = row->getChildByPath("Honor/Icon");
+        engine::Node* tips = row->getChildByPath("Honor/Tips");
+        EXPECT_EQ(textAt(tips, "Name"), "Sharpshooter");
+        EXPECT_EQ(textAt(tips, "Info"), "most kills");
+        EXPECT_FALSE(tips->isVisible());
+        for (T end : {T::Ended, T::Canceled}) {
+            s->playerList().onClickHonorTips(icon, T::Began);
+            EXPECT_TRUE(tips->isVisible());
+            s->playerList().onClickHonorTips(icon, T::Moved);
+            EXPECT_TRUE(tips->isVisible());
+            s->playerList().onClickHonorTips(icon, end);
+            EXPECT_FALSE(tips->isVisible());
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 #include "ResultRecordFixture.h"
-#include "battle/match/BattleManager.h"
-#include "battle/match/LogicPlayMgr.h"
 #include "battle/ui/BattleResult_PVE.h"
 
 using namespace resulttest;
@@ -147,23 +145,12 @@ TEST_F(ResultPve, CloseAndBackKeyLeaveTheBattleOnlyWhileShown) {
 }
 
 TEST_F(ResultPve, PlayRulesChooseTheTitleAndTheAd) {
-    SMapInfo map;
-    BattleManager::InitData d;
-    d.mapInfo = &map;
-    BattleManager* battle = BattleManager::create(d);
-    ASSERT_NE(battle, nullptr);
-    LogicPlayMgr play;
-    battle->setLogicPlayMgr(&play);
-    pto::mapeditor::PlayEditorData doc;
-    doc.add_datalist();
-    ASSERT_TRUE(play.LoadDataFromProto(doc, 0));
-    play.ChangeLevel(0);
-    ASSERT_NE(play.curLevel(), nullptr);
-    ASSERT_TRUE(play.IsVictoryMode(play.curLevel()));
+    PlayRules rules;
+    ASSERT_NE(rules.level(), nullptr);
     for (bool reached : {false, true}) {
         SCOPED_TRACE(reached);
-        play.curLevel()->isVictory = reached;
-        play.adAfterResult = reached;
+        rules.level()->isVictory = reached;
+        rules.play.adAfterResult = reached;
         ads.ads.clear();
         BattleResult_PVE* s = openPve();
         deliver(s, summary({}));
@@ -175,6 +162,4 @@ TEST_F(ResultPve, PlayRulesChooseTheTitleAndTheAd) {
         EXPECT_EQ(ads.ads, expected);
         s->removeFromParent();
     }
-    battle->setLogicPlayMgr(nullptr);
-    BattleManager::destroyInstance();
 }

@@ -1,12 +1,13 @@
 // The star-protection card: the automatic road with the result before and after the panel is
 // finished, the switch without cards, a demotion undone along the opened list, the
-// protect-score variant, the declined video and the rules popup.
+// protect-score variant, the declined and the confirmed video and the rules popup.
 
 #include "ResultFixture.h"
 #include "config/fight/FightLevelRecords.h"
 #include "data/item/Item.h"
 #include "engine/media/Skeleton.h"
 #include "events/LogicEventSystem.h"
+#include "tests/platform/AdRecordingSdk.h"
 
 namespace resulttest {
 namespace {
@@ -60,6 +61,15 @@ protected:
         a.value5 = oldPoint;
         a.value6 = newPoint;
         Singleton<LogicEventSystem>::ms_Singleton->ProtectStarCardUsed.FireEvent(a, true);
+    }
+    // The page revealed on a lost star with the keep-stars video available: its offer box.
+    ConfirmBox* offerVideo(BattleResult2* s) {
+        s->showCloseBtn();
+        s->onClickSubClose(s->getSubCloseButton(), kEnded);
+        neighbours.mvpClose();
+        fightLevel(s, 3, 2, 3, 1, 2, 0, 0, 0);
+        run(1.5f);
+        return PopBoxesManager::Instance()->m_pConfirmBox;
     }
     engine::Node* area(BattleResult2* s) { return s->getPageRoot()->getChildByPath("RankChange/SaveSatrCard"); }
     engine::SkeletonAnimation* star(BattleResult2* s, int n, int i) {
@@ -166,12 +176,7 @@ TEST_F(ResultSaveStar, DecliningTheVideoClaimsOnceAndTheOfferIsNotRepeated) {
     s->removeFromParent();
     BattleResult2* t = open();
     EXPECT_TRUE(t->saveStarCard().onWatchVideoProtectStar(late));
-    t->showCloseBtn();
-    t->onClickSubClose(t->getSubCloseButton(), kEnded);
-    neighbours.mvpClose();
-    fightLevel(t, 3, 2, 3, 1, 2, 0, 0, 0);
-    run(1.5f);
-    ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
+    ConfirmBox* box = offerVideo(t);
     ASSERT_TRUE(box->isVisible());
     box->onClickCancel(nullptr, kEnded);
     run(1.f);
@@ -181,6 +186,40 @@ TEST_F(ResultSaveStar, DecliningTheVideoClaimsOnceAndTheOfferIsNotRepeated) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].sharetype(), pto::common::SHARE_TYPE_111);
     EXPECT_EQ(sent[0].otherparams(), "-1");
+}
+
+TEST_F(ResultSaveStar, ConfirmingTheVideoPlaysTheKeepStarsAdAndItsResultRunsTheCardRoadOnce) {
+    platformtest::AdRecordingSdk sdk;
+    auto& adEvents = Singleton<LogicEventSystem>::ms_Singleton->WatchVideoProtectStar;
+    BattleResult2* s = open();
+    Int2Args available;  // the platform can play it, heard before the page is revealed
+    available.value1 = 25;
+    adEvents.FireEvent(available, true);
+    ConfirmBox* box = offerVideo(s);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_TRUE(sdk.ads.empty());
+    box->onClickSure(nullptr, kEnded);
+    using Ads = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(sdk.ads, (Ads{{111, 4}}));
+    EXPECT_EQ(std::count(scene.calls.begin(), scene.calls.end(), "music off"), 1);
+    run(1.f);
+    EXPECT_FALSE(cardSpineShown(s));
+
+    Int2Args watched;  // the ad ran to its end
+    watched.value1 = 5;
+    watched.value2 = 0;
+    adEvents.FireEvent(watched, true);
+    cardResult(3, 1, 3, 2, 0, 0);  // the server's card result after the watched ad
+    run(0.5f);
+    EXPECT_TRUE(cardSpineShown(s));
+    EXPECT_EQ(count(319), 1);
+    run(0.5f + 0.55f);
+    EXPECT_EQ(s->fightLevelPanel().getShowFightStar(), 2);
+    adEvents.FireEvent(watched, true);
+    run(3.f);
+    EXPECT_EQ(count(319), 1);
+    EXPECT_EQ(sdk.ads.size(), 1u);  // the box is not shown again
+    EXPECT_FALSE(box->isVisible());
 }
 
 TEST_F(ResultSaveStar, TheRulesPopupIsReplacedNotStacked) {

@@ -1,9 +1,11 @@
 #pragma once
 
-// What the battle result screens reach that is not built yet: the windows they open (MVP
+// What the battle result screens reach outside the battle: the windows they open (MVP
 // screen, season settlement, level-up popup, workshop comment panel, star-card rules), the
-// friend store, the enhance store's skin-to-hero map, the workshop's map data and the update
-// data's share picture. The default opens nothing, sends nothing and knows no friend.
+// friend store, the enhance store's skin-to-hero map, the workshop's map data, the update
+// data's share picture and the SDK manager's adverts. The default opens nothing, sends nothing
+// and knows no friend. The app answers it once (app/BattleResultAnswer.cpp: the share picture
+// and the advert); each later owner extends that answer rather than installing a second one.
 
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,32 @@
+#include "app/Answers.h"
+
+#include "app/update/UpdateManager.h"
+#include "platform/SDKManager.h"
+#include "ui/neighbours/BattleResultCalls.h"
+
+namespace app {
+
+namespace {
+
+// The result screens' services whose owners have landed: the update data's share picture and
+// the SDK manager's adverts. The seam holds one answer, so each later owner (the season,
+// level-up and comment windows, the friend, enhance and activity stores, the workshop) extends
+// this class rather than installing a second one.
+class BattleResultAnswer : public ui::neighbours::BattleResultCalls {
+public:
+    bool shareEnable() override { return UpdateManager::s_Instance.m_bShareEnable; }
+    std::string shareUrl() override { return UpdateManager::s_Instance.m_szShareUrl; }
+    // Before the scene manager has made its SDK manager there is nothing to play on.
+    void playAds(int shareType, int placement) override {
+        if (SDKManager* sdk = SDKManager::current()) sdk->playAds(shareType, SDKManager::ADPlacement(placement));
+    }
+};
+
+BattleResultAnswer g_battleResults;
+
+}  // namespace
+
+void installBattleResultAnswer() { ui::neighbours::BattleResults::install(&g_battleResults); }
+void uninstallBattleResultAnswer() { ui::neighbours::BattleResults::remove(&g_battleResults); }
+
+}  // namespace app
