@@ -258,10 +258,23 @@ TEST(ConnectionLinks, ARefusedBattleSendShowsTheNotSentTipOnce) {
     ASSERT_NE(respawn, nullptr);
     addTipText(RespawnPanel::kSendRefusedText, "not sent");
 
+    // Counts the tips on their way to the app's answer (each tip replaces the one on screen).
+    struct CountingTips : session::TipLink {
+        void showTip(int textId, const std::vector<std::string>& args) override {
+            ids.push_back(textId);
+            app->showTip(textId, args);
+        }
+        session::TipLink* app = nullptr;
+        std::vector<int> ids;
+    } counting;
+    counting.app = session::TipLink::swap(&counting);
+    ASSERT_NE(counting.app, nullptr);
+
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
     respawn->sendSelectIndex(1);
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
-    EXPECT_EQ(MessageTip::queuedCount(), 1u);
+    session::TipLink::swap(counting.app);
+    EXPECT_EQ(counting.ids, std::vector<int>{RespawnPanel::kSendRefusedText});
     EXPECT_EQ(shownTip(), "not sent");
     EXPECT_EQ(h.logs.count("operation AddHero was not taken"), 1);
 
