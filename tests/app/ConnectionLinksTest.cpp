@@ -278,9 +278,11 @@ TEST(ConnectionLinks, ARefusedBattleSendShowsTheNotSentTipOnce) {
     EXPECT_EQ(shownTip(), "not sent");
     EXPECT_EQ(h.logs.count("operation AddHero was not taken"), 1);
 
+    // The scene hands back the links it stood in front of before the app removes them.
     MessageTip::deinit();
-    app::uninstallLinks();
     engine::Director::getInstance().reset();
+    ASSERT_EQ(GameScene::current(), nullptr);
+    app::uninstallLinks();
     SceneManager::destroyInstance();
 }
 
