@@ -38,6 +38,8 @@ StoreSettingsCalls g_settingsStores;
 }  // namespace
 
 void installLinks() {
+    // First: the accelerator reads its link once, when anything first makes it.
+    installNetpasLinkAnswer();
     engine::registerMediaLayoutKinds();
     installUiLinkAnswer();
     installDataLinkAnswer();
@@ -74,7 +76,6 @@ void installLinks() {
     installUpdateDataAnswer();
     installLobbyFeatureAnswer();
     installTipLinkAnswer();
-    installNetpasLinkAnswer();
     installDownloadNeighbourAnswer();
     installGuideLinksAnswer();
     installBattleResultAnswer();

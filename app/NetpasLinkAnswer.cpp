@@ -45,6 +45,6 @@ NetpasLinkAnswer g_netpasLinkAnswer;
 }  // namespace
 
 void installNetpasLinkAnswer() { session::NetpasLink::install(&g_netpasLinkAnswer); }
-void uninstallNetpasLinkAnswer() { session::NetpasLink::install(nullptr); }
+void uninstallNetpasLinkAnswer() { session::NetpasLink::remove(&g_netpasLinkAnswer); }
 
 }  // namespace app

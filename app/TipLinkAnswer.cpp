@@ -1,7 +1,8 @@
 #include "app/Answers.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/base/Log.h"
 #include "session/BattleLinks.h"
 #include "ui/common/MessageTip.h"
-#include "ui/common/NodeHelpers.h"
 #include "util/TextFormatUtil.h"
 
 namespace app {
@@ -12,7 +13,13 @@ namespace {
 class TipLinkAnswer : public session::TipLink {
 public:
     void showTip(int textId, const std::vector<std::string>& args) override {
-        MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatTextList(nodes::text(textId), args));
+        const char* text = TextConfigLoader::s_pInstance.findTextByID(textId);
+        // A blank toast would tell the player nothing.
+        if (text == nullptr || *text == '\0') {
+            engine::log("TipLinkAnswer: text %d has no text; no tip shown", textId);
+            return;
+        }
+        MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatTextList(text, args));
     }
 };
 
@@ -21,6 +28,6 @@ TipLinkAnswer g_tipLinkAnswer;
 }  // namespace
 
 void installTipLinkAnswer() { session::TipLink::install(&g_tipLinkAnswer); }
-void uninstallTipLinkAnswer() { session::TipLink::install(nullptr); }
+void uninstallTipLinkAnswer() { session::TipLink::remove(&g_tipLinkAnswer); }
 
 }  // namespace app

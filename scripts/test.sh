@@ -6,6 +6,8 @@
 #   fuzz       clang libFuzzer targets, each run for a few seconds on its seed corpus
 #   clang-san  clang with both sanitizers: ctest, then the fuzz targets from the same build
 #              (what CI runs beside gcc: one build covers clang, the sanitizers and fuzzing)
+#   tsan       clang with ThreadSanitizer, only the tests of the threaded parts (the battle and
+#              logic connections, the download manager, the platform queue); run by hand
 # The console gets each step's progress and a summary; the whole output of each step goes to a
 # log under the build tree, which the summary names. Failures are printed in full.
 set -euo pipefail
@@ -19,12 +21,17 @@ case "$flavour" in
   asan)  dir=build/asan;  cfg=("${gcc_flags[@]}" -DTRESK_SANITIZE=ON -DTRESK_BENCH=OFF) ;;
   fuzz)  dir=build/fuzz;  cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_FUZZ=ON -DTRESK_TESTS=OFF -DTRESK_BENCH=OFF) ;;
   clang-san) dir=build/clang-san; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_SANITIZE=ON -DTRESK_FUZZ=ON -DTRESK_BENCH=OFF) ;;
-  *) echo "usage: $0 [gcc|clang|asan|fuzz|clang-san]" >&2; exit 2 ;;
+  tsan)  dir=build/tsan;  cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_BENCH=OFF
+                               "-DCMAKE_C_FLAGS=-fsanitize=thread -fno-omit-frame-pointer"
+                               "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer"
+                               -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread) ;;
+  *) echo "usage: $0 [gcc|clang|asan|fuzz|clang-san|tsan]" >&2; exit 2 ;;
 esac
 
 begin_step; bash scripts/setup.sh; end_step setup
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 logs="$dir/logs"
@@ -59,6 +66,22 @@ if [ "$flavour" = fuzz ]; then
   begin_step; build "$dir" "$logs/build.log" tresk_fuzzers; end_step build
   begin_step; run_fuzzers; end_step fuzz
   exit 0
+fi
+
+if [ "$flavour" = tsan ]; then
+  # The executables of the threaded parts only: the rest has no threads to check.
+  tsan_tests=(battlenet session app platform)
+  begin_step; build "$dir" "$logs/build.log" "${tsan_tests[@]/#/test_}"; end_step build
+  begin_step
+  set +e
+  # The executables not built list themselves as *_NOT_BUILT; the runner is not built either.
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 \
+    -E "_NOT_BUILT|SeamsWaitingList" >"$logs/ctest.log" 2>&1
+  rc=$?
+  set -e
+  end_step tests
+  [ "$rc" -eq 0 ] && sed -n '/tests passed/,$p' "$logs/ctest.log" || grep -v ' Passed ' "$logs/ctest.log" | head -n 2000
+  exit "$rc"
 fi
 
 begin_step; build "$dir" "$logs/build.log"; end_step build

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -161,6 +162,7 @@ bool BattleNet::Resume(const std::string& host) {
         m_loop = nullptr;
         m_host = nullptr;
         m_peer = nullptr;
+        m_closingPeers.clear();
     }
     ENetAddress probe;
     std::memset(&probe, 0, sizeof probe);
@@ -212,6 +214,7 @@ void BattleNet::_ENetLooperThread() {
     m_loop = nullptr;
     m_host = nullptr;
     m_peer = nullptr;
+    m_closingPeers.clear();
     m_loopState.store(3);
 }
 
@@ -221,11 +224,13 @@ void BattleNet::_ENetLooperThread() {
 void BattleNet::_NetLoop(bool final) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
     ENetPeer* peer;
+    bool closing;
     {
         std::lock_guard<std::recursive_mutex> lock(m_peerLock);
         peer = m_peer;
+        closing = !m_closingPeers.empty();
     }
-    if (m_closing.load() || m_peerLockWanted.load() > 0 || (peer == nullptr && !final)) {
+    if (m_closing.load() || m_held.load() || m_peerLockWanted.load() > 0 || (peer == nullptr && !closing && !final)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
@@ -253,7 +258,7 @@ void BattleNet::_NetLoop(bool final) {
             for (UdpCmd& cmd : taken) {
                 int kind = operationKind(*cmd.message);
                 if (kind >= 0) {
-                    mergeOperation(kind, cmd.message, changed);
+                    mergeOperation(*m_operate, kind, cmd.message, changed);
                 } else {
                     sendPacket(cmd.id, *cmd.message, cmd.reliable);
                     delete cmd.message;
@@ -262,15 +267,17 @@ void BattleNet::_NetLoop(bool final) {
             const int64_t now = SysTime::GetSysTime();
             if (changed || static_cast<uint64_t>(now - m_lastOperateSend) > static_cast<uint64_t>(m_packFrequency.load())) {
                 if (anyKind(*m_operate)) sendPacket(2, *m_operate, false);
+                m_unsentKinds = 0;
                 m_lastOperateSend = now;
             }
         }
     }
     if (final) {
         if (m_loop != nullptr) enet_loop_flush(m_loop);
-    } else if (peer != nullptr && m_loop != nullptr) {
+    } else if ((peer != nullptr || !m_closingPeers.empty()) && m_loop != nullptr) {
         enet_loop_run_s(m_loop);
     }
+    forgetClosedPeers();
     m_peerState.store(m_peer != nullptr ? static_cast<int>(m_peer->state) : -1);
     peerLock.unlock();
     if (m_battleReady.load() && m_framesPerLogicFrame.load() >= 1) {
@@ -280,13 +287,13 @@ void BattleNet::_NetLoop(bool final) {
     m_passes.fetch_add(1);
 }
 
-void BattleNet::mergeOperation(int kind, pto::Message* message, bool& changed) {
+void BattleNet::mergeOperation(COperateMessage& into, int kind, pto::Message* message, bool& changed) {
     const uint32_t number = numberOf(kind, message);
-    if (number > m_operate->number()) m_operate->set_number(number);
+    if (number > into.number()) into.set_number(number);
     switch (kind) {
-#define KIND_MERGE(name, field)                                                                       \
-    case k##name:                                                                                    \
-        m_operate->set_allocated_##field(static_cast<pto::battle::COperateMessage__##name*>(message)); \
+#define KIND_MERGE(name, field)                                                                  \
+    case k##name:                                                                               \
+        into.set_allocated_##field(static_cast<pto::battle::COperateMessage__##name*>(message)); \
         break;
         BATTLE_OPERATIONS(KIND_MERGE)
 #undef KIND_MERGE
@@ -294,7 +301,20 @@ void BattleNet::mergeOperation(int kind, pto::Message* message, bool& changed) {
             delete message;
             return;
     }
+    m_unsentKinds |= 1u << kind;
     if (kind != kFrameAckKind || BattlePresenceLink::get().pursueMode()) changed = true;
+}
+
+// A closed peer stays in the host's care until its disconnect is through; its slot may be
+// taken by the next connect meanwhile, which ends the wait too.
+void BattleNet::forgetClosedPeers() {
+    std::erase_if(m_closingPeers, [this](ENetPeer* p) {
+        return p == m_peer || p->state == ENET_PEER_STATE_DISCONNECTED || p->state == ENET_PEER_STATE_ZOMBIE;
+    });
+}
+
+bool BattleNet::isClosingPeer(const ENetPeer* peer) const {
+    return std::find(m_closingPeers.begin(), m_closingPeers.end(), peer) != m_closingPeers.end();
 }
 
 bool BattleNet::sendPacket(int id, const pto::Message& message, bool reliable) {
@@ -356,6 +376,13 @@ bool BattleNet::SendCmd(pto::Message* message, bool reliable) {
 void BattleNet::_EnqueueUdpPacket(int id, pto::Message* message, bool reliable) {
     std::lock_guard<std::recursive_mutex> lock(m_commandLock);
     m_commands.push_back({id, message, reliable});
+}
+
+void BattleNet::holdLoop(bool hold) {
+    m_held.store(hold);
+    if (hold) {
+        auto lock = lockPeer();  // the pass under way ends first
+    }
 }
 
 size_t BattleNet::pendingCommands() {
@@ -466,7 +493,9 @@ void BattleNet::closePeer(int reason, bool pauseLoop) {
     {
         auto lock = lockPeer();
         if (m_peer != nullptr) {
+            if (reason == 0 && m_peer->state == ENET_PEER_STATE_CONNECTED) handOverBeforeClose();
             enet_peer_disconnect_later(m_peer, static_cast<enet_uint64>(reason));
+            if (m_peer->state != ENET_PEER_STATE_DISCONNECTED) m_closingPeers.push_back(m_peer);
             m_peer = nullptr;
             m_peerState.store(-1);
         }
@@ -476,6 +505,40 @@ void BattleNet::closePeer(int reason, bool pauseLoop) {
     std::lock_guard<std::mutex> lock(m_pingLock);
     m_pingLastPong = m_pingLastSent = m_pingFirstUnanswered = -1;
     m_rtt = 0;
+}
+
+// A full close ends the battle: what SendCmd took before it (the team end among it) goes to
+// the peer first, each queued command once and the operations not sent yet in one last merged
+// message. Operations that already went out are not repeated. Called under the peer lock.
+void BattleNet::handOverBeforeClose() {
+    std::vector<UdpCmd> taken;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_commandLock);
+        taken.swap(m_commands);
+    }
+    std::lock_guard<std::recursive_mutex> operateLock(m_operateLock);
+    COperateMessage last;
+    if (m_operate != nullptr) {
+#define KIND_UNSENT(name, field)                                                           \
+    if ((m_unsentKinds & (1u << k##name)) != 0 && m_operate->has_##field()) {              \
+        last.mutable_##field()->CopyFrom(m_operate->field());                             \
+        if (m_operate->field().number() > last.number()) last.set_number(m_operate->field().number()); \
+    }
+        BATTLE_OPERATIONS(KIND_UNSENT)
+#undef KIND_UNSENT
+    }
+    bool changed = false;
+    for (UdpCmd& cmd : taken) {
+        const int kind = operationKind(*cmd.message);
+        if (kind >= 0) {
+            mergeOperation(last, kind, cmd.message, changed);
+        } else {
+            sendPacket(cmd.id, *cmd.message, cmd.reliable);
+            delete cmd.message;
+        }
+    }
+    if (anyKind(last)) sendPacket(2, last, false);
+    m_unsentKinds = 0;
 }
 
 void BattleNet::clearQueues() {
@@ -617,7 +680,9 @@ void BattleNet::_HandleENetEvent(ENetEvent* event, void* user) {
         case ENET_EVENT_TYPE_RECEIVE:
             if (event->peer != self->m_peer) {
                 enet_packet_destroy(event->packet);
-                enet_peer_disconnect(event->peer, 0);
+                // A closed peer still sending its last frames keeps what it holds for the server;
+                // a disconnect now would drop it.
+                if (!self->isClosingPeer(event->peer)) enet_peer_disconnect(event->peer, 0);
                 return;
             }
             self->handlePacket(event->packet->data, event->packet->dataLength);

@@ -116,6 +116,9 @@ public:
 
     // Passes the loop thread has run (tests wait on it).
     uint64_t passCount() const { return m_passes.load(); }
+    // Holds the loop thread between passes, once the pass under way is over (tests: what is
+    // queued stays queued).
+    void holdLoop(bool hold);
     // Copies of the merged message's state (tests and the debug overlay).
     uint32_t operateNumber();
     bool operateHasKind(int kind);
@@ -151,7 +154,10 @@ private:
     // Close without ending the match: (re)connecting replaces the peer of the same match.
     void closePeer(int reason, bool pauseLoop);
     bool sendPacket(int id, const pto::Message& message, bool reliable);
-    void mergeOperation(int kind, pto::Message* message, bool& changed);
+    void mergeOperation(pto::battle::COperateMessage& into, int kind, pto::Message* message, bool& changed);
+    void handOverBeforeClose();
+    void forgetClosedPeers();
+    bool isClosingPeer(const ENetPeer* peer) const;
     void processSFrameMessage(pto::battle::SFrameMessage* message);
     void releaseFrame(pto::battle::SFrameUpdate* frame, bool ready);
     void processFrameUpdate(pto::battle::SFrameUpdate* frame);
@@ -175,6 +181,12 @@ private:
     std::mutex m_frameLock;  // intake state shared by the loop thread and local frames
     std::vector<UdpCmd> m_commands;
     pto::battle::COperateMessage* m_operate = nullptr;
+    // Operation kinds merged into m_operate since it was last sent (under the operate lock).
+    uint32_t m_unsentKinds = 0;
+    // Closed peers whose disconnect is not through yet: the loop keeps serving the host for
+    // them, so what they hold still reaches the server (under the peer lock).
+    std::vector<ENetPeer*> m_closingPeers;
+    std::atomic<bool> m_held{false};
     int64_t m_lastOperateSend = 0;
     std::atomic<bool> m_closing{false};
     // Threads other than the loop waiting for m_peerLock: the loop holds it while it waits for

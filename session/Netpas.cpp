@@ -11,6 +11,8 @@ using session::NetpasLink;
 Netpas* Netpas::getInstance() {
     std::lock_guard<std::mutex> lock(s_instanceLock);
     if (s_instance == nullptr) {
+        // init reads the country and the settings once, for the whole process.
+        if (NetpasLink::installed() == nullptr) engine::log("Netpas: made before its link is installed; no lookup will be made");
         s_instance = new Netpas();
         s_instance->init();
     }

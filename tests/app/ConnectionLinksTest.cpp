@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "app/scenes/StartScene.h"
 #include "battle/scene/GameScene.h"
+#include "battle/ui/RespawnPanel.h"
+#include "battle/ui/UILayer.h"
 #include "battle/ui/UserGuide.h"
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
@@ -23,6 +27,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
+#include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
 #include "platform/SDKManager_Android.h"
 #include "session/HttpFileDownload.h"
@@ -30,6 +35,8 @@
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
 #include "tests/app/AppRoad.h"
+#include "session/UPSMgr.h"
+#include "tests/battle_scene/SceneFixture.h"
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -219,6 +226,61 @@ TEST_F(TipLinks, TheBattleScenesTipIsAFloatingTip) {
     EXPECT_EQ(scene->tipSlot, MessageTip::getInstance());
 }
 
+// An id the text table does not hold would float a blank toast: nothing shows, a line says why.
+TEST_F(TipLinks, AnIdWithoutATextShowsNothingAndLogs) {
+    addTipText(70001, "");
+    for (int id : {987654, 70001}) {
+        h.logs.clear();
+        session::TipLink::get().showTip(id, {"x"});
+        EXPECT_EQ(MessageTip::getInstance(), nullptr) << id;
+        EXPECT_EQ(MessageTip::queuedCount(), 0u) << id;
+        EXPECT_TRUE(h.logs.contains("text " + std::to_string(id) + " has no text")) << id;
+    }
+}
+
+// A send the battle connection refuses in a running battle (here: while a replay plays) shows
+// the network error tip once, through the control panels' links and the scene's tip hook.
+TEST(ConnectionLinks, ARefusedBattleSendShowsTheNotSentTipOnce) {
+    ScreenTestHarness h;
+    scenetest::SceneEnvironment env;
+    ASSERT_TRUE(env.loaded);
+    app::installLinks();
+    for (int type : {Scene_Start, Scene_Main}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
+    GameScene* scene = scenetest::startSingleGame();
+    ASSERT_TRUE(scene->isBattleStarted());
+    ASSERT_NE(scene->getUILayer(), nullptr);
+    RespawnPanel* respawn = scene->getUILayer()->respawnPanel;
+    ASSERT_NE(respawn, nullptr);
+    addTipText(RespawnPanel::kSendRefusedText, "not sent");
+
+    // Counts the tips on their way to the app's answer (each tip replaces the one on screen).
+    struct CountingTips : session::TipLink {
+        void showTip(int textId, const std::vector<std::string>& args) override {
+            ids.push_back(textId);
+            app->showTip(textId, args);
+        }
+        session::TipLink* app = nullptr;
+        std::vector<int> ids;
+    } counting;
+    counting.app = session::TipLink::swap(&counting);
+    ASSERT_NE(counting.app, nullptr);
+
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
+    respawn->sendSelectIndex(1);
+    ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
+    session::TipLink::swap(counting.app);
+    EXPECT_EQ(counting.ids, std::vector<int>{RespawnPanel::kSendRefusedText});
+    EXPECT_EQ(shownTip(), "not sent");
+    EXPECT_EQ(h.logs.count("operation AddHero was not taken"), 1);
+
+    // The scene hands back the links it stood in front of before the app removes them.
+    MessageTip::deinit();
+    engine::Director::getInstance().reset();
+    ASSERT_EQ(GameScene::current(), nullptr);
+    app::uninstallLinks();
+    SceneManager::destroyInstance();
+}
+
 // The accelerator lookup takes the home country from the country table, the address from the
 // settings, the client address from the address store and the region lists from resources.
 TEST(ConnectionLinks, TheAcceleratorLookupReadsItsSettingsAndTheAddressStore) {
@@ -278,6 +340,98 @@ TEST(ConnectionLinks, TheAcceleratorLookupReadsItsSettingsAndTheAddressStore) {
     app::uninstallLinks();
     ReadIniConfig::NETPASIP_GET_ADDR.clear();
     ReadIniConfig::NETPASIP_GET_ADDR_OVERSEA.clear();
+    QuaryDataManager::s_Instance = QuaryDataManager();
+    zeph::xconf::TableConfigs::releaseAllForTesting();
+    SceneManager::destroyInstance();
+}
+
+// After login, the server's accelerator switch starts one lookup from what the address reply
+// put in the country store: the home form of the body, or the two-member form for an overseas
+// country the region file lists; a country it does not list looks nothing up. A usable reply
+// gives the address the match start connects to; one that does not parse is reported once.
+TEST(ConnectionLinks, TheAcceleratorSwitchLooksUpTheAddressTheCountryStoreHolds) {
+    ScreenTestHarness h;
+    for (const auto& [row, code, name] : {std::tuple{20103, "CN", "cn"}, {30103, "JP", "jp"}, {40103, "KR", "kr"}}) {
+        auto* country = new config::Role::CountryConfig();
+        country->Id = row;
+        country->CountryCode = code;
+        country->NetpasName = name;
+        zeph::xconf::TableConfigs::registerConf(config::Role::CountryConfig::runtime_typeid(), country);
+    }
+    const fs::path files = h.scratchDir() / "files";
+    fs::create_directories(files / "temp");
+    std::ofstream(files / Netpas::kDomesticRegionsFile) << "cn-east,cn-south";
+    std::ofstream(files / Netpas::kOverseaRegionsFile) << "sg,jp";
+    engine::FileUtils::getInstance().addSearchPath(files.string(), true);
+    app::installLinks();
+    NetworkStatusManager::getSingleton()->init();
+    ASSERT_TRUE(h.connect());
+
+    struct Case {
+        const char* name;
+        const char* country;
+        const char* reply;
+        const char* body;  // null: no lookup
+        const char* address;
+        int failReports;
+    };
+    const Case cases[] = {
+        {"home", "CN", R"({"status":0,"target":"9.9.9.9","region":"cn-south"})", R"({"ip":"10.0.0.7"})", "9.9.9.9", 0},
+        {"overseas, listed", "JP", R"({"status":1,"target":"8.8.4.4","region":"ap"})",
+         R"({"ip":"10.0.0.7", "region_ab":"jp"})", "8.8.4.4", 0},
+        {"reply does not parse", "CN", "<html>busy</html>", R"({"ip":"10.0.0.7"})", "", 1},
+        {"overseas, not listed", "KR", "{}", nullptr, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer lookup;
+        lookup.route("/netpas", {200, c.reply});
+        ReadIniConfig::NETPASIP_GET_ADDR = ReadIniConfig::NETPASIP_GET_ADDR_OVERSEA = lookup.url("/netpas");
+        UPSMgr::getInstance()->m_szReportAddress = lookup.url("/report");
+        Netpas::destroyInstance();  // a new session: the country is read when the lookup is first made
+        ASSERT_TRUE(StartScene::phaseJSON(std::string(R"({"country":")") + c.country +
+                                          R"(","clientIp":"10.0.0.7,10.0.0.9"})"));
+
+        pto::user::SNetpasSwitch on;
+        on.set_netpasswitch(true);
+        ASSERT_TRUE(h.deliver(zeph::net::ProtocolMap::idOf<pto::user::SNetpasSwitch>(), on));
+        h.handleAll();
+        Netpas* netpas = Netpas::getInstance();
+        ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] { return !netpas->isSending(); }));
+        const auto sent = lookup.requests();
+        if (c.body == nullptr) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_FALSE(netpas->regionSupported());
+        } else {
+            ASSERT_GE(sent.size(), 1u);
+            EXPECT_EQ(sent[0].method, "POST");
+            EXPECT_EQ(sent[0].path, "/netpas");
+            EXPECT_EQ(sent[0].body, c.body);
+        }
+        EXPECT_EQ(netpas->getIsNetpasIPValid(), *c.address != '\0');
+        EXPECT_EQ(netpas->getNetpasIP(), c.address);
+        if (c.failReports > 0) {
+            ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] { return lookup.requests().size() >= 2; }));
+        }
+        // A second switch while the first lookup's outcome stands asks nothing more.
+        Netpas::setIsOpenNetpas(true);
+        ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] { return !netpas->isSending() && UPSMgr::inFlight() == 0; }));
+        int lookups = 0, reports = 0;
+        for (const auto& r : lookup.requests()) {
+            lookups += r.path == "/netpas";
+            reports += r.path == "/report/NetpasGetFail";
+        }
+        EXPECT_EQ(lookups, c.body != nullptr ? 1 : 0);
+        EXPECT_EQ(reports, c.failReports);
+        EXPECT_EQ(netpas->failReports(), c.failReports);
+    }
+
+    Netpas::destroyInstance();
+    NetworkStatusManager::getSingleton()->deinit();
+    app::uninstallLinks();
+    ReadIniConfig::NETPASIP_GET_ADDR.clear();
+    ReadIniConfig::NETPASIP_GET_ADDR_OVERSEA.clear();
+    UPSMgr::getInstance()->m_szReportAddress.clear();
     QuaryDataManager::s_Instance = QuaryDataManager();
     zeph::xconf::TableConfigs::releaseAllForTesting();
     SceneManager::destroyInstance();

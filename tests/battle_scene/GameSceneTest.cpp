@@ -40,6 +40,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "session/BattleClock.h"
 #include "tests/battle_scene/SceneFixture.h"
+#include "tests/battlenet/BattleNetFixture.h"
 #include "ui/scene/SceneManager.h"
 
 namespace scenetest {
@@ -397,8 +398,9 @@ TEST_F(GameSceneTest, TeamOutOnTeamMapsReportsTheTeamAndOpensTheOwnResult) {
         out.value3 = c.rank;
         env.events.TeamOut.FireEvent(out, true);
         const auto ops = queuedOperations();
-        // A decided battle (rank 1) closes the connection at once, which drops what was still
-        // queued for it, the team end too.
+        // A decided battle (rank 1) closes the connection at once. With no server there is no
+        // peer to hand the team end to, so the close drops it (with one it goes out first: see
+        // ADecidedBattlesTeamEndReachesTheServerBeforeTheDisconnect).
         EXPECT_EQ(countOf(ops, "pto.battle.CBattleTeamEnd"), c.rank == 1 ? 0 : 1) << c.name;
         EXPECT_EQ(hooks.results, c.result ? 1 : 0) << c.name;
         EXPECT_EQ(scene->isRunning(), !c.result) << c.name;
@@ -407,6 +409,46 @@ TEST_F(GameSceneTest, TeamOutOnTeamMapsReportsTheTeamAndOpensTheOwnResult) {
         EXPECT_EQ(hooks.count("pto.room.CGameOver"), 0) << c.name;
         engine::Director::getInstance().reset();
     }
+}
+
+// The winning camp's team end, queued in the frame that closes the connection, reaches the
+// battle server on 127.0.0.1 with the camp's members, and the disconnect comes after it.
+TEST_F(GameSceneTest, ADecidedBattlesTeamEndReachesTheServerBeforeTheDisconnect) {
+    battlenettest::ServerHost server;
+    ASSERT_NE(server.host, nullptr);
+    GameScene::resetBattleStage();
+    NetworkStatusManager::getSingleton()->setBattleServer("127.0.0.1", server.port(), 9, 1, 1);
+    GameScene* scene = show(false);
+    start(scene);
+    relayOwnHero(1, 1);
+    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
+    ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
+    BattleNet* net = BattleNet::Instance();
+    ASSERT_TRUE(net->tryResume("127.0.0.1"));
+    net->Connect("127.0.0.1", server.port(), 9, 1);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.peer != nullptr && net->IsConnected(); }));
+
+    Int3Args out;
+    out.value1 = 1;
+    out.value2 = -1;
+    out.value3 = 1;
+    env.events.TeamOut.FireEvent(out, true);
+    EXPECT_FALSE(net->IsConnected());
+    ASSERT_TRUE(server.pumpUntil([&] { return server.disconnects == 1; }));
+    const auto end = std::find(server.order.begin(), server.order.end(), 4);
+    ASSERT_NE(end, server.order.end());
+    EXPECT_EQ(std::count(server.order.begin(), server.order.end(), 4), 1);
+    EXPECT_EQ(server.order.back(), battlenettest::ServerHost::kDisconnected);
+    pto::battle::CBattleTeamEnd sent;
+    ASSERT_TRUE(server.lastOf(4, sent));
+    EXPECT_EQ(sent.camp(), 1u);
+    pto::room::TeamEndInfo team;
+    ASSERT_TRUE(team.ParseFromString(sent.teaminfo()));
+    EXPECT_EQ(team.camp(), 1u);
+    ASSERT_EQ(team.memberinfos_size(), 1);
+    EXPECT_EQ(team.memberinfos(0).userid(), "me");
+    EXPECT_EQ(team.memberinfos(0).rank(), 1u);
+    engine::Director::getInstance().reset();
 }
 
 TEST_F(GameSceneTest, LevelSaveDataGoesOutOnlyWithPlayersToCarry) {

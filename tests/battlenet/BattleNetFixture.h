@@ -88,10 +88,12 @@ public:
                 connectData.push_back(ev.data);
             } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                 received.emplace_back(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
+                order.push_back(ev.packet->dataLength > 0 ? ev.packet->data[0] : -2);
                 enet_packet_destroy(ev.packet);
             } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
                 if (ev.peer == peer) peer = nullptr;
                 ++disconnects;
+                order.push_back(kDisconnected);
             }
         }
     }
@@ -139,8 +141,11 @@ public:
         return n;
     }
 
+    static constexpr int kDisconnected = -1;
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
+    // What arrived, in order: the id of each packet, kDisconnected for a disconnect.
+    std::vector<int> order;
     std::vector<uint64_t> connectData;
     std::vector<std::string> received;
     int disconnects = 0;

@@ -116,6 +116,69 @@ TEST_F(BattleNetTest, CloseOneKeepsAndCloseZeroClears) {
     EXPECT_EQ(net()->FetchProtocols(units), 0);
 }
 
+// A full close ends the battle: what was queued before it reaches the server ahead of the
+// disconnect (the reliable team end once, the operations not sent yet once), what already went
+// out is not repeated, and what is queued after it goes nowhere.
+TEST_F(BattleNetTest, AFullCloseHandsOverWhatWasQueuedBeforeIt) {
+    ServerHost server;
+    connectTo(server);
+    auto* move = new pto::battle::COperateMessage__ThumbnailMove();
+    move->set_thumbnaildir(45);
+    net()->SendCmd(move, false);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.operations().size() == 1; }));  // unacknowledged
+
+    net()->holdLoop(true);
+    auto* end = new pto::battle::CBattleTeamEnd();
+    end->set_camp(2);
+    end->set_teaminfo("team-2");
+    EXPECT_TRUE(net()->SendCmd(end, true));
+    EXPECT_TRUE(net()->SendCmd(skill(3), false));
+    net()->Close(0, true);
+    net()->holdLoop(false);
+    EXPECT_FALSE(net()->IsConnected());
+    // Queued after the close (the scene still runs its last frames): kept from every peer.
+    EXPECT_TRUE(net()->SendCmd(skill(4), false));
+    auto* late = new pto::battle::CBattleTeamEnd();
+    late->set_camp(3);
+    EXPECT_TRUE(net()->SendCmd(late, true));
+    SteppedClock::step(1000);  // past the pack timer: nothing is repeated either
+
+    ASSERT_TRUE(server.pumpUntil([&] { return server.disconnects == 1; }));
+    EXPECT_EQ(server.order, (std::vector<int>{2, 4, 2, ServerHost::kDisconnected}));
+    pto::battle::CBattleTeamEnd got;
+    ASSERT_TRUE(server.lastOf(4, got));
+    EXPECT_EQ(got.camp(), 2u);
+    EXPECT_EQ(got.teaminfo(), "team-2");
+    const auto ops = server.operations();
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_FALSE(ops[1].has_cmdmove());
+    ASSERT_TRUE(ops[1].has_cmdskill());
+    EXPECT_EQ(ops[1].cmdskill().skillindex(), 3u);
+    EXPECT_EQ(ops[1].number(), 4u);
+    EXPECT_EQ(net()->pendingCommands(), 2u);
+    net()->Close(0, false);
+    EXPECT_EQ(net()->pendingCommands(), 0u);
+}
+
+// A close for a reconnect keeps what waits; the new peer gets it, the old one never did.
+TEST_F(BattleNetTest, ACloseForAReconnectKeepsItsQueueForTheNewPeer) {
+    ServerHost server;
+    connectTo(server);
+    net()->holdLoop(true);
+    auto* reset = new pto::battle::CNetReset();
+    EXPECT_TRUE(net()->SendCmd(reset, true));
+    EXPECT_TRUE(net()->SendCmd(skill(7), false));
+    net()->Close(1, false);
+    net()->holdLoop(false);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.disconnects == 1; }));
+    EXPECT_EQ(server.order, std::vector<int>{ServerHost::kDisconnected});
+    EXPECT_EQ(net()->pendingCommands(), 2u);
+
+    net()->ReConnect("127.0.0.1", server.port(), 0x5000, 3, 1);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.operations().size() == 1 && server.countOf(1) == 1; }));
+    EXPECT_EQ(server.operations()[0].cmdskill().skillindex(), 7u);
+}
+
 TEST_F(BattleNetTest, TheInMatchFlagEndsWhenTheServerDisconnectsOrTheConnectionCloses) {
     ServerHost server;
     ASSERT_NE(server.host, nullptr);

@@ -4,12 +4,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Answers.h"
 #include "common/common.pb.h"
+#include "config/Role/ProfileRecords.h"
+#include "config/TableConfigs.h"
+#include "data/country/QuaryDataManager.h"
+#include "engine/base/FileUtils.h"
+#include "net/ini/ReadIniConfig.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "session/Netpas.h"
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "user/user.pb.h"
 
 namespace lobbytest {
@@ -76,6 +83,47 @@ TEST_F(LobbyTest, AnInvalidAcceleratorAndTheOverrideOnlyChangeTheConnection) {
     EXPECT_FALSE(battleScene()->netpas);  // the accelerator had no valid address
     // AI members are kept only for AI and workshop rooms.
     EXPECT_TRUE(RoleInfoManager::s_Instance.m_aiInfos.empty());
+}
+
+// A lookup answered with a target in an accepted region (the app's link reading the country
+// store and the settings) makes the match start connect to the accelerator, at the match's port.
+TEST_F(LobbyTest, ALookedUpAcceleratorIsWhereTheMatchConnects) {
+    auto* home = new config::Role::CountryConfig();
+    home->Id = 20103;
+    home->CountryCode = "CN";
+    zeph::xconf::TableConfigs::registerConf(config::Role::CountryConfig::runtime_typeid(), home);
+    const std::filesystem::path files = h->scratchDir() / "files";
+    std::filesystem::create_directories(files / "temp");
+    std::ofstream(files / Netpas::kDomesticRegionsFile) << "cn-south";
+    engine::FileUtils::getInstance().addSearchPath(files.string(), true);
+    tresk::testsupport::LoopbackHttpServer lookup;
+    lookup.route("/netpas", {200, R"({"status":0,"target":"127.0.0.9","region":"cn-south"})"});
+    ReadIniConfig::NETPASIP_GET_ADDR = lookup.url("/netpas");
+    QuaryDataManager::s_Instance.m_strCountry = "CN";
+    QuaryDataManager::s_Instance.m_strClientIP = "10.0.0.7";
+    app::installNetpasLinkAnswer();
+    Netpas::destroyInstance();
+    Netpas::setIsOpenNetpas(true);
+    ASSERT_TRUE(tresk::testsupport::LoopbackHttpServer::waitUntil([] { return !Netpas::getInstance()->isSending(); }));
+    ASSERT_TRUE(Netpas::getInstance()->getIsNetpasIPValid());
+
+    enter(false);
+    auto m = matchStart(2002);
+    m.mutable_matchinfo()->set_netpasstatus(true);
+    receive(m);
+    auto* net = NetworkStatusManager::getSingleton();
+    EXPECT_EQ(net->m_szBattleServerAddress, "127.0.0.9");
+    EXPECT_EQ(net->m_iBattleServerPort, 6000);
+    EXPECT_EQ(Netpas::getPort(), 6000);
+    EXPECT_FALSE(Netpas::getIsNetpasIPFail());
+    h->step();
+    ASSERT_NE(battleScene(), nullptr);
+    EXPECT_TRUE(battleScene()->netpas);
+    EXPECT_EQ(battleScene()->address, "127.0.0.5");  // the direct address, for the fall-back
+
+    Netpas::destroyInstance();
+    app::uninstallNetpasLinkAnswer();
+    QuaryDataManager::s_Instance = QuaryDataManager();
 }
 
 TEST_F(LobbyTest, APveLevelOutsideTheTableSkipsThePveSetUp) {
