@@ -270,7 +270,7 @@ TEST(ConnectionLinks, ARefusedBattleSendShowsTheNotSentTipOnce) {
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     session::TipLink::swap(counting.app);
     EXPECT_EQ(counting.ids, std::vector<int>{RespawnPanel::kSendRefusedText});
-    EXPECT_EQ(shownTip(), "not sent");
+    EXPECT_EQ(floatingTip(), "not sent");
     EXPECT_EQ(h.logs.count("operation AddHero was not taken"), 1);
 
     // The scene hands back the links it stood in front of before the app removes them.
