@@ -29,5 +29,9 @@ void installDownloadNeighbourAnswer();
 void uninstallDownloadNeighbourAnswer();
 void installGuideLinksAnswer();
 void uninstallGuideLinksAnswer();
+void installBattleDataNeighbourAnswer();
+void uninstallBattleDataNeighbourAnswer();
+void installMatchServiceAnswer();
+void uninstallMatchServiceAnswer();
 
 }  // namespace app

@@ -77,6 +77,8 @@ void installLinks() {
     installNetpasLinkAnswer();
     installDownloadNeighbourAnswer();
     installGuideLinksAnswer();
+    installBattleDataNeighbourAnswer();
+    installMatchServiceAnswer();
 }
 
 void uninstallLinks() {
@@ -110,6 +112,8 @@ void uninstallLinks() {
     uninstallNetpasLinkAnswer();
     uninstallDownloadNeighbourAnswer();
     uninstallGuideLinksAnswer();
+    uninstallBattleDataNeighbourAnswer();
+    uninstallMatchServiceAnswer();
 }
 
 }  // namespace app
