@@ -31,5 +31,9 @@ void installGuideLinksAnswer();
 void uninstallGuideLinksAnswer();
 void installBattleResultAnswer();
 void uninstallBattleResultAnswer();
+void installBattleDataNeighbourAnswer();
+void uninstallBattleDataNeighbourAnswer();
+void installMatchServiceAnswer();
+void uninstallMatchServiceAnswer();
 
 }  // namespace app

@@ -79,6 +79,8 @@ void installLinks() {
     installDownloadNeighbourAnswer();
     installGuideLinksAnswer();
     installBattleResultAnswer();
+    installBattleDataNeighbourAnswer();
+    installMatchServiceAnswer();
 }
 
 void uninstallLinks() {
@@ -113,6 +115,8 @@ void uninstallLinks() {
     uninstallDownloadNeighbourAnswer();
     uninstallGuideLinksAnswer();
     uninstallBattleResultAnswer();
+    uninstallBattleDataNeighbourAnswer();
+    uninstallMatchServiceAnswer();
 }
 
 }  // namespace app

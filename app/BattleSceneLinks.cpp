@@ -16,8 +16,11 @@ public:
         const BattleManager* bm = BattleManager::ConstInstance();
         return GameScene::current() != nullptr && bm != nullptr && bm->isExercise();
     }
-    // The scene has no leaving mark of its own yet; its exit path keeps its own state.
-    void markLeaving() override {}
+    // The practice exit logs out, which replaces the scene without its own exit: the mark
+    // makes its leaving clear the battle stage all the same.
+    void markLeaving() override {
+        if (GameScene* s = GameScene::current()) s->setResetStageOnExit();
+    }
     void exitGameScene(bool first, bool second) override {
         if (GameScene* s = GameScene::current()) s->ExitGameScene(first, second);
     }

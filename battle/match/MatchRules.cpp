@@ -270,8 +270,15 @@ void beginBattle() {
     pm.UnRegistLogicEvent();
     pm.clear();
     pm.RegistLogicEvent();
-    BattleDataManager::Instance().deInit();
-    BattleDataManager::Instance().init();
+    // The screen that starts the battle hands over its start time and custom map before the
+    // world is made; the clearing of the last battle's statistics must keep them.
+    BattleDataManager& stats = BattleDataManager::Instance();
+    const int32_t startTime = stats.getBattleStartTime();
+    const std::string mapInfo = stats.getMapInfo();
+    stats.deInit();
+    stats.init();
+    stats.setBattleStartTime(startTime);
+    stats.setMapInfo(mapInfo);
     MatchClock::Instance().reset();
     if (LogicEventSystem* es = events()) {
         es->EntityFunctionView.UnRegisterCallback(&relay());

@@ -484,6 +484,8 @@ void GameScene::createBattleMgr() {
 
 void GameScene::initLayer() {
     if (replaying()) {
+        // Nor has a replay: its stored entry is the first of its own battle.
+        s_iBattleStage = -1;
         pto::StockMessage<pto::room::SEnterBattle> stored(
             new pto::room::SEnterBattle(ReplaySystem::getInstance()->cachedBattleStart()));
         processSEnterBattle(&stored, nullptr);
@@ -898,7 +900,9 @@ void GameScene::update(float dt) {
             sendCNetReset();
         }
         m_fNetResetTimer += dt;
-        if (BattleNet* n = net()) n->UpdateNet();
+        // Only the entry and the other messages: a frame that comes with the entry waits for
+        // the world the entry makes (run now, it would go into no world and be lost to it).
+        if (BattleNet* n = net()) n->ProcessNonFrameProtocols();
     }
     updateConnectBNDirectly(dt);
     if (m_pGameLayer != nullptr) m_pGameLayer->update(dt * m_fViewUpdateScale);
@@ -1206,6 +1210,9 @@ void GameScene::initBattleGame() {
 }
 
 void GameScene::initSingleGame() {
+    // A local game has no server entry to keep apart from, and a stage an earlier battle left
+    // (a network battle replaced by a forced logout) would refuse this entry.
+    s_iBattleStage = -1;
     status()->setBattleServer("", 0, 0, 1, 1);
     pto::room::SEnterBattle enter;
     auto& now = GameSceneHooks::get().nowSeconds;

@@ -271,6 +271,11 @@ public:
     BarLayoutPool& barLayoutPool() { return m_barPool; }
     static int battleStage() { return s_iBattleStage; }
     static void resetBattleStage() { s_iBattleStage = -1; }
+    // The lobby sets it (to -1) at every match start.
+    static void setBattleStage(int stage) { s_iBattleStage = stage; }
+    // Leaving this scene by another road than its own exit (the settings panel's practice
+    // logout) still clears the stage, so the next battle's entry is taken.
+    void setResetStageOnExit() { m_bResetStageOnExit = true; }
     // Called after each logic frame with the world's frame number (tests and tools).
     std::function<void(int frame)> onLogicFrame;
 

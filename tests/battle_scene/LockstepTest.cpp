@@ -5,6 +5,10 @@
 // 150 frames late catches up and shows the same digests; the replay one client recorded gives
 // them again.
 //
+// A client whose frames the relay withholds past the dead-stream limit closes its connection,
+// reconnects through the network status manager (the app's links installed) and still agrees
+// with its peer.
+//
 // The clients are this test program started again with one test selected and their role in
 // the environment; the battle's singletons make one client a process.
 
@@ -31,9 +35,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppLinks.h"
+#include "app/scenes/PlaceholderScenes.h"
 #include "net/ProtocolMap.h"
 #include "net/enet/Enet.h"
 #include "tests/battle_scene/SceneFixture.h"
+#include "ui/scene/SceneManager.h"
 
 extern char** environ;
 
@@ -51,6 +58,7 @@ constexpr int kClientLimitMs = 50000;  // one client's battle
 constexpr int kTickMs = 4;             // one relayed frame
 constexpr int kEndFrame = 451;         // the frame that carries the room end
 constexpr int kSpectatorJoinFrame = 150;
+constexpr int kWithholdFrame = 150;  // from here the withheld seat gets nothing until it reconnects
 constexpr int kPlayers = 2;
 constexpr int kWindow = 60;            // frames per frame message
 constexpr double kLoss = 0.2, kDuplicate = 0.1, kReorder = 0.1;
@@ -125,7 +133,9 @@ public:
         std::set<uint32_t> seen;
     };
 
-    Relay() {
+    // withholdSeat: the seat whose frames stop at kWithholdFrame; the match waits there until
+    // that seat has reconnected (0: nobody's).
+    explicit Relay(int withholdSeat = 0) : withholdSeat_(withholdSeat) {
         ENetAddress a;
         std::memset(&a, 0, sizeof a);
         a.v4.sin_family = AF_INET;
@@ -158,6 +168,8 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     int frame() const { return frame_.load(); }
+    // Reconnects of the withheld seat after its frames stopped.
+    int reconnects() const { return reconnects_.load(); }
     // Datagrams the link lost both ways, duplicated and reordered.
     int lost() const { return sendLink_.lost + receiveLink_.lost; }
     int duplicated() const { return sendLink_.duplicated; }
@@ -184,11 +196,15 @@ private:
             nextTick = now + std::chrono::milliseconds(kTickMs);
             // The match starts once both players are in (a slow process start must not make a
             // player join after the end).
-            if (enteredPlayers() >= kPlayers && frame_.load() < kEndFrame) tick();
+            if (enteredPlayers() >= kPlayers && frame_.load() < kEndFrame && !withholding()) tick();
             for (auto& [peer, s] : seats_)
-                if (s.entered) sendFrames(peer, s);
+                if (s.entered && !(withholding() && s.seat == withholdSeat_)) sendFrames(peer, s);
             for (auto& [peer, s] : seats_) enet_host_flush(peer);
         }
+    }
+
+    bool withholding() const {
+        return withholdSeat_ != 0 && frame_.load() >= kWithholdFrame && reconnects_.load() == 0;
     }
 
     int enteredPlayers() const {
@@ -205,6 +221,7 @@ private:
             // A reconnect (no first-connect bit) goes on with the frames at once; the client
             // drops those it has and acknowledges where it stands.
             s.entered = (ev.data & 0x100u) == 0;
+            if (s.entered && s.seat == withholdSeat_ && frame_.load() >= kWithholdFrame) ++reconnects_;
             seats_[ev.peer] = s;
             return;
         }
@@ -315,6 +332,8 @@ private:
         enet_peer_send(peer, 0, p);
     }
 
+    int withholdSeat_ = 0;
+    std::atomic<int> reconnects_{0};
     ENetHost* host_ = nullptr;
     Link sendLink_;
     Link receiveLink_;
@@ -480,7 +499,35 @@ TEST(Lockstep, TwoClientsASpectatorAndAReplayAgreeOverALossyLink) {
     if (!HasFailure()) fs::remove_all(dir);
 }
 
-// One client of the test above (skipped unless started by it).
+TEST(Lockstep, AClientWhoseFramesAreWithheldReconnectsAndAgrees) {
+    pto::PtoRegistry::initRegistry();
+    Relay relay(2);
+    ASSERT_TRUE(relay.ok());
+    relay.start();
+    const fs::path dir = fs::temp_directory_path() / ("tresk-deadstream-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string port = std::to_string(relay.port());
+    std::vector<pid_t> pids{spawnClient("player 1 " + port, dir / "p1", dir / "p1.log"),
+                            spawnClient("player 2 " + port + " withheld", dir / "p2", dir / "p2.log")};
+    const bool clientsOk = waitAll(pids, std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunLimitMs));
+    relay.stop();
+    pto::PtoRegistry::deInit();
+    EXPECT_TRUE(clientsOk);
+    EXPECT_GE(relay.reconnects(), 1) << "the withheld client never reconnected";
+
+    const ClientResult p1 = readResult(dir / "p1"), p2 = readResult(dir / "p2");
+    ASSERT_TRUE(p1.ended) << describe(p1);
+    ASSERT_TRUE(p2.ended) << describe(p2);
+    ASSERT_EQ(p1.digests.size(), static_cast<size_t>((kEndFrame - 1) / 90)) << describe(p1);
+    ASSERT_EQ(p2.digests.size(), p1.digests.size()) << describe(p2);
+    for (size_t i = 0; i < p1.digests.size(); ++i)
+        EXPECT_EQ(p1.digests[i].digest, p2.digests[i].digest) << "frame " << p1.digests[i].frame;
+    EXPECT_EQ(p1.ranking, p2.ranking);
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
+// One client of the tests above (skipped unless started by one).
 TEST(LockstepChild, Run) {
     const char* spec = std::getenv(kChildVariable);
     if (spec == nullptr) GTEST_SKIP() << "started by the lockstep test only";
@@ -488,16 +535,26 @@ TEST(LockstepChild, Run) {
     std::string role, target, out, extra;
     int seat = 0;
     words >> role >> seat >> target >> out;
-    if (out == "record") {  // "player 1 <port> record <out>"
+    if (out == "record" || out == "withheld") {  // "player 1 <port> record <out>"
         extra = out;
         words >> out;
     }
+    const bool withheld = extra == "withheld";
 
     SceneEnvironment env;
     ASSERT_TRUE(env.loaded);
     // These clients render as fast as they can, so most render frames find no new frame: the
     // dead-stream rule (most render frames empty for 3 s) would close a healthy stream.
     ReadIniConfig::BATTLENET_DISCONNECT_TIME = kClientLimitMs / 1000 + 1;
+    if (withheld) {
+        // Only a window of render frames without a single logic frame counts as dead, which a
+        // healthy stream never gives for a second; the status manager's reconnect needs the
+        // app's links and a scene the scene manager entered.
+        ReadIniConfig::BATTLENET_DISCONNECT_FRAMES = pacing::kWindowFrames;
+        ReadIniConfig::BATTLENET_DISCONNECT_TIME = 1;
+        app::installLinks();
+        app::registerSceneMakers();
+    }
     Recorder hooks;
     hooks.install();
     const bool watching = role == "spectator";
@@ -513,12 +570,19 @@ TEST(LockstepChild, Run) {
     }
     NetworkStatusManager::getSingleton()->setBattleServer("127.0.0.1", replay ? 0 : std::stoi(target), 0, seat, seat);
 
-    GameScene* scene = GameScene::create();
-    scene->setSingleMode(false);
+    auto& director = engine::Director::getInstance();
+    GameScene* scene = nullptr;
+    if (withheld) {
+        SceneManager::Instance()->enterBattleGame(false, false, "127.0.0.1", std::stoi(target));
+        scene = dynamic_cast<GameScene*>(SceneManager::Instance()->getGameScene());
+        ASSERT_NE(scene, nullptr);
+    } else {
+        scene = GameScene::create();
+        scene->setSingleMode(false);
+        director.runWithScene(scene);
+    }
     std::vector<Progress> digests;
     keepDigests(scene, digests);
-    auto& director = engine::Director::getInstance();
-    director.runWithScene(scene);
     director.mainLoop(0.0f);
     if (!replay) {
         ASSERT_TRUE(BattleNet::Instance()->tryResume("127.0.0.1"));
@@ -553,6 +617,11 @@ TEST(LockstepChild, Run) {
     file << "\n";
     if (ended) file << "ended\n";
     hooks.uninstall();
+    if (withheld) {
+        app::uninstallLinks();
+        SceneManager::destroyInstance();
+        ReadIniConfig::ResetDefaults();
+    }
 }
 
 }  // namespace

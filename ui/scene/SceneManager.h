@@ -159,7 +159,8 @@ public:
     void logoutAndForceEnterStartScene();
     // The platform's logout answer; also the end of the play time.
     static void logoutCallBack(bool force);
-    void sendUpdateUserStatus(int status, int aiLevel);
+    // True when CUpdateUserStatus was queued on the logic connection.
+    bool sendUpdateUserStatus(int status, int aiLevel);
     void setGameUserInfo(int stage, const GameUserInfo& info);
 
     engine::Scene* m_pCurScene = nullptr;

@@ -215,7 +215,7 @@ void SceneManager::logoutCallBack(bool force) {
     // The workshop's state is cleared here once the workshop exists.
 }
 
-void SceneManager::sendUpdateUserStatus(int status, int aiLevel) {
+bool SceneManager::sendUpdateUserStatus(int status, int aiLevel) {
     auto* message = new pto::user::CUpdateUserStatus();
     message->set_guid(RoleInfoManager::s_Instance.m_selfInfo.userId);
     auto set = [message](int value, bool alone) {
@@ -247,7 +247,7 @@ void SceneManager::sendUpdateUserStatus(int status, int aiLevel) {
         default:
             break;
     }
-    LogicNet::Instance()->SendCmd(message);
+    return LogicNet::Instance()->SendCmd(message);
 }
 
 void SceneManager::setGameUserInfo(int stage, const GameUserInfo& info) {

@@ -1,0 +1,38 @@
+#include "app/Answers.h"
+
+#include "data/LobbyNeighbours.h"
+#include "ui/neighbours/MatchServiceCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
+#include "util/Neighbour.h"
+
+namespace app {
+
+namespace {
+
+// The scene half of the match flow windows' services: the local single game's start, the user
+// status and the match start time. The activity records, the coin bar, the rules window and the
+// play editor's camp size belong to their own features, which extend this answer.
+class MatchServiceAnswer : public ui::neighbours::MatchServiceCalls {
+public:
+    void enterSingleGame() override {
+        if (SceneManager* sm = SceneManager::Instance()) sm->enterSingleGame();
+    }
+    bool sendUpdateUserStatus(int status, int value) override {
+        SceneManager* sm = SceneManager::Instance();
+        return sm != nullptr && sm->sendUpdateUserStatus(status, value);
+    }
+    // The same hand-over the lobby's starts use.
+    void setMatchStartTime(long seconds) override {
+        korvo_util::Neighbour<data::BattleDataNeighbour>::get().setStartTime(seconds);
+    }
+};
+
+MatchServiceAnswer g_matchService;
+
+}  // namespace
+
+void installMatchServiceAnswer() { ui::neighbours::Neighbour<ui::neighbours::MatchServiceCalls>::install(&g_matchService); }
+void uninstallMatchServiceAnswer() { ui::neighbours::Neighbour<ui::neighbours::MatchServiceCalls>::remove(&g_matchService); }
+
+}  // namespace app

@@ -1,0 +1,391 @@
+// Starting a battle through the app's links: the battle stage across the roads out of a
+// battle and back in, the lobby's match-start hand-over to the battle (start time and custom
+// map), and the practice window's single game. Real scenes (the lobby, the battle scene) on
+// the screen bench with the loopback logic server; the battle server's messages are handed to
+// the battle connection as its loop would queue them.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "app/scenes/PlaceholderScenes.h"
+#include "battle/match/BattleDataManager.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/model/RandNum.h"
+#include "battle/scene/GameScene.h"
+#include "data/LobbyNeighbours.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "net/ProtocolMap.h"
+#include "room/room.pb.h"
+#include "session/BattleNet.h"
+#include "session/ReplaySystem.h"
+#include "tests/battle_scene/SceneFixture.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/matchflow/DifficultyHUD.h"
+#include "ui/features/settings/SettingPanel.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneManager.h"
+#include "user/user.pb.h"
+
+namespace battlestartlinkstest {
+namespace {
+
+namespace fs = std::filesystem;
+using Touch = engine::ui::TouchEventType;
+
+template <class T>
+int idOf() {
+    return zeph::net::ProtocolMap::idOf<T>();
+}
+
+// A UDP port on 127.0.0.1 that takes datagrams and never answers: the battle connection
+// stays connecting, so what it sends waits in its queue for the test to read.
+class SilentBattleServer {
+public:
+    SilentBattleServer() {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentBattleServer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+class BattleStartLinks : public ::testing::Test {
+protected:
+    static constexpr int kSeat = 1;
+
+    BattleStartLinks() {
+        SceneManager::destroyInstance();
+        tresk::testsupport::addUiText(3004, "not sent");
+        app::installLinks();
+        app::registerSceneMakers();
+        // The login scene's own road (address lookup, platform login) is not what is tested.
+        SceneManager::setMaker(Scene_Start, [] { return engine::createObject<CommonScene>(); });
+        auto& self = RoleInfoManager::s_Instance.m_selfInfo;
+        self.userId = "U1";
+        self.nickName = "Me";
+        self.level = 10;
+    }
+    ~BattleStartLinks() override {
+        engine::Director::getInstance().reset();
+        app::uninstallLinks();
+        MessageTip::deinit();
+        PopBoxesManager::destroy();
+        SceneManager::destroyInstance();
+        for (int type : {Scene_Update, Scene_Start, Scene_Main, Scene_Game, Scene_City, Scene_CreativeWorkshop,
+                         Scene_PetFighting})
+            SceneManager::setMaker(type, nullptr);
+        RoleInfoManager::s_Instance.m_selfInfo.clear();
+        RoleInfoManager::s_Instance.m_difficulty = 0;
+        BattleDataManager::Instance().clearAll();
+    }
+
+    static SceneManager* sm() { return SceneManager::Instance(); }
+    static GameScene* battle() { return GameScene::current(); }
+
+    bool runUntil(const std::function<bool()>& done, int limit = 60) {
+        for (int i = 0; i < limit && !done(); ++i) h.step();
+        return done();
+    }
+    MainScene* enterLobby() {
+        sm()->enterMainScene(false);
+        h.step();
+        return dynamic_cast<MainScene*>(sm()->getMainScene());
+    }
+    // A battle scene has taken its entry and run logic frames.
+    static bool playing() {
+        const BattleManager* bm = BattleManager::ConstInstance();
+        return battle() != nullptr && battle()->isBattleStarted() && bm != nullptr && bm->getFrameCount() > 0;
+    }
+    bool startPractice() {
+        sm()->enterExerciseGame();
+        return runUntil(playing);
+    }
+
+    pto::room::SMatchStart matchStart(uint32_t startTime, const std::string& defineMap) const {
+        pto::room::SMatchStart m;
+        m.set_playerindex(kSeat);
+        m.set_teamindex(1);
+        auto* mi = m.mutable_matchinfo();
+        mi->set_ip("127.0.0.1");
+        mi->set_port(static_cast<uint32_t>(battleServer.port()));
+        mi->set_matchid(77);
+        mi->set_starttime(startTime);
+        if (!defineMap.empty()) mi->set_definemapinfo(defineMap);
+        mi->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(scenetest::kSampleMap);
+        return m;
+    }
+    // The lobby takes a match start from the logic server; the battle scene is entered and
+    // has sent its start record.
+    bool receiveMatchStart(const pto::room::SMatchStart& m) {
+        if (!h.deliver(idOf<pto::room::SMatchStart>(), m)) return false;
+        return runUntil([] { return battle() != nullptr && !battle()->isPreloading(); });
+    }
+    // The battle server's entry and a frame in which the own hero joins.
+    static void serverEntry(uint32_t stage, uint32_t seed) {
+        auto* e = new pto::room::SEnterBattle();
+        e->set_seed(seed);
+        e->set_battlestage(stage);
+        e->set_framepersecond(30);
+        e->set_gamelimittime(60);
+        BattleNet::Instance()->processProtocol(
+            {idOf<pto::room::SEnterBattle>(), new pto::StockMessage<pto::room::SEnterBattle>(e)});
+    }
+    static void serverFrameWithOwnHero() {
+        auto* unit = new pto::battle::SFrameUpdate_Impl();
+        auto* add = unit->add_frames()->add_cmdaddhero();
+        add->set_number(2);
+        add->set_playerindex(kSeat);
+        add->set_heroid(scenetest::kSampleHero);
+        add->set_teamindex(1);
+        add->mutable_playerinfo()->set_accountid("U1");
+        BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
+    }
+    bool networkBattle(const pto::room::SMatchStart& m) {
+        if (!receiveMatchStart(m)) return false;
+        serverEntry(1, 31);
+        serverFrameWithOwnHero();
+        return runUntil(playing);
+    }
+    // The start record the battle scene queued for the battle server.
+    static std::vector<pto::battle::CNetReset> queuedStartRecords() {
+        std::vector<pto::battle::CNetReset> out;
+        for (auto& c : BattleNet::Instance()->takeCommands()) {
+            if (auto* m = pto::message_cast<pto::battle::CNetReset>(c.message)) out.push_back(*m);
+            delete c.message;
+        }
+        return out;
+    }
+    // The newest replay the recorder has filed.
+    std::string recordedReplay() const {
+        fs::path newest;
+        for (const auto& e : fs::recursive_directory_iterator(env.replayDir)) {
+            if (e.path().extension() != ".replay" || e.path().filename() == ReplaySystem::kCurrentName) continue;
+            if (newest.empty() || fs::last_write_time(e.path()) > fs::last_write_time(newest)) newest = e.path();
+        }
+        return newest.string();
+    }
+    // The texts of the tips a scene shows.
+    static std::vector<std::string> tipsOn(engine::Node* scene) {
+        std::vector<std::string> out;
+        for (engine::Node* c : scene->getChildren()) {
+            if (c->getName() != "MessageTip") continue;
+            auto* text = c->getChildByPathAs<engine::ui::Text>("MessageTip/Root/Cell/Tips");
+            out.push_back(text != nullptr ? text->getString() : "<no text>");
+        }
+        return out;
+    }
+    // Level 4 and OK in the practice window over the lobby.
+    static void practiceLevel4(MainScene* lobby) {
+        DifficultyHUD* hud = DifficultyHUD::create();
+        hud->show();
+        lobby->addChild(hud, 0, "DifficultyHUD");
+        hud->onClickSelect(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_4"), Touch::Ended);
+        hud->onClickOK(nullptr, Touch::Ended);
+    }
+
+    tresk::testsupport::ScreenTestHarness h;
+    scenetest::SceneEnvironment env;
+    SilentBattleServer battleServer;
+};
+
+// Each road out of a battle and into the next ends with the next entry taken and its first
+// logic frame run.
+TEST_F(BattleStartLinks, EveryRoadIntoTheNextBattleTakesItsEntry) {
+    struct Case {
+        const char* name;
+        std::function<bool()> first;   // plays a battle
+        std::function<void()> leave;   // leaves it
+        int stageAfterLeaving;
+        std::function<bool()> next;    // starts the next battle and runs it
+    };
+    const Case cases[] = {
+        {"practice, the settings panel's exit, logout, login, practice",
+         [this] { return enterLobby() != nullptr && startPractice(); },
+         [this] {
+             SettingPanel* panel = SettingPanel::createSettingPanel(true, true, true);
+             battle()->addChild(panel, 10, "SettingPanel");
+             panel->onClickExit(nullptr, Touch::Ended);
+             SceneManager::logoutCallBack(false);  // the platform's answer to the logout
+             h.step();
+         },
+         -1,
+         [this] { return h.connect() && enterLobby() != nullptr && startPractice(); }},
+        {"a network battle replaced by the lobby, the next match start",
+         [this] { return h.connect() && enterLobby() != nullptr && networkBattle(matchStart(1, "")); },
+         [this] {
+             sm()->enterMainScene(false);
+             h.step();
+         },
+         1,
+         [this] {
+             if (!h.deliver(idOf<pto::room::SMatchStart>(), matchStart(2, ""))) return false;
+             h.step();
+             EXPECT_EQ(GameScene::battleStage(), -1);  // the lobby's match start cleared it
+             if (!runUntil([] { return battle() != nullptr && !battle()->isPreloading(); })) return false;
+             serverEntry(1, 32);
+             serverFrameWithOwnHero();
+             return runUntil(playing);
+         }},
+        {"a network battle ended by a forced logout, then practice",
+         [this] { return h.connect() && enterLobby() != nullptr && networkBattle(matchStart(1, "")); },
+         [this] {
+             SceneManager::logoutCallBack(true);
+             h.step();
+         },
+         1,
+         [this] { return startPractice(); }},
+        {"a battle replaced by the lobby, then its replay",
+         [this] { return enterLobby() != nullptr && startPractice(); },
+         [this] {
+             scenetest::runScene([] { return false; }, 1.0f / 30.0f, 10);
+             sm()->enterMainScene(false);
+             h.step();
+         },
+         1,
+         [this] {
+             auto* lobby = dynamic_cast<MainScene*>(sm()->getMainScene());
+             const std::string file = recordedReplay();
+             if (lobby == nullptr || file.empty() || !lobby->StartReplay(file.c_str())) return false;
+             return runUntil(playing);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.first());
+        ASSERT_EQ(GameScene::battleStage(), 1);
+        c.leave();
+        ASSERT_EQ(battle(), nullptr);
+        EXPECT_EQ(GameScene::battleStage(), c.stageAfterLeaving);
+        EXPECT_TRUE(c.next());
+        EXPECT_EQ(GameScene::battleStage(), 1);
+        // Back to the lobby for the next case (which ends a replay), the stage as a new
+        // process has it.
+        sm()->enterMainScene(false);
+        h.step();
+        GameScene::resetBattleStage();
+        h.disconnect();
+    }
+}
+
+TEST_F(BattleStartLinks, ARepeatedEntryOfTheSameStageIsStillIgnored) {
+    ASSERT_TRUE(h.connect());
+    ASSERT_NE(enterLobby(), nullptr);
+    ASSERT_TRUE(networkBattle(matchStart(1, "")));
+    const int frames = BattleManager::ConstInstance()->getFrameCount();
+    h.logs.clear();
+    serverEntry(1, 999);
+    h.step();
+    EXPECT_TRUE(h.logs.contains("battle entry of stage 1 not above 1 ignored"));
+    EXPECT_EQ(RandNum::Instance().seed(), 31);
+    EXPECT_GE(BattleManager::ConstInstance()->getFrameCount(), frames);  // the same world goes on
+}
+
+// The match start's time and custom map reach the battle: the start record carries the map,
+// the battle log the time.
+TEST_F(BattleStartLinks, TheMatchStartHandsItsTimeAndMapToTheBattle) {
+    constexpr uint32_t kStart = 1700000123;
+    const std::string map("\x0a\x03" "abc", 5);
+    ASSERT_TRUE(h.connect());
+    ASSERT_NE(enterLobby(), nullptr);
+    ASSERT_TRUE(receiveMatchStart(matchStart(kStart, map)));
+    const auto records = queuedStartRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front().definemapinfo(), map);
+    EXPECT_TRUE(records.front().isfirst());
+    EXPECT_EQ(records.front().matchid(), 77u);
+
+    serverEntry(1, 31);
+    serverFrameWithOwnHero();
+    ASSERT_TRUE(runUntil([] { return playing() && PlayerInfoManager::Instance().getPlayInfoByIndex(kSeat) != nullptr; }));
+    EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(), static_cast<int32_t>(kStart));
+    battle()->sendLeaveBattle();
+    ASSERT_TRUE(h.waitForSent(idOf<pto::room::CBattleLogInfo>()));
+    const auto logs = h.sentOf<pto::room::CBattleLogInfo>(idOf<pto::room::CBattleLogInfo>());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].starttime(), kStart);
+
+    // A server time beyond the 32-bit field saturates instead of wrapping.
+    korvo_util::Neighbour<data::BattleDataNeighbour>::get().setStartTime(int64_t{1} << 40);
+    EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(), INT32_MAX);
+}
+
+// The practice window's level 4 starts a local game in single mode; the user status reaches
+// the server when connected, and its refusal shows the not-sent tip once.
+TEST_F(BattleStartLinks, ThePracticeWindowStartsItsSingleGame) {
+    for (const bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "connected" : "disconnected");
+        if (connected) {
+            ASSERT_TRUE(h.connect());
+        }
+        MainScene* lobby = enterLobby();
+        ASSERT_NE(lobby, nullptr);
+        MessageTip::deinit();
+        practiceLevel4(lobby);
+        EXPECT_EQ(RoleInfoManager::s_Instance.m_difficulty, 4);
+        EXPECT_EQ(tipsOn(lobby), connected ? std::vector<std::string>{} : std::vector<std::string>{"not sent"});
+        if (connected) {
+            ASSERT_TRUE(h.waitForSent(idOf<pto::user::CUpdateUserStatus>()));
+            const auto sent = h.sentOf<pto::user::CUpdateUserStatus>(idOf<pto::user::CUpdateUserStatus>());
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(static_cast<int>(sent[0].status()), 1);
+            EXPECT_TRUE(sent[0].alonegame());
+        }
+        ASSERT_TRUE(runUntil(playing));
+        EXPECT_TRUE(battle()->isSingleMode());
+        EXPECT_EQ(GameScene::battleStage(), 1);
+        EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(),
+                  static_cast<int32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load()));
+        sm()->enterMainScene(false);
+        h.step();
+        h.disconnect();
+    }
+}
+
+// A replay of a single game records the server time as its start.
+TEST_F(BattleStartLinks, ASingleGameReplayRecordsTheServerTime) {
+    ASSERT_NE(enterLobby(), nullptr);
+    ASSERT_TRUE(startPractice());
+    scenetest::runScene([] { return false; }, 1.0f / 30.0f, 10);
+    MainScene* lobby = enterLobby();
+    ASSERT_NE(lobby, nullptr);
+    BattleDataManager::Instance().setBattleStartTime(0);
+    const std::string file = recordedReplay();
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(lobby->StartReplay(file.c_str()));
+    ASSERT_TRUE(runUntil(playing));
+    EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(),
+              static_cast<int32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load()));
+}
+
+}  // namespace
+}  // namespace battlestartlinkstest
