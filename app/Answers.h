@@ -29,5 +29,7 @@ void installDownloadNeighbourAnswer();
 void uninstallDownloadNeighbourAnswer();
 void installGuideLinksAnswer();
 void uninstallGuideLinksAnswer();
+void installVoiceStateAnswer();
+void uninstallVoiceStateAnswer();
 
 }  // namespace app

@@ -77,6 +77,7 @@ void installLinks() {
     installNetpasLinkAnswer();
     installDownloadNeighbourAnswer();
     installGuideLinksAnswer();
+    installVoiceStateAnswer();
 }
 
 void uninstallLinks() {
@@ -110,6 +111,7 @@ void uninstallLinks() {
     uninstallNetpasLinkAnswer();
     uninstallDownloadNeighbourAnswer();
     uninstallGuideLinksAnswer();
+    uninstallVoiceStateAnswer();
 }
 
 }  // namespace app
