@@ -21,7 +21,7 @@ namespace roomlinks {
 
 using lobbytest::addMap;
 using lobbytest::idOf;
-using Ended = engine::ui::TouchEventType;
+using Touch = engine::ui::TouchEventType;
 
 constexpr int kStandardMap = 1005;
 constexpr int kActivityMap = 1004;
@@ -98,8 +98,8 @@ TEST_F(RoomLinksTest, TheTutorialOverlayTakesTheStandardRoomsStart) {
 
     // The overlay's enter-battle step starts the match as the room's own button does: once.
     fillRoom({{"U1", 1}});
-    guide->onClickEnterBattleButton(nullptr, Ended::Began);
-    guide->onClickEnterBattleButton(nullptr, Ended::Ended);
+    guide->onClickEnterBattleButton(nullptr, Touch::Began);
+    guide->onClickEnterBattleButton(nullptr, Touch::Ended);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupMatchUp>()));
     h->frames(2);
     EXPECT_EQ(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).size(), 1u);
@@ -168,8 +168,8 @@ TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
         ASSERT_EQ(rows->getItems().size(), 1u);
         engine::Node* refuse = rows->getItems()[0]->getChildByName("Btn_No");
         ASSERT_NE(refuse, nullptr);
-        list->onClickOpenRefusePanelButton(refuse, Ended::Ended);
-        list->onClickRefuseWithMessageButton(nullptr, Ended::Ended);
+        list->onClickOpenRefusePanelButton(refuse, Touch::Ended);
+        list->onClickRefuseWithMessageButton(nullptr, Touch::Ended);
 
         // The room list's quick start and a listed room joined.
         store.quickStart(pto::room::RoomListType_1, false, kStandardMap, 1);
@@ -231,7 +231,7 @@ TEST_F(RoomLinksTest, ASecondRoomReplacesTheOpenOne) {
         // A window opened over the room still goes into it.
         EXPECT_EQ(MainScene::GetTopWin(200), second);
 
-        second->onClickLeaveButton(nullptr, Ended::Ended);
+        second->onClickLeaveButton(nullptr, Touch::Ended);
         h->frames(1);
         EXPECT_TRUE(roomWindows().empty());
         EXPECT_EQ(memberListHandlers(), lobbyHandlers);
