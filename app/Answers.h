@@ -35,5 +35,7 @@ void installBattleDataNeighbourAnswer();
 void uninstallBattleDataNeighbourAnswer();
 void installMatchServiceAnswer();
 void uninstallMatchServiceAnswer();
+void installVoiceStateAnswer();
+void uninstallVoiceStateAnswer();
 
 }  // namespace app

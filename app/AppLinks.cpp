@@ -81,6 +81,7 @@ void installLinks() {
     installBattleResultAnswer();
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
+    installVoiceStateAnswer();
 }
 
 void uninstallLinks() {
@@ -117,6 +118,7 @@ void uninstallLinks() {
     uninstallBattleResultAnswer();
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
+    uninstallVoiceStateAnswer();
 }
 
 }  // namespace app

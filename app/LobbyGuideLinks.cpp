@@ -2,6 +2,7 @@
 
 #include "battle/ui/UserGuide.h"
 #include "engine/base/Log.h"
+#include "ui/scene/SceneManager.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -40,6 +41,13 @@ public:
         case GoToBattle: guide->ShowGoToBattle(); break;
         case GoToReward: guide->ShowGoToReward(); break;
         }
+    }
+    bool setGameBeginFunc(Handler handler, engine::Node* startButton) override {
+        engine::Node* lobby = SceneManager::Instance()->getMainScene();
+        auto* guide = lobby != nullptr ? dynamic_cast<UserGuide*>(lobby->getChildByName("UserGuide")) : nullptr;
+        if (guide == nullptr) return false;
+        guide->SetGameBeginFunc(std::move(handler), startButton);
+        return true;
     }
 };
 

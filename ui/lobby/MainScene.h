@@ -528,6 +528,8 @@ private:
     engine::RefPtr<engine::Node> m_pRoomWindow;
     bool m_bRoomHandlesMatchCodes = false;
     bool roomHandlesMatchCodes() const;
+    // Removes the open room window: the one held, and a "CreateTeam" anywhere under the lobby.
+    void removeRoomWindow();
     // The automatic cancel of the minimised matching went out for this matching.
     bool m_bSmallMatchCancelSent = false;
     engine::EventListenerKeyboard* m_pBackKeyListener = nullptr;

@@ -33,6 +33,8 @@ const std::array<const char*, 16>& coveringWindows() {
 
 void MainScene::update(float dt) {
     CommonScene::update(dt);
+    // A room left on its own is let go: held, it would live on the member-list events.
+    if (m_pRoomWindow && m_pRoomWindow->getParent() == nullptr) m_pRoomWindow = nullptr;
 
     if (m_fReloginCountdown != kReloginOff) {
         if (m_fReloginCountdown > 0.f) {

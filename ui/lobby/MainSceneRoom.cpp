@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mapinfo/SMapInfo.h"
 #include "data/LobbyNeighbours.h"
@@ -13,6 +14,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "session/LogicNet.h"
 #include "room/room.pb.h"
+#include "ui/common/HelpFunc.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -66,6 +68,22 @@ RoomChoice chooseRoom(const SMapInfo& map, bool newLayout) {
     return {};
 }
 
+// The window of that name nearest to the root, level by level; layout roots are no windows (a
+// room keeps its own layout under the room's name).
+engine::Node* shallowestNamed(engine::Node* root, const std::string& name) {
+    std::vector<engine::Node*> level{root};
+    while (!level.empty()) {
+        std::vector<engine::Node*> next;
+        for (engine::Node* n : level)
+            for (engine::Node* c : n->getChildren()) {
+                if (c->getName() == name && c->getTag() != HelpFunc::kLayoutRootTag) return c;
+                next.push_back(c);
+            }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool MainScene::onGroupOpen(const LogicEventArgs& args) {
@@ -115,13 +133,23 @@ bool MainScene::onGroupOpen(const LogicEventArgs& args) {
         engine::log("MainScene: no %s window can be made\n", choice.className);
         return true;
     }
-    top->removeChildByName("CreateTeam", true);
+    // The new room replaces the open one. The open room is the top window itself (its layout
+    // root is its child), so it goes first, wherever it sits, and the top window is found after.
+    removeRoomWindow();
+    top = GetTopWin(200);
+    if (top == nullptr) return false;
     if (engine::Node* window = maker->make(open, choice.layout)) {
         top->addChild(window, choice.z, "CreateTeam");
         m_pRoomWindow = window;
         m_bRoomHandlesMatchCodes = maker->handlesMatchCodes;
     }
     return true;
+}
+
+void MainScene::removeRoomWindow() {
+    if (m_pRoomWindow && m_pRoomWindow->getParent() != nullptr) m_pRoomWindow->removeFromParentAndCleanup(true);
+    m_pRoomWindow = nullptr;
+    if (engine::Node* room = shallowestNamed(this, "CreateTeam")) room->removeFromParentAndCleanup(true);
 }
 
 bool MainScene::onGroupInvite(const LogicEventArgs& args) {

@@ -33,6 +33,12 @@ public:
         SEAM_DEFAULT();
     }
     virtual void show(engine::Node* overlay, Hint hint) { SEAM_DEFAULT(); }
+    // The lobby's overlay (its child "UserGuide") takes a room's start handler and start
+    // button; false without a lobby or an overlay.
+    virtual bool setGameBeginFunc(Handler handler, engine::Node* startButton) {
+        SEAM_DEFAULT();
+        return false;
+    }
 };
 
 }  // namespace ui::neighbours

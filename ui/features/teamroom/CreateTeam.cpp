@@ -57,6 +57,7 @@ bool CreateTeam::init() {
 }
 
 void CreateTeam::deinit() {
+    alive_.reset();
     if (auto* e = events()) {
         e->SaveStarCardSwitch.UnRegisterCallback(this);
         e->SaveStarCardCountChange.UnRegisterCallback(this);
@@ -68,8 +69,11 @@ bool CreateTeam::initLayer(const pto::room::SGroupOpen* open, const std::string&
     CreateTeamBase::initLayer(open, layoutPath);
     if (rootNode == nullptr) return true;
     if (CUserGuideMgr::Instance()->mainStep < CUserGuideMgr::kFinished)
-        calls().setGameBeginFunc([this] { CreateTeamBase::onClickStartGameButton(nullptr, TouchType::Ended); },
-                                 find(rootNode, "Root/Wnd/Btn_Play"));
+        calls().setGameBeginFunc(
+            [this, alive = std::weak_ptr<bool>(alive_)] {
+                if (!alive.expired()) CreateTeamBase::onClickStartGameButton(nullptr, TouchType::Ended);
+            },
+            find(rootNode, "Root/Wnd/Btn_Play"));
     initChat(find(rootNode, "Root/Wnd/Chat"));
     initFriend(find(rootNode, "Root/Wnd/Friend"));
     scheduleUpdate();

@@ -5,6 +5,7 @@
 // card's equipment button and the matching wait window on the room codes 0 and 16.
 
 #include <functional>
+#include <memory>
 
 #include "ui/features/teamroom/CreateTeamBase.h"
 
@@ -51,4 +52,8 @@ public:
     static void switchStarCard(engine::Node* holder, const std::function<void(bool)>& showSwitch);
     // The card window under `holder`, replacing an open one.
     static void openStarCardView(engine::Node* holder);
+
+private:
+    // The tutorial overlay outlives the room: the start handler it keeps checks this first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -2,6 +2,7 @@
 
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
+#include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 
@@ -13,6 +14,12 @@ struct Answer : ui::neighbours::TeamRoomCalls {
         return CreateTeamBase::CheckAndSendCGroupUpdate(equipNode, static_cast<uint32_t>(groupId));
     }
     bool sendReadyStatus(bool ready) override { return CreateTeamBase::SendReadyStatus(ready); }
+    // The overlay lives above this layer: the lobby's guide calls reach it.
+    bool setGameBeginFunc(std::function<void()> onStart, engine::Node* startButton) override {
+        if (!onStart) return false;
+        return ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::get().setGameBeginFunc(
+            [onStart = std::move(onStart)](engine::Ref*, engine::ui::TouchEventType) { onStart(); }, startButton);
+    }
 };
 
 Answer g_answer;

@@ -1,0 +1,243 @@
+// The lobby's room windows with the application's own answers: the tutorial overlay takes the
+// standard room's start, the room requests carry the open-microphone rule of the voice
+// manager, and a second room replaces the open one instead of opening inside it.
+#include <gtest/gtest.h>
+
+#include "app/AppLinks.h"
+#include "battle/ui/UserGuide.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/room/RoomMgr.h"
+#include "engine/base/UserDefault.h"
+#include "engine/ui/ScrollView.h"
+#include "platform/VoiceMgr.h"
+#include "room2/room2.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "ui/features/matchflow/GroupInvite.h"
+#include "ui/features/teamroom/CreateTeam.h"
+#include "ui/features/teamroom/CreateTeamActivity.h"
+
+// Named: the test sources build in unity batches.
+namespace roomlinks {
+
+using lobbytest::addMap;
+using lobbytest::idOf;
+using Touch = engine::ui::TouchEventType;
+
+constexpr int kStandardMap = 1005;
+constexpr int kActivityMap = 1004;
+constexpr int kTutorialStep = 11;  // a step that shows no hint of its own
+
+class RoomLinksTest : public lobbytest::LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        // The app's answers, not the fixture's stand-ins.
+        ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(nullptr);
+        for (const char* cls : {"DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", "CustomMapInfoHUD"})
+            ui::neighbours::WindowMakers::remove(cls);
+        for (const char* cls : kRoomClasses) ui::neighbours::RoomMakers::remove(cls);
+        app::installLinks();
+        addMap(kStandardMap, 5, 2);
+        addMap(kActivityMap, 4, 2);
+    }
+    void TearDown() override {
+        h.reset();
+        app::uninstallLinks();
+        CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
+        if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
+        CVoiceMgr::SetOpenInfo(false, false, false, false);
+        RoomMgr::Instance()->clear();
+        LobbyTest::TearDown();
+    }
+
+    // The lobby with the tutorial running at `step` and its overlay made.
+    MainScene* enterTutorial(int step) {
+        CUserGuideMgr::Instance()->mainStep = step;
+        MainScene* s = enter(false);
+        if (s != nullptr) s->showUserGuide();
+        return s;
+    }
+    UserGuide* overlay() {
+        MainScene* s = lobby();
+        return s != nullptr ? dynamic_cast<UserGuide*>(s->getChildByName("UserGuide")) : nullptr;
+    }
+    // Every room window under the lobby, at any depth (a room's layout root has its name too).
+    std::vector<engine::Node*> roomWindows() {
+        std::vector<engine::Node*> out;
+        std::vector<engine::Node*> todo{lobby()};
+        while (!todo.empty()) {
+            engine::Node* n = todo.back();
+            todo.pop_back();
+            for (engine::Node* c : n->getChildren()) {
+                if (c->getName() == CreateTeamBase::kWindowName && dynamic_cast<CreateTeamBase*>(c) != nullptr)
+                    out.push_back(c);
+                todo.push_back(c);
+            }
+        }
+        return out;
+    }
+    static size_t memberListHandlers() {
+        return Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.GetCallbackCount();
+    }
+};
+
+TEST_F(RoomLinksTest, TheTutorialOverlayTakesTheStandardRoomsStart) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enterTutorial(kTutorialStep);
+    ASSERT_NE(s, nullptr);
+    UserGuide* guide = overlay();
+    ASSERT_NE(guide, nullptr);
+
+    fireGroupOpen(officialMap(kStandardMap));
+    auto* room = dynamic_cast<CreateTeam*>(s->getChildByName(CreateTeamBase::kWindowName));
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(guide->gameBeginAction.handler);
+    EXPECT_EQ(guide->gameBeginAction.node, room->getRootNode()->getChildByPath("Root/Wnd/Btn_Play"));
+    EXPECT_NE(guide->gameBeginAction.node, nullptr);
+
+    // The overlay's enter-battle step starts the match as the room's own button does: once.
+    fillRoom({{"U1", 1}});
+    guide->onClickEnterBattleButton(nullptr, Touch::Began);
+    guide->onClickEnterBattleButton(nullptr, Touch::Ended);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupMatchUp>()));
+    h->frames(2);
+    EXPECT_EQ(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).size(), 1u);
+
+    // The room gone, the start it handed over does nothing.
+    room->removeFromParentAndCleanup(true);
+    h->frames(1);
+    UserGuide::RunFunction(guide->gameBeginAction);
+    h->frames(2);
+    EXPECT_EQ(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).size(), 1u);
+}
+
+TEST_F(RoomLinksTest, NoHandOverOnceTheTutorialIsDoneOrWithoutAnOverlay) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enterTutorial(kTutorialStep);
+    UserGuide* guide = overlay();
+    ASSERT_NE(guide, nullptr);
+    CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
+    fireGroupOpen(officialMap(kStandardMap));
+    ASSERT_NE(s->getChildByName(CreateTeamBase::kWindowName), nullptr);
+    EXPECT_FALSE(guide->gameBeginAction.handler);
+    EXPECT_EQ(guide->gameBeginAction.node, nullptr);
+
+    // Without the overlay the call answers false; the room opens all the same.
+    CUserGuideMgr::Instance()->mainStep = kTutorialStep;
+    s->removeChildByName("UserGuide", true);
+    auto& rooms = ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get();
+    int ran = 0;
+    EXPECT_FALSE(rooms.setGameBeginFunc([&ran] { ++ran; }, s));
+    fireGroupOpen(officialMap(kStandardMap));
+    EXPECT_NE(dynamic_cast<CreateTeam*>(s->getChildByName(CreateTeamBase::kWindowName)), nullptr);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    ASSERT_NE(s, nullptr);
+    struct Case {
+        bool voiceOpen, talkingOpen, setting, want;
+    } cases[] = {{true, true, true, true},    {false, true, true, false}, {true, false, true, false},
+                 {true, true, false, false},  {false, false, false, false}};
+    RoomMgr& store = *RoomMgr::Instance();
+    size_t answers = 0, quickIns = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.voiceOpen << c.talkingOpen << c.setting);
+        CVoiceMgr::SetOpenInfo(c.voiceOpen, false, c.talkingOpen, false);
+        engine::UserDefault::getInstance().setBoolForKey(RoomMgr::kOpenMicKey, c.setting);
+
+        // An invitation refused with a reason.
+        pto::room::SGroupInvite invite;
+        invite.set_inviterid("P2");
+        invite.set_inviteeid("U1");
+        invite.set_invitername("Pal");
+        invite.set_groupid(9);
+        invite.set_headicon(1);
+        *invite.mutable_mapinfo() = officialMap(kStandardMap);
+        GroupInviteEventArgs a;
+        a.message = &invite;
+        Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(a);
+        auto* list = dynamic_cast<GroupInvite*>(s->getChildByName("GroupInvite"));
+        ASSERT_NE(list, nullptr);
+        auto* rows = list->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Push/List");
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->getItems().size(), 1u);
+        engine::Node* refuse = rows->getItems()[0]->getChildByName("Btn_No");
+        ASSERT_NE(refuse, nullptr);
+        list->onClickOpenRefusePanelButton(refuse, Touch::Ended);
+        list->onClickRefuseWithMessageButton(nullptr, Touch::Ended);
+
+        // The room list's quick start and a listed room joined.
+        store.quickStart(pto::room::RoomListType_1, false, kStandardMap, 1);
+        store.roomList().Clear();
+        store.roomList().add_roomlist()->set_groupid(70);
+        pto::room2::SRoomInfo info;
+        info.mutable_roominfo()->set_groupid(70);
+        info.mutable_roominfo()->set_mapid(kStandardMap);
+        store.processSRoomInfo(info);
+
+        answers += 2;
+        ++quickIns;
+        ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupAnswer>(), answers));
+        ASSERT_TRUE(h->waitForSent(idOf<pto::room2::CQuickIn>(), quickIns));
+        auto sentAnswers = h->sentOf<pto::room::CGroupAnswer>(idOf<pto::room::CGroupAnswer>());
+        ASSERT_EQ(sentAnswers.size(), answers);
+        const auto& refusal = sentAnswers[answers - 2];
+        const auto& join = sentAnswers[answers - 1];
+        EXPECT_FALSE(refusal.accept());
+        EXPECT_EQ(refusal.openmic(), c.want);
+        EXPECT_TRUE(join.accept());
+        EXPECT_EQ(join.groupid(), 70u);
+        EXPECT_EQ(join.openmic(), c.want);
+        EXPECT_EQ(h->sentOf<pto::room2::CQuickIn>(idOf<pto::room2::CQuickIn>()).back().openmic(), c.want);
+    }
+}
+
+TEST_F(RoomLinksTest, ASecondRoomReplacesTheOpenOne) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    ASSERT_NE(s, nullptr);
+    const size_t lobbyHandlers = memberListHandlers();
+    struct Case {
+        const char* what;
+        int second;
+    } cases[] = {{"standard then activity", kActivityMap}, {"the same map twice", kStandardMap}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One group-open a frame, as the connection hands them over.
+        fireGroupOpen(officialMap(kStandardMap));
+        h->frames(1);
+        ASSERT_EQ(roomWindows().size(), 1u);
+        const size_t oneRoom = memberListHandlers();
+        EXPECT_GT(oneRoom, lobbyHandlers);
+
+        fireGroupOpen(officialMap(c.second));
+        h->frames(1);
+        std::vector<engine::Node*> open = roomWindows();
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0]->getParent(), s);
+        auto* second = dynamic_cast<CreateTeamBase*>(open[0]);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(dynamic_cast<CreateTeamActivity*>(second) != nullptr, c.second == kActivityMap);
+        EXPECT_EQ(memberListHandlers(), oneRoom);  // the first room's are gone with it
+
+        fillRoom({{"U1", 1}, {"P2", 2}});
+        EXPECT_EQ(second->getMemberCount(), 2);
+
+        // A window opened over the room still goes into it.
+        EXPECT_EQ(MainScene::GetTopWin(200), second);
+
+        second->onClickLeaveButton(nullptr, Touch::Ended);
+        h->frames(1);
+        EXPECT_TRUE(roomWindows().empty());
+        EXPECT_EQ(memberListHandlers(), lobbyHandlers);
+        fillRoom({{"U1", 1}});  // reaches no room (ASan: none left behind)
+        EXPECT_EQ(MainScene::GetTopWin(200), s);
+    }
+}
+
+}  // namespace roomlinks
