@@ -54,7 +54,8 @@ run_tests() {
   set -e
   if [ "$rc" -ne 0 ]; then
     echo "tests failed (whole log: $log); every line but the passed ones:"
-    grep -v ' Passed ' "$log" | head -n 2000
+    # head may close the pipe early; that is no failure of its own.
+    { grep -v ' Passed ' "$log" || true; } | head -n 2000 || true
     return "$rc"
   fi
   sed -n '/tests passed/,$p' "$log"
@@ -80,7 +81,7 @@ if [ "$flavour" = tsan ]; then
   rc=$?
   set -e
   end_step tests
-  [ "$rc" -eq 0 ] && sed -n '/tests passed/,$p' "$logs/ctest.log" || grep -v ' Passed ' "$logs/ctest.log" | head -n 2000
+  [ "$rc" -eq 0 ] && sed -n '/tests passed/,$p' "$logs/ctest.log" || { grep -v ' Passed ' "$logs/ctest.log" | head -n 2000 || true; }
   exit "$rc"
 fi
 
