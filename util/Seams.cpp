@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 #include "engine/base/Log.h"
 
@@ -159,37 +160,22 @@ std::string report() {
 
 std::vector<WaitingEntry> parseWaiting(const std::string& text, std::vector<std::string>& problems) {
     std::vector<WaitingEntry> out;
-    std::size_t pos = 0;
-    int lineNo = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') {
-            if (end == text.size()) break;
-            continue;
-        }
-        const std::size_t nameEnd = line.find_first_of(" \t", first);
+    std::istringstream in(text);
+    std::string line;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        // A name, blanks, then the owner to the end of the line.
+        std::istringstream fields(line);
         WaitingEntry e;
         e.line = lineNo;
-        e.name = line.substr(first, nameEnd == std::string::npos ? std::string::npos : nameEnd - first);
-        if (nameEnd != std::string::npos) {
-            const std::size_t ownerBegin = line.find_first_not_of(" \t", nameEnd);
-            if (ownerBegin != std::string::npos) {
-                const std::size_t ownerEnd = line.find_last_not_of(" \t");
-                e.owner = line.substr(ownerBegin, ownerEnd - ownerBegin + 1);
-            }
-        }
+        if (!(fields >> e.name) || e.name[0] == '#') continue;
+        std::getline(fields >> std::ws, e.owner);
+        const std::size_t ownerEnd = e.owner.find_last_not_of(" \t\r");
+        e.owner.erase(ownerEnd == std::string::npos ? 0 : ownerEnd + 1);
         if (e.owner.empty()) {
             problems.push_back("line " + std::to_string(lineNo) + ": " + e.name + " names no owner");
         } else {
             out.push_back(std::move(e));
         }
-        if (end == text.size()) break;
     }
     return out;
 }
