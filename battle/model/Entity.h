@@ -171,8 +171,9 @@ public:
     // Copies this entity into target (not the skills, chains or skill events).
     void Clone(Entity* target) const;
 
-    // Grants a skill; the skill classes act on it, the core keeps the list in grant order.
-    virtual void addSkill(int skillId, int level, const void* extra);
+    // Grants a skill (id % 10000 = 20) or puts on a look (id % 10000 = 80); the core keeps the
+    // ids in grant order. True when the skill was kept or the look applied.
+    virtual bool addSkill(int skillId, int level, const void* extra);
     const std::vector<int>& grantedSkills() const { return grantedSkills_; }
     // Offers a cast skill: kept skills run once at once; instant ones go back to their pool,
     // the others join the front of the list. False when the skill is refused (or null).
@@ -378,6 +379,7 @@ protected:
     virtual void state_update(float dt);
     virtual bool score_update(float dt);
     void initSkill();
+    bool applyLook(int id);
     void cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotForm);
     void eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skipChain);
     void fireAngle(int part, int a);
