@@ -37,6 +37,62 @@ void writeDocument(WorkshopMgr::VersionInfo* version, const Doc& doc) {
     engine::log("WorkshopUpdateMgr: %s could not be written back; the old document stays", path.c_str());
 }
 
+// The three steps on one level, each true when it changed something, so that a current
+// document is recognised without serialising it.
+bool classIds(pto::mapeditor::PlayEditorLevelData* playLevel) {
+    if (playLevel == nullptr) return false;
+    bool changed = false;
+    auto* list = playLevel->mutable_classificationlist();
+    for (int j = 0; j < list->size() && j < 4; ++j)
+        if (!list->Get(j).has_id()) {
+            list->Mutable(j)->set_id(WorkshopUpdateMgr::kClassIds[j]);
+            changed = true;
+        }
+    return changed;
+}
+
+bool fourthClassification(pto::mapeditor::PlayEditorLevelData* playLevel) {
+    using WU = WorkshopUpdateMgr;
+    if (playLevel == nullptr) return false;
+    for (const auto& c : playLevel->classificationlist()) {
+        // A level that has the fourth classification already gets no second one, whether or
+        // not its entry was upgraded.
+        if (c.id() == WU::kFourthClassification) return false;
+        for (const auto& d : c.datalist())
+            if (d.id() == WU::kUpgradedEntry) return false;
+    }
+    const auto* rec = zeph::xconf::TableConfigs::get<cfg::PlayEditorClassificationConfig>(
+        static_cast<int>(WU::kFourthClassification));
+    if (rec == nullptr) return false;
+    auto* added = playLevel->add_classificationlist();
+    added->set_id(static_cast<uint64_t>(rec->Id));
+    for (const cfg::PlayEditorConfig* play : rec->Plays) {
+        pto::mapeditor::DataInfo info;
+        if (LogicPlayMgr::LoadDefaultPlayData(&info, play, -1)) *added->add_datalist() = info;
+    }
+    LogicPlayMgr::CopyParamDataValue(playLevel, WU::kClassIds[1], WU::kSourceEntry, WU::kCopiedParam,
+                                     WU::kFourthClassification, WU::kUpgradedEntry, WU::kCopiedParam);
+    return true;
+}
+
+bool attributeIds(pto::mapeditor::MapEditorLevelData* mapLevel) {
+    if (mapLevel == nullptr) return false;
+    bool changed = false;
+    for (auto& object : *mapLevel->mutable_specifiedobjectlist())
+        for (auto& entity : *object.mutable_entitylist()) {
+            if (!entity.has_attrilist() || entity.attrilist().id() % 10000 == WorkshopUpdateMgr::kEntityConfigSuffix)
+                continue;
+            if (entity.id() > static_cast<uint64_t>(std::numeric_limits<int>::max())) continue;
+            const auto* conf = zeph::xconf::TableConfigs::get<cfg::MapEditorEntityConfig>(static_cast<int>(entity.id()));
+            if (conf == nullptr || !conf->UseOwnParams) continue;
+            const auto id = static_cast<uint64_t>(conf->Id);
+            if (entity.attrilist().id() == id) continue;
+            entity.mutable_attrilist()->set_id(id);
+            changed = true;
+        }
+    return changed;
+}
+
 }  // namespace
 
 void WorkshopUpdateMgr::UpdateAllMapInfo() {
@@ -122,58 +178,29 @@ void WorkshopUpdateMgr::UpdateLocalEditorData(WorkshopMgr::VersionInfo* version)
         engine::log("WorkshopUpdateMgr: %s is no readable map document; left as it is", path.c_str());
         return;
     }
-    const std::string before = doc->SerializeAsString();
+    bool changed = false;
     if (doc->has_playeditordata()) {
         auto* plays = doc->mutable_playeditordata()->mutable_datalist();
         for (int i = 0; i < plays->size(); ++i) {
             pto::mapeditor::PlayEditorLevelData* play = plays->Mutable(i);
-            UpdateLocalMapDataForClassId(play);
-            UpdateLocalMapDataForSingleMap(play);
+            changed = classIds(play) | changed;
+            changed = fourthClassification(play) | changed;
             if (doc->has_mapeditordata() && i < doc->mapeditordata().datalist_size())
-                UpdateLocalMapDataForAttri(doc->mutable_mapeditordata()->mutable_datalist(i));
+                changed = attributeIds(doc->mutable_mapeditordata()->mutable_datalist(i)) | changed;
         }
     }
     // A current document is left alone: rewriting it at every login costs and risks it.
-    if (doc->SerializeAsString() != before) writeDocument(version, *doc);
+    if (changed) writeDocument(version, *doc);
 }
 
 void WorkshopUpdateMgr::UpdateLocalMapDataForClassId(pto::mapeditor::PlayEditorLevelData* playLevel) {
-    if (playLevel == nullptr) return;
-    auto* list = playLevel->mutable_classificationlist();
-    for (int j = 0; j < list->size() && j < 4; ++j)
-        if (!list->Get(j).has_id()) list->Mutable(j)->set_id(kClassIds[j]);
+    classIds(playLevel);
 }
 
 void WorkshopUpdateMgr::UpdateLocalMapDataForSingleMap(pto::mapeditor::PlayEditorLevelData* playLevel) {
-    if (playLevel == nullptr) return;
-    for (const auto& c : playLevel->classificationlist()) {
-        // A level that has the fourth classification already gets no second one, whether or
-        // not its entry was upgraded.
-        if (c.id() == kFourthClassification) return;
-        for (const auto& d : c.datalist())
-            if (d.id() == kUpgradedEntry) return;
-    }
-    const auto* rec = zeph::xconf::TableConfigs::get<cfg::PlayEditorClassificationConfig>(
-        static_cast<int>(kFourthClassification));
-    if (rec == nullptr) return;
-    auto* added = playLevel->add_classificationlist();
-    added->set_id(static_cast<uint64_t>(rec->Id));
-    for (const cfg::PlayEditorConfig* play : rec->Plays) {
-        pto::mapeditor::DataInfo info;
-        if (LogicPlayMgr::LoadDefaultPlayData(&info, play, -1)) *added->add_datalist() = info;
-    }
-    LogicPlayMgr::CopyParamDataValue(playLevel, kClassIds[1], kSourceEntry, kCopiedParam, kFourthClassification,
-                                     kUpgradedEntry, kCopiedParam);
+    fourthClassification(playLevel);
 }
 
 void WorkshopUpdateMgr::UpdateLocalMapDataForAttri(pto::mapeditor::MapEditorLevelData* mapLevel) {
-    if (mapLevel == nullptr) return;
-    for (auto& object : *mapLevel->mutable_specifiedobjectlist())
-        for (auto& entity : *object.mutable_entitylist()) {
-            if (entity.id() > static_cast<uint64_t>(std::numeric_limits<int>::max())) continue;
-            const auto* conf = zeph::xconf::TableConfigs::get<cfg::MapEditorEntityConfig>(static_cast<int>(entity.id()));
-            if (conf == nullptr || !conf->UseOwnParams || !entity.has_attrilist()) continue;
-            if (entity.attrilist().id() % 10000 == kEntityConfigSuffix) continue;
-            entity.mutable_attrilist()->set_id(static_cast<uint64_t>(conf->Id));
-        }
+    attributeIds(mapLevel);
 }
