@@ -8,6 +8,8 @@
 
 #include "app/AppLinks.h"
 #include "app/scenes/PlaceholderScenes.h"
+#include "battle/match/PlayEditorMgr.h"
+#include "battle/scene/GameScene.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
@@ -19,6 +21,7 @@
 #include "session/NetworkStatusManager.h"
 #include "tests/support/LoopbackTcpServer.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
@@ -144,6 +147,28 @@ TEST_F(WorkshopLinks, TwoPlayersLoginsKeepTheirFoldersAndIndexesApart) {
     EXPECT_NE(mgr().GetMapInfoByMapId(71, -1), nullptr);
     EXPECT_EQ(mgr().GetMapInfoByMapId(72, -1), nullptr);
     EXPECT_EQ(workshop().collectMapCount(), 0);
+}
+
+TEST_F(WorkshopLinks, TheBattleSceneAndTheCustomRoomReachTheCurrentMapAndTheEditors) {
+    lobbyInit("u2");
+    auto& scene = SceneWorkshops::get();
+    auto& room = ui::neighbours::Neighbour<ui::neighbours::CustomRoomCalls>::get();
+    EXPECT_FALSE(scene.touchLastPlayTime(1234));  // no current map
+    ownMap(81);
+    mgr().m_pCurMapInfo = mgr().GetUploadMapInfoByMapId(81);
+    EXPECT_TRUE(scene.touchLastPlayTime(1234));
+    EXPECT_EQ(mgr().m_pCurMapInfo->lastplaytime(), 1234u);
+    EXPECT_EQ(workshop().currentMapId(), 81u);
+
+    EXPECT_EQ(scene.playEditor(), nullptr);
+    EXPECT_FALSE(room.hasPlayEditor());
+    mgr().m_pPlayEditorMgr = std::make_unique<PlayEditorMgr>();
+    EXPECT_EQ(scene.playEditor(), mgr().m_pPlayEditorMgr.get());
+    EXPECT_TRUE(room.hasPlayEditor());
+    // The logout deletes the open document's editors.
+    workshop().Deinit();
+    EXPECT_EQ(scene.playEditor(), nullptr);
+    EXPECT_EQ(workshop().currentMapId(), 0u);
 }
 
 }  // namespace

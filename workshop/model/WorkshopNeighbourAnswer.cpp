@@ -36,11 +36,11 @@ public:
     }
 };
 
-WorkshopNeighbourAnswer g_answer;
+WorkshopNeighbourAnswer g_workshopNeighbour;
 
 }  // namespace
 
-void installWorkshopNeighbourAnswer() { korvo_util::Neighbour<data::WorkshopNeighbour>::install(&g_answer); }
-void uninstallWorkshopNeighbourAnswer() { korvo_util::Neighbour<data::WorkshopNeighbour>::remove(&g_answer); }
+void installWorkshopNeighbourAnswer() { korvo_util::Neighbour<data::WorkshopNeighbour>::install(&g_workshopNeighbour); }
+void uninstallWorkshopNeighbourAnswer() { korvo_util::Neighbour<data::WorkshopNeighbour>::remove(&g_workshopNeighbour); }
 
 }  // namespace workshop

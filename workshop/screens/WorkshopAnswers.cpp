@@ -1,11 +1,20 @@
 #include "workshop/screens/WorkshopAnswers.h"
 
 #include "workshop/model/ModelAnswers.h"
+#include "workshop/ui/UiAnswers.h"
 
 namespace workshop {
 
-void installAnswers() { installWorkshopNeighbourAnswer(); }
+void installAnswers() {
+    installWorkshopNeighbourAnswer();
+    installSceneWorkshopAnswer();
+    installCustomRoomAnswer();
+}
 
-void uninstallAnswers() { uninstallWorkshopNeighbourAnswer(); }
+void uninstallAnswers() {
+    uninstallCustomRoomAnswer();
+    uninstallSceneWorkshopAnswer();
+    uninstallWorkshopNeighbourAnswer();
+}
 
 }  // namespace workshop
