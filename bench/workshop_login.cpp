@@ -10,20 +10,18 @@
 #include <memory>
 #include <string>
 
-#include "config/TableConfigs.h"
-#include "config/mapeditor/MapEditorRecords.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostBridge.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "protocol/PtoRegistry.h"
 #include "session/FilePtoHelper.h"
+#include "tests/workshop/WorkshopTables.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace cfg = config::mapeditor;
 
 constexpr int kEntries = 46;
 constexpr int kReleases = 6;
@@ -68,15 +66,7 @@ WorkshopMgr& stage() {
         fs::remove_all(root());
         engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;", root().string());
         RoleInfoManager::s_Instance.m_selfInfo.userId = "bench";
-        auto* covers = new cfg::EnumTypeParamConfig();
-        covers->Id = WorkshopMgr::kCoverEnumParam;
-        for (int i = 0; i < 6; ++i) covers->Choices.push_back(std::make_unique<cfg::EnumTypeParamConfig::EnumValueConfig>());
-        zeph::xconf::TableConfigs::registerConf(cfg::EnumTypeParamConfig::runtime_typeid(), covers);
-        auto* entity = new cfg::MapEditorEntityConfig();
-        entity->Id = 7000340;
-        entity->UseOwnParams = true;
-        zeph::xconf::TableConfigs::registerConf(cfg::MapEditorEntityConfig::runtime_typeid(), entity);
-
+        workshoptables::registerTables();
         WorkshopMgr& m = WorkshopMgr::Instance();
         m.Init();
         const auto doc = currentDocument();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The workshop manager over a folder of its own: a temporary external directory, a logged-in
-// user, tiny tables (covers, styles, the fourth play classification, a new-scheme entity) and
-// a few small documents, rewritten before every input so no run sees the last one's files.
+// user, the workshop tests' tiny tables and a few small documents, rewritten before every
+// input so no run sees the last one's files.
 
 #include <unistd.h>
 
@@ -12,28 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "config/TableConfigs.h"
-#include "config/mapeditor/MapEditorRecords.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/host/HostBridge.h"
 #include "fuzz/FuzzSupport.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "protocol/PtoRegistry.h"
 #include "session/FilePtoHelper.h"
+#include "tests/workshop/WorkshopTables.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace workshopfuzz {
 
 namespace fs = std::filesystem;
-namespace cfg = config::mapeditor;
-
-template <class T>
-T* addRow(int id) {
-    auto* r = new T();
-    r->Id = id;
-    zeph::xconf::TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
 
 inline fs::path root() {
     static const fs::path r = fs::temp_directory_path() / ("tresk-fuzz-workshop-" + std::to_string(::getpid()));
@@ -47,22 +37,7 @@ inline void setUpOnce() {
         pto::PtoRegistry::initRegistry();
         engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;", root().string());
         RoleInfoManager::s_Instance.m_selfInfo.userId = "fuzzer";
-        auto* covers = addRow<cfg::EnumTypeParamConfig>(WorkshopMgr::kCoverEnumParam);
-        for (int i = 0; i < 6; ++i) covers->Choices.push_back(std::make_unique<cfg::EnumTypeParamConfig::EnumValueConfig>());
-        covers->DefaultIndex = 2;
-        auto* styles = addRow<cfg::EnumTypeParamConfig>(WorkshopMgr::kMapStyleEnumParam);
-        for (const char* v : {"1", "2", "4", "8"}) {
-            auto c = std::make_unique<cfg::EnumTypeParamConfig::EnumValueConfig>();
-            c->Value = v;
-            styles->Choices.push_back(std::move(c));
-        }
-        addRow<cfg::ValueTypeParamConfig>(50040381)->VisibleMask = 4;
-        auto* entry = addRow<cfg::PlayEditorConfig>(160361);
-        auto pc = std::make_unique<cfg::ParamConfig>();
-        pc->ParamId = 50040381;
-        entry->Params.push_back(std::move(pc));
-        addRow<cfg::PlayEditorClassificationConfig>(40360)->Plays.push_back(entry);
-        addRow<cfg::MapEditorEntityConfig>(7000340)->UseOwnParams = true;
+        workshoptables::registerTables();
         return true;
     }();
     (void)done;

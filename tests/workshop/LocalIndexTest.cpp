@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "data/LogicLink.h"
+#include "events/LogicEventSystem.h"
 #include "net/Octets.h"
 #include "tests/workshop/WorkshopFixture.h"
 
@@ -434,6 +436,35 @@ TEST_F(LocalIndex, LogoutDropsTheAccountAndTheNextLoginSeesOnlyItsOwn) {
     init();
     EXPECT_NE(mgr().GetMapInfoByMapId(501, -1), nullptr);
     EXPECT_EQ(mgr().GetMapInfoByMapId(502, -1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace workshoptest;
+
+TEST_F(LocalIndex, InitRegistersTheWorkshopMessagesAndEventsAndDeinitRemovesThem) {
+    const int ids[] = {8100, 8102, 8104, 8106, 8112, 8116, 8117, 8146, 8148, 8149};
+    init();
+    for (int id : ids) EXPECT_NE(data::LogicLink::invoker().current(id).token, 0u) << id;
+    pto::mapeditor::SCustomMapInfo profile;
+    data::LogicLink::dispatch(8100, &profile);
+    EXPECT_TRUE(harness_.logs.contains("SCustomMapInfo arrived"));
+
+    // The upload's time-out makes the manager ready for the next upload.
+    mgr().m_bUploading = 1;
+    mgr().m_bUploadReady = 0;
+    Singleton<LogicEventSystem>::ms_Singleton->UploadProgressTick.FireEvent(LogicEventArgs());
+    EXPECT_EQ(mgr().m_bUploading, 0);
+    EXPECT_EQ(mgr().m_bUploadReady, 1);
+
+    mgr().Deinit();
+    for (int id : ids) EXPECT_EQ(data::LogicLink::invoker().current(id).token, 0u) << id;
+    mgr().m_bUploading = 1;
+    Singleton<LogicEventSystem>::ms_Singleton->UploadProgressTick.FireEvent(LogicEventArgs());
+    EXPECT_EQ(mgr().m_bUploading, 1);
+    mgr().m_bUploading = 0;
 }
 
 }  // namespace
