@@ -467,4 +467,22 @@ TEST_F(LocalIndex, InitRegistersTheWorkshopMessagesAndEventsAndDeinitRemovesThem
     mgr().m_bUploading = 0;
 }
 
+TEST_F(LocalIndex, RepairStartsOverFromAnEmptyIndexWithoutTheFolder) {
+    init();
+    entry(0, 61, {"kept"});
+    mgr().AddSrvMap(61);
+    mgr().m_bWaitCustomMapInfo = 1;
+    mgr().RepairData();
+    EXPECT_FALSE(fs::exists(folder()));
+    ASSERT_NE(mgr().m_pWorkshopMapInfo, nullptr);
+    EXPECT_EQ(mgr().m_pWorkshopMapInfo->uploadlist_size(), 0);
+    EXPECT_EQ(mgr().m_pWorkshopMapInfo->nextplaceposforhistorylist(), 1u);
+    EXPECT_TRUE(mgr().m_vecSrvMapId.empty());
+    EXPECT_FALSE(mgr().m_bWaitCustomMapInfo);
+    EXPECT_NE(data::LogicLink::invoker().current(8100).token, 0u);
+    // The next save writes the index again.
+    mgr().SaveLocalMapInfo();
+    EXPECT_TRUE(fs::exists(indexFile()));
+}
+
 }  // namespace
