@@ -26,6 +26,7 @@
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
 #include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
+#include "workshop/screens/WorkshopAnswers.h"
 
 namespace app {
 
@@ -82,6 +83,7 @@ void installLinks() {
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
     installVoiceStateAnswer();
+    workshop::installAnswers();
 }
 
 void uninstallLinks() {
@@ -119,6 +121,7 @@ void uninstallLinks() {
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
+    workshop::uninstallAnswers();
 }
 
 }  // namespace app

@@ -8,12 +8,13 @@
 #include "data/role/RoleInfoManager.h"
 #include "session/SessionLinks.h"
 #include "ui/common/NodeHelpers.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace app {
 
 namespace {
 
-// The workshop switch and the chat history request wait for the workshop and the chat store.
+// The chat history request waits for the chat store.
 class DataLinkAnswer : public session::DataLink {
     static RoleInfoManager& role() { return RoleInfoManager::s_Instance; }
 
@@ -31,6 +32,7 @@ public:
     void setBindPhoneTip(bool on) override { role().m_bindPhone = on; }
     void setSerialCodeOpen(bool on) override { role().m_serialOpen = on; }
     void setInviteRewardEnabled(bool on) override { ActivityDataManager::Instance()->setIsInviteRewardEnable(on); }
+    void setCreativeWorkshopOpen(bool on) override { WorkshopMgr::s_bIsOpenCreativeWorkshop = on; }
 };
 
 DataLinkAnswer g_dataLink;

@@ -6,11 +6,11 @@
 
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
-#include "data/Neighbours.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "util/TextNumber.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace app {
 
@@ -25,6 +25,7 @@ const config::mapeditor::EnumTypeParamConfig* styles() {
 
 class RoomLobbyAnswer : public ui::neighbours::RoomLobbyCalls {
 public:
+    bool workshopOpen() override { return WorkshopMgr::s_bIsOpenCreativeWorkshop; }
     int lobbyReturnTarget() override { return SceneManager::Instance()->m_iLobbyReturnTarget; }
     void setLobbyReturnTarget(int target) override { SceneManager::Instance()->m_iLobbyReturnTarget = target; }
     bool mapStyleNames(int mask, std::vector<std::string>& names) override {
@@ -36,30 +37,16 @@ public:
     }
 };
 
-class StyleAnswer : public data::WorkshopNeighbour {
-public:
-    int mapStyleAll() override {
-        int all = 0;
-        if (const auto* rec = styles())
-            for (const auto& c : rec->Choices)
-                if (c != nullptr) all |= util::textToInt(c->Value);
-        return all;
-    }
-};
-
 RoomLobbyAnswer g_roomLobby;
-StyleAnswer g_styles;
 
 }  // namespace
 
 void installRoomLobbyLinks() {
     ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::install(&g_roomLobby);
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&g_styles);
 }
 
 void uninstallRoomLobbyLinks() {
     ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::remove(&g_roomLobby);
-    korvo_util::Neighbour<data::WorkshopNeighbour>::remove(&g_styles);
 }
 
 }  // namespace app

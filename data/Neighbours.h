@@ -237,6 +237,9 @@ public:
     virtual int mapStyleAll() { SEAM_DEFAULT(); return 0; }
     // What the lobby asks of the workshop (WorkshopMgr).
     virtual void Init() { SEAM_DEFAULT(); }
+    // What the scene manager runs: the frame step and the teardown at logout and shutdown.
+    virtual void update(float dt) { SEAM_DEFAULT(); }
+    virtual void Deinit() { SEAM_DEFAULT(); }
     // Loads the level data text (a map's own data) or the current map's data; false on failure.
     virtual bool InitGameData(const std::string& levelData) { SEAM_DEFAULT(); return false; }
     virtual bool InitGameData() { SEAM_DEFAULT(); return false; }

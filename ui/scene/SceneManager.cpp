@@ -8,6 +8,7 @@
 #include "config/TableConfigs.h"
 #include "config/resource/ResourceRecords.h"
 #include "data/DataStores.h"
+#include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/text/ForbiddenWord.h"
 #include "ui/common/NoticeMgr.h"
@@ -293,7 +294,8 @@ void SceneManager::clearData() { data::DataStores::runSteps(data::DataStores::cl
 void SceneManager::deInit() {
     Systems& sys = systems();
     GameConfigManager::destroyInstance();
-    // The chat store and the workshop come with their issues.
+    // The chat store comes with its issue.
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
     if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->OnlineReminder.UnRegisterCallback(this);
         events->AntiAddictionTimeReached.UnRegisterCallback(this);
@@ -312,6 +314,7 @@ void SceneManager::update(float dt) {
     if (m_pSDKManager != nullptr) m_pSDKManager->update();
     AntiAddictionMgr::s_Instance.Update(dt);
     FMODAudioEngine::update();
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().update(dt);
 
     if (m_bRepickActive && m_eSceneType == Scene_Game) {
         m_fRepickCountdown -= dt;
