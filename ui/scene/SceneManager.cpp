@@ -5,6 +5,7 @@
 
 #include "config/InitConfigData.h"
 #include "config/Role/ProfileRecords.h"
+#include "data/chat/CChatDataMgr.h"
 #include "config/TableConfigs.h"
 #include "config/resource/ResourceRecords.h"
 #include "data/DataStores.h"
@@ -293,7 +294,8 @@ void SceneManager::clearData() { data::DataStores::runSteps(data::DataStores::cl
 void SceneManager::deInit() {
     Systems& sys = systems();
     GameConfigManager::destroyInstance();
-    // The chat store and the workshop come with their issues.
+    saveChatData();
+    // The workshop comes with its issue.
     if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->OnlineReminder.UnRegisterCallback(this);
         events->AntiAddictionTimeReached.UnRegisterCallback(this);
@@ -406,7 +408,7 @@ void SceneManager::updateReconnData(const char* token, const char* userId) {
 }
 
 void SceneManager::saveChatData() {
-    // The chat store saves its records here once it exists.
+    if (CChatDataMgr* chat = CChatDataMgr::existing()) chat->saveChatData();
 }
 
 bool SceneManager::OnReachOnlineReminderTime(const LogicEventArgs&) {
