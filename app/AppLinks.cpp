@@ -26,6 +26,7 @@
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
 #include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
+#include "ui/store/TranslateAnswer.h"
 
 namespace app {
 
@@ -82,6 +83,10 @@ void installLinks() {
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
     installVoiceStateAnswer();
+    installChatNeighbourAnswer();
+    installSocialStoreNeighbourAnswer();
+    installSocialAnswer();
+    storeview::installTranslateAnswer();
 }
 
 void uninstallLinks() {
@@ -119,6 +124,10 @@ void uninstallLinks() {
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
+    uninstallChatNeighbourAnswer();
+    uninstallSocialStoreNeighbourAnswer();
+    uninstallSocialAnswer();
+    storeview::uninstallTranslateAnswer();
 }
 
 }  // namespace app
