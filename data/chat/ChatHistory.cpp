@@ -1,6 +1,7 @@
 // The private conversations kept in the persisted settings, one JSON text per player.
 #include <cjson/cJSON.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -37,7 +38,14 @@ bool storedText(const cJSON* item, std::string& out) {
     return true;
 }
 
-void addNumber(cJSON* object, const char* name, double v) { cJSON_AddItemToObject(object, name, cJSON_CreateNumber(v)); }
+// Whole numbers go out as their digits: exact for 64-bit values, and much cheaper to print
+// than cJSON's round-trip checked float printing.
+void addNumber(cJSON* object, const char* name, int64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits - 1, v).ptr;
+    *end = '\0';
+    cJSON_AddItemToObject(object, name, cJSON_CreateRaw(digits));
+}
 
 void addCell(cJSON* array, const SChatDataCell& cell) {
     cJSON* line = cJSON_CreateObject();
@@ -46,7 +54,7 @@ void addCell(cJSON* array, const SChatDataCell& cell) {
     cJSON_AddItemToObject(line, "c1", cJSON_CreateString(cell.text.c_str()));
     if (!cell.payload.empty()) cJSON_AddItemToObject(line, "c2", cJSON_CreateString(cell.payload.c_str()));
     if (!cell.translation.empty()) cJSON_AddItemToObject(line, "tr", cJSON_CreateString(cell.translation.c_str()));
-    addNumber(line, "t", static_cast<double>(cell.time.tv_sec));
+    addNumber(line, "t", static_cast<int64_t>(cell.time.tv_sec));
     cJSON_AddItemToArray(array, line);
 }
 
@@ -61,10 +69,9 @@ void transToJson(const SChatInfo& info, cJSON* element, int64_t nowSec) {
     addNumber(c, "f", info.nationalFlag);
     addNumber(c, "m", info.monthlyCard ? 1 : 0);
     addNumber(c, "s", info.onlineStatus);
-    // Raw digits: a 64-bit id survives the printing exactly.
-    cJSON_AddItemToObject(c, "gi", cJSON_CreateRaw(std::to_string(info.guildId).c_str()));
+    addNumber(c, "gi", info.guildId);
     cJSON_AddItemToObject(c, "gn", cJSON_CreateString(info.guildName.c_str()));
-    addNumber(c, "l", static_cast<double>(info.readTime.tv_sec));
+    addNumber(c, "l", static_cast<int64_t>(info.readTime.tv_sec));
     cJSON_AddItemToObject(c, "ch", cJSON_CreateString(info.customHeadIcon.c_str()));
     if (!info.cells.empty()) {
         cJSON* lines = cJSON_CreateArray();
