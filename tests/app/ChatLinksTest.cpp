@@ -28,10 +28,12 @@
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/SocialCalls.h"
+#include "ui/common/NoticeMgr.h"
 #include "ui/store/ChatStrip.h"
 
 namespace {
@@ -251,6 +253,17 @@ TEST_F(ChatLinks, LobbyConnectionAndRoomCallsReachTheStore) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].chatno(0).chatno(), 3);
     EXPECT_EQ(sentOf<pto::chat::CChatMessage>().size(), 1u);
+}
+
+TEST_F(ChatLinks, GoldenHornLineBecomesTheHornNotice) {
+    tresk::testsupport::addUiText(714, "#1: #2");
+    pto::chat::SSendMessage horn = worldLine(5, "big news");
+    horn.set_chattype(33);
+    chat().parseSSendMessage(horn, false);
+    const auto& pending = NoticeMgr::getInstance()->getContentList(NoticeMgr::kHornChannel);
+    ASSERT_FALSE(pending.empty());
+    EXPECT_EQ(pending.back().text, "Bob#77: big news");
+    NoticeMgr::destroyInstance();
 }
 
 // ---- the lobby chat strip
