@@ -37,5 +37,11 @@ void installMatchServiceAnswer();
 void uninstallMatchServiceAnswer();
 void installVoiceStateAnswer();
 void uninstallVoiceStateAnswer();
+void installChatNeighbourAnswer();
+void uninstallChatNeighbourAnswer();
+void installSocialStoreNeighbourAnswer();
+void uninstallSocialStoreNeighbourAnswer();
+void installSocialAnswer();
+void uninstallSocialAnswer();
 
 }  // namespace app

@@ -27,6 +27,7 @@
 #include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
 #include "workshop/screens/WorkshopAnswers.h"
+#include "ui/store/TranslateAnswer.h"
 
 namespace app {
 
@@ -84,6 +85,10 @@ void installLinks() {
     installMatchServiceAnswer();
     installVoiceStateAnswer();
     workshop::installAnswers();
+    installChatNeighbourAnswer();
+    installSocialStoreNeighbourAnswer();
+    installSocialAnswer();
+    storeview::installTranslateAnswer();
 }
 
 void uninstallLinks() {
@@ -122,6 +127,10 @@ void uninstallLinks() {
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
     workshop::uninstallAnswers();
+    uninstallChatNeighbourAnswer();
+    uninstallSocialStoreNeighbourAnswer();
+    uninstallSocialAnswer();
+    storeview::uninstallTranslateAnswer();
 }
 
 }  // namespace app

@@ -6,9 +6,12 @@
 
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "data/Neighbours.h"
+#include "data/chat/CChatDataMgr.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/ChatStrip.h"
 #include "util/TextNumber.h"
 #include "workshop/model/WorkshopMgr.h"
 
@@ -28,6 +31,10 @@ public:
     bool workshopOpen() override { return WorkshopMgr::s_bIsOpenCreativeWorkshop; }
     int lobbyReturnTarget() override { return SceneManager::Instance()->m_iLobbyReturnTarget; }
     void setLobbyReturnTarget(int target) override { SceneManager::Instance()->m_iLobbyReturnTarget = target; }
+    // The room lobby's strip keeps its own tags (kind 1); kind 0 tags it like the lobby's.
+    void setChatRoot(engine::Node* node, int kind) override {
+        storeview::SetChatRoot(*CChatDataMgr::Instance(), node, kind != 0);
+    }
     bool mapStyleNames(int mask, std::vector<std::string>& names) override {
         const auto* rec = styles();
         if (rec == nullptr) return false;

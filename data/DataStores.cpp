@@ -2,6 +2,7 @@
 
 #include "data/activity/SevenDaysActivityMgr.h"
 #include "data/activity/SevenDaysInfoManager.h"
+#include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -40,6 +41,7 @@ void DataStores::deInit() {
     SpectatorInfoManager::s_Instance.unregisterHandlers();
     CTeamMgr::Instance()->Deinit();
     RoomMgr::Instance()->Deinit();
+    CChatDataMgr::destroyInstance();
 }
 
 const std::vector<DataStores::Step>& DataStores::initSteps() {
@@ -58,6 +60,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"CEnhanceMgr::Instance", nullptr},
         {"CUserGuideMgr::Instance", [] { CUserGuideMgr::Instance(); }},
         {"CTimeMgr::Instance", [] { CTimeMgr::Instance()->Init(); }},
+        {"CChatDataMgr::Init", [] { CChatDataMgr::Instance()->Init(); }},
         {"AchievementDataManager::init", nullptr},
         {"ActivityDataManager::init", nullptr},
         {"ClanDataManager::init", nullptr},
@@ -88,7 +91,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
 const std::vector<DataStores::Step>& DataStores::clearSteps() {
     static const std::vector<Step> steps = {
         {"ItemManager::clear", [] { ItemManager::s_pItemManager.clear(); }},
-        {"CChatDataMgr::clear", nullptr},
+        {"CChatDataMgr::clear", [] { CChatDataMgr::Instance()->clear(); }},
         {"CEnhanceMgr::clear", nullptr},
         {"CFriendDataMgr::clear", nullptr},
         {"PraiseInfoManager::clear", nullptr},

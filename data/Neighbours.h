@@ -196,6 +196,14 @@ public:
     virtual std::string overseaAndroidPackageName() { SEAM_DEFAULT(); return {}; }
     // Hands a pay document (or the server's pay text) to the platform SDK.
     virtual void pay(const std::string& document) { SEAM_DEFAULT(); }
+    // Hands a recording to the voice engine for its text; 0 when accepted, -1 without a voice
+    // manager or engine.
+    virtual int speechToText(const std::string& path, int timeoutMs) { SEAM_DEFAULT(); return -1; }
+    // The device's texts a report carries.
+    virtual std::string buildVersion() { SEAM_DEFAULT(); return {}; }
+    virtual std::string detailVersionName() { SEAM_DEFAULT(); return {}; }
+    virtual std::string phoneBrand() { SEAM_DEFAULT(); return {}; }
+    virtual std::string phoneModel() { SEAM_DEFAULT(); return {}; }
 };
 
 // The background picture download queue.
@@ -206,7 +214,7 @@ public:
     virtual void addDownload(const std::string& url) { SEAM_DEFAULT(); }
 };
 
-// The chat store: its team-channel and battle messages.
+// The chat store: its team-channel and battle messages (data/chat answers it).
 class ChatNeighbour {
 public:
     virtual ~ChatNeighbour() = default;

@@ -110,6 +110,8 @@ public:
     virtual StoreWindow* createUserGetMonthCard() { SEAM_DEFAULT(); return nullptr; }
     // Hides the modal waiting box a request opened.
     virtual void hideWaitingBox() { SEAM_DEFAULT(); }
+    // The golden-horn line's banner over the current scene.
+    virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
     // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
     virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) {
         SEAM_DEFAULT();

@@ -1,6 +1,7 @@
 #include "ui/store/StoreWindowViews.h"
 
 #include "ui/common/MessageTip.h"
+#include "ui/common/NoticeMgr.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
@@ -14,6 +15,8 @@ const char* orDefault(const std::string& text) { return text.empty() ? nullptr :
 }  // namespace
 
 void StoreWindowViews::showTips(const std::string& text) { MessageTip::CreateTips(text); }
+
+void StoreWindowViews::addGoldenHornNotice(const std::string& text) { NoticeMgr::getInstance()->AddGoldenHornNotice(text); }
 
 void StoreWindowViews::showConfirmBox(const std::string& text) {
     PopBoxesManager::Instance()->showConfirmBox(text.c_str(), nullptr, nullptr);

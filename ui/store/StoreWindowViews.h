@@ -28,6 +28,7 @@ public:
     void hideLinkingBox() override;
     void hideWaitingBox() override;
     data::StoreWindow* createUserGetMonthCard() override;
+    void addGoldenHornNotice(const std::string& text) override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
 };
