@@ -5,9 +5,13 @@
 #include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/equip/EquiDataMgr.h"
+#include "data/friend/CFriendDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
+#include "data/guild/ClanDataManager.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
+#include "data/praise/PraiseInfoManager.h"
+#include "data/rank/RankingListManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -42,6 +46,10 @@ void DataStores::deInit() {
     CTeamMgr::Instance()->Deinit();
     RoomMgr::Instance()->Deinit();
     CChatDataMgr::destroyInstance();
+    CFriendDataMgr::destroyInstance();
+    RankingListManager::s_Instance.unregisterHandlers();
+    PraiseInfoManager::s_Instance.unregisterHandlers();
+    ClanDataManager::s_Instance.unregisterHandlers();
 }
 
 const std::vector<DataStores::Step>& DataStores::initSteps() {
@@ -52,8 +60,8 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"AssignTaskDataManager::init", nullptr},
         {"MarketDataManager::init", [] { MarketDataManager::s_Instance.init(); }},
         {"LotteryDataManager::init", nullptr},
-        {"RankingListManager::init", nullptr},
-        {"PraiseInfoManager::init", nullptr},
+        {"RankingListManager::init", [] { RankingListManager::s_Instance.init(); }},
+        {"PraiseInfoManager::init", [] { PraiseInfoManager::s_Instance.init(); }},
         {"AccountsManager::init", nullptr},
         {"SevenDaysInfoManager::init", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.init(); }},
         {"RechargeManager::init", [] { RechargeManager::s_Instance.init(); }},
@@ -63,7 +71,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"CChatDataMgr::Init", [] { CChatDataMgr::Instance()->Init(); }},
         {"AchievementDataManager::init", nullptr},
         {"ActivityDataManager::init", nullptr},
-        {"ClanDataManager::init", nullptr},
+        {"ClanDataManager::init", [] { ClanDataManager::s_Instance.init(); }},
         {"CStoreDataInfoMgr::Init", [] { CStoreDataInfoMgr::Instance()->Init(); }},
         {"HeroUpgradeDataManager::init", nullptr},
         {"CustomHeadIconManager::init", nullptr},
@@ -93,15 +101,15 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"ItemManager::clear", [] { ItemManager::s_pItemManager.clear(); }},
         {"CChatDataMgr::clear", [] { CChatDataMgr::Instance()->clear(); }},
         {"CEnhanceMgr::clear", nullptr},
-        {"CFriendDataMgr::clear", nullptr},
-        {"PraiseInfoManager::clear", nullptr},
+        {"CFriendDataMgr::clear", [] { CFriendDataMgr::Instance()->clear(); }},
+        {"PraiseInfoManager::clear", [] { PraiseInfoManager::s_Instance.clear(); }},
         {"SevenDaysInfoManager::clear", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.clear(); }},
         {"MarketDataManager::clear", [] { MarketDataManager::s_Instance.clear(); }},
         {"LotteryDataManager::clear", nullptr},
         {"RechargeManager::clear", [] { RechargeManager::s_Instance.clear(); }},
         {"AchievementDataManager::clear", nullptr},
         {"ActivityDataManager::clear", nullptr},
-        {"ClanDataManager::clear", nullptr},
+        {"ClanDataManager::clear", [] { ClanDataManager::s_Instance.clear(); }},
         {"CUserGuideMgr::Clear", [] { CUserGuideMgr::Instance()->Clear(); }},
         {"CStoreDataInfoMgr::Clear", [] { CStoreDataInfoMgr::Instance()->Clear(); }},
         {"HeroUpgradeDataManager::clear", nullptr},
@@ -121,7 +129,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"CBattlePassDataMgr::Clear", nullptr},
         {"VIPDataMgr::Clear", [] { VIPDataMgr::Instance()->Clear(); }},
         {"SevenDaysActivityMgr::clear", [] { SevenDaysActivityMgr::Instance()->clear(); }},
-        {"RankingListManager::clear", nullptr},
+        {"RankingListManager::clear", [] { RankingListManager::s_Instance.clear(); }},
         // Outside the list above: the room list (its last search text included) is the account's too.
         {"RoomMgr::clear", [] { RoomMgr::Instance()->clear(); }},
         // Started at start-up like the others, so cleared like them: missions and limited draws.

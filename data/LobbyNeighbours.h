@@ -75,6 +75,12 @@ public:
     // The anniversary panel's stores.
     virtual void setPlyBlessingData(const std::string& bytes) { SEAM_DEFAULT(); }
     virtual void setAnniversarySystemOpen(bool open, uint64_t startMs, uint64_t endMs) { SEAM_DEFAULT(); }
+    // The anniversary pages' seen marks kept on the device, and their red points.
+    virtual bool getLocalAnniversaryPointData(const std::string& key, const std::string& value) {
+        SEAM_DEFAULT();
+        return false;
+    }
+    virtual void setAnniversaryRedPoint(int index, int value) { SEAM_DEFAULT(); }
 };
 
 // CityManager.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "util/Seams.h"
 
@@ -15,6 +16,9 @@ class SOptItemNotice;
 }
 namespace pto::common {
 class SSeasonFightLevel;
+}
+namespace pto::friends {
+class SPraisePlayer;
 }
 namespace pto::user {
 class SChooseMatchArea;
@@ -70,6 +74,8 @@ public:
     virtual void touchVIPView() {}
     // Refreshes the lobby's pre-order entry after the pre-order window closed.
     virtual void showTomorrowBox() {}
+    // The new-fans notice.
+    virtual void showNewFansTip() {}
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
@@ -117,6 +123,14 @@ public:
         SEAM_DEFAULT();
         return nullptr;
     }
+    // The praise confirmation, built from the server's answer; a refresh of an open one.
+    virtual StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
+    virtual void refreshPraiseConform(StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
+        SEAM_DEFAULT();
+    }
 };
 
 // The scene manager's calls.
@@ -130,6 +144,14 @@ public:
     virtual void trackEvent(const std::string& name, const std::string& data) { SEAM_DEFAULT(); }
     // Logged in as a visitor (no bound account).
     virtual bool isVisitor() { SEAM_DEFAULT(); return false; }
+    // The channel number of the login data.
+    virtual int loginChannel() { SEAM_DEFAULT(); return 0; }
+    // The platform bridge's friend list: account id and display name of each, in its order.
+    struct PlatformFriend {
+        std::string accountId;
+        std::string name;
+    };
+    virtual std::vector<PlatformFriend> platformFriends() { SEAM_DEFAULT(); return {}; }
 };
 
 enum StoreSceneType : int { kSceneLobby = 3, kSceneBattle = 4 };

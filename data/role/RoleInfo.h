@@ -102,7 +102,7 @@ public:
     int32_t nationalFlag = 0;
     bool isDemonFirstReward = false;
     bool monthlyCard = false;
-    int32_t guildId = -1;
+    int64_t guildId = -1;
     std::string guildName;
     uint32_t obPraiseCount = 0;
     bool certified = false;

@@ -5,6 +5,7 @@
 #include "common/common.pb.h"
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
+#include "data/guild/ClanDataManager.h"
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleClamp.h"
@@ -99,7 +100,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
             if (u.has_resetskilltimes()) r.resetSkillTimes = u.resetskilltimes();
             if (u.has_createtime()) r.createTime = u.createtime();
             if (u.has_nationalflag()) r.nationalFlag = u.nationalflag();
-            if (u.has_guildid()) r.guildId = static_cast<int32_t>(u.guildid());
+            if (u.has_guildid()) r.guildId = u.guildid();
             if (u.has_guildname()) r.guildName = u.guildname();
             if (u.has_obpraisecount()) r.obPraiseCount = static_cast<uint32_t>(u.obpraisecount());
             if (u.has_title()) r.title = u.title();
@@ -169,7 +170,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
         }
         if (u.has_guildid()) {
             const int64_t now = u.guildid();
-            const int32_t before = r.guildId;
+            const int64_t before = r.guildId;
             if (before == 0 && now >= 1) {
                 data::LobbySlot* lobby = data::StoreSlots::currentLobby();
                 if (lobby != nullptr && lobby->hasChild("GuildCreateHUD")) {
@@ -179,8 +180,10 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
             } else if (before >= 1 && now == 0) {
                 data::StoreSlots::sceneManager().playSoundEffect(kGuildLostSound);
             }
-            r.guildId = static_cast<int32_t>(now);
+            r.guildId = now;
             if (r.guildId == 0) {
+                // The invite lists read the guild's members whatever the guild id.
+                ClanDataManager::s_Instance.dropOwnGuild();
                 IntArgs a;
                 a.value = -1;
                 data::fireEvent(&LogicEventSystem::OpenClan, a);

@@ -388,7 +388,9 @@ void CStoreDataInfoMgr::processSActivityBulletinPictureNotice(
         if (b.has_showend()) p.showEnd = static_cast<int64_t>(b.showend());
         m_bulletinPictures.push_back(std::move(p));
     }
-    korvo_util::sort(m_bulletinPictures.begin(), m_bulletinPictures.end(), less_len);
+    // less_len has a friend-list overload too.
+    korvo_util::sort(m_bulletinPictures.begin(), m_bulletinPictures.end(),
+                     [](const ActivityBulletinPicture& a, const ActivityBulletinPicture& b) { return less_len(a, b); });
 }
 
 void CStoreDataInfoMgr::processSShopMainDailyBuy(const pto::shop::SShopMainDailyBuy&) {}

@@ -76,6 +76,7 @@ public:
     void updateRoleInfo(bool self) override { calls.push_back(self ? "updateRoleInfo(true)" : "updateRoleInfo(false)"); }
     void updateInviteInfo() override { calls.push_back("updateInviteInfo"); }
     void openExpCardGuide() override { calls.push_back("openExpCardGuide"); }
+    void showNewFansTip() override { calls.push_back("showNewFansTip"); }
     void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
     void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
     void refreshAnniversaryTabsRedPoint() override { calls.push_back("refreshAnniversaryTabsRedPoint"); }

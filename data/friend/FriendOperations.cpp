@@ -1,0 +1,204 @@
+// The player's actions on other players and the server's answers to them.
+
+#include <algorithm>
+
+#include "assign/assign.pb.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/friend/CFriendDataMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/base/Log.h"
+#include "util/KorvoSort.h"
+
+namespace {
+
+using pto::friends::FriendInfo;
+
+const char* label(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
+void operationTip(int id) { data::StoreSlots::views().showTips(label(id)); }
+
+bool sendOrTip(const google::protobuf::MessageLite& sent, bool queued) {
+    if (!queued) {
+        engine::log("CFriendDataMgr: %s not sent", sent.GetTypeName().c_str());
+        operationTip(CFriendDataMgr::kTextNotSent);
+    }
+    return queued;
+}
+
+bool sendOperation(int op, const std::string& userId) {
+    pto::friends::COperateFriend m;
+    m.set_friendop(static_cast<pto::friends::FriendOp>(op));
+    m.set_userid(userId);
+    return sendOrTip(m, data::LogicLink::send(m));
+}
+
+void fireNewFans() { data::fireEvent(&LogicEventSystem::FriendListChange); }
+
+}  // namespace
+
+bool CFriendDataMgr::OperateFriend(int op, const std::string& userId) {
+    if (userId.empty()) return false;
+    if (!pto::friends::FriendOp_IsValid(op)) {
+        engine::log("CFriendDataMgr: friend operation %d unknown; nothing sent", op);
+        return false;
+    }
+    if (userId == RoleInfoManager::s_Instance.m_selfInfo.userId) {
+        operationTip(kTextOwnId);
+        return false;
+    }
+    if (op != pto::friends::FRIEND_OP_UNFOLLOW) return sendOperation(op, userId);
+    m_pendingUnfollow = userId;
+    // Each box unfollows the player it was opened for, whatever unfollow came after it.
+    data::StoreSlots::views().showChoiceBox(label(kTextUnfollowConfirm), "", "",
+                                            [userId] { sendOperation(pto::friends::FRIEND_OP_UNFOLLOW, userId); });
+    return true;
+}
+
+bool CFriendDataMgr::OperateAIFriend(int op) {
+    int task = 0;
+    if (op == pto::friends::FRIEND_OP_FOLLOW) task = pto::assign::CExtraTaskProgress::TaskType_1;
+    if (op == pto::friends::FRIEND_OP_PRAISE) task = pto::assign::CExtraTaskProgress::TaskType_2;
+    if (task == 0) return false;
+    pto::assign::CExtraTaskProgress m;
+    m.set_tasktype(static_cast<pto::assign::CExtraTaskProgress::TaskType>(task));
+    return sendOrTip(m, data::LogicLink::send(m));
+}
+
+bool CFriendDataMgr::PraiseFriend(const std::string& userId, const std::string& nickName, unsigned headIcon,
+                                  const std::string& customHeadIcon, int sex, bool isFree, int vipLevel,
+                                  bool frozen) {
+    pto::friends::CPraisePlayer m;
+    m.set_userid(userId);
+    m.set_moneypraise(!isFree);
+    m.set_nickname(nickName);
+    m.set_headicon(headIcon);
+    m.set_sex(sex);
+    m.set_customheadicon(customHeadIcon);
+    m.set_viplevel(static_cast<uint32_t>(std::max(vipLevel, 0)));
+    m.set_frozen(frozen);
+    return sendOrTip(m, data::LogicLink::send(m));
+}
+
+bool CFriendDataMgr::CheckNewFriendTip() {
+    if (!m_newFansFlag) return false;
+    m_newFansFlag = false;
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showNewFansTip();
+    fireNewFans();
+    return true;
+}
+
+const char* CFriendDataMgr::GetFriendTypeString(unsigned types) {
+    if ((types & kMutual) == kMutual) return label(506);
+    if ((types & kFollow) != 0) return label(507);
+    if ((types & kFan) != 0) return label(508);
+    if ((types & kBlock) != 0) return label(510);
+    if ((types & 8) != 0) return label(509);
+    return nullptr;
+}
+
+const char* CFriendDataMgr::GetOnlineStatusString(int status) {
+    switch (status) {
+        case 1: return label(513);
+        case 2: return label(514);
+        case 3: return label(511);
+        case 4: return label(512);
+        default: return nullptr;
+    }
+}
+
+void CFriendDataMgr::processSOperateFriend(const pto::friends::SOperateFriend& m) {
+    const FriendInfo& r = m.friendinfo();
+    auto newFan = std::find_if(m_newFans.begin(), m_newFans.end(),
+                               [&](const SFriendInfo& e) { return e.userId == r.userid(); });
+    switch (m.friendop()) {
+        case pto::friends::FRIEND_OP_FOLLOW:
+            UpdateFriendsInfo(kFollow, r, true);
+            UpdateFriendsInfo(kFan, r, false);
+            RemoveFriendsInfo(kBlock, r);
+            UpdateFriendsInfo(kPlatform, r, false);
+            if (newFan != m_newFans.end()) {
+                m_newFans.erase(newFan);
+                fireNewFans();
+            }
+            break;
+        case pto::friends::FRIEND_OP_UNFOLLOW:
+            RemoveFriendsInfo(kFollow, r);
+            UpdateFriendsInfo(kFan, r, false);
+            UpdateFriendsInfo(kPlatform, r, false);
+            if (newFan != m_newFans.end()) newFan->friendType = r.friendtype();
+            fireNewFans();
+            break;
+        case pto::friends::FRIEND_OP_BLOCK:
+            RemoveFriendsInfo(kFollow, r);
+            UpdateFriendsInfo(kBlock, r, true);
+            UpdateFriendsInfo(kFan, r, false);
+            UpdateFriendsInfo(kPlatform, r, false);
+            break;
+        case pto::friends::FRIEND_OP_UNBLOCK: RemoveFriendsInfo(kBlock, r); break;
+        case pto::friends::FRIEND_OP_PRAISE: {
+            PraiseSuccessArgs args;
+            args.text = r.userid();
+            data::fireEvent(&LogicEventSystem::PraiseSuccess, args);
+            operationTip(kTextPraised);
+            break;
+        }
+    }
+    UpdateMutualFriendsInfo();
+}
+
+void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFriendOperation& m) {
+    const FriendInfo& r = m.friendinfo();
+    switch (m.friendop()) {
+        case pto::friends::FRIEND_OP_FOLLOW: {
+            const bool inLobby = data::StoreSlots::sceneType() == data::kSceneLobby;
+            if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showNewFansTip();
+            UpdateFriendsInfo(kFollow, r, false);
+            UpdateFriendsInfo(kFan, r, true);
+            UpdateFriendsInfo(kPlatform, r, false);
+            const bool known = std::any_of(m_newFans.begin(), m_newFans.end(),
+                                           [&](const SFriendInfo& e) { return e.userId == r.userid(); });
+            if (known) break;
+            m_newFans.push_back(SFriendInfo::fromRecord(r));
+            korvo_util::sort(m_newFans.begin(), m_newFans.end(),
+                             [](const SFriendInfo& a, const SFriendInfo& b) { return less_len(a, b); });
+            fireNewFans();
+            if (!inLobby) m_newFansFlag = true;
+            break;
+        }
+        case pto::friends::FRIEND_OP_UNFOLLOW:
+            RemoveFriendsInfo(kFan, r);
+            UpdateFriendsInfo(kFollow, r, false);
+            UpdateFriendsInfo(kPlatform, r, false);
+            break;
+        case pto::friends::FRIEND_OP_BLOCK:
+            RemoveFriendsInfo(kFan, r);
+            UpdateFriendsInfo(kPlatform, r, false);
+            break;
+        case pto::friends::FRIEND_OP_UNBLOCK: break;
+        case pto::friends::FRIEND_OP_PRAISE: {
+            StringArgs args;
+            args.text = r.nickname();
+            data::fireEvent(&LogicEventSystem::FriendOperationNotice, args);
+            break;
+        }
+    }
+    UpdateMutualFriendsInfo();
+}
+
+void CFriendDataMgr::processSPraisePlayer(const pto::friends::SPraisePlayer& m) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    data::StoreWindow* open = lobby != nullptr ? lobby->getChild(kPraiseConform) : nullptr;
+    if (m.praiseok()) {
+        PraiseSuccessArgs args;
+        args.text = m.praiseuserid();
+        data::fireEvent(&LogicEventSystem::PraiseSuccess, args);
+        operationTip(kTextPraised);
+        if (open != nullptr) data::StoreSlots::views().refreshPraiseConform(open, m);
+        return;
+    }
+    if (lobby == nullptr) return operationTip(kTextPraiseElsewhere);
+    if (open != nullptr) return data::StoreSlots::views().refreshPraiseConform(open, m);
+    if (data::StoreWindow* made = data::StoreSlots::views().createPraiseConform(m))
+        lobby->addChild(made, kPraiseConformZ, kPraiseConform);
+}

@@ -1,0 +1,496 @@
+// The friend store: list syncs, sorting, platform friends, paging, status refresh, player
+// lists, error texts, the player's operations and the server's answers to them.
+
+#include <gtest/gtest.h>
+
+#include "assign/assign.pb.h"
+#include "common/common.pb.h"
+#include "config/InitConfigData.h"
+#include "data/friend/CFriendDataMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "tests/data/StoreFixture.h"
+#include "tests/data/StoreTables.h"
+#include "util/KorvoSort.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using pto::friends::FriendInfo;
+
+FriendInfo record(const std::string& id, int status = 4, int type = 1, bool card = false) {
+    FriendInfo r;
+    r.set_userid(id);
+    r.set_sex(1);
+    r.set_headicon(7);
+    r.set_nickname("n" + id);
+    r.set_status(static_cast<pto::user::OnlineStatus>(status));
+    r.set_friendtype(static_cast<uint32_t>(type));
+    if (card) r.set_monthlycard(true);
+    return r;
+}
+
+SFriendInfo entry(const std::string& id, int status, bool card = false) {
+    SFriendInfo e;
+    e.userId = id;
+    e.onlineStatus = status;
+    e.monthlyCard = card;
+    return e;
+}
+
+class PlatformSceneManager : public storetest::RecordingSceneManager {
+public:
+    int loginChannel() override { return 9; }
+    std::vector<PlatformFriend> platformFriends() override { return profiles; }
+    std::vector<PlatformFriend> profiles;
+};
+
+class PraiseViews : public storetest::RecordingViews {
+public:
+    data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& m) override {
+        made.push_back("PraiseConform(" + m.praiseuserid() + ")");
+        return storetest::asWindow(engine::Node::create());
+    }
+    void refreshPraiseConform(data::StoreWindow*, const pto::friends::SPraisePlayer& m) override {
+        made.push_back("freshLayer(" + m.praiseuserid() + ")");
+    }
+};
+
+class FriendStore : public storetest::StoreTest {
+protected:
+    FriendStore() {
+        std::string texts;
+        for (int id : {11, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 540, 541, 542, 543,
+                       544, 555, 570, 3004})
+            texts += storetest::textRow(id, "t" + std::to_string(id));
+        texts += storetest::textRow(40030, "#1(#2)");
+        root.table("config.common.TipsModule", texts);
+        EXPECT_TRUE(InitConfigData::init());
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&platform);
+        korvo_util::Neighbour<data::StoreViews>::swap(&praiseViews);
+        RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+        store().Init();
+        store().clear();
+        recorder.watch(events.FriendInfoUpdate, "List", kind);
+        recorder.watch(events.OnlinePlayerListUpdate, "Players", kind);
+        recorder.watch(events.FriendListChange, "NewFans");
+        recorder.watch(events.FriendOperationNotice, "PraisedBy",
+                       [](const LogicEventArgs& a) { return static_cast<const StringArgs&>(a).text; });
+        recorder.watch(events.PraiseSuccess, "Praised",
+                       [](const LogicEventArgs& a) { return static_cast<const PraiseSuccessArgs&>(a).text; });
+    }
+    ~FriendStore() override {
+        CFriendDataMgr::destroyInstance();
+        RoleInfoManager::s_Instance.m_selfInfo.clear();
+    }
+    static std::string kind(const LogicEventArgs& a) {
+        return std::to_string(static_cast<const FriendInfoUpdateEventArgs&>(a).kind);
+    }
+    static CFriendDataMgr& store() { return *CFriendDataMgr::Instance(); }
+    static Strings ids(const CFriendDataMgr::FriendList* l) {
+        Strings out;
+        if (l != nullptr)
+            for (const auto& e : *l) out.push_back(e.userId);
+        return out;
+    }
+    void sync(int type, const std::vector<FriendInfo>& records, int total = -1) {
+        pto::friends::SSyncFriendList m;
+        m.set_friendtype(static_cast<pto::friends::FriendType>(type));
+        for (const auto& r : records) *m.add_friends() = r;
+        if (total >= 0) m.set_friendnum(static_cast<uint32_t>(total));
+        deliver(m);
+    }
+    template <class M>
+    void operation(int op, const FriendInfo& r) {
+        M m;
+        m.set_friendop(static_cast<pto::friends::FriendOp>(op));
+        *m.mutable_friendinfo() = r;
+        deliver(m);
+    }
+
+    PlatformSceneManager platform;
+    PraiseViews praiseViews;
+};
+
+TEST_F(FriendStore, ListsSortByStatusRankThenMonthCardThenUserId) {
+    std::vector<SFriendInfo> l = {entry("a", 4),         entry("b", 6), entry("c", 1), entry("d", 5),
+                                  entry("e", 2),         entry("f", 3), entry("g", 0), entry("9", 3),
+                                  entry("10", 3),        entry("h", 2, true)};
+    korvo_util::sort(l.begin(), l.end(), [](const SFriendInfo& a, const SFriendInfo& b) { return less_len(a, b); });
+    Strings got;
+    for (const auto& e : l) got.push_back(e.userId);
+    EXPECT_EQ(got, (Strings{"g", "10", "9", "f", "h", "e", "d", "c", "b", "a"}));
+}
+
+TEST_F(FriendStore, FollowSyncReplacesTheListAndRebuildsTheMutualOne) {
+    sync(1, {record("old", 4, 3)});
+    sync(1, {record("x", 4, 1), record("y", 2, 3), record("z", 3, 3)});
+    EXPECT_EQ(ids(store().list(1)), (Strings{"z", "y", "x"}));
+    EXPECT_EQ(ids(store().list(3)), (Strings{"z", "y"}));
+    EXPECT_TRUE(store().IsMutualFriend("y"));
+    EXPECT_FALSE(store().IsMutualFriend("x"));
+    EXPECT_EQ(store().GetOnlineMutualFriendsInfoNum(), 2);
+    EXPECT_EQ(recorder.take(), (Strings{"List(1)", "List(1)"}));
+}
+
+TEST_F(FriendStore, FanSyncsAccumulateAndUpdateInPlace) {
+    FriendInfo a = record("a", 4, 2);
+    a.set_accountid("acc");
+    a.set_customheadicon("pic");
+    sync(2, {a, record("b", 2, 2)}, 40);
+    FriendInfo a2 = record("a", 1, 2);
+    a2.set_nickname("renamed");
+    a2.set_accountid("acc2");
+    sync(2, {record("c", 3, 2), a2});
+    EXPECT_EQ(ids(store().list(2)), (Strings{"a", "b", "c"}));  // the server's order, never sorted
+    const SFriendInfo& held = store().list(2)->front();
+    EXPECT_EQ(held.nickName, "renamed");
+    EXPECT_EQ(held.onlineStatus, 1);
+    EXPECT_EQ(held.accountId, "");
+    EXPECT_EQ(held.customHeadIcon, "pic");
+    EXPECT_EQ(store().totalFans(), 40);
+}
+
+TEST_F(FriendStore, FanPagesFollowTheFansHeld) {
+    EXPECT_TRUE(store().GetMoreFansFromServer());
+    std::vector<FriendInfo> five;
+    for (int i = 0; i < 5; ++i) five.push_back(record("f" + std::to_string(i), 4, 2));
+    sync(2, five);
+    EXPECT_TRUE(store().GetMoreFansFromServer());
+    auto sentLists = takeSent<pto::friends::CGetFriendList>();
+    ASSERT_EQ(sentLists.size(), 2u);
+    EXPECT_EQ(sentLists[0].beginrank(), 1u);
+    EXPECT_EQ(sentLists[0].endrank(), 5u);
+    EXPECT_EQ(sentLists[1].beginrank(), 6u);
+    EXPECT_EQ(sentLists[1].endrank(), 10u);
+
+    data::LogicLink::setSendSink(nullptr);
+    EXPECT_FALSE(store().GetMoreFansFromServer());
+    EXPECT_EQ(praiseViews.tips, Strings{"t3004"});
+}
+
+TEST_F(FriendStore, ListRequestsByType) {
+    store().GetFriendsInfo(3, true);
+    store().GetFriendsInfoFromServer(16, "bob");
+    store().GetFriendsInfoFromServer(2, "");
+    auto sentLists = takeSent<pto::friends::CGetFriendList>();
+    ASSERT_EQ(sentLists.size(), 3u);
+    EXPECT_EQ(sentLists[0].friendtype(), 1);
+    EXPECT_FALSE(sentLists[0].has_userinfo());
+    EXPECT_EQ(sentLists[1].userinfo(), "bob");
+    EXPECT_FALSE(sentLists[1].has_userid());
+    EXPECT_EQ(sentLists[2].beginrank(), 1u);
+    EXPECT_EQ(sentLists[2].endrank(), 5u);
+}
+
+TEST_F(FriendStore, PlatformWalkSwapsMovesAndRequestsThenTrims) {
+    platform.profiles = {{"B", "Bee"}, {"A", "Ay"}, {"X", "Ex"}, {"Y", "Why"}};
+    store().GetFriendsInfoFromServer(64, "ignored");
+    auto first = takeSent<pto::friends::CGetFriendList>();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(first[0].friaccount_size(), 4);
+    EXPECT_EQ(first[0].friaccount(0).channel(), 9);
+
+    platform.profiles = {{"A", "Ay"}, {"B", "Bee"}, {"C", "Cee"}};
+    store().GetFriendsInfoFromServer(64, "");
+    auto second = takeSent<pto::friends::CGetFriendList>();
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(second[0].friaccount_size(), 1);
+    EXPECT_EQ(second[0].friaccount(0).accountid(), "C");
+    Strings slots;
+    for (const auto& s : store().platformSlots()) slots.push_back(s.accountId);
+    EXPECT_EQ(slots, (Strings{"A", "B", "C"}));
+
+    // The answers: names carry the platform name; a new relation goes out once as outer fans.
+    FriendInfo a = record("ua", 4, 0);
+    a.set_accountid("A");
+    FriendInfo c = record("uc", 4, 1);
+    c.set_accountid("C");
+    FriendInfo stranger = record("us", 4, 0);
+    stranger.set_accountid("Q");
+    sync(64, {a, c, stranger, a});
+    EXPECT_EQ(ids(store().list(64)), (Strings{"ua", "uc"}));
+    EXPECT_EQ(store().list(64)->front().nickName, "nua(Ay)");
+    auto outer = takeSent<pto::friends::COuterFFans>();
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(outer[0].friguid_size(), 1);
+    EXPECT_EQ(outer[0].friguid(0), "ua");
+
+    // Nothing to ask: the list is rebuilt from the slots that have a player.
+    platform.profiles = {{"C", "Cee"}, {"A", "Ay"}};
+    recorder.take();
+    store().GetFriendsInfoFromServer(64, "");
+    EXPECT_TRUE(takeSent<pto::friends::CGetFriendList>().empty());
+    EXPECT_EQ(ids(store().list(64)), (Strings{"uc", "ua"}));
+    EXPECT_EQ(recorder.take(), Strings{"List(64)"});
+}
+
+TEST_F(FriendStore, StatusRefreshSetsMatchIdOnlyForStatusOne) {
+    sync(1, {record("a", 4, 3), record("b", 4, 3)});
+    takeSent<pto::friends::CGetFriendList>();
+    recorder.take();
+    pto::friends::SEachPowderStatus m;
+    auto* p = m.add_eachpowder();
+    p->set_userid("a");
+    p->set_status(pto::user::OnlineStatus_1);
+    p->set_matchid(77);
+    p = m.add_eachpowder();
+    p->set_userid("b");
+    p->set_status(pto::user::OnlineStatus_2);
+    p->set_matchid(88);
+    deliver(m);
+    EXPECT_EQ(store().GetFriendInfoByUserId("a", 3)->matchId, 77);
+    EXPECT_EQ(store().GetFriendInfoByUserId("a", 1)->matchId, 77);
+    EXPECT_EQ(store().GetFriendInfoByUserId("b", 3)->matchId, -1);
+    EXPECT_EQ(ids(store().list(3)), (Strings{"b", "a"}));
+    EXPECT_EQ(recorder.take(), Strings{"List(3)"});
+    EXPECT_TRUE(takeSent<pto::friends::CGetFriendList>().empty());
+
+    pto::friends::SEachPowderStatus unknown;
+    unknown.add_eachpowder()->set_userid("nobody");
+    deliver(unknown);
+    deliver(pto::friends::SEachPowderStatus());
+    EXPECT_EQ(takeSent<pto::friends::CGetFriendList>().size(), 2u);
+}
+
+TEST_F(FriendStore, ProfileUpdateTouchesEveryListHoldingThePlayerInOrder) {
+    sync(4, {record("p", 4, 4)});
+    sync(1, {record("p", 4, 3), record("q", 4, 1)});
+    sync(2, {record("p", 4, 3)});
+    recorder.take();
+    pto::common::UserInfo info;
+    info.set_userid("p");
+    info.set_nickname("new");
+    info.set_headicon(9);
+    info.set_viplevel(3);
+    store().UpdateFriendsInfo(info);
+    EXPECT_EQ(recorder.take(), (Strings{"List(1)", "List(2)", "List(3)", "List(4)"}));
+    EXPECT_EQ(store().GetFriendNameByUserId("p", 4), "new");
+    EXPECT_EQ(store().GetFriendInfoByUserId("p", 1)->vipLevel, 3);
+}
+
+TEST_F(FriendStore, FanLookupFallsBackToFollowedPlayersWhoFollowBack) {
+    sync(1, {record("mutual", 4, 3), record("one", 4, 1)});
+    EXPECT_TRUE(store().IsMyFriend(2, "mutual"));
+    EXPECT_FALSE(store().IsMyFriend(2, "one"));
+    EXPECT_FALSE(store().IsMyFriend(4, "mutual"));
+}
+
+TEST_F(FriendStore, ErrorCodesShowTheirTexts) {
+    for (int code = 1; code <= 9; ++code) {
+        pto::friends::SErrorCode m;
+        m.set_errorcode(static_cast<pto::friends::EERRORCODE>(code));
+        deliver(m);
+    }
+    deliver(pto::friends::SErrorCode());  // absent: the field's default, 1
+    EXPECT_EQ(praiseViews.tips, (Strings{"t501", "t502", "t503", "t504", "t505", "t540", "t541", "t542", "t543",
+                                         "t501"}));
+}
+
+TEST_F(FriendStore, PlayerListsFileMetPlayersUnderListOne) {
+    pto::friends::SGetPlayerList m;
+    m.set_gettype(pto::friends::GETTYPE_3);
+    *m.add_friinfo() = record("b", 4);
+    *m.add_friinfo() = record("a", 2);
+    deliver(m);
+    EXPECT_EQ(ids(store().GetLatestPlayers(1, false)), (Strings{"a", "b"}));
+    EXPECT_EQ(store().GetLatestPlayers(3, false), nullptr);
+    m.set_gettype(pto::friends::GETTYPE_2);
+    deliver(m);
+    EXPECT_EQ(ids(store().GetLatestPlayers(2, false)), (Strings{"a", "b"}));
+    m.set_gettype(pto::friends::GETTYPE_5);
+    deliver(m);
+    EXPECT_EQ(store().GetLatestPlayers(5, true), nullptr);
+    EXPECT_EQ(recorder.take(), (Strings{"Players(3)", "Players(2)"}));
+    auto asked = takeSent<pto::friends::CGetPlayer>();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].endpos(), 19);
+}
+
+TEST_F(FriendStore, OperateFriendCases) {
+    EXPECT_FALSE(store().OperateFriend(1, ""));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(praiseViews.tips.empty());
+
+    EXPECT_FALSE(store().OperateFriend(1, "me"));
+    EXPECT_EQ(praiseViews.tips, Strings{"t570"});
+
+    EXPECT_TRUE(store().OperateFriend(3, "x"));
+    EXPECT_TRUE(store().OperateFriend(2, "a"));
+    auto boxA = praiseViews.choiceYes;
+    EXPECT_TRUE(store().OperateFriend(2, "b"));
+    auto boxB = praiseViews.choiceYes;
+    EXPECT_EQ(store().pendingUnfollowId(), "b");
+    EXPECT_EQ(praiseViews.boxes, (Strings{"t555||", "t555||"}));
+    boxB();
+    boxA();  // the first box still unfollows the player it was opened for
+    auto ops = takeSent<pto::friends::COperateFriend>();
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(ops[0].friendop(), 3);
+    EXPECT_EQ(ops[0].userid(), "x");
+    EXPECT_EQ(ops[1].userid(), "b");
+    EXPECT_EQ(ops[2].userid(), "a");
+    EXPECT_EQ(ops[2].friendop(), 2);
+
+    data::LogicLink::setSendSink(nullptr);
+    praiseViews.tips.clear();
+    EXPECT_FALSE(store().OperateFriend(1, "y"));
+    EXPECT_FALSE(store().PraiseFriend("y", "n", 1, "", 1, true, 0, false));
+    EXPECT_EQ(praiseViews.tips, (Strings{"t3004", "t3004"}));
+}
+
+TEST_F(FriendStore, OperateAIFriendCountsFollowsAndPraises) {
+    const std::vector<std::pair<int, int>> cases = {{1, 1}, {5, 2}, {2, 0}, {3, 0}};
+    for (auto [op, task] : cases) {
+        SCOPED_TRACE(op);
+        EXPECT_EQ(store().OperateAIFriend(op), task != 0);
+        auto sentTasks = takeSent<pto::assign::CExtraTaskProgress>();
+        ASSERT_EQ(sentTasks.size(), task != 0 ? 1u : 0u);
+        if (task != 0) {
+            EXPECT_EQ(sentTasks[0].tasktype(), task);
+        }
+    }
+}
+
+TEST_F(FriendStore, PraiseFriendSendsTheArguments) {
+    EXPECT_TRUE(store().PraiseFriend("u", "nick", 5, "pic", 2, false, 4, true));
+    auto sentPraise = takeSent<pto::friends::CPraisePlayer>();
+    ASSERT_EQ(sentPraise.size(), 1u);
+    EXPECT_TRUE(sentPraise[0].moneypraise());
+    EXPECT_EQ(sentPraise[0].nickname(), "nick");
+    EXPECT_EQ(sentPraise[0].customheadicon(), "pic");
+    EXPECT_EQ(sentPraise[0].viplevel(), 4u);
+    EXPECT_FALSE(sentPraise[0].has_nationalflag());
+}
+
+TEST_F(FriendStore, OwnOperationAnswersPerOp) {
+    struct Case {
+        int op;
+        Strings follows, fans, blocks, events, tips;
+        bool mutual;
+    };
+    const std::vector<Case> cases = {
+        {1, {"a", "p"}, {"f", "p"}, {}, {"List(1)", "List(2)", "List(4)", "NewFans"}, {}, true},
+        {2, {"a"}, {"f", "p"}, {}, {"List(1)", "List(2)", "NewFans"}, {}, false},
+        {3, {"a"}, {"f", "p"}, {"p"}, {"List(4)", "List(2)"}, {}, false},
+        {4, {"a"}, {"f", "p"}, {}, {"List(4)"}, {}, false},
+        {5, {"a", "p"}, {"f", "p"}, {}, {"Praised(p)"}, {"t544"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        store().clear();
+        sync(1, {record("a", 4, 1)});
+        sync(2, {record("f", 4, 2), record("p", 4, 2)});
+        sync(4, {record("p", 4, 4)});
+        // p is a new fan, and p follows us back once followed.
+        operation<pto::friends::SNotifyFriendOperation>(1, record("p", 4, 2));
+        if (c.op == 2 || c.op == 5) operation<pto::friends::SOperateFriend>(1, record("p", 4, 3));
+        if (c.op == 3 || c.op == 4) operation<pto::friends::SOperateFriend>(3, record("p", 4, 4));
+        recorder.take();
+        praiseViews.tips.clear();
+        operation<pto::friends::SOperateFriend>(c.op, record("p", 4, c.op == 1 ? 3 : 2));
+        EXPECT_EQ(ids(store().list(1)), c.follows);
+        EXPECT_EQ(ids(store().list(2)), c.fans);
+        EXPECT_EQ(ids(store().list(4)), c.blocks);
+        EXPECT_EQ(recorder.take(), c.events);
+        EXPECT_EQ(praiseViews.tips, c.tips);
+        EXPECT_EQ(store().IsMutualFriend("p"), c.mutual);
+    }
+}
+
+TEST_F(FriendStore, UnfollowAnswerFiresNewFansEvenWithoutNewFans) {
+    sync(1, {record("a", 4, 1)});
+    recorder.take();
+    operation<pto::friends::SOperateFriend>(2, record("a", 4, 0));
+    EXPECT_EQ(recorder.take(), (Strings{"List(1)", "NewFans"}));
+}
+
+TEST_F(FriendStore, NewFanInBattleRaisesTheFlagAndTheLobbyShowsTheTipOnce) {
+    sceneManager.sceneType = 4;
+    platform.sceneType = 4;
+    sync(2, {});
+    operation<pto::friends::SNotifyFriendOperation>(1, record("n", 4, 2));
+    operation<pto::friends::SNotifyFriendOperation>(1, record("n", 4, 2));
+    EXPECT_EQ(ids(&store().newFans()), Strings{"n"});
+    EXPECT_TRUE(store().newFansFlag());
+    EXPECT_TRUE(lobby.calls.empty());
+
+    platform.sceneType = 3;
+    EXPECT_TRUE(store().CheckNewFriendTip());
+    EXPECT_FALSE(store().CheckNewFriendTip());
+    EXPECT_EQ(lobby.calls, Strings{"showNewFansTip"});
+    // In the lobby the tip shows at once, even for a fan already known, and no flag is left.
+    operation<pto::friends::SNotifyFriendOperation>(1, record("n", 4, 2));
+    EXPECT_EQ(lobby.calls, (Strings{"showNewFansTip", "showNewFansTip"}));
+    EXPECT_FALSE(store().newFansFlag());
+}
+
+TEST_F(FriendStore, NoticesFromOtherPlayersPerOp) {
+    struct Case {
+        int op;
+        Strings follows, fans, events;
+    };
+    const std::vector<Case> cases = {
+        {2, {"p"}, {"f"}, {"List(2)", "List(1)"}},
+        {3, {"p"}, {"f"}, {"List(2)"}},
+        {4, {"p"}, {"f", "p"}, {}},
+        {5, {"p"}, {"f", "p"}, {"PraisedBy(np)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        store().clear();
+        sync(1, {record("p", 4, 3)});
+        sync(2, {record("f", 4, 2), record("p", 4, 3)});
+        recorder.take();
+        operation<pto::friends::SNotifyFriendOperation>(c.op, record("p", 4, 1));
+        EXPECT_EQ(ids(store().list(1)), c.follows);
+        EXPECT_EQ(ids(store().list(2)), c.fans);
+        EXPECT_EQ(recorder.take(), c.events);
+    }
+}
+
+TEST_F(FriendStore, Labels) {
+    const std::vector<std::pair<unsigned, const char*>> types = {{3, "t506"}, {1, "t507"}, {6, "t508"},
+                                                                 {4, "t510"}, {8, "t509"}, {0, nullptr}};
+    for (auto [bits, label] : types) {
+        const char* got = CFriendDataMgr::GetFriendTypeString(bits);
+        if (label == nullptr) {
+            EXPECT_EQ(got, nullptr) << bits;
+        } else {
+            EXPECT_STREQ(got, label) << bits;
+        }
+    }
+    EXPECT_STREQ(CFriendDataMgr::GetOnlineStatusString(3), "t511");
+    EXPECT_EQ(CFriendDataMgr::GetOnlineStatusString(0), nullptr);
+}
+
+TEST_F(FriendStore, PraiseAnswersWithAndWithoutTheLobbyAndTheDialog) {
+    pto::friends::SPraisePlayer m;
+    m.set_praiseuserid("u");
+    m.set_praiseok(false);
+    deliver(m);  // needs confirming: a new dialog in the lobby
+    ASSERT_NE(lobby.scene->getChildByName("PraiseConform"), nullptr);
+    EXPECT_EQ(lobby.scene->getChildByName("PraiseConform")->getLocalZOrder(), 400);
+    deliver(m);  // the open one refreshes
+    m.set_praiseok(true);
+    deliver(m);
+    EXPECT_EQ(praiseViews.made, (Strings{"PraiseConform(u)", "freshLayer(u)", "freshLayer(u)"}));
+    EXPECT_EQ(recorder.take(), Strings{"Praised(u)"});
+    EXPECT_EQ(praiseViews.tips, Strings{"t544"});
+
+    platform.sceneType = 4;
+    praiseViews.tips.clear();
+    m.set_praiseok(false);
+    deliver(m);
+    EXPECT_EQ(praiseViews.tips, Strings{"t543"});
+}
+
+TEST_F(FriendStore, ClearDropsListsButKeepsTotalsPendingAndFlag) {
+    sync(2, {record("f", 4, 2)}, 12);
+    store().OperateFriend(2, "a");
+    store().clear();
+    EXPECT_EQ(store().list(2), nullptr);
+    EXPECT_EQ(store().totalFans(), 12);
+    EXPECT_EQ(store().pendingUnfollowId(), "a");
+}
+
+}  // namespace
