@@ -43,5 +43,9 @@ void installSocialStoreNeighbourAnswer();
 void uninstallSocialStoreNeighbourAnswer();
 void installSocialAnswer();
 void uninstallSocialAnswer();
+void installFriendListNeighbourAnswer();
+void uninstallFriendListNeighbourAnswer();
+void installSocialNeighbourAnswer();
+void uninstallSocialNeighbourAnswer();
 
 }  // namespace app

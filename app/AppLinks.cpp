@@ -88,6 +88,8 @@ void installLinks() {
     installChatNeighbourAnswer();
     installSocialStoreNeighbourAnswer();
     installSocialAnswer();
+    installFriendListNeighbourAnswer();
+    installSocialNeighbourAnswer();
     storeview::installTranslateAnswer();
 }
 
@@ -130,6 +132,8 @@ void uninstallLinks() {
     uninstallChatNeighbourAnswer();
     uninstallSocialStoreNeighbourAnswer();
     uninstallSocialAnswer();
+    uninstallFriendListNeighbourAnswer();
+    uninstallSocialNeighbourAnswer();
     storeview::uninstallTranslateAnswer();
 }
 

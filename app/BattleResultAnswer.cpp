@@ -1,8 +1,10 @@
 #include "app/Answers.h"
 
 #include "app/update/UpdateManager.h"
+#include "data/friend/CFriendDataMgr.h"
 #include "platform/SDKManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
+#include "ui/store/FollowButton.h"
 
 namespace app {
 
@@ -13,7 +15,19 @@ namespace {
 // level-up and comment windows, the friend, enhance and activity stores, the workshop) extends
 // this class rather than installing a second one.
 class BattleResultAnswer : public ui::neighbours::BattleResultCalls {
+    static CFriendDataMgr& friends() { return *CFriendDataMgr::Instance(); }
+
 public:
+    bool isMyFriend(int friendType, const std::string& userId) override { return friends().IsMyFriend(friendType, userId); }
+    bool operateFriend(int op, const std::string& userId) override { return friends().OperateFriend(op, userId); }
+    bool operateAIFriend(int op) override { return friends().OperateAIFriend(op); }
+    bool praiseFriend(const ui::neighbours::PraiseRequest& r) override {
+        return friends().PraiseFriend(r.userId, r.nickName, static_cast<unsigned>(r.headIcon), r.customHeadIcon, r.sex,
+                                      !r.moneyPraise, r.vipLevel, r.frozen);
+    }
+    void setFollowButton(engine::Node* button, const std::string& userId) override {
+        storeview::setFollowButton(friends(), button, userId);
+    }
     bool shareEnable() override { return UpdateManager::s_Instance.m_bShareEnable; }
     std::string shareUrl() override { return UpdateManager::s_Instance.m_szShareUrl; }
     // Before the scene manager has made its SDK manager there is nothing to play on.

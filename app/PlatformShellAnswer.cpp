@@ -4,6 +4,7 @@
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"
 #include "data/country/QuaryDataManager.h"
+#include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "platform/PlatformShell.h"
 #include "ui/common/MessageTip.h"
@@ -19,6 +20,10 @@ namespace {
 
 class PlatformShellAnswer : public platform::PlatformShell {
 public:
+    // The platform's friend list arrived whole (type 64): the friend store asks who plays.
+    void getFriendsInfoFromServer(int friendType, const std::string& userId) override {
+        CFriendDataMgr::Instance()->GetFriendsInfoFromServer(friendType, userId);
+    }
     int currentSceneType() override { return SceneManager::Instance()->getSceneType(); }
     int regionId() override { return SceneManager::Instance()->getRegionID(); }
     int gatewayId() override { return SceneManager::Instance()->getGatewayID(); }

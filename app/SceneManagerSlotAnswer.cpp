@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 
 #include "data/StoreSlots.h"
+#include "platform/SDKManager.h"
 #include "ui/scene/SceneManager.h"
 #include "util/GameUserInfo.h"
 
@@ -20,6 +21,14 @@ public:
     }
     // The scene manager's guest flag: set by a guest login and a logout, cleared by a binding.
     bool isVisitor() override { return SceneManager::Instance()->isVisitor(); }
+    int loginChannel() override { return static_cast<int>(SceneManager::m_LoginData.channelType); }
+    // Empty before the scene manager has made its SDK manager.
+    std::vector<PlatformFriend> platformFriends() override {
+        std::vector<PlatformFriend> out;
+        if (SDKManager* sdk = SceneManager::Instance()->platformLayer())
+            for (const FBProfile& p : sdk->getFBFriendList()) out.push_back({p.id, p.name});
+        return out;
+    }
 };
 
 SceneManagerSlotAnswer g_sceneManagerSlot;

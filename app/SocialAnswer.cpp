@@ -1,6 +1,9 @@
 #include "app/Answers.h"
 
 #include "data/chat/CChatDataMgr.h"
+#include "data/friend/CFriendDataMgr.h"
+#include "data/guild/ClanDataManager.h"
+#include "ui/scene/CommonScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SocialCalls.h"
 
@@ -8,10 +11,41 @@ namespace app {
 
 namespace {
 
-// The chat store's part of what the match flow, team room and spectator windows read; the
-// friend and guild stores' part waits for them.
+using ui::neighbours::FriendRow;
+
+FriendRow rowOf(const SFriendInfo& e) {
+    FriendRow r;
+    r.userId = e.userId;
+    r.name = e.nickName;
+    r.headIcon = e.headIcon;
+    r.customHeadIcon = e.customHeadIcon;
+    r.onlineStatus = e.onlineStatus;
+    r.relation = static_cast<int>(e.friendType);
+    r.vipMark = e.monthlyCard;
+    r.sex = static_cast<int>(e.sex);
+    r.nationalFlag = e.nationalFlag;
+    r.fightLevel = static_cast<int>(e.fightLevel);
+    r.fightStar = static_cast<int>(e.fightStar);
+    r.verified = e.officialVerify;
+    r.vipLevel = e.vipLevel;
+    r.frozen = e.frozen;
+    return r;
+}
+
+// The chat, friend and guild stores as the match flow, team room and spectator windows read them.
 class SocialAnswer : public ui::neighbours::SocialCalls {
     static CChatDataMgr& chat() { return *CChatDataMgr::Instance(); }
+    static CFriendDataMgr& friends() { return *CFriendDataMgr::Instance(); }
+    // The windows keep the returned list until their next call; each kind has its own copy.
+    const std::vector<FriendRow>* rows(const CFriendDataMgr::FriendList* list, std::vector<FriendRow>& out) {
+        if (list == nullptr) return nullptr;
+        out.clear();
+        for (const SFriendInfo& e : *list) out.push_back(rowOf(e));
+        return &out;
+    }
+    std::vector<FriendRow> m_mutual;
+    std::vector<FriendRow> m_guild;
+    std::vector<FriendRow> m_players[CFriendDataMgr::kPlayerSlots + 2];
     static const std::vector<std::unique_ptr<SGlobalMsgCell>>* channelLines(int channel) {
         SGlobalMsg& g = chat().globalMsg;
         switch (channel) {
@@ -24,6 +58,26 @@ class SocialAnswer : public ui::neighbours::SocialCalls {
     }
 
 public:
+    const std::vector<FriendRow>* mutualFriends(bool refresh) override {
+        return rows(friends().GetMutualFriendsInfo(refresh), m_mutual);
+    }
+    int onlineMutualFriendCount() override { return friends().GetOnlineMutualFriendsInfoNum(); }
+    const std::vector<FriendRow>* latestPlayers(int getType, bool request) override {
+        if (getType < 0 || getType > CFriendDataMgr::kPlayerSlots + 1) return nullptr;
+        return rows(friends().GetLatestPlayers(getType, request), m_players[getType]);
+    }
+    const std::vector<FriendRow>& guildMembers() override {
+        return *rows(&ClanDataManager::s_Instance.memberFriendList, m_guild);
+    }
+    std::string friendTypeString(int relation) override {
+        const char* label = CFriendDataMgr::GetFriendTypeString(static_cast<unsigned>(relation));
+        return label != nullptr ? label : "";
+    }
+    bool isFollowing(const std::string& userId) override { return friends().IsMyFriend(CFriendDataMgr::kFollow, userId); }
+    bool isMutualFriend(const std::string& userId) override { return friends().IsMutualFriend(userId); }
+    void operateFriend(const std::string& userId, int operation) override {
+        friends().OperateFriend(operation, userId);
+    }
     int64_t worldInviteCoolTime() override { return chat().GetWorldInviteCoolTime(); }
     bool sendChatMessage(int channel, int chatType, const std::string& target, const std::string& text,
                          const std::string& extra) override {
@@ -54,7 +108,19 @@ SocialAnswer g_social;
 
 }  // namespace
 
-void installSocialAnswer() { ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::install(&g_social); }
-void uninstallSocialAnswer() { ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::remove(&g_social); }
+// The scenes' follow touch and head-icon popups ask the same store.
+void installSocialAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::install(&g_social);
+    auto& scenes = CommonSceneNeighbours::get();
+    scenes.isMyFriend = [](const std::string& userId, int type) {
+        return CFriendDataMgr::Instance()->IsMyFriend(type, userId);
+    };
+    scenes.operateFriend = [](const std::string& userId, int op) { CFriendDataMgr::Instance()->OperateFriend(op, userId); };
+}
+void uninstallSocialAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::remove(&g_social);
+    CommonSceneNeighbours::get().isMyFriend = nullptr;
+    CommonSceneNeighbours::get().operateFriend = nullptr;
+}
 
 }  // namespace app

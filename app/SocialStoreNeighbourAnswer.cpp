@@ -2,17 +2,22 @@
 
 #include "data/LobbyNeighbours.h"
 #include "data/chat/CChatDataMgr.h"
+#include "data/friend/CFriendDataMgr.h"
 #include "util/Neighbour.h"
 
 namespace app {
 
 namespace {
 
-// The lobby's start-up calls of the friend and chat stores; the friend store's wait for it.
+// The lobby's start-up calls of the friend and chat stores.
 class SocialStoreNeighbourAnswer : public data::SocialStoreNeighbour {
     static CChatDataMgr& chat() { return *CChatDataMgr::Instance(); }
 
 public:
+    void GetFriendsInfoFromServer(int type, const std::string& text) override {
+        CFriendDataMgr::Instance()->GetFriendsInfoFromServer(type, text);
+    }
+    void CheckNewFriendTip() override { CFriendDataMgr::Instance()->CheckNewFriendTip(); }
     void GetHistoryChatRecords() override { chat().GetHistoryChatRecords(); }
     void loadChatData() override { chat().loadChatData(); }
     int NewMessageCount() override { return chat().NewMessageCount(); }

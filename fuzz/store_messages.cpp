@@ -27,6 +27,8 @@
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/data/ChatMessages.h"
+#include "tests/data/FriendGuildMessages.h"
+#include "data/friend/CFriendDataMgr.h"
 #include "tests/data/HandledMessages.h"
 #include "tests/data/HandledMessages2.h"
 #include "tests/data/SocialMessages.h"
@@ -77,10 +79,12 @@ struct Bench {
     Bench() {
         pto::PtoRegistry::initRegistry();
         data::DataStores::init();
+        CFriendDataMgr::Instance();  // made on first use, not at start-up
         ids = storetest::handledMessageIds();
         for (int id : storetest::handledMessageIds2()) ids.push_back(id);
         for (int id : storetest::socialMessageIds()) ids.push_back(id);
         for (int id : storetest::chatMessageIds()) ids.push_back(id);
+        for (int id : storetest::friendGuildMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);

@@ -159,15 +159,46 @@ bool ClanDataManager::lessLog(const pto::guild::PBGuildLogInfo& a, const pto::gu
     return a.logtime() > b.logtime();
 }
 
+// The member order as plain values, read once per member, so the insertion sort compares
+// numbers instead of walking the records.
+struct MemberKey {
+    int32_t rank;
+    bool noCard;
+    int64_t post;  // 0 sorts after every post
+    uint32_t level;
+    uint32_t star;
+    PBGuildMemberInfo* member;
+
+    explicit MemberKey(PBGuildMemberInfo* m)
+        : rank(statusRank(m->baseinfo().status())),
+          noCard(!m->baseinfo().monthlycard()),
+          post(m->post() == 0 ? INT64_MAX : m->post()),
+          level(m->baseinfo().fightlevel()),
+          star(m->baseinfo().fightstar()),
+          member(m) {}
+    bool operator<(const MemberKey& o) const {
+        if (rank != o.rank) return rank < o.rank;
+        if (noCard != o.noCard) return o.noCard;
+        if (post != o.post) return post < o.post;
+        if (level != o.level) return level > o.level;
+        return star > o.star;
+    }
+};
+
 // The members are reordered by their pointers: the same stable order as sorting copies, with
 // no record copied.
 void ClanDataManager::sortMemberList(Members* members) {
     if (members == nullptr) return;
     memberFriendList.clear();
     if (members->empty()) return;
-    korvo_util::sort(members->pointer_begin(), members->pointer_end(),
-                     [](const PBGuildMemberInfo* a, const PBGuildMemberInfo* b) { return lessMember(*a, *b); });
+    std::vector<MemberKey> keys;
+    keys.reserve(static_cast<size_t>(members->size()));
+    for (auto it = members->pointer_begin(); it != members->pointer_end(); ++it) keys.emplace_back(*it);
+    korvo_util::sort(keys.begin(), keys.end(), [](const MemberKey& a, const MemberKey& b) { return a < b; });
+    auto slot = members->pointer_begin();
+    for (const MemberKey& k : keys) *slot++ = k.member;
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    memberFriendList.reserve(keys.size());
     for (const auto& m : *members)
         if (m.baseinfo().userid() != self) memberFriendList.push_back(friendOf(m.baseinfo()));
     // The first of a stable sort is the first of the smallest.

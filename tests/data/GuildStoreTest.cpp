@@ -5,7 +5,11 @@
 
 #include "common/common.pb.h"
 #include "config/InitConfigData.h"
+#include "data/DataStores.h"
 #include "data/guild/ClanDataManager.h"
+#include "data/praise/PraiseInfoManager.h"
+#include "data/rank/RankingListManager.h"
+#include "tests/data/FriendGuildMessages.h"
 #include "data/role/RoleInfoManager.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
@@ -385,6 +389,87 @@ TEST_F(GuildStore, ColourSplit) {
         string2color(text, red, green, blue);
         EXPECT_EQ(std::make_tuple(red, green, blue), std::make_tuple(r, g, b)) << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every handler of the four stores against another class, null, and empty messages in every
+// scene; then the logout drops what each store drops and keeps the rest.
+class FourStores : public storetest::StoreTest {
+protected:
+    FourStores() {
+        EXPECT_TRUE(InitConfigData::init());
+        RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+        CFriendDataMgr::Instance();
+        ClanDataManager::s_Instance.init();
+        RankingListManager::s_Instance.init();
+        PraiseInfoManager::s_Instance.init();
+    }
+    ~FourStores() override {
+        CFriendDataMgr::destroyInstance();
+        ClanDataManager::s_Instance.unregisterHandlers();
+        ClanDataManager::s_Instance.clear();
+        RankingListManager::s_Instance.unregisterHandlers();
+        RankingListManager::s_Instance.clear();
+        RankingListManager::s_Instance.clearHasData();
+        PraiseInfoManager::s_Instance.unregisterHandlers();
+        PraiseInfoManager::s_Instance.clear();
+        RoleInfoManager::s_Instance.m_selfInfo.clear();
+    }
+};
+
+TEST_F(FourStores, EveryHandlerTakesOnlyItsClassAndEmptyMessagesInEveryScene) {
+    const auto ids = storetest::friendGuildMessageIds();
+    ASSERT_EQ(ids.size(), 30u);
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        ASSERT_GT(id, 0);
+        pto::common::CReportMsg wrong;
+        data::LogicLink::dispatch(id, &wrong);
+        data::LogicLink::dispatch(id, nullptr);
+        for (int scene : {-1, 3, 4}) {
+            sceneManager.sceneType = scene;
+            std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
+            ASSERT_NE(empty, nullptr);
+            data::LogicLink::dispatch(id, empty.get());
+        }
+    }
+}
+
+TEST_F(FourStores, LogoutDropsTheListsAndKeepsTheTotals) {
+    pto::friends::SSyncFriendList fans;
+    fans.set_friendtype(pto::friends::FRIEND_TYPE_FAN);
+    fans.add_friends()->set_userid("f");
+    fans.set_friendnum(9);
+    deliver(fans);
+    pto::guild::SGuildInfoResponse own;
+    *own.mutable_guildinfo() = guild("g", {member("a", 3)});
+    deliver(own);
+    pto::rank::SSendRankList rank;
+    rank.set_ranktype(static_cast<pto::rank::RankType>(10));
+    rank.add_rankinfolist()->set_userid("r");
+    deliver(rank);
+    pto::rank::SGetTimeLimitedRankInfo timed;
+    timed.set_ranktype(static_cast<pto::rank::RankType>(10));
+    deliver(timed);
+    pto::friends::SSendPraiseList praise;
+    praise.set_rankbegin(1);
+    praise.set_praiseusernum(4);
+    praise.add_praiseuserinfos()->set_praiseuserid("p");
+    deliver(praise);
+
+    data::DataStores::clearData();
+    EXPECT_EQ(CFriendDataMgr::Instance()->list(2), nullptr);
+    EXPECT_EQ(CFriendDataMgr::Instance()->totalFans(), 9);
+    EXPECT_EQ(ClanDataManager::s_Instance.guildInfo.memberlist_size(), 0);
+    EXPECT_TRUE(ClanDataManager::s_Instance.memberFriendList.empty());
+    EXPECT_EQ(ClanDataManager::s_Instance.guildStarName, "na");  // kept
+    EXPECT_EQ(RankingListManager::s_Instance.timeLimitedRankInfo(), nullptr);
+    EXPECT_EQ(RankingListManager::s_Instance.getRankingList(10, false).size(), 1u);
+    EXPECT_EQ(PraiseInfoManager::s_Instance.getPraiseInfoByPage(1), nullptr);
+    EXPECT_EQ(PraiseInfoManager::s_Instance.totalNum(), 4);
 }
 
 }  // namespace

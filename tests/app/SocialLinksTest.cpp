@@ -1,0 +1,250 @@
+// The friend and guild stores as the app links them: what the screens, rooms, result
+// screens, scenes and the platform shell get from them, and the follow button on real nodes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "common/common.pb.h"
+#include "data/LobbyNeighbours.h"
+#include "data/LogicLink.h"
+#include "data/Neighbours.h"
+#include "data/friend/CFriendDataMgr.h"
+#include "data/guild/ClanDataManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "platform/PlatformShell.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "ui/neighbours/BattleResultCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/SocialCalls.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneManager.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+pto::friends::FriendInfo record(const std::string& id, int type, int status = 3) {
+    pto::friends::FriendInfo r;
+    r.set_userid(id);
+    r.set_sex(1);
+    r.set_headicon(2);
+    r.set_nickname("n" + id);
+    r.set_status(static_cast<pto::user::OnlineStatus>(status));
+    r.set_friendtype(static_cast<uint32_t>(type));
+    return r;
+}
+
+class SocialLinks : public ::testing::Test {
+protected:
+    SocialLinks() {
+        previousSink = data::LogicLink::setSendSink(
+            [this](int id, const google::protobuf::MessageLite& m) { sent.push_back({id, m.SerializeAsString()}); });
+        app::installLinks();
+        RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+        friends().Init();
+        ClanDataManager::s_Instance.clear();
+        ClanDataManager::s_Instance.init();
+        SceneManager::Instance()->m_eSceneType = 3;
+    }
+    ~SocialLinks() override {
+        CFriendDataMgr::destroyInstance();
+        ClanDataManager::s_Instance.unregisterHandlers();
+        ClanDataManager::s_Instance.clear();
+        SceneManager::Instance()->m_eSceneType = 0;
+        app::uninstallLinks();
+        data::LogicLink::setSendSink(previousSink);
+        RoleInfoManager::s_Instance.m_selfInfo.clear();
+    }
+    static CFriendDataMgr& friends() { return *CFriendDataMgr::Instance(); }
+    static ui::neighbours::SocialCalls& social() { return ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get(); }
+    template <class T>
+    void deliver(const T& message) {
+        const int id = data::LogicLink::idOf<T>();
+        ASSERT_GT(id, 0);
+        std::unique_ptr<pto::Message> decoded(zeph::net::ProtocolMap::createProtocol(id));
+        const std::string bytes = message.SerializePartialAsString();
+        ASSERT_TRUE(decoded->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())));
+        data::LogicLink::dispatch(id, decoded.get());
+    }
+    template <class T>
+    std::vector<T> sentOf() {
+        std::vector<T> out;
+        for (const auto& [id, bytes] : sent)
+            if (id == data::LogicLink::idOf<T>()) {
+                T m;
+                m.ParseFromString(bytes);
+                out.push_back(m);
+            }
+        return out;
+    }
+    void follows(const std::vector<pto::friends::FriendInfo>& records) {
+        pto::friends::SSyncFriendList m;
+        m.set_friendtype(pto::friends::FRIEND_TYPE_FOLLOW);
+        for (const auto& r : records) *m.add_friends() = r;
+        deliver(m);
+    }
+    static Strings ids(const std::vector<ui::neighbours::FriendRow>* rows) {
+        Strings out;
+        if (rows != nullptr)
+            for (const auto& r : *rows) out.push_back(r.userId);
+        return out;
+    }
+
+    tresk::testsupport::ScreenTestHarness h;
+    std::vector<std::pair<int, std::string>> sent;
+    data::LogicLink::SendSink previousSink;
+};
+
+TEST_F(SocialLinks, ScreensReadTheFriendLists) {
+    EXPECT_EQ(social().mutualFriends(false), nullptr);
+    follows({record("a", 3), record("b", 1, 4)});
+    EXPECT_EQ(ids(social().mutualFriends(false)), Strings{"a"});
+    EXPECT_EQ(social().onlineMutualFriendCount(), 1);
+    EXPECT_TRUE(social().isFollowing("b"));
+    EXPECT_FALSE(social().isMutualFriend("b"));
+    EXPECT_EQ(korvo_util::Neighbour<data::FriendListNeighbour>::get().mutualFriendIds(), Strings{"a"});
+    EXPECT_EQ(social().mutualFriends(false)->front().name, "na");
+
+    // The recently met players answer under list 1, where the invite windows look.
+    pto::friends::SGetPlayerList met;
+    met.set_gettype(pto::friends::GETTYPE_3);
+    *met.add_friinfo() = record("m", 0);
+    deliver(met);
+    EXPECT_EQ(ids(social().latestPlayers(1, false)), Strings{"m"});
+    EXPECT_EQ(social().latestPlayers(9, false), nullptr);
+
+    pto::common::UserInfo profile;
+    profile.set_userid("a");
+    profile.set_nickname("renamed");
+    korvo_util::Neighbour<data::SocialNeighbour>::get().updateFriendsInfo(profile);
+    EXPECT_EQ(social().mutualFriends(false)->front().name, "renamed");
+    EXPECT_EQ(friends().GetFriendNameByUserId("a", 1), "renamed");
+}
+
+TEST_F(SocialLinks, SendsGoThroughTheStore) {
+    follows({record("a", 3)});
+    korvo_util::Neighbour<data::SocialStoreNeighbour>::get().GetFriendsInfoFromServer(2, "");
+    social().operateFriend("x", 1);
+    auto& results = ui::neighbours::BattleResults::get();
+    EXPECT_TRUE(results.isMyFriend(1, "a"));
+    EXPECT_TRUE(results.operateAIFriend(5));
+    ui::neighbours::PraiseRequest praise;
+    praise.userId = "a";
+    EXPECT_TRUE(results.praiseFriend(praise));
+    auto& scenes = CommonSceneNeighbours::get();
+    ASSERT_TRUE(scenes.isMyFriend && scenes.operateFriend);
+    EXPECT_TRUE(scenes.isMyFriend("a", 1));
+    scenes.operateFriend("y", 3);
+    // The platform list is empty without an SDK manager: nothing to ask.
+    platform::shell().getFriendsInfoFromServer(64, "");
+
+    auto lists = sentOf<pto::friends::CGetFriendList>();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].friendtype(), 2);
+    auto ops = sentOf<pto::friends::COperateFriend>();
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].userid(), "x");
+    EXPECT_EQ(ops[1].friendop(), 3);
+    auto praises = sentOf<pto::friends::CPraisePlayer>();
+    ASSERT_EQ(praises.size(), 1u);
+    EXPECT_FALSE(praises[0].moneypraise());  // the result screens' praise is free
+}
+
+TEST_F(SocialLinks, InviteListsForgetTheGuildOnceLeft) {
+    pto::guild::SGuildMemberListResponse members;
+    for (const char* id : {"g1", "me", "g2"}) members.add_memberlist()->mutable_baseinfo()->set_userid(id);
+    deliver(members);
+    EXPECT_EQ(social().guildMembers().size(), 2u);
+
+    pto::guild::SGuildOperationResponse leave;
+    leave.set_optype(pto::guild::GuildOpType_4);
+    deliver(leave);
+    EXPECT_TRUE(social().guildMembers().empty());
+
+    // The role store's guild id dropping to 0 empties the guild as well.
+    deliver(members);
+    ASSERT_EQ(social().guildMembers().size(), 2u);
+    RoleInfoManager::s_Instance.m_selfInfo.guildId = 5;
+    pto::common::SSynRoleInfo sync;
+    sync.mutable_userinfo()->set_guildid(0);
+    RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+    EXPECT_TRUE(social().guildMembers().empty());
+}
+
+// A row holding the follow button as the result and profile screens lay it out.
+class FollowButtonTest : public SocialLinks {
+protected:
+    FollowButtonTest() {
+        h.runScene(engine::Scene::create());
+        row = engine::Node::create();
+        h.runningScene()->addChild(row);
+        root = engine::ui::Widget::create();
+        root->setName("Root");
+        root->setContentSize({80, 40});
+        root->setPosition({100, 100});
+        root->setTouchEnabled(true);
+        row->addChild(root);
+        for (const char* name : {"Follow", "Followed", "Closely"}) {
+            auto* n = engine::Node::create();
+            n->setName(name);
+            root->addChild(n);
+        }
+    }
+    Strings shown() {
+        Strings out;
+        for (const char* name : {"Follow", "Followed", "Closely"})
+            if (root->getChildByName(name)->isVisible()) out.push_back(name);
+        return out;
+    }
+    void tapRoot() { h.tap(root->convertToWorldSpace(engine::Vec2(40, 20))); }
+    void setButton(const std::string& userId) {
+        ui::neighbours::BattleResults::get().setFollowButton(row, userId);
+    }
+    engine::Node* row = nullptr;
+    engine::ui::Widget* root = nullptr;
+};
+
+TEST_F(FollowButtonTest, LookFollowsTheListsAndTheTouchFollowsOrUnfollows) {
+    follows({record("one", 1), record("both", 3)});
+    struct Case {
+        const char* userId;
+        Strings shown;
+    };
+    for (const Case& c : {Case{"one", {"Followed"}}, Case{"both", {"Closely"}}, Case{"stranger", {"Follow"}}}) {
+        setButton(c.userId);
+        EXPECT_EQ(shown(), c.shown) << c.userId;
+        EXPECT_EQ(root->getStringTag(), c.userId);
+    }
+    tapRoot();  // a stranger: followed at once
+    setButton("one");
+    tapRoot();  // followed: the unfollow box first
+    auto ops = sentOf<pto::friends::COperateFriend>();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].friendop(), 1);
+    EXPECT_EQ(ops[0].userid(), "stranger");
+    EXPECT_EQ(friends().pendingUnfollowId(), "one");
+}
+
+TEST_F(FollowButtonTest, NoTouchOutsideTheLobbyAndTheBattleAndNothingWithoutRoot) {
+    SceneManager::Instance()->m_eSceneType = 5;
+    setButton("stranger");
+    EXPECT_EQ(shown(), Strings{"Follow"});
+    tapRoot();
+    EXPECT_TRUE(sentOf<pto::friends::COperateFriend>().empty());
+
+    SceneManager::Instance()->m_eSceneType = 4;
+    setButton("stranger");
+    tapRoot();
+    EXPECT_EQ(sentOf<pto::friends::COperateFriend>().size(), 1u);
+
+    engine::Node* bare = engine::Node::create();
+    ui::neighbours::BattleResults::get().setFollowButton(bare, "stranger");
+    ui::neighbours::BattleResults::get().setFollowButton(nullptr, "stranger");
+    EXPECT_EQ(bare->getStringTag(), "");
+}
+
+}  // namespace

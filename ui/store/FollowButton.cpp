@@ -1,0 +1,46 @@
+#include "ui/store/FollowButton.h"
+
+#include "data/StoreSlots.h"
+#include "data/friend/CFriendDataMgr.h"
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+
+namespace storeview {
+
+namespace {
+
+void show(engine::Node* parent, const char* name, bool visible) {
+    if (engine::Node* child = parent->getChildByName(name)) child->setVisible(visible);
+}
+
+// Follows, or asks to unfollow a player already followed; the user id is the widget's tag at
+// the time of the touch, so a reused row acts on the player it shows now.
+void onFollowTouched(engine::Ref* sender, engine::ui::TouchEventType type) {
+    auto* widget = dynamic_cast<engine::Node*>(sender);
+    if (type != engine::ui::TouchEventType::Ended || widget == nullptr) return;
+    const std::string userId = widget->getStringTag();
+    if (userId.empty()) return;
+    CFriendDataMgr* store = CFriendDataMgr::Instance();
+    const bool followed = store->IsMyFriend(CFriendDataMgr::kFollow, userId);
+    store->OperateFriend(followed ? pto::friends::FRIEND_OP_UNFOLLOW : pto::friends::FRIEND_OP_FOLLOW, userId);
+}
+
+}  // namespace
+
+void setFollowButton(CFriendDataMgr& store, engine::Node* node, const std::string& userId) {
+    if (node == nullptr) return;
+    engine::Node* root = node->getChildByName("Root");
+    if (root == nullptr) return;
+    root->setStringTag(userId);
+    const int scene = data::StoreSlots::sceneType();
+    if (auto* widget = dynamic_cast<engine::ui::Widget*>(root);
+        widget != nullptr && (scene == data::kSceneLobby || scene == data::kSceneBattle))
+        widget->addTouchEventListener(onFollowTouched);
+    const bool followed = store.IsMyFriend(CFriendDataMgr::kFollow, userId);
+    const bool mutual = followed && store.IsMutualFriend(userId);
+    show(root, "Follow", !followed);
+    show(root, "Followed", followed && !mutual);
+    show(root, "Closely", mutual);
+}
+
+}  // namespace storeview
