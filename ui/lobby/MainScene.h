@@ -199,7 +199,7 @@ public:
     static void goldenHornPasses(float barWidth, float textWidth, float& d, int& n);
     void touchChat(engine::Ref* sender, engine::ui::TouchEventType type);
     void updateInviteInfo() override;
-    void showNewFansTip();
+    void showNewFansTip() override;
     bool hideNewFansTip(int kind);
 
     // --- the lobby slot of the stores
