@@ -31,9 +31,13 @@ bool bindEnded(const engine::Node* root, const std::string& path, std::function<
 }
 
 bool PressGuard::take(engine::Node* owner) {
-    if (!open_) return false;
-    open_ = false;
-    if (owner != nullptr) owner->scheduleOnce([this](float) { open_ = true; }, delay_, key_);
+    if (!*open_) return false;
+    *open_ = false;
+    std::weak_ptr<bool> flag = open_;
+    if (owner != nullptr)
+        owner->scheduleOnce([flag](float) {
+            if (auto f = flag.lock()) *f = true;
+        }, delay_, key_);
     return true;
 }
 

@@ -34,12 +34,13 @@ class PressGuard {
 public:
     PressGuard(std::string key, float delay) : key_(std::move(key)), delay_(delay) {}
     bool take(engine::Node* owner);
-    bool open() const { return open_; }
+    bool open() const { return *open_; }
 
 private:
     std::string key_;
     float delay_;
-    bool open_ = true;
+    // Shared with the schedule, which may outlive a guard kept apart from its owner.
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };
 
 // Remaining display length of `text` under `limit`, negative when over; a malformed text counts
