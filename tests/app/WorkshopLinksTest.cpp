@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/AppLinks.h"
@@ -24,10 +25,13 @@
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
 #include "util/Neighbour.h"
+#include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/CustomCoverClipHUD.h"
 
 namespace {
 
@@ -169,6 +173,23 @@ TEST_F(WorkshopLinks, TheBattleSceneAndTheCustomRoomReachTheCurrentMapAndTheEdit
     workshop().Deinit();
     EXPECT_EQ(scene.playEditor(), nullptr);
     EXPECT_EQ(workshop().currentMapId(), 0u);
+}
+
+TEST_F(WorkshopLinks, TheCoverManagersPictureOpensTheCropWindowOnce) {
+    engine::Scene* main = engine::Scene::create();
+    h.runScene(main);
+    const fs::path picked = CustomCoverIconManager::s_Instance.pickedPicturePath();
+    fs::create_directories(picked.parent_path());
+    std::ofstream(picked, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24);
+    auto& screens = ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get();
+    screens.openCoverClip(main);
+    auto* hud = dynamic_cast<CustomCoverClipHUD*>(main->getChildByName(CustomCoverClipHUD::kChildName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getLocalZOrder(), CustomCoverClipHUD::kSceneZOrder);
+    EXPECT_NEAR(hud->limits().minScale, 0.37f, 1e-5f) << "the 1000 x 600 picture was read";
+    screens.openCoverClip(main);  // a second picture refreshes the same window
+    EXPECT_EQ(main->getChildByName(CustomCoverClipHUD::kChildName), hud);
+    EXPECT_EQ(main->getChildrenCount(), 1u);
 }
 
 }  // namespace
