@@ -37,5 +37,7 @@ void installMatchServiceAnswer();
 void uninstallMatchServiceAnswer();
 void installVoiceStateAnswer();
 void uninstallVoiceStateAnswer();
+void installCityNeighbourAnswer();
+void uninstallCityNeighbourAnswer();
 
 }  // namespace app

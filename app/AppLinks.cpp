@@ -82,6 +82,7 @@ void installLinks() {
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
     installVoiceStateAnswer();
+    installCityNeighbourAnswer();
 }
 
 void uninstallLinks() {
@@ -119,6 +120,7 @@ void uninstallLinks() {
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
+    uninstallCityNeighbourAnswer();
 }
 
 }  // namespace app
