@@ -135,7 +135,10 @@ void CityEntity::targetCheck_update(float) {
         }
         m_moveDir = m_current->dir;
         const float radius = m_current->arriveStatus == MoveStatus_Stand ? kStopArriveRadius : kWalkArriveRadius;
-        if (CityMathUtils::CalcDistance(m_pos, m_current->pos) >= radius) {
+        // Squared, so the check of every avatar every frame needs no square root.
+        const float dx = m_current->pos.x - m_pos.x;
+        const float dy = m_current->pos.y - m_pos.y;
+        if (dx * dx + dy * dy >= radius * radius) {
             m_status = MoveStatus_Move;
             return;
         }
@@ -174,12 +177,16 @@ void CityEntity::getMoveDeltaXY(CityKeyPoint& point, float dt, float& dx, float&
         dx = dy = 0.0f;
         return;
     }
-    const float step = std::min(d, static_cast<float>(m_speed) * dt);
-    dx = (point.pos.x - m_pos.x) * step / d;
-    dy = (point.pos.y - m_pos.y) * step / d;
+    // The ratio first: a point far outside the map makes the distance overflow, and the
+    // product before the division would be inf / inf.
+    const float ratio = std::min(d, static_cast<float>(m_speed) * dt) / d;
+    dx = (point.pos.x - m_pos.x) * ratio;
+    dy = (point.pos.y - m_pos.y) * ratio;
 }
 
 void CityEntity::move(float dx, float dy) {
+    // A step that overflowed would carry the position past every clamp.
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
     if (m_current != nullptr) {
         const CityVec2 to = m_current->pos;
         if ((dx > 0.0f && to.x < m_pos.x + dx) || (dx < 0.0f && to.x > m_pos.x + dx)) dx = to.x - m_pos.x;
@@ -216,6 +223,12 @@ void CityEntity::addNewTargetPoints(const CityKeyPoint& first, const std::deque<
         ahead.arriveStatus = first.arriveStatus;
         ahead.startPos = m_pos;
         const float time = std::max(t, CityMathUtils::CalcDistance(m_pos, ahead.pos) / catchUp);
+        // A first point so far off the map that the segment overflows cannot be timed: the
+        // path is walked without it.
+        if (!std::isfinite(time) || !std::isfinite(ahead.pos.x) || !std::isfinite(ahead.pos.y)) {
+            for (const CityKeyPoint& p : rest) m_targets.push_back(p);
+            return;
+        }
         ahead.remainTime = time;
         ahead.totalTime = time;
         ahead.moveType = 1;

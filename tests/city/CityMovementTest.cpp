@@ -209,6 +209,24 @@ TEST_F(Movement, WalksOnPastTheLastPointToTheBound) {
     EXPECT_EQ(e->getAnimation(1), CityEntity::kAnimMove);
 }
 
+TEST_F(Movement, PointsFarOffTheMapNeverMakeTheStepOverflow) {
+    const struct {
+        const char* name;
+        CityVec2 first;
+        CityVec2 next;
+    } cases[] = {{"far next point", {1000, 1000}, {3e38f, -3e38f}},
+                 {"far first point", {3e38f, 3e38f}, {1100, 1000}},
+                 {"far on both axes", {-3e38f, 1000}, {1000, 3e38f}}};
+    for (const auto& c : cases) {
+        CityEntity* e = entity({1000, 1000});
+        e->addNewTargetPoints(point(c.first, 45, 1), {point(c.next, 90, 1)});
+        for (int f = 0; f < 40; ++f) e->update(f % 2 ? 0.1f : 1.0f / 30);
+        const CityVec2 p = e->getPos();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
+        EXPECT_TRUE(p.x >= 0 && p.x <= 5120 && p.y >= 0 && p.y <= 5120) << c.name;
+    }
+}
+
 struct ViewLog : CityViewDelegate {
     std::vector<int> played;
     void playAction(int id) override { played.push_back(id); }
