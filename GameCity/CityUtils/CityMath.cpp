@@ -1,7 +1,5 @@
 #include "GameCity/CityUtils/CityMath.h"
 
-#include <cmath>
-
 #include "GameCity/CityUtils/CityAssert.h"
 
 bool CityMathUtils::isFloatEqual(float a, float b, float eps) {
@@ -16,10 +14,4 @@ void CityMathUtils::NormalizeAngle(int& angle) {
     if (r > 180) r -= 360;
     if (r <= -180) r += 360;
     angle = r;
-}
-
-float CityMathUtils::CalcDistance(const CityVec2& a, const CityVec2& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
 }

@@ -4,6 +4,7 @@
 // city reads the same integer tables and needs no platform math library but the square root
 // of CalcDistance.
 
+#include <cmath>
 #include <cstdint>
 
 #include "GameCity/Model/CityVec2.h"
@@ -34,5 +35,9 @@ public:
 
     // Brings an angle into -179..180 by whole turns.
     static void NormalizeAngle(int& angle);
-    static float CalcDistance(const CityVec2& a, const CityVec2& b);
+    static float CalcDistance(const CityVec2& a, const CityVec2& b) {
+        const float dx = a.x - b.x;
+        const float dy = a.y - b.y;
+        return std::sqrt(dx * dx + dy * dy);
+    }
 };

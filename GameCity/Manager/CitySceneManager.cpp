@@ -10,10 +10,6 @@
 
 namespace {
 
-CitySceneManager*& sceneManagerInstance() {
-    static CitySceneManager* s = nullptr;
-    return s;
-}
 
 // A record's product beyond int would wrap into a negative bound; hold it at the limit.
 int saturatingProduct(int a, int b) {
@@ -25,14 +21,9 @@ int saturatingProduct(int a, int b) {
 
 }  // namespace
 
-CitySceneManager* CitySceneManager::Instance() {
-    if (sceneManagerInstance() == nullptr) sceneManagerInstance() = new CitySceneManager();
-    return sceneManagerInstance();
-}
-
 void CitySceneManager::destroyInstance() {
-    delete sceneManagerInstance();
-    sceneManagerInstance() = nullptr;
+    delete s_instance;
+    s_instance = nullptr;
 }
 
 void CitySceneManager::InitCityScene(int sceneId) {

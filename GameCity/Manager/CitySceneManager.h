@@ -20,7 +20,11 @@ public:
         float x = 0.0f, y = 0.0f;
     };
 
-    static CitySceneManager* Instance();
+    // Inline: every step of every avatar clamps to the bounds.
+    static CitySceneManager* Instance() {
+        if (s_instance == nullptr) s_instance = new CitySceneManager();
+        return s_instance;
+    }
     static void destroyInstance();
 
     // A missing record is reported ("InitCityScene") and leaves the bounds as they were.
@@ -39,6 +43,8 @@ public:
     int unitHeight() const { return m_unitHeight; }
 
 private:
+    static inline CitySceneManager* s_instance = nullptr;
+
     const config::map::SceneInitConfig* m_sceneConfig = nullptr;
     int m_blockSize = 0;
     int m_blocksAcross = 0;
