@@ -12,17 +12,12 @@
 // The clients are this test program started again with one test selected and their role in
 // the environment; the battle's singletons make one client a process.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,10 +28,9 @@
 #include "app/AppLinks.h"
 #include "app/scenes/PlaceholderScenes.h"
 #include "testkit/BattleRelay.h"
+#include "testkit/Spawn.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/scene/SceneManager.h"
-
-extern char** environ;
 
 namespace scenetest {
 namespace {
@@ -106,49 +100,11 @@ ClientResult readResult(const fs::path& file) {
 }
 
 pid_t spawnClient(const std::string& role, const fs::path& out, const fs::path& log) {
-    const std::string filter = "--gtest_filter=LockstepChild.Run";
-    const std::string variable = std::string(kChildVariable) + "=" + role + " " + out.string();
-    std::vector<std::string> env{variable};
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, kChildVariable, std::strlen(kChildVariable)) != 0) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = fs::read_symlink("/proc/self/exe").string();
-    std::vector<char*> argv{exe.data(), const_cast<char*>(filter.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return tresk::testkit::spawnSelf({"--gtest_filter=LockstepChild.Run"}, kChildVariable, role + " " + out.string(),
+                                     log.string());
 }
 
-// Waits for the children until the deadline; those still running then are killed. True when
-// every one exited with 0.
-bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point deadline) {
-    bool ok = true;
-    for (pid_t& pid : pids) {
-        int status = 0;
-        while (pid > 0) {
-            const pid_t r = waitpid(pid, &status, WNOHANG);
-            if (r == pid) {
-                ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-                pid = -1;
-            } else if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ok = false;
-                pid = -1;
-            } else {
-                std::this_thread::yield();
-            }
-        }
-    }
-    return ok;
-}
+using tresk::testkit::waitAll;
 
 std::string describe(const ClientResult& r) {
     std::string s;
