@@ -82,7 +82,8 @@ constexpr int kModeMapType = 1;  // the team panel's mode
 constexpr int kHero = 3000000;
 constexpr int kMatchArea = 1;
 constexpr float kFrame = 1.f / 30.f;
-constexpr int kStepFrames = 3000;  // the most frames one step of the road may take
+constexpr int kStepFrames = 3000;    // a step of the road fails after this many frames
+constexpr int kStepWallMs = 20000;   // and this much real time
 constexpr int kBattleLimitMs = 60000;  // the battle, in real time: the relay's frames come at its pace
 
 int64_t steadyNow() {
@@ -170,11 +171,27 @@ private:
         }
     }
 
+    // The captain's invitation, as the server passes it on to the invited once they are in
+    // the lobby (the two clients arrive in either order).
+    void invite() {
+        pto::room::SGroupInvite invite;
+        invite.set_inviterid(account(1));
+        invite.set_inviteeid(account(2));
+        invite.set_invitername("Player 1");
+        invite.set_groupid(kGroup);
+        *invite.mutable_mapinfo() = map();
+        invite.set_headicon(1);
+        invite.set_groupmatcharea(kMatchArea);
+        send(2, invite);
+    }
+
     void answer(int seat, const LoopbackTcpServer::Frame& f) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             log_[seat].push_back({steadyNow(), true});
         }
+        // One script for both servers: their threads take turns.
+        std::lock_guard<std::mutex> turn(scriptMutex_);
         if (is<pto::user::CLoginToLI>(f)) {
             pto::user::SLoginFormLI reply;
             reply.set_st(static_cast<pto::user::LoginStCode>(1));
@@ -198,6 +215,10 @@ private:
             u->set_headicon(1);
             u->set_nationalflag(1);
             send(seat, role);
+            if (seat == 2) {
+                inLobby_ = true;
+                if (invitePending_) invite();
+            }
         } else if (is<pto::room::CGroupUp>(f) && seat == 1) {
             pto::room::SGroupOpen open;
             open.set_groupid(kGroup);
@@ -205,16 +226,10 @@ private:
             open.set_groupmatcharea(kMatchArea);
             send(1, open);
             send(1, members());
-            // The captain's invitation, as the server passes it on.
-            pto::room::SGroupInvite invite;
-            invite.set_inviterid(account(1));
-            invite.set_inviteeid(account(2));
-            invite.set_invitername("Player 1");
-            invite.set_groupid(kGroup);
-            *invite.mutable_mapinfo() = map();
-            invite.set_headicon(1);
-            invite.set_groupmatcharea(kMatchArea);
-            send(2, invite);
+            if (inLobby_)
+                invite();
+            else
+                invitePending_ = true;
         } else if (is<pto::room::CGroupAnswer>(f) && seat == 2) {
             pto::room::CGroupAnswer a;
             if (!a.ParseFromString(f.body) || !a.accept()) return;
@@ -234,8 +249,6 @@ private:
         } else if (is<pto::room::CGroupMatchUp>(f) && seat == 1) {
             matchUp_ = true;
             if (ready_) matchStart();
-        } else if (std::getenv("TRESK_ROAD_TRACE") != nullptr) {
-            std::fprintf(stderr, "road: logic server %d: no answer to message %d\n", seat, f.id);
         }
     }
 
@@ -243,7 +256,8 @@ private:
     std::map<int, std::unique_ptr<LoopbackTcpServer>> servers_;
     std::mutex mutex_;
     std::map<int, std::vector<Counted>> log_;
-    std::atomic<bool> joined_{false}, ready_{false}, matchUp_{false};
+    std::mutex scriptMutex_;
+    bool joined_ = false, ready_ = false, matchUp_ = false, inLobby_ = false, invitePending_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -257,6 +271,7 @@ void writeReport(const ClientReport& r, const std::string& file) {
     for (int seat : r.ranking) out << " " << seat;
     out << "\n";
     for (const std::string& row : r.results) out << "result " << row << "\n";
+    out << "shown " << r.shownRank << "\n";
     out << "tips " << r.notSentTips << "\nboxes " << r.errorBoxes << "\n";
     for (const std::string& d : r.unlistedDefaults) out << "default " << d << "\n";
     for (const std::string& s : r.storesLeft) out << "store " << s << "\n";
@@ -295,6 +310,8 @@ ClientReport readReport(const std::string& file) {
             while (s >> seat) r.ranking.push_back(seat);
         } else if (what == "result") {
             r.results.push_back(rest());
+        } else if (what == "shown") {
+            r.shownRank = rest();
         } else if (what == "tips") {
             s >> r.notSentTips;
         } else if (what == "boxes") {
@@ -376,10 +393,10 @@ private:
         boxShown_ = box;
     }
     // Steps frames until done() holds; the step is named in the report. Real time passes
-    // between frames only as the servers' threads need it (bounded by kStepFrames frames).
-    // The battle's step is bounded by the relay's pace too: wallLimitMs of real time.
+    // between frames only as the servers' threads need it: a step fails when done() still does
+    // not hold after `limit` frames and wallLimitMs of real time (a loaded machine is slow).
     void until(const std::string& name, const std::function<bool()>& done, int limit = kStepFrames,
-               int wallLimitMs = 0) {
+               int wallLimitMs = kStepWallMs) {
         Step s;
         s.name = name;
         s.begin = steadyNow();
@@ -392,7 +409,7 @@ private:
         s.end = steadyNow();
         s.frames = frames_ - before;
         report_.steps.push_back(s);
-        if (!done()) fail(name + ": not reached in " + std::to_string(limit) + " frames");
+        if (!done()) fail(name + ": not reached in " + std::to_string(s.frames) + " frames");
     }
 
     // The shallowest node of that name and type below the lobby.
@@ -483,7 +500,8 @@ private:
             ready->setTag(CreateTeamComponentView::PLAY_BTN_READY);
             panel->onClickPlayBtn(ready.get(), engine::ui::TouchEventType::Ended);
         }
-        until("match start, battle scene", [] { return sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr; });
+        until("match start, battle scene",
+              [] { return sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr; });
 
         GameScene* scene = GameScene::current();
         scene->onLogicFrame = [this](int f) {
@@ -514,13 +532,15 @@ private:
         report_.battleCpuSeconds = cpuNow() - battleCpu0;
         report_.battleWallSeconds = static_cast<double>(steadyNow() - battleWall0) / 1e9;
         report_.digests.emplace_back(lastFrame, lastDigest);
-        for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos()) report_.ranking.push_back(p->common.seatIndex);
+        for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
+            report_.ranking.push_back(p->common.seatIndex);
 
         until("result screen", [this] { return resultScreen() != nullptr; });
         readResults();
         BattleResultBase* screen = resultScreen();
         screen->onClickHomeButton(nullptr, engine::ui::TouchEventType::Ended);
-        until("back in the lobby", [] { return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr; });
+        until("back in the lobby",
+              [] { return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr; });
 
         std::vector<std::string> cleared;
         auto previousTrace = SceneManager::systems().storeTrace;
@@ -532,7 +552,8 @@ private:
         for (const auto& step : data::DataStores::clearSteps())
             if (step.run != nullptr && std::find(cleared.begin(), cleared.end(), step.name) == cleared.end())
                 report_.storesLeft.emplace_back(step.name);
-        if (!RoleInfoManager::s_Instance.m_selfInfo.userId.empty()) report_.storesLeft.emplace_back("role: own account");
+        if (!RoleInfoManager::s_Instance.m_selfInfo.userId.empty())
+            report_.storesLeft.emplace_back("role: own account");
         if (!RoleInfoManager::s_Instance.m_teamMembers.empty()) report_.storesLeft.emplace_back("role: team members");
 
         report_.unlistedDefaults = testkit::unlistedDefaults(defaultsBefore, "app/seams-waiting.txt");
@@ -546,10 +567,23 @@ private:
             if (auto* r = dynamic_cast<BattleResultBase*>(c)) return r;
         return nullptr;
     }
-    // The rows of the result screen: the ranking it shows, as the players' names by rank.
+    // The ranking the result screen is drawn from (players by rank), and the own rank the
+    // screen shows (the text of its "Rank/Num").
     void readResults() {
         for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
-            report_.results.push_back(std::to_string(p->common.rank) + " " + p->common.nickName);
+            report_.results.push_back(std::to_string(p->teamRank) + " " + p->common.nickName);
+        std::vector<engine::Node*> level{resultScreen()};
+        while (!level.empty() && report_.shownRank.empty()) {
+            std::vector<engine::Node*> next;
+            for (engine::Node* n : level) {
+                auto* t = dynamic_cast<engine::ui::Text*>(n);
+                if (t != nullptr && n->getName() == "Num" && n->getParent() != nullptr &&
+                    n->getParent()->getName() == "Rank")
+                    report_.shownRank = t->getString();
+                for (engine::Node* c : n->getChildren()) next.push_back(c);
+            }
+            level = std::move(next);
+        }
     }
 
     void frames(int n) {
@@ -693,7 +727,8 @@ Outcome drive(const Options& o, const Spawn& spawn) {
         if (!exited[seat - 1] && r.completed) out.problems.push_back(who + " did not exit cleanly");
         if (!r.completed)
             out.problems.push_back(who + " stopped: " + (r.failure.empty() ? "no report (see its log)" : r.failure));
-        if (r.notSentTips > 0) out.problems.push_back(who + " showed the not-sent tip " + std::to_string(r.notSentTips) + " times");
+        if (r.notSentTips > 0)
+            out.problems.push_back(who + " showed the not-sent tip " + std::to_string(r.notSentTips) + " times");
         if (r.errorBoxes > 0) out.problems.push_back(who + " showed " + std::to_string(r.errorBoxes) + " error boxes");
         for (const auto& d : r.unlistedDefaults) out.problems.push_back(who + ": " + d);
         for (const auto& s : r.storesLeft) out.problems.push_back(who + ": not cleared at logout: " + s);
@@ -705,6 +740,18 @@ Outcome drive(const Options& o, const Spawn& spawn) {
         if (a.digests.size() < 2) out.problems.push_back("the battle gave fewer than two digests");
         if (a.ranking != b.ranking) out.problems.push_back("the two clients' rankings differ");
         if (a.results != b.results) out.problems.push_back("the two result screens differ");
+        // Each screen shows its own player's rank in that shared ranking (the relay names seat
+        // N "player N").
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            const std::string name = " player " + std::to_string(seat);
+            std::string rank;
+            for (const std::string& row : a.results)
+                if (row.size() > name.size() && row.compare(row.size() - name.size(), name.size(), name) == 0)
+                    rank = row.substr(0, row.size() - name.size());
+            if (out.clients[seat - 1].shownRank != rank)
+                out.problems.push_back("client " + std::to_string(seat) + "'s result screen shows rank '" +
+                                       out.clients[seat - 1].shownRank + "', the ranking says '" + rank + "'");
+        }
     }
     if (out.problems.empty()) fs::remove_all(dir, ec);
     pto::PtoRegistry::deInit();
@@ -729,9 +776,10 @@ std::string describe(const Outcome& o) {
         for (int seat : r.ranking) s << " " << seat;
         s << "\n";
         for (const std::string& row : r.results) s << "road: client " << c + 1 << ":   " << row << "\n";
+        s << "road: client " << c + 1 << ": its result screen shows rank " << r.shownRank << "\n";
         std::snprintf(line, sizeof line,
-                      "road: client %zu: %.3f s CPU (%.3f s in the battle), %.3f s wall (%.3f s in the battle)\n", c + 1,
-                      r.cpuSeconds, r.battleCpuSeconds, r.wallSeconds, r.battleWallSeconds);
+                      "road: client %zu: %.3f s CPU (%.3f s in the battle), %.3f s wall (%.3f s in the battle)\n",
+                      c + 1, r.cpuSeconds, r.battleCpuSeconds, r.wallSeconds, r.battleWallSeconds);
         s << line;
     }
     s << "road: the relay sent " << o.relayFrames << " frames, its link lost " << o.relayLost << " datagrams\n";

@@ -54,7 +54,8 @@ struct ClientReport {
     std::vector<Step> steps;
     std::vector<std::pair<int, std::string>> digests;  // every 90th logic frame and the last
     std::vector<int> ranking;                          // seats in the battle's ranking order
-    std::vector<std::string> results;                  // the result screen's rows, top to bottom
+    std::vector<std::string> results;                  // the ranking the result screen draws ("team rank name")
+    std::string shownRank;                             // the own rank the result screen shows
     int notSentTips = 0;                               // tip 3004 seen
     int errorBoxes = 0;                                // error boxes seen
     std::vector<std::string> unlistedDefaults;         // seam defaults that ran and are not waiting

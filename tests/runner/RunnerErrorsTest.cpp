@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct RunResult {
     int status = -1;
     std::string output;
 };
@@ -28,11 +28,11 @@ std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-Run runner(const std::vector<std::string>& args) {
+RunResult runner(const std::vector<std::string>& args) {
     std::string command = quoted(TRESK_HEADLESS);
     for (const auto& a : args) command += " " + quoted(a);
     command += " 2>&1";
-    Run r;
+    RunResult r;
     FILE* p = ::popen(command.c_str(), "r");
     if (p == nullptr) return r;
     char buffer[4096];
@@ -53,7 +53,7 @@ protected:
         fs::copy(TRESK_SOURCE_DIR "/res", dir / "noheroes", fs::copy_options::recursive);
         fs::remove(dir / "noheroes" / "ConfigData" / "config.hero.HeroConfig.txt");
         // A whole game's replay, then one cut short and one whose records are overwritten.
-        const Run rec = runner({TRESK_SOURCE_DIR "/res", "--record", (dir / "full.replay").string()});
+        const RunResult rec = runner({TRESK_SOURCE_DIR "/res", "--record", (dir / "full.replay").string()});
         ASSERT_EQ(rec.status, 0) << rec.output;
         std::ifstream in(dir / "full.replay", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -106,11 +106,13 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
     for (const Case& c : cases) {
         std::string line;
         for (const auto& a : c.args) line += " [" + a + "]";
-        const Run r = runner(c.args);
+        const RunResult r = runner(c.args);
         EXPECT_EQ(r.status, c.status) << line << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << line << "\n" << r.output;
         // A refused argument stops before any battle or launch.
-        if (c.status == 2) EXPECT_EQ(r.output.find("runner: battle:"), std::string::npos) << line;
+        if (c.status == 2) {
+            EXPECT_EQ(r.output.find("runner: battle:"), std::string::npos) << line;
+        }
     }
     // The refused record path left no file behind, and no probe stayed.
     EXPECT_FALSE(fs::exists(at("x.replay")));
