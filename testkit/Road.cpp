@@ -30,6 +30,9 @@
 #include "data/DataStores.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
+#include "data/text/TextConfigLoader.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -81,6 +84,7 @@ constexpr int kTeamMap = 7001;  // the team room's (the server opens the room on
 constexpr int kModeMapType = 1;  // the team panel's mode
 constexpr int kHero = 3000000;
 constexpr int kMatchArea = 1;
+constexpr int kNotSentText = 3004;  // the tip of a refused send
 constexpr float kFrame = 1.f / 30.f;
 constexpr int kStepFrames = 3000;    // a step of the road fails after this many frames
 constexpr int kStepWallMs = 20000;   // and this much real time
@@ -384,7 +388,11 @@ private:
             auto* t = tip->getRoot() != nullptr ? tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips")
                                                 : nullptr;
             const std::string shown = t != nullptr && tip->getRoot()->isVisible() ? t->getString() : "";
-            if (!shown.empty() && shown == notSent_ && shown != lastTip_) ++report_.notSentTips;
+            if (!shown.empty() && shown == notSent_ && shown != lastTip_) {
+                ++report_.notSentTips;
+                std::printf("road: the not-sent tip, in the step '%s'\n", step_.c_str());
+                std::fflush(stdout);
+            }
             lastTip_ = shown;
         }
         PopBoxesManager* boxes = PopBoxesManager::Instance();
@@ -399,6 +407,7 @@ private:
                int wallLimitMs = kStepWallMs) {
         Step s;
         s.name = name;
+        step_ = name;
         s.begin = steadyNow();
         const int before = frames_;
         const int64_t deadline = s.begin + int64_t{wallLimitMs} * 1000000;
@@ -452,7 +461,15 @@ private:
             return sm()->getSceneType() == Scene_Start &&
                    engine::Director::getInstance().getRunningScene() == sm()->getCurrentScene();
         });
-        notSent_ = nodes::text(3004);
+        // The sample tables may lack the not-sent text, and every missing text reads the same:
+        // the tip is told apart by a text of its own then.
+        if (TextConfigLoader::s_pInstance.findTextByID(kNotSentText) == nullptr) {
+            auto* row = new config::common::TipsModule();
+            row->Id = kNotSentText * 10000 + 180;
+            row->Text = "not sent (3004)";
+            zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), row);
+        }
+        notSent_ = nodes::text(kNotSentText);
         // These clients render as fast as the servers let them, so most render frames of the
         // battle find no new frame: the dead-stream rule would close a healthy stream.
         ReadIniConfig::BATTLENET_DISCONNECT_TIME = 600;
@@ -607,6 +624,7 @@ private:
     bool boxShown_ = false;
     bool realTime_ = false;
     int64_t lastFrameAt_ = 0;
+    std::string step_;
     std::unique_ptr<app::AppDelegate> application_;
 };
 
