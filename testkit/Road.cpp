@@ -85,6 +85,7 @@ constexpr int kModeMapType = 1;  // the team panel's mode
 constexpr int kHero = 3000000;
 constexpr int kMatchArea = 1;
 constexpr int kNotSentText = 3004;  // the tip of a refused send
+constexpr const char* kPicture = "/pictures/match-1.png";
 constexpr float kFrame = 1.f / 30.f;
 constexpr int kStepFrames = 3000;    // a step of the road fails after this many frames
 constexpr int kStepWallMs = 20000;   // and this much real time
@@ -113,7 +114,7 @@ public:
         bool fromClient;
     };
 
-    explicit LogicServers(int relayPort) : relayPort_(relayPort) {
+    LogicServers(int relayPort, std::string picture) : relayPort_(relayPort), picture_(std::move(picture)) {
         for (int seat = 1; seat <= kSeats; ++seat) {
             servers_[seat] = std::make_unique<LoopbackTcpServer>();
             servers_[seat]->setOnFrame([this, seat](const LoopbackTcpServer::Frame& f) { answer(seat, f); });
@@ -219,6 +220,12 @@ private:
             u->set_headicon(1);
             u->set_nationalflag(1);
             send(seat, role);
+            // The match types' icons: a picture the lobby fetches.
+            pto::logic::SMatchConfigInfo config;
+            auto* match = config.add_matchconfiginfo();
+            match->set_id(1);
+            match->set_icon(picture_);
+            send(seat, config);
             if (seat == 2) {
                 inLobby_ = true;
                 if (invitePending_) invite();
@@ -257,6 +264,7 @@ private:
     }
 
     int relayPort_;
+    std::string picture_;
     std::map<int, std::unique_ptr<LoopbackTcpServer>> servers_;
     std::mutex mutex_;
     std::map<int, std::vector<Counted>> log_;
@@ -698,8 +706,9 @@ Outcome drive(const Options& o, const Spawn& spawn) {
         return out;
     }
     relay.start();
-    LogicServers logic(relay.port());
     LoopbackHttpServer http;
+    http.route(kPicture, {200, "PICTURE"});
+    LogicServers logic(relay.port(), http.url(kPicture));
     for (int seat = 1; seat <= kSeats; ++seat)
         http.route("/address/" + std::to_string(seat),
                    {200, R"({"status":1,"ip":"127.0.0.1","matchArea":)" + std::to_string(kMatchArea) +
@@ -732,6 +741,7 @@ Outcome drive(const Options& o, const Spawn& spawn) {
         exited.push_back(waitAll(one, deadline));
     }
     relay.stop();
+    out.pictureFetches = static_cast<int>(http.hits(kPicture));
     out.relayFrames = relay.frame();
     out.relayLost = relay.lost();
 
@@ -771,6 +781,9 @@ Outcome drive(const Options& o, const Spawn& spawn) {
                                        out.clients[seat - 1].shownRank + "', the ranking says '" + rank + "'");
         }
     }
+    if (out.pictureFetches < kSeats)
+        out.problems.push_back("the picture the logic server named was fetched " + std::to_string(out.pictureFetches) +
+                               " times, not once by each client");
     if (out.problems.empty()) fs::remove_all(dir, ec);
     pto::PtoRegistry::deInit();
     return out;
@@ -800,6 +813,7 @@ std::string describe(const Outcome& o) {
                       c + 1, r.cpuSeconds, r.battleCpuSeconds, r.wallSeconds, r.battleWallSeconds);
         s << line;
     }
+    s << "road: the picture service served " << o.pictureFetches << " pictures\n";
     s << "road: the relay sent " << o.relayFrames << " frames, its link lost " << o.relayLost << " datagrams\n";
     for (const std::string& p : o.problems) s << "road: " << p << "\n";
     s << (o.completed() ? "road: completed\n" : "road: not completed\n");

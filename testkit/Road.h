@@ -70,6 +70,7 @@ struct Outcome {
     std::vector<ClientReport> clients;
     std::vector<std::string> problems;  // what the two clients' reports disagree on or lack
     int relayFrames = 0, relayLost = 0;
+    int pictureFetches = 0;  // the pictures the HTTP service served
     bool completed() const { return problems.empty(); }
 };
 

@@ -62,7 +62,8 @@ bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point dea
                 ok = false;
                 pid = -1;
             } else {
-                std::this_thread::yield();
+                // A poll, not a spin: the children need the machine more than the wait does.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
     }
