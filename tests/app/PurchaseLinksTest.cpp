@@ -6,11 +6,14 @@
 #include "app/AppLinks.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
+#include "data/role/RoleInfoManager.h"
+#include "logic/logic.pb.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/Text.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
+#include "ui/features/matchflow/MatchSignUpHUD.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -35,6 +38,7 @@ protected:
         app::installLinks();
     }
     ~PurchaseLinks() override {
+        RoleInfoManager::s_Instance.m_matchConfig.reset();
         app::uninstallLinks();
         engine::Director::getInstance().reset();
         zeph::xconf::TableConfigs::releaseAllForTesting();
@@ -56,6 +60,22 @@ TEST_F(PurchaseLinks, TheRoomsAndTheSignUpWindowGetTheRulesPopup) {
     expectPopup(rooms.createRuleTipsWithText("", "Custom map text"), "", "Custom map text");
     expectPopup(Neighbour<ui::neighbours::MatchServiceCalls>::get().createRulerTips("Cup", "Sign up by Friday"), "Cup",
                 "Sign up by Friday");
+}
+
+TEST_F(PurchaseLinks, TheSignUpWindowsInfoButtonOpensTheCupsRules) {
+    auto& role = RoleInfoManager::s_Instance;
+    role.m_matchConfig = std::make_unique<pto::logic::SMatchConfigInfo>();
+    auto* cup = role.m_matchConfig->add_matchconfiginfo();
+    cup->set_id(12);
+    cup->set_name("Cup");
+    cup->set_desc("Sign up by Friday");
+    cup->set_endtime(static_cast<uint32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load() + 3600));
+    engine::Scene* scene = engine::Scene::create();
+    h.runScene(scene);
+    MatchSignUpHUD* hud = MatchSignUpHUD::create();
+    scene->addChild(hud);
+    hud->onInfoClick(nullptr, engine::ui::TouchEventType::Ended);
+    expectPopup(hud->getChildByName("CommonRulerTipsView"), "Cup", "Sign up by Friday");
 }
 
 }  // namespace

@@ -329,34 +329,29 @@ bool BuyConform::stepDel() {
     return true;
 }
 
-void BuyConform::onClickAddCountButton(engine::Ref*, TouchEventType type) {
+// A press starts the per-frame repeat, a release inside takes one step, a release outside none.
+void BuyConform::countButton(TouchEventType type, const char* key, void (BuyConform::*repeat)(float),
+                             bool (BuyConform::*tapStep)()) {
     switch (type) {
     case TouchEventType::Began:
         m_holdCounter = 0;
-        schedule([this](float dt) { addBuyCountUpdate(dt); }, kAddKey);
+        schedule([this, repeat](float dt) { (this->*repeat)(dt); }, key);
         break;
     case TouchEventType::Ended:
-        stepAdd();
-        unschedule(kAddKey);
+        (this->*tapStep)();
+        unschedule(key);
         break;
-    case TouchEventType::Canceled: unschedule(kAddKey); break;
+    case TouchEventType::Canceled: unschedule(key); break;
     case TouchEventType::Moved: break;
     }
 }
 
+void BuyConform::onClickAddCountButton(engine::Ref*, TouchEventType type) {
+    countButton(type, kAddKey, &BuyConform::addBuyCountUpdate, &BuyConform::stepAdd);
+}
+
 void BuyConform::onClickDelCountButton(engine::Ref*, TouchEventType type) {
-    switch (type) {
-    case TouchEventType::Began:
-        m_holdCounter = 0;
-        schedule([this](float dt) { delBuyCountUpdate(dt); }, kDelKey);
-        break;
-    case TouchEventType::Ended:
-        stepDel();
-        unschedule(kDelKey);
-        break;
-    case TouchEventType::Canceled: unschedule(kDelKey); break;
-    case TouchEventType::Moved: break;
-    }
+    countButton(type, kDelKey, &BuyConform::delBuyCountUpdate, &BuyConform::stepDel);
 }
 
 void BuyConform::onClickMaxCountButton(engine::Ref*, TouchEventType type) {

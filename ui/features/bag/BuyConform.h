@@ -86,6 +86,8 @@ private:
     int64_t totalPrice() const { return int64_t{m_buyCount} * m_unitPrice; }
     bool stepAdd();
     bool stepDel();
+    void countButton(engine::ui::TouchEventType type, const char* key, void (BuyConform::*repeat)(float),
+                     bool (BuyConform::*tapStep)());
     void setItemTexts();
 
     engine::Node* m_root = nullptr;

@@ -169,49 +169,40 @@ void BuyPhysicalView::onClickCloseButton(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) removeFromParentAndCleanup(true);
 }
 
-void BuyPhysicalView::onClickItemBarRightButton(engine::Ref*, TouchEventType type) {
+// A press stops the opposite repeat and starts its own; a release inside takes the tap step.
+void BuyPhysicalView::countButton(TouchEventType type, const char* key, const char* opposite, int sign) {
     switch (type) {
     case TouchEventType::Began:
         m_heldTime = 0.f;
-        unschedule(kSubKey);
-        schedule([this](float dt) { successiveAdd(dt); }, m_repeatInterval, kAddKey);
+        unschedule(opposite);
+        schedule([this, sign](float dt) { sign > 0 ? successiveAdd(dt) : successiveSub(dt); }, m_repeatInterval, key);
         break;
     case TouchEventType::Ended:
         m_heldTime = 0.f;
-        step(m_tapStep);
-        unschedule(kAddKey);
+        step(sign * m_tapStep);
+        unschedule(key);
         break;
-    case TouchEventType::Canceled: unschedule(kAddKey); break;
+    case TouchEventType::Canceled: unschedule(key); break;
     case TouchEventType::Moved: break;
     }
+}
+
+void BuyPhysicalView::onClickItemBarRightButton(engine::Ref*, TouchEventType type) {
+    countButton(type, kAddKey, kSubKey, 1);
 }
 
 void BuyPhysicalView::onClickItemBarLeftButton(engine::Ref*, TouchEventType type) {
-    switch (type) {
-    case TouchEventType::Began:
-        m_heldTime = 0.f;
-        unschedule(kAddKey);
-        schedule([this](float dt) { successiveSub(dt); }, m_repeatInterval, kSubKey);
-        break;
-    case TouchEventType::Ended:
-        m_heldTime = 0.f;
-        step(-m_tapStep);
-        unschedule(kSubKey);
-        break;
-    case TouchEventType::Canceled: unschedule(kSubKey); break;
-    case TouchEventType::Moved: break;
-    }
+    countButton(type, kSubKey, kAddKey, -1);
 }
 
-void BuyPhysicalView::successiveAdd(float dt) {
+void BuyPhysicalView::repeat(float dt, int sign) {
     m_heldTime += dt;
-    if (m_heldTime > m_holdDelay) step(m_holdStep);
+    if (m_heldTime > m_holdDelay) step(sign * m_holdStep);
 }
 
-void BuyPhysicalView::successiveSub(float dt) {
-    m_heldTime += dt;
-    if (m_heldTime > m_holdDelay) step(-m_holdStep);
-}
+void BuyPhysicalView::successiveAdd(float dt) { repeat(dt, 1); }
+
+void BuyPhysicalView::successiveSub(float dt) { repeat(dt, -1); }
 
 void BuyPhysicalView::onClickItemBarMaxButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;

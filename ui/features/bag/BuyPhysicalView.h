@@ -53,6 +53,8 @@ public:
 private:
     int clamp(int v) const;
     void step(int by);
+    void repeat(float dt, int sign);
+    void countButton(engine::ui::TouchEventType type, const char* key, const char* opposite, int sign);
 
     engine::Node* m_root = nullptr;
     int m_itemId = 0;
