@@ -402,6 +402,19 @@ TEST_F(EnhancePieces, OpeningAgainKeepsOneRootAndOneBackKeyListener) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(EnhancePieces, ADialogOpenedAgainForAnItemForgetsTheCard) {
+    BuyConform* d = openEnhance();
+    EXPECT_TRUE(d->initLayerWithBuyItem(gem, 0, BuyConform::BuyItem_3));
+    d->setBuyCount(5);
+    card.ownedPieces = 10;
+    pieces(kPiece, 10);
+    enhanced(4242, 1);
+    h.frames(5);
+    EXPECT_TRUE(onScene(d));
+    EXPECT_EQ(d->getBuyCount(), 5);
+    EXPECT_EQ(d->getConfigType(), BuyConform::kConfigItem);
+}
+
 TEST_F(EnhancePieces, TheBackKeyClosesOnlyAShownDialog) {
     engine::Node* holder = engine::Node::create();
     scene->addChild(holder);

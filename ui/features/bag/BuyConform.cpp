@@ -87,8 +87,13 @@ BuyConform::~BuyConform() {
 
 bool BuyConform::openLayout(int configType, const char* rootName) {
     setConfigType(configType);
+    // Nothing of an earlier opening carries over: its record would answer the wrong events.
+    m_enhance = nullptr;
+    m_itemConfig = nullptr;
+    m_mode = BuyItem_Mushroom;
     unschedule(kAddKey);
     unschedule(kDelKey);
+    unschedule(kCloseKey);
     if (m_root != nullptr) {
         m_root->removeFromParentAndCleanup(true);
         m_root = nullptr;
