@@ -7,10 +7,10 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "data/role/RoleInfoManager.h"
-#include "logic/logic.pb.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/Text.h"
+#include "logic/logic.pb.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/features/matchflow/MatchSignUpHUD.h"
@@ -58,8 +58,9 @@ TEST_F(PurchaseLinks, TheRoomsAndTheSignUpWindowGetTheRulesPopup) {
     expectPopup(rooms.createRuleTips(1), "Team rules", "Three players");
     expectPopup(rooms.createRuleTips(10186), "Team rules", "Three players");
     expectPopup(rooms.createRuleTipsWithText("", "Custom map text"), "", "Custom map text");
-    expectPopup(Neighbour<ui::neighbours::MatchServiceCalls>::get().createRulerTips("Cup", "Sign up by Friday"), "Cup",
-                "Sign up by Friday");
+    expectPopup(
+        Neighbour<ui::neighbours::MatchServiceCalls>::get().createRulerTips("Cup", "Sign up by Friday"),
+        "Cup", "Sign up by Friday");
 }
 
 TEST_F(PurchaseLinks, TheSignUpWindowsInfoButtonOpensTheCupsRules) {
@@ -69,7 +70,8 @@ TEST_F(PurchaseLinks, TheSignUpWindowsInfoButtonOpensTheCupsRules) {
     cup->set_id(12);
     cup->set_name("Cup");
     cup->set_desc("Sign up by Friday");
-    cup->set_endtime(static_cast<uint32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load() + 3600));
+    cup->set_endtime(
+        static_cast<uint32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load() + 3600));
     engine::Scene* scene = engine::Scene::create();
     h.runScene(scene);
     MatchSignUpHUD* hud = MatchSignUpHUD::create();

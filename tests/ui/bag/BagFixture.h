@@ -47,7 +47,8 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths({std::string(TRESK_FIXTURES) + "/ui"});
         for (int id : {217, 231, 232, 3004, 10011, 10807, 10808, 93502, 93503, 93504, 93505, 10823, 10824})
             tresk::testsupport::addUiText(id, "T" + std::to_string(id));
-        for (int id : {10828, 10829, 10830, 82002}) tresk::testsupport::addUiText(id, "T" + std::to_string(id) + " #1");
+        for (int id : {10828, 10829, 10830, 82002})
+            tresk::testsupport::addUiText(id, "T" + std::to_string(id) + " #1");
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
         PopBoxesManager::Instance()->init();
@@ -73,7 +74,9 @@ protected:
         const engine::Size& s = w->getContentSize();
         return w->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
     }
-    static engine::EventDispatcher& dispatcher() { return engine::Director::getInstance().getEventDispatcher(); }
+    static engine::EventDispatcher& dispatcher() {
+        return engine::Director::getInstance().getEventDispatcher();
+    }
     // Press and release, through the dispatcher.
     static void down(engine::Node* root, const std::string& path) {
         if (auto* w = widget(root, path)) dispatcher().touchBegan(1, middle(w));

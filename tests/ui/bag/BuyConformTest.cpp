@@ -54,7 +54,8 @@ protected:
     }
     void setUpCard(int owned, int needed) {
         auto* target = const_cast<config::item::BaseItemConfig*>(itemRow(kHero, "Hero"));
-        auto* piece = const_cast<config::item::BaseItemConfig*>(itemRow(kPiece, "Hero piece", kCoinMoney, 10));
+        auto* piece =
+            const_cast<config::item::BaseItemConfig*>(itemRow(kPiece, "Hero piece", kCoinMoney, 10));
         piece->ComposeTarget = target;
         enhanceRow.Id = 4242;
         card.config = &enhanceRow;
@@ -93,11 +94,11 @@ TEST_F(BuyConformTest, TheMaximumComesFromTheBalanceOfCoinOrBootyOnly) {
         int max;
     };
     int rowId = 800110;  // a row per case: a table keeps the first row of an id
-    for (const Case c : {Case{"coins 250, price 100", kCoinMoney, 100, 250, 0, 2},
-                         Case{"booty 250, price 100", kBootyMoney, 100, 0, 250, 2},
-                         Case{"below one unit", kCoinMoney, 100, 50, 0, 0},
-                         Case{"priced 0", kCoinMoney, 0, 250, 0, 1},
-                         Case{"another currency", 3, 100, 0, 0, 1}}) {
+    for (const Case c :
+         {Case{"coins 250, price 100", kCoinMoney, 100, 250, 0, 2},
+          Case{"booty 250, price 100", kBootyMoney, 100, 0, 250, 2},
+          Case{"below one unit", kCoinMoney, 100, 50, 0, 0}, Case{"priced 0", kCoinMoney, 0, 250, 0, 1},
+          Case{"another currency", 3, 100, 0, 0, 1}}) {
         SCOPED_TRACE(c.what);
         gem = itemRow(rowId += 10000, "Gem", c.currency, c.price);
         setBalance(ItemManager::kCoin, c.coins);
@@ -199,9 +200,10 @@ TEST_F(BuyConformTest, EachModeHasItsTextsRequestAndShopType) {
         bool closes;
     };
     const std::vector<Case> cases = {
-        {0, "T10807", "T10808", -1, false},   {1, "T93502", "T93503", 3, true},    {2, "T93504", "T93505", 3, true},
-        {3, "T10823", "T10824", 3, true},     {4, "T10828 Gem", "T10829 Gem", 4, true},
-        {5, "T10828 Gem", "T10830 Gem", 4, true}, {6, "T10807", "T82002 Gem", 3, true}, {7, "", "", 0, false},
+        {0, "T10807", "T10808", -1, false},       {1, "T93502", "T93503", 3, true},
+        {2, "T93504", "T93505", 3, true},         {3, "T10823", "T10824", 3, true},
+        {4, "T10828 Gem", "T10829 Gem", 4, true}, {5, "T10828 Gem", "T10830 Gem", 4, true},
+        {6, "T10807", "T82002 Gem", 3, true},     {7, "", "", 0, false},
     };
     setBalance(ItemManager::kCoin, 1000);
     ASSERT_TRUE(h.connect());
@@ -336,12 +338,12 @@ TEST_F(EnhancePieces, PieceAndLevelEventsRefreshOrCloseLater) {
         int id, level, ownedAfter;
         bool closes;
     };
-    for (const Case c : {Case{"pieces of another item", true, 999110, 0, 10, false},
-                         Case{"more pieces, still short", true, kPiece, 0, 7, false},
-                         Case{"pieces complete", true, kPiece, 0, 10, true},
-                         Case{"another card's level", false, 1, 1, 4, false},
-                         Case{"level 0", false, 4242, 0, 4, false},
-                         Case{"level 1", false, 4242, 1, 4, true}}) {
+    for (const Case c :
+         {Case{"pieces of another item", true, 999110, 0, 10, false},
+          Case{"more pieces, still short", true, kPiece, 0, 7, false},
+          Case{"pieces complete", true, kPiece, 0, 10, true},
+          Case{"another card's level", false, 1, 1, 4, false}, Case{"level 0", false, 4242, 0, 4, false},
+          Case{"level 1", false, 4242, 1, 4, true}}) {
         SCOPED_TRACE(c.what);
         card.ownedPieces = 4;
         closed = 0;
@@ -394,7 +396,8 @@ TEST_F(EnhancePieces, OpeningAgainKeepsOneRootAndOneBackKeyListener) {
     h.step();
     EXPECT_EQ(engine::Director::getInstance().getEventDispatcher().getListenerCount(), listeners);
     int roots = 0;
-    for (engine::Node* c : d->getChildren()) roots += c->getName() == "BuyPetGem" || c->getName() == "BuyConform";
+    for (engine::Node* c : d->getChildren())
+        roots += c->getName() == "BuyPetGem" || c->getName() == "BuyConform";
     EXPECT_EQ(roots, 1);
     h.key(engine::KeyCode::Back);
     EXPECT_FALSE(onScene(d));

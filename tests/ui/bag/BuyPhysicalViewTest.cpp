@@ -53,7 +53,8 @@ protected:
         return v;
     }
     std::vector<pto::room2::CPVEFightPowerBuy> sentBuys() {
-        return h.sentOf<pto::room2::CPVEFightPowerBuy>(data::LogicLink::idOf<pto::room2::CPVEFightPowerBuy>());
+        return h.sentOf<pto::room2::CPVEFightPowerBuy>(
+            data::LogicLink::idOf<pto::room2::CPVEFightPowerBuy>());
     }
     void flush() {
         ASSERT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
@@ -73,7 +74,8 @@ TEST_F(Stamina, TheAffordableCountAddsTheNextPricesInOrder) {
                          Case{2, 39, 0}, Case{2, 40, 1}, Case{3, 1000, 0}, Case{5, 1000, 0}}) {
         stage.made = c.made;
         setBalance(kCrystal, c.owned);
-        EXPECT_EQ(BuyPhysicalView::affordableCount(), c.affordable) << c.made << " made, " << c.owned << " owned";
+        EXPECT_EQ(BuyPhysicalView::affordableCount(), c.affordable)
+            << c.made << " made, " << c.owned << " owned";
     }
 }
 
@@ -108,7 +110,8 @@ TEST_F(Stamina, AllPurchasesMadeLeaveNothingToPress) {
     stage.made = 3;
     BuyPhysicalView* v = open();
     EXPECT_EQ(v->getMaxCount(), 0);
-    for (const char* b : {"Wnd/Btn_Buy", "Wnd/SelectNum/Btn_U", "Wnd/SelectNum/Btn_Max", "Wnd/SelectNum/Btn_D"})
+    for (const char* b :
+         {"Wnd/Btn_Buy", "Wnd/SelectNum/Btn_U", "Wnd/SelectNum/Btn_Max", "Wnd/SelectNum/Btn_D"})
         EXPECT_FALSE(usable(v->getRoot(), b)) << b;
 }
 

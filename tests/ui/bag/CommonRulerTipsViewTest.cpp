@@ -25,7 +25,9 @@ protected:
         v->initLayer(id);
         return v;
     }
-    static std::string title(CommonRulerTipsView* v) { return textAt(v->getRoot(), CommonRulerTipsView::kTitlePath); }
+    static std::string title(CommonRulerTipsView* v) {
+        return textAt(v->getRoot(), CommonRulerTipsView::kTitlePath);
+    }
     static std::string description(CommonRulerTipsView* v) {
         return textAt(v->getRoot(), CommonRulerTipsView::kDescriptionPath);
     }

@@ -10,7 +10,6 @@
 
 namespace countbartest {
 
-
 // An owner as the dialogs are: it holds its bar and hears every change.
 struct Owner {
     using Bar = ItemAddSubtractBar<Owner, int>;
@@ -98,13 +97,15 @@ TEST_F(CountBar, ButtonsGreyAtTheirBounds) {
         int minimum, maximum, value;
         bool minus, plus;  // Btn_L and Btn_Minus10; Btn_R, Btn_Max, Btn_Add10 and Btn_Add100
     };
-    for (const Case c : {Case{"in between", 1, 10, 5, true, true}, Case{"at the minimum", 1, 10, 1, false, true},
-                         Case{"at the maximum", 1, 10, 10, true, false}, Case{"one to one", 1, 1, 1, false, false}}) {
+    for (const Case c :
+         {Case{"in between", 1, 10, 5, true, true}, Case{"at the minimum", 1, 10, 1, false, true},
+          Case{"at the maximum", 1, 10, 10, true, false}, Case{"one to one", 1, 1, 1, false, false}}) {
         SCOPED_TRACE(c.what);
         Owner o;
         o.open(box, c.minimum, c.maximum, 1, c.value);
         for (const char* b : {"Btn_L", "Btn_Minus10"}) EXPECT_EQ(usable(box, b), c.minus) << b;
-        for (const char* b : {"Btn_R", "Btn_Max", "Btn_Add10", "Btn_Add100"}) EXPECT_EQ(usable(box, b), c.plus) << b;
+        for (const char* b : {"Btn_R", "Btn_Max", "Btn_Add10", "Btn_Add100"})
+            EXPECT_EQ(usable(box, b), c.plus) << b;
     }
 }
 

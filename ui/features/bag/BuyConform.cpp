@@ -6,6 +6,7 @@
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
+#include "config/skill/EnhanceRecords.h"
 #include "data/LogicLink.h"
 #include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
@@ -18,7 +19,6 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "shop/shop.pb.h"
-#include "config/skill/EnhanceRecords.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -59,11 +59,13 @@ int priceCurrency(const BaseItemConfig& item) { return item.Prices[2]; }
 int pricePerUnit(const BaseItemConfig& item) { return item.Prices[3]; }
 
 int saturated(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The falling item and amount of one drop entry; false when the entry names none.
-bool dropEntry(const config::item::FallingGroupCombineConfig::ItemFallingGroupConfig* entry, int& itemId, int& amount) {
+bool dropEntry(const config::item::FallingGroupCombineConfig::ItemFallingGroupConfig* entry, int& itemId,
+               int& amount) {
     if (entry == nullptr || entry->Bag == nullptr || !entry->Bag->Drop) return false;
     itemId = entry->Bag->Drop->Values[0];
     amount = entry->Bag->Drop->Values[2];
@@ -124,8 +126,10 @@ void BuyConform::subscribe(bool enhanceEvents) {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr) return;
     if (enhanceEvents) {
-        e->PiecesInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPiecesInfoUpdate(a); });
-        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
+        e->PiecesInfoUpdate.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onPiecesInfoUpdate(a); });
+        e->EnhanceInfoUpdate.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
     }
     e->CurrencyUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateMoney(a); });
 }
@@ -205,7 +209,8 @@ void BuyConform::initData() {
     nodes::bindTouchAt(m_root, "Wnd/Btn_Buy",
                        [this](engine::Ref* s, TouchEventType t) { onClickPurchaseButton(s, t); });
     if (engine::Node* card = nodes::child(m_root, "Wnd/Card"))
-        Neighbour<ui::neighbours::EnhanceCalls>::get().setEnhanceCardView(card, m_enhance, false, false, true, true);
+        Neighbour<ui::neighbours::EnhanceCalls>::get().setEnhanceCardView(card, m_enhance, false, false, true,
+                                                                          true);
     nodes::showAt(m_root, "Wnd/BuyGold", false);
 }
 
@@ -241,7 +246,8 @@ void BuyConform::freshCountViewForEnhance() {
     const int have = m_buyCount + m_enhance->ownedPieces;
     const int needed = m_enhance->neededPieces;
     const double percent = needed > 0 ? std::min(100.0, have * 100.0 / needed) : 100.0;
-    if (auto* bar = nodes::childAs<engine::ui::Slider>(m_root, "Wnd/Card/Bar")) bar->setPercent(static_cast<int>(percent));
+    if (auto* bar = nodes::childAs<engine::ui::Slider>(m_root, "Wnd/Card/Bar"))
+        bar->setPercent(static_cast<int>(percent));
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d", have, needed);
     nodes::setTextAt(m_root, "Wnd/Card/Bar/Num", text);
@@ -260,8 +266,8 @@ void BuyConform::freshCountViewForItem() {
         nodes::showAt(m_root, "Wnd/Card", true);
         nodes::showAt(m_root, "Wnd/BuyGold", false);
         nodes::showAt(m_root, "Wnd/Card/Bar", false);
-        storeview::setItemNodeView(ItemManager::s_pItemManager, nodes::child(m_root, "Wnd/Card/Item"), item->Id, -1,
-                                   true, false, false);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, nodes::child(m_root, "Wnd/Card/Item"),
+                                   item->Id, -1, true, false, false);
         nodes::setTextAt(m_root, "Wnd/Card/Name", item->Name);
     } else if (item != nullptr) {
         nodes::showAt(m_root, "Wnd/Card", false);
@@ -307,7 +313,8 @@ void BuyConform::refreshDoubelReward() {
 }
 
 void BuyConform::initBtnConnect() {
-    nodes::bindTouchAt(m_root, "Wnd/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
+    nodes::bindTouchAt(m_root, "Wnd/Btn_Close",
+                       [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(m_root, "Wnd/SelectNum/Btn_U",
                        [this](engine::Ref* s, TouchEventType t) { onClickAddCountButton(s, t); });
     nodes::bindTouchAt(m_root, "Wnd/SelectNum/Btn_D",
@@ -338,16 +345,19 @@ bool BuyConform::stepDel() {
 void BuyConform::countButton(TouchEventType type, const char* key, void (BuyConform::*repeat)(float),
                              bool (BuyConform::*tapStep)()) {
     switch (type) {
-    case TouchEventType::Began:
-        m_holdCounter = 0;
-        schedule([this, repeat](float dt) { (this->*repeat)(dt); }, key);
-        break;
-    case TouchEventType::Ended:
-        (this->*tapStep)();
-        unschedule(key);
-        break;
-    case TouchEventType::Canceled: unschedule(key); break;
-    case TouchEventType::Moved: break;
+        case TouchEventType::Began:
+            m_holdCounter = 0;
+            schedule([this, repeat](float dt) { (this->*repeat)(dt); }, key);
+            break;
+        case TouchEventType::Ended:
+            (this->*tapStep)();
+            unschedule(key);
+            break;
+        case TouchEventType::Canceled:
+            unschedule(key);
+            break;
+        case TouchEventType::Moved:
+            break;
     }
 }
 
@@ -392,7 +402,8 @@ void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
     if (m_maxCount <= 0) return;
     if (!isMoneyEnough()) {
         PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kTextRecharge).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+            nodes::text(kTextRecharge).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); },
+            nullptr);
         return;
     }
     const BaseItemConfig* piece = m_enhance->pieceConfig;
@@ -400,7 +411,8 @@ void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
         engine::log("BuyConform: the piece item of enhance card has no compose target; nothing bought");
         return;
     }
-    if (!ItemManager::s_pItemManager.ComposeItem(piece->ComposeTarget->Id, 1, piece->Id, m_buyCount)) bag::showRefusedSend();
+    if (!ItemManager::s_pItemManager.ComposeItem(piece->ComposeTarget->Id, 1, piece->Id, m_buyCount))
+        bag::showRefusedSend();
 }
 
 void BuyConform::onClickBuyMushroomButton(engine::Ref*, TouchEventType type) {
@@ -408,7 +420,8 @@ void BuyConform::onClickBuyMushroomButton(engine::Ref*, TouchEventType type) {
     if (!isMoneyEnough()) {
         if (m_mode != BuyItem_1) {
             PopBoxesManager::Instance()->showConfirmBox(
-                nodes::text(kTextRecharge).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+                nodes::text(kTextRecharge).c_str(),
+                [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
         } else if (!CStoreDataInfoMgr::checkIsShowToStore()) {
             MessageTip::CreateTips(nodes::text(kTextNoStoreOffer));
         }
@@ -422,7 +435,8 @@ void BuyConform::onClickBuyMushroomButton(engine::Ref*, TouchEventType type) {
     }
     if (m_mode < BuyItem_1 || m_mode > BuyItem_6) return;
     pto::shop::CBuyGoods m;
-    m.set_shoptype(m_mode == BuyItem_Stardust || m_mode == BuyItem_Protect ? pto::shop::ShopType_4 : pto::shop::ShopType_3);
+    m.set_shoptype(m_mode == BuyItem_Stardust || m_mode == BuyItem_Protect ? pto::shop::ShopType_4
+                                                                           : pto::shop::ShopType_3);
     m.set_goodsid(m_itemConfig->Id);
     m.set_buynums(m_buyCount);
     if (!data::LogicLink::send(m)) {
@@ -456,7 +470,8 @@ bool BuyConform::onPiecesInfoUpdate(const LogicEventArgs& args) {
 
 bool BuyConform::onEnhanceInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const EnhanceInfoUpdateEventArgs*>(&args);
-    if (a == nullptr || m_enhance == nullptr || m_enhance->config == nullptr || a->configId != m_enhance->config->Id)
+    if (a == nullptr || m_enhance == nullptr || m_enhance->config == nullptr ||
+        a->configId != m_enhance->config->Id)
         return true;
     initData();
     freshCountView();

@@ -32,10 +32,13 @@ const PVEPowerBuyConfig* purchaseRow(int n) {
 }
 
 int purchaseLimit() {
-    return static_cast<int>(zeph::xconf::TableConfigs::getTableConf_internal(PVEPowerBuyConfig::runtime_typeid()).size());
+    return static_cast<int>(
+        zeph::xconf::TableConfigs::getTableConf_internal(PVEPowerBuyConfig::runtime_typeid()).size());
 }
 
-int purchasesMade() { return ui::neighbours::Neighbour<ui::neighbours::PveStageCalls>::get().powerBuyTimes(); }
+int purchasesMade() {
+    return ui::neighbours::Neighbour<ui::neighbours::PveStageCalls>::get().powerBuyTimes();
+}
 
 int ownedCurrency() {
     const int item = BuyPhysicalView::currencyItem();
@@ -57,7 +60,8 @@ int BuyPhysicalView::staminaOf(int n) {
 }
 
 int BuyPhysicalView::currencyItem() {
-    for (const auto& [id, rec] : zeph::xconf::TableConfigs::getTableConf_internal(PVEPowerBuyConfig::runtime_typeid())) {
+    for (const auto& [id, rec] :
+         zeph::xconf::TableConfigs::getTableConf_internal(PVEPowerBuyConfig::runtime_typeid())) {
         const auto* row = static_cast<const PVEPowerBuyConfig*>(rec);
         if (row->Cost && row->Cost->Item != nullptr) return row->Cost->Item->Id;
     }
@@ -104,20 +108,22 @@ bool BuyPhysicalView::initLayer(int itemId, const std::string& title, const std:
 }
 
 void BuyPhysicalView::initBtnConnect() {
-    nodes::bindTouchAt(m_root, "Wnd/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
+    nodes::bindTouchAt(m_root, "Wnd/Btn_Close",
+                       [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(m_root, "Wnd/SelectNum/Btn_U",
                        [this](engine::Ref* s, TouchEventType t) { onClickItemBarRightButton(s, t); });
     nodes::bindTouchAt(m_root, "Wnd/SelectNum/Btn_D",
                        [this](engine::Ref* s, TouchEventType t) { onClickItemBarLeftButton(s, t); });
     nodes::bindTouchAt(m_root, "Wnd/SelectNum/Btn_Max",
                        [this](engine::Ref* s, TouchEventType t) { onClickItemBarMaxButton(s, t); });
-    nodes::bindTouchAt(m_root, "Wnd/Btn_Buy", [this](engine::Ref* s, TouchEventType t) { onClickPurchaseButton(s, t); });
+    nodes::bindTouchAt(m_root, "Wnd/Btn_Buy",
+                       [this](engine::Ref* s, TouchEventType t) { onClickPurchaseButton(s, t); });
 }
 
 void BuyPhysicalView::setItem() {
     nodes::showAt(m_root, "Wnd/Card/Bar", false);
-    storeview::setItemNodeView(ItemManager::s_pItemManager, nodes::child(m_root, "Wnd/Card/Item"), m_itemId, -1, true,
-                               false, false);
+    storeview::setItemNodeView(ItemManager::s_pItemManager, nodes::child(m_root, "Wnd/Card/Item"), m_itemId,
+                               -1, true, false, false);
     const auto* item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(m_itemId);
     nodes::setTextAt(m_root, "Wnd/Card/Name", item != nullptr ? item->Name : std::string());
 }
@@ -134,7 +140,8 @@ void BuyPhysicalView::setButton() {
         if (next > owned) break;
         price = next;
     }
-    storeview::setItemMoneyView(ItemManager::s_pItemManager, buy, currencyItem(), static_cast<int>(price), true);
+    storeview::setItemMoneyView(ItemManager::s_pItemManager, buy, currencyItem(), static_cast<int>(price),
+                                true);
 }
 
 void BuyPhysicalView::refreshAddView() {
@@ -172,18 +179,22 @@ void BuyPhysicalView::onClickCloseButton(engine::Ref*, TouchEventType type) {
 // A press stops the opposite repeat and starts its own; a release inside takes the tap step.
 void BuyPhysicalView::countButton(TouchEventType type, const char* key, const char* opposite, int sign) {
     switch (type) {
-    case TouchEventType::Began:
-        m_heldTime = 0.f;
-        unschedule(opposite);
-        schedule([this, sign](float dt) { sign > 0 ? successiveAdd(dt) : successiveSub(dt); }, m_repeatInterval, key);
-        break;
-    case TouchEventType::Ended:
-        m_heldTime = 0.f;
-        step(sign * m_tapStep);
-        unschedule(key);
-        break;
-    case TouchEventType::Canceled: unschedule(key); break;
-    case TouchEventType::Moved: break;
+        case TouchEventType::Began:
+            m_heldTime = 0.f;
+            unschedule(opposite);
+            schedule([this, sign](float dt) { sign > 0 ? successiveAdd(dt) : successiveSub(dt); },
+                     m_repeatInterval, key);
+            break;
+        case TouchEventType::Ended:
+            m_heldTime = 0.f;
+            step(sign * m_tapStep);
+            unschedule(key);
+            break;
+        case TouchEventType::Canceled:
+            unschedule(key);
+            break;
+        case TouchEventType::Moved:
+            break;
     }
 }
 

@@ -11,7 +11,8 @@
 
 CommonRulerTipsView* CommonRulerTipsView::create() { return engine::createObject<CommonRulerTipsView>(); }
 
-CommonRulerTipsView* CommonRulerTipsView::createWithText(const std::string& title, const std::string& description) {
+CommonRulerTipsView* CommonRulerTipsView::createWithText(const std::string& title,
+                                                         const std::string& description) {
     CommonRulerTipsView* view = create();
     if (view == nullptr) return nullptr;
     view->initLayer(0);
@@ -27,13 +28,16 @@ int64_t CommonRulerTipsView::rowIdFor(int id) {
 
 const config::common::CommonRulerTips* CommonRulerTipsView::rowOf(int64_t rowId) {
     if (rowId < std::numeric_limits<int>::min() || rowId > std::numeric_limits<int>::max()) {
-        engine::log("CommonRulerTipsView: rules row %lld is out of range; none shown", static_cast<long long>(rowId));
+        engine::log("CommonRulerTipsView: rules row %lld is out of range; none shown",
+                    static_cast<long long>(rowId));
         return nullptr;
     }
     return zeph::xconf::TableConfigs::get<config::common::CommonRulerTips>(static_cast<int>(rowId));
 }
 
-std::string CommonRulerTipsView::descriptionOf(const config::common::CommonRulerTips& row) { return row.Content; }
+std::string CommonRulerTipsView::descriptionOf(const config::common::CommonRulerTips& row) {
+    return row.Content;
+}
 
 void CommonRulerTipsView::initLayer(int id) {
     // Built again on a second call, never stacked.
@@ -44,7 +48,9 @@ void CommonRulerTipsView::initLayer(int id) {
     } else {
         addChild(m_root, 0, kRootName);
         nodes::bindTouchAt(m_root, "Root/Space",
-                           [this](engine::Ref* sender, engine::ui::TouchEventType type) { onClicCancelButton(sender, type); });
+                           [this](engine::Ref* sender, engine::ui::TouchEventType type) {
+                               onClicCancelButton(sender, type);
+                           });
         if (const config::common::CommonRulerTips* row = rowOf(rowIdFor(id))) {
             setTitle(row->Title);
             setDes(row->Content);
@@ -58,7 +64,9 @@ void CommonRulerTipsView::initLayer(int id) {
 
 void CommonRulerTipsView::setTitle(const std::string& text) { nodes::setTextAt(m_root, kTitlePath, text); }
 
-void CommonRulerTipsView::setDes(const std::string& text) { nodes::setTextAt(m_root, kDescriptionPath, text); }
+void CommonRulerTipsView::setDes(const std::string& text) {
+    nodes::setTextAt(m_root, kDescriptionPath, text);
+}
 
 void CommonRulerTipsView::onClicCancelButton(engine::Ref*, engine::ui::TouchEventType type) {
     if (type == engine::ui::TouchEventType::Ended) removeFromParentAndCleanup(true);

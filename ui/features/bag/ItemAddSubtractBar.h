@@ -53,7 +53,8 @@ public:
             ItemAddSubtractBar* bar = bar_;
             bar_ = nullptr;
             engine::Node* parent = bar->getParent();
-            if (parent != nullptr && parent->getChildByName(kChildName) == bar) bar->removeFromParentAndCleanup(true);
+            if (parent != nullptr && parent->getChildByName(kChildName) == bar)
+                bar->removeFromParentAndCleanup(true);
             bar->release();
         }
         ItemAddSubtractBar* get() const { return bar_; }
@@ -63,8 +64,8 @@ public:
         ItemAddSubtractBar* bar_ = nullptr;
     };
 
-    void initData(engine::Node* container, Value minimum, Value maximum, Value step, Value value, Value tenStep,
-                  bool flag) {
+    void initData(engine::Node* container, Value minimum, Value maximum, Value step, Value value,
+                  Value tenStep, bool flag) {
         if (container == nullptr) return;
         engine::Node* old = container->getChildByName(kChildName);
         if (old != this) {
@@ -156,7 +157,9 @@ private:
     using Repeater = void (ItemAddSubtractBar::*)(float);
 
     // The container while this bar is still its "virtualnode"; a replaced bar touches nothing.
-    engine::Node* container() const { return m_container != nullptr && getParent() == m_container ? m_container : nullptr; }
+    engine::Node* container() const {
+        return m_container != nullptr && getParent() == m_container ? m_container : nullptr;
+    }
 
     void bindButton(const char* name, Handler handler) {
         std::weak_ptr<int> alive = m_alive;
@@ -176,23 +179,26 @@ private:
     void press(engine::ui::TouchEventType type, const char* key, std::pair<const char*, const char*> stops,
                Repeater repeater, Value releaseStep) {
         switch (type) {
-        case engine::ui::TouchEventType::Began: {
-            m_holdTime = 0.f;
-            if (stops.first != nullptr) unschedule(stops.first);
-            if (stops.second != nullptr) unschedule(stops.second);
-            schedule([this, repeater](float dt) { (this->*repeater)(dt); }, m_repeatInterval, key);
-            break;
-        }
-        case engine::ui::TouchEventType::Ended:
-            m_holdTime = 0.f;
-            if (container() != nullptr) {
-                m_value = clamp(m_value + releaseStep);
-                changed();
+            case engine::ui::TouchEventType::Began: {
+                m_holdTime = 0.f;
+                if (stops.first != nullptr) unschedule(stops.first);
+                if (stops.second != nullptr) unschedule(stops.second);
+                schedule([this, repeater](float dt) { (this->*repeater)(dt); }, m_repeatInterval, key);
+                break;
             }
-            unschedule(key);
-            break;
-        case engine::ui::TouchEventType::Canceled: unschedule(key); break;
-        case engine::ui::TouchEventType::Moved: break;
+            case engine::ui::TouchEventType::Ended:
+                m_holdTime = 0.f;
+                if (container() != nullptr) {
+                    m_value = clamp(m_value + releaseStep);
+                    changed();
+                }
+                unschedule(key);
+                break;
+            case engine::ui::TouchEventType::Canceled:
+                unschedule(key);
+                break;
+            case engine::ui::TouchEventType::Moved:
+                break;
         }
     }
 
