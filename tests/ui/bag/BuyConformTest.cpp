@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "backpack/backpack.pb.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/LogicLink.h"
+#include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "shop/shop.pb.h"
 #include "tests/ui/bag/BagFixture.h"
+#include "ui/common/HelpFunc.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
@@ -266,7 +270,70 @@ TEST_F(BuyConformTest, ARefusedSendShowsTheTipAndKeepsTheDialog) {
     EXPECT_TRUE(onScene(d));
 }
 
-TEST_F(BuyConformTest, TheOpeningAnimationAndTheDoubleRewardIcon) {
+TEST_F(BuyConformTest, APackShowsItsFirstTwoItemsTimesTheCount) {
+    using config::item::FallingGroupCombineConfig;
+    using config::item::ItemFallingBagConfig;
+    auto registered = [](auto* row) {
+        zeph::xconf::TableConfigs::registerConf(std::remove_pointer_t<decltype(row)>::runtime_typeid(), row);
+        return row;
+    };
+    auto* group = registered(new FallingGroupCombineConfig());
+    group->Id = 77;
+    for (auto [id, item, amount] : std::vector<std::tuple<int, int, int>>{{1, 11110, 5}, {2, 12110, 30}}) {
+        auto* bag = registered(new ItemFallingBagConfig());
+        bag->Id = id;
+        bag->Drop = std::make_unique<ItemFallingBagConfig::FallingItemConfig>();
+        bag->Drop->Values = {item, 0, amount, 0, 0};
+        group->Entries.push_back(std::make_unique<FallingGroupCombineConfig::ItemFallingGroupConfig>());
+        group->Entries.back()->Bag = bag;
+        itemRow(item, item == 11110 ? "Gold" : "Key");
+    }
+    auto* pack = const_cast<config::item::BaseItemConfig*>(itemRow(900110, "Pack", kCoinMoney, 100));
+    pack->DropGroups.push_back(group);
+    gem = pack;
+    setBalance(ItemManager::kCoin, 1000);
+    BuyConform* d = openItem(6);
+    engine::Node* r = d->getRoot();
+    EXPECT_FALSE(shownAt(r, "Wnd/Card"));
+    EXPECT_TRUE(shownAt(r, "Wnd/BuyGold"));
+    EXPECT_EQ(textAt(r, "Wnd/BuyGold/Card_1/Name"), "Gold");
+    EXPECT_EQ(textAt(r, "Wnd/BuyGold/Card_2/Name"), "Key");
+    tap(r, "Wnd/SelectNum/Btn_U");
+    tap(r, "Wnd/SelectNum/Btn_U");
+    EXPECT_EQ(textAt(r, "Wnd/BuyGold/Card_1/Num"), "15");
+    EXPECT_EQ(textAt(r, "Wnd/BuyGold/Card_2/Num"), "90");
+}
+
+TEST_F(BuyConformTest, TheShippedLayoutHasEveryWidgetTheDialogsUse) {
+    engine::Node* root = HelpFunc::CreateUINode(BuyConform::kLayout, true);
+    ASSERT_NE(root, nullptr);
+    for (const char* path : {"Wnd/Title",
+                             "Wnd/Tips",
+                             "Wnd/Btn_Close",
+                             "Wnd/Btn_Buy",
+                             "Wnd/SelectNum/Num",
+                             "Wnd/SelectNum/Btn_U",
+                             "Wnd/SelectNum/Btn_D",
+                             "Wnd/SelectNum/Btn_Max",
+                             "Wnd/Card",
+                             "Wnd/Card/Bar",
+                             "Wnd/Card/Bar/Num",
+                             "Wnd/Card/Item",
+                             "Wnd/Card/Item/Num",
+                             "Wnd/Card/Name",
+                             "Wnd/BuyGold",
+                             "Wnd/BuyGold/Card_1/Name",
+                             "Wnd/BuyGold/Card_1/Icon",
+                             "Wnd/BuyGold/Card_1/Num",
+                             "Wnd/BuyGold/Card_2/Name",
+                             "Wnd/BuyGold/Card_2/Icon",
+                             "Wnd/BuyGold/Card_2/Num",
+                             "Wnd/BuyGold/Icon_Anniversary"})
+        EXPECT_NE(root->getChildByPath(path), nullptr) << path;
+    EXPECT_NE(dynamic_cast<engine::ui::Slider*>(root->getChildByPath("Wnd/Card/Bar")), nullptr);
+}
+
+TEST_F(BuyConformTest, TheAnniversaryIconShowsOnlyInModeTwo) {
     setBalance(ItemManager::kCoin, 1000);
     struct Stores : ui::neighbours::LobbyStoreCalls {
         bool isDoubleRewardOpen(int type) override { return type == 2; }
