@@ -12,11 +12,21 @@ class Node;
 namespace config::skill {
 struct EnhanceConfig;
 }
+namespace config::item {
+struct BaseItemConfig;
+}
 
-// One enhance card as the enhance system hands it out: the player's card data and its row.
+// One enhance card as the enhance system hands it out: the player's card data and its row,
+// the pieces owned and needed, the piece item, whether the player has the card and whether
+// the record came from the server's list (else it stands for pieces owned without the card).
 struct SEnhanceInfoWithConfig {
     pto::logic::EnhanceInfo info;
     const config::skill::EnhanceConfig* config = nullptr;
+    int ownedPieces = 0;
+    int neededPieces = 0;
+    const config::item::BaseItemConfig* pieceConfig = nullptr;
+    bool owned = false;
+    bool serverRecord = false;
 };
 
 namespace ui::neighbours {
@@ -28,6 +38,11 @@ public:
     virtual int mainChooseEnhance(int enhanceType) { SEAM_DEFAULT(); return 0; }
     // CEnhanceMgr::SetEnhanceItemView.
     virtual void setEnhanceItemView(engine::Node* cell, int enhanceId, bool grey, bool second, bool third) {
+        SEAM_DEFAULT();
+    }
+    // CEnhanceMgr::SetEnhanceCardView: draws the card into the node.
+    virtual void setEnhanceCardView(engine::Node* node, const SEnhanceInfoWithConfig* card, bool a, bool b, bool c,
+                                    bool d) {
         SEAM_DEFAULT();
     }
     // EnhancePanelNameSpace::openEnhancePanelPublic.
