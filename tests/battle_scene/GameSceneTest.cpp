@@ -790,6 +790,9 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
     ASSERT_NE(scene->getViewEntityByKey(key)->bloodBar, nullptr);
     EXPECT_FLOAT_EQ(scene->getViewEntityByKey(key)->bloodBar->getMax(), static_cast<float>(own->getMaxBlood()));
     EXPECT_FLOAT_EQ(scene->getViewEntityByKey(key)->bloodBar->getMaxEnergy(), static_cast<float>(own->getMaxEnergy()));
+    // The sample hero row draws left and right and casts a shade.
+    EXPECT_EQ(scene->getViewEntityByKey(key)->directionCount, 2);
+    EXPECT_NE(scene->getViewEntityByKey(key)->getShadow(), nullptr);
 
     scene->openBattleResult();
     EXPECT_TRUE(scene->barLayoutPool().empty());
