@@ -131,8 +131,8 @@ using WatchSlot = korvo_util::Neighbour<WatchLinks>;
 
 // Answered by the battle scene while it runs (installed on enter, removed on exit).
 [[maybe_unused]] const bool g_sceneSeams =
-    ViewScene::answeredWhile("GameScene") && Overlays::answeredWhile("GameScene") &&
-    Controls::answeredWhile("GameScene") && WatchSlot::answeredWhile("GameScene") &&
+    ViewScene::answeredWhile("GameScene") && ViewEntityLook::answeredWhile("GameScene") &&
+    Overlays::answeredWhile("GameScene") && Controls::answeredWhile("GameScene") && WatchSlot::answeredWhile("GameScene") &&
     session::BattleSceneLink::answeredWhile("GameScene") && session::BattlePresenceLink::answeredWhile("GameScene");
 
 SceneWorkshop& workshop() { return SceneWorkshops::get(); }
@@ -231,6 +231,7 @@ GameScene::~GameScene() {
 }
 
 void GameScene::uninstallSceneLinks() {
+    if (ViewEntityLook::installed() == &m_look) ViewEntityLook::install(nullptr);
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
     if (HudMakers::installed() == &m_hudMakers) HudMakers::swap(m_hudMakers.previous);
@@ -254,6 +255,7 @@ void GameScene::onEnter() {
     CommonScene::onEnter();
     s_current = this;
     ViewScene::install(this);
+    ViewEntityLook::install(&m_look);
     Overlays::install(&m_overlays);
     Controls::install(&m_controls);
     if (HudMakers::installed() != &m_hudMakers) m_hudMakers.previous = HudMakers::swap(&m_hudMakers);
