@@ -804,6 +804,15 @@ int CEnhanceMgr::currentSkillId(const Record* record) {
     return l != nullptr && l->SkillEntry != nullptr ? l->SkillEntry->BattleId : 0;
 }
 
+int CEnhanceMgr::cardQuality(const Record* record) {
+    if (record == nullptr) return 1;
+    if (!record->hasCard) return record->pieceItem != nullptr ? record->pieceItem->Classification[3] : 1;
+    const EnhanceLevelConfig* l = currentLevel(record);
+    return l != nullptr ? l->Costs[0] : 1;
+}
+
+int CEnhanceMgr::cardGrade(const Record* record) { return record != nullptr ? petGrade(record) : 0; }
+
 Record* CEnhanceMgr::GetMainChooseEnhanceInfo(int type) {
     std::vector<Record*>* list = choiceList(type);
     if (list == nullptr) return nullptr;

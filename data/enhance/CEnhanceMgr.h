@@ -170,6 +170,10 @@ public:
 
     // The current skill id of a card: its level entry's skill, 0 without one.
     static int currentSkillId(const SEnhanceInfoWithConfig* record);
+    // Quality (1 to 7) and grade of a card: its current level's for an owned card, else its
+    // piece item's; quality 1 and grade 0 when neither says.
+    static int cardQuality(const SEnhanceInfoWithConfig* record);
+    static int cardGrade(const SEnhanceInfoWithConfig* record);
 
     // --- fields
     std::map<int, SEnhanceInfoWithConfig> records;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "logic/logic.pb.h"
 
 namespace config::hero {
 struct HeroUpgradeConfig;
