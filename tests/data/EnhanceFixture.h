@@ -37,6 +37,12 @@ T* row(int id) {
     return r;
 }
 
+// The rows are ours: a linked row may be changed by the test that made it.
+template <class T>
+T* edit(const T* linked) {
+    return const_cast<T*>(linked);
+}
+
 inline constexpr int kPetS = 3000170;  // grade 6, master of both holy pets
 inline constexpr int kPetA = 3010170;  // grade 5
 inline constexpr int kPetC = 3020170;  // grade 2
@@ -160,13 +166,13 @@ protected:
     void pet(int id, int grade, int order) {
         EnhanceConfig* c = card(id, 105, order, 105, {3, grade, 0, 0, 0});
         // Rates of the holy pets attached to this pet, by site level 1 to 10.
-        c->Levels.front()->SkillEntry->AttachStrength = {10, 20, 30, 40, 50, 60, 70, 80, 90, 150};
+        edit(c->Levels.front()->SkillEntry)->AttachStrength = {10, 20, 30, 40, 50, 60, 70, 80, 90, 150};
         level(c, {4, grade, 0, 0, 0}, 1, 1, id + 2, {10, 20, 30, 40, 50, 60, 70, 80, 90, 150});
     }
     void holy(int id, int order) {
         EnhanceConfig* c = card(id, 106, order, 106);
-        c->Levels.front()->SkillEntry->BattleId = kPetSkillBase + id;
-        c->Levels.front()->SkillEntry->AttachStrength = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        edit(c->Levels.front()->SkillEntry)->BattleId = kPetSkillBase + id;
+        edit(c->Levels.front()->SkillEntry)->AttachStrength = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     }
     void relation(int id, int master, int slave) {
         auto* r = row<config::skill::HolyEnhanceRelationConfig>(id);

@@ -159,7 +159,7 @@ TEST_F(EnhanceStore, ListOrderRulesInTurn) {
         EXPECT_EQ(less_len(&b, &a, now), c.ba);
     }
     // The player's level decides between two unaffordable level-0 cards.
-    cards[kFreeDivisorCard]->Levels[0]->RequiredLevel = 20;
+    edit(cards[kFreeDivisorCard]->Levels[0])->RequiredLevel = 20;
     const SEnhanceInfoWithConfig open = make({kPieceCard, true, 0});
     const SEnhanceInfoWithConfig locked = make({kFreeDivisorCard, true, 0});
     setBag(ItemManager::kCoin, 0);
@@ -168,7 +168,7 @@ TEST_F(EnhanceStore, ListOrderRulesInTurn) {
 }
 
 TEST_F(EnhanceStore, TwoAffordableCardsEndInTheInsertionsOrder) {
-    cards[kFreeDivisorCard]->Levels[0]->PourCount = 1;
+    edit(cards[kFreeDivisorCard]->Levels[0])->PourCount = 1;
     setBag(ItemManager::kCoin, 301);
     sync({info(kPieceCard, 0), info(kFreeDivisorCard, 0), info(kPetS, 1)});
     // The later id goes before the first: the comparison holds both ways.
