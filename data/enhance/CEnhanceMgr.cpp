@@ -1168,26 +1168,25 @@ int CEnhanceMgr::getEnhanceSkinSkillId(const Record* record) {
     return currentSkillId(FindEnhanceInfoByID(record->info.wearskin()));
 }
 
-int CEnhanceMgr::getSkinGradeIdByEnhanceId(int id) {
-    if (skinGradeIds.empty()) {
-        for (const auto& [rowId, conf] :
-             zeph::xconf::TableConfigs::getTableConf_internal(config::hero::HeroSkinGradeConfig::runtime_typeid())) {
-            const auto* row = static_cast<const config::hero::HeroSkinGradeConfig*>(conf);
-            if (row != nullptr && row->Enhance != nullptr) skinGradeIds.emplace(row->Enhance->Id, rowId);
+namespace {
+
+// The row of table T that first links the card `id` (built into `map` on first use); -1 for none.
+template <class T>
+int firstRowOfCard(std::map<int, int>& map, int id) {
+    if (map.empty()) {
+        for (const auto& [rowId, conf] : zeph::xconf::TableConfigs::getTableConf_internal(T::runtime_typeid())) {
+            const auto* row = static_cast<const T*>(conf);
+            if (row != nullptr && row->Enhance != nullptr) map.emplace(row->Enhance->Id, rowId);
         }
     }
-    auto it = skinGradeIds.find(id);
-    return it != skinGradeIds.end() ? it->second : -1;
+    auto it = map.find(id);
+    return it != map.end() ? it->second : -1;
 }
 
-int CEnhanceMgr::getHeroSkinIdByEnhanceId(int id) {
-    if (heroSkinIds.empty()) {
-        for (const auto& [rowId, conf] :
-             zeph::xconf::TableConfigs::getTableConf_internal(config::hero::HeroSkinConfig::runtime_typeid())) {
-            const auto* row = static_cast<const config::hero::HeroSkinConfig*>(conf);
-            if (row != nullptr && row->Enhance != nullptr) heroSkinIds.emplace(row->Enhance->Id, rowId);
-        }
-    }
-    auto it = heroSkinIds.find(id);
-    return it != heroSkinIds.end() ? it->second : -1;
+}  // namespace
+
+int CEnhanceMgr::getSkinGradeIdByEnhanceId(int id) {
+    return firstRowOfCard<config::hero::HeroSkinGradeConfig>(skinGradeIds, id);
 }
+
+int CEnhanceMgr::getHeroSkinIdByEnhanceId(int id) { return firstRowOfCard<config::hero::HeroSkinConfig>(heroSkinIds, id); }

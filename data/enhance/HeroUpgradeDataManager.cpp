@@ -26,6 +26,15 @@ size_t upgradeLevelCount(int heroId) {
     return row != nullptr ? row->UpgradeLevels.size() : 0;
 }
 
+// The levels both messages carry; the trial only when the message has it.
+void applyLevels(HeroUpgradeInfo& info, const pto::logic::HeroInfo& h) {
+    info.lv = clampInt(static_cast<uint64_t>(h.lv()));
+    info.safeValue = clampInt(static_cast<uint64_t>(h.safevalue()));
+    info.totalLv = clampInt(static_cast<uint64_t>(h.totallv()));
+    if (h.has_experlvl()) info.experLvl = h.experlvl();
+    if (h.has_expervalidtime()) info.experValidTime = clampTime(h.expervalidtime());
+}
+
 void fireUpdate(int first, int second) {
     Int2Args args;
     args.value1 = first;
@@ -95,11 +104,7 @@ void HeroUpgradeDataManager::processSHeroUpgradeList(const pto::logic::SHeroUpgr
         auto it = heroes.find(clampInt(static_cast<uint64_t>(h.id())));
         if (it == heroes.end()) continue;
         HeroUpgradeInfo& info = it->second;
-        info.lv = clampInt(static_cast<uint64_t>(h.lv()));
-        info.safeValue = clampInt(static_cast<uint64_t>(h.safevalue()));
-        info.totalLv = clampInt(static_cast<uint64_t>(h.totallv()));
-        if (h.has_experlvl()) info.experLvl = h.experlvl();
-        if (h.has_expervalidtime()) info.experValidTime = clampTime(h.expervalidtime());
+        applyLevels(info, h);
         if (h.has_upgradeluckexpiretime()) info.luckExpireTime = clampTime(h.upgradeluckexpiretime());
         if (h.has_upgradeluckcount()) info.luckCount = clampInt(static_cast<uint64_t>(h.upgradeluckcount()));
         if (h.has_upgradeluckleftcount())
@@ -115,14 +120,7 @@ void HeroUpgradeDataManager::processSHeroUpgradeList(const pto::logic::SHeroUpgr
 void HeroUpgradeDataManager::processSHeroUpgrade(const pto::logic::SHeroUpgrade& m) {
     const auto& i = m.info();
     auto it = heroes.find(clampInt(static_cast<uint64_t>(i.id())));
-    if (it != heroes.end()) {
-        HeroUpgradeInfo& info = it->second;
-        info.lv = clampInt(static_cast<uint64_t>(i.lv()));
-        info.safeValue = clampInt(static_cast<uint64_t>(i.safevalue()));
-        info.totalLv = clampInt(static_cast<uint64_t>(i.totallv()));
-        if (i.has_experlvl()) info.experLvl = i.experlvl();
-        if (i.has_expervalidtime()) info.experValidTime = clampTime(i.expervalidtime());
-    }
+    if (it != heroes.end()) applyLevels(it->second, i);
     fireUpdate(clampInt(static_cast<uint64_t>(m.lvadd())), m.addmultipercent() ? 1 : 0);
 }
 

@@ -432,6 +432,42 @@ TEST_F(EnhanceStore, MarksCountsAndLookups) {
     EXPECT_TRUE(store->getPetSkins(kPetS).empty());
 }
 
+TEST_F(EnhanceStore, LookupMapsTakeTheFirstRowOfACard) {
+    for (int id : {20281, 10281}) row<config::hero::HeroSkinConfig>(id)->Enhance = cards[kSkin112];
+    row<config::hero::HeroSkinGradeConfig>(30282)->Enhance = cards[kSkin113];
+    for (int id : {4100170, 4000170}) {
+        EnhanceConfig* skin = card(id, 5, 1, 5);
+        skin->Substitute = cards[kPetS];
+    }
+    EXPECT_EQ(store->getHeroSkinIdByEnhanceId(kSkin112), 10281);
+    EXPECT_EQ(store->getHeroSkinIdByEnhanceId(kSkin113), -1);
+    EXPECT_EQ(store->getSkinGradeIdByEnhanceId(kSkin113), 30282);
+    EXPECT_EQ(store->getPetSkins(kPetS), (std::vector<int>{4000170, 4100170}));
+    EXPECT_TRUE(store->getPetSkins(kPetA).empty());
+}
+
+TEST_F(EnhanceStore, PiecesWantedForTheNextSiteStep) {
+    struct Case {
+        std::vector<int> sites;
+        CEnhanceMgr::FrequentInfo wanted;
+    };
+    const Case cases[] = {
+        {{}, {true, 5}},        // site 1 opens for own pieces
+        {{4}, {true, 9}},
+        {{10}, {}},             // site 2 opens for coins alone
+        {{11}, {true, 0}},
+        {{10, 10}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.sites));
+        auto e = info(kPetS, 1);
+        for (int s : c.sites) site(e, s);
+        sync({e});
+        EXPECT_EQ(store->getFrequentInfo(kPetPieceItem), c.wanted);
+    }
+    EXPECT_EQ(store->getFrequentInfo(kPieceItem), CEnhanceMgr::FrequentInfo{});  // not a pet item
+}
+
 TEST_F(EnhanceStore, PlayableHeroesFollowTheCarriedCard) {
     sync({info(kHeroCard, 1)});
     ASSERT_EQ(store->playableHeroes.size(), 1u);
