@@ -5,9 +5,12 @@
 
 #include "app/AppLinks.h"
 #include "backpack/backpack.pb.h"
+#include "battle/battle.pb.h"
 #include "data/LobbyNeighbours.h"
 #include "data/Neighbours.h"
 #include "session/BattleLinks.h"
+#include "session/BattleNet.h"
+#include "session/NetworkStatusManager.h"
 #include "tests/data/EnhanceFixture.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -110,6 +113,36 @@ TEST_F(EnhanceLinks, TheBattleConnectionReadsTheCarriedCards) {
     int total = 0;
     EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get().firstHeroTotalLevel(total));
     EXPECT_EQ(total, 4);
+}
+
+TEST_F(EnhanceLinks, ALocalFrameCarriesTheCarriedCards) {
+    card(6000170, 100, 1);
+    sync({info(6000170, 1, 0), info(kSkin112, 1, 0), info(kSkin113, 1), info(kHeroCard, 1)});
+    pto::logic::SHeroUpgradeList list;
+    auto* h = list.add_herolist();
+    h->set_id(kHero);
+    h->set_lv(1);
+    h->set_safevalue(0);
+    h->set_totallv(6);
+    deliver(list);
+    BattleNet::Start();
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+    std::vector<BattleNet::LocalCommand> commands;
+    auto* add = new pto::battle::COperateMessage__AddHero();
+    add->set_heroid(kHero);
+    commands.emplace_back(1, add);
+    pto::battle::SFrameUpdate_Impl unit;
+    BattleNet::Instance()->CombineAndRealeaseSubProtocols(&unit, commands);
+    BattleNet::Shutdown();
+    ASSERT_EQ(unit.frames_size(), 1);
+    ASSERT_EQ(unit.frames(0).cmdaddhero_size(), 1);
+    const auto& hero = unit.frames(0).cmdaddhero(0);
+    EXPECT_EQ(hero.herolv(), 6u);
+    EXPECT_EQ(hero.chooseskill().enhanceeffect(0).effectid(), 6000171u);
+    std::vector<uint32_t> ids;
+    for (const auto& e : hero.enhance()) ids.push_back(e.enhanceeffect(0).effectid());
+    // Only the skin chosen at the main site goes in.
+    EXPECT_EQ(ids, std::vector<uint32_t>{kSkin112 + 1});
 }
 
 }  // namespace
