@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/Answers.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/LobbyNeighbours.h"
@@ -21,8 +23,13 @@ public:
     std::vector<int32_t> getEnchanceSlaveIds(int enhanceId) override {
         return CEnhanceMgr::Instance()->getEnchanceSlaveIds(enhanceId);
     }
-    void setEnchanceSlave(int enhanceId, int site, int index) override {
-        CEnhanceMgr::Instance()->setEnchanceSlave(enhanceId, site, index);
+    // The lobby names the holy pet by its id; the store takes its place among the candidates.
+    void setEnchanceSlave(int enhanceId, int site, int slaveId) override {
+        CEnhanceMgr& store = *CEnhanceMgr::Instance();
+        const std::vector<int> candidates = store.getEnchanceSlaveIds(CEnhanceMgr::kSlaveMaster);
+        const auto it = std::find(candidates.begin(), candidates.end(), slaveId);
+        if (it == candidates.end()) return;
+        store.setEnchanceSlave(enhanceId, site, static_cast<int>(it - candidates.begin()));
     }
     std::vector<int32_t> GetOpenEnhanceInfos(int type) override {
         std::vector<int32_t> out;

@@ -145,4 +145,20 @@ TEST_F(EnhanceLinks, ALocalFrameCarriesTheCarriedCards) {
     EXPECT_EQ(ids, std::vector<uint32_t>{kSkin112 + 1});
 }
 
+TEST_F(EnhanceLinks, TheLobbyAttachesAHolyPetByItsId) {
+    auto pet = info(kPetS, 1, 0);
+    site(pet, 1, kHolyA);
+    sync({pet, info(kHolyA, 1), info(kHolyB, 1)});
+    auto& lobby = korvo_util::Neighbour<data::EnhanceStoreNeighbour>::get();
+    EXPECT_EQ(lobby.getEnchanceSlaveIds(kPetS), (std::vector<int32_t>{kHolyA, kHolyB}));
+    lobby.setEnchanceSlave(kPetS, 1, -1);
+    lobby.setEnchanceSlave(kPetS, 1, kHolyA);  // attached already
+    EXPECT_TRUE(takeSent<pto::logic::COperateEnhanceSite>().empty());
+    lobby.setEnchanceSlave(kPetS, 2, kHolyB);
+    const auto sent = takeSent<pto::logic::COperateEnhanceSite>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].attachenhanceid(), static_cast<uint32_t>(kHolyB));
+    EXPECT_EQ(sent[0].optsite(), 2);
+}
+
 }  // namespace
