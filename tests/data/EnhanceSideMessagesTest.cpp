@@ -334,28 +334,8 @@ TEST_F(EnhanceSide, HeroUpgrades) {
     EXPECT_EQ(cleared->heroCardId, kHeroCard);
 }
 
-std::string describe(const CEnhanceMgr& s) {
-    std::ostringstream o;
-    for (const auto& [id, r] : s.records)
-        o << id << ':' << r.info.SerializePartialAsString().size() << ',' << r.ownPieces << ',' << r.hasCard << ','
-          << r.limitFree << ',' << r.opened << ',' << r.growthLv << ';';
-    o << " lists:" << s.typeLists.size() << " pets:" << s.petLists.size() << " free:" << s.limitTimeFrees.size()
-      << " red:" << s.collectRedPoint << s.petRedPoint << " open:" << s.openInfo.SerializePartialAsString().size()
-      << " queue:" << s.getQueue.size() << " petPopups:" << s.newPetShowCount << " skins:" << s.petSkins.size()
-      << s.skinGradeIds.size() << s.heroSkinIds.size() << " heroes:" << s.playableHeroes.size();
-    return o.str();
-}
-
-std::string describe(const HeroUpgradeDataManager& s) {
-    std::ostringstream o;
-    for (const auto& [id, h] : s.heroes)
-        o << id << ':' << h.lv << ',' << h.safeValue << ',' << h.experLvl << ',' << h.experValidTime << ','
-          << h.heroCardId << ',' << h.groupId << ',' << h.totalLv << ',' << h.luckExpireTime << ',' << h.luckCount
-          << ',' << h.luckLeftCount << ';';
-    return o.str();
-}
-
 TEST_F(EnhanceSide, LogoutLeavesNothingOfTheAccount) {
+    using storetest::describe;
     const std::string freshStore = describe(*store);
     const std::string freshHeroes = describe(HeroUpgradeDataManager::s_Instance);
     // Account A through every handler.
