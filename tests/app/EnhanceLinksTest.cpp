@@ -97,11 +97,7 @@ TEST_F(EnhanceLinks, TheBattleConnectionReadsTheCarriedCards) {
 
     // The joining hero's level: the total level, or a running trial's when higher.
     pto::logic::SHeroUpgradeList list;
-    auto* h = list.add_herolist();
-    h->set_id(kHero);
-    h->set_lv(1);
-    h->set_safevalue(0);
-    h->set_totallv(4);
+    auto* h = addHero(list, 1, 0, 4);
     h->set_experlvl(9);
     h->set_expervalidtime(static_cast<uint64_t>(nowMs() + 1000));
     deliver(list);
@@ -119,11 +115,7 @@ TEST_F(EnhanceLinks, ALocalFrameCarriesTheCarriedCards) {
     card(6000170, 100, 1);
     sync({info(6000170, 1, 0), info(kSkin112, 1, 0), info(kSkin113, 1), info(kHeroCard, 1)});
     pto::logic::SHeroUpgradeList list;
-    auto* h = list.add_herolist();
-    h->set_id(kHero);
-    h->set_lv(1);
-    h->set_safevalue(0);
-    h->set_totallv(6);
+    addHero(list, 1, 0, 6);
     deliver(list);
     BattleNet::Start();
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);

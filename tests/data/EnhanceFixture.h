@@ -227,6 +227,15 @@ protected:
         if (holy != 0) a->set_uid(static_cast<uint32_t>(holy));
         if (trialLevel != 0) a->set_experlvl(trialLevel);
     }
+    // The fixture's hero's entry of a hero list, at upgrade level `lv`.
+    static pto::logic::HeroInfo* addHero(pto::logic::SHeroUpgradeList& list, int lv, int safeValue, int totalLv) {
+        auto* h = list.add_herolist();
+        h->set_id(kHero);
+        h->set_lv(static_cast<uint32_t>(lv));
+        h->set_safevalue(static_cast<uint32_t>(safeValue));
+        h->set_totallv(static_cast<uint32_t>(totalLv));
+        return h;
+    }
     void sync(std::vector<pto::logic::EnhanceInfo> infos) {
         pto::logic::SSyncEnhanceInfo m;
         for (auto& e : infos) *m.add_enhanceinfos() = e;

@@ -268,11 +268,7 @@ TEST_F(EnhanceSide, HeroUpgrades) {
     EXPECT_NE(heroes.getHeroUpgradeConfig(4 + 3 * 1000), nullptr);
 
     pto::logic::SHeroUpgradeList list;
-    auto* h = list.add_herolist();
-    h->set_id(kHero);
-    h->set_lv(1);
-    h->set_safevalue(3);
-    h->set_totallv(24);
+    auto* h = addHero(list, 1, 3, 24);
     h->set_experlvl(12);
     h->set_expervalidtime(static_cast<uint64_t>(nowMs() + 5000));
     h->set_upgradeluckexpiretime(static_cast<uint64_t>(nowMs() + 5000));
@@ -391,12 +387,7 @@ TEST_F(EnhanceSide, LogoutLeavesNothingOfTheAccount) {
     cost.set_costnum(3);
     deliver(cost);
     pto::logic::SHeroUpgradeList list;
-    auto* h = list.add_herolist();
-    h->set_id(kHero);
-    h->set_lv(2);
-    h->set_safevalue(5);
-    h->set_totallv(3);
-    h->set_upgradeluckcount(2);
+    addHero(list, 2, 5, 3)->set_upgradeluckcount(2);
     deliver(list);
     store->getPetSkins(kPetS);
     store->getHeroSkinIdByEnhanceId(kHeroCard);

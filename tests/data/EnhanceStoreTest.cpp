@@ -474,10 +474,7 @@ TEST_F(EnhanceStore, PlayableHeroesFollowTheCarriedCard) {
     EXPECT_EQ(store->playableHeroes[0]->config->Id, kHeroCard);
     EXPECT_EQ(CEnhanceMgr::getHeroFightPower(store->FindEnhanceInfoByID(kHeroCard)), 1000);
     pto::logic::SHeroUpgradeList list;
-    auto* h = list.add_herolist();
-    h->set_id(kHero);
-    h->set_lv(3);
-    h->set_safevalue(0);
+    auto* h = addHero(list, 3, 0, 0);
     deliver(list);
     EXPECT_EQ(CEnhanceMgr::getHeroFightPower(store->FindEnhanceInfoByID(kHeroCard)), 1030);
     h->set_lv(26);
