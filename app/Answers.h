@@ -43,5 +43,21 @@ void installSocialStoreNeighbourAnswer();
 void uninstallSocialStoreNeighbourAnswer();
 void installSocialAnswer();
 void uninstallSocialAnswer();
+void installEnhanceNeighbourAnswer();
+void uninstallEnhanceNeighbourAnswer();
+void installHeroLuckNeighbourAnswer();
+void uninstallHeroLuckNeighbourAnswer();
+void installEnhanceStoreNeighbourAnswer();
+void uninstallEnhanceStoreNeighbourAnswer();
+void installEnhanceQueryLinkAnswer();
+void uninstallEnhanceQueryLinkAnswer();
+void installRoleProfileLinkAnswer();
+void uninstallRoleProfileLinkAnswer();
+void installEnhanceAnswer();
+void uninstallEnhanceAnswer();
+void installPetAnswer();
+void uninstallPetAnswer();
+void installLobbyStoreAnswer();
+void uninstallLobbyStoreAnswer();
 
 }  // namespace app

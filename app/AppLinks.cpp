@@ -39,6 +39,33 @@ StoreSettingsCalls g_settingsStores;
 
 }  // namespace
 
+namespace {
+
+// The card store and the hero upgrade store answer these.
+void installEnhanceStoreAnswers() {
+    installEnhanceNeighbourAnswer();
+    installHeroLuckNeighbourAnswer();
+    installEnhanceStoreNeighbourAnswer();
+    installEnhanceQueryLinkAnswer();
+    installRoleProfileLinkAnswer();
+    installEnhanceAnswer();
+    installPetAnswer();
+    installLobbyStoreAnswer();
+}
+
+void uninstallEnhanceStoreAnswers() {
+    uninstallEnhanceNeighbourAnswer();
+    uninstallHeroLuckNeighbourAnswer();
+    uninstallEnhanceStoreNeighbourAnswer();
+    uninstallEnhanceQueryLinkAnswer();
+    uninstallRoleProfileLinkAnswer();
+    uninstallEnhanceAnswer();
+    uninstallPetAnswer();
+    uninstallLobbyStoreAnswer();
+}
+
+}  // namespace
+
 void installLinks() {
     // First: the accelerator reads its link once, when anything first makes it.
     installNetpasLinkAnswer();
@@ -89,6 +116,7 @@ void installLinks() {
     installSocialStoreNeighbourAnswer();
     installSocialAnswer();
     storeview::installTranslateAnswer();
+    installEnhanceStoreAnswers();
 }
 
 void uninstallLinks() {
@@ -131,6 +159,7 @@ void uninstallLinks() {
     uninstallSocialStoreNeighbourAnswer();
     uninstallSocialAnswer();
     storeview::uninstallTranslateAnswer();
+    uninstallEnhanceStoreAnswers();
 }
 
 }  // namespace app

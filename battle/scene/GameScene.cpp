@@ -41,6 +41,8 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "config/resource/ResourceRecords.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
@@ -731,6 +733,28 @@ bool GameScene::localSingleGame() {
 
 // ---------------------------------------------------------------------------------------------
 // What the controls read
+
+std::vector<ControlLinks::HeroUpgradeInfo> GameScene::SceneControls::heroUpgrades() const {
+    std::vector<HeroUpgradeInfo> out;
+    for (const auto& [id, h] : HeroUpgradeDataManager::s_Instance.heroes)
+        out.push_back({h.heroId, h.lv, h.experLvl, h.experValidTime});
+    return out;
+}
+
+std::optional<ControlLinks::EnhanceInfo> GameScene::SceneControls::findEnhanceInfo(int enhanceId) const {
+    const SEnhanceInfoWithConfig* r = CEnhanceMgr::Instance()->FindEnhanceInfoByID(enhanceId);
+    if (r == nullptr) return std::nullopt;
+    return EnhanceInfo{r->info.validtime(), r->limitFree, r->hasCard,
+                       static_cast<int>(std::min<uint32_t>(r->info.level(), INT32_MAX))};
+}
+
+int GameScene::SceneControls::curSelectHeroEnhanceId() const {
+    return CEnhanceMgr::Instance()->getCurSelectHeroEnhanceId();
+}
+
+int GameScene::SceneControls::heroIdForEnhanceId(int enhanceId) const {
+    return HeroUpgradeDataManager::s_Instance.getHeroIdForEnhanceId(enhanceId);
+}
 
 int GameScene::SceneControls::getSelfViewKey() const {
     const GameLayer* layer = scene->m_pGameLayer;

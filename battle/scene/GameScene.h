@@ -387,6 +387,11 @@ private:
         int getReviveLimit() const override;
         void stopRepick() override;
         void showTip(int textId) override;
+        // The hero upgrade and card stores, for the hero selection.
+        std::vector<HeroUpgradeInfo> heroUpgrades() const override;
+        std::optional<EnhanceInfo> findEnhanceInfo(int enhanceId) const override;
+        int curSelectHeroEnhanceId() const override;
+        int heroIdForEnhanceId(int enhanceId) const override;
         GameScene* scene;
     };
     SceneControls m_controls{this};

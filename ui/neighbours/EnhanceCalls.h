@@ -3,32 +3,12 @@
 // The enhance system as the solo room uses it: the carried ability of a type, its cell filler
 // and the ability window. The default carries nothing and opens nothing.
 
-#include "logic/logic.pb.h"
+#include "data/enhance/EnhanceRecord.h"
 #include "util/Seams.h"
 
 namespace engine {
 class Node;
 }
-namespace config::skill {
-struct EnhanceConfig;
-}
-namespace config::item {
-struct BaseItemConfig;
-}
-
-// One enhance card as the enhance system hands it out: the player's card data and its row,
-// the pieces owned and needed, the piece item, whether the player has the card and whether
-// the record came from the server's list (else it stands for pieces owned without the card).
-struct SEnhanceInfoWithConfig {
-    pto::logic::EnhanceInfo info;
-    const config::skill::EnhanceConfig* config = nullptr;
-    int ownedPieces = 0;
-    int neededPieces = 0;
-    const config::item::BaseItemConfig* pieceConfig = nullptr;
-    bool owned = false;
-    bool serverRecord = false;
-};
-
 namespace ui::neighbours {
 
 class EnhanceCalls {
@@ -47,6 +27,13 @@ public:
     }
     // EnhancePanelNameSpace::openEnhancePanelPublic.
     virtual void openEnhancePanel(int pageType, int a, int b, int c, engine::Node* parent) { SEAM_DEFAULT(); }
+    // The card-obtained popups' initLayer on a window WindowMakers made ("ShowSkillGet",
+    // "CNewPetShowView"); false when it failed and the popup is dropped.
+    virtual bool initShowSkillGet(engine::Node* popup, int enhanceId) { SEAM_DEFAULT(); return true; }
+    virtual bool initNewPetShowView(engine::Node* popup, int enhanceId, int popupIndex, bool fromEnhance) {
+        SEAM_DEFAULT();
+        return true;
+    }
 };
 
 }  // namespace ui::neighbours

@@ -63,9 +63,9 @@ protected:
         piece->ComposeTarget = target;
         enhanceRow.Id = 4242;
         card.config = &enhanceRow;
-        card.pieceConfig = piece;
-        card.ownedPieces = owned;
-        card.neededPieces = needed;
+        card.pieceItem = piece;
+        card.ownPieces = owned;
+        card.needPieces = needed;
     }
     static void pieces(int itemId, int count) {
         Int2Args a;
@@ -412,11 +412,11 @@ TEST_F(EnhancePieces, PieceAndLevelEventsRefreshOrCloseLater) {
           Case{"another card's level", false, 1, 1, 4, false}, Case{"level 0", false, 4242, 0, 4, false},
           Case{"level 1", false, 4242, 1, 4, true}}) {
         SCOPED_TRACE(c.what);
-        card.ownedPieces = 4;
+        card.ownPieces = 4;
         closed = 0;
         BuyConform* d = openEnhance();
         d->setBuyCount(3);
-        card.ownedPieces = c.ownedAfter;
+        card.ownPieces = c.ownedAfter;
         if (c.piecesEvent)
             pieces(c.id, c.ownedAfter);
         else
@@ -440,8 +440,8 @@ TEST_F(EnhancePieces, AnOwnedCardOrCompletePiecesBuyNothing) {
     ASSERT_TRUE(h.connect());
     for (auto [owned, pieces] : std::vector<std::pair<bool, int>>{{true, 4}, {false, 10}, {false, 12}}) {
         SCOPED_TRACE(pieces);
-        card.owned = owned;
-        card.ownedPieces = pieces;
+        card.hasCard = owned;
+        card.ownPieces = pieces;
         BuyConform* d = openEnhance();
         EXPECT_EQ(d->getMaxCount(), 0);
         EXPECT_EQ(d->getBuyCount(), 1);
@@ -476,7 +476,7 @@ TEST_F(EnhancePieces, ADialogOpenedAgainForAnItemForgetsTheCard) {
     BuyConform* d = openEnhance();
     EXPECT_TRUE(d->initLayerWithBuyItem(gem, 0, BuyConform::BuyItem_3));
     d->setBuyCount(5);
-    card.ownedPieces = 10;
+    card.ownPieces = 10;
     pieces(kPiece, 10);
     enhanced(4242, 1);
     h.frames(5);

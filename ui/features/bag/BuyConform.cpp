@@ -198,12 +198,12 @@ void BuyConform::initData() {
     m_buyCount = 1;
     if (m_enhance == nullptr) return;
     // Pieces already complete (or the card owned) leave nothing to buy.
-    m_maxCount = std::max(0, m_enhance->neededPieces - m_enhance->ownedPieces);
-    if (m_enhance->pieceConfig != nullptr) {
-        m_currency = priceCurrency(*m_enhance->pieceConfig);
-        m_unitPrice = pricePerUnit(*m_enhance->pieceConfig);
+    m_maxCount = std::max(0, m_enhance->needPieces - m_enhance->ownPieces);
+    if (m_enhance->pieceItem != nullptr) {
+        m_currency = priceCurrency(*m_enhance->pieceItem);
+        m_unitPrice = pricePerUnit(*m_enhance->pieceItem);
     }
-    if (m_enhance->owned) m_maxCount = 0;
+    if (m_enhance->hasCard) m_maxCount = 0;
     nodes::setTextAt(m_root, "Wnd/Title", nodes::text(kTextEnhanceTitle));
     nodes::setTextAt(m_root, "Wnd/Tips", nodes::text(kTextEnhanceTips));
     nodes::bindTouchAt(m_root, "Wnd/Btn_Buy",
@@ -243,8 +243,8 @@ void BuyConform::freshCountViewForEnhance() {
                                 saturated(totalPrice()), true);
     }
     if (m_enhance == nullptr) return;
-    const int have = m_buyCount + m_enhance->ownedPieces;
-    const int needed = m_enhance->neededPieces;
+    const int have = m_buyCount + m_enhance->ownPieces;
+    const int needed = m_enhance->needPieces;
     const double percent = needed > 0 ? std::min(100.0, have * 100.0 / needed) : 100.0;
     if (auto* bar = nodes::childAs<engine::ui::Slider>(m_root, "Wnd/Card/Bar"))
         bar->setPercent(static_cast<int>(percent));
@@ -406,7 +406,7 @@ void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
             nullptr);
         return;
     }
-    const BaseItemConfig* piece = m_enhance->pieceConfig;
+    const BaseItemConfig* piece = m_enhance->pieceItem;
     if (piece == nullptr || piece->ComposeTarget == nullptr) {
         engine::log("BuyConform: the piece item of enhance card has no compose target; nothing bought");
         return;
@@ -459,8 +459,8 @@ bool BuyConform::onUpdateMoney(const LogicEventArgs&) {
 
 bool BuyConform::onPiecesInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr || m_enhance == nullptr || m_enhance->pieceConfig == nullptr ||
-        a->value1 != m_enhance->pieceConfig->Id)
+    if (a == nullptr || m_enhance == nullptr || m_enhance->pieceItem == nullptr ||
+        a->value1 != m_enhance->pieceItem->Id)
         return true;
     initData();
     freshCountView();
