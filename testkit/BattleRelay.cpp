@@ -126,9 +126,9 @@ void BattleRelay::run() {
         const auto now = std::chrono::steady_clock::now();
         if (now < nextTick) continue;
         nextTick = now + std::chrono::milliseconds(options_.tickMs);
-        // The match starts once every player is in (a slow process start must not make a
-        // player join after the end).
-        if (enteredPlayers() >= options_.players && frame_.load() < options_.endFrame && !withholding()) tick();
+        // The match starts once every player has added a hero: a client that a loaded machine
+        // keeps loading would otherwise join after the end and have no hero in it.
+        if (joinedPlayers() >= options_.players && frame_.load() < options_.endFrame && !withholding()) tick();
         for (auto& [peer, s] : seats_)
             if (s.entered && !(withholding() && s.seat == options_.withholdSeat)) sendFrames(peer, s);
         for (auto& [peer, s] : seats_) enet_host_flush(peer);
@@ -139,9 +139,9 @@ bool BattleRelay::withholding() const {
     return options_.withholdSeat != 0 && frame_.load() >= options_.withholdFrame && reconnects_.load() == 0;
 }
 
-int BattleRelay::enteredPlayers() const {
+int BattleRelay::joinedPlayers() const {
     int n = 0;
-    for (const auto& [peer, s] : seats_) n += s.entered && !s.observer;
+    for (const auto& [peer, s] : seats_) n += s.entered && !s.observer && heroSeats_.count(s.seat) != 0;
     return n;
 }
 
@@ -153,7 +153,9 @@ void BattleRelay::handle(ENetEvent& ev) {
         // A reconnect (no first-connect bit) goes on with the frames at once; the client
         // drops those it has and acknowledges where it stands.
         s.entered = (ev.data & 0x100u) == 0;
-        if (s.entered && s.seat == options_.withholdSeat && frame_.load() >= options_.withholdFrame) ++reconnects_;
+        // Its first connect came before any frame, so any later one is a reconnect, with or
+        // without the first-connect bit.
+        if (s.seat == options_.withholdSeat && frame_.load() >= options_.withholdFrame) ++reconnects_;
         seats_[ev.peer] = s;
         return;
     }
@@ -221,6 +223,7 @@ void BattleRelay::receive(ENetPeer* peer, Seat& s, const pto::Message& m) {
         if (op->cmdskill().has_thumbnaildir()) o->set_thumbnaildir(op->cmdskill().thumbnaildir());
     }
     if (op->has_cmdaddhero() && fresh(op->cmdaddhero().number())) {
+        if (!s.observer) heroSeats_.insert(s.seat);
         auto* o = next.add_cmdaddhero();
         o->set_number(op->cmdaddhero().number());
         o->set_playerindex(seat);

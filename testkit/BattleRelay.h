@@ -90,7 +90,7 @@ public:
 private:
     void run();
     bool withholding() const;
-    int enteredPlayers() const;
+    int joinedPlayers() const;
     void handle(ENetEvent& ev);
     void receive(ENetPeer* peer, Seat& s, const pto::Message& m);
     void tick();
@@ -99,6 +99,7 @@ private:
 
     Options options_;
     std::atomic<int> reconnects_{0};
+    std::set<int> heroSeats_;  // player seats whose hero was added (a reconnect keeps its hero)
     ENetHost* host_ = nullptr;
     Link sendLink_;
     Link receiveLink_;

@@ -534,7 +534,7 @@ private:
             if (const BattleManager* bm = BattleManager::ConstInstance())
                 report_.digests.emplace_back(f, FormatDigest(ComputeStateDigest(*bm)));
         };
-        ScriptedInput hands(11, seat_, kHero);
+        ScriptedInput hands(11, seat_, kHero, true);
         const double battleCpu0 = cpuNow();
         const int64_t battleWall0 = steadyNow();
         int lastFrame = 0;

@@ -8,6 +8,7 @@
 
 #include "battle/battle.pb.h"
 #include "battle/match/BattleManager.h"
+#include "battle/match/PlayerInfoManager.h"
 #include "battle/match/ScriptedBattle.h"
 #include "session/BattleNet.h"
 
@@ -19,15 +20,20 @@ class ScriptedInput {
 public:
     static constexpr int kSampleHero = 3000000;  // the sample content's hero
 
-    ScriptedInput(uint32_t seed, int seat, int hero = kSampleHero)
-        : rng_(seed * 2654435761u + static_cast<uint32_t>(seat)), seat_(seat), hero_(hero) {}
+    // repick: add the hero again once the battle has taken it out (a long lockstep match).
+    ScriptedInput(uint32_t seed, int seat, int hero = kSampleHero, bool repick = false)
+        : rng_(seed * 2654435761u + static_cast<uint32_t>(seat)), seat_(seat), hero_(hero), repick_(repick) {}
     void step() {
         const BattleManager* bm = BattleManager::ConstInstance();
         BattleNet* net = BattleNet::Instance();
         if (bm == nullptr || net == nullptr) return;
         const int now = bm->getFrameCount();
-        if (!joined_) {
+        // A hero that died out of the battle takes its player record with it; the player picks
+        // again, as the select-hero panel would have them.
+        const bool inBattle = PlayerInfoManager::Instance().getPlayInfoByIndex(seat_) != nullptr;
+        if (!joined_ || (repick_ && !inBattle && now - addedAt_ >= kRepickFrames)) {
             joined_ = true;
+            addedAt_ = now;
             auto* add = new pto::battle::COperateMessage__AddHero();
             add->set_heroid(static_cast<uint32_t>(hero_));
             net->SendCmd(add, true);
@@ -55,7 +61,10 @@ private:
     BotRandom rng_;
     int seat_;
     int hero_;
+    bool repick_;
+    static constexpr int kRepickFrames = 30;
     int last_ = -1;
+    int addedAt_ = 0;
     bool joined_ = false;
 };
 

@@ -182,9 +182,7 @@ TEST(Lockstep, TwoClientsASpectatorAndAReplayAgreeOverALossyLink) {
     if (!HasFailure()) fs::remove_all(dir);
 }
 
-// Off in the suite: in a loaded full parallel run the withheld client finished its game while
-// its peer stalled at frame 450 until the run limit. Run it with --gtest_also_run_disabled_tests.
-TEST(Lockstep, DISABLED_AClientWhoseFramesAreWithheldReconnectsAndAgrees) {
+TEST(Lockstep, AClientWhoseFramesAreWithheldReconnectsAndAgrees) {
     pto::PtoRegistry::initRegistry();
     Relay relay(relayOptions(2));
     ASSERT_TRUE(relay.ok());
@@ -273,7 +271,7 @@ TEST(LockstepChild, Run) {
         ASSERT_TRUE(BattleNet::Instance()->tryResume("127.0.0.1"));
         BattleNet::Instance()->Connect("127.0.0.1", std::stoi(target), 0, static_cast<uint32_t>(seat));
     }
-    ScriptedInput input(11, seat);
+    ScriptedInput input(11, seat, ScriptedInput::kSampleHero, true);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientLimitMs);
     auto last = std::chrono::steady_clock::now();
     while (scene->isRunning() && std::chrono::steady_clock::now() < limit) {
