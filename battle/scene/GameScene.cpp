@@ -1666,7 +1666,21 @@ bool GameScene::onHeroMatch2GameOver(const LogicEventArgs&) {
         return true;
     }
     const SMapInfo& map = mapInfo();
-    showResultScreen(battleresult::chooseGameOverScreen(map.GetRoomType(), map.GetMapType(), ownResultRecord()));
+    battleresult::ResultChoice choice =
+        battleresult::chooseGameOverScreen(map.GetRoomType(), map.GetMapType(), ownResultRecord());
+    // A match of the team-out kind that ends on time or by the server's room end had no
+    // team-out of the own camp, so no screen is open: without one the player would be left in
+    // a finished battle with no way back, so the own camp's screen opens now.
+    const std::optional<battleresult::OwnPlayer> own = ownResultRecord();
+    if (choice.screen == battleresult::ResultScreen::None && map.GetMapType() == 1 && own &&
+        getChildByName("BattleResult") == nullptr) {
+        choice.screen = battleresult::ResultScreen::BattleRoyale;
+        choice.entityKey = getMainHeroKey();
+        choice.rank = own->teamRank > 0 ? own->teamRank : 1;
+        choice.zOrder = 0;
+        choice.childName = "BattleResult";
+    }
+    showResultScreen(choice);
     return true;
 }
 

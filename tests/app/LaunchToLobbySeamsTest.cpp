@@ -41,6 +41,7 @@
 #include "session/HttpFileDownload.h"
 #include "session/ReplaySystem.h"
 #include "session/UPSMgr.h"
+#include "testkit/Spawn.h"
 #include "tests/app/AppRoad.h"
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/UiTexts.h"
@@ -160,17 +161,7 @@ protected:
     // (App.SeamsWaitingListMatchesTheApp); a default an earlier test of this process ran is
     // not seen again here, as each default is noted once per process.
     std::vector<std::string> unlistedDefaults() const {
-        std::ifstream in(TRESK_SOURCE_DIR "/app/seams-waiting.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<std::string> problems;
-        const auto waiting = korvo_util::seams::parseWaiting(text.str(), problems);
-        std::vector<std::string> fresh;
-        for (const std::string& d : korvo_util::seams::defaultsRun())
-            if (!std::binary_search(defaultsBefore.begin(), defaultsBefore.end(), d)) fresh.push_back(d);
-        for (const std::string& p : korvo_util::seams::checkWaiting(korvo_util::seams::all(), fresh, waiting, true))
-            if (p.find(" ran its default ") != std::string::npos) problems.push_back(p);
-        return problems;
+        return tresk::testkit::unlistedDefaults(defaultsBefore, TRESK_SOURCE_DIR "/app/seams-waiting.txt");
     }
 
     ScreenTestHarness h;
