@@ -26,6 +26,8 @@
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
 #include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
+#include "workshop/screens/WorkshopAnswers.h"
+#include "ui/store/TranslateAnswer.h"
 
 namespace app {
 
@@ -34,6 +36,33 @@ namespace {
 storeview::StoreWindowViews g_storeViews;
 SceneManagerSettingsCalls g_settingsSceneManager;
 StoreSettingsCalls g_settingsStores;
+
+}  // namespace
+
+namespace {
+
+// The card store and the hero upgrade store answer these.
+void installEnhanceStoreAnswers() {
+    installEnhanceNeighbourAnswer();
+    installHeroLuckNeighbourAnswer();
+    installEnhanceStoreNeighbourAnswer();
+    installEnhanceQueryLinkAnswer();
+    installRoleProfileLinkAnswer();
+    installEnhanceAnswer();
+    installPetAnswer();
+    installLobbyStoreAnswer();
+}
+
+void uninstallEnhanceStoreAnswers() {
+    uninstallEnhanceNeighbourAnswer();
+    uninstallHeroLuckNeighbourAnswer();
+    uninstallEnhanceStoreNeighbourAnswer();
+    uninstallEnhanceQueryLinkAnswer();
+    uninstallRoleProfileLinkAnswer();
+    uninstallEnhanceAnswer();
+    uninstallPetAnswer();
+    uninstallLobbyStoreAnswer();
+}
 
 }  // namespace
 
@@ -83,6 +112,12 @@ void installLinks() {
     installMatchServiceAnswer();
     installVoiceStateAnswer();
     installCityNeighbourAnswer();
+    workshop::installAnswers();
+    installChatNeighbourAnswer();
+    installSocialStoreNeighbourAnswer();
+    installSocialAnswer();
+    storeview::installTranslateAnswer();
+    installEnhanceStoreAnswers();
 }
 
 void uninstallLinks() {
@@ -121,6 +156,12 @@ void uninstallLinks() {
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
     uninstallCityNeighbourAnswer();
+    workshop::uninstallAnswers();
+    uninstallChatNeighbourAnswer();
+    uninstallSocialStoreNeighbourAnswer();
+    uninstallSocialAnswer();
+    storeview::uninstallTranslateAnswer();
+    uninstallEnhanceStoreAnswers();
 }
 
 }  // namespace app
