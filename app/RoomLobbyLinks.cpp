@@ -6,6 +6,8 @@
 
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "data/StoreSlots.h"
+#include "data/text/TextConfigLoader.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
@@ -17,6 +19,7 @@ namespace app {
 namespace {
 
 constexpr int kMapStyleParam = 100060382;
+constexpr int kSendRefusedText = 3004;
 
 // The map styles: each choice's value is its bit, written as a decimal number.
 const config::mapeditor::EnumTypeParamConfig* styles() {
@@ -28,6 +31,10 @@ public:
     bool workshopOpen() override { return WorkshopMgr::s_bIsOpenCreativeWorkshop; }
     int lobbyReturnTarget() override { return SceneManager::Instance()->m_iLobbyReturnTarget; }
     void setLobbyReturnTarget(int target) override { SceneManager::Instance()->m_iLobbyReturnTarget = target; }
+    void sendCustomMapInfo(int type, const std::string& key) override {
+        if (!WorkshopMgr::Instance().SendCustomMapInfoCmd(type, key))
+            data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+    }
     bool mapStyleNames(int mask, std::vector<std::string>& names) override {
         const auto* rec = styles();
         if (rec == nullptr) return false;
