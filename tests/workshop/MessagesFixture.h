@@ -15,7 +15,7 @@
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "events/LogicEventSystem.h"
-#include "net/ProtocolMap.h"
+#include "tests/support/LogicMessages.h"
 #include "tests/workshop/WorkshopFixture.h"
 #include "util/Neighbour.h"
 
@@ -93,30 +93,11 @@ protected:
 
     template <class T>
     void deliver(const T& message) {
-        const int id = data::LogicLink::idOf<T>();
-        ASSERT_GT(id, 0);
-        std::unique_ptr<pto::Message> decoded(zeph::net::ProtocolMap::createProtocol(id));
-        ASSERT_NE(decoded, nullptr);
-        const std::string bytes = message.SerializePartialAsString();
-        ASSERT_TRUE(decoded->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())));
-        data::LogicLink::dispatch(id, decoded.get());
+        tresk::testsupport::deliverEncoded(message);
     }
     template <class T>
     std::vector<T> takeSent() {
-        std::vector<T> out;
-        const int id = data::LogicLink::idOf<T>();
-        std::vector<Sent> rest;
-        for (const Sent& s : sent) {
-            if (s.id != id) {
-                rest.push_back(s);
-                continue;
-            }
-            T m;
-            EXPECT_TRUE(m.ParsePartialFromString(s.bytes));
-            out.push_back(m);
-        }
-        sent = rest;
-        return out;
+        return tresk::testsupport::takeSentOf<T>(sent);
     }
 
     static me::DetailMapInfo details(uint64_t id, int flag, uint32_t version, const std::string& url) {
