@@ -158,4 +158,50 @@ TEST_F(SameMap, TheDeleteListHoldsEachEntryOnce) {
     EXPECT_EQ(list, std::vector<MapInfo*>{a});
 }
 
+TEST_F(SameMap, ALoginProfileDetailsAndACollectRemovalKeepTheIndexAndItsFilesInStep) {
+    entry(2, 200, {"played"});
+    entry(1, 201, {"fav"});
+    me::SCustomMapInfo p = ownProfile();
+    p.add_uploadlist()->CopyFrom(details(200, 1, 1, "https://maps/200/1"));
+    p.add_collectlist()->CopyFrom(details(201, 1, 1, "https://maps/201/1"));
+    deliver(p);
+    ASSERT_EQ(index().uploadlist_size(), 1);
+    EXPECT_EQ(readAll(folder() / index().uploadlist(0).versionlist(0).localfilename()), "played");
+    EXPECT_EQ(countOf(index().historylist(), 200), 0);
+    expectConsistent();
+
+    deliver(sync(details(201, 1, 2, "https://maps/201/2")));
+    ASSERT_EQ(index().collectlist_size(), 1);
+    ASSERT_EQ(index().collectlist(0).versionlist_size(), 2);
+    EXPECT_EQ(index().collectlist(0).versionlist(0).localfilename(), "fav");
+    EXPECT_EQ(index().collectlist(0).versionlist(1).state(), me::LocalFileState_1);
+    expectConsistent();
+
+    me::SCollectMap drop;
+    drop.set_mapid(201);
+    drop.set_collect(false);
+    deliver(drop);
+    EXPECT_EQ(index().collectlist_size(), 0);
+    expectConsistent();
+
+    // What was saved is what the manager holds: the entries, their versions and files.
+    auto files = [this] {
+        std::string out;
+        for (const auto* list : {&index().uploadlist(), &index().collectlist(), &index().historylist()})
+            for (const auto& e : *list) {
+                out += std::to_string(e.type()) + ":" + std::to_string(e.mapid());
+                for (const auto& v : e.versionlist())
+                    out += " " + std::to_string(v.version()) + "/" + std::to_string(v.state()) + "/" + v.localfilename();
+                out += " test " + e.testmap().localfilename() + ";";
+            }
+        return out;
+    };
+    const std::string held = files();
+    mgr().LoadLocalMapInfo();
+    EXPECT_EQ(files(), held);
+    const MapInfo* played = mgr().GetHistoryMapInfoByMapId(201);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(readAll(folder() / played->versionlist(0).localfilename()), "fav");
+}
+
 }  // namespace
