@@ -37,5 +37,27 @@ void installMatchServiceAnswer();
 void uninstallMatchServiceAnswer();
 void installVoiceStateAnswer();
 void uninstallVoiceStateAnswer();
+void installChatNeighbourAnswer();
+void uninstallChatNeighbourAnswer();
+void installSocialStoreNeighbourAnswer();
+void uninstallSocialStoreNeighbourAnswer();
+void installSocialAnswer();
+void uninstallSocialAnswer();
+void installEnhanceNeighbourAnswer();
+void uninstallEnhanceNeighbourAnswer();
+void installHeroLuckNeighbourAnswer();
+void uninstallHeroLuckNeighbourAnswer();
+void installEnhanceStoreNeighbourAnswer();
+void uninstallEnhanceStoreNeighbourAnswer();
+void installEnhanceQueryLinkAnswer();
+void uninstallEnhanceQueryLinkAnswer();
+void installRoleProfileLinkAnswer();
+void uninstallRoleProfileLinkAnswer();
+void installEnhanceAnswer();
+void uninstallEnhanceAnswer();
+void installPetAnswer();
+void uninstallPetAnswer();
+void installLobbyStoreAnswer();
+void uninstallLobbyStoreAnswer();
 
 }  // namespace app

@@ -27,6 +27,7 @@
 #include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
 #include "workshop/screens/WorkshopAnswers.h"
+#include "ui/store/TranslateAnswer.h"
 
 namespace app {
 
@@ -35,6 +36,33 @@ namespace {
 storeview::StoreWindowViews g_storeViews;
 SceneManagerSettingsCalls g_settingsSceneManager;
 StoreSettingsCalls g_settingsStores;
+
+}  // namespace
+
+namespace {
+
+// The card store and the hero upgrade store answer these.
+void installEnhanceStoreAnswers() {
+    installEnhanceNeighbourAnswer();
+    installHeroLuckNeighbourAnswer();
+    installEnhanceStoreNeighbourAnswer();
+    installEnhanceQueryLinkAnswer();
+    installRoleProfileLinkAnswer();
+    installEnhanceAnswer();
+    installPetAnswer();
+    installLobbyStoreAnswer();
+}
+
+void uninstallEnhanceStoreAnswers() {
+    uninstallEnhanceNeighbourAnswer();
+    uninstallHeroLuckNeighbourAnswer();
+    uninstallEnhanceStoreNeighbourAnswer();
+    uninstallEnhanceQueryLinkAnswer();
+    uninstallRoleProfileLinkAnswer();
+    uninstallEnhanceAnswer();
+    uninstallPetAnswer();
+    uninstallLobbyStoreAnswer();
+}
 
 }  // namespace
 
@@ -84,6 +112,11 @@ void installLinks() {
     installMatchServiceAnswer();
     installVoiceStateAnswer();
     workshop::installAnswers();
+    installChatNeighbourAnswer();
+    installSocialStoreNeighbourAnswer();
+    installSocialAnswer();
+    storeview::installTranslateAnswer();
+    installEnhanceStoreAnswers();
 }
 
 void uninstallLinks() {
@@ -122,6 +155,11 @@ void uninstallLinks() {
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
     workshop::uninstallAnswers();
+    uninstallChatNeighbourAnswer();
+    uninstallSocialStoreNeighbourAnswer();
+    uninstallSocialAnswer();
+    storeview::uninstallTranslateAnswer();
+    uninstallEnhanceStoreAnswers();
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/activity/ActivityDataManager.h"
+#include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
@@ -14,7 +15,6 @@ namespace app {
 
 namespace {
 
-// The chat history request waits for the chat store.
 class DataLinkAnswer : public session::DataLink {
     static RoleInfoManager& role() { return RoleInfoManager::s_Instance; }
 
@@ -33,6 +33,8 @@ public:
     void setSerialCodeOpen(bool on) override { role().m_serialOpen = on; }
     void setInviteRewardEnabled(bool on) override { ActivityDataManager::Instance()->setIsInviteRewardEnable(on); }
     void setCreativeWorkshopOpen(bool on) override { WorkshopMgr::s_bIsOpenCreativeWorkshop = on; }
+    // After a reconnect: the channel lines missed meanwhile.
+    void requestHistoryChatRecords() override { CChatDataMgr::Instance()->GetHistoryChatRecords(); }
 };
 
 DataLinkAnswer g_dataLink;

@@ -8,9 +8,12 @@
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/StoreSlots.h"
 #include "data/text/TextConfigLoader.h"
+#include "data/Neighbours.h"
+#include "data/chat/CChatDataMgr.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/ChatStrip.h"
 #include "util/TextNumber.h"
 #include "workshop/model/WorkshopMgr.h"
 
@@ -34,6 +37,10 @@ public:
     void sendCustomMapInfo(int type, const std::string& key) override {
         if (!WorkshopMgr::Instance().SendCustomMapInfoCmd(type, key))
             data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+    }
+    // The room lobby's strip keeps its own tags (kind 1); kind 0 tags it like the lobby's.
+    void setChatRoot(engine::Node* node, int kind) override {
+        storeview::SetChatRoot(*CChatDataMgr::Instance(), node, kind != 0);
     }
     bool mapStyleNames(int mask, std::vector<std::string>& names) override {
         const auto* rec = styles();

@@ -30,7 +30,9 @@
 #include "protocol/PtoRegistry.h"
 #include "session/FilePtoHelper.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "tests/data/ChatMessages.h"
 #include "tests/data/HandledMessages.h"
+#include "tests/data/EnhanceMessages.h"
 #include "tests/data/HandledMessages2.h"
 #include "tests/data/SocialMessages.h"
 #include "data/room/RoomMgr.h"
@@ -63,6 +65,8 @@ public:
     data::StoreWindow* createGetItemsCommon() override { return make(); }
     bool isGetItemsCommon(data::StoreWindow*) override { return true; }
     data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
+    data::StoreWindow* createShowSkillGet(int) override { return make(); }
+    data::StoreWindow* createNewPetShowView(int, int, bool) override { return make(); }
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override {
         keypad = std::move(done);
         return make();
@@ -84,6 +88,8 @@ struct Bench {
         for (int id : storetest::handledMessageIds2()) ids.push_back(id);
         for (int id : storetest::socialMessageIds()) ids.push_back(id);
         for (int id : {8100, 8102, 8104, 8106, 8112, 8116, 8117, 8146, 8148, 8149}) ids.push_back(id);
+        for (int id : storetest::chatMessageIds()) ids.push_back(id);
+        for (int id : storetest::enhanceMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);

@@ -5,6 +5,7 @@
 
 #include "config/InitConfigData.h"
 #include "config/Role/ProfileRecords.h"
+#include "data/chat/CChatDataMgr.h"
 #include "config/TableConfigs.h"
 #include "config/resource/ResourceRecords.h"
 #include "data/DataStores.h"
@@ -294,7 +295,7 @@ void SceneManager::clearData() { data::DataStores::runSteps(data::DataStores::cl
 void SceneManager::deInit() {
     Systems& sys = systems();
     GameConfigManager::destroyInstance();
-    // The chat store comes with its issue.
+    saveChatData();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
     if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->OnlineReminder.UnRegisterCallback(this);
@@ -409,7 +410,7 @@ void SceneManager::updateReconnData(const char* token, const char* userId) {
 }
 
 void SceneManager::saveChatData() {
-    // The chat store saves its records here once it exists.
+    if (CChatDataMgr* chat = CChatDataMgr::existing()) chat->saveChatData();
 }
 
 bool SceneManager::OnReachOnlineReminderTime(const LogicEventArgs&) {
