@@ -70,6 +70,8 @@ public:
     virtual void touchVIPView() {}
     // Refreshes the lobby's pre-order entry after the pre-order window closed.
     virtual void showTomorrowBox() {}
+    // Closes the workshop hall, the "CreativeWorkshopHall" child of the "GameLobby" child.
+    virtual void closeWorkshopHall() {}
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
@@ -102,6 +104,8 @@ public:
     // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`), the other only closes it.
     virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
                                std::function<void()> onYes) { SEAM_DEFAULT(); }
+    // A box with one button; `onPress` runs when it is pressed.
+    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress) { SEAM_DEFAULT(); }
     // The account-binding window.
     virtual StoreWindow* createBindChannelHUD() { SEAM_DEFAULT(); return nullptr; }
     // Opens the store on a first- and second-level tab.

@@ -32,6 +32,10 @@ void StoreWindowViews::showChoiceBox(const std::string& text, const std::string&
                                                 orDefault(yesLabel));
 }
 
+void StoreWindowViews::showSingleButtonBox(const std::string& text, std::function<void()> onPress) {
+    PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), onPress);
+}
+
 void StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {
     PopBoxesManager::Instance()->showLinkingBox(text.c_str(), autoHide);
 }

@@ -24,6 +24,7 @@ public:
     // An empty second text or yes label leaves the box's own.
     void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
                        std::function<void()> onYes) override;
+    void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override;
     void showLinkingBox(const std::string& text, bool autoHide) override;
     void hideLinkingBox() override;
     void hideWaitingBox() override;
