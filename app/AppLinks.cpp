@@ -39,6 +39,33 @@ StoreSettingsCalls g_settingsStores;
 
 }  // namespace
 
+namespace {
+
+// The card store and the hero upgrade store answer these.
+void installEnhanceStoreAnswers() {
+    installEnhanceNeighbourAnswer();
+    installHeroLuckNeighbourAnswer();
+    installEnhanceStoreNeighbourAnswer();
+    installEnhanceQueryLinkAnswer();
+    installRoleProfileLinkAnswer();
+    installEnhanceAnswer();
+    installPetAnswer();
+    installLobbyStoreAnswer();
+}
+
+void uninstallEnhanceStoreAnswers() {
+    uninstallEnhanceNeighbourAnswer();
+    uninstallHeroLuckNeighbourAnswer();
+    uninstallEnhanceStoreNeighbourAnswer();
+    uninstallEnhanceQueryLinkAnswer();
+    uninstallRoleProfileLinkAnswer();
+    uninstallEnhanceAnswer();
+    uninstallPetAnswer();
+    uninstallLobbyStoreAnswer();
+}
+
+}  // namespace
+
 void installLinks() {
     // First: the accelerator reads its link once, when anything first makes it.
     installNetpasLinkAnswer();
@@ -84,11 +111,13 @@ void installLinks() {
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
     installVoiceStateAnswer();
+    installCityNeighbourAnswer();
     workshop::installAnswers();
     installChatNeighbourAnswer();
     installSocialStoreNeighbourAnswer();
     installSocialAnswer();
     storeview::installTranslateAnswer();
+    installEnhanceStoreAnswers();
 }
 
 void uninstallLinks() {
@@ -126,11 +155,13 @@ void uninstallLinks() {
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
+    uninstallCityNeighbourAnswer();
     workshop::uninstallAnswers();
     uninstallChatNeighbourAnswer();
     uninstallSocialStoreNeighbourAnswer();
     uninstallSocialAnswer();
     storeview::uninstallTranslateAnswer();
+    uninstallEnhanceStoreAnswers();
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 
 #include "app/update/UpdateManager.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "platform/SDKManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
 
@@ -19,6 +20,12 @@ public:
     // Before the scene manager has made its SDK manager there is nothing to play on.
     void playAds(int shareType, int placement) override {
         if (SDKManager* sdk = SDKManager::current()) sdk->playAds(shareType, SDKManager::ADPlacement(placement));
+    }
+    int enhanceHeroId(int enhanceType) override { return CEnhanceMgr::HeroId(enhanceType); }
+    std::optional<HeldCard> heldEnhanceCard(int cardId) override {
+        const SEnhanceInfoWithConfig* r = CEnhanceMgr::Instance()->FindEnhanceInfoByID(cardId);
+        if (r == nullptr) return std::nullopt;
+        return HeldCard{CEnhanceMgr::cardGrade(r), CEnhanceMgr::cardQuality(r)};
     }
 };
 

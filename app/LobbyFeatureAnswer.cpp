@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/enhance/CEnhanceMgr.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -24,6 +25,8 @@ public:
         }
         return true;
     }
+    // The player pressed the collect button: its red point stays off until the next logout.
+    void clearEnhanceRedPointFlag() override { CEnhanceMgr::Instance()->collectRedPoint = false; }
 };
 
 LobbyFeatureAnswer g_lobbyFeatures;

@@ -4,6 +4,8 @@
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
@@ -42,6 +44,8 @@ void DataStores::deInit() {
     CTeamMgr::Instance()->Deinit();
     RoomMgr::Instance()->Deinit();
     CChatDataMgr::destroyInstance();
+    CEnhanceMgr::destroyInstance();
+    HeroUpgradeDataManager::s_Instance.unregisterHandlers();
 }
 
 const std::vector<DataStores::Step>& DataStores::initSteps() {
@@ -57,7 +61,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"AccountsManager::init", nullptr},
         {"SevenDaysInfoManager::init", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.init(); }},
         {"RechargeManager::init", [] { RechargeManager::s_Instance.init(); }},
-        {"CEnhanceMgr::Instance", nullptr},
+        {"CEnhanceMgr::Instance", [] { CEnhanceMgr::Instance(); }},
         {"CUserGuideMgr::Instance", [] { CUserGuideMgr::Instance(); }},
         {"CTimeMgr::Instance", [] { CTimeMgr::Instance()->Init(); }},
         {"CChatDataMgr::Init", [] { CChatDataMgr::Instance()->Init(); }},
@@ -65,7 +69,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"ActivityDataManager::init", nullptr},
         {"ClanDataManager::init", nullptr},
         {"CStoreDataInfoMgr::Init", [] { CStoreDataInfoMgr::Instance()->Init(); }},
-        {"HeroUpgradeDataManager::init", nullptr},
+        {"HeroUpgradeDataManager::init", [] { HeroUpgradeDataManager::s_Instance.init(); }},
         {"CustomHeadIconManager::init", nullptr},
         {"CustomCoverIconManager::init", nullptr},
         {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
@@ -92,7 +96,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
     static const std::vector<Step> steps = {
         {"ItemManager::clear", [] { ItemManager::s_pItemManager.clear(); }},
         {"CChatDataMgr::clear", [] { CChatDataMgr::Instance()->clear(); }},
-        {"CEnhanceMgr::clear", nullptr},
+        {"CEnhanceMgr::clear", [] { if (CEnhanceMgr* m = CEnhanceMgr::existing()) m->clear(); }},
         {"CFriendDataMgr::clear", nullptr},
         {"PraiseInfoManager::clear", nullptr},
         {"SevenDaysInfoManager::clear", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.clear(); }},
@@ -104,7 +108,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"ClanDataManager::clear", nullptr},
         {"CUserGuideMgr::Clear", [] { CUserGuideMgr::Instance()->Clear(); }},
         {"CStoreDataInfoMgr::Clear", [] { CStoreDataInfoMgr::Instance()->Clear(); }},
-        {"HeroUpgradeDataManager::clear", nullptr},
+        {"HeroUpgradeDataManager::clear", [] { HeroUpgradeDataManager::s_Instance.clear(); }},
         {"AssignTaskDataManager::clearData", nullptr},
         {"CustomHeadIconManager::clearData", nullptr},
         {"CustomCoverIconManager::clearData", nullptr},

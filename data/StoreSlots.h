@@ -70,6 +70,8 @@ public:
     virtual void touchVIPView() {}
     // Refreshes the lobby's pre-order entry after the pre-order window closed.
     virtual void showTomorrowBox() {}
+    // Closes the workshop hall, the "CreativeWorkshopHall" child of the "GameLobby" child.
+    virtual void closeWorkshopHall() {}
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
@@ -102,6 +104,8 @@ public:
     // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`), the other only closes it.
     virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
                                std::function<void()> onYes) { SEAM_DEFAULT(); }
+    // A box with one button; `onPress` runs when it is pressed.
+    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress) { SEAM_DEFAULT(); }
     // The account-binding window.
     virtual StoreWindow* createBindChannelHUD() { SEAM_DEFAULT(); return nullptr; }
     // Opens the store on a first- and second-level tab.
@@ -112,6 +116,13 @@ public:
     virtual void hideWaitingBox() { SEAM_DEFAULT(); }
     // The golden-horn line's banner over the current scene.
     virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
+    // The card-obtained popups: "ShowSkillGet", and "CNewPetShowView" for pets (with its place
+    // among the stacked pet popups, and whether the card came by the enhance messages).
+    virtual StoreWindow* createShowSkillGet(int enhanceId) { SEAM_DEFAULT(); return nullptr; }
+    virtual StoreWindow* createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
     // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
     virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) {
         SEAM_DEFAULT();

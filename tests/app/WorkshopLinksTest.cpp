@@ -192,4 +192,59 @@ TEST_F(WorkshopLinks, TheCoverManagersPictureOpensTheCropWindowOnce) {
     EXPECT_EQ(main->getChildrenCount(), 1u);
 }
 
+TEST_F(WorkshopLinks, TheLobbysWorkshopCallsReachTheServerAndItsAnswersReachTheIndex) {
+    NetworkStatusManager::getSingleton()->init();
+    ASSERT_TRUE(h.connect());
+    lobbyInit("u1");
+    auto handle = [] {
+        for (int i = 0; i < 8 && LogicNet::Instance()->queuedMessages() > 0; ++i) LogicNet::Instance()->UpdateNet();
+    };
+    const int getId = zeph::net::ProtocolMap::idOf<pto::mapeditor::CGetMapInfo>();
+    const int profileId = zeph::net::ProtocolMap::idOf<pto::mapeditor::CCustomMapInfo>();
+    workshop().SendGetMapInfoCmd(5, 0);
+    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().sendCustomMapInfo(0, "");
+    ASSERT_TRUE(h.waitForSent(getId));
+    ASSERT_TRUE(h.waitForSent(profileId));
+    auto gets = h.sentOf<pto::mapeditor::CGetMapInfo>(getId);
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0].mapid(), 5u);
+    EXPECT_FALSE(gets[0].has_groupid());
+    auto profiles = h.sentOf<pto::mapeditor::CCustomMapInfo>(profileId);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].userid(), "u1");
+
+    // The answer names nobody: it is the player's because it answers the player's request.
+    pto::mapeditor::SCustomMapInfo profile;
+    auto* own = profile.add_uploadlist();
+    own->set_mapid(71);
+    own->set_versionflag(pto::mapeditor::VersionFlag_1);
+    own->set_version(1);
+    own->set_mapurl("https://maps/71");
+    ASSERT_TRUE(h.deliver(zeph::net::ProtocolMap::idOf<pto::mapeditor::SCustomMapInfo>(), profile));
+    pto::mapeditor::SUpdateMapRank rank;
+    rank.set_mapid(71);
+    rank.set_rank(2);
+    ASSERT_TRUE(h.deliver(zeph::net::ProtocolMap::idOf<pto::mapeditor::SUpdateMapRank>(), rank));
+    handle();
+    EXPECT_NE(mgr().GetUploadMapInfoByMapId(71), nullptr);
+    ASSERT_NE(workshop().pendingMapRank(), nullptr);
+    EXPECT_EQ(workshop().pendingMapRank()->rank(), 2u);
+    workshop().clearPendingMapRank();
+    EXPECT_EQ(workshop().pendingMapRank(), nullptr);
+
+    pto::mapeditor::DetailMapInfo found;
+    found.set_mapid(72);
+    found.set_versionflag(pto::mapeditor::VersionFlag_1);
+    found.set_version(3);
+    workshop().AddCustomMapInfo(found);
+    EXPECT_NE(mgr().GetHistoryMapInfoByMapId(72), nullptr);
+
+    mgr().m_bUploading = 1;
+    workshop().OnUploadComplete(false, 0);
+    EXPECT_EQ(mgr().m_bUploading, 0);
+
+    NetworkStatusManager::getSingleton()->deinit();
+    engine::Director::getInstance().setDisplayStats(false);
+}
+
 }  // namespace

@@ -207,6 +207,7 @@ public:
     bool isChildVisible(const std::string& name) override;
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
+    void closeWorkshopHall() override;
     using CommonScene::addChild;
     using CommonScene::removeChild;
 
