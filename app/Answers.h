@@ -37,5 +37,15 @@ void installMatchServiceAnswer();
 void uninstallMatchServiceAnswer();
 void installVoiceStateAnswer();
 void uninstallVoiceStateAnswer();
+void installTaskNeighbourAnswer();
+void uninstallTaskNeighbourAnswer();
+void installActivityTaskAnswer();
+void uninstallActivityTaskAnswer();
+void installActivityStoreNeighbourAnswer();
+void uninstallActivityStoreNeighbourAnswer();
+void installAchievementNeighbourAnswer();
+void uninstallAchievementNeighbourAnswer();
+void installLobbyStoreAnswer();
+void uninstallLobbyStoreAnswer();
 
 }  // namespace app

@@ -82,6 +82,11 @@ void installLinks() {
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
     installVoiceStateAnswer();
+    installTaskNeighbourAnswer();
+    installActivityTaskAnswer();
+    installActivityStoreNeighbourAnswer();
+    installAchievementNeighbourAnswer();
+    installLobbyStoreAnswer();
 }
 
 void uninstallLinks() {
@@ -119,6 +124,11 @@ void uninstallLinks() {
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
+    uninstallTaskNeighbourAnswer();
+    uninstallActivityTaskAnswer();
+    uninstallActivityStoreNeighbourAnswer();
+    uninstallAchievementNeighbourAnswer();
+    uninstallLobbyStoreAnswer();
 }
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #include "app/Answers.h"
 
 #include "app/update/UpdateManager.h"
+#include "config/activity/ActivityRecords.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/activity/ActivityModeManager.h"
 #include "platform/SDKManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
 
@@ -20,6 +23,12 @@ public:
     void playAds(int shareType, int placement) override {
         if (SDKManager* sdk = SDKManager::current()) sdk->playAds(shareType, SDKManager::ADPlacement(placement));
     }
+    std::optional<std::string> activityVictoryText() override {
+        const auto* row = ActivityModeManager::s_Instance.getGameOpenConfig();
+        if (row == nullptr) return std::nullopt;
+        return row->VictoryInfo;
+    }
+    bool isDoubleRewardOpen(int type) override { return ActivityDataManager::Instance()->isDoubleRewardOpen(type); }
 };
 
 BattleResultAnswer g_battleResults;

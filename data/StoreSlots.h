@@ -57,6 +57,13 @@ public:
     virtual void openExpCardGuide() {}
     virtual void updateLotteryPoint() {}
     virtual void updateAnniversaryPoint() {}
+    // Replaces the "ActivityPanel" child by a panel on that page (-1 none, -100 second tab).
+    virtual void openActivityPanel(int page) {}
+    // The activity button's count of finished activities.
+    virtual void refreshActivityPoint() {}
+    virtual void updateJigsawPoint() {}
+    // Replaces the "AnniversaryPanel" child by the anniversary hub on that tab.
+    virtual void openAnniversaryPanel(int tab) {}
     // The "AnniversaryPanel" child's tab red points, when the panel is open.
     virtual void refreshAnniversaryTabsRedPoint() {}
     // Hands the answer to the "SettingPanel" child when it is a settings panel, which then

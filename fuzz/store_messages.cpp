@@ -26,6 +26,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
+#include "tests/data/TaskMessages.h"
 #include "tests/data/HandledMessages.h"
 #include "tests/data/HandledMessages2.h"
 #include "tests/data/SocialMessages.h"
@@ -79,6 +80,7 @@ struct Bench {
         ids = storetest::handledMessageIds();
         for (int id : storetest::handledMessageIds2()) ids.push_back(id);
         for (int id : storetest::socialMessageIds()) ids.push_back(id);
+        for (int id : storetest::taskMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
