@@ -17,6 +17,7 @@
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -87,6 +88,7 @@ void installLinks() {
     installActivityStoreNeighbourAnswer();
     installAchievementNeighbourAnswer();
     installLobbyStoreAnswer();
+    taskwindows::installTaskWindows();
 }
 
 void uninstallLinks() {
@@ -129,6 +131,7 @@ void uninstallLinks() {
     uninstallActivityStoreNeighbourAnswer();
     uninstallAchievementNeighbourAnswer();
     uninstallLobbyStoreAnswer();
+    taskwindows::uninstallTaskWindows();
 }
 
 }  // namespace app

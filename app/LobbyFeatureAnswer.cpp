@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ui/features/settings/StartPictures.h"
+#include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -22,7 +23,17 @@ public:
             auto* pictures = dynamic_cast<StartPictures*>(panel);
             return pictures != nullptr && pictures->initLayer();
         }
+        if (className != nullptr && std::strcmp(className, AchievementHUD::kClassName) == 0) {
+            auto* hud = dynamic_cast<AchievementHUD*>(panel);
+            if (hud == nullptr) return false;
+            hud->show();
+            return hud->layout() != nullptr;
+        }
         return true;
+    }
+    void refreshPanel(const char* className, engine::Node* panel) override {
+        if (className == nullptr || std::strcmp(className, AchievementHUD::kClassName) != 0) return;
+        if (auto* hud = dynamic_cast<AchievementHUD*>(panel)) hud->updateAchievement();
     }
 };
 
