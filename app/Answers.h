@@ -47,5 +47,7 @@ void installAchievementNeighbourAnswer();
 void uninstallAchievementNeighbourAnswer();
 void installLobbyStoreAnswer();
 void uninstallLobbyStoreAnswer();
+void installActivityPanelNeighbourAnswer();
+void uninstallActivityPanelNeighbourAnswer();
 
 }  // namespace app

@@ -88,6 +88,7 @@ void installLinks() {
     installActivityStoreNeighbourAnswer();
     installAchievementNeighbourAnswer();
     installLobbyStoreAnswer();
+    installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
 }
 
@@ -131,6 +132,7 @@ void uninstallLinks() {
     uninstallActivityStoreNeighbourAnswer();
     uninstallAchievementNeighbourAnswer();
     uninstallLobbyStoreAnswer();
+    uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
 }
 

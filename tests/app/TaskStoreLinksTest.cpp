@@ -52,6 +52,9 @@ TEST(TaskStoreLinks, TheApplicationAnswersWithTheStores) {
     EXPECT_TRUE(Neighbour<ui::neighbours::ActivityTaskCalls>::get().assignTasksByType(4).empty());
     EXPECT_EQ(Neighbour<ui::neighbours::MatchServiceCalls>::get().gameOpenConfigByMapId(1), nullptr);
     EXPECT_FALSE(Neighbour<ui::neighbours::BattleResultCalls>::get().activityVictoryText().has_value());
+    // The seven-day store's flag lands in the activity store, which keeps it for the panel.
+    korvo_util::Neighbour<data::ActivityPanelNeighbour>::get().setIsNeedOpenSevenDays(true);
+    EXPECT_TRUE(ActivityDataManager::Instance()->getIsNeedOpenSevenDays());
 
     app::uninstallLinks();
     EXPECT_FALSE(Neighbour<ui::neighbours::LobbyStoreCalls>::get().isDoubleRewardOpen(8));
