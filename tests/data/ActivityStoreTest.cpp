@@ -64,6 +64,9 @@ protected:
         root.table("config.task.AnniversaryJigsawTaskConfig", pieces);
         root.table("config.fight.GameOpenConfig", "");
         EXPECT_TRUE(InitConfigData::init());
+        // Seen flags in a settings file of this test's own: tests run side by side.
+        previousSettings_ = engine::UserDefault::getInstance().getFilePath();
+        engine::UserDefault::getInstance().setFilePath((root.root / "settings.txt").string());
         store().init();
         AssignTaskDataManager::s_pInstance.init();
         korvo_util::Neighbour<data::DownloadNeighbour>::swap(&downloads);
@@ -83,6 +86,7 @@ protected:
         korvo_util::Neighbour<data::DownloadNeighbour>::install(nullptr);
         RoleInfoManager::s_Instance.m_selfInfo.userId.clear();
         CTimeMgr::Instance()->timeZoneOffset = 0;
+        engine::UserDefault::getInstance().setFilePath(previousSettings_);
     }
     static ActivityDataManager& store() { return *ActivityDataManager::Instance(); }
     void tick(int seconds) {
@@ -113,6 +117,7 @@ protected:
         return m;
     }
     Downloads downloads;
+    std::string previousSettings_;
 };
 
 TEST_F(ActivityStore, FinishedCountFollowsTheServersDailyWindow) {
