@@ -27,6 +27,8 @@
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
 #include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
+#include "workshop/screens/WorkshopAnswers.h"
+#include "ui/store/TranslateAnswer.h"
 
 namespace app {
 
@@ -35,6 +37,33 @@ namespace {
 storeview::StoreWindowViews g_storeViews;
 SceneManagerSettingsCalls g_settingsSceneManager;
 StoreSettingsCalls g_settingsStores;
+
+}  // namespace
+
+namespace {
+
+// The card store and the hero upgrade store answer these.
+void installEnhanceStoreAnswers() {
+    installEnhanceNeighbourAnswer();
+    installHeroLuckNeighbourAnswer();
+    installEnhanceStoreNeighbourAnswer();
+    installEnhanceQueryLinkAnswer();
+    installRoleProfileLinkAnswer();
+    installEnhanceAnswer();
+    installPetAnswer();
+    installLobbyStoreAnswer();
+}
+
+void uninstallEnhanceStoreAnswers() {
+    uninstallEnhanceNeighbourAnswer();
+    uninstallHeroLuckNeighbourAnswer();
+    uninstallEnhanceStoreNeighbourAnswer();
+    uninstallEnhanceQueryLinkAnswer();
+    uninstallRoleProfileLinkAnswer();
+    uninstallEnhanceAnswer();
+    uninstallPetAnswer();
+    uninstallLobbyStoreAnswer();
+}
 
 }  // namespace
 
@@ -83,11 +112,16 @@ void installLinks() {
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
     installVoiceStateAnswer();
+    workshop::installAnswers();
+    installChatNeighbourAnswer();
+    installSocialStoreNeighbourAnswer();
+    installSocialAnswer();
+    storeview::installTranslateAnswer();
+    installEnhanceStoreAnswers();
     installTaskNeighbourAnswer();
     installActivityTaskAnswer();
     installActivityStoreNeighbourAnswer();
     installAchievementNeighbourAnswer();
-    installLobbyStoreAnswer();
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
 }
@@ -127,11 +161,16 @@ void uninstallLinks() {
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
+    workshop::uninstallAnswers();
+    uninstallChatNeighbourAnswer();
+    uninstallSocialStoreNeighbourAnswer();
+    uninstallSocialAnswer();
+    storeview::uninstallTranslateAnswer();
+    uninstallEnhanceStoreAnswers();
     uninstallTaskNeighbourAnswer();
     uninstallActivityTaskAnswer();
     uninstallActivityStoreNeighbourAnswer();
     uninstallAchievementNeighbourAnswer();
-    uninstallLobbyStoreAnswer();
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
 }

@@ -4,6 +4,7 @@
 #include "config/activity/ActivityRecords.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/activity/ActivityModeManager.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "platform/SDKManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
 
@@ -29,6 +30,12 @@ public:
         return row->VictoryInfo;
     }
     bool isDoubleRewardOpen(int type) override { return ActivityDataManager::Instance()->isDoubleRewardOpen(type); }
+    int enhanceHeroId(int enhanceType) override { return CEnhanceMgr::HeroId(enhanceType); }
+    std::optional<HeldCard> heldEnhanceCard(int cardId) override {
+        const SEnhanceInfoWithConfig* r = CEnhanceMgr::Instance()->FindEnhanceInfoByID(cardId);
+        if (r == nullptr) return std::nullopt;
+        return HeldCard{CEnhanceMgr::cardGrade(r), CEnhanceMgr::cardQuality(r)};
+    }
 };
 
 BattleResultAnswer g_battleResults;

@@ -3,17 +3,18 @@
 #include <algorithm>
 
 #include "data/activity/ActivityDataManager.h"
+#include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "session/SessionLinks.h"
 #include "ui/common/NodeHelpers.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace app {
 
 namespace {
 
-// The workshop switch and the chat history request wait for the workshop and the chat store.
 class DataLinkAnswer : public session::DataLink {
     static RoleInfoManager& role() { return RoleInfoManager::s_Instance; }
 
@@ -31,6 +32,9 @@ public:
     void setBindPhoneTip(bool on) override { role().m_bindPhone = on; }
     void setSerialCodeOpen(bool on) override { role().m_serialOpen = on; }
     void setInviteRewardEnabled(bool on) override { ActivityDataManager::Instance()->setIsInviteRewardEnable(on); }
+    void setCreativeWorkshopOpen(bool on) override { WorkshopMgr::s_bIsOpenCreativeWorkshop = on; }
+    // After a reconnect: the channel lines missed meanwhile.
+    void requestHistoryChatRecords() override { CChatDataMgr::Instance()->GetHistoryChatRecords(); }
 };
 
 DataLinkAnswer g_dataLink;

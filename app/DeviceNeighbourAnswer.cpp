@@ -38,6 +38,17 @@ public:
         }
         sdk->pay(document);
     }
+    int speechToText(const std::string& path, int timeoutMs) override {
+        CVoiceMgr* voice = CVoiceMgr::Instance();
+        return voice != nullptr ? voice->SpeechToText(path, timeoutMs) : -1;
+    }
+    std::string buildVersion() override { return orEmpty(DeviceManager::s_Instance.GetBuildVersion()); }
+    std::string detailVersionName() override { return orEmpty(DeviceManager::s_Instance.GetDetailVersionName()); }
+    std::string phoneBrand() override { return orEmpty(DeviceManager::s_Instance.GetPhoneBrand()); }
+    std::string phoneModel() override { return orEmpty(DeviceManager::s_Instance.GetPhoneModel()); }
+
+private:
+    static std::string orEmpty(const char* text) { return text != nullptr ? text : ""; }
 };
 
 DeviceNeighbourAnswer g_deviceNeighbour;

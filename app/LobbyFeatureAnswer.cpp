@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/enhance/CEnhanceMgr.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -35,6 +36,8 @@ public:
         if (className == nullptr || std::strcmp(className, AchievementHUD::kClassName) != 0) return;
         if (auto* hud = dynamic_cast<AchievementHUD*>(panel)) hud->updateAchievement();
     }
+    // The player pressed the collect button: its red point stays off until the next logout.
+    void clearEnhanceRedPointFlag() override { CEnhanceMgr::Instance()->collectRedPoint = false; }
 };
 
 LobbyFeatureAnswer g_lobbyFeatures;

@@ -3,6 +3,8 @@
 #include "activity/activity.pb.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/activity/ActivityDataManager.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -11,13 +13,27 @@ namespace app {
 
 namespace {
 
+using LobbyStoreSlot = ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>;
+
 ActivityDataManager& activities() { return *ActivityDataManager::Instance(); }
 AssignTaskDataManager& tasks() { return AssignTaskDataManager::s_pInstance; }
 
-// What the lobby reads of the stores that have landed: the activity, achievement and task
-// stores. The seam holds one answer, so the stores still to come extend this class.
+// What the lobby reads of the stores that have landed: the card and hero upgrade stores, the
+// activity, achievement and task stores. The seam holds one answer, so the stores still to
+// come extend this class.
 class LobbyStoreAnswer : public ui::neighbours::LobbyStoreCalls {
 public:
+    int enhanceNewCount(int type) override {
+        return CEnhanceMgr::getEnhanceNewCount(CEnhanceMgr::Instance()->GetEnhanceInfosByType(type));
+    }
+    bool enhanceRedPointFlag() override { return CEnhanceMgr::Instance()->collectRedPoint; }
+    bool firstHeroTotalLevel(int& level) override {
+        const auto& heroes = HeroUpgradeDataManager::s_Instance.heroes;
+        if (heroes.empty()) return false;
+        level = heroes.begin()->second.totalLv;
+        return true;
+    }
+
     int finishedActivityNum() override { return activities().getFinishedActivityNum(); }
     int anniversaryPagePoints() override { return activities().anniversaryRedPointSum(); }
     bool jigsawPieces(int& pieces) override {
@@ -65,11 +81,11 @@ private:
     }
 };
 
-LobbyStoreAnswer g_lobbyStores;
+LobbyStoreAnswer g_lobbyStoreAnswer;
 
 }  // namespace
 
-void installLobbyStoreAnswer() { ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(&g_lobbyStores); }
-void uninstallLobbyStoreAnswer() { ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::remove(&g_lobbyStores); }
+void installLobbyStoreAnswer() { LobbyStoreSlot::install(&g_lobbyStoreAnswer); }
+void uninstallLobbyStoreAnswer() { LobbyStoreSlot::remove(&g_lobbyStoreAnswer); }
 
 }  // namespace app

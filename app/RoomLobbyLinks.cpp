@@ -7,10 +7,13 @@
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/Neighbours.h"
+#include "data/chat/CChatDataMgr.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/ChatStrip.h"
 #include "util/TextNumber.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace app {
 
@@ -25,8 +28,13 @@ const config::mapeditor::EnumTypeParamConfig* styles() {
 
 class RoomLobbyAnswer : public ui::neighbours::RoomLobbyCalls {
 public:
+    bool workshopOpen() override { return WorkshopMgr::s_bIsOpenCreativeWorkshop; }
     int lobbyReturnTarget() override { return SceneManager::Instance()->m_iLobbyReturnTarget; }
     void setLobbyReturnTarget(int target) override { SceneManager::Instance()->m_iLobbyReturnTarget = target; }
+    // The room lobby's strip keeps its own tags (kind 1); kind 0 tags it like the lobby's.
+    void setChatRoot(engine::Node* node, int kind) override {
+        storeview::SetChatRoot(*CChatDataMgr::Instance(), node, kind != 0);
+    }
     bool mapStyleNames(int mask, std::vector<std::string>& names) override {
         const auto* rec = styles();
         if (rec == nullptr) return false;
@@ -36,30 +44,16 @@ public:
     }
 };
 
-class StyleAnswer : public data::WorkshopNeighbour {
-public:
-    int mapStyleAll() override {
-        int all = 0;
-        if (const auto* rec = styles())
-            for (const auto& c : rec->Choices)
-                if (c != nullptr) all |= util::textToInt(c->Value);
-        return all;
-    }
-};
-
 RoomLobbyAnswer g_roomLobby;
-StyleAnswer g_styles;
 
 }  // namespace
 
 void installRoomLobbyLinks() {
     ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::install(&g_roomLobby);
-    korvo_util::Neighbour<data::WorkshopNeighbour>::install(&g_styles);
 }
 
 void uninstallRoomLobbyLinks() {
     ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::remove(&g_roomLobby);
-    korvo_util::Neighbour<data::WorkshopNeighbour>::remove(&g_styles);
 }
 
 }  // namespace app

@@ -5,7 +5,10 @@
 #include "data/activity/ActivityModeManager.h"
 #include "data/activity/SevenDaysActivityMgr.h"
 #include "data/activity/SevenDaysInfoManager.h"
+#include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
@@ -49,6 +52,9 @@ void DataStores::deInit() {
     AssignTaskDataManager::s_pInstance.unregisterHandlers();
     AchievementDataManager::s_Instance.unregisterHandlers();
     ActivityDataManager::Instance()->unregisterHandlers();
+    CChatDataMgr::destroyInstance();
+    CEnhanceMgr::destroyInstance();
+    HeroUpgradeDataManager::s_Instance.unregisterHandlers();
 }
 
 const std::vector<DataStores::Step>& DataStores::initSteps() {
@@ -64,14 +70,15 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"AccountsManager::init", nullptr},
         {"SevenDaysInfoManager::init", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.init(); }},
         {"RechargeManager::init", [] { RechargeManager::s_Instance.init(); }},
-        {"CEnhanceMgr::Instance", nullptr},
+        {"CEnhanceMgr::Instance", [] { CEnhanceMgr::Instance(); }},
         {"CUserGuideMgr::Instance", [] { CUserGuideMgr::Instance(); }},
         {"CTimeMgr::Instance", [] { CTimeMgr::Instance()->Init(); }},
+        {"CChatDataMgr::Init", [] { CChatDataMgr::Instance()->Init(); }},
         {"AchievementDataManager::init", [] { AchievementDataManager::s_Instance.init(); }},
         {"ActivityDataManager::init", [] { ActivityDataManager::Instance()->init(); }},
         {"ClanDataManager::init", nullptr},
         {"CStoreDataInfoMgr::Init", [] { CStoreDataInfoMgr::Instance()->Init(); }},
-        {"HeroUpgradeDataManager::init", nullptr},
+        {"HeroUpgradeDataManager::init", [] { HeroUpgradeDataManager::s_Instance.init(); }},
         {"CustomHeadIconManager::init", nullptr},
         {"CustomCoverIconManager::init", nullptr},
         {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
@@ -97,8 +104,8 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
 const std::vector<DataStores::Step>& DataStores::clearSteps() {
     static const std::vector<Step> steps = {
         {"ItemManager::clear", [] { ItemManager::s_pItemManager.clear(); }},
-        {"CChatDataMgr::clear", nullptr},
-        {"CEnhanceMgr::clear", nullptr},
+        {"CChatDataMgr::clear", [] { CChatDataMgr::Instance()->clear(); }},
+        {"CEnhanceMgr::clear", [] { if (CEnhanceMgr* m = CEnhanceMgr::existing()) m->clear(); }},
         {"CFriendDataMgr::clear", nullptr},
         {"PraiseInfoManager::clear", nullptr},
         {"SevenDaysInfoManager::clear", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.clear(); }},
@@ -110,7 +117,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"ClanDataManager::clear", nullptr},
         {"CUserGuideMgr::Clear", [] { CUserGuideMgr::Instance()->Clear(); }},
         {"CStoreDataInfoMgr::Clear", [] { CStoreDataInfoMgr::Instance()->Clear(); }},
-        {"HeroUpgradeDataManager::clear", nullptr},
+        {"HeroUpgradeDataManager::clear", [] { HeroUpgradeDataManager::s_Instance.clear(); }},
         {"AssignTaskDataManager::clearData", [] { AssignTaskDataManager::s_pInstance.clearData(); }},
         {"CustomHeadIconManager::clearData", nullptr},
         {"CustomCoverIconManager::clearData", nullptr},

@@ -152,6 +152,13 @@ public:
     virtual int64_t getExpLimit() { SEAM_DEFAULT(); return 0; }
 };
 
+// The battle pass's super-box window is open (CBattlePassDataMgr): no card popup meanwhile.
+class SuperBoxCalls {
+public:
+    virtual ~SuperBoxCalls() = default;
+    virtual bool isSuperBoxOpen() { SEAM_DEFAULT(); return false; }
+};
+
 // HeroUpgradeDataManager's luck bonus: the end (server milliseconds) of the first hero upgrade
 // record with an active bonus; false when there is none.
 class HeroLuckNeighbour {
@@ -196,6 +203,14 @@ public:
     virtual std::string overseaAndroidPackageName() { SEAM_DEFAULT(); return {}; }
     // Hands a pay document (or the server's pay text) to the platform SDK.
     virtual void pay(const std::string& document) { SEAM_DEFAULT(); }
+    // Hands a recording to the voice engine for its text; 0 when accepted, -1 without a voice
+    // manager or engine.
+    virtual int speechToText(const std::string& path, int timeoutMs) { SEAM_DEFAULT(); return -1; }
+    // The device's texts a report carries.
+    virtual std::string buildVersion() { SEAM_DEFAULT(); return {}; }
+    virtual std::string detailVersionName() { SEAM_DEFAULT(); return {}; }
+    virtual std::string phoneBrand() { SEAM_DEFAULT(); return {}; }
+    virtual std::string phoneModel() { SEAM_DEFAULT(); return {}; }
 };
 
 // The background picture download queue.
@@ -206,7 +221,7 @@ public:
     virtual void addDownload(const std::string& url) { SEAM_DEFAULT(); }
 };
 
-// The chat store: its team-channel and battle messages.
+// The chat store: its team-channel and battle messages (data/chat answers it).
 class ChatNeighbour {
 public:
     virtual ~ChatNeighbour() = default;
@@ -237,6 +252,9 @@ public:
     virtual int mapStyleAll() { SEAM_DEFAULT(); return 0; }
     // What the lobby asks of the workshop (WorkshopMgr).
     virtual void Init() { SEAM_DEFAULT(); }
+    // What the scene manager runs: the frame step and the teardown at logout and shutdown.
+    virtual void update(float dt) { SEAM_DEFAULT(); }
+    virtual void Deinit() { SEAM_DEFAULT(); }
     // Loads the level data text (a map's own data) or the current map's data; false on failure.
     virtual bool InitGameData(const std::string& levelData) { SEAM_DEFAULT(); return false; }
     virtual bool InitGameData() { SEAM_DEFAULT(); return false; }

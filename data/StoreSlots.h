@@ -117,6 +117,15 @@ public:
     virtual StoreWindow* createUserGetMonthCard() { SEAM_DEFAULT(); return nullptr; }
     // Hides the modal waiting box a request opened.
     virtual void hideWaitingBox() { SEAM_DEFAULT(); }
+    // The golden-horn line's banner over the current scene.
+    virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
+    // The card-obtained popups: "ShowSkillGet", and "CNewPetShowView" for pets (with its place
+    // among the stacked pet popups, and whether the card came by the enhance messages).
+    virtual StoreWindow* createShowSkillGet(int enhanceId) { SEAM_DEFAULT(); return nullptr; }
+    virtual StoreWindow* createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
     // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
     virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) {
         SEAM_DEFAULT();

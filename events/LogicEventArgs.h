@@ -424,6 +424,13 @@ public:
     const std::string* text4 = nullptr;
 };
 
+// A speech-to-text result: the recording's path and the recognised text.
+class SpeechToTextArgs : public LogicEventArgs {
+public:
+    std::string path;
+    std::string text;
+};
+
 class GetSystemMessageEventArgs : public LogicEventArgs {
 public:
     bool flag = false;

@@ -89,7 +89,7 @@
     X(ChatSpare2)                  /*  79 never fired */ \
     X(VoicePlayStart)              /*  80 never fired */ \
     X(ChatSpare3)                  /*  81 never fired */ \
-    X(SpeechToText)                /*  82 never fired */ \
+    X(SpeechToText)                /*  82 SpeechToTextArgs */ \
     X(QuitGroupRoom)               /*  83 QuitGroupRoomEventArgs */ \
     X(GroupMemberInfo)             /*  84 GroupMemberInfoEventArgs */ \
     X(GroupOpen)                   /*  85 GroupOpenEventArgs */ \

@@ -27,7 +27,9 @@
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/data/TaskMessages.h"
+#include "tests/data/ChatMessages.h"
 #include "tests/data/HandledMessages.h"
+#include "tests/data/EnhanceMessages.h"
 #include "tests/data/HandledMessages2.h"
 #include "tests/data/SocialMessages.h"
 #include "data/room/RoomMgr.h"
@@ -60,6 +62,8 @@ public:
     data::StoreWindow* createGetItemsCommon() override { return make(); }
     bool isGetItemsCommon(data::StoreWindow*) override { return true; }
     data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
+    data::StoreWindow* createShowSkillGet(int) override { return make(); }
+    data::StoreWindow* createNewPetShowView(int, int, bool) override { return make(); }
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override {
         keypad = std::move(done);
         return make();
@@ -81,6 +85,8 @@ struct Bench {
         for (int id : storetest::handledMessageIds2()) ids.push_back(id);
         for (int id : storetest::socialMessageIds()) ids.push_back(id);
         for (int id : storetest::taskMessageIds()) ids.push_back(id);
+        for (int id : storetest::chatMessageIds()) ids.push_back(id);
+        for (int id : storetest::enhanceMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);

@@ -128,16 +128,9 @@ void BattleDataManager::addMushroomScore(int key, int amount) {
     if (BattleData* b = getBattleDataByKey(key)) b->mushroomScore += amount;
 }
 void BattleDataManager::onTopLevel(int key, int frame) {
+    // Only the first arrival counts.
     if (BattleData* b = getBattleDataByKey(key))
-        if (b->topLevelFrame == 0) b->topLevelFrame = frame;
-}
-void BattleDataManager::addTopLevelTime(float dt) {
-    const PlayerInfoManager& pm = PlayerInfoManager::Instance();
-    for (auto& [seat, b] : players) {
-        if (b->topLevelFrame == 0) continue;
-        const PlayInfo* p = pm.getPlayInfoByIndex(seat);
-        if (p && p->common.rank == 1) b->topLevelTime += dt;
-    }
+        if (b->topLevelFrame <= 0) b->topLevelFrame = frame;
 }
 
 void BattleDataManager::onUseType(int key, int type) {

@@ -110,7 +110,6 @@ public:
     void addDamage(int key, int amount);
     void addMushroomScore(int key, int amount);
     void onTopLevel(int key, int frame);
-    void addTopLevelTime(float dt);
     // The event handlers (public so the registered lambdas and tests reach them).
     void onUseType(int key, int type);
     void onHeroSkin(int key, int resource);

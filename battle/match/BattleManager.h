@@ -53,6 +53,11 @@ struct BattleWorldHooks {
     // entering, leaving or staying in an area (-1: the whole map)? Empty: no custom play.
     enum AreaTrigger { kAreaEnter = 1, kAreaLeave = 2, kAreaStay = 3 };
     std::function<bool(const Entity* entity, int area, int trigger)> findAreaEvent;
+    // The player register's score and old score of a hero (by key), and the statistics' frame
+    // of its first arrival at the last score level. Empty: no register, nothing recorded.
+    std::function<void(int key, int score)> setPlayScore;
+    std::function<void(int key, int score)> setPlayOldScore;
+    std::function<void(int key, int frame)> onTopLevel;
 };
 
 class korvoContactListener : public b2ContactListener {

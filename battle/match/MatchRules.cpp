@@ -141,6 +141,9 @@ void install() {
         for (const CampInfo* c : list) out.emplace_back(c->camp, c->total());
         return out;
     };
+    h.setPlayScore = [&pm](int key, int score) { pm.setPlayScoreByKey(key, score); };
+    h.setPlayOldScore = [&pm](int key, int score) { pm.setPlayOldScoreByKey(key, score); };
+    h.onTopLevel = [](int key, int frame) { BattleDataManager::Instance().onTopLevel(key, frame); };
     h.playerPass = [&pm] {
         const BattleManager* bm = BattleManager::ConstInstance();
         if (!bm) return;

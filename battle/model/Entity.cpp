@@ -467,7 +467,14 @@ bool Entity::score_update(float) {
     const int n = static_cast<int>(t.size());
     if (scoreLevel_ + 1 >= n || score_ < t[static_cast<std::size_t>(scoreLevel_ + 1)]) return false;
     ++scoreLevel_;
-    if (scoreLevel_ == n - 1) addSkill(kTopLevelSkill, 0, nullptr);
+    const BattleWorldHooks& h = BattleManager::hooks();
+    if (scoreLevel_ == n - 1) {
+        addSkill(kTopLevelSkill, 0, nullptr);
+        if (h.onTopLevel) h.onTopLevel(key_, bm->getFrameCount());
+    }
+    // A death from here on costs only what lies above the level reached.
+    if (h.setPlayOldScore) h.setPlayOldScore(key_, t[static_cast<std::size_t>(scoreLevel_)]);
+    if (h.setPlayScore) h.setPlayScore(key_, score_);
     HeroScoreChangeEventArgs a;
     a.entityKey = key_;
     a.level = scoreLevel_;
@@ -481,6 +488,7 @@ void Entity::setScore(int s) {
     const int old = score_;
     score_ = s;
     if (type_ != kHero) return;
+    if (const auto& set = BattleManager::hooks().setPlayScore) set(key_, s);
     HeroScoreChangeEventArgs a;
     a.entityKey = key_;
     a.level = scoreLevel_;
@@ -638,24 +646,38 @@ void Entity::initSkill() {
     releaseSkills();
     skillsRunning_ = false;
     const std::string& text = fixed_[kDeadSlot - 1].active ? deadSkillText_ : skillText_;
-    if (text.empty()) return;
-    std::size_t start = 0;
-    for (;;) {
+    for (std::size_t start = 0; !text.empty();) {
         const std::size_t amp = text.find('&', start);
         const int id = util::textToInt(text.substr(start, amp == std::string::npos ? std::string::npos : amp - start));
         if (id != 0) addSkill(id, 0, nullptr);
         if (amp == std::string::npos) break;
         start = amp + 1;
     }
+    // The look's own skill, after the text's, whatever the text holds.
+    if (resource_ && resource_->SkillId != 0) addSkill(resource_->SkillId, 0, nullptr);
 }
 
-void Entity::addSkill(int skillId, int level, const void* extra) {
+bool Entity::addSkill(int skillId, int level, const void* extra) {
     grantedSkills_.push_back(skillId);
-    if (skillId % 10000 != 20) return;
+    if (skillId % 10000 == 80) return applyLook(skillId);
+    if (skillId % 10000 != 20) return false;
     CSkill* s = CSkill::CreateSkillBySkillConfigId(this, skillId, static_cast<const std::vector<CSkillEntity>*>(extra), -1);
-    if (!s) return;
+    if (!s) return false;
     s->SetLevel(level);
-    addSkill(s, false);
+    return addSkill(s, false);
+}
+
+bool Entity::applyLook(int id) {
+    const auto* r = TableConfigs::get<config::resource::HeroResourceConfig>(id);
+    // Another hero's look would give this one bodies it has no animations for.
+    if (!r || r->OwnerId != configId_) return false;
+    if (!r->SkipSkillOnApply && r->SkillId != 0) addSkill(r->SkillId, 0, nullptr);
+    ResetRes(r);
+    Int2Args e;
+    e.value1 = key_;
+    e.value2 = id;
+    if (auto* es = events()) es->EntitySkillAdd.FireEvent(e, true);
+    return true;
 }
 
 bool Entity::addSkill(CSkill* s, bool) {

@@ -171,8 +171,9 @@ public:
     // Copies this entity into target (not the skills, chains or skill events).
     void Clone(Entity* target) const;
 
-    // Grants a skill; the skill classes act on it, the core keeps the list in grant order.
-    virtual void addSkill(int skillId, int level, const void* extra);
+    // Grants a skill (id % 10000 = 20) or puts on a look (id % 10000 = 80); the core keeps the
+    // ids in grant order. True when the skill was kept or the look applied.
+    virtual bool addSkill(int skillId, int level, const void* extra);
     const std::vector<int>& grantedSkills() const { return grantedSkills_; }
     // Offers a cast skill: kept skills run once at once; instant ones go back to their pool,
     // the others join the front of the list. False when the skill is refused (or null).
@@ -267,6 +268,11 @@ public:
     float getBodyScale() const { return bodyScale_; }
     void setBodyScale(float s) { bodyScale_ = s; }
     void setNotifyAngle(bool n) { notifyAngle_ = n; }
+    bool getNotifyAngle() const { return notifyAngle_; }
+    // False for an item its row destroys once created (its look stays behind it).
+    bool isPersistent() const { return persistent_; }
+    // A custom shape's cell size in hundredths of a metre.
+    float getCustomShapeScale() const { return customShapeScale_; }
     // The look: its two paths become body paths 0 and 1.
     void ResetRes(const config::resource::HeroResourceConfig* r);
     const config::resource::HeroResourceConfig* getResource() const { return resource_; }
@@ -378,6 +384,7 @@ protected:
     virtual void state_update(float dt);
     virtual bool score_update(float dt);
     void initSkill();
+    bool applyLook(int id);
     void cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotForm);
     void eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skipChain);
     void fireAngle(int part, int a);

@@ -19,7 +19,15 @@
 #include "app/scenes/PlaceholderScenes.h"
 #include "battle/scene/GameScene.h"
 #include "battle/ui/ReplaySystemHUD.h"
+#include "chat/chat.pb.h"
 #include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/LobbyNeighbours.h"
+#include "data/chat/CChatDataMgr.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "engine/base/UserDefault.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
@@ -280,6 +288,190 @@ TEST_F(LaunchToLobby, TheAppsOwnAnswersCarryTheRunAndNoUnlistedDefaultRuns) {
     EXPECT_EQ(h.sentFrames(orderId).size(), 1u);
 
     EXPECT_EQ(unlistedDefaults(), std::vector<std::string>{});
+}
+
+// A chat session of the logged-in player against the loopback logic and HTTP servers: the
+// stored private history and the channel history, channel and private lines, a translation,
+// quick lines and mail, and the history saved on the way out.
+TEST_F(LaunchToLobby, ChatSessionRunsAgainstTheLoopbackServers) {
+    engine::UserDefault::getInstance().setStringForKey(
+        std::string("CHAT_DATA_") + kOwnAccount,
+        R"({"d":[{"ann":{"n":"Ann#2","s":3,"c":[{"id":"ann","ty":1,"c1":"stored","t":1699990000}]}}]})");
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    CChatDataMgr& chat = *CChatDataMgr::Instance();
+    korvo_util::Neighbour<data::SocialStoreNeighbour>::get().loadChatData();
+    ASSERT_NE(chat.FindChatInfo("ann"), nullptr);
+    EXPECT_EQ(chat.FindChatInfo("ann")->cells[0].text, "stored");
+
+    // The channel history the lobby asked for at start-up.
+    const int historyId = ProtocolMap::idOf<pto::chat::CGetHistoryChatRecords>();
+    ASSERT_TRUE(h.waitForSent(historyId));
+    auto asked = h.sentOf<pto::chat::CGetHistoryChatRecords>(historyId);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].chatno(0).channeltype(), pto::chat::CHANNEL_TYPE_WORLD);
+    auto from = [](pto::chat::SSendMessage& m, const char* id, const char* name) {
+        m.mutable_fromuser()->set_userid(id);
+        m.mutable_fromuser()->set_nickname(name);
+        m.mutable_fromuser()->set_headicon(1);
+    };
+    pto::chat::SGetHistoryChatRecords history;
+    auto* old = history.add_chatrecords();
+    old->set_channeltype(pto::chat::CHANNEL_TYPE_WORLD);
+    old->set_chattype(1);
+    old->set_msg("earlier");
+    old->set_chatno(10);
+    from(*old, "bob", "Bob#1");
+    serverSends(history);
+    ASSERT_EQ(chat.globalMsg.worldMsgs.size(), 1u);
+
+    // A world line and a private line as they arrive.
+    pto::chat::SSendMessage world = *old;
+    world.set_msg("hello world");
+    world.set_chatno(11);
+    serverSends(world);
+    pto::chat::SSendMessage dm;
+    dm.set_channeltype(pto::chat::CHANNEL_TYPE_PRIVATE);
+    dm.set_chattype(1);
+    dm.set_msg("psst");
+    from(dm, "bob", "Bob#1");
+    serverSends(dm);
+    EXPECT_EQ(chat.globalMsg.GetLatestMessage(), "Bob:hello world");
+    EXPECT_EQ(korvo_util::Neighbour<data::SocialStoreNeighbour>::get().NewMessageCount(), 1);
+
+    // The player answers; the logic server gets the line with the player's record.
+    ASSERT_TRUE(chat.SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, " see you ", "bob"));
+    const int lineId = ProtocolMap::idOf<pto::chat::CChatMessage>();
+    ASSERT_TRUE(h.waitForSent(lineId));
+    auto lines = h.sentOf<pto::chat::CChatMessage>(lineId);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].msg(), "see you");
+    EXPECT_EQ(lines[0].targetuserid(), "bob");
+    EXPECT_EQ(lines[0].chatuserinfo().userid(), kOwnAccount);
+    pto::chat::SSendMessage echo;
+    echo.set_channeltype(pto::chat::CHANNEL_TYPE_PRIVATE);
+    echo.set_chattype(1);
+    echo.set_msg("see you");
+    echo.set_targetuserid("bob");
+    echo.set_msgid(lines[0].msgid());
+    from(echo, kOwnAccount, "Me");
+    serverSends(echo);
+    EXPECT_EQ(chat.FindChatInfo("bob")->cells.size(), 2u);
+
+    // A translation of the world line from the translation service on 127.0.0.1.
+    pto::chat::SChatTranslateInfo credentials;
+    credentials.set_userid("APP");
+    credentials.set_passwd("KEY");
+    serverSends(credentials);
+    engine::UserDefault::getInstance().setStringForKey(CChatDataMgr::kTranslateEndpointKey, http.url());
+    http.route(CChatDataMgr::kTranslatePath, {200, R"({"trans_result":[{"dst":"bonjour le monde"}]})"});
+    chat.globalMsg.worldMsgs.back()->Translate();
+    h.frames(2);
+    EXPECT_EQ(chat.globalMsg.worldMsgs.back()->translation, "bonjour le monde");
+    EXPECT_EQ(http.hits(CChatDataMgr::kTranslatePath), 1u);
+
+    // Quick lines: the server's own line, reordered and uploaded.
+    pto::chat::SChatData limits;
+    limits.set_counts(3);
+    limits.set_intervalinmills(10);
+    auto* own = limits.add_fastchats();
+    own->set_fastno(1);
+    own->set_content("on my way");
+    own->set_fastpos(5);
+    auto* second = limits.add_fastchats();
+    second->set_fastno(2);
+    second->set_content("wait");
+    second->set_fastpos(6);
+    serverSends(limits);
+    ASSERT_TRUE(chat.SwapQuickMessagePos(0, 1, CChatDataMgr::DATATYPE_FIRST));
+    ASSERT_TRUE(chat.UploadChangeQuickPos(CChatDataMgr::DATATYPE_FIRST));
+    const int posId = ProtocolMap::idOf<pto::chat::CChangeFastPos>();
+    ASSERT_TRUE(h.waitForSent(posId));
+    auto positions = h.sentOf<pto::chat::CChangeFastPos>(posId);
+    ASSERT_GE(positions[0].fastpos_size(), 2);
+    EXPECT_EQ(positions[0].fastpos(0).fastno(), 2);
+
+    // A mail, read when the mail box opens.
+    pto::chat::SSendSystemMsg mails;
+    auto* mail = mails.add_systemmsglist();
+    mail->set_msgid(77);
+    mail->set_msgtype(1);
+    mail->set_title("Welcome");
+    mail->set_endstamp(static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime()) + 60000);
+    serverSends(mails);
+    EXPECT_EQ(korvo_util::Neighbour<data::SocialStoreNeighbour>::get().unreadMailCount(), 1);
+    chat.systemMsg.UpdateLastTime();
+    const int readId = ProtocolMap::idOf<pto::chat::COperateSystemMsg>();
+    ASSERT_TRUE(h.waitForSent(readId));
+    EXPECT_EQ(h.sentOf<pto::chat::COperateSystemMsg>(readId)[0].msgid(), 77u);
+
+    // Going to the background saves the private history.
+    sm()->saveChatData();
+    const std::string saved =
+        engine::UserDefault::getInstance().getStringForKey(std::string("CHAT_DATA_") + kOwnAccount, "");
+    for (const char* part : {"\"bob\"", "\"psst\"", "\"see you\"", "\"ann\"", "\"stored\""})
+        EXPECT_NE(saved.find(part), std::string::npos) << part;
+}
+
+// The device clock of the card store test, moved by hand.
+struct StoreClock {
+    static inline long seconds = 1800000000;
+    static int read(struct timeval* tv, void*) {
+        tv->tv_sec = seconds;
+        tv->tv_usec = 0;
+        return 0;
+    }
+};
+
+TEST_F(LaunchToLobby, ALoginFillsTheCardStoreTheLobbyOpensATimedCardAndLogoutEmptiesIt) {
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    const CTimeMgr::DeviceClock previous = CTimeMgr::setDeviceClock(&StoreClock::read);
+    for (int id : {3010170, 3020170}) {
+        auto* card = new config::skill::EnhanceConfig();
+        card->Id = id;
+        card->CardType = 105;
+        card->CardClass = 105;
+        card->SortOrder = id / 10000;
+        card->ListState = 1;
+        zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), card);
+    }
+    const int64_t nowS = CTimeMgr::Instance()->GetCurTime() / 1000;
+    pto::logic::SEnhanceOpenInfo open;
+    auto* o = open.add_enhanceopeninfos();
+    o->set_enhanceid(3020170);
+    o->set_opentime(static_cast<uint32_t>(nowS + 1));
+    serverSends(open);
+    pto::logic::SSyncEnhanceInfo sync;
+    for (int id : {3010170, 3020170}) {
+        auto* e = sync.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(id));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(-1);
+    }
+    serverSends(sync);
+    CEnhanceMgr* store = CEnhanceMgr::Instance();
+    auto listed = [store] {
+        std::vector<int> ids;
+        if (const auto* list = store->GetEnhanceInfosByType(105))
+            for (const auto* r : *list) ids.push_back(r->config->Id);
+        return ids;
+    };
+    EXPECT_EQ(listed(), std::vector<int>{3010170});
+    // The lobby's frame step opens the card when its time comes.
+    StoreClock::seconds += 1;
+    h.frames(1);
+    EXPECT_EQ(listed(), (std::vector<int>{3010170, 3020170}));
+
+    // The data reset of a logout: the next account's first sync sees nothing of this one.
+    sm()->clearData();
+    EXPECT_TRUE(store->records.empty());
+    EXPECT_EQ(store->GetEnhanceInfosByType(105), nullptr);
+    sync.mutable_enhanceinfos()->DeleteSubrange(0, 1);
+    serverSends(sync);
+    EXPECT_EQ(listed(), std::vector<int>{3020170});
+    EXPECT_EQ(store->FindEnhanceInfoByID(3010170), nullptr);
+    CTimeMgr::setDeviceClock(previous);
 }
 
 }  // namespace launchtolobby

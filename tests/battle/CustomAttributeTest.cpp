@@ -21,8 +21,9 @@ namespace {
 class RecordingEntity : public Entity {
 public:
     std::vector<std::string> got;
-    void addSkill(int id, int level, const void*) override {
+    bool addSkill(int id, int level, const void*) override {
         got.push_back("skill " + std::to_string(id) + " " + std::to_string(level));
+        return true;
     }
     void setValueByType(int setting, int v) override {
         got.push_back("set " + std::to_string(setting) + " " + std::to_string(v));

@@ -553,13 +553,13 @@ const char* const kSampleGolden[] = {
     "0 world=83e6eb5b8c06e353 entities=b55afd296e7a64a3 physics=a5c2180512ea56f3 states=b342bb0625f6ef09 objects=cbf29ce484222325 skills=31e2388e221e516f heroes=cbf29ce484222325 area=feced2f70e3c8630 match=4d25767f9dce13f5",
     "90 world=7486a43933ffb8d9 entities=fd8a278c5bd047bc physics=4658db4a749997d6 states=14fecc834056e737 objects=cbf29ce484222325 skills=e946c515b3f751b8 heroes=6de357f55adc5693 area=898a664fa67af12a match=a04561c0f38006cf",
     "180 world=b2714087194b1fb9 entities=901bd1b6aab525b8 physics=231a3a9590a88d2d states=944ef45bd409b33a objects=cbf29ce484222325 skills=b684f6eeaa67a556 heroes=6de357f55adc5693 area=4cc006c1782cec20 match=a04561c0f38006cf",
-    "270 world=befb58ff7999f722 entities=ca69fe368818b797 physics=176ec88a1afab717 states=f2b605f699ae1e76 objects=cbf29ce484222325 skills=61db25bed31e91e9 heroes=0e3e01bc51e0c692 area=b2335845b2c4736c match=a04561c0f38006cf",
-    "360 world=10c01bb6edd51774 entities=775bb4d928ea2221 physics=7394ae09a91d8862 states=4c93ba37453f3dff objects=cbf29ce484222325 skills=12380c01a26805fb heroes=16ba137028a02ecb area=d34e971e10c874d0 match=a04561c0f38006cf",
-    "450 world=d1fade8d35622be8 entities=b45fa89a430de192 physics=5c866feb7921f8b7 states=bd33f45f6dc271b5 objects=cbf29ce484222325 skills=2da90faf859c29c2 heroes=1a8042cdd987faef area=2ee5ffcdc4485606 match=628fd5fd7da0278b",
-    "540 world=0c80e0bccf3357ae entities=3084b133a5929584 physics=4bfca612d606c461 states=b98c56e93bb0653e objects=cbf29ce484222325 skills=4fa2c750ed359234 heroes=189292cdb00f50cf area=4678e53711c444cd match=172c7ca6e822a83a",
-    "630 world=f0598e8fb0133c3c entities=56c32273deb6805c physics=d88b1b1eb69a7cdc states=52a68e227078c75c objects=cbf29ce484222325 skills=51356ebc7f5cf9d9 heroes=02a05584cd7a78de area=396812126a6fd45b match=172c7ca6e822a83a",
-    "720 world=ab6757d26828126a entities=581967942dc43bc3 physics=ec88ee3c6d670eb3 states=c7e39a992988e684 objects=cbf29ce484222325 skills=a04236574b65dd60 heroes=64a1acfdd79671c4 area=3d5e63c0379897e6 match=172c7ca6e822a83a",
-    "810 world=f48422604e9f5e8d entities=92e7f303911e1d14 physics=06119d919d1cc9ec states=1d7db91080c3bd6c objects=cbf29ce484222325 skills=dedb1ad27415b754 heroes=decc8d79f9c21f4d area=24418c933a5a0cf3 match=172c7ca6e822a83a",
+    "270 world=befb58ff7999f722 entities=ca69fe368818b797 physics=176ec88a1afab717 states=f2b605f699ae1e76 objects=cbf29ce484222325 skills=61db25bed31e91e9 heroes=0e3e01bc51e0c692 area=b2335845b2c4736c match=c6162bfb4583cd56",
+    "360 world=10c01bb6edd51774 entities=775bb4d928ea2221 physics=7394ae09a91d8862 states=4c93ba37453f3dff objects=cbf29ce484222325 skills=12380c01a26805fb heroes=16ba137028a02ecb area=d34e971e10c874d0 match=6256fdb4477e9f6f",
+    "450 world=d1fade8d35622be8 entities=b45fa89a430de192 physics=5c866feb7921f8b7 states=bd33f45f6dc271b5 objects=cbf29ce484222325 skills=2da90faf859c29c2 heroes=1a8042cdd987faef area=2ee5ffcdc4485606 match=b9cc69865b6aeb82",
+    "540 world=0c80e0bccf3357ae entities=3084b133a5929584 physics=4bfca612d606c461 states=b98c56e93bb0653e objects=cbf29ce484222325 skills=4fa2c750ed359234 heroes=189292cdb00f50cf area=4678e53711c444cd match=757f1ee6e37e1700",
+    "630 world=f0598e8fb0133c3c entities=56c32273deb6805c physics=d88b1b1eb69a7cdc states=52a68e227078c75c objects=cbf29ce484222325 skills=51356ebc7f5cf9d9 heroes=02a05584cd7a78de area=396812126a6fd45b match=dc2d78871e5bc651",
+    "720 world=ab6757d26828126a entities=581967942dc43bc3 physics=ec88ee3c6d670eb3 states=c7e39a992988e684 objects=cbf29ce484222325 skills=a04236574b65dd60 heroes=64a1acfdd79671c4 area=3d5e63c0379897e6 match=4ba9346c1edb0f67",
+    "810 world=f48422604e9f5e8d entities=92e7f303911e1d14 physics=06119d919d1cc9ec states=1d7db91080c3bd6c objects=cbf29ce484222325 skills=dedb1ad27415b754 heroes=decc8d79f9c21f4d area=24418c933a5a0cf3 match=50f05ecfc24f67f6",
 };
 
 }  // namespace

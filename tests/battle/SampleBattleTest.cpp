@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/battle.pb.h"
 #include "battle/match/BattleDataManager.h"
@@ -144,6 +146,59 @@ TEST_F(SampleBattle, AHeroWalksWhileTheStickIsHeldAndStopsWhenItIsLetGo) {
     EXPECT_NEAR(heroAt(1).first, released.first, 0.5f);
     EXPECT_EQ(heroAt(2), start2);
     battle.stop();
+}
+
+// Scores change all through the sample battle (kills, revivals, score levels); each frame every
+// seat's record holds its hero's score, the ranking follows those scores, and a replay of the
+// recorded frame units plays the same battle.
+TEST_F(SampleBattle, RecordsFollowTheHeroesScoresEveryFrameAndAReplayPlaysAlike) {
+    ScriptedBattle::Config c;
+    c.seed = 11;
+    c.frameLimit = 600;
+    std::vector<std::unique_ptr<pto::battle::SFrameUpdate_Impl>> units;
+    int mismatches = 0, scored = 0;
+    std::vector<ScriptedBattle::Progress> recorded;
+    {
+        ScriptedBattle battle;
+        battle.onUnit = [&units](const pto::battle::SFrameUpdate_Impl& u) {
+            units.push_back(std::make_unique<pto::battle::SFrameUpdate_Impl>(u));
+        };
+        battle.onLogicFrame = [&](int frame) {
+            const BattleManager* bm = BattleManager::ConstInstance();
+            for (const auto& [seat, p] : PlayerInfoManager::Instance().getByIndex()) {
+                const Entity* h = bm ? bm->findHeroByKey(p->common.key) : nullptr;
+                if (!h) continue;
+                if (h->getScore() != 0) ++scored;
+                if (p->score != h->getScore()) {
+                    ADD_FAILURE() << "frame " << frame << " seat " << seat << ": record " << p->score << ", hero "
+                                  << h->getScore();
+                    if (++mismatches > 5) FAIL();
+                }
+            }
+        };
+        ASSERT_TRUE(battle.start(c)) << log.all();
+        battle.runToEnd();
+        ASSERT_EQ(mismatches, 0);
+        EXPECT_GT(scored, 0);
+        // The ranking reads the records: rank 1 holds the best score.
+        const auto& infos = PlayerInfoManager::Instance().getAllInfos();
+        ASSERT_FALSE(infos.empty());
+        for (const PlayInfo* p : infos) EXPECT_LE(p->score, infos.front()->score);
+        recorded = battle.progress();
+        battle.stop();
+    }
+    ScriptedBattle replay;
+    std::size_t next = 0;
+    replay.unitSource = [&]() -> std::unique_ptr<pto::battle::SFrameUpdate_Impl> {
+        if (next >= units.size()) return nullptr;
+        return std::make_unique<pto::battle::SFrameUpdate_Impl>(*units[next++]);
+    };
+    ASSERT_TRUE(replay.start(c)) << log.all();
+    replay.runToEnd();
+    ASSERT_EQ(replay.progress().size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i)
+        EXPECT_EQ(replay.progress()[i].digest, recorded[i].digest) << "frame " << recorded[i].frame;
+    replay.stop();
 }
 
 }  // namespace

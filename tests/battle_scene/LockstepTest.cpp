@@ -194,9 +194,9 @@ private:
             const auto now = std::chrono::steady_clock::now();
             if (now < nextTick) continue;
             nextTick = now + std::chrono::milliseconds(kTickMs);
-            // The match starts once both players are in (a slow process start must not make a
-            // player join after the end).
-            if (enteredPlayers() >= kPlayers && frame_.load() < kEndFrame && !withholding()) tick();
+            // The match starts once both players have added their heroes: a client that a loaded
+            // machine keeps loading would otherwise join after the end and have no hero in it.
+            if (joinedPlayers() >= kPlayers && frame_.load() < kEndFrame && !withholding()) tick();
             for (auto& [peer, s] : seats_)
                 if (s.entered && !(withholding() && s.seat == withholdSeat_)) sendFrames(peer, s);
             for (auto& [peer, s] : seats_) enet_host_flush(peer);
@@ -207,9 +207,9 @@ private:
         return withholdSeat_ != 0 && frame_.load() >= kWithholdFrame && reconnects_.load() == 0;
     }
 
-    int enteredPlayers() const {
+    int joinedPlayers() const {
         int n = 0;
-        for (const auto& [peer, s] : seats_) n += s.entered && !s.observer;
+        for (const auto& [peer, s] : seats_) n += s.entered && !s.observer && heroSeats_.count(s.seat) != 0;
         return n;
     }
 
@@ -221,7 +221,9 @@ private:
             // A reconnect (no first-connect bit) goes on with the frames at once; the client
             // drops those it has and acknowledges where it stands.
             s.entered = (ev.data & 0x100u) == 0;
-            if (s.entered && s.seat == withholdSeat_ && frame_.load() >= kWithholdFrame) ++reconnects_;
+            // Its first connect came before any frame, so any later one is a reconnect, with or
+            // without the first-connect bit.
+            if (s.seat == withholdSeat_ && frame_.load() >= kWithholdFrame) ++reconnects_;
             seats_[ev.peer] = s;
             return;
         }
@@ -289,6 +291,7 @@ private:
             if (op->cmdskill().has_thumbnaildir()) o->set_thumbnaildir(op->cmdskill().thumbnaildir());
         }
         if (op->has_cmdaddhero() && fresh(op->cmdaddhero().number())) {
+            if (!s.observer) heroSeats_.insert(s.seat);
             auto* o = next.add_cmdaddhero();
             o->set_number(op->cmdaddhero().number());
             o->set_playerindex(seat);
@@ -334,6 +337,7 @@ private:
 
     int withholdSeat_ = 0;
     std::atomic<int> reconnects_{0};
+    std::set<int> heroSeats_;  // player seats whose hero was added (a reconnect keeps its hero)
     ENetHost* host_ = nullptr;
     Link sendLink_;
     Link receiveLink_;
@@ -499,9 +503,7 @@ TEST(Lockstep, TwoClientsASpectatorAndAReplayAgreeOverALossyLink) {
     if (!HasFailure()) fs::remove_all(dir);
 }
 
-// Off in the suite: in a loaded full parallel run the withheld client finished its game while
-// its peer stalled at frame 450 until the run limit. Run it with --gtest_also_run_disabled_tests.
-TEST(Lockstep, DISABLED_AClientWhoseFramesAreWithheldReconnectsAndAgrees) {
+TEST(Lockstep, AClientWhoseFramesAreWithheldReconnectsAndAgrees) {
     pto::PtoRegistry::initRegistry();
     Relay relay(2);
     ASSERT_TRUE(relay.ok());
@@ -590,7 +592,7 @@ TEST(LockstepChild, Run) {
         ASSERT_TRUE(BattleNet::Instance()->tryResume("127.0.0.1"));
         BattleNet::Instance()->Connect("127.0.0.1", std::stoi(target), 0, static_cast<uint32_t>(seat));
     }
-    ScriptedInput input(11, seat);
+    ScriptedInput input(11, seat, true);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientLimitMs);
     auto last = std::chrono::steady_clock::now();
     while (scene->isRunning() && std::chrono::steady_clock::now() < limit) {

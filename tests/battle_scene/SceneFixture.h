@@ -130,14 +130,20 @@ private:
 // casts every 20, from its own generator, by the world's frame number.
 class ScriptedInput {
 public:
-    explicit ScriptedInput(uint32_t seed, int seat) : rng_(seed * 2654435761u + static_cast<uint32_t>(seat)), seat_(seat) {}
+    // repick: add the hero again once the battle has taken it out (a long lockstep match).
+    explicit ScriptedInput(uint32_t seed, int seat, bool repick = false)
+        : rng_(seed * 2654435761u + static_cast<uint32_t>(seat)), seat_(seat), repick_(repick) {}
     void step() {
         const BattleManager* bm = BattleManager::ConstInstance();
         BattleNet* net = BattleNet::Instance();
         if (bm == nullptr || net == nullptr) return;
         const int now = bm->getFrameCount();
-        if (!joined_) {
+        // A hero that died out of the battle takes its player record with it; the player picks
+        // again, as the select-hero panel would have them.
+        const bool inBattle = PlayerInfoManager::Instance().getPlayInfoByIndex(seat_) != nullptr;
+        if (!joined_ || (repick_ && !inBattle && now - addedAt_ >= kRepickFrames)) {
             joined_ = true;
+            addedAt_ = now;
             auto* add = new pto::battle::COperateMessage__AddHero();
             add->set_heroid(kSampleHero);
             net->SendCmd(add, true);
@@ -164,7 +170,10 @@ public:
 private:
     BotRandom rng_;
     int seat_;
+    bool repick_;
+    static constexpr int kRepickFrames = 30;
     int last_ = -1;
+    int addedAt_ = 0;
     bool joined_ = false;
 };
 

@@ -12,10 +12,21 @@ namespace {
 
 using engine::audio::StudioSystem;
 
+// Removed when the test process exits: every test runs in a process of its own.
+struct BankRoot {
+    std::filesystem::path dir;
+    ~BankRoot() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
 // A resource root with three of the eleven banks; the others are missing.
 std::string bankRoot() {
+    static BankRoot kept;
     static const std::string root = [] {
         auto dir = std::filesystem::temp_directory_path() / ("tresk-audio-" + std::to_string(::getpid()));
+        kept.dir = dir;
         std::filesystem::create_directories(dir / "fmod/Mobile");
         auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / "fmod/Mobile" / name) << text; };
         write("Master Bank.bank", "tresk-bank 1\nname Master Bank\nbus bus:/Sound\n");

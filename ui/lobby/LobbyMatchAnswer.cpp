@@ -40,6 +40,9 @@ public:
     void touchGlobalChat(engine::Node* sender) override {
         if (MainScene* lobby = running()) lobby->touchGlobalChat(sender, engine::ui::TouchEventType::Ended);
     }
+    void touchChat(engine::Node* sender, engine::ui::TouchEventType type) override {
+        if (MainScene* lobby = running()) lobby->touchChat(sender, type);
+    }
 
 private:
     static MainScene* running() { return dynamic_cast<MainScene*>(engine::Director::getInstance().getRunningScene()); }

@@ -21,9 +21,10 @@
 #include "data/LobbyNeighbours.h"
 #include "util/Neighbour.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
-#include "ui/neighbours/ChatStripCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SettingsStoreCalls.h"
+#include "ui/store/ChatStrip.h"
+#include "data/chat/CChatDataMgr.h"
 #include "engine/ui/Controls.h"
 
 namespace {
@@ -181,7 +182,7 @@ void MainScene::wireWidgets() {
     // Chat strip.
     if (auto* t = dynamic_cast<engine::ui::Text*>(find("Root/Chat/Text", false))) t->setString("");
     if (engine::Node* strip = find("Root/Chat", false))
-        ui::neighbours::Neighbour<ui::neighbours::ChatStripCalls>::get().SetChatRoot(strip, false);
+        storeview::SetChatRoot(*CChatDataMgr::Instance(), strip, false);
     m_pGoldenHornBar = find("Root/Chat_Golden", true);
     show(m_pGoldenHornBar, false);
 

@@ -15,6 +15,9 @@
 namespace engine {
 class Node;
 }
+namespace engine::ui {
+enum class TouchEventType;
+}
 namespace pto::room {
 class SGroupOpen;
 }
@@ -59,6 +62,8 @@ public:
     virtual void scaleBarButtonReset(engine::Node* button) { SEAM_DEFAULT(); }
     // MainScene::touchGlobalChat on the running lobby with a touch-ended event.
     virtual void touchGlobalChat(engine::Node* sender) { SEAM_DEFAULT(); }
+    // MainScene::touchChat on the running lobby (the chat button's feedback and opening).
+    virtual void touchChat(engine::Node* sender, engine::ui::TouchEventType type) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

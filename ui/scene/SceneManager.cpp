@@ -5,9 +5,11 @@
 
 #include "config/InitConfigData.h"
 #include "config/Role/ProfileRecords.h"
+#include "data/chat/CChatDataMgr.h"
 #include "config/TableConfigs.h"
 #include "config/resource/ResourceRecords.h"
 #include "data/DataStores.h"
+#include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/text/ForbiddenWord.h"
 #include "ui/common/NoticeMgr.h"
@@ -293,7 +295,8 @@ void SceneManager::clearData() { data::DataStores::runSteps(data::DataStores::cl
 void SceneManager::deInit() {
     Systems& sys = systems();
     GameConfigManager::destroyInstance();
-    // The chat store and the workshop come with their issues.
+    saveChatData();
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
     if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->OnlineReminder.UnRegisterCallback(this);
         events->AntiAddictionTimeReached.UnRegisterCallback(this);
@@ -312,6 +315,7 @@ void SceneManager::update(float dt) {
     if (m_pSDKManager != nullptr) m_pSDKManager->update();
     AntiAddictionMgr::s_Instance.Update(dt);
     FMODAudioEngine::update();
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().update(dt);
 
     if (m_bRepickActive && m_eSceneType == Scene_Game) {
         m_fRepickCountdown -= dt;
@@ -406,7 +410,7 @@ void SceneManager::updateReconnData(const char* token, const char* userId) {
 }
 
 void SceneManager::saveChatData() {
-    // The chat store saves its records here once it exists.
+    if (CChatDataMgr* chat = CChatDataMgr::existing()) chat->saveChatData();
 }
 
 bool SceneManager::OnReachOnlineReminderTime(const LogicEventArgs&) {

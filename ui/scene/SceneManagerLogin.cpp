@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/Neighbours.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Application.h"
@@ -212,7 +213,7 @@ void SceneManager::logoutCallBack(bool force) {
     LogicNet::Instance()->Close();
     sm->enterScene(Scene_Start, force);
     engine::log("SceneManager::Instance()->enterStartScene ForceEnterStartScene End !!!!\n");
-    // The workshop's state is cleared here once the workshop exists.
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
 }
 
 bool SceneManager::sendUpdateUserStatus(int status, int aiLevel) {

@@ -1,7 +1,12 @@
 #include "ui/store/StoreWindowViews.h"
 
 #include "ui/common/MessageTip.h"
+#include "ui/common/NoticeMgr.h"
 #include "ui/common/PopBoxesManager.h"
+#include "engine/Node.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
@@ -14,6 +19,8 @@ const char* orDefault(const std::string& text) { return text.empty() ? nullptr :
 }  // namespace
 
 void StoreWindowViews::showTips(const std::string& text) { MessageTip::CreateTips(text); }
+
+void StoreWindowViews::addGoldenHornNotice(const std::string& text) { NoticeMgr::getInstance()->AddGoldenHornNotice(text); }
 
 void StoreWindowViews::showConfirmBox(const std::string& text) {
     PopBoxesManager::Instance()->showConfirmBox(text.c_str(), nullptr, nullptr);
@@ -35,6 +42,21 @@ void StoreWindowViews::hideLinkingBox() { PopBoxesManager::Instance()->hideLinki
 void StoreWindowViews::hideWaitingBox() { hideLinkingBox(); }
 
 data::StoreWindow* StoreWindowViews::createUserGetMonthCard() { return asStoreWindow(UserGetMonthCard::create()); }
+
+data::StoreWindow* StoreWindowViews::createShowSkillGet(int enhanceId) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("ShowSkillGet");
+    if (popup == nullptr) return nullptr;
+    if (!ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::get().initShowSkillGet(popup, enhanceId)) return nullptr;
+    return asStoreWindow(popup);
+}
+
+data::StoreWindow* StoreWindowViews::createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("CNewPetShowView");
+    if (popup == nullptr) return nullptr;
+    auto& enhance = ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::get();
+    if (!enhance.initNewPetShowView(popup, enhanceId, popupIndex, fromEnhance)) return nullptr;
+    return asStoreWindow(popup);
+}
 
 data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {
     auto& make = ui::neighbours::RoomWindows::get().roomPassword;

@@ -1,4 +1,4 @@
-#include "ui/common/FileUtilsExt.h"
+#include "session/FileUtilsExt.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

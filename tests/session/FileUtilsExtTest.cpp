@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/config/ConfigTestUtil.h"
-#include "ui/common/FileUtilsExt.h"
+#include "session/FileUtilsExt.h"
 
 namespace {
 

@@ -1,0 +1,81 @@
+// The chat store's readers of outside text: a line's payload, the stored private history, the
+// stored list of deleted quick lines, a translation reply and URL decoding.
+//
+// Input: a pick byte, then the text.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "chat/chat.pb.h"
+#include "data/LogicLink.h"
+#include "data/chat/CChatDataMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/base/UserDefault.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+#include "protocol/PtoRegistry.h"
+
+namespace {
+
+struct Bench {
+    Bench() {
+        pto::PtoRegistry::initRegistry();
+        const auto dir = std::filesystem::temp_directory_path() / ("tresk-fuzz-chat-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        engine::UserDefault::getInstance().setFilePath((dir / "settings.txt").string());
+        RoleInfoManager::s_Instance.m_selfInfo.userId = "fuzz";
+        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+        CChatDataMgr::Instance()->Init();
+    }
+    LogicEventSystem events;
+};
+
+Bench* bench = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::quietLogs();
+    bench = new Bench();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0 || size > 64 * 1024) return 0;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    CChatDataMgr& chat = *CChatDataMgr::Instance();
+    switch (data[0] % 5) {
+        case 0: {
+            SGlobalMsgCell cell;
+            cell.SetJsonString(text);
+            SGlobalMsgCell copy(cell);
+            break;
+        }
+        case 1:
+            chat.clear();
+            engine::UserDefault::getInstance().setStringForKey("CHAT_DATA_fuzz", text);
+            chat.loadChatData();
+            chat.setNeedResave(true);
+            chat.saveChatData();
+            chat.loadChatData();
+            break;
+        case 2:
+            chat.clear();
+            engine::UserDefault::getInstance().setStringForKey("DELETE_MESSAGE_KEY_fuzz", text);
+            chat.parseFastChats(pto::chat::SSetSelfFastChat().fastchats());
+            break;
+        case 3: {
+            std::string out;
+            ParseTranslateResultJson(out, true, text);
+            break;
+        }
+        default:
+            UrlDecode(text);
+            UrlEncode(text);
+            break;
+    }
+    return 0;
+}

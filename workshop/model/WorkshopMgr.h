@@ -1,0 +1,222 @@
+#pragma once
+
+// The creative workshop's manager: per logged-in player a local index of own, collected and
+// played maps (each with its release versions and one test version), the folder that holds a
+// document per version, the playable map list, and the editors of the open document. One
+// object, made on first use; main thread only.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "events/LogicEventSet.h"
+
+namespace pto::mapeditor {
+class WorkshopMapInfo;
+class WorkshopMapInfo_MapInfo;
+class WorkshopMapInfo_MapInfo_VersionInfo;
+class SCustomMapInfo;
+class SUpdateMapRank;
+class SPreUploadMap;
+class SDeleteMap;
+class SSyncMapInfo;
+class SCollectMap;
+class SCustomMapUrl;
+class SCustomMapLimit;
+class SSetMapRank;
+class SClearMapRank;
+}  // namespace pto::mapeditor
+
+class PlayEditorMgr;
+class DataEditorMgr;
+class MapEditorMgr;
+
+class WorkshopMgr : public ILogicEventHandler {
+public:
+    using Index = pto::mapeditor::WorkshopMapInfo;
+    using MapInfo = pto::mapeditor::WorkshopMapInfo_MapInfo;
+    using VersionInfo = pto::mapeditor::WorkshopMapInfo_MapInfo_VersionInfo;
+
+    // The three lists of the index by MapType.
+    enum ListType { kUpload = 0, kCollect = 1, kHistory = 2 };
+    static constexpr int kHistoryPlaces = 20;  // places 1..20; place 0 is the temporary entry
+
+    static WorkshopMgr& Instance();
+
+    WorkshopMgr();
+    ~WorkshopMgr() override;
+    WorkshopMgr(const WorkshopMgr&) = delete;
+    WorkshopMgr& operator=(const WorkshopMgr&) = delete;
+
+    // ---- statics
+    static int32_t s_iMaxUploadMapNum;
+    static int32_t s_iMaxCollectMapNum;
+    static int32_t s_iMaxVersionNum;
+    static int32_t s_iMaxDailyUploadTimes;
+    static int32_t s_iCurDailyUploadedTimes;
+    static bool s_bIsOpenCreativeWorkshop;
+    static int32_t s_iMapStyleALL;
+    static int32_t s_iTeamCombineALL;
+    static int32_t s_iOfficialALL;
+    static std::string s_strUploadUrl;
+    static std::string s_strDeleteUrl;
+    static std::string s_strDownloadUrl;
+    static constexpr const char* FILE_DIR_NAME = "KorvoCreativeWorkshop";
+    static constexpr const char* SAVE_FILE_NAME = "CreativeWorkshopFileMap";
+    static constexpr const char* COMMENT_FILE_DIR_NAME = "CommentsMarks";
+    static constexpr const char* CREATED_MAP_WIDTH_KEY = "CreatedMapWidth";
+    static constexpr const char* CREATED_MAP_HEIGHT_KEY = "CreatedMapHeight";
+    static constexpr float MAX_WAIT_TIME_FOR_SERVER_MSG = 3.0f;
+
+    // Parameter records the index reads.
+    static constexpr int kCoverEnumParam = 100010382;
+    static constexpr int kMapStyleEnumParam = 100060382;
+    static constexpr int kMapNameTextParam = 100000384;
+    static constexpr int kMapDescTextParam = 100010384;
+    static constexpr int kRuleTextParam = 100020384;
+    static constexpr int kProfileTimeoutText = 100200;
+
+    // Unix seconds for new file names; tests pin it. Returns the previous clock.
+    using UnixClock = int64_t (*)();
+    static UnixClock setUnixClock(UnixClock clock);
+    static int64_t UnixNow();
+
+    // ---- lifecycle
+    void Init();
+    void LoadLocalMapInfo();
+    void SaveLocalMapInfo();
+    void RegisterProtoAndEvent();
+    void UnregisterProtoAndEvent();
+    void Deinit();
+    void ClearData();
+    void RepairData();
+    // The frame step the scene manager runs: the profile-wait time-out.
+    void update(float dt);
+
+    // ---- files
+    // A name from the index is a path only when it is a plain file name.
+    static bool IsPlainFileName(const std::string& name);
+    // Workshop folder + name; empty without a folder or for a name that is not plain.
+    std::string LocalFilePath(const std::string& name) const;
+    bool LocalFileExists(const std::string& name) const;
+    void RemoveLocalFile(const std::string& name) const;
+    // A name no file in the folder and no version of the index has: the unix time, then "_"
+    // and the smallest free number when that is taken.
+    std::string NewLocalFileName() const;
+    // The sum of the map-style choices' values (the mask of all styles); 0 without the record.
+    static int32_t MapStyleAllOfTable();
+
+    // ---- index entries
+    static void InitWorkshopMapInfo(Index* index);
+    static void InitMapInfo(MapInfo* entry, int type);
+    static void InitVersionInfo(VersionInfo* version);
+    static void InitTestVersion(MapInfo* entry);
+    static VersionInfo* AddVersionInfo(MapInfo* entry);
+    static void CopyOneVersion(VersionInfo* dst, const VersionInfo* src, bool onlyFile);
+    static void CopyOneMap(MapInfo* dst, const MapInfo* src, bool onlyFiles);
+    static void SortVersionList(MapInfo* entry);
+    static bool CorrectedVersionInfo(VersionInfo* version);
+    void CorrectedAllMapInfo();
+    static int GetReleaseVersionIndex(const MapInfo* entry, uint32_t number);
+    bool AddHistoryMapInfo(MapInfo* entry);
+    MapInfo* GetHistoryMapInfoByMapId(uint64_t id);
+    void SetTmpMapInfo(const MapInfo* entry);
+    void DelMapInfo(MapInfo* entry, bool keepHistory);
+    void DelLocalMapData(MapInfo* entry, bool all);
+    void SortCollectMapList();
+    static std::string GetLocalFileName(const std::string& url);
+
+    // ---- lookups: outIndex gets the version's index, -1 for the test version
+    MapInfo* GetMapInfoByLocalFileName(const std::string& name, int* outIndex, int type);
+    MapInfo* GetUploadMapInfoByLocalFileName(const std::string& name, int* outIndex);
+    MapInfo* GetCollectMapInfoByLocalFileName(const std::string& name, int* outIndex);
+    MapInfo* GetHistoryMapInfoByLocalFileName(const std::string& name, int* outIndex);
+    MapInfo* GetTestMapInfoByLocalFileName(const std::string& name, int type);
+    MapInfo* GetTestUploadMapInfoByLocalFileName(const std::string& name);
+    MapInfo* GetTestCollectMapInfoByLocalFileName(const std::string& name);
+    MapInfo* GetTestHistoryMapInfoByLocalFileName(const std::string& name);
+    static VersionInfo* GetReleaseVersionInfoByLocalFileName(MapInfo* entry, const std::string& name, int* outIndex);
+    static VersionInfo* GetTestVersionInfoByLocalFileName(MapInfo* entry, const std::string& name, int* outIndex);
+    static VersionInfo* GetVersionInfoByLocalFileName(MapInfo* entry, const std::string& name, int* outIndex);
+
+    MapInfo* GetMapInfoByUrl(const std::string& url, int* outIndex, int type);
+    MapInfo* GetUploadMapInfoByUrl(const std::string& url, int* outIndex);
+    MapInfo* GetCollectMapInfoByUrl(const std::string& url, int* outIndex);
+    MapInfo* GetHistoryMapInfoByUrl(const std::string& url, int* outIndex);
+    MapInfo* GetTestMapInfoByUrl(const std::string& url, int type);
+    MapInfo* GetTestUploadMapInfoByUrl(const std::string& url);
+    MapInfo* GetTestCollectMapInfoByUrl(const std::string& url);
+    MapInfo* GetTestHistoryMapInfoByUrl(const std::string& url);
+    static VersionInfo* GetReleaseVersionInfoByUrl(MapInfo* entry, const std::string& url, int* outIndex);
+    static VersionInfo* GetTestVersionInfoByUrl(MapInfo* entry, const std::string& url, int* outIndex);
+    static VersionInfo* GetVersionInfoByUrl(MapInfo* entry, const std::string& url, int* outIndex);
+
+    MapInfo* GetMapInfoByMapId(uint64_t id, int type);
+    MapInfo* GetUploadMapInfoByMapId(uint64_t id);
+    MapInfo* GetCollectMapInfoByMapId(uint64_t id);
+
+    // ---- playable map list
+    void InitSrvMapList();
+    void AddSrvMap(uint64_t id);
+    void DelSrvMap(uint64_t id);
+    int GetSrvMapIndexById(uint64_t id) const;
+
+    // ---- server messages (their handling lands with the workshop's message handlers)
+    void processSPreUploadMap(const pto::mapeditor::SPreUploadMap& msg);
+    void processSDeleteMapInWeb(const pto::mapeditor::SDeleteMap& msg);
+    void processSSyncMapInfo(const pto::mapeditor::SSyncMapInfo& msg);
+    void processSCollectMap(const pto::mapeditor::SCollectMap& msg);
+    void processSCustomMapInfo(const pto::mapeditor::SCustomMapInfo& msg);
+    void processSCustomMapUrl(const pto::mapeditor::SCustomMapUrl& msg);
+    void processSCustomMapLimit(const pto::mapeditor::SCustomMapLimit& msg);
+    void processSSetMapRank(const pto::mapeditor::SSetMapRank& msg);
+    void processSUpdateMapRank(const pto::mapeditor::SUpdateMapRank& msg);
+    void processSClearMapRank(const pto::mapeditor::SClearMapRank& msg);
+    void onUploadCustomMapOverTime();
+
+    // ---- members, in the order of the manager's description
+    std::string m_strWorkshopDir;
+    std::unique_ptr<PlayEditorMgr> m_pPlayEditorMgr;
+    std::unique_ptr<DataEditorMgr> m_pDataEditorMgr;
+    // The map editor model lands with its issue; nothing makes one before.
+    MapEditorMgr* m_pMapEditorMgr = nullptr;
+    std::string m_strUploadToken;
+    std::string m_strDeleteToken;
+    std::unique_ptr<Index> m_pWorkshopMapInfo;
+    MapInfo* m_pCurMapInfo = nullptr;
+    std::unique_ptr<pto::mapeditor::SCustomMapInfo> m_pCustomMapInfo;
+    int32_t m_iCurVersionIndex = -2;
+    std::vector<uint64_t> m_vecSrvMapId;
+    std::string m_strCurModName;
+    std::string m_strCurModDesc;
+    std::string m_strCurModDetailDesc;
+    int32_t m_iCurModId = 0;
+    int32_t m_iCurModVersionType = 0;
+    // The download task and its step land with the transfers; the state and the queue are here.
+    int32_t m_iDownloadState = 0;
+    std::vector<std::string> m_vecDownloadUrl;
+    uint8_t m_bUploading = 0;
+    uint8_t m_bUploadReady = 1;
+    uint8_t m_bRevertPending = 0;
+    uint8_t m_bShowReferenceLines = 0;
+    uint8_t m_bWaitCustomMapInfo = 0;
+    float m_fWaitCustomMapInfoTime = 0.f;
+    std::set<uint64_t> m_setCommentedMapId;
+    std::map<uint32_t, std::string> m_mapCommentUrl;
+    std::string m_strCommentToken;
+    std::map<int32_t, std::string> m_mapScoreText;
+    std::set<std::pair<int32_t, uint64_t>> m_setRequestInFlight;
+    std::set<uint64_t> m_setReportedComment;
+    std::unique_ptr<pto::mapeditor::SUpdateMapRank> m_pLastMapRank;
+    int32_t m_iCurLevelNum = 1;
+
+private:
+    void resetLimits();
+
+    std::vector<data::LogicLink::Registration> m_handlers;
+};
