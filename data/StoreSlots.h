@@ -71,6 +71,10 @@ public:
     virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { return false; }
     // Hides the new growth-task tip inside the team room window.
     virtual void hideNewGrowupTaskTip() {}
+    // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
+    // cell's claim button, tagged with the task id, to that window's claim handler. False, with
+    // nothing bound, without that window.
+    virtual bool bindGrowupTaskGetButton(StoreWindow* button) { return false; }
     // Opens the item detail popup of that item.
     virtual void onClickItemDetail(int itemId) {}
     // Opens the VIP window, as the lobby's VIP button does.
