@@ -10,13 +10,17 @@
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
 #include "config/common/CommonRecords.h"
+#include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
 #include "data/achieve/AchievementDataManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/media/Particles.h"
 #include "engine/ui/Text.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/features/tasks/AchievementHUD.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -277,6 +281,133 @@ TEST_F(AchievementHUDTest, LobbyRefreshRedrawsTheOpenWindow) {
     ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().refreshPanel(AchievementHUD::kClassName, hud);
     EXPECT_TRUE(shownAt(hud->layout(), "Root/Achievement/Btn_Get"));
     EXPECT_EQ(textAt(hud->layout(), "Root/Achievement/Level/Tag"), "Lv3");
+}
+
+TEST_F(AchievementHUDTest, AwardEntriesWithoutAFallingItemToastAndKeepTheirCell) {
+    using config::item::FallingGroupCombineConfig;
+    using config::item::ItemFallingBagConfig;
+    auto* withDrop = new ItemFallingBagConfig;
+    withDrop->Id = 1;
+    withDrop->Drop = std::make_unique<ItemFallingBagConfig::FallingItemConfig>();
+    withDrop->Drop->Values = {800110, 0, 4, 0, 0};
+    TableConfigs::registerConf(ItemFallingBagConfig::runtime_typeid(), withDrop);
+    auto* noDrop = new ItemFallingBagConfig;
+    noDrop->Id = 2;
+    TableConfigs::registerConf(ItemFallingBagConfig::runtime_typeid(), noDrop);
+    auto* group = new FallingGroupCombineConfig;
+    group->Id = 5;
+    // A good entry, a bag without its falling item, an entry without a bag.
+    for (const ItemFallingBagConfig* bag : {static_cast<const ItemFallingBagConfig*>(withDrop),
+                                            static_cast<const ItemFallingBagConfig*>(noDrop),
+                                            static_cast<const ItemFallingBagConfig*>(nullptr)}) {
+        group->Entries.push_back(std::make_unique<FallingGroupCombineConfig::ItemFallingGroupConfig>());
+        group->Entries.back()->Bag = bag;
+    }
+    TableConfigs::registerConf(FallingGroupCombineConfig::runtime_typeid(), group);
+    const_cast<AchievementAwardConfig*>(TableConfigs::get<AchievementAwardConfig>(10163))->AwardGroup = group;
+
+    sync({}, 0, 0);
+    AchievementHUD* hud = open();
+    ASSERT_NE(hud, nullptr);
+    engine::Node* level = at(hud->layout(), "Root/Achievement");
+    EXPECT_NE(at(level, "Cell_1/ItemCell"), nullptr);
+    for (const char* broken : {"Cell_2", "Cell_3"}) {
+        EXPECT_TRUE(shownAt(level, broken)) << broken;
+        EXPECT_EQ(at(level, std::string(broken) + "/ItemCell"), nullptr) << broken;
+    }
+    for (const char* unused : {"Cell_4", "Cell_5", "Cell_6"}) EXPECT_FALSE(shownAt(level, unused)) << unused;
+    EXPECT_EQ(tipText(), "falling item config error!");
+}
+
+TEST_F(AchievementHUDTest, TierEffectsGetTheirParticlesOnceAndShowThemForReachedTiers) {
+    // Kind 1 reached at tier 1, kind 8 at tier 2 (its second id), kind 2 open.
+    sync({record(1), record(82)}, 0, 0);
+    AchievementHUD* hud = open();
+    ASSERT_NE(hud, nullptr);
+    const std::vector<std::string> best = {"star", "quan", "glow1", "glow2", "dian"};
+    const std::vector<std::string> better = {"star1", "quan1"};
+    auto names = [](engine::Node* effect) {
+        std::vector<std::string> out;
+        for (engine::Node* c : effect->getChildren())
+            if (dynamic_cast<engine::ParticleSystem*>(c) != nullptr) out.push_back(c->getName());
+        return out;
+    };
+    struct Case {
+        const char* cell;
+        bool bestShown, betterShown;
+    } cases[] = {{"Cell_1", true, false}, {"Cell_2", false, true}, {"Cell_3", false, false}};
+    for (int pass = 0; pass < 2; ++pass) {
+        engine::Node* row = rowCell(hud, 0);
+        ASSERT_NE(row, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.cell) + " pass " + std::to_string(pass));
+            engine::Node* effects = at(row, std::string(c.cell) + "/Icon/Cell_1/Icon_effect");
+            ASSERT_NE(effects, nullptr);
+            // The layout's own children of the effect nodes are gone; each particle is made once.
+            EXPECT_EQ(names(at(effects, "best")), best);
+            EXPECT_EQ(names(at(effects, "better")), better);
+            EXPECT_EQ(at(effects, "best")->getChildrenCount(), best.size());
+            EXPECT_EQ(shownAt(effects, "best"), c.bestShown);
+            EXPECT_EQ(shownAt(effects, "better"), c.betterShown);
+            auto* star = dynamic_cast<engine::ParticleSystem*>(at(effects, "best/star"));
+            ASSERT_NE(star, nullptr);
+            EXPECT_EQ(star->getPositionType(), engine::ParticleSystem::PositionType::Relative);
+            EXPECT_EQ(star->getPosition(), engine::Vec2(0, -5));
+            if (c.bestShown) {
+                EXPECT_TRUE(star->isActive());
+            }
+        }
+        // Stopped everywhere, so the second pass shows the redraw restarting a shown tier's
+        // particles, whichever recycled cell it draws into.
+        for (long r = 0; r < hud->numberOfCellsInTableView(hud->table()); ++r)
+            for (const char* c : {"Cell_1", "Cell_2", "Cell_3"})
+                if (auto* star = dynamic_cast<engine::ParticleSystem*>(
+                        at(rowCell(hud, r), std::string(c) + "/Icon/Cell_1/Icon_effect/best/star")))
+                    star->stopSystem();
+        hud->updateAchievement();
+    }
+}
+
+TEST_F(AchievementHUDTest, CurrencyBarAndOwnHeadOnTheWindow) {
+    struct Bars : ui::neighbours::ActivityRoomCalls {
+        engine::Node* createCoinBar(int a, int b, int c) override {
+            asked.push_back({a, b, c});
+            return engine::Node::create();
+        }
+        std::vector<std::vector<int>> asked;
+    } bars;
+    ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::swap(&bars);
+    auto* head = new config::item::HeadIconConfig;
+    head->Id = 30111;
+    head->Icon = "head_3.png";
+    TableConfigs::registerConf(config::item::HeadIconConfig::runtime_typeid(), head);
+    RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    struct Restore {
+        RoleInfo& self;
+        ~Restore() {
+            self.headIcon = 0;
+            ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::install(nullptr);
+        }
+    } restore{self};
+    self.headIcon = 3;
+
+    sync({}, 0, 0);
+    AchievementHUD* hud = open();
+    ASSERT_NE(hud, nullptr);
+    hud->updateAchievement();
+    EXPECT_EQ(bars.asked, (std::vector<std::vector<int>>{{3, 2, 1}}));
+    engine::Node* root = at(hud->layout(), "Root");
+    engine::Node* bar = at(root, "CoinBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getLocalZOrder(), AchievementHUD::kCoinBarZOrder);
+    EXPECT_EQ(bar->getPosition(), engine::Vec2(root->getContentSize().width, root->getContentSize().height));
+    EXPECT_TRUE(shownAt(hud->layout(), "Root/Achievement/ImageView/Cell/Icon"));
+    // Without an answer the window simply has no bar.
+    ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::install(nullptr);
+    scene->removeChildByName(AchievementHUD::kClassName, true);
+    AchievementHUD* plain = open();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(at(plain->layout(), "Root/CoinBar"), nullptr);
 }
 
 }  // namespace achievementhudtest

@@ -8,15 +8,20 @@
 #include "config/item/ItemRecords.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
+#include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace achievehud {
@@ -76,6 +81,43 @@ void removeChildrenOf(engine::Node* n) {
     if (n != nullptr) n->removeAllChildren();
 }
 
+struct Particle {
+    const char* name;
+    const char* file;
+};
+constexpr Particle kBestParticles[] = {
+    {"star", "Gui/particle/chengjiu/star.plist"},   {"quan", "Gui/particle/chengjiu/quan.plist"},
+    {"glow1", "Gui/particle/chengjiu/glow1.plist"}, {"glow2", "Gui/particle/chengjiu/glow2.plist"},
+    {"dian", "Gui/particle/chengjiu/dian.plist"},
+};
+constexpr Particle kBetterParticles[] = {
+    {"star1", "Gui/particle/chengjiu/star1.plist"},
+    {"quan1", "Gui/particle/chengjiu/quan1.plist"},
+};
+
+// Each missing one once, centred a little low; a file that does not load is skipped.
+template <size_t N>
+void addParticles(engine::Node* effect, const Particle (&particles)[N]) {
+    if (effect == nullptr) return;
+    const engine::Size& size = effect->getContentSize();
+    for (const Particle& p : particles) {
+        if (effect->getChildByName(p.name) != nullptr) continue;
+        engine::ParticleSystem* system = engine::ParticleSystem::create(p.file);
+        if (system == nullptr) continue;
+        system->setPosition(engine::Vec2(size.width / 2, size.height / 2 - 5));
+        system->setPositionType(engine::ParticleSystem::PositionType::Relative);
+        effect->addChild(system, 0, p.name);
+    }
+}
+
+// Shows a tier's effect node with its particles started over.
+void showEffect(engine::Node* effect) {
+    if (effect == nullptr) return;
+    effect->setVisible(true);
+    for (engine::Node* c : effect->getChildren())
+        if (auto* system = dynamic_cast<engine::ParticleSystem*>(c)) system->resetSystem();
+}
+
 }  // namespace achievehud
 
 using namespace achievehud;
@@ -111,6 +153,14 @@ void AchievementHUD::show() {
             m_table->reloadData();
             root->addChild(m_table);
         }
+        using ui::neighbours::ActivityRoomCalls;
+        engine::Node* bar = root != nullptr ? ui::neighbours::Neighbour<ActivityRoomCalls>::get().createCoinBar(3, 2, 1)
+                                            : nullptr;
+        if (bar != nullptr) {
+            const engine::Size& size = root->getContentSize();
+            bar->setPosition(engine::Vec2(size.width, size.height));
+            root->addChild(bar, kCoinBarZOrder, "CoinBar");
+        }
         ui::common::addBackKeyListener(this, [this] { close(); });
     }
     updateAchievement();
@@ -121,6 +171,9 @@ void AchievementHUD::updateAchievement() {
     const long score = store().score;
     const long received = store().receivedAward;
     const long level = store().level;
+    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_layout, "Root/Achievement/ImageView"), self.headIcon, "",
+                           self.customHeadIcon, 1, false, self.vipLevel, self.vipFrozen);
     nodes::setTextAt(m_layout, "Root/Achievement/Level/Tag", textOf(kTextLevel, level));
     if (const AchievementAwardConfig* bar = awardRow(level * 10000 + AchievementDataManager::kAwardSuffix)) {
         engine::Node* barNode = child(m_layout, "Root/Achievement/Bar_Back/Bar");
@@ -213,8 +266,12 @@ void AchievementHUD::fillEntry(engine::Node* sub, int index) {
     for (const char* n : {"Date", "Get", "Notget", "New"}) nodes::show(child(sub, n), false);
     engine::Node* icon = child(sub, "Icon");
     hideBacks(icon, false);
-    nodes::show(child(icon, "Cell_1/Icon_effect/best"), false);
-    nodes::show(child(icon, "Cell_1/Icon_effect/better"), false);
+    engine::Node* best = child(icon, "Cell_1/Icon_effect/best");
+    engine::Node* better = child(icon, "Cell_1/Icon_effect/better");
+    addParticles(best, kBestParticles);
+    addParticles(better, kBetterParticles);
+    nodes::show(best, false);
+    nodes::show(better, false);
     const bool isReached = index < reached;
     const int id = isReached ? store().awarded()[index]->id : store().loss()[index - reached]->id;
     const int tier = isReached ? store().awarded()[index]->tier : store().loss()[index - reached]->tier;
@@ -231,8 +288,8 @@ void AchievementHUD::fillEntry(engine::Node* sub, int index) {
         nodes::show(child(sub, "Get"), true);
         nodes::show(back, true);
         nodes::setBright(back, true);
-        if (tier == 1) nodes::show(child(icon, "Cell_1/Icon_effect/best"), true);
-        if (tier == 2) nodes::show(child(icon, "Cell_1/Icon_effect/better"), true);
+        if (tier == 1) showEffect(best);
+        if (tier == 2) showEffect(better);
         nodes::setBright(child(icon, "Cell_1/Icon/Icon"), true);
     } else {
         nodes::show(back, true);
@@ -305,8 +362,8 @@ void AchievementHUD::updateDetail(int kind) {
             if (!record->isrecvaward()) cell->setTag(id);
             nodes::show(child(cell, "Finish"), true);
             nodes::setTextAt(cell, "Finish/Date", dateOf(record->firstreachedtime()));
-            if (k == 1) nodes::show(child(icon, "Cell_1/Icon_effect/best"), true);
-            if (k == 2) nodes::show(child(icon, "Cell_1/Icon_effect/better"), true);
+            if (k == 1) showEffect(child(icon, "Cell_1/Icon_effect/best"));
+            if (k == 2) showEffect(child(icon, "Cell_1/Icon_effect/better"));
             if (header == nullptr) header = row;
             continue;
         }

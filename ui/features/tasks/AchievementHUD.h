@@ -19,6 +19,7 @@ public:
     static constexpr int kTextLevel = 9000;
     static constexpr int kTextReward = 9001;
     static constexpr int kTextNotSent = 3004;
+    static constexpr int kCoinBarZOrder = 999;
 
     static AchievementHUD* create();
 
