@@ -17,6 +17,7 @@
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -118,6 +119,12 @@ void installLinks() {
     installSocialAnswer();
     storeview::installTranslateAnswer();
     installEnhanceStoreAnswers();
+    installTaskNeighbourAnswer();
+    installActivityTaskAnswer();
+    installActivityStoreNeighbourAnswer();
+    installAchievementNeighbourAnswer();
+    installActivityPanelNeighbourAnswer();
+    taskwindows::installTaskWindows();
 }
 
 void uninstallLinks() {
@@ -162,6 +169,12 @@ void uninstallLinks() {
     uninstallSocialAnswer();
     storeview::uninstallTranslateAnswer();
     uninstallEnhanceStoreAnswers();
+    uninstallTaskNeighbourAnswer();
+    uninstallActivityTaskAnswer();
+    uninstallActivityStoreNeighbourAnswer();
+    uninstallAchievementNeighbourAnswer();
+    uninstallActivityPanelNeighbourAnswer();
+    taskwindows::uninstallTaskWindows();
 }
 
 }  // namespace app

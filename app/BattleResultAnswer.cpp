@@ -1,6 +1,9 @@
 #include "app/Answers.h"
 
 #include "app/update/UpdateManager.h"
+#include "config/activity/ActivityRecords.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/activity/ActivityModeManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "platform/SDKManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
@@ -21,6 +24,12 @@ public:
     void playAds(int shareType, int placement) override {
         if (SDKManager* sdk = SDKManager::current()) sdk->playAds(shareType, SDKManager::ADPlacement(placement));
     }
+    std::optional<std::string> activityVictoryText() override {
+        const auto* row = ActivityModeManager::s_Instance.getGameOpenConfig();
+        if (row == nullptr) return std::nullopt;
+        return row->VictoryInfo;
+    }
+    bool isDoubleRewardOpen(int type) override { return ActivityDataManager::Instance()->isDoubleRewardOpen(type); }
     int enhanceHeroId(int enhanceType) override { return CEnhanceMgr::HeroId(enhanceType); }
     std::optional<HeldCard> heldEnhanceCard(int cardId) override {
         const SEnhanceInfoWithConfig* r = CEnhanceMgr::Instance()->FindEnhanceInfoByID(cardId);

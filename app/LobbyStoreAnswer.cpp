@@ -1,6 +1,11 @@
 #include "app/Answers.h"
+
+#include "activity/activity.pb.h"
+#include "data/achieve/AchievementDataManager.h"
+#include "data/activity/ActivityDataManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/task/AssignTaskDataManager.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -10,8 +15,12 @@ namespace {
 
 using LobbyStoreSlot = ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>;
 
-// The lobby's red points and guides as far as the landed stores answer them (the card store
-// and the hero upgrade store); the other stores extend this class when they land.
+ActivityDataManager& activities() { return *ActivityDataManager::Instance(); }
+AssignTaskDataManager& tasks() { return AssignTaskDataManager::s_pInstance; }
+
+// What the lobby reads of the stores that have landed: the card and hero upgrade stores, the
+// activity, achievement and task stores. The seam holds one answer, so the stores still to
+// come extend this class.
 class LobbyStoreAnswer : public ui::neighbours::LobbyStoreCalls {
 public:
     int enhanceNewCount(int type) override {
@@ -23,6 +32,52 @@ public:
         if (heroes.empty()) return false;
         level = heroes.begin()->second.totalLv;
         return true;
+    }
+
+    int finishedActivityNum() override { return activities().getFinishedActivityNum(); }
+    int anniversaryPagePoints() override { return activities().anniversaryRedPointSum(); }
+    bool jigsawPieces(int& pieces) override {
+        const auto* jigsaw = activities().activityJigsawInfo();
+        if (jigsaw == nullptr) return false;
+        pieces = jigsaw->taskinfos_size();
+        return true;
+    }
+    bool jigsawRedPoint() override { return activities().jigsawRedPoint; }
+    bool hasBonusPool() override { return activities().blessingDonateInfo() != nullptr; }
+    bool isDoubleRewardOpen(int type) override { return activities().isDoubleRewardOpen(type); }
+    // The lobby's opened flags of the lucky draw (2), bonus pool (3) and timed ranking (5).
+    bool pageSeen(int page) override {
+        bool* flag = openedFlag(page);
+        return flag != nullptr && *flag;
+    }
+    void setPageSeen(int page) override {
+        if (bool* flag = openedFlag(page)) *flag = true;
+    }
+
+    int achievementLoadState() override { return AchievementDataManager::s_Instance.loadState; }
+    void setAchievementLoadState(int state) override { AchievementDataManager::s_Instance.loadState = state; }
+
+    bool currentGrowupTask(GrowupTask& out) override {
+        const AssignTaskData* task = tasks().getCurGrowupAssignTasksByType(Level);
+        if (task == nullptr) return false;
+        out.level = task->target;
+        out.itemId = task->rewards.empty() ? 0 : task->rewards.front().itemId;
+        out.count = task->rewards.empty() ? 0 : task->rewards.front().count;
+        return true;
+    }
+    int totalRewardTaskCount() override { return tasks().getTotalRewardTaskCount(); }
+    int rewardTaskCount(int type) override { return tasks().getRewardTaskCountByType(type); }
+    bool hasNewRewardTask() override { return tasks().getHeroInfoById(0); }
+    void setNewRewardTask(bool on) override { tasks().setNewRewardTask(on); }
+
+private:
+    static bool* openedFlag(int page) {
+        switch (page) {
+            case 2: return &activities().luckyDrawOpened;
+            case 3: return &activities().bonusPoolOpened;
+            case 5: return &activities().limitRankOpened;
+            default: return nullptr;
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 
 #include "data/LobbyNeighbours.h"
+#include "data/activity/ActivityModeManager.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -29,6 +30,9 @@ public:
     // The same hand-over the lobby's starts use.
     void setMatchStartTime(long seconds) override {
         korvo_util::Neighbour<data::BattleDataNeighbour>::get().setStartTime(seconds);
+    }
+    const config::activity::ActivityGameOpenConfig* gameOpenConfigByMapId(int mapId) override {
+        return ActivityModeManager::s_Instance.getGameOpenConfigByMapId(mapId);
     }
 };
 

@@ -1,5 +1,8 @@
 #include "data/DataStores.h"
 
+#include "data/achieve/AchievementDataManager.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/activity/ActivityModeManager.h"
 #include "data/activity/SevenDaysActivityMgr.h"
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/chat/CChatDataMgr.h"
@@ -15,6 +18,8 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/room/RoomMgr.h"
 #include "data/spectator/SpectatorInfoManager.h"
+#include "data/task/AssignTaskDataManager.h"
+#include "data/task/MissionDataManager.h"
 #include "data/team/CTeamMgr.h"
 #include "data/text/ForbiddenWord.h"
 #include "data/vip/VIPDataMgr.h"
@@ -43,6 +48,10 @@ void DataStores::deInit() {
     SpectatorInfoManager::s_Instance.unregisterHandlers();
     CTeamMgr::Instance()->Deinit();
     RoomMgr::Instance()->Deinit();
+    MissionDataManager::s_Instance.unregisterHandlers();
+    AssignTaskDataManager::s_pInstance.unregisterHandlers();
+    AchievementDataManager::s_Instance.unregisterHandlers();
+    ActivityDataManager::Instance()->unregisterHandlers();
     CChatDataMgr::destroyInstance();
     CEnhanceMgr::destroyInstance();
     HeroUpgradeDataManager::s_Instance.unregisterHandlers();
@@ -52,8 +61,8 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
     static const std::vector<Step> steps = {
         {"RoleInfoManager::init", [] { RoleInfoManager::s_Instance.init(); }},
         {"ItemManager::init", [] { ItemManager::s_pItemManager.init(); }},
-        {"MissionDataManager::init", nullptr},
-        {"AssignTaskDataManager::init", nullptr},
+        {"MissionDataManager::init", [] { MissionDataManager::s_Instance.init(); }},
+        {"AssignTaskDataManager::init", [] { AssignTaskDataManager::s_pInstance.init(); }},
         {"MarketDataManager::init", [] { MarketDataManager::s_Instance.init(); }},
         {"LotteryDataManager::init", nullptr},
         {"RankingListManager::init", nullptr},
@@ -65,8 +74,8 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"CUserGuideMgr::Instance", [] { CUserGuideMgr::Instance(); }},
         {"CTimeMgr::Instance", [] { CTimeMgr::Instance()->Init(); }},
         {"CChatDataMgr::Init", [] { CChatDataMgr::Instance()->Init(); }},
-        {"AchievementDataManager::init", nullptr},
-        {"ActivityDataManager::init", nullptr},
+        {"AchievementDataManager::init", [] { AchievementDataManager::s_Instance.init(); }},
+        {"ActivityDataManager::init", [] { ActivityDataManager::Instance()->init(); }},
         {"ClanDataManager::init", nullptr},
         {"CStoreDataInfoMgr::Init", [] { CStoreDataInfoMgr::Instance()->Init(); }},
         {"HeroUpgradeDataManager::init", [] { HeroUpgradeDataManager::s_Instance.init(); }},
@@ -74,7 +83,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"CustomCoverIconManager::init", nullptr},
         {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
         {"CPetFightingModel::Init", nullptr},
-        {"ActivityModeManager::init", nullptr},
+        {"ActivityModeManager::init", [] { ActivityModeManager::s_Instance.init(); }},
         {"PetWeaponDataManager::init", nullptr},
         {"PetEggSystemDataManager::init", nullptr},
         {"MushRoomGodItemDataManager::init", nullptr},
@@ -103,19 +112,19 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"MarketDataManager::clear", [] { MarketDataManager::s_Instance.clear(); }},
         {"LotteryDataManager::clear", nullptr},
         {"RechargeManager::clear", [] { RechargeManager::s_Instance.clear(); }},
-        {"AchievementDataManager::clear", nullptr},
-        {"ActivityDataManager::clear", nullptr},
+        {"AchievementDataManager::clear", [] { AchievementDataManager::s_Instance.clear(); }},
+        {"ActivityDataManager::clear", [] { ActivityDataManager::Instance()->clear(); }},
         {"ClanDataManager::clear", nullptr},
         {"CUserGuideMgr::Clear", [] { CUserGuideMgr::Instance()->Clear(); }},
         {"CStoreDataInfoMgr::Clear", [] { CStoreDataInfoMgr::Instance()->Clear(); }},
         {"HeroUpgradeDataManager::clear", [] { HeroUpgradeDataManager::s_Instance.clear(); }},
-        {"AssignTaskDataManager::clearData", nullptr},
+        {"AssignTaskDataManager::clearData", [] { AssignTaskDataManager::s_pInstance.clearData(); }},
         {"CustomHeadIconManager::clearData", nullptr},
         {"CustomCoverIconManager::clearData", nullptr},
         {"RoleInfoManager::clear", [] { RoleInfoManager::s_Instance.clear(); }},
         {"SpectatorInfoManager::clear", [] { SpectatorInfoManager::s_Instance.clear(); }},
         {"CPetFightingModel::Clear", nullptr},
-        {"ActivityModeManager::clear", nullptr},
+        {"ActivityModeManager::clear", [] { ActivityModeManager::s_Instance.clear(); }},
         {"PetWeaponDataManager::clear", nullptr},
         {"PetEggSystemDataManager::clear", nullptr},
         {"MushRoomGodItemDataManager::clear", nullptr},
@@ -129,7 +138,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         // Outside the list above: the room list (its last search text included) is the account's too.
         {"RoomMgr::clear", [] { RoomMgr::Instance()->clear(); }},
         // Started at start-up like the others, so cleared like them: missions and limited draws.
-        {"MissionDataManager::clear", nullptr},
+        {"MissionDataManager::clear", [] { MissionDataManager::s_Instance.clear(); }},
         {"LTDDataMgr::Clear", nullptr},
     };
     return steps;

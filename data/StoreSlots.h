@@ -57,6 +57,13 @@ public:
     virtual void openExpCardGuide() {}
     virtual void updateLotteryPoint() {}
     virtual void updateAnniversaryPoint() {}
+    // Replaces the "ActivityPanel" child by a panel on that page (-1 none, -100 second tab).
+    virtual void openActivityPanel(int page) {}
+    // The activity button's count of finished activities.
+    virtual void refreshActivityPoint() {}
+    virtual void updateJigsawPoint() {}
+    // Replaces the "AnniversaryPanel" child by the anniversary hub on that tab.
+    virtual void openAnniversaryPanel(int tab) {}
     // The "AnniversaryPanel" child's tab red points, when the panel is open.
     virtual void refreshAnniversaryTabsRedPoint() {}
     // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
@@ -64,6 +71,10 @@ public:
     virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { return false; }
     // Hides the new growth-task tip inside the team room window.
     virtual void hideNewGrowupTaskTip() {}
+    // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
+    // cell's claim button, tagged with the task id, to that window's claim handler. False, with
+    // nothing bound, without that window.
+    virtual bool bindGrowupTaskGetButton(StoreWindow* button) { return false; }
     // Opens the item detail popup of that item.
     virtual void onClickItemDetail(int itemId) {}
     // Opens the VIP window, as the lobby's VIP button does.

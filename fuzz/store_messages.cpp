@@ -30,6 +30,7 @@
 #include "protocol/PtoRegistry.h"
 #include "session/FilePtoHelper.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "tests/data/TaskMessages.h"
 #include "tests/data/ChatMessages.h"
 #include "tests/data/HandledMessages.h"
 #include "tests/data/EnhanceMessages.h"
@@ -88,6 +89,7 @@ struct Bench {
         for (int id : storetest::handledMessageIds2()) ids.push_back(id);
         for (int id : storetest::socialMessageIds()) ids.push_back(id);
         for (int id : {8100, 8102, 8104, 8106, 8112, 8116, 8117, 8146, 8148, 8149}) ids.push_back(id);
+        for (int id : storetest::taskMessageIds()) ids.push_back(id);
         for (int id : storetest::chatMessageIds()) ids.push_back(id);
         for (int id : storetest::enhanceMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);

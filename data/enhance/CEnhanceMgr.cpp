@@ -39,7 +39,7 @@ constexpr int kWithdrawnState = 2;
 constexpr uint32_t kDroppedOpenType = 2;
 constexpr int kMaxSiteLevel = 10;
 
-int64_t nowMs() { return CTimeMgr::Instance()->GetCurTime(); }
+int64_t enhanceNowMs() { return CTimeMgr::Instance()->GetCurTime(); }
 
 const char* text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
 void tip(const std::string& t) { data::StoreSlots::views().showTips(t); }
@@ -135,7 +135,7 @@ bool SEnhanceInfoWithConfig::unlocked() const {
 }
 
 bool SEnhanceInfoWithConfig::isEnoughStarCard() const {
-    if (!(nowMs() < info.validtime())) return false;
+    if (!(enhanceNowMs() < info.validtime())) return false;
     const auto& effects = info.attacheffect();
     return effects.size() == 2 && effects[0].experlvl() == 10 && effects[1].experlvl() == 10;
 }
@@ -172,7 +172,7 @@ bool less_len(const Record* a, const Record* b, int64_t now) {
     return orderOf(a) < orderOf(b);
 }
 
-bool less_len(const Record* a, const Record* b) { return less_len(a, b, nowMs()); }
+bool less_len(const Record* a, const Record* b) { return less_len(a, b, enhanceNowMs()); }
 
 bool EnhanceInfoEnoughCost(const Record* r) {
     const EnhanceLevelConfig* l = priceLevel(r);
@@ -382,7 +382,7 @@ void CEnhanceMgr::processSSyncEnhanceInfo(const pto::logic::SSyncEnhanceInfo& m)
     for (const auto* t : trials) initExperienceCarData(*t);
     UpdateEnhanceInfoArray();
     for (const auto& f : m.freeenhance()) UpdateEnhanceChoose(f.freeenhanceid(), f.choosepos(), false);
-    const int64_t nowS = nowMs() / 1000;
+    const int64_t nowS = enhanceNowMs() / 1000;
     for (const auto& o : openInfo.enhanceopeninfos())
         if (Record* r = FindEnhanceInfoByID(clampId(o.enhanceid()))) r->opened = nowS >= o.opentime();
     dropRecords();
@@ -463,7 +463,7 @@ void CEnhanceMgr::UpdateEnhanceInfoArray() {
         typeLists[static_cast<size_t>(IsSkinType(t) ? kHeroSkinList : t)].push_back(&r);
     }
     // One clock reading for the whole sort, so a trial ending meanwhile cannot mix two orders.
-    const int64_t now = nowMs();
+    const int64_t now = enhanceNowMs();
     for (auto& list : typeLists)
         korvo_util::sort(list.begin(), list.end(), [now](const Record* a, const Record* b) { return less_len(a, b, now); });
     UpdatePetEnhanceArray();
@@ -490,7 +490,7 @@ void CEnhanceMgr::UpdatePetEnhanceArray() {
 
 void CEnhanceMgr::setOwnedHeroEnhances() {
     playableHeroes.clear();
-    const int64_t now = nowMs();
+    const int64_t now = enhanceNowMs();
     for (const auto& [heroId, hero] : HeroUpgradeDataManager::s_Instance.heroes) {
         Record* r = FindEnhanceInfoByID(hero.heroCardId);
         if (r == nullptr || !playable(r, now)) continue;
@@ -538,7 +538,7 @@ void CEnhanceMgr::processSEnhanceOpenInfo(const pto::logic::SEnhanceOpenInfo& m)
 
 void CEnhanceMgr::UpdateEnhanceOpenInfo(bool fire) {
     if (openInfo.enhanceopeninfos_size() == 0) return;
-    const int64_t nowS = nowMs() / 1000;
+    const int64_t nowS = enhanceNowMs() / 1000;
     bool flipped = false;
     for (const auto& o : openInfo.enhanceopeninfos()) {
         Record* r = FindEnhanceInfoByID(clampId(o.enhanceid()));
@@ -572,7 +572,7 @@ void CEnhanceMgr::processSGetLimitTimeFree(const pto::activity::SGetLimitTimeFre
 }
 
 void CEnhanceMgr::updateLimitInfo() {
-    const int64_t nowS = nowMs() / 1000;
+    const int64_t nowS = enhanceNowMs() / 1000;
     bool stale = false;
     for (const auto& p : limitTimeFrees) {
         if (!(nowS > p.nextRoundTime / 1000 && p.nextRoundTime != p.curRoundTime)) continue;
@@ -896,7 +896,7 @@ int CEnhanceMgr::getEnhanceSiteLevel(const pto::logic::EnhanceInfo& info, int i,
     if (i < 0 || i >= info.attacheffect_size()) return 0;
     const auto& e = info.attacheffect(i);
     int lv = e.sitelevel();
-    if (withTrial && nowMs() < info.validtime()) lv = std::max(lv, e.experlvl());
+    if (withTrial && enhanceNowMs() < info.validtime()) lv = std::max(lv, e.experlvl());
     return std::clamp(lv, 0, kMaxSiteLevel);
 }
 
@@ -1079,7 +1079,7 @@ int CEnhanceMgr::getEnhanceFightPower(Record* record) {
 }
 
 int CEnhanceMgr::getAllFightPower() const {
-    const int64_t now = nowMs();
+    const int64_t now = enhanceNowMs();
     int64_t sum = 0;
     for (const auto& [id, r] : records) {
         if (!r.info.has_fightpower() || r.config == nullptr || r.config->CardClass != kPetType) continue;

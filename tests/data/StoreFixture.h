@@ -80,6 +80,10 @@ public:
     void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
     void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
     void refreshAnniversaryTabsRedPoint() override { calls.push_back("refreshAnniversaryTabsRedPoint"); }
+    void openActivityPanel(int page) override { calls.push_back("openActivityPanel(" + std::to_string(page) + ")"); }
+    void refreshActivityPoint() override { calls.push_back("refreshActivityPoint"); }
+    void updateJigsawPoint() override { calls.push_back("updateJigsawPoint"); }
+    void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
     bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea&) override {
         if (!scene->getChildByName("SettingPanel")) return false;
         calls.push_back("SettingPanel");

@@ -250,12 +250,12 @@ public:
     void setPveActiveNode(bool first);
     bool onUpdateTaskInfo(const LogicEventArgs& args);
     bool onGetSystemMessage(const LogicEventArgs& args);
-    void refreshActivityPoint();
+    void refreshActivityPoint() override;
     void initMatchBtn();
     void initHeroLuckBuffButton();
     void initHeadButton();
     void showTomorrowBox() override;
-    void updateJigsawPoint();
+    void updateJigsawPoint() override;
     void initMoreMode();
     void initNewBoxButton();
     void showUserGuide();
@@ -368,6 +368,8 @@ public:
     void onClickItemDetail(int itemId) override;
     void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
+    void openActivityPanel(int page) override { OpenActivityPanel(page, this); }
+    void openAnniversaryPanel(int tab) override;
     void updateLotteryPoint() override;
 
     // --- panel returns and popups
