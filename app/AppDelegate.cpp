@@ -68,6 +68,8 @@ int AppDelegate::chooseLanguage() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The launch itself asks the platform (the GPS position it logs): the answers come first.
+    installLinks();
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({"../../Resources/Assets", "../../Resources/Update", "../../packages/final/pc"});
     UpdateIniConfig::UpdateIni();
@@ -138,7 +140,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::log("GetSignalStrangth:%d\n", device.GetSignalStrangth());
     engine::log("GetSDKVersion:%s\n", device.GetSDKVersion());
 
-    installLinks();
     registerSceneMakers();
     SceneManager::Instance()->initUpdate();
     return true;

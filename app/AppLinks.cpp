@@ -17,6 +17,7 @@
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -36,6 +37,33 @@ namespace {
 storeview::StoreWindowViews g_storeViews;
 SceneManagerSettingsCalls g_settingsSceneManager;
 StoreSettingsCalls g_settingsStores;
+
+}  // namespace
+
+namespace {
+
+// The card store and the hero upgrade store answer these.
+void installEnhanceStoreAnswers() {
+    installEnhanceNeighbourAnswer();
+    installHeroLuckNeighbourAnswer();
+    installEnhanceStoreNeighbourAnswer();
+    installEnhanceQueryLinkAnswer();
+    installRoleProfileLinkAnswer();
+    installEnhanceAnswer();
+    installPetAnswer();
+    installLobbyStoreAnswer();
+}
+
+void uninstallEnhanceStoreAnswers() {
+    uninstallEnhanceNeighbourAnswer();
+    uninstallHeroLuckNeighbourAnswer();
+    uninstallEnhanceStoreNeighbourAnswer();
+    uninstallEnhanceQueryLinkAnswer();
+    uninstallRoleProfileLinkAnswer();
+    uninstallEnhanceAnswer();
+    uninstallPetAnswer();
+    uninstallLobbyStoreAnswer();
+}
 
 }  // namespace
 
@@ -84,6 +112,7 @@ void installLinks() {
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
     installVoiceStateAnswer();
+    installCityNeighbourAnswer();
     workshop::installAnswers();
     installChatNeighbourAnswer();
     installSocialStoreNeighbourAnswer();
@@ -91,6 +120,13 @@ void installLinks() {
     installFriendListNeighbourAnswer();
     installSocialNeighbourAnswer();
     storeview::installTranslateAnswer();
+    installEnhanceStoreAnswers();
+    installTaskNeighbourAnswer();
+    installActivityTaskAnswer();
+    installActivityStoreNeighbourAnswer();
+    installAchievementNeighbourAnswer();
+    installActivityPanelNeighbourAnswer();
+    taskwindows::installTaskWindows();
 }
 
 void uninstallLinks() {
@@ -128,6 +164,7 @@ void uninstallLinks() {
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
     uninstallVoiceStateAnswer();
+    uninstallCityNeighbourAnswer();
     workshop::uninstallAnswers();
     uninstallChatNeighbourAnswer();
     uninstallSocialStoreNeighbourAnswer();
@@ -135,6 +172,13 @@ void uninstallLinks() {
     uninstallFriendListNeighbourAnswer();
     uninstallSocialNeighbourAnswer();
     storeview::uninstallTranslateAnswer();
+    uninstallEnhanceStoreAnswers();
+    uninstallTaskNeighbourAnswer();
+    uninstallActivityTaskAnswer();
+    uninstallActivityStoreNeighbourAnswer();
+    uninstallAchievementNeighbourAnswer();
+    uninstallActivityPanelNeighbourAnswer();
+    taskwindows::uninstallTaskWindows();
 }
 
 }  // namespace app

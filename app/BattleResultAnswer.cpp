@@ -2,6 +2,10 @@
 
 #include "app/update/UpdateManager.h"
 #include "data/friend/CFriendDataMgr.h"
+#include "config/activity/ActivityRecords.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/activity/ActivityModeManager.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "platform/SDKManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/store/FollowButton.h"
@@ -33,6 +37,18 @@ public:
     // Before the scene manager has made its SDK manager there is nothing to play on.
     void playAds(int shareType, int placement) override {
         if (SDKManager* sdk = SDKManager::current()) sdk->playAds(shareType, SDKManager::ADPlacement(placement));
+    }
+    std::optional<std::string> activityVictoryText() override {
+        const auto* row = ActivityModeManager::s_Instance.getGameOpenConfig();
+        if (row == nullptr) return std::nullopt;
+        return row->VictoryInfo;
+    }
+    bool isDoubleRewardOpen(int type) override { return ActivityDataManager::Instance()->isDoubleRewardOpen(type); }
+    int enhanceHeroId(int enhanceType) override { return CEnhanceMgr::HeroId(enhanceType); }
+    std::optional<HeldCard> heldEnhanceCard(int cardId) override {
+        const SEnhanceInfoWithConfig* r = CEnhanceMgr::Instance()->FindEnhanceInfoByID(cardId);
+        if (r == nullptr) return std::nullopt;
+        return HeldCard{CEnhanceMgr::cardGrade(r), CEnhanceMgr::cardQuality(r)};
     }
 };
 

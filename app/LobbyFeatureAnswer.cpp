@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "data/enhance/CEnhanceMgr.h"
 #include "ui/features/settings/StartPictures.h"
+#include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -22,8 +24,20 @@ public:
             auto* pictures = dynamic_cast<StartPictures*>(panel);
             return pictures != nullptr && pictures->initLayer();
         }
+        if (className != nullptr && std::strcmp(className, AchievementHUD::kClassName) == 0) {
+            auto* hud = dynamic_cast<AchievementHUD*>(panel);
+            if (hud == nullptr) return false;
+            hud->show();
+            return hud->layout() != nullptr;
+        }
         return true;
     }
+    void refreshPanel(const char* className, engine::Node* panel) override {
+        if (className == nullptr || std::strcmp(className, AchievementHUD::kClassName) != 0) return;
+        if (auto* hud = dynamic_cast<AchievementHUD*>(panel)) hud->updateAchievement();
+    }
+    // The player pressed the collect button: its red point stays off until the next logout.
+    void clearEnhanceRedPointFlag() override { CEnhanceMgr::Instance()->collectRedPoint = false; }
 };
 
 LobbyFeatureAnswer g_lobbyFeatures;

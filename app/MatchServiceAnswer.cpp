@@ -1,6 +1,8 @@
 #include "app/Answers.h"
 
 #include "data/LobbyNeighbours.h"
+#include "data/activity/ActivityModeManager.h"
+#include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
@@ -11,10 +13,13 @@ namespace app {
 namespace {
 
 // The scene half of the match flow windows' services: the local single game's start, the user
-// status and the match start time. The activity records, the coin bar, the rules window and the
+// status and the match start time; the rules window. The activity records, the coin bar and the
 // play editor's camp size belong to their own features, which extend this answer.
 class MatchServiceAnswer : public ui::neighbours::MatchServiceCalls {
 public:
+    engine::Node* createRulerTips(const std::string& title, const std::string& desc) override {
+        return CommonRulerTipsView::createWithText(title, desc);
+    }
     void enterSingleGame() override {
         if (SceneManager* sm = SceneManager::Instance()) sm->enterSingleGame();
     }
@@ -25,6 +30,9 @@ public:
     // The same hand-over the lobby's starts use.
     void setMatchStartTime(long seconds) override {
         korvo_util::Neighbour<data::BattleDataNeighbour>::get().setStartTime(seconds);
+    }
+    const config::activity::ActivityGameOpenConfig* gameOpenConfigByMapId(int mapId) override {
+        return ActivityModeManager::s_Instance.getGameOpenConfigByMapId(mapId);
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "data/StoreSlots.h"
+#include "data/text/TextConfigLoader.h"
 #include "data/Neighbours.h"
 #include "data/chat/CChatDataMgr.h"
 #include "ui/neighbours/Neighbour.h"
@@ -20,6 +22,7 @@ namespace app {
 namespace {
 
 constexpr int kMapStyleParam = 100060382;
+constexpr int kSendRefusedText = 3004;
 
 // The map styles: each choice's value is its bit, written as a decimal number.
 const config::mapeditor::EnumTypeParamConfig* styles() {
@@ -31,6 +34,10 @@ public:
     bool workshopOpen() override { return WorkshopMgr::s_bIsOpenCreativeWorkshop; }
     int lobbyReturnTarget() override { return SceneManager::Instance()->m_iLobbyReturnTarget; }
     void setLobbyReturnTarget(int target) override { SceneManager::Instance()->m_iLobbyReturnTarget = target; }
+    void sendCustomMapInfo(int type, const std::string& key) override {
+        if (!WorkshopMgr::Instance().SendCustomMapInfoCmd(type, key))
+            data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+    }
     // The room lobby's strip keeps its own tags (kind 1); kind 0 tags it like the lobby's.
     void setChatRoot(engine::Node* node, int kind) override {
         storeview::SetChatRoot(*CChatDataMgr::Instance(), node, kind != 0);

@@ -2,6 +2,9 @@
 
 #include "battle/ui/ModelNode.h"
 #include "battle/ui/ModelOutline.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
 #include "engine/Ref.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamPanelCalls.h"
@@ -11,7 +14,7 @@ namespace {
 
 using Slot = ui::neighbours::Neighbour<ui::neighbours::TeamPanelCalls>;
 
-// The stores the panel also asks (enhance, hero upgrade, jumps) keep the defaults until they land.
+// The card-cell filler and the jumps keep the defaults until their screens land.
 class TeamPanelAnswer : public ui::neighbours::TeamPanelCalls {
 public:
     engine::Node* createModelOutline() override { return engine::createObject<ModelOutline>(); }
@@ -31,6 +34,32 @@ public:
                            float z, float scale) override {
         if (auto* m = dynamic_cast<ModelNode*>(model)) m->addPetModelInNode(file, clip, x, y, z, scale);
     }
+
+    int getCurSelectHeroEnhanceId() override { return store().getCurSelectHeroEnhanceId(); }
+    int getCurSelectDiEnhanceId() override { return store().getCurSelectDiEnhanceId(); }
+    int getHeroSkinIdByEnhanceId(int enhanceId) override { return store().getHeroSkinIdByEnhanceId(enhanceId); }
+    std::vector<int> chosenEnhanceIds(int enhanceType) override {
+        std::vector<int> out;
+        for (const SEnhanceInfoWithConfig* r : store().GetChooseEnhanceInfos(enhanceType)) out.push_back(r->config->Id);
+        return out;
+    }
+    bool checkCarryHeroUpdate(int enhanceId) override { return store().checkCarryHeroUpdate(enhanceId); }
+    bool checkCarryDiUpdate(int enhanceId) override { return store().checkCarryDiUpdate(enhanceId); }
+    std::vector<int> ownedHeroIds() override {
+        std::vector<int> out;
+        for (const SEnhanceInfoWithConfig* r : store().playableHeroes)
+            out.push_back(r != nullptr && r->config != nullptr ? r->config->Id : 0);
+        return out;
+    }
+    bool chooseEnhance(int enhanceId, int site, bool hero) override {
+        return store().ChooseEnhance(enhanceId, site, hero);
+    }
+    int getHeroIdForEnhanceId(int enhanceId) override {
+        return HeroUpgradeDataManager::s_Instance.getHeroIdForEnhanceId(enhanceId);
+    }
+
+private:
+    static CEnhanceMgr& store() { return *CEnhanceMgr::Instance(); }
 };
 
 TeamPanelAnswer g_teamPanelAnswer;

@@ -10,6 +10,7 @@
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
 #include "bench/BattleBenchWorld.h"
+#include "bench/ViewBenchLook.h"
 #include "config/resource/ResourceRecords.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
@@ -35,6 +36,7 @@ void hudFrame(benchmark::State& state, bool withHud) {
     fu.setSearchPaths({std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle_view", std::string(TRESK_SOURCE_DIR) + "/res"});
     auto events = std::make_unique<LogicEventSystem>();
     battlebench::addWorldRows();
+    battlebench::ModelLookScope look;
     SMapInfo map;
     BattleManager* bm = battlebench::startWorld(map);
     Scene scene;

@@ -17,6 +17,7 @@
 #include "battle/view/ViewEntity.h"
 #include "battle/view/ViewLinks.h"
 #include "bench/BattleBenchWorld.h"
+#include "bench/ViewBenchLook.h"
 #include "config/hero/EntityRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "engine/Director.h"
@@ -80,6 +81,7 @@ void viewUpdate(benchmark::State& state, bool onScreen) {
     engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle_view");
     auto events = std::make_unique<LogicEventSystem>();
     battlebench::addWorldRows();
+    battlebench::ModelLookScope look;
     SMapInfo map;
     BattleManager* bm = battlebench::startWorld(map);
     Scene scene;

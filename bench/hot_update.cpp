@@ -15,7 +15,7 @@
 #include "app/update/DownloadMgr.h"
 #include "engine/base/Log.h"
 #include "tests/app/UpdateWriters.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 
 namespace {
 

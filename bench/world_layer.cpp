@@ -10,6 +10,7 @@
 #include "battle/view/ViewEntity.h"
 #include "battle/view/ViewLinks.h"
 #include "bench/BattleBenchWorld.h"
+#include "bench/ViewBenchLook.h"
 #include "config/resource/ResourceRecords.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
@@ -29,6 +30,7 @@ void layerUpdate(benchmark::State& state, int onScreen, int offScreen) {
     engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle_view");
     auto events = std::make_unique<LogicEventSystem>();
     battlebench::addWorldRows();
+    battlebench::ModelLookScope look;
     SMapInfo map;
     BattleManager* bm = battlebench::startWorld(map);
     Scene scene;

@@ -29,6 +29,8 @@ set(TRESK_UNITY_ALONE
   ui/features/rooms/CustomRoomBase.cpp
   ui/features/settings/VerificationHUD.cpp
   ui/features/teamroom/CreateTeamBaseCards.cpp
+  ui/features/teamroom/CreateTeamComponentViewModels.cpp
+  ui/features/teamroom/CreateTeamRedPacket.cpp
   ui/lobby/MainSceneReturns.cpp
   ui/lobby/MainSceneRightBar.cpp
   ui/lobby/MainSceneRoom.cpp

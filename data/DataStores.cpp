@@ -1,9 +1,14 @@
 #include "data/DataStores.h"
 
+#include "data/achieve/AchievementDataManager.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/activity/ActivityModeManager.h"
 #include "data/activity/SevenDaysActivityMgr.h"
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -17,6 +22,8 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/room/RoomMgr.h"
 #include "data/spectator/SpectatorInfoManager.h"
+#include "data/task/AssignTaskDataManager.h"
+#include "data/task/MissionDataManager.h"
 #include "data/team/CTeamMgr.h"
 #include "data/text/ForbiddenWord.h"
 #include "data/vip/VIPDataMgr.h"
@@ -45,19 +52,25 @@ void DataStores::deInit() {
     SpectatorInfoManager::s_Instance.unregisterHandlers();
     CTeamMgr::Instance()->Deinit();
     RoomMgr::Instance()->Deinit();
+    MissionDataManager::s_Instance.unregisterHandlers();
+    AssignTaskDataManager::s_pInstance.unregisterHandlers();
+    AchievementDataManager::s_Instance.unregisterHandlers();
+    ActivityDataManager::Instance()->unregisterHandlers();
     CChatDataMgr::destroyInstance();
     CFriendDataMgr::destroyInstance();
     RankingListManager::s_Instance.unregisterHandlers();
     PraiseInfoManager::s_Instance.unregisterHandlers();
     ClanDataManager::s_Instance.unregisterHandlers();
+    CEnhanceMgr::destroyInstance();
+    HeroUpgradeDataManager::s_Instance.unregisterHandlers();
 }
 
 const std::vector<DataStores::Step>& DataStores::initSteps() {
     static const std::vector<Step> steps = {
         {"RoleInfoManager::init", [] { RoleInfoManager::s_Instance.init(); }},
         {"ItemManager::init", [] { ItemManager::s_pItemManager.init(); }},
-        {"MissionDataManager::init", nullptr},
-        {"AssignTaskDataManager::init", nullptr},
+        {"MissionDataManager::init", [] { MissionDataManager::s_Instance.init(); }},
+        {"AssignTaskDataManager::init", [] { AssignTaskDataManager::s_pInstance.init(); }},
         {"MarketDataManager::init", [] { MarketDataManager::s_Instance.init(); }},
         {"LotteryDataManager::init", nullptr},
         {"RankingListManager::init", [] { RankingListManager::s_Instance.init(); }},
@@ -65,20 +78,20 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"AccountsManager::init", nullptr},
         {"SevenDaysInfoManager::init", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.init(); }},
         {"RechargeManager::init", [] { RechargeManager::s_Instance.init(); }},
-        {"CEnhanceMgr::Instance", nullptr},
+        {"CEnhanceMgr::Instance", [] { CEnhanceMgr::Instance(); }},
         {"CUserGuideMgr::Instance", [] { CUserGuideMgr::Instance(); }},
         {"CTimeMgr::Instance", [] { CTimeMgr::Instance()->Init(); }},
         {"CChatDataMgr::Init", [] { CChatDataMgr::Instance()->Init(); }},
-        {"AchievementDataManager::init", nullptr},
-        {"ActivityDataManager::init", nullptr},
+        {"AchievementDataManager::init", [] { AchievementDataManager::s_Instance.init(); }},
+        {"ActivityDataManager::init", [] { ActivityDataManager::Instance()->init(); }},
         {"ClanDataManager::init", [] { ClanDataManager::s_Instance.init(); }},
         {"CStoreDataInfoMgr::Init", [] { CStoreDataInfoMgr::Instance()->Init(); }},
-        {"HeroUpgradeDataManager::init", nullptr},
+        {"HeroUpgradeDataManager::init", [] { HeroUpgradeDataManager::s_Instance.init(); }},
         {"CustomHeadIconManager::init", nullptr},
         {"CustomCoverIconManager::init", nullptr},
         {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
         {"CPetFightingModel::Init", nullptr},
-        {"ActivityModeManager::init", nullptr},
+        {"ActivityModeManager::init", [] { ActivityModeManager::s_Instance.init(); }},
         {"PetWeaponDataManager::init", nullptr},
         {"PetEggSystemDataManager::init", nullptr},
         {"MushRoomGodItemDataManager::init", nullptr},
@@ -100,26 +113,26 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
     static const std::vector<Step> steps = {
         {"ItemManager::clear", [] { ItemManager::s_pItemManager.clear(); }},
         {"CChatDataMgr::clear", [] { CChatDataMgr::Instance()->clear(); }},
-        {"CEnhanceMgr::clear", nullptr},
+        {"CEnhanceMgr::clear", [] { if (CEnhanceMgr* m = CEnhanceMgr::existing()) m->clear(); }},
         {"CFriendDataMgr::clear", [] { CFriendDataMgr::Instance()->clear(); }},
         {"PraiseInfoManager::clear", [] { PraiseInfoManager::s_Instance.clear(); }},
         {"SevenDaysInfoManager::clear", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.clear(); }},
         {"MarketDataManager::clear", [] { MarketDataManager::s_Instance.clear(); }},
         {"LotteryDataManager::clear", nullptr},
         {"RechargeManager::clear", [] { RechargeManager::s_Instance.clear(); }},
-        {"AchievementDataManager::clear", nullptr},
-        {"ActivityDataManager::clear", nullptr},
+        {"AchievementDataManager::clear", [] { AchievementDataManager::s_Instance.clear(); }},
+        {"ActivityDataManager::clear", [] { ActivityDataManager::Instance()->clear(); }},
         {"ClanDataManager::clear", [] { ClanDataManager::s_Instance.clear(); }},
         {"CUserGuideMgr::Clear", [] { CUserGuideMgr::Instance()->Clear(); }},
         {"CStoreDataInfoMgr::Clear", [] { CStoreDataInfoMgr::Instance()->Clear(); }},
-        {"HeroUpgradeDataManager::clear", nullptr},
-        {"AssignTaskDataManager::clearData", nullptr},
+        {"HeroUpgradeDataManager::clear", [] { HeroUpgradeDataManager::s_Instance.clear(); }},
+        {"AssignTaskDataManager::clearData", [] { AssignTaskDataManager::s_pInstance.clearData(); }},
         {"CustomHeadIconManager::clearData", nullptr},
         {"CustomCoverIconManager::clearData", nullptr},
         {"RoleInfoManager::clear", [] { RoleInfoManager::s_Instance.clear(); }},
         {"SpectatorInfoManager::clear", [] { SpectatorInfoManager::s_Instance.clear(); }},
         {"CPetFightingModel::Clear", nullptr},
-        {"ActivityModeManager::clear", nullptr},
+        {"ActivityModeManager::clear", [] { ActivityModeManager::s_Instance.clear(); }},
         {"PetWeaponDataManager::clear", nullptr},
         {"PetEggSystemDataManager::clear", nullptr},
         {"MushRoomGodItemDataManager::clear", nullptr},
@@ -133,7 +146,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         // Outside the list above: the room list (its last search text included) is the account's too.
         {"RoomMgr::clear", [] { RoomMgr::Instance()->clear(); }},
         // Started at start-up like the others, so cleared like them: missions and limited draws.
-        {"MissionDataManager::clear", nullptr},
+        {"MissionDataManager::clear", [] { MissionDataManager::s_Instance.clear(); }},
         {"LTDDataMgr::Clear", nullptr},
     };
     return steps;

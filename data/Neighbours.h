@@ -152,6 +152,13 @@ public:
     virtual int64_t getExpLimit() { SEAM_DEFAULT(); return 0; }
 };
 
+// The battle pass's super-box window is open (CBattlePassDataMgr): no card popup meanwhile.
+class SuperBoxCalls {
+public:
+    virtual ~SuperBoxCalls() = default;
+    virtual bool isSuperBoxOpen() { SEAM_DEFAULT(); return false; }
+};
+
 // HeroUpgradeDataManager's luck bonus: the end (server milliseconds) of the first hero upgrade
 // record with an active bonus; false when there is none.
 class HeroLuckNeighbour {

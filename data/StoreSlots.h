@@ -61,6 +61,13 @@ public:
     virtual void openExpCardGuide() {}
     virtual void updateLotteryPoint() {}
     virtual void updateAnniversaryPoint() {}
+    // Replaces the "ActivityPanel" child by a panel on that page (-1 none, -100 second tab).
+    virtual void openActivityPanel(int page) {}
+    // The activity button's count of finished activities.
+    virtual void refreshActivityPoint() {}
+    virtual void updateJigsawPoint() {}
+    // Replaces the "AnniversaryPanel" child by the anniversary hub on that tab.
+    virtual void openAnniversaryPanel(int tab) {}
     // The "AnniversaryPanel" child's tab red points, when the panel is open.
     virtual void refreshAnniversaryTabsRedPoint() {}
     // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
@@ -68,6 +75,10 @@ public:
     virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { return false; }
     // Hides the new growth-task tip inside the team room window.
     virtual void hideNewGrowupTaskTip() {}
+    // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
+    // cell's claim button, tagged with the task id, to that window's claim handler. False, with
+    // nothing bound, without that window.
+    virtual bool bindGrowupTaskGetButton(StoreWindow* button) { return false; }
     // Opens the item detail popup of that item.
     virtual void onClickItemDetail(int itemId) {}
     // Opens the VIP window, as the lobby's VIP button does.
@@ -76,6 +87,8 @@ public:
     virtual void showTomorrowBox() {}
     // The new-fans notice.
     virtual void showNewFansTip() {}
+    // Closes the workshop hall, the "CreativeWorkshopHall" child of the "GameLobby" child.
+    virtual void closeWorkshopHall() {}
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
@@ -108,6 +121,8 @@ public:
     // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`), the other only closes it.
     virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
                                std::function<void()> onYes) { SEAM_DEFAULT(); }
+    // A box with one button; `onPress` runs when it is pressed.
+    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress) { SEAM_DEFAULT(); }
     // The account-binding window.
     virtual StoreWindow* createBindChannelHUD() { SEAM_DEFAULT(); return nullptr; }
     // Opens the store on a first- and second-level tab.
@@ -118,6 +133,13 @@ public:
     virtual void hideWaitingBox() { SEAM_DEFAULT(); }
     // The golden-horn line's banner over the current scene.
     virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
+    // The card-obtained popups: "ShowSkillGet", and "CNewPetShowView" for pets (with its place
+    // among the stacked pet popups, and whether the card came by the enhance messages).
+    virtual StoreWindow* createShowSkillGet(int enhanceId) { SEAM_DEFAULT(); return nullptr; }
+    virtual StoreWindow* createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
     // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
     virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) {
         SEAM_DEFAULT();

@@ -103,7 +103,7 @@ inline KeyCode letterKey(char upper) {
 
 class Event : public Ref {
 public:
-    enum class Type { Touch, Keyboard, Custom };
+    enum class Type { Touch, Keyboard, Custom, Mouse };
 
     Type getType() const { return type_; }
     void stopPropagation() { stopped_ = true; }
@@ -143,6 +143,18 @@ public:
 private:
     KeyCode code_;
     bool pressed_;
+};
+
+// A mouse wheel turn: the scroll amounts, y positive away from the player.
+class EventMouse : public Event {
+public:
+    EventMouse(float scrollX, float scrollY) : Event(Type::Mouse), scrollX_(scrollX), scrollY_(scrollY) {}
+    float getScrollX() const { return scrollX_; }
+    float getScrollY() const { return scrollY_; }
+
+private:
+    float scrollX_;
+    float scrollY_;
 };
 
 class EventCustom : public Event {

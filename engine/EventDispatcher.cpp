@@ -30,6 +30,8 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 
 EventListenerKeyboard* EventListenerKeyboard::create() { return autoreleased(new EventListenerKeyboard()); }
 
+EventListenerMouse* EventListenerMouse::create() { return autoreleased(new EventListenerMouse()); }
+
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  std::function<void(EventCustom*)> cb) {
     auto* l = new EventListenerCustom();
@@ -219,6 +221,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         return;
     }
     EventListener::Type type = event->getType() == Event::Type::Keyboard ? EventListener::Type::Keyboard
+                               : event->getType() == Event::Type::Mouse  ? EventListener::Type::Mouse
                                                                          : EventListener::Type::Custom;
     Snapshot snap(ordered(type));
     for (auto* l : snap.list) {
@@ -231,6 +234,12 @@ void EventDispatcher::dispatchEvent(Event* event) {
             if (cb) {
                 auto fn = cb;
                 fn(ke->getKeyCode(), event);
+            }
+        } else if (type == EventListener::Type::Mouse) {
+            auto* ml = static_cast<EventListenerMouse*>(l);
+            if (ml->onMouseScroll) {
+                auto fn = ml->onMouseScroll;
+                fn(static_cast<EventMouse*>(event));
             }
         } else {
             auto* cl = static_cast<EventListenerCustom*>(l);
@@ -255,6 +264,12 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     auto* e = new EventKeyboard(code, pressed);
+    dispatchEvent(e);
+    e->release();
+}
+
+void EventDispatcher::dispatchMouseScroll(float scrollX, float scrollY) {
+    auto* e = new EventMouse(scrollX, scrollY);
     dispatchEvent(e);
     e->release();
 }

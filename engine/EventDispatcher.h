@@ -41,6 +41,8 @@ public:
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
     void dispatchKey(KeyCode code, bool pressed);
+    // One wheel turn to the mouse listeners, topmost first.
+    void dispatchMouseScroll(float scrollX, float scrollY);
 
     // Touch input, in design units with the origin at the bottom left.
     void touchBegan(int id, const Vec2& location, float force = 0.f, float maxForce = 0.f);

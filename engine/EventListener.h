@@ -14,7 +14,7 @@ class Node;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TouchOneByOne, Keyboard, Custom };
+    enum class Type { TouchOneByOne, Keyboard, Custom, Mouse };
 
     Type getType() const { return type_; }
     void setEnabled(bool on) { enabled_ = on; }
@@ -69,6 +69,14 @@ public:
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
+};
+
+class EventListenerMouse : public EventListener {
+public:
+    static EventListenerMouse* create();
+    EventListenerMouse() : EventListener(Type::Mouse) {}
+
+    std::function<void(EventMouse*)> onMouseScroll;
 };
 
 class EventListenerCustom : public EventListener {

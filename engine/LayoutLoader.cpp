@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/CustomProperty.h"
 #include "engine/Node.h"
 #include "engine/Timeline.h"
 #include "engine/base/FileUtils.h"
@@ -313,6 +314,7 @@ Node* buildNode(const Json& o, int depth) {
     if (auto s = str(o, "name")) n->setName(*s);
     if (auto t = integer(o, "tag")) n->setTag(*t);
     if (auto s = str(o, "stringTag")) n->setStringTag(*s);
+    if (auto s = str(o, "customProperty")) setCustomProperty(n, *s);
     if (auto z = integer(o, "zOrder")) n->setLocalZOrder(*z);
     // Size before the kind's fields: a text sets its own size from its string.
     if (auto s = numbers(o, "size", 2)) {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <unordered_map>
 
 #include "engine/Action.h"
+#include "engine/CustomProperty.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/base/Log.h"
@@ -27,7 +29,30 @@ struct ChildSnapshot {
         for (auto* k : list) k->release();
     }
 };
+
+// Never destroyed: nodes held by statics may die after it would have been.
+std::unordered_map<const Node*, std::string>& customProperties() {
+    static auto* texts = new std::unordered_map<const Node*, std::string>();
+    return *texts;
+}
 }  // namespace
+
+const std::string& getCustomProperty(const Node* node) {
+    static const std::string kNone;
+    auto& texts = customProperties();
+    if (node == nullptr || texts.empty()) return kNone;
+    auto it = texts.find(node);
+    return it == texts.end() ? kNone : it->second;
+}
+
+void setCustomProperty(Node* node, const std::string& text) {
+    if (node == nullptr) return;
+    if (text.empty()) {
+        customProperties().erase(node);
+    } else {
+        customProperties()[node] = text;
+    }
+}
 
 const std::string Node::kKeepName = "\x01keep";
 
@@ -36,6 +61,7 @@ Node* Node::create() { return createObject<Node>(); }
 Node::Node() = default;
 
 Node::~Node() {
+    if (auto& texts = customProperties(); !texts.empty()) texts.erase(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -443,6 +469,7 @@ void Node::copyProperties(const Node* s) {
     color_ = s->color_;
     displayedColor_ = s->color_;
     cascadeColor_ = s->cascadeColor_;
+    setCustomProperty(this, getCustomProperty(s));
 }
 
 Node* Node::clone() const {

@@ -1,6 +1,7 @@
 // The stores' handlers on a sequence of messages picked and built by the input: each record is
 // one handled id and bytes decoded by its class (as the connection decodes them), run through
-// the handler table with the scene chosen by the input.
+// the handler table with the scene chosen by the input. The workshop's ten handlers run over an
+// index of three entries of one map with real documents.
 //
 // Input: a scene byte, then records [pick][length][length bytes]; pick 0xFF logs out (the
 // stores clear), 0xFE runs the screens' queries, 0xFD takes the record's bytes as a name and a
@@ -24,12 +25,17 @@
 #include "engine/Ref.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/WorkshopFuzzStage.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
+#include "session/FilePtoHelper.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "tests/data/TaskMessages.h"
 #include "tests/data/ChatMessages.h"
 #include "tests/data/FriendGuildMessages.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "tests/data/HandledMessages.h"
+#include "tests/data/EnhanceMessages.h"
 #include "tests/data/HandledMessages2.h"
 #include "tests/data/SocialMessages.h"
 #include "data/room/RoomMgr.h"
@@ -62,6 +68,8 @@ public:
     data::StoreWindow* createGetItemsCommon() override { return make(); }
     bool isGetItemsCommon(data::StoreWindow*) override { return true; }
     data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
+    data::StoreWindow* createShowSkillGet(int) override { return make(); }
+    data::StoreWindow* createNewPetShowView(int, int, bool) override { return make(); }
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override {
         keypad = std::move(done);
         return make();
@@ -83,8 +91,11 @@ struct Bench {
         ids = storetest::handledMessageIds();
         for (int id : storetest::handledMessageIds2()) ids.push_back(id);
         for (int id : storetest::socialMessageIds()) ids.push_back(id);
+        for (int id : {8100, 8102, 8104, 8106, 8112, 8116, 8117, 8146, 8148, 8149}) ids.push_back(id);
+        for (int id : storetest::taskMessageIds()) ids.push_back(id);
         for (int id : storetest::chatMessageIds()) ids.push_back(id);
         for (int id : storetest::friendGuildMessageIds()) ids.push_back(id);
+        for (int id : storetest::enhanceMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
@@ -105,10 +116,28 @@ struct Bench {
 
 Bench* bench = nullptr;
 
+// Map 1 as an own entry on "d0", a collected one on "d1" and a played one on "d2".
+void writeWorkshopIndex() {
+    pto::mapeditor::WorkshopMapInfo index;
+    WorkshopMgr::InitWorkshopMapInfo(&index);
+    int n = 0;
+    for (auto* e : {index.add_uploadlist(), index.add_collectlist(), index.add_historylist()}) {
+        WorkshopMgr::InitMapInfo(e, n);
+        e->set_mapid(1);
+        auto* v = e->add_versionlist();
+        WorkshopMgr::InitVersionInfo(v);
+        v->set_version(1);
+        v->set_state(pto::mapeditor::LocalFileState_0);
+        v->set_localfilename("d" + std::to_string(n++));
+    }
+    FilePtoHelper::WritePtoToFile((workshopfuzz::folder() / WorkshopMgr::SAVE_FILE_NAME).c_str(), &index);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::quietLogs();
+    workshopfuzz::setUpOnce();
     bench = new Bench();
     return 0;
 }
@@ -116,6 +145,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > 16 * 1024) return 0;
     bench->sceneManager.type = data[0] % 9 - 1;
+    workshopfuzz::writeDocuments();
+    writeWorkshopIndex();
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "fuzzer";  // a logout record may have cleared it
+    WorkshopMgr& workshop = WorkshopMgr::Instance();
+    workshop.Init();
+    // Answers come as requested or not, by the scene byte.
+    workshop.m_bPreUploadRequested = data[0] & 1;
+    if (data[0] & 2) workshop.SendDeleteMapCmd(1);
+    if (data[0] & 4) workshop.SendCustomMapInfoCmd(data[0] & 8 ? 1 : 0, "");
     size_t pos = 1;
     while (pos + 2 <= size) {
         const uint8_t pick = data[pos];
@@ -156,6 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         pos += take;
     }
+    workshop.update(4.f);
+    workshop.Deinit();
     data::DataStores::clearData();
     bench->lobby.reset();
     bench->battle.reset();

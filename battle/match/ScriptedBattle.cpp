@@ -36,6 +36,7 @@ bool ScriptedBattle::start(const Config& config) {
     frame_ = 0;
     localAccum_ = 0.0f;
     gameOver_ = false;
+    end_ = End::None;
 
     SMapInfo map(config.mapId);
     if (!map.gameOpenConfig) {
@@ -66,6 +67,7 @@ bool ScriptedBattle::start(const Config& config) {
     if (LogicEventSystem* es = events()) {
         auto end = [this](const LogicEventArgs&) {
             gameOver_ = true;
+            if (end_ == End::None) end_ = End::Match;
             return true;
         };
         es->RoomEnd.RegisterCallback(this, end);
@@ -197,6 +199,7 @@ void ScriptedBattle::logicFrame() {
         if (!unit) {
             engine::log("scripted battle: the frame stream ended at frame %d", bm->getFrameCount());
             gameOver_ = true;
+            end_ = End::StreamEnded;
             return;
         }
     } else {
@@ -207,7 +210,10 @@ void ScriptedBattle::logicFrame() {
     // No world step follows the unit that ends the match.
     if (!gameOver_) bm->updateSingleFrame();
     frame_ = bm->getFrameCount();
-    if (config_.frameLimit > 0 && frame_ >= config_.frameLimit) gameOver_ = true;
+    if (config_.frameLimit > 0 && frame_ >= config_.frameLimit && !gameOver_) {
+        gameOver_ = true;
+        end_ = End::FrameLimit;
+    }
     if (gameOver_) {
         BattleDataManager::Instance().calcTitle();
         PlayerInfoManager::Instance().sortAllInfos();

@@ -83,7 +83,12 @@ public:
     void runToEnd();
     void stop();
 
+    // Why the battle stopped: the match's own end, the frame limit, or a unit source that ran
+    // dry before either (a truncated replay, or a record that does not parse).
+    enum class End { None, Match, FrameLimit, StreamEnded };
+
     bool gameOver() const { return gameOver_; }
+    End end() const { return end_; }
     int frame() const { return frame_; }
     const std::vector<Progress>& progress() const { return progress_; }
     BattleFieldController& controller() { return controller_; }
@@ -117,4 +122,5 @@ private:
     int frame_ = 0;
     bool running_ = false;
     bool gameOver_ = false;
+    End end_ = End::None;
 };

@@ -268,6 +268,11 @@ public:
     float getBodyScale() const { return bodyScale_; }
     void setBodyScale(float s) { bodyScale_ = s; }
     void setNotifyAngle(bool n) { notifyAngle_ = n; }
+    bool getNotifyAngle() const { return notifyAngle_; }
+    // False for an item its row destroys once created (its look stays behind it).
+    bool isPersistent() const { return persistent_; }
+    // A custom shape's cell size in hundredths of a metre.
+    float getCustomShapeScale() const { return customShapeScale_; }
     // The look: its two paths become body paths 0 and 1.
     void ResetRes(const config::resource::HeroResourceConfig* r);
     const config::resource::HeroResourceConfig* getResource() const { return resource_; }

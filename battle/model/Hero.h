@@ -137,6 +137,8 @@ public:
     int getAIType() const { return aiType_; }
     void setAIType(int t) { aiType_ = t; }
     int getHeroKind() const { return configExtraValue_; }
+    // The row's direction count of the body animations.
+    int getAnimDirCount() const { return heroParam_; }
     int getConfigExtraValue() const { return configExtraValue_; }
     int getKillerKey() const { return killerKey_; }
     void setKillerKey(int k) { killerKey_ = k; }

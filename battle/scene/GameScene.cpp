@@ -41,6 +41,8 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "config/resource/ResourceRecords.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
@@ -131,8 +133,8 @@ using WatchSlot = korvo_util::Neighbour<WatchLinks>;
 
 // Answered by the battle scene while it runs (installed on enter, removed on exit).
 [[maybe_unused]] const bool g_sceneSeams =
-    ViewScene::answeredWhile("GameScene") && Overlays::answeredWhile("GameScene") &&
-    Controls::answeredWhile("GameScene") && WatchSlot::answeredWhile("GameScene") &&
+    ViewScene::answeredWhile("GameScene") && ViewEntityLook::answeredWhile("GameScene") &&
+    Overlays::answeredWhile("GameScene") && Controls::answeredWhile("GameScene") && WatchSlot::answeredWhile("GameScene") &&
     session::BattleSceneLink::answeredWhile("GameScene") && session::BattlePresenceLink::answeredWhile("GameScene");
 
 SceneWorkshop& workshop() { return SceneWorkshops::get(); }
@@ -231,6 +233,7 @@ GameScene::~GameScene() {
 }
 
 void GameScene::uninstallSceneLinks() {
+    if (ViewEntityLook::installed() == &m_look) ViewEntityLook::install(nullptr);
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
     if (HudMakers::installed() == &m_hudMakers) HudMakers::swap(m_hudMakers.previous);
@@ -254,6 +257,7 @@ void GameScene::onEnter() {
     CommonScene::onEnter();
     s_current = this;
     ViewScene::install(this);
+    ViewEntityLook::install(&m_look);
     Overlays::install(&m_overlays);
     Controls::install(&m_controls);
     if (HudMakers::installed() != &m_hudMakers) m_hudMakers.previous = HudMakers::swap(&m_hudMakers);
@@ -729,6 +733,28 @@ bool GameScene::localSingleGame() {
 
 // ---------------------------------------------------------------------------------------------
 // What the controls read
+
+std::vector<ControlLinks::HeroUpgradeInfo> GameScene::SceneControls::heroUpgrades() const {
+    std::vector<HeroUpgradeInfo> out;
+    for (const auto& [id, h] : HeroUpgradeDataManager::s_Instance.heroes)
+        out.push_back({h.heroId, h.lv, h.experLvl, h.experValidTime});
+    return out;
+}
+
+std::optional<ControlLinks::EnhanceInfo> GameScene::SceneControls::findEnhanceInfo(int enhanceId) const {
+    const SEnhanceInfoWithConfig* r = CEnhanceMgr::Instance()->FindEnhanceInfoByID(enhanceId);
+    if (r == nullptr) return std::nullopt;
+    return EnhanceInfo{r->info.validtime(), r->limitFree, r->hasCard,
+                       static_cast<int>(std::min<uint32_t>(r->info.level(), INT32_MAX))};
+}
+
+int GameScene::SceneControls::curSelectHeroEnhanceId() const {
+    return CEnhanceMgr::Instance()->getCurSelectHeroEnhanceId();
+}
+
+int GameScene::SceneControls::heroIdForEnhanceId(int enhanceId) const {
+    return HeroUpgradeDataManager::s_Instance.getHeroIdForEnhanceId(enhanceId);
+}
 
 int GameScene::SceneControls::getSelfViewKey() const {
     const GameLayer* layer = scene->m_pGameLayer;
@@ -1640,7 +1666,21 @@ bool GameScene::onHeroMatch2GameOver(const LogicEventArgs&) {
         return true;
     }
     const SMapInfo& map = mapInfo();
-    showResultScreen(battleresult::chooseGameOverScreen(map.GetRoomType(), map.GetMapType(), ownResultRecord()));
+    battleresult::ResultChoice choice =
+        battleresult::chooseGameOverScreen(map.GetRoomType(), map.GetMapType(), ownResultRecord());
+    // A match of the team-out kind that ends on time or by the server's room end had no
+    // team-out of the own camp, so no screen is open: without one the player would be left in
+    // a finished battle with no way back, so the own camp's screen opens now.
+    const std::optional<battleresult::OwnPlayer> own = ownResultRecord();
+    if (choice.screen == battleresult::ResultScreen::None && map.GetMapType() == 1 && own &&
+        getChildByName("BattleResult") == nullptr) {
+        choice.screen = battleresult::ResultScreen::BattleRoyale;
+        choice.entityKey = getMainHeroKey();
+        choice.rank = own->teamRank > 0 ? own->teamRank : 1;
+        choice.zOrder = 0;
+        choice.childName = "BattleResult";
+    }
+    showResultScreen(choice);
     return true;
 }
 

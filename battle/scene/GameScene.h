@@ -25,6 +25,7 @@
 #include "battle/ui/UILayer.h"
 #include "battle/ui/WatchLinks.h"
 #include "battle/view/GameLayer.h"
+#include "battle/view/ModelLook.h"
 #include "battle/view/ViewLinks.h"
 #include "data/StoreSlots.h"
 #include "engine/EventListener.h"
@@ -361,6 +362,8 @@ private:
         GameScene* scene;
     };
     SceneOverlays m_overlays{this};
+    // The values the views and the HUD read of the battle's entities.
+    ModelEntityLook m_look;
     // What the battle controls read of the scene, its world layer and its HUD.
     struct SceneControls : ControlLinks {
         explicit SceneControls(GameScene* s) : scene(s) {}
@@ -384,6 +387,11 @@ private:
         int getReviveLimit() const override;
         void stopRepick() override;
         void showTip(int textId) override;
+        // The hero upgrade and card stores, for the hero selection.
+        std::vector<HeroUpgradeInfo> heroUpgrades() const override;
+        std::optional<EnhanceInfo> findEnhanceInfo(int enhanceId) const override;
+        int curSelectHeroEnhanceId() const override;
+        int heroIdForEnhanceId(int enhanceId) const override;
         GameScene* scene;
     };
     SceneControls m_controls{this};

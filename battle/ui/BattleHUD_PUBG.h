@@ -47,6 +47,8 @@ public:
     void show();
     void hide();
     void updatePUBG(float dt);
+    // The battle HUD steps its hosted panels through the node's frame step.
+    void update(float dt) override { updatePUBG(dt); }
     void checkMain();
     bool onEntityFunc(const LogicEventArgs& args);
     bool onHeroKilled(const LogicEventArgs& args);

@@ -178,12 +178,11 @@ ImagePoint* MapIndicatorHUD::addHeroPoint(const Entity* entity) {
 void MapIndicatorHUD::removeHeroPoint(int key) {
     auto it = std::lower_bound(m_points.begin(), m_points.end(), key, byKey);
     if (it == m_points.end() || it->first != key) return;
-    const Entity* e = battleEntity(key);
-    if (e == nullptr) return;
-    auto g = m_nearestGroups.find(e->getConfigId());
-    if (g != m_nearestGroups.end())
-        g->second.erase(std::remove_if(g->second.begin(), g->second.end(), [&](const Entry& x) { return x.first == key; }),
-                        g->second.end());
+    // The battle may have freed the entity already: every kind group is searched by key, so
+    // no nearest-of-kind entry keeps the point after it is gone.
+    for (auto& [kind, group] : m_nearestGroups)
+        group.erase(std::remove_if(group.begin(), group.end(), [&](const Entry& x) { return x.first == key; }),
+                    group.end());
     it->second->removeFromParentAndCleanup(true);
     m_points.erase(it);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-// What the battle views need from parts above or beside them that are not here yet: the
-// battle scene (its loading cover, pacing and world layer), the scene manager's display and
-// sound settings with the audio wrapper, and the entity values the hero classes will supply.
-// Each is a neighbour with a neutral default; the battle scene and the hero model install
-// their own at start-up, tests a recording double.
+// What the battle views need from parts above or beside them: the battle scene (its loading
+// cover, pacing and world layer), the scene manager's display and sound settings with the audio
+// wrapper, and the entity values they show. Each is a neighbour with a neutral default; the
+// battle scene installs its answers while it runs, tests a recording double.
 
 #include <string>
 #include <vector>
@@ -89,8 +88,8 @@ public:
 using ViewScene = korvo_util::Neighbour<ViewSceneLinks>;
 inline ViewSceneLinks& scene() { return ViewScene::get(); }
 
-// Entity values the views show that the entity core does not keep yet (the hero classes
-// add them). The default reads what the core has and neutral values for the rest.
+// Entity values the views show. The battle scene installs the model's own (ModelLook.h); the
+// default reads what the entity core has and neutral values for the rest.
 class EntityLook {
 public:
     virtual ~EntityLook() = default;

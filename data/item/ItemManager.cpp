@@ -195,18 +195,19 @@ void ItemManager::useAllExpItem() {
     if (n >= 1) useItem(kExpItem, n);
 }
 
-void ItemManager::ComposeItem(int targetItemId, int count, int sourceItemId, int buyFragmentCount) {
+bool ItemManager::ComposeItem(int targetItemId, int count, int sourceItemId, int buyFragmentCount) {
     pto::backpack::CComposeItem m;
     m.set_composeitemid(static_cast<uint32_t>(targetItemId));
     m.set_composeitemnum(count);
     if (sourceItemId != 0) m.set_composesrcitemid(sourceItemId);
     if (buyFragmentCount >= 1) m.set_buyfragmentnums(buyFragmentCount);
-    data::LogicLink::send(m);
+    const bool sent = data::LogicLink::send(m);
     const BaseItemConfig* r = itemRow(targetItemId);
     if (r != nullptr && itemType(*r) == 16) {
         if (grade(*r) == 6) data::StoreSlots::sceneManager().trackEvent("S-pet_1", "");
         if (grade(*r) == 5) data::StoreSlots::sceneManager().trackEvent("A-pet_1", "");
     }
+    return sent;
 }
 
 void ItemManager::processingOptItemNotice(const pto::backpack::SOptItemNotice& notice) {

@@ -74,7 +74,8 @@ public:
     void changeBagItem(bool add, int itemId);
     void useItem(int itemId, int count);
     void useAllExpItem();
-    void ComposeItem(int targetItemId, int count, int sourceItemId, int buyFragmentCount);
+    // False when the request was not sent.
+    bool ComposeItem(int targetItemId, int count, int sourceItemId, int buyFragmentCount);
     void clientShowItem(const pto::backpack::SOptItemNotice& notice);
     void processingOptItemNotice(const pto::backpack::SOptItemNotice& notice);
     void showBackGiftLayer();

@@ -29,7 +29,7 @@
 #include "session/HttpFileDownload.h"
 #include "session/LogicNet.h"
 #include "session/ReplaySystem.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"

@@ -38,7 +38,7 @@
 #include "session/UPSMgr.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/battlenet/BattleNetFixture.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"

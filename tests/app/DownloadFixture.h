@@ -10,7 +10,7 @@
 
 #include "app/update/DownloadMgr.h"
 #include "tests/app/UpdateWriters.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 
 namespace updatefx {
 

@@ -21,9 +21,12 @@
 #include "battle/ui/ReplaySystemHUD.h"
 #include "chat/chat.pb.h"
 #include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/skill/EnhanceRecords.h"
 #include "data/LobbyNeighbours.h"
 #include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "engine/base/UserDefault.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
@@ -38,6 +41,7 @@
 #include "session/HttpFileDownload.h"
 #include "session/ReplaySystem.h"
 #include "session/UPSMgr.h"
+#include "testkit/Spawn.h"
 #include "tests/app/AppRoad.h"
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/UiTexts.h"
@@ -157,17 +161,7 @@ protected:
     // (App.SeamsWaitingListMatchesTheApp); a default an earlier test of this process ran is
     // not seen again here, as each default is noted once per process.
     std::vector<std::string> unlistedDefaults() const {
-        std::ifstream in(TRESK_SOURCE_DIR "/app/seams-waiting.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<std::string> problems;
-        const auto waiting = korvo_util::seams::parseWaiting(text.str(), problems);
-        std::vector<std::string> fresh;
-        for (const std::string& d : korvo_util::seams::defaultsRun())
-            if (!std::binary_search(defaultsBefore.begin(), defaultsBefore.end(), d)) fresh.push_back(d);
-        for (const std::string& p : korvo_util::seams::checkWaiting(korvo_util::seams::all(), fresh, waiting, true))
-            if (p.find(" ran its default ") != std::string::npos) problems.push_back(p);
-        return problems;
+        return tresk::testkit::unlistedDefaults(defaultsBefore, TRESK_SOURCE_DIR "/app/seams-waiting.txt");
     }
 
     ScreenTestHarness h;
@@ -407,6 +401,68 @@ TEST_F(LaunchToLobby, ChatSessionRunsAgainstTheLoopbackServers) {
         engine::UserDefault::getInstance().getStringForKey(std::string("CHAT_DATA_") + kOwnAccount, "");
     for (const char* part : {"\"bob\"", "\"psst\"", "\"see you\"", "\"ann\"", "\"stored\""})
         EXPECT_NE(saved.find(part), std::string::npos) << part;
+}
+
+// The device clock of the card store test, moved by hand.
+struct StoreClock {
+    static inline long seconds = 1800000000;
+    static int read(struct timeval* tv, void*) {
+        tv->tv_sec = seconds;
+        tv->tv_usec = 0;
+        return 0;
+    }
+};
+
+TEST_F(LaunchToLobby, ALoginFillsTheCardStoreTheLobbyOpensATimedCardAndLogoutEmptiesIt) {
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    const CTimeMgr::DeviceClock previous = CTimeMgr::setDeviceClock(&StoreClock::read);
+    for (int id : {3010170, 3020170}) {
+        auto* card = new config::skill::EnhanceConfig();
+        card->Id = id;
+        card->CardType = 105;
+        card->CardClass = 105;
+        card->SortOrder = id / 10000;
+        card->ListState = 1;
+        zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), card);
+    }
+    const int64_t nowS = CTimeMgr::Instance()->GetCurTime() / 1000;
+    pto::logic::SEnhanceOpenInfo open;
+    auto* o = open.add_enhanceopeninfos();
+    o->set_enhanceid(3020170);
+    o->set_opentime(static_cast<uint32_t>(nowS + 1));
+    serverSends(open);
+    pto::logic::SSyncEnhanceInfo sync;
+    for (int id : {3010170, 3020170}) {
+        auto* e = sync.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(id));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(-1);
+    }
+    serverSends(sync);
+    CEnhanceMgr* store = CEnhanceMgr::Instance();
+    auto listed = [store] {
+        std::vector<int> ids;
+        if (const auto* list = store->GetEnhanceInfosByType(105))
+            for (const auto* r : *list) ids.push_back(r->config->Id);
+        return ids;
+    };
+    EXPECT_EQ(listed(), std::vector<int>{3010170});
+    // The lobby's frame step opens the card when its time comes.
+    StoreClock::seconds += 1;
+    h.frames(1);
+    EXPECT_EQ(listed(), (std::vector<int>{3010170, 3020170}));
+
+    // The data reset of a logout: the next account's first sync sees nothing of this one.
+    sm()->clearData();
+    EXPECT_TRUE(store->records.empty());
+    EXPECT_EQ(store->GetEnhanceInfosByType(105), nullptr);
+    sync.mutable_enhanceinfos()->DeleteSubrange(0, 1);
+    serverSends(sync);
+    EXPECT_EQ(listed(), std::vector<int>{3020170});
+    EXPECT_EQ(store->FindEnhanceInfoByID(3010170), nullptr);
+    CTimeMgr::setDeviceClock(previous);
 }
 
 }  // namespace launchtolobby

@@ -1,10 +1,12 @@
 // The lobby's room windows with the application's own answers: the tutorial overlay takes the
 // standard room's start, the room requests carry the open-microphone rule of the voice
-// manager, and a second room replaces the open one instead of opening inside it.
+// manager, a second room replaces the open one instead of opening inside it, and the rules
+// button opens the rules popup.
 #include <gtest/gtest.h>
 
 #include "app/AppLinks.h"
 #include "battle/ui/UserGuide.h"
+#include "config/common/CommonRecords.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/room/RoomMgr.h"
 #include "engine/base/UserDefault.h"
@@ -14,6 +16,7 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
 #include "ui/features/teamroom/CreateTeam.h"
+#include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
 
 // Named: the test sources build in unity batches.
@@ -238,6 +241,23 @@ TEST_F(RoomLinksTest, ASecondRoomReplacesTheOpenOne) {
         fillRoom({{"U1", 1}});  // reaches no room (ASan: none left behind)
         EXPECT_EQ(MainScene::GetTopWin(200), s);
     }
+}
+
+TEST_F(RoomLinksTest, TheStandardRoomsRulesButtonOpensTheRulesPopup) {
+    auto* rules = new config::common::CommonRulerTips();
+    rules->Id = CreateTeam::kRulesId * 10000 + 186;
+    rules->Title = "Countdown maps";
+    zeph::xconf::TableConfigs::registerConf(config::common::CommonRulerTips::runtime_typeid(), rules);
+    MainScene* s = enter(false);
+    ASSERT_NE(s, nullptr);
+    fireGroupOpen(officialMap(kStandardMap));
+    auto* room = dynamic_cast<CreateTeam*>(s->getChildByName(CreateTeamBase::kWindowName));
+    ASSERT_NE(room, nullptr);
+    room->onClickRuleButton(nullptr, Touch::Ended);
+    auto* popup = dynamic_cast<CommonRulerTipsView*>(room->getChildByName(CreateTeam::kRulesName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getRoot()->getChildByPathAs<engine::ui::Text>(CommonRulerTipsView::kTitlePath)->getString(),
+              "Countdown maps");
 }
 
 }  // namespace roomlinks

@@ -28,7 +28,7 @@
 #include "platform/SDKManager_Android.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/app/AppRoad.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"

@@ -32,6 +32,9 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
 #include "ui/store/StoreWindowViews.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
 
 namespace storeviewslinkstest {
 
@@ -102,6 +105,39 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
     RechargeManager::s_Instance.processSGetRechargeFields(pto::recharge::SGetRechargeFields());
     EXPECT_FALSE(waiting->isVisible());
+}
+
+// The card popups come from the window makers and are built by the enhance calls; no maker or
+// a failed build makes none.
+struct PopupInits : ui::neighbours::EnhanceCalls {
+    bool initShowSkillGet(engine::Node* popup, int id) override {
+        calls.push_back("skill " + std::to_string(id));
+        return ok;
+    }
+    bool initNewPetShowView(engine::Node* popup, int id, int index, bool fromEnhance) override {
+        calls.push_back("pet " + std::to_string(id) + " " + std::to_string(index) + (fromEnhance ? " e" : " r"));
+        return ok;
+    }
+    bool ok = true;
+    std::vector<std::string> calls;
+};
+
+TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
+    PopupInits inits;
+    ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::swap(&inits);
+    data::StoreViews& views = data::StoreSlots::views();
+    EXPECT_EQ(views.createShowSkillGet(1120170), nullptr);  // no maker yet
+    ui::neighbours::WindowMakers::install("ShowSkillGet", [] { return engine::Node::create(); });
+    ui::neighbours::WindowMakers::install("CNewPetShowView", [] { return engine::Node::create(); });
+    EXPECT_NE(views.createShowSkillGet(1120170), nullptr);
+    EXPECT_NE(views.createNewPetShowView(3010170, 2, false), nullptr);
+    inits.ok = false;
+    EXPECT_EQ(views.createShowSkillGet(1130170), nullptr);
+    EXPECT_EQ(inits.calls, (std::vector<std::string>{"skill 1120170", "pet 3010170 2 r", "skill 1130170"}));
+    ui::neighbours::WindowMakers::remove("ShowSkillGet");
+    ui::neighbours::WindowMakers::remove("CNewPetShowView");
+    ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::install(nullptr);
+    engine::AutoreleasePool::getInstance().clear();
 }
 
 TEST_F(StoreViewsLinks, AChoiceBoxRunsItsActionOnYesOnly) {

@@ -34,7 +34,7 @@
 #include "platform/DeviceManager.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/app/UpdateWriters.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/AppLinks.h"
@@ -24,10 +25,13 @@
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
 #include "util/Neighbour.h"
+#include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/CustomCoverClipHUD.h"
 
 namespace {
 
@@ -169,6 +173,78 @@ TEST_F(WorkshopLinks, TheBattleSceneAndTheCustomRoomReachTheCurrentMapAndTheEdit
     workshop().Deinit();
     EXPECT_EQ(scene.playEditor(), nullptr);
     EXPECT_EQ(workshop().currentMapId(), 0u);
+}
+
+TEST_F(WorkshopLinks, TheCoverManagersPictureOpensTheCropWindowOnce) {
+    engine::Scene* main = engine::Scene::create();
+    h.runScene(main);
+    const fs::path picked = CustomCoverIconManager::s_Instance.pickedPicturePath();
+    fs::create_directories(picked.parent_path());
+    std::ofstream(picked, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24);
+    auto& screens = ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get();
+    screens.openCoverClip(main);
+    auto* hud = dynamic_cast<CustomCoverClipHUD*>(main->getChildByName(CustomCoverClipHUD::kChildName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getLocalZOrder(), CustomCoverClipHUD::kSceneZOrder);
+    EXPECT_NEAR(hud->limits().minScale, 0.37f, 1e-5f) << "the 1000 x 600 picture was read";
+    screens.openCoverClip(main);  // a second picture refreshes the same window
+    EXPECT_EQ(main->getChildByName(CustomCoverClipHUD::kChildName), hud);
+    EXPECT_EQ(main->getChildrenCount(), 1u);
+}
+
+TEST_F(WorkshopLinks, TheLobbysWorkshopCallsReachTheServerAndItsAnswersReachTheIndex) {
+    NetworkStatusManager::getSingleton()->init();
+    ASSERT_TRUE(h.connect());
+    lobbyInit("u1");
+    auto handle = [] {
+        for (int i = 0; i < 8 && LogicNet::Instance()->queuedMessages() > 0; ++i) LogicNet::Instance()->UpdateNet();
+    };
+    const int getId = zeph::net::ProtocolMap::idOf<pto::mapeditor::CGetMapInfo>();
+    const int profileId = zeph::net::ProtocolMap::idOf<pto::mapeditor::CCustomMapInfo>();
+    workshop().SendGetMapInfoCmd(5, 0);
+    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().sendCustomMapInfo(0, "");
+    ASSERT_TRUE(h.waitForSent(getId));
+    ASSERT_TRUE(h.waitForSent(profileId));
+    auto gets = h.sentOf<pto::mapeditor::CGetMapInfo>(getId);
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0].mapid(), 5u);
+    EXPECT_FALSE(gets[0].has_groupid());
+    auto profiles = h.sentOf<pto::mapeditor::CCustomMapInfo>(profileId);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].userid(), "u1");
+
+    // The answer names nobody: it is the player's because it answers the player's request.
+    pto::mapeditor::SCustomMapInfo profile;
+    auto* own = profile.add_uploadlist();
+    own->set_mapid(71);
+    own->set_versionflag(pto::mapeditor::VersionFlag_1);
+    own->set_version(1);
+    own->set_mapurl("https://maps/71");
+    ASSERT_TRUE(h.deliver(zeph::net::ProtocolMap::idOf<pto::mapeditor::SCustomMapInfo>(), profile));
+    pto::mapeditor::SUpdateMapRank rank;
+    rank.set_mapid(71);
+    rank.set_rank(2);
+    ASSERT_TRUE(h.deliver(zeph::net::ProtocolMap::idOf<pto::mapeditor::SUpdateMapRank>(), rank));
+    handle();
+    EXPECT_NE(mgr().GetUploadMapInfoByMapId(71), nullptr);
+    ASSERT_NE(workshop().pendingMapRank(), nullptr);
+    EXPECT_EQ(workshop().pendingMapRank()->rank(), 2u);
+    workshop().clearPendingMapRank();
+    EXPECT_EQ(workshop().pendingMapRank(), nullptr);
+
+    pto::mapeditor::DetailMapInfo found;
+    found.set_mapid(72);
+    found.set_versionflag(pto::mapeditor::VersionFlag_1);
+    found.set_version(3);
+    workshop().AddCustomMapInfo(found);
+    EXPECT_NE(mgr().GetHistoryMapInfoByMapId(72), nullptr);
+
+    mgr().m_bUploading = 1;
+    workshop().OnUploadComplete(false, 0);
+    EXPECT_EQ(mgr().m_bUploading, 0);
+
+    NetworkStatusManager::getSingleton()->deinit();
+    engine::Director::getInstance().setDisplayStats(false);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"
 #include "battle/ui/WatchLinks.h"
+#include "battle/ui/BloodBar.h"
+#include "battle/view/ModelLook.h"
 #include "battle/view/ViewEntity.h"
 #include "data/Neighbours.h"
 #include "data/spectator/SpectatorInfoManager.h"
@@ -759,8 +761,10 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
         void clearBattleMessages() override { ++battleClears; }
     } chat;
     data::Neighbour<data::ChatNeighbour>::swap(&chat);
+    EXPECT_EQ(ViewEntityLook::installed(), nullptr);
     GameScene* scene = show(true);
     EXPECT_EQ(Overlays::get().getBarLayoutPool(), &scene->barLayoutPool());
+    EXPECT_NE(dynamic_cast<ModelEntityLook*>(ViewEntityLook::installed()), nullptr);
     EXPECT_TRUE(Controls::get().isLocalSingleGame());
     start(scene);
     EXPECT_TRUE(Controls::get().hasWorldLayer());
@@ -780,6 +784,15 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
     ASSERT_NE(Controls::get().getSelfHero(), nullptr);
     EXPECT_EQ(Controls::get().getViewCamp(key), scene->getViewEntityByKey(key)->getCamp());
     EXPECT_EQ(Controls::get().getViewCamp(-5), -1);
+    // The bar shows the hero as the model holds it.
+    const auto* own = dynamic_cast<const Hero*>(BattleManager::ConstInstance()->findEntityByKey(key));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(scene->getViewEntityByKey(key)->bloodBar, nullptr);
+    EXPECT_FLOAT_EQ(scene->getViewEntityByKey(key)->bloodBar->getMax(), static_cast<float>(own->getMaxBlood()));
+    EXPECT_FLOAT_EQ(scene->getViewEntityByKey(key)->bloodBar->getMaxEnergy(), static_cast<float>(own->getMaxEnergy()));
+    // The sample hero row draws left and right and casts a shade.
+    EXPECT_EQ(scene->getViewEntityByKey(key)->directionCount, 2);
+    EXPECT_NE(scene->getViewEntityByKey(key)->getShadow(), nullptr);
 
     scene->openBattleResult();
     EXPECT_TRUE(scene->barLayoutPool().empty());
@@ -794,6 +807,7 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
     runScene([] { return false; }, 1.0f / 30.0f, 3);
     EXPECT_EQ(GameScene::current(), nullptr);
     EXPECT_EQ(Overlays::get().getBarLayoutPool(), nullptr);
+    EXPECT_EQ(ViewEntityLook::installed(), nullptr);
     EXPECT_FALSE(Controls::get().hasWorldLayer());
     EXPECT_EQ(chat.battleClears, 1);
     EXPECT_FALSE(engine::ArmatureDataManager::getInstance().isArmatureInfoLoaded(kArmatureFile));

@@ -38,6 +38,7 @@
 #include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
+#include "testkit/ScriptedInput.h"
 
 namespace scenetest {
 
@@ -126,56 +127,8 @@ private:
     std::string savedRoot_;
 };
 
-// The scripted input of one seat: the hero joins, then moves every 12 frames and attacks or
-// casts every 20, from its own generator, by the world's frame number.
-class ScriptedInput {
-public:
-    // repick: add the hero again once the battle has taken it out (a long lockstep match).
-    explicit ScriptedInput(uint32_t seed, int seat, bool repick = false)
-        : rng_(seed * 2654435761u + static_cast<uint32_t>(seat)), seat_(seat), repick_(repick) {}
-    void step() {
-        const BattleManager* bm = BattleManager::ConstInstance();
-        BattleNet* net = BattleNet::Instance();
-        if (bm == nullptr || net == nullptr) return;
-        const int now = bm->getFrameCount();
-        // A hero that died out of the battle takes its player record with it; the player picks
-        // again, as the select-hero panel would have them.
-        const bool inBattle = PlayerInfoManager::Instance().getPlayInfoByIndex(seat_) != nullptr;
-        if (!joined_ || (repick_ && !inBattle && now - addedAt_ >= kRepickFrames)) {
-            joined_ = true;
-            addedAt_ = now;
-            auto* add = new pto::battle::COperateMessage__AddHero();
-            add->set_heroid(kSampleHero);
-            net->SendCmd(add, true);
-        }
-        if (now == last_) return;
-        last_ = now;
-        if ((now + seat_ * 5) % 12 == 0) {
-            auto* m = new pto::battle::COperateMessage__ThumbnailMove();
-            m->set_thumbnaildir(rng_.range(0, 8) == 0 ? -1 : rng_.range(0, 90));
-            net->SendCmd(m, false);
-        }
-        if ((now + seat_ * 7) % 20 == 0) {
-            if (rng_.range(0, 2) == 0) {
-                net->SendCmd(new pto::battle::COperateMessage__NormalAttack(), false);
-            } else {
-                auto* m = new pto::battle::COperateMessage__UseSkill();
-                m->set_skillindex(static_cast<uint32_t>(rng_.range(2, 5)));
-                m->set_thumbnaildir(rng_.range(-1, 90));
-                net->SendCmd(m, false);
-            }
-        }
-    }
-
-private:
-    BotRandom rng_;
-    int seat_;
-    bool repick_;
-    static constexpr int kRepickFrames = 30;
-    int last_ = -1;
-    int addedAt_ = 0;
-    bool joined_ = false;
-};
+// The scripted input of one seat (the test kit's, shared with the road).
+using ScriptedInput = tresk::testkit::ScriptedInput;
 
 struct Progress {
     int frame;

@@ -280,7 +280,7 @@ protected:
     void advance(float seconds) {
         for (float t = 0.f; t < seconds - 1e-4f; t += 1.f / 30.f) {
             links.time += 1.f / 30.f;
-            hud->updatePUBG(1.f / 30.f);
+            hud->update(1.f / 30.f);
         }
     }
 
@@ -296,10 +296,10 @@ TEST_F(PubgTest, StartStateAndAliveCount) {
                           "Root/Node_RT/Pack/Cell", "Root/Node_LT/KillInfo/Cell_1", "Root/Node_LT/KillInfo/Cell_2"})
         EXPECT_FALSE(shown(root, p)) << p;
     EXPECT_EQ(textAt(root, "Root/Node_MT/ShadowTimer/Lamp/Mask/Tag"), "DANGER");
-    hud->updatePUBG(0.f);
+    hud->update(0.f);
     EXPECT_EQ(textAt(root, "Root/Node_RT/Alive/Num"), "3");
     PlayerInfoManager::Instance().setPlayerLive(heroes[2]->getKey(), false);
-    hud->updatePUBG(0.f);
+    hud->update(0.f);
     EXPECT_EQ(textAt(root, "Root/Node_RT/Alive/Num"), "2");
 }
 
@@ -408,7 +408,7 @@ TEST_F(PubgTest, TwoHudsInSequenceDoNotShareTheCountdownSecond) {
     EXPECT_EQ(next->getLastCountdownSecond(), 0);
     next->applyScript(R"({"opt":[{"show_dark_spreed":1,"count_down":5}]})");
     links.time += 0.5f;
-    next->updatePUBG(0.f);
+    next->update(0.f);
     EXPECT_EQ(next->getLastCountdownSecond(), 4);
     // The hidden HUD no longer hears events.
     script(R"({"opt":[{"dangrous_area":true}]})");

@@ -1,8 +1,8 @@
 // The HUD only watches: a scripted battle gives the same digests every 90 frames with the world
-// layer, the HUD and its panels as without any view, whatever the render rate, and a single
-// game ends on the same logic frame. On a level map the revive offer's answer is part of the
-// battle too: confirmed or declined at any render rate, it gives the digests of a run without
-// views that sends the same operations.
+// layer, the HUD and its panels (all on the model's own look) as without any view, whatever the
+// render rate, and a single game ends on the same logic frame. On a level map the revive offer's
+// answer is part of the battle too: confirmed or declined at any render rate, it gives the
+// digests of a run without views that sends the same operations.
 
 #include "tests/battle_ui/HudFixture.h"
 
@@ -17,6 +17,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/LayerNode.h"
+#include "battle/view/ModelLook.h"
 #include "events/LogicEventSystem.h"
 
 using namespace hudtest;
@@ -25,10 +26,16 @@ namespace {
 
 class HudBattle : public HudTest {
 protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        ViewEntityLook::swap(&look);
+    }
     void TearDown() override {
+        ViewEntityLook::install(nullptr);
         LayerNode::clearSortBuffer();
         HudTest::TearDown();
     }
+    ModelEntityLook look;
     ScriptedBattle::Config config() {
         battletest::addMapRow(battletest::kMatchMap, 2, "{}");
         ScriptedBattle::Config c;

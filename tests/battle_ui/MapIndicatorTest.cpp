@@ -4,6 +4,7 @@
 #include "battle/ui/ImagePoint.h"
 #include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/SquareMiniMap.h"
+#include "battle/view/ModelLook.h"
 #include "battle/view/ViewEntity.h"
 #include "config/Role/RewardRecords.h"
 #include "config/common/CommonRecords.h"
@@ -403,6 +404,45 @@ TEST_F(MapIndicatorTest, TreasureIsAnnouncedThenHandsOverToItsIndicator) {
     hud->onCreateEntity(second);
     EXPECT_EQ(hud->m_pTreasurePoint, nullptr);
     Controls::swap(&links);
+}
+
+TEST_F(MapIndicatorTest, APointWhoseEntityIsGoneLeavesWithItsNearestEntry) {
+    row->ClosestOnly = 1;
+    Entity* a = add(1, 1000.f, 0.f, 1, kRowHero);
+    Entity* b = add(1, -1500.f, 0.f, 1, kRowHero);
+    start({me, a, b});
+    hud->update(0.f);
+    ASSERT_TRUE(pointOf(a)->isVisible());
+    EXPECT_FALSE(pointOf(b)->isVisible());
+    // The battle lets the entity go before the indicators hear of it.
+    const int key = a->getKey();
+    events_->EntityDestroy.UnRegisterCallback(hud);
+    world.bm->destroyEntity(key);
+    ASSERT_EQ(world.bm->findEntityByKey(key), nullptr);
+    links.views.erase(key);
+    hud->removeHeroPoint(key);
+    EXPECT_EQ(hud->findPoint(key), nullptr);
+    // The next frame walks the kind's group without the freed point: the other takes over.
+    hud->update(0.f);
+    EXPECT_TRUE(pointOf(b)->isVisible());
+    hud->update(0.f);
+}
+
+TEST_F(MapIndicatorTest, ATreasuresViewTakesItsShowTypeFromTheModel) {
+    ModelEntityLook model;
+    ViewEntityLook::swap(&model);
+    Entity* chest = add(1, 0.f, 2000.f, 3, kTreasure);
+    // A view built as the world layer builds it, reading the model's look.
+    ViewEntity* v = ViewEntity::create();
+    v->retain();
+    owned.push_back(v);
+    v->createItemWithLogicHero(chest, true, nullptr);
+    EXPECT_EQ(v->minimapShowType, 3);
+    links.views[chest->getKey()] = v;
+    start({me, chest});
+    ASSERT_NE(pointOf(chest), nullptr);
+    EXPECT_EQ(pointOf(chest)->m_type, 11);
+    ViewEntityLook::install(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
 #include "battle/view/GameLayer.h"
+#include "battle/view/ModelLook.h"
 #include "battle/view/ViewEntity.h"
 #include "config/common/CommonRecords.h"
 #include "config/hero/EntityRecords.h"
@@ -105,6 +106,22 @@ TEST_F(HudPanelTest, SkillBarSizeFollowsTheMapAndTheExtraSkill) {
         BattleManager::Instance()->deInit();
         BattleManager::destroyInstance();
     }
+}
+
+TEST_F(HudPanelTest, TheModelsHeroGivesTheSkillBarItsExtraAndBoundSkills) {
+    ModelEntityLook model;
+    ViewEntityLook::swap(&model);
+    Hero* hero = worldWithHero(2);
+    ASSERT_NE(hero, nullptr);
+    hero->getSkillRandom().AddEnhanceSkill(99);
+    hero->bindSkill(4, 12);
+    hero->bindSkill(0, 11);
+    hud->updateSkills();
+    // Four map skills and the extra one: the bar of five, the extra skill first, then slot order.
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(visible(hud->skillBarPanels[i]), i == 1) << i;
+    const std::vector<std::string> icons = {"icon99", "icon11", "icon12", "skill_icon/wujineng.png", "skill_icon/wujineng.png"};
+    for (size_t k = 0; k < icons.size(); ++k) EXPECT_EQ(frameOf(hud->skillBarIcons[1][k]), icons[k]) << "slot " << k + 1;
+    ViewEntityLook::swap(&look);
 }
 
 TEST_F(HudPanelTest, TaskRowsCountUpSwitchPagesAndReportTheGroupOnce) {

@@ -1,6 +1,6 @@
 // The world layer only watches: a scripted battle gives the same digests every 90 frames
-// with the layer, its views, their overhead bars and the battle-royale HUD, and without,
-// whatever the render rate.
+// with the layer, its views on the model's own look, their overhead bars and the
+// battle-royale HUD, and without, whatever the render rate.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "battle/ui/BattleHUD_PUBG.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/LayerNode.h"
+#include "battle/view/ModelLook.h"
 #include "battle/view/ViewEntity.h"
 #include "battle/view/ViewLinks.h"
 #include "engine/Director.h"
@@ -69,6 +70,8 @@ protected:
         } scene;
         scene.layer = &layer;
         ViewScene::swap(&scene);
+        ModelEntityLook look;
+        ViewEntityLook::swap(&look);
         if (views) {
             hud = BattleHUD_PUBG::create();
             stage->addChild(hud);
@@ -98,7 +101,7 @@ protected:
                 if (layer->getMainHeroKey() < 0 && first.key >= 0 && layer->getViewEntityByKey(first.key))
                     layer->setMainHeroKey(first.key);
                 layer->update(1.f / static_cast<float>(fps ? fps : 30));
-                hud->updatePUBG(1.f / static_cast<float>(fps ? fps : 30));
+                hud->update(1.f / static_cast<float>(fps ? fps : 30));
                 engine::Director::getInstance().mainLoop(1.f / static_cast<float>(fps ? fps : 30));
             }
             ++renders;
@@ -114,6 +117,7 @@ protected:
         }
         events_->EntityCreate.UnRegisterCallback(&first);
         ViewScene::install(nullptr);
+        ViewEntityLook::install(nullptr);
         return out;
     }
 

@@ -4,7 +4,7 @@
 
 #include "session/BattleClock.h"
 #include "session/Netpas.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 
 namespace {
 

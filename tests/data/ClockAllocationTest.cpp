@@ -1,5 +1,5 @@
-// The server clock is read every frame by many countdowns: reading it allocates nothing. This
-// file replaces the global allocation functions of the test program with counting ones.
+// The server clock is read every frame by many countdowns, and the lobby's frame step looks at
+// the card store's timed openings: neither allocates anything. This file replaces the global allocation functions of the test program with counting ones.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/common.pb.h"
+#include "tests/data/EnhanceFixture.h"
 #include "tests/data/StoreFixture.h"
 
 namespace {
@@ -59,6 +60,22 @@ TEST_F(ClockAllocation, ReadingTheServerClockAllocatesNothing) {
     EXPECT_EQ(g_allocations.load(), before);
     EXPECT_GT(sum, 0);
     CTimeMgr::destroyInstance();
+}
+
+class OpeningsAllocation : public enhancetest::EnhanceTest {};
+
+TEST_F(OpeningsAllocation, TheFrameStepWithNothingToFlipAllocatesNothing) {
+    pto::logic::SEnhanceOpenInfo open;
+    for (int id : {enhancetest::kPetS, enhancetest::kPetA, enhancetest::kPetC, 999}) {
+        auto* o = open.add_enhanceopeninfos();
+        o->set_enhanceid(static_cast<uint32_t>(id));
+        o->set_opentime(static_cast<uint32_t>(storetest::FakeClock::seconds - 5));
+    }
+    deliver(open);
+    sync({info(enhancetest::kPetS, 1), info(enhancetest::kPetA, 1), info(enhancetest::kPetC, 1)});
+    const long before = g_allocations.load();
+    for (int i = 0; i < 100; ++i) store->UpdateEnhanceOpenInfo(true);
+    EXPECT_EQ(g_allocations.load(), before);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/config/ConfigTestUtil.h"
+#include "tests/support/LogicMessages.h"
 
 namespace storetest {
 
@@ -80,6 +81,10 @@ public:
     void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
     void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
     void refreshAnniversaryTabsRedPoint() override { calls.push_back("refreshAnniversaryTabsRedPoint"); }
+    void openActivityPanel(int page) override { calls.push_back("openActivityPanel(" + std::to_string(page) + ")"); }
+    void refreshActivityPoint() override { calls.push_back("refreshActivityPoint"); }
+    void updateJigsawPoint() override { calls.push_back("updateJigsawPoint"); }
+    void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
     bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea&) override {
         if (!scene->getChildByName("SettingPanel")) return false;
         calls.push_back("SettingPanel");
@@ -204,36 +209,13 @@ protected:
         engine::AutoreleasePool::getInstance().clear();
     }
 
-    // Encodes the message, decodes it into a new message made from its registered id, and
-    // hands that to the handler table as the connection does.
     template <class T>
     void deliver(const T& message) {
-        const int id = data::LogicLink::idOf<T>();
-        ASSERT_GT(id, 0);
-        std::unique_ptr<pto::Message> decoded(zeph::net::ProtocolMap::createProtocol(id));
-        ASSERT_NE(decoded, nullptr);
-        const std::string bytes = message.SerializePartialAsString();
-        ASSERT_TRUE(decoded->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())));
-        data::LogicLink::dispatch(id, decoded.get());
+        tresk::testsupport::deliverEncoded(message);
     }
-
-    // The sent messages of class T, decoded; others are left in `sent`.
     template <class T>
     std::vector<T> takeSent() {
-        std::vector<T> out;
-        const int id = data::LogicLink::idOf<T>();
-        std::vector<Sent> rest;
-        for (const Sent& s : sent) {
-            if (s.id != id) {
-                rest.push_back(s);
-                continue;
-            }
-            T m;
-            EXPECT_TRUE(m.ParseFromString(s.bytes));
-            out.push_back(m);
-        }
-        sent = rest;
-        return out;
+        return tresk::testsupport::takeSentOf<T>(sent);
     }
 
     configtest::ScratchRoot root;

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
 
@@ -84,6 +86,27 @@ inline std::string describe(const ItemManager& s) {
     for (int id : s.m_seenItems) o << id << ';';
     o << " star:" << s.m_protectStarCard << " gift:" << s.m_backGiftPending << ',' << s.m_backGiftOfflineDays << ','
       << bytesOf(s.m_backGiftNotice.get()) << " jumps:" << s.m_jumpGroups.size();
+    return o.str();
+}
+
+inline std::string describe(const CEnhanceMgr& s) {
+    std::ostringstream o;
+    for (const auto& [id, r] : s.records)
+        o << id << ':' << r.info.SerializePartialAsString().size() << ',' << r.ownPieces << ',' << r.hasCard << ','
+          << r.limitFree << ',' << r.opened << ',' << r.growthLv << ';';
+    o << " lists:" << s.typeLists.size() << " pets:" << s.petLists.size() << " free:" << s.limitTimeFrees.size()
+      << " red:" << s.collectRedPoint << s.petRedPoint << " open:" << s.openInfo.SerializePartialAsString().size()
+      << " queue:" << s.getQueue.size() << " petPopups:" << s.newPetShowCount << " skins:" << s.petSkins.size()
+      << s.skinGradeIds.size() << s.heroSkinIds.size() << " heroes:" << s.playableHeroes.size();
+    return o.str();
+}
+
+inline std::string describe(const HeroUpgradeDataManager& s) {
+    std::ostringstream o;
+    for (const auto& [id, h] : s.heroes)
+        o << id << ':' << h.lv << ',' << h.safeValue << ',' << h.experLvl << ',' << h.experValidTime << ','
+          << h.heroCardId << ',' << h.groupId << ',' << h.totalLv << ',' << h.luckExpireTime << ',' << h.luckCount
+          << ',' << h.luckLeftCount << ';';
     return o.str();
 }
 

@@ -141,6 +141,24 @@ TEST_F(EventTest, KeyboardStopPropagationAndKeyCodes) {
     EXPECT_EQ(log, (std::vector<std::string>{"z3 6", "z3 59", "z0 59"}));
 }
 
+TEST_F(EventTest, MouseScrollReachesTopmostFirstAndStops) {
+    for (int z : {0, 3}) {
+        auto* n = Node::create();
+        scene->addChild(n, z);
+        auto* l = EventListenerMouse::create();
+        l->onMouseScroll = [this, z, n](EventMouse* e) {
+            log.push_back("z" + std::to_string(z) + " " + std::to_string(static_cast<int>(e->getScrollY())));
+            EXPECT_EQ(e->getCurrentTarget(), n);
+            if (z == 3 && e->getScrollY() < 0) e->stopPropagation();
+        };
+        dispatcher().addEventListenerWithSceneGraphPriority(l, n);
+    }
+    dispatcher().dispatchMouseScroll(0.f, 5.f);
+    dispatcher().dispatchMouseScroll(0.f, -2.f);
+    dispatcher().dispatchKey(KeyCode::Back, false);  // keys are not the mouse listeners'
+    EXPECT_EQ(log, (std::vector<std::string>{"z3 5", "z0 5", "z3 -2"}));
+}
+
 TEST_F(EventTest, CustomEventsByNameAndRemovalDuringDispatch) {
     int a = 0, b = 0;
     EventListenerCustom* first = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/CustomProperty.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/FileUtils.h"
@@ -198,4 +199,40 @@ TEST_F(LayoutLoaderTest, RegisteredKindsBuildWithTheirOwnFields) {
     EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"kind": "Marker", "label": 5}})", "case"),
               nullptr);
     AutoreleasePool::getInstance().clear();
+}
+
+TEST_F(LayoutLoaderTest, CustomPropertyTextIsKeptClonedAndForgottenWithItsNode) {
+    Node* root = LayoutLoader::createNodeFromString(
+        R"({"root": {"kind": "Node", "customProperty": "Gui/particle/a.plist", "children": [
+              {"kind": "ImageView", "name": "Plain"},
+              {"kind": "Button", "name": "Effect", "customProperty": "Gui/particle/b.plist"}]}})",
+        "case");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(getCustomProperty(root), "Gui/particle/a.plist");
+    EXPECT_EQ(getCustomProperty(root->getChildByName("Effect")), "Gui/particle/b.plist");
+    EXPECT_EQ(getCustomProperty(root->getChildByName("Plain")), "");
+    EXPECT_EQ(getCustomProperty(nullptr), "");
+
+    Node* copy = root->clone();
+    EXPECT_EQ(getCustomProperty(copy), "Gui/particle/a.plist");
+    EXPECT_EQ(getCustomProperty(copy->getChildByName("Effect")), "Gui/particle/b.plist");
+    setCustomProperty(copy, "");
+    EXPECT_EQ(getCustomProperty(copy), "");
+    EXPECT_EQ(getCustomProperty(root), "Gui/particle/a.plist");
+
+    EXPECT_EQ(LayoutLoader::createNodeFromString(R"({"root": {"kind": "Node", "customProperty": 3}})", "case"),
+              nullptr);
+    AutoreleasePool::getInstance().clear();
+
+    // A node made where a destroyed one lived must not inherit its text.
+    for (int i = 0; i < 8; ++i) {
+        Node* gone = Node::create();
+        gone->retain();
+        setCustomProperty(gone, "old");
+        gone->release();
+        AutoreleasePool::getInstance().clear();
+        Node* fresh = Node::create();
+        EXPECT_EQ(getCustomProperty(fresh), "") << i;
+        AutoreleasePool::getInstance().clear();
+    }
 }

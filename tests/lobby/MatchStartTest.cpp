@@ -16,7 +16,7 @@
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
 #include "tests/lobby/LobbyFixture.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 #include "user/user.pb.h"
 
 namespace lobbytest {

@@ -12,7 +12,7 @@
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "session/HttpFileDownload.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 
 using sessiontest::Fakes;
 using tresk::testsupport::LoopbackHttpServer;

@@ -9,7 +9,7 @@
 #include "SessionFakes.h"
 #include "session/Netpas.h"
 #include "session/UPSMgr.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "testkit/LoopbackHttpServer.h"
 
 using sessiontest::Fakes;
 using tresk::testsupport::LoopbackHttpServer;

@@ -16,7 +16,7 @@
 #include "session/NetEngine.h"
 #include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
-#include "tests/support/LoopbackTcpServer.h"
+#include "testkit/LoopbackTcpServer.h"
 
 namespace sessiontest {
 

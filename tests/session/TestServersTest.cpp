@@ -7,8 +7,8 @@
 
 #include "net/Encoding.h"
 #include "net/Octets.h"
-#include "tests/support/LoopbackHttpServer.h"
-#include "tests/support/LoopbackTcpServer.h"
+#include "testkit/LoopbackHttpServer.h"
+#include "testkit/LoopbackTcpServer.h"
 
 using tresk::testsupport::LoopbackHttpServer;
 using tresk::testsupport::LoopbackTcpServer;

@@ -40,7 +40,7 @@
 #include "session/LogicNet.h"
 #include "session/NetEngine.h"
 #include "protocol/PtoRegistry.h"
-#include "tests/support/LoopbackTcpServer.h"
+#include "testkit/LoopbackTcpServer.h"
 
 namespace tresk::testsupport {
 

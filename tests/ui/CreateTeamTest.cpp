@@ -484,10 +484,10 @@ protected:
                      const std::string& userId) {
         GetMessageEventArgs a;
         a.channel = channel;
-        a.text1 = &nick;
-        a.text2 = &text;
-        a.text3 = &msg1;
-        a.text4 = &userId;
+        a.text1 = &userId;
+        a.text2 = &nick;
+        a.text3 = &text;
+        a.text4 = &msg1;
         Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
     }
     const std::vector<engine::ui::Widget*>& items() { return chat->getChildByPathAs<engine::ui::ListView>("List")->getItems(); }

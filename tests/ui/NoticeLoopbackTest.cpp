@@ -11,7 +11,7 @@
 #include "session/LogicNet.h"
 #include "session/NetEngine.h"
 #include "session/ReplaySystem.h"
-#include "tests/support/LoopbackTcpServer.h"
+#include "testkit/LoopbackTcpServer.h"
 #include "tests/ui/NoticeFixture.h"
 #include "ui/common/NoticeLayer.h"
 

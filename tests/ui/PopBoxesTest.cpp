@@ -17,7 +17,7 @@ namespace {
 using config::common::TipsModule;
 
 // Registers a UI text as the table loader would.
-void registerText(int id, const std::string& text) {
+void registerParsedText(int id, const std::string& text) {
     auto rec = configtest::readRecord<TipsModule>(std::to_string(id * 10000 + 180) + " " +
                                                   std::to_string(text.size()) + " " + text + " \n");
     zeph::xconf::TableConfigs::registerConf(TipsModule::runtime_typeid(), rec.release());
@@ -27,8 +27,8 @@ class PopBoxes : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        registerText(10912, "Yes");
-        registerText(10913, "No");
+        registerParsedText(10912, "Yes");
+        registerParsedText(10913, "No");
         scene = startCommonScene();
         boxes = PopBoxesManager::Instance();
         boxes->m_fLinkingHideTime = -1.0f;

@@ -435,10 +435,10 @@ TEST_F(TeamCardsTest, ALayoutLackingWidgetsIsDrawnAsFarAsItGoes) {
     const std::string nick = "Bob#1", text = "hi", none, id = "u-bob";
     GetMessageEventArgs a;
     a.channel = 4;
-    a.text1 = &nick;
-    a.text2 = &text;
-    a.text3 = &none;
-    a.text4 = &id;
+    a.text1 = &id;
+    a.text2 = &nick;
+    a.text3 = &text;
+    a.text4 = &none;
     Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);  // no row template
     EXPECT_TRUE(w->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Chat/List")->getItems().empty());
     w->onClickMicButton(nullptr, matchflow::TouchType::Ended);

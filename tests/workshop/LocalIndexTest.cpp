@@ -450,7 +450,7 @@ TEST_F(LocalIndex, InitRegistersTheWorkshopMessagesAndEventsAndDeinitRemovesThem
     for (int id : ids) EXPECT_NE(data::LogicLink::invoker().current(id).token, 0u) << id;
     pto::mapeditor::SCustomMapInfo profile;
     data::LogicLink::dispatch(8100, &profile);
-    EXPECT_TRUE(harness_.logs.contains("SCustomMapInfo arrived"));
+    EXPECT_NE(mgr().m_pCustomMapInfo, nullptr);
 
     // The upload's time-out makes the manager ready for the next upload.
     mgr().m_bUploading = 1;

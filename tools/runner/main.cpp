@@ -29,12 +29,14 @@
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 #include "util/Seams.h"
+#include "testkit/Road.h"
 #include "util/TextNumber.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -60,6 +62,23 @@ int runEventBus(std::size_t& setCount) {
     Singleton<LogicEventSystem>::ms_Singleton->EntityCreate.UnRegisterCallback(&subscriber);
     system.reset();
     return subscriber.heard;
+}
+
+// A resource root the launch can start from: a folder with a table folder that is not empty
+// (the tables' own checks come when they load).
+bool checkRoot(const std::string& resRoot) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(resRoot, ec)) {
+        std::printf("runner: the resource root %s is not a folder\n", resRoot.c_str());
+        return false;
+    }
+    const auto tables = std::filesystem::path(resRoot) / "ConfigData";
+    if (!std::filesystem::is_directory(tables, ec) || std::filesystem::is_empty(tables, ec)) {
+        std::printf("runner: the resource root %s holds no tables (no ConfigData/ or an empty one)\n",
+                    resRoot.c_str());
+        return false;
+    }
+    return true;
 }
 
 constexpr float kSceneFrame = 1.f / 30.f;
@@ -90,6 +109,7 @@ int reportSeams(const std::string& waitingFile) {
 // Launch, stage 1, the update scene, stage 2 and the start scene, at 1/30 s frames; each
 // scene is reported as it becomes current. With `seams`, the ledger is reported at the end.
 int runScenes(const std::string& resRoot, bool seams = false, const std::string& waitingFile = {}) {
+    if (!checkRoot(resRoot)) return 1;
     auto scratch = std::filesystem::temp_directory_path() / ("tresk-runner-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch);
     auto& files = engine::FileUtils::getInstance();
@@ -241,10 +261,39 @@ int runBattle(const BattleOptions& o) {
         }
         std::fflush(stdout);
     };
+    // The heroes come in on the first frame: a root whose tables cannot seat them all stops
+    // here rather than playing a battle of nobody.
+    battle.logicFrame();
+    int seated = 0;
+    for (int seat = 1; seat <= c.heroes; ++seat)
+        seated += PlayerInfoManager::Instance().getHeroByPlayerIndex(seat) != nullptr;
+    if (o.replay.empty() && seated < c.heroes) {
+        std::printf("runner: battle: the tables seated %d of the %d heroes asked (is the hero table there?)\n",
+                    seated, c.heroes);
+        battle.stop();
+        return 1;
+    }
     battle.runToEnd();
     const auto t1 = std::chrono::steady_clock::now();
     const int frames = battle.frame();
-    std::printf("runner: game over at frame %d\n", frames);
+    int status = 0;
+    switch (battle.end()) {
+    case ScriptedBattle::End::Match:
+        std::printf("runner: game over at frame %d\n", frames);
+        break;
+    case ScriptedBattle::End::FrameLimit:
+        std::printf("runner: stopped at the frame limit, frame %d, before game over\n", frames);
+        break;
+    case ScriptedBattle::End::StreamEnded:
+        std::printf("runner: battle: the replay stopped at frame %d before the game's end (cut short, or a "
+                    "record that does not parse)\n", frames);
+        status = 1;
+        break;
+    case ScriptedBattle::End::None:
+        std::printf("runner: battle: no end after %d frames\n", frames);
+        status = 1;
+        break;
+    }
     std::printf("runner: ranking\n");
     for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
         std::printf("runner:   %d. seat %d camp %d %s score %d kills %d deaths %d team rank %d\n", p->common.rank,
@@ -253,7 +302,6 @@ int runBattle(const BattleOptions& o) {
     const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
     std::printf("runner: %d logic frames, %.1f us per logic frame\n", frames, frames > 0 ? us / frames : 0.0);
     battle.stop();
-    int status = 0;
     if (!o.record.empty()) {
         replays->EndRecordOrRelay(false);
         const std::string file = findReplay(scratch);
@@ -271,60 +319,146 @@ int runBattle(const BattleOptions& o) {
     return status;
 }
 
-bool parseNumber(const char* text, long lo, long hi, long& out) {
+constexpr const char* kUsage =
+    "usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] [--record FILE] "
+    "[--replay FILE] | --scenes [RESOURCE_ROOT] | --seams [RESOURCE_ROOT] [--check WAITING_LIST] | --road "
+    "[RESOURCE_ROOT] [--loss PERCENT]\n";
+
+// An argument the runner refuses: what was wrong with which argument, then the usage.
+int refuse(const std::string& why) {
+    std::printf("runner: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+// A whole-number option: its name and range, named again when the value does not fit.
+struct NumberOption {
+    const char* name;
+    long lo, hi;
+    std::string range() const { return std::to_string(lo) + ".." + std::to_string(hi); }
+};
+constexpr NumberOption kSeed{"--seed", 0, 4294967295L};
+constexpr NumberOption kFrames{"--frames", 1, 30L * 3600};
+constexpr NumberOption kHeroes{"--heroes", 1, 12};
+
+// Reads the value after argv[i] as a number of the option's range; an empty string when it
+// fits, else why not.
+std::string readNumber(const NumberOption& o, int argc, char** argv, int& i, long& out) {
+    if (i + 1 >= argc) return std::string(o.name) + " needs a value, a whole number " + o.range();
+    const char* text = argv[++i];
     const std::optional<int64_t> v = util::parseWholeInt64(text);
-    if (!v || *v < lo || *v > hi) return false;
-    out = *v;
-    return true;
+    if (!v) return std::string(o.name) + " takes a whole number " + o.range() + ", not '" + text + "'";
+    if (*v < o.lo || *v > o.hi) return std::string(o.name) + " " + text + " is out of its range " + o.range();
+    out = static_cast<long>(*v);
+    return {};
+}
+
+// The replay is written only after the battle: a path it cannot be written to is refused
+// before the battle starts. The probe leaves no file behind that was not there.
+std::string checkRecordPath(const std::string& path) {
+    if (path.empty()) return "--record needs a file path, not an empty one";
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "--record " + path + " is a folder, not a file";
+    const bool existed = std::filesystem::exists(path, ec);
+    {
+        std::ofstream probe(path, std::ios::binary | std::ios::app);
+        if (!probe) return "--record " + path + " cannot be written";
+    }
+    if (!existed) std::filesystem::remove(path, ec);
+    return {};
+}
+
+// The whole road against the scripted servers of this process, the two clients this program
+// again (--road-client): one line per step, the battle summary, what went wrong.
+int runRoad(int argc, char** argv) {
+    namespace road = tresk::testkit::road;
+    road::Options o;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--loss") {
+            static constexpr NumberOption kLoss{"--loss", 0, 90};
+            long v = 0;
+            const std::string why = readNumber(kLoss, argc, argv, i, v);
+            if (!why.empty()) return refuse(why);
+            o.loss = static_cast<double>(v) / 100.0;
+        } else if (!a.empty() && a[0] != '-') {
+            o.resRoot = a;
+        } else {
+            return refuse("--road does not take '" + a + "'");
+        }
+    }
+    if (!checkRoot(o.resRoot)) return 1;
+    std::printf("runner: road: two clients, scripted servers on 127.0.0.1, battle link loss %.0f %%\n", o.loss * 100);
+    std::fflush(stdout);
+    const road::Outcome r = road::drive(o, [](const std::string& spec, const std::string& log) {
+        return road::spawnSelf({"--road-client"}, spec, log);
+    });
+    std::printf("%s", road::describe(r).c_str());
+    return r.completed() ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--scenes") return runScenes(argc > 2 ? argv[2] : "res");
+    if (argc > 1 && std::string(argv[1]) == "--road-client") {
+        const char* spec = std::getenv(tresk::testkit::road::kClientVariable);
+        return tresk::testkit::road::runClient(spec != nullptr ? spec : "");
+    }
+    if (argc > 1 && std::string(argv[1]) == "--scenes") {
+        if (argc > 3 || (argc == 3 && argv[2][0] == '-'))
+            return refuse(std::string("--scenes takes only a resource root, not '") + argv[argc - 1] + "'");
+        return runScenes(argc > 2 ? argv[2] : "res");
+    }
     if (argc > 1 && std::string(argv[1]) == "--seams") {
         std::string root = "res";
         std::string waiting;
         for (int i = 2; i < argc; ++i) {
             const std::string a = argv[i];
-            if (a == "--check" && i + 1 < argc) {
+            if (a == "--check") {
+                if (i + 1 >= argc) return refuse("--check needs the waiting list's path");
                 waiting = argv[++i];
             } else if (!a.empty() && a[0] != '-') {
                 root = a;
             } else {
-                std::printf("usage: tresk_headless --seams [RESOURCE_ROOT] [--check WAITING_LIST]\n");
-                return 2;
+                return refuse("--seams does not take '" + a + "'");
             }
         }
         return runScenes(root, true, waiting);
     }
+    if (argc > 1 && std::string(argv[1]) == "--road") return runRoad(argc, argv);
     std::string resRoot = "res";
     BattleOptions battle;
+    bool recordGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
         long v = 0;
-        if (a == "--seed" && hasValue && parseNumber(argv[i + 1], 0, 4294967295L, v)) {
+        std::string why;
+        if (a == "--seed") {
+            why = readNumber(kSeed, argc, argv, i, v);
             battle.seed = static_cast<uint32_t>(v);
-            ++i;
-        } else if (a == "--frames" && hasValue && parseNumber(argv[i + 1], 1, 30L * 3600, v)) {
+        } else if (a == "--frames") {
+            why = readNumber(kFrames, argc, argv, i, v);
             battle.frames = static_cast<int>(v);
-            ++i;
-        } else if (a == "--heroes" && hasValue && parseNumber(argv[i + 1], 1, 12, v)) {
+        } else if (a == "--heroes") {
+            why = readNumber(kHeroes, argc, argv, i, v);
             battle.heroes = static_cast<int>(v);
-            ++i;
-        } else if (a == "--record" && hasValue) {
-            battle.record = argv[++i];
-        } else if (a == "--replay" && hasValue) {
-            battle.replay = argv[++i];
+        } else if (a == "--record" || a == "--replay") {
+            if (i + 1 >= argc) return refuse(a + " needs a file path");
+            (a == "--record" ? battle.record : battle.replay) = argv[++i];
+            recordGiven = recordGiven || a == "--record";
         } else if (!a.empty() && a[0] != '-') {
             resRoot = a;
         } else {
-            std::printf("usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] "
-                        "[--record FILE] [--replay FILE] | --scenes [RESOURCE_ROOT] | --seams [RESOURCE_ROOT] "
-                        "[--check WAITING_LIST]\n");
-            return 2;
+            return refuse("unknown option '" + a + "'");
         }
+        if (!why.empty()) return refuse(why);
+    }
+    if (recordGiven && !battle.replay.empty())
+        return refuse("--record and --replay do not go together: a replay is not recorded again");
+    if (!battle.replay.empty() && !std::filesystem::is_regular_file(battle.replay))
+        return refuse("--replay " + battle.replay + " is not a file");
+    if (recordGiven) {
+        const std::string why = checkRecordPath(battle.record);
+        if (!why.empty()) return refuse(why);
     }
     if (!std::filesystem::is_directory(resRoot)) {
         std::printf("runner: the resource root %s is not a folder\n", resRoot.c_str());

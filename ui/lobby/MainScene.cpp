@@ -459,6 +459,11 @@ bool MainScene::isChildVisible(const std::string& name) {
 
 void MainScene::removeChild(const std::string& name) { removeChildByName(name, true); }
 
+// Direct children only: a name from elsewhere never walks the scene's tree.
+void MainScene::closeWorkshopHall() {
+    if (engine::Node* lobby = getChildByName("GameLobby")) lobby->removeChildByName("CreativeWorkshopHall", true);
+}
+
 void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {
     if (window != nullptr) CommonScene::addChild(asNode(window), z, engine::Node::kInvalidTag, name);
 }

@@ -207,6 +207,7 @@ public:
     bool isChildVisible(const std::string& name) override;
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
+    void closeWorkshopHall() override;
     using CommonScene::addChild;
     using CommonScene::removeChild;
 
@@ -249,12 +250,12 @@ public:
     void setPveActiveNode(bool first);
     bool onUpdateTaskInfo(const LogicEventArgs& args);
     bool onGetSystemMessage(const LogicEventArgs& args);
-    void refreshActivityPoint();
+    void refreshActivityPoint() override;
     void initMatchBtn();
     void initHeroLuckBuffButton();
     void initHeadButton();
     void showTomorrowBox() override;
-    void updateJigsawPoint();
+    void updateJigsawPoint() override;
     void initMoreMode();
     void initNewBoxButton();
     void showUserGuide();
@@ -367,6 +368,8 @@ public:
     void onClickItemDetail(int itemId) override;
     void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
+    void openActivityPanel(int page) override { OpenActivityPanel(page, this); }
+    void openAnniversaryPanel(int tab) override;
     void updateLotteryPoint() override;
 
     // --- panel returns and popups

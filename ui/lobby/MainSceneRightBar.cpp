@@ -225,6 +225,8 @@ void MainScene::onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType
     removeChildByName("EnhancePanel", true);
 }
 
+void MainScene::openAnniversaryPanel(int tab) { openAnniversaryPage(this, tab); }
+
 void MainScene::OpenActivityPanel(int page, engine::Node* parent) {
     if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();
     if (parent == nullptr) return;

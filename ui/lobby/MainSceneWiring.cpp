@@ -20,6 +20,7 @@
 #include "ui/lobby/MainScene.h"
 #include "data/LobbyNeighbours.h"
 #include "util/Neighbour.h"
+#include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SettingsStoreCalls.h"
 #include "ui/store/ChatStrip.h"
@@ -42,6 +43,8 @@ constexpr const char* kChestSpineJson = "Spine/JieSuoBaoXiang/JieSuoBaoXiang.jso
 constexpr const char* kChestSpineAtlas = "Spine/JieSuoBaoXiang/JieSuoBaoXiang.atlas";
 constexpr int kChestSpineZ = 200;
 constexpr int kSmallMatchingZ = 700;
+// The double-reward type of the luck bag.
+constexpr int kLuckBagDoubleReward = 8;
 
 engine::ui::Widget* asWidget(engine::Node* n) { return dynamic_cast<engine::ui::Widget*>(n); }
 
@@ -308,7 +311,7 @@ void MainScene::wireWidgets() {
         show(m_pBattlePassPoint, false);
     }
     if (auto* bag = bind("Root/BtnBar_1/Btn_Fukubukuro", &MainScene::touchLuckBag, kEnded, true))
-        bag->setVisible(false);  // the activity store is not built: the double reward is closed
+        bag->setVisible(ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get().isDoubleRewardOpen(kLuckBagDoubleReward));
     if (auto* vip = bind("Root/BtnBar_2/Btn_Vip", &MainScene::touchVIPView, kPress, true)) {
         if (auto* level = dynamic_cast<engine::ui::Text*>(vip->getChildByPath("Icon/Level")))
             level->setString(std::to_string(RoleInfoManager::s_Instance.m_selfInfo.vipLevel));

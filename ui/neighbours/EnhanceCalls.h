@@ -3,22 +3,12 @@
 // The enhance system as the solo room uses it: the carried ability of a type, its cell filler
 // and the ability window. The default carries nothing and opens nothing.
 
-#include "logic/logic.pb.h"
+#include "data/enhance/EnhanceRecord.h"
 #include "util/Seams.h"
 
 namespace engine {
 class Node;
 }
-namespace config::skill {
-struct EnhanceConfig;
-}
-
-// One enhance card as the enhance system hands it out: the player's card data and its row.
-struct SEnhanceInfoWithConfig {
-    pto::logic::EnhanceInfo info;
-    const config::skill::EnhanceConfig* config = nullptr;
-};
-
 namespace ui::neighbours {
 
 class EnhanceCalls {
@@ -30,8 +20,20 @@ public:
     virtual void setEnhanceItemView(engine::Node* cell, int enhanceId, bool grey, bool second, bool third) {
         SEAM_DEFAULT();
     }
+    // CEnhanceMgr::SetEnhanceCardView: draws the card into the node.
+    virtual void setEnhanceCardView(engine::Node* node, const SEnhanceInfoWithConfig* card, bool a, bool b, bool c,
+                                    bool d) {
+        SEAM_DEFAULT();
+    }
     // EnhancePanelNameSpace::openEnhancePanelPublic.
     virtual void openEnhancePanel(int pageType, int a, int b, int c, engine::Node* parent) { SEAM_DEFAULT(); }
+    // The card-obtained popups' initLayer on a window WindowMakers made ("ShowSkillGet",
+    // "CNewPetShowView"); false when it failed and the popup is dropped.
+    virtual bool initShowSkillGet(engine::Node* popup, int enhanceId) { SEAM_DEFAULT(); return true; }
+    virtual bool initNewPetShowView(engine::Node* popup, int enhanceId, int popupIndex, bool fromEnhance) {
+        SEAM_DEFAULT();
+        return true;
+    }
 };
 
 }  // namespace ui::neighbours

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "util/Seams.h"
+
 namespace engine {
 class Node;
 }
@@ -59,7 +61,6 @@ public:
 }  // namespace ui::neighbours
 
 #include "engine/Node.h"
-#include "util/Seams.h"
 
 inline void ui::neighbours::MatchScreensCalls::closeMatchingView(engine::Node* view) {
     if (view != nullptr) view->removeFromParentAndCleanup(true);

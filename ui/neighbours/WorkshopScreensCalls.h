@@ -1,7 +1,8 @@
 #pragma once
 
 // What the room windows ask of the creative workshop's screens until they land: the map
-// detail window, the cover painter and the last-played line. The default shows nothing.
+// detail window, the cover painter and the last-played line; and what the cover manager asks
+// of them: the crop window. The default shows nothing.
 
 #include <cstdint>
 
@@ -27,6 +28,9 @@ public:
     }
     // WorkshopMainUILayer::InitLastPlayedUIData.
     virtual void initLastPlayedText(engine::Node* text, uint32_t lastPlayTime) { SEAM_DEFAULT(); }
+    // The cover manager, once the host stored a picked picture: the crop window of `scene`
+    // refreshed with it, or a new one opened there.
+    virtual void openCoverClip(engine::Node* scene) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -120,7 +120,7 @@ void SceneManager::initUpdate() {
     engine::ui::Button::setClickSoundPlayer([](const std::string& path) { FMODAudioEngine::playEvent(path); });
 
     if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) ownedEvents() = std::make_unique<LogicEventSystem>();
-    // The city event system comes with the city hub.
+    if (systems().cityEventsStart) systems().cityEventsStart();
 
     engine::Director::getInstance().setAnimationInterval(kRunningFrameInterval);
     // The engine's translation file comes with its language manager.
@@ -307,6 +307,7 @@ void SceneManager::deInit() {
     PopBoxesManager::destroy();
     NoticeMgr::getInstance()->end();
     data::DataStores::deInit();
+    if (sys.cityEventsShutdown) sys.cityEventsShutdown();
     // A system that was never made is skipped.
     ownedEvents().reset();
 }

@@ -62,6 +62,9 @@ public:
         std::function<bool()> loadTables;
         // Sees each store step's name (tests).
         std::function<void(const char*)> storeTrace;
+        // The city event system, above this layer: made by stage 1, destroyed at shutdown.
+        std::function<void()> cityEventsStart;
+        std::function<void()> cityEventsShutdown;
     };
 
     static SceneManager* Instance();

@@ -3,6 +3,10 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NoticeMgr.h"
 #include "ui/common/PopBoxesManager.h"
+#include "engine/Node.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
@@ -28,6 +32,10 @@ void StoreWindowViews::showChoiceBox(const std::string& text, const std::string&
                                                 orDefault(yesLabel));
 }
 
+void StoreWindowViews::showSingleButtonBox(const std::string& text, std::function<void()> onPress) {
+    PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), onPress);
+}
+
 void StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {
     PopBoxesManager::Instance()->showLinkingBox(text.c_str(), autoHide);
 }
@@ -38,6 +46,21 @@ void StoreWindowViews::hideLinkingBox() { PopBoxesManager::Instance()->hideLinki
 void StoreWindowViews::hideWaitingBox() { hideLinkingBox(); }
 
 data::StoreWindow* StoreWindowViews::createUserGetMonthCard() { return asStoreWindow(UserGetMonthCard::create()); }
+
+data::StoreWindow* StoreWindowViews::createShowSkillGet(int enhanceId) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("ShowSkillGet");
+    if (popup == nullptr) return nullptr;
+    if (!ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::get().initShowSkillGet(popup, enhanceId)) return nullptr;
+    return asStoreWindow(popup);
+}
+
+data::StoreWindow* StoreWindowViews::createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("CNewPetShowView");
+    if (popup == nullptr) return nullptr;
+    auto& enhance = ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::get();
+    if (!enhance.initNewPetShowView(popup, enhanceId, popupIndex, fromEnhance)) return nullptr;
+    return asStoreWindow(popup);
+}
 
 data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {
     auto& make = ui::neighbours::RoomWindows::get().roomPassword;

@@ -24,11 +24,16 @@ public:
     // An empty second text or yes label leaves the box's own.
     void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
                        std::function<void()> onYes) override;
+    void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override;
     void showLinkingBox(const std::string& text, bool autoHide) override;
     void hideLinkingBox() override;
     void hideWaitingBox() override;
     data::StoreWindow* createUserGetMonthCard() override;
     void addGoldenHornNotice(const std::string& text) override;
+    // The card-obtained popups from the window makers, built by the enhance calls' initLayer;
+    // null when no maker is installed or the build failed.
+    data::StoreWindow* createShowSkillGet(int enhanceId) override;
+    data::StoreWindow* createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
 };

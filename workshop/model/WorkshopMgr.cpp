@@ -182,8 +182,7 @@ void WorkshopMgr::RegisterProtoAndEvent() {
     UnregisterProtoAndEvent();
     if (auto* bus = Singleton<LogicEventSystem>::ms_Singleton) {
         bus->WorkshopDownloadUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            // Reverting the current map lands with the current map's documents.
-            if (m_bRevertPending) engine::log("WorkshopMgr: a revert waits for the current map's documents");
+            onCreativeWorkshopDownloadUpdate();
             return true;
         });
         bus->UploadProgressTick.RegisterCallback(this, [this](const LogicEventArgs&) {
@@ -224,6 +223,7 @@ void WorkshopMgr::Deinit() {
     m_mapScoreText.clear();
     m_setRequestInFlight.clear();
     m_setReportedComment.clear();
+    forgetRequests();
     UnregisterProtoAndEvent();
     // Nothing of this account stays for the next one: its index, its current map, its
     // playable maps, its transfer tokens and the limits its server sent.
@@ -252,7 +252,7 @@ void WorkshopMgr::ClearData() {
     m_pDataEditorMgr.reset();
     m_pMapEditorMgr = nullptr;  // none is made before the map editor model lands
     m_pCustomMapInfo.reset();
-    m_pLastMapRank.reset();
+    m_pUpdateMapRank.reset();
 }
 
 void WorkshopMgr::RepairData() {
@@ -709,26 +709,4 @@ void WorkshopMgr::DelSrvMap(uint64_t id) {
 int WorkshopMgr::GetSrvMapIndexById(uint64_t id) const {
     auto it = std::find(m_vecSrvMapId.begin(), m_vecSrvMapId.end(), id);
     return it == m_vecSrvMapId.end() ? -1 : static_cast<int>(it - m_vecSrvMapId.begin());
-}
-
-// ---- server messages: registered now, handled once the workshop's message handlers land
-
-namespace {
-void notHandledYet(const char* name) { engine::log("WorkshopMgr: %s arrived; not handled yet", name); }
-}  // namespace
-
-void WorkshopMgr::processSPreUploadMap(const pto::mapeditor::SPreUploadMap&) { notHandledYet("SPreUploadMap"); }
-void WorkshopMgr::processSDeleteMapInWeb(const pto::mapeditor::SDeleteMap&) { notHandledYet("SDeleteMap"); }
-void WorkshopMgr::processSSyncMapInfo(const pto::mapeditor::SSyncMapInfo&) { notHandledYet("SSyncMapInfo"); }
-void WorkshopMgr::processSCollectMap(const pto::mapeditor::SCollectMap&) { notHandledYet("SCollectMap"); }
-void WorkshopMgr::processSCustomMapInfo(const pto::mapeditor::SCustomMapInfo&) { notHandledYet("SCustomMapInfo"); }
-void WorkshopMgr::processSCustomMapUrl(const pto::mapeditor::SCustomMapUrl&) { notHandledYet("SCustomMapUrl"); }
-void WorkshopMgr::processSCustomMapLimit(const pto::mapeditor::SCustomMapLimit&) { notHandledYet("SCustomMapLimit"); }
-void WorkshopMgr::processSSetMapRank(const pto::mapeditor::SSetMapRank&) { notHandledYet("SSetMapRank"); }
-void WorkshopMgr::processSUpdateMapRank(const pto::mapeditor::SUpdateMapRank&) { notHandledYet("SUpdateMapRank"); }
-void WorkshopMgr::processSClearMapRank(const pto::mapeditor::SClearMapRank&) { notHandledYet("SClearMapRank"); }
-
-void WorkshopMgr::onUploadCustomMapOverTime() {
-    m_bUploading = 0;
-    m_bUploadReady = 1;
 }

@@ -6,6 +6,7 @@
 // object, made on first use; main thread only.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +31,8 @@ class SCustomMapUrl;
 class SCustomMapLimit;
 class SSetMapRank;
 class SClearMapRank;
+class SUploadIcon;
+class DetailMapInfo;
 }  // namespace pto::mapeditor
 
 class PlayEditorMgr;
@@ -80,6 +83,10 @@ public:
     static constexpr int kMapDescTextParam = 100010384;
     static constexpr int kRuleTextParam = 100020384;
     static constexpr int kProfileTimeoutText = 100200;
+    static constexpr int kUploadDoneText = 100175;
+    static constexpr int kSameMapConflictText = 100201;
+    // The most release versions a map keeps, whatever the server's daily limit says.
+    static constexpr int32_t kMaxVersionNumCap = 64;
 
     // Unix seconds for new file names; tests pin it. Returns the previous clock.
     using UnixClock = int64_t (*)();
@@ -166,7 +173,43 @@ public:
     void DelSrvMap(uint64_t id);
     int GetSrvMapIndexById(uint64_t id) const;
 
-    // ---- server messages (their handling lands with the workshop's message handlers)
+    // ---- requests: each returns whether the connection queued it
+    bool SendGetMapInfoCmd(uint64_t mapId, int32_t groupId);
+    // reason 1 asks for the reset of the player's workshop data; an empty userId is the player.
+    bool SendCustomMapInfoCmd(int reason, const std::string& userId);
+    bool SendCollectMapCmd(uint64_t mapId, bool collect);
+    // Nothing is sent for 0, a map never uploaded.
+    bool SendDeleteMapCmd(uint64_t mapId);
+    bool SendCustomMapOperationCmd(int act, uint64_t mapId, const std::string& mapPath, int32_t costTime);
+
+    // ---- the server's map details and the index
+    void AddCustomMapInfo(const pto::mapeditor::DetailMapInfo& details);
+    static bool DetailMapInfoToWorkshopMapInfo(MapInfo* entry, const pto::mapeditor::DetailMapInfo& details);
+    static bool WorkshopMapInfoToDetailMapInfo(pto::mapeditor::DetailMapInfo* out, const MapInfo& entry,
+                                               int32_t versionIndex);
+    void processSUploadIcon(const pto::mapeditor::SUploadIcon& msg);
+    bool isUploadedMap(uint64_t mapId);
+    void onCreativeWorkshopDownloadUpdate();
+    // The MapMd5 of the last details merged with that MapUrl; empty when none was.
+    std::string MapMd5OfUrl(const std::string& url) const;
+
+    // ---- the upload's end and the transfer threads (filled with the transfers)
+    void OnUploadComplete(bool success, int textId);
+    void UploadFilePost();
+    void DelFilePost();
+
+    // ---- folding duplicate entries of one map together
+    enum SameMapDealResult { kSameMapConflict = 0, kDeleteA = 1, kDeleteB = 2, kDeleteBoth = 3, kSameMapNothing = 4 };
+    void DealHistoryInfo(MapInfo* entry);
+    void CheckIfSameMapId(const pto::mapeditor::SCustomMapInfo& profile);
+    void CheckIfSameMapId(const pto::mapeditor::DetailMapInfo& details);
+    SameMapDealResult DealSameMap(MapInfo* a, MapInfo* b, const pto::mapeditor::SCustomMapInfo& profile);
+    SameMapDealResult DealSameMap(MapInfo* a, MapInfo* b, const pto::mapeditor::DetailMapInfo& details);
+    void DealSameMapDealResult(MapInfo* a, MapInfo* b, int verdict, std::vector<MapInfo*>& deleteList);
+    static bool IsExistedMapOnSrv(const MapInfo* entry, const pto::mapeditor::SCustomMapInfo& profile);
+    static void MakeMapCanSafeDelete(const MapInfo* doomed, MapInfo* kept);
+
+    // ---- server messages
     void processSPreUploadMap(const pto::mapeditor::SPreUploadMap& msg);
     void processSDeleteMapInWeb(const pto::mapeditor::SDeleteMap& msg);
     void processSSyncMapInfo(const pto::mapeditor::SSyncMapInfo& msg);
@@ -212,11 +255,26 @@ public:
     std::map<int32_t, std::string> m_mapScoreText;
     std::set<std::pair<int32_t, uint64_t>> m_setRequestInFlight;
     std::set<uint64_t> m_setReportedComment;
-    std::unique_ptr<pto::mapeditor::SUpdateMapRank> m_pLastMapRank;
+    std::unique_ptr<pto::mapeditor::SUpdateMapRank> m_pUpdateMapRank;
+    uint8_t m_bTestUpload = 1;
+    // Requests the server has not answered yet: an upload token, map deletions, and for each
+    // profile request whether it asked for the player's own id (oldest first).
+    uint8_t m_bPreUploadRequested = 0;
+    std::set<uint64_t> m_setDeleteRequested;
+    std::deque<bool> m_dqProfileRequestIsOwn;
     int32_t m_iCurLevelNum = 1;
 
 private:
     void resetLimits();
+    // Runs the passes over the lists for pairs of equal map ids; `deal` gives each pair's verdict.
+    template <class Deal>
+    void resolvePairs(Deal deal);
+    void forgetRequests();
+
+    std::map<std::string, std::string> m_mapMd5ByUrl;
 
     std::vector<data::LogicLink::Registration> m_handlers;
 };
+
+// Appends a non-null entry that is not in the list yet.
+void AddMapInfoToDelMapList(std::vector<WorkshopMgr::MapInfo*>& deleteList, WorkshopMgr::MapInfo* entry);

@@ -1,6 +1,8 @@
 #include <cstdint>
 
 #include "data/Neighbours.h"
+#include "data/StoreSlots.h"
+#include "data/text/TextConfigLoader.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "util/Neighbour.h"
 #include "workshop/model/ModelAnswers.h"
@@ -11,6 +13,8 @@ namespace workshop {
 namespace {
 
 WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
+
+constexpr int kSendRefusedText = 3004;
 
 // What the stores, the lobby and the scene manager ask of the workshop manager.
 class WorkshopNeighbourAnswer : public data::WorkshopNeighbour {
@@ -34,6 +38,14 @@ public:
         out.CopyFrom(all->collectlist(index));
         return true;
     }
+    void SendGetMapInfoCmd(uint64_t mapId, int groupId) override {
+        if (!mgr().SendGetMapInfoCmd(mapId, groupId))
+            data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+    }
+    void OnUploadComplete(bool success, int textId) override { mgr().OnUploadComplete(success, textId); }
+    void AddCustomMapInfo(const pto::mapeditor::DetailMapInfo& map) override { mgr().AddCustomMapInfo(map); }
+    const pto::mapeditor::SUpdateMapRank* pendingMapRank() override { return mgr().m_pUpdateMapRank.get(); }
+    void clearPendingMapRank() override { mgr().m_pUpdateMapRank.reset(); }
 };
 
 WorkshopNeighbourAnswer g_workshopNeighbour;

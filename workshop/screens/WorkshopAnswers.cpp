@@ -1,6 +1,7 @@
 #include "workshop/screens/WorkshopAnswers.h"
 
 #include "workshop/model/ModelAnswers.h"
+#include "workshop/screens/ScreensAnswers.h"
 #include "workshop/ui/UiAnswers.h"
 
 namespace workshop {
@@ -9,9 +10,11 @@ void installAnswers() {
     installWorkshopNeighbourAnswer();
     installSceneWorkshopAnswer();
     installCustomRoomAnswer();
+    installWorkshopScreensAnswer();
 }
 
 void uninstallAnswers() {
+    uninstallWorkshopScreensAnswer();
     uninstallCustomRoomAnswer();
     uninstallSceneWorkshopAnswer();
     uninstallWorkshopNeighbourAnswer();

@@ -617,10 +617,10 @@ protected:
         const std::string none;
         GetMessageEventArgs a;
         a.channel = 4;
-        a.text1 = &nick;
-        a.text2 = &text;
-        a.text3 = &none;
-        a.text4 = &userId;
+        a.text1 = &userId;
+        a.text2 = &nick;
+        a.text3 = &text;
+        a.text4 = &none;
         Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
     }
 };

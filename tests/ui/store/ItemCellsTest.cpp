@@ -24,12 +24,7 @@ constexpr int kPet = 820110;       // bag 5, type 16, enhance 1001
 constexpr int kHead = 20111;       // head icon of quality 2 with a back
 constexpr int kTicket = 910440110;
 
-std::string itemRow(int id, int bag, int type, int quality, const std::string& icon, const std::string& typeIcon,
-                    const std::string& name, int enhance = 0) {
-    return std::to_string(id) + " " + str(name) + " " + std::to_string(bag) + " " + std::to_string(type) + " 0 " +
-           std::to_string(quality) + " 0 " + str(icon) + " " + str(typeIcon) + " - - 0 0 0 0 0 x x x x 0 0 0 0 x 0 0 0 0 " +
-           std::to_string(enhance) + " 0 0 0 0 0 0 0 \n";
-}
+using storeviewtest::itemRow;
 
 class TestPets : public data::PetDetailNeighbour {
 public:

@@ -26,6 +26,14 @@ namespace storeviewtest {
 
 using storetest::str;
 
+// An item row: bag and item type, quality, icon, type icon, name and enhance link.
+inline std::string itemRow(int id, int bag, int type, int quality, const std::string& icon,
+                           const std::string& typeIcon, const std::string& name, int enhance = 0) {
+    return std::to_string(id) + " " + str(name) + " " + std::to_string(bag) + " " + std::to_string(type) + " 0 " +
+           std::to_string(quality) + " 0 " + str(icon) + " " + str(typeIcon) + " - - 0 0 0 0 0 x x x x 0 0 0 0 x 0 0 0 0 " +
+           std::to_string(enhance) + " 0 0 0 0 0 0 0 \n";
+}
+
 // A head icon or frame row with its picture, layout and skeleton.
 inline std::string headRow(int row, const std::string& icon, const std::string& layout = "",
                            const std::string& spine = "") {

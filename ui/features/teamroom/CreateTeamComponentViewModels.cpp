@@ -29,7 +29,7 @@ namespace {
 using ui::neighbours::Neighbour;
 using zeph::xconf::TableConfigs;
 
-ui::neighbours::TeamPanelCalls& panelCalls() { return Neighbour<ui::neighbours::TeamPanelCalls>::get(); }
+ui::neighbours::TeamPanelCalls& viewModelPanelCalls() { return Neighbour<ui::neighbours::TeamPanelCalls>::get(); }
 
 const config::skill::EnhanceConfig* enhanceRow(int id) {
     return TableConfigs::get<config::skill::EnhanceConfig>(id);
@@ -107,7 +107,7 @@ void CreateTeamComponentView::setHeroModel(int slot, int skinId, int vipLevel, b
     // A slot without a placement of its own shows nothing rather than borrow another's.
     const Placement& place = slotPlacement[s];
     if (!place.present) return;
-    auto& calls = panelCalls();
+    auto& calls = viewModelPanelCalls();
     engine::Node* model =
         calls.createHeroModel({skin->ModelFile, skin->Model2, skin->ModelName3, skin->ModelName4},
                               static_cast<float>(skin->ModelScale) * 0.5f);
@@ -159,7 +159,7 @@ void CreateTeamComponentView::setHeroModel(int slot, int skinId, int vipLevel, b
 }
 
 void CreateTeamComponentView::setHeroModel(bool force) {
-    auto& calls = panelCalls();
+    auto& calls = viewModelPanelCalls();
     const int skinId = calls.getHeroSkinIdByEnhanceId(calls.getCurSelectHeroEnhanceId());
     VIPDataMgr* vip = VIPDataMgr::Instance();
     const std::vector<int> pedestals = calls.chosenEnhanceIds(kPedestalType);
@@ -199,13 +199,13 @@ void CreateTeamComponentView::UpdateModelFor3P(int slot, const pto::room::Member
         setHeroModel(slot, -1, 0, false, -1, false);
         return;
     }
-    const int skinId = panelCalls().getHeroSkinIdByEnhanceId(getCarryHeroSkinEnhanceId(*member));
+    const int skinId = viewModelPanelCalls().getHeroSkinIdByEnhanceId(getCarryHeroSkinEnhanceId(*member));
     setHeroModel(slot, skinId, member->has_viplevel() ? static_cast<int>(member->viplevel()) : 0,
                  member->has_frozen() && member->frozen(), getFoundationEnhanceId(*member), false);
 }
 
 bool CreateTeamComponentView::onEnhanceInfoUpdate(const LogicEventArgs&) {
-    auto& calls = panelCalls();
+    auto& calls = viewModelPanelCalls();
     if (firstEnhanceRebuild) {
         firstEnhanceRebuild = false;
         setHeroModel(false);
@@ -235,9 +235,9 @@ void CreateTeamComponentView::switchHero(int step) {
     const int64_t now = CTimeMgr::Instance()->GetCurTime();
     if (now - lastSwitchTime < switchCooldown) return;
     lastSwitchTime = now;
-    const std::vector<int> heroes = panelCalls().ownedHeroIds();
+    const std::vector<int> heroes = viewModelPanelCalls().ownedHeroIds();
     if (heroes.empty()) return;
-    const int carried = panelCalls().getCurSelectHeroEnhanceId();
+    const int carried = viewModelPanelCalls().getCurSelectHeroEnhanceId();
     const int n = static_cast<int>(heroes.size());
     int current = 0;
     for (int i = 0; i < n; ++i)
@@ -253,7 +253,7 @@ void CreateTeamComponentView::setMainModel(int enhanceId) {
     const auto* row = enhanceRow(enhanceId);
     if (row == nullptr) return;
     // The group update only follows a choice that went out.
-    if (!panelCalls().chooseEnhance(baseCardOf(*row), 0, true)) {
+    if (!viewModelPanelCalls().chooseEnhance(baseCardOf(*row), 0, true)) {
         matchflow::tipText(matchflow::kTextNotSent);
         return;
     }
@@ -261,7 +261,7 @@ void CreateTeamComponentView::setMainModel(int enhanceId) {
 }
 
 void CreateTeamComponentView::openHeroHud() {
-    auto& calls = panelCalls();
+    auto& calls = viewModelPanelCalls();
     const auto* row = enhanceRow(calls.getCurSelectHeroEnhanceId());
     const int heroId = row != nullptr ? calls.getHeroIdForEnhanceId(baseCardOf(*row)) : 0;
     calls.jumpUIByType(kHeroScreenJump, std::to_string(heroId));

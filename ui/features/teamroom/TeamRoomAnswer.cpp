@@ -1,5 +1,6 @@
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 
+#include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
@@ -14,6 +15,14 @@ struct Answer : ui::neighbours::TeamRoomCalls {
         return CreateTeamBase::CheckAndSendCGroupUpdate(equipNode, static_cast<uint32_t>(groupId));
     }
     bool sendReadyStatus(bool ready) override { return CreateTeamBase::SendReadyStatus(ready); }
+    engine::Node* createRuleTips(int ruleId) override {
+        CommonRulerTipsView* view = CommonRulerTipsView::create();
+        if (view != nullptr) view->initLayer(ruleId);
+        return view;
+    }
+    engine::Node* createRuleTipsWithText(const std::string& title, const std::string& description) override {
+        return CommonRulerTipsView::createWithText(title, description);
+    }
     // The overlay lives above this layer: the lobby's guide calls reach it.
     bool setGameBeginFunc(std::function<void()> onStart, engine::Node* startButton) override {
         if (!onStart) return false;

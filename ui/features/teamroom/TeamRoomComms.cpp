@@ -152,9 +152,10 @@ bool TeamRoomComms::onGetMessage(const LogicEventArgs& args) {
     auto* list = find<engine::ui::ListView>(chatPanel, "List");
     auto* cell = find<engine::ui::Widget>(chatPanel, "Cell");
     if (list == nullptr || cell == nullptr) return true;
-    const std::string nick = a->text1 != nullptr ? *a->text1 : std::string();
-    const std::string senderId = a->text4 != nullptr ? *a->text4 : std::string();
-    std::string line = a->text2 != nullptr ? *a->text2 : std::string();
+    // The chat store's layout: user id, nickname, chat type, text, payload.
+    const std::string senderId = a->text1 != nullptr ? *a->text1 : std::string();
+    const std::string nick = a->text2 != nullptr ? *a->text2 : std::string();
+    std::string line = a->text3 != nullptr ? *a->text3 : std::string();
     const std::string name = RoleInfoManager::getSimpleName(nick) + ":";
     // Lines merge by the sender's user id: two players may share a display name.
     if (!list->getItems().empty()) {

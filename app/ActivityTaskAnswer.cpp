@@ -1,0 +1,45 @@
+#include "app/Answers.h"
+
+#include "data/task/AssignTaskDataManager.h"
+#include "ui/neighbours/ActivityTaskCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace app {
+
+namespace {
+
+AssignTaskDataManager& tasks() { return AssignTaskDataManager::s_pInstance; }
+
+// The task store as the activity room's weekly boxes read it.
+class ActivityTaskAnswer : public ui::neighbours::ActivityTaskCalls {
+public:
+    std::vector<ui::neighbours::AssignTask> assignTasksByType(int type) override {
+        std::vector<ui::neighbours::AssignTask> out;
+        for (const AssignTaskData& task : tasks().getAssignTasksByType(type)) {
+            ui::neighbours::AssignTask t;
+            t.id = task.id;
+            t.state = task.status;
+            t.progress = task.progress;
+            t.target = task.target;
+            for (const TaskFallingItem& reward : task.rewards) t.rewards.emplace_back(reward.itemId, reward.count);
+            out.push_back(std::move(t));
+        }
+        return out;
+    }
+    void sendGetTaskPrize(int taskId) override { tasks().sendGetTaskPrize(taskId); }
+    // The rooms count down to the store's next refresh.
+    int64_t weeklyRefreshStamp() override { return static_cast<int64_t>(tasks().getNextRefreshStamp()); }
+};
+
+ActivityTaskAnswer g_activityTasks;
+
+}  // namespace
+
+void installActivityTaskAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::ActivityTaskCalls>::install(&g_activityTasks);
+}
+void uninstallActivityTaskAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::ActivityTaskCalls>::remove(&g_activityTasks);
+}
+
+}  // namespace app

@@ -1,0 +1,1192 @@
+#include "data/enhance/CEnhanceMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "activity/activity.pb.h"
+#include "config/TableConfigs.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "config/item/ItemRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/Neighbours.h"
+#include "data/ServerSettings.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/item/ItemManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/text/TextConfigLoader.h"
+#include "util/KorvoSort.h"
+#include "util/TextFormatUtil.h"
+
+using config::item::BaseItemConfig;
+using config::skill::EnhanceConfig;
+using config::skill::EnhanceLevelConfig;
+using config::skill::EnhanceSiteConsumeConfig;
+using config::skill::EnhanceSiteConsumeIndexConfig;
+using Record = SEnhanceInfoWithConfig;
+
+CEnhanceMgr* CEnhanceMgr::s_pInstance = nullptr;
+
+namespace {
+
+constexpr int kPieceType = 3;
+constexpr int kPetItemSubType = 16;
+constexpr int kWithdrawnState = 2;
+constexpr uint32_t kDroppedOpenType = 2;
+constexpr int kMaxSiteLevel = 10;
+
+int64_t enhanceNowMs() { return CTimeMgr::Instance()->GetCurTime(); }
+
+const char* text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
+void tip(const std::string& t) { data::StoreSlots::views().showTips(t); }
+
+bool trialRuns(const Record* r, int64_t now) { return now < r->info.validtime(); }
+
+
+// levels[Level - 1] (levels[0] at level 0); null beyond the entries.
+const EnhanceLevelConfig* currentLevel(const Record* r) {
+    if (r == nullptr || r->config == nullptr) return nullptr;
+    const auto& levels = r->config->Levels;
+    const uint32_t lv = r->info.level();
+    const size_t i = lv == 0 ? 0 : lv - 1;
+    return i < levels.size() ? levels[i] : nullptr;
+}
+
+// levels[Level] (the last one beyond the entries); null without entries.
+const EnhanceLevelConfig* priceLevel(const Record* r) {
+    if (r == nullptr || r->config == nullptr || r->config->Levels.empty()) return nullptr;
+    const auto& levels = r->config->Levels;
+    return levels[std::min<size_t>(r->info.level(), levels.size() - 1)];
+}
+
+const EnhanceLevelConfig* firstLevel(const EnhanceConfig* c) {
+    return c != nullptr && !c->Levels.empty() ? c->Levels.front() : nullptr;
+}
+
+int needPlayerLevel(const EnhanceConfig* c) {
+    const EnhanceLevelConfig* l = firstLevel(c);
+    return l != nullptr ? l->RequiredLevel : 0;
+}
+
+// Piece progress in percent; a card that needs no pieces counts as not complete.
+double progress(const Record* r) {
+    if (r->needPieces <= 0) return 0;
+    return r->ownPieces * 100.0 / r->needPieces;
+}
+float progressF(const Record* r) {
+    if (r->needPieces <= 0) return 0;
+    return static_cast<float>(r->ownPieces) * 100.0f / static_cast<float>(r->needPieces);
+}
+
+// The recipe of a piece item's linked item: pieces needed (first cell) and its coins.
+void recipeOf(const BaseItemConfig* piece, int& need, int& coin) {
+    need = 0;
+    coin = 0;
+    const BaseItemConfig* target = piece != nullptr ? piece->ComposeTarget : nullptr;
+    if (target == nullptr || target->Compose == nullptr) return;
+    const auto& cells = target->Compose->Cells;
+    if (!cells.empty() && cells.front() != nullptr) need = cells.front()->Count;
+    coin = target->Compose->Param3;
+}
+
+bool isPiece(const BaseItemConfig* item) { return item != nullptr && item->Classification[0] == kPieceType; }
+
+// Coins or booty held above the level's price (priced by divisor); false without a price.
+bool affords(const Record* r, const EnhanceLevelConfig* l) {
+    const int divisor = l->PourCount;
+    const int coinCost = divisor != 0 ? l->Costs[2] / divisor : 0;
+    const auto& bag = ItemManager::s_pItemManager;
+    if (coinCost >= 1) return r->info.level() == 0 && bag.getCoinNum() > coinCost;
+    const int bootyCost = divisor != 0 ? l->Costs[3] / divisor : 0;
+    if (bootyCost >= 1) return r->info.level() == 0 && bag.getBootyNum() > bootyCost;
+    return false;
+}
+
+int orderOf(const Record* r) { return r->config != nullptr ? r->config->SortOrder : 0; }
+
+// The grade that groups a pet: its piece item's, or its current level's; 0 for none.
+int petGrade(const Record* r) {
+    if (!r->hasCard) return r->pieceItem != nullptr ? r->pieceItem->Classification[4] : 0;
+    const EnhanceLevelConfig* l = currentLevel(r);
+    return l != nullptr ? l->Costs[1] : 0;
+}
+
+bool playable(const Record* r, int64_t now) {
+    return (r->hasCard && r->info.level() != 0) || trialRuns(r, now) || r->limitFree;
+}
+
+int clampId(uint64_t v) { return v > static_cast<uint64_t>(INT32_MAX) ? -1 : static_cast<int>(v); }
+
+const char* orEmpty(const char* s) { return s != nullptr ? s : ""; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the record
+
+bool SEnhanceInfoWithConfig::unlocked() const {
+    const EnhanceLevelConfig* first = firstLevel(config);
+    if (!hasCard || first == nullptr) return false;
+    return info.level() != 0 ||
+           static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) >= first->RequiredLevel;
+}
+
+bool SEnhanceInfoWithConfig::isEnoughStarCard() const {
+    if (!(enhanceNowMs() < info.validtime())) return false;
+    const auto& effects = info.attacheffect();
+    return effects.size() == 2 && effects[0].experlvl() == 10 && effects[1].experlvl() == 10;
+}
+
+// ---------------------------------------------------------------- order
+
+bool less_len(const Record* a, const Record* b, int64_t now) {
+    const bool ta = now < a->info.validtime();
+    const bool tb = now < b->info.validtime();
+    if (ta != tb) return ta;
+    if (a->limitFree != b->limitFree) return a->limitFree;
+    bool byLevel = false;
+    if (a->hasCard && !b->hasCard) return true;
+    if (!a->hasCard) {
+        if (b->hasCard) return false;
+        const double pa = progress(a);
+        const double pb = progress(b);
+        if (pa >= 100 && pb < 100) return true;
+        if (pa < 100 && pb >= 100) return false;
+        byLevel = true;
+    }
+    if (!byLevel) {
+        const bool la = a->info.level() != 0;
+        const bool lb = b->info.level() != 0;
+        if (la && lb) return orderOf(a) < orderOf(b);
+        if (la != lb) return la;
+        if (EnhanceInfoEnoughCost(a)) return true;
+        if (EnhanceInfoEnoughCost(b)) return false;
+        if (a->unlocked() != b->unlocked()) return a->unlocked();
+    }
+    const int na = needPlayerLevel(a->config);
+    const int nb = needPlayerLevel(b->config);
+    if (na != nb) return na < nb;
+    return orderOf(a) < orderOf(b);
+}
+
+bool less_len(const Record* a, const Record* b) { return less_len(a, b, enhanceNowMs()); }
+
+bool EnhanceInfoEnoughCost(const Record* r) {
+    const EnhanceLevelConfig* l = priceLevel(r);
+    if (l == nullptr) return false;
+    if (r->info.level() != 0 && r->config->CardType >= CEnhanceMgr::kChoiceTypes) return false;
+    return affords(r, l);
+}
+
+bool sortByChoosedSite(const Record* a, const Record* b) {
+    if (a->info.choosedsite() != b->info.choosedsite()) return a->info.choosedsite() < b->info.choosedsite();
+    return a->config->Id / 10000 < b->config->Id / 10000;
+}
+
+// ---------------------------------------------------------------- life
+
+CEnhanceMgr* CEnhanceMgr::Instance() {
+    if (s_pInstance == nullptr) {
+        s_pInstance = new CEnhanceMgr();
+        s_pInstance->Init();
+    }
+    return s_pInstance;
+}
+
+void CEnhanceMgr::destroyInstance() {
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+CEnhanceMgr::CEnhanceMgr() {
+    petFightOpenCount = data::serverSettingInt(kPetFightSetting, petFightOpenCount);
+    petWeaponOpenCount = data::serverSettingInt(kPetWeaponSetting, petWeaponOpenCount);
+    workshopOpenLevel = data::serverSettingInt(kWorkshopSetting, workshopOpenLevel);
+}
+
+CEnhanceMgr::~CEnhanceMgr() {
+    Deinit();
+    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->unschedule("CEnhanceMgr::popups");
+}
+
+bool CEnhanceMgr::Init() {
+    Deinit();
+    using data::LogicLink;
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSEnhance));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSChooseEnhance));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSEnhanceCode));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSSyncEnhanceInfo));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSGetLimitTimeFree));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSSyncHolyPet));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSEnhanceOpenInfo));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetGrowthInfo));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetLvup));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetStepup));
+    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetGrowthRepeatCostPiece));
+    return true;
+}
+
+void CEnhanceMgr::Deinit() {
+    for (auto& r : m_registrations) data::LogicLink::off(r);
+    m_registrations.clear();
+}
+
+void CEnhanceMgr::clear() {
+    records.clear();
+    typeLists.clear();
+    petLists.clear();
+    getQueue.clear();
+    petSkins.clear();
+    skinGradeIds.clear();
+    heroSkinIds.clear();
+    playableHeroes.clear();
+    newPetShowCount = 0;
+    collectRedPoint = true;
+    petRedPoint = true;
+    // The periods and openings are the account's too.
+    limitTimeFrees.clear();
+    openInfo.Clear();
+    m_askedPeriods.clear();
+}
+
+// ---------------------------------------------------------------- requests
+
+bool CEnhanceMgr::Enhance(int id) {
+    if (FindEnhanceInfoByID(id) == nullptr) return false;
+    pto::logic::CEnhance m;
+    m.set_uid(static_cast<uint32_t>(id));
+    return data::LogicLink::send(m);
+}
+
+bool CEnhanceMgr::ChooseEnhance(int id, int pos, bool hero) {
+    if (FindEnhanceInfoByID(id) == nullptr) return false;
+    pto::logic::CChooseEnhance m;
+    m.set_uid(static_cast<uint32_t>(id));
+    m.set_choosed(pos != -1);
+    m.set_choosedpos(static_cast<uint32_t>(pos));
+    m.set_choosehero(hero);
+    return data::LogicLink::send(m);
+}
+
+void CEnhanceMgr::GetEnhanceInfo() {
+    if (!data::LogicLink::send(pto::logic::CGetEnhanceInfo())) engine::log("CEnhanceMgr: CGetEnhanceInfo not sent");
+}
+
+// ---------------------------------------------------------------- lookups
+
+Record* CEnhanceMgr::FindEnhanceInfoByID(int id) {
+    auto it = records.find(id);
+    return it != records.end() ? &it->second : nullptr;
+}
+
+const Record* CEnhanceMgr::FindEnhanceInfoByID(int id) const {
+    auto it = records.find(id);
+    return it != records.end() ? &it->second : nullptr;
+}
+
+std::vector<Record*>* CEnhanceMgr::GetEnhanceInfosByType(int type) {
+    if (type < 0 || static_cast<size_t>(type) >= typeLists.size()) return nullptr;
+    return &typeLists[static_cast<size_t>(type)];
+}
+
+std::vector<Record*>* CEnhanceMgr::GetPetEnhanceByIndex(int i) {
+    if (i < 0 || i > 4 || static_cast<size_t>(i) >= petLists.size()) return nullptr;
+    return &petLists[static_cast<size_t>(i)];
+}
+
+std::vector<Record*>* CEnhanceMgr::choiceList(int type) {
+    return GetEnhanceInfosByType(IsSkinType(type) ? kHeroSkinList : type);
+}
+
+// ---------------------------------------------------------------- building records
+
+bool CEnhanceMgr::storeServerRecord(const pto::logic::EnhanceInfo& e) {
+    const int id = clampId(e.uid());
+    const auto* config = zeph::xconf::TableConfigs::get<EnhanceConfig>(id);
+    if (config == nullptr) return false;
+    Record r;
+    r.info = e;
+    r.config = config;
+    r.hasCard = true;
+    records.emplace(id, std::move(r));
+    return true;
+}
+
+void CEnhanceMgr::storePlaceholder(const BaseItemConfig* piece, int count) {
+    Record r;
+    r.config = piece->Enhance;
+    r.ownPieces = count;
+    recipeOf(piece, r.needPieces, r.composeCoin);
+    r.pieceItem = piece;
+    records.emplace(piece->Enhance->Id, std::move(r));
+}
+
+void CEnhanceMgr::dropRecords() {
+    for (auto it = records.begin(); it != records.end();) {
+        const Record& r = it->second;
+        if (r.info.opentype() == kDroppedOpenType || r.config == nullptr || r.config->ListState == kWithdrawnState)
+            it = records.erase(it);
+        else
+            ++it;
+    }
+}
+
+void CEnhanceMgr::applyUpdate(const pto::logic::EnhanceInfo& e, bool& levelChanged) {
+    levelChanged = false;
+    const int id = clampId(e.uid());
+    if (Record* r = FindEnhanceInfoByID(id)) {
+        if (r->hasCard) {
+            levelChanged = r->info.level() != e.level();
+            if (levelChanged) tip(text(e.level() == 1 ? 219 : 220));
+            r->setInfo(e);
+        } else {
+            if (e.isowned() || e.validtime() <= 0) r->hasCard = true;
+            r->setInfo(e);
+            if (e.isowned()) showEnhanceGet(r->config->Id, false);
+        }
+        return;
+    }
+    if (storeServerRecord(e)) showEnhanceGet(id, false);
+}
+
+void CEnhanceMgr::fireRefresh(bool heroChoice) {
+    EnhanceInfoUpdateEventArgs args;
+    args.configId = -1;
+    args.value1 = -1;
+    args.value2 = -1;
+    args.value3 = -1;
+    args.flag2 = heroChoice;
+    data::fireEvent(&LogicEventSystem::EnhanceInfoUpdate, args);
+}
+
+// ---------------------------------------------------------------- sync and update
+
+void CEnhanceMgr::processSSyncEnhanceInfo(const pto::logic::SSyncEnhanceInfo& m) {
+    records.clear();
+    std::vector<const pto::logic::EnhanceInfo*> trials;
+    for (const auto& e : m.enhanceinfos()) {
+        if (e.opentype() == kDroppedOpenType) continue;
+        const auto* config = zeph::xconf::TableConfigs::get<EnhanceConfig>(clampId(e.uid()));
+        if (e.validtime() >= 1 && !e.isowned() && e.level() == 0 && (config == nullptr || !config->TrialAsCard)) {
+            trials.push_back(&e);
+            continue;
+        }
+        storeServerRecord(e);
+    }
+    InitEnhancePieces();
+    findEnhancePieces();
+    updateLimitInfo();
+    for (const auto* t : trials) initExperienceCarData(*t);
+    UpdateEnhanceInfoArray();
+    for (const auto& f : m.freeenhance()) UpdateEnhanceChoose(f.freeenhanceid(), f.choosepos(), false);
+    const int64_t nowS = enhanceNowMs() / 1000;
+    for (const auto& o : openInfo.enhanceopeninfos())
+        if (Record* r = FindEnhanceInfoByID(clampId(o.enhanceid()))) r->opened = nowS >= o.opentime();
+    dropRecords();
+    UpdateEnhanceInfoArray();
+    setOwnedHeroEnhances();
+    fireRefresh();
+}
+
+void CEnhanceMgr::processSEnhance(const pto::logic::SEnhance& m) {
+    const auto& e = m.enhanceinfo();
+    bool levelChanged = false;
+    applyUpdate(e, levelChanged);
+    dropRecords();
+    UpdateEnhanceInfoArray();
+    setOwnedHeroEnhances();
+    EnhanceInfoUpdateEventArgs args;
+    args.configId = clampId(e.uid());
+    args.value1 = static_cast<int>(std::min<uint32_t>(e.level(), INT32_MAX));
+    args.value2 = static_cast<int>(std::min<uint32_t>(e.curlevelpourtimes(), INT32_MAX));
+    args.value3 = static_cast<int>(std::min<uint32_t>(m.critvalus(), INT32_MAX));
+    args.flag1 = levelChanged;
+    args.flag2 = false;
+    data::fireEvent(&LogicEventSystem::EnhanceInfoUpdate, args);
+}
+
+void CEnhanceMgr::initExperienceCarData(const pto::logic::EnhanceInfo& e) {
+    if (e.opentype() == kDroppedOpenType) return;
+    bool levelChanged = false;
+    applyUpdate(e, levelChanged);
+}
+
+// ---------------------------------------------------------------- pieces
+
+void CEnhanceMgr::InitEnhancePieces() {
+    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(BaseItemConfig::runtime_typeid())) {
+        const auto* item = static_cast<const BaseItemConfig*>(conf);
+        if (!isPiece(item) || item->Enhance == nullptr) continue;
+        const EnhanceConfig* c = item->Enhance;
+        if (c->ListState == kWithdrawnState || c->SortOrder <= 0) continue;
+        if (Record* r = FindEnhanceInfoByID(c->Id))
+            recipeOf(item, r->needPieces, r->composeCoin);
+        else
+            storePlaceholder(item, 0);
+    }
+}
+
+void CEnhanceMgr::UpdateEnhancePieces(int itemId, int count) {
+    const auto* item = zeph::xconf::TableConfigs::get<BaseItemConfig>(itemId);
+    if (!isPiece(item) || item->Enhance == nullptr || item->Enhance->ListState == kWithdrawnState) return;
+    if (Record* r = FindEnhanceInfoByID(item->Enhance->Id)) {
+        if (!r->hasCard) r->ownPieces = count;
+        return;
+    }
+    storePlaceholder(item, count);
+}
+
+void CEnhanceMgr::findEnhancePieces() {
+    for (const auto& [id, item] : ItemManager::s_pItemManager.m_items)
+        if (item != nullptr) UpdateEnhancePieces(id, item->itemNum);
+}
+
+// ---------------------------------------------------------------- lists
+
+void CEnhanceMgr::UpdateEnhanceInfoArray() {
+    for (auto& list : typeLists) list.clear();
+    for (auto& [id, r] : records) {
+        if (r.config == nullptr) {
+            tip("CEnhanceMgr::Enhance Config error");
+            continue;
+        }
+        if (!r.opened) continue;
+        const int t = r.config->CardType;
+        if (t < 0) {
+            engine::log("CEnhanceMgr: card %d has type %d; not listed", id, t);
+            continue;
+        }
+        if (typeLists.size() < static_cast<size_t>(t) + 1) typeLists.resize(static_cast<size_t>(t) + 1);
+        typeLists[static_cast<size_t>(IsSkinType(t) ? kHeroSkinList : t)].push_back(&r);
+    }
+    // One clock reading for the whole sort, so a trial ending meanwhile cannot mix two orders.
+    const int64_t now = enhanceNowMs();
+    for (auto& list : typeLists)
+        korvo_util::sort(list.begin(), list.end(), [now](const Record* a, const Record* b) { return less_len(a, b, now); });
+    UpdatePetEnhanceArray();
+}
+
+void CEnhanceMgr::UpdatePetEnhanceArray() {
+    petLists.assign(5, {});
+    auto* pets = GetEnhanceInfosByType(kPetType);
+    if (pets == nullptr) return;
+    for (Record* r : *pets) {
+        if (r->config == nullptr) continue;
+        petLists[0].push_back(r);
+        switch (petGrade(r)) {
+        case 6: petLists[1].push_back(r); break;
+        case 5: petLists[2].push_back(r); break;
+        case 4: petLists[3].push_back(r); break;
+        case 1:
+        case 2:
+        case 3: petLists[4].push_back(r); break;
+        default: break;
+        }
+    }
+}
+
+void CEnhanceMgr::setOwnedHeroEnhances() {
+    playableHeroes.clear();
+    const int64_t now = enhanceNowMs();
+    for (const auto& [heroId, hero] : HeroUpgradeDataManager::s_Instance.heroes) {
+        Record* r = FindEnhanceInfoByID(hero.heroCardId);
+        if (r == nullptr || !playable(r, now)) continue;
+        Record* m = r->config != nullptr ? GetMainChooseEnhanceInfo(r->config->CardType) : nullptr;
+        playableHeroes.push_back(m != nullptr && playable(m, now) ? m : r);
+    }
+    korvo_util::sort(playableHeroes.begin(), playableHeroes.end(), [](const Record* a, const Record* b) {
+        if (a == nullptr || b == nullptr || a->config == nullptr || b->config == nullptr) return false;
+        return a->config->SortOrder < b->config->SortOrder;
+    });
+}
+
+// ---------------------------------------------------------------- choices
+
+void CEnhanceMgr::UpdateEnhanceChoose(int id, int site, bool hero) {
+    Record* rec = FindEnhanceInfoByID(id);
+    if (rec == nullptr || rec->config == nullptr) return;
+    const int t = rec->config->CardType;
+    std::vector<Record*>* list = choiceList(t);
+    if (list == nullptr || t < kChoiceTypes) return;
+    if (hero) {
+        for (Record* r : *list)
+            if (r->config->Id == id) r->info.set_herosite(site);
+        return;
+    }
+    for (Record* r : *list) {
+        if (site >= 0 && r->info.choosedsite() == site && r->config->CardType == t) r->info.set_choosedsite(-1);
+        if (r->config->Id == id) r->info.set_choosedsite(site);
+    }
+}
+
+void CEnhanceMgr::processSChooseEnhance(const pto::logic::SChooseEnhance& m) {
+    const bool hero = m.choosehero();
+    for (const auto& c : m.choosesite()) UpdateEnhanceChoose(clampId(c.uid()), c.choosedsite(), hero);
+    setOwnedHeroEnhances();
+    fireRefresh(hero);
+}
+
+// ---------------------------------------------------------------- openings
+
+void CEnhanceMgr::processSEnhanceOpenInfo(const pto::logic::SEnhanceOpenInfo& m) {
+    openInfo = m;
+    UpdateEnhanceOpenInfo(true);
+}
+
+void CEnhanceMgr::UpdateEnhanceOpenInfo(bool fire) {
+    if (openInfo.enhanceopeninfos_size() == 0) return;
+    const int64_t nowS = enhanceNowMs() / 1000;
+    bool flipped = false;
+    for (const auto& o : openInfo.enhanceopeninfos()) {
+        Record* r = FindEnhanceInfoByID(clampId(o.enhanceid()));
+        if (r == nullptr) continue;
+        const bool open = nowS >= o.opentime();
+        if (r->opened != open) {
+            r->opened = open;
+            flipped = true;
+        }
+    }
+    if (flipped && fire) {
+        UpdateEnhanceInfoArray();
+        fireRefresh();
+    }
+}
+
+// ---------------------------------------------------------------- limited-time free
+
+void CEnhanceMgr::processSGetLimitTimeFree(const pto::activity::SGetLimitTimeFree& m) {
+    limitTimeFrees.clear();
+    for (const auto& l : m.limittimefree()) {
+        SEnhanceLimitTimeFree p;
+        p.curRoundTime = l.has_curroundtime() ? l.curroundtime() : 0;
+        p.nextRoundTime = l.has_nextroundtime() ? l.nextroundtime() : 0;
+        for (int64_t id : l.limitfreeid()) p.limitFreeIds.push_back(static_cast<int>(static_cast<uint32_t>(id)));
+        limitTimeFrees.push_back(std::move(p));
+    }
+    updateLimitInfo();
+    UpdateEnhanceInfoArray();
+    fireRefresh();
+}
+
+void CEnhanceMgr::updateLimitInfo() {
+    const int64_t nowS = enhanceNowMs() / 1000;
+    bool stale = false;
+    for (const auto& p : limitTimeFrees) {
+        if (!(nowS > p.nextRoundTime / 1000 && p.nextRoundTime != p.curRoundTime)) continue;
+        stale = true;
+        // Ask once per stale period: a reply that still holds it must not ask again.
+        if (!m_askedPeriods.emplace(p.curRoundTime, p.nextRoundTime).second) continue;
+        if (!data::LogicLink::send(pto::activity::CGetLimitTimeFree()))
+            engine::log("CEnhanceMgr: CGetLimitTimeFree not sent");
+        break;
+    }
+    if (stale) return;
+    for (auto& [id, r] : records) r.limitFree = false;
+    for (const auto& p : limitTimeFrees)
+        for (int id : p.limitFreeIds)
+            if (Record* r = FindEnhanceInfoByID(id)) r->limitFree = true;
+}
+
+// ---------------------------------------------------------------- card-obtained popups
+
+void CEnhanceMgr::showEnhanceGet(int id, bool repeat) {
+    if (data::Neighbour<data::SuperBoxCalls>::get().isSuperBoxOpen()) return;
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    if (lobby->hasChild(kPopupName)) {
+        if (!repeat && std::any_of(getQueue.begin(), getQueue.end(), [id](const auto& q) { return q.first == id; }))
+            return;
+        getQueue.emplace_back(id, repeat);
+        return;
+    }
+    showPopup(id, repeat);
+}
+
+bool CEnhanceMgr::showPopup(int id, bool repeat) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    const Record* r = FindEnhanceInfoByID(id);
+    if (lobby == nullptr || r == nullptr || r->config == nullptr) {
+        engine::log("CEnhanceMgr: no record of card %d; its popup is dropped", id);
+        return false;
+    }
+    auto& views = data::StoreSlots::views();
+    data::StoreWindow* popup = nullptr;
+    const int t = r->config->CardType;
+    if (t == kPetType || t == kPetPopupType) {
+        ++newPetShowCount;
+        popup = views.createNewPetShowView(r->config->Id, newPetShowCount, !repeat);
+        if (popup == nullptr) --newPetShowCount;
+    } else {
+        popup = views.createShowSkillGet(r->config->Id);
+    }
+    if (popup == nullptr) {
+        engine::log("CEnhanceMgr: the popup of card %d could not be made; dropped", id);
+        return false;
+    }
+    lobby->addChild(popup, kPopupZ, kPopupName);
+    // The next entry comes once this popup has left the lobby, however it leaves.
+    lobby->schedule([] {
+        if (s_pInstance != nullptr) s_pInstance->showNextEnhanceGet();
+    }, kPopupPollInterval, "CEnhanceMgr::popups");
+    return true;
+}
+
+void CEnhanceMgr::showNextEnhanceGet() {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    // A popup still on the lobby (one calling while it dies) keeps the queue as it is.
+    if (lobby->hasChild(kPopupName)) return;
+    if (getQueue.empty()) {
+        lobby->unschedule("CEnhanceMgr::popups");
+        return;
+    }
+    pumpQueue();
+}
+
+void CEnhanceMgr::pumpQueue() {
+    while (!getQueue.empty()) {
+        if (data::Neighbour<data::SuperBoxCalls>::get().isSuperBoxOpen()) return;
+        const auto [id, repeat] = getQueue.front();
+        getQueue.pop_front();
+        if (showPopup(id, repeat)) return;
+    }
+}
+
+// ---------------------------------------------------------------- holy pets, pet growth
+
+void CEnhanceMgr::processSSyncHolyPet(const pto::logic::SOPerateEnhanceResult& m) {
+    for (const auto& e : m.enhanceinfo())
+        if (Record* r = FindEnhanceInfoByID(clampId(e.uid()))) r->setInfo(e);
+    PointEventArgs args;
+    args.pointer = const_cast<pto::logic::SOPerateEnhanceResult*>(&m);
+    data::fireEvent(&LogicEventSystem::HolyPetSync, args);
+}
+
+Record* CEnhanceMgr::petRecord(uint32_t configId) {
+    auto* pets = GetEnhanceInfosByType(kPetType);
+    if (pets == nullptr) return nullptr;
+    for (Record* r : *pets)
+        if (r->hasCard && r->info.level() != 0 && r->config != nullptr &&
+            static_cast<uint32_t>(r->config->Id) == configId)
+            return r;
+    return nullptr;
+}
+
+namespace {
+int cardInt(uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MAX)); }
+}  // namespace
+
+void CEnhanceMgr::processSPetGrowthInfo(const pto::logic::SPetGrowthInfo& m) {
+    if (GetEnhanceInfosByType(kPetType) == nullptr) return;
+    for (const auto& g : m.petgrowth()) {
+        Record* r = petRecord(g.enhanceuid());
+        if (r == nullptr) continue;
+        r->growthLv = cardInt(g.lv());
+        r->growthStep = cardInt(g.step());
+        r->growthSkillLv = cardInt(g.skilllv());
+        r->growthExp = cardInt(g.exp());
+        r->repeatCostNum = cardInt(g.repeatcostnum());
+        r->growthSpeed = g.speed();
+        r->growthDefence = g.defence();
+        r->growthDodge = g.dodge();
+        r->growthMorale = g.morale();
+    }
+}
+
+void CEnhanceMgr::processSPetLvup(const pto::logic::SPetLvup& m) {
+    if (GetEnhanceInfosByType(kPetType) == nullptr) return;
+    IntArgs args;
+    if (Record* r = petRecord(m.enhanceuid())) {
+        args.value = m.lv() > static_cast<uint32_t>(r->growthLv) ? 1 : 0;
+        r->growthLv = cardInt(m.lv());
+        r->growthExp = cardInt(m.exp());
+    }
+    data::fireEvent(&LogicEventSystem::PetLevelChange, args);
+}
+
+void CEnhanceMgr::processSPetStepup(const pto::logic::SPetStepup& m) {
+    if (GetEnhanceInfosByType(kPetType) == nullptr) return;
+    if (Record* r = petRecord(m.enhanceuid())) r->growthStep = cardInt(m.step());
+    data::fireEvent(&LogicEventSystem::PetStepChange);
+}
+
+void CEnhanceMgr::processSPetGrowthRepeatCostPiece(const pto::logic::SPetGrowthRepeatCostPiece& m) {
+    if (GetEnhanceInfosByType(kPetType) == nullptr) return;
+    if (Record* r = petRecord(m.enhanceuid())) r->repeatCostNum = cardInt(m.costnum());
+    data::fireEvent(&LogicEventSystem::PetGrowthExchange);
+}
+
+// ---------------------------------------------------------------- result codes
+
+void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
+    const int code = static_cast<int>(m.code());
+    const bool hasUid = m.has_enhanceuid();
+    const int uid = clampId(m.enhanceuid());
+    const Record* r = hasUid ? FindEnhanceInfoByID(uid) : nullptr;
+    auto& f = *TextFormatUtil::getSingleton();
+    bool fire = true;
+    switch (code) {
+    case 1: break;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: tip(text(199 + code)); break;
+    case 7:
+        if (r != nullptr) {
+            const auto& levels = r->config->Levels;
+            const uint32_t lv = r->info.level();
+            const int need = lv < levels.size() && levels[lv] != nullptr ? levels[lv]->RequiredLevel : 0;
+            tip(f.formatText(text(212), need));
+        } else {
+            tip(text(206));
+            fire = false;
+        }
+        break;
+    case 8: tip(text(208)); break;
+    case 9: tip(text(207)); break;
+    case 10:
+        if (!hasUid) {
+            fire = false;
+        } else if (r != nullptr) {
+            const EnhanceConfig* linked = r->config->Substitute;
+            const std::string name = linked != nullptr ? linked->Name : std::string();
+            switch (r->config->CardType) {
+            case 100: tip(f.formatText(text(213), name)); break;
+            case 105: tip(f.formatText(text(214), name)); break;
+            case 106: tip(f.formatText(text(216), name)); break;
+            case 107: tip(f.formatText(text(215), name)); break;
+            default: tip(text(11)); break;
+            }
+        } else {
+            tip(f.formatText(text(213), uid));
+            fire = false;
+        }
+        break;
+    case 11:
+        data::StoreSlots::views().showChoiceBox(text(217), "", "",
+                                                [] { RechargeManager::s_Instance.OpenRecharge(2, false); });
+        break;
+    case 12: tip(text(224)); break;
+    case 13: tip(text(226)); break;
+    // Neither the dictionary's text nor the code is ever read as a format.
+    default: tip(std::string(orEmpty(text(11))) + " , code:" + std::to_string(code)); break;
+    }
+    if (!fire) return;
+    EnhanceErrorCodeEventArgs args;
+    args.errorCode = code;
+    data::fireEvent(&LogicEventSystem::EnhanceErrorCode, args);
+}
+
+// ---------------------------------------------------------------- type tables
+
+bool CEnhanceMgr::IsSkinType(int type) {
+    return std::find(g_iHeroSkin.begin(), g_iHeroSkin.end(), type) != g_iHeroSkin.end();
+}
+
+int CEnhanceMgr::HeroId(int type) {
+    for (size_t i = 0; i < g_iHeroSkin.size(); ++i)
+        if (g_iHeroSkin[i] == type) return g_iHeroId[i];
+    return 0;
+}
+
+int CEnhanceMgr::GetSkinTypeByIndex(int i) {
+    return i >= 0 && static_cast<size_t>(i) < g_iHeroSkin.size() ? g_iHeroSkin[static_cast<size_t>(i)] : kHeroSkinList;
+}
+
+// ---------------------------------------------------------------- choices
+
+int CEnhanceMgr::currentSkillId(const Record* record) {
+    const EnhanceLevelConfig* l = currentLevel(record);
+    return l != nullptr && l->SkillEntry != nullptr ? l->SkillEntry->BattleId : 0;
+}
+
+int CEnhanceMgr::cardQuality(const Record* record) {
+    if (record == nullptr) return 1;
+    if (!record->hasCard) return record->pieceItem != nullptr ? record->pieceItem->Classification[3] : 1;
+    const EnhanceLevelConfig* l = currentLevel(record);
+    return l != nullptr ? l->Costs[0] : 1;
+}
+
+int CEnhanceMgr::cardGrade(const Record* record) { return record != nullptr ? petGrade(record) : 0; }
+
+Record* CEnhanceMgr::GetMainChooseEnhanceInfo(int type) {
+    std::vector<Record*>* list = choiceList(type);
+    if (list == nullptr) return nullptr;
+    for (Record* r : *list)
+        if (r->info.choosedsite() == 0 && r->config->CardType == type) return r;
+    return nullptr;
+}
+
+int CEnhanceMgr::GetMainChooseId(int type) { return currentSkillId(GetMainChooseEnhanceInfo(type)); }
+
+std::vector<Record*> CEnhanceMgr::GetChooseEnhanceInfos(int type) {
+    std::vector<Record*> out;
+    std::vector<Record*>* list = choiceList(type);
+    if (list == nullptr) return out;
+    for (Record* r : *list)
+        if (r->info.choosedsite() >= 0 && r->config->CardType == type) out.push_back(r);
+    if (out.size() >= 2) korvo_util::sort(out.begin(), out.end(), sortByChoosedSite);
+    return out;
+}
+
+std::vector<int> CEnhanceMgr::GetChooseIds(int type) {
+    std::vector<int> out;
+    for (const Record* r : GetChooseEnhanceInfos(type)) out.push_back(currentSkillId(r));
+    return out;
+}
+
+void CEnhanceMgr::GetChooseAttachEffects(const Record* record, std::vector<SkillArgs>& out) {
+    if (record == nullptr || record->info.choosedsite() < 0) return;
+    const bool trial = record->isEnoughStarCard();
+    const EnhanceLevelConfig* own = currentLevel(record);
+    const std::vector<int>* ownRates = own != nullptr && own->SkillEntry != nullptr ? &own->SkillEntry->AttachStrength
+                                                                                     : nullptr;
+    for (const auto& e : record->info.attacheffect()) {
+        const Record* s = FindEnhanceInfoByID(clampId(e.uid()));
+        if (s == nullptr) continue;
+        const EnhanceLevelConfig* sl = currentLevel(s);
+        const std::vector<int>* rates = sl != nullptr && sl->SkillEntry != nullptr ? &sl->SkillEntry->AttachStrength
+                                                                                   : nullptr;
+        int d = e.sitelevel();
+        if (rates != nullptr) {
+            if (!trial && d > static_cast<int>(rates->size())) continue;
+            if (trial) d = std::max(d, e.experlvl());
+        } else {
+            if (!trial) continue;
+            d = std::max(e.sitelevel(), e.experlvl());
+        }
+        // Site level 0 has no element: full rate, as for a missing one.
+        int rate = 100;
+        if (ownRates != nullptr && d >= 1 && static_cast<size_t>(d) <= ownRates->size())
+            rate = (*ownRates)[static_cast<size_t>(d - 1)];
+        out.push_back({currentSkillId(s), std::min(rate, 100)});
+    }
+}
+
+int CEnhanceMgr::getCurSelectHeroEnhanceId() {
+    if (typeLists.size() < kHeroSkinList + 1) return 0;
+    for (const Record* r : typeLists[kHeroSkinList]) {
+        if (r->info.herosite() < 0) continue;
+        const Record* m = GetMainChooseEnhanceInfo(r->config->CardType);
+        if (m == nullptr) continue;
+        return m->config->Id <= 0 ? kDefaultHeroEnhance : m->config->Id;
+    }
+    return kDefaultHeroEnhance;
+}
+
+bool CEnhanceMgr::checkCarryHeroUpdate(int id) {
+    if (typeLists.size() < kHeroSkinList + 1) return id != 0;
+    return id != getCurSelectHeroEnhanceId();
+}
+
+int CEnhanceMgr::getCurSelectDiEnhanceId() {
+    auto chosen = GetChooseEnhanceInfos(kDiType);
+    return chosen.empty() ? -1 : chosen.front()->config->Id;
+}
+
+bool CEnhanceMgr::checkCarryDiUpdate(int id) { return id != getCurSelectDiEnhanceId(); }
+
+// ---------------------------------------------------------------- holy-pet sites
+
+int CEnhanceMgr::getEnhanceSiteLevel(const pto::logic::EnhanceInfo& info, int i, bool withTrial) {
+    if (i < 0 || i >= info.attacheffect_size()) return 0;
+    const auto& e = info.attacheffect(i);
+    int lv = e.sitelevel();
+    if (withTrial && enhanceNowMs() < info.validtime()) lv = std::max(lv, e.experlvl());
+    return std::clamp(lv, 0, kMaxSiteLevel);
+}
+
+int CEnhanceMgr::getEnhanceSiteLevel(const Record* record, int i, bool withTrial) {
+    return record != nullptr ? getEnhanceSiteLevel(record->info, i, withTrial) : 0;
+}
+
+int CEnhanceMgr::getEnhanceSiteCount(const Record* record, bool withTrial) {
+    int n = 0;
+    for (int i = 0; i < 2; ++i)
+        if (getEnhanceSiteLevel(record, i, withTrial) > 0) ++n;
+    return n;
+}
+
+std::vector<int> CEnhanceMgr::getEnchanceSlaveIds(int id) {
+    if (slaveIds.empty()) {
+        for (const auto& [rowId, conf] : zeph::xconf::TableConfigs::getTableConf_internal(
+                 config::skill::HolyEnhanceRelationConfig::runtime_typeid())) {
+            const auto* row = static_cast<const config::skill::HolyEnhanceRelationConfig*>(conf);
+            if (row == nullptr || row->Master == nullptr || row->Slave == nullptr) continue;
+            slaveIds[row->Master->Id].push_back(row->Slave->Id);
+        }
+    }
+    std::vector<int> out;
+    auto it = slaveIds.find(id);
+    if (it == slaveIds.end()) return out;
+    for (int slave : it->second) {
+        const Record* r = FindEnhanceInfoByID(slave);
+        if (r != nullptr && r->hasCard && r->info.level() != 0) out.push_back(slave);
+    }
+    return out;
+}
+
+bool CEnhanceMgr::setEnchanceSlave(int id, int site, int index) {
+    const std::vector<int> candidates = getEnchanceSlaveIds(kSlaveMaster);
+    if (index < 0 || static_cast<size_t>(index) >= candidates.size()) return false;
+    const int slave = candidates[static_cast<size_t>(index)];
+    const Record* r = FindEnhanceInfoByID(id);
+    if (r == nullptr) return false;
+    const auto& effects = r->info.attacheffect();
+    if (effects.empty() || effects.size() > 2) return false;
+    for (const auto& e : effects)
+        if (!e.has_uid() || static_cast<int>(e.uid()) == slave) return false;
+    pto::logic::COperateEnhanceSite m;
+    m.set_enhanceid(static_cast<uint32_t>(id));
+    m.set_opttype(pto::logic::OPTSITE_TYPE_3);
+    m.set_optsite(site);
+    m.set_attachenhanceid(static_cast<uint32_t>(slave));
+    if (!data::LogicLink::send(m)) engine::log("CEnhanceMgr: COperateEnhanceSite not sent");
+    return true;
+}
+
+// ---------------------------------------------------------------- site costs
+
+namespace {
+
+// The cost of the next site step by the two sites' levels; `state` 1 at the top, 0 for none.
+const EnhanceSiteConsumeConfig* siteCost(const Record* r, int& state) {
+    state = 0;
+    const EnhanceSiteConsumeIndexConfig* index = r->config->SiteCosts;
+    const auto& effects = r->info.attacheffect();
+    const int r1 = effects.size() > 0 ? effects[0].sitelevel() : 0;
+    const int r2 = effects.size() > 1 ? effects[1].sitelevel() : 0;
+    const int s1 = std::clamp(r1, 0, kMaxSiteLevel);
+    const int s2 = std::clamp(r2, 0, kMaxSiteLevel);
+    auto site = [index](size_t i) -> const EnhanceSiteConsumeIndexConfig::SiteConsumeConfig* {
+        return index != nullptr && i < index->Sites.size() ? index->Sites[i].get() : nullptr;
+    };
+    auto levelCost = [](const EnhanceSiteConsumeIndexConfig::SiteConsumeConfig* s, int i) -> const EnhanceSiteConsumeConfig* {
+        return s != nullptr && i >= 0 && static_cast<size_t>(i) < s->LevelUpCosts.size() ? s->LevelUpCosts[static_cast<size_t>(i)]
+                                                                                      : nullptr;
+    };
+    auto openCost = [](const EnhanceSiteConsumeIndexConfig::SiteConsumeConfig* s) -> const EnhanceSiteConsumeConfig* {
+        return s != nullptr ? s->OpenCost : nullptr;
+    };
+    if (s1 == 0) return openCost(site(0));
+    if (s2 == 0) {
+        if (r1 <= 9) return levelCost(site(0), r1 - 1);
+        if (r1 == 10) return openCost(site(1));
+        state = 1;
+        return nullptr;
+    }
+    if (s1 == 10) {
+        if (r2 <= 9) return levelCost(site(1), r2 - 1);
+        state = 1;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CEnhanceMgr::UpCost CEnhanceMgr::getPetEnhanceUpNeedPieces(const Record* record) {
+    UpCost out;
+    if (record == nullptr || record->config == nullptr || !record->hasCard || record->info.level() == 0 ||
+        record->config->CardType != kPetType || record->config->SiteCosts == nullptr ||
+        record->config->PieceItem == nullptr)
+        return out;
+    const auto& bag = ItemManager::s_pItemManager;
+    out.heldPieces = bag.getItemNum(record->config->PieceItem->Id);
+    const int coins = bag.getCoinNum();
+    int state = 0;
+    const EnhanceSiteConsumeConfig* cost = siteCost(record, state);
+    if (cost == nullptr) {
+        out.state = state;
+        return out;
+    }
+    const auto& cells = cost->Cells;
+    if (cells.empty() || cells.back() == nullptr) return out;
+    out.needCoins = cells.back()->Count;
+    if (cells.size() == 2 && cells[0] != nullptr && cells[0]->ItemId == kOwnPieceItem) {
+        out.needPieces = cells[0]->Count;
+        const bool coinsOk = coins >= out.needCoins;
+        const bool piecesOk = out.heldPieces >= out.needPieces;
+        out.state = coinsOk && piecesOk ? 2 : (coinsOk ? 4 : 3);
+    } else if (cells.size() == 1) {
+        out.state = coins < out.needCoins ? 3 : 2;
+    } else {
+        out.state = 0;
+        out.needPieces = 0;
+    }
+    return out;
+}
+
+bool CEnhanceMgr::isEnhanceCanUp(const Record* record) {
+    if (record == nullptr) return false;
+    if (!record->hasCard) return record->ownPieces >= record->needPieces;
+    if (record->info.level() == 0) return true;
+    return getPetEnhanceUpNeedPieces(record).state == 2;
+}
+
+CEnhanceMgr::FrequentInfo CEnhanceMgr::getFrequentInfo(int itemId) {
+    const auto* item = zeph::xconf::TableConfigs::get<BaseItemConfig>(itemId);
+    if (item == nullptr || item->Classification[1] != kPetItemSubType || item->Enhance == nullptr) return {};
+    const Record* r = FindEnhanceInfoByID(item->Enhance->Id);
+    if (r == nullptr || r->config == nullptr || !r->hasCard || r->info.level() == 0 || r->config->SiteCosts == nullptr)
+        return {};
+    int state = 0;
+    const EnhanceSiteConsumeConfig* cost = siteCost(r, state);
+    if (cost == nullptr) {
+        // Past site 0's top with site 1 still locked: pieces are wanted, none counted.
+        const auto& effects = r->info.attacheffect();
+        const int r2 = effects.size() > 1 ? effects[1].sitelevel() : 0;
+        if (state == 1 && r2 <= 0) return {true, 0};
+        return {};
+    }
+    if (cost->Cells.empty() || cost->Cells.front() == nullptr) return {};
+    const auto* cell = cost->Cells.front().get();
+    const BaseItemConfig* cellItem = cell->ItemId == kOwnPieceItem
+                                         ? r->config->PieceItem
+                                         : zeph::xconf::TableConfigs::get<BaseItemConfig>(cell->ItemId);
+    if (isPiece(cellItem)) return {true, cell->Count};
+    return {};
+}
+
+// ---------------------------------------------------------------- fight power
+
+int CEnhanceMgr::getEnhanceFightPower(const Record* record, int s) {
+    if (record == nullptr || record->config == nullptr || record->config->FightPower == nullptr) return 0;
+    if (s < 0 || s > 2 * kMaxSiteLevel) return 0;
+    const auto* f = record->config->FightPower;
+    if (s == 2 * kMaxSiteLevel) return f->MaxPower();
+    if (s == 0) return f->MinPower();
+    const double span = static_cast<double>(f->MaxPower()) - static_cast<double>(f->MinPower());
+    const double v = f->MinPower() + span * std::pow(s / 20.0, f->Exponent() / 10000.0);
+    return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
+int CEnhanceMgr::getEnhanceFightPower(Record* record) {
+    if (record == nullptr || record->config == nullptr) return 0;
+    if (record->info.fightpower() >= 1) {
+        record->fightPowerCache = cardInt(record->info.fightpower());
+        return record->fightPowerCache;
+    }
+    if (record->fightPowerCache > 0) return record->fightPowerCache;
+    if (record->config->FightPower == nullptr) return 0;
+    auto plain = [record](int i) { return getEnhanceSiteLevel(record, i, false); };
+    record->fightPowerCache = getEnhanceFightPower(record, plain(0) + plain(1));
+    return record->fightPowerCache;
+}
+
+int CEnhanceMgr::getAllFightPower() const {
+    const int64_t now = enhanceNowMs();
+    int64_t sum = 0;
+    for (const auto& [id, r] : records) {
+        if (!r.info.has_fightpower() || r.config == nullptr || r.config->CardClass != kPetType) continue;
+        if (now >= r.info.validtime() || (r.hasCard && r.info.level() != 0)) sum += r.info.fightpower();
+    }
+    return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
+}
+
+int CEnhanceMgr::getHeroFightPower(const Record* record) {
+    if (record == nullptr || record->config == nullptr) return 0;
+    int level = 0;
+    for (const auto& [heroId, h] : HeroUpgradeDataManager::s_Instance.heroes) {
+        if (h.heroCardId == record->config->Id) {
+            level = h.lv;
+            break;
+        }
+    }
+    int result = 0;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
+        const auto* row = static_cast<const config::hero::HeroSelectConfig*>(conf);
+        if (row == nullptr || !row->Enabled || row->Entity == nullptr || row->Enhance != record->config) continue;
+        const auto& values = row->UpgradeLevels;
+        result = level >= 0 && static_cast<size_t>(level) < values.size() && values[static_cast<size_t>(level)] != nullptr
+                     ? values[static_cast<size_t>(level)]->Value3
+                     : 0;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- marks, counts, gates
+
+bool CEnhanceMgr::getEnhanceLockFlag(const Record* record, bool withCost) {
+    if (record == nullptr || record->config == nullptr) return false;
+    if (record->hasCard) {
+        const EnhanceLevelConfig* l = priceLevel(record);
+        if (l == nullptr) return false;
+        if (record->info.level() != 0 && record->config->CardType >= kChoiceTypes) return false;
+        return withCost && affords(record, l);
+    }
+    const EnhanceLevelConfig* first = firstLevel(record->config);
+    const int64_t price = static_cast<int64_t>(record->composeCoin) + (first != nullptr ? first->Costs[2] : 0);
+    return progressF(record) >= 100.0f && price < ItemManager::s_pItemManager.getCoinNum();
+}
+
+int CEnhanceMgr::getEnhanceNewCount(const std::vector<Record*>* list) {
+    if (list == nullptr) return 0;
+    return static_cast<int>(std::count_if(list->begin(), list->end(), [](const Record* r) { return getEnhanceLockFlag(r, true); }));
+}
+
+std::vector<Record*> CEnhanceMgr::GetOpenEnhanceInfos(int type) {
+    std::vector<Record*> out;
+    if (auto* list = GetEnhanceInfosByType(type))
+        for (Record* r : *list)
+            if (r->unlocked()) out.push_back(r);
+    return out;
+}
+
+int CEnhanceMgr::getHasOwnedPetsCount() const {
+    return static_cast<int>(std::count_if(records.begin(), records.end(), [](const auto& kv) {
+        const Record& r = kv.second;
+        return r.config != nullptr && r.config->CardClass == kPetType && r.hasCard && r.info.level() != 0;
+    }));
+}
+
+bool CEnhanceMgr::workShopCanOpen() const {
+    return static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) >= workshopOpenLevel;
+}
+
+// ---------------------------------------------------------------- skins
+
+std::vector<int> CEnhanceMgr::getPetSkins(int id) {
+    if (petSkins.empty()) {
+        for (const auto& [rowId, conf] : zeph::xconf::TableConfigs::getTableConf_internal(EnhanceConfig::runtime_typeid())) {
+            const auto* row = static_cast<const EnhanceConfig*>(conf);
+            if (row != nullptr && row->CardClass == 5 && row->Substitute != nullptr)
+                petSkins[row->Substitute->Id].push_back(rowId);
+        }
+    }
+    auto it = petSkins.find(id);
+    return it != petSkins.end() ? it->second : std::vector<int>{};
+}
+
+int CEnhanceMgr::getEnhanceSkinSkillId(const Record* record) {
+    if (record == nullptr) return 0;
+    return currentSkillId(FindEnhanceInfoByID(record->info.wearskin()));
+}
+
+namespace {
+
+// The row of table T that first links the card `id` (built into `map` on first use); -1 for none.
+template <class T>
+int firstRowOfCard(std::map<int, int>& map, int id) {
+    if (map.empty()) {
+        for (const auto& [rowId, conf] : zeph::xconf::TableConfigs::getTableConf_internal(T::runtime_typeid())) {
+            const auto* row = static_cast<const T*>(conf);
+            if (row != nullptr && row->Enhance != nullptr) map.emplace(row->Enhance->Id, rowId);
+        }
+    }
+    auto it = map.find(id);
+    return it != map.end() ? it->second : -1;
+}
+
+}  // namespace
+
+int CEnhanceMgr::getSkinGradeIdByEnhanceId(int id) {
+    return firstRowOfCard<config::hero::HeroSkinGradeConfig>(skinGradeIds, id);
+}
+
+int CEnhanceMgr::getHeroSkinIdByEnhanceId(int id) { return firstRowOfCard<config::hero::HeroSkinConfig>(heroSkinIds, id); }

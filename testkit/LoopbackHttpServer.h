@@ -1,0 +1,345 @@
+#pragma once
+
+// An HTTP/1.1 server on 127.0.0.1 for tests of anything that fetches or reports over HTTP.
+// Header-only, in testkit/: any test executable or tool may include it.
+//
+//   tresk::testsupport::LoopbackHttpServer server;
+//   server.route("/pic.png", {200, "bytes"});             // exact path, query not compared
+//   server.route("/gone", {404, "no"});
+//   server.route("/cut", {200, "0123456789", 4});         // 4 body bytes, then the close
+//   server.route("/slow", {200, "abc", 1, true});          // headers and 1 byte, then
+//                                                          // silence until released
+//   fetch(server.url("/pic.png?x=1"));
+//   server.waitForRequests(1);
+//   server.requests()[0].method, .path, .query, .target, .headers, .body
+//   Response r{200, body}; r.ranges = true;                // "Range: bytes=N-[M]" → 206
+//   server.hits("/pic.png"); server.header(req, "range");
+//
+// Every connection is served on its own thread (a stalled one holds only itself), with
+// "Connection: close". Unrouted paths answer 404. GET and POST (with Content-Length) are read
+// whole; other methods are logged like them. Waits are bounded (kWait).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tresk::testsupport {
+
+class LoopbackHttpServer {
+public:
+    static constexpr std::chrono::milliseconds kWait{5000};
+
+    struct Response {
+        Response() = default;
+        Response(int status, std::string body, size_t cutAfter = std::string::npos, bool stall = false)
+            : status(status), body(std::move(body)), cutAfter(cutAfter), stall(stall) {}
+
+        int status = 200;
+        std::string body;
+        std::vector<std::string> headers;  // extra "Name: value" lines
+        // Send only this many body bytes (Content-Length still announces the whole body).
+        size_t cutAfter = std::string::npos;
+        // After the headers and the bytes sent, hold the connection silent until
+        // releaseStalls() or the server's end; then close it.
+        bool stall = false;
+        // Answer a "Range: bytes=N-" or "bytes=N-M" request with 206 and that slice (416 past
+        // the end). Off, a Range header is ignored and the whole body sent with the status.
+        bool ranges = false;
+    };
+
+    struct Request {
+        std::string method;
+        std::string target;  // path and query as sent
+        std::string path;
+        std::string query;  // without the '?'
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+    };
+
+    LoopbackHttpServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        ::listen(fd_, 16);
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+
+    ~LoopbackHttpServer() {
+        stop_ = true;
+        releaseStalls();
+        if (acceptor_.joinable()) acceptor_.join();
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            workers.swap(workers_);
+        }
+        for (auto& t : workers) t.join();
+        ::close(fd_);
+    }
+
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by path (which may carry a query).
+    std::string url(const std::string& path = "") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    void route(const std::string& path, Response response) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        routes_[path] = std::move(response);
+    }
+
+    // Ends every stall now (and those to come).
+    void releaseStalls() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = true;
+        }
+        cv_.notify_all();
+    }
+
+    std::vector<Request> requests() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+    bool waitForRequests(size_t count, std::chrono::milliseconds limit = kWait) const {
+        return waitUntil([&] { return requests().size() >= count; }, limit);
+    }
+    // Lets more connections wait to be accepted (listening again sets the queue's length), for
+    // clients that open hundreds at once.
+    void setBacklog(int connections) { ::listen(fd_, connections); }
+
+    // Requests logged for a path.
+    size_t hits(const std::string& path) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(),
+                                                 [&](const Request& r) { return r.path == path; }));
+    }
+    // A request header's value by case-insensitive name, empty when absent.
+    static std::string header(const Request& r, const std::string& name) {
+        for (const auto& [k, v] : r.headers)
+            if (lower(k) == lower(name)) return v;
+        return "";
+    }
+    // Connections whose answer has been sent in full (or cut as asked) and closed.
+    int answered() const { return answered_.load(); }
+
+    static bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = kWait) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Decodes %XX escapes (and nothing else).
+    static std::string percentDecoded(const std::string& s) {
+        std::string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+                out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    }
+
+private:
+    void acceptLoop() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 5) <= 0) continue;
+            int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            workers_.emplace_back([this, c] { serve(c); });
+        }
+    }
+
+    // Reads one request (bounded); false when the client went away first.
+    bool readRequest(int c, Request& r) {
+        std::string raw;
+        char buf[4096];
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        size_t headerEnd = std::string::npos;
+        size_t want = 0;
+        while (std::chrono::steady_clock::now() < deadline && !stop_) {
+            pollfd q{c, POLLIN, 0};
+            if (::poll(&q, 1, 5) <= 0) continue;
+            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            raw.append(buf, static_cast<size_t>(n));
+            if (headerEnd == std::string::npos) {
+                headerEnd = raw.find("\r\n\r\n");
+                if (headerEnd == std::string::npos) continue;
+                parseHead(raw.substr(0, headerEnd), r);
+                for (const auto& [k, v] : r.headers)
+                    if (lower(k) == "content-length") want = std::stoul(v);
+            }
+            if (raw.size() >= headerEnd + 4 + want) {
+                r.body = raw.substr(headerEnd + 4, want);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static std::string lower(std::string s) {
+        for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    }
+
+    static void parseHead(const std::string& head, Request& r) {
+        size_t lineEnd = head.find("\r\n");
+        const std::string first = head.substr(0, lineEnd);
+        size_t sp1 = first.find(' ');
+        size_t sp2 = first.find(' ', sp1 + 1);
+        r.method = first.substr(0, sp1);
+        r.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
+        size_t q = r.target.find('?');
+        r.path = r.target.substr(0, q);
+        r.query = q == std::string::npos ? "" : r.target.substr(q + 1);
+        size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+        while (at < head.size()) {
+            size_t end = head.find("\r\n", at);
+            if (end == std::string::npos) end = head.size();
+            const std::string line = head.substr(at, end - at);
+            size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                size_t v = line.find_first_not_of(' ', colon + 1);
+                r.headers.emplace_back(line.substr(0, colon), v == std::string::npos ? "" : line.substr(v));
+            }
+            at = end + 2;
+        }
+    }
+
+    static void sendAll(int c, const std::string& s) {
+        size_t done = 0;
+        while (done < s.size()) {
+            ssize_t n = ::send(c, s.data() + done, s.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    }
+
+    void serve(int c) {
+        Request r;
+        if (!readRequest(c, r)) {
+            ::close(c);
+            return;
+        }
+        Response resp;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(r);
+            auto it = routes_.find(r.path);
+            if (it != routes_.end()) {
+                resp = it->second;
+            } else {
+                resp.status = 404;
+                resp.body = "not found";
+            }
+        }
+        if (resp.ranges) applyRange(r, resp);
+        std::string head = "HTTP/1.1 " + std::to_string(resp.status) + " " + reason(resp.status) +
+                           "\r\nContent-Length: " + std::to_string(resp.body.size()) + "\r\nConnection: close\r\n";
+        for (const auto& h : resp.headers) head += h + "\r\n";
+        head += "\r\n";
+        sendAll(c, head);
+        const std::string body = resp.body.substr(0, std::min(resp.cutAfter, resp.body.size()));
+        if (r.method != "HEAD") sendAll(c, body);
+        if (resp.stall) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            cv_.wait(lock, [this] { return released_ || stop_.load(); });
+        }
+        ::shutdown(c, SHUT_RDWR);
+        ::close(c);
+        answered_++;
+    }
+
+    // Narrows a routed answer to the slice a Range header asks for.
+    static void applyRange(const Request& r, Response& resp) {
+        const std::string range = header(r, "range");
+        if (resp.status != 200 || range.rfind("bytes=", 0) != 0) return;
+        const size_t dash = range.find('-', 6);
+        if (dash == std::string::npos || dash == 6) return;
+        const size_t total = resp.body.size();
+        size_t first = 0, last = total ? total - 1 : 0;
+        try {
+            first = std::stoul(range.substr(6, dash - 6));
+            if (dash + 1 < range.size()) last = std::min<size_t>(std::stoul(range.substr(dash + 1)), last);
+        } catch (...) {
+            return;
+        }
+        if (first >= total || last < first) {
+            resp.status = 416;
+            resp.headers.push_back("Content-Range: bytes */" + std::to_string(total));
+            resp.body.clear();
+            return;
+        }
+        resp.status = 206;
+        resp.headers.push_back("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                               std::to_string(total));
+        resp.body = resp.body.substr(first, last - first + 1);
+    }
+
+    static const char* reason(int status) {
+        switch (status) {
+            case 200: return "OK";
+            case 206: return "Partial Content";
+            case 301: return "Moved Permanently";
+            case 302: return "Found";
+            case 304: return "Not Modified";
+            case 400: return "Bad Request";
+            case 403: return "Forbidden";
+            case 404: return "Not Found";
+            case 416: return "Range Not Satisfiable";
+            case 500: return "Internal Server Error";
+            case 503: return "Service Unavailable";
+            default: return "Status";
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    bool released_ = false;
+    std::map<std::string, Response> routes_;
+    std::vector<Request> requests_;
+    std::vector<std::thread> workers_;
+    std::atomic<int> answered_{0};
+    std::atomic<bool> stop_{false};
+    std::thread acceptor_;
+};
+
+}  // namespace tresk::testsupport

@@ -1,0 +1,823 @@
+#include "testkit/Road.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "app/AppDelegate.h"
+#include "app/scenes/StartScene.h"
+#include "battle/battle.pb.h"
+#include "battle/match/BattleManager.h"
+#include "battle/match/PlayerInfoManager.h"
+#include "battle/match/ScriptedBattle.h"
+#include "battle/match/StateDigest.h"
+#include "battle/scene/GameScene.h"
+#include "battle/ui/BattleResultBase.h"
+#include "common/common.pb.h"
+#include "data/DataStores.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "data/text/TextConfigLoader.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/host/HostBridge.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
+#include "logic/logic.pb.h"
+#include "net/ProtocolMap.h"
+#include "net/ini/ReadIniConfig.h"
+#include "platform/SDKManager.h"
+#include "protocol/PtoRegistry.h"
+#include "room/room.pb.h"
+#include "session/BattleNet.h"
+#include "session/LogicNet.h"
+#include "session/NetEngine.h"
+#include "session/ReplaySystem.h"
+#include "session/UPSMgr.h"
+#include "testkit/BattleRelay.h"
+#include "testkit/LoopbackHttpServer.h"
+#include "testkit/LoopbackTcpServer.h"
+#include "testkit/ScriptedInput.h"
+#include "testkit/Spawn.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/matchflow/GroupInvite.h"
+#include "ui/features/teamroom/CreateTeamComponentView.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/scene/SceneManager.h"
+#include "user/user.pb.h"
+#include "util/Seams.h"
+
+namespace tresk::testkit::road {
+
+namespace fs = std::filesystem;
+using tresk::testsupport::LoopbackHttpServer;
+using tresk::testsupport::LoopbackTcpServer;
+using zeph::net::ProtocolMap;
+
+namespace {
+
+constexpr int kSeats = 2;
+constexpr uint32_t kGroup = 3;
+constexpr int kMap = 1001;      // the battle's
+constexpr int kTeamMap = 7001;  // the team room's (the server opens the room on it)
+constexpr int kModeMapType = 1;  // the team panel's mode
+constexpr int kHero = 3000000;
+constexpr int kMatchArea = 1;
+constexpr int kNotSentText = 3004;  // the tip of a refused send
+constexpr const char* kPicture = "/pictures/match-1.png";
+constexpr float kFrame = 1.f / 30.f;
+constexpr int kStepFrames = 3000;    // a step of the road fails after this many frames
+constexpr int kStepWallMs = 20000;   // and this much real time
+constexpr int kBattleLimitMs = 60000;  // the battle, in real time: the relay's frames come at its pace
+
+int64_t steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+std::string account(int seat) { return "road-" + std::to_string(seat); }
+
+// ---------------------------------------------------------------------------------------------
+// The scripted logic servers: one per client, one script for both.
+
+class LogicServers {
+public:
+    struct Counted {
+        int64_t at;
+        bool fromClient;
+    };
+
+    LogicServers(int relayPort, std::string picture) : relayPort_(relayPort), picture_(std::move(picture)) {
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            servers_[seat] = std::make_unique<LoopbackTcpServer>();
+            servers_[seat]->setOnFrame([this, seat](const LoopbackTcpServer::Frame& f) { answer(seat, f); });
+        }
+    }
+    int port(int seat) const { return servers_.at(seat)->port(); }
+    // The client's messages and the server's, with their times, for the step lines.
+    std::vector<Counted> log(int seat) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return log_[seat];
+    }
+
+private:
+    template <class M>
+    void send(int seat, const M& m) {
+        servers_.at(seat)->sendMessage(ProtocolMap::idOf<M>(), m);
+        std::lock_guard<std::mutex> lock(mutex_);
+        log_[seat].push_back({steadyNow(), false});
+    }
+    template <class M>
+    static bool is(const LoopbackTcpServer::Frame& f) {
+        return f.id == ProtocolMap::idOf<M>();
+    }
+
+    static pto::room::MapInfo map(int id = kTeamMap) {
+        pto::room::MapInfo m;
+        m.mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(id));
+        return m;
+    }
+    pto::room::SGroupMemberInfo members() {
+        pto::room::SGroupMemberInfo m;
+        m.set_groupid(kGroup);
+        *m.mutable_mapinfo() = map();
+        m.set_groupmatcharea(kMatchArea);
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            if (seat > 1 && !joined_) break;
+            auto* member = m.add_members();
+            member->set_userid(account(seat));
+            member->set_nickname("Player " + std::to_string(seat));
+            member->set_headicon(1);
+            member->set_iscaptain(seat == 1);
+            member->set_position(static_cast<uint32_t>(seat - 1));
+            member->set_matcharea(kMatchArea);
+            if (seat > 1 && ready_) member->set_readystatus(static_cast<pto::room::ReadyStatus>(1));
+        }
+        return m;
+    }
+    void matchStart() {
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            pto::room::SMatchStart m;
+            m.set_playerindex(static_cast<uint32_t>(seat));
+            m.set_teamindex(static_cast<uint32_t>(seat));
+            auto* info = m.mutable_matchinfo();
+            info->set_ip("127.0.0.1");
+            info->set_port(static_cast<uint32_t>(relayPort_));
+            info->set_matchid(77);
+            *info->mutable_mapinfo() = map(kMap);
+            send(seat, m);
+        }
+    }
+
+    // The captain's invitation, as the server passes it on to the invited once they are in
+    // the lobby (the two clients arrive in either order).
+    void invite() {
+        pto::room::SGroupInvite invite;
+        invite.set_inviterid(account(1));
+        invite.set_inviteeid(account(2));
+        invite.set_invitername("Player 1");
+        invite.set_groupid(kGroup);
+        *invite.mutable_mapinfo() = map();
+        invite.set_headicon(1);
+        invite.set_groupmatcharea(kMatchArea);
+        send(2, invite);
+    }
+
+    void answer(int seat, const LoopbackTcpServer::Frame& f) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            log_[seat].push_back({steadyNow(), true});
+        }
+        // One script for both servers: their threads take turns.
+        std::lock_guard<std::mutex> turn(scriptMutex_);
+        if (is<pto::user::CLoginToLI>(f)) {
+            pto::user::SLoginFormLI reply;
+            reply.set_st(static_cast<pto::user::LoginStCode>(1));
+            reply.set_uid("u" + std::to_string(seat));
+            reply.set_pwd("p");
+            reply.set_token("t");
+            reply.set_belongarea(4);
+            send(seat, reply);
+        } else if (is<pto::user::CCheckCreateRole>(f)) {
+            pto::user::SCheckCreateRole check;
+            check.set_isneed(false);
+            send(seat, check);
+        } else if (is<pto::logic::CEnterPvp>(f)) {
+            send(seat, pto::common::SInit());
+            pto::common::SSynRoleInfo role;
+            auto* u = role.mutable_userinfo();
+            u->set_userid(account(seat));
+            u->set_nickname("Player " + std::to_string(seat));
+            u->set_age(0);
+            u->set_signature("");
+            u->set_headicon(1);
+            u->set_nationalflag(1);
+            send(seat, role);
+            // The match types' icons: a picture the lobby fetches.
+            pto::logic::SMatchConfigInfo config;
+            auto* match = config.add_matchconfiginfo();
+            match->set_id(1);
+            match->set_icon(picture_);
+            send(seat, config);
+            if (seat == 2) {
+                inLobby_ = true;
+                if (invitePending_) invite();
+            }
+        } else if (is<pto::room::CGroupUp>(f) && seat == 1) {
+            pto::room::SGroupOpen open;
+            open.set_groupid(kGroup);
+            *open.mutable_mapinfo() = map();
+            open.set_groupmatcharea(kMatchArea);
+            send(1, open);
+            send(1, members());
+            if (inLobby_)
+                invite();
+            else
+                invitePending_ = true;
+        } else if (is<pto::room::CGroupAnswer>(f) && seat == 2) {
+            pto::room::CGroupAnswer a;
+            if (!a.ParseFromString(f.body) || !a.accept()) return;
+            joined_ = true;
+            pto::room::SGroupOpen open;
+            open.set_groupid(kGroup);
+            *open.mutable_mapinfo() = map();
+            open.set_groupmatcharea(kMatchArea);
+            send(2, open);
+            send(1, members());
+            send(2, members());
+        } else if (is<pto::room::CSetReadyStatus>(f) && seat == 2) {
+            ready_ = true;
+            send(1, members());
+            send(2, members());
+            if (matchUp_) matchStart();
+        } else if (is<pto::room::CGroupMatchUp>(f) && seat == 1) {
+            matchUp_ = true;
+            if (ready_) matchStart();
+        }
+    }
+
+    int relayPort_;
+    std::string picture_;
+    std::map<int, std::unique_ptr<LoopbackTcpServer>> servers_;
+    std::mutex mutex_;
+    std::map<int, std::vector<Counted>> log_;
+    std::mutex scriptMutex_;
+    bool joined_ = false, ready_ = false, matchUp_ = false, inLobby_ = false, invitePending_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reports: a few lines of text, written by the client, read by the driver.
+
+void writeReport(const ClientReport& r, const std::string& file) {
+    std::ofstream out(file);
+    for (const Step& s : r.steps) out << "step " << s.begin << " " << s.end << " " << s.frames << " " << s.name << "\n";
+    for (const auto& [frame, digest] : r.digests) out << "digest " << frame << " " << digest << "\n";
+    out << "rank";
+    for (int seat : r.ranking) out << " " << seat;
+    out << "\n";
+    for (const std::string& row : r.results) out << "result " << row << "\n";
+    out << "shown " << r.shownRank << "\n";
+    out << "tips " << r.notSentTips << "\nboxes " << r.errorBoxes << "\n";
+    for (const std::string& d : r.unlistedDefaults) out << "default " << d << "\n";
+    for (const std::string& s : r.storesLeft) out << "store " << s << "\n";
+    out << "cpu " << r.cpuSeconds << " " << r.battleCpuSeconds << "\n";
+    out << "wall " << r.wallSeconds << " " << r.battleWallSeconds << "\n";
+    if (!r.failure.empty()) out << "failure " << r.failure << "\n";
+    if (r.completed) out << "completed\n";
+}
+
+ClientReport readReport(const std::string& file) {
+    ClientReport r;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string what;
+        s >> what;
+        auto rest = [&s] {
+            std::string text;
+            std::getline(s, text);
+            if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+            return text;
+        };
+        if (what == "step") {
+            Step step;
+            s >> step.begin >> step.end >> step.frames;
+            step.name = rest();
+            step.seconds = static_cast<double>(step.end - step.begin) / 1e9;
+            r.steps.push_back(step);
+        } else if (what == "digest") {
+            int frame = 0;
+            s >> frame;
+            r.digests.emplace_back(frame, rest());
+        } else if (what == "rank") {
+            int seat;
+            while (s >> seat) r.ranking.push_back(seat);
+        } else if (what == "result") {
+            r.results.push_back(rest());
+        } else if (what == "shown") {
+            r.shownRank = rest();
+        } else if (what == "tips") {
+            s >> r.notSentTips;
+        } else if (what == "boxes") {
+            s >> r.errorBoxes;
+        } else if (what == "default") {
+            r.unlistedDefaults.push_back(rest());
+        } else if (what == "store") {
+            r.storesLeft.push_back(rest());
+        } else if (what == "cpu") {
+            s >> r.cpuSeconds >> r.battleCpuSeconds;
+        } else if (what == "wall") {
+            s >> r.wallSeconds >> r.battleWallSeconds;
+        } else if (what == "failure") {
+            r.failure = rest();
+        } else if (what == "completed") {
+            r.completed = true;
+        }
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The client.
+
+class Client {
+public:
+    Client(int seat, std::string http, std::string resRoot, std::string scratch)
+        : seat_(seat), http_(std::move(http)), resRoot_(std::move(resRoot)), scratch_(std::move(scratch)) {}
+
+    ClientReport walk() {
+        const double cpu0 = cpuNow();
+        const int64_t wall0 = steadyNow();
+        try {
+            road();
+        } catch (const std::exception& e) {
+            if (report_.failure.empty()) report_.failure = e.what();
+        }
+        report_.cpuSeconds = cpuNow() - cpu0;
+        report_.wallSeconds = static_cast<double>(steadyNow() - wall0) / 1e9;
+        return report_;
+    }
+
+private:
+    struct Failed : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    [[noreturn]] void fail(const std::string& why) {
+        if (report_.failure.empty()) report_.failure = why;
+        // What the running scene held then, for the log.
+        if (engine::Scene* running = engine::Director::getInstance().getRunningScene()) {
+            std::string names;
+            for (engine::Node* c : running->getChildren()) names += " '" + c->getName() + "'";
+            std::printf("road: %s holds%s\n", running->getKind(), names.c_str());
+        }
+        throw Failed(why);
+    }
+
+    static SceneManager* sm() { return SceneManager::Instance(); }
+
+    // One frame of 1/30 s, and what it showed: a not-sent tip, an error box.
+    void frame(float dt = kFrame) {
+        if (realTime_) {
+            const int64_t now = steadyNow();
+            dt = static_cast<float>(static_cast<double>(now - lastFrameAt_) / 1e9);
+            lastFrameAt_ = now;
+        }
+        engine::Director::getInstance().mainLoop(dt);
+        ++frames_;
+        if (MessageTip* tip = MessageTip::getInstance()) {
+            auto* t = tip->getRoot() != nullptr ? tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips")
+                                                : nullptr;
+            const std::string shown = t != nullptr && tip->getRoot()->isVisible() ? t->getString() : "";
+            if (!shown.empty() && shown == notSent_ && shown != lastTip_) {
+                ++report_.notSentTips;
+                std::printf("road: the not-sent tip, in the step '%s'\n", step_.c_str());
+                std::fflush(stdout);
+            }
+            lastTip_ = shown;
+        }
+        PopBoxesManager* boxes = PopBoxesManager::Instance();
+        const bool box = boxes->m_pNetErrorBox != nullptr && boxes->m_pNetErrorBox->isVisible();
+        if (box && !boxShown_) ++report_.errorBoxes;
+        boxShown_ = box;
+    }
+    // Steps frames until done() holds; the step is named in the report. Real time passes
+    // between frames only as the servers' threads need it: a step fails when done() still does
+    // not hold after `limit` frames and wallLimitMs of real time (a loaded machine is slow).
+    void until(const std::string& name, const std::function<bool()>& done, int limit = kStepFrames,
+               int wallLimitMs = kStepWallMs) {
+        Step s;
+        s.name = name;
+        step_ = name;
+        s.begin = steadyNow();
+        const int before = frames_;
+        const int64_t deadline = s.begin + int64_t{wallLimitMs} * 1000000;
+        for (int i = 0; (i < limit || (wallLimitMs > 0 && steadyNow() < deadline)) && !done(); ++i) {
+            frame();
+            std::this_thread::yield();
+        }
+        s.end = steadyNow();
+        s.frames = frames_ - before;
+        report_.steps.push_back(s);
+        if (!done()) fail(name + ": not reached in " + std::to_string(s.frames) + " frames");
+    }
+
+    // The shallowest node of that name and type below the lobby.
+    template <class T>
+    T* lobbyChild(const char* name) {
+        engine::Node* lobby = sm()->getMainScene();
+        if (lobby == nullptr) return nullptr;
+        std::vector<engine::Node*> level{lobby};
+        while (!level.empty()) {
+            std::vector<engine::Node*> next;
+            for (engine::Node* n : level) {
+                if (n->getName() == name)
+                    if (auto* t = dynamic_cast<T*>(n)) return t;
+                for (engine::Node* c : n->getChildren()) next.push_back(c);
+            }
+            level = std::move(next);
+        }
+        return nullptr;
+    }
+
+    // The files and settings of this client, the host's answers; then the app's own launch.
+    void setUp() {
+        auto& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(fs::absolute(resRoot_).string());
+        fs::create_directories(scratch_);
+        files.setWritablePath(scratch_ + "/");
+        engine::UserDefault::getInstance().setFilePath(scratch_ + "/settings.txt");
+        engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
+        auto& host = engine::HostBridge::getInstance();
+        fs::create_directories(scratch_ + "/ext");
+        host.setAnswer("GetExternalFilesDir", "()Ljava/lang/String;", engine::HostValue(scratch_ + "/ext"));
+        application_ = std::make_unique<app::AppDelegate>();
+        if (!application_->run()) fail("launch: the application did not start");
+    }
+
+    void road() {
+        const std::vector<std::string> defaultsBefore = korvo_util::seams::defaultsRun();
+        setUp();
+        until("launch, update scene, start scene", [] {
+            return sm()->getSceneType() == Scene_Start &&
+                   engine::Director::getInstance().getRunningScene() == sm()->getCurrentScene();
+        });
+        // The sample tables may lack the not-sent text, and every missing text reads the same:
+        // the tip is told apart by a text of its own then.
+        if (TextConfigLoader::s_pInstance.findTextByID(kNotSentText) == nullptr) {
+            auto* row = new config::common::TipsModule();
+            row->Id = kNotSentText * 10000 + 180;
+            row->Text = "not sent (3004)";
+            zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), row);
+        }
+        notSent_ = nodes::text(kNotSentText);
+        // These clients render as fast as the servers let them, so most render frames of the
+        // battle find no new frame: the dead-stream rule would close a healthy stream.
+        ReadIniConfig::BATTLENET_DISCONNECT_TIME = 600;
+        until("address and logic server", [] {
+            return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
+                   LogicNet::Instance()->isConnected();
+        });
+        SDKManager* sdk = sm()->m_pSDKManager;
+        if (sdk == nullptr) fail("login: no platform");
+        sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
+        frame();
+        sdk->addLoginCallBack({SDKManager::kLogin, 0,
+                               R"({"accountid":")" + account(seat_) +
+                                   R"(","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
+                               "", 2});
+        until("login, lobby", [] { return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr; });
+        until("role", [this] { return RoleInfoManager::s_Instance.m_selfInfo.userId == account(seat_); });
+
+        // The lobby's team panel is the team room: the captain's play button opens the room
+        // and matches it up once it is open; the invited member answers and readies.
+        auto* lobby = lobbyChild<MainScene>("MainScene");
+        if (lobby == nullptr) lobby = dynamic_cast<MainScene*>(sm()->getMainScene());
+        auto* panel = lobby != nullptr ? dynamic_cast<CreateTeamComponentView*>(lobby->m_pTeamPanel) : nullptr;
+        if (panel == nullptr) fail("lobby: no team panel");
+        auto inRoom = [] {
+            const pto::room::SGroupMemberInfo* m = CTeamMgr::Instance()->getSGroupMemberInfo();
+            return CTeamMgr::Instance()->m_groupId == static_cast<int32_t>(kGroup) && m != nullptr &&
+                   m->members_size() >= kSeats;
+        };
+        if (seat_ == 1) {
+            // The mode switch's choice: the sample's one team mode.
+            panel->syncMapType(kModeMapType);
+            panel->playGame();
+            until("team room created", [] { return CTeamMgr::Instance()->m_groupId == static_cast<int32_t>(kGroup); });
+            until("team room joined by the invited", inRoom);
+        } else {
+            until("invitation", [this] { return lobbyChild<GroupInvite>(GroupInvite::kChildName) != nullptr; });
+            auto* invite = lobbyChild<GroupInvite>(GroupInvite::kChildName);
+            auto* list = invite->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Push/List");
+            if (list == nullptr || list->getItems().empty()) fail("invitation: no row");
+            invite->onClickAcceptButton(list->getItem(0)->getChildByPathAs<engine::ui::Widget>("Btn_Yes"),
+                                        engine::ui::TouchEventType::Ended);
+            until("team room joined", inRoom);
+            engine::RefPtr<engine::ui::Button> ready(engine::ui::Button::create());
+            ready->setTag(CreateTeamComponentView::PLAY_BTN_READY);
+            panel->onClickPlayBtn(ready.get(), engine::ui::TouchEventType::Ended);
+        }
+        until("match start, battle scene",
+              [] { return sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr; });
+
+        GameScene* scene = GameScene::current();
+        scene->onLogicFrame = [this](int f) {
+            if (f % ScriptedBattle::kSyncEvery != 0) return;
+            if (const BattleManager* bm = BattleManager::ConstInstance())
+                report_.digests.emplace_back(f, FormatDigest(ComputeStateDigest(*bm)));
+        };
+        ScriptedInput hands(11, seat_, kHero, true);
+        const double battleCpu0 = cpuNow();
+        const int64_t battleWall0 = steadyNow();
+        int lastFrame = 0;
+        std::string lastDigest;
+        // The relay paces the battle in real time, and the battle connection's time-outs count
+        // render time: in the battle a frame is as long as the real time since the last one.
+        realTime_ = true;
+        lastFrameAt_ = steadyNow();
+        until("battle to its end", [&] {
+            GameScene* now = GameScene::current();
+            if (now != scene || !scene->isRunning()) return true;
+            if (scene->isBattleStarted()) hands.step();
+            if (const BattleManager* bm = BattleManager::ConstInstance()) {
+                lastFrame = bm->getFrameCount();
+                lastDigest = FormatDigest(ComputeStateDigest(*bm));
+            }
+            return false;
+        }, 0, kBattleLimitMs);
+        realTime_ = false;
+        report_.battleCpuSeconds = cpuNow() - battleCpu0;
+        report_.battleWallSeconds = static_cast<double>(steadyNow() - battleWall0) / 1e9;
+        report_.digests.emplace_back(lastFrame, lastDigest);
+        for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
+            report_.ranking.push_back(p->common.seatIndex);
+
+        until("result screen", [this] { return resultScreen() != nullptr; });
+        readResults();
+        BattleResultBase* screen = resultScreen();
+        screen->onClickHomeButton(nullptr, engine::ui::TouchEventType::Ended);
+        until("back in the lobby",
+              [] { return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr; });
+
+        std::vector<std::string> cleared;
+        auto previousTrace = SceneManager::systems().storeTrace;
+        SceneManager::systems().storeTrace = [&cleared](const char* name) { cleared.emplace_back(name); };
+        sm()->logout();
+        sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
+        until("logout, start scene", [] { return sm()->getSceneType() == Scene_Start; });
+        SceneManager::systems().storeTrace = previousTrace;
+        for (const auto& step : data::DataStores::clearSteps())
+            if (step.run != nullptr && std::find(cleared.begin(), cleared.end(), step.name) == cleared.end())
+                report_.storesLeft.emplace_back(step.name);
+        if (!RoleInfoManager::s_Instance.m_selfInfo.userId.empty())
+            report_.storesLeft.emplace_back("role: own account");
+        if (!RoleInfoManager::s_Instance.m_teamMembers.empty()) report_.storesLeft.emplace_back("role: team members");
+
+        report_.unlistedDefaults = testkit::unlistedDefaults(defaultsBefore, "app/seams-waiting.txt");
+        report_.completed = true;
+    }
+
+    BattleResultBase* resultScreen() {
+        GameScene* scene = GameScene::current();
+        if (scene == nullptr) return nullptr;
+        for (engine::Node* c : scene->getChildren())
+            if (auto* r = dynamic_cast<BattleResultBase*>(c)) return r;
+        return nullptr;
+    }
+    // The ranking the result screen is drawn from (players by rank), and the own rank the
+    // screen shows (the text of its "Rank/Num").
+    void readResults() {
+        for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
+            report_.results.push_back(std::to_string(p->teamRank) + " " + p->common.nickName);
+        std::vector<engine::Node*> level{resultScreen()};
+        while (!level.empty() && report_.shownRank.empty()) {
+            std::vector<engine::Node*> next;
+            for (engine::Node* n : level) {
+                auto* t = dynamic_cast<engine::ui::Text*>(n);
+                if (t != nullptr && n->getName() == "Num" && n->getParent() != nullptr &&
+                    n->getParent()->getName() == "Rank")
+                    report_.shownRank = t->getString();
+                for (engine::Node* c : n->getChildren()) next.push_back(c);
+            }
+            level = std::move(next);
+        }
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    static void press(engine::Node* n) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        if (w == nullptr) return;
+        auto& events = engine::Director::getInstance().getEventDispatcher();
+        const engine::Size& s = w->getContentSize();
+        const engine::Vec2 p = w->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+        events.touchBegan(7, p);
+        events.touchEnded(7, p);
+    }
+
+    int seat_;
+    std::string http_, resRoot_, scratch_;
+    ClientReport report_;
+    int frames_ = 0;
+    std::string notSent_, lastTip_;
+    bool boxShown_ = false;
+    bool realTime_ = false;
+    int64_t lastFrameAt_ = 0;
+    std::string step_;
+    std::unique_ptr<app::AppDelegate> application_;
+};
+
+// The resource root as a client of the road reads it: a copy whose two ini files name the
+// road's own address service and report address.
+bool copyRoot(const std::string& from, const fs::path& to, const std::string& address, const std::string& reports) {
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    auto rewrite = [](const fs::path& file, const std::map<std::string, std::string>& values) {
+        std::ifstream in(file);
+        if (!in) return false;
+        std::string text, line;
+        while (std::getline(in, line)) {
+            for (const auto& [key, value] : values)
+                if (line.rfind(key + " ", 0) == 0 || line.rfind(key + "=", 0) == 0) line = key + " = " + value;
+            text += line + "\n";
+        }
+        in.close();
+        std::ofstream(file, std::ios::trunc) << text;
+        return true;
+    };
+    const std::string form = "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d";
+    return rewrite(to / "IniConfig.ini",
+                   {{"NEW_ADDRESS_COUNT", "1"}, {"NEW_ADDRESS_URL_1", address + form}, {"IP_ADDRESS_COUNT", "0"}}) &&
+           rewrite(to / "UpdateIniConfig.ini", {{"UPS_SERVER_ADDR", reports}});
+}
+
+}  // namespace
+
+pid_t spawnSelf(const std::vector<std::string>& args, const std::string& spec, const std::string& logFile) {
+    return testkit::spawnSelf(args, kClientVariable, spec, logFile);
+}
+
+int runClient(const std::string& spec) {
+    // "<seat> <http base> <resource root> <scratch folder> <report file>"
+    std::istringstream words(spec);
+    int seat = 0;
+    std::string http, root, scratch, reportFile;
+    words >> seat >> http >> root >> scratch >> reportFile;
+    if (seat < 1 || seat > kSeats || reportFile.empty()) {
+        std::printf("road: a client spec of seat, server, root, folder and report was expected, not '%s'\n",
+                    spec.c_str());
+        return 2;
+    }
+    LogicEventSystem events;
+    Client client(seat, http, root, scratch);
+    const ClientReport r = client.walk();
+    writeReport(r, reportFile);
+    if (!r.failure.empty()) std::printf("road: client %d stopped: %s\n", seat, r.failure.c_str());
+    std::fflush(stdout);
+    // The process ends here: the app's singletons go with it.
+    std::_Exit(r.completed ? 0 : 1);
+}
+
+Outcome drive(const Options& o, const Spawn& spawn) {
+    Outcome out;
+    pto::PtoRegistry::initRegistry();
+    BattleRelay::Options ro;
+    ro.players = kSeats;
+    ro.endFrame = o.endFrame;
+    ro.gameLimitSeconds = static_cast<uint32_t>(o.gameSeconds);
+    ro.runLimitMs = o.limitMs;
+    ro.loss = o.loss;
+    ro.duplicate = 0;
+    ro.reorder = 0;
+    BattleRelay relay(ro);
+    if (!relay.ok()) {
+        out.problems.push_back("the battle relay did not open");
+        pto::PtoRegistry::deInit();
+        return out;
+    }
+    relay.start();
+    LoopbackHttpServer http;
+    http.route(kPicture, {200, "PICTURE"});
+    LogicServers logic(relay.port(), http.url(kPicture));
+    for (int seat = 1; seat <= kSeats; ++seat)
+        http.route("/address/" + std::to_string(seat),
+                   {200, R"({"status":1,"ip":"127.0.0.1","matchArea":)" + std::to_string(kMatchArea) +
+                             R"(,"port":)" + std::to_string(logic.port(seat)) + "}"});
+    http.route("/ups/report", {200, "ok"});
+
+    const fs::path dir = o.scratch.empty()
+                             ? fs::temp_directory_path() / ("tresk-road-" + std::to_string(::getpid()))
+                             : fs::path(o.scratch);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.limitMs);
+    std::vector<pid_t> pids;
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const std::string s = std::to_string(seat);
+        const fs::path root = dir / ("root" + s);
+        if (!copyRoot(o.resRoot, root, http.url("/address/" + s), http.url("/ups/report"))) {
+            out.problems.push_back("the resource root " + o.resRoot + " cannot be copied for client " + s);
+            pids.push_back(-1);
+            continue;
+        }
+        const std::string spec = s + " " + http.url("") + " " + root.string() + " " +
+                                 (dir / ("client" + s)).string() + " " + (dir / ("report" + s)).string();
+        pids.push_back(spawn(spec, (dir / ("client" + s + ".log")).string()));
+    }
+    std::vector<bool> exited;
+    for (pid_t pid : pids) {
+        std::vector<pid_t> one{pid};
+        exited.push_back(waitAll(one, deadline));
+    }
+    relay.stop();
+    out.pictureFetches = static_cast<int>(http.hits(kPicture));
+    out.relayFrames = relay.frame();
+    out.relayLost = relay.lost();
+
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        ClientReport r = readReport((dir / ("report" + std::to_string(seat))).string());
+        const auto log = logic.log(seat);
+        for (Step& step : r.steps)
+            for (const auto& m : log)
+                if (m.at >= step.begin && m.at < step.end) ++(m.fromClient ? step.sent : step.received);
+        const std::string who = "client " + std::to_string(seat);
+        if (!exited[seat - 1] && r.completed) out.problems.push_back(who + " did not exit cleanly");
+        if (!r.completed)
+            out.problems.push_back(who + " stopped: " + (r.failure.empty() ? "no report (see its log)" : r.failure));
+        if (r.notSentTips > 0)
+            out.problems.push_back(who + " showed the not-sent tip " + std::to_string(r.notSentTips) + " times");
+        if (r.errorBoxes > 0) out.problems.push_back(who + " showed " + std::to_string(r.errorBoxes) + " error boxes");
+        for (const auto& d : r.unlistedDefaults) out.problems.push_back(who + ": " + d);
+        for (const auto& s : r.storesLeft) out.problems.push_back(who + ": not cleared at logout: " + s);
+        out.clients.push_back(std::move(r));
+    }
+    if (out.clients.size() == 2 && out.clients[0].completed && out.clients[1].completed) {
+        const ClientReport &a = out.clients[0], &b = out.clients[1];
+        if (a.digests != b.digests) out.problems.push_back("the two clients' battle digests differ");
+        if (a.digests.size() < 2) out.problems.push_back("the battle gave fewer than two digests");
+        if (a.ranking != b.ranking) out.problems.push_back("the two clients' rankings differ");
+        if (a.results != b.results) out.problems.push_back("the two result screens differ");
+        // Each screen shows its own player's rank in that shared ranking (the relay names seat
+        // N "player N").
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            const std::string name = " player " + std::to_string(seat);
+            std::string rank;
+            for (const std::string& row : a.results)
+                if (row.size() > name.size() && row.compare(row.size() - name.size(), name.size(), name) == 0)
+                    rank = row.substr(0, row.size() - name.size());
+            if (out.clients[seat - 1].shownRank != rank)
+                out.problems.push_back("client " + std::to_string(seat) + "'s result screen shows rank '" +
+                                       out.clients[seat - 1].shownRank + "', the ranking says '" + rank + "'");
+        }
+    }
+    if (out.pictureFetches < kSeats)
+        out.problems.push_back("the picture the logic server named was fetched " + std::to_string(out.pictureFetches) +
+                               " times, not once by each client");
+    if (out.problems.empty()) fs::remove_all(dir, ec);
+    pto::PtoRegistry::deInit();
+    return out;
+}
+
+std::string describe(const Outcome& o) {
+    std::ostringstream s;
+    char line[256];
+    for (size_t c = 0; c < o.clients.size(); ++c) {
+        for (const Step& step : o.clients[c].steps) {
+            std::snprintf(line, sizeof line, "road: client %zu: %-28s %5d frames %7.3f s  sent %2d received %2d\n",
+                          c + 1, step.name.c_str(), step.frames, step.seconds, step.sent, step.received);
+            s << line;
+        }
+    }
+    for (size_t c = 0; c < o.clients.size(); ++c) {
+        const ClientReport& r = o.clients[c];
+        for (const auto& [frame, digest] : r.digests)
+            s << "road: client " << c + 1 << ": frame " << frame << " " << digest << "\n";
+        s << "road: client " << c + 1 << ": ranking";
+        for (int seat : r.ranking) s << " " << seat;
+        s << "\n";
+        for (const std::string& row : r.results) s << "road: client " << c + 1 << ":   " << row << "\n";
+        s << "road: client " << c + 1 << ": its result screen shows rank " << r.shownRank << "\n";
+        std::snprintf(line, sizeof line,
+                      "road: client %zu: %.3f s CPU (%.3f s in the battle), %.3f s wall (%.3f s in the battle)\n",
+                      c + 1, r.cpuSeconds, r.battleCpuSeconds, r.wallSeconds, r.battleWallSeconds);
+        s << line;
+    }
+    s << "road: the picture service served " << o.pictureFetches << " pictures\n";
+    s << "road: the relay sent " << o.relayFrames << " frames, its link lost " << o.relayLost << " datagrams\n";
+    for (const std::string& p : o.problems) s << "road: " << p << "\n";
+    s << (o.completed() ? "road: completed\n" : "road: not completed\n");
+    return s.str();
+}
+
+}  // namespace tresk::testkit::road

@@ -1,0 +1,91 @@
+#pragma once
+
+// The whole road a player walks, once for two clients against scripted servers on this
+// machine: the address and picture service over HTTP, one logic server per client over framed
+// TCP (both scripted from one place, so that one client's team room reaches the other as an
+// invitation) and the battle relay over reliable UDP.
+//
+// Each client is a process of its own (the app's singletons make one client a process): the
+// real app, its start-up links, the scene manager and its scenes, stepped at 1/30 s frames. It
+// walks launch → start scene → login → lobby → team room (the first creates it, the second
+// joins by invitation) → ready → match start → battle → result screen → lobby → logout, and
+// writes what it saw to a report file the driver reads.
+//
+//   road::Options o;                       // o.loss = 0.2 for a lossy battle link
+//   road::Outcome r = road::drive(o, [](const std::string& spec, const std::string& log) {
+//       return road::spawnSelf({"--road-client"}, spec, log);   // how this program runs a client
+//   });
+//   r.completed(); r.clients[0].steps; r.problems
+//
+//   // in the client process:  return road::runClient(std::getenv(road::kClientVariable));
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tresk::testkit::road {
+
+inline constexpr const char* kClientVariable = "TRESK_ROAD_CLIENT";
+
+struct Options {
+    std::string resRoot = "res";
+    double loss = 0;           // the battle link's loss both ways, 0..1
+    int gameSeconds = 15;      // the match's time limit: the world ends it (its camps go out in rank)
+    int endFrame = 600;        // the relayed room end, after that
+    int limitMs = 120000;      // the whole road, both clients
+    std::string scratch;       // a folder for the reports and logs (default: a temporary one)
+};
+
+// One step of one client: the scene or window reached, its frames and wall time, and the logic
+// messages the client sent and received meanwhile.
+struct Step {
+    std::string name;
+    int frames = 0;
+    double seconds = 0;
+    int sent = 0;
+    int received = 0;
+    int64_t begin = 0, end = 0;  // steady clock, nanoseconds (one clock for every process here)
+};
+
+struct ClientReport {
+    std::vector<Step> steps;
+    std::vector<std::pair<int, std::string>> digests;  // every 90th logic frame and the last
+    std::vector<int> ranking;                          // seats in the battle's ranking order
+    std::vector<std::string> results;                  // the ranking the result screen draws ("team rank name")
+    std::string shownRank;                             // the own rank the result screen shows
+    int notSentTips = 0;                               // tip 3004 seen
+    int errorBoxes = 0;                                // error boxes seen
+    std::vector<std::string> unlistedDefaults;         // seam defaults that ran and are not waiting
+    std::vector<std::string> storesLeft;               // stores still holding data after logout
+    double cpuSeconds = 0, battleCpuSeconds = 0;
+    double wallSeconds = 0, battleWallSeconds = 0;
+    bool completed = false;
+    std::string failure;  // where the road stopped, when it did
+};
+
+struct Outcome {
+    std::vector<ClientReport> clients;
+    std::vector<std::string> problems;  // what the two clients' reports disagree on or lack
+    int relayFrames = 0, relayLost = 0;
+    int pictureFetches = 0;  // the pictures the HTTP service served
+    bool completed() const { return problems.empty(); }
+};
+
+using Spawn = std::function<pid_t(const std::string& spec, const std::string& logFile)>;
+
+// Runs the servers here and both clients through spawn; bounded by limitMs.
+Outcome drive(const Options& options, const Spawn& spawn);
+
+// This program again, with args after its name and the client's spec in kClientVariable.
+pid_t spawnSelf(const std::vector<std::string>& args, const std::string& spec, const std::string& logFile);
+
+// The client side: walks the road as spec says and writes its report; 0 when it completed.
+int runClient(const std::string& spec);
+
+// One line per step, then the battle summary and the defaults, as the runner prints them.
+std::string describe(const Outcome& outcome);
+
+}  // namespace tresk::testkit::road

@@ -1,0 +1,28 @@
+#pragma once
+
+// Clients as processes of their own (the app's singletons make one client a process): this
+// program started again with its arguments and one environment variable saying the client's
+// part, its output in a log file; and a bounded wait for them.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace tresk::testkit {
+
+// This program again with args after its name, variable=value in its environment (replacing
+// one of that name), stdout and stderr to logFile; -1 when it could not be started.
+pid_t spawnSelf(const std::vector<std::string>& args, const std::string& variable, const std::string& value,
+                const std::string& logFile);
+
+// Waits for each process until the deadline, killing those still running then; true when
+// every one exited with 0. Each pid is set to -1 once reaped.
+bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point deadline);
+
+// The seam defaults that ran since `before` (sorted, as the ledger gives them) and that the
+// waiting list file does not name, as the ledger's check words them.
+std::vector<std::string> unlistedDefaults(const std::vector<std::string>& before, const std::string& waitingFile);
+
+}  // namespace tresk::testkit

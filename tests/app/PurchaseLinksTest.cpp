@@ -1,0 +1,83 @@
+// The rules popup as the rooms and the match flow reach it through the app's links.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/AppLinks.h"
+#include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/ui/Text.h"
+#include "logic/logic.pb.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "ui/features/bag/CommonRulerTipsView.h"
+#include "ui/features/matchflow/MatchSignUpHUD.h"
+#include "ui/neighbours/MatchServiceCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+
+namespace {
+
+using ui::neighbours::Neighbour;
+
+std::string textAt(engine::Node* root, const char* path) {
+    auto* t = root != nullptr ? root->getChildByPathAs<engine::ui::Text>(path) : nullptr;
+    return t != nullptr ? t->getString() : "<none>";
+}
+
+class PurchaseLinks : public ::testing::Test {
+protected:
+    PurchaseLinks() {
+        auto* r = new config::common::CommonRulerTips();
+        r->Id = 10186;
+        r->Title = "Team rules";
+        r->Content = "Three players";
+        zeph::xconf::TableConfigs::registerConf(config::common::CommonRulerTips::runtime_typeid(), r);
+        app::installLinks();
+    }
+    ~PurchaseLinks() override {
+        RoleInfoManager::s_Instance.m_matchConfig.reset();
+        app::uninstallLinks();
+        engine::Director::getInstance().reset();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+    static void expectPopup(engine::Node* n, const std::string& title, const std::string& text) {
+        auto* v = dynamic_cast<CommonRulerTipsView*>(n);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(textAt(v->getRoot(), CommonRulerTipsView::kTitlePath), title);
+        EXPECT_EQ(textAt(v->getRoot(), CommonRulerTipsView::kDescriptionPath), text);
+    }
+
+    tresk::testsupport::ScreenTestHarness h;
+};
+
+TEST_F(PurchaseLinks, TheRoomsAndTheSignUpWindowGetTheRulesPopup) {
+    auto& rooms = Neighbour<ui::neighbours::TeamRoomCalls>::get();
+    expectPopup(rooms.createRuleTips(1), "Team rules", "Three players");
+    expectPopup(rooms.createRuleTips(10186), "Team rules", "Three players");
+    expectPopup(rooms.createRuleTipsWithText("", "Custom map text"), "", "Custom map text");
+    expectPopup(
+        Neighbour<ui::neighbours::MatchServiceCalls>::get().createRulerTips("Cup", "Sign up by Friday"),
+        "Cup", "Sign up by Friday");
+}
+
+TEST_F(PurchaseLinks, TheSignUpWindowsInfoButtonOpensTheCupsRules) {
+    auto& role = RoleInfoManager::s_Instance;
+    role.m_matchConfig = std::make_unique<pto::logic::SMatchConfigInfo>();
+    auto* cup = role.m_matchConfig->add_matchconfiginfo();
+    cup->set_id(12);
+    cup->set_name("Cup");
+    cup->set_desc("Sign up by Friday");
+    cup->set_endtime(
+        static_cast<uint32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load() + 3600));
+    engine::Scene* scene = engine::Scene::create();
+    h.runScene(scene);
+    MatchSignUpHUD* hud = MatchSignUpHUD::create();
+    scene->addChild(hud);
+    hud->onInfoClick(nullptr, engine::ui::TouchEventType::Ended);
+    expectPopup(hud->getChildByName("CommonRulerTipsView"), "Cup", "Sign up by Friday");
+}
+
+}  // namespace

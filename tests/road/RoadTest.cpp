@@ -1,0 +1,83 @@
+// The whole road of two players, each the real app in a process of its own, against the test
+// kit's scripted servers on 127.0.0.1: launch, start scene, login, lobby, a team room the one
+// creates and the other joins by invitation, ready, match start, a lockstep battle through the
+// relay, the result screen, back to the lobby, logout.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "testkit/Road.h"
+
+namespace {
+
+namespace road = tresk::testkit::road;
+
+// What each client walks through, in order.
+const std::vector<std::string> kCaptainSteps = {
+    "launch, update scene, start scene", "address and logic server", "login, lobby", "role", "team room created",
+    "team room joined by the invited", "match start, battle scene", "battle to its end", "result screen",
+    "back in the lobby", "logout, start scene"};
+const std::vector<std::string> kInvitedSteps = {
+    "launch, update scene, start scene", "address and logic server", "login, lobby", "role", "invitation",
+    "team room joined",
+    "match start, battle scene", "battle to its end", "result screen", "back in the lobby",
+    "logout, start scene"};
+
+std::vector<std::string> stepNames(const road::ClientReport& r) {
+    std::vector<std::string> names;
+    for (const auto& s : r.steps) names.push_back(s.name);
+    return names;
+}
+
+road::Outcome walk(double loss) {
+    road::Options o;
+    o.resRoot = TRESK_SOURCE_DIR "/res";
+    o.loss = loss;
+    o.limitMs = 100000;  // below the test's own time-out
+    return road::drive(o, [](const std::string& spec, const std::string& log) {
+        return road::spawnSelf({"--gtest_filter=RoadClient.Run"}, spec, log);
+    });
+}
+
+void expectTheWholeRoad(const road::Outcome& r) {
+    ASSERT_EQ(r.clients.size(), 2u);
+    // Every problem the driver found: a client that stopped, a not-sent tip, an error box, a
+    // seam default not on the waiting list, a store left after logout, disagreeing battles.
+    EXPECT_EQ(r.problems, std::vector<std::string>{}) << road::describe(r);
+    EXPECT_EQ(stepNames(r.clients[0]), kCaptainSteps);
+    EXPECT_EQ(stepNames(r.clients[1]), kInvitedSteps);
+    const auto& a = r.clients[0];
+    const auto& b = r.clients[1];
+    // A digest every 90th frame and one at the end, the same on both.
+    ASSERT_GE(a.digests.size(), 3u);
+    for (size_t i = 0; i + 1 < a.digests.size(); ++i) EXPECT_EQ(a.digests[i].first, static_cast<int>(90 * (i + 1)));
+    EXPECT_GT(a.digests.back().first, a.digests[a.digests.size() - 2].first);
+    EXPECT_EQ(a.digests, b.digests);
+    // Both seats ranked, the same on both, and the result screens show that ranking.
+    EXPECT_EQ(a.ranking, b.ranking);
+    EXPECT_EQ(std::count(a.ranking.begin(), a.ranking.end(), 1), 1);
+    EXPECT_EQ(std::count(a.ranking.begin(), a.ranking.end(), 2), 1);
+    EXPECT_EQ(a.results.size(), a.ranking.size());
+    EXPECT_EQ(a.results, b.results);
+}
+
+TEST(Road, TwoPlayersWalkFromLaunchToLogoutAndAgreeOnTheBattle) { expectTheWholeRoad(walk(0.0)); }
+
+TEST(Road, TheBattleThroughTwentyPercentLossStillAgrees) {
+    const road::Outcome r = walk(0.2);
+    expectTheWholeRoad(r);
+    EXPECT_GT(r.relayLost, 50) << "the link lost next to nothing";
+}
+
+// One client of the tests above (skipped unless started by one); the process ends in it.
+TEST(RoadClient, Run) {
+    const char* spec = std::getenv(road::kClientVariable);
+    if (spec == nullptr) GTEST_SKIP() << "started by the road test only";
+    road::runClient(spec);
+}
+
+}  // namespace

@@ -1,0 +1,525 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "backpack/backpack.pb.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/LogicLink.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "recharge/recharge.pb.h"
+#include "shop/shop.pb.h"
+#include "tests/ui/bag/BagFixture.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/features/bag/BuyConform.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/LobbyStoreCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace buyconformtest {
+
+using bagtest::itemRow;
+using engine::ui::TouchEventType;
+
+constexpr int kGem = 700110;
+constexpr int kPiece = 610110;
+constexpr int kHero = 620110;
+constexpr int kCoinMoney = 2;
+constexpr int kBootyMoney = 1;
+
+class BuyConformTest : public bagtest::BagTest {
+protected:
+    BuyConform* openItem(int mode, int animation = 0) {
+        BuyConform* d = BuyConform::create();
+        scene->addChild(d, 200, BuyConform::kName);
+        const bool ok = mode == BuyConform::BuyItem_Mushroom
+                            ? d->initLayerWithBuyMushroomInfo(gem, animation)
+                            : d->initLayerWithBuyItem(gem, animation, static_cast<BuyConform::BuyItem>(mode));
+        EXPECT_TRUE(ok);
+        return d;
+    }
+    BuyConform* openEnhance() {
+        BuyConform* d = BuyConform::create();
+        scene->addChild(d, 200, BuyConform::kName);
+        EXPECT_TRUE(d->initLayerWithEnhanceInfo(&card));
+        return d;
+    }
+    // Whatever was sent before it has reached the server once this marker has.
+    void flush() {
+        ASSERT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
+        ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::recharge::CSlotMachineData>(), ++flushes));
+    }
+    template <class M>
+    std::vector<M> sent() {
+        return h.sentOf<M>(data::LogicLink::idOf<M>());
+    }
+    void setUpCard(int owned, int needed) {
+        auto* target = const_cast<config::item::BaseItemConfig*>(itemRow(kHero, "Hero"));
+        auto* piece =
+            const_cast<config::item::BaseItemConfig*>(itemRow(kPiece, "Hero piece", kCoinMoney, 10));
+        piece->ComposeTarget = target;
+        enhanceRow.Id = 4242;
+        card.config = &enhanceRow;
+        card.pieceItem = piece;
+        card.ownPieces = owned;
+        card.needPieces = needed;
+    }
+    static void pieces(int itemId, int count) {
+        Int2Args a;
+        a.value1 = itemId;
+        a.value2 = count;
+        events()->PiecesInfoUpdate.FireEvent(a);
+    }
+    static void enhanced(int enhanceId, int level) {
+        EnhanceInfoUpdateEventArgs a;
+        a.configId = enhanceId;
+        a.value1 = level;
+        events()->EnhanceInfoUpdate.FireEvent(a);
+    }
+    static void moneyChanged() {
+        Int2Args a;
+        a.value1 = kCoinMoney;
+        events()->CurrencyUpdate.FireEvent(a);
+    }
+
+    const config::item::BaseItemConfig* gem = itemRow(kGem, "Gem", kCoinMoney, 100);
+    config::skill::EnhanceConfig enhanceRow;
+    SEnhanceInfoWithConfig card;
+    size_t flushes = 0;
+};
+
+TEST_F(BuyConformTest, TheMaximumComesFromTheBalanceOfCoinOrBootyOnly) {
+    struct Case {
+        const char* what;
+        int currency, price, coins, booty;
+        int max;
+    };
+    int rowId = 800110;  // a row per case: a table keeps the first row of an id
+    for (const Case c :
+         {Case{"coins 250, price 100", kCoinMoney, 100, 250, 0, 2},
+          Case{"booty 250, price 100", kBootyMoney, 100, 0, 250, 2},
+          Case{"below one unit", kCoinMoney, 100, 50, 0, 0}, Case{"priced 0", kCoinMoney, 0, 250, 0, 1},
+          Case{"another currency", 3, 100, 0, 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        gem = itemRow(rowId += 10000, "Gem", c.currency, c.price);
+        setBalance(ItemManager::kCoin, c.coins);
+        setBalance(ItemManager::kBooty, c.booty);
+        BuyConform* d = openItem(3);
+        EXPECT_EQ(d->getMaxCount(), c.max);
+        EXPECT_EQ(d->getBuyCount(), 1);
+        EXPECT_EQ(d->isMoneyEnough(), c.max >= 1);
+        d->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(BuyConformTest, CountButtonsStayWithinOneAndTheMaximum) {
+    setBalance(ItemManager::kCoin, 250);
+    BuyConform* d = openItem(3);
+    engine::Node* r = d->getRoot();
+    tap(r, "Wnd/SelectNum/Btn_D");
+    EXPECT_EQ(d->getBuyCount(), 1) << "Del at 1";
+    tap(r, "Wnd/SelectNum/Btn_Max");
+    EXPECT_EQ(d->getBuyCount(), 2);
+    EXPECT_EQ(textAt(r, "Wnd/SelectNum/Num"), "2");
+    EXPECT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), "200");
+    tap(r, "Wnd/SelectNum/Btn_U");
+    EXPECT_EQ(d->getBuyCount(), 2) << "Add beyond the maximum";
+    tap(r, "Wnd/SelectNum/Btn_D");
+    EXPECT_EQ(d->getBuyCount(), 1);
+}
+
+TEST_F(BuyConformTest, SetBuyCountTakesOnlyOneToTheMaximum) {
+    setBalance(ItemManager::kCoin, 500);
+    BuyConform* d = openItem(3);
+    for (auto [given, kept] : std::vector<std::pair<int, int>>{{0, 1}, {-2, 1}, {6, 1}, {5, 5}, {3, 3}}) {
+        d->setBuyCount(given);
+        EXPECT_EQ(d->getBuyCount(), kept) << given;
+        EXPECT_EQ(textAt(d->getRoot(), "Wnd/SelectNum/Num"), std::to_string(kept));
+    }
+}
+
+TEST_F(BuyConformTest, HoldingSpeedsUpByFramesAndTheReleaseStepsOnce) {
+    gem = itemRow(710110, "Cheap gem", kCoinMoney, 1);
+    setBalance(ItemManager::kCoin, 9999);
+    BuyConform* d = openItem(3);
+    engine::Node* r = d->getRoot();
+    down(r, "Wnd/SelectNum/Btn_U");
+    h.frames(100);
+    EXPECT_EQ(d->getBuyCount(), 1 + 20 * 1 + 40 * 2 + 20 * 6);
+    up(r, "Wnd/SelectNum/Btn_U");
+    EXPECT_EQ(d->getBuyCount(), 222);
+    h.frames(10);
+    EXPECT_EQ(d->getBuyCount(), 222);
+
+    d->setBuyCount(5000);
+    down(r, "Wnd/SelectNum/Btn_D");
+    h.frames(100);
+    EXPECT_EQ(d->getBuyCount(), 5000 - 220);
+    upOutside(r, "Wnd/SelectNum/Btn_D");
+    EXPECT_EQ(d->getBuyCount(), 4780) << "a cancelled press takes no release step";
+    h.frames(10);
+    EXPECT_EQ(d->getBuyCount(), 4780);
+
+    // Near the maximum the +4 that would pass it is skipped, the single steps still reach it.
+    d->setBuyCount(9990);
+    down(r, "Wnd/SelectNum/Btn_U");
+    h.frames(85);
+    EXPECT_EQ(d->getBuyCount(), 9999);
+    up(r, "Wnd/SelectNum/Btn_U");
+}
+
+TEST_F(BuyConformTest, BelowOneUnitThePressAsksForARechargeOrTheStore) {
+    setBalance(ItemManager::kCoin, 50);
+    ASSERT_TRUE(h.connect());
+    for (int mode : {3, 1, 0}) {
+        SCOPED_TRACE(mode);
+        MessageTip::deinit();
+        PopBoxesManager::Instance()->hideConfirmBox();
+        BuyConform* d = openItem(mode);
+        engine::Node* r = d->getRoot();
+        tap(r, "Wnd/SelectNum/Btn_U");
+        tap(r, "Wnd/SelectNum/Btn_Max");
+        EXPECT_EQ(d->getBuyCount(), 1);
+        EXPECT_TRUE(usable(r, "Wnd/Btn_Buy"));
+        tap(r, "Wnd/Btn_Buy");
+        EXPECT_EQ(confirmText(), mode == 1 ? "" : "T217");
+        // Without a coin package or refresh in the store the store offer is a toast.
+        EXPECT_EQ(tipText(), mode == 1 ? "T10011" : "");
+        EXPECT_TRUE(onScene(d));
+        d->removeFromParentAndCleanup(true);
+    }
+    flush();
+    EXPECT_TRUE(sent<pto::shop::CBuyGoods>().empty());
+    EXPECT_TRUE(sent<pto::recharge::CBuyMushroom>().empty());
+}
+
+TEST_F(BuyConformTest, EachModeHasItsTextsRequestAndShopType) {
+    struct Case {
+        int mode;
+        std::string title, tips;
+        int shopType;  // -1: a mushroom purchase, 0: nothing sent
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {0, "T10807", "T10808", -1, false},       {1, "T93502", "T93503", 3, true},
+        {2, "T93504", "T93505", 3, true},         {3, "T10823", "T10824", 3, true},
+        {4, "T10828 Gem", "T10829 Gem", 4, true}, {5, "T10828 Gem", "T10830 Gem", 4, true},
+        {6, "T10807", "T82002 Gem", 3, true},     {7, "", "", 0, false},
+    };
+    setBalance(ItemManager::kCoin, 1000);
+    ASSERT_TRUE(h.connect());
+    size_t goods = 0, mushrooms = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        BuyConform* d = openItem(c.mode);
+        engine::Node* r = d->getRoot();
+        EXPECT_EQ(r->getName(), c.mode == 0 ? "BuyConform" : "BuyPetGem");
+        EXPECT_EQ(textAt(r, "Wnd/Title"), c.title);
+        EXPECT_EQ(textAt(r, "Wnd/Tips"), c.tips);
+        tap(r, "Wnd/SelectNum/Btn_U");
+        tap(r, "Wnd/SelectNum/Btn_U");
+        tap(r, "Wnd/Btn_Buy");
+        EXPECT_EQ(onScene(d), !c.closes);
+        flush();
+        if (c.shopType > 0) {
+            auto bought = sent<pto::shop::CBuyGoods>();
+            ASSERT_EQ(bought.size(), ++goods);
+            EXPECT_EQ(bought.back().shoptype(), c.shopType);
+            EXPECT_EQ(bought.back().goodsid(), kGem);
+            EXPECT_EQ(bought.back().buynums(), 3);
+        }
+        if (c.shopType == -1) {
+            auto bought = sent<pto::recharge::CBuyMushroom>();
+            ASSERT_EQ(bought.size(), ++mushrooms);
+            EXPECT_EQ(bought.back().mushroomnums(), 3);
+            // The dialog waits for the balance to change, then starts again at one.
+            EXPECT_EQ(d->getBuyCount(), 3);
+            setBalance(ItemManager::kCoin, 700);
+            moneyChanged();
+            EXPECT_EQ(d->getBuyCount(), 1);
+            EXPECT_EQ(d->getMaxCount(), 7);
+            setBalance(ItemManager::kCoin, 1000);
+        }
+        EXPECT_EQ(sent<pto::shop::CBuyGoods>().size(), goods);
+        EXPECT_EQ(sent<pto::recharge::CBuyMushroom>().size(), mushrooms);
+        if (onScene(d)) d->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(BuyConformTest, ARefusedSendShowsTheTipAndKeepsTheDialog) {
+    setBalance(ItemManager::kCoin, 1000);
+    for (int mode : {0, 3, 5}) {
+        SCOPED_TRACE(mode);
+        MessageTip::deinit();
+        BuyConform* d = openItem(mode);
+        tap(d->getRoot(), "Wnd/SelectNum/Btn_U");
+        tap(d->getRoot(), "Wnd/Btn_Buy");
+        EXPECT_EQ(tipText(), "T3004");
+        EXPECT_TRUE(onScene(d));
+        EXPECT_EQ(d->getBuyCount(), 2);
+        d->removeFromParentAndCleanup(true);
+    }
+    setUpCard(4, 10);
+    MessageTip::deinit();
+    BuyConform* d = openEnhance();
+    tap(d->getRoot(), "Wnd/Btn_Buy");
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_TRUE(onScene(d));
+}
+
+TEST_F(BuyConformTest, APackShowsItsFirstTwoItemsTimesTheCount) {
+    using config::item::FallingGroupCombineConfig;
+    using config::item::ItemFallingBagConfig;
+    auto registered = [](auto* row) {
+        zeph::xconf::TableConfigs::registerConf(std::remove_pointer_t<decltype(row)>::runtime_typeid(), row);
+        return row;
+    };
+    auto* group = registered(new FallingGroupCombineConfig());
+    group->Id = 77;
+    for (auto [id, item, amount] : std::vector<std::tuple<int, int, int>>{{1, 11110, 5}, {2, 12110, 30}}) {
+        auto* bag = registered(new ItemFallingBagConfig());
+        bag->Id = id;
+        bag->Drop = std::make_unique<ItemFallingBagConfig::FallingItemConfig>();
+        bag->Drop->Values = {item, 0, amount, 0, 0};
+        group->Entries.push_back(std::make_unique<FallingGroupCombineConfig::ItemFallingGroupConfig>());
+        group->Entries.back()->Bag = bag;
+        itemRow(item, item == 11110 ? "Gold" : "Key");
+    }
+    auto* pack = const_cast<config::item::BaseItemConfig*>(itemRow(900110, "Pack", kCoinMoney, 100));
+    pack->DropGroups.push_back(group);
+    gem = pack;
+    setBalance(ItemManager::kCoin, 1000);
+    BuyConform* d = openItem(6);
+    engine::Node* r = d->getRoot();
+    EXPECT_FALSE(shownAt(r, "Wnd/Card"));
+    EXPECT_TRUE(shownAt(r, "Wnd/BuyGold"));
+    EXPECT_EQ(textAt(r, "Wnd/BuyGold/Card_1/Name"), "Gold");
+    EXPECT_EQ(textAt(r, "Wnd/BuyGold/Card_2/Name"), "Key");
+    tap(r, "Wnd/SelectNum/Btn_U");
+    tap(r, "Wnd/SelectNum/Btn_U");
+    EXPECT_EQ(textAt(r, "Wnd/BuyGold/Card_1/Num"), "15");
+    EXPECT_EQ(textAt(r, "Wnd/BuyGold/Card_2/Num"), "90");
+}
+
+TEST_F(BuyConformTest, TheShippedLayoutHasEveryWidgetTheDialogsUse) {
+    engine::Node* root = HelpFunc::CreateUINode(BuyConform::kLayout, true);
+    ASSERT_NE(root, nullptr);
+    for (const char* path : {"Wnd/Title",
+                             "Wnd/Tips",
+                             "Wnd/Btn_Close",
+                             "Wnd/Btn_Buy",
+                             "Wnd/SelectNum/Num",
+                             "Wnd/SelectNum/Btn_U",
+                             "Wnd/SelectNum/Btn_D",
+                             "Wnd/SelectNum/Btn_Max",
+                             "Wnd/Card",
+                             "Wnd/Card/Bar",
+                             "Wnd/Card/Bar/Num",
+                             "Wnd/Card/Item",
+                             "Wnd/Card/Item/Num",
+                             "Wnd/Card/Name",
+                             "Wnd/BuyGold",
+                             "Wnd/BuyGold/Card_1/Name",
+                             "Wnd/BuyGold/Card_1/Icon",
+                             "Wnd/BuyGold/Card_1/Num",
+                             "Wnd/BuyGold/Card_2/Name",
+                             "Wnd/BuyGold/Card_2/Icon",
+                             "Wnd/BuyGold/Card_2/Num",
+                             "Wnd/BuyGold/Icon_Anniversary"})
+        EXPECT_NE(root->getChildByPath(path), nullptr) << path;
+    EXPECT_NE(dynamic_cast<engine::ui::Slider*>(root->getChildByPath("Wnd/Card/Bar")), nullptr);
+}
+
+TEST_F(BuyConformTest, TheAnniversaryIconShowsOnlyInModeTwo) {
+    setBalance(ItemManager::kCoin, 1000);
+    struct Stores : ui::neighbours::LobbyStoreCalls {
+        bool isDoubleRewardOpen(int type) override { return type == 2; }
+    } stores;
+    ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::swap(&stores);
+    for (auto [mode, shown] : std::vector<std::pair<int, bool>>{{2, true}, {3, false}}) {
+        BuyConform* d = openItem(mode, 1);
+        EXPECT_EQ(shownAt(d->getRoot(), "Wnd/BuyGold/Icon_Anniversary"), shown) << mode;
+        d->removeFromParentAndCleanup(true);
+    }
+    ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(nullptr);
+}
+
+class EnhancePieces : public BuyConformTest {
+protected:
+    EnhancePieces() {
+        setUpCard(4, 10);
+        setBalance(ItemManager::kCoin, 1000);
+        closed = 0;
+        events()->PanelClosed.RegisterCallback(&listener, [this](const LogicEventArgs& a) {
+            const auto* s = dynamic_cast<const StringArgs*>(&a);
+            if (s != nullptr && s->text == "BuyConform") ++closed;
+            return true;
+        });
+    }
+    ~EnhancePieces() override { events()->PanelClosed.UnRegisterCallback(&listener); }
+
+    ILogicEventHandler listener;
+    int closed = 0;
+};
+
+TEST_F(EnhancePieces, TheMissingPiecesAreBoughtAsACompose) {
+    ASSERT_TRUE(h.connect());
+    BuyConform* d = openEnhance();
+    engine::Node* r = d->getRoot();
+    EXPECT_EQ(d->getMaxCount(), 6);
+    EXPECT_EQ(textAt(r, "Wnd/Title"), "T231");
+    EXPECT_FALSE(shownAt(r, "Wnd/BuyGold"));
+    EXPECT_EQ(textAt(r, "Wnd/Card/Bar/Num"), "5/10");
+    tap(r, "Wnd/SelectNum/Btn_Max");
+    EXPECT_EQ(textAt(r, "Wnd/Card/Bar/Num"), "10/10");
+    EXPECT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), "60");
+    tap(r, "Wnd/Btn_Buy");
+    flush();
+    auto composes = sent<pto::backpack::CComposeItem>();
+    ASSERT_EQ(composes.size(), 1u);
+    EXPECT_EQ(composes[0].composeitemid(), static_cast<uint32_t>(kHero));
+    EXPECT_EQ(composes[0].composeitemnum(), 1);
+    EXPECT_EQ(composes[0].composesrcitemid(), kPiece);
+    EXPECT_EQ(composes[0].buyfragmentnums(), 6);
+    EXPECT_TRUE(onScene(d)) << "the inventory events close it";
+}
+
+TEST_F(EnhancePieces, ShortOfCoinsThePressAsksForARecharge) {
+    setBalance(ItemManager::kCoin, 15);
+    ASSERT_TRUE(h.connect());
+    BuyConform* d = openEnhance();
+    tap(d->getRoot(), "Wnd/SelectNum/Btn_U");
+    tap(d->getRoot(), "Wnd/Btn_Buy");
+    EXPECT_EQ(confirmText(), "T217");
+    flush();
+    EXPECT_TRUE(sent<pto::backpack::CComposeItem>().empty());
+}
+
+TEST_F(EnhancePieces, PieceAndLevelEventsRefreshOrCloseLater) {
+    struct Case {
+        const char* what;
+        bool piecesEvent;
+        int id, level, ownedAfter;
+        bool closes;
+    };
+    for (const Case c :
+         {Case{"pieces of another item", true, 999110, 0, 10, false},
+          Case{"more pieces, still short", true, kPiece, 0, 7, false},
+          Case{"pieces complete", true, kPiece, 0, 10, true},
+          Case{"another card's level", false, 1, 1, 4, false}, Case{"level 0", false, 4242, 0, 4, false},
+          Case{"level 1", false, 4242, 1, 4, true}}) {
+        SCOPED_TRACE(c.what);
+        card.ownPieces = 4;
+        closed = 0;
+        BuyConform* d = openEnhance();
+        d->setBuyCount(3);
+        card.ownPieces = c.ownedAfter;
+        if (c.piecesEvent)
+            pieces(c.id, c.ownedAfter);
+        else
+            enhanced(c.id, c.level);
+        const bool ignored = c.id != kPiece && c.id != 4242;
+        EXPECT_EQ(d->getBuyCount(), ignored ? 3 : 1);
+        EXPECT_TRUE(onScene(d));
+        h.frames(2);  // 1/15 s
+        EXPECT_TRUE(onScene(d));
+        h.frames(2);
+        EXPECT_EQ(onScene(d), !c.closes);
+        h.frames(1);  // the removal is collected at the frame's end
+        EXPECT_EQ(closed, c.closes ? 1 : 0);
+        if (onScene(d)) d->removeFromParentAndCleanup(true);
+        h.frames(1);
+        EXPECT_EQ(closed, 1);
+    }
+}
+
+TEST_F(EnhancePieces, AnOwnedCardOrCompletePiecesBuyNothing) {
+    ASSERT_TRUE(h.connect());
+    for (auto [owned, pieces] : std::vector<std::pair<bool, int>>{{true, 4}, {false, 10}, {false, 12}}) {
+        SCOPED_TRACE(pieces);
+        card.hasCard = owned;
+        card.ownPieces = pieces;
+        BuyConform* d = openEnhance();
+        EXPECT_EQ(d->getMaxCount(), 0);
+        EXPECT_EQ(d->getBuyCount(), 1);
+        EXPECT_FALSE(usable(d->getRoot(), "Wnd/Btn_Buy"));
+        tap(d->getRoot(), "Wnd/SelectNum/Btn_U");
+        d->onClickPurchaseButton(nullptr, TouchEventType::Ended);
+        EXPECT_EQ(d->getBuyCount(), 1);
+        d->removeFromParentAndCleanup(true);
+    }
+    flush();
+    EXPECT_TRUE(sent<pto::backpack::CComposeItem>().empty());
+}
+
+TEST_F(EnhancePieces, OpeningAgainKeepsOneRootAndOneBackKeyListener) {
+    BuyConform* d = openItem(3);
+    h.step();
+    const size_t listeners = engine::Director::getInstance().getEventDispatcher().getListenerCount();
+    EXPECT_TRUE(d->initLayerWithBuyItem(gem, 0, BuyConform::BuyItem_3));
+    h.step();
+    EXPECT_EQ(engine::Director::getInstance().getEventDispatcher().getListenerCount(), listeners);
+    int roots = 0;
+    for (engine::Node* c : d->getChildren())
+        roots += c->getName() == "BuyPetGem" || c->getName() == "BuyConform";
+    EXPECT_EQ(roots, 1);
+    h.key(engine::KeyCode::Back);
+    EXPECT_FALSE(onScene(d));
+    h.step();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(EnhancePieces, ADialogOpenedAgainForAnItemForgetsTheCard) {
+    BuyConform* d = openEnhance();
+    EXPECT_TRUE(d->initLayerWithBuyItem(gem, 0, BuyConform::BuyItem_3));
+    d->setBuyCount(5);
+    card.ownPieces = 10;
+    pieces(kPiece, 10);
+    enhanced(4242, 1);
+    h.frames(5);
+    EXPECT_TRUE(onScene(d));
+    EXPECT_EQ(d->getBuyCount(), 5);
+    EXPECT_EQ(d->getConfigType(), BuyConform::kConfigItem);
+}
+
+TEST_F(EnhancePieces, TheBackKeyClosesOnlyAShownDialog) {
+    engine::Node* holder = engine::Node::create();
+    scene->addChild(holder);
+    BuyConform* d = BuyConform::create();
+    holder->addChild(d);
+    ASSERT_TRUE(d->initLayerWithEnhanceInfo(&card));
+    holder->setVisible(false);
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(d->getParent(), holder);
+    holder->setVisible(true);
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+}
+
+TEST_F(EnhancePieces, ALayoutWithoutTheOptionalWidgetsStillWorks) {
+    engine::FileUtils::getInstance().setSearchPaths({std::string(TRESK_FIXTURES) + "/ui/bag_bare"});
+    BuyConform* d = openEnhance();
+    tap(d->getRoot(), "Wnd/SelectNum/Btn_U");
+    EXPECT_EQ(d->getBuyCount(), 2);
+    d->freshCountView();
+    BuyConform* item = openItem(2);
+    tap(item->getRoot(), "Wnd/SelectNum/Btn_U");
+    EXPECT_EQ(item->getBuyCount(), 2);
+}
+
+TEST_F(EnhancePieces, ANullRecordOrAMissingLayoutOpensNothing) {
+    BuyConform* d = BuyConform::create();
+    EXPECT_FALSE(d->initLayerWithEnhanceInfo(nullptr));
+    EXPECT_FALSE(d->initLayerWithBuyItem(nullptr, 0, BuyConform::BuyItem_1));
+    EXPECT_FALSE(d->initLayerWithBuyMushroomInfo(nullptr, 0));
+    engine::FileUtils::getInstance().setSearchPaths({});
+    engine::FileUtils::getInstance().setResourceRoot(h.scratchDir().string());
+    EXPECT_FALSE(d->initLayerWithEnhanceInfo(&card));
+    EXPECT_EQ(d->getRoot(), nullptr);
+    EXPECT_TRUE(h.logs.contains("Gui/Wnd_BuyItems.csb did not load"));
+}
+
+}  // namespace buyconformtest

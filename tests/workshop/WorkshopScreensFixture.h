@@ -1,0 +1,37 @@
+#pragma once
+
+// The workshop screens on the screen harness: a running scene to open windows on and the texts
+// the windows show.
+
+#include <gtest/gtest.h>
+
+#include "config/TableConfigs.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/media/LayoutKinds.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
+
+namespace workshoptest {
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::registerMediaLayoutKinds();  // the layouts' sprites, as the application registers them
+        scene_ = engine::Scene::create();
+        harness_.runScene(scene_);
+    }
+    void TearDown() override { zeph::xconf::TableConfigs::releaseAllForTesting(); }
+
+    // A plain node on the scene to open windows under, added above everything before it.
+    engine::Node* parent(int z = 0) {
+        engine::Node* n = engine::Node::create();
+        scene_->addChild(n, z);
+        return n;
+    }
+
+    tresk::testsupport::ScreenTestHarness harness_;
+    engine::Scene* scene_ = nullptr;
+};
+
+}  // namespace workshoptest

@@ -1,0 +1,21 @@
+#pragma once
+
+// The task store's filler: one cell of the growth window's level road. Null cells do nothing.
+
+struct AssignTaskData;
+class AssignTaskDataManager;
+
+namespace engine {
+class Node;
+}
+
+namespace storeview {
+
+// Inside the cell's "Level": the title, the first reward's item (greyed while the task is in
+// progress), the lock and backs, and the claimable mark with its particles. A claimable task's
+// item button claims it through the lobby's growth road window when there is one, shown as
+// `showGetButton` says.
+void setLevelTaskCellInfoByTaskData(const AssignTaskDataManager& tasks, engine::Node* cell, const AssignTaskData& task,
+                                    bool showGetButton);
+
+}  // namespace storeview
