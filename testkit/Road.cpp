@@ -88,6 +88,10 @@ constexpr int kMatchArea = 1;
 constexpr int kNotSentText = 3004;  // the tip of a refused send
 constexpr const char* kPicture = "/pictures/match-1.png";
 constexpr float kFrame = 1.f / 30.f;
+// The embedded archive's version, not the settings file's: an update check that names it read
+// the copied archive.
+constexpr int kArchiveMinor = 2;
+constexpr int kArchiveRes = 7;
 constexpr int kStepFrames = 3000;    // a step of the road fails after this many frames
 constexpr int kStepWallMs = 20000;   // and this much real time
 constexpr int kBattleLimitMs = 60000;  // the battle, in real time: the relay's frames come at its pace
@@ -751,8 +755,8 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     {
         updatefx::ArchiveSpec archive;
         archive.entries = {{"road.txt", updatefx::bytesOf("road")}};
-        archive.codeVersion = static_cast<uint16_t>((1 << 12) + 0);
-        archive.resVersion = 0;
+        archive.codeVersion = static_cast<uint16_t>((1 << 12) + kArchiveMinor);
+        archive.resVersion = kArchiveRes;
         if (!updatefx::writeFile(package.string(), updatefx::buildArchive(archive).bytes))
             out.problems.push_back("the package archive cannot be written to " + package.string());
     }
@@ -823,8 +827,14 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     }
     // Each client asked the update service once and went on with its answer: the start scene
     // had the logic server's address from it and asked the address service nothing.
+    const std::string version =
+        "version=1." + std::to_string(kArchiveMinor) + "." + std::to_string(kArchiveRes) + "&";
     for (int seat = 1; seat <= kSeats; ++seat) {
         const std::string who = "client " + std::to_string(seat);
+        for (const auto& request : http.requests())
+            if (request.path == updatePath(seat) && request.query.find(version) == std::string::npos)
+                out.problems.push_back(who + "'s update check names another version than the copied archive's: " +
+                                       request.query);
         if (out.updateChecks[seat - 1] != 1)
             out.problems.push_back(who + " asked the update service " + std::to_string(out.updateChecks[seat - 1]) +
                                    " times, not once");
