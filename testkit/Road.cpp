@@ -58,6 +58,7 @@
 #include "testkit/LoopbackTcpServer.h"
 #include "testkit/ScriptedInput.h"
 #include "testkit/Spawn.h"
+#include "tests/app/UpdateWriters.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
@@ -87,6 +88,10 @@ constexpr int kMatchArea = 1;
 constexpr int kNotSentText = 3004;  // the tip of a refused send
 constexpr const char* kPicture = "/pictures/match-1.png";
 constexpr float kFrame = 1.f / 30.f;
+// The embedded archive's version, not the settings file's: an update check that names it read
+// the copied archive.
+constexpr int kArchiveMinor = 2;
+constexpr int kArchiveRes = 7;
 constexpr int kStepFrames = 3000;    // a step of the road fails after this many frames
 constexpr int kStepWallMs = 20000;   // and this much real time
 constexpr int kBattleLimitMs = 60000;  // the battle, in real time: the relay's frames come at its pace
@@ -103,6 +108,8 @@ double cpuNow() {
 }
 
 std::string account(int seat) { return "road-" + std::to_string(seat); }
+std::string updatePath(int seat) { return "/update/" + std::to_string(seat); }
+std::string addressPath(int seat) { return "/address/" + std::to_string(seat); }
 
 // ---------------------------------------------------------------------------------------------
 // The scripted logic servers: one per client, one script for both.
@@ -350,8 +357,12 @@ ClientReport readReport(const std::string& file) {
 
 class Client {
 public:
-    Client(int seat, std::string http, std::string resRoot, std::string scratch)
-        : seat_(seat), http_(std::move(http)), resRoot_(std::move(resRoot)), scratch_(std::move(scratch)) {}
+    Client(int seat, std::string http, std::string resRoot, std::string scratch, std::string package)
+        : seat_(seat),
+          http_(std::move(http)),
+          resRoot_(std::move(resRoot)),
+          scratch_(std::move(scratch)),
+          package_(std::move(package)) {}
 
     ClientReport walk() {
         const double cpu0 = cpuNow();
@@ -458,6 +469,15 @@ private:
         auto& host = engine::HostBridge::getInstance();
         fs::create_directories(scratch_ + "/ext");
         host.setAnswer("GetExternalFilesDir", "()Ljava/lang/String;", engine::HostValue(scratch_ + "/ext"));
+        // The package carries a resource archive: the update scene copies it and asks the
+        // update service before it hands over.
+        std::error_code ec;
+        const auto length = static_cast<long long>(fs::file_size(package_, ec));
+        if (ec) fail("launch: no package archive at " + package_);
+        host.setAnswer("GetAPKPath", "()Ljava/lang/String;", engine::HostValue(package_));
+        host.setAnswer("GetResOffset", "()J", engine::HostValue(0LL));
+        host.setAnswer("GetResLength", "()J", engine::HostValue(length));
+        host.setAnswer("GetExternalFilesDirSize", "()F", engine::HostValue(1e9f));
         application_ = std::make_unique<app::AppDelegate>();
         if (!application_->run()) fail("launch: the application did not start");
     }
@@ -625,7 +645,7 @@ private:
     }
 
     int seat_;
-    std::string http_, resRoot_, scratch_;
+    std::string http_, resRoot_, scratch_, package_;
     ClientReport report_;
     int frames_ = 0;
     std::string notSent_, lastTip_;
@@ -637,8 +657,9 @@ private:
 };
 
 // The resource root as a client of the road reads it: a copy whose two ini files name the
-// road's own address service and report address.
-bool copyRoot(const std::string& from, const fs::path& to, const std::string& address, const std::string& reports) {
+// road's own update check, address service and report address.
+bool copyRoot(const std::string& from, const fs::path& to, const std::string& update, const std::string& address,
+              const std::string& reports) {
     std::error_code ec;
     fs::copy(from, to, fs::copy_options::recursive, ec);
     if (ec) return false;
@@ -658,7 +679,10 @@ bool copyRoot(const std::string& from, const fs::path& to, const std::string& ad
     const std::string form = "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d";
     return rewrite(to / "IniConfig.ini",
                    {{"NEW_ADDRESS_COUNT", "1"}, {"NEW_ADDRESS_URL_1", address + form}, {"IP_ADDRESS_COUNT", "0"}}) &&
-           rewrite(to / "UpdateIniConfig.ini", {{"UPS_SERVER_ADDR", reports}});
+           rewrite(to / "UpdateIniConfig.ini", {{"NEW_ADDRESS_COUNT", "1"},
+                                                 {"NEW_ADDRESS_URL_1", update + form},
+                                                 {"IP_ADDRESS_COUNT", "0"},
+                                                 {"UPS_SERVER_ADDR", reports}});
 }
 
 }  // namespace
@@ -668,18 +692,18 @@ pid_t spawnSelf(const std::vector<std::string>& args, const std::string& spec, c
 }
 
 int runClient(const std::string& spec) {
-    // "<seat> <http base> <resource root> <scratch folder> <report file>"
+    // "<seat> <http base> <resource root> <scratch folder> <report file> <package archive>"
     std::istringstream words(spec);
     int seat = 0;
-    std::string http, root, scratch, reportFile;
-    words >> seat >> http >> root >> scratch >> reportFile;
-    if (seat < 1 || seat > kSeats || reportFile.empty()) {
-        std::printf("road: a client spec of seat, server, root, folder and report was expected, not '%s'\n",
+    std::string http, root, scratch, reportFile, package;
+    words >> seat >> http >> root >> scratch >> reportFile >> package;
+    if (seat < 1 || seat > kSeats || package.empty()) {
+        std::printf("road: a client spec of seat, server, root, folder, report and package was expected, not '%s'\n",
                     spec.c_str());
         return 2;
     }
     LogicEventSystem events;
-    Client client(seat, http, root, scratch);
+    Client client(seat, http, root, scratch, package);
     const ClientReport r = client.walk();
     writeReport(r, reportFile);
     if (!r.failure.empty()) std::printf("road: client %d stopped: %s\n", seat, r.failure.c_str());
@@ -709,10 +733,14 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     LoopbackHttpServer http;
     http.route(kPicture, {200, "PICTURE"});
     LogicServers logic(relay.port(), http.url(kPicture));
-    for (int seat = 1; seat <= kSeats; ++seat)
-        http.route("/address/" + std::to_string(seat),
-                   {200, R"({"status":1,"ip":"127.0.0.1","matchArea":)" + std::to_string(kMatchArea) +
-                             R"(,"port":)" + std::to_string(logic.port(seat)) + "}"});
+    // The update check answers "no update" with the logic server's address, which the start
+    // scene takes over; the address service is there for a start scene that asks again.
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const std::string address = R"("status":1,"ip":"127.0.0.1","matchArea":)" + std::to_string(kMatchArea) +
+                                    R"(,"port":)" + std::to_string(logic.port(seat));
+        http.route(updatePath(seat), {200, R"({"needLoad":0,)" + address + "}"});
+        http.route(addressPath(seat), {200, "{" + address + "}"});
+    }
     http.route("/ups/report", {200, "ok"});
 
     const fs::path dir = o.scratch.empty()
@@ -722,17 +750,29 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.limitMs);
+    // The package's embedded resource archive, the same for both clients.
+    const fs::path package = dir / "package.vfs";
+    {
+        updatefx::ArchiveSpec archive;
+        archive.entries = {{"road.txt", updatefx::bytesOf("road")}};
+        archive.codeVersion = static_cast<uint16_t>((1 << 12) + kArchiveMinor);
+        archive.resVersion = kArchiveRes;
+        if (!updatefx::writeFile(package.string(), updatefx::buildArchive(archive).bytes))
+            out.problems.push_back("the package archive cannot be written to " + package.string());
+    }
     std::vector<pid_t> pids;
     for (int seat = 1; seat <= kSeats; ++seat) {
         const std::string s = std::to_string(seat);
         const fs::path root = dir / ("root" + s);
-        if (!copyRoot(o.resRoot, root, http.url("/address/" + s), http.url("/ups/report"))) {
+        if (!copyRoot(o.resRoot, root, http.url(updatePath(seat)), http.url(addressPath(seat)),
+                      http.url("/ups/report"))) {
             out.problems.push_back("the resource root " + o.resRoot + " cannot be copied for client " + s);
             pids.push_back(-1);
             continue;
         }
         const std::string spec = s + " " + http.url("") + " " + root.string() + " " +
-                                 (dir / ("client" + s)).string() + " " + (dir / ("report" + s)).string();
+                                 (dir / ("client" + s)).string() + " " + (dir / ("report" + s)).string() + " " +
+                                 package.string();
         pids.push_back(spawn(spec, (dir / ("client" + s + ".log")).string()));
     }
     std::vector<bool> exited;
@@ -742,6 +782,10 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     }
     relay.stop();
     out.pictureFetches = static_cast<int>(http.hits(kPicture));
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        out.updateChecks.push_back(static_cast<int>(http.hits(updatePath(seat))));
+        out.addressQueries.push_back(static_cast<int>(http.hits(addressPath(seat))));
+    }
     out.relayFrames = relay.frame();
     out.relayLost = relay.lost();
 
@@ -781,6 +825,24 @@ Outcome drive(const Options& o, const Spawn& spawn) {
                                        out.clients[seat - 1].shownRank + "', the ranking says '" + rank + "'");
         }
     }
+    // Each client asked the update service once and went on with its answer: the start scene
+    // had the logic server's address from it and asked the address service nothing.
+    const std::string version =
+        "version=1." + std::to_string(kArchiveMinor) + "." + std::to_string(kArchiveRes) + "&";
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const std::string who = "client " + std::to_string(seat);
+        for (const auto& request : http.requests())
+            if (request.path == updatePath(seat) && request.query.find(version) == std::string::npos)
+                out.problems.push_back(who + "'s update check names another version than the copied archive's: " +
+                                       request.query);
+        if (out.updateChecks[seat - 1] != 1)
+            out.problems.push_back(who + " asked the update service " + std::to_string(out.updateChecks[seat - 1]) +
+                                   " times, not once");
+        if (out.addressQueries[seat - 1] != 0)
+            out.problems.push_back(who + " asked the address service " +
+                                   std::to_string(out.addressQueries[seat - 1]) +
+                                   " times: the update check's address was not taken over");
+    }
     if (out.pictureFetches < kSeats)
         out.problems.push_back("the picture the logic server named was fetched " + std::to_string(out.pictureFetches) +
                                " times, not once by each client");
@@ -813,6 +875,9 @@ std::string describe(const Outcome& o) {
                       c + 1, r.cpuSeconds, r.battleCpuSeconds, r.wallSeconds, r.battleWallSeconds);
         s << line;
     }
+    for (size_t c = 0; c < o.updateChecks.size(); ++c)
+        s << "road: client " << c + 1 << ": " << o.updateChecks[c] << " update checks, "
+          << (c < o.addressQueries.size() ? o.addressQueries[c] : 0) << " address queries\n";
     s << "road: the picture service served " << o.pictureFetches << " pictures\n";
     s << "road: the relay sent " << o.relayFrames << " frames, its link lost " << o.relayLost << " datagrams\n";
     for (const std::string& p : o.problems) s << "road: " << p << "\n";

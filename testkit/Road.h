@@ -71,6 +71,7 @@ struct Outcome {
     std::vector<std::string> problems;  // what the two clients' reports disagree on or lack
     int relayFrames = 0, relayLost = 0;
     int pictureFetches = 0;  // the pictures the HTTP service served
+    std::vector<int> updateChecks, addressQueries;  // per client: the update checks and address queries served
     bool completed() const { return problems.empty(); }
 };
 

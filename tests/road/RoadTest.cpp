@@ -50,6 +50,10 @@ void expectTheWholeRoad(const road::Outcome& r) {
     EXPECT_EQ(r.problems, std::vector<std::string>{}) << road::describe(r);
     EXPECT_EQ(stepNames(r.clients[0]), kCaptainSteps);
     EXPECT_EQ(stepNames(r.clients[1]), kInvitedSteps);
+    // Each update scene asked the update service once, and its answer's logic server was the
+    // one the start scene connected to: nobody asked the address service after it.
+    EXPECT_EQ(r.updateChecks, (std::vector<int>{1, 1}));
+    EXPECT_EQ(r.addressQueries, (std::vector<int>{0, 0}));
     const auto& a = r.clients[0];
     const auto& b = r.clients[1];
     // A digest every 90th frame and one at the end, the same on both.
