@@ -324,7 +324,7 @@ void BattleResult_PUBG::onClickPraiseButton(engine::Ref* sender, TouchEventType 
     if (id.empty()) return;
     ui::neighbours::PraiseRequest request;
     request.userId = id;
-    request.moneyPraise = true;
+    request.moneyPraise = false;  // a teammate's like on the result screen is free
     if (!results().praiseFriend(request)) {
         MessageTip::CreateTips(text(kNotSentText));
         return;

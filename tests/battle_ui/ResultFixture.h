@@ -128,7 +128,7 @@ struct Neighbours : ui::neighbours::BattleResultCalls {
         return sends;
     }
     bool praiseFriend(const ui::neighbours::PraiseRequest& r) override {
-        calls.push_back("praise " + r.userId);
+        calls.push_back("praise " + r.userId + (r.moneyPraise ? " paid" : ""));
         return sends;
     }
     bool currentMapData(pto::mapeditor::DetailMapInfo* out) override {
