@@ -480,15 +480,8 @@ TEST_F(ChatStore, EveryHandlerTakesOnlyItsClassAndEmptyMessagesInEveryScene) {
     for (int id : storetest::chatMessageIds()) {
         SCOPED_TRACE(id);
         ASSERT_GT(id, 0);
-        pto::common::CReportMsg wrong;
-        data::LogicLink::dispatch(id, &wrong);
-        data::LogicLink::dispatch(id, nullptr);
-        for (int scene : {-1, 3, 4}) {
-            sceneManager.sceneType = scene;
-            std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
-            ASSERT_NE(empty, nullptr);
-            data::LogicLink::dispatch(id, empty.get());
-        }
+        storetest::dispatchOddMessages<pto::common::CReportMsg>(id, sceneManager, {-1, 3, 4});
+        ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_TRUE(store().chatInfos.empty());
     EXPECT_TRUE(store().globalMsg.worldMsgs.empty());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -231,6 +232,21 @@ private:
     CTimeMgr::DeviceClock previousClock_;
     data::LogicLink::SendSink previousSink_;
 };
+
+// Feeds a handled id what a hostile or broken server could send: a message of another class,
+// null, and an empty message (every optional field absent) in each of the given scenes.
+template <class Wrong>
+void dispatchOddMessages(int id, RecordingSceneManager& scenes, std::initializer_list<int> sceneTypes) {
+    Wrong wrong;
+    data::LogicLink::dispatch(id, &wrong);
+    data::LogicLink::dispatch(id, nullptr);
+    for (int scene : sceneTypes) {
+        scenes.sceneType = scene;
+        std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
+        ASSERT_NE(empty, nullptr);
+        data::LogicLink::dispatch(id, empty.get());
+    }
+}
 
 inline std::string int2(const LogicEventArgs& a) {
     const auto& v = static_cast<const Int2Args&>(a);

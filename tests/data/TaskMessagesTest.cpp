@@ -31,16 +31,9 @@ TEST_F(TaskMessages, EveryHandledIdTakesOnlyItsClassAndEmptyMessages) {
         SCOPED_TRACE(id);
         ASSERT_GT(id, 0);
         configtest::LogCapture log;
-        pto::common::CGetRoleInfo wrong;
-        data::LogicLink::dispatch(id, &wrong);
-        data::LogicLink::dispatch(id, nullptr);
+        storetest::dispatchOddMessages<pto::common::CGetRoleInfo>(id, sceneManager, {3, 4});
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(log.contains("not the registered class")) << log.all();
-        for (int scene : {3, 4}) {
-            sceneManager.sceneType = scene;
-            std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
-            ASSERT_NE(empty, nullptr);
-            data::LogicLink::dispatch(id, empty.get());
-        }
     }
 }
 
