@@ -11,6 +11,7 @@
 #include "events/LogicLog.h"
 #include "events/Singleton.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "util/HelpFuncText.h"
 #include "util/TextNumber.h"
 
 using zeph::xconf::TableConfigs;
@@ -39,6 +40,11 @@ float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi :
 }  // namespace
 
 DataEditorMgr::DataEditorMgr() {
+    for (int type = 0; type <= 6; ++type) objectsByType_[type];
+    for (const auto& [id, conf] : rowsOf<cfg::GlobalDataEditorConfig>()) {
+        const auto* r = static_cast<const cfg::GlobalDataEditorConfig*>(conf);
+        objectsByType_[r->DataType].push_back(r);
+    }
     for (const auto& [id, conf] : rowsOf<cfg::EnumTypeParamConfig>()) {
         const auto* r = static_cast<const cfg::EnumTypeParamConfig*>(conf);
         enumsByKey_[r->Key] = r;  // a later row of the same key wins
@@ -501,7 +507,9 @@ void DataEditorMgr::ChangeLevel(int mapLevel) {
         }
     }
     const int n = levelIndex_[static_cast<std::size_t>(mapLevel)];
-    if (LevelData* left = curLevel(); left && current_ != n) {
+    // Only a PvE level is emptied: it is read again from its file when entered. A level of
+    // the document keeps its values, or the next save would write it empty.
+    if (LevelData* left = curLevel(); left && current_ != n && left->pveLevelId >= 1) {
         left->values.clear();
         left->name = kDefaultLevelName;
         left->reloadPending = true;
@@ -515,5 +523,137 @@ void DataEditorMgr::ChangeLevel(int mapLevel) {
     if (level->pveLevelId >= 1 && level->reloadPending) {
         LoadLevelDataFromConfig(level, level->pveLevelId);
         level->reloadPending = false;
+    }
+}
+
+// ---------------------------------------------------------------- editor panels
+
+void DataEditorMgr::Init(const std::string& workshopFolder) {
+    // Without a workshop folder there is no module folder: nothing is exported.
+    moduleFolder_ = workshopFolder.empty() ? std::string() : workshopFolder + kModuleFolderName;
+}
+
+bool DataEditorMgr::ExportLevelData(const std::string& name, const std::string& desc) {
+    if (!LogicWorkshopMgr::IsPlainFileName(name)) {
+        LogicLogInterface::Log("DataEditorMgr: module name \"%s\" is not a file name; nothing exported", name.c_str());
+        return true;
+    }
+    if (moduleFolder_.empty()) {
+        LogicLogInterface::Log("DataEditorMgr: no module folder; module \"%s\" not exported", name.c_str());
+        return true;
+    }
+    pto::mapeditor::DataEditorLevelData out;
+    SaveCurLvlToProto(&out);
+    out.set_name(name);
+    out.set_desc(desc);
+    if (!writeLevelFile_ || !writeLevelFile_(moduleFolder_ + name, out))
+        LogicLogInterface::Log("DataEditorMgr: module \"%s\" not written", name.c_str());
+    return true;
+}
+
+void DataEditorMgr::ResetDataObject(LevelData* level, int dataObjectId) {
+    const auto* object = TableConfigs::get<cfg::GlobalDataEditorConfig>(dataObjectId);
+    if (!object || !level) return;
+    const int camp = GetCampIndex(dataObjectId);
+    for (const auto& p : object->Params) {
+        const std::string* key = p ? keyOf(p->ParamId) : nullptr;
+        if (!key) continue;
+        const bool array = object->DataType == kCampDataType && !key->empty() && (*key)[0] == 'A';
+        switch (LogicWorkshopMgr::GetValueType(p->ParamId)) {
+            case LogicWorkshopMgr::VALUE_TYPE_NUMBER: {
+                const float v = TableConfigs::get<cfg::ValueTypeParamConfig>(p->ParamId)->Default;
+                array ? SetDataValueToArray(level, *key, camp, v, false) : SetDataValue(level, *key, v, false);
+                break;
+            }
+            case LogicWorkshopMgr::VALUE_TYPE_ENUM: {
+                const int v = TableConfigs::get<cfg::EnumTypeParamConfig>(p->ParamId)->DefaultIndex;
+                array ? SetDataValueToArray(level, *key, camp, v, false) : SetDataValue(level, *key, v, false);
+                break;
+            }
+            case LogicWorkshopMgr::VALUE_TYPE_BOOL: {
+                const bool v = static_cast<bool>(TableConfigs::get<cfg::BoolTypeParamConfig>(p->ParamId)->Default);
+                array ? SetDataValueToArray(level, *key, camp, v, false) : SetDataValue(level, *key, v, false);
+                break;
+            }
+            default: break;  // keyOf names no other kind
+        }
+    }
+    fireChanged();
+}
+
+namespace {
+// Whether the single value (camp < 0) or array element differs from def; a missing element
+// is unchanged.
+template <class V, class Single, class Array, class Same>
+bool differs(int camp, const V& def, Single single, Array array, Same same) {
+    if (camp < 0) return !same(single(), def);
+    const auto& a = array();
+    const std::size_t i = camp >= DataEditorMgr::kAllCampsIndex ? 0 : static_cast<std::size_t>(camp);
+    return i < a.size() && !same(static_cast<V>(a[i]), def);
+}
+}  // namespace
+
+bool DataEditorMgr::IsChangedParam(const LevelData* level, int paramId, int campIndex) const {
+    const auto equal = [](auto a, auto b) { return a == b; };
+    try {
+        switch (LogicWorkshopMgr::GetValueType(paramId)) {
+            case LogicWorkshopMgr::VALUE_TYPE_NUMBER: {
+                const auto* r = TableConfigs::get<cfg::ValueTypeParamConfig>(paramId);
+                return r && differs(
+                                campIndex, r->Default, [&] { return GetDataValue_Float(level, r->Key); },
+                                [&]() -> const auto& { return GetDataValue_FloatArray(level, r->Key); },
+                                [](float a, float b) { return HelpFuncText::IsEqual(a, b); });
+            }
+            case LogicWorkshopMgr::VALUE_TYPE_ENUM: {
+                const auto* r = TableConfigs::get<cfg::EnumTypeParamConfig>(paramId);
+                return r && differs(
+                                campIndex, static_cast<int32_t>(r->DefaultIndex),
+                                [&] { return GetDataValue_Int(level, r->Key); },
+                                [&]() -> const auto& { return GetDataValue_IntArray(level, r->Key); }, equal);
+            }
+            case LogicWorkshopMgr::VALUE_TYPE_BOOL: {
+                const auto* r = TableConfigs::get<cfg::BoolTypeParamConfig>(paramId);
+                return r && differs(
+                                campIndex, static_cast<bool>(r->Default), [&] { return GetDataValue_Bool(level, r->Key); },
+                                [&]() -> const auto& { return GetDataValue_BoolArray(level, r->Key); }, equal);
+            }
+            default: return false;
+        }
+    } catch (const GetDataValueException&) {
+        return false;  // no value of the parameter's type: nothing to differ
+    }
+}
+
+bool DataEditorMgr::IsChangedDataObject(const LevelData* level, int dataObjectId) const {
+    const auto* object = TableConfigs::get<cfg::GlobalDataEditorConfig>(dataObjectId);
+    if (!object) return false;
+    int camp = -1;
+    if (object->DataType == kCampDataType) {
+        camp = GetCampIndex(dataObjectId);
+        if (camp < 0) camp = kAllCampsIndex;
+    }
+    for (const auto& p : object->Params)
+        if (p && IsChangedParam(level, p->ParamId, camp)) return true;
+    return false;
+}
+
+int DataEditorMgr::GetChangedDataObjectNum(const LevelData* level, int dataType) const {
+    auto it = objectsByType_.find(dataType);
+    if (it == objectsByType_.end()) return 0;
+    int n = 0;
+    for (const auto* object : it->second)
+        if (IsChangedDataObject(level, object->Id)) ++n;
+    return n;
+}
+
+void DataEditorMgr::GetVisibleDataObjectsInfo(int dataType, std::vector<const cfg::GlobalDataEditorConfig*>& out) const {
+    auto it = objectsByType_.find(dataType);
+    if (it == objectsByType_.end()) return;
+    out.clear();
+    std::vector<const cfg::ParamConfig*> shown;
+    for (const auto* object : it->second) {
+        shown.clear();
+        LogicWorkshopMgr::GetDataObjectVisibleParamList(object->Id, LogicWorkshopMgr::PARAM_VISIBLE_DATA_EDITOR, shown);
+        if (!shown.empty()) out.push_back(object);
     }
 }

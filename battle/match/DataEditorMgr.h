@@ -50,12 +50,20 @@ public:
     };
     // The level in a data file, or null when the file is missing or does not parse.
     using LevelFileReader = std::function<std::unique_ptr<pto::mapeditor::DataEditorLevelData>(const std::string& path)>;
+    // Writes one level as a data module file; false when it could not.
+    using LevelFileWriter = std::function<bool(const std::string& path, const pto::mapeditor::DataEditorLevelData&)>;
+    static constexpr const char* kModuleFolderName = "DataMod/";
+    static constexpr int kAllCampsIndex = 5;
 
     DataEditorMgr();
     ~DataEditorMgr();
     DataEditorMgr(const DataEditorMgr&) = delete;
     DataEditorMgr& operator=(const DataEditorMgr&) = delete;
 
+    // The module folder is the workshop folder followed by "DataMod/"; the installed writer
+    // makes it when it writes the first module.
+    void Init(const std::string& workshopFolder);
+    const std::string& moduleFolder() const { return moduleFolder_; }
     void ChangeLevel(int mapLevel);
     // The current level: none for an index outside the levels.
     LevelData* curLevel() const;
@@ -72,6 +80,11 @@ public:
     bool LoadLevelDataFromConfig(LevelData* level, int pveLevelId);
     void LoadDefaultData(LevelData* level);
     void setLevelFileReader(LevelFileReader r) { readLevelFile_ = std::move(r); }
+    void setLevelFileWriter(LevelFileWriter w) { writeLevelFile_ = std::move(w); }
+    // The current level (only Name and Desc without one) as a module named `name` in the
+    // module folder. A name that is not a plain file name writes nothing. True in every case
+    // but a failure to write is not reported either.
+    bool ExportLevelData(const std::string& name, const std::string& desc);
 
     // ---- Values. Floats are stored x 100, truncated; `fire` sends the data-changed event.
     void SetDataValue(LevelData* level, const std::string& key, int v, bool fire);
@@ -99,6 +112,18 @@ public:
     const std::vector<bool>& GetDataValue_BoolArray(const LevelData* level, const std::string& key) const;
 
     static int GetCampIndex(int dataObjectId);
+    // Every parameter of a data object back to its default, whatever its visibility; one
+    // data-changed event.
+    void ResetDataObject(LevelData* level, int dataObjectId);
+    // Whether a value differs from its default: the single value for a negative camp index,
+    // else that array element (element 0 for the all-camps index 5 and above). Missing values,
+    // records or elements are unchanged.
+    bool IsChangedParam(const LevelData* level, int paramId, int campIndex) const;
+    bool IsChangedDataObject(const LevelData* level, int dataObjectId) const;
+    int GetChangedDataObjectNum(const LevelData* level, int dataType) const;
+    // The data objects of a tab with a parameter the data editor shows, ascending ids; out is
+    // untouched for a tab no object has.
+    void GetVisibleDataObjectsInfo(int dataType, std::vector<const config::mapeditor::GlobalDataEditorConfig*>& out) const;
     void TransformEnumValue(LevelData* level);
     void CleanUnusedData(LevelData* level);
 
@@ -112,10 +137,14 @@ private:
     void defaultSingle(LevelData* level, int paramId);
     void defaultArray(LevelData* level, int paramId, int camp);
 
+    std::string moduleFolder_;
     std::vector<std::unique_ptr<LevelData>> levels_;
     int32_t current_ = -1;
     std::vector<int32_t> levelIndex_;
     std::map<std::string, const config::mapeditor::EnumTypeParamConfig*> enumsByKey_;
     std::set<std::string> paramKeys_;  // the keys of every number, choice and switch parameter
+    // The data objects by tab (0 to 6 always present), ascending ids.
+    std::map<int, std::vector<const config::mapeditor::GlobalDataEditorConfig*>> objectsByType_;
     LevelFileReader readLevelFile_;
+    LevelFileWriter writeLevelFile_;
 };

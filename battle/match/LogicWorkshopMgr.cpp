@@ -1,6 +1,7 @@
 #include "battle/match/LogicWorkshopMgr.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "battle/model/RandNum.h"
@@ -217,4 +218,60 @@ int LogicWorkshopMgr::RandomRoom(const std::string& rooms) {
         if (sum >= draw) return pr.first;
     }
     return 0;
+}
+
+int LogicWorkshopMgr::GetParamConfigId(int updateType) {
+    // By update type: the cover, the module's id, the map's texts, the styles, the module's
+    // texts and version type, the level's music, ground and mushrooms, four unused, then the
+    // ranking's switch, name and counted wins.
+    static constexpr int kIds[] = {100010382, 100020382, 100000384, 100010384, 100020384, 100060382, 100030384,
+                                   100040384, 100050384, 100000382, 100030382, 100040382, 100050382, 0,
+                                   0,         0,         0,         200000383, 400000384, 300000382};
+    constexpr int n = static_cast<int>(sizeof(kIds) / sizeof(kIds[0]));
+    return updateType >= 0 && updateType < n ? kIds[updateType] : 0;
+}
+
+void LogicWorkshopMgr::ParseMapStyleAsEnumIndex(std::vector<int>& out, int mask) {
+    out.clear();
+    if (mask < 1) return;
+    const auto* row = TableConfigs::get<cfg::EnumTypeParamConfig>(kMapStyleEnumParam);
+    if (!row) return;
+    for (std::size_t i = 0; i < row->Choices.size(); ++i) {
+        const auto& c = row->Choices[i];
+        if (c && (util::textToInt(c->Value) & mask) != 0) out.push_back(static_cast<int>(i));
+    }
+}
+
+void LogicWorkshopMgr::GetDataObjectVisibleParamList(int configId, ParamVisibility vis,
+                                                     std::vector<const cfg::ParamConfig*>& out) {
+    const auto* object = TableConfigs::get<cfg::GlobalDataEditorConfig>(configId);
+    if (!object) return;
+    out.clear();
+    for (const auto& p : object->Params)
+        if (p && IsVisibleParam(*p, vis)) out.push_back(p.get());
+}
+
+std::string LogicWorkshopMgr::TranslateEnumValue(int index, const cfg::EnumTypeParamConfig* record) {
+    if (!record || index < 0 || static_cast<std::size_t>(index) >= record->Choices.size()) return {};
+    const auto& c = record->Choices[static_cast<std::size_t>(index)];
+    return c ? c->Label : std::string();
+}
+
+std::string LogicWorkshopMgr::GetDisplayStr(float value, bool decimals, bool percent, bool sign, float scale) {
+    if (!HelpFuncText::IsEqual(scale, 1.0f)) value = value * scale;
+    const char* plus = sign && value > 0 ? "+" : "";
+    const char* pct = percent ? "%" : "";
+    // The widest float with two decimals is 39 digits and a few more characters.
+    char buf[96];
+    if (decimals)
+        std::snprintf(buf, sizeof buf, "%s%.2f%s", plus, static_cast<double>(value), pct);
+    else
+        std::snprintf(buf, sizeof buf, "%s%d%s", plus, korvo_util::saturatingToInt(value >= 0 ? value + 0.5f : value - 0.5f),
+                      pct);
+    return buf;
+}
+
+bool LogicWorkshopMgr::IsPlainFileName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }

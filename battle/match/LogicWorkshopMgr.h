@@ -5,6 +5,7 @@
 // room draw is the one call that touches the battle's random sequence.
 
 #include <string>
+#include <vector>
 
 namespace pto::mapeditor {
 class ParamData;
@@ -12,7 +13,8 @@ class DataInfo;
 }  // namespace pto::mapeditor
 namespace config::mapeditor {
 struct ParamConfig;
-}
+struct EnumTypeParamConfig;
+}  // namespace config::mapeditor
 
 class LogicWorkshopMgr {
 public:
@@ -54,4 +56,22 @@ public:
                                            const pto::mapeditor::DataInfo& saved);
     // "room:weight|room:weight|..." -> a room drawn by weight; a single piece is the room itself.
     static int RandomRoom(const std::string& rooms);
+
+    // ---- lookups the editor panels share (the workshop manager's statics forward to them)
+    static constexpr int kMapStyleEnumParam = 100060382;
+    // The parameter record that edits a map property (the workshop's update type); 0 for none.
+    static int GetParamConfigId(int updateType);
+    // The indices of the map-style choices whose value shares a bit with mask, in list order.
+    static void ParseMapStyleAsEnumIndex(std::vector<int>& out, int mask);
+    // A data object's parameters the given editor shows, in record order; out is untouched
+    // when the object has no record.
+    static void GetDataObjectVisibleParamList(int configId, ParamVisibility vis,
+                                              std::vector<const config::mapeditor::ParamConfig*>& out);
+    // The label of choice index of an enum record; "" for no record or an index outside it.
+    static std::string TranslateEnumValue(int index, const config::mapeditor::EnumTypeParamConfig* record);
+    // A workshop number as the editors show it: scaled (a scale within 0.0001 of 1 is none),
+    // rounded half away from zero or with two decimals, then "%" and a leading "+" on request.
+    static std::string GetDisplayStr(float value, bool decimals, bool percent, bool sign, float scale);
+    // A name that can only be a file inside its folder: no separator, NUL, "." or "..".
+    static bool IsPlainFileName(const std::string& name);
 };

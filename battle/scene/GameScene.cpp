@@ -63,6 +63,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
+#include "session/FilePtoHelper.h"
 #include "session/BattleClock.h"
 #include "session/BattleNet.h"
 #include "session/LogicNet.h"
@@ -149,19 +150,12 @@ float rulesTimeLimit() {
     return rules->GetTimeLimit(rules->curLevel());
 }
 
-// A level file of the workshop's editors, parsed; null (logged) when missing or malformed.
+// A module file of the workshop's editors (one framed record); null (logged) when missing,
+// malformed or of another class.
 template <class T>
 std::unique_ptr<T> readLevelFile(const std::string& path) {
-    const auto bytes = engine::FileUtils::getInstance().getDataFromFile(path);
-    if (!bytes) {
-        engine::log("battle scene: level file '%s' not found", path.c_str());
-        return nullptr;
-    }
-    auto level = std::make_unique<T>();
-    if (!level->ParseFromArray(bytes->data(), static_cast<int>(bytes->size()))) {
-        engine::log("battle scene: level file '%s' does not parse", path.c_str());
-        return nullptr;
-    }
+    std::unique_ptr<T> level(FilePtoHelper::ReadPtoFromFile<T>(path.c_str()));
+    if (!level) engine::log("battle scene: level file '%s' missing or not a %s record", path.c_str(), T().GetTypeName().c_str());
     return level;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "battle/match/DataEditorMgr.h"
+#include "battle/match/LogicWorkshopMgr.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
@@ -279,9 +280,28 @@ void WorkshopMgr::update(float dt) {
 
 // ---- files
 
-bool WorkshopMgr::IsPlainFileName(const std::string& name) {
-    if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
-    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+bool WorkshopMgr::IsPlainFileName(const std::string& name) { return LogicWorkshopMgr::IsPlainFileName(name); }
+
+static_assert(WorkshopMgr::kMapStyleEnumParam == LogicWorkshopMgr::kMapStyleEnumParam);
+
+int WorkshopMgr::GetParamConfigId(int updateType) { return LogicWorkshopMgr::GetParamConfigId(updateType); }
+
+void WorkshopMgr::ParseMapStyleAsEnumIndex(std::vector<int>& out, int mask) {
+    LogicWorkshopMgr::ParseMapStyleAsEnumIndex(out, mask);
+}
+
+void WorkshopMgr::GetDataObjectVisibleParamList(int configId, int visibility,
+                                                std::vector<const config::mapeditor::ParamConfig*>& out) {
+    LogicWorkshopMgr::GetDataObjectVisibleParamList(configId, static_cast<LogicWorkshopMgr::ParamVisibility>(visibility),
+                                                    out);
+}
+
+std::string WorkshopMgr::TranslateEnumValue(int index, const config::mapeditor::EnumTypeParamConfig* record) {
+    return LogicWorkshopMgr::TranslateEnumValue(index, record);
+}
+
+std::string WorkshopMgr::getDisplayStr(float value, bool decimals, bool percent, bool sign, float scale) {
+    return LogicWorkshopMgr::GetDisplayStr(value, decimals, percent, sign, scale);
 }
 
 std::string WorkshopMgr::LocalFilePath(const std::string& name) const {

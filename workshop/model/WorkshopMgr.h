@@ -35,6 +35,11 @@ class SUploadIcon;
 class DetailMapInfo;
 }  // namespace pto::mapeditor
 
+namespace config::mapeditor {
+struct ParamConfig;
+struct EnumTypeParamConfig;
+}  // namespace config::mapeditor
+
 class PlayEditorMgr;
 class DataEditorMgr;
 class MapEditorMgr;
@@ -117,6 +122,16 @@ public:
     std::string NewLocalFileName() const;
     // The sum of the map-style choices' values (the mask of all styles); 0 without the record.
     static int32_t MapStyleAllOfTable();
+
+    // ---- the editor panels' table lookups (the battle's workshop parameters hold them)
+    static int GetParamConfigId(int updateType);
+    static void ParseMapStyleAsEnumIndex(std::vector<int>& out, int mask);
+    // visibility: 1 map editor, 2 data editor, 4 play editor.
+    static void GetDataObjectVisibleParamList(int configId, int visibility,
+                                              std::vector<const config::mapeditor::ParamConfig*>& out);
+    static std::string TranslateEnumValue(int index, const config::mapeditor::EnumTypeParamConfig* record);
+    // The one formatter of workshop numbers (the value panels, lists and play descriptions).
+    static std::string getDisplayStr(float value, bool decimals, bool percent, bool sign, float scale);
 
     // ---- index entries
     static void InitWorkshopMapInfo(Index* index);
