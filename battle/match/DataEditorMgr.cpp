@@ -5,6 +5,7 @@
 
 #include "battle/match/LogicWorkshopMgr.h"
 #include "config/TableConfigs.h"
+#include "engine/base/FileOps.h"
 #include "config/fight/PveRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "events/LogicEventSystem.h"
@@ -531,6 +532,8 @@ void DataEditorMgr::ChangeLevel(int mapLevel) {
 void DataEditorMgr::Init(const std::string& workshopFolder) {
     // Without a workshop folder there is no module folder: nothing is exported.
     moduleFolder_ = workshopFolder.empty() ? std::string() : workshopFolder + kModuleFolderName;
+    if (!moduleFolder_.empty() && !engine::FileOps::createDirectory(moduleFolder_))
+        LogicLogInterface::Log("DataEditorMgr: cannot create %s", moduleFolder_.c_str());
 }
 
 bool DataEditorMgr::ExportLevelData(const std::string& name, const std::string& desc) {

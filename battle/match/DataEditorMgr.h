@@ -60,8 +60,8 @@ public:
     DataEditorMgr(const DataEditorMgr&) = delete;
     DataEditorMgr& operator=(const DataEditorMgr&) = delete;
 
-    // The module folder is the workshop folder followed by "DataMod/"; the installed writer
-    // makes it when it writes the first module.
+    // The module folder, made here: the workshop folder followed by "DataMod/" (none without
+    // a workshop folder).
     void Init(const std::string& workshopFolder);
     const std::string& moduleFolder() const { return moduleFolder_; }
     void ChangeLevel(int mapLevel);
@@ -82,8 +82,8 @@ public:
     void setLevelFileReader(LevelFileReader r) { readLevelFile_ = std::move(r); }
     void setLevelFileWriter(LevelFileWriter w) { writeLevelFile_ = std::move(w); }
     // The current level (only Name and Desc without one) as a module named `name` in the
-    // module folder. A name that is not a plain file name writes nothing. True in every case
-    // but a failure to write is not reported either.
+    // module folder. A name that is not a plain file name writes nothing. Always true: a
+    // failed write is logged, not reported.
     bool ExportLevelData(const std::string& name, const std::string& desc);
 
     // ---- Values. Floats are stored x 100, truncated; `fire` sends the data-changed event.

@@ -6,6 +6,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/LogicWorkshopMgr.h"
 #include "config/TableConfigs.h"
+#include "engine/base/FileOps.h"
 #include "config/common/CommonRecords.h"
 #include "config/fight/PveRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
@@ -27,6 +28,8 @@ void PlayEditorMgr::Init(const std::string& workshopFolder) {
     if (!playMgr_) return;
     playMgr_->Init();
     moduleFolder_ = workshopFolder.empty() ? std::string() : workshopFolder + kModuleFolderName;
+    if (!moduleFolder_.empty() && !engine::FileOps::createDirectory(moduleFolder_))
+        LogicLogInterface::Log("PlayEditorMgr: cannot create %s", moduleFolder_.c_str());
 }
 
 bool PlayEditorMgr::LoadDataFromProto(const pto::mapeditor::PlayEditorData& data) {
@@ -186,8 +189,10 @@ std::string PlayEditorMgr::describe(const pto::mapeditor::DataInfo& entry, int d
                 if (!p.has_subdata()) {
                     value = tipsText(kNoSubDataText);
                     filled = true;
-                } else if (depth + 1 < kMaxDescDepth) {
-                    value = describe(p.subdata(), depth + 1, budget);
+                } else {
+                    // Beyond the depth limit the sub-entry says nothing: a token left standing
+                    // there would be read again, and filled, by every entry above it.
+                    if (depth + 1 < kMaxDescDepth) value = describe(p.subdata(), depth + 1, budget);
                     filled = true;
                 }
                 break;

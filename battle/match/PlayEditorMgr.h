@@ -38,8 +38,8 @@ public:
     PlayEditorMgr(const PlayEditorMgr&) = delete;
     PlayEditorMgr& operator=(const PlayEditorMgr&) = delete;
 
-    // The module folder is the workshop folder followed by "PlayMod/" (none without a
-    // workshop folder); the installed writer makes it when it writes the first module.
+    // The module folder, made here: the workshop folder followed by "PlayMod/" (none without
+    // a workshop folder).
     void Init(const std::string& workshopFolder = std::string());
     const std::string& moduleFolder() const { return moduleFolder_; }
     bool LoadDataFromProto(const pto::mapeditor::PlayEditorData& data);
@@ -53,7 +53,8 @@ public:
     // file name writes nothing. False only without the rule manager.
     bool ExportLevelData(const std::string& name, const std::string& desc);
     // The entry's one-line description: its play's template with "##" as "#" and "#<n>" as
-    // the value of parameter n. A token nothing can fill stays as it is.
+    // the value of parameter n. A token nothing can fill stays as it is; sub-entries deeper
+    // than kMaxDescDepth say nothing.
     std::string GetPlayConfigDesc(const pto::mapeditor::DataInfo& entry) const;
     // Rank-rule changes go to the victory rules while the current level is in victory mode.
     void SetParamData(LogicPlayMgr::PlayType type, int entry, int param, int enumIndex);
