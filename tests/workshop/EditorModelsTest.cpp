@@ -416,6 +416,7 @@ TEST_F(EditorModelsTest, ModulesRoundTripThroughTheirFolders) {
     EXPECT_EQ(rread->name(), "mine");
     EXPECT_EQ(rread->desc(), "my rules");
     ASSERT_EQ(rread->classificationlist_size(), 2);
+    ASSERT_GT(rread->classificationlist(0).datalist_size(), 0);
     EXPECT_EQ(rread->classificationlist(0).datalist(0).paramlist(1).value(), 4200);
     PlayEditorMgr again;
     useModuleFiles(again);

@@ -33,7 +33,7 @@ constexpr int kAI = 40383;      // V_B_AI, hidden from the data editor, default 
 constexpr int kAlive = 50383;   // A_B_Alive, default off
 // Play parameters.
 constexpr int kPlain = 60381;   // a number without flags
-constexpr int kCount = 65381;   // another
+constexpr int kCount = 100381;  // another
 constexpr int kRate = 70381;    // percent with decimals at scale 100
 constexpr int kWords = 80384;   // a text
 // Data objects.
