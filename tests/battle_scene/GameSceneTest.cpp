@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "battle/match/BattleDataManager.h"
+#include "battle/match/DataEditorMgr.h"
 #include "battle/match/LogicPlayMgr.h"
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayEditorMgr.h"
@@ -37,6 +38,10 @@
 #include "battle/ui/ResultScreenChoice.h"
 #include "config/Role/RewardRecords.h"
 #include "config/fight/GameModeRecords.h"
+#include "config/fight/PveRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "session/FilePtoHelper.h"
 #include "net/ProtocolMap.h"
 #include "net/enet/Enet.h"
 #include "net/ini/ReadIniConfig.h"
@@ -1097,6 +1102,72 @@ TEST_F(GameSceneTest, WorkshopStepsAtEntryAndAtEachLevel) {
     engine::Director::getInstance().reset();
     RoleInfoManager::s_Instance.m_mapInfo.roomFlag = false;
     SceneWorkshops::install(nullptr);
+}
+
+TEST_F(GameSceneTest, APveLevelReadsTheRulesAndDataOfItsModuleFiles) {
+    // Module files are framed records, as the workshop writes them.
+    const auto dir = std::filesystem::temp_directory_path() / ("tresk-scene-levels-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    constexpr int kStage = 9901, kSpeedParam = 9990381;
+    auto* speed = new config::mapeditor::ValueTypeParamConfig();
+    speed->Id = kSpeedParam;
+    speed->Key = "V_F_Speed";
+    speed->Max = 10.0f;
+    zeph::xconf::TableConfigs::registerConf(config::mapeditor::ValueTypeParamConfig::runtime_typeid(), speed);
+    auto* stage = new config::fight::PVELevelConfig();
+    stage->Id = kStage;
+    stage->Name = "Stage 9901";
+    stage->PlayFile = (dir / "9901.play").string();
+    stage->DataFile = (dir / "9901.data").string();
+    zeph::xconf::TableConfigs::registerConf(config::fight::PVELevelConfig::runtime_typeid(), stage);
+    pto::mapeditor::PlayEditorLevelData rules;
+    rules.set_desc("rules from the file");
+    ASSERT_TRUE(FilePtoHelper::WritePtoToFile(stage->PlayFile.c_str(), &rules));
+    pto::mapeditor::DataEditorLevelData values;
+    auto* v = values.add_datalist();
+    v->set_type(3);
+    v->set_key("V_F_Speed");
+    v->set_value(400);
+    ASSERT_TRUE(FilePtoHelper::WritePtoToFile(stage->DataFile.c_str(), &values));
+
+    struct Workshop : SceneWorkshop {
+        PlayEditorMgr play;
+        DataEditorMgr data;
+        PlayEditorMgr* playEditor() override { return &play; }
+        DataEditorMgr* dataEditor() override { return &data; }
+        void changeLevel(int index) override {
+            play.ChangeLevel(index);
+            data.ChangeLevel(index);
+        }
+    } workshop;
+    pto::mapeditor::PlayEditorData playDoc;
+    playDoc.add_datalist();
+    playDoc.add_datalist()->set_pvelevelid(kStage);
+    pto::mapeditor::DataEditorData dataDoc;
+    dataDoc.add_datalist();
+    dataDoc.add_datalist()->set_pvelevelid(kStage);
+    for (uint32_t i : {0u, 1u}) {
+        playDoc.add_levellist(i);
+        dataDoc.add_levellist(i);
+    }
+    workshop.play.Init();
+    ASSERT_TRUE(workshop.play.LoadDataFromProto(playDoc));
+    ASSERT_TRUE(workshop.data.LoadDataFromProto(dataDoc));
+    SceneWorkshops::swap(&workshop);
+    RoleInfoManager::s_Instance.m_mapInfo.roomFlag = true;
+    GameScene* scene = show(true);
+    start(scene);
+    scene->ChangeLevel(1);
+    const LogicPlayMgr::LevelData* level = workshop.play.GetPlayMgr()->curLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->playData, nullptr);
+    EXPECT_EQ(level->playData->desc(), "rules from the file");
+    EXPECT_EQ(level->playData->name(), "Stage 9901");
+    EXPECT_EQ(workshop.data.GetDataValue_Float(workshop.data.curLevel(), "V_F_Speed"), 4.0f);
+    engine::Director::getInstance().reset();
+    RoleInfoManager::s_Instance.m_mapInfo.roomFlag = false;
+    SceneWorkshops::install(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GameSceneTest, TheClockTheMusicAndTheSpectatorPause) {
