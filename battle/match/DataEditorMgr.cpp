@@ -537,19 +537,13 @@ void DataEditorMgr::Init(const std::string& workshopFolder) {
 }
 
 bool DataEditorMgr::ExportLevelData(const std::string& name, const std::string& desc) {
-    if (!LogicWorkshopMgr::IsPlainFileName(name)) {
-        LogicLogInterface::Log("DataEditorMgr: module name \"%s\" is not a file name; nothing exported", name.c_str());
-        return true;
-    }
-    if (moduleFolder_.empty()) {
-        LogicLogInterface::Log("DataEditorMgr: no module folder; module \"%s\" not exported", name.c_str());
-        return true;
-    }
+    const std::string path = LogicWorkshopMgr::ModuleFilePath(moduleFolder_, name, "DataEditorMgr");
+    if (path.empty()) return true;
     pto::mapeditor::DataEditorLevelData out;
     SaveCurLvlToProto(&out);
     out.set_name(name);
     out.set_desc(desc);
-    if (!writeLevelFile_ || !writeLevelFile_(moduleFolder_ + name, out))
+    if (!writeLevelFile_ || !writeLevelFile_(path, out))
         LogicLogInterface::Log("DataEditorMgr: module \"%s\" not written", name.c_str());
     return true;
 }

@@ -7,6 +7,7 @@
 #include "battle/model/RandNum.h"
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "events/LogicLog.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "util/HelpFuncText.h"
 #include "util/SaturatingCast.h"
@@ -274,4 +275,16 @@ std::string LogicWorkshopMgr::GetDisplayStr(float value, bool decimals, bool per
 bool LogicWorkshopMgr::IsPlainFileName(const std::string& name) {
     if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
     return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string LogicWorkshopMgr::ModuleFilePath(const std::string& folder, const std::string& name, const char* owner) {
+    if (!IsPlainFileName(name)) {
+        LogicLogInterface::Log("%s: module name \"%s\" is not a file name; nothing exported", owner, name.c_str());
+        return {};
+    }
+    if (folder.empty()) {
+        LogicLogInterface::Log("%s: no module folder; module \"%s\" not exported", owner, name.c_str());
+        return {};
+    }
+    return folder + name;
 }

@@ -74,4 +74,7 @@ public:
     static std::string GetDisplayStr(float value, bool decimals, bool percent, bool sign, float scale);
     // A name that can only be a file inside its folder: no separator, NUL, "." or "..".
     static bool IsPlainFileName(const std::string& name);
+    // The path of an exported module: folder + name, or "" (logged as `owner`'s) when there is
+    // no folder or the name is not a plain file name.
+    static std::string ModuleFilePath(const std::string& folder, const std::string& name, const char* owner);
 };

@@ -104,20 +104,14 @@ void PlayEditorMgr::InitBattleMgr() {
 
 bool PlayEditorMgr::ExportLevelData(const std::string& name, const std::string& desc) {
     if (!playMgr_) return false;
-    if (!LogicWorkshopMgr::IsPlainFileName(name)) {
-        LogicLogInterface::Log("PlayEditorMgr: module name \"%s\" is not a file name; nothing exported", name.c_str());
-        return true;
-    }
-    if (moduleFolder_.empty()) {
-        LogicLogInterface::Log("PlayEditorMgr: no module folder; module \"%s\" not exported", name.c_str());
-        return true;
-    }
+    const std::string path = LogicWorkshopMgr::ModuleFilePath(moduleFolder_, name, "PlayEditorMgr");
+    if (path.empty()) return true;
     LogicPlayMgr::LevelData* level = playMgr_->curLevel();
     pto::mapeditor::PlayEditorLevelData bare;
     pto::mapeditor::PlayEditorLevelData* data = level && level->playData ? level->playData.get() : &bare;
     data->set_name(name);
     data->set_desc(desc);
-    if (!writeLevelFile_ || !writeLevelFile_(moduleFolder_ + name, *data))
+    if (!writeLevelFile_ || !writeLevelFile_(path, *data))
         LogicLogInterface::Log("PlayEditorMgr: module \"%s\" not written", name.c_str());
     return true;
 }

@@ -20,6 +20,7 @@
 #include "config/mapeditor/MapEditorRecords.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "session/FilePtoHelper.h"
+#include "tests/workshop/WorkshopTables.h"
 
 namespace editortables {
 
@@ -53,13 +54,7 @@ constexpr int kOffText = 20211;
 constexpr int kPve = 5;
 constexpr int kOtherPve = 6;
 
-template <class T>
-T* addRow(int id) {
-    auto* r = new T();
-    r->Id = id;
-    zeph::xconf::TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
+using workshoptables::addRow;
 
 inline cfg::ValueTypeParamConfig* number(int id, const char* key, float lo, float hi, float def, int mask) {
     auto* r = addRow<cfg::ValueTypeParamConfig>(id);
