@@ -12,6 +12,7 @@
 #include "config/fight/PveRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "tests/workshop/EditorTables.h"
 
 using namespace battletest;
 namespace me = config::mapeditor;
@@ -20,16 +21,9 @@ namespace {
 
 constexpr int kSpeed = 10381, kDamage = 20381, kMode = 30382, kAI = 40383, kHidden = 50381;
 
-class Changes : public ILogicEventHandler {
-public:
-    explicit Changes(LogicEventSet& set) {
-        set.RegisterCallback(this, [this](const LogicEventArgs&) {
-            ++count;
-            return true;
-        });
-    }
-    int count = 0;
-};
+using Changes = editortables::ChangeCounter;
+using editortables::number;
+using editortables::object;
 
 void addDataInfo(pto::mapeditor::DataEditorLevelData& l, int type, const std::string& key, int value,
                  std::vector<int> array = {}) {
@@ -74,22 +68,6 @@ protected:
         mgr.reset();
         changes.reset();
         WorldTest::TearDown();
-    }
-    static void number(int id, const char* key, float lo, float hi, float def, int mask) {
-        auto* r = addRow<me::ValueTypeParamConfig>(id);
-        r->Key = key;
-        r->Min = lo;
-        r->Max = hi;
-        r->Default = def;
-        r->VisibleMask = mask;
-    }
-    static void object(int id, int type, std::initializer_list<int> params) {
-        auto* o = addRow<me::GlobalDataEditorConfig>(id);
-        o->DataType = type;
-        for (int p : params) {
-            o->Params.push_back(std::make_unique<me::ParamConfig>());
-            o->Params.back()->ParamId = p;
-        }
     }
     std::unique_ptr<Changes> changes;
     std::unique_ptr<DataEditorMgr> mgr;

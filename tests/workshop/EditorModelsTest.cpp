@@ -26,16 +26,7 @@ using pto::mapeditor::PlayEditorLevelData;
 
 namespace {
 
-class Changes : public ILogicEventHandler {
-public:
-    explicit Changes(LogicEventSet& set) {
-        set.RegisterCallback(this, [this](const LogicEventArgs&) {
-            ++count;
-            return true;
-        });
-    }
-    int count = 0;
-};
+using Changes = ChangeCounter;
 
 std::string bytesOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

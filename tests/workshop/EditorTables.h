@@ -18,6 +18,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/fight/PveRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "events/LogicEventSet.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "session/FilePtoHelper.h"
 #include "tests/workshop/WorkshopTables.h"
@@ -146,24 +147,26 @@ inline void registerTables(const std::string& folder) {
 }
 
 // Readers and writers over the framed module files, as the workshop installs them.
-inline void useModuleFiles(DataEditorMgr& data) {
-    data.setLevelFileReader([](const std::string& path) {
-        return std::unique_ptr<pto::mapeditor::DataEditorLevelData>(
-            FilePtoHelper::ReadPtoFromFile<pto::mapeditor::DataEditorLevelData>(path.c_str()));
-    });
-    data.setLevelFileWriter([](const std::string& path, const pto::mapeditor::DataEditorLevelData& level) {
-        return FilePtoHelper::WritePtoToFile(path.c_str(), &level);
-    });
+template <class Level, class Editor>
+void useFramedFiles(Editor& editor) {
+    editor.setLevelFileReader(
+        [](const std::string& path) { return std::unique_ptr<Level>(FilePtoHelper::ReadPtoFromFile<Level>(path.c_str())); });
+    editor.setLevelFileWriter(
+        [](const std::string& path, const Level& level) { return FilePtoHelper::WritePtoToFile(path.c_str(), &level); });
 }
+inline void useModuleFiles(DataEditorMgr& data) { useFramedFiles<pto::mapeditor::DataEditorLevelData>(data); }
+inline void useModuleFiles(PlayEditorMgr& play) { useFramedFiles<pto::mapeditor::PlayEditorLevelData>(play); }
 
-inline void useModuleFiles(PlayEditorMgr& play) {
-    play.setLevelFileReader([](const std::string& path) {
-        return std::unique_ptr<pto::mapeditor::PlayEditorLevelData>(
-            FilePtoHelper::ReadPtoFromFile<pto::mapeditor::PlayEditorLevelData>(path.c_str()));
-    });
-    play.setLevelFileWriter([](const std::string& path, const pto::mapeditor::PlayEditorLevelData& level) {
-        return FilePtoHelper::WritePtoToFile(path.c_str(), &level);
-    });
-}
+// Counts the fires of one event set.
+class ChangeCounter : public ILogicEventHandler {
+public:
+    explicit ChangeCounter(LogicEventSet& set) {
+        set.RegisterCallback(this, [this](const LogicEventArgs&) {
+            ++count;
+            return true;
+        });
+    }
+    int count = 0;
+};
 
 }  // namespace editortables
