@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "data/guild/ClanDataManager.h"
@@ -32,11 +33,14 @@ ClanDataManager::Members sampleMembers(int n) {
 void BM_StoreSortMemberList(benchmark::State& state) {
     const ClanDataManager::Members sample = sampleMembers(static_cast<int>(state.range(0)));
     ClanDataManager& store = ClanDataManager::s_Instance;
+    // The last round's copy is dropped untimed too: freeing 300 records is no part of the sort.
+    std::unique_ptr<ClanDataManager::Members> members;
     for (auto _ : state) {
         state.PauseTiming();
-        ClanDataManager::Members members(sample);
+        members.reset();
+        members = std::make_unique<ClanDataManager::Members>(sample);
         state.ResumeTiming();
-        store.sortMemberList(&members);
+        store.sortMemberList(&*members);
         benchmark::DoNotOptimize(store.memberFriendList.data());
     }
 }
@@ -59,15 +63,17 @@ BENCHMARK(BM_StableSortOfPointers)->Arg(100)->Arg(300);
 // pointers replaced.
 void BM_CopyingSort(benchmark::State& state) {
     const ClanDataManager::Members sample = sampleMembers(static_cast<int>(state.range(0)));
+    std::unique_ptr<ClanDataManager::Members> members;
     for (auto _ : state) {
         state.PauseTiming();
-        ClanDataManager::Members members(sample);
+        members.reset();
+        members = std::make_unique<ClanDataManager::Members>(sample);
         state.ResumeTiming();
-        std::vector<pto::guild::PBGuildMemberInfo> copies(members.begin(), members.end());
+        std::vector<pto::guild::PBGuildMemberInfo> copies(members->begin(), members->end());
         korvo_util::sort(copies.begin(), copies.end(), ClanDataManager::lessMember);
-        members.Clear();
-        for (const auto& m : copies) *members.Add() = m;
-        benchmark::DoNotOptimize(members.data());
+        members->Clear();
+        for (const auto& m : copies) *members->Add() = m;
+        benchmark::DoNotOptimize(members->data());
     }
 }
 BENCHMARK(BM_CopyingSort)->Arg(100)->Arg(300);

@@ -124,4 +124,19 @@ void sort(It first, It last, Pr less) {
     _Sort(first, last, last - first, less);
 }
 
+// The same order as sort for any strict weak order, each element placed after the last one
+// not greater than it, found by halving: log n compares an element instead of up to n. For
+// lists whose compares cost more than moving their elements.
+template <class It, class Pr>
+void binaryInsertionSort(It first, It last, Pr less) {
+    if (first == last) return;
+    for (It next = first; ++next != last;) {
+        It pos = std::upper_bound(first, next, *next, less);
+        if (pos == next) continue;
+        auto val = std::move(*next);
+        std::move_backward(pos, next, std::next(next));
+        *pos = std::move(val);
+    }
+}
+
 }  // namespace korvo_util

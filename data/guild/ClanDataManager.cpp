@@ -186,7 +186,7 @@ struct MemberKey {
 };
 
 // The members are reordered by their pointers: the same stable order as sorting copies, with
-// no record copied.
+// no record copied, and the insertion points found by halving.
 void ClanDataManager::sortMemberList(Members* members) {
     if (members == nullptr) return;
     memberFriendList.clear();
@@ -194,9 +194,13 @@ void ClanDataManager::sortMemberList(Members* members) {
     std::vector<MemberKey> keys;
     keys.reserve(static_cast<size_t>(members->size()));
     for (auto it = members->pointer_begin(); it != members->pointer_end(); ++it) keys.emplace_back(*it);
-    korvo_util::sort(keys.begin(), keys.end(), [](const MemberKey& a, const MemberKey& b) { return a < b; });
+    // Positions move, not keys: an insertion shifts a run of small numbers.
+    std::vector<uint32_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    korvo_util::binaryInsertionSort(order.begin(), order.end(),
+                                    [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
     auto slot = members->pointer_begin();
-    for (const MemberKey& k : keys) *slot++ = k.member;
+    for (uint32_t i : order) *slot++ = keys[i].member;
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
     memberFriendList.reserve(keys.size());
     for (const auto& m : *members)

@@ -91,3 +91,39 @@ TEST(KorvoSort, PartitionSplitsAroundTheMedian) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KorvoSort, HalvingInsertionGivesTheSameOrderWithFewerCompares) {
+    std::mt19937 rng(5);
+    for (int n : {0, 1, 2, 3, 17, 64, 300}) {
+        for (int keys : {1, 4, 1000}) {
+            std::vector<Row> rows;
+            for (int i = 0; i < n; ++i) rows.push_back({static_cast<int>(rng() % keys), i});
+            std::vector<Row> plain = rows;
+            long plainCalls = 0, halvingCalls = 0;
+            korvo_util::sort(plain.begin(), plain.end(), [&](const Row& a, const Row& b) {
+                ++plainCalls;
+                return byKey(a, b);
+            });
+            korvo_util::binaryInsertionSort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+                ++halvingCalls;
+                return byKey(a, b);
+            });
+            ASSERT_EQ(rows.size(), plain.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i].order, plain[i].order) << "n " << n << " keys " << keys << " at " << i;
+            }
+            if (n == 300 && keys == 1000) {
+                EXPECT_LT(halvingCalls * 5, plainCalls);
+            }
+        }
+    }
+    std::vector<std::unique_ptr<int>> owned;
+    for (int v : {3, 1, 2}) owned.push_back(std::make_unique<int>(v));
+    korvo_util::binaryInsertionSort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return *a < *b; });
+    EXPECT_EQ(*owned[0], 1);
+    EXPECT_EQ(*owned[2], 3);
+}
+
+}  // namespace
