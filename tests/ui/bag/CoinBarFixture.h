@@ -22,8 +22,8 @@
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
-#include "engine/media/SpriteFrame.h"
 #include "engine/Ref.h"
+#include "engine/media/SpriteFrame.h"
 #include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
 #include "tests/support/LogicMessages.h"
@@ -48,15 +48,16 @@ struct Lobby : ui::neighbours::LobbyMatchCalls {
 struct Features : ui::neighbours::LobbyFeatureCalls {
     std::vector<std::string> calls;
     void openNewStore(int tab, int sub, int item, bool flag) override {
-        calls.push_back("store " + std::to_string(tab) + " " + std::to_string(sub) + " " + std::to_string(item) +
-                        (flag ? " true" : " false"));
+        calls.push_back("store " + std::to_string(tab) + " " + std::to_string(sub) + " " +
+                        std::to_string(item) + (flag ? " true" : " false"));
     }
 };
 
 struct Jumps : ui::neighbours::LobbyJumpCalls {
     std::vector<std::string> calls;
     void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override {
-        calls.push_back(std::to_string(code) + " '" + parameter + "'" + (node == nullptr ? " null" : " node"));
+        calls.push_back(std::to_string(code) + " '" + parameter + "'" +
+                        (node == nullptr ? " null" : " node"));
     }
 };
 
@@ -92,8 +93,8 @@ protected:
     static constexpr int kCoinMoney = 2;
 
     CoinBarTest() {
-        for (int id : {5024, 5025, 5026, 5027, 5028, 5029, 5032, 5033, 5034, 5035, 5040, 5041, 5042, 5043, 5058,
-                       10906, 245, 10820, 10821})
+        for (int id : {5024, 5025, 5026, 5027, 5028, 5029, 5032, 5033, 5034, 5035, 5040, 5041, 5042, 5043,
+                       5058, 10906, 245, 10820, 10821})
             tresk::testsupport::addUiText(id, "T" + std::to_string(id));
         tresk::testsupport::addUiText(10905, "#1 days");
         tresk::testsupport::addUiText(5039, "coins #1/#2");
@@ -110,9 +111,10 @@ protected:
         // Every icon of the type table is a frame of a loaded sheet.
         const std::string sheet = (h.scratchDir() / "coins.png").string();
         std::ofstream(sheet) << "picture";
-        for (const char* name : {"coin_0.png", "coin_1.png", "coin_2.png", "coin_4.png", "coin_5.png", "coin_6.png",
-                                 "coin_7.png", "coin_21.png", "coin_22.png", "wi_icon-low_a.png",
-                                 "wi_icon-high_a.png", "icon_chicken.png", "icon_world.png", "slot_small.png"})
+        for (const char* name :
+             {"coin_0.png", "coin_1.png", "coin_2.png", "coin_4.png", "coin_5.png", "coin_6.png",
+              "coin_7.png", "coin_21.png", "coin_22.png", "wi_icon-low_a.png", "wi_icon-high_a.png",
+              "icon_chicken.png", "icon_world.png", "slot_small.png"})
             if (auto* frame = engine::SpriteFrame::create(sheet, engine::Rect(0, 0, 40, 40)))
                 engine::SpriteFrameCache::getInstance().addSpriteFrame(frame, name);
     }
@@ -186,9 +188,10 @@ protected:
     // The currency items as consumables the item store refreshes, named after their ids; all
     // but `skip`.
     static void currencyRows(int skip = 0) {
-        for (int id : {ItemManager::kCoin, ItemManager::kBooty, ItemManager::kDragonCoin, ItemManager::kChickenCoin,
-                       CoinBar::kChickenKeyItem, CoinBar::kExpMushItem, ItemManager::kGem, ItemManager::kJade,
-                       CoinBar::kCubeItem, CoinBar::kSlotRewardItem, CoinBar::kStaminaItem, kLotteryItem}) {
+        for (int id :
+             {ItemManager::kCoin, ItemManager::kBooty, ItemManager::kDragonCoin, ItemManager::kChickenCoin,
+              CoinBar::kChickenKeyItem, CoinBar::kExpMushItem, ItemManager::kGem, ItemManager::kJade,
+              CoinBar::kCubeItem, CoinBar::kSlotRewardItem, CoinBar::kStaminaItem, kLotteryItem}) {
             if (id == skip) continue;
             auto* r = new config::item::BaseItemConfig();
             r->Id = id;
@@ -211,7 +214,9 @@ protected:
             bagtest::itemRow(id, "Shop " + std::to_string(id), kCoinMoney, 10);
     }
 
-    static void fire(LogicEventSet& set, const LogicEventArgs& args = LogicEventArgs()) { set.FireEvent(args, true); }
+    static void fire(LogicEventSet& set, const LogicEventArgs& args = LogicEventArgs()) {
+        set.FireEvent(args, true);
+    }
     static void rewardClosed(int coins, int booty) {
         Int3Args a;
         a.value1 = coins;

@@ -120,7 +120,8 @@ TEST_F(CoinBarTest, EachTypeShowsItsIconTipsWidgetsAndPlus) {
         EXPECT_FALSE(cl->getChildByName("Tips")->isVisible());
         EXPECT_EQ(percentOf(cl->getChildByName("Bar")), c.type == 3 ? 100.f : 0.f);  // no level rows: full
         ASSERT_NE(CoinBar::typeRow(c.type), nullptr);
-        EXPECT_EQ(CoinBar::typeRow(c.type)->plus, std::string(c.widgets).find("Btn_Add") != std::string::npos);
+        EXPECT_EQ(CoinBar::typeRow(c.type)->plus,
+                  std::string(c.widgets).find("Btn_Add") != std::string::npos);
     }
     EXPECT_EQ(CoinBar::typeRow(0), nullptr);
     EXPECT_EQ(CoinBar::typeRow(15), nullptr);
@@ -143,10 +144,11 @@ TEST_F(CoinBarTest, StoreMessagesReachEveryCellOfTheirType) {
         int item;
     };
     currencyRows();
-    for (const Case c : {Case{1, kCoin}, Case{2, kBooty}, Case{5, kLotteryItem}, Case{6, ItemManager::kChickenCoin},
-                         Case{7, ItemManager::kDragonCoin}, Case{8, CoinBar::kChickenKeyItem},
-                         Case{9, CoinBar::kExpMushItem}, Case{10, ItemManager::kGem}, Case{11, ItemManager::kJade},
-                         Case{13, CoinBar::kCubeItem}, Case{14, CoinBar::kSlotRewardItem}}) {
+    for (const Case c :
+         {Case{1, kCoin}, Case{2, kBooty}, Case{5, kLotteryItem}, Case{6, ItemManager::kChickenCoin},
+          Case{7, ItemManager::kDragonCoin}, Case{8, CoinBar::kChickenKeyItem},
+          Case{9, CoinBar::kExpMushItem}, Case{10, ItemManager::kGem}, Case{11, ItemManager::kJade},
+          Case{13, CoinBar::kCubeItem}, Case{14, CoinBar::kSlotRewardItem}}) {
         SCOPED_TRACE(c.type);
         showBar(0, c.type, c.type);
         syncItems({{c.item, 40 + c.type}});
@@ -167,9 +169,10 @@ TEST_F(CoinBarTest, AnAnimatedWriteCountsUpOnlyFromAWrittenAmountMoreThanOneBelo
         bool countsUp;
     };
     currencyRows();
-    for (const Case c : {Case{"a rise of one", true, 500, 501, false}, Case{"a rise of two", true, 500, 502, true},
-                         Case{"never written", true, -1, 600, false}, Case{"gains not animated", false, 500, 600, false},
-                         Case{"a fall", true, 500, 400, false}}) {
+    for (const Case c :
+         {Case{"a rise of one", true, 500, 501, false}, Case{"a rise of two", true, 500, 502, true},
+          Case{"never written", true, -1, 600, false}, Case{"gains not animated", false, 500, 600, false},
+          Case{"a fall", true, 500, 400, false}}) {
         SCOPED_TRACE(c.what);
         if (bar) bar->removeFromParent();
         bar.reset();
@@ -203,7 +206,8 @@ TEST_F(CoinBarTest, WithUpdatesOffMoneyEventsWaitAndSwitchingOnRefreshesTheMoney
     syncItems({{ItemManager::kChickenCoin, 6}, {ItemManager::kDragonCoin, 7}});
     EXPECT_EQ(num(cell(0)), "0");
     EXPECT_EQ(num(cell(1)), "0");
-    ItemManager::s_pItemManager.m_items[CoinBar::kSlotRewardItem] = std::make_unique<Item>(CoinBar::kSlotRewardItem, 14);
+    ItemManager::s_pItemManager.m_items[CoinBar::kSlotRewardItem] =
+        std::make_unique<Item>(CoinBar::kSlotRewardItem, 14);
     bar->setUpdateView(true);
     EXPECT_EQ(num(cell(0)), "6");
     EXPECT_EQ(num(cell(1)), "7");
@@ -224,11 +228,11 @@ TEST_F(CoinBarTest, TheLevelCellShowsTheShareOfTheLevelReached) {
     levelRow(8, 3000);
     levelRow(9, 3000);
     // 268435461 * 10000 + 100 wraps in 32 bits onto row 50100 and its next onto 60100.
-    for (const Case c : {Case{"below the start", 5, 900, 0.f, "-100/1000"}, Case{"half way", 5, 1500, 50.f, "500/1000"},
-                         Case{"beyond the next start", 5, 2500, 100.f, "1500/1000"},
-                         Case{"no rows", 7, 10, 100.f, "T5058"},
-                         Case{"ids beyond the int range", 268435461u, 1500, 100.f, "T5058"},
-                         Case{"equal starts", 8, 3000, 100.f, "0/0"}}) {
+    for (const Case c :
+         {Case{"below the start", 5, 900, 0.f, "-100/1000"}, Case{"half way", 5, 1500, 50.f, "500/1000"},
+          Case{"beyond the next start", 5, 2500, 100.f, "1500/1000"}, Case{"no rows", 7, 10, 100.f, "T5058"},
+          Case{"ids beyond the int range", 268435461u, 1500, 100.f, "T5058"},
+          Case{"equal starts", 8, 3000, 100.f, "0/0"}}) {
         SCOPED_TRACE(c.what);
         syncRole(c.level, c.exp);
         showBar(3, 0, 0);
@@ -395,9 +399,9 @@ TEST_F(CoinBarTest, ShopRoutesOpenTheirDialogOnTheLobbyOnly) {
     shopRows();
     for (const Case c : {Case{1, "BuyConform", "Birth_CoinBar", BuyConform::BuyItem_Mushroom},
                          Case{5, "BuyConform", "Birth", BuyConform::BuyItem_Mushroom},
-                         Case{10, "BuyPetGem", "Birth_CoinBar", 1}, Case{11, "BuyPetJade", "Birth_CoinBar", 2},
-                         Case{13, "CUBE", "Birth_CoinBar", 3}, Case{14, "BuyConform", "Birth_CoinBar", 6},
-                         Case{12, "BuyPhysicalView", "", -1}}) {
+                         Case{10, "BuyPetGem", "Birth_CoinBar", 1},
+                         Case{11, "BuyPetJade", "Birth_CoinBar", 2}, Case{13, "CUBE", "Birth_CoinBar", 3},
+                         Case{14, "BuyConform", "Birth_CoinBar", 6}, Case{12, "BuyPhysicalView", "", -1}}) {
         SCOPED_TRACE(c.type);
         showBar(0, 0, c.type);
         lobby.main = nullptr;
@@ -496,8 +500,9 @@ TEST_F(CoinBarTest, AMarkedShortagePresetsTheMissingCountAndAPressByHandClearsIt
     };
     shopRows();
     currencyRows();
-    for (const Case c : {Case{"capped at the maximum", 8, 0, 1, 50, 5}, Case{"below the maximum", 8, 0, 1, 1000, 7},
-                         Case{"the discounted price", 8, 3, 1, 1000, 2}, Case{"none missing", 8, 0, 9, 1000, 1}}) {
+    for (const Case c :
+         {Case{"capped at the maximum", 8, 0, 1, 50, 5}, Case{"below the maximum", 8, 0, 1, 1000, 7},
+          Case{"the discounted price", 8, 3, 1, 1000, 2}, Case{"none missing", 8, 0, 9, 1000, 1}}) {
         SCOPED_TRACE(c.what);
         pets.plans.clear();
         auto& plan = pets.plans.emplace_back();
@@ -565,8 +570,8 @@ TEST_F(CoinBarTest, TheCountUpAddsNinePercentOfWhatIsLeftPlusOneEachFrame) {
         std::vector<int> firstSteps;
     };
     currencyRows();
-    for (const Case& c : {Case{100, 30, {10, 9, 8, 7, 6, 6, 5, 5, 4}}, Case{1000, 54, {91, 82, 75}},
-                          Case{2, 2, {1, 1}}}) {
+    for (const Case& c :
+         {Case{100, 30, {10, 9, 8, 7, 6, 6, 5, 5, 4}}, Case{1000, 54, {91, 82, 75}}, Case{2, 2, {1, 1}}}) {
         SCOPED_TRACE(c.gain);
         syncItems({{kCoin, 500 + c.gain}});
         showBar(0, 1, 1);
@@ -683,6 +688,37 @@ TEST_F(CoinBarTest, ANumberEventWithoutAPositiveDifferenceShowsNothing) {
     bar->CoinAnimationSpineEventCallback(nullptr, named("something_else"));
     EXPECT_FALSE(shownAt(cell(0), "ValueUp"));
     EXPECT_TRUE(sounds.played.empty());
+}
+
+}  // namespace coinbartest
+
+namespace coinbartest {
+
+TEST_F(CoinBarTest, TheIconScalesFollowTheSendersCellAndANullSenderIsIgnored) {
+    showBar(0, 0, 1);
+    engine::Node* hot = cell(0)->getChildByName("Btn_Hot");
+    engine::Node* icon = cell(0)->getChildByPath("Bar/Icon");
+    bar->scaleBarButtonMax(nullptr);
+    bar->scaleBarButtonMin(nullptr);
+    bar->scaleBarButtonReset(nullptr);
+    EXPECT_EQ(icon->getNumberOfRunningActions(), 0u);
+    struct Case {
+        void (CoinBar::*scale)(engine::Ref*);
+        float after;
+    };
+    for (const Case c : {Case{&CoinBar::scaleBarButtonMax, 1.0f}, Case{&CoinBar::scaleBarButtonMin, 0.9f}}) {
+        icon->setScale(0.5f);
+        (bar.get()->*c.scale)(hot);
+        h.frames(6);
+        EXPECT_FLOAT_EQ(icon->getScaleX(), c.after);
+    }
+    icon->setScale(0.5f);
+    bar->scaleBarButtonMax(hot);
+    bar->scaleBarButtonReset(hot);
+    EXPECT_EQ(icon->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(icon->getScaleX(), 0.9f);
+    bar->hide();
+    EXPECT_EQ(bar->getParent(), nullptr);
 }
 
 }  // namespace coinbartest

@@ -556,21 +556,28 @@ void CoinBar::touchSpace(engine::Ref*, TouchEventType type) {
 
 void CoinBar::hide() { removeFromParent(); }
 
-void CoinBar::scaleBarButtonMax(engine::Ref* sender) {
+namespace coinbar {
+
+// The icon of the cell a button sits in; null for a null sender.
+engine::Node* senderIcon(engine::Ref* sender) {
     auto* n = dynamic_cast<engine::Node*>(sender);
-    if (engine::Node* icon = n != nullptr ? nodes::child(n->getParent(), "Bar/Icon") : nullptr)
+    return n != nullptr ? nodes::child(n->getParent(), "Bar/Icon") : nullptr;
+}
+
+}  // namespace coinbar
+
+void CoinBar::scaleBarButtonMax(engine::Ref* sender) {
+    if (engine::Node* icon = coinbar::senderIcon(sender))
         icon->runAction(engine::ScaleTo::create(0.1f, 1.0f));
 }
 
 void CoinBar::scaleBarButtonMin(engine::Ref* sender) {
-    auto* n = dynamic_cast<engine::Node*>(sender);
-    if (engine::Node* icon = n != nullptr ? nodes::child(n->getParent(), "Bar/Icon") : nullptr)
+    if (engine::Node* icon = coinbar::senderIcon(sender))
         icon->runAction(engine::ScaleTo::create(0.1f, 0.9f));
 }
 
 void CoinBar::scaleBarButtonReset(engine::Ref* sender) {
-    auto* n = dynamic_cast<engine::Node*>(sender);
-    if (engine::Node* icon = n != nullptr ? nodes::child(n->getParent(), "Bar/Icon") : nullptr) {
+    if (engine::Node* icon = coinbar::senderIcon(sender)) {
         icon->stopAllActions();
         icon->setScale(0.9f);
     }
