@@ -111,6 +111,7 @@ void installLinks() {
     installBattleResultAnswer();
     installBattleDataNeighbourAnswer();
     installMatchServiceAnswer();
+    installActivityRoomAnswer();
     installVoiceStateAnswer();
     installCityNeighbourAnswer();
     workshop::installAnswers();
@@ -163,6 +164,7 @@ void uninstallLinks() {
     uninstallBattleResultAnswer();
     uninstallBattleDataNeighbourAnswer();
     uninstallMatchServiceAnswer();
+    uninstallActivityRoomAnswer();
     uninstallVoiceStateAnswer();
     uninstallCityNeighbourAnswer();
     workshop::uninstallAnswers();

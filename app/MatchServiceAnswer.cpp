@@ -2,6 +2,7 @@
 
 #include "data/LobbyNeighbours.h"
 #include "data/activity/ActivityModeManager.h"
+#include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -13,10 +14,16 @@ namespace app {
 namespace {
 
 // The scene half of the match flow windows' services: the local single game's start, the user
-// status and the match start time; the rules window. The activity records, the coin bar and the
-// play editor's camp size belong to their own features, which extend this answer.
+// status and the match start time; the rules window and the currency bar (booty and coins). The
+// activity records and the play editor's camp size belong to their own features, which extend
+// this answer.
 class MatchServiceAnswer : public ui::neighbours::MatchServiceCalls {
 public:
+    engine::Node* createCoinBar() override {
+        CoinBar* bar = CoinBar::create();
+        if (bar != nullptr) bar->show(COINBAR_NONE, COINBAR_BOOTY, COINBAR_COIN, true, false);
+        return bar;
+    }
     engine::Node* createRulerTips(const std::string& title, const std::string& desc) override {
         return CommonRulerTipsView::createWithText(title, desc);
     }

@@ -13,6 +13,7 @@ class SceneManagerSlotAnswer : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return SceneManager::Instance()->getSceneType(); }
     void playSoundEffect(int id) override { SceneManager::Instance()->playSoundEffect(id); }
+    void playSoundEffect(const std::string& event) override { SceneManager::Instance()->playSoundEffect(event); }
     void setGameUserInfo(int stage, const GameUserInfo& info) override {
         SceneManager::Instance()->setGameUserInfo(stage, info);
     }

@@ -162,6 +162,8 @@ public:
     // 1 update, 2 start, 3 lobby, 4 battle, 5 city, 6 workshop editor, 7 pet fighting; -1 none.
     virtual int currentSceneType() { SEAM_DEFAULT(); return -1; }
     virtual void playSoundEffect(int soundId) { SEAM_DEFAULT(); }
+    // A sound event by its path ("event:/UI/gaingold").
+    virtual void playSoundEffect(const std::string& event) { SEAM_DEFAULT(); }
     virtual void setGameUserInfo(int stage, const GameUserInfo& info) { SEAM_DEFAULT(); }
     virtual void trackEvent(const std::string& name, const std::string& data) { SEAM_DEFAULT(); }
     // Logged in as a visitor (no bound account).

@@ -12,7 +12,9 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/features/matchflow/MatchSignUpHUD.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -78,6 +80,32 @@ TEST_F(PurchaseLinks, TheSignUpWindowsInfoButtonOpensTheCupsRules) {
     scene->addChild(hud);
     hud->onInfoClick(nullptr, engine::ui::TouchEventType::Ended);
     expectPopup(hud->getChildByName("CommonRulerTipsView"), "Cup", "Sign up by Friday");
+}
+
+TEST_F(PurchaseLinks, TheActivityRoomsAndThe1v1RoomGetTheCurrencyBar) {
+    struct Case {
+        const char* what;
+        engine::Node* made;
+        COINBAR_TYPE third, second, first;
+    };
+    const Case cases[] = {
+        {"activity room 6 2 1", Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(6, 2, 1), COINBAR_CHICKEN,
+         COINBAR_BOOTY, COINBAR_COIN},
+        {"activity room 3 2 1", Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(3, 2, 1), COINBAR_LEVEL,
+         COINBAR_BOOTY, COINBAR_COIN},
+        {"1v1 room", Neighbour<ui::neighbours::MatchServiceCalls>::get().createCoinBar(), COINBAR_NONE, COINBAR_BOOTY,
+         COINBAR_COIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* bar = dynamic_cast<CoinBar*>(c.made);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getCellType(2), c.third);
+        EXPECT_EQ(bar->getCellType(1), c.second);
+        EXPECT_EQ(bar->getCellType(0), c.first);
+        EXPECT_EQ(bar->getCell(2)->isVisible(), c.third != COINBAR_NONE);
+        EXPECT_TRUE(bar->isAnimateGains());
+    }
 }
 
 }  // namespace

@@ -16,7 +16,17 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
 #include "ui/features/teamroom/CreateTeam.h"
+#include "ui/features/bag/BuyConform.h"
+#include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
+#include "config/item/ItemRecords.h"
+#include "data/StoreSlots.h"
+#include "data/item/ItemManager.h"
+#include "engine/audio/Studio.h"
+#include "engine/ui/Text.h"
+#include "platform/audio/FMODAudioEngine.h"
+#include "ui/scene/SceneManager.h"
+#include <algorithm>
 #include "ui/features/teamroom/CreateTeamActivity.h"
 
 // Named: the test sources build in unity batches.
@@ -258,6 +268,63 @@ TEST_F(RoomLinksTest, TheStandardRoomsRulesButtonOpensTheRulesPopup) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getRoot()->getChildByPathAs<engine::ui::Text>(CommonRulerTipsView::kTitlePath)->getString(),
               "Countdown maps");
+}
+
+}  // namespace roomlinks
+
+namespace roomlinks {
+
+CoinBar* coinBarUnder(engine::Node* n) {
+    if (n == nullptr) return nullptr;
+    for (engine::Node* c : n->getChildren()) {
+        if (auto* bar = dynamic_cast<CoinBar*>(c)) return bar;
+        if (CoinBar* deeper = coinBarUnder(c)) return deeper;
+    }
+    return nullptr;
+}
+
+TEST_F(RoomLinksTest, TheActivityRoomShowsTheCurrencyBarWhoseRoutesAndSoundsReachTheLobby) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    ASSERT_NE(s, nullptr);
+    ItemManager::s_pItemManager.m_items[ItemManager::kCoin] = std::make_unique<Item>(ItemManager::kCoin, 500);
+    auto* rule = new config::common::SvrGameConfig();
+    rule->Id = CoinBar::kMushroomShopSetting;
+    rule->Value = "700110";
+    zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), rule);
+    auto* item = new config::item::BaseItemConfig();
+    item->Id = 700110;
+    item->Prices = {0, 0, 2, 10, 0};
+    zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), item);
+
+    fireGroupOpen(officialMap(kActivityMap));
+    h->frames(1);
+    ASSERT_EQ(roomWindows().size(), 1u);
+    CoinBar* bar = coinBarUnder(roomWindows()[0]);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getName(), "CoinBar");
+    EXPECT_FALSE(bar->getCell(2)->isVisible());
+    EXPECT_EQ(bar->getCellType(1), COINBAR_BOOTY);
+    EXPECT_EQ(bar->getCellType(0), COINBAR_COIN);
+    auto* coins = bar->getCell(0)->getChildByPathAs<engine::ui::Text>("Bar/Num");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getString(), "500");
+
+    // The coin "+" opens the mushroom dialog on the running lobby.
+    bar->showBuyOneItem(COINBAR_COIN);
+    EXPECT_NE(dynamic_cast<BuyConform*>(s->getChildByName("BuyConform")), nullptr);
+
+    // Gain sounds by event name go to the audio while effects are on, and not while off.
+    FMODAudioEngine::setEventOpen(true);
+    SceneManager::Instance()->setIsSoundEffectOn(true);
+    engine::audio::StudioSystem::clearCallLog();
+    data::StoreSlots::sceneManager().playSoundEffect(std::string("event:/UI/gaingold"));
+    SceneManager::Instance()->setIsSoundEffectOn(false);
+    data::StoreSlots::sceneManager().playSoundEffect(std::string("event:/UI/gaincrystle"));
+    const auto log = engine::audio::StudioSystem::getCallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "system.getEvent event:/UI/gaingold"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "system.getEvent event:/UI/gaincrystle"), 0);
+    ItemManager::s_pItemManager.m_items.clear();
 }
 
 }  // namespace roomlinks

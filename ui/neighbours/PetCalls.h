@@ -16,6 +16,9 @@ class Node;
 namespace pto::backpack {
 class SOptItemNotice;
 }
+namespace pto::shop {
+class SEggSystemData_EggSysPlan;
+}
 
 namespace ui::neighbours {
 
@@ -44,6 +47,11 @@ public:
     virtual bool eggFreeChance() { SEAM_DEFAULT(); return false; }
     // The last draw's item notice; null when none.
     virtual const pto::backpack::SOptItemNotice* lastEggNotice() { SEAM_DEFAULT(); return nullptr; }
+    // The open type whose consumable the player lacked at the last draw attempt (0: none).
+    virtual int eggNotEnoughOpenType() { SEAM_DEFAULT(); return 0; }
+    virtual void setEggNotEnoughOpenType(int openType) { SEAM_DEFAULT(); }
+    // The draw plan of an open type; null when none.
+    virtual const pto::shop::SEggSystemData_EggSysPlan* eggPlan(int openType) { SEAM_DEFAULT(); return nullptr; }
 
     // CPetFightingModel::setPetIcon with the own enhance record of an id (a battle panel's pet).
     virtual void setPetIcon(engine::Node* node, int enhanceId) { SEAM_DEFAULT(); }
