@@ -75,5 +75,7 @@ void installPetAnswer();
 void uninstallPetAnswer();
 void installLobbyStoreAnswer();
 void uninstallLobbyStoreAnswer();
+void installActivityRoomAnswer();
+void uninstallActivityRoomAnswer();
 
 }  // namespace app

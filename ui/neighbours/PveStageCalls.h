@@ -1,7 +1,11 @@
 #pragma once
 
 // The PvE stage store as the stamina purchase dialog reads it: how many stamina purchases the
-// player has made (the PowerBuyTimes of the last level data). The default has made none.
+// player has made (the PowerBuyTimes of the last level data); and as the where-to-get view
+// reads it: the world's map entries (each a list of integers led by a map id) with the passed
+// and highest level of a map. The default has made none and knows no map.
+
+#include <vector>
 
 #include "util/Seams.h"
 
@@ -11,6 +15,10 @@ class PveStageCalls {
 public:
     virtual ~PveStageCalls() = default;
     virtual int powerBuyTimes() { SEAM_DEFAULT(); return 0; }
+    // CPveStageDataMgr's map entries, getMapIdForPassMaxLevel and getMapIdForMaxLevel.
+    virtual std::vector<std::vector<int>> mapEntries() { SEAM_DEFAULT(); return {}; }
+    virtual int passMaxLevel(int mapId) { SEAM_DEFAULT(); return 0; }
+    virtual int maxLevel(int mapId) { SEAM_DEFAULT(); return 0; }
 };
 
 }  // namespace ui::neighbours

@@ -1,0 +1,29 @@
+// The activity rooms' calls up to the lobby: the screen-jump dispatcher. The currency bar, the
+// store and the battle-royale shop keep their defaults until their windows land.
+
+#include "app/Answers.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace app {
+namespace {
+
+using Slot = ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>;
+
+class ActivityRoomAnswer : public ui::neighbours::ActivityRoomCalls {
+public:
+    void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override {
+        GuiJumpManager::jumpUIByType(code, parameter, node);
+    }
+};
+
+ActivityRoomAnswer g_activityRoomAnswer;
+
+}  // namespace
+
+void installActivityRoomAnswer() { Slot::install(&g_activityRoomAnswer); }
+
+void uninstallActivityRoomAnswer() { Slot::remove(&g_activityRoomAnswer); }
+
+}  // namespace app
