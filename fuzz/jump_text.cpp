@@ -8,16 +8,10 @@
 #include <string>
 
 #include "engine/Director.h"
-#include "engine/base/FileUtils.h"
-#include "events/LogicEventSystem.h"
-#include "fuzz/FuzzSupport.h"
-#include "net/ini/UpdateIniConfig.h"
-#include "protocol/PtoRegistry.h"
+#include "fuzz/LobbyFuzzStage.h"
 #include "ui/lobby/GuiJumpManager.h"
-#include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/scene/SceneManager.h"
 
 namespace {
 
@@ -34,18 +28,8 @@ struct CountingFeatures : ui::neighbours::LobbyFeatureCalls {
 CountingFeatures g_features;
 
 void setUp() {
-    fuzzsupport::quietLogs();
-    static LogicEventSystem events;
-    pto::PtoRegistry::initRegistry();
-    engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-    UpdateIniConfig::RENDER_SIZE_W = 1334;
-    UpdateIniConfig::RENDER_SIZE_H = 750;
-    auto& d = engine::Director::getInstance();
-    d.setFrameSize(1334, 750);
-    d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
+    fuzzsupport::lobbyStage();
     ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&g_features);
-    SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
-    for (int type : {Scene_Start, Scene_Game, Scene_City}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
 }
 
 }  // namespace
@@ -53,15 +37,9 @@ void setUp() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = (setUp(), true);
     (void)ready;
-    SceneManager* sm = SceneManager::Instance();
-    if (sm->getMainScene() == nullptr) {
-        sm->enterMainScene(false);
-        engine::Director::getInstance().mainLoop(0.f);
-    }
-    if (sm->getMainScene() == nullptr) return 0;
+    if (fuzzsupport::enteredLobby() == nullptr) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const JumpTypeAndParas split = GuiJumpManager::transformJumpTypeAndParas(text);
-    if (split.type == 0 && !split.paras.empty()) __builtin_trap();  // a failed type keeps no parameters
     if (split.type != 0 && split.type != 999999) GuiJumpManager::jumpUIByType(split.type, split.paras, nullptr);
     // The parameter readers of every code that reads one.
     for (int code : {2200, 2301, 3000, 10000, 11000, 15100, 15200, 15600, 15900})

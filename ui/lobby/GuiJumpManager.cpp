@@ -84,11 +84,6 @@ int gjLookup(const std::map<K, int>& table, const K& key, int fallback) {
     return it != table.end() ? it->second : fallback;
 }
 
-MainScene* gjRunningLobby() {
-    SceneManager* manager = SceneManager::Instance();
-    return manager != nullptr ? dynamic_cast<MainScene*>(manager->getMainScene()) : nullptr;
-}
-
 engine::ui::Button* gjSenderButton(int tag) {
     engine::ui::Button* b = engine::ui::Button::create();
     b->setTag(tag);
@@ -155,11 +150,7 @@ const std::map<std::string, int>& GuiJumpManager::rankingPages() {
     return t;
 }
 
-int32_t GuiJumpManager::toInt(const std::string& text) {
-    const int64_t v = util::textToInt64(text);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
-    return static_cast<int32_t>(v);
-}
+int32_t GuiJumpManager::toInt(const std::string& text) { return util::textToInt32OrZero(text); }
 
 GuiJumpManager::Plan GuiJumpManager::plan(config::task::JumpType type, const std::string& params) {
     if (enhanceFirstTabs().count(type)) {
@@ -261,6 +252,11 @@ GuiJumpManager::Plan GuiJumpManager::plan(config::task::JumpType type, const std
     }
 }
 
+MainScene* GuiJumpManager::runningLobby() {
+    SceneManager* manager = SceneManager::Instance();
+    return manager != nullptr ? dynamic_cast<MainScene*>(manager->getMainScene()) : nullptr;
+}
+
 bool GuiJumpManager::knowsOpener(const std::string& name) { return gjOpeners().count(name) != 0; }
 
 bool GuiJumpManager::runOpener(MainScene& lobby, const std::string& name, int tag) {
@@ -271,7 +267,7 @@ bool GuiJumpManager::runOpener(MainScene& lobby, const std::string& name, int ta
 }
 
 void GuiJumpManager::jumpUIByType(config::task::JumpType type, std::string params, engine::Node* node) {
-    MainScene* lobby = gjRunningLobby();
+    MainScene* lobby = runningLobby();
     // Battle, city, pet fighting, workshop or start scene: no code acts, 50000 included.
     if (lobby == nullptr) return;
     const Plan p = plan(type, params);

@@ -56,6 +56,8 @@ public:
     // false for a name it does not know.
     static bool runOpener(MainScene& lobby, const std::string& name, int tag);
     static bool knowsOpener(const std::string& name);
+    // The lobby while it is the running scene; null under a battle, the city or any other.
+    static MainScene* runningLobby();
 
     // The lookup tables.
     static const std::map<int32_t, int>& enhanceFirstTabs();

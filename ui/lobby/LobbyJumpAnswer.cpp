@@ -4,7 +4,6 @@
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/scene/SceneManager.h"
 
 namespace lobby {
 namespace {
@@ -13,11 +12,7 @@ using Slot = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>;
 
 LobbyJumpAnswer g_lobbyJumpAnswer;
 
-// Only while it is the running scene: a lobby kept below a battle opens nothing.
-MainScene* jumpAnswerLobby() {
-    SceneManager* manager = SceneManager::Instance();
-    return manager != nullptr ? dynamic_cast<MainScene*>(manager->getMainScene()) : nullptr;
-}
+MainScene* jumpAnswerLobby() { return GuiJumpManager::runningLobby(); }
 
 }  // namespace
 

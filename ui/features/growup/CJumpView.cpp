@@ -81,10 +81,13 @@ void jvOpenStore(int first, int second, int goods, bool flag) {
 void jvJump(int code) { jvLobby().jumpUIByType(code, std::string(), nullptr); }
 
 // A way parameter as the C library reads it; 0 outside 32 bits.
-int jvInt(const std::string& text) {
-    const int64_t v = util::textToInt64(text);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
-    return static_cast<int>(v);
+int jvInt(const std::string& text) { return util::textToInt32OrZero(text); }
+
+// The view behind a confirmation's handle: null once it went or was taken off its parent.
+CJumpView* jvAlive(const std::weak_ptr<CJumpView*>& handle) {
+    std::shared_ptr<CJumpView*> view = handle.lock();
+    if (view == nullptr || *view == nullptr || (*view)->getParent() == nullptr) return nullptr;
+    return *view;
 }
 
 std::pair<int, int> jvProgress(int difficulty) {
@@ -498,51 +501,28 @@ void CJumpView::setCell(engine::Node* node, const JumpCellData& cell, JumpItemUI
     nodes::setTextAt(one, "Tips_2/Tips", title);
     engine::Node* go = nodes::child(one, "Btn_Go");
     engine::Node* detail = nodes::child(one, "Btn_Detail");
-    auto bindGo = [&] {
-        nodes::show(go, true);
-        nodes::show(detail, false);
-        if (go != nullptr) go->setTag(index);
-        nodes::bindTouch(go, [this](engine::Ref* s, Phase t) { onClickGoButton(s, t); });
-    };
-    switch (state) {
-        case Go:
-            nodes::show(one, true);
-            nodes::show(two, false);
-            nodes::showAt(one, "Tips", true);
-            nodes::showAt(one, "Tips_2", false);
-            bindGo();
-            break;
-        case Ahead:
-            nodes::show(one, true);
-            nodes::show(two, false);
-            nodes::showAt(one, "Tips", false);
-            nodes::showAt(one, "Tips_2", true);
-            bindGo();
-            break;
-        case Expandable:
-            nodes::show(one, true);
-            nodes::show(two, false);
-            nodes::showAt(one, "Tips", true);
-            nodes::showAt(one, "Tips_2", false);
-            nodes::show(go, false);
-            nodes::show(detail, true);
-            if (detail != nullptr) detail->setTag(index);
+    // States 0 to 2 use the first part with its button; 3, 4 and any other value the second.
+    const bool first = state == Go || state == Ahead || state == Expandable;
+    nodes::show(one, first);
+    nodes::show(two, !first);
+    if (!first) {
+        nodes::showAt(two, "State_1", state == Done);
+        nodes::showAt(two, "State_2", state != Done);
+    } else {
+        nodes::showAt(one, "Tips", state != Ahead);
+        nodes::showAt(one, "Tips_2", state == Ahead);
+        const bool expand = state == Expandable;
+        engine::Node* button = expand ? detail : go;
+        nodes::show(go, !expand);
+        nodes::show(detail, expand);
+        if (button != nullptr) button->setTag(index);
+        if (expand) {
             nodes::bindTouch(detail, [this](engine::Ref* s, Phase t) { onClickWatchButton(s, t); });
             if (kind == kJvStageDrop) nodes::setTextAt(one, "Tips", nodes::text(kTextDropDetails));
             if (kind == kJvStagePrize) nodes::setTextAt(one, "Tips", nodes::text(kTextPrizeDetails));
-            break;
-        case Done:
-            nodes::show(one, false);
-            nodes::show(two, true);
-            nodes::showAt(two, "State_1", true);
-            nodes::showAt(two, "State_2", false);
-            break;
-        default:
-            nodes::show(one, false);
-            nodes::show(two, true);
-            nodes::showAt(two, "State_1", false);
-            nodes::showAt(two, "State_2", true);
-            break;
+        } else {
+            nodes::bindTouch(go, [this](engine::Ref* s, Phase t) { onClickGoButton(s, t); });
+        }
     }
     if (kind == kJvPveMap) {
         const std::vector<std::vector<int>> entries = jvPve().mapEntries();
@@ -618,6 +598,14 @@ void CJumpView::tip(int textId, const std::string& text) {
     MessageTip::CreateTips(text);
 }
 
+bool CJumpView::petFightOpen() {
+    CEnhanceMgr* enhance = CEnhanceMgr::Instance();
+    if (enhance->petFightCanOpen()) return true;
+    tip(kTextPetsNeeded,
+        TextFormatUtil::getSingleton()->formatText(nodes::text(kTextPetsNeeded), enhance->petFightOpenCount));
+    return false;
+}
+
 void CJumpView::runWay(const ItemJumpGroupConfig& way, JumpItemUIType state) {
     const int item = m_itemId;
     const int p1 = jvInt(way.JumpParam1);
@@ -656,12 +644,7 @@ void CJumpView::runWay(const ItemJumpGroupConfig& way, JumpItemUIType state) {
             if (!runPetFightWay(way, p1, p2, state)) return;
             break;
         case kJvCheckpoint: {
-            CEnhanceMgr* enhance = CEnhanceMgr::Instance();
-            if (!enhance->petFightCanOpen()) {
-                tip(kTextPetsNeeded, TextFormatUtil::getSingleton()->formatText(nodes::text(kTextPetsNeeded),
-                                                                                enhance->petFightOpenCount));
-                return;
-            }
+            if (!petFightOpen()) return;
             if (jvLobby().lobbyRunning()) {
                 if (bus != nullptr && bus->JumpGoNotice != nullptr) bus->JumpGoNotice->FireEvent(LogicEventArgs());
                 jvLobby().openPetIdle(p1, p2, p3, true, item, m_extra, false);
@@ -684,12 +667,7 @@ void CJumpView::runWay(const ItemJumpGroupConfig& way, JumpItemUIType state) {
 }
 
 bool CJumpView::runPetFightWay(const ItemJumpGroupConfig&, int map, int difficulty, JumpItemUIType state) {
-    CEnhanceMgr* enhance = CEnhanceMgr::Instance();
-    if (!enhance->petFightCanOpen()) {
-        tip(kTextPetsNeeded,
-            TextFormatUtil::getSingleton()->formatText(nodes::text(kTextPetsNeeded), enhance->petFightOpenCount));
-        return false;
-    }
+    if (!petFightOpen()) return false;
     if (state != Ahead) {
         jvLobby().openPetIdle(map, 1, difficulty, false, -1, -1, false);
         return true;
@@ -699,9 +677,7 @@ bool CJumpView::runPetFightWay(const ItemJumpGroupConfig&, int map, int difficul
         nodes::text(kTextAheadConfirm).c_str(),
         [handle, map, difficulty]() {
             // The view went, or was taken off, before the choice: nothing opens.
-            std::shared_ptr<CJumpView*> view = handle.lock();
-            if (view == nullptr || *view == nullptr || (*view)->getParent() == nullptr) return;
-            (*view)->confirmAheadWay(map, difficulty);
+            if (CJumpView* view = jvAlive(handle)) view->confirmAheadWay(map, difficulty);
         },
         nullptr);
     return false;
@@ -741,13 +717,12 @@ void CJumpView::runPveMapWay(int mapId) {
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(kTextPveLockedConfirm).c_str(),
         [handle, j, mapId]() {
-            std::shared_ptr<CJumpView*> view = handle.lock();
-            if (view == nullptr || *view == nullptr || (*view)->getParent() == nullptr) return;
-            engine::RefPtr<CJumpView> keep(*view);
-            (*view)->openWorldMapAt(static_cast<int>(j));
-            MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatText(nodes::text(kTextPveOpenedBefore),
-                                                                               SMapInfo(mapId).GetMapName()));
-            engine::log("CJumpView tip %d\n", kTextPveOpenedBefore);
+            CJumpView* view = jvAlive(handle);
+            if (view == nullptr) return;
+            engine::RefPtr<CJumpView> keep(view);
+            view->openWorldMapAt(static_cast<int>(j));
+            view->tip(kTextPveOpenedBefore, TextFormatUtil::getSingleton()->formatText(
+                                                nodes::text(kTextPveOpenedBefore), SMapInfo(mapId).GetMapName()));
         },
         nullptr);
 }

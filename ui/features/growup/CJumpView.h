@@ -117,6 +117,8 @@ private:
     void openWorldMapAt(int position);
     engine::ui::TableView* replaceList(const std::string& part, int tag);
     void showCounter(int held, int needed);
+    // The pet fighting mode's lock: false, with its tip, while too few pets are owned.
+    bool petFightOpen();
     void tip(int textId, const std::string& text);
 
     int m_id = 0;
