@@ -435,7 +435,12 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     way(901, 9);
     way(902, 9);
     item(kWtgItem, 2, {{901, true}, {902, true}});
-    enter();
+    // Refused while offline: only a log line, the ways stay open.
+    WtgView* offline = open(kWtgItem);
+    EXPECT_TRUE(h->logs.contains("CGetAchieveInfo was not sent"));
+    EXPECT_TRUE(tips().empty());
+    EXPECT_EQ(wayStates(offline, 0), (std::vector<int>{WtgView::Go, WtgView::Go}));
+    offline->removeFromParent();
     ASSERT_TRUE(h->connect());
     WtgView* v = open(kWtgItem);
     EXPECT_EQ(wayStates(v, 0), (std::vector<int>{WtgView::Go, WtgView::Go}));  // open until the store says
