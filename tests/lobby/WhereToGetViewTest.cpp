@@ -406,28 +406,75 @@ TEST_F(WhereToGetTest, PveMapWaysOpenTheWorldMapAtTheirPlace) {
 
 struct WtgTasks : data::TaskNeighbour {
     std::vector<int> items;
-    std::vector<int> getAssignTaskRewardItems(int type) override { return type == 2 ? items : std::vector<int>{}; }
+    std::vector<int> getAssignTaskRewardItems(int type) override {
+        return type == 0 || type == 2 ? items : std::vector<int>{};
+    }
+};
+
+struct JumpGoCount : ILogicEventHandler {
+    int fired = 0;
 };
 
 TEST_F(WhereToGetTest, LobbyWaysOpenTheirWindowThenClose) {
     WtgTasks tasks;
     tasks.items = {kWtgItem};
     korvo_util::Neighbour<data::TaskNeighbour>::swap(&tasks);
+    JumpGoCount closeRequests;
+    Singleton<LogicEventSystem>::ms_Singleton->JumpGo.RegisterCallback(&closeRequests, [&](const LogicEventArgs&) {
+        ++closeRequests.fired;
+        return true;
+    });
     way(701, 7);
+    way(801, 8);
     way(1701, 17);
     struct Case {
         int wayId;
-        const char* target;
+        const char* target;   // the step on a window not built, or empty
+        const char* feature;  // the feature window opened, or empty
+        int closeRequests;    // the enhance panel is asked to close first
     };
-    for (const Case& c : {Case{701, "growup tab 1"}, Case{1701, "mushroom gods"}}) {
+    for (const Case& c : {Case{701, "growup tab 1", "GrowupHUD -1", 1}, Case{801, "", "GrowupHUD 2", 1},
+                          Case{1701, "mushroom gods", "", 0}}) {
         SCOPED_TRACE(c.wayId);
         targets.calls.clear();
+        features.calls.clear();
+        closeRequests.fired = 0;
         item(kWtgItem, 2, {{c.wayId, true}});
         WtgView* v = open(kWtgItem);
         go(v, 0);
-        EXPECT_EQ(targets.calls, std::vector<std::string>{c.target});
+        EXPECT_EQ(targets.calls.empty() ? std::string() : targets.calls.front(), c.target);
+        EXPECT_TRUE(*c.feature == 0 || features.has(c.feature)) << c.feature;
+        EXPECT_EQ(closeRequests.fired, c.closeRequests);
         EXPECT_FALSE(isOpen());
     }
+}
+
+TEST_F(WhereToGetTest, OutsideTheLobbyLobbyWaysStayOpenAndPetWaysClose) {
+    WtgTasks tasks;
+    tasks.items = {kWtgItem};
+    korvo_util::Neighbour<data::TaskNeighbour>::swap(&tasks);
+    progress.reached[1] = {5, 3};
+    way(701, 7);
+    way(151, 15, "2", "1", "1");
+    way(1701, 17);
+    enter();
+    SceneManager::Instance()->enterGameScene(true);
+    h->step();
+    engine::Scene* battle = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_EQ(lobby(), nullptr);
+    for (auto [wayId, staysOpen] : {std::pair{701, true}, std::pair{151, false}, std::pair{1701, false}}) {
+        SCOPED_TRACE(wayId);
+        item(kWtgItem, 2, {{wayId, true}});
+        WtgView* v = WtgView::create();
+        ASSERT_TRUE(v->initLayer(kWtgItem, false, true, -1));
+        battle->addChild(v, 0, WtgView::kClassName);
+        go(v, 0);
+        EXPECT_EQ(battle->getChildByName(WtgView::kClassName) != nullptr, staysOpen);
+        battle->removeChildByName(WtgView::kClassName, true);
+    }
+    EXPECT_TRUE(hub.opened.empty());
+    EXPECT_TRUE(targets.calls.empty());
 }
 
 TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
