@@ -1,11 +1,17 @@
+// The activity rooms' calls up to the lobby: the currency bar and the screen-jump dispatcher.
+// The store and the battle-royale shop keep their defaults until their windows land.
+
 #include "app/Answers.h"
 #include "ui/features/bag/CoinBar.h"
+#include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
 namespace app {
 
 namespace {
+
+using Slot = ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>;
 
 class ActivityRoomAnswer : public ui::neighbours::ActivityRoomCalls {
 public:
@@ -16,17 +22,16 @@ public:
                       static_cast<COINBAR_TYPE>(c), true, false);
         return bar;
     }
+    void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override {
+        GuiJumpManager::jumpUIByType(code, parameter, node);
+    }
 };
 
-ActivityRoomAnswer g_activityRoom;
+ActivityRoomAnswer g_activityRoomAnswer;
 
 }  // namespace
 
-void installActivityRoomAnswer() {
-    ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::install(&g_activityRoom);
-}
-void uninstallActivityRoomAnswer() {
-    ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::remove(&g_activityRoom);
-}
+void installActivityRoomAnswer() { Slot::install(&g_activityRoomAnswer); }
+void uninstallActivityRoomAnswer() { Slot::remove(&g_activityRoomAnswer); }
 
 }  // namespace app

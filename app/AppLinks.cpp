@@ -18,6 +18,7 @@
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/tasks/TasksAnswer.h"
+#include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -105,6 +106,7 @@ void installLinks() {
     lobby::installLobbyMatchCalls();
     installUpdateDataAnswer();
     installLobbyFeatureAnswer();
+    installActivityRoomAnswer();
     installTipLinkAnswer();
     installDownloadNeighbourAnswer();
     installGuideLinksAnswer();
@@ -128,6 +130,7 @@ void installLinks() {
     installAchievementNeighbourAnswer();
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
+    growup::installGrowupWindows();
 }
 
 void uninstallLinks() {
@@ -157,6 +160,7 @@ void uninstallLinks() {
     lobby::uninstallLobbyMatchCalls();
     uninstallUpdateDataAnswer();
     uninstallLobbyFeatureAnswer();
+    uninstallActivityRoomAnswer();
     uninstallTipLinkAnswer();
     uninstallNetpasLinkAnswer();
     uninstallDownloadNeighbourAnswer();
@@ -181,6 +185,7 @@ void uninstallLinks() {
     uninstallAchievementNeighbourAnswer();
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
+    growup::uninstallGrowupWindows();
 }
 
 }  // namespace app

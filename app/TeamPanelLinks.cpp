@@ -6,6 +6,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "engine/Ref.h"
+#include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamPanelCalls.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using Slot = ui::neighbours::Neighbour<ui::neighbours::TeamPanelCalls>;
 
-// The card-cell filler and the jumps keep the defaults until their screens land.
+// The card-cell filler keeps its default until the ability window lands.
 class TeamPanelAnswer : public ui::neighbours::TeamPanelCalls {
 public:
     engine::Node* createModelOutline() override { return engine::createObject<ModelOutline>(); }
@@ -57,6 +58,7 @@ public:
     int getHeroIdForEnhanceId(int enhanceId) override {
         return HeroUpgradeDataManager::s_Instance.getHeroIdForEnhanceId(enhanceId);
     }
+    void jumpUIByType(int type, const std::string& value) override { GuiJumpManager::jumpUIByType(type, value, nullptr); }
 
 private:
     static CEnhanceMgr& store() { return *CEnhanceMgr::Instance(); }

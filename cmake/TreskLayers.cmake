@@ -31,6 +31,7 @@ set(TRESK_UNITY_ALONE
   ui/features/teamroom/CreateTeamBaseCards.cpp
   ui/features/teamroom/CreateTeamComponentViewModels.cpp
   ui/features/teamroom/CreateTeamRedPacket.cpp
+  ui/lobby/MainSceneGuides.cpp
   ui/lobby/MainSceneReturns.cpp
   ui/lobby/MainSceneRightBar.cpp
   ui/lobby/MainSceneRoom.cpp

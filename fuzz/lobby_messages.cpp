@@ -14,6 +14,7 @@
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/LobbyFuzzStage.h"
 #include "net/Message.h"
 #include "net/ini/UpdateIniConfig.h"
 #include "session/LogicNet.h"
@@ -25,21 +26,8 @@
 namespace {
 
 MainScene* setUp() {
-    fuzzsupport::quietLogs();
-    static LogicEventSystem events;
-    pto::PtoRegistry::initRegistry();
-    engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-    UpdateIniConfig::RENDER_SIZE_W = 1334;
-    UpdateIniConfig::RENDER_SIZE_H = 750;
-    auto& d = engine::Director::getInstance();
-    d.setFrameSize(1334, 750);
-    d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
-    SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
-    // Every other scene is a plain one, so a match start can leave and the next input re-enters.
-    for (int type : {Scene_Start, Scene_Game, Scene_City}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
-    SceneManager::Instance()->enterMainScene(false);
-    d.mainLoop(0.f);
-    auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
+    fuzzsupport::lobbyStage();
+    MainScene* lobby = fuzzsupport::enteredLobby();
     if (lobby == nullptr) __builtin_trap();  // the lobby must enter
     return lobby;
 }
@@ -61,12 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)first;
     if (size < 1) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    SceneManager* sm = SceneManager::Instance();
-    if (sm->getMainScene() == nullptr) {
-        sm->enterMainScene(false);
-        engine::Director::getInstance().mainLoop(0.f);
-    }
-    auto* lobby = dynamic_cast<MainScene*>(sm->getMainScene());
+    MainScene* lobby = fuzzsupport::enteredLobby();
     if (lobby == nullptr) return 0;
     auto* events = Singleton<LogicEventSystem>::ms_Singleton;
     switch (data[0] % 6) {

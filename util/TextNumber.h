@@ -57,6 +57,14 @@ inline int textToInt(std::string_view text) {
     return static_cast<int>(v);
 }
 
+// The leading integer as a 32-bit value; 0 when it does not fit, as a checked conversion that
+// failed would leave it.
+inline int32_t textToInt32OrZero(std::string_view text) {
+    const int64_t v = textToInt64(text);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
+    return static_cast<int32_t>(v);
+}
+
 // The number the text starts with, saturated as textToInt64 does; none without digits.
 inline std::optional<int64_t> leadingInt64(std::string_view text) {
     const detail::NumberRead r = detail::readNumber(text);

@@ -1,4 +1,5 @@
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/LobbyJumpAnswer.h"
 
 #include <new>
 
@@ -73,6 +74,7 @@ constexpr int kTextObserveLinking = 80001;
 
 // Answered by the lobby scene while it runs.
 [[maybe_unused]] const bool g_lobbySeams = Neighbour<ui::neighbours::LobbyCalls>::answeredWhile("MainScene");
+[[maybe_unused]] const bool g_jumpSeams = Neighbour<ui::neighbours::LobbyJumpCalls>::answeredWhile("MainScene");
 
 }  // namespace
 
@@ -224,6 +226,7 @@ void MainScene::onEnter() {
     data::StoreSlots::setLobby(this);
     m_lobbyCalls.scene = this;
     Neighbour<ui::neighbours::LobbyCalls>::install(&m_lobbyCalls);
+    lobby::installLobbyJumpAnswer();
     ui::common::setGoldenHornSink([](const std::string& t) { MainScene::AddGoldenHorn(t); });
     CTeamMgr::ClearTeamMessages();
 
@@ -434,6 +437,7 @@ void MainScene::onExit() {
     m_frameNodes = FrameNodes{};
     ui::common::setGoldenHornSink(nullptr);
     Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
+    lobby::uninstallLobbyJumpAnswer();
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();
 }
 

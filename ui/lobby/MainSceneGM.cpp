@@ -13,6 +13,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "session/LogicNet.h"
 #include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ReplaySystemCalls.h"
@@ -126,8 +127,7 @@ void MainScene::sendGMCommond(engine::Ref*, engine::ui::TouchEventType type) {
             BattleServerOverride::get().port = c.port;
             break;
         case GmCommand::kJumpUi:
-            // The jump-to-screen dispatcher comes with the navigation issue.
-            engine::log("MainScene: jump to screen %d (%s) has no dispatcher yet\n", c.jumpType, c.parameter.c_str());
+            GuiJumpManager::jumpUIByType(c.jumpType, c.parameter, nullptr);
             break;
         case GmCommand::kCity:
             if (!LogicNet::Instance()->SendCmd(new pto::city::CEnterCity())) lobby::refusedSend("CEnterCity");

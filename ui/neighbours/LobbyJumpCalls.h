@@ -24,6 +24,14 @@ public:
     // Runs the lobby opener of that name ("touchPay", "touchFirstPay", ...) with a fresh button
     // of that tag, as a finished tap.
     virtual void touchOpener(const std::string& name, int tag) { SEAM_DEFAULT(); }
+    // MainScene::openPetIdle: the pet fighting hub at a stage.
+    virtual void openPetIdle(int map, int stage, int difficulty, bool flag, int sweepItem, int sweepCount,
+                             bool openPrize) {
+        SEAM_DEFAULT();
+    }
+    // Whether a lobby runs, and its direct child of that name (null without one).
+    virtual bool lobbyRunning() { SEAM_DEFAULT(); return false; }
+    virtual engine::Node* lobbyChild(const std::string& name) { SEAM_DEFAULT(); return nullptr; }
 };
 
 }  // namespace ui::neighbours

@@ -2,9 +2,12 @@
 
 // The PvE stage store as the stamina purchase dialog and the currency bar read it: how many
 // stamina purchases the player has made (the PowerBuyTimes of the last level data) and the
-// stamina model. The default has made none and has no stamina.
+// stamina model; and as the where-to-get view reads it: the world's map entries (each a list
+// of integers led by a map id) with the passed and highest level of a map. The default has
+// made none, has no stamina and knows no map.
 
 #include <cstdint>
+#include <vector>
 
 #include "util/Seams.h"
 
@@ -24,6 +27,10 @@ public:
         int64_t baseSeconds = 0;
     };
     virtual Stamina stamina() { SEAM_DEFAULT(); return {}; }
+    // CPveStageDataMgr's map entries, getMapIdForPassMaxLevel and getMapIdForMaxLevel.
+    virtual std::vector<std::vector<int>> mapEntries() { SEAM_DEFAULT(); return {}; }
+    virtual int passMaxLevel(int mapId) { SEAM_DEFAULT(); return 0; }
+    virtual int maxLevel(int mapId) { SEAM_DEFAULT(); return 0; }
 };
 
 }  // namespace ui::neighbours

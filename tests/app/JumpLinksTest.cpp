@@ -1,0 +1,62 @@
+// The screen-jump calls of the windows below the lobby reach the lobby's dispatcher through the
+// application's answers (the activity rooms', the team panel's and the lobby's own), and the
+// where-to-get view is made by class name.
+#include <gtest/gtest.h>
+
+#include "app/AppLinks.h"
+#include "engine/Node.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "ui/features/growup/CJumpView.h"
+#include "ui/features/settings/SettingPanel.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamPanelCalls.h"
+#include "ui/scene/SceneManager.h"
+
+namespace {
+
+using ui::neighbours::Neighbour;
+
+int jumpSettingsTab(engine::Scene* lobby) {
+    auto* panel = dynamic_cast<SettingPanel*>(lobby->getChildByName(SettingPanel::kChildName));
+    return panel != nullptr ? panel->getCurrentTab() : -1;
+}
+
+TEST(JumpLinks, EveryCallerReachesTheLobbysDispatcher) {
+    tresk::testsupport::ScreenTestHarness h;
+    SceneManager::destroyInstance();
+    app::installLinks();
+    SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
+
+    // No lobby yet: nothing opens, whoever asks.
+    Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr);
+    EXPECT_FALSE(Neighbour<ui::neighbours::LobbyJumpCalls>::get().lobbyRunning());
+
+    SceneManager::Instance()->enterMainScene(false);
+    h.step();
+    engine::Scene* lobby = SceneManager::Instance()->getMainScene();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_TRUE(Neighbour<ui::neighbours::LobbyJumpCalls>::get().lobbyRunning());
+    Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr);
+    EXPECT_EQ(jumpSettingsTab(lobby), 1);
+    Neighbour<ui::neighbours::TeamPanelCalls>::get().jumpUIByType(9300, "");
+    EXPECT_EQ(jumpSettingsTab(lobby), 2);
+    Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(9400, "", nullptr);
+    EXPECT_EQ(jumpSettingsTab(lobby), 3);
+
+    engine::RefPtr<engine::Node> view(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
+    EXPECT_NE(dynamic_cast<CJumpView*>(view.get()), nullptr);
+
+    app::uninstallLinks();
+    lobby->removeChildByName(SettingPanel::kChildName, true);
+    Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr);
+    EXPECT_EQ(jumpSettingsTab(lobby), -1);
+    EXPECT_EQ(ui::neighbours::WindowMakers::make(CJumpView::kClassName), nullptr);
+    SceneManager::setMaker(Scene_Main, nullptr);
+    SceneManager::destroyInstance();
+}
+
+}  // namespace
