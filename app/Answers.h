@@ -75,5 +75,11 @@ void installPetAnswer();
 void uninstallPetAnswer();
 void installLobbyStoreAnswer();
 void uninstallLobbyStoreAnswer();
+void installLotteryNeighbourAnswer();
+void uninstallLotteryNeighbourAnswer();
+void installPetWeaponNeighbourAnswer();
+void uninstallPetWeaponNeighbourAnswer();
+void installPetGuideNeighbourAnswer();
+void uninstallPetGuideNeighbourAnswer();
 
 }  // namespace app

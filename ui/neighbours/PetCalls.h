@@ -16,6 +16,10 @@ class Node;
 namespace pto::backpack {
 class SOptItemNotice;
 }
+namespace pto::common {
+class SGetMushroomGodInfo;
+}
+struct MushRoomGodItemData;
 
 namespace ui::neighbours {
 
@@ -64,6 +68,16 @@ public:
     virtual void updatePetEggData(engine::Node* machine) { SEAM_DEFAULT(); }
     virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
         SEAM_DEFAULT();
+    }
+    // CPetFightingShowMushComb::initLayer (the new-component popup) and
+    // CPetFightingMushGodCommonView::initLayer (another player's mushroom god).
+    virtual bool initShowMushComb(engine::Node* popup, const MushRoomGodItemData& record) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual bool initMushGodCommonView(engine::Node* view, const pto::common::SGetMushroomGodInfo& info) {
+        SEAM_DEFAULT();
+        return true;
     }
 };
 
