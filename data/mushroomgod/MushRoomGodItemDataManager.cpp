@@ -1,7 +1,6 @@
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 
 #include "common/common.pb.h"
@@ -34,25 +33,12 @@ std::string fillSkillText(const std::string& desc, int first, int second) {
     return TextFormatUtil::getSingleton()->formatText(desc, first, second);
 }
 
-// Distinct skill ids of two components together; components carry a handful of skills, so a
-// small array beats any set.
-size_t distinctSkills(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
-    std::array<int32_t, 16> seen{};
-    std::vector<int32_t> spill;
+// Distinct skill ids of two components together. Components carry a handful of skills, so
+// looking back over the ids already seen beats any set.
+size_t distinctSkills(const int32_t* a, size_t na, const int32_t* b, size_t nb) {
     size_t n = 0;
-    auto add = [&](int32_t id) {
-        for (size_t i = 0; i < n && i < seen.size(); ++i)
-            if (seen[i] == id) return;
-        if (n >= seen.size()) {
-            if (std::find(spill.begin(), spill.end(), id) != spill.end()) return;
-            spill.push_back(id);
-        } else {
-            seen[n] = id;
-        }
-        ++n;
-    };
-    for (int32_t id : a) add(id);
-    for (int32_t id : b) add(id);
+    for (size_t i = 0; i < na; ++i) n += std::find(a, a + i, a[i]) == a + i;
+    for (size_t i = 0; i < nb; ++i) n += std::find(a, a + na, b[i]) == a + na && std::find(b, b + i, b[i]) == b + i;
     return n;
 }
 
@@ -333,38 +319,62 @@ MushRoomGodItemData MushRoomGodItemDataManager::getMushRoomGodNewMushRoomGodItem
 bool MushRoomGodItemDataManager::getAutoMixData(std::vector<int>& pair) const {
     const int maxSkills = data::serverSettingNumber(kAutoMixSkillsSetting).value_or(kDefaultAutoMixSkills);
     const bool withoutGroupOne = data::serverSettingNumber(kAutoMixGroupSetting) == 1;
+    // The free components of a position, in ascending uid (the order of `items`), their skill
+    // ids side by side in one list.
     struct Candidate {
         int uid;
-        std::vector<int32_t> skillIds;
+        size_t first;
+        size_t count;
+        // Ids sorted in place: `distinct` of them differ; `key` hashes them.
+        size_t distinct;
+        uint64_t key;
     };
+    std::vector<Candidate> candidates;
+    std::vector<int32_t> ids;
+    std::vector<const Candidate*> same;
     for (int position = 0; position < kPositions; ++position) {
         pair.clear();
-        std::vector<Candidate> candidates;
-        for (int uid : getUidVecBySoltId(position, false)) {
-            const MushRoomGodItemData& record = items.at(uid);
+        candidates.clear();
+        ids.clear();
+        for (const auto& [uid, record] : items) {
+            if (record.slot != position || record.inUse) continue;
             if (record.skills.size() > static_cast<size_t>(std::max(maxSkills, 0))) continue;
             if (withoutGroupOne && std::any_of(record.skills.begin(), record.skills.end(),
                                                [](const MushRoomGodItemSkill& s) { return s.group == 1; }))
                 continue;
-            Candidate& c = candidates.emplace_back();
-            c.uid = uid;
-            for (const MushRoomGodItemSkill& s : record.skills) c.skillIds.push_back(s.skillId);
+            Candidate c{uid, ids.size(), record.skills.size(), 0, 0};
+            for (const MushRoomGodItemSkill& s : record.skills) ids.push_back(s.skillId);
+            std::sort(ids.begin() + static_cast<std::ptrdiff_t>(c.first), ids.end());
+            for (size_t i = c.first; i < ids.size(); ++i) {
+                c.distinct += i == c.first || ids[i] != ids[i - 1];
+                c.key = c.key * 1000003u + static_cast<uint32_t>(ids[i]);
+            }
+            candidates.push_back(c);
         }
         if (candidates.size() < 2) continue;
+        auto differs = [&ids](const Candidate* a, const Candidate* b) {
+            const int32_t* ia = ids.data() + a->first;
+            const int32_t* ib = ids.data() + b->first;
+            // Two lists of as many different ids: more ids together exactly when the sets differ.
+            if (a->count == b->count && a->distinct == a->count && b->distinct == b->count)
+                return a->key != b->key || !std::equal(ia, ia + a->count, ib);
+            return distinctSkills(ia, a->count, ib, b->count) != std::max(a->count, b->count);
+        };
         for (int count = 1; count <= maxSkills; ++count) {
             pair.clear();
-            std::vector<const Candidate*> same;
+            same.clear();
             for (const Candidate& c : candidates)
-                if (c.skillIds.size() == static_cast<size_t>(count)) same.push_back(&c);
+                if (c.count == static_cast<size_t>(count)) same.push_back(&c);
             if (same.size() < 2) continue;
-            std::sort(same.begin(), same.end(), [](const Candidate* a, const Candidate* b) { return a->uid < b->uid; });
             const Candidate* first = same[0];
             const Candidate* second = same[1];
-            auto differs = [](const Candidate* a, const Candidate* b) {
-                return distinctSkills(a->skillIds, b->skillIds) != std::max(a->skillIds.size(), b->skillIds.size());
-            };
             bool found = false;
-            for (size_t i = 0; i < same.size() && !found; ++i)
+            // Without repeated ids in a component, "carries the same skills" is an equivalence:
+            // when nothing differs from the first, nothing differs at all, and the first pair to
+            // differ in the walk is the first with it.
+            const bool setsOnly = std::all_of(same.begin(), same.end(), [](const Candidate* c) { return c->distinct == c->count; });
+            const size_t rows = setsOnly ? 1 : same.size();
+            for (size_t i = 0; i < rows && !found; ++i)
                 for (size_t j = i + 1; j < same.size(); ++j)
                     if (differs(same[i], same[j])) {
                         first = same[i];
@@ -372,7 +382,7 @@ bool MushRoomGodItemDataManager::getAutoMixData(std::vector<int>& pair) const {
                         found = true;
                         break;
                     }
-            if (!differs(first, second)) {
+            if (!found) {
                 pair = {0, 0};
                 continue;
             }

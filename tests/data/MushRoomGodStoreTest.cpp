@@ -289,6 +289,8 @@ TEST_F(MushRoomGod, AutoMixFindsTheFirstPairOfDifferentSkills) {
          {component(3, 0, {7}), component(5, 0, {8}), component(9, 0, {7})}, {3}, true, {5, 9}},
         {"a position with one free component is skipped", nullptr, nullptr,
          {component(1, 0, {7}), component(2, 1, {7}), component(3, 1, {9})}, {}, true, {2, 3}},
+        {"a repeated skill counts once", "2", nullptr, {component(4, 0, {7, 7}), component(6, 0, {7, 7})}, {}, true,
+         {4, 6}},
         {"group 1 excluded", "2", "1",
          {component(4, 0, {1, 2}), component(6, 0, {2, 3}), component(8, 0, {2, 8})}, {}, true, {6, 8}},
         {"group 1 allowed by another value", "2", "0",
