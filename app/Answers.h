@@ -77,5 +77,11 @@ void installLobbyStoreAnswer();
 void uninstallLobbyStoreAnswer();
 void installActivityRoomAnswer();
 void uninstallActivityRoomAnswer();
+void installLotteryNeighbourAnswer();
+void uninstallLotteryNeighbourAnswer();
+void installPetWeaponNeighbourAnswer();
+void uninstallPetWeaponNeighbourAnswer();
+void installPetGuideNeighbourAnswer();
+void uninstallPetGuideNeighbourAnswer();
 
 }  // namespace app

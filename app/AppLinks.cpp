@@ -43,7 +43,7 @@ StoreSettingsCalls g_settingsStores;
 
 namespace {
 
-// The card store and the hero upgrade store answer these.
+// The card store, the hero upgrade store and the pet stores answer these.
 void installEnhanceStoreAnswers() {
     installEnhanceNeighbourAnswer();
     installHeroLuckNeighbourAnswer();
@@ -53,6 +53,9 @@ void installEnhanceStoreAnswers() {
     installEnhanceAnswer();
     installPetAnswer();
     installLobbyStoreAnswer();
+    installLotteryNeighbourAnswer();
+    installPetWeaponNeighbourAnswer();
+    installPetGuideNeighbourAnswer();
 }
 
 void uninstallEnhanceStoreAnswers() {
@@ -64,6 +67,9 @@ void uninstallEnhanceStoreAnswers() {
     uninstallEnhanceAnswer();
     uninstallPetAnswer();
     uninstallLobbyStoreAnswer();
+    uninstallLotteryNeighbourAnswer();
+    uninstallPetWeaponNeighbourAnswer();
+    uninstallPetGuideNeighbourAnswer();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/Answers.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/petegg/PetEggSystemDataManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 
@@ -9,7 +10,8 @@ namespace {
 
 using PetSlot = ui::neighbours::Neighbour<ui::neighbours::PetCalls>;
 
-// The card store's pet gates, counts and red point; the pet windows extend this class.
+// The card store's pet gates, counts and red point, the egg store's free draw and last
+// result; the pet windows extend this class.
 class PetAnswer : public ui::neighbours::PetCalls {
 public:
     bool petFightCanOpen() override { return store().petFightCanOpen(); }
@@ -21,6 +23,10 @@ public:
     }
     bool petRedPointFlag() override { return store().petRedPoint; }
     void clearPetRedPointFlag() override { store().petRedPoint = false; }
+    bool eggFreeChance() override { return PetEggSystemDataManager::Instance()->getFreeChance(); }
+    const pto::backpack::SOptItemNotice* lastEggNotice() override {
+        return PetEggSystemDataManager::Instance()->openNotice.get();
+    }
 
 private:
     static CEnhanceMgr& store() { return *CEnhanceMgr::Instance(); }

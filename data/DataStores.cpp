@@ -13,8 +13,11 @@
 #include "data/friend/CFriendDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/guild/ClanDataManager.h"
+#include "data/island/PetWeaponDataManager.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/petegg/PetEggSystemDataManager.h"
 #include "data/praise/PraiseInfoManager.h"
 #include "data/rank/RankingListManager.h"
 #include "data/recharge/RechargeManager.h"
@@ -63,6 +66,9 @@ void DataStores::deInit() {
     ClanDataManager::s_Instance.unregisterHandlers();
     CEnhanceMgr::destroyInstance();
     HeroUpgradeDataManager::s_Instance.unregisterHandlers();
+    PetWeaponDataManager::Instance()->deInit();
+    PetEggSystemDataManager::Instance()->deInit();
+    MushRoomGodItemDataManager::Instance()->deInit();
 }
 
 const std::vector<DataStores::Step>& DataStores::initSteps() {
@@ -92,9 +98,9 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
         {"CPetFightingModel::Init", nullptr},
         {"ActivityModeManager::init", [] { ActivityModeManager::s_Instance.init(); }},
-        {"PetWeaponDataManager::init", nullptr},
-        {"PetEggSystemDataManager::init", nullptr},
-        {"MushRoomGodItemDataManager::init", nullptr},
+        {"PetWeaponDataManager::init", [] { PetWeaponDataManager::Instance()->init(); }},
+        {"PetEggSystemDataManager::init", [] { PetEggSystemDataManager::Instance()->init(); }},
+        {"MushRoomGodItemDataManager::init", [] { MushRoomGodItemDataManager::Instance()->init(); }},
         {"EquiDataMgr::init", [] { EquiDataMgr::Instance()->init(); }},
         {"CPveStageDataMgr::Init", nullptr},
         {"CBattlePassDataMgr::Init", nullptr},
@@ -133,9 +139,9 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"SpectatorInfoManager::clear", [] { SpectatorInfoManager::s_Instance.clear(); }},
         {"CPetFightingModel::Clear", nullptr},
         {"ActivityModeManager::clear", [] { ActivityModeManager::s_Instance.clear(); }},
-        {"PetWeaponDataManager::clear", nullptr},
-        {"PetEggSystemDataManager::clear", nullptr},
-        {"MushRoomGodItemDataManager::clear", nullptr},
+        {"PetWeaponDataManager::clear", [] { PetWeaponDataManager::Instance()->clear(); }},
+        {"PetEggSystemDataManager::clear", [] { PetEggSystemDataManager::Instance()->clear(); }},
+        {"MushRoomGodItemDataManager::clear", [] { MushRoomGodItemDataManager::Instance()->clear(); }},
         {"EquiDataMgr::clear", [] { EquiDataMgr::Instance()->clear(); }},
         {"CTeamMgr::Clear", [] { CTeamMgr::Instance()->Clear(); }},
         {"CPveStageDataMgr::Clear", nullptr},

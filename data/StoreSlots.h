@@ -15,6 +15,7 @@ namespace pto::backpack {
 class SOptItemNotice;
 }
 namespace pto::common {
+class SGetMushroomGodInfo;
 class SSeasonFightLevel;
 }
 namespace pto::friends {
@@ -24,6 +25,7 @@ namespace pto::user {
 class SChooseMatchArea;
 }
 struct GameUserInfo;
+struct MushRoomGodItemData;
 
 namespace data {
 
@@ -153,6 +155,15 @@ public:
     virtual void refreshPraiseConform(StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
         SEAM_DEFAULT();
     }
+    // The new mushroom-god component popup, built from the record (read only while it is built).
+    virtual StoreWindow* createShowMushComb(const MushRoomGodItemData& record) { SEAM_DEFAULT(); return nullptr; }
+    // The view of another player's mushroom god, built from the server's answer.
+    virtual StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
+    // The island screen (the lobby's "WeaponView" child) animates the experience gained.
+    virtual void showExpAddAni(StoreWindow* weaponView, int added) { SEAM_DEFAULT(); }
 };
 
 // The scene manager's calls.

@@ -96,6 +96,7 @@ struct Bench {
         for (int id : storetest::chatMessageIds()) ids.push_back(id);
         for (int id : storetest::friendGuildMessageIds()) ids.push_back(id);
         for (int id : storetest::enhanceMessageIds()) ids.push_back(id);
+        for (int id : storetest::petStoreMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);

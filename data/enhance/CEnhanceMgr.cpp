@@ -16,6 +16,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/item/ItemManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
@@ -680,6 +681,12 @@ int cardInt(uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MA
 }  // namespace
 
 void CEnhanceMgr::processSPetGrowthInfo(const pto::logic::SPetGrowthInfo& m) {
+    updatePetGrowth(m);
+    // The components come in the same message, whether or not a pet list exists yet.
+    MushRoomGodItemDataManager::Instance()->updateSPetGrowthInfo(m);
+}
+
+void CEnhanceMgr::updatePetGrowth(const pto::logic::SPetGrowthInfo& m) {
     if (GetEnhanceInfosByType(kPetType) == nullptr) return;
     for (const auto& g : m.petgrowth()) {
         Record* r = petRecord(g.enhanceuid());

@@ -197,6 +197,8 @@ public:
 private:
     static CEnhanceMgr* s_pInstance;
 
+    void updatePetGrowth(const pto::logic::SPetGrowthInfo& m);
+
     std::vector<SEnhanceInfoWithConfig*>* choiceList(int type);
     bool storeServerRecord(const pto::logic::EnhanceInfo& e);
     void storePlaceholder(const config::item::BaseItemConfig* piece, int count);

@@ -63,12 +63,12 @@ bool CUserGuideMgr::CheckUserGuideState() const {
     return mainStep != 0 || subStep != 0;
 }
 
-void CUserGuideMgr::sendStep(int step, int type) {
+bool CUserGuideMgr::sendStep(int step, int type) {
     pto::common::CUpdateGuideStep m;
     m.set_step(static_cast<uint32_t>(step));
     if (type != 0) m.set_type(static_cast<pto::common::CUpdateGuideStep_GuideType>(type));
     m.set_guideversion(kGuideVersion);
-    data::LogicLink::send(m);
+    return data::LogicLink::send(m);
 }
 
 void CUserGuideMgr::UploadGuideStep(int step) {

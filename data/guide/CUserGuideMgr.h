@@ -53,9 +53,11 @@ public:
     int renameStep = 1;
     int discordStep = 0;
 
+    // Sends a guide step of a type (0: the main guide); false when it was not queued.
+    static bool sendStep(int step, int type);
+
 private:
     CUserGuideMgr() = default;
-    void sendStep(int step, int type);
 
     data::LogicLink::Registration m_sync;
 };

@@ -35,6 +35,8 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 
 namespace storeviewslinkstest {
 
@@ -137,6 +139,44 @@ TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
     ui::neighbours::WindowMakers::remove("ShowSkillGet");
     ui::neighbours::WindowMakers::remove("CNewPetShowView");
     ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::install(nullptr);
+    engine::AutoreleasePool::getInstance().clear();
+}
+
+// The mushroom-god windows likewise, built by the pet windows' calls.
+struct MushroomInits : ui::neighbours::PetCalls {
+    bool initShowMushComb(engine::Node*, const MushRoomGodItemData& record) override {
+        calls.push_back("comb " + std::to_string(record.uid));
+        return ok;
+    }
+    bool initMushGodCommonView(engine::Node*, const pto::common::SGetMushroomGodInfo& info) override {
+        calls.push_back("common " + std::to_string(info.compos_size()));
+        return ok;
+    }
+    bool ok = true;
+    std::vector<std::string> calls;
+};
+
+TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
+    data::StoreViews& views = data::StoreSlots::views();
+    MushRoomGodItemData record;
+    record.uid = 4;
+    pto::common::SGetMushroomGodInfo info;
+    info.add_compos();
+    EXPECT_EQ(views.createShowMushComb(record), nullptr);  // no maker yet
+    EXPECT_EQ(views.createMushGodCommonView(info), nullptr);
+    ui::neighbours::WindowMakers::install("CPetFightingShowMushComb", [] { return engine::Node::create(); });
+    ui::neighbours::WindowMakers::install("CPetFightingMushGodCommonView", [] { return engine::Node::create(); });
+    EXPECT_NE(views.createShowMushComb(record), nullptr);  // the app's pet calls build by default
+    MushroomInits inits;
+    auto* previous = ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(&inits);
+    EXPECT_NE(views.createMushGodCommonView(info), nullptr);
+    inits.ok = false;
+    EXPECT_EQ(views.createShowMushComb(record), nullptr);
+    EXPECT_EQ(views.createMushGodCommonView(info), nullptr);
+    EXPECT_EQ(inits.calls, (std::vector<std::string>{"common 1", "comb 4", "common 1"}));
+    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(previous);
+    ui::neighbours::WindowMakers::remove("CPetFightingShowMushComb");
+    ui::neighbours::WindowMakers::remove("CPetFightingMushGodCommonView");
     engine::AutoreleasePool::getInstance().clear();
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
-// Every message class the card store and the hero upgrade data handle, for the tests and the
-// store fuzz target.
+// Every message class the card store, the hero upgrade data and the pet stores handle, for the
+// tests and the store fuzz target.
 
 #include <vector>
 
 #include "activity/activity.pb.h"
 #include "data/LogicLink.h"
+#include "common/common.pb.h"
+#include "friends/friends.pb.h"
 #include "logic/logic.pb.h"
+#include "shop/shop.pb.h"
 
 namespace storetest {
 
@@ -27,6 +30,22 @@ inline std::vector<int> enhanceMessageIds() {
         LogicLink::idOf<pto::logic::SPetGrowthRepeatCostPiece>(),
         LogicLink::idOf<pto::logic::SHeroUpgradeList>(),
         LogicLink::idOf<pto::logic::SHeroUpgrade>(),
+    };
+}
+
+// The mushroom-god, pet egg and island stores' messages.
+inline std::vector<int> petStoreMessageIds() {
+    using data::LogicLink;
+    return {
+        LogicLink::idOf<pto::logic::SGetNewMushroomGodComponent>(),
+        LogicLink::idOf<pto::logic::SMushroomGodComponentMixUse>(),
+        LogicLink::idOf<pto::common::SGetMushroomGodInfo>(),
+        LogicLink::idOf<pto::shop::SEggSystemData>(),
+        LogicLink::idOf<pto::shop::SOpenEggResult>(),
+        LogicLink::idOf<pto::shop::SEggSysLuckyStar>(),
+        LogicLink::idOf<pto::common::SPetWeaponInfo>(),
+        LogicLink::idOf<pto::friends::SGetShowPetWeaponInfo>(),
+        LogicLink::idOf<pto::common::SPetWeaponAddPet>(),
     };
 }
 

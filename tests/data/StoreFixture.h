@@ -21,6 +21,8 @@
 #include "data/StoreSlots.h"
 #include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "common/common.pb.h"
 #include "engine/Director.h"
 #include "util/GameUserInfo.h"
 #include "engine/Node.h"
@@ -131,6 +133,20 @@ public:
     }
     data::StoreWindow* createBindChannelHUD() override { return make("BindChannelHUD"); }
     data::StoreWindow* createUserGetMonthCard() override { return make("UserGetMonthCard"); }
+    // The mushroom-god windows record the component (the popup) or the number of components.
+    data::StoreWindow* createShowMushComb(const MushRoomGodItemData& record) override {
+        if (refuseMushComb) return nullptr;
+        made.push_back("ShowMushComb(" + std::to_string(record.uid) + ")");
+        return asWindow(engine::Node::create());
+    }
+    data::StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) override {
+        made.push_back("MushGodCommonView(" + std::to_string(info.compos_size()) + ")");
+        return asWindow(engine::Node::create());
+    }
+    void showExpAddAni(data::StoreWindow*, int added) override {
+        made.push_back("showExpAddAni(" + std::to_string(added) + ")");
+    }
+    bool refuseMushComb = false;
     int linkingBoxHides = 0;
     std::function<void()> choiceYes;
 

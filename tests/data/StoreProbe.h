@@ -8,7 +8,10 @@
 
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/island/PetWeaponDataManager.h"
 #include "data/item/ItemManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/petegg/PetEggSystemDataManager.h"
 #include "data/role/RoleInfoManager.h"
 
 namespace storetest {
@@ -107,6 +110,42 @@ inline std::string describe(const HeroUpgradeDataManager& s) {
         o << id << ':' << h.lv << ',' << h.safeValue << ',' << h.experLvl << ',' << h.experValidTime << ','
           << h.heroCardId << ',' << h.groupId << ',' << h.totalLv << ',' << h.luckExpireTime << ',' << h.luckCount
           << ',' << h.luckLeftCount << ';';
+    return o.str();
+}
+
+inline void describeComponent(std::ostream& o, const MushRoomGodItemData& r) {
+    o << r.uid << ',' << r.slot << ',' << r.grade << ',' << r.score << ',' << r.inUse << ',' << r.name << ','
+      << r.icon << ',' << r.fightValue << ',' << r.skills.size() << ';';
+}
+
+inline std::string describe(const MushRoomGodItemDataManager& s) {
+    std::ostringstream o;
+    for (const auto& [uid, r] : s.items) describeComponent(o, r);
+    o << " slots:";
+    for (const auto& [p, uid] : s.slotUids) o << p << ':' << uid << ';';
+    o << " queue:";
+    for (const auto& r : s.combQueue) describeComponent(o, r);
+    o << " hold:" << s.holdCombShow << " red:" << s.redPointUids.size() << " tip:" << s.repeatSkillTip;
+    return o.str();
+}
+
+inline std::string describe(const PetEggSystemDataManager& s) {
+    std::ostringstream o;
+    o << s.eggPlanId << " plans:";
+    for (const auto& [t, p] : s.plans) o << t << ':' << p.SerializePartialAsString().size() << ';';
+    o << " boxes:" << s.openedBoxes.size() << " stars:" << s.luckyStars.size() << " show:" << s.openShowItems.size()
+      << " notice:" << bytesOf(s.openNotice.get()) << " type:" << s.lastOpenType << " guide:" << s.guideStep
+      << " drops:" << s.planDrops.size() << " free:" << s.freeChance << " ani:" << s.showPetEggAni
+      << " short:" << s.notEnoughOpenType;
+    return o.str();
+}
+
+inline std::string describe(const PetWeaponDataManager& s) {
+    std::ostringstream o;
+    o << bytesOf(s.petWeaponInfo.get()) << '|' << bytesOf(s.showPetWeaponInfo.get()) << '|'
+      << bytesOf(s.addPetInfo.get()) << " pets:" << s.enhancePetList.size() << " placed:" << s.petExpList.size()
+      << " store:" << s.totalExpNow << " guide:" << s.nowGuideStep << " limit:" << s.expLimit
+      << " rate:" << s.expPerInterval << " types:" << s.classTypeRows.size() << " souls:" << s.soulHad.size();
     return o.str();
 }
 

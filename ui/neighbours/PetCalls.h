@@ -19,6 +19,9 @@ class SOptItemNotice;
 namespace pto::shop {
 class SEggSystemData_EggSysPlan;
 }
+namespace pto::common {
+class SGetMushroomGodInfo;
+struct MushRoomGodItemData;
 
 namespace ui::neighbours {
 
@@ -72,6 +75,16 @@ public:
     virtual void updatePetEggData(engine::Node* machine) { SEAM_DEFAULT(); }
     virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
         SEAM_DEFAULT();
+    }
+    // CPetFightingShowMushComb::initLayer (the new-component popup) and
+    // CPetFightingMushGodCommonView::initLayer (another player's mushroom god).
+    virtual bool initShowMushComb(engine::Node* popup, const MushRoomGodItemData& record) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual bool initMushGodCommonView(engine::Node* view, const pto::common::SGetMushroomGodInfo& info) {
+        SEAM_DEFAULT();
+        return true;
     }
 };
 

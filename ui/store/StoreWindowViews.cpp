@@ -7,6 +7,7 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
@@ -60,6 +61,20 @@ data::StoreWindow* StoreWindowViews::createNewPetShowView(int enhanceId, int pop
     auto& enhance = ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::get();
     if (!enhance.initNewPetShowView(popup, enhanceId, popupIndex, fromEnhance)) return nullptr;
     return asStoreWindow(popup);
+}
+
+data::StoreWindow* StoreWindowViews::createShowMushComb(const MushRoomGodItemData& record) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("CPetFightingShowMushComb");
+    if (popup == nullptr) return nullptr;
+    if (!ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().initShowMushComb(popup, record)) return nullptr;
+    return asStoreWindow(popup);
+}
+
+data::StoreWindow* StoreWindowViews::createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
+    engine::Node* view = ui::neighbours::WindowMakers::make("CPetFightingMushGodCommonView");
+    if (view == nullptr) return nullptr;
+    if (!ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().initMushGodCommonView(view, info)) return nullptr;
+    return asStoreWindow(view);
 }
 
 data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {

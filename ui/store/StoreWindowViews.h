@@ -34,6 +34,10 @@ public:
     // null when no maker is installed or the build failed.
     data::StoreWindow* createShowSkillGet(int enhanceId) override;
     data::StoreWindow* createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) override;
+    // The mushroom-god windows from the window makers, built by the pet windows' initLayer;
+    // null when no maker is installed or the build failed.
+    data::StoreWindow* createShowMushComb(const MushRoomGodItemData& record) override;
+    data::StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
 };
