@@ -145,13 +145,19 @@ void MapEditorMgr::InitSpecifiedBlock(LevelData* level, const pto::mapeditor::Ma
     const uint32_t s = static_cast<uint32_t>(level->BlockSize);
     if (object.blockposx() >= static_cast<uint32_t>(level->BlockNumX) ||
         object.blockposy() >= static_cast<uint32_t>(level->BlockNumY) || object.unitposx() >= s ||
-        object.unitposy() >= s)
+        object.unitposy() >= s) {
+        engine::log("MapEditorMgr::InitSpecifiedBlock: unit (%u, %u) of block (%u, %u) is outside the grid; skipped",
+                    object.unitposx(), object.unitposy(), object.blockposx(), object.blockposy());
         return;
+    }
     const int bx = static_cast<int>(object.blockposx()), by = static_cast<int>(object.blockposy());
     SetMapFlagWithBlockPos(level, bx, by, true);
     const int x = bx * level->BlockSize + static_cast<int>(object.unitposx());
     const int y = by * level->BlockSize + static_cast<int>(object.unitposy());
-    for (const auto& entity : object.entitylist()) SetMapUnitData(level, x, y, entity, false);
+    for (const auto& entity : object.entitylist())
+        if (!SetMapUnitData(level, x, y, entity, false))
+            engine::log("MapEditorMgr::InitSpecifiedBlock: entity %llu has no config; skipped",
+                        static_cast<unsigned long long>(entity.id()));
 }
 
 void MapEditorMgr::InitRandomBlock(LevelData* level, const std::vector<MapEditor_RandomObject>* objects,
@@ -160,7 +166,14 @@ void MapEditorMgr::InitRandomBlock(LevelData* level, const std::vector<MapEditor
     freeBlocks = std::max(freeBlocks, 0);
     std::vector<int> rates;
     int64_t sum = 0;
+    const int64_t cells = static_cast<int64_t>(level->BlockSize) * level->BlockSize;
     for (const auto& o : *objects) {
+        if (o.minblockrate() > o.maxblockrate() || o.maxblockrate() > 100 || o.minunitnum() > o.maxunitnum() ||
+            o.maxunitnum() > cells)
+            engine::log("MapEditorMgr::InitRandomBlock: an object asks rates %u-%u and %u-%u of %lld units; drawn as "
+                        "bounded",
+                        o.minblockrate(), o.maxblockrate(), o.minunitnum(), o.maxunitnum(),
+                        static_cast<long long>(cells));
         rates.push_back(draw(DocInt(o.minblockrate()), DocInt(o.maxblockrate())));
         sum += rates.back();
     }

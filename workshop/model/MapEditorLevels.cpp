@@ -3,6 +3,7 @@
 // players, so everything read is bounded before it sizes a loop or a grid.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -322,19 +323,22 @@ bool MapEditorMgr::LoadLevelDataFromProto(LevelData* level, const pto::mapeditor
 
     // The battle's grid bounds hold for a level from another player too.
     int size = level->BlockSize, numX = level->BlockNumX, numY = level->BlockNumY;
-    auto take = [](uint32_t v, int limit, int& into, const char* what) {
-        if (v == 0) return;
+    auto take = [](bool has, uint32_t v, int limit, int& into, const char* what) {
+        if (v == 0) {
+            if (has) engine::log("MapEditorLevelData: %s 0; kept %d", what, into);
+            return;
+        }
         if (v > static_cast<uint32_t>(limit)) {
-            engine::log("MapEditorMgr::LoadLevelDataFromProto: %s %u above %d; kept %d", what, v, limit, into);
+            engine::log("MapEditorLevelData: %s %u above %d; kept %d", what, v, limit, into);
             return;
         }
         into = static_cast<int>(v);
     };
-    take(in.blocknumx(), kMaxBlocksASide, numX, "BlockNumX");
-    take(in.blocknumy(), kMaxBlocksASide, numY, "BlockNumY");
-    take(in.blocksize(), kMaxUnitsASide, size, "BlockSize");
+    take(in.has_blocknumx(), in.blocknumx(), kMaxBlocksASide, numX, "BlockNumX");
+    take(in.has_blocknumy(), in.blocknumy(), kMaxBlocksASide, numY, "BlockNumY");
+    take(in.has_blocksize(), in.blocksize(), kMaxUnitsASide, size, "BlockSize");
     if (size * numX > kMaxUnitsASide || size * numY > kMaxUnitsASide) {
-        engine::log("MapEditorMgr::LoadLevelDataFromProto: a grid of %d by %d units is above %d; kept %d by %d",
+        engine::log("MapEditorLevelData: a grid of %d by %d units is above %d; kept %d by %d",
                     size * numX, size * numY, kMaxUnitsASide, level->BlockSize * level->BlockNumX,
                     level->BlockSize * level->BlockNumY);
     } else {
@@ -343,6 +347,10 @@ bool MapEditorMgr::LoadLevelDataFromProto(LevelData* level, const pto::mapeditor
         level->BlockNumY = numY;
     }
 
+    if (!std::isfinite(in.bgposx()) || !std::isfinite(in.bgposy()))
+        engine::log("MapEditorLevelData: background position (%g, %g) is not finite", in.bgposx(), in.bgposy());
+    if (!std::isfinite(in.bgposx()) || !std::isfinite(in.bgposy()))
+        engine::log("MapEditorLevelData: background position (%g, %g) is not finite", in.bgposx(), in.bgposy());
     level->bgPos = Vec2(static_cast<float>(korvo_util::saturatingToInt(in.bgposx())),
                         static_cast<float>(korvo_util::saturatingToInt(in.bgposy())));
     level->blockFlags.clear();
@@ -384,6 +392,9 @@ void MapEditorMgr::InitMapBlock(LevelData* level, const pto::mapeditor::MapEdito
         // Clipped to the grid first: the ends are whatever the document says.
         const int64_t x1 = std::min<int64_t>(area.endx(), level->width - 1);
         const int64_t y1 = std::min<int64_t>(area.endy(), level->height - 1);
+        if (area.endx() > x1 || area.endy() > y1)
+            engine::log("MapEditorMgr::InitMapBlock: area %u ends at (%u, %u), clipped to the grid", area.areaid(),
+                        area.endx(), area.endy());
         for (int64_t y = area.starty(); y <= y1; ++y)
             for (int64_t x = area.startx(); x <= x1; ++x) {
                 const auto at = static_cast<std::size_t>(x + y * level->width + c->Layer * level->layerStride);
