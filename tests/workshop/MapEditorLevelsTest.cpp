@@ -265,6 +265,23 @@ TEST_F(MapEditorTest, HostileLevelsLoadBoundedWithALogLine) {
     }
 }
 
+TEST_F(MapEditorTest, ADocumentOfManyLargeLevelsStaysWithinItsBudget) {
+    MapEditorData doc;
+    for (int i = 0; i < 12; ++i) {
+        auto* l = doc.add_datalist();
+        l->set_blocksize(5), l->set_blocknumx(40), l->set_blocknumy(40);
+        doc.add_levellist(static_cast<uint32_t>(i));
+    }
+    fresh(false).LoadDataFromProto(doc);
+    ASSERT_EQ(mgr().m_vecLevel.size(), 12u);
+    EXPECT_EQ(mgr().m_vecLevel[7]->width, 200);
+    EXPECT_EQ(mgr().m_vecLevel[8]->width, 0);
+    EXPECT_TRUE(mgr().m_vecLevel[11]->units.empty());
+    EXPECT_EQ(logged("past the document's"), 4);
+    mgr().ChangeLevel(9);  // an empty level refuses edits instead of failing
+    EXPECT_FALSE(mgr().SetMapUnitData(level(), 0, 0, kRock, true));
+}
+
 TEST_F(MapEditorTest, AHostileModuleNameIsNotAPath) {
     MapEditorData doc;
     doc.add_datalist();

@@ -288,6 +288,7 @@ bool MapEditorMgr::LoadDataFromProto(const pto::mapeditor::MapEditorData& data) 
     MapUnitData::s_EntityKeyCounter = 0;
     ClearOperationRecord();
     m_iBrushEntityId = 0;
+    int64_t budget = kMaxDocumentUnits;
     for (const auto& entry : data.datalist()) {
         auto level = std::make_unique<LevelData>();
         if (entry.has_pvelevelid() && entry.pvelevelid() != 0) {
@@ -298,8 +299,12 @@ bool MapEditorMgr::LoadDataFromProto(const pto::mapeditor::MapEditorData& data) 
                 level->pveLevelId = static_cast<int32_t>(entry.pvelevelid());
                 level->reloadPending = level->pveLevelId > 0;
             }
+        } else if (budget <= 0) {
+            engine::log("MapEditorMgr::LoadDataFromProto: level %zu is past the document's %lld units; left empty",
+                        m_vecLevel.size(), static_cast<long long>(kMaxDocumentUnits));
         } else {
             LoadLevelDataFromProto(level.get(), entry);
+            budget -= static_cast<int64_t>(level->width) * level->height;
         }
         m_vecLevel.push_back(std::move(level));
     }

@@ -60,6 +60,9 @@ public:
     static constexpr int kRoomSize = 13;
     // The oldest edits are dropped beyond this many.
     static constexpr std::size_t kMaxOperationRecords = 256;
+    // The units the explicit levels of one document may hold together (eight of the largest
+    // grids); a level past it stays empty, so a small hostile document cannot ask for gigabytes.
+    static constexpr int64_t kMaxDocumentUnits = 8 * 200 * 200;
 
     struct MapUnitData {
         MapUnitData();
