@@ -69,13 +69,13 @@ void paint(MapEditorMgr& m, const pto::mapeditor::MapEditor_CombinedEntity* modu
     const engine::Vec2 corner(float(w - 1), float(h - 1));
     for (const auto& at : {engine::Vec2(0.f, 0.f), corner}) {
         auto* old = m.GetMapUnitData(level, 3, int(at.x), int(at.y));
-        OperationRecord_BrushEntity brush(kGrassA, at, old ? old->entityInfo.get() : nullptr);
+        OperationRecord_BrushEntity brush(kGrassA, at, old ? &old->entityInfo : nullptr);
         m.RecordOperation(&brush);
         m.SetMapUnitData(level, int(at.x), int(at.y), kGrassA, true);
     }
     if (auto* top = m.GetMapUnitDataByIndex(level, 0, 0, 0)) {
         const int layer = m.GetBottomLogicLayerOfUnit(level, 0, 0);
-        OperationRecord_EraseEntity erase(*top->entityInfo, engine::Vec2(0.f, 0.f));
+        OperationRecord_EraseEntity erase(top->entityInfo, engine::Vec2(0.f, 0.f));
         m.RecordOperation(&erase);
         m.ClearMapUnitData(level, layer, 0, 0);
     }

@@ -85,7 +85,7 @@ protected:
     Level* level() { return mgr_->GetCurLevel(); }
     int idAt(int layer, int x, int y) {
         auto* u = mgr_->GetMapUnitData(level(), layer, x, y);
-        return u == nullptr ? 0 : static_cast<int>(u->entityInfo->id());
+        return u == nullptr ? 0 : static_cast<int>(u->entityInfo.id());
     }
     uint64_t keyAt(int layer, int x, int y) {
         auto* u = mgr_->GetMapUnitData(level(), layer, x, y);
@@ -129,7 +129,7 @@ private:
         on(b->MapUnitDataClear, [](const LogicEventArgs& a) {
             const auto* u = static_cast<const MapEditorMgr::MapUnitData*>(
                 static_cast<const ClearMapUnitDataEventArgs&>(a).unitData);
-            return "Clear(" + std::to_string(u->entityInfo->id()) + " key " + std::to_string(u->key) + ")";
+            return "Clear(" + std::to_string(u->entityInfo.id()) + " key " + std::to_string(u->key) + ")";
         });
         on(b->EntityChangeOpacity, [](const LogicEventArgs& a) {
             const auto& o = static_cast<const EntityChangeOpacityEventArgs&>(a);

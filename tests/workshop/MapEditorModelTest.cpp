@@ -130,7 +130,7 @@ TEST_F(MapEditorTest, BornPointsAreCounted) {
 
 TEST_F(MapEditorTest, EditedAttributesReachNewUnitsUntilEditedBack) {
     ASSERT_TRUE(mgr().SetMapUnitData(level(), 0, 0, kTower, false));
-    const auto& fresh0 = mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo->attrilist();
+    const auto& fresh0 = mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo.attrilist();
     ASSERT_EQ(fresh0.paramlist_size(), 2);
     EXPECT_EQ(fresh0.id(), static_cast<uint64_t>(kTower));
     EXPECT_EQ(fresh0.paramlist(0).value(), 250);
@@ -139,7 +139,7 @@ TEST_F(MapEditorTest, EditedAttributesReachNewUnitsUntilEditedBack) {
     EXPECT_EQ(take(), Events({"Attri"}));
     ASSERT_EQ(mgr().m_mapSavedEntityInfo.count(kTower), 1u);
     mgr().SetMapUnitData(level(), 2, 2, kTower, false);
-    EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 2, 2)->entityInfo->attrilist().paramlist(0).value(), 400);
+    EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 2, 2)->entityInfo.attrilist().paramlist(0).value(), 400);
 
     // The wrong kind of value or a position past the list changes nothing and fires nothing.
     mgr().SetMapUnitDataAttri(level(), 7, 0, 0, 0, 3);
@@ -150,12 +150,12 @@ TEST_F(MapEditorTest, EditedAttributesReachNewUnitsUntilEditedBack) {
     mgr().SetMapUnitDataAttri(level(), 7, 0, 0, 0, 2.5f);
     EXPECT_EQ(mgr().m_mapSavedEntityInfo.count(kTower), 0u);
     mgr().SetMapUnitData(level(), 3, 3, kTower, false);
-    EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 3, 3)->entityInfo->attrilist().paramlist(0).value(), 250);
+    EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 3, 3)->entityInfo.attrilist().paramlist(0).value(), 250);
 
     // Reset puts every parameter back without touching the saved attributes.
     mgr().SetMapUnitDataAttri(level(), 7, 2, 2, 1, 2);
     mgr().ResetMapUnitDataAllAttri(level(), 7, 2, 2);
-    const auto& reset = mgr().GetMapUnitData(level(), 7, 2, 2)->entityInfo->attrilist();
+    const auto& reset = mgr().GetMapUnitData(level(), 7, 2, 2)->entityInfo.attrilist();
     EXPECT_EQ(reset.paramlist(0).value(), 250);
     EXPECT_EQ(reset.paramlist(1).value(), 0);
     EXPECT_EQ(mgr().m_mapSavedEntityInfo.count(kTower), 1u);
@@ -164,7 +164,7 @@ TEST_F(MapEditorTest, EditedAttributesReachNewUnitsUntilEditedBack) {
 TEST_F(MapEditorTest, WhichAttributesCountAsChanged) {
     auto placed = [&](int id, int layer) {
         mgr().SetMapUnitData(level(), 0, 0, id, false);
-        return *mgr().GetMapUnitData(level(), layer, 0, 0)->entityInfo;
+        return mgr().GetMapUnitData(level(), layer, 0, 0)->entityInfo;
     };
     const MapEditor_EntityInfo tower = placed(kTower, 7);
     MapEditor_EntityInfo edited = tower;
@@ -204,7 +204,7 @@ TEST_F(MapEditorTest, SavedAttributesAreNormalisedOnPlacement) {
     p->set_type(3);
     p->set_value(1000000);
     ASSERT_TRUE(mgr().SetMapUnitData(level(), 0, 0, e, false));
-    const auto& got = mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo->attrilist();
+    const auto& got = mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo.attrilist();
     ASSERT_EQ(got.paramlist_size(), 2);
     EXPECT_EQ(got.paramlist(0).value(), 10000);
     EXPECT_EQ(got.paramlist(1).id(), static_cast<uint64_t>(kChoiceParam));

@@ -15,12 +15,12 @@ protected:
     void brush(int x, int y, int id) {
         const auto* c = MapEditorMgr::EntityConfigOf(static_cast<uint64_t>(id));
         auto* old = mgr().GetMapUnitData(level(), c->Layer, x, y);
-        OperationRecord_BrushEntity record(id, Vec2(float(x), float(y)), old ? old->entityInfo.get() : nullptr);
+        OperationRecord_BrushEntity record(id, Vec2(float(x), float(y)), old ? &old->entityInfo : nullptr);
         mgr().RecordOperation(&record);
         mgr().SetMapUnitData(level(), x, y, id, true);
     }
     void erase(int layer, int x, int y) {
-        OperationRecord_EraseEntity record(*mgr().GetMapUnitData(level(), layer, x, y)->entityInfo, Vec2(float(x), float(y)));
+        OperationRecord_EraseEntity record(mgr().GetMapUnitData(level(), layer, x, y)->entityInfo, Vec2(float(x), float(y)));
         mgr().RecordOperation(&record);
         mgr().ClearMapUnitData(level(), layer, x, y);
     }
@@ -57,13 +57,13 @@ TEST_F(MapEditorUndoTest, HistoryCases) {
              mgr().SetMapUnitDataAttri(level(), 7, 0, 0, 0, 9.0f);
              mgr().m_mapSavedEntityInfo.clear();
              brush(0, 0, kTower);
-             EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo->attrilist().paramlist(0).value(), 250);
+             EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo.attrilist().paramlist(0).value(), 250);
              mgr().Undo();
          },
          [&] {
-             EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo->attrilist().paramlist(0).value(), 900);
+             EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo.attrilist().paramlist(0).value(), 900);
              mgr().Redo();
-             EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo->attrilist().paramlist(0).value(), 250);
+             EXPECT_EQ(mgr().GetMapUnitData(level(), 7, 0, 0)->entityInfo.attrilist().paramlist(0).value(), 250);
          }},
         {"a new edit after two undos drops the undone ones",
          [&] {
@@ -104,7 +104,7 @@ TEST_F(MapEditorUndoTest, HistoryCases) {
              OperationRecord_BatchBrushEntity record(kGrassA);
              for (int x = 0; x < 3; ++x) {
                  if (auto* old = mgr().GetMapUnitData(level(), 3, x, 0))
-                     record.AddReplacedPos(*old->entityInfo, Vec2(float(x), 0.f));
+                     record.AddReplacedPos(old->entityInfo, Vec2(float(x), 0.f));
                  record.AddPos(Vec2(float(x), 0.f));
                  mgr().SetMapUnitData(level(), x, 0, kGrassA, true);
              }

@@ -67,8 +67,8 @@ void MapEditorMgr::AddCombinedEntity(const std::string& name, const std::string&
             object->set_unitposx(static_cast<uint32_t>(x - minX));
             object->set_unitposy(static_cast<uint32_t>(y - minY));
             for (int layer = 0; layer < kLayerNum; ++layer)
-                if (const auto& slot = level->slot(layer, x, y); slot && slot->entityInfo->id() != 0)
-                    *object->add_entitylist() = *slot->entityInfo;
+                if (const auto& slot = level->slot(layer, x, y); slot && slot->entityInfo.id() != 0)
+                    *object->add_entitylist() = slot->entityInfo;
         }
     m_vecCombinedEntity.push_back(std::move(module));
 }

@@ -3,6 +3,7 @@
 // players, so everything read is bounded before it sizes a loop or a grid.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -211,6 +212,8 @@ void MapEditorMgr::SaveDataToProto(pto::mapeditor::WorkshopData* document) const
 
 void MapEditorMgr::SaveLevelToProto(LevelData* level, pto::mapeditor::MapEditorLevelData* out) const {
     if (level == nullptr || out == nullptr) return;
+    // A reused message starts empty: its old entities must not stay beside these.
+    out->Clear();
     out->set_name(level->name);
     out->set_desc(level->desc);
     out->set_blocksize(static_cast<uint32_t>(level->BlockSize));
@@ -224,14 +227,19 @@ void MapEditorMgr::SaveLevelToProto(LevelData* level, pto::mapeditor::MapEditorL
 
     std::map<int, std::vector<AreaLine>> areas;
     const int s = level->BlockSize;
+    // A slot's entities mostly repeat one kind per layer: remember the last config of each.
+    std::array<std::pair<uint64_t, const EntityConfig*>, kLayerNum> last{};
+    auto* objects = out->mutable_specifiedobjectlist();
     for (int y = 0; y < level->height; ++y)
         for (int x = 0; x < level->width; ++x) {
-            pto::mapeditor::MapEditor_SpecifiedObject object;
+            pto::mapeditor::MapEditor_SpecifiedObject* object = nullptr;
             for (int layer = 0; layer < kLayerNum; ++layer) {
                 const auto& slot = level->slot(layer, x, y);
                 if (!slot) continue;
-                const EntityInfo& info = *slot->entityInfo;
-                const EntityConfig* c = EntityConfigOf(info.id());
+                const EntityInfo& info = slot->entityInfo;
+                auto& seen = last[static_cast<std::size_t>(layer)];
+                if (seen.second == nullptr || seen.first != info.id()) seen = {info.id(), EntityConfigOf(info.id())};
+                const EntityConfig* c = seen.second;
                 if (c != nullptr && c->GroupId == kAreaGroup) {
                     auto& runs = areas[c->Id / 10000 - 800];
                     if (!runs.empty() && static_cast<int>(runs.back().y) == y &&
@@ -240,15 +248,16 @@ void MapEditorMgr::SaveLevelToProto(LevelData* level, pto::mapeditor::MapEditorL
                     else
                         runs.push_back({static_cast<float>(x), static_cast<float>(y), 1});
                 } else if (info.id() != 0) {
-                    *object.add_entitylist() = info;
+                    if (object == nullptr) {
+                        object = objects->Add();
+                        object->set_blockposx(static_cast<uint32_t>(x / s));
+                        object->set_blockposy(static_cast<uint32_t>(y / s));
+                        object->set_unitposx(static_cast<uint32_t>(x % s));
+                        object->set_unitposy(static_cast<uint32_t>(y % s));
+                    }
+                    *object->add_entitylist() = info;
                 }
             }
-            if (object.entitylist_size() == 0) continue;
-            object.set_blockposx(static_cast<uint32_t>(x / s));
-            object.set_blockposy(static_cast<uint32_t>(y / s));
-            object.set_unitposx(static_cast<uint32_t>(x % s));
-            object.set_unitposy(static_cast<uint32_t>(y % s));
-            *out->add_specifiedobjectlist() = std::move(object);
         }
 
     // Runs into rectangles that grow downwards while the next row's first run there matches.
@@ -316,7 +325,7 @@ bool MapEditorMgr::LoadDataFromProto(const pto::mapeditor::MapEditorData& data) 
             for (auto& info : *object.mutable_entitylist()) {
                 MapUnitData tmp;
                 EntityInfoToMapUnitData(info, &tmp);
-                info = *tmp.entityInfo;
+                info = tmp.entityInfo;
             }
     return true;
 }

@@ -26,7 +26,7 @@ uint64_t MapEditorMgr::MapUnitData::s_EntityKeyCounter = 0;
 int32_t MapEditorMgr::s_iUnitPixelSize = 64;
 const std::string MapEditorMgr::EMPTY_STR;
 
-MapEditorMgr::MapUnitData::MapUnitData() : entityInfo(std::make_unique<EntityInfo>()), key(++s_EntityKeyCounter) {}
+MapEditorMgr::MapUnitData::MapUnitData() : key(++s_EntityKeyCounter) {}
 MapEditorMgr::MapUnitData::~MapUnitData() = default;
 
 MapEditorMgr::LevelData::LevelData() = default;
@@ -98,12 +98,12 @@ bool paramChanged(int id, const ParamData& p) {
 template <class Params>
 bool loadFromProto(DataInfo* out, const DataInfo& src, int id, const Params& params) {
     out->set_id(static_cast<uint64_t>(static_cast<int64_t>(id)));
-    for (const auto& param : params) {
-        ParamData tmp;
-        if (LogicWorkshopMgr::LoadParamDataFromProtoData(&tmp, LogicWorkshopMgr::PARAM_VISIBLE_MAP_EDITOR, param.get(),
-                                                         src))
-            *out->add_paramlist() = tmp;
-    }
+    auto* list = out->mutable_paramlist();
+    list->Reserve(static_cast<int>(params.size()));
+    for (const auto& param : params)
+        if (!LogicWorkshopMgr::LoadParamDataFromProtoData(list->Add(), LogicWorkshopMgr::PARAM_VISIBLE_MAP_EDITOR,
+                                                          param.get(), src))
+            list->RemoveLast();
     return true;
 }
 
@@ -111,11 +111,11 @@ template <class Params>
 bool loadDefaults(DataInfo* out, int id, const Params& params) {
     out->Clear();
     out->set_id(static_cast<uint64_t>(static_cast<int64_t>(id)));
-    for (const auto& param : params) {
-        ParamData tmp;
-        if (LogicWorkshopMgr::LoadDefaultParamData(&tmp, param->ParamId, LogicWorkshopMgr::PARAM_VISIBLE_MAP_EDITOR, -1))
-            *out->add_paramlist() = tmp;
-    }
+    auto* list = out->mutable_paramlist();
+    for (const auto& param : params)
+        if (!LogicWorkshopMgr::LoadDefaultParamData(list->Add(), param->ParamId, LogicWorkshopMgr::PARAM_VISIBLE_MAP_EDITOR,
+                                                    -1))
+            list->RemoveLast();
     return true;
 }
 
@@ -299,12 +299,12 @@ bool MapEditorMgr::SetMapUnitData(LevelData* level, int x, int y, const EntityIn
     auto& slot = level->slot(layer, x, y);
     slot = std::make_unique<MapUnitData>();
     MapUnitData* unit = slot.get();
-    EntityInfoToMapUnitData(info, unit);
+    fillUnit(info, *c, unit->entityInfo);
     if (notify) {
         const bool translucent = GetEntityNumOfUnit(level, x, y) >= 2;
         const Vec2 pos = UnitToWorldPosition(level, x, y);
         SetMapUnitDataEventArgs set;
-        set.unitValue = static_cast<int32_t>(unit->entityInfo->id());
+        set.unitValue = static_cast<int32_t>(unit->entityInfo.id());
         set.unitData = unit;
         set.value1 = korvo_util::saturatingToInt(pos.x);
         set.value2 = korvo_util::saturatingToInt(pos.y);
@@ -340,7 +340,7 @@ void MapEditorMgr::ClearMapUnitData(LevelData* level, int layer, int x, int y) {
     if (level == nullptr || !level->inGrid(x, y) || !layerInRange(layer)) return;
     auto& slot = level->slot(layer, x, y);
     if (!slot) return;
-    if (slot->entityInfo->id() == static_cast<uint64_t>(kBornPointId)) --level->bornPointNum;
+    if (slot->entityInfo.id() == static_cast<uint64_t>(kBornPointId)) --level->bornPointNum;
     // Out of its slot before the fire, deleted after it: handlers see the new state and a live record.
     std::unique_ptr<MapUnitData> removed = std::move(slot);
     const uint64_t key = removed->key;
@@ -376,23 +376,34 @@ void MapEditorMgr::ClearLevelData(LevelData* level, bool notify) {
 
 void MapEditorMgr::EntityInfoToMapUnitData(const EntityInfo& src, MapUnitData* unit) const {
     if (unit == nullptr) return;
-    const EntityConfig* c = EntityConfigOf(src.id());
-    if (c == nullptr) return;
-    EntityInfo& info = *unit->entityInfo;
-    info.set_id(src.id());
-    if (src.has_attrilist()) {
-        DataInfo rebuilt;
-        if (c->UseOwnParams)
-            LoadEntityAttriFromProtoData_NewScheme(&rebuilt, src.attrilist());
-        else
-            LoadEntityAttriFromProtoData_OldScheme(&rebuilt, src.attrilist());
-        *info.mutable_attrilist() = std::move(rebuilt);
+    if (const EntityConfig* c = EntityConfigOf(src.id())) fillUnit(src, *c, unit->entityInfo);
+}
+
+void MapEditorMgr::fillUnit(const EntityInfo& src, const EntityConfig& c, EntityInfo& info) {
+    if (&src == &info) {
+        const EntityInfo copy = src;
+        fillUnit(copy, c, info);
         return;
     }
-    if (!c->UseOwnParams && c->DataObject != nullptr)
-        LoadEntityAttriFromConfigData_OldScheme(info.mutable_attrilist(), *c->DataObject);
-    else if (c->UseOwnParams && !c->Params.empty())
-        LoadEntityAttriFromConfigData_NewScheme(info.mutable_attrilist(), *c);
+    info.set_id(src.id());
+    if (src.has_attrilist()) {
+        DataInfo* out = info.mutable_attrilist();
+        out->Clear();
+        if (c.UseOwnParams) {
+            // The attribute list names its own entity config, usually this one.
+            const uint64_t owner = src.attrilist().id();
+            const EntityConfig* of = owner == static_cast<uint64_t>(c.Id) ? &c : EntityConfigOf(owner);
+            if (of != nullptr) loadFromProto(out, src.attrilist(), of->Id, of->Params);
+        } else if (src.attrilist().id() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+            if (const auto* g = TableConfigs::get<cfg::GlobalDataEditorConfig>(static_cast<int>(src.attrilist().id())))
+                loadFromProto(out, src.attrilist(), g->Id, g->Params);
+        }
+        return;
+    }
+    if (!c.UseOwnParams && c.DataObject != nullptr)
+        LoadEntityAttriFromConfigData_OldScheme(info.mutable_attrilist(), *c.DataObject);
+    else if (c.UseOwnParams && !c.Params.empty())
+        LoadEntityAttriFromConfigData_NewScheme(info.mutable_attrilist(), c);
     else
         info.clear_attrilist();
 }
@@ -400,7 +411,7 @@ void MapEditorMgr::EntityInfoToMapUnitData(const EntityInfo& src, MapUnitData* u
 void MapEditorMgr::MapUnitDataToEntityInfo(const MapUnitData& unit, EntityInfo* out) {
     if (out == nullptr) return;
     out->Clear();
-    if (unit.entityInfo) out->CopyFrom(*unit.entityInfo);
+    out->CopyFrom(unit.entityInfo);
 }
 
 // ---------------------------------------------------------------- attributes
@@ -409,12 +420,12 @@ template <class Apply>
 void MapEditorMgr::setAttri(LevelData* level, int layer, int x, int y, int paramIndex, int type, Apply apply) {
     MapUnitData* unit = GetMapUnitData(level, layer, x, y);
     if (unit == nullptr) return;
-    DataInfo* list = unit->entityInfo->mutable_attrilist();
+    DataInfo* list = unit->entityInfo.mutable_attrilist();
     if (paramIndex < 0 || paramIndex >= list->paramlist_size()) return;
     ParamData* p = list->mutable_paramlist(paramIndex);
     if (p->type() != static_cast<uint32_t>(type)) return;
     apply(*p);
-    SaveEntityInfo(*unit->entityInfo);
+    SaveEntityInfo(unit->entityInfo);
     fire(&LogicEventSystem::MapUnitAttriChange, LogicEventArgs{});
 }
 
@@ -443,7 +454,7 @@ void MapEditorMgr::SetMapUnitDataAttri(LevelData* level, int layer, int x, int y
 void MapEditorMgr::ResetMapUnitDataAllAttri(LevelData* level, int layer, int x, int y) {
     MapUnitData* unit = GetMapUnitData(level, layer, x, y);
     if (unit == nullptr) return;
-    for (ParamData& p : *unit->entityInfo->mutable_attrilist()->mutable_paramlist()) {
+    for (ParamData& p : *unit->entityInfo.mutable_attrilist()->mutable_paramlist()) {
         const uint64_t id = p.id();
         if (id > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) continue;
         LogicWorkshopMgr::LoadDefaultParamData(&p, static_cast<int>(id), LogicWorkshopMgr::PARAM_VISIBLE_MAP_EDITOR, -1);

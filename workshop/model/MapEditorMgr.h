@@ -16,6 +16,7 @@
 
 #include "engine/Types.h"
 #include "events/LogicEventSet.h"
+#include "mapeditor/mapeditor.pb.h"
 
 namespace pto::mapeditor {
 class MapEditor_EntityInfo;
@@ -70,7 +71,7 @@ public:
         MapUnitData(const MapUnitData&) = delete;
         MapUnitData& operator=(const MapUnitData&) = delete;
 
-        std::unique_ptr<EntityInfo> entityInfo;
+        EntityInfo entityInfo;
         uint64_t key = 0;
         static uint64_t s_EntityKeyCounter;
     };
@@ -244,6 +245,8 @@ public:
 
 private:
     void buildCatalogue();
+    // EntityInfoToMapUnitData with the config at hand.
+    static void fillUnit(const EntityInfo& src, const EntityConfig& config, EntityInfo& info);
     template <class Apply>
     void setAttri(LevelData* level, int layer, int x, int y, int paramIndex, int type, Apply apply);
     void fireMushroomChanged() const;

@@ -182,5 +182,5 @@ void MapEditorMgr::GenerateMapDataForClearMapRecord(OperationRecord_ClearMap* re
         for (int x = 0; x < level->width; ++x)
             for (int layer = 0; layer < kLayerNum; ++layer)
                 if (const auto& slot = level->slot(layer, x, y))
-                    record->AddUnitData({Vec2(static_cast<float>(x), static_cast<float>(y)), *slot->entityInfo});
+                    record->AddUnitData({Vec2(static_cast<float>(x), static_cast<float>(y)), slot->entityInfo});
 }
