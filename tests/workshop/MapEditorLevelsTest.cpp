@@ -184,6 +184,9 @@ TEST_F(MapEditorTest, SaveLoadSaveGivesTheSameBytes) {
     mgr().SaveDataToProto(&second);
     EXPECT_EQ(first.SerializeAsString(), second.SerializeAsString());
     EXPECT_EQ(level()->bornPointNum, 1);
+    MapEditorLevelData reused = saved(mgr());
+    mgr().SaveCurLvlToProto(&reused);
+    EXPECT_EQ(reused.SerializeAsString(), first.mapeditordata().datalist(0).SerializeAsString());
 }
 
 TEST_F(MapEditorTest, HostileLevelsLoadBoundedWithALogLine) {

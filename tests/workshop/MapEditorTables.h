@@ -5,7 +5,9 @@
 // markers of group 7, attribute parameters of both schemes, the ground-and-border, music and
 // mushroom enumerations, and two PvE stages built from room modules.
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/TableConfigs.h"
