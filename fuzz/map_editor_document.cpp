@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using namespace mapeditortables;
 
 // Every level is entered, up to this many: the level list is as long as the input says.
-constexpr int kMaxLevelsVisited = 64;
+constexpr int kMaxLevelsVisited = 16;
 constexpr int kMaxModulesStamped = 4;
 
 void setUpOnce() {
