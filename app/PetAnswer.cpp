@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petegg/PetEggSystemDataManager.h"
+#include "engine/base/Log.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 using PetSlot = ui::neighbours::Neighbour<ui::neighbours::PetCalls>;
 
-// The card store's pet gates, counts and red point, the egg store's free draw and last
-// result; the pet windows extend this class.
+// The card store's pet gates, counts and red point, the egg store's free draw, last result,
+// shortage mark and plans; the pet windows extend this class.
 class PetAnswer : public ui::neighbours::PetCalls {
 public:
     bool petFightCanOpen() override { return store().petFightCanOpen(); }
@@ -26,6 +27,21 @@ public:
     bool eggFreeChance() override { return PetEggSystemDataManager::Instance()->getFreeChance(); }
     const pto::backpack::SOptItemNotice* lastEggNotice() override {
         return PetEggSystemDataManager::Instance()->openNotice.get();
+    }
+    int eggNotEnoughOpenType() override {
+        return static_cast<int>(PetEggSystemDataManager::Instance()->getNotEnoughOpenType());
+    }
+    void setEggNotEnoughOpenType(int openType) override {
+        if (!pto::shop::EGGSYS_OPEN_TYPE_IsValid(openType)) {
+            engine::log("PetAnswer: open type %d is no egg open type; the shortage mark stays", openType);
+            return;
+        }
+        PetEggSystemDataManager::Instance()->setNotEnoughOpenType(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(openType));
+    }
+    const pto::shop::SEggSystemData_EggSysPlan* eggPlan(int openType) override {
+        const auto& plans = PetEggSystemDataManager::Instance()->plans;
+        auto it = plans.find(openType);
+        return it != plans.end() ? &it->second : nullptr;
     }
 
 private:

@@ -106,6 +106,22 @@ TEST_F(PetStoresLinks, TheLobbyAndTheItemSourcesReadTheStores) {
     EXPECT_TRUE(lottery.petEggPlanItems(3).empty());
 }
 
+// The currency bar's shortage count reads the mark and the plan of an open type.
+TEST_F(PetStoresLinks, TheEggShortageMarkAndPlansReachTheCurrencyBar) {
+    auto& pets = ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get();
+    EXPECT_EQ(pets.eggNotEnoughOpenType(), 5);
+    EXPECT_EQ(pets.eggPlan(1), nullptr);
+    login(1);
+    ASSERT_NE(pets.eggPlan(1), nullptr);
+    EXPECT_EQ(pets.eggPlan(1)->plantype(), pto::shop::EGGSYS_OPEN_TYPE_1);
+    EXPECT_EQ(pets.eggPlan(2), nullptr);
+    pets.setEggNotEnoughOpenType(2);
+    EXPECT_EQ(pets.eggNotEnoughOpenType(), 2);
+    // Not an open type: the mark stays as it was.
+    for (int odd : {0, 6, -1}) pets.setEggNotEnoughOpenType(odd);
+    EXPECT_EQ(pets.eggNotEnoughOpenType(), 2);
+}
+
 TEST_F(PetStoresLinks, ALoginFillsTheStoresAndALogoutLeavesNothing) {
     const std::string fresh = snapshot();
     login(1);
