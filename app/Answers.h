@@ -75,5 +75,7 @@ void installPetAnswer();
 void uninstallPetAnswer();
 void installLobbyStoreAnswer();
 void uninstallLobbyStoreAnswer();
+void installLobbyModeAnswer();
+void uninstallLobbyModeAnswer();
 
 }  // namespace app

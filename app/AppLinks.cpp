@@ -15,6 +15,7 @@
 #include "ui/common/NoticeLayer.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
+#include "ui/features/profile/ProfileAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/tasks/TasksAnswer.h"
@@ -127,6 +128,10 @@ void installLinks() {
     installAchievementNeighbourAnswer();
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
+    // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
+    profile::installProfileWindows();
+    installLobbyModeAnswer();
+    CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
 }
 
 void uninstallLinks() {
@@ -179,6 +184,9 @@ void uninstallLinks() {
     uninstallAchievementNeighbourAnswer();
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
+    profile::uninstallProfileWindows();
+    uninstallLobbyModeAnswer();
+    CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
@@ -60,6 +61,18 @@ data::StoreWindow* StoreWindowViews::createNewPetShowView(int enhanceId, int pop
     auto& enhance = ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::get();
     if (!enhance.initNewPetShowView(popup, enhanceId, popupIndex, fromEnhance)) return nullptr;
     return asStoreWindow(popup);
+}
+
+data::StoreWindow* StoreWindowViews::createPraiseConform(const pto::friends::SPraisePlayer& answer) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("PraiseConform");
+    if (popup == nullptr) return nullptr;
+    // A made popup that does not build is dropped here (autoreleased).
+    if (!ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(popup, answer)) return nullptr;
+    return asStoreWindow(popup);
+}
+
+void StoreWindowViews::refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
+    if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().freshPraiseConform(asNode(window), answer);
 }
 
 data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {

@@ -34,6 +34,10 @@ public:
     // null when no maker is installed or the build failed.
     data::StoreWindow* createShowSkillGet(int enhanceId) override;
     data::StoreWindow* createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) override;
+    // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
+    // calls; null when no maker is installed or the build failed.
+    data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) override;
+    void refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
 };
