@@ -116,6 +116,10 @@ void PraiseConform::close() {
     removeFromParentAndCleanup(true);
 }
 
+std::string PraiseConform::timelineAnimation() const {
+    return m_timeline != nullptr ? m_timeline->getCurrentAnimation() : std::string();
+}
+
 bool PraiseConform::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
     if (m_root != nullptr) drawHead();
     return true;

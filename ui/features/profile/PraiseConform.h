@@ -43,6 +43,8 @@ public:
 
     engine::Node* root() const { return m_root; }
     const std::string& userId() const { return m_userId; }
+    // The animation the popup's timeline plays now ("Birth", "Hit"), empty without one.
+    std::string timelineAnimation() const;
 
 private:
     void drawHead();

@@ -20,6 +20,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/TableRows.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -210,17 +211,8 @@ long SpectatorHUD::numberOfCellsInTableView(engine::ui::TableView*) {
 }
 
 engine::ui::TableViewCell* SpectatorHUD::tableCellAtIndex(engine::ui::TableView* table, long idx) {
-    engine::ui::TableViewCell* cell = table->dequeueCell();
-    if (cell == nullptr) cell = engine::ui::TableViewCell::create();
-    engine::Node* row = cell->getChildByName("Cell");
-    if (row == nullptr && m_cellTemplate != nullptr) {
-        row = m_cellTemplate->clone();
-        if (row == nullptr) return cell;
-        row->setVisible(true);
-        row->setPosition(engine::Vec2(0, 0));
-        nodes::disableTouch(row);
-        cell->addChild(row, 0, "Cell");
-    }
+    engine::Node* row = nullptr;
+    engine::ui::TableViewCell* cell = nodes::rowCell(table, m_cellTemplate, row);
     if (row == nullptr || idx >= (liveMatchCount() + 1) / 2) return cell;
     cell->setTag(static_cast<int>(idx));
     for (int k = 0; k < 2; ++k) {
@@ -245,7 +237,7 @@ void SpectatorHUD::fillMatch(engine::Node* panel, const SMatchObListResponse_OBI
     nodes::setTextAt(panel, "GameType", nodes::text(liveGameTypeText(match.maplevel())));
     nodes::setTextAt(panel, "WatchingNum", std::to_string(match.obnumber()));
     const int64_t seconds = elapsedSeconds(CTimeMgr::Instance()->GetCurTime(), match.starttime());
-    char clock[16];
+    char clock[32];
     std::snprintf(clock, sizeof clock, "%.2d:%.2d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     nodes::setTextAt(panel, "GameTime", clock);
     engine::Node* view = child(panel, "Player");

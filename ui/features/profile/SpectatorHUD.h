@@ -54,6 +54,7 @@ public:
     static int64_t elapsedSeconds(int64_t nowMs, uint64_t startMs);
 
     engine::Node* root() const { return m_root; }
+    engine::Timeline* timeline() const { return m_timeline; }
     engine::ui::TableView* table() const { return m_table; }
     engine::Node* emptyPicture() const { return m_empty; }
     int currentTab() const { return m_tab; }
