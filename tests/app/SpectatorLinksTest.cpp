@@ -226,6 +226,10 @@ TEST_F(SpectatorLinks, ARefusedTabRequestShowsTheTipAndKeepsTheRows) {
     EXPECT_EQ(lastTip(), "T3004");
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(hud()->rowCount(), 2);
+    // The old tab stays current, so the chosen one can be tapped again.
+    EXPECT_EQ(hud()->currentTab(), 0);
+    EXPECT_FALSE(nodes::childAs<engine::ui::Widget>(hud()->root(), "Root/TabBar/Tab_1")->isBright());
+    EXPECT_TRUE(nodes::childAs<engine::ui::Widget>(hud()->root(), "Root/TabBar/Tab_2")->isBright());
 }
 
 TEST_F(SpectatorLinks, AHeadTapAsksForTheProfileAndNeverToWatch) {

@@ -185,13 +185,16 @@ void SpectatorHUD::onClickTab(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const int tag = nodes::tagOf(sender);
     if (tag == m_tab) return;
+    const int previous = m_tab;
     m_tab = tag;
     if (tag == 0 || tag == 1) {
         pto::room::CMatchObListRequire ask;
         ask.set_listtype(tag == 0 ? pto::room::EOBLISTTYPE_1 : pto::room::EOBLISTTYPE_0);
         if (!data::LogicLink::send(ask)) {
-            // Nothing will answer: no waiting box, and the rows stay as they are.
+            // Nothing will answer: no waiting box, the rows stay as they are, and the old tab
+            // stays current so that the chosen one can be tapped again.
             refusedLiveSend("CMatchObListRequire");
+            m_tab = previous;
         } else {
             PopBoxesManager::Instance()->showLinkingBox(nodes::text(kTextWaiting).c_str(), true);
             // The old rows stay until the list arrives.
