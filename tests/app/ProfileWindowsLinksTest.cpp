@@ -379,6 +379,19 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
     EXPECT_EQ(bar(), nullptr);
 }
 
+TEST_F(QuickOperationLinks, ChatOutsideTheLobbyOpensNothing) {
+    ASSERT_NE(enterConnected(), nullptr);
+    friendList(2, {friendRecord("fan", 2)});
+    engine::RefPtr<engine::Node> made(CommonSceneNeighbours::get().makePlayerQuickOperation("fan", engine::Vec2(100, 100)));
+    auto* quick = dynamic_cast<PlayerQuickOperation*>(made.get());
+    ASSERT_NE(quick, nullptr);
+    h->runScene(engine::Scene::create());
+    h->step();
+    ASSERT_EQ(lobby(), nullptr);
+    release(at(quick->root(), "Root/BtnBar/Btn_1"));
+    EXPECT_TRUE(chats.calls.empty());
+}
+
 TEST_F(QuickOperationLinks, AHeadWithoutAUserIdMakesButtonsThatDoNothing) {
     ASSERT_NE(enterConnected(), nullptr);
     MainScene* s = lobby();
