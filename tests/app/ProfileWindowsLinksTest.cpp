@@ -25,6 +25,7 @@
 #include "ui/features/profile/PraiseConform.h"
 #include "ui/features/profile/SearchFriend.h"
 #include "ui/neighbours/ChatWindowCalls.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/store/RoleWidgets.h"
 
@@ -387,7 +388,7 @@ TEST_F(QuickOperationLinks, ChatOutsideTheLobbyOpensNothing) {
     ASSERT_NE(quick, nullptr);
     h->runScene(engine::Scene::create());
     h->step();
-    ASSERT_EQ(lobby(), nullptr);
+    ASSERT_EQ(ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode(), nullptr);
     release(at(quick->root(), "Root/BtnBar/Btn_1"));
     EXPECT_TRUE(chats.calls.empty());
 }
