@@ -83,5 +83,7 @@ void installPetWeaponNeighbourAnswer();
 void uninstallPetWeaponNeighbourAnswer();
 void installPetGuideNeighbourAnswer();
 void uninstallPetGuideNeighbourAnswer();
+void installLobbyModeAnswer();
+void uninstallLobbyModeAnswer();
 
 }  // namespace app

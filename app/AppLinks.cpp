@@ -15,6 +15,7 @@
 #include "ui/common/NoticeLayer.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
+#include "ui/features/profile/ProfileAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/tasks/TasksAnswer.h"
@@ -137,6 +138,10 @@ void installLinks() {
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
     growup::installGrowupWindows();
+    // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
+    profile::installProfileWindows();
+    installLobbyModeAnswer();
+    CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
 }
 
 void uninstallLinks() {
@@ -192,6 +197,9 @@ void uninstallLinks() {
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
     growup::uninstallGrowupWindows();
+    profile::uninstallProfileWindows();
+    uninstallLobbyModeAnswer();
+    CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
 }
 
 }  // namespace app

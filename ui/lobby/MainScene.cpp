@@ -468,6 +468,16 @@ void MainScene::closeWorkshopHall() {
     if (engine::Node* lobby = getChildByName("GameLobby")) lobby->removeChildByName("CreativeWorkshopHall", true);
 }
 
+// The button carries the player and the kind of touch, as the handlers read them.
+void MainScene::onHeadClicked(const std::string&, int, bool mushroomGod, data::StoreWindow* button) {
+    engine::Node* head = asNode(button);
+    if (head == nullptr) return;
+    if (mushroomGod)
+        onClickHeadIconForMushGod(head, engine::ui::TouchEventType::Ended);
+    else
+        onClickHeadIcon(head, engine::ui::TouchEventType::Ended);
+}
+
 void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {
     if (window != nullptr) CommonScene::addChild(asNode(window), z, engine::Node::kInvalidTag, name);
 }

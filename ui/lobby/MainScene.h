@@ -208,6 +208,8 @@ public:
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
     void closeWorkshopHall() override;
+    // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
+    void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     using CommonScene::addChild;
     using CommonScene::removeChild;
 

@@ -30,6 +30,9 @@ public:
     virtual void touchService(const std::string& playerId) { SEAM_DEFAULT(); }
     virtual void enterStartScene(bool flag) { SEAM_DEFAULT(); }
     virtual void logout() { SEAM_DEFAULT(); }
+    // The lobby's return marker: what the lobby opens when it is entered next (1 the live list
+    // again after watching).
+    virtual void setLobbyReturnTarget(int target) { SEAM_DEFAULT(); }
     // The one platform SDK manager, or null before it is made (a working default).
     virtual SDKManager* sdk() { return SDKManager::current(); }
 

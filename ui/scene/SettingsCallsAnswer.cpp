@@ -25,3 +25,5 @@ SDKManager* SceneManagerSettingsCalls::sdk() {
     SDKManager* own = sm().platformLayer();
     return own != nullptr ? own : SDKManager::current();
 }
+
+void SceneManagerSettingsCalls::setLobbyReturnTarget(int target) { sm().m_iLobbyReturnTarget = target; }

@@ -2,7 +2,7 @@
 
 // The scene manager's answer to what the settings windows ask of it (ui/neighbours/): its
 // scene type, its settings flags (the record itself, not a copy), sound, region numbers,
-// customer service and the start scene. app/ installs it at launch.
+// customer service, the start scene and the lobby's return marker. app/ installs it at launch.
 
 #include "ui/neighbours/SceneManagerCalls.h"
 
@@ -22,4 +22,5 @@ public:
     // yet: logged and otherwise nothing.
     void logout() override;
     SDKManager* sdk() override;
+    void setLobbyReturnTarget(int target) override;
 };

@@ -8,6 +8,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
@@ -77,6 +78,12 @@ data::StoreWindow* StoreWindowViews::createMushGodCommonView(const pto::common::
     return asStoreWindow(view);
 }
 
+data::StoreWindow* StoreWindowViews::createPraiseConform(const pto::friends::SPraisePlayer& answer) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("PraiseConform");
+    // A made popup that does not build is dropped here (autoreleased).
+    if (!ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(popup, answer)) return nullptr;
+void StoreWindowViews::refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
+    if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().freshPraiseConform(asNode(window), answer);
 data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {
     auto& make = ui::neighbours::RoomWindows::get().roomPassword;
     if (!make || !done) return nullptr;

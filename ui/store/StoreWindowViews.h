@@ -38,6 +38,10 @@ public:
     // null when no maker is installed or the build failed.
     data::StoreWindow* createShowMushComb(const MushRoomGodItemData& record) override;
     data::StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) override;
+    // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
+    // calls; null when no maker is installed or the build failed.
+    data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) override;
+    void refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
 };

@@ -18,6 +18,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/TableRows.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
@@ -218,17 +219,8 @@ engine::Size AchievementHUD::tableCellSizeForIndex(engine::ui::TableView*, long)
 }
 
 engine::ui::TableViewCell* AchievementHUD::tableCellAtIndex(engine::ui::TableView* table, long idx) {
-    engine::ui::TableViewCell* cell = table->dequeueCell();
-    if (cell == nullptr) cell = engine::ui::TableViewCell::create();
-    engine::Node* row = cell->getChildByName("Cell");
-    if (row == nullptr && m_cellTemplate != nullptr) {
-        row = m_cellTemplate->clone();
-        if (row == nullptr) return cell;
-        row->setVisible(true);
-        row->setPosition(engine::Vec2(0, 0));
-        nodes::disableTouch(row);
-        cell->addChild(row, 0, "Cell");
-    }
+    engine::Node* row = nullptr;
+    engine::ui::TableViewCell* cell = nodes::rowCell(table, m_cellTemplate, row);
     if (row == nullptr) return cell;
     for (int c = 1; c <= 3; ++c) {
         engine::Node* sub = child(row, "Cell_" + std::to_string(c));

@@ -1,0 +1,131 @@
+#pragma once
+
+// The lobby with the application's own answers and a logic server on 127.0.0.1: the player
+// windows open from their real openers (server frames through the handler table), and what
+// they send is read back by the server.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "common/common.pb.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/StoreSlots.h"
+#include "data/friend/CFriendDataMgr.h"
+#include "data/spectator/SpectatorInfoManager.h"
+#include "engine/Event.h"
+#include "engine/Node.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "tests/support/UiTexts.h"
+#include "ui/common/MessageTip.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace profilelinks {
+
+using lobbytest::idOf;
+using Touch = engine::ui::TouchEventType;
+
+class ProfileLinks : public lobbytest::LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        // The app's views and screens, not the fixture's stand-ins.
+        korvo_util::Neighbour<data::StoreViews>::install(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(nullptr);
+        app::installLinks();
+        for (int id : {3004, 504, 5050, 3011, 543, 544, 40150, 40151, 40152, 80001, 20100, 20101, 20102, 20111})
+            tresk::testsupport::addUiText(id, "T" + std::to_string(id));
+        tresk::testsupport::addUiText(80002, "Watch #1?");
+        tresk::testsupport::addUiText(556, "Praise no. #1");
+        for (int id = 557; id <= 568; ++id) tresk::testsupport::addUiText(id, "R" + std::to_string(id));
+        for (int id = 691; id <= 693; ++id) tresk::testsupport::addUiText(id, "Op" + std::to_string(id));
+        CFriendDataMgr::Instance();
+        SpectatorInfoManager::s_Instance.init();
+    }
+    void TearDown() override {
+        h.reset();
+        app::uninstallLinks();
+        CFriendDataMgr::destroyInstance();
+        SpectatorInfoManager::s_Instance.unregisterHandlers();
+        SpectatorInfoManager::s_Instance.clear();
+        LobbyTest::TearDown();
+    }
+
+    // The lobby on a connected logic line.
+    MainScene* enterConnected() {
+        EXPECT_TRUE(h->connect());
+        return enter(false);
+    }
+    // The server sends; the client handles it at once.
+    template <class M>
+    void serverSends(const M& m) {
+        ASSERT_TRUE(h->deliver(idOf<M>(), m));
+        h->handleAll();
+    }
+    template <class M>
+    std::vector<M> sent(size_t atLeast = 0) {
+        if (atLeast > 0) {
+            EXPECT_TRUE(h->waitForSent(idOf<M>(), atLeast));
+        }
+        return h->sentOf<M>(idOf<M>());
+    }
+    // What the server has read so far (final after a marker()).
+    template <class M>
+    size_t sentCount() {
+        return h->sentFrames(idOf<M>()).size();
+    }
+    // A request sent after everything before it: once the server has it, it has read all
+    // that came before, so counts taken after it are final.
+    void marker() {
+        const size_t before = sentCount<pto::common::CGetRoleInfo>();
+        RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker");
+        EXPECT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), before + 1));
+    }
+    // The toast shown last, or "" for none.
+    static std::string lastTip() {
+        MessageTip* tip = MessageTip::getInstance();
+        if (tip == nullptr || tip->getRoot() == nullptr) return "";
+        auto* label = tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
+        return label != nullptr ? label->getString() : "";
+    }
+    static engine::Node* at(engine::Node* n, const std::string& path) { return n ? n->getChildByPath(path) : nullptr; }
+    static std::string textAt(engine::Node* n, const std::string& path) {
+        return nodes::getText(at(n, path));
+    }
+    static bool shownAt(engine::Node* n, const std::string& path) {
+        engine::Node* c = at(n, path);
+        return c != nullptr && c->isVisible();
+    }
+    // A touch release on the widget, through its listener.
+    static void release(engine::Node* n) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->getTouchEventListener());
+        w->getTouchEventListener()(w, Touch::Began);
+        w->getTouchEventListener()(w, Touch::Ended);
+    }
+    // The world centre of a node.
+    static engine::Vec2 centre(engine::Node* n) {
+        const engine::Size& s = n->getContentSize();
+        return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+    }
+};
+
+inline pto::friends::FriendInfo friendRecord(const std::string& id, int types, const std::string& name = "") {
+    pto::friends::FriendInfo r;
+    r.set_userid(id);
+    r.set_sex(1);
+    r.set_headicon(2);
+    r.set_nickname(name.empty() ? "n" + id : name);
+    r.set_status(static_cast<pto::user::OnlineStatus>(3));
+    r.set_friendtype(static_cast<uint32_t>(types));
+    return r;
+}
+
+}  // namespace profilelinks

@@ -1,0 +1,333 @@
+// The lobby's live window as the app opens it on a live list from the server: its rows and
+// cells, its tabs' requests, the profile and watch requests of a tapped match, and closing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/hero/EntityRecords.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "data/clock/CTimeMgr.h"
+#include "engine/Timeline.h"
+#include "engine/media/SpriteFrame.h"
+#include "engine/ui/Controls.h"
+#include "room/room.pb.h"
+#include "tests/app/ProfileLinksFixture.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/profile/SpectatorHUD.h"
+
+namespace spectatorlinks {
+
+using profilelinks::idOf;
+using pto::room::SMatchObListResponse;
+using pto::room::SMatchObListResponse_OBInfo;
+
+struct Match {
+    const char* userId;
+    uint64_t matchId;
+    int64_t startedSecondsAgo = 100;  // 0 start time when kNoStart
+    uint32_t heroStar = 0;
+    int mapLevel = 1;
+    uint32_t rankType = 0;
+};
+constexpr int64_t kNoStart = -1000000;
+
+class SpectatorLinks : public profilelinks::ProfileLinks {
+protected:
+    SMatchObListResponse_OBInfo info(const Match& m) {
+        SMatchObListResponse_OBInfo o;
+        auto* p = o.mutable_playerinfo();
+        p->set_userid(m.userId);
+        p->set_sex(1);
+        p->set_headicon(1);
+        p->set_nickname(std::string("nick-") + m.userId);
+        p->set_status(1);
+        p->set_matchid(m.matchId);
+        p->set_obpraisecount(7);
+        o.set_maplevel(m.mapLevel);
+        o.set_obnumber(12);
+        const int64_t now = CTimeMgr::Instance()->GetCurTime();
+        o.set_starttime(m.startedSecondsAgo == kNoStart ? 0 : static_cast<uint64_t>(now - m.startedSecondsAgo * 1000));
+        o.mutable_useheroinfo()->set_heroid(9);
+        o.mutable_useheroinfo()->set_herostar(m.heroStar);
+        o.set_ranktype(m.rankType);
+        o.set_rank(42);
+        return o;
+    }
+    void serverLists(const std::vector<Match>& matches) {
+        SMatchObListResponse r;
+        for (const Match& m : matches) *r.add_obinfo() = info(m);
+        serverSends(r);
+    }
+    SpectatorHUD* hud() { return lobby() ? dynamic_cast<SpectatorHUD*>(lobby()->getChildByName("SpectatorHUD")) : nullptr; }
+    engine::Node* rowAt(long row) {
+        engine::ui::TableViewCell* cell = hud()->table()->cellAtIndex(row);
+        return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
+    }
+    engine::Node* panel(long i) { return at(rowAt(i / 2), "Player_" + std::to_string(i % 2 + 1)); }
+    // A touch released at the world point on the row's cell.
+    void touchAt(long row, const engine::Vec2& p) {
+        engine::RefPtr<engine::Touch> t(new engine::Touch());
+        t->release();
+        t->setTouchInfo(0, p);
+        hud()->tableCellTouched(hud()->table(), hud()->table()->cellAtIndex(row), t.get());
+    }
+    engine::Node* confirmRoot() { return PopBoxesManager::Instance()->m_pConfirmBox->getRoot(); }
+    bool confirmShown() { return PopBoxesManager::Instance()->m_pConfirmBox->isVisible(); }
+    void pressOk() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended); }
+};
+
+TEST_F(SpectatorLinks, RowsHoldTwoMatchesAndTheEmptyPictureShowsWithoutRows) {
+    ASSERT_NE(enterConnected(), nullptr);
+    struct Case {
+        int matches;
+        long rows;
+        bool lastRowSecondShown;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 1, false}, {3, 2, false}, {4, 2, true}};
+    SpectatorHUD* first = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.matches);
+        std::vector<Match> list;
+        for (int i = 0; i < c.matches; ++i) list.push_back({"player", 100u + static_cast<uint64_t>(i)});
+        serverLists(list);
+        ASSERT_NE(hud(), nullptr);
+        if (first == nullptr) first = hud();
+        // Later lists refresh the one window.
+        EXPECT_EQ(hud(), first);
+        EXPECT_EQ(hud()->getLocalZOrder(), 200);
+        EXPECT_EQ(hud()->rowCount(), c.rows);
+        ASSERT_NE(hud()->emptyPicture(), nullptr);
+        EXPECT_EQ(hud()->emptyPicture()->isVisible(), c.rows == 0);
+        EXPECT_FALSE(shownAt(hud()->root(), "Root/Page/PageLayout_2"));
+        EXPECT_FALSE(shownAt(hud()->root(), "Root/Page/PageLayout_1/Cell"));
+        if (c.rows == 0) continue;
+        engine::Node* last = rowAt(c.rows - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(shownAt(last, "Player_1"));
+        EXPECT_EQ(shownAt(last, "Player_2"), c.lastRowSecondShown);
+    }
+}
+
+TEST_F(SpectatorLinks, CellsShowTheClockStarsGameTypeAndRankMarks) {
+    // The hero picture: the last enabled roster row of the hero's entity.
+    auto* entity = new config::hero::EntityConfig;
+    entity->Id = 9;
+    zeph::xconf::TableConfigs::registerConf(config::hero::EntityConfig::runtime_typeid(), entity);
+    struct Roster {
+        int id;
+        bool enabled;
+        const char* icon;
+    };
+    for (const Roster& r : {Roster{1, true, "hero_a.png"}, Roster{2, true, "hero_b.png"}, Roster{3, false, "hero_c.png"}}) {
+        auto* row = new config::hero::HeroSelectConfig;
+        row->Id = r.id;
+        row->Entity = entity;
+        row->Enabled = r.enabled;
+        row->Icon = r.icon;
+        zeph::xconf::TableConfigs::registerConf(config::hero::HeroSelectConfig::runtime_typeid(), row);
+    }
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* name : {"hero_a.png", "hero_b.png", "hero_c.png"})
+        frames.addSpriteFrame(engine::SpriteFrame::create(TRESK_SOURCE_DIR "/res/Ver_6/Image/zanwu.png", engine::Rect(0, 0, 8, 8)),
+                              name);
+    ASSERT_NE(enterConnected(), nullptr);
+    struct Case {
+        Match match;
+        const char* clock;
+        int stars;
+        const char* gameType;
+        const char* rankShown;  // null: none of the three
+    };
+    const Case cases[] = {
+        {{"a", 1, 400, 12, 1, 14}, "06:30", 2, "T20101", "Ranklist"},
+        {{"b", 2, -30, 25, 2, 28}, "00:00", 5, "T20100", "Herolist"},
+        {{"c", 3, kNoStart, 4, 3, 31}, "06:30", 0, "T20102", "Petlist"},
+        {{"d", 4, 65, 24, 4, 5}, "01:05", 4, "T20111", nullptr},
+        {{"e", 5, 0, 30, 9, 0}, "00:00", 5, "T20100", nullptr},
+    };
+    std::vector<Match> list;
+    for (const Case& c : cases) list.push_back(c.match);
+    serverLists(list);
+    ASSERT_NE(hud(), nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.match.userId);
+        engine::Node* p = panel(static_cast<long>(i));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(textAt(p, "GameTime"), c.clock);
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(shownAt(p, "Star/" + std::to_string(n)), n <= c.stars) << n;
+        EXPECT_EQ(textAt(p, "GameType"), c.gameType);
+        EXPECT_EQ(textAt(p, "HotNum"), "7");
+        EXPECT_EQ(textAt(p, "WatchingNum"), "12");
+        EXPECT_TRUE(shownAt(p, "Type_Man"));
+        EXPECT_FALSE(shownAt(p, "Type_Woman"));
+        EXPECT_EQ(textAt(p, "Player/Name"), std::string("nick-") + c.match.userId);
+        EXPECT_EQ(nodes::childAs<engine::ui::ImageView>(p, "Hero")->getTextureFile(), "hero_b.png");
+        EXPECT_TRUE(shownAt(p, "Player/RankNum"));
+        for (const char* k : {"Ranklist", "Herolist", "Petlist"})
+            EXPECT_EQ(shownAt(p, std::string("Player/RankNum/") + k), c.rankShown != nullptr && std::string(k) == c.rankShown);
+        if (c.rankShown != nullptr) {
+            EXPECT_EQ(textAt(p, std::string("Player/RankNum/") + c.rankShown + "/Num"), "42");
+        }
+    }
+    frames.removeSpriteFrames();
+}
+
+TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdOnlyRepaints) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"a", 1, 10, 0, 1, 14}, {"b", 2}, {"c", 3}});
+    ASSERT_NE(hud(), nullptr);
+    engine::Node* root = hud()->root();
+    auto bright = [&](int n) {
+        return nodes::childAs<engine::ui::Widget>(root, "Root/TabBar/Tab_" + std::to_string(n))->isBright();
+    };
+    EXPECT_FALSE(bright(1));
+    EXPECT_TRUE(bright(2));
+    // The current tab sends nothing.
+    release(at(root, "Root/TabBar/Tab_1"));
+    // Tag 1 asks for ListType 0, then tag 0 for ListType 1 again.
+    release(at(root, "Root/TabBar/Tab_2"));
+    EXPECT_EQ(hud()->rowCount(), 0);
+    EXPECT_TRUE(linkingShown());
+    // The old rows stay until the list arrives.
+    EXPECT_NE(rowAt(0), nullptr);
+    EXPECT_FALSE(bright(2));
+    EXPECT_TRUE(bright(1));
+    release(at(root, "Root/TabBar/Tab_1"));
+    auto asks = sent<pto::room::CMatchObListRequire>(2);
+    ASSERT_EQ(asks.size(), 2u);
+    EXPECT_EQ(asks[0].listtype(), pto::room::EOBLISTTYPE_0);
+    EXPECT_EQ(asks[1].listtype(), pto::room::EOBLISTTYPE_1);
+    EXPECT_FALSE(asks[0].has_ranktype());
+
+    // The third tab sends nothing; rows built from here on carry no rank marks.
+    PopBoxesManager::Instance()->hideLinkingBox();
+    release(at(root, "Root/TabBar/Tab_3"));
+    EXPECT_FALSE(linkingShown());
+    EXPECT_EQ(hud()->currentTab(), 2);
+    EXPECT_FALSE(bright(3));
+    EXPECT_EQ(nodes::childAs<engine::ui::Text>(root, "Root/TabBar/Tab_3/Tag")->getColor().r, 0);
+    EXPECT_EQ(nodes::childAs<engine::ui::Text>(root, "Root/TabBar/Tab_1/Tag")->getColor().r, 255);
+    hud()->updateMatchOBList();
+    EXPECT_FALSE(shownAt(panel(0), "Player/RankNum"));
+    marker();
+    EXPECT_EQ(sentCount<pto::room::CMatchObListRequire>(), 2u);
+}
+
+TEST_F(SpectatorLinks, ARefusedTabRequestShowsTheTipAndKeepsTheRows) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"a", 1}, {"b", 2}, {"c", 3}});
+    ASSERT_NE(hud(), nullptr);
+    h->disconnect();
+    release(at(hud()->root(), "Root/TabBar/Tab_2"));
+    EXPECT_EQ(lastTip(), "T3004");
+    EXPECT_FALSE(linkingShown());
+    EXPECT_EQ(hud()->rowCount(), 2);
+    // The old tab stays current, so the chosen one can be tapped again.
+    EXPECT_EQ(hud()->currentTab(), 0);
+    EXPECT_FALSE(nodes::childAs<engine::ui::Widget>(hud()->root(), "Root/TabBar/Tab_1")->isBright());
+    EXPECT_TRUE(nodes::childAs<engine::ui::Widget>(hud()->root(), "Root/TabBar/Tab_2")->isBright());
+}
+
+TEST_F(SpectatorLinks, AHeadTapAsksForTheProfileAndNeverToWatch) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"alpha", 11}, {"beta", 12}});
+    ASSERT_NE(hud(), nullptr);
+    touchAt(0, centre(at(panel(1), "Player/Head")));
+    auto asked = sent<pto::common::CGetRoleInfo>(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].userid(), "beta");
+    marker();
+    EXPECT_EQ(sentCount<pto::room::CMatchObserve>(), 0u);
+    EXPECT_FALSE(confirmShown());
+    // A touch outside both panels does nothing.
+    touchAt(0, engine::Vec2(-500, -500));
+    EXPECT_FALSE(confirmShown());
+}
+
+TEST_F(SpectatorLinks, ATapElsewhereConfirmsThenWatchesTheNamedMatch) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"alpha", 11}, {"beta", 12}, {"gamma", 13}});
+    ASSERT_NE(hud(), nullptr);
+    struct Case {
+        const char* name;
+        std::vector<Match> refresh;  // the list the server sends between the box and OK
+        bool watched;
+    };
+    const Case cases[] = {
+        {"unchanged", {{"alpha", 11}, {"beta", 12}, {"gamma", 13}}, true},
+        {"reordered", {{"gamma", 13}, {"beta", 12}, {"delta", 14}}, true},
+        {"gone", {{"alpha", 11}}, false},
+    };
+    size_t watches = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serverLists({{"alpha", 11}, {"beta", 12}, {"gamma", 13}});
+        SceneManager::Instance()->m_iLobbyReturnTarget = 0;
+        touchAt(0, centre(at(panel(1), "Hero")));
+        ASSERT_TRUE(confirmShown());
+        EXPECT_EQ(textAt(confirmRoot(), "Root/Wnd/Tips"), "Watch nick-beta?");
+        serverLists(c.refresh);
+        pressOk();
+        if (c.watched) ++watches;
+        marker();
+        EXPECT_EQ(sentCount<pto::room::CMatchObserve>(), watches);
+        EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, c.watched ? 1 : 0);
+    }
+    for (const auto& w : sent<pto::room::CMatchObserve>()) {
+        EXPECT_EQ(w.matchid(), 12u);
+        EXPECT_EQ(w.obuserid(), "beta");
+        EXPECT_EQ(w.version(), MainScene::getMatchVersion());
+        EXPECT_FALSE(w.has_userinfo());
+    }
+}
+
+TEST_F(SpectatorLinks, ARefusedWatchShowsTheTipAndSetsNoReturnMarker) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"alpha", 11}});
+    ASSERT_NE(hud(), nullptr);
+    touchAt(0, centre(at(panel(0), "Hero")));
+    ASSERT_TRUE(confirmShown());
+    h->disconnect();
+    pressOk();
+    EXPECT_EQ(lastTip(), "T3004");
+    EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, 0);
+}
+
+TEST_F(SpectatorLinks, BackKeyAndCloseButtonPlayAllOutThenRemoveTheWindow) {
+    ASSERT_NE(enterConnected(), nullptr);
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey);
+        serverLists({{"alpha", 11}});
+        ASSERT_NE(hud(), nullptr);
+        h->frames(30);
+        if (byKey)
+            h->key(engine::KeyCode::Back);
+        else
+            release(at(hud()->root(), "Root/_Title/Btn_Close"));
+        // The window stays for its animation and goes at its end.
+        ASSERT_NE(hud(), nullptr);
+        ASSERT_NE(hud()->timeline(), nullptr);
+        EXPECT_EQ(hud()->timeline()->getCurrentAnimation(), "all_out");
+        h->frames(40);
+        EXPECT_EQ(hud(), nullptr);
+    }
+}
+
+TEST(SpectatorClock, ElapsedSecondsAreSignedThenClamped) {
+    struct Case {
+        int64_t now;
+        uint64_t start;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {1000000, 1000000 - 65000, 65}, {1000000, 1000000 + 5000, 0}, {1000000, 0, 390},
+        {1000000, UINT64_MAX, 0},       {1000000, 1000000 - 390999, 390},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpectatorHUD::elapsedSeconds(c.now, c.start), c.seconds) << c.start;
+}
+
+}  // namespace spectatorlinks

@@ -1,0 +1,126 @@
+#include "ui/features/profile/PraiseConform.h"
+
+#include <algorithm>
+
+#include "data/friend/CFriendDataMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "friends/friends.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/store/RoleWidgets.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using engine::ui::TouchEventType;
+using nodes::child;
+
+}  // namespace
+
+PraiseConform* PraiseConform::create() { return engine::createObject<PraiseConform>(); }
+
+PraiseConform::~PraiseConform() {
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->CustomHeadIconDownload.UnRegisterCallback(this);
+}
+
+int PraiseConform::remarkText(unsigned todayTimes) {
+    return static_cast<int>(std::min<unsigned>(kTextFirstRemark + todayTimes / 10, kTextLastRemark));
+}
+
+void PraiseConform::initLayer(const pto::friends::SPraisePlayer* message) {
+    if (m_root != nullptr) return;
+    m_root = HelpFunc::CreateUINode(kLayout, true);
+    if (m_root == nullptr) {
+        engine::log("PraiseConform: %s does not load; no popup", kLayout);
+        return;
+    }
+    addChild(m_root, 0, kClassName);
+    if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kLayout)) m_root->runAction(timeline);
+    freshLayer(message);
+    nodes::bindTouchAt(m_root, "Root/Wnd/Main/Btn_Yes", [this](engine::Ref* s, TouchEventType t) { onClickPraiseButton(s, t); });
+    auto onClose = [this](engine::Ref* s, TouchEventType t) { onClickPraiseConformCloseButton(s, t); };
+    nodes::bindTouchAt(m_root, "Root/Space", onClose);
+    nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", onClose);
+    drawHead();
+    nodes::setTextAt(m_root, "Root/Wnd/Main/Name", m_name);
+    nodes::loadFrame(child(m_root, "Root/Wnd/Main/Sex"), m_sex != 0 ? "sex_1.png" : "sex_0.png");
+    // The second timeline plays the entry and, later, the confirm's "Hit".
+    m_timeline = engine::LayoutLoader::createTimeline(kLayout);
+    if (m_timeline != nullptr) {
+        m_root->runAction(m_timeline);
+        m_timeline->play("Birth", false);
+    }
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
+        e->CustomHeadIconDownload.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
+    ui::common::addBackKeyListener(this, [this] { close(); });
+}
+
+void PraiseConform::freshLayer(const pto::friends::SPraisePlayer* message) {
+    if (message == nullptr) return;
+    const pto::friends::SPraisePlayer& m = *message;
+    m_userId = m.praiseuserid();
+    m_name = m.has_nickname() ? m.nickname() : std::string();
+    m_headIcon = m.has_headicon() ? m.headicon() : 1;
+    m_customHeadIcon = m.has_customheadicon() ? m.customheadicon() : std::string();
+    m_sex = m.has_sex() ? m.sex() : 1;
+    m_vipLevel = m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0;
+    m_frozen = m.has_frozen() && m.frozen();
+    if (m_root == nullptr) return;
+    const unsigned times = m.todaypraisetimes();
+    nodes::setTextAt(m_root, "Root/Wnd/Main/Tips",
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(kTextTimes), static_cast<uint64_t>(times) + 1));
+    nodes::setTextAt(m_root, "Root/Wnd/Main/Receipt", nodes::text(remarkText(times)));
+    nodes::setTextAt(m_root, "Root/Wnd/Main/Cost/Num", std::to_string(m.needmoney()));
+    nodes::setTextAt(m_root, "Root/Wnd/Main/Coin/Num", std::to_string(ItemManager::s_pItemManager.getCoinNum()));
+    // The server answered: the next praise may go.
+    enableConfirm(true);
+}
+
+void PraiseConform::drawHead() {
+    storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_root, "Root/Wnd/Main/Head"), m_headIcon, "",
+                           m_customHeadIcon, 1, false, m_vipLevel, m_frozen);
+}
+
+void PraiseConform::enableConfirm(bool on) {
+    unschedule(kEnableKey);
+    if (auto* yes = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Main/Btn_Yes")) yes->setEnabled(on);
+}
+
+void PraiseConform::onClickPraiseButton(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    auto* yes = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Main/Btn_Yes");
+    if (yes != nullptr && !yes->isEnabled()) return;
+    // The server checks the coins; a refused send has shown its tip and leaves confirm on.
+    if (!CFriendDataMgr::Instance()->PraiseFriend(m_userId, m_name, m_headIcon, m_customHeadIcon, m_sex, false,
+                                                  m_vipLevel, m_frozen))
+        return;
+    if (m_timeline != nullptr) m_timeline->play("Hit", false);
+    // Quick taps spend once; an answer that never comes must not lock the button.
+    enableConfirm(false);
+    scheduleOnce([this](float) { enableConfirm(true); }, kResendSeconds, kEnableKey);
+}
+
+void PraiseConform::onClickPraiseConformCloseButton(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) close();
+}
+
+void PraiseConform::close() {
+    engine::RefPtr<PraiseConform> keep(this);
+    removeFromParentAndCleanup(true);
+}
+
+std::string PraiseConform::timelineAnimation() const {
+    return m_timeline != nullptr ? m_timeline->getCurrentAnimation() : std::string();
+}
+
+bool PraiseConform::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
+    if (m_root != nullptr) drawHead();
+    return true;
+}

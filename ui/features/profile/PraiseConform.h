@@ -1,0 +1,63 @@
+#pragma once
+
+// The popup that offers a paid praise of another player when the server prices one: the
+// player, today's praise count with its remark, the cost and the user's coins. Confirm sends
+// the paid praise and the popup stays open, refreshed by the server's answer.
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+namespace engine {
+class Timeline;
+}
+namespace pto::friends {
+class SPraisePlayer;
+}
+
+class PraiseConform : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "PraiseConform";
+    static constexpr const char* kLayout = "Gui/LikeMultWnd.csb";
+    static constexpr int kTextTimes = 556;
+    static constexpr int kTextFirstRemark = 557;
+    static constexpr int kTextLastRemark = 568;
+    static constexpr const char* kEnableKey = "PraiseEnable";
+    // How long confirm stays off after a send when no answer comes.
+    static inline float kResendSeconds = 3.0f;
+
+    static PraiseConform* create();
+    ~PraiseConform() override;
+
+    void initLayer(const pto::friends::SPraisePlayer* message);
+    void freshLayer(const pto::friends::SPraisePlayer* message);
+
+    void onClickPraiseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPraiseConformCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
+
+    // The remark text of a day's praise count: one per block of ten, the last from 110 on.
+    static int remarkText(unsigned todayTimes);
+
+    engine::Node* root() const { return m_root; }
+    const std::string& userId() const { return m_userId; }
+    // The animation the popup's timeline plays now ("Birth", "Hit"), empty without one.
+    std::string timelineAnimation() const;
+
+private:
+    void drawHead();
+    void enableConfirm(bool on);
+    void close();
+
+    engine::Node* m_root = nullptr;
+    engine::Timeline* m_timeline = nullptr;
+    std::string m_userId;
+    std::string m_name;
+    unsigned m_headIcon = 1;
+    std::string m_customHeadIcon;
+    int m_sex = 1;
+    int m_vipLevel = 0;
+    bool m_frozen = false;
+};

@@ -1,0 +1,60 @@
+#include "ui/features/profile/ProfileAnswer.h"
+
+#include "engine/Types.h"
+#include "ui/features/profile/PlayerQuickOperation.h"
+#include "ui/features/profile/PraiseConform.h"
+#include "ui/features/profile/SearchFriend.h"
+#include "ui/features/profile/SpectatorHUD.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PraiseCalls.h"
+
+namespace profile {
+
+namespace {
+
+class PraiseAnswer : public ui::neighbours::PraiseCalls {
+public:
+    bool initPraiseConform(engine::Node* popup, const pto::friends::SPraisePlayer& answer) override {
+        auto* p = dynamic_cast<PraiseConform*>(popup);
+        if (p == nullptr) return false;
+        p->initLayer(&answer);
+        return p->root() != nullptr;
+    }
+    void freshPraiseConform(engine::Node* popup, const pto::friends::SPraisePlayer& answer) override {
+        if (auto* p = dynamic_cast<PraiseConform*>(popup)) p->freshLayer(&answer);
+    }
+};
+
+PraiseAnswer g_praise;
+
+}  // namespace
+
+engine::Node* makePlayerQuickOperation(const std::string& userId, const engine::Vec2& point) {
+    PlayerQuickOperation* bar = PlayerQuickOperation::create();
+    bar->initLayer(userId, point);
+    return bar->root() != nullptr ? bar : nullptr;
+}
+
+void installProfileWindows() {
+    using ui::neighbours::WindowMakers;
+    // The friends window adds it as it comes: built, on its first page.
+    WindowMakers::install(SearchFriend::kClassName, []() -> engine::Node* {
+        SearchFriend* w = SearchFriend::create();
+        w->initLayer();
+        return w;
+    });
+    WindowMakers::install(SpectatorHUD::kClassName, []() -> engine::Node* { return SpectatorHUD::create(); });
+    WindowMakers::install(PraiseConform::kClassName, []() -> engine::Node* { return PraiseConform::create(); });
+    ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::install(&g_praise);
+}
+
+void uninstallProfileWindows() {
+    using ui::neighbours::WindowMakers;
+    WindowMakers::remove(SearchFriend::kClassName);
+    WindowMakers::remove(SpectatorHUD::kClassName);
+    WindowMakers::remove(PraiseConform::kClassName);
+    ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::remove(&g_praise);
+}
+
+}  // namespace profile

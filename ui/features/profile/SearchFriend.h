@@ -1,0 +1,58 @@
+#pragma once
+
+// The find-player window of the friends screen: a search by user id (typed or pasted from the
+// device clipboard) with its result, two server player lists on further tabs, and a follow
+// button on every row. All data comes from the friend store; the window sends nothing itself.
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+class SearchFriend : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "SearchFriend";
+    static constexpr const char* kLayout = "Gui/Chat_FindFriend.csb";
+    // Pages: 0 the search result, 1 the search page, 2 and 3 the player lists of get-types 1 and 2.
+    static constexpr int kPageResult = 0;
+    static constexpr int kPageSearch = 1;
+    static constexpr int kPageLatest1 = 2;
+    static constexpr int kPageLatest2 = 3;
+    static constexpr int kTextNoResult = 40150;
+    static constexpr int kTextNoLatest1 = 40151;
+    static constexpr int kTextNoLatest2 = 40152;
+    static constexpr int kTextEmptySearch = 504;
+    static constexpr int kTextEmptyClipboard = 5050;
+    // The friend-type bit of the search-result list; the get-type whose list is a search result.
+    static constexpr int kSearchBit = 16;
+    static constexpr int kSearchGetType = 3;
+
+    static SearchFriend* create();
+    ~SearchFriend() override;
+
+    // Registers the three event callbacks; builds nothing.
+    bool init() override;
+    void initLayer();
+    // Page -1 is the current page; `refresh` asks the store to fetch the list again.
+    void loadOnlineFans(int page, bool refresh);
+    void deinit();
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSearchButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPasteButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickFollowButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    bool onFriendInfoUpdate(const LogicEventArgs& args);
+    bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
+    bool onPasteCallback(const LogicEventArgs& args);
+
+    engine::Node* root() const { return m_root; }
+    int currentPage() const { return m_page; }
+
+private:
+    void close();
+    engine::Node* m_root = nullptr;
+    int m_page = kPageSearch;
+};
