@@ -4,6 +4,9 @@
 
 #include "data/enhance/CEnhanceMgr.h"
 #include "ui/features/settings/StartPictures.h"
+#include "ui/features/store/FirstPayHUD.h"
+#include "ui/features/store/ItemDetail.h"
+#include "ui/features/store/NewKey.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -18,7 +21,15 @@ using Features = ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>;
 // keep the interface's defaults until their screens land.
 class LobbyFeatureAnswer : public ui::neighbours::LobbyFeatureCalls {
 public:
-    bool initPanel(const char* className, engine::Node* panel, int) override {
+    bool initNewKey(engine::Node* banner, int count) override {
+        auto* key = dynamic_cast<NewKey*>(banner);
+        return key != nullptr && key->initLayer(count);
+    }
+    bool initEnhanceReward(engine::Node* banner, int itemId, int count, bool guild) override {
+        auto* key = dynamic_cast<NewKey*>(banner);
+        return key != nullptr && key->initEnhanceRewardLayer(itemId, count, guild);
+    }
+    bool initPanel(const char* className, engine::Node* panel, int arg) override {
         if (className != nullptr && std::strcmp(className, "StartPictures") == 0) {
             // The opening pictures take no argument; a node of another class is kept out.
             auto* pictures = dynamic_cast<StartPictures*>(panel);
@@ -29,6 +40,16 @@ public:
             if (hud == nullptr) return false;
             hud->show();
             return hud->layout() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, FirstPayHUD::kClassName) == 0) {
+            auto* gift = dynamic_cast<FirstPayHUD*>(panel);
+            if (gift == nullptr) return false;
+            gift->show();
+            return gift->getRoot() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, ItemDetail::kClassName) == 0) {
+            auto* tooltip = dynamic_cast<ItemDetail*>(panel);
+            return tooltip != nullptr && tooltip->initLayer(arg);
         }
         return true;
     }

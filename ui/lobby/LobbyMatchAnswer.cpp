@@ -43,6 +43,12 @@ public:
     void touchChat(engine::Node* sender, engine::ui::TouchEventType type) override {
         if (MainScene* lobby = running()) lobby->touchChat(sender, type);
     }
+    void pushPiecesGetAnims(int itemId) override {
+        if (MainScene* lobby = running()) lobby->pushPiecesGetAnims(itemId);
+    }
+    void pushReadStoryGetTipsHUD(int storyId) override {
+        if (MainScene* lobby = running()) lobby->pushReadStoryGetTipsHUD(storyId);
+    }
 
 private:
     static MainScene* running() { return dynamic_cast<MainScene*>(engine::Director::getInstance().getRunningScene()); }

@@ -64,6 +64,10 @@ public:
     virtual void touchGlobalChat(engine::Node* sender) { SEAM_DEFAULT(); }
     // MainScene::touchChat on the running lobby (the chat button's feedback and opening).
     virtual void touchChat(engine::Node* sender, engine::ui::TouchEventType type) { SEAM_DEFAULT(); }
+    // MainScene::pushPiecesGetAnims and pushReadStoryGetTipsHUD: what a closing reward popup
+    // hands the lobby to show after it.
+    virtual void pushPiecesGetAnims(int itemId) { SEAM_DEFAULT(); }
+    virtual void pushReadStoryGetTipsHUD(int storyId) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

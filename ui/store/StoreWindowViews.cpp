@@ -9,6 +9,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
+#include "ui/neighbours/RewardPopupSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
@@ -88,6 +89,21 @@ data::StoreWindow* StoreWindowViews::createPraiseConform(const pto::friends::SPr
 
 void StoreWindowViews::refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
     if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().freshPraiseConform(asNode(window), answer);
+}
+
+data::StoreWindow* StoreWindowViews::createGetItemsCommon() {
+    auto& make = ui::neighbours::RewardPopupSlots::get().makeItemsPopup;
+    return make ? asStoreWindow(make()) : nullptr;
+}
+
+bool StoreWindowViews::isGetItemsCommon(data::StoreWindow* window) {
+    auto& is = ui::neighbours::RewardPopupSlots::get().isItemsPopup;
+    return window != nullptr && is && is(asNode(window));
+}
+
+void StoreWindowViews::updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {
+    auto& update = ui::neighbours::RewardPopupSlots::get().updateItemsPopup;
+    if (window != nullptr && update) update(asNode(window), notice);
 }
 
 data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {

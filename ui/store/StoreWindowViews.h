@@ -42,6 +42,11 @@ public:
     // calls; null when no maker is installed or the build failed.
     data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) override;
     void refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) override;
+    // The items-gained popup through the reward popups' slots; null (nothing shown) until
+    // they are filled.
+    data::StoreWindow* createGetItemsCommon() override;
+    bool isGetItemsCommon(data::StoreWindow* window) override;
+    void updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
 };

@@ -1,0 +1,83 @@
+// Item notices from the input through the item store's handler into the real items-gained
+// popup on a running scene, with confirms and frames in between.
+//
+// Input: records [op][length][length bytes]; op bit 0 confirms the open popup after the
+// notice, bit 1 runs a frame of 0.6 s, bit 2 removes the popup. The bytes are one
+// SOptItemNotice as the connection decodes it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "backpack/backpack.pb.h"
+#include "data/StoreSlots.h"
+#include "data/item/ItemManager.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/base/FileUtils.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+#include "ui/features/store/GetItemsCommon.h"
+#include "ui/features/store/StoreScreensAnswer.h"
+#include "ui/store/StoreWindowViews.h"
+#include "util/Neighbour.h"
+
+namespace {
+
+class Lobby : public data::LobbySlot {
+public:
+    data::StoreWindow* getChild(const std::string& name) override {
+        return storeview::asStoreWindow(node->getChildByName(name));
+    }
+    void removeChild(const std::string& name) override { node->removeChildByName(name, true); }
+    void addChild(data::StoreWindow* w, int z, const std::string& name) override {
+        node->addChild(storeview::asNode(w), z, name);
+    }
+    engine::Scene* node = nullptr;
+};
+
+class InLobby : public data::SceneManagerSlot {
+public:
+    int currentSceneType() override { return data::kSceneLobby; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Lobby lobby;
+    static InLobby sceneManager;
+    static storeview::StoreWindowViews views;
+    static LogicEventSystem* events = nullptr;
+    if (events == nullptr) {
+        fuzzsupport::quietLogs();
+        events = new LogicEventSystem();
+        auto& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        lobby.node = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(lobby.node);
+        engine::Director::getInstance().mainLoop(0.f);
+        storescreens::installStoreScreens();
+        korvo_util::Neighbour<data::StoreViews>::swap(&views);
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
+        data::StoreSlots::setLobby(&lobby);
+    }
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const uint8_t op = data[at];
+        const size_t length = data[at + 1];
+        at += 2;
+        const size_t take = length < size - at ? length : size - at;
+        pto::backpack::SOptItemNotice notice;
+        if (notice.ParsePartialFromArray(data + at, static_cast<int>(take)))
+            ItemManager::s_pItemManager.processSOptItemNotice(notice);
+        at += take;
+        auto* popup = dynamic_cast<GetItemsCommon*>(lobby.node->getChildByName(GetItemsCommon::kName));
+        if (popup != nullptr && (op & 1) != 0) popup->confirm();
+        if ((op & 2) != 0) engine::Director::getInstance().mainLoop(0.6f);
+        if ((op & 4) != 0) lobby.node->removeChildByName(GetItemsCommon::kName, true);
+    }
+    lobby.node->removeChildByName(GetItemsCommon::kName, true);
+    engine::Director::getInstance().mainLoop(0.f);
+    engine::AutoreleasePool::getInstance().clear();
+    return 0;
+}

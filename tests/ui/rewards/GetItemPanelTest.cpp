@@ -1,0 +1,230 @@
+// The reward list of a draw: the cells it shows for money, other items and pieces, the entries
+// it rewrites, and what its closing announces (before the window is gone).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "data/StoreSlots.h"
+#include "data/item/ItemManager.h"
+#include "engine/Director.h"
+#include "engine/media/Particles.h"
+#include "engine/media/Skeleton.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/features/store/GetItemPanel.h"
+#include "util/Neighbour.h"
+
+namespace getitempaneltest {
+
+using config::item::BaseItemConfig;
+
+constexpr int kCard = 710110;
+constexpr int kPiece = 720110;
+constexpr int kHero = 730110;
+constexpr int kStory = 740110;
+
+BaseItemConfig* itemRow(int id, int type) {
+    auto* r = new BaseItemConfig();
+    r->Id = id;
+    r->Name = "item " + std::to_string(id);
+    r->Classification = {type, 0, 0, 2, 0};
+    zeph::xconf::TableConfigs::registerConf(BaseItemConfig::runtime_typeid(), r);
+    return r;
+}
+
+class Sounds : public data::SceneManagerSlot {
+public:
+    void playSoundEffect(int id) override { played.push_back(id); }
+    std::vector<int> played;
+};
+
+class GetItemPanelTest : public ::testing::Test, public ILogicEventHandler {
+protected:
+    GetItemPanelTest() {
+        scene = uitest::TestCommonScene::create();
+        h.runScene(scene);
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sounds);
+        auto* e = Singleton<LogicEventSystem>::ms_Singleton;
+        e->PanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            fired.push_back("panel " + static_cast<const StringArgs&>(a).text + (onScene() ? " (open)" : ""));
+            return true;
+        });
+        e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto& v = static_cast<const Int3Args&>(a);
+            fired.push_back("reward " + std::to_string(v.value1) + " " + std::to_string(v.value2) + " " +
+                            std::to_string(v.value3) + (onScene() ? " (open)" : ""));
+            return true;
+        });
+        for (int id : {ItemManager::kCoin, ItemManager::kBooty, ItemManager::kDragonCoin}) itemRow(id, 11);
+        itemRow(kCard, 4);
+        itemRow(kStory, 8);
+        hero = itemRow(kHero, 4);
+        itemRow(kPiece, 3)->ComposeTarget = hero;
+        need(10);
+    }
+    ~GetItemPanelTest() override {
+        auto* e = Singleton<LogicEventSystem>::ms_Singleton;
+        e->PanelClosed.UnRegisterCallback(this);
+        e->RewardPopupClosed.UnRegisterCallback(this);
+        korvo_util::Neighbour<data::SceneManagerSlot>::install(nullptr);
+        ItemManager::s_pItemManager.m_items.clear();
+        engine::Director::getInstance().reset();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+    void need(int count) {
+        hero->Compose = std::make_unique<BaseItemConfig::ComposeItemConfig>();
+        auto cell = std::make_unique<BaseItemConfig::ComposeCell>();
+        cell->Count = count;
+        hero->Compose->Cells.push_back(std::move(cell));
+    }
+    GetItemPanel* open(std::vector<GetItemData>& rewards, std::vector<GetItemData> extra = {}, bool multiplied = false) {
+        std::vector<GetItemData*> r, x;
+        for (auto& e : rewards) r.push_back(&e);
+        for (auto& e : extra) x.push_back(&e);
+        panel = GetItemPanel::create();
+        EXPECT_TRUE(panel->initLayer(r, x, multiplied));
+        scene->addChild(panel, 200, GetItemPanel::kName);
+        return panel;
+    }
+    bool onScene() const { return scene->getChildByName(GetItemPanel::kName) != nullptr; }
+    engine::Node* cell(size_t i) const {
+        auto* list = panel->getRoot()->getChildByPathAs<engine::ui::ListView>("Root/Items");
+        return list != nullptr && i < list->getItems().size() ? list->getItems()[i] : nullptr;
+    }
+    static std::string textAt(engine::Node* n, const char* path) {
+        auto* t = n != nullptr ? n->getChildByPathAs<engine::ui::Text>(path) : nullptr;
+        return t != nullptr ? t->getString() : "<none>";
+    }
+    static bool shown(engine::Node* n, const char* path) {
+        engine::Node* c = n != nullptr ? n->getChildByPath(path) : nullptr;
+        return c != nullptr && c->isVisible();
+    }
+    template <class T>
+    static int childrenOf(engine::Node* n) {
+        int found = 0;
+        if (n != nullptr)
+            for (engine::Node* c : n->getChildren()) found += dynamic_cast<T*>(c) != nullptr;
+        return found;
+    }
+    void tapAt(const char* path, engine::Vec2 inside = {-1, -1}) {
+        engine::Node* n = panel->getRoot()->getChildByPath(path);
+        ASSERT_NE(n, nullptr) << path;
+        const engine::Size& s = n->getContentSize();
+        if (inside.x < 0) inside = engine::Vec2(s.width / 2, s.height / 2);
+        h.tap(n->convertToWorldSpace(inside));
+    }
+
+    tresk::testsupport::ScreenTestHarness h;
+    engine::Scene* scene = nullptr;
+    Sounds sounds;
+    BaseItemConfig* hero = nullptr;
+    GetItemPanel* panel = nullptr;
+    std::vector<std::string> fired;
+};
+
+TEST_F(GetItemPanelTest, ADuplicateIntoDragonCoinsShowsTheDrawnItemWithTheCoinAnimation) {
+    std::vector<GetItemData> rewards{{kCard, 1, ItemManager::kDragonCoin, 30}};
+    open(rewards);
+    engine::Node* c = cell(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(rewards[0].itemId, kCard) << "a money conversion keeps the entry";
+    EXPECT_TRUE(shown(c, "CastToCoin"));
+    EXPECT_FALSE(shown(c, "BarPuzzle"));
+    EXPECT_EQ(textAt(c, "CastToCoin/Num"), "30");
+    EXPECT_EQ(textAt(c, "Item/Cell/Num"), "1");
+    engine::Node* item = c->getChildByName("Item");
+    ASSERT_EQ(childrenOf<engine::SkeletonAnimation>(item), 1);
+    h.step(0.8f);
+    EXPECT_EQ(childrenOf<engine::ParticleSystem>(item), 0);
+    h.step(0.15f);
+    EXPECT_EQ(childrenOf<engine::ParticleSystem>(item), 2);
+}
+
+TEST_F(GetItemPanelTest, EntriesAreRewrittenOrMeasuredByWhatTheyBecame) {
+    struct Case {
+        const char* what;
+        GetItemData entry;
+        int owned;
+        GetItemData after;
+        std::string num, state;
+        bool bar;
+        float percent;
+    };
+    for (const Case& c :
+         {Case{"into another item", {kCard, 1, kStory, 2}, 0, {kStory, 2, 0, 0}, "2", "", false, 0},
+          Case{"a plain item", {kStory, 1, 0, 0}, 0, {kStory, 1, 0, 0}, "1", "", false, 0},
+          Case{"twelve pieces of ten", {kPiece, 3, 0, 0}, 12, {kPiece, 3, 0, 0}, "3", "12/10", true, 100},
+          Case{"six pieces of ten", {kPiece, 3, 0, 0}, 6, {kPiece, 3, 0, 0}, "3", "6/10", true, 60}}) {
+        SCOPED_TRACE(c.what);
+        ItemManager::s_pItemManager.m_items[kPiece] = std::make_unique<Item>(kPiece, c.owned);
+        std::vector<GetItemData> rewards{c.entry};
+        open(rewards);
+        EXPECT_EQ(rewards[0].itemId, c.after.itemId);
+        EXPECT_EQ(rewards[0].count, c.after.count);
+        EXPECT_EQ(rewards[0].convertedId, 0);
+        EXPECT_EQ(textAt(cell(0), "Item/Cell/Num"), c.num);
+        EXPECT_FALSE(shown(cell(0), "CastToCoin"));
+        EXPECT_EQ(shown(cell(0), "BarPuzzle"), c.bar);
+        if (c.bar) {
+            EXPECT_EQ(textAt(cell(0), "BarPuzzle/State"), c.state);
+            EXPECT_FLOAT_EQ(cell(0)->getChildByPathAs<engine::ui::LoadingBar>("BarPuzzle/Bar")->getPercent(), c.percent);
+        }
+        scene->removeChild(panel, true);
+    }
+}
+
+TEST_F(GetItemPanelTest, APieceWithoutARecipeCountShowsNoBar) {
+    need(0);
+    std::vector<GetItemData> rewards{{kPiece, 3, 0, 0}};
+    open(rewards);
+    EXPECT_FALSE(shown(cell(0), "BarPuzzle"));
+}
+
+TEST_F(GetItemPanelTest, ClosingAnnouncesTheSumsWhileTheWindowIsStillOpen) {
+    struct Case {
+        const char* what;
+        std::vector<GetItemData> rewards, extra;
+        std::vector<std::string> fired;
+    };
+    for (const Case& c : {Case{"coins as item and as conversion",
+                               {{ItemManager::kCoin, 100, 0, 0}, {kCard, 1, ItemManager::kCoin, 50}},
+                               {{ItemManager::kBooty, 7, 0, 0}},
+                               {"panel GetItemPanel (open)", "reward 150 7 0 (open)"}},
+                          Case{"no coins or booty", {{kStory, 1, 0, 0}}, {}, {"panel GetItemPanel (open)"}}}) {
+        SCOPED_TRACE(c.what);
+        for (const char* how : {"close button", "back key", "tap"}) {
+            SCOPED_TRACE(how);
+            std::vector<GetItemData> rewards = c.rewards;
+            open(rewards, c.extra);
+            fired.clear();
+            if (std::string(how) == "close button") tapAt("Root/Wnd/Btn_Close");
+            if (std::string(how) == "back key") h.key(engine::KeyCode::Back);
+            if (std::string(how) == "tap") tapAt("Root", {20, 20});
+            EXPECT_EQ(fired, c.fired);
+            EXPECT_FALSE(onScene());
+        }
+    }
+}
+
+TEST_F(GetItemPanelTest, TheExtraRewardAndTheMultiplierSound) {
+    std::vector<GetItemData> rewards{{kStory, 1, 0, 0}};
+    open(rewards);
+    EXPECT_FALSE(shown(panel->getRoot(), "Root/GetItem"));
+    EXPECT_TRUE(sounds.played.empty());
+    scene->removeChild(panel, true);
+    open(rewards, {{kCard, 4, 0, 0}, {kStory, 9, 0, 0}}, true);
+    EXPECT_TRUE(shown(panel->getRoot(), "Root/GetItem"));
+    EXPECT_EQ(textAt(panel->getRoot(), "Root/GetItem/Cell/Item/Cell/Num"), "4");
+    EXPECT_FALSE(shown(panel->getRoot(), "Root/GetItem/Cell/CastToCoin"));
+    EXPECT_EQ(sounds.played, std::vector<int>{GetItemPanel::kMultipliedSound});
+}
+
+}  // namespace getitempaneltest

@@ -1,0 +1,128 @@
+// The chest-opening popup: the reveal after the chest, what it leaves out, its chest's bursts
+// going to the popup that owns the chest, and the gains announced once when it is removed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "data/item/ItemManager.h"
+#include "engine/Director.h"
+#include "engine/media/Particles.h"
+#include "engine/media/Skeleton.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/features/store/NewItemHUD.h"
+
+namespace newitemhudtest {
+
+using config::item::BaseItemConfig;
+
+constexpr int kCard = 710110;
+constexpr int kHidden = 760110;  // sub-type 21, third flag off
+
+BaseItemConfig* itemRow(int id, int type, int subType = 0) {
+    auto* r = new BaseItemConfig();
+    r->Id = id;
+    r->Name = "item " + std::to_string(id);
+    r->Classification = {type, subType, 0, 1, 0};
+    zeph::xconf::TableConfigs::registerConf(BaseItemConfig::runtime_typeid(), r);
+    return r;
+}
+
+class NewItemHUDTest : public ::testing::Test, public ILogicEventHandler {
+protected:
+    NewItemHUDTest() {
+        scene = uitest::TestCommonScene::create();
+        h.runScene(scene);
+        Singleton<LogicEventSystem>::ms_Singleton->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            fired.push_back("closed " + std::to_string(static_cast<const Int3Args&>(a).value1));
+            return true;
+        });
+        itemRow(ItemManager::kCoin, 11);
+        itemRow(kCard, 4);
+        itemRow(kHidden, 9, 21);
+    }
+    ~NewItemHUDTest() override {
+        Singleton<LogicEventSystem>::ms_Singleton->RewardPopupClosed.UnRegisterCallback(this);
+        engine::Director::getInstance().reset();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+    // As the star-card view opens it: the old one goes first.
+    NewItemHUD* open(int item, int count) {
+        scene->removeChildByName("getsavestarcard", true);
+        NewItemHUD* hud = NewItemHUD::create();
+        scene->addChild(hud, 999, "getsavestarcard");
+        hud->addItem(item, count, 0, 0);
+        return hud;
+    }
+    static size_t cells(NewItemHUD* hud) { return hud->list() != nullptr ? hud->list()->getItems().size() : 0; }
+    template <class T>
+    static int childrenOf(engine::Node* n) {
+        int found = 0;
+        if (n != nullptr)
+            for (engine::Node* c : n->getChildren()) found += dynamic_cast<T*>(c) != nullptr;
+        return found;
+    }
+
+    tresk::testsupport::ScreenTestHarness h;
+    engine::Scene* scene = nullptr;
+    std::vector<std::string> fired;
+};
+
+TEST_F(NewItemHUDTest, ACardShowsOneCellAfterTheChestWithoutCoinAnimation) {
+    NewItemHUD* hud = open(kCard, 1);
+    ASSERT_EQ(cells(hud), 1u);
+    EXPECT_FALSE(hud->list()->isVisible());
+    EXPECT_FALSE(hud->getRoot()->getChildByPath("Root/Btn_Ok")->isVisible());
+    h.step(0.75f);
+    EXPECT_FALSE(hud->list()->isVisible());
+    h.step(0.1f);
+    EXPECT_TRUE(hud->list()->isVisible());
+    EXPECT_TRUE(hud->getRoot()->getChildByPath("Root/Btn_Ok")->isVisible());
+    EXPECT_FALSE(hud->getRoot()->getChildByPath("Root/Tips")->isVisible());
+    EXPECT_EQ(childrenOf<engine::SkeletonAnimation>(hud->list()->getItems()[0]->getChildByName("Item")), 0);
+}
+
+TEST_F(NewItemHUDTest, LeavesOutSubType21WithItsThirdFlagOff) {
+    NewItemHUD* hud = open(kHidden, 1);
+    EXPECT_EQ(cells(hud), 0u);
+    hud->addItem(kCard, 2, 0, 0);
+    EXPECT_EQ(cells(hud), 1u);
+}
+
+TEST_F(NewItemHUDTest, TwoOpensInARowAnnounceTheFirstOnceAtItsRemoval) {
+    open(kCard, 1)->addItem(ItemManager::kCoin, 40, 0, 0);
+    EXPECT_TRUE(fired.empty());
+    open(kCard, 1);
+    EXPECT_EQ(fired, std::vector<std::string>{"closed 40"});
+    h.frames(3);
+    EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(NewItemHUDTest, ATornDownSceneTakesThePopupSilently) {
+    open(ItemManager::kCoin, 40);
+    h.runScene(uitest::TestCommonScene::create());
+    h.frames(2);
+    EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(NewItemHUDTest, ChestBurstsGoToThePopupOwningTheChest) {
+    engine::SkeletonEvent burst;
+    burst.name = "baoxiang_02";
+    NewItemHUDSpineEventCallback(nullptr, burst);  // no popup: nothing
+    NewItemHUD* lower = NewItemHUD::create();
+    scene->addChild(lower, 999, "first");
+    NewItemHUD* upper = NewItemHUD::create();
+    scene->addChild(upper, 999, "second");
+    h.step(0.35f);  // past the chest's first event
+    EXPECT_EQ(childrenOf<engine::ParticleSystem>(lower->getRoot()->getChildByPath("Root/Light")), 4);
+    EXPECT_EQ(childrenOf<engine::ParticleSystem>(upper->getRoot()->getChildByPath("Root/Light")), 4);
+    h.step(0.4f);
+    EXPECT_EQ(childrenOf<engine::ParticleSystem>(lower->getRoot()->getChildByPath("Root/Light")), 7);
+}
+
+}  // namespace newitemhudtest

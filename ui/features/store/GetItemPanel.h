@@ -1,0 +1,41 @@
+#pragma once
+
+// The reward list of one slot machine draw: a cell per reward (converted money with the coin
+// animation, pieces with how far they are towards the whole item) and the extra reward beside
+// it. Closing tells the slot machine page (PanelClosed "GetItemPanel") and the currency bar
+// (RewardPopupClosed with the coins and booty, when any) and uses the experience items.
+
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "ui/features/store/GetItemData.h"
+
+class GetItemPanel : public engine::Layer {
+public:
+    static constexpr const char* kName = "GetItemPanel";
+    static constexpr const char* kLayout = "Gui/Wnd_GetItem.csb";
+    static constexpr const char* kCellLayout = "Gui/Wnd_GetItem_Cell.csb";
+    static constexpr const char* kItemCellLayout = "Gui/ItemCell.csb";
+    static constexpr int kMultipliedSound = 229;
+
+    static GetItemPanel* create();
+    // May rewrite entries of `rewards` (a conversion into another item shows that item); the
+    // caller keeps the entries. False when the layout did not load.
+    bool initLayer(const std::vector<GetItemData*>& rewards, const std::vector<GetItemData*>& extra,
+                   bool multiplied);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void close();
+
+    engine::Node* getRoot() const { return m_root; }
+    int coinSum() const { return m_coins; }
+    int bootySum() const { return m_booty; }
+
+private:
+    void fillCell(engine::Node* cell, GetItemData& entry, bool conversions);
+
+    engine::Node* m_root = nullptr;
+    int m_coins = 0;
+    int m_booty = 0;
+    bool m_closed = false;
+};

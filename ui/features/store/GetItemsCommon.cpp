@@ -1,0 +1,186 @@
+#include "ui/features/store/GetItemsCommon.h"
+
+#include "backpack/backpack.pb.h"
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/item/ItemManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+
+using config::item::BaseItemConfig;
+using pto::backpack::SOptItemNotice;
+using pto::backpack::SOptItemNotice_ConvItem;
+
+namespace {
+
+constexpr float kItemsTipDelay = 2.f;
+constexpr int kItemsSound = 403;
+constexpr int kConversionsSound = 404;
+constexpr int kConversionsTitle = 10225;
+
+int noticeCount(uint32_t wire) { return static_cast<int32_t>(wire); }
+int noticeId(uint32_t wire) { return static_cast<int>(wire); }
+
+const BaseItemConfig* noticeItemRow(int id) { return zeph::xconf::TableConfigs::get<BaseItemConfig>(id); }
+
+// A destination page 1 shows: an item record of a piece.
+bool isPieceDestination(int id) {
+    const BaseItemConfig* r = noticeItemRow(id);
+    return r != nullptr && r->Classification[0] == rewards::kPieceType;
+}
+
+}  // namespace
+
+GetItemsCommon* GetItemsCommon::create() { return engine::createObject<GetItemsCommon>(); }
+
+GetItemsCommon::GetItemsCommon() : m_stored(std::make_unique<SOptItemNotice>()) {}
+
+GetItemsCommon::~GetItemsCommon() = default;
+
+bool GetItemsCommon::init() {
+    if (!engine::Layer::init()) return false;
+    m_root = HelpFunc::CreateUINode(kLayout, true);
+    if (m_root == nullptr) {
+        engine::log("GetItemsCommon: %s did not load", kLayout);
+        return false;
+    }
+    addChild(m_root, 0, "GetItem");
+    auto onConfirm = [this](engine::Ref*, engine::ui::TouchEventType type) {
+        if (type == engine::ui::TouchEventType::Ended) confirm();
+    };
+    nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Ok", onConfirm);
+    nodes::bindTouchAt(m_root, "Root/Space", onConfirm);
+    m_cells.setList(nodes::childAs<engine::ui::ListView>(m_root, "Root/Wnd/List"), nodes::child(m_root, "Root/Wnd/Cell"));
+    showWIthDelay(kItemsTipDelay);
+    scheduleUpdate();
+    ui::common::addBackKeyListener(this, [this] { confirm(); });
+    if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
+        m_root->runAction(t);
+        t->play("Birth", false);
+    }
+    return true;
+}
+
+void GetItemsCommon::update(float dt) { m_cells.stepBars(dt); }
+
+void GetItemsCommon::onExit() {
+    // Only a removal while the scene keeps running closes the popup; a scene torn down (or a
+    // logout) takes it along silently.
+    engine::Node* parent = getParent();
+    if (!m_announced && parent != nullptr && parent->isRunning()) {
+        m_announced = true;
+        m_cells.gains.announce();
+    }
+    engine::Layer::onExit();
+}
+
+void GetItemsCommon::updateLayer(const SOptItemNotice* notice) {
+    if (notice != nullptr) {
+        m_stored->mutable_itemlist()->CopyFrom(notice->itemlist());
+        m_stored->mutable_convitemlist()->CopyFrom(notice->convitemlist());
+        ItemManager::s_pItemManager.processingOptItemNotice(*notice);
+    }
+    drawPage(notice != nullptr);
+}
+
+void GetItemsCommon::addItem(int srcId, int srcCount, int desId, int desCount) {
+    m_cells.addItem(srcId, srcCount, desId, desCount);
+}
+
+void GetItemsCommon::drawPage(bool fresh) {
+    if (m_page == 1) {
+        for (const auto& item : m_stored->itemlist()) {
+            const int id = noticeId(item.itemid());
+            if (!m_cells.hasCell(std::to_string(id))) {
+                addItem(id, noticeCount(item.itemnums()), 0, 0);
+            } else if (fresh) {
+                // One cell per id, but every notice's gain counts.
+                m_cells.gains.add(id, noticeCount(item.itemnums()));
+            }
+        }
+        for (const auto& conv : m_stored->convitemlist())
+            for (const auto& des : conv.desitemlist())
+                if (isPieceDestination(noticeId(des.itemid())))
+                    addItem(noticeId(conv.srcitem().itemid()), noticeCount(conv.srcitem().itemnums()), noticeId(des.itemid()),
+                            noticeCount(des.itemnums()));
+        if (m_cells.cellCount() > 0)
+            data::StoreSlots::sceneManager().playSoundEffect(kItemsSound);
+        else
+            scheduleOnce([this](float) { confirm(); }, 0.01f, "DelayEnterNextState");
+    } else if (m_page == 2) {
+        nodes::setTextAt(m_root, "Root/_Title/_Tag", nodes::text(kConversionsTitle));
+        for (const auto& conv : m_stored->convitemlist()) transferConvItem(conv);
+        playConvMoneyAnim();
+        data::StoreSlots::sceneManager().playSoundEffect(kConversionsSound);
+    } else {
+        removeAllItems();
+    }
+}
+
+void GetItemsCommon::transferConvItem(const SOptItemNotice_ConvItem& conv) { transferConvItem(conv, 0); }
+
+void GetItemsCommon::transferConvItem(const SOptItemNotice_ConvItem& conv, int depth) {
+    if (depth >= rewards::kMaxConvDepth) {
+        engine::log("GetItemsCommon: conversions nested deeper than %d skipped", rewards::kMaxConvDepth);
+        return;
+    }
+    for (const auto& nested : conv.convitem()) transferConvItem(nested, depth + 1);
+    for (const auto& des : conv.desitemlist())
+        if (!isPieceDestination(noticeId(des.itemid())))
+            addItem(noticeId(conv.srcitem().itemid()), noticeCount(conv.srcitem().itemnums()), noticeId(des.itemid()),
+                    noticeCount(des.itemnums()));
+}
+
+bool GetItemsCommon::hasConvItem(const SOptItemNotice_ConvItem& conv) const { return hasConvItem(conv, 0); }
+
+bool GetItemsCommon::hasConvItem(const SOptItemNotice_ConvItem& conv, int depth) const {
+    if (depth >= rewards::kMaxConvDepth) return false;
+    for (const auto& des : conv.desitemlist()) {
+        const BaseItemConfig* r = noticeItemRow(noticeId(des.itemid()));
+        if (r != nullptr && r->Classification[0] != rewards::kPieceType) return true;
+    }
+    for (const auto& nested : conv.convitem())
+        if (hasConvItem(nested, depth + 1)) return true;
+    return false;
+}
+
+void GetItemsCommon::playConvMoneyAnim() { m_cells.playConvMoneyAnim(); }
+
+void GetItemsCommon::showWIthDelay(float seconds) {
+    if (seconds <= 0) return;
+    nodes::showAt(m_root, "Root/Space", false);
+    nodes::showAt(m_root, "Root/_Tips", false);
+    scheduleOnce([this](float dt) { delayShowTip(dt); }, seconds, "delayShowTip");
+}
+
+void GetItemsCommon::delayShowTip(float) {
+    nodes::showAt(m_root, "Root/Space", true);
+    nodes::showAt(m_root, "Root/_Tips", true);
+}
+
+void GetItemsCommon::removeAllItems() { m_cells.clear(); }
+
+void GetItemsCommon::confirm() {
+    if (m_page == 3) return;
+    if (m_page == 1) {
+        removeAllItems();
+        showWIthDelay(kItemsTipDelay);
+        m_page = 2;
+        bool any = false;
+        for (const auto& conv : m_stored->convitemlist()) any = any || hasConvItem(conv);
+        if (!any) m_page = 3;
+    } else {
+        m_page = 3;
+    }
+    drawPage(false);
+    data::fireEvent(&LogicEventSystem::GetItemsViewClosed);
+    if (m_page == 3) removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The items-gained popup: every item notice of the item store lands here while it is open.
+// Page 1 shows the gained items and the duplicates turned into pieces (with their bars), page 2
+// the other conversions with the coin animation; the confirm action goes 1 -> 2 -> closed, or
+// 1 -> closed when nothing was converted into anything but pieces. Going, it announces what the
+// popup showed.
+
+#include <memory>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "ui/features/store/RewardCells.h"
+
+namespace pto::backpack {
+class SOptItemNotice;
+class SOptItemNotice_ConvItem;
+}  // namespace pto::backpack
+
+class GetItemsCommon : public engine::Layer {
+public:
+    static constexpr const char* kName = "GetItemsCommon";
+    static constexpr const char* kLayout = "Gui/GetItem.csb";
+    static constexpr int kZOrder = 600;
+
+    static GetItemsCommon* create();
+    GetItemsCommon();
+    ~GetItemsCommon() override;
+    bool init() override;
+    void update(float dt) override;
+    void onExit() override;
+
+    // A notice replaces the stored lists and draws the current page; null only draws it.
+    void updateLayer(const pto::backpack::SOptItemNotice* notice);
+    void addItem(int srcId, int srcCount, int desId, int desCount);
+    void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv);
+    bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv) const;
+    void playConvMoneyAnim();
+    void showWIthDelay(float seconds);
+    void delayShowTip(float);
+    void removeAllItems();
+    // Btn_Ok, Space, the back key and an empty page 1.
+    void confirm();
+
+    int page() const { return m_page; }
+    engine::Node* getRoot() const { return m_root; }
+    engine::ui::ListView* list() const { return m_cells.list(); }
+    const rewards::Gains& gains() const { return m_cells.gains; }
+
+private:
+    void drawPage(bool fresh);
+    void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv, int depth);
+    bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv, int depth) const;
+
+    engine::Node* m_root = nullptr;
+    int m_page = 1;
+    rewards::RewardCells m_cells{rewards::CellRules{}};
+    std::unique_ptr<pto::backpack::SOptItemNotice> m_stored;
+    bool m_announced = false;
+};

@@ -1,0 +1,31 @@
+#include "ui/features/store/StoreScreensAnswer.h"
+
+#include "ui/features/store/FirstPayHUD.h"
+#include "ui/features/store/GetItemsCommon.h"
+#include "ui/features/store/ItemDetail.h"
+#include "ui/features/store/NewKey.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/RewardPopupSlots.h"
+
+namespace storescreens {
+
+void installStoreScreens() {
+    auto& slots = ui::neighbours::RewardPopupSlots::get();
+    slots.makeItemsPopup = []() -> engine::Node* { return GetItemsCommon::create(); };
+    slots.isItemsPopup = [](engine::Node* n) { return dynamic_cast<GetItemsCommon*>(n) != nullptr; };
+    slots.updateItemsPopup = [](engine::Node* n, const pto::backpack::SOptItemNotice& notice) {
+        if (auto* popup = dynamic_cast<GetItemsCommon*>(n)) popup->updateLayer(&notice);
+    };
+    ui::neighbours::WindowMakers::install(ItemDetail::kClassName, []() -> engine::Node* { return ItemDetail::create(); });
+    ui::neighbours::WindowMakers::install(NewKey::kClassName, []() -> engine::Node* { return NewKey::create(); });
+    ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
+}
+
+void uninstallStoreScreens() {
+    ui::neighbours::RewardPopupSlots::get() = {};
+    ui::neighbours::WindowMakers::remove(ItemDetail::kClassName);
+    ui::neighbours::WindowMakers::remove(NewKey::kClassName);
+    ui::neighbours::WindowMakers::remove(FirstPayHUD::kClassName);
+}
+
+}  // namespace storescreens
