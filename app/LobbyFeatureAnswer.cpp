@@ -6,6 +6,7 @@
 #include "ui/features/settings/StartPictures.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/ItemDetail.h"
+#include "ui/features/store/JewelBox.h"
 #include "ui/features/store/NewKey.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -40,6 +41,10 @@ public:
             if (hud == nullptr) return false;
             hud->show();
             return hud->layout() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, JewelBox::kClassName) == 0) {
+            auto* chest = dynamic_cast<JewelBox*>(panel);
+            return chest != nullptr && chest->initLayer();
         }
         if (className != nullptr && std::strcmp(className, FirstPayHUD::kClassName) == 0) {
             auto* gift = dynamic_cast<FirstPayHUD*>(panel);

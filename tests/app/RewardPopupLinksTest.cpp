@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,10 @@
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/GetItemsCommon.h"
 #include "ui/features/store/ItemDetail.h"
+#include "ui/features/store/JewelBox.h"
+#include "common/common.pb.h"
+#include "data/role/RoleInfoManager.h"
+#include "tests/support/UiTexts.h"
 #include "ui/features/store/NewKey.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -609,6 +614,158 @@ TEST_F(RewardPopupLinks, TheFirstRechargeGiftFillsASlotPerEntryAndFlagsABrokenOn
     EXPECT_EQ(windows, 1);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName("FirstPayHUD"), nullptr);
+}
+
+// The chest window on the lobby, with the key costs "2|3|5" and the role store's handlers.
+class JewelBoxLinks : public RewardPopupLinks {
+protected:
+    JewelBoxLinks() {
+        RoleInfoManager::s_Instance.clear();
+        RoleInfoManager::s_Instance.init();
+        auto* costs = new config::common::SvrGameConfig();
+        costs->Id = RoleInfoManager::kJewelBoxKeysSetting;
+        costs->Value = "2|3|5";
+        zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), costs);
+        tresk::testsupport::addUiText(3004, "not sent");
+        tresk::testsupport::addUiText(10210, "Cards");
+        tresk::testsupport::addUiText(10214, "Stories");
+    }
+    ~JewelBoxLinks() override {
+        RoleInfoManager::s_Instance.unregisterHandlers();
+        RoleInfoManager::s_Instance.clear();
+    }
+    static JewelBoxData& box() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }
+    JewelBox* openChest() {
+        return dynamic_cast<JewelBox*>(
+            lobby::openWindow(scene, "JewelBox", "JewelBox", 300, lobby::panelInit("JewelBox")));
+    }
+    static bool openable(JewelBox* chest) {
+        auto* b = chest->getRoot()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Main/Btn_Open");
+        return b != nullptr && b->isEnabled() && b->isBright();
+    }
+    static std::string chestAnimation(JewelBox* chest) {
+        engine::TrackEntry* e = chest->chest() != nullptr ? chest->chest()->getCurrent(0) : nullptr;
+        return e != nullptr ? e->animation : "<none>";
+    }
+    void tapOpen(JewelBox* chest) {
+        engine::Node* b = chest->getRoot()->getChildByPath("Root/Wnd/Main/Btn_Open");
+        const engine::Size& size = b->getContentSize();
+        h.tap(b->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    }
+};
+
+TEST_F(JewelBoxLinks, TheButtonFollowsTheKeysAndTheChestTheOpeningsLeft) {
+    struct Case {
+        const char* what;
+        int keys, opened, limit;
+        bool openable;
+        const char* idle;
+    };
+    const int most = 2147483647;
+    for (const Case& c : {Case{"7 keys, 1 opened: 5 left of 3 needed", 7, 1, 5, true, "idle_jump"},
+                          Case{"4 keys, 1 opened", 4, 1, 5, false, "idle"},
+                          Case{"a fourth opening costs 3", 13, 3, 5, true, "idle_jump"},
+                          Case{"one key short of the fourth", 12, 3, 5, false, "idle"},
+                          Case{"the limit reached", 13, 3, 3, true, "idle_opened"},
+                          Case{"the largest counts", most, most, most, false, "idle_opened"}}) {
+        SCOPED_TRACE(c.what);
+        box().boxKeyNums = c.keys;
+        box().openBoxTimes = c.opened;
+        box().openBoxLimit = c.limit;
+        JewelBox* chest = openChest();
+        ASSERT_NE(chest, nullptr);
+        EXPECT_EQ(openable(chest), c.openable);
+        h.step(1.1f);  // past the birth
+        EXPECT_EQ(chestAnimation(chest), c.idle);
+    }
+}
+
+TEST_F(JewelBoxLinks, OpeningSendsOnceWaitsForTheResultAndClosesWithItsRewardPopup) {
+    box().boxKeyNums = 20;
+    box().openBoxTimes = 1;
+    box().openBoxLimit = 5;
+    JewelBox* chest = openChest();
+    ASSERT_TRUE(openable(chest));
+    tapOpen(chest);
+    tapOpen(chest);  // a double tap opens one chest
+    EXPECT_EQ(chestAnimation(chest), "open");
+    EXPECT_FALSE(openable(chest));
+    useItemSends();  // everything sent has arrived
+    const auto sent = h.sentOf<pto::common::COpenJewelBox>(data::LogicLink::idOf<pto::common::COpenJewelBox>());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].jewelboxtype(), 1);
+    EXPECT_EQ(sent[0].version(), 2);
+
+    pto::common::SOpenJewelBoxResult result;
+    *result.mutable_openret() = notice({{kStory, 1}});
+    result.set_totalopentimes(2);
+    ASSERT_TRUE(h.deliver(data::LogicLink::idOf<pto::common::SOpenJewelBoxResult>(), result));
+    h.frames(2);
+    EXPECT_TRUE(openable(chest)) << "re-evaluated by the result";
+    ASSERT_NE(popup(), nullptr) << "the reward shows in the items-gained popup";
+    tapAt("Root/Wnd/Btn_Ok");
+    EXPECT_NE(scene->getChildByName("JewelBox"), nullptr);
+    h.step(0.02f);
+    EXPECT_EQ(scene->getChildByName("JewelBox"), nullptr);
+}
+
+TEST_F(JewelBoxLinks, ARefusedOpenShowsTheTipAndKeepsTheChest) {
+    box().boxKeyNums = 20;
+    box().openBoxLimit = 5;
+    JewelBox* chest = openChest();
+    h.step(1.1f);
+    h.disconnect();
+    tapOpen(chest);
+    EXPECT_EQ(chestAnimation(chest), "idle_jump");
+    EXPECT_TRUE(openable(chest));
+    engine::Node* tip = scene->getChildByName("MessageTip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(textAt(tip, "MessageTip/Root/Cell/Tips"), "not sent");
+}
+
+TEST_F(JewelBoxLinks, ThePreviewGroupsTheBandsDropsByTypeInRowsOfSeven) {
+    box().obtainSegLevel = 4;
+    auto* group = new config::item::FallingGroupCombineConfig();
+    group->Id = 7;
+    zeph::xconf::TableConfigs::registerConf(config::item::FallingGroupCombineConfig::runtime_typeid(), group);
+    int bagId = 500;
+    auto bagRow = [&](int item, int weight) {
+        auto* bag = new config::item::ItemFallingBagConfig();
+        bag->Id = ++bagId;
+        bag->BagName = "chest";
+        bag->Drop = std::make_unique<config::item::ItemFallingBagConfig::FallingItemConfig>();
+        bag->Drop->Values = {item, weight, 1, 0, 0};
+        zeph::xconf::TableConfigs::registerConf(config::item::ItemFallingBagConfig::runtime_typeid(), bag);
+        return bag;
+    };
+    for (int i = 0; i < 12; ++i) bagRow(itemRow(900110 + i * 10000, 4)->Id, 1);
+    for (int i = 0; i < 3; ++i) bagRow(itemRow(2900110 + i * 10000, 8)->Id, 1);
+    bagRow(kCard, 0);  // weight 0: not in the preview
+    auto entry = std::make_unique<config::item::FallingGroupCombineConfig::ItemFallingGroupConfig>();
+    entry->Bag = bagRow(900110, 1);  // the entry's own bag names the key item
+    group->Entries.push_back(std::move(entry));
+    for (auto [id, from, to] : std::vector<std::tuple<int, int, int>>{{1, 0, 3}, {2, 4, 9}}) {
+        auto* row = new config::common::JewelBoxConfig();
+        row->Id = id;
+        row->MinSegLevel = from;
+        row->MaxSegLevel = to;
+        auto drop = std::make_unique<config::common::JewelBoxConfig::ItemDropTypeVal>();
+        drop->DropGroup = id == 2 ? group : nullptr;
+        row->DropList1.push_back(std::move(drop));
+        zeph::xconf::TableConfigs::registerConf(config::common::JewelBoxConfig::runtime_typeid(), row);
+    }
+    JewelBox* chest = openChest();
+    auto* list = chest->getRoot()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Main/List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 3u);
+    auto rowAt = [&](size_t i) { return list->getItems()[i]; };
+    EXPECT_EQ(textAt(rowAt(0), "Cell_2/Type"), "Cards");
+    EXPECT_FALSE(rowAt(1)->getChildByPath("Cell_2/Type")->isVisible());
+    EXPECT_FLOAT_EQ(rowAt(1)->getContentSize().height, rowAt(0)->getContentSize().height - JewelBox::kShorterRow);
+    EXPECT_EQ(textAt(rowAt(2), "Cell_2/Type"), "Stories");
+    EXPECT_TRUE(rowAt(1)->getChildByPath("Cell_1/Item_5")->isVisible());   // 12 = 7 + 5
+    EXPECT_FALSE(rowAt(1)->getChildByPath("Cell_1/Item_6")->isVisible());
+    EXPECT_FALSE(rowAt(2)->getChildByPath("Cell_1/Item_4")->isVisible());  // 3 stories
 }
 
 }  // namespace rewardpopuptest

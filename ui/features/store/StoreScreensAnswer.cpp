@@ -3,6 +3,7 @@
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/GetItemsCommon.h"
 #include "ui/features/store/ItemDetail.h"
+#include "ui/features/store/JewelBox.h"
 #include "ui/features/store/NewKey.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
@@ -19,6 +20,7 @@ void installStoreScreens() {
     ui::neighbours::WindowMakers::install(ItemDetail::kClassName, []() -> engine::Node* { return ItemDetail::create(); });
     ui::neighbours::WindowMakers::install(NewKey::kClassName, []() -> engine::Node* { return NewKey::create(); });
     ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
+    ui::neighbours::WindowMakers::install(JewelBox::kClassName, []() -> engine::Node* { return JewelBox::create(); });
 }
 
 void uninstallStoreScreens() {
@@ -26,6 +28,7 @@ void uninstallStoreScreens() {
     ui::neighbours::WindowMakers::remove(ItemDetail::kClassName);
     ui::neighbours::WindowMakers::remove(NewKey::kClassName);
     ui::neighbours::WindowMakers::remove(FirstPayHUD::kClassName);
+    ui::neighbours::WindowMakers::remove(JewelBox::kClassName);
 }
 
 }  // namespace storescreens

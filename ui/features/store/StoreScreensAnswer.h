@@ -2,7 +2,7 @@
 
 // The reward popups' places in the neighbour tables: the items-gained popup behind the store
 // views' slots (RewardPopupSlots), the windows the lobby makes by class name ("ItemDetail", "NewKey",
-// "FirstPayHUD").
+// "FirstPayHUD", "JewelBox").
 
 namespace storescreens {
 

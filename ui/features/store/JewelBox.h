@@ -1,0 +1,50 @@
+#pragma once
+
+// The jewel chest window: the chest, whether the keys suffice for the next opening, the drop
+// preview of the player's rank band and the rules tip. An opening is one request; the button
+// stays off until the server's result re-evaluates it. Any reward popup closing takes the
+// window along 0.01 s later.
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+namespace config::item {
+struct BaseItemConfig;
+}
+namespace engine {
+class SkeletonAnimation;
+}
+
+// Descending by the item's sub-type, ties by descending quality.
+bool Sort_ItemQuality(const config::item::BaseItemConfig* a, const config::item::BaseItemConfig* b);
+
+class JewelBox : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "JewelBox";
+    static constexpr const char* kLayout = "Gui/MainScene_ChestWnd_0.csb";
+    static constexpr int kItemsPerRow = 7;
+    static constexpr float kShorterRow = 25.f;
+    static constexpr int kGroupTitleText = 10206;
+
+    static JewelBox* create();
+    ~JewelBox() override;
+    bool init() override;
+    bool initLayer();
+    void UpdateOpenButtonState();
+    void FallingItems();
+    void onClickOpenJewelBoxButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRuleButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void delayRemove(float);
+    void deinit();
+
+    engine::Node* getRoot() const { return m_root; }
+    engine::SkeletonAnimation* chest() const { return m_chest; }
+
+private:
+    engine::Node* m_root = nullptr;
+    engine::SkeletonAnimation* m_chest = nullptr;
+    // An open was sent and its result has not come.
+    bool m_opening = false;
+};
