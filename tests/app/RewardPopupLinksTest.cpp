@@ -27,6 +27,7 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/ui/rewards/RewardRows.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "config/common/CommonRecords.h"
@@ -59,21 +60,9 @@ constexpr int kCoins = ItemManager::kCoin;
 constexpr int kDragon = ItemManager::kDragonCoin;
 constexpr int kBooty = ItemManager::kBooty;
 
-BaseItemConfig* itemRow(int id, int type) {
-    auto* r = new BaseItemConfig();
-    r->Id = id;
-    r->Name = "item " + std::to_string(id);
-    r->Classification = {type, 0, 0, 1, 0};
-    zeph::xconf::TableConfigs::registerConf(BaseItemConfig::runtime_typeid(), r);
-    return r;
-}
-
-void setRecipe(BaseItemConfig* target, int need) {
-    target->Compose = std::make_unique<BaseItemConfig::ComposeItemConfig>();
-    auto cell = std::make_unique<BaseItemConfig::ComposeCell>();
-    cell->Count = need;
-    target->Compose->Cells.push_back(std::move(cell));
-}
+using rewardrows::childrenOf;
+using rewardrows::itemRow;
+using rewardrows::setRecipe;
 
 struct Conv {
     int src, srcCount;
@@ -214,13 +203,6 @@ protected:
     static float percentAt(engine::Node* n, const char* path) {
         auto* b = n != nullptr ? n->getChildByPathAs<engine::ui::LoadingBar>(path) : nullptr;
         return b != nullptr ? b->getPercent() : -1.f;
-    }
-    template <class T>
-    static int childrenOf(engine::Node* n) {
-        int found = 0;
-        if (n != nullptr)
-            for (engine::Node* c : n->getChildren()) found += dynamic_cast<T*>(c) != nullptr;
-        return found;
     }
     void tapAt(const char* path) {
         engine::Node* n = popup() != nullptr ? popup()->getRoot()->getChildByPath(path) : nullptr;

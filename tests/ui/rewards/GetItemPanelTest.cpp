@@ -19,6 +19,7 @@
 #include "events/LogicEventSystem.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/ui/rewards/RewardRows.h"
 #include "ui/features/store/GetItemPanel.h"
 #include "util/Neighbour.h"
 
@@ -31,14 +32,8 @@ constexpr int kPiece = 720110;
 constexpr int kHero = 730110;
 constexpr int kStory = 740110;
 
-BaseItemConfig* itemRow(int id, int type) {
-    auto* r = new BaseItemConfig();
-    r->Id = id;
-    r->Name = "item " + std::to_string(id);
-    r->Classification = {type, 0, 0, 2, 0};
-    zeph::xconf::TableConfigs::registerConf(BaseItemConfig::runtime_typeid(), r);
-    return r;
-}
+using rewardrows::childrenOf;
+using rewardrows::itemRow;
 
 class Sounds : public data::SceneManagerSlot {
 public:
@@ -79,12 +74,7 @@ protected:
         engine::Director::getInstance().reset();
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }
-    void need(int count) {
-        hero->Compose = std::make_unique<BaseItemConfig::ComposeItemConfig>();
-        auto cell = std::make_unique<BaseItemConfig::ComposeCell>();
-        cell->Count = count;
-        hero->Compose->Cells.push_back(std::move(cell));
-    }
+    void need(int count) { rewardrows::setRecipe(hero, count); }
     GetItemPanel* open(std::vector<GetItemData>& rewards, std::vector<GetItemData> extra = {}, bool multiplied = false) {
         std::vector<GetItemData*> r, x;
         for (auto& e : rewards) r.push_back(&e);
@@ -106,13 +96,6 @@ protected:
     static bool shown(engine::Node* n, const char* path) {
         engine::Node* c = n != nullptr ? n->getChildByPath(path) : nullptr;
         return c != nullptr && c->isVisible();
-    }
-    template <class T>
-    static int childrenOf(engine::Node* n) {
-        int found = 0;
-        if (n != nullptr)
-            for (engine::Node* c : n->getChildren()) found += dynamic_cast<T*>(c) != nullptr;
-        return found;
     }
     void tapAt(const char* path, engine::Vec2 inside = {-1, -1}) {
         engine::Node* n = panel->getRoot()->getChildByPath(path);

@@ -15,6 +15,7 @@
 #include "events/LogicEventSystem.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/ui/rewards/RewardRows.h"
 #include "ui/features/store/NewItemHUD.h"
 
 namespace newitemhudtest {
@@ -24,14 +25,8 @@ using config::item::BaseItemConfig;
 constexpr int kCard = 710110;
 constexpr int kHidden = 760110;  // sub-type 21, third flag off
 
-BaseItemConfig* itemRow(int id, int type, int subType = 0) {
-    auto* r = new BaseItemConfig();
-    r->Id = id;
-    r->Name = "item " + std::to_string(id);
-    r->Classification = {type, subType, 0, 1, 0};
-    zeph::xconf::TableConfigs::registerConf(BaseItemConfig::runtime_typeid(), r);
-    return r;
-}
+using rewardrows::childrenOf;
+using rewardrows::itemRow;
 
 class NewItemHUDTest : public ::testing::Test, public ILogicEventHandler {
 protected:
@@ -60,13 +55,6 @@ protected:
         return hud;
     }
     static size_t cells(NewItemHUD* hud) { return hud->list() != nullptr ? hud->list()->getItems().size() : 0; }
-    template <class T>
-    static int childrenOf(engine::Node* n) {
-        int found = 0;
-        if (n != nullptr)
-            for (engine::Node* c : n->getChildren()) found += dynamic_cast<T*>(c) != nullptr;
-        return found;
-    }
 
     tresk::testsupport::ScreenTestHarness h;
     engine::Scene* scene = nullptr;

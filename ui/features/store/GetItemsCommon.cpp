@@ -72,13 +72,7 @@ bool GetItemsCommon::init() {
 void GetItemsCommon::update(float dt) { m_cells.stepBars(dt); }
 
 void GetItemsCommon::onExit() {
-    // Only a removal while the scene keeps running closes the popup; a scene torn down (or a
-    // logout) takes it along silently.
-    engine::Node* parent = getParent();
-    if (!m_announced && parent != nullptr && parent->isRunning()) {
-        m_announced = true;
-        m_cells.gains.announce();
-    }
+    m_cells.gains.announceOnRemoval(this);
     engine::Layer::onExit();
 }
 

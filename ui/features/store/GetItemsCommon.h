@@ -56,5 +56,4 @@ private:
     int m_page = 1;
     rewards::RewardCells m_cells{rewards::CellRules{}};
     std::unique_ptr<pto::backpack::SOptItemNotice> m_stored;
-    bool m_announced = false;
 };

@@ -47,12 +47,7 @@ bool NewItemHUD::init() {
 }
 
 void NewItemHUD::onExit() {
-    // Announced once when removed while its scene keeps running; a torn-down scene says nothing.
-    engine::Node* parent = getParent();
-    if (!m_announced && parent != nullptr && parent->isRunning()) {
-        m_announced = true;
-        m_cells.gains.announce();
-    }
+    m_cells.gains.announceOnRemoval(this);
     engine::Layer::onExit();
 }
 

@@ -43,7 +43,6 @@ public:
 private:
     engine::Node* m_root = nullptr;
     rewards::RewardCells m_cells{rewards::CellRules{false, true, "State", false, false}};
-    bool m_announced = false;
 };
 
 // The chest animation's event callback as the last popup made hears it; each popup's own chest

@@ -103,6 +103,13 @@ void Gains::announce() const {
     ItemManager::s_pItemManager.useAllExpItem();
 }
 
+void Gains::announceOnRemoval(const engine::Node* popup) {
+    const engine::Node* parent = popup != nullptr ? popup->getParent() : nullptr;
+    if (announced_ || parent == nullptr || !parent->isRunning()) return;
+    announced_ = true;
+    announce();
+}
+
 void RewardCells::setList(engine::ui::ListView* list, engine::Node* cellTemplate) {
     list_ = list;
     auto* model = dynamic_cast<engine::ui::Widget*>(cellTemplate);

@@ -62,6 +62,12 @@ struct Gains {
     // reward-popup-closed event (coins, booty, 0), the mushrooms-gained event when above 0,
     // and uses every experience item.
     void announce() const;
+    // From a popup's onExit: announces once, and only when the popup leaves a parent that keeps
+    // running (a scene torn down, or a logout, takes it along silently).
+    void announceOnRemoval(const engine::Node* popup);
+
+private:
+    bool announced_ = false;
 };
 
 class RewardCells {
