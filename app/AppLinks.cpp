@@ -17,6 +17,7 @@
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/features/social/SocialWindowsAnswer.h"
 #include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
@@ -127,6 +128,7 @@ void installLinks() {
     installAchievementNeighbourAnswer();
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
+    socialwindows::installSocialWindows();
 }
 
 void uninstallLinks() {
@@ -179,6 +181,7 @@ void uninstallLinks() {
     uninstallAchievementNeighbourAnswer();
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
+    socialwindows::uninstallSocialWindows();
 }
 
 }  // namespace app
