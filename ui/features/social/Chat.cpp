@@ -368,8 +368,10 @@ void Chat::freshTableView(bool toNewest) {
     m_table->reloadData();
     const float after = m_table->getContainerSize().height;
     if (after <= view) return;
+    // At its newest line: a list that was shorter than its view has a positive offset, which
+    // would leave a gap above the lines once they fill it; the newest line stays at the bottom.
     if (offset.y > -0.0001f)
-        m_table->setContentOffset(offset, false);
+        m_table->setContentOffset(engine::Vec2(offset.x, 0), false);
     else
         m_table->setContentOffset(engine::Vec2(offset.x, offset.y + before - after), false);
 }
