@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "data/chat/ChatRecords.h"
 #include "engine/Node.h"
@@ -176,7 +177,8 @@ public:
     float cellWidth() const { return m_cellWidth; }
     float voiceRowHeight() const { return m_voiceHeight; }
     engine::Size joinTitleSize() const { return m_joinTitleSize; }
-    // The height the temporary label measures for a text.
+    // The height the temporary label measures for a text; heights already measured are kept
+    // (the lists change a line at a time, and every reload asks every row).
     float measure(const std::string& text);
 
     void update(float dt) override;
@@ -190,6 +192,7 @@ private:
     void narrow(engine::Label* label) const;
     void sendNow(int tab, int subTab, const std::string& text, const std::string& partner);
     void noteGuildLook();
+    float measureOnLabel(const std::string& text);
 
     engine::ui::TableView* m_table = nullptr;
     engine::Label* m_tmpLabel = nullptr;
@@ -220,4 +223,6 @@ private:
     bool m_hideInvitations = false;
     bool m_registered = false;
     unsigned long long m_guildLookFrame = ~0ull;
+    static constexpr size_t kKeptHeights = 8192;
+    std::unordered_map<std::string, float> m_heights;
 };

@@ -86,6 +86,7 @@ void Chat::initChatCellInfo(engine::Node* templateRow) {
 }
 
 void Chat::initTmpLabel() {
+    m_heights.clear();
     if (m_tmpLabel != nullptr) m_tmpLabel->release();
     m_tmpLabel = makeLabel("");
     m_tmpLabel->retain();
@@ -94,6 +95,15 @@ void Chat::initTmpLabel() {
 }
 
 float Chat::measure(const std::string& text) {
+    if (auto it = m_heights.find(text); it != m_heights.end()) return it->second;
+    const float height = measureOnLabel(text);
+    if (m_heights.size() >= kKeptHeights) m_heights.clear();
+    m_heights.emplace(text, height);
+    return height;
+}
+
+// Leaves the label narrowed to the text, as the sender line's measure needs it.
+float Chat::measureOnLabel(const std::string& text) {
     if (m_tmpLabel == nullptr) initTmpLabel();
     m_tmpLabel->setString(text);
     m_tmpLabel->setDimensions(m_textWidthLimit, m_tmpLabel->getDimensions().height);
@@ -103,11 +113,10 @@ float Chat::measure(const std::string& text) {
 }
 
 engine::Size Chat::GetChatCellSize(const std::string& text, const std::string& sender) {
-    float height = measure(text) + kRowHeightExtra;
-    if (!sender.empty()) {
-        m_tmpLabel->setString(sender);
-        height += m_tmpLabel->getBoundingBox().size.height + m_joinTitleSize.height + 10 + 3;
-    }
+    if (sender.empty()) return GetChatCellSize(text, false);
+    float height = measureOnLabel(text) + kRowHeightExtra;
+    m_tmpLabel->setString(sender);
+    height += m_tmpLabel->getBoundingBox().size.height + m_joinTitleSize.height + 10 + 3;
     return engine::Size(m_cellWidth, height);
 }
 
