@@ -8,7 +8,6 @@
 
 #include "app/AppLinks.h"
 #include "chat/chat.pb.h"
-#include "config/common/CommonRecords.h"
 #include "config/TableConfigs.h"
 #include "data/LogicLink.h"
 #include "data/chat/CChatDataMgr.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/ui/ChatFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/social/Chat.h"
@@ -27,27 +27,11 @@
 
 namespace {
 
-pto::chat::SSendMessage line(pto::chat::ChannelType channel, const std::string& from, const std::string& text,
-                             int64_t no, int chatType = 8) {
-    pto::chat::SSendMessage m;
-    m.set_channeltype(channel);
-    m.set_chattype(chatType);
-    m.set_msg(text);
-    m.mutable_fromuser()->set_userid(from);
-    m.mutable_fromuser()->set_nickname(from);
-    m.mutable_fromuser()->set_headicon(1);
-    m.set_chatno(no);
-    return m;
-}
+using chattest::channelLine;
 
 TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
     tresk::testsupport::ScreenTestHarness h;
-    for (int id : {40003, 40004, 40005}) {
-        auto* r = new config::common::TipsModule;
-        r->Id = id * 10000 + 180;
-        r->Text = "#1";
-        zeph::xconf::TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
-    }
+    for (int id : {40003, 40004, 40005}) chattest::text(id, "#1");
     engine::registerMediaLayoutKinds();
     SceneManager::destroyInstance();
     app::installLinks();
@@ -61,9 +45,9 @@ TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
     ASSERT_TRUE(h.connect());
 
     const int incoming = data::LogicLink::idOf<pto::chat::SSendMessage>();
-    pto::chat::SSendMessage invite = line(pto::chat::CHANNEL_TYPE_WORLD, "cat", "come", 3, 9);
+    pto::chat::SSendMessage invite = channelLine(pto::chat::CHANNEL_TYPE_WORLD, "cat", "come", 3, 9);
     invite.set_msg1(R"({"type":1,"value":5,"sender":"Map","inviteuserid":"cat"})");
-    pto::chat::SSendMessage whisper = line(pto::chat::CHANNEL_TYPE_PRIVATE, "ann", "psst", 0, 1);
+    pto::chat::SSendMessage whisper = channelLine(pto::chat::CHANNEL_TYPE_PRIVATE, "ann", "psst", 0, 1);
     whisper.set_targetuserid("me");
     pto::chat::SChatData quick;
     auto* q = quick.add_fastchats();
@@ -71,8 +55,8 @@ TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
     q->set_content("gg");
     ASSERT_TRUE(h.deliver(data::LogicLink::idOf<pto::chat::SChatData>(), quick));
     h.handleAll();
-    for (const auto& m : {line(pto::chat::CHANNEL_TYPE_WORLD, "bob", "hello world", 1),
-                          line(pto::chat::CHANNEL_TYPE_GUILD, "gil", "guild news", 2), invite,
+    for (const auto& m : {channelLine(pto::chat::CHANNEL_TYPE_WORLD, "bob", "hello world", 1),
+                          channelLine(pto::chat::CHANNEL_TYPE_GUILD, "gil", "guild news", 2), invite,
                           whisper}) {
         ASSERT_TRUE(h.deliver(incoming, m));
         h.handleAll();
@@ -83,7 +67,7 @@ TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
     h.runScene(lobby);
     ASSERT_TRUE(h.connected());
     // Entering the lobby clears the team lines; this one comes once it runs.
-    ASSERT_TRUE(h.deliver(incoming, line(pto::chat::CHANNEL_TYPE_TEAM, "tim", "team talk", 4)));
+    ASSERT_TRUE(h.deliver(incoming, channelLine(pto::chat::CHANNEL_TYPE_TEAM, "tim", "team talk", 4)));
     h.handleAll();
     lobby->touchGlobalChat(nullptr, engine::ui::TouchEventType::Ended);
     h.frames(4);
