@@ -129,6 +129,8 @@ protected:
 
     void SetUp() override {
         h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
+        // A little after the lines the tests stamp (1700000000000 and on).
+        g_nowMs = 1700000100000;
         harnessClock = CTimeMgr::setDeviceClock(&readMs);
         for (const auto& [id, t] : kTexts) text(id, t);
         RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;

@@ -464,3 +464,54 @@ TEST_F(ChatTest, TranslateButtonsFindTheirLineAgainOrDoNothing) {
 }
 
 }  // namespace chattest
+
+namespace chattest {
+
+TEST_F(ChatTest, FaultyLayoutsOpenNothingOrOnlyWhatTheyHold) {
+    auto& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({std::string(TRESK_FIXTURES) + "/chat/broken"});
+    EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(0, 0, false), nullptr);
+    EXPECT_TRUE(h->logs.contains("Chat: Gui/Chat.csb does not load"));
+
+    // A layout without message area, tab bar or input bar: the window opens on what it has.
+    files.setSearchPaths({std::string(TRESK_FIXTURES) + "/chat/bare"});
+    serve(channelLine(pto::chat::CHANNEL_TYPE_WORLD, "bob", "hi", 1));
+    Chat* w = openRoom(0, 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->table(), nullptr);
+    EXPECT_EQ(w->inputField(), nullptr);
+    EXPECT_EQ(at(w->root(), "Root/Wnd/Public/Cell_3")->getPosition().y, 334.f);
+    w->onClickSendButton(nullptr, TouchEventType::Ended);
+    serve(channelLine(pto::chat::CHANNEL_TYPE_WORLD, "bob", "again", 2));
+    serve(privateLine("ann", "me", "hi", 1700000000000));
+    press(w->root(), "Root/Wnd/Btn_Close");
+    EXPECT_EQ(scene->getChildByName("ChatPanel"), nullptr);
+    files.setSearchPaths({});
+}
+
+TEST_F(ChatTest, GuildRowsRecordTheLookThroughTheStore) {
+    RoleInfoManager::s_Instance.m_selfInfo.guildId = 5;
+    for (int i = 1; i <= 3; ++i) serve(channelLine(pto::chat::CHANNEL_TYPE_GUILD, "gil", "news", i));
+    EXPECT_EQ(chat().GetGuildCheckTime(), 0);
+    Chat* w = openRoom(0, 1);
+    ASSERT_NE(w, nullptr);
+    const int64_t opened = g_nowMs;
+    EXPECT_EQ(chat().GetGuildCheckTime(), opened);
+    EXPECT_EQ(engine::UserDefault::getInstance().getStringForKey("CHECK_GUILD_MSG_TIME_me", ""), std::to_string(opened));
+    // The world sub-tab's rows leave it.
+    g_nowMs += 5000;
+    press(w->root(), "Root/Wnd/Public/Cell_1/Back");
+    EXPECT_EQ(chat().GetGuildCheckTime(), opened);
+    h->step();
+    press(w->root(), "Root/Wnd/Public/Cell_2/Back");
+    EXPECT_EQ(chat().GetGuildCheckTime(), opened + 5000);
+    // Once a frame, however often the rows are built in it.
+    g_nowMs += 1000;
+    w->freshTableView(true);
+    EXPECT_EQ(chat().GetGuildCheckTime(), opened + 5000);
+    h->step();
+    w->freshTableView(true);
+    EXPECT_EQ(chat().GetGuildCheckTime(), opened + 6000);
+}
+
+}  // namespace chattest
