@@ -18,6 +18,7 @@
 #include "ui/features/profile/ProfileAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/features/social/SocialWindowsAnswer.h"
 #include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
@@ -142,6 +143,7 @@ void installLinks() {
     profile::installProfileWindows();
     installLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
+    socialwindows::installSocialWindows();
 }
 
 void uninstallLinks() {
@@ -200,6 +202,7 @@ void uninstallLinks() {
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
+    socialwindows::uninstallSocialWindows();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "data/enhance/CEnhanceMgr.h"
 #include "ui/features/settings/StartPictures.h"
+#include "ui/features/social/Chat.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -18,6 +19,11 @@ using Features = ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>;
 // keep the interface's defaults until their screens land.
 class LobbyFeatureAnswer : public ui::neighbours::LobbyFeatureCalls {
 public:
+    // The lobby's strip, button and new-message notice open the public sub-tab 0.
+    bool initChat(engine::Node* chat, int tab, bool team) override {
+        auto* window = dynamic_cast<Chat*>(chat);
+        return window != nullptr && window->initLayer(tab, 0, team);
+    }
     bool initPanel(const char* className, engine::Node* panel, int) override {
         if (className != nullptr && std::strcmp(className, "StartPictures") == 0) {
             // The opening pictures take no argument; a node of another class is kept out.
