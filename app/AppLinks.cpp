@@ -13,6 +13,7 @@
 #include "session/SessionLinks.h"
 #include "platform/SessionLink.h"
 #include "ui/common/NoticeLayer.h"
+#include "ui/features/enhance/EnhanceWindows.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
@@ -127,6 +128,7 @@ void installLinks() {
     installAchievementNeighbourAnswer();
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
+    enhancewindows::installEnhanceWindows();
 }
 
 void uninstallLinks() {
@@ -179,6 +181,7 @@ void uninstallLinks() {
     uninstallAchievementNeighbourAnswer();
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
+    enhancewindows::uninstallEnhanceWindows();
 }
 
 }  // namespace app

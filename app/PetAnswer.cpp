@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/features/enhance/EnhancePanel.h"
 #include "ui/neighbours/PetCalls.h"
 
 namespace app {
@@ -21,6 +22,9 @@ public:
     }
     bool petRedPointFlag() override { return store().petRedPoint; }
     void clearPetRedPointFlag() override { store().petRedPoint = false; }
+    void openEnhancePanel(int page, int a, int b, int cardId) override {
+        EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), a, b, cardId);
+    }
 
 private:
     static CEnhanceMgr& store() { return *CEnhanceMgr::Instance(); }
