@@ -72,7 +72,7 @@ bool periodRuns(const config::skill::EnhanceConfig* c) {
     if (!c->OfferTime) return false;
     const int64_t start = CTimeMgr::ParseStringTime(c->OfferTime->StartTime);
     const int64_t end = CTimeMgr::ParseStringTime(c->OfferTime->EndTime);
-    const int64_t now = nowMs() / 1000;
+    const int64_t now = nowMs();  // both parsed times are in milliseconds too
     return start < now && now < end;
 }
 

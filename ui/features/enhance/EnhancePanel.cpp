@@ -576,6 +576,7 @@ void EnhancePanel::freshTableView(bool resetScroll) {
     if (table != nullptr) {
         if (resetScroll) {
             table->reloadData();
+            table->setContentOffset(engine::Vec2(0, table->minContainerOffset().y), false);
         } else {
             const engine::Vec2 offset = table->getContentOffset();
             const float h0 = table->getContainerSize().height;
