@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/AppLinks.h"
+#include "battle/ui/UserGuide.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/Director.h"
 #include "engine/media/Particles.h"
@@ -18,6 +20,7 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -423,6 +426,27 @@ TEST_F(EnhancePanelLinks, TheWhereToGetViewNeedsWays) {
     EXPECT_EQ(views, 1);
     EXPECT_EQ(jumpViews.asked, (std::vector<std::string>{std::to_string(kPetS) + ":pet", std::to_string(kPetS) + ":pet"}));
     ui::neighbours::WindowMakers::remove("CJumpView");
+}
+
+TEST_F(EnhancePanelLinks, TheLobbysTutorialTakesTheWindowsControls) {
+    syncAll({cardsOf(kCardBase, 100, 1)});
+    engine::Node* made = Neighbour<ui::neighbours::LobbyGuideCalls>::get().createUserGuide();
+    auto* guide = dynamic_cast<UserGuide*>(made);
+    ASSERT_NE(guide, nullptr);
+    lobby.scene->addChild(guide, 10, "UserGuide");
+    lobbyCalls.lobby = lobby.scene;
+    // After the main tutorial nothing is handed over.
+    CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
+    openCollect();
+    EXPECT_FALSE(guide->chooseAbilityAction.handler);
+    CUserGuideMgr::Instance()->mainStep = 5;
+    openCollect();
+    EXPECT_TRUE(guide->chooseAbilityAction.handler);
+    EXPECT_EQ(guide->enhanceAbilityAction.node, at("Root/Info/Btn_Up"));
+    EXPECT_EQ(guide->slotPetAction.node, at("Root/Info/Btn_Up"));
+    EXPECT_TRUE(guide->unlockSlotPetAction.handler);
+    EXPECT_EQ(guide->goAbilityPetWndAction.node, at("Root/BtnBar/Tab_3"));
+    CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
 }
 
 class CardPopup : public EnhancePanelLinks {
