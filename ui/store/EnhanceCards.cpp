@@ -170,10 +170,10 @@ void SetEnhanceCardView(CEnhanceMgr& store, Node* node, const Record* record, bo
         }
     }
 
-    // No pieces needed counts as full (the store's rule), so no division by zero.
+    // No pieces needed reads as no progress (the store's rule), not a division by zero.
     const float progress = record->needPieces > 0
                                ? static_cast<float>(record->ownPieces) * 100.f / static_cast<float>(record->needPieces)
-                               : 100.f;
+                               : 0.f;
     const bool shortOfPieces = !record->hasCard && progress < 100.f;
     Node* bar = child<Node>(node, "Bar");
     nodes::show(bar, showProgress && shortOfPieces);

@@ -77,7 +77,7 @@ TEST_F(EnhanceCards, ThePieceBarAndTheUnlockText) {
     } cases[] = {
         {3, 10, true, 30, "3/10", false},
         {10, 10, false, 0, "", true},
-        {0, 0, false, 0, "", true},  // nothing needed counts as full
+        {0, 0, true, 0, "0/0", false},  // nothing needed reads as no progress, as the store has it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.own) + "/" + std::to_string(c.need));
