@@ -9,6 +9,7 @@
 #include "data/item/Item.h"
 #include "data/item/ItemManager.h"
 #include "logic/logic.pb.h"
+#include "tests/data/EnhanceFixture.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LogicMessages.h"
 #include "ui/common/NodeHelpers.h"
@@ -19,13 +20,7 @@ namespace enhancelobby {
 
 using engine::Node;
 
-template <class T>
-T* addRow(int id) {
-    auto* r = new T();
-    r->Id = id;
-    zeph::xconf::TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
+using enhancetest::row;
 
 class EnhanceLobbyLinks : public lobbytest::LobbyTest {
 protected:
@@ -35,11 +30,11 @@ protected:
         // Two cards of the first tab (one of level 0 the player can pay for) and a pet.
         pto::logic::SSyncEnhanceInfo sync;
         for (auto [id, type, lv] : {std::tuple{6000170, 100, 1}, std::tuple{6010170, 100, 0}, std::tuple{3000170, 105, 1}}) {
-            auto* c = addRow<config::skill::EnhanceConfig>(id);
+            auto* c = row<config::skill::EnhanceConfig>(id);
             c->CardType = type;
             c->CardClass = type;
             c->ListState = 1;
-            auto* level = addRow<config::skill::EnhanceLevelConfig>(id + 19);
+            auto* level = row<config::skill::EnhanceLevelConfig>(id + 19);
             level->Costs = {2, 4, 300, 0, 0};
             level->PourCount = 1;
             c->Levels.push_back(level);
