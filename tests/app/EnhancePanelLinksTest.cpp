@@ -483,6 +483,41 @@ TEST_F(EnhancePanelLinks, FaultyLayoutsLogAndNeverCrash) {
     files.setResourceRoot(TRESK_SOURCE_DIR "/res");
 }
 
+TEST_F(EnhancePanelLinks, StoreAndCurrencyEventsRefreshTheRedPoints) {
+    setBag(ItemManager::kCoin, 1000);
+    syncAll({cardsOf(kCardBase, 100, 2, 0)});
+    openCollect();
+    Node* point = at("Root/BtnBar/Tab_1/Point");
+    EXPECT_EQ(nodes::getText(point->getChildByName("Num")), "2");
+    struct Case {
+        const char* event;
+        int coins;
+        bool shown;
+    } cases[] = {{"currency", 100, false}, {"currency", 1000, true}, {"store", 100, false}, {"store", 1000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + " " + std::to_string(c.coins));
+        setBag(ItemManager::kCoin, c.coins);
+        if (std::string(c.event) == "currency") {
+            Int2Args money;
+            money.value1 = 1;
+            money.value2 = c.coins;
+            events.CurrencyUpdate.FireEvent(money);
+        } else {
+            events.EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+        }
+        EXPECT_EQ(point->isVisible(), c.shown);
+    }
+    // A holy-pet result for the shown card refreshes without touching anything else.
+    const int shown = panel()->m_curEnhanceId;
+    pto::logic::SOPerateEnhanceResult result;
+    *result.add_enhanceinfo() = info(shown, 0);
+    PointEventArgs holy;
+    holy.pointer = &result;
+    events.HolyPetSync.FireEvent(holy);
+    events.HolyPetSync.FireEvent(PointEventArgs());
+    EXPECT_EQ(panel()->m_curEnhanceId, shown);
+}
+
 class CardPopup : public EnhancePanelLinks {
 protected:
     CardPopup() { korvo_util::Neighbour<data::StoreViews>::swap(&popups); }
