@@ -219,6 +219,25 @@ TEST_F(EnhancePanelLinks, RowsCarriedRowAndTouches) {
     EXPECT_TRUE(nodes::shown(carried->getChildByPath("Cell/Cell_5/Cell_2")));
     EXPECT_FALSE(nodes::shown(carried->getChildByPath("Cell/Cell_5/Cell_3")));
     EXPECT_FALSE(nodes::shown(carried->getChildByPath("Cell/Cell_1")));
+    // The first carried pet's button does nothing; the second makes its pet the main one.
+    auto* btn1 = dynamic_cast<engine::ui::Widget*>(carried->getChildByPath("Cell/Cell_5/Btn_1"));
+    auto* btn2 = dynamic_cast<engine::ui::Widget*>(carried->getChildByPath("Cell/Cell_5/Btn_2"));
+    ASSERT_NE(btn1, nullptr);
+    ASSERT_NE(btn2, nullptr);
+    EXPECT_EQ(btn1->getTag(), 0);
+    EXPECT_FALSE(btn1->getTouchEventListener());
+    EXPECT_EQ(btn2->getTag(), 1);
+    EXPECT_TRUE(btn2->getTouchEventListener());
+    EXPECT_FALSE(nodes::shown(carried->getChildByPath("Cell/Cell_5/Btn_3")));
+    // A touch on a carried pet's icon finds it.
+    Node* carriedIcon = carried->getChildByPath("Cell/Cell_5/Cell_2/Item/Icon");
+    const engine::Vec2 onCarried =
+        carriedIcon->getParent()->convertToWorldSpace(carriedIcon->getBoundingBox().origin + engine::Vec2(5, 5));
+    const std::vector<Node*> onRow0 = p->iconsAtTouch(carried, onCarried);
+    ASSERT_FALSE(onRow0.empty());
+    EXPECT_EQ(onRow0.back(), carriedIcon);
+    EXPECT_EQ(onRow0.front()->getTag(), carriedIcon == onRow0.front() ? kPetA : 0);  // a hidden slot under it
+    EXPECT_EQ(carriedIcon->getTag(), kPetA);
     engine::ui::TableViewCell* last = p->tableCellAtIndex(table, 3);
     EXPECT_TRUE(nodes::shown(last->getChildByPath("Cell/Cell_1")));
     EXPECT_FALSE(nodes::shown(last->getChildByPath("Cell/Cell_2")));
@@ -230,11 +249,11 @@ TEST_F(EnhancePanelLinks, RowsCarriedRowAndTouches) {
     Node* icon = first->getChildByPath("Cell/Cell_2/Item/Icon");
     const engine::Rect box = icon->getBoundingBox();
     const engine::Vec2 centre = icon->getParent()->convertToWorldSpace(box.origin + engine::Vec2(10, 10));
-    ASSERT_EQ(p->iconAtTouch(first, centre), icon);
+    ASSERT_EQ(p->iconsAtTouch(first, centre), std::vector<Node*>{icon});
     EXPECT_NE(icon->getTag(), 0);
     const engine::Vec2 gap = first->getChildByPath("Cell/Cell_2")->getParent()->convertToWorldSpace(
         first->getChildByPath("Cell/Cell_2")->getPosition() + engine::Vec2(125, 70));
-    EXPECT_EQ(p->iconAtTouch(first, gap), nullptr);
+    EXPECT_TRUE(p->iconsAtTouch(first, gap).empty());
 
     // The power-up page: 10 cards in 5 columns, the fifth slot a card.
     Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(0, 0, 0, -1);

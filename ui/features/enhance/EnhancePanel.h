@@ -102,9 +102,9 @@ public:
     void setViewMenuButton(int filter);
     void autoOpenPetGetButton();
     bool onClickByUserForExpCard(const LogicEventArgs& args);
-    // The card icon of a row that the touch hits (the card slots, then the carried pets); null
-    // between icons.
-    engine::Node* iconAtTouch(engine::ui::TableViewCell* cell, const engine::Vec2& location) const;
+    // The card icons of a row that the touch hits: the first card slot's (visible or not), then
+    // the first carried pet's; none between icons.
+    std::vector<engine::Node*> iconsAtTouch(engine::ui::TableViewCell* cell, const engine::Vec2& location) const;
 
     // --- the detail area, actions and holy-pet sites (filled beside this frame)
     void setCurEnhance(SEnhanceInfoWithConfig* record);

@@ -48,25 +48,34 @@ bool hits(Node* icon, const engine::Vec2& location) {
 
 void EnhancePanel::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) {}
 
-Node* EnhancePanel::iconAtTouch(engine::ui::TableViewCell* cell, const engine::Vec2& location) const {
-    if (cell == nullptr) return nullptr;
+std::vector<Node*> EnhancePanel::iconsAtTouch(engine::ui::TableViewCell* cell, const engine::Vec2& location) const {
+    std::vector<Node*> hit;
+    if (cell == nullptr) return hit;
     for (int i = 1; i <= m_columns; ++i) {
         Node* icon = cell->getChildByPath("Cell/Cell_" + std::to_string(i) + "/Item/Icon");
-        if (hits(icon, location)) return icon;
+        if (hits(icon, location)) {
+            hit.push_back(icon);
+            break;
+        }
     }
+    // The carried pets are tested too: they may lie over the row's hidden slots.
     Node* carried = cell->getChildByPath("Cell/Cell_5");
     if (carried != nullptr && carried->isVisible()) {
         for (int i = 1; i <= 3; ++i) {
             Node* icon = carried->getChildByPath("Cell_" + std::to_string(i) + "/Item/Icon");
-            if (hits(icon, location)) return icon;
+            if (hits(icon, location)) {
+                hit.push_back(icon);
+                break;
+            }
         }
     }
-    return nullptr;
+    return hit;
 }
 
 void EnhancePanel::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
     if (touch == nullptr) return;
-    if (Node* icon = iconAtTouch(cell, touch->getLocation())) onClickEnhanceItemButton(icon, TouchType::Ended);
+    // An empty slot's icon carries tag 0 and selects nothing.
+    for (Node* icon : iconsAtTouch(cell, touch->getLocation())) onClickEnhanceItemButton(icon, TouchType::Ended);
 }
 
 engine::Size EnhancePanel::tableCellSizeForIndex(engine::ui::TableView*, long) { return m_cellSize; }
