@@ -13,6 +13,7 @@
 #include "session/SessionLinks.h"
 #include "platform/SessionLink.h"
 #include "ui/common/NoticeLayer.h"
+#include "ui/features/enhance/EnhanceWindows.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/profile/ProfileAnswer.h"
@@ -144,6 +145,7 @@ void installLinks() {
     installLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
     socialwindows::installSocialWindows();
+    enhancewindows::installEnhanceWindows();
 }
 
 void uninstallLinks() {
@@ -203,6 +205,7 @@ void uninstallLinks() {
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
     socialwindows::uninstallSocialWindows();
+    enhancewindows::uninstallEnhanceWindows();
 }
 
 }  // namespace app

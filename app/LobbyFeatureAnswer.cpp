@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/enhance/CEnhanceMgr.h"
+#include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/tasks/AchievementHUD.h"
@@ -44,6 +45,9 @@ public:
     }
     // The player pressed the collect button: its red point stays off until the next logout.
     void clearEnhanceRedPointFlag() override { CEnhanceMgr::Instance()->collectRedPoint = false; }
+    void openEnhancePanel(int page, int a, int b, int cardId) override {
+        EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), a, b, cardId);
+    }
 };
 
 LobbyFeatureAnswer g_lobbyFeatures;
