@@ -3,7 +3,8 @@
 // ability window's per-frame update.
 #include <benchmark/benchmark.h>
 
-// The counting operator new below pairs malloc with free; gcc cannot see that through inlining.
+// The counting operator new (bench/CountingNew.h) pairs malloc with free; gcc cannot see that
+// through inlining.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingNew.h"
 #include "config/TableConfigs.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
@@ -27,8 +29,6 @@
 #include "ui/store/EnhanceCards.h"
 
 namespace {
-
-std::atomic<long> g_allocs{0};
 
 constexpr int kRows = 250;
 constexpr int kColumns = 4;
@@ -167,13 +167,5 @@ void BM_PanelUpdate(benchmark::State& state) {
 BENCHMARK(BM_PanelUpdate);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
