@@ -212,7 +212,7 @@ private:
     engine::Size m_joinTitleSize;
     float m_voiceHeight = 0.f;
     int64_t m_lastSendTime = 0;
-    bool m_voiceAllowed = true;
+    [[maybe_unused]] bool m_voiceAllowed = true;  // read by the voice messages
     engine::Node* m_voiceIcon = nullptr;
     engine::Node* m_followedVoice = nullptr;
     engine::Node* m_sendButton = nullptr;

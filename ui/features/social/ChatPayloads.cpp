@@ -50,11 +50,13 @@ void Chat::praseJSON(std::string json) {
     rapidjson::Document doc;
     doc.Parse(json.c_str(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) return;
-    auto equipId = doc.FindMember("equipId");
-    if (equipId != doc.MemberEnd() && equipId->value.IsUint64()) m_equipInfo->set_equipid(equipId->value.GetUint64());
-    auto field = [&doc](const char* key, auto set) {
-        auto it = doc.FindMember(key);
-        if (it != doc.MemberEnd() && it->value.IsUint()) set(it->value.GetUint());
+    // Looked up through the const value: the document's own iterators compare ambiguously in C++20.
+    const rapidjson::Value& root = doc;
+    auto equipId = root.FindMember("equipId");
+    if (!(equipId == root.MemberEnd()) && equipId->value.IsUint64()) m_equipInfo->set_equipid(equipId->value.GetUint64());
+    auto field = [&root](const char* key, auto set) {
+        auto it = root.FindMember(key);
+        if (!(it == root.MemberEnd()) && it->value.IsUint()) set(it->value.GetUint());
     };
     field("equipCfg", [this](uint32_t v) { m_equipInfo->set_equipconfigid(v); });
     field("level", [this](uint32_t v) { m_equipInfo->set_level(v); });
