@@ -33,14 +33,7 @@ struct Stage {
         engine::setLogSink([](const std::string&) {});
         pto::PtoRegistry::initRegistry();
         registerTables();
-        for (int layer = 0; layer < MapEditorMgr::kLayerNum; ++layer) {
-            auto* e = entity(kLayerEntityBase + layer * 10000, layer, 1);
-            if (layer % 2 == 0) {
-                e->UseOwnParams = true;
-                param(e, kNumberParam);
-                param(e, kChoiceParam);
-            }
-        }
+        layerEntities(kLayerEntityBase);
         root = fs::temp_directory_path() / ("tresk-bench-document-" + std::to_string(::getpid()));
         fs::create_directories(root);
         auto& settings = engine::UserDefault::getInstance();

@@ -3,6 +3,8 @@
 // generated documents that list the PvE level table.
 
 #include <map>
+#include <optional>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "battle/match/PlayEditorMgr.h"
 #include "config/TableConfigs.h"
 #include "config/fight/PveRecords.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/FileOps.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -71,6 +74,15 @@ void generateByPath(Doc* out, const std::string PveRecord::*path) {
     }
 }
 
+// A new PvE editor loads its generated document, which lives only here, and enters level n.
+template <class Editor, class Doc>
+void loadPve(Editor& editor, void (*generate)(Doc*), int n) {
+    Doc doc;
+    generate(&doc);
+    editor.LoadDataFromProto(doc);
+    editor.ChangeLevel(n);
+}
+
 }  // namespace
 
 WorkshopMgr::EditorStepObserver WorkshopMgr::setEditorStepObserver(EditorStepObserver observer) {
@@ -95,6 +107,7 @@ void WorkshopMgr::deleteEditors() {
     m_pDataEditorMgr.reset();
     if (m_pMapEditorMgr != nullptr) step("delete map");
     resetMapEditor(nullptr);
+    m_pSaveDoc.reset();
     m_pCustomMapInfo.reset();
     m_pUpdateMapRank.reset();
 }
@@ -177,7 +190,11 @@ void WorkshopMgr::SaveMapData(bool) {
     if (!m_pPlayEditorMgr || !m_pDataEditorMgr || m_pMapEditorMgr == nullptr || m_pCurMapInfo == nullptr) return;
     VersionInfo* version = mutableCurVersion();
     if (version == nullptr) return;
-    me::WorkshopData doc;
+    // One document reused from save to save: it runs at every tab switch, and a cleared
+    // message keeps its allocations while it serialises as a new one.
+    if (!m_pSaveDoc) m_pSaveDoc = std::make_unique<me::WorkshopData>();
+    me::WorkshopData& doc = *m_pSaveDoc;
+    doc.Clear();
     step("save data");
     m_pDataEditorMgr->SaveDataToProto(&doc);
     step("save map");
@@ -187,8 +204,27 @@ void WorkshopMgr::SaveMapData(bool) {
         rules->SaveDataToProto(&doc);
     }
 
-    // The background's scroll position alone is no edit: compared apart from the content.
     auto* levels = doc.mutable_mapeditordata()->mutable_datalist();
+    const std::string name = version->localfilename();
+    const std::string path = name.empty() ? std::string() : LocalFilePath(name);
+    std::unique_ptr<me::WorkshopData> stored;
+    if (!path.empty()) {
+        std::optional<std::vector<uint8_t>> file = engine::FileUtils::getInstance().getDataFromFile(path);
+        zeph::dataformat::Octets record;
+        int id = -1, length = 0;
+        if (file && FilePtoHelper::ReadOctets(std::string(file->begin(), file->end()), record, id, length) &&
+            id == zeph::net::ProtocolMap::idOf<me::WorkshopData>()) {
+            const char* body = reinterpret_cast<const char*>(record.getRawData() + record.getOffset());
+            // The same bytes, positions and all: nothing to do (a document without levels is
+            // always written).
+            if (!levels->empty() && doc.SerializeAsString() == std::string_view(body, static_cast<std::size_t>(length)))
+                return;
+            stored = std::make_unique<me::WorkshopData>();
+            if (!stored->ParsePartialFromArray(body, length)) stored.reset();
+        }
+    }
+
+    // The background's scroll position alone is no edit: compared apart from the content.
     std::vector<std::pair<float, float>> positions;
     positions.reserve(static_cast<std::size_t>(levels->size()));
     for (auto& level : *levels) {
@@ -196,8 +232,6 @@ void WorkshopMgr::SaveMapData(bool) {
         level.set_bgposx(0.f);
         level.set_bgposy(0.f);
     }
-    const std::string name = version->localfilename();
-    std::unique_ptr<me::WorkshopData> stored = name.empty() ? nullptr : readDocument(LocalFilePath(name));
     bool contentChanged = true;
     bool positionsChanged = levels->empty();
     if (stored != nullptr && stored->mapeditordata().datalist_size() == levels->size()) {
@@ -218,7 +252,6 @@ void WorkshopMgr::SaveMapData(bool) {
 
     if (contentChanged || positionsChanged) {
         if (!m_strWorkshopDir.empty()) engine::FileOps::createDirectory(m_strWorkshopDir);
-        const std::string path = name.empty() ? std::string() : LocalFilePath(name);
         if (path.empty() || !FilePtoHelper::WritePtoToFile(path.c_str(), &doc)) {
             const std::string fresh = NewLocalFileName();
             version->set_localfilename(fresh);
@@ -312,29 +345,20 @@ void WorkshopMgr::GeneratePVEPlay(me::PlayEditorData* out) { generateByPath(out,
 bool WorkshopMgr::InitPVEMap(int n) {
     resetMapEditor(nullptr);
     resetMapEditor(makeMapEditor());
-    me::MapEditorData doc;
-    GeneratePVEMap(&doc);
-    m_pMapEditorMgr->LoadDataFromProto(doc);
-    m_pMapEditorMgr->ChangeLevel(n);
+    loadPve(*m_pMapEditorMgr, &GeneratePVEMap, n);
     return true;
 }
 
 bool WorkshopMgr::InitPVEData(int n) {
     m_pDataEditorMgr.reset();
     m_pDataEditorMgr = makeDataEditor();
-    me::DataEditorData doc;
-    GeneratePVEData(&doc);
-    m_pDataEditorMgr->LoadDataFromProto(doc);
-    m_pDataEditorMgr->ChangeLevel(n);
+    loadPve(*m_pDataEditorMgr, &GeneratePVEData, n);
     return true;
 }
 
 bool WorkshopMgr::InitPVEPlay(int n) {
     m_pPlayEditorMgr.reset();
     m_pPlayEditorMgr = makePlayEditor();
-    me::PlayEditorData doc;
-    GeneratePVEPlay(&doc);
-    m_pPlayEditorMgr->LoadDataFromProto(doc);
-    m_pPlayEditorMgr->ChangeLevel(n);
+    loadPve(*m_pPlayEditorMgr, &GeneratePVEPlay, n);
     return true;
 }

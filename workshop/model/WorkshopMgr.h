@@ -433,6 +433,7 @@ private:
     std::unique_ptr<pto::mapeditor::WorkshopData> readDocument(const std::string& path) const;
 
     std::unique_ptr<MapEditorMgr> m_ownedMapEditor;
+    std::unique_ptr<pto::mapeditor::WorkshopData> m_pSaveDoc;
     // Runs the passes over the lists for pairs of equal map ids; `deal` gives each pair's verdict.
     template <class Deal>
     void resolvePairs(Deal deal);
