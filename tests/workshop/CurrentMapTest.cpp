@@ -88,6 +88,18 @@ TEST_F(CurrentMap, SelectionByListAndPosition) {
     }
 }
 
+TEST_F(CurrentMap, SwitchingBetweenTheTestVersionAndTheNewestRelease) {
+    MapInfo* e = entry(1, 13, {"a", "b", "c"});
+    mgr().SwitchVersion(false);  // no map: nothing
+    EXPECT_EQ(mgr().m_iCurVersionIndex, -2);
+    mgr().m_pCurMapInfo = e;
+    mgr().SwitchVersion(false);
+    EXPECT_EQ(mgr().m_iCurVersionIndex, 2);
+    EXPECT_EQ(mgr().GetCurMapLocalFileName(), "c");
+    mgr().SwitchVersion(true);
+    EXPECT_EQ(mgr().m_iCurVersionIndex, -1);
+}
+
 TEST_F(CurrentMap, SelectionByMapId) {
     MapInfo* own = entry(0, 30, {"r3", "r4", "r5"});
     for (int i = 0; i < 3; ++i) own->mutable_versionlist(i)->set_version(static_cast<uint32_t>(i + 3));
