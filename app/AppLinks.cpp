@@ -13,11 +13,13 @@
 #include "session/SessionLinks.h"
 #include "platform/SessionLink.h"
 #include "ui/common/NoticeLayer.h"
+#include "ui/features/enhance/EnhanceWindows.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/profile/ProfileAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/features/social/SocialWindowsAnswer.h"
 #include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/store/StoreScreensAnswer.h"
@@ -144,6 +146,8 @@ void installLinks() {
     profile::installProfileWindows();
     installLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
+    socialwindows::installSocialWindows();
+    enhancewindows::installEnhanceWindows();
 }
 
 void uninstallLinks() {
@@ -203,6 +207,8 @@ void uninstallLinks() {
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
+    socialwindows::uninstallSocialWindows();
+    enhancewindows::uninstallEnhanceWindows();
 }
 
 }  // namespace app

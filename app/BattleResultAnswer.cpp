@@ -9,6 +9,7 @@
 #include "platform/SDKManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/store/FollowButton.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace app {
 
@@ -43,6 +44,7 @@ public:
         if (row == nullptr) return std::nullopt;
         return row->VictoryInfo;
     }
+    bool currentMapData(pto::mapeditor::DetailMapInfo* out) override { return WorkshopMgr::Instance().GetCurMapData(out); }
     bool isDoubleRewardOpen(int type) override { return ActivityDataManager::Instance()->isDoubleRewardOpen(type); }
     int enhanceHeroId(int enhanceType) override { return CEnhanceMgr::HeroId(enhanceType); }
     std::optional<HeldCard> heldEnhanceCard(int cardId) override {

@@ -1,5 +1,7 @@
 #include "app/Answers.h"
 #include "battle/ui/UserGuide.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "ui/store/EnhanceCards.h"
 #include "engine/ui/Widget.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/BattleSceneCalls.h"
@@ -10,8 +12,8 @@ namespace app {
 
 namespace {
 
-// The tutorial overlay's lobby, battle and account calls. The enhance calls wait for the
-// enhance store, the level-task ones for the task store.
+// The tutorial overlay's lobby, battle, account and card calls. The level-task ones wait for
+// the task store.
 class GuideLinksAnswer : public GuideLinks {
 public:
     bool hasMainScene() const override { return SceneManager::Instance()->getMainScene() != nullptr; }
@@ -26,6 +28,22 @@ public:
     void trackEvent(const std::string& name, const std::string& value) override {
         SceneManager::Instance()->trackEvent(name.c_str(), value.c_str());
     }
+    bool hasEnhancesOfType(int type) const override {
+        const auto* list = store().GetEnhanceInfosByType(type);
+        return list != nullptr && !list->empty();
+    }
+    void* findEnhanceInfo(int enhanceId) override { return store().FindEnhanceInfoByID(enhanceId); }
+    void setEnhanceCardView(engine::Node* cell, void* record) override {
+        storeview::SetEnhanceCardView(store(), cell, static_cast<const SEnhanceInfoWithConfig*>(record), false, false,
+                                      true, true);
+    }
+    // The empty site's look.
+    void setSitePetItemView(engine::Node* node) override { storeview::SetSitePetItemView(store(), node, nullptr, 1); }
+    void enhance(int enhanceId) override { store().Enhance(enhanceId); }
+    void chooseEnhance(int enhanceId) override { store().ChooseEnhance(enhanceId, 0, false); }
+
+private:
+    static CEnhanceMgr& store() { return *CEnhanceMgr::Instance(); }
 };
 
 GuideLinksAnswer g_guideLinksAnswer;

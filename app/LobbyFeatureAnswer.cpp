@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "data/enhance/CEnhanceMgr.h"
+#include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/ItemDetail.h"
 #include "ui/features/store/JewelBox.h"
 #include "ui/features/store/NewKey.h"
+#include "ui/features/social/Chat.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -22,6 +24,11 @@ using Features = ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>;
 // keep the interface's defaults until their screens land.
 class LobbyFeatureAnswer : public ui::neighbours::LobbyFeatureCalls {
 public:
+    // The lobby's strip, button and new-message notice open the public sub-tab 0.
+    bool initChat(engine::Node* chat, int tab, bool team) override {
+        auto* window = dynamic_cast<Chat*>(chat);
+        return window != nullptr && window->initLayer(tab, 0, team);
+    }
     bool initNewKey(engine::Node* banner, int count) override {
         auto* key = dynamic_cast<NewKey*>(banner);
         return key != nullptr && key->initLayer(count);
@@ -64,6 +71,9 @@ public:
     }
     // The player pressed the collect button: its red point stays off until the next logout.
     void clearEnhanceRedPointFlag() override { CEnhanceMgr::Instance()->collectRedPoint = false; }
+    void openEnhancePanel(int page, int a, int b, int cardId) override {
+        EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), a, b, cardId);
+    }
 };
 
 LobbyFeatureAnswer g_lobbyFeatures;

@@ -31,6 +31,11 @@ public:
         case NewBattle: guide->SetNewBattleFunc(std::move(handler), node); break;
         case PlayerInfo: guide->SetPlayerInfoFunc(std::move(handler), node); break;
         case GoReward: guide->SetGoRewardFunc(std::move(handler), node); break;
+        case ChooseAbility: guide->SetChooseAbilityFunc(std::move(handler), node); break;
+        case EnhanceAbility: guide->SetEnhanceAbilityFunc(std::move(handler), node); break;
+        case SlotPet: guide->SetSlotPetFunc(std::move(handler), node); break;
+        case UnlockSlotPet: guide->SetUnlockSlotPetFunc(std::move(handler), node); break;
+        case GoAbilityPetWnd: guide->SetGoAbilityPetWndFunc(std::move(handler), node); break;
         }
     }
     void show(engine::Node* overlay, Hint hint) override {

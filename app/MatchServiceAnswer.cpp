@@ -8,6 +8,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace app {
 
@@ -37,6 +38,12 @@ public:
     // The same hand-over the lobby's starts use.
     void setMatchStartTime(long seconds) override {
         korvo_util::Neighbour<data::BattleDataNeighbour>::get().setStartTime(seconds);
+    }
+    // The first camp's member limit of the workshop level the room plays.
+    int playEditorCampSize() override {
+        std::vector<WorkshopMgr::CampRule> camps;
+        if (!WorkshopMgr::Instance().GetCurLevelCamps(camps)) return -1;
+        return camps.empty() ? 0 : camps.front().size;
     }
     const config::activity::ActivityGameOpenConfig* gameOpenConfigByMapId(int mapId) override {
         return ActivityModeManager::s_Instance.getGameOpenConfigByMapId(mapId);

@@ -3,6 +3,7 @@
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "engine/base/Log.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/features/enhance/EnhancePanel.h"
 #include "ui/neighbours/PetCalls.h"
 
 namespace app {
@@ -42,6 +43,9 @@ public:
         const auto& plans = PetEggSystemDataManager::Instance()->plans;
         auto it = plans.find(openType);
         return it != plans.end() ? &it->second : nullptr;
+    }
+    void openEnhancePanel(int page, int a, int b, int cardId) override {
+        EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), a, b, cardId);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "app/TeamPanelLinks.h"
 
+#include <algorithm>
+
 #include "battle/ui/ModelNode.h"
 #include "battle/ui/ModelOutline.h"
 #include "config/skill/EnhanceRecords.h"
@@ -9,13 +11,15 @@
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamPanelCalls.h"
+#include "ui/store/EnhanceCards.h"
+#include "config/TableConfigs.h"
 
 namespace app {
 namespace {
 
 using Slot = ui::neighbours::Neighbour<ui::neighbours::TeamPanelCalls>;
 
-// The card-cell filler keeps its default until the ability window lands.
+// The team panel's model widgets, card cells and jumps.
 class TeamPanelAnswer : public ui::neighbours::TeamPanelCalls {
 public:
     engine::Node* createModelOutline() override { return engine::createObject<ModelOutline>(); }
@@ -54,6 +58,20 @@ public:
     }
     bool chooseEnhance(int enhanceId, int site, bool hero) override {
         return store().ChooseEnhance(enhanceId, site, hero);
+    }
+    // Another player's card as it shows: that level, unlocked, on no site.
+    void setEnhanceRecordView(engine::Node* cell, int enhanceId, int level, bool grey, bool second,
+                              bool third) override {
+        SEnhanceInfoWithConfig shown;
+        shown.config = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(enhanceId);
+        if (shown.config == nullptr) return;
+        shown.info.set_uid(static_cast<uint32_t>(enhanceId));
+        shown.info.set_level(static_cast<uint32_t>(std::max(level, 0)));
+        shown.info.set_curlevelpourtimes(0);
+        shown.info.set_unlocked(true);
+        shown.info.set_choosedsite(-1);
+        shown.hasCard = true;
+        storeview::SetEnhanceItemView(store(), cell, &shown, grey, second, third);
     }
     int getHeroIdForEnhanceId(int enhanceId) override {
         return HeroUpgradeDataManager::s_Instance.getHeroIdForEnhanceId(enhanceId);

@@ -3,7 +3,8 @@
 // allocations of a mist overlay's draw.
 #include <benchmark/benchmark.h>
 
-// The counting operator new below pairs malloc with free; gcc cannot see that through inlining.
+// The counting operator new (bench/CountingNew.h) pairs malloc with free; gcc cannot see that
+// through inlining.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
@@ -16,6 +17,7 @@
 #include "battle/view/LayerNode.h"
 #include "battle/view/ViewEntity.h"
 #include "battle/view/ViewLinks.h"
+#include "bench/CountingNew.h"
 #include "bench/BattleBenchWorld.h"
 #include "bench/ViewBenchLook.h"
 #include "config/hero/EntityRecords.h"
@@ -27,8 +29,6 @@
 #include "events/LogicEventSystem.h"
 
 namespace {
-
-std::atomic<long> g_allocs{0};
 
 struct Scene : ViewSceneLinks {
     bool hasGameScene() const override { return true; }
@@ -150,13 +150,5 @@ void BM_DarkMistDraw(benchmark::State& state) {
 BENCHMARK(BM_DarkMistDraw);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -24,14 +24,7 @@ struct Stage {
     Stage() {
         engine::setLogSink([](const std::string&) {});
         registerTables();
-        for (int layer = 0; layer < MapEditorMgr::kLayerNum; ++layer) {
-            auto* e = entity(kLayerEntityBase + layer * 10000, layer, 1);
-            if (layer % 2 == 0) {
-                e->UseOwnParams = true;
-                param(e, kNumberParam);
-                param(e, kChoiceParam);
-            }
-        }
+        layerEntities(kLayerEntityBase);
         mgr = std::make_unique<MapEditorMgr>();
         level = std::make_unique<MapEditorMgr::LevelData>();
         level->BlockNumX = level->BlockNumY = kUnits / level->BlockSize;

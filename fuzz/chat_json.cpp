@@ -1,5 +1,6 @@
 // The chat store's readers of outside text: a line's payload, the stored private history, the
-// stored list of deleted quick lines, a translation reply and URL decoding.
+// stored list of deleted quick lines, a translation reply and URL decoding; and the chat
+// window's readers of a line's voice and equipment texts.
 //
 // Input: a pick byte, then the text.
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
 #include "protocol/PtoRegistry.h"
+#include "ui/features/social/Chat.h"
 
 namespace {
 
@@ -29,8 +31,11 @@ struct Bench {
         RoleInfoManager::s_Instance.m_selfInfo.userId = "fuzz";
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
         CChatDataMgr::Instance()->Init();
+        window = Chat::create();
+        window->retain();
     }
     LogicEventSystem events;
+    Chat* window = nullptr;
 };
 
 Bench* bench = nullptr;
@@ -47,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > 64 * 1024) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     CChatDataMgr& chat = *CChatDataMgr::Instance();
-    switch (data[0] % 5) {
+    switch (data[0] % 7) {
         case 0: {
             SGlobalMsgCell cell;
             cell.SetJsonString(text);
@@ -72,9 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ParseTranslateResultJson(out, true, text);
             break;
         }
-        default:
+        case 4:
             UrlDecode(text);
             UrlEncode(text);
+            break;
+        case 5: {
+            int time = 0;
+            std::string file, url;
+            Chat::ParsePublicVoiceInfo(text, time, file, url);
+            break;
+        }
+        default:
+            bench->window->praseJSON(text);
             break;
     }
     return 0;

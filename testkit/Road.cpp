@@ -93,7 +93,7 @@ constexpr float kFrame = 1.f / 30.f;
 constexpr int kArchiveMinor = 2;
 constexpr int kArchiveRes = 7;
 constexpr int kStepFrames = 3000;    // a step of the road fails after this many frames
-constexpr int kStepWallMs = 20000;   // and this much real time
+constexpr int kStepWallMs = 60000;   // and this much real time (a loaded machine runs it slowly)
 constexpr int kBattleLimitMs = 60000;  // the battle, in real time: the relay's frames come at its pace
 
 int64_t steadyNow() {

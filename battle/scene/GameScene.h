@@ -74,6 +74,8 @@ public:
     }
     virtual void initPveMap(int index) { SEAM_DEFAULT(); (void)index; }
     virtual void changeLevel(int index) { SEAM_DEFAULT(); (void)index; }
+    // The current level index + 1; 0 without a workshop.
+    virtual int levelNumber() { SEAM_DEFAULT(); return 0; }
 };
 using SceneWorkshops = korvo_util::Neighbour<SceneWorkshop>;
 
@@ -299,6 +301,7 @@ public:
     void setWorldLayerVisible(bool visible) override;
     void setHudVisible(bool visible) override;
     void setNoticeLayerVisible(bool visible) override { CommonScene::setNoticeLayerVisible(visible); }
+    int workshopLevelNumber() const override { return SceneWorkshops::get().levelNumber(); }
 
     // ---- GameLayerLinks
     int ownHeroKey() const override { return getLocalPlayerKey(); }

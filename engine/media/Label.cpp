@@ -1,5 +1,6 @@
 #include "engine/media/Label.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -80,8 +81,16 @@ void Label::setDimensions(float width, float height) {
     relayout();
 }
 
+void Label::setMaxLineWidth(float width) {
+    maxLineWidth_ = width > 0.f ? width : 0.f;
+    relayout();
+}
+
 void Label::relayout() {
-    Size measured = ui::measureText(text_, size_);
+    const float wrap = dimensions_.width > 0.f ? (maxLineWidth_ > 0.f ? std::min(maxLineWidth_, dimensions_.width)
+                                                                        : dimensions_.width)
+                                               : maxLineWidth_;
+    Size measured = ui::measureText(text_, size_, wrap);
     if (dimensions_.width > 0.f) measured.width = dimensions_.width;
     if (dimensions_.height > 0.f) measured.height = dimensions_.height;
     setContentSize(measured);
@@ -111,6 +120,7 @@ void Label::copyProperties(const Node* source) {
         shadowOffset_ = l->shadowOffset_;
         align_ = l->align_;
         dimensions_ = l->dimensions_;
+        maxLineWidth_ = l->maxLineWidth_;
     }
 }
 

@@ -55,6 +55,10 @@ public:
     HAlign getHorizontalAlignment() const { return align_; }
     // A fixed box; zero keeps the measured size.
     void setDimensions(float width, float height);
+    const Size& getDimensions() const { return dimensions_; }
+    // Lines wider than this are broken; 0 for no limit.
+    void setMaxLineWidth(float width);
+    float getMaxLineWidth() const { return maxLineWidth_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
@@ -78,6 +82,7 @@ private:
     Size shadowOffset_;
     HAlign align_ = HAlign::Left;
     Size dimensions_;
+    float maxLineWidth_ = 0.f;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::ui {
 
@@ -43,6 +44,23 @@ Size measureText(const std::string& text, float fontSize) {
         }
     }
     width = std::max(width, line);
+    return Size(width, fontSize * static_cast<float>(lines));
+}
+
+Size measureText(const std::string& text, float fontSize, float maxWidth) {
+    if (maxWidth <= 0.f) return measureText(text, fontSize);
+    float width = 0.f;
+    int lines = 0;
+    size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const float line = measureText(text.substr(start, end - start), fontSize).width;
+        const int need = line > maxWidth ? static_cast<int>(std::ceil(line / maxWidth)) : 1;
+        lines += need;
+        width = std::max(width, std::min(line, maxWidth));
+        start = end + 1;
+    }
     return Size(width, fontSize * static_cast<float>(lines));
 }
 

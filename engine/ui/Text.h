@@ -25,6 +25,9 @@ public:
 // Nothing is rasterised here, so text sizes come from a fixed advance: half the font size for
 // a one-byte character, the full font size for any other, one font size per line.
 Size measureText(const std::string& text, float fontSize);
+// The same with lines wider than `maxWidth` broken (0: no limit); a broken line takes as many
+// lines as its width needs.
+Size measureText(const std::string& text, float fontSize, float maxWidth);
 
 // A label widget.
 class Text : public Widget {

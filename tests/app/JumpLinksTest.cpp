@@ -10,6 +10,7 @@
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -49,6 +50,16 @@ TEST(JumpLinks, EveryCallerReachesTheLobbysDispatcher) {
 
     engine::RefPtr<engine::Node> view(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
     EXPECT_NE(dynamic_cast<CJumpView*>(view.get()), nullptr);
+    // The windows below build the view they made through the app's answer: an item's view
+    // builds, a card without a piece item does not, nor does another kind of node.
+    auto& views = Neighbour<ui::neighbours::JumpViewCalls>::get();
+    EXPECT_TRUE(views.initJumpView(view.get(), 900010110, false, true, -1));
+    EXPECT_NE(view->getChildByName(CJumpView::kClassName), nullptr);
+    engine::RefPtr<engine::Node> card(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
+    EXPECT_FALSE(views.initJumpView(card.get(), 424242, false, false, -1));
+    engine::RefPtr<engine::Node> plain(engine::Node::create());
+    EXPECT_FALSE(views.initJumpView(plain.get(), 900010110, false, true, -1));
+    EXPECT_FALSE(views.initJumpView(nullptr, 900010110, false, true, -1));
 
     app::uninstallLinks();
     lobby->removeChildByName(SettingPanel::kChildName, true);

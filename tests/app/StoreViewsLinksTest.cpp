@@ -128,7 +128,9 @@ TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
     PopupInits inits;
     ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::swap(&inits);
     data::StoreViews& views = data::StoreSlots::views();
-    EXPECT_EQ(views.createShowSkillGet(1120170), nullptr);  // no maker yet
+    // Without a maker (the app's own makes the real popup, tested beside it) nothing is made.
+    ui::neighbours::WindowMakers::remove("ShowSkillGet");
+    EXPECT_EQ(views.createShowSkillGet(1120170), nullptr);
     ui::neighbours::WindowMakers::install("ShowSkillGet", [] { return engine::Node::create(); });
     ui::neighbours::WindowMakers::install("CNewPetShowView", [] { return engine::Node::create(); });
     EXPECT_NE(views.createShowSkillGet(1120170), nullptr);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/AppLinks.h"
 #include "app/scenes/PlaceholderScenes.h"
@@ -30,6 +31,7 @@
 #include "user/user.pb.h"
 #include "util/Neighbour.h"
 #include "workshop/model/CustomCoverIconManager.h"
+#include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
 
@@ -173,6 +175,46 @@ TEST_F(WorkshopLinks, TheBattleSceneAndTheCustomRoomReachTheCurrentMapAndTheEdit
     workshop().Deinit();
     EXPECT_EQ(scene.playEditor(), nullptr);
     EXPECT_EQ(workshop().currentMapId(), 0u);
+}
+
+TEST_F(WorkshopLinks, AWorkshopMapOpensThroughTheAppsCallsAndTheSceneReachesItsEditorsAndLevel) {
+    lobbyInit("u3");
+    auto& scene = SceneWorkshops::get();
+    auto& room = ui::neighbours::Neighbour<ui::neighbours::CustomRoomCalls>::get();
+    ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
+    EXPECT_EQ(workshop().GetCurMapName(), mgr().GetCurMapName());
+    // The battle scene opens the current map's document, edits go to disk and come back.
+    scene.initGameData();
+    ASSERT_NE(scene.playEditor(), nullptr);
+    ASSERT_NE(scene.dataEditor(), nullptr);
+    pto::mapeditor::MapEditorLevelData level;
+    ASSERT_TRUE(scene.mapEditorLevel(&level));
+    mgr().m_pMapEditorMgr->GetCurLevel()->name = "Headless";
+    mgr().SaveMapData();
+    ASSERT_TRUE(workshop().InitGameData());
+    ASSERT_TRUE(scene.mapEditorLevel(&level));
+    EXPECT_EQ(level.name(), "Headless");
+    // A new level has one camp-less play rule set and no AI switch.
+    std::vector<ui::neighbours::CampRule> camps;
+    EXPECT_TRUE(room.camps(camps));
+    EXPECT_TRUE(camps.empty());
+    EXPECT_FALSE(room.levelHasAI());
+    std::string bytes;
+    EXPECT_TRUE(workshop().saveEditorLevel(bytes));
+
+    // The level the scene switches to is the number the HUD counts stages by.
+    scene.changeLevel(1);
+    EXPECT_EQ(scene.levelNumber(), 2);
+    GameScene* game = GameScene::create();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(static_cast<ViewSceneLinks*>(game)->workshopLevelNumber(), 2);
+    scene.deinitGameData();
+    EXPECT_EQ(scene.playEditor(), nullptr);
+    EXPECT_FALSE(scene.mapEditorLevel(&level));
+    EXPECT_FALSE(room.camps(camps));
+    EXPECT_FALSE(workshop().saveEditorLevel(bytes));
+    workshop().DeinitCurMapInfo();
+    EXPECT_EQ(workshop().GetCurMapName(), "");
 }
 
 TEST_F(WorkshopLinks, TheCoverManagersPictureOpensTheCropWindowOnce) {

@@ -193,6 +193,33 @@ TEST_F(LabelTest, DefaultAndTemporaryFonts) {
     EXPECT_EQ(Label::createWithBMFont("Gui/none.fnt", "x"), nullptr);
 }
 
+// Ten pixels a one-byte character at size 20: lines break at the maximum width, and a
+// dimension's width narrows the box and breaks lines at it too.
+TEST_F(LabelTest, LinesBreakAtTheMaximumWidth) {
+    struct Case {
+        const char* text;
+        float maxWidth, dimensionWidth;
+        Size size;
+    };
+    const Case cases[] = {
+        {"abcdef", 0, 0, Size(60, 20)},
+        {"abcdef", 60, 0, Size(60, 20)},
+        {"abcdef", 40, 0, Size(40, 40)},
+        {"abcdefghijk", 40, 0, Size(40, 60)},
+        {"ab\nabcdef", 40, 0, Size(40, 60)},
+        {"abcdefghi", 40, 30, Size(30, 60)},
+        {"abcdef", 0, 30, Size(30, 40)},
+        {"", 40, 0, Size(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Label* l = Label::createWithSystemFont(c.text, "", 20);
+        l->setMaxLineWidth(c.maxWidth);
+        l->setDimensions(c.dimensionWidth, 0);
+        EXPECT_EQ(l->getContentSize(), c.size);
+    }
+}
+
 TEST_F(LabelTest, DrawnFontsMakeAtlasesUntilPurged) {
     auto* scene = startScene();
     scene->addChild(Label::createWithSystemFont("a", "f1", 20));

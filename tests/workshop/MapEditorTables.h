@@ -74,6 +74,19 @@ inline void choices(int id, const std::vector<std::string>& values, int defaultI
     r->VisibleMask = 1;
 }
 
+// One entity per layer for a level with every slot taken (the benchmarks): ids base + layer *
+// 10000, the even layers with their own number and choice attributes.
+inline void layerEntities(int base) {
+    for (int layer = 0; layer < MapEditorMgr::kLayerNum; ++layer) {
+        auto* e = entity(base + layer * 10000, layer, 1);
+        if (layer % 2 == 0) {
+            e->UseOwnParams = true;
+            param(e, kNumberParam);
+            param(e, kChoiceParam);
+        }
+    }
+}
+
 // Room files are paths the caller chose (a temporary folder).
 inline void registerTables(const std::string& room1File = "", const std::string& room2File = "") {
     addRow<config::hero::EntityConfig>(kBattleEntity);

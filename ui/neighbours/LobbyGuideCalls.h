@@ -22,7 +22,20 @@ class LobbyGuideCalls {
 public:
     using Handler = std::function<void(engine::Ref*, engine::ui::TouchEventType)>;
     // The overlay's hand-overs, one per setter.
-    enum Action { GoAbilityWnd, ExitEnhancePanel, Battle, NewBattle, PlayerInfo, GoReward };
+    enum Action {
+        GoAbilityWnd,
+        ExitEnhancePanel,
+        Battle,
+        NewBattle,
+        PlayerInfo,
+        GoReward,
+        // The ability window's.
+        ChooseAbility,
+        EnhanceAbility,
+        SlotPet,
+        UnlockSlotPet,
+        GoAbilityPetWnd
+    };
     // The hints the lobby shows.
     enum Hint { GoToAbility, GoToBattle, GoToReward };
 

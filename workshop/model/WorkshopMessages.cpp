@@ -281,8 +281,7 @@ bool WorkshopMgr::isUploadedMap(uint64_t mapId) {
 }
 
 void WorkshopMgr::onCreativeWorkshopDownloadUpdate() {
-    // Reverting the current map lands with the current map's documents.
-    if (m_bRevertPending) engine::log("WorkshopMgr: a revert waits for the current map's documents");
+    if (m_bRevertPending) RevertCurMap();
 }
 
 void WorkshopMgr::onUploadCustomMapOverTime() {

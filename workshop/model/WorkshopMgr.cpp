@@ -6,6 +6,7 @@
 #include "battle/match/DataEditorMgr.h"
 #include "battle/match/LogicWorkshopMgr.h"
 #include "battle/match/PlayEditorMgr.h"
+#include "workshop/model/MapEditorMgr.h"
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/StoreEvents.h"
@@ -20,27 +21,19 @@
 #include "session/FilePtoHelper.h"
 #include "session/FileUtilsExt.h"
 #include "util/TextNumber.h"
+#include "workshop/model/WorkshopLists.h"
 #include "workshop/model/WorkshopUpdateMgr.h"
 
 namespace {
 
 using MapInfo = WorkshopMgr::MapInfo;
 using VersionInfo = WorkshopMgr::VersionInfo;
-using Entries = google::protobuf::RepeatedPtrField<MapInfo>;
+using workshop::lists::Entries;
+using workshop::lists::listOf;
 namespace cfg = config::mapeditor;
 
 int64_t systemUnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 WorkshopMgr::UnixClock g_clock = &systemUnixNow;
-
-Entries* listOf(WorkshopMgr::Index* index, int type) {
-    if (index == nullptr) return nullptr;
-    switch (type) {
-        case WorkshopMgr::kUpload: return index->mutable_uploadlist();
-        case WorkshopMgr::kCollect: return index->mutable_collectlist();
-        case WorkshopMgr::kHistory: return index->mutable_historylist();
-        default: return nullptr;
-    }
-}
 
 // The lists a search of `type` walks: one list for 0, 1 and 2, all three in order otherwise.
 std::vector<int> searchOrder(int type) {
@@ -217,7 +210,7 @@ void WorkshopMgr::Deinit() {
     m_bUploading = 0;
     m_bUploadReady = 1;
     SaveLocalMapInfo();
-    m_pMapEditorMgr = nullptr;  // none is made before the map editor model lands
+    resetMapEditor(nullptr);
     m_pPlayEditorMgr.reset();
     m_pDataEditorMgr.reset();
     m_pCustomMapInfo.reset();
@@ -249,11 +242,7 @@ void WorkshopMgr::ClearData() {
     m_pCurMapInfo = nullptr;
     m_iCurVersionIndex = -2;
     m_pWorkshopMapInfo.reset();
-    m_pPlayEditorMgr.reset();
-    m_pDataEditorMgr.reset();
-    m_pMapEditorMgr = nullptr;  // none is made before the map editor model lands
-    m_pCustomMapInfo.reset();
-    m_pUpdateMapRank.reset();
+    deleteEditors();
 }
 
 void WorkshopMgr::RepairData() {
@@ -324,14 +313,14 @@ void WorkshopMgr::RemoveLocalFile(const std::string& name) const {
     if (!path.empty() && engine::FileOps::isFileExist(path)) engine::FileOps::removeFile(path);
 }
 
+bool WorkshopMgr::IsNamedByIndex(const std::string& name) const {
+    bool named = false;
+    forEachVersion(m_pWorkshopMapInfo.get(), [&](VersionInfo& v) { named = named || v.localfilename() == name; });
+    return named;
+}
+
 std::string WorkshopMgr::NewLocalFileName() const {
-    auto* index = m_pWorkshopMapInfo.get();
-    auto taken = [&](const std::string& name) {
-        if (LocalFileExists(name)) return true;
-        bool named = false;
-        forEachVersion(index, [&](VersionInfo& v) { named = named || v.localfilename() == name; });
-        return named;
-    };
+    auto taken = [&](const std::string& name) { return LocalFileExists(name) || IsNamedByIndex(name); };
     const std::string base = std::to_string(UnixNow());
     if (!taken(base)) return base;
     for (int n = 1;; ++n) {

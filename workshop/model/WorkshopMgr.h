@@ -33,7 +33,15 @@ class SSetMapRank;
 class SClearMapRank;
 class SUploadIcon;
 class DetailMapInfo;
+class WorkshopData;
+class MapEditorData;
+class DataEditorData;
+class PlayEditorData;
 }  // namespace pto::mapeditor
+namespace pto::room {
+class MapInfo;
+}
+class SMapInfo;
 
 namespace config::mapeditor {
 struct ParamConfig;
@@ -53,6 +61,28 @@ public:
     // The three lists of the index by MapType.
     enum ListType { kUpload = 0, kCollect = 1, kHistory = 2 };
     static constexpr int kHistoryPlaces = 20;  // places 1..20; place 0 is the temporary entry
+
+    // What a change of the current map concerns: the update type of the workshop data event
+    // and the key of GetParamConfigId. -1: anything may have changed.
+    enum DetailMapInfoUpdateType {
+        kUpdateAll = -1,
+        kUpdateCover = 0,
+        kUpdateModId = 1,
+        kUpdateMapName = 2,
+        kUpdateMapDesc = 3,
+        kUpdateRule = 4,
+        kUpdateMapStyle = 5,
+        kUpdateModName = 6,
+        kUpdateModDesc = 7,
+        kUpdateModDetailDesc = 8,
+        kUpdateModVersionType = 9,
+        kUpdateLevelBgm = 10,
+        kUpdateLevelGab = 11,
+        kUpdateLevelMushroom = 12,
+        kUpdateRankOpen = 17,
+        kUpdateRankName = 18,
+        kUpdateRankWins = 19,
+    };
 
     static WorkshopMgr& Instance();
 
@@ -93,6 +123,18 @@ public:
     // The most release versions a map keeps, whatever the server's daily limit says.
     static constexpr int32_t kMaxVersionNumCap = 64;
 
+    // Module parameter records whose defaults a new map's module fields take.
+    static constexpr int kModNameTextParam = 100030384;
+    static constexpr int kModDescTextParam = 100040384;
+    static constexpr int kModDetailDescTextParam = 100050384;
+    static constexpr int kModIdEnumParam = 100020382;
+    static constexpr int kModVersionEnumParam = 100000382;
+    // A camp's name among its team entry's parameters, and the data value of a level's AI.
+    static constexpr int kCampNameTextParam = 10384;
+    static constexpr const char* kHasAIValue = "V_I_Bool_HasAI";
+    // The PvE editors' levels are this many blocks a side.
+    static constexpr int kPveMapBlocks = 15;
+
     // Unix seconds for new file names; tests pin it. Returns the previous clock.
     using UnixClock = int64_t (*)();
     static UnixClock setUnixClock(UnixClock clock);
@@ -120,6 +162,8 @@ public:
     // A name no file in the folder and no version of the index has: the unix time, then "_"
     // and the smallest free number when that is taken.
     std::string NewLocalFileName() const;
+    // Some version of the index (a test version included) names this file.
+    bool IsNamedByIndex(const std::string& name) const;
     // The sum of the map-style choices' values (the mask of all styles); 0 without the record.
     static int32_t MapStyleAllOfTable();
 
@@ -188,6 +232,92 @@ public:
     void DelSrvMap(uint64_t id);
     int GetSrvMapIndexById(uint64_t id) const;
 
+    // ---- the current map and version (index -1 the test version, -2 none)
+    bool InitCurMapInfo(int type, int flag, int index);
+    bool InitCurMapInfo(int serverIndex);
+    bool InitCurMapInfoByMapId(uint64_t id, int version);
+    bool InitCurMapInfoForTest(uint64_t id, int version);
+    void DeinitCurMapInfo();
+    void SwitchVersion(bool test);
+
+    std::string GetCurMapLocalFileName() const;
+    std::string GetCurMapUrl() const;
+    std::string GetCurMapName() const;
+    std::string GetCurMapDesc() const;
+    std::string GetCurMapDetailDesc() const;
+    int32_t GetCurMapCoverId() const;
+    int32_t GetCurMapVersionType() const;
+    int32_t GetCurMapStyle() const;
+    int32_t GetCurVersionFileState() const;
+    uint32_t GetCurMapUpdateTime() const;
+    bool IsCurVersionOK() const;
+    bool CanDownloadCurVersion() const;
+    std::string GetCurNewestReleaseMapUrl() const;
+    uint32_t GetCurNewestReleaseMapVersion() const;
+    int32_t GetCurNewestVersionFileState() const;
+    bool IsCurNewestVersionOK() const;
+    bool CanDownloadCurNewestVersion() const;
+    bool GetCurMapData(pto::mapeditor::DetailMapInfo* out) const;
+
+    MapInfo* GetDetailUploadMapInfo(int i);
+    MapInfo* GetDetailCollectMapInfo(int i);
+    MapInfo* GetDetailSrvMapInfo(int i);
+    int GetUploadMapIndexById(uint64_t id) const;
+    int GetCollectMapIndexById(uint64_t id) const;
+    int GetHistoryMapIndexById(uint64_t id) const;
+
+    void SetCurMapName(const std::string& text);
+    void SetCurMapDesc(const std::string& text);
+    void SetCurMapDetailDesc(const std::string& text);
+    void SetCurMapCoverId(int index);
+    void SetCurMapVersionType(int flag);
+    void SetCurMapStyle(const std::vector<int>& indices);
+    void SetCurModName(const std::string& text);
+    void SetCurModDesc(const std::string& text);
+    void SetCurModDetailDesc(const std::string& text);
+    void SetCurModId(int index);
+    void SetCurModVersionType(int flag);
+
+    void ResetCurMapData();
+    // True only when it had to start a download first.
+    bool RevertCurMap();
+
+    // ---- the current version's document and the three editors
+    bool InitGameData();
+    bool InitGameData(const std::string& path);
+    void DeinitGameData();
+    void ChangeLevel(int n);
+    void SaveMapData(bool unused = false);
+    void SetMapInfo(SMapInfo& info, const pto::room::MapInfo& roomMap);
+    // The data editor's current level, serialised (the battle's custom map data); false
+    // without a data editor.
+    bool SerializeCurDataLevel(std::string* out) const;
+    // One camp of the play editor's current level: its text name (empty without one) and its
+    // member limit.
+    struct CampRule {
+        std::string name;
+        int size = 0;
+    };
+    // False without the play editor's rule manager or its current level.
+    bool GetCurLevelCamps(std::vector<CampRule>& out) const;
+    // The data editor's current level's "V_I_Bool_HasAI"; false without it.
+    bool CurLevelHasAI() const;
+
+    // ---- PvE levels from generated documents
+    int GetLevelByConfigId(int id) const;
+    static int PveLevelCount();
+    bool InitPVEMap(int n);
+    bool InitPVEData(int n);
+    bool InitPVEPlay(int n);
+    static void GeneratePVEMap(pto::mapeditor::MapEditorData* out);
+    static void GeneratePVEData(pto::mapeditor::DataEditorData* out);
+    static void GeneratePVEPlay(pto::mapeditor::PlayEditorData* out);
+
+    // Each step an operation takes on the three editors ("create play", "load map", ...),
+    // for tests of their order. Returns the previous observer.
+    using EditorStepObserver = void (*)(const std::string& step);
+    static EditorStepObserver setEditorStepObserver(EditorStepObserver observer);
+
     // ---- requests: each returns whether the connection queued it
     bool SendGetMapInfoCmd(uint64_t mapId, int32_t groupId);
     // reason 1 asks for the reset of the player's workshop data; an empty userId is the player.
@@ -241,7 +371,8 @@ public:
     std::string m_strWorkshopDir;
     std::unique_ptr<PlayEditorMgr> m_pPlayEditorMgr;
     std::unique_ptr<DataEditorMgr> m_pDataEditorMgr;
-    // The map editor model lands with its issue; nothing makes one before.
+    // The map editor the edit records act on: the one this manager made (owned below) or,
+    // in tests of the editor alone, one set from outside.
     MapEditorMgr* m_pMapEditorMgr = nullptr;
     std::string m_strUploadToken;
     std::string m_strDeleteToken;
@@ -281,6 +412,28 @@ public:
 
 private:
     void resetLimits();
+    // The current version (null without one) and, for the setters, the same with a missing
+    // test version made.
+    const VersionInfo* curVersion() const;
+    VersionInfo* mutableCurVersion();
+    const VersionInfo* newestRelease() const;
+    bool versionPresent(const VersionInfo* v) const;
+    void commitMapChange(int type, int value, const std::string& text);
+    void fireMapChange(int type, int value, const std::string& text);
+    using TextSetter = void (*)(VersionInfo&, const std::string&);
+    void setCurText(TextSetter set, int type, const std::string& text);
+    void setModText(std::string& field, int type, const std::string& text);
+    void initModDefaults();
+    // The editors, deleted play, data, map (the order of every teardown but Deinit's).
+    void deleteEditors();
+    void resetMapEditor(std::unique_ptr<MapEditorMgr> editor);
+    std::unique_ptr<PlayEditorMgr> makePlayEditor() const;
+    std::unique_ptr<DataEditorMgr> makeDataEditor() const;
+    std::unique_ptr<MapEditorMgr> makeMapEditor() const;
+    std::unique_ptr<pto::mapeditor::WorkshopData> readDocument(const std::string& path) const;
+
+    std::unique_ptr<MapEditorMgr> m_ownedMapEditor;
+    std::unique_ptr<pto::mapeditor::WorkshopData> m_pSaveDoc;
     // Runs the passes over the lists for pairs of equal map ids; `deal` gives each pair's verdict.
     template <class Deal>
     void resolvePairs(Deal deal);

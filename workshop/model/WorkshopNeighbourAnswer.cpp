@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <string>
 
 #include "data/Neighbours.h"
 #include "data/StoreSlots.h"
@@ -33,10 +34,29 @@ public:
         return index != nullptr ? index->collectlist_size() : 0;
     }
     bool GetDetailCollectMapInfo(int index, pto::mapeditor::WorkshopMapInfo_MapInfo& out) override {
-        const auto* all = mgr().m_pWorkshopMapInfo.get();
-        if (all == nullptr || index < 0 || index >= all->collectlist_size()) return false;
-        out.CopyFrom(all->collectlist(index));
+        const auto* entry = mgr().GetDetailCollectMapInfo(index);
+        if (entry == nullptr) return false;
+        out.CopyFrom(*entry);
         return true;
+    }
+    bool InitGameData(const std::string& path) override { return mgr().InitGameData(path); }
+    bool InitGameData() override { return mgr().InitGameData(); }
+    bool InitCurMapInfoByMapId(uint64_t mapId, int version) override { return mgr().InitCurMapInfoByMapId(mapId, version); }
+    bool InitCurMapInfoForTest(uint64_t mapId, int version) override { return mgr().InitCurMapInfoForTest(mapId, version); }
+    bool InitCurMapInfo(int serverIndex) override { return mgr().InitCurMapInfo(serverIndex); }
+    bool GetCurMapData(pto::mapeditor::DetailMapInfo& out) override { return mgr().GetCurMapData(&out); }
+    std::string GetCurMapName() override { return mgr().GetCurMapName(); }
+    std::string GetCurMapDesc() override { return mgr().GetCurMapDesc(); }
+    std::string GetCurMapDetailDesc() override { return mgr().GetCurMapDetailDesc(); }
+    void DeinitCurMapInfo() override { mgr().DeinitCurMapInfo(); }
+    int GetLevelByConfigId(int configId) override { return mgr().GetLevelByConfigId(configId); }
+    int levelCount() override { return WorkshopMgr::PveLevelCount(); }
+    void InitPVEData(int index) override { mgr().InitPVEData(index); }
+    void InitPVEPlay(int index) override { mgr().InitPVEPlay(index); }
+    bool saveEditorLevel(std::string& bytes) override { return mgr().SerializeCurDataLevel(&bytes); }
+    bool srvMapDetail(int index, pto::mapeditor::DetailMapInfo& out) override {
+        const auto* entry = mgr().GetDetailSrvMapInfo(index);
+        return entry != nullptr && WorkshopMgr::WorkshopMapInfoToDetailMapInfo(&out, *entry, entry->versionlist_size() - 1);
     }
     void SendGetMapInfoCmd(uint64_t mapId, int groupId) override {
         if (!mgr().SendGetMapInfoCmd(mapId, groupId))

@@ -1,3 +1,6 @@
+#include <utility>
+#include <vector>
+
 #include "battle/match/PlayEditorMgr.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -13,6 +16,14 @@ namespace {
 class CustomRoomAnswer : public ui::neighbours::CustomRoomCalls {
 public:
     bool hasPlayEditor() override { return WorkshopMgr::Instance().m_pPlayEditorMgr != nullptr; }
+    bool camps(std::vector<ui::neighbours::CampRule>& out) override {
+        std::vector<WorkshopMgr::CampRule> rules;
+        out.clear();
+        if (!WorkshopMgr::Instance().GetCurLevelCamps(rules)) return false;
+        for (auto& r : rules) out.push_back({std::move(r.name), r.size});
+        return true;
+    }
+    bool levelHasAI() override { return WorkshopMgr::Instance().CurLevelHasAI(); }
 };
 
 CustomRoomAnswer g_customRoom;

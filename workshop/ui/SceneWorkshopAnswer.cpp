@@ -1,5 +1,6 @@
 #include "battle/scene/GameScene.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/ui/UiAnswers.h"
 
@@ -9,8 +10,8 @@ namespace {
 
 WorkshopMgr& sceneMgr() { return WorkshopMgr::Instance(); }
 
-// What the battle scene asks of the workshop manager: the current map's play time and the
-// editors of the open document (none until a document is opened).
+// What the battle scene asks of the workshop manager: the current map's play time, the open
+// document and its editors (none until a document is opened), the PvE map and the level.
 class SceneWorkshopAnswer : public SceneWorkshop {
 public:
     bool touchLastPlayTime(uint32_t now) override {
@@ -20,6 +21,17 @@ public:
     }
     PlayEditorMgr* playEditor() override { return sceneMgr().m_pPlayEditorMgr.get(); }
     DataEditorMgr* dataEditor() override { return sceneMgr().m_pDataEditorMgr.get(); }
+    void initGameData() override { sceneMgr().InitGameData(); }
+    void deinitGameData() override { sceneMgr().DeinitGameData(); }
+    bool mapEditorLevel(pto::mapeditor::MapEditorLevelData* out) override {
+        MapEditorMgr* editor = sceneMgr().m_pMapEditorMgr;
+        if (editor == nullptr || out == nullptr) return false;
+        editor->SaveCurLvlToProto(out);
+        return true;
+    }
+    void initPveMap(int index) override { sceneMgr().InitPVEMap(index); }
+    void changeLevel(int index) override { sceneMgr().ChangeLevel(index); }
+    int levelNumber() override { return sceneMgr().m_iCurLevelNum; }
 };
 
 SceneWorkshopAnswer g_sceneWorkshop;

@@ -1,14 +1,35 @@
 #include "ui/features/growup/GrowupAnswer.h"
 
 #include "ui/features/growup/CJumpView.h"
+#include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
 
 namespace growup {
 
+namespace {
+
+// Windows below this folder make "CJumpView" by class name and build it here.
+class JumpViewAnswer : public ui::neighbours::JumpViewCalls {
+public:
+    bool initJumpView(engine::Node* view, int id, bool pieceCounter, bool byItem, int extra) override {
+        auto* jump = dynamic_cast<CJumpView*>(view);
+        return jump != nullptr && jump->initLayer(id, pieceCounter, byItem, extra);
+    }
+};
+
+JumpViewAnswer g_jumpViewAnswer;
+
+}  // namespace
+
 void installGrowupWindows() {
     ui::neighbours::WindowMakers::install(CJumpView::kClassName, []() -> engine::Node* { return CJumpView::create(); });
+    ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::install(&g_jumpViewAnswer);
 }
 
-void uninstallGrowupWindows() { ui::neighbours::WindowMakers::remove(CJumpView::kClassName); }
+void uninstallGrowupWindows() {
+    ui::neighbours::WindowMakers::remove(CJumpView::kClassName);
+    ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::remove(&g_jumpViewAnswer);
+}
 
 }  // namespace growup

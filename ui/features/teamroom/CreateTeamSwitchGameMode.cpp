@@ -23,7 +23,7 @@
 namespace {
 
 ui::neighbours::TeamRoomCalls& roomCalls() { return ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get(); }
-int switchCardsOwned() { return ItemManager::s_pItemManager.getItemNum(CreateTeamSwitchGameMode::kStarCardItem); }
+int starCardsOwned() { return ItemManager::s_pItemManager.getItemNum(CreateTeamSwitchGameMode::kStarCardItem); }
 JewelBoxData& firstBox() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }
 
 constexpr const char* kKeyCounter = "Root/Select/Btn_1/DI/Icon/Tag";
@@ -107,7 +107,7 @@ void CreateTeamSwitchGameMode::update(float) {
 }
 
 void CreateTeamSwitchGameMode::setSaveCardUI() {
-    matchflow::setText(uiRoot, "Root/Select/Btn_1/SaveSatrCard/Num", std::to_string(switchCardsOwned()));
+    matchflow::setText(uiRoot, "Root/Select/Btn_1/SaveSatrCard/Num", std::to_string(starCardsOwned()));
     showSaveStarCardButton(ItemManager::s_pItemManager.m_protectStarCard);
 }
 
@@ -186,6 +186,6 @@ bool CreateTeamSwitchGameMode::onChangeSelectSaveCardState(const LogicEventArgs&
 }
 
 bool CreateTeamSwitchGameMode::onSaveStarCardCountChanges(const LogicEventArgs&) {
-    matchflow::setText(uiRoot, "Root/Select/Btn_1/SaveSatrCard/Num", std::to_string(switchCardsOwned()));
+    matchflow::setText(uiRoot, "Root/Select/Btn_1/SaveSatrCard/Num", std::to_string(starCardsOwned()));
     return true;
 }

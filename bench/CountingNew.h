@@ -1,0 +1,18 @@
+#pragma once
+
+// Counts every allocation of the benchmark binary, for the benchmarks whose steps must allocate
+// nothing. It replaces the global operator new, so one source file of a binary includes it.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+inline std::atomic<long> g_allocs{0};
+
+void* operator new(std::size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -1,0 +1,190 @@
+#pragma once
+
+// The ability window: the player's enhance cards by kind (six tabs on the ability page, one
+// list on the power-up page), the pet tab's grade tabs and filter menu, the last card picked per
+// tab, the card list with its carried row, the tab red points, the tutorial hooks, the back keys
+// and the store events it follows. Opened only through openEnhancePanelPublic.
+
+#include <array>
+#include <map>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+struct SEnhanceInfoWithConfig;
+class CEnhanceMgr;
+
+// 0: the power-up page (cards of type 1, skill points); 1: the ability page with six tabs.
+enum EnhancePageType : int { ENHANCE_PAGE_POWERUP = 0, ENHANCE_PAGE_ABILITY = 1 };
+
+// The pet tab's filter: all, owned, not owned, can be raised.
+enum PetFilterType : int { PET_FILTER_ALL = 0, PET_FILTER_OWNED = 1, PET_FILTER_NOT_OWNED = 2, PET_FILTER_CAN_UP = 3 };
+
+// The card type of each ability tab, and the same types read from index tab + 1 for the red points.
+inline constexpr std::array<int, 6> ENHANCE_TAB_TAG = {100, 102, 105, 106, 107, 150};
+inline constexpr std::array<int, 7> CaseMapping1 = {1, 100, 102, 105, 106, 107, 150};
+
+class EnhancePanel : public engine::Layer,
+                     public ILogicEventHandler,
+                     public engine::ui::TableViewDataSource,
+                     public engine::ui::TableViewDelegate {
+public:
+    using CardList = std::vector<SEnhanceInfoWithConfig*>;
+    using TouchType = engine::ui::TouchEventType;
+
+    static constexpr const char* kName = "EnhancePanel";
+    static constexpr const char* kAbilityLayout = "Gui/02_Ability.csb";
+    static constexpr const char* kPowerUpLayout = "Gui/02_PowerUp.csb";
+    static constexpr const char* kBindTipsLayout = "Gui/Ability_BindTips.csb";
+    static constexpr const char* kUpgradeEffectLayout = "Gui/Ability_UpgradeEffect.csb";
+    static constexpr const char* kGuideHandLayout = "Gui/NewBieGuide_Hand.csb";
+    static constexpr const char* kPetTipsKey = "enhancepanel_pet_tips";
+    static constexpr int kPanelZ = 100;
+    static constexpr int kTabCount = 6;
+    static constexpr int kSecondTabCount = 5;
+    static constexpr int kPetTab = 2;
+    static constexpr int kExpressionTab = 4;
+    static constexpr int kPowerUpType = 1;
+    static constexpr float kFreshDelay = 0.01f;
+    static constexpr float kGotoDelay = 0.02f;
+    static constexpr int kTextNotSent = 3004;
+    static constexpr int kTextNoWays = 1561;
+    static constexpr int kTextRepairing = 1553;
+    static constexpr int kGuidePetCard = 3240170;
+
+    static EnhancePanel* create();
+    ~EnhancePanel() override;
+
+    // --- frame
+    bool init() override;
+    void deinit();
+    bool initLayer(EnhancePageType page, int tab, int secondTab, int enhanceId);
+    void update(float dt) override;
+    void getEnhanceDataDict();
+    void setTab(int tab);
+    void setSecondtabbar(int tab);
+    void setRealSecondTab(int secondTab, int enhanceId, bool guideHand);
+    void onClickTabButton(engine::Ref* sender, TouchType type);
+    void onClickPetTabButton(engine::Ref* sender, TouchType type);
+    CardList* filterPetEnhance(PetFilterType filter, const CardList* list);
+    void onClickFilterButton(engine::Ref* sender, TouchType type);
+    void onClickViewMenuButton(engine::Ref* sender, TouchType type);
+    void onClickSpaceButton(engine::Ref* sender, TouchType type);
+    void freshTableView(bool resetScroll);
+    void gotoEnhanceItem();
+    void onClickJumpToTopButton(engine::Ref* sender, TouchType type);
+    void setListViewBackGround();
+    void switchTabview(bool mainList);
+    void onRedPointUpdate();
+    void showAttrOrScoreButton(bool attributes);
+    void onClickSwitchScoreButtonAttr(engine::Ref* sender, TouchType type);
+    void onClickSwitchScoreButtonScore(engine::Ref* sender, TouchType type);
+    void setShowGuideHandForCell(bool on, int enhanceId);
+    void onClickAddUserGuideButton(engine::Ref* sender, TouchType type);
+    void onClickCloseButton(engine::Ref* sender, TouchType type);
+    void setCurEnhance(int id);
+    // Removes the window with clean-up, then tells the lobby and the lineup; safe from inside
+    // any of the window's own callbacks.
+    void closePanel();
+
+    // --- list cells and navigation
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
+    engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    void scrollViewDidScroll(engine::ui::TableView* view) override;
+    void scrollViewDidZoom(engine::ui::TableView* view) override;
+    int showEnhanceNewFlag(engine::Node* flag, const CardList* list);
+    void setViewMenuButton(int filter);
+    void autoOpenPetGetButton();
+    bool onClickByUserForExpCard(const LogicEventArgs& args);
+    // The card icons of a row that the touch hits: the first card slot's (visible or not), then
+    // the first carried pet's; none between icons.
+    std::vector<engine::Node*> iconsAtTouch(engine::ui::TableViewCell* cell, const engine::Vec2& location) const;
+
+    // --- the detail area, actions and holy-pet sites (filled beside this frame)
+    void setCurEnhance(SEnhanceInfoWithConfig* record);
+    void onClickEnhanceItemButton(engine::Ref* sender, TouchType type);
+    void checkCarryExpOverdue();
+    void onUpdateSkillPoint();
+    void refreshAccessoryPetUIs(SEnhanceInfoWithConfig* record);
+    void showHolyPetTipsUIButton(bool show);
+    void addPetUpGuide();
+    bool onPetUpGuideClicked(const LogicEventArgs& args);
+    void clickBtnMessage(int action);
+    void onClickChooseMainPetButton(engine::Ref* sender, TouchType type);
+    void onClickChooseMainExpButton(engine::Ref* sender, TouchType type);
+    void onClickSkillTipButton(engine::Ref* sender, TouchType type);
+    void onClickSkillResetButton(engine::Ref* sender, TouchType type);
+    void onClickTipsUIButton(engine::Ref* sender, TouchType type);
+    void onClickLeftPetButton(engine::Ref* sender, TouchType type);
+    void onClickRightPetButton(engine::Ref* sender, TouchType type);
+    void onClickSwitchPetButton(engine::Ref* sender, TouchType type);
+    void onWndUpButton(engine::Ref* sender, TouchType type);
+    void onClickPetGetButton(engine::Ref* sender, TouchType type);
+    void onClickSpPet(engine::Ref* sender, TouchType type);
+    void onClickJumpStoreBuyButton(engine::Ref* sender, TouchType type);
+    void onClickPetSkinButton(engine::Ref* sender, TouchType type);
+
+    // --- read by tests and the other parts of the window
+    const CardList* currentList();
+    int lastSelection(int tab, int secondTab) const;
+    engine::ui::TableView* currentTable() const;
+
+    engine::ui::TableView* m_mainList = nullptr;
+    engine::ui::TableView* m_petList = nullptr;
+    EnhancePageType m_pageType = ENHANCE_PAGE_ABILITY;
+    engine::Node* m_root = nullptr;
+    engine::Node* m_info = nullptr;
+    engine::Node* m_petPreview = nullptr;
+    engine::Node* m_expressionPreview = nullptr;
+    engine::Node* m_spPetButton = nullptr;
+    int m_curTab = -1;
+    int m_curSecondTab = -1;
+    int m_curEnhanceId = 0;
+    int m_columns = 4;
+    std::map<int, std::vector<int>> m_relations;
+    std::array<std::array<int, kSecondTabCount>, kTabCount> m_lastSelect{};
+    engine::Size m_cellSize;
+    bool m_rebuildLists = true;
+    bool m_attributeView = true;
+    int m_guideCellId = -1;
+    bool m_guideHand = false;
+    PetFilterType m_petFilter = PET_FILTER_ALL;
+    CardList m_filteredPets;
+
+private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
+    EnhancePanel();
+
+    CEnhanceMgr& store() const;
+    engine::Node* at(const char* path) const;
+    engine::ui::TableView* makeTable(engine::Node* pack, const char* listName, int tag);
+    bool hasCarriedRow() const;
+    void chooseFirstOf(int tab, int secondTab, const CardList* list, bool preferCarried);
+    void fillCarriedGroup(engine::Node* group, int type, int count, bool withButtons, bool pets);
+    void fillPreview(engine::Node* preview, int type, int count);
+    void fillCardSlot(engine::Node* slot, SEnhanceInfoWithConfig* card);
+    void registerEvents();
+    void fireClosed();
+    bool onStoreChanged(const LogicEventArgs& args);
+    bool onHolyPetSync(const LogicEventArgs& args);
+    bool onUserGuideUpdate(const LogicEventArgs& args);
+    void handOverToGuide();
+
+    bool m_closing = false;
+};
+
+namespace EnhancePanelNameSpace {
+
+// Replaces the parent's "EnhancePanel" (the running scene's without a parent) by a new window;
+// false without a parent or a running scene.
+bool openEnhancePanelPublic(EnhancePageType page, int tab, int secondTab, int enhanceId,
+                            engine::Node* parent = nullptr);
+
+}  // namespace EnhancePanelNameSpace

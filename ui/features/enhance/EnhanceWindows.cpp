@@ -1,0 +1,15 @@
+#include "ui/features/enhance/EnhanceWindows.h"
+
+#include "ui/features/enhance/ShowSkillGet.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+
+namespace enhancewindows {
+
+void installEnhanceWindows() {
+    ui::neighbours::WindowMakers::install(ShowSkillGet::kClassName,
+                                          []() -> engine::Node* { return ShowSkillGet::create(); });
+}
+
+void uninstallEnhanceWindows() { ui::neighbours::WindowMakers::remove(ShowSkillGet::kClassName); }
+
+}  // namespace enhancewindows

@@ -1,0 +1,623 @@
+#include "ui/features/social/Chat.h"
+
+#include "data/clock/CTimeMgr.h"
+#include "data/country/QuaryDataManager.h"
+#include "data/LogicLink.h"
+#include "data/equip/EquiDataMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/media/Label.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSystem.h"
+#include "guild/guild.pb.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/social/ChatShared.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+using engine::ui::TouchEventType;
+using namespace chatwindow;
+
+namespace {
+
+constexpr float kStackX = 26.f;
+constexpr float kStackTop = 400.f;
+constexpr float kStackStep = 66.f;
+constexpr float kFreshDelay = 0.1f;
+constexpr int kVoiceIconZ = 10;
+constexpr int kChannelWorld = 2;
+constexpr int kChannelPrivate = 3;
+constexpr int kChannelTeam = 4;
+constexpr int kChannelGuild = 5;
+
+int groupMembers() { return CTeamMgr::Instance()->getGroupMemberNum(); }
+
+void acceptInvite(const SGlobalMsgCell::JsonInfo& invite) {
+    ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().acceptMapInvite(
+        invite.maptype, static_cast<int>(invite.value), invite.inviteuserid, invite.istestmap, invite.mapid,
+        invite.mapversion);
+}
+
+void watchMatch(const SGlobalMsgCell::JsonInfo& share) {
+    pto::room::CMatchObserve m;
+    m.set_matchid(static_cast<uint64_t>(share.value));
+    m.set_obuserid(share.userid);
+    m.set_version(ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().matchVersion());
+    data::LogicLink::send(m);
+}
+
+constexpr char kKeySep = '\x1f';
+
+std::vector<std::string> splitKey(const std::string& key) {
+    std::vector<std::string> parts(1);
+    for (char c : key) {
+        if (c == kKeySep)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+bool toInt64(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+namespace chatwindow {
+
+std::string channelLineKey(const CChatDataMgr& chat, const SGlobalMsgCell& line) {
+    const int list = chat.listIndexOf(&line);
+    if (list < 0) return {};
+    return std::to_string(list) + kKeySep + std::to_string(line.chatNo) + kKeySep + std::to_string(line.time.tv_sec) +
+           kKeySep + std::to_string(line.time.tv_usec);
+}
+
+SGlobalMsgCell* channelLineOf(CChatDataMgr& chat, const std::string& key) {
+    const auto parts = splitKey(key);
+    int64_t list = 0, no = 0, sec = 0, usec = 0;
+    if (parts.size() != 4 || !toInt64(parts[0], list) || !toInt64(parts[1], no) || !toInt64(parts[2], sec) ||
+        !toInt64(parts[3], usec) || list < 0 || list > 4)
+        return nullptr;
+    return chat.findChannelLine(static_cast<int>(list), no, sec, usec);
+}
+
+std::string privateLineKey(const std::string& conversation, const SChatDataCell& line) {
+    return conversation + kKeySep + line.senderId + kKeySep + std::to_string(line.time.tv_sec) + kKeySep +
+           std::to_string(line.time.tv_usec);
+}
+
+SChatDataCell* privateLineOf(CChatDataMgr& chat, const std::string& key) {
+    const auto parts = splitKey(key);
+    int64_t sec = 0, usec = 0;
+    if (parts.size() != 4 || !toInt64(parts[2], sec) || !toInt64(parts[3], usec)) return nullptr;
+    return chat.findPrivateLine(parts[0], parts[1], sec, usec);
+}
+
+}  // namespace chatwindow
+
+Chat* Chat::create() {
+    Chat* c = new Chat();
+    if (c->init()) {
+        c->autorelease();
+        return c;
+    }
+    delete c;
+    return nullptr;
+}
+
+bool Chat::init() {
+    if (!engine::Layer::init()) return false;
+    if (LogicEventSystem* e = events()) {
+        auto on = [this](LogicEventSet& set, bool (Chat::*handler)(const LogicEventArgs&)) {
+            set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
+        };
+        auto ignore = [this](LogicEventSet& set) { set.RegisterCallback(this, [](const LogicEventArgs&) { return true; }); };
+        on(e->ChatMessageUpdate, &Chat::onGetMessage);
+        on(e->ChatMessageSent, &Chat::onSendMessageSucceed);
+        on(e->ChatSpare1, &Chat::onApplyMessageKey);
+        on(e->VoiceUploadFile, &Chat::onUploadFile);
+        on(e->VoicePlayRecordedFile, &Chat::onDownloadFile);
+        ignore(e->ChatSpare2);
+        ignore(e->VoicePlayStart);
+        on(e->ChatSpare3, &Chat::OnPlayStart);
+        on(e->BagItemCountChange, &Chat::onBagItemCountChanged);
+        on(e->QuickMessagesUpdate, &Chat::onQuickMessageUpdate);
+        on(e->GroupMemberInfo, &Chat::onGroupMemberInfo);
+        m_registered = true;
+    }
+    startVoice();
+    scheduleUpdate();
+    return true;
+}
+
+Chat::~Chat() {
+    if (m_root != nullptr) {
+        store().setLastChatInfo(m_inputField != nullptr ? m_inputField->getString() : std::string(),
+                                m_tab == CHAT_TAB_PRIVATE ? -1 : m_publicTab, m_target[1]);
+    }
+    if (m_tmpLabel != nullptr) m_tmpLabel->release();
+    m_tmpLabel = nullptr;
+    cancelAudio();
+    deinit();
+}
+
+void Chat::deinit() {
+    if (m_registered) {
+        if (LogicEventSystem* e = events()) {
+            for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatMessageSent, &e->ChatSpare1, &e->VoiceUploadFile,
+                                       &e->VoicePlayRecordedFile, &e->ChatSpare2, &e->VoicePlayStart, &e->ChatSpare3,
+                                       &e->BagItemCountChange, &e->GroupMemberInfo})
+                set->UnRegisterCallback(this);
+        }
+        m_registered = false;
+    }
+    GetMessageEventArgs args;
+    args.channel = kChannelPrivate;
+    args.value = 1;
+    if (LogicEventSystem* e = events()) e->ChatMessageUpdate.FireEvent(args, true);
+    if (CChatDataMgr* chat = CChatDataMgr::existing(); chat != nullptr && chat->chatWindow == this)
+        chat->chatWindow = nullptr;
+}
+
+bool Chat::initLayer(int tab, int publicSubTab, bool hideInvitations) {
+    if (m_root != nullptr) return true;
+    m_root = HelpFunc::CreateUINode(kLayout, true);
+    if (m_root == nullptr) {
+        engine::log("Chat: %s does not load; the window stays closed", kLayout);
+        return false;
+    }
+    addChild(m_root, 0, "Chat");
+    m_hideInvitations = hideInvitations;
+    auto close = [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); };
+    for (const char* path : {"Root/Wnd/Btn_Close", "Root/Space", "Root/Msg/Space"}) nodes::bindTouchAt(m_root, path, close);
+    nodes::bindTouchAt(m_root, "Root/Wnd/Message/Btn_Remove", [this](engine::Ref* s, TouchEventType t) { onClearButton(s, t); });
+    nodes::bindTouchAt(m_root, "Root/Wnd/History/Btn_NewChat",
+                       [this](engine::Ref* s, TouchEventType t) { onClickCreateNewChatButton(s, t); });
+
+    engine::Node* bar = nodes::child(m_root, "Root/Wnd/Message/Input");
+    m_sendButton = nodes::child(bar, "Btn_Enter");
+    m_sendLabel = nodes::child(m_sendButton, "Tag");
+    nodes::bindTouch(m_sendButton, [this](engine::Ref* s, TouchEventType t) { onClickSendButton(s, t); });
+    nodes::bindTouchAt(bar, "Btn_Tab", [this](engine::Ref* s, TouchEventType t) { onClickChangeChatModeButton(s, t); });
+    engine::Node* quick = nodes::child(bar, "Btn_Quick");
+    auto toggle = [this](engine::Ref* s, TouchEventType t) { onClickOpenQuickChatPanelButton(s, t); };
+    nodes::bindTouch(quick, toggle);
+    updateQuickMessages();
+    nodes::showAt(quick, "Bubble", false);
+    nodes::showAt(quick, "Space", false);
+    nodes::bindTouchAt(quick, "Space", toggle);
+    nodes::bindTouchAt(bar, "Input/Speaker", [this](engine::Ref* s, TouchEventType t) { onClickSpeakerButton(s, t); });
+    for (const char* horn : {"Root/Wnd/Message/Useable/Cell_1", "Root/Wnd/Message/Useable/Cell_2"})
+        nodes::bindTouchAt(m_root, horn, [this](engine::Ref* s, TouchEventType t) { onClickHornButton(s, t); });
+    nodes::showAt(m_root, "Root/Wnd/Message/Tips", false);
+
+    std::string unsent;
+    ChatTabType chosen = tab == 1 ? CHAT_TAB_PRIVATE : CHAT_TAB_PUBLIC;
+    int sub = publicSubTab;
+    if (tab == -1) {
+        int saved = 0;
+        store().getLastChatInfo(unsent, saved, m_target[1]);
+        chosen = saved == -1 ? CHAT_TAB_PRIVATE : CHAT_TAB_PUBLIC;
+        sub = saved == -1 ? 0 : saved;
+    } else if (tab != 0 && tab != 1) {
+        chosen = static_cast<ChatTabType>(tab);
+    }
+
+    m_inputField = nodes::childAs<engine::ui::TextField>(bar, "Input/Field");
+    if (m_inputField != nullptr) {
+        m_inputField->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
+        if (!unsent.empty()) m_inputField->setString(unsent);
+        const std::string& share = EquiDataMgr::Instance()->getShareEquipChatMsg();
+        if (!share.empty()) m_inputField->setString(share);
+    }
+
+    initChatList();
+    if (chosen == CHAT_TAB_PUBLIC) {
+        if (groupMembers() > 1)
+            sub = 3;
+        else if (sub == 3)
+            sub = 0;
+    }
+    initTab(chosen, sub);
+    store().chatWindow = this;
+    if (engine::Timeline* birth = engine::LayoutLoader::createTimeline(kLayout)) {
+        m_root->runAction(birth);
+        birth->play("Birth", false);
+    }
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    return true;
+}
+
+void Chat::initChatList() {
+    if (m_root == nullptr) return;
+    if (engine::Node* icon = HelpFunc::CreateUINode(kVoiceIconLayout, true)) {
+        if (engine::Node* message = nodes::child(m_root, "Root/Wnd/Message")) {
+            message->addChild(icon, kVoiceIconZ, "VoiceIcon");
+            icon->setVisible(false);
+            m_voiceIcon = icon;
+        }
+    }
+    engine::Node* templateRow = nodes::child(m_root, "Root/Wnd/Message/Page/Cell");
+    nodes::show(templateRow, false);
+    auto* list = nodes::childAs<engine::ui::ListView>(m_root, "Root/Wnd/Message/Page/List");
+    if (list != nullptr && list->getParent() != nullptr) {
+        list->setVisible(false);
+        list->removeAllItems();
+        m_table = engine::ui::TableView::create(this, list->getContentSize());
+        m_table->setTag(0);
+        m_table->setDirection(engine::ui::TableView::Direction::Vertical);
+        m_table->setIgnoreAnchorPointForPosition(false);
+        m_table->setAnchorPoint(list->getAnchorPoint());
+        m_table->setPosition(list->getPosition());
+        m_table->setDelegate(this);
+        m_table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        list->getParent()->addChild(m_table);
+    }
+    initChatCellInfo(templateRow);
+    initTmpLabel();
+}
+
+void Chat::initTab(ChatTabType tab, int publicSubTab) {
+    if (m_root == nullptr) return;
+    engine::Node* tabBar = nodes::child(m_root, "Root/Wnd/TabBar");
+    for (int i = 0; i < 2; ++i) {
+        engine::Node* b = nodes::child(tabBar, "Btn_" + std::to_string(i + 1));
+        if (b == nullptr) continue;
+        b->setTag(i);
+        nodes::bindTouch(b, [this](engine::Ref* s, TouchEventType t) { onClickTabButton(s, t); });
+    }
+    m_connectionList = nodes::childAs<engine::ui::ListView>(m_root, "Root/Wnd/History/List");
+    if (auto* model = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/History/Cell")) {
+        model->setVisible(false);
+        if (m_connectionList != nullptr) m_connectionList->setItemModel(model);
+    }
+    const bool visible[4] = {true, RoleInfoManager::s_Instance.m_selfInfo.guildId > 0, !m_hideInvitations,
+                             groupMembers() > 1};
+    int k = 0;
+    for (int i = 0; i < 4; ++i) {
+        engine::Node* button = nodes::child(m_root, "Root/Wnd/Public/Cell_" + std::to_string(i + 1));
+        if (button == nullptr) continue;
+        button->setVisible(visible[i]);
+        if (visible[i]) button->setPosition(engine::Vec2(kStackX, kStackTop - kStackStep * static_cast<float>(k++)));
+        if (engine::Node* back = button->getChildByName("Back")) {
+            back->setTag(i);
+            nodes::bindTouch(back, [this](engine::Ref* s, TouchEventType t) { onClickPublicTabButton(s, t); });
+        }
+    }
+    changeTab(tab);
+    changePublicTab(publicSubTab);
+    nodes::showAt(m_root, "Root/Wnd/TabBar/Btn_2/Point", store().NewMessageCount() != 0);
+    scheduleOnce(
+        [this](float) {
+            freshTableView(true);
+            if (m_tab == CHAT_TAB_PRIVATE) showChatContent("");
+            updateMessageInput();
+        },
+        kFreshDelay, "delayFreshTableView");
+}
+
+void Chat::changeTab(ChatTabType tab) {
+    if (tab == m_tab) return;
+    cancelAudio();
+    m_tab = tab;
+    HelpFunc::SetButtonBright(nodes::child(m_root, "Root/Wnd/TabBar/Btn_1"), tab != CHAT_TAB_PUBLIC);
+    HelpFunc::SetButtonBright(nodes::child(m_root, "Root/Wnd/TabBar/Btn_2"), tab != CHAT_TAB_PRIVATE);
+    const bool priv = tab == CHAT_TAB_PRIVATE;
+    nodes::show(m_connectionList, priv);
+    nodes::showAt(m_root, "Root/Wnd/History/Btn_NewChat", priv);
+    nodes::showAt(m_root, "Root/Wnd/Public", tab == CHAT_TAB_PUBLIC);
+    nodes::showAt(m_root, "Root/Wnd/History/Tips", priv && store().chatInfos.empty());
+    updateSendButtonState();
+    if (tab == CHAT_TAB_PUBLIC) {
+        enableChatButtons(m_publicTab != 2);
+        showRemoveButton(false);
+    } else if (priv) {
+        if (!store().chatInfos.empty()) {
+            m_target[1] = store().chatInfos.front()->userId;
+            showChatContent("");
+        }
+        enableChatButtons(!m_target[1].empty());
+    }
+    updateMessageInput();
+    showHornView();
+    showGoldenHornMessages();
+}
+
+void Chat::changePublicTab(int subTab) {
+    if (subTab == m_publicTab) return;
+    cancelAudio();
+    m_publicTab = subTab;
+    for (int i = 0; i < 4; ++i)
+        HelpFunc::SetButtonBright(nodes::child(m_root, "Root/Wnd/Public/Cell_" + std::to_string(i + 1) + "/Back"),
+                                  i != subTab);
+    enableChatButtons(subTab != 2);
+    updateSendButtonState();
+    showHornView();
+    showGoldenHornMessages();
+}
+
+void Chat::freshTableView(bool toNewest) {
+    if (m_table == nullptr) return;
+    if (m_tab == CHAT_TAB_PRIVATE && store().chatInfos.empty()) {
+        m_table->reloadData();
+        return;
+    }
+    const engine::Vec2 offset = m_table->getContentOffset();
+    const float view = m_table->getViewSize().height;
+    if (toNewest) {
+        m_table->reloadData();
+        if (m_table->getContainerSize().height > view) m_table->setContentOffset(engine::Vec2(offset.x, 0), false);
+        return;
+    }
+    const float before = m_table->getContainerSize().height;
+    m_table->reloadData();
+    const float after = m_table->getContainerSize().height;
+    if (after <= view) return;
+    // At its newest line: a list that was shorter than its view has a positive offset, which
+    // would leave a gap above the lines once they fill it; the newest line stays at the bottom.
+    if (offset.y > -0.0001f)
+        m_table->setContentOffset(engine::Vec2(offset.x, 0), false);
+    else
+        m_table->setContentOffset(engine::Vec2(offset.x, offset.y + before - after), false);
+}
+
+std::vector<std::unique_ptr<SGlobalMsgCell>>* Chat::getMessagesByTab(int subTab) {
+    SGlobalMsg& lists = store().globalMsg;
+    switch (subTab) {
+        case 1: return &lists.guildMsgs;
+        case 2: return &lists.worldInviteMsgs;
+        case 3: return &lists.teamMsgs;
+        default: return &lists.worldMsgs;
+    }
+}
+
+int Chat::getChatTypeByPublicType(int subTab) {
+    switch (subTab) {
+        case 0:
+        case 2: return kChannelWorld;
+        case 1: return kChannelGuild;
+        case 3: return kChannelTeam;
+        default: return kChannelPrivate;
+    }
+}
+
+SChatInfo* Chat::currentConversation() { return store().FindChatInfo(m_target[1]); }
+
+void Chat::showChatContent(const std::string& userId) {
+    if (m_tab != CHAT_TAB_PRIVATE) return;
+    const std::string id = userId.empty() ? m_target[1] : userId;
+    showRemoveButton(!id.empty());
+    if (!id.empty()) {
+        m_target[1] = id;
+        freshTableView(true);
+    }
+    enableChatButtons(!id.empty());
+    loadConnectionInfos(id);
+}
+
+void Chat::loadConnectionInfos(const std::string& userId, bool) {
+    auto& infos = store().chatInfos;
+    if (m_connectionList != nullptr) {
+        while (m_connectionList->getItems().size() < infos.size()) m_connectionList->pushBackDefaultItem();
+        while (m_connectionList->getItems().size() > infos.size()) m_connectionList->removeLastItem();
+    }
+    nodes::showAt(m_root, "Root/Wnd/History/Tips", infos.empty() && m_tab == CHAT_TAB_PRIVATE);
+    for (size_t i = 0; i < infos.size() && m_connectionList != nullptr; ++i) {
+        engine::Node* item = m_connectionList->getItem(i);
+        if (item == nullptr) continue;
+        item->setVisible(true);
+        SChatInfo& info = *infos[i];
+        const bool selected = !userId.empty() && info.userId == userId;
+        if (selected) {
+            CTimeMgr::Instance()->GetCurTime(&info.readTime, nullptr);
+            for (SChatDataCell& c : info.cells) c.isNew = false;
+            store().setNeedResave(true);
+            store().saveChatData();
+        }
+        const SChatDataCell* last = info.cells.empty() ? nullptr : &info.cells.back();
+        loadConnectionCell(item, info.userId, info.name, info.headIcon, info.customHeadIcon,
+                           last != nullptr ? &last->time : nullptr, info.NewMessageCount(),
+                           last != nullptr ? last->text.c_str() : nullptr, info.monthlyCard, selected, info.extraValue,
+                           info.extraFlag);
+    }
+    nodes::showAt(m_root, "Root/Wnd/TabBar/Btn_2/Point", store().NewMessageCount() != 0);
+}
+
+void Chat::showRemoveButton(bool show) {
+    nodes::showAt(m_root, "Root/Wnd/Message/Btn_Remove", show);
+    nodes::showAt(m_root, "Root/Wnd/Message/_Line_1", show);
+}
+
+void Chat::freshRedIcon(int channel) {
+    auto& infos = store().chatInfos;
+    for (size_t i = 0; m_connectionList != nullptr && i < infos.size(); ++i)
+        nodes::showAt(m_connectionList->getItem(i), "Cell_2/Point", infos[i]->NewMessageCount() != 0);
+    GetMessageEventArgs args;
+    args.channel = channel;
+    if (LogicEventSystem* e = events()) e->ChatMessageUpdate.FireEvent(args, true);
+}
+
+void Chat::chooseChatPlayerByUserId(const std::string& userId) {
+    if (m_connectionList == nullptr) return;
+    for (engine::Node* item : m_connectionList->getItems())
+        nodes::showAt(item, "Select", item->getStringTag() == userId);
+}
+
+void Chat::showChatHistoryPage(bool show) {
+    nodes::showAt(m_root, "Root/Msg", show);
+    nodes::showAt(m_root, "Root/Wnd/Page/Friend", false);
+    nodes::showAt(m_root, "Root/Wnd/Page/History", true);
+    HelpFunc::SetButtonBright(nodes::child(m_root, "Root/Wnd/TabBar/Tab_1"), false);
+    HelpFunc::SetButtonBright(nodes::child(m_root, "Root/Wnd/TabBar/Tab_2"), true);
+}
+
+void Chat::enableButton(engine::Node* button, bool on) { brighten(button, on); }
+
+void Chat::clearTextField() {
+    if (m_inputField == nullptr) return;
+    m_inputField->setString("");
+    m_inputField->setTag(0);
+}
+
+void Chat::followVoiceIcon(engine::Node* widget) {
+    if (m_voiceIcon == nullptr) return;
+    m_voiceIcon->setVisible(widget != nullptr);
+    if (widget == nullptr) {
+        if (m_followedVoice != nullptr) m_followedVoice->setVisible(true);
+        m_followedVoice = nullptr;
+        m_voiceIcon->stopAllActions();
+        return;
+    }
+    if (m_followedVoice != nullptr && m_followedVoice != widget) {
+        m_voiceIcon->stopAllActions();
+        m_followedVoice->setVisible(true);
+    }
+    widget->setVisible(false);
+    m_followedVoice = widget;
+}
+
+void Chat::update(float dt) {
+    if (m_voiceStarted) updateVoice(dt);
+    if (m_voiceIcon != nullptr && m_followedVoice != nullptr && m_table != nullptr) {
+        const engine::Vec2 at = m_followedVoice->convertToWorldSpace(engine::Vec2());
+        engine::Node* parent = m_table->getParent();
+        const engine::Rect box = m_table->getBoundingBox();
+        const engine::Vec2 local = parent != nullptr ? parent->convertToNodeSpace(at) : at;
+        if (box.containsPoint(local)) {
+            const engine::Vec2 origin = parent != nullptr ? parent->convertToWorldSpace(engine::Vec2()) : engine::Vec2();
+            m_voiceIcon->setPosition(engine::Vec2(at.x - origin.x, at.y - origin.y));
+        } else {
+            m_voiceIcon->setVisible(false);
+            m_followedVoice->setVisible(true);
+            m_followedVoice = nullptr;
+            m_voiceIcon->stopAllActions();
+        }
+    }
+    updateSendButtonState();
+}
+
+// --- buttons
+
+void Chat::onClickCloseButton(engine::Ref*, TouchEventType type) {
+    if (released(type)) removeFromParentAndCleanup(true);
+}
+
+void Chat::onClickTabButton(engine::Ref* sender, TouchEventType type) {
+    if (!released(type)) return;
+    changeTab(static_cast<ChatTabType>(nodes::tagOf(sender)));
+    freshTableView(true);
+}
+
+void Chat::onClickPublicTabButton(engine::Ref* sender, TouchEventType type) {
+    if (!released(type)) return;
+    changePublicTab(nodes::tagOf(sender));
+    freshTableView(true);
+}
+
+void Chat::onClickHotButton(engine::Ref* sender, TouchEventType type) {
+    auto* n = dynamic_cast<engine::Node*>(sender);
+    if (released(type) && n != nullptr) showChatContent(n->getStringTag());
+}
+
+void Chat::onClearButton(engine::Ref*, TouchEventType type) {
+    if (!released(type)) return;
+    const int index = m_tab == CHAT_TAB_PRIVATE ? 1 : 0;
+    const std::string id = m_target[index];
+    m_target[index].clear();
+    store().RemoveChatInfo(id);
+    freshTableView(true);
+    loadConnectionInfos("");
+}
+
+void Chat::onClickPrivateTranslateButton(engine::Ref* sender, TouchEventType type) {
+    auto* n = dynamic_cast<engine::Node*>(sender);
+    if (!released(type) || n == nullptr || n->getStringTag().empty()) return;
+    if (SChatDataCell* line = privateLineOf(store(), n->getStringTag())) line->Translate();
+}
+
+void Chat::onClickGlobalTranslateButton(engine::Ref* sender, TouchEventType type) {
+    auto* n = dynamic_cast<engine::Node*>(sender);
+    if (!released(type) || n == nullptr || n->getStringTag().empty()) return;
+    if (SGlobalMsgCell* line = channelLineOf(store(), n->getStringTag())) line->Translate();
+}
+
+void Chat::onClickEnterGroupButton(engine::Ref* sender, TouchEventType type) {
+    if (!released(type)) return;
+    const int index = nodes::tagOf(sender);
+    auto* list = getMessagesByTab(m_publicTab);
+    if (index < 0 || static_cast<size_t>(index) >= list->size()) return;
+    const SGlobalMsgCell* line = (*list)[static_cast<size_t>(index)].get();
+    if (line == nullptr || !line->jsonInfo) return;
+    // The boxes act on what the line said at the touch, whatever the list does meanwhile.
+    const SGlobalMsgCell::JsonInfo payload = *line->jsonInfo;
+    switch (payload.type) {
+        case 2: {
+            pto::guild::CGuildJoinInfoRequire m;
+            m.set_guildid(static_cast<uint64_t>(payload.value));
+            data::LogicLink::send(m);
+            break;
+        }
+        case 1:
+            if (line->groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea)
+                acceptInvite(payload);
+            else
+                PopBoxesManager::Instance()->showConfirmBox(textOf(kTextTeamConfirm).c_str(),
+                                                            [payload] { acceptInvite(payload); }, nullptr);
+            break;
+        case 3:
+            PopBoxesManager::Instance()->showConfirmBox(textOf(kTextWatchConfirm).c_str(),
+                                                        [payload] { watchMatch(payload); }, nullptr);
+            break;
+        default: break;
+    }
+}
+
+void Chat::onClickMsgHistoryButton(engine::Ref*, TouchEventType type) {
+    if (released(type)) showChatHistoryPage(false);
+}
+
+// --- events
+
+bool Chat::onGetMessage(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
+    if (a == nullptr) return true;
+    const bool pub = m_tab == CHAT_TAB_PUBLIC;
+    switch (a->channel) {
+        case kChannelWorld:
+            if (pub && (m_publicTab == 0 || m_publicTab == 2)) freshTableView(false);
+            break;
+        case kChannelPrivate:
+            if (m_tab == CHAT_TAB_PRIVATE) showChatContent("");
+            break;
+        case kChannelTeam:
+            if (pub && m_publicTab == 3) freshTableView(false);
+            break;
+        case kChannelGuild:
+            if (pub && m_publicTab == 1) freshTableView(false);
+            break;
+        default: break;
+    }
+    showGoldenHornMessages();
+    nodes::showAt(m_root, "Root/Wnd/TabBar/Btn_2/Point", store().NewMessageCount() != 0);
+    return true;
+}
+
+bool Chat::onGroupMemberInfo(const LogicEventArgs&) {
+    if (m_tab == CHAT_TAB_PUBLIC) nodes::showAt(m_root, "Root/Wnd/Public/Cell_4", groupMembers() > 1);
+    return true;
+}
