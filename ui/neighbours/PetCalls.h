@@ -21,6 +21,7 @@ class SEggSystemData_EggSysPlan;
 }
 namespace pto::common {
 class SGetMushroomGodInfo;
+}
 struct MushRoomGodItemData;
 
 namespace ui::neighbours {
