@@ -80,10 +80,16 @@ data::StoreWindow* StoreWindowViews::createMushGodCommonView(const pto::common::
 
 data::StoreWindow* StoreWindowViews::createPraiseConform(const pto::friends::SPraisePlayer& answer) {
     engine::Node* popup = ui::neighbours::WindowMakers::make("PraiseConform");
+    if (popup == nullptr) return nullptr;
     // A made popup that does not build is dropped here (autoreleased).
     if (!ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(popup, answer)) return nullptr;
+    return asStoreWindow(popup);
+}
+
 void StoreWindowViews::refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
     if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().freshPraiseConform(asNode(window), answer);
+}
+
 data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {
     auto& make = ui::neighbours::RoomWindows::get().roomPassword;
     if (!make || !done) return nullptr;
