@@ -19,6 +19,7 @@
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/tasks/TasksAnswer.h"
+#include "ui/features/bag/BagAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
@@ -137,6 +138,7 @@ void installLinks() {
     installAchievementNeighbourAnswer();
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
+    bagwindows::installBagWindows();
     growup::installGrowupWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
@@ -196,6 +198,7 @@ void uninstallLinks() {
     uninstallAchievementNeighbourAnswer();
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
+    bagwindows::uninstallBagWindows();
     growup::uninstallGrowupWindows();
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();

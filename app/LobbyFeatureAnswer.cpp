@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/enhance/CEnhanceMgr.h"
+#include "ui/features/bag/BagView.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -30,7 +31,14 @@ public:
             hud->show();
             return hud->layout() != nullptr;
         }
+        if (className != nullptr && std::strcmp(className, CBagView::kClassName) == 0) {
+            auto* bag = dynamic_cast<CBagView*>(panel);
+            return bag != nullptr && bag->initLayer();
+        }
         return true;
+    }
+    void bagGotoItem(engine::Node* bag, int itemId) override {
+        if (auto* view = dynamic_cast<CBagView*>(bag)) view->gotoItem(itemId);
     }
     void refreshPanel(const char* className, engine::Node* panel) override {
         if (className == nullptr || std::strcmp(className, AchievementHUD::kClassName) != 0) return;
