@@ -53,9 +53,12 @@ struct Stage {
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         events = std::make_unique<LogicEventSystem>();
         addItems();
-        engine::Director::getInstance().runWithScene(engine::Scene::create());
+        scene = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(scene);
+        engine::Director::getInstance().mainLoop(0.f);
     }
     std::unique_ptr<LogicEventSystem> events;
+    engine::Scene* scene = nullptr;
 };
 
 Stage& stage() {
@@ -64,11 +67,11 @@ Stage& stage() {
 }
 
 void BM_RebuildAfterOneChange(benchmark::State& state) {
-    stage();
+    Stage& s = stage();
     CBagView* bag = CBagView::create();
     bag->retain();
     bag->initLayer();
-    engine::Director::getInstance().getRunningScene()->addChild(bag);
+    s.scene->addChild(bag);
     Int2Args change;
     change.value1 = idOf(7);
     change.value2 = 3;

@@ -65,6 +65,23 @@ SortKey keyOf(const config::item::BaseItemConfig& r, int count) {
     return k;
 }
 
+SortKey WeightCache::keyOf(const config::item::BaseItemConfig& r, int count) {
+    SortKey k;
+    k.id = r.Id;
+    k.record = true;
+    auto [t, newType] = types_.try_emplace(r.Classification[0]);
+    if (newType) t->second.found = bigTypeWeight(r.Classification[0], t->second.weight);
+    auto [s, newSub] = subTypes_.try_emplace(r.Classification[1]);
+    if (newSub) s->second.found = smallTypeWeight(r.Classification[1], s->second.weight);
+    k.hasTypeWeight = t->second.found;
+    k.typeWeight = t->second.weight;
+    k.hasSubWeight = s->second.found;
+    k.subWeight = s->second.weight;
+    k.fifth = r.Classification[4];
+    k.count = count;
+    return k;
+}
+
 bool generalBefore(const SortKey& a, const SortKey& b) {
     if (int p = presence(a.record, b.record); p != 0 || !a.record) return p < 0;
     return fromWeights(a, b);

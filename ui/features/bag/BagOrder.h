@@ -5,6 +5,7 @@
 // which gives the same order.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace config::item {
@@ -32,6 +33,20 @@ struct SortKey {
 SortKey keyOf(int itemId);
 // The key of an item whose row and owned count the caller holds.
 SortKey keyOf(const config::item::BaseItemConfig& row, int count);
+
+// The sort weights of one rebuild: each type's and sub-type's row read once.
+class WeightCache {
+public:
+    SortKey keyOf(const config::item::BaseItemConfig& row, int count);
+
+private:
+    struct Weight {
+        bool found = false;
+        int weight = 0;
+    };
+    std::map<int, Weight> types_;
+    std::map<int, Weight> subTypes_;
+};
 // Records, then the larger type weight, then the larger sub-type weight, then the smaller id.
 bool generalBefore(const SortKey& a, const SortKey& b);
 // Records, then the larger fifth field, then the larger count, then as generalBefore.

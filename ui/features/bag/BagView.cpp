@@ -190,11 +190,12 @@ void CBagView::synItems2() {
     m_shownItems.clear();
     // Each item's sort rows are read once for every list it is in.
     std::array<std::vector<bagorder::SortKey>, kTabs> keys;
+    bagorder::WeightCache weights;
     for (const auto& [id, item] : ItemManager::s_pItemManager.m_items) {
         const BaseItemConfig* r = rowOf(id);
         if (item == nullptr || r == nullptr || !r->ShowInBag || item->itemNum < 1) continue;
         m_shownItems.emplace_hint(m_shownItems.end(), id, item->itemNum);
-        bagorder::SortKey key = bagorder::keyOf(*r, item->itemNum);
+        bagorder::SortKey key = weights.keyOf(*r, item->itemNum);
         key.id = id;
         keys[0].push_back(key);
         const int tab = getItemPageIndexs(r);
