@@ -21,6 +21,7 @@
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/social/SocialWindowsAnswer.h"
 #include "ui/features/tasks/TasksAnswer.h"
+#include "ui/features/bag/BagAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/store/StoreScreensAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
@@ -140,6 +141,7 @@ void installLinks() {
     installAchievementNeighbourAnswer();
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
+    bagwindows::installBagWindows();
     growup::installGrowupWindows();
     storescreens::installStoreScreens();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
@@ -202,6 +204,7 @@ void uninstallLinks() {
     uninstallAchievementNeighbourAnswer();
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
+    bagwindows::uninstallBagWindows();
     growup::uninstallGrowupWindows();
     storescreens::uninstallStoreScreens();
     profile::uninstallProfileWindows();

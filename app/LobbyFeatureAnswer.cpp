@@ -4,6 +4,7 @@
 
 #include "data/enhance/CEnhanceMgr.h"
 #include "ui/features/enhance/EnhancePanel.h"
+#include "ui/features/bag/BagView.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/ItemDetail.h"
@@ -63,7 +64,14 @@ public:
             auto* tooltip = dynamic_cast<ItemDetail*>(panel);
             return tooltip != nullptr && tooltip->initLayer(arg);
         }
+        if (className != nullptr && std::strcmp(className, CBagView::kClassName) == 0) {
+            auto* bag = dynamic_cast<CBagView*>(panel);
+            return bag != nullptr && bag->initLayer();
+        }
         return true;
+    }
+    void bagGotoItem(engine::Node* bag, int itemId) override {
+        if (auto* view = dynamic_cast<CBagView*>(bag)) view->gotoItem(itemId);
     }
     void refreshPanel(const char* className, engine::Node* panel) override {
         if (className == nullptr || std::strcmp(className, AchievementHUD::kClassName) != 0) return;

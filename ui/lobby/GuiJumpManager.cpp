@@ -6,6 +6,7 @@
 #include "data/activity/ActivityDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
+#include "ui/features/bag/BagView.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/GameCenterCalls.h"
@@ -98,7 +99,12 @@ void gjRunStep(MainScene& lobby, const Plan& p) {
     auto& targets = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::get();
     if (p.step == "scrollToHero") targets.scrollToHero(child, p.stepArg);
     else if (p.step == "heroTrain") targets.heroTrain(child);
-    else if (p.step == "bagTab") targets.setBagTab(child, p.stepArg);
+    else if (p.step == "bagTab") {
+        if (auto* bag = dynamic_cast<CBagView*>(child))
+            bag->setTabByBagTab(static_cast<BagTabPublic>(p.stepArg));
+        else
+            targets.setBagTab(child, p.stepArg);
+    }
     else if (p.step == "rankingPage") targets.rankingMainPage(child, p.stepArg);
     else if (p.step == "settingTab") {
         if (auto* panel = dynamic_cast<SettingPanel*>(child)) panel->setTabByIndex(p.stepArg);

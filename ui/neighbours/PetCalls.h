@@ -70,6 +70,8 @@ public:
     virtual void updatePetIdle(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
                                int sweep2) { SEAM_DEFAULT(); }
     virtual void openPrizeUi(engine::Node* hub) { SEAM_DEFAULT(); }
+    // CPetFightingIdle::openPetGrowupUi: the pet growth window over the hub.
+    virtual void openPetGrowupUi(engine::Node* hub) { SEAM_DEFAULT(); }
     virtual bool initActivePrize(engine::Node* window, int activityId) { SEAM_DEFAULT(); return true; }
     virtual void showWeaponIslandByOwner(engine::Node* island, bool own) { SEAM_DEFAULT(); }
     virtual void setIsMainSceneOpen(engine::Node* island, bool open) { SEAM_DEFAULT(); }

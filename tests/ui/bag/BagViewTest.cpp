@@ -1,0 +1,707 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "tests/ui/bag/BagViewFixture.h"
+#include "ui/features/bag/BagOrder.h"
+#include "ui/features/bag/BagQuikeSellView.h"
+#include "ui/features/bag/BagUseView.h"
+
+namespace bagviewtest {
+namespace {
+
+using engine::ui::TouchEventType;
+using Ids = std::vector<int>;
+
+// A dozen items: types 1, 3, 7, 8 and others, weights that decide and ties by id.
+class BagLists : public BagViewTest {
+protected:
+    BagLists() {
+        typeWeight(1, 50);
+        typeWeight(3, 10);
+        typeWeight(7, 30);
+        subWeight(11, 5);
+        subWeight(12, 9);
+        row(1010110, 1, 11);
+        row(1020110, 1, 12);
+        row(1030110, 1, 11);
+        row(3010110, 3, 40, 2);
+        row(3020110, 3, 40, 5);
+        row(3030110, 3, 40, 5);
+        row(7010110, 7, 11);
+        row(8010110, 8, 13);
+        row(8020110, 8, 13);
+        row(9010110, 9, 13);
+        row(9020110, 2, 11);
+        row(9030110, 1, 11, 0, 0, 0, false);  // not shown in the backpack
+        sync({{1010110, 1}, {1020110, 2}, {1030110, 3}, {3010110, 9}, {3020110, 1}, {3030110, 4}, {7010110, 1},
+              {8010110, 1}, {8020110, 1}, {9010110, 1}, {9020110, 1}, {9030110, 1}});
+    }
+};
+
+TEST_F(BagLists, EachTabListsItsTypeInItsOrder) {
+    open();
+    // Tab 0: type weight 50 (sub 12 before 11, then ids), 30, 10; no weight last, by id.
+    EXPECT_EQ(bag->getTabList(0), (Ids{1020110, 1010110, 1030110, 7010110, 3010110, 3020110, 3030110, 8010110,
+                                       8020110, 9010110, 9020110}));
+    EXPECT_EQ(bag->getTabList(1), (Ids{1020110, 1010110, 1030110}));
+    // Pieces: the fifth field first, then the larger count.
+    EXPECT_EQ(bag->getTabList(2), (Ids{3030110, 3020110, 3010110}));
+    EXPECT_EQ(bag->getTabList(3), (Ids{7010110}));
+    EXPECT_EQ(bag->getTabList(4), (Ids{8010110, 8020110}));
+    EXPECT_EQ(bag->getSelection(0), 1020110) << "the shown tab takes its first item";
+    EXPECT_EQ(bag->getSelection(2), -1) << "the other tabs wait until shown";
+    bag->setTab(2);
+    EXPECT_EQ(bag->getSelection(2), 3030110);
+}
+
+TEST_F(BagLists, OutOfRangeTabsShowTabZero) {
+    open();
+    for (int tab : {7, -1, 5}) {
+        bag->setTab(3);
+        bag->setTabByBagTab(static_cast<BagTabPublic>(tab));
+        EXPECT_EQ(bag->getCurrentTab(), 0) << tab;
+    }
+    EXPECT_EQ(getItemPageIndexs(nullptr), -1);
+}
+
+TEST_F(BagViewTest, TheComparatorsAsTables) {
+    typeWeight(1, 50);
+    typeWeight(2, 50);
+    subWeight(11, 5);
+    subWeight(12, 9);
+    row(1000110, 1, 11);
+    row(1001110, 1, 12);
+    row(1002110, 1, 11);
+    row(1003110, 4, 11);  // no type weight
+    row(1004110, 1, 14);  // no sub-type weight
+    row(1005110, 2, 11);
+    row(3000110, 3, 1, 7);
+    row(3001110, 3, 1, 3);
+    row(3002110, 3, 1, 3);
+    sync({{3000110, 1}, {3001110, 2}, {3002110, 5}});
+    struct Case {
+        int a, b;
+        bool all;
+    };
+    const int missing = 1999110;
+    const Case general[] = {
+        {1000110, missing, true},  {missing, 1000110, false}, {missing, 1998110, false},
+        {1000110, 1003110, true},  {1003110, 1000110, false}, {1001110, 1000110, true},
+        {1000110, 1001110, false}, {1000110, 1004110, true},  {1004110, 1000110, false},
+        {1000110, 1002110, true},  {1002110, 1000110, false}, {1000110, 1005110, true},
+        {1000110, 1000110, false},
+    };
+    for (const Case& c : general) EXPECT_EQ(CBagView::sort_for_all(c.a, c.b), c.all) << c.a << " " << c.b;
+    const Case pieces[] = {
+        {3000110, 3001110, true},  {3001110, 3000110, false},  // the fifth field
+        {3002110, 3001110, true},  {3001110, 3002110, false},  // then the count
+        {3000110, missing, true},  {missing, 3000110, false},
+    };
+    for (const Case& c : pieces) EXPECT_EQ(CBagView::sort_for_fregment(c.a, c.b), c.all) << c.a << " " << c.b;
+}
+
+TEST_F(BagViewTest, SortRowIdsOutOfIntRangeAreMissingRows) {
+    int w = -1;
+    EXPECT_FALSE(bagorder::bigTypeWeight(300000, w));
+    EXPECT_FALSE(bagorder::smallTypeWeight(-300000, w));
+    typeWeight(1, 7);
+    EXPECT_TRUE(bagorder::bigTypeWeight(1, w));
+    EXPECT_EQ(w, 7);
+}
+
+// --- the grid
+
+TEST_F(BagViewTest, NineItemsMakeThreeRowsAndTheLastShowsOneSlot) {
+    sync(ownRows(9));
+    open();
+    ASSERT_NE(bag->getTable(), nullptr);
+    EXPECT_EQ(bag->numberOfCellsInTableView(bag->getTable()), 3);
+    engine::ui::TableViewCell* last = bag->getTable()->cellAtIndex(2);
+    ASSERT_NE(last, nullptr);
+    const bool expected[] = {true, false, false, false};
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(shownAt(last, "Cell/Cell_" + std::to_string(k)), expected[k - 1]) << k;
+    EXPECT_TRUE(shownAt(bag->getRoot(), "Root/Info"));
+    EXPECT_FALSE(shownAt(bag->getRoot(), "Root/Pack/Tips"));
+}
+
+TEST_F(BagViewTest, AnEmptyTabHidesThePanelAndShowsTheTips) {
+    row(1000110, 1, 11);
+    sync({{1000110, 1}});
+    open();
+    bag->setTab(3);
+    EXPECT_FALSE(shownAt(bag->getRoot(), "Root/Info"));
+    EXPECT_TRUE(shownAt(bag->getRoot(), "Root/Pack/Tips"));
+    EXPECT_EQ(bag->numberOfCellsInTableView(bag->getTable()), 0);
+}
+
+TEST_F(BagViewTest, NewTagsFollowTheMarkedListAndATapOnAnIconSelectsAndMarksIt) {
+    row(1000110, 1, 11);
+    row(1001110, 1, 11);
+    sync({{1000110, 1}, {1001110, 1}});
+    ItemManager::s_pItemManager.m_seenItems = {1000110};
+    open();
+    engine::ui::TableViewCell* cell = bag->getTable()->cellAtIndex(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(shownAt(cell, "Cell/Cell_1/Tag/New"));
+    EXPECT_TRUE(shownAt(cell, "Cell/Cell_2/Tag/New"));
+    EXPECT_TRUE(shownAt(cell, "Cell/Cell_1/Select"));
+
+    auto* icon = cell->getChildByPath("Cell/Cell_2/Item/Icon");
+    ASSERT_NE(icon, nullptr);
+    const engine::Size s = icon->getContentSize();
+    const engine::Vec2 at = icon->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+    // Off every icon (the slot's margin), then a tag too small to be an item: nothing.
+    h.tap(icon->getParent()->getParent()->convertToWorldSpace(engine::Vec2(145, 135)));
+    EXPECT_EQ(bag->getSelection(0), 1000110);
+    icon->setTag(1000);
+    h.tap(at);
+    EXPECT_EQ(bag->getSelection(0), 1000110);
+    icon->setTag(1001110);
+    h.tap(at);
+    EXPECT_EQ(bag->getSelection(0), 1001110);
+    EXPECT_TRUE(ItemManager::s_pItemManager.checkItemIn(1001110));
+    EXPECT_FALSE(shownAt(cell, "Cell/Cell_2/Tag/New"));
+    EXPECT_TRUE(shownAt(cell, "Cell/Cell_2/Select"));
+    EXPECT_FALSE(shownAt(cell, "Cell/Cell_1/Select"));
+}
+
+// --- the information panel
+
+TEST_F(BagViewTest, PanelButtonsByTypeAndSubType) {
+    auto* shop = CStoreDataInfoMgr::Instance();
+    pto::shop::SExchangeShopInfo info;
+    auto* tab = info.add_tabinfos();
+    tab->set_tabname("a");
+    tab->add_itemorders(30001110);
+    shop->processSExchangeShopInfo(info);
+    struct Case {
+        int id, type, sub;
+        bool useShown, useUsable, sellShown;
+    };
+    const Case cases[] = {
+        {10001110, 3, 21, true, true, false},    {10002110, 1, 3, true, false, false},
+        {10003110, 1, 24, true, false, false},   {10004110, 1, 27, true, false, false},
+        {10005110, 1, 32, true, false, false},   {10006110, 1, 37, true, false, false},
+        {30001110, 1, 30, true, true, true},     {30002110, 1, 30, false, true, true},
+        {21001110, 1, 21, true, true, false},    {21002110, 1, 21, false, true, true},
+        {40001110, 1, 40, true, true, false},
+    };
+    std::vector<std::pair<int, int>> owned;
+    for (const Case& c : cases) {
+        BaseItemConfig* r = row(c.id, c.type, c.sub);
+        owned.push_back({c.id, 1});
+        if (c.id == 21002110) {
+            r->UseLevelCap = 3;
+            SEnhanceInfoWithConfig& e = card(r, 777, 9, 9, 3);  // levelled to its card value: spent
+            const_cast<config::skill::EnhanceConfig*>(e.config)->Levels.resize(5);
+        }
+    }
+    sync(owned);
+    open();
+    for (const Case& c : cases) {
+        select(c.id);
+        ASSERT_EQ(bag->getSelection(0), c.id);
+        EXPECT_EQ(shownAt(bag->getRoot(), "Root/Info/Btn_Use"), c.useShown) << c.id;
+        if (c.useShown) {
+            EXPECT_EQ(usable(bag->getRoot(), "Root/Info/Btn_Use"), c.useUsable) << c.id;
+        }
+        EXPECT_EQ(shownAt(bag->getRoot(), "Root/Info/Btn_Sell"), c.sellShown) << c.id;
+        EXPECT_EQ(textAt(bag->getRoot(), "Root/Info/Name"), "I" + std::to_string(c.id));
+        EXPECT_EQ(textAt(bag->getRoot(), "Root/Info/Flip/Tips"), "D" + std::to_string(c.id));
+    }
+}
+
+// --- use
+
+struct UseCase {
+    const char* what;
+    int type, sub, count;
+    std::vector<std::string> calls;
+    bool stays;
+    const char* child;  // the child the use adds, if any
+};
+
+class BagUse : public BagViewTest, public ::testing::WithParamInterface<UseCase> {};
+
+TEST_P(BagUse, OpensOrSendsByStep) {
+    const UseCase& c = GetParam();
+    ASSERT_TRUE(h.connect());
+    BaseItemConfig* r = row(5000110, c.type, c.sub);
+    r->Param16 = 42;
+    auto* hub = engine::Layer::create();
+    hub->retain();
+    jumps.petHub = hub;
+    sync({{5000110, c.count}});
+    open();
+    tap(bag->getRoot(), "Root/Info/Btn_Use");
+    EXPECT_EQ(calls.log, c.calls) << c.what;
+    EXPECT_EQ(bagOpen(), c.stays) << c.what;
+    if (c.child != nullptr) {
+        EXPECT_NE(child(c.child), nullptr) << c.what;
+    }
+    hub->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, BagUse,
+    ::testing::Values(UseCase{"jump code", 1, 26, 1, {"jump 3000 '42'"}, false, nullptr},
+                      UseCase{"story", 8, 11, 1, {"GrowupReadStoryTipsHUD 5000110"}, true, "ReadStoryTipsHUD"},
+                      UseCase{"exchange 25", 1, 25, 1, {"jump 15900 '0'"}, false, nullptr},
+                      UseCase{"pet hub", 1, 34, 1, {"touchPetIdle"}, false, nullptr},
+                      UseCase{"sub-type 36", 1, 36, 1, {"jump 30000 ''"}, false, nullptr},
+                      UseCase{"pet growth", 1, 38, 1, {"touchPetIdle", "pet growth"}, false, nullptr},
+                      UseCase{"sub-type 39", 1, 39, 1, {"jump 31000 ''"}, false, nullptr},
+                      UseCase{"count dialog", 1, 40, 2, {}, true, "BagUseView"}));
+
+TEST_F(BagViewTest, TheExchangeJumpNamesTheTabListingTheItem) {
+    pto::shop::SExchangeShopInfo info;
+    info.add_tabinfos()->set_tabname("a");
+    auto* t = info.add_tabinfos();
+    t->set_tabname("b");
+    t->add_itemorders(5000110);
+    CStoreDataInfoMgr::Instance()->processSExchangeShopInfo(info);
+    row(5000110, 1, 30);
+    sync({{5000110, 1}});
+    open();
+    tap(bag->getRoot(), "Root/Info/Btn_Use");
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"jump 15900 '1'"}));
+}
+
+TEST_F(BagViewTest, UsingTheLastUnitSendsOneUseAndToastsOnce) {
+    ASSERT_TRUE(h.connect());
+    row(5000110, 1, 40);
+    row(5001110, 1, 40);
+    sync({{5000110, 1}, {5001110, 3}});
+    open();
+    tap(bag->getRoot(), "Root/Info/Btn_Use");
+    const auto uses = sent<pto::backpack::CUseItem>();
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0].info().itemid(), 5000110u);
+    EXPECT_EQ(uses[0].info().itemnum(), 1u);
+    EXPECT_FALSE(uses[0].has_heroid());
+    EXPECT_EQ(sounds.played, (std::vector<int>{325}));
+    EXPECT_EQ(bag->getLastAction(), CBagView::Action_Used);
+    sync({{5000110, 0}});
+    EXPECT_EQ(tipText(), "T40321");
+    EXPECT_EQ(bag->getSelection(0), 5001110);
+    clearTip();
+    sync({{5001110, 2}});
+    EXPECT_EQ(tipText(), "") << "a later change is no answer to the use";
+}
+
+TEST_F(BagViewTest, PiecesAskBeforeTheEnhancePanel) {
+    for (bool owned : {true, false}) {
+        BaseItemConfig* r = row(3000110, 3, 1);
+        card(r, 880, 1, 1, 1, owned);
+        sync({{3000110, 1}});
+        open();
+        tap(bag->getRoot(), "Root/Info/Btn_Use");
+        EXPECT_EQ(confirmText(), owned ? "T1509" : "T1508");
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+        EXPECT_EQ(calls.log, (std::vector<std::string>{"enhance 1,2,0,880"}));
+        calls.log.clear();
+        bag->release();
+        bag = nullptr;
+        scene->removeAllChildren();
+    }
+}
+
+TEST_F(BagViewTest, ASpentTrialCardAsksAndTheContinuationGoesToTheCount) {
+    ASSERT_TRUE(h.connect());
+    BaseItemConfig* r = row(6000110, 1, 40);
+    r->UseLevelCap = 0;
+    SEnhanceInfoWithConfig& e = card(r, 990, 1, 105, 1);
+    e.info.set_validtime(int64_t{tresk::testsupport::ScreenTestHarness::serverSeconds + 3600} * 1000);
+    for (int i = 0; i < 2; ++i) e.info.add_attacheffect()->set_experlvl(10);
+    sync({{6000110, 1}});
+    open();
+    tap(bag->getRoot(), "Root/Info/Btn_Use");
+    EXPECT_EQ(confirmText(), "T1225 I6000110");
+    EXPECT_TRUE(sent<pto::backpack::CUseItem>().empty()) << "nothing before the answer";
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sent<pto::backpack::CUseItem>().size(), 1u);
+}
+
+TEST_F(BagViewTest, TheGuideEventUsesOrCloses) {
+    row(5000110, 1, 26);
+    sync({{5000110, 1}});
+    open();
+    IntArgs a;
+    a.value = 7;
+    events()->ExpCardUse.FireEvent(a);
+    EXPECT_TRUE(calls.log.empty());
+    EXPECT_TRUE(bagOpen());
+    a.value = 4;
+    events()->ExpCardUse.FireEvent(a);
+    EXPECT_FALSE(bagOpen());
+    scene->addChild(bag, 0, "BagView");
+    a.value = 3;
+    events()->ExpCardUse.FireEvent(a);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"jump 3000 '0'"}));
+}
+
+// --- item changes
+
+TEST_F(BagViewTest, ARemovedItemLeavesEveryTabsSelection) {
+    row(1000110, 1, 11);
+    row(1001110, 1, 11);
+    row(7000110, 7, 11);
+    sync({{1000110, 1}, {1001110, 1}, {7000110, 1}});
+    open();
+    bag->setTab(1);
+    EXPECT_EQ(bag->getSelection(1), 1000110);
+    bag->setTab(0);
+    select(7000110);
+    // Removed while selected only in tab 1: that tab must not keep showing it.
+    sync({{1000110, 0}});
+    EXPECT_EQ(bag->getSelection(0), 7000110);
+    EXPECT_EQ(bag->getSelection(1), -1);
+    bag->setTab(1);
+    EXPECT_EQ(bag->getSelection(1), 1001110);
+    // The current tab's own selection takes its next first item.
+    sync({{1001110, 0}});
+    EXPECT_EQ(bag->getSelection(1), -1);
+    EXPECT_FALSE(shownAt(bag->getRoot(), "Root/Info"));
+}
+
+TEST_F(BagViewTest, TheScrollOffsetAfterAReload) {
+    sync(ownRows(20));
+    open();
+    engine::ui::TableView* t = bag->getTable();
+    const float h0 = t->getContainerSize().height;  // 5 rows of 140
+    ASSERT_GT(h0, t->getViewSize().height);
+    // At the top (offset 0 or above -0.0001) the offset stays; below it keeps the distance
+    // from the bottom of the content.
+    const float offsets[] = {0.f, -0.00005f, -200.f};
+    int next = 20;
+    for (const float oy : offsets) {
+        t->setContentOffset(engine::Vec2(0, oy), false);
+        const float before = t->getContainerSize().height;
+        sync(ownRows(4, 1, 1000110 + next * 1000));
+        next += 4;
+        const float after = t->getContainerSize().height;
+        ASSERT_GT(after, before);
+        const float want = oy > -0.0001f ? oy : before + oy - after;
+        EXPECT_FLOAT_EQ(t->getContentOffset().y, want) << oy;
+    }
+}
+
+TEST_F(BagViewTest, AnUnchangedListSizeRefreshesInPlace) {
+    row(1000110, 1, 30);
+    row(1001110, 1, 30);
+    sync({{1000110, 1}, {1001110, 5}});
+    open();
+    bag->setTab(0);
+    tap(bag->getRoot(), "Root/Info/Btn_Sell");  // the size before the action
+    EXPECT_EQ(bag->getCountBeforeAction(), 2);
+    engine::ui::TableViewCell* cell = bag->getTable()->cellAtIndex(0);
+    ASSERT_NE(cell, nullptr);
+    sync({{1001110, 4}});
+    EXPECT_EQ(bag->getTable()->cellAtIndex(0), cell) << "no reload";
+    EXPECT_EQ(textAt(cell, "Cell/Cell_2/Item/Num"), "4");
+}
+
+// --- red points and gotoItem
+
+TEST_F(BagViewTest, RedPointsCountNewItemsAndSkipMissingNodes) {
+    struct Case {
+        int newCount;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{5, true}}) {
+        ItemManager::s_pItemManager.clear();
+        std::vector<std::pair<int, int>> items = ownRows(c.newCount, 7, 7000110);
+        row(3000110, 3, 11);
+        items.push_back({3000110, 1});
+        sync(items);
+        ItemManager::s_pItemManager.m_seenItems = {3000110};
+        if (bag == nullptr) open();
+        bag->onUpdateBagPoint(LogicEventArgs());
+        EXPECT_EQ(shownAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point"), c.shown) << c.newCount;
+        if (c.shown) {
+            EXPECT_EQ(textAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point/Num"), std::to_string(c.newCount));
+        }
+        EXPECT_FALSE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_1/Point"));
+        EXPECT_FALSE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_3/Point")) << "its one piece is seen";
+    }
+    bag->getRoot()->getChildByPath("Root/BtnBar/Tab_5")->removeAllChildren();
+    bag->onUpdateBagPoint(LogicEventArgs());  // a layout without the node: skipped
+    EXPECT_TRUE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point"));
+}
+
+TEST_F(BagViewTest, GotoItemSelectsAndScrollsAfterItsDelay) {
+    sync(ownRows(20));
+    open();
+    engine::ui::TableView* t = bag->getTable();
+    const float H = 420.f, c = 140.f, rows = 5.f;
+    struct Case {
+        int position;
+        float y;
+    };
+    for (const Case& k : {Case{0, -(c * rows - H)}, Case{9, -(c * rows - c * 2 - H)}, Case{19, -0.f}}) {
+        const int id = 1000110 + k.position * 1000;
+        bag->gotoItem(id);
+        EXPECT_EQ(bag->getSelection(0), id);
+        t->setContentOffset(engine::Vec2(0, -1), false);
+        h.step(0.01f);
+        EXPECT_FLOAT_EQ(t->getContentOffset().y, -1.f) << "not before 0.02 s";
+        h.step(0.02f);
+        EXPECT_FLOAT_EQ(t->getContentOffset().y, std::max(k.y, t->minContainerOffset().y)) << k.position;
+    }
+    bag->gotoItem(4242110);
+    EXPECT_EQ(bag->getSelection(0), 1000110 + 19 * 1000) << "an unknown id changes nothing";
+}
+
+// --- quick sell
+
+TEST_F(BagViewTest, QuickSellListsSpentCardsAndSumsTheirMoney) {
+    ASSERT_TRUE(h.connect());
+    row(10110, 1, 3);  // coins
+    row(20110, 1, 3);  // booty
+    struct Card {
+        int id, cls, level, cardValue, money, price, count;
+    };
+    const Card cards[] = {
+        {6000110, 9, 3, 3, 2, 10, 3},    // other class: level 3 of 4 levels reaches 3
+        {6001110, 105, 1, 5, 2, 20, 1},  // sites 2 + 3 reach 5
+        {6002110, 9, 3, 3, 1, 7, 2},     // booty
+        {6003110, 9, 1, 9, 2, 1, 1},     // not spent
+        {6004110, 9, 3, 3, 77, 5, 1},    // a money type without item row: sold, no reward
+    };
+    int enhanceId = 500;
+    std::vector<std::pair<int, int>> owned;
+    for (const Card& c : cards) {
+        BaseItemConfig* r = row(c.id, 1, 21, 0, c.money, c.price);
+        r->UseLevelCap = c.cardValue;
+        SEnhanceInfoWithConfig& e = card(r, ++enhanceId, c.cls, 1, c.level);
+        const_cast<config::skill::EnhanceConfig*>(e.config)->Levels.resize(4);
+        if (c.cls == 105) {
+            e.info.add_attacheffect()->set_sitelevel(2);
+            e.info.add_attacheffect()->set_sitelevel(3);
+        }
+        owned.push_back({c.id, c.count});
+    }
+    sync(owned);
+    open();
+    EXPECT_TRUE(bag->isCanQuickSell(6000110));
+    EXPECT_TRUE(bag->isCanQuickSell(6001110));
+    EXPECT_FALSE(bag->isCanQuickSell(6003110));
+    tap(bag->getRoot(), "Root/BtnBar/Btn_QuickSell");
+    auto* view = dynamic_cast<CBagQuikeSellView*>(child("CBagQuikeSellView"));
+    ASSERT_NE(view, nullptr);
+    std::vector<std::pair<int, int>> sold, rewards;
+    for (const Item& i : view->sellList()) sold.push_back({i.itemId, i.itemNum});
+    for (const Item& i : view->rewardList()) rewards.push_back({i.itemId, i.itemNum});
+    EXPECT_EQ(sold, (std::vector<std::pair<int, int>>{{6000110, 3}, {6001110, 1}, {6002110, 2}, {6004110, 1}}));
+    EXPECT_EQ(rewards, (std::vector<std::pair<int, int>>{{10110, 50}, {20110, 14}}));
+
+    tap(view->getRoot(), "Root/Wnd/Btn_Yes");
+    const auto batches = sent<pto::backpack::CSellBatch>();
+    ASSERT_EQ(batches.size(), 1u);
+    std::vector<std::pair<int, int>> sent;
+    for (const auto& i : batches[0].infos()) sent.push_back({static_cast<int>(i.itemid()), static_cast<int>(i.itemnum())});
+    EXPECT_EQ(sent, sold);
+    EXPECT_EQ(child("CBagQuikeSellView"), nullptr);
+}
+
+TEST_F(BagViewTest, QuickSellWithNothingSpentToastsAndOpensNothing) {
+    row(6000110, 1, 21);
+    sync({{6000110, 1}});
+    open();
+    tap(bag->getRoot(), "Root/BtnBar/Btn_QuickSell");
+    EXPECT_EQ(tipText(), "T1511");
+    EXPECT_EQ(child("CBagQuikeSellView"), nullptr);
+}
+
+TEST_F(BagViewTest, ARewardCellOpensTheCurrencysTooltip) {
+    row(10110, 1, 3);
+    row(6000110, 1, 21, 0, 2, 10);
+    auto* view = CBagQuikeSellView::create();
+    scene->addChild(view);
+    view->initView({Item(6000110, 2)});
+    ASSERT_EQ(view->rewardList().size(), 1u);
+    h.step();
+    auto* grid = view->getRoot()->getChildByPath("Root/Wnd/Reward");
+    engine::ui::TableView* table = nullptr;
+    for (engine::Node* c : grid->getChildren())
+        if (auto* t = dynamic_cast<engine::ui::TableView*>(c)) table = t;
+    ASSERT_NE(table, nullptr);
+    auto* select = table->cellAtIndex(0)->getChildByPath("Cell/Cell_1/Select");
+    ASSERT_NE(select, nullptr);
+    const engine::Size s = select->getContentSize();
+    h.tap(select->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"ItemDetail 10110"}));
+    EXPECT_NE(view->getChildByName("ItemDetail"), nullptr);
+}
+
+// --- the count dialog
+
+class BagUseDialog : public BagViewTest {
+protected:
+    CBagUseView* openDialog(bool useMode, int id, int count, CBagUseView::Callback cb = nullptr) {
+        auto* d = CBagUseView::create();
+        const Item item(id, count);
+        EXPECT_TRUE(d->initLayer(useMode, &item, std::move(cb)));
+        scene->addChild(d, 0, "BagUseView");
+        return d;
+    }
+};
+
+TEST_F(BagUseDialog, CountOneInSellModeGivesAGreyBar) {
+    row(6000110, 1, 40, 0, 2, 5);
+    CBagUseView* d = openDialog(false, 6000110, 1);
+    engine::Node* bar = d->getRoot();
+    EXPECT_EQ(textAt(bar, "Root/Wnd/SelectNum/Num"), "1");
+    for (const char* b : {"Root/Wnd/SelectNum/Btn_L", "Root/Wnd/SelectNum/Btn_R", "Root/Wnd/SelectNum/Btn_Max"})
+        EXPECT_FALSE(usable(bar, b)) << b;
+    EXPECT_EQ(textAt(bar, "Root/Wnd/Title"), "T1507");
+    EXPECT_TRUE(shownAt(bar, "Root/Wnd/Info/Scroll/Tips"));
+    EXPECT_EQ(textAt(bar, "Root/Wnd/Info/Scroll/Tips"), "D6000110");
+    EXPECT_FALSE(shownAt(bar, "Root/Wnd/Info/Price"));
+}
+
+TEST_F(BagUseDialog, ACardsSellPriceFollowsTheCount) {
+    row(6000110, 1, 21, 0, 2, 50);
+    CBagUseView* d = openDialog(false, 6000110, 5);
+    EXPECT_TRUE(shownAt(d->getRoot(), "Root/Wnd/Info/Price"));
+    EXPECT_FALSE(shownAt(d->getRoot(), "Root/Wnd/Info/Scroll/Tips"));
+    EXPECT_EQ(textAt(d->getRoot(), "Root/Wnd/Info/Price/Num"), "50");
+    tap(d->getRoot(), "Root/Wnd/SelectNum/Btn_R");
+    tap(d->getRoot(), "Root/Wnd/SelectNum/Btn_R");
+    EXPECT_EQ(textAt(d->getRoot(), "Root/Wnd/Info/Price/Num"), "150");
+    EXPECT_EQ(d->getCount(), 3);
+}
+
+TEST_F(BagUseDialog, TitlesBySubTypeAndMode) {
+    struct Case {
+        int sub;
+        bool use;
+        const char* title;
+    };
+    const Case cases[] = {{30, true, "T1507"}, {30, false, "T1507"}, {22, true, "T1504"}, {22, false, "T1504"},
+                          {21, true, "T1505"}, {21, false, "T1507"}, {40, true, "T1510"}, {40, false, "T1507"}};
+    int id = 6000110;
+    for (const Case& c : cases) {
+        row(id, 1, c.sub);
+        EXPECT_EQ(textAt(openDialog(c.use, id, 2)->getRoot(), "Root/Wnd/Title"), c.title) << c.sub << c.use;
+        id += 1000;
+    }
+}
+
+TEST_F(BagUseDialog, ConfirmSendsByModeAndPlaysOnlyForUse) {
+    ASSERT_TRUE(h.connect());
+    row(6000110, 1, 40);
+    CBagUseView* use = openDialog(true, 6000110, 4);
+    tap(use->getRoot(), "Root/Wnd/SelectNum/Btn_R");
+    tap(use->getRoot(), "Root/Wnd/Btn_Yes");
+    const auto uses = sent<pto::backpack::CUseItem>();
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0].info().itemid(), 6000110u);
+    EXPECT_EQ(uses[0].info().itemnum(), 2u);
+    EXPECT_EQ(sounds.played, (std::vector<int>{325}));
+    CBagUseView* sell = openDialog(false, 6000110, 4);
+    tap(sell->getRoot(), "Root/Wnd/Btn_Yes");
+    const auto sells = sent<pto::backpack::CSell>();
+    ASSERT_EQ(sells.size(), 1u);
+    EXPECT_EQ(sells[0].info().itemnum(), 1u);
+    EXPECT_EQ(sounds.played.size(), 1u);
+}
+
+TEST_F(BagUseDialog, ACallbackReplacesTheRequest) {
+    ASSERT_TRUE(h.connect());
+    row(6000110, 1, 40);
+    std::vector<std::pair<int, int>> got;
+    CBagUseView* d = openDialog(true, 6000110, 4, [&](int id, int n) { got.push_back({id, n}); });
+    tap(d->getRoot(), "Root/Wnd/Btn_Yes");
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{6000110, 1}}));
+    EXPECT_TRUE(sent<pto::backpack::CUseItem>().empty());
+    EXPECT_TRUE(sounds.played.empty());
+}
+
+TEST_F(BagUseDialog, OnlyItsOwnItemsChangeClosesItAfterTheToast) {
+    ItemManager::s_pItemManager.init();
+    row(6000110, 1, 40);
+    row(6001110, 1, 40);
+    sync({{6000110, 4}, {6001110, 1}});
+    CBagUseView* d = openDialog(false, 6000110, 4);
+    sync({{6001110, 2}});
+    h.step(0.05f);
+    EXPECT_EQ(tipText(), "");
+    EXPECT_NE(d->getParent(), nullptr);
+    d->retain();
+    sync({{6000110, 3}});
+    EXPECT_EQ(tipText(), "T40322");
+    EXPECT_NE(d->getParent(), nullptr) << "not before 0.01 s";
+    h.step(0.02f);
+    EXPECT_EQ(d->getParent(), nullptr);
+    d->release();
+}
+
+// --- refused sends
+
+TEST_F(BagViewTest, EachRefusedSendShowsTip3004AndNothingElse) {
+    row(5000110, 1, 40);
+    row(6000110, 1, 21, 0, 2, 10);
+    row(10110, 1, 3);
+    sync({{5000110, 1}, {6000110, 2}});
+    open();
+    // The direct use.
+    tap(bag->getRoot(), "Root/Info/Btn_Use");
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_TRUE(sounds.played.empty());
+    EXPECT_EQ(bag->getLastAction(), CBagView::Action_None);
+    clearTip();
+    sync({{6000110, 3}});
+    EXPECT_EQ(tipText(), "") << "no toast for a use that never went out";
+    // The dialog's confirm.
+    auto* d = CBagUseView::create();
+    const Item item(6000110, 3);
+    ASSERT_TRUE(d->initLayer(true, &item, nullptr));
+    scene->addChild(d);
+    tap(d->getRoot(), "Root/Wnd/Btn_Yes");
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_TRUE(sounds.played.empty());
+    // The batch: the dialog stays.
+    clearTip();
+    auto* q = CBagQuikeSellView::create();
+    scene->addChild(q);
+    q->initView({Item(6000110, 3)});
+    tap(q->getRoot(), "Root/Wnd/Btn_Yes");
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_NE(q->getParent(), nullptr);
+}
+
+TEST_F(BagViewTest, SellingMarksTheActionEvenWhenCancelled) {
+    row(5000110, 1, 30);
+    row(5001110, 1, 30);
+    sync({{5000110, 2}, {5001110, 2}});
+    open();
+    tap(bag->getRoot(), "Root/Info/Btn_Sell");
+    auto* d = dynamic_cast<CBagUseView*>(child("BagUseView"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isUseMode());
+    tap(d->getRoot(), "Root/Wnd/Btn_No");
+    EXPECT_EQ(child("BagUseView"), nullptr);
+    EXPECT_EQ(bag->getLastAction(), CBagView::Action_Sold);
+    sync({{5001110, 1}});
+    EXPECT_EQ(tipText(), "T40322");
+}
+
+TEST_F(BagViewTest, TheCloseButtonAndTheBackKeyClose) {
+    row(5000110, 1, 40);
+    sync({{5000110, 2}});
+    open();
+    tap(bag->getRoot(), "Root/Btn_Close");
+    EXPECT_FALSE(bagOpen());
+    scene->addChild(bag, 0, "BagView");
+    h.key(engine::KeyCode::Back);
+    EXPECT_FALSE(bagOpen());
+}
+
+}  // namespace
+}  // namespace bagviewtest

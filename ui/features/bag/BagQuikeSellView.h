@@ -1,0 +1,40 @@
+#pragma once
+
+// The backpack's quick sell: every spent experience card with its owned count, the currencies
+// selling them brings (summed per currency), and one sell request for them all. The lists are
+// copies made at opening; the dialog follows no events.
+
+#include <vector>
+
+#include "data/item/Item.h"
+#include "engine/ui/Widget.h"
+#include "ui/common/TableViewBaseView.h"
+
+class CBagQuikeSellView : public CTableViewBaseView {
+public:
+    static constexpr const char* kLayout = "Gui/02_Bag_QuickSell.csb";
+
+    static CBagQuikeSellView* create();
+
+    // Copies the candidates' ids and counts, then builds the lists and the two grids.
+    void initView(const std::vector<Item>& candidates);
+    void initUI(const std::string& layout);
+    void initData() override;
+    void setCell(engine::Node* cell, TableViewSign sign, long row, uint32_t index) override;
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
+                          engine::Touch* touch) override;
+    void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCancelButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    static bool stSortForItem(const Item& a, const Item& b);
+
+    const std::vector<Item>& sellList() const { return m_sellList; }
+    const std::vector<Item>& rewardList() const { return m_rewardList; }
+    engine::Node* getRoot() const { return m_pRoot; }
+
+private:
+    std::vector<Item> m_candidates;
+    std::vector<Item> m_sellList;
+    std::vector<Item> m_rewardList;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+// The backpack's count dialog: how many units of an owned item to use or to sell. It keeps
+// the item's id and reads the owned count only while opening, since the store deletes a
+// record whose count drops to 0.
+
+#include <functional>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+#include "ui/features/bag/ItemAddSubtractBar.h"
+
+class Item;
+
+class CBagUseView : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kLayout = "Gui/02_Bag_UseItem.csb";
+    static constexpr const char* kCloseKey = "closeView";
+    static constexpr float kCloseDelay = 0.01f;
+    static constexpr int kUseSound = 325;
+
+    using Callback = std::function<void(int itemId, int count)>;
+
+    static CBagUseView* create();
+    ~CBagUseView() override;
+
+    // False, with a log line, for a null item or a layout that does not load.
+    bool initLayer(bool useMode, const Item* item, Callback callback);
+    void refreshUI(bool useMode, int itemId);
+    void itemBarChangedCallback(int* value);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onExperienceCardChanged(const LogicEventArgs& args);
+    void closeView(float);
+
+    engine::Node* getRoot() const { return m_root; }
+    int getItemId() const { return m_itemId; }
+    int getCount() const { return m_count; }
+    bool isUseMode() const { return m_useMode; }
+
+private:
+    engine::Node* m_root = nullptr;
+    engine::Node* m_countContainer = nullptr;
+    int m_count = 1;
+    int m_itemId = 0;
+    bool m_useMode = true;
+    ItemAddSubtractBar<CBagUseView>::Holder m_bar;
+    Callback m_callback;
+};
