@@ -20,6 +20,7 @@
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
+#include "ui/features/petegg/PetEggAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -138,6 +139,7 @@ void installLinks() {
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
     growup::installGrowupWindows();
+    petegg::installPetEggWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
     installLobbyModeAnswer();
@@ -197,6 +199,7 @@ void uninstallLinks() {
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
     growup::uninstallGrowupWindows();
+    petegg::uninstallPetEggWindows();
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;

@@ -4,6 +4,8 @@
 #include "engine/base/Log.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "ui/features/petegg/PetEggView.h"
+#include "ui/features/petegg/ResultOfPetEggView.h"
 
 namespace app {
 
@@ -12,7 +14,7 @@ namespace {
 using PetSlot = ui::neighbours::Neighbour<ui::neighbours::PetCalls>;
 
 // The card store's pet gates, counts and red point, the egg store's free draw, last result,
-// shortage mark and plans; the pet windows extend this class.
+// shortage mark and plans, the egg windows' refreshes; the pet windows extend this class.
 class PetAnswer : public ui::neighbours::PetCalls {
 public:
     bool petFightCanOpen() override { return store().petFightCanOpen(); }
@@ -42,6 +44,12 @@ public:
         const auto& plans = PetEggSystemDataManager::Instance()->plans;
         auto it = plans.find(openType);
         return it != plans.end() ? &it->second : nullptr;
+    }
+    void updatePetEggData(engine::Node* machine) override {
+        if (auto* view = dynamic_cast<PetEggView*>(machine)) view->updatePetEggData();
+    }
+    void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) override {
+        if (auto* view = dynamic_cast<ResultOfPetEggView*>(result)) view->updateLayer(notice, flag);
     }
 
 private:
