@@ -11,6 +11,7 @@
 #include "backpack/backpack.pb.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/ui/Widget.h"
 
 namespace engine::ui {
 class LoadingBar;
