@@ -6,6 +6,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Widget.h"
 
 namespace petegg {
 
@@ -32,6 +33,10 @@ int64_t nextFreeTime(int openType) {
         return std::numeric_limits<int64_t>::max();
     }
     return static_cast<int64_t>(plan(openType).lastfreeopentime()) + static_cast<int64_t>(*interval);
+}
+
+void bindClick(engine::Node* n, std::function<void(engine::Ref*)> fn) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addClickEventListener(std::move(fn));
 }
 
 }  // namespace petegg

@@ -1,11 +1,17 @@
 #pragma once
 
-// The draw rules both egg windows share: what a draw costs and whether a machine's single draw
-// is free now. Plans the server never sent read as empty (cost 0, last free time 0).
+// What both egg windows share: what a draw costs, whether a machine's single draw is free now,
+// and how their buttons take clicks. Plans the server never sent read as empty (cost 0, last free time 0).
 
 #include <cstdint>
+#include <functional>
 
 #include "shop/shop.pb.h"
+
+namespace engine {
+class Node;
+class Ref;
+}  // namespace engine
 
 namespace petegg {
 
@@ -25,5 +31,8 @@ int64_t nowSeconds();
 int64_t nextFreeTime(int openType);
 // Strictly past the next free time.
 inline bool isFree(int openType, int64_t now) { return nextFreeTime(openType) < now; }
+
+// A click handler on a widget; nothing for a null node or one that is no widget.
+void bindClick(engine::Node* n, std::function<void(engine::Ref*)> fn);
 
 }  // namespace petegg

@@ -53,10 +53,6 @@ engine::SkeletonAnimation* makeMachineSpine() {
     return engine::SkeletonAnimation::createWithJsonFile(PetEggView::kSpineJson, PetEggView::kSpineAtlas, 1.f);
 }
 
-void eggBindClick(engine::Node* n, std::function<void(engine::Ref*)> fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addClickEventListener(std::move(fn));
-}
-
 std::string rateText(int32_t percent) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", static_cast<float>(percent) / 100.0);
@@ -106,7 +102,7 @@ void PetEggView::bindClick(const std::string& path, int tag, void (PetEggView::*
     engine::Node* n = nodes::child(rootNode, path);
     if (n == nullptr) return;
     if (tag >= 0) n->setTag(tag);
-    eggBindClick(n, [this, handler](engine::Ref* s) { (this->*handler)(s); });
+    petegg::bindClick(n, [this, handler](engine::Ref* s) { (this->*handler)(s); });
 }
 
 bool PetEggView::init() {
@@ -141,7 +137,7 @@ bool PetEggView::init() {
 
     m_aniMask = rootNode->getChildByName("Ani_Mask");
     nodes::show(m_aniMask, false);
-    eggBindClick(m_aniMask, [this](engine::Ref*) {
+    petegg::bindClick(m_aniMask, [this](engine::Ref*) {
         if (m_aniMask != nullptr) m_aniMask->removeChildByName("ani", true);
         finishAnimation();
     });
@@ -327,7 +323,7 @@ void PetEggView::showNoviceGuidance() {
     for (int page = 1; page <= 2; ++page) {
         engine::Node* p = nodes::child(root, "EggIntroduce_" + std::to_string(page));
         nodes::show(p, page == s + 1);
-        eggBindClick(nodes::child(p, "Click"), [this](engine::Ref*) { onGuideClick(); });
+        petegg::bindClick(nodes::child(p, "Click"), [this](engine::Ref*) { onGuideClick(); });
     }
 }
 
@@ -386,8 +382,8 @@ void PetEggView::initChest() {
         c.reachedThreshold = nodes::child(rootNode, "Root/Reward/Jd_" + k + "/Finish/Tips_Finish");
         for (engine::Node* b : {c.check, c.claim})
             if (b != nullptr) b->setTag(n - 1);
-        eggBindClick(c.check, [this](engine::Ref* s) { onClickCheckRewardButton(s); });
-        eggBindClick(c.claim, [this](engine::Ref* s) { onClickOpenChestButton(s); });
+        petegg::bindClick(c.check, [this](engine::Ref* s) { onClickCheckRewardButton(s); });
+        petegg::bindClick(c.claim, [this](engine::Ref* s) { onClickOpenChestButton(s); });
     }
     m_itemTips = nodes::child(rootNode, "Root/Reward/ItemTips");
     nodes::show(m_itemTips, false);
@@ -485,14 +481,14 @@ void PetEggView::initRuleTip() {
     engine::Node* tips = nodes::child(button, "Tips");
     if (tips == nullptr) return;
     tips->setVisible(false);
-    eggBindClick(button, [tips](engine::Ref*) {
+    petegg::bindClick(button, [tips](engine::Ref*) {
         tips->setVisible(true);
         if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
             tips->runAction(t);
             t->play("Tips", false);
         }
     });
-    eggBindClick(tips->getChildByName("Space"), [tips](engine::Ref*) { tips->setVisible(false); });
+    petegg::bindClick(tips->getChildByName("Space"), [tips](engine::Ref*) { tips->setVisible(false); });
     const auto one = rates(petegg::kMachineOneTen, {3, 4, 5, 6});
     const auto two = rates(petegg::kMachineTwoTen, {4, 5, 6});
     nodes::setTextAt(tips, "ScrollView/Text",
@@ -513,7 +509,7 @@ void PetEggView::showLotteryDetails(engine::Ref* sender) {
     nodes::showAt(popup, "Root/Wnd/Page/Page_1", t == petegg::kMachineOneTen);
     nodes::showAt(popup, "Root/Wnd/Page/Page_2", t == petegg::kMachineTwoTen);
     engine::Node* page = nodes::child(popup, t == petegg::kMachineOneTen ? "Root/Wnd/Page/Page_1" : "Root/Wnd/Page/Page_2");
-    eggBindClick(nodes::child(popup, "Root/Wnd/Btn_Close"), [popup](engine::Ref*) {
+    petegg::bindClick(nodes::child(popup, "Root/Wnd/Btn_Close"), [popup](engine::Ref*) {
         popup->scheduleOnce([popup](float) { popup->removeFromParent(); }, 0.f, "close");
     });
     auto* list = nodes::childAs<engine::ui::ListView>(page, "ItemWnd/List");
@@ -555,7 +551,7 @@ void PetEggView::showLuckyStarDetails(engine::Ref*) {
     }
     removeChildByName(kGetListName, true);
     addChild(popup, 20, kGetListName);
-    eggBindClick(nodes::child(popup, "Root/Btn_Close"), [popup](engine::Ref*) {
+    petegg::bindClick(nodes::child(popup, "Root/Btn_Close"), [popup](engine::Ref*) {
         popup->scheduleOnce([popup](float) { popup->removeFromParent(); }, 0.f, "close");
     });
     auto* list = nodes::childAs<engine::ui::ListView>(popup, "Root/List");

@@ -42,10 +42,6 @@ const BaseItemConfig* shownItemRow(int id) { return idEndsWith(id, 110) ? TableC
 
 int convMoneyType(int id) { return static_cast<int>(ItemManager::getMoneyTypeById(id)); }
 
-void resultBindClick(engine::Node* n, std::function<void(engine::Ref*)> fn) {
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->addClickEventListener(std::move(fn));
-}
-
 int noticeInt(uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MAX)); }
 
 }  // namespace
@@ -61,8 +57,8 @@ bool ResultOfPetEggView::init() {
         return true;
     }
     addChild(rootNode, 0, kClassName);
-    resultBindClick(nodes::child(rootNode, "Root/Btn/Btn_1"), [this](engine::Ref* s) { onClickButtonBack(s); });
-    resultBindClick(nodes::child(rootNode, "Root/Space"), [this](engine::Ref* s) { onClickButtonBack(s); });
+    petegg::bindClick(nodes::child(rootNode, "Root/Btn/Btn_1"), [this](engine::Ref* s) { onClickButtonBack(s); });
+    petegg::bindClick(nodes::child(rootNode, "Root/Space"), [this](engine::Ref* s) { onClickButtonBack(s); });
     initItems();
     scheduleUpdate();
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kBirthLayout)) {
@@ -94,7 +90,7 @@ void ResultOfPetEggView::initLotteryBtns() {
         engine::Node* b = nodes::child(rootNode, path);
         if (b == nullptr) continue;
         b->setTag(tag);
-        resultBindClick(b, [this](engine::Ref* s) { onClickLotteryDraw(s); });
+        petegg::bindClick(b, [this](engine::Ref* s) { onClickLotteryDraw(s); });
     }
     nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_1", [this](engine::Ref* s, Phase t) { onClickContinueButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_2", [this](engine::Ref* s, Phase t) { onClickSweepButton(s, t); });
