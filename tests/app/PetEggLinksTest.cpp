@@ -20,6 +20,7 @@
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/UserDefault.h"
+#include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
@@ -386,7 +387,15 @@ TEST_F(PetEggLinks, TheAnimationPlaysByOpenTypeAndFiresTheResultOnce) {
         if (c.skip) {
             tap(view->getRoot(), "Ani_Mask");
         } else {
-            h.frames(60, 0.05f);
+            // The hit event half a second in restarts the mask's particle.
+            auto* particle = dynamic_cast<engine::ParticleSystem*>(mask->getChildByName("Particle"));
+            ASSERT_NE(particle, nullptr);
+            particle->stopSystem();
+            h.frames(8, 0.05f);
+            EXPECT_FALSE(particle->isActive());
+            h.frames(4, 0.05f);
+            EXPECT_TRUE(particle->isActive());
+            h.frames(48, 0.05f);
         }
         h.frames(3);
         EXPECT_FALSE(mask->isVisible());
