@@ -24,6 +24,7 @@
 #include "ui/features/bag/BagAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/store/StoreScreensAnswer.h"
+#include "ui/features/petegg/PetEggAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -144,6 +145,7 @@ void installLinks() {
     bagwindows::installBagWindows();
     growup::installGrowupWindows();
     storescreens::installStoreScreens();
+    petegg::installPetEggWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
     installLobbyModeAnswer();
@@ -207,6 +209,7 @@ void uninstallLinks() {
     bagwindows::uninstallBagWindows();
     growup::uninstallGrowupWindows();
     storescreens::uninstallStoreScreens();
+    petegg::uninstallPetEggWindows();
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;

@@ -5,6 +5,8 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/neighbours/PetCalls.h"
+#include "ui/features/petegg/PetEggView.h"
+#include "ui/features/petegg/ResultOfPetEggView.h"
 
 namespace app {
 
@@ -13,7 +15,7 @@ namespace {
 using PetSlot = ui::neighbours::Neighbour<ui::neighbours::PetCalls>;
 
 // The card store's pet gates, counts and red point, the egg store's free draw, last result,
-// shortage mark and plans; the pet windows extend this class.
+// shortage mark and plans, the egg windows' refreshes; the pet windows extend this class.
 class PetAnswer : public ui::neighbours::PetCalls {
 public:
     bool petFightCanOpen() override { return store().petFightCanOpen(); }
@@ -46,6 +48,12 @@ public:
     }
     void openEnhancePanel(int page, int a, int b, int cardId) override {
         EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), a, b, cardId);
+    }
+    void updatePetEggData(engine::Node* machine) override {
+        if (auto* view = dynamic_cast<PetEggView*>(machine)) view->updatePetEggData();
+    }
+    void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) override {
+        if (auto* view = dynamic_cast<ResultOfPetEggView*>(result)) view->updateLayer(notice, flag);
     }
 
 private:

@@ -42,6 +42,10 @@ engine::Node* LobbyJumpAnswer::lobbyChild(const std::string& name) {
     return lobby != nullptr ? lobby->getChildByName(name) : nullptr;
 }
 
+void LobbyJumpAnswer::playRechargeGiftAnimation() {
+    if (MainScene* lobby = jumpAnswerLobby()) lobby->playRechargeGiftAnimation();
+}
+
 void installLobbyJumpAnswer() { Slot::install(&g_lobbyJumpAnswer); }
 
 void uninstallLobbyJumpAnswer() { Slot::remove(&g_lobbyJumpAnswer); }

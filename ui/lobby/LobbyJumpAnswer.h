@@ -19,6 +19,7 @@ public:
                      bool openPrize) override;
     bool lobbyRunning() override;
     engine::Node* lobbyChild(const std::string& name) override;
+    void playRechargeGiftAnimation() override;
 };
 
 void installLobbyJumpAnswer();

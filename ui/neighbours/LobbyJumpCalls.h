@@ -32,6 +32,8 @@ public:
     // Whether a lobby runs, and its direct child of that name (null without one).
     virtual bool lobbyRunning() { SEAM_DEFAULT(); return false; }
     virtual engine::Node* lobbyChild(const std::string& name) { SEAM_DEFAULT(); return nullptr; }
+    // MainScene::playRechargeGiftAnimation, after a window over the lobby closes.
+    virtual void playRechargeGiftAnimation() { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -1,0 +1,158 @@
+// A pet egg visit in the real lobby with the real egg windows: the egg button asks for the data,
+// the answer opens the machine, a free single draw and a ten draw go out, each result plays the
+// machine animation and opens the result window, the pages turn and close, and a reached chest
+// is claimed. The egg store handles the server's frames on the loopback connection.
+
+#include "app/Answers.h"
+#include "config/common/CommonRecords.h"
+#include "config/shop/ShopRecords.h"
+#include "data/item/ItemManager.h"
+#include "data/petegg/PetEggSystemDataManager.h"
+#include "shop/shop.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "ui/features/petegg/PetEggAnswer.h"
+#include "ui/features/petegg/PetEggView.h"
+#include "ui/features/petegg/ResultOfPetEggView.h"
+
+namespace lobbytest {
+namespace {
+
+constexpr int kCurrency = 1910110;
+constexpr int kSword = 6000110;
+constexpr int kShield = 6001110;
+
+class PetEggVisitTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        for (int id : {PetEggSystemDataManager::kPlanOneIntervalSetting, PetEggSystemDataManager::kPlanThreeIntervalSetting}) {
+            auto* r = new config::common::SvrGameConfig();
+            r->Id = id;
+            r->Value = "3600";
+            zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), r);
+        }
+        auto* chest = new config::shop::EggSysBoxRewardConfig();
+        chest->Id = 300;
+        chest->EggSystem = 2;
+        chest->OpenCount = 10;
+        zeph::xconf::TableConfigs::registerConf(config::shop::EggSysBoxRewardConfig::runtime_typeid(), chest);
+        for (int id : {kSword, kShield}) {
+            auto* item = new config::item::BaseItemConfig();
+            item->Id = id;
+            zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), item);
+        }
+        app::installPetAnswer();
+        petegg::installPetEggWindows();
+        PetEggSystemDataManager::Instance()->init();
+    }
+    void TearDown() override {
+        PetEggSystemDataManager::Instance()->deInit();
+        PetEggSystemDataManager::Instance()->clear();
+        petegg::uninstallPetEggWindows();
+        app::uninstallPetAnswer();
+        ItemManager::s_pItemManager.m_items.clear();
+        LobbyTest::TearDown();
+    }
+    template <class M>
+    void serverSends(int id, const M& m) {
+        ASSERT_TRUE(h->deliver(id, m));
+        h->frames(2);
+    }
+    static pto::shop::SOpenEggResult result(int type, bool converted) {
+        pto::shop::SOpenEggResult r;
+        r.set_opentype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(type));
+        auto* notice = r.mutable_notice();
+        notice->set_opttype(1);
+        auto* shown = r.add_showitem();
+        shown->set_itemid(kSword);
+        shown->set_itemnums(1);
+        if (converted) {
+            auto* c = notice->add_convitemlist();
+            c->mutable_srcitem()->set_itemid(kSword);
+            c->mutable_srcitem()->set_itemnums(1);
+            auto* d = c->add_desitemlist();
+            d->set_itemid(kShield);
+            d->set_itemnums(2);
+        }
+        return r;
+    }
+    // The machine's animation runs out and the lobby opens the result.
+    ResultOfPetEggView* resultAfterAnimation(MainScene* s) {
+        auto* machine = dynamic_cast<PetEggView*>(s->getChildByName("PetEggView"));
+        EXPECT_NE(machine, nullptr);
+        if (machine == nullptr) return nullptr;
+        EXPECT_TRUE(machine->getRoot()->getChildByName("Ani_Mask")->isVisible());
+        h->frames(60, 0.05f);
+        return dynamic_cast<ResultOfPetEggView*>(s->getChildByName("ResultOfPetEggView"));
+    }
+};
+
+TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->onClickBtnPetEgg(nullptr);
+    ASSERT_TRUE(h->waitForSent(4020));
+
+    pto::shop::SEggSystemData data;
+    data.set_eggplanid(9);
+    data.set_autosyncdata(false);
+    for (int type : {1, 2, 3, 4}) {
+        auto* p = data.add_eggsysplan();
+        p->set_plantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(type));
+        p->set_consumeitemid(kCurrency);
+        p->set_consumeitemnums(type % 2 == 0 ? 100 : 10);
+        if (type == 3) p->set_lastfreeopentime(static_cast<int32_t>(h->serverSeconds.load()));
+        if (type == 4) p->set_recopentimes(1);
+    }
+    serverSends(4021, data);
+    auto* machine = dynamic_cast<PetEggView*>(s->getChildByName("PetEggView"));
+    ASSERT_NE(machine, nullptr);
+    engine::Node* root = machine->getRoot();
+    EXPECT_TRUE(root->getChildByPath("Root/Wnd_1/Tips_2")->isVisible());
+
+    // The free single draw of machine 1, with no currency at all.
+    press(root->getChildByPath("Root/Wnd_1/Btn_One"));
+    ASSERT_TRUE(h->waitForSent(4022, 1));
+    serverSends(4023, result(1, false));
+    ResultOfPetEggView* shown = resultAfterAnimation(s);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->page(), 1);
+    EXPECT_TRUE(shown->cells()[0]->isVisible());
+    press(shown->getRoot()->getChildByPath("Root/Btn/Btn_1"));
+    h->frames(2);
+    EXPECT_EQ(s->getChildByName("ResultOfPetEggView"), nullptr);
+
+    // A paid ten draw once the guard is down.
+    ItemManager::s_pItemManager.m_items[kCurrency] = std::make_unique<Item>(kCurrency, 100);
+    h->step(1.0f);
+    press(root->getChildByPath("Root/Wnd_1/Btn_Ten"));
+    ASSERT_TRUE(h->waitForSent(4022, 2));
+    auto draws = h->sentOf<pto::shop::COpenEgg>(4022);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].opentype(), pto::shop::EGGSYS_OPEN_TYPE_1);
+    EXPECT_EQ(draws[1].opentype(), pto::shop::EGGSYS_OPEN_TYPE_2);
+    EXPECT_EQ(draws[1].eggplanid(), 9);
+    serverSends(4023, result(2, true));
+    shown = resultAfterAnimation(s);
+    ASSERT_NE(shown, nullptr);
+    press(shown->getRoot()->getChildByPath("Root/Btn/Btn_1"));
+    h->frames(2);
+    EXPECT_EQ(shown->page(), 2);
+    EXPECT_EQ(shown->cells()[0]->getName(), std::to_string(kShield));
+    press(shown->getRoot()->getChildByPath("Root/Btn/Btn_1"));
+    h->frames(2);
+    EXPECT_EQ(s->getChildByName("ResultOfPetEggView"), nullptr);
+
+    // One ten draw recorded reaches the first chest.
+    EXPECT_EQ(machine->reachedChest(), 0);
+    press(root->getChildByPath("Root/Reward/Reward_1"));
+    ASSERT_TRUE(h->waitForSent(4025));
+    auto boxes = h->sentOf<pto::shop::COpenEggBox>(4025);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].eggboxid(), 300);
+    EXPECT_TRUE(tips().empty());
+}
+
+}  // namespace
+}  // namespace lobbytest

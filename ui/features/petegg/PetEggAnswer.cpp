@@ -1,0 +1,20 @@
+#include "ui/features/petegg/PetEggAnswer.h"
+
+#include "ui/features/petegg/PetEggView.h"
+#include "ui/features/petegg/ResultOfPetEggView.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+
+namespace petegg {
+
+void installPetEggWindows() {
+    ui::neighbours::WindowMakers::install(PetEggView::kClassName, []() -> engine::Node* { return PetEggView::create(); });
+    ui::neighbours::WindowMakers::install(ResultOfPetEggView::kClassName,
+                                          []() -> engine::Node* { return ResultOfPetEggView::create(); });
+}
+
+void uninstallPetEggWindows() {
+    ui::neighbours::WindowMakers::remove(PetEggView::kClassName);
+    ui::neighbours::WindowMakers::remove(ResultOfPetEggView::kClassName);
+}
+
+}  // namespace petegg

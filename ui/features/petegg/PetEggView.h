@@ -1,0 +1,120 @@
+#pragma once
+
+// The pet egg machine window of the lobby: two machines, each with a single and a ten draw
+// paid in a currency item and a free single draw on a server-set interval; the draw guard and
+// the purchase fallback, the machine animation before the result window, the novice guide and
+// the first-time panel; and its side panels: machine 2's three progress chests, the drop-rate
+// tip, the reward lists and the lucky-star strip with its details.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "events/LogicEventSet.h"
+
+namespace config::shop {
+struct EggSysBoxRewardConfig;
+}
+namespace engine {
+class SkeletonAnimation;
+}
+class CoinBar;
+
+class PetEggView : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "PetEggView";
+    static constexpr const char* kLayout = "Gui/WeaponIsland_PetEgg.csb";
+    static constexpr const char* kGuideLayout = "Gui/WeaponIsland_Guide.csb";
+    static constexpr const char* kShowWndLayout = "Gui/WeaponIsland_ShowWnd.csb";
+    static constexpr const char* kGetListLayout = "Gui/WeaponIsland_GetList.csb";
+    static constexpr const char* kSpineJson = "Spine/niudan.json";
+    static constexpr const char* kSpineAtlas = "Spine/niudan.atlas";
+    static constexpr const char* kShownSetting = "PETEGG_SHOW_TIMES";
+    static constexpr const char* kGuideName = "PetEggGuide";
+    static constexpr const char* kShowWndName = "PetEggShowWnd";
+    static constexpr const char* kGetListName = "PetEggGetList";
+    static constexpr int kCurrencyOne = 1910110;
+    static constexpr int kCurrencyTwo = 1920110;
+    static constexpr int kBarTypeOne = 10;
+    static constexpr int kBarTypeTwo = 11;
+    static constexpr int kTextLucky = 96003;
+    static constexpr int kTextFirstTime = 96004;
+    static constexpr int kTextRates = 93513;
+    static constexpr int kTextRefusedSend = 3004;
+    static constexpr int kSoundOpen = 470;
+    static constexpr int kIslandJump = 30000;
+    static constexpr int kChestBoxType = 2;
+    static constexpr int kChests = 3;
+    static constexpr int kLuckyStarsSetting = 7500240;
+    static constexpr float kDrawGuard = 1.0f;
+
+    static PetEggView* create();
+    PetEggView() = default;
+    ~PetEggView() override;
+    const char* getKind() const override { return kClassName; }
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    void updatePetEggData();
+    void initEggSysPlan(float dt = 0.f);
+    void onClickLotteryDraw(engine::Ref* sender);
+    bool onPlayOpenEggAni(const LogicEventArgs& args);
+    void onClickBtnClose(engine::Ref* sender);
+    void showNoviceGuidance();
+    void showFirstTimePanel();
+    void _showFisrtPanel();
+    void refreshDoubelReward();
+
+    void initChest();
+    void updateChest();
+    void onClickCheckRewardButton(engine::Ref* sender);
+    void onClickOpenChestButton(engine::Ref* sender);
+    void onClickItemTipsCloseButton(engine::Ref* sender);
+    void initRuleTip();
+    void showLotteryDetails(engine::Ref* sender);
+    bool showLuckyStar(const LogicEventArgs& args);
+    void showLuckyStarDetails(engine::Ref* sender);
+
+    engine::Node* getRoot() const { return rootNode; }
+    bool canLottery() const { return m_canLottery; }
+    CoinBar* coinBar() const { return m_coinBar; }
+    int chestProgress() const { return m_progress; }
+    int reachedChest() const { return m_reached; }
+    float chestBarPercent() const { return m_barPercent; }
+
+private:
+    struct ChestWidgets {
+        engine::Node* check = nullptr;
+        engine::Node* claim = nullptr;
+        engine::Node* opened = nullptr;
+        engine::Node* effect = nullptr;
+        engine::Node* reached = nullptr;
+        engine::Node* threshold = nullptr;
+        engine::Node* reachedThreshold = nullptr;
+    };
+
+    void bindClick(const std::string& path, int tag, void (PetEggView::*handler)(engine::Ref*));
+    void onGuideClick();
+    void finishAnimation();
+    bool sendDraw(int openType);
+    const config::shop::EggSysBoxRewardConfig* chestRow(engine::Ref* sender) const;
+
+    engine::Node* rootNode = nullptr;
+    engine::Node* m_aniMask = nullptr;
+    engine::SkeletonAnimation* m_machineSpine1 = nullptr;
+    engine::SkeletonAnimation* m_machineSpine2 = nullptr;
+    CoinBar* m_coinBar = nullptr;
+    bool m_canLottery = true;
+    bool m_resultFired = false;
+
+    std::array<ChestWidgets, kChests> m_chests{};
+    engine::Node* m_itemTips = nullptr;
+    std::vector<const config::shop::EggSysBoxRewardConfig*> m_chestRows;
+    std::array<bool, kChests> m_chestOpened{};
+    int m_progress = 0;
+    int m_reached = -1;
+    float m_barPercent = 0.f;
+};

@@ -1,0 +1,363 @@
+#include "ui/features/petegg/ResultOfPetEggView.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/petegg/PetEggSystemDataManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/media/Particles.h"
+#include "engine/media/Skeleton.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/petegg/PetEggCost.h"
+#include "ui/features/petegg/PetEggView.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/store/ItemCells.h"
+
+namespace {
+
+using config::item::BaseItemConfig;
+using zeph::xconf::TableConfigs;
+using Phase = engine::ui::TouchEventType;
+
+constexpr int kEggPieceType = 3;
+
+bool idEndsWith(int id, int suffix) { return id > 0 && id % 1000 == suffix; }
+
+const BaseItemConfig* shownItemRow(int id) { return idEndsWith(id, 110) ? TableConfigs::get<BaseItemConfig>(id) : nullptr; }
+
+int convMoneyType(int id) { return static_cast<int>(ItemManager::getMoneyTypeById(id)); }
+
+int noticeInt(uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MAX)); }
+
+}  // namespace
+
+ResultOfPetEggView* ResultOfPetEggView::create() { return engine::createObject<ResultOfPetEggView>(); }
+
+bool ResultOfPetEggView::init() {
+    if (!engine::Layer::init()) return false;
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    ui::common::addBackKeyListener(this, [this] { onClickButtonBack(nullptr); });
+    if (rootNode == nullptr) {
+        engine::log("ResultOfPetEggView: %s is missing", kLayout);
+        return true;
+    }
+    addChild(rootNode, 0, kClassName);
+    petegg::bindClick(nodes::child(rootNode, "Root/Btn/Btn_1"), [this](engine::Ref* s) { onClickButtonBack(s); });
+    petegg::bindClick(nodes::child(rootNode, "Root/Space"), [this](engine::Ref* s) { onClickButtonBack(s); });
+    initItems();
+    scheduleUpdate();
+    if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kBirthLayout)) {
+        rootNode->runAction(t);
+        t->play("Birth", false);
+    }
+    initLotteryBtns();
+    return true;
+}
+
+void ResultOfPetEggView::collectCells() {
+    if (m_cellsCollected) return;
+    m_cellsCollected = true;
+    for (int i = 1; i <= kCells; ++i)
+        if (engine::Node* c = nodes::child(rootNode, "Root/Wnd/Cell/Cell_" + std::to_string(i))) m_cells.push_back(c);
+}
+
+void ResultOfPetEggView::initItems() {
+    collectCells();
+    for (engine::Node* c : m_cells) c->setVisible(false);
+    m_cellCount = 0;
+    m_barAnims.clear();
+}
+
+void ResultOfPetEggView::initLotteryBtns() {
+    const std::pair<const char*, int> draws[] = {
+        {"Root/Btn/Btn_2", 1}, {"Root/Btn/Btn_3", 2}, {"Root/Btn/Btn_4", 3}, {"Root/Btn/Btn_5", 4}};
+    for (const auto& [path, tag] : draws) {
+        engine::Node* b = nodes::child(rootNode, path);
+        if (b == nullptr) continue;
+        b->setTag(tag);
+        petegg::bindClick(b, [this](engine::Ref* s) { onClickLotteryDraw(s); });
+    }
+    nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_1", [this](engine::Ref* s, Phase t) { onClickContinueButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_2", [this](engine::Ref* s, Phase t) { onClickSweepButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_3", [this](engine::Ref* s, Phase t) { onClickSweepButton5(s, t); });
+
+    const int w = PetEggSystemDataManager::Instance()->lastOpenType;
+    const int64_t now = petegg::nowSeconds();
+    auto cost = [](int type) { return std::to_string(petegg::drawCost(type)); };
+    if (w == 1 || w == 2) {
+        const int64_t next1 = petegg::nextFreeTime(petegg::kMachineOneSingle);
+        for (const char* p : {"Root/Btn/Btn_2", "Root/Btn/Btn_3", "Root/Cost/Cost_2"}) nodes::showAt(rootNode, p, true);
+        nodes::showAt(rootNode, "Root/Cost/Cost_1", now < next1);
+        nodes::setTextAt(rootNode, "Root/Cost/Cost_1/Num", cost(1));
+        nodes::showAt(rootNode, "Root/Cost/Tips_1", now > next1);
+        nodes::setTextAt(rootNode, "Root/Cost/Cost_2/Num", cost(2));
+        for (const char* p : {"Root/Btn/Btn_4", "Root/Btn/Btn_5", "Root/Cost/Tips_2", "Root/Cost/Cost_3", "Root/Cost/Cost_4"})
+            nodes::showAt(rootNode, p, false);
+    } else if (w == 3 || w == 4) {
+        const int64_t next3 = petegg::nextFreeTime(petegg::kMachineTwoSingle);
+        for (const char* p : {"Root/Btn/Btn_2", "Root/Btn/Btn_3", "Root/Cost/Tips_1", "Root/Cost/Cost_1", "Root/Cost/Cost_2"})
+            nodes::showAt(rootNode, p, false);
+        for (const char* p : {"Root/Btn/Btn_4", "Root/Btn/Btn_5", "Root/Cost/Cost_4"}) nodes::showAt(rootNode, p, true);
+        nodes::showAt(rootNode, "Root/Cost/Cost_3", now < next3);
+        nodes::setTextAt(rootNode, "Root/Cost/Cost_3/Num", cost(3));
+        nodes::showAt(rootNode, "Root/Cost/Tips_2", now > next3);
+        nodes::setTextAt(rootNode, "Root/Cost/Cost_4/Num", cost(4));
+    }
+}
+
+void ResultOfPetEggView::showButton() {
+    nodes::showAt(rootNode, "Root/Btn", !m_fromSweep);
+    nodes::showAt(rootNode, "Root/Cost", !m_fromSweep);
+    nodes::showAt(rootNode, "Root/Btn_2", m_fromSweep);
+    nodes::showAt(rootNode, "Root/Cost_2", m_fromSweep);
+}
+
+void ResultOfPetEggView::updateLayer(const pto::backpack::SOptItemNotice* notice, bool fromSweep) {
+    m_fromSweep = fromSweep;
+    if (fromSweep) m_page = 2;
+    showButton();
+    if (notice != nullptr) {
+        const int firstNew = static_cast<int>(m_convItems.size());
+        m_convItems.insert(m_convItems.end(), notice->convitemlist().begin(), notice->convitemlist().end());
+        // Only what this notice brought: a repeated page must not open the shows again.
+        openPetShows(firstNew);
+    }
+    if (m_page == 2) {
+        nodes::setTextAt(rootNode, "Root/_Title/_Tag", nodes::text(kTextConversions));
+        for (const auto& c : m_convItems) transferConvItem(c);
+        playConvMoneyAnim();
+        data::StoreSlots::sceneManager().playSoundEffect(kSoundConversions);
+    } else if (m_page == 1) {
+        for (const auto& shown : PetEggSystemDataManager::Instance()->openShowItems)
+            addItem(shown.itemid(), shown.itemnums(), 0, 0);
+        data::StoreSlots::sceneManager().playSoundEffect(kSoundItems);
+    } else {
+        initItems();
+    }
+}
+
+void ResultOfPetEggView::openPetShows(int firstNew) {
+    int opened = 0;
+    bool capped = false;
+    for (size_t i = static_cast<size_t>(firstNew); i < m_convItems.size(); ++i) {
+        const auto& c = m_convItems[i];
+        if (!c.has_srcitem()) continue;
+        const BaseItemConfig* row = TableConfigs::get<BaseItemConfig>(noticeInt(c.srcitem().itemid()));
+        if (row == nullptr || row->Enhance == nullptr || row->Classification[4] != kShowGrade) continue;
+        const uint32_t units = c.srcitem().itemnums();
+        for (uint32_t u = 0; u < units; ++u) {
+            if (opened >= kMaxPetShowsPerNotice) {
+                capped = true;
+                break;
+            }
+            CEnhanceMgr::Instance()->convItemShowEnhanceGet(row->Enhance->Id, true);
+            ++opened;
+        }
+    }
+    if (capped) engine::log("ResultOfPetEggView: more than %d pet shows in one notice; the rest are dropped",
+                            kMaxPetShowsPerNotice);
+    if (opened > 0) data::StoreSlots::sceneManager().playSoundEffect(kSoundPetCard);
+}
+
+void ResultOfPetEggView::addItem(int srcId, int srcCount, int desId, int desCount) {
+    collectCells();
+    if (m_cellCount >= static_cast<int>(m_cells.size())) {
+        engine::log("ResultOfPetEggView: no cell left for item %d; it is not shown", desId > 0 ? desId : srcId);
+        return;
+    }
+    engine::Node* cell = m_cells[m_cellCount++];
+    cell->setVisible(true);
+    engine::Node* name = cell->getChildByName("Name");
+    engine::Node* bar = cell->getChildByName("BarPuzzle");
+    nodes::show(cell->getChildByName("CastToCoin"), false);
+    const int t = desId > 0 ? convMoneyType(desId) : 0;
+    const bool showDes = desId > 0 && t == 0;
+    const int id = showDes ? desId : srcId;
+    const int count = showDes ? desCount : srcCount;
+    const int amount = t != 0 ? desCount : 0;
+    const int shownCount = count == INT32_MIN ? INT32_MAX : std::abs(count);
+    engine::Node* item = cell->getChildByName("Item");
+
+    if (const BaseItemConfig* row = shownItemRow(id)) {
+        storeview::setItemNodeView(ItemManager::s_pItemManager, item, id, shownCount, true, false, false);
+        nodes::setText(name, row->Name);
+        const bool pieces = row->Classification[0] == kEggPieceType && count > 0 && t == 0;
+        nodes::show(bar, pieces);
+        engine::Node* num = nodes::child(bar, "Num");
+        const auto* compose = row->Compose != nullptr ? &row->Compose->Cells : nullptr;
+        if (pieces && num != nullptr && compose != nullptr && !compose->empty() && compose->front() != nullptr) {
+            const int owned = ItemManager::s_pItemManager.getItemNum(id);
+            const SEnhanceInfoWithConfig* card =
+                row->Enhance != nullptr ? CEnhanceMgr::Instance()->FindEnhanceInfoByID(row->Enhance->Id) : nullptr;
+            const int need = compose->front()->Count;
+            if (card != nullptr && card->hasCard && card->info.level() > 0) {
+                nodes::show(bar, false);
+                nodes::setText(num, std::to_string(owned));
+            } else if (need <= 0) {
+                // A composition needing nothing has no share to show.
+                nodes::show(bar, false);
+            } else {
+                nodes::setText(num, std::to_string(owned) + "/" + std::to_string(need));
+                auto share = [need](int64_t n) {
+                    return std::clamp(static_cast<float>(n) * 100.f / static_cast<float>(need), 0.f, 100.f);
+                };
+                const float from = share(static_cast<int64_t>(owned) - count);
+                const float to = share(owned);
+                auto* fill = nodes::childAs<engine::ui::LoadingBar>(bar, "Bar");
+                if (fill != nullptr) fill->setPercent(from);
+                if (auto* add = nodes::childAs<engine::ui::LoadingBar>(bar, "Add")) add->setPercent(to);
+                if (fill != nullptr) m_barAnims.push_back({from, to, fill, -0.5f});
+            }
+        }
+        cell->setStringTag(std::to_string(t));
+        cell->setTag(amount);
+        cell->setName(std::to_string(id));
+    } else if (idEndsWith(id, 111)) {
+        if (const auto* head = TableConfigs::get<config::item::HeadIconConfig>(id)) {
+            storeview::setItemNodeView(ItemManager::s_pItemManager, item, id, shownCount, true, false, false);
+            nodes::setText(name, head->Name);
+            nodes::show(bar, false);
+            cell->setStringTag(std::to_string(t));
+            cell->setTag(amount);
+        }
+    }
+}
+
+bool ResultOfPetEggView::hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& c) {
+    for (const auto& d : c.desitemlist()) {
+        const BaseItemConfig* row = TableConfigs::get<BaseItemConfig>(noticeInt(d.itemid()));
+        if (row != nullptr && row->Classification[0] != kEggPieceType) return true;
+    }
+    for (const auto& nested : c.convitem())
+        if (hasConvItem(nested)) return true;
+    return false;
+}
+
+void ResultOfPetEggView::transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& c) {
+    for (const auto& nested : c.convitem()) transferConvItem(nested);
+    for (const auto& d : c.desitemlist()) {
+        const BaseItemConfig* row = TableConfigs::get<BaseItemConfig>(noticeInt(d.itemid()));
+        if (row != nullptr && row->Classification[0] == kEggPieceType) continue;
+        addItem(noticeInt(c.srcitem().itemid()), noticeInt(c.srcitem().itemnums()), noticeInt(d.itemid()), noticeInt(d.itemnums()));
+    }
+}
+
+void ResultOfPetEggView::playConvMoneyAnim() {
+    collectCells();
+    for (engine::Node* cell : m_cells) {
+        const int amount = cell->getTag();
+        if (amount < 1) continue;
+        const int m = std::atoi(cell->getStringTag().c_str());
+        engine::Node* item = cell->getChildByName("Item");
+        if (item == nullptr) continue;
+        const engine::Size& size = item->getContentSize();
+        const engine::Vec2 centre(size.width / 2, size.height / 2);
+        const char* spine = m == 3 ? "Spine/LongBi" : m == 2 ? "Spine/JinBi" : nullptr;
+        if (spine != nullptr) {
+            const std::string base = spine;
+            if (auto* s = engine::SkeletonAnimation::createWithJsonFile(base + ".json", base + ".atlas", 1.f)) {
+                s->setPosition(centre);
+                item->addChild(s, 999, "");
+                s->setAnimation(0, "animation", false);
+            }
+        }
+        item->scheduleOnce([item, centre](float) {
+            const std::pair<const char*, int> glows[] = {{"Particle/Jinbi/bigglow.plist", 998},
+                                                        {"Particle/Jinbi/smallglow.plist", 999}};
+            for (const auto& [file, z] : glows) {
+                if (auto* p = engine::ParticleSystem::create(file)) {
+                    p->setPosition(centre);
+                    item->addChild(p, z);
+                }
+            }
+        }, kGlowDelay, "particle");
+        engine::Node* price = cell->getChildByName("CastToCoin");
+        nodes::show(price, true);
+        storeview::setMoneyView(ItemManager::s_pItemManager, price, static_cast<config::shop::MoneyType>(m), amount, true);
+    }
+}
+
+void ResultOfPetEggView::update(float dt) {
+    for (size_t i = 0; i < m_barAnims.size();) {
+        BarAnim& a = m_barAnims[i];
+        a.time += dt;
+        if (a.time < 0.f) {
+            ++i;
+            continue;
+        }
+        a.time = std::min(a.time, 1.f);
+        if (a.bar != nullptr) a.bar->setPercent(a.from * (1.f - a.time) + a.to * a.time);
+        if (a.time >= 1.f) {
+            a = m_barAnims.back();
+            m_barAnims.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ResultOfPetEggView::closeWindow() {
+    // Run from a handler of one of its own buttons: let that handler return first.
+    scheduleOnce([this](float) { removeFromParent(); }, 0.f, "close");
+}
+
+void ResultOfPetEggView::onClickButtonBack(engine::Ref*) {
+    const int p = m_page;
+    m_page = p + 1;
+    if (p == 1) {
+        initItems();
+        const bool any = std::any_of(m_convItems.begin(), m_convItems.end(), [](const auto& c) { return hasConvItem(c); });
+        if (!any) m_page = 3;
+    }
+    if (m_page >= 3) {
+        closeWindow();
+        return;
+    }
+    updateLayer(nullptr, false);
+}
+
+void ResultOfPetEggView::onClickLotteryDraw(engine::Ref* sender) {
+    auto& lobby = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get();
+    auto* machine = dynamic_cast<PetEggView*>(lobby.lobbyChild(PetEggView::kClassName));
+    if (machine == nullptr) return;
+    // The next result comes without the machine animation.
+    PetEggSystemDataManager::Instance()->setShowPetEggAni(false);
+    machine->onClickLotteryDraw(sender);
+}
+
+void ResultOfPetEggView::onClickContinueButton(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    data::fireEvent(&LogicEventSystem::PetEggContinue);
+    closeWindow();
+}
+
+void ResultOfPetEggView::onClickSweepButton(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    IntArgs args;
+    args.value = 1;
+    data::fireEvent(&LogicEventSystem::SweepRequest, args);
+    closeWindow();
+}
+
+void ResultOfPetEggView::onClickSweepButton5(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    IntArgs args;
+    args.value = 5;
+    data::fireEvent(&LogicEventSystem::SweepRequest, args);
+    closeWindow();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The result window of a pet egg draw and of a pet stage sweep: up to ten item cells on two
+// pages (what the draw gave, then what the notice converted into another item or money, with
+// piece bars moving to their new share and a money animation), the same draws again below an
+// egg result, the sweep buttons below a sweep result.
+
+#include <memory>
+#include <vector>
+
+#include "backpack/backpack.pb.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+
+namespace engine::ui {
+class LoadingBar;
+}
+
+class ResultOfPetEggView : public engine::Layer {
+public:
+    static constexpr const char* kClassName = "ResultOfPetEggView";
+    static constexpr const char* kLayout = "Gui/WeaponIsland_GetPet.csb";
+    static constexpr const char* kBirthLayout = "Gui/GetItem.csb";
+    static constexpr int kCells = 10;
+    static constexpr int kTextConversions = 10225;
+    static constexpr int kSoundPetCard = 373;
+    static constexpr int kSoundItems = 374;
+    static constexpr int kSoundConversions = 404;
+    static constexpr int kShowGrade = 6;
+    // The server's unit count opens one pet show each; more than this in one notice is a fault.
+    static constexpr int kMaxPetShowsPerNotice = 20;
+    static constexpr float kGlowDelay = 0.9f;
+
+    struct BarAnim {
+        float from = 0.f;
+        float to = 0.f;
+        engine::ui::LoadingBar* bar = nullptr;
+        float time = 0.f;
+    };
+
+    static ResultOfPetEggView* create();
+    ResultOfPetEggView() = default;
+    const char* getKind() const override { return kClassName; }
+    bool init() override;
+    void update(float dt) override;
+
+    // Null shows the current page again.
+    void updateLayer(const pto::backpack::SOptItemNotice* notice, bool fromSweep);
+    void showButton();
+    void initItems();
+    void initLotteryBtns();
+    void addItem(int srcId, int srcCount, int desId, int desCount);
+    void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& c);
+    static bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& c);
+    void playConvMoneyAnim();
+
+    void onClickButtonBack(engine::Ref* sender);
+    void onClickLotteryDraw(engine::Ref* sender);
+    void onClickContinueButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSweepButton5(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    engine::Node* getRoot() const { return rootNode; }
+    int page() const { return m_page; }
+    int cellCount() const { return m_cellCount; }
+    const std::vector<engine::Node*>& cells() const { return m_cells; }
+    const std::vector<BarAnim>& barAnims() const { return m_barAnims; }
+
+private:
+    void collectCells();
+    void openPetShows(int firstNew);
+    void closeWindow();
+
+    engine::Node* rootNode = nullptr;
+    std::vector<engine::Node*> m_cells;
+    bool m_cellsCollected = false;
+    int m_cellCount = 0;
+    int m_page = 1;
+    bool m_fromSweep = false;
+    std::vector<pto::backpack::SOptItemNotice_ConvItem> m_convItems;
+    std::vector<BarAnim> m_barAnims;
+};
