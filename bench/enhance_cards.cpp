@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRows.h"
 #include "bench/CountingNew.h"
 #include "config/TableConfigs.h"
 #include "config/skill/EnhanceRecords.h"
@@ -33,13 +34,7 @@ namespace {
 constexpr int kRows = 250;
 constexpr int kColumns = 4;
 
-template <class T>
-T* row(int id) {
-    auto* r = new T();
-    r->Id = id;
-    zeph::xconf::TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
+using benchrows::row;
 
 struct Bench {
     Bench() {
