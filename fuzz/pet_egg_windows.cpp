@@ -67,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!notice.ParsePartialFromArray(body, length)) return 0;
         ResultOfPetEggView* view = ResultOfPetEggView::create();
         if (view == nullptr) return 0;
+        // Held here: the back button removes the window, and the loop still asks its parent.
+        engine::RefPtr<ResultOfPetEggView> keep(view);
         scene->addChild(view, 0, ResultOfPetEggView::kClassName);
         view->updateLayer(&notice, form == 1);
         view->updateLayer(nullptr, form == 1);
@@ -81,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (message == nullptr || !message->ParsePartialFromArray(body, length)) return 0;
         PetEggView* view = PetEggView::create();
         if (view == nullptr) return 0;
+        engine::RefPtr<PetEggView> keep(view);
         scene->addChild(view, 0, PetEggView::kClassName);
         data::LogicLink::dispatch(id, message.get());
         view->updatePetEggData();

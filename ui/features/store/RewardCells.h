@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/ui/Controls.h"  // the piece bars are held, so LoadingBar must be complete
 
 namespace engine::ui {
 class ListView;
-class LoadingBar;
 }  // namespace engine::ui
 
 namespace rewards {
