@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchRows.h"
 #include "bench/CountingNew.h"
+#include "config/TableRows.h"
 #include "config/TableConfigs.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
@@ -34,7 +34,7 @@ namespace {
 constexpr int kRows = 250;
 constexpr int kColumns = 4;
 
-using benchrows::row;
+using configrows::row;
 
 struct Bench {
     Bench() {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchRows.h"
+#include "config/TableRows.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
@@ -22,7 +22,7 @@ using config::item::BaseItemConfig;
 using config::skill::EnhanceConfig;
 using config::skill::EnhanceLevelConfig;
 
-using benchrows::row;
+using configrows::row;
 
 // `cards` cards over the types 101 to 105, each with a level entry and a piece item; every
 // second one is the player's, the others are piece placeholders.

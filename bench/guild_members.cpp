@@ -30,16 +30,22 @@ ClanDataManager::Members sampleMembers(int n) {
     return members;
 }
 
+// A fresh copy of the sample for the next round, made untimed; the last round's copy is freed
+// untimed too, since freeing 300 records is no part of a sort.
+void renew(benchmark::State& state, const ClanDataManager::Members& sample,
+           std::unique_ptr<ClanDataManager::Members>& members) {
+    state.PauseTiming();
+    members.reset();
+    members = std::make_unique<ClanDataManager::Members>(sample);
+    state.ResumeTiming();
+}
+
 void BM_StoreSortMemberList(benchmark::State& state) {
     const ClanDataManager::Members sample = sampleMembers(static_cast<int>(state.range(0)));
     ClanDataManager& store = ClanDataManager::s_Instance;
-    // The last round's copy is dropped untimed too: freeing 300 records is no part of the sort.
     std::unique_ptr<ClanDataManager::Members> members;
     for (auto _ : state) {
-        state.PauseTiming();
-        members.reset();
-        members = std::make_unique<ClanDataManager::Members>(sample);
-        state.ResumeTiming();
+        renew(state, sample, members);
         store.sortMemberList(&*members);
         benchmark::DoNotOptimize(store.memberFriendList.data());
     }
@@ -65,10 +71,7 @@ void BM_CopyingSort(benchmark::State& state) {
     const ClanDataManager::Members sample = sampleMembers(static_cast<int>(state.range(0)));
     std::unique_ptr<ClanDataManager::Members> members;
     for (auto _ : state) {
-        state.PauseTiming();
-        members.reset();
-        members = std::make_unique<ClanDataManager::Members>(sample);
-        state.ResumeTiming();
+        renew(state, sample, members);
         std::vector<pto::guild::PBGuildMemberInfo> copies(members->begin(), members->end());
         korvo_util::sort(copies.begin(), copies.end(), ClanDataManager::lessMember);
         members->Clear();

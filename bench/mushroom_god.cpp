@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/BenchRows.h"
+#include "config/TableRows.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "config/pet/PetRecords.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using benchrows::row;
+using configrows::row;
 
 struct Components {
     Components() {

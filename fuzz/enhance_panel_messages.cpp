@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/TableRows.h"
 #include "config/TableConfigs.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-template <class T>
-T* row(int id) {
-    auto* r = new T();
-    r->Id = id;
-    zeph::xconf::TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
+using configrows::row;
 
 // Three pets of grades 6, 5 and 2 and a card of the first tab, each with two levels.
 engine::Scene* setUp() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/TableRows.h"
 #include "app/AppLinks.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
@@ -54,13 +55,7 @@ constexpr int kCard = 3240170;
 constexpr int kPetCardItem = 5100110;
 constexpr int kSword = 6000110;
 
-template <class T>
-T* row(int id) {
-    auto* r = new T();
-    r->Id = id;
-    zeph::xconf::TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
+using configrows::row;
 
 // The lobby as the egg windows see it: its children, the jumps asked of it.
 struct Lobby : ui::neighbours::LobbyJumpCalls {

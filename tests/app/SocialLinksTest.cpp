@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "platform/PlatformShell.h"
+#include "tests/support/LogicMessages.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -63,12 +64,7 @@ protected:
     static ui::neighbours::SocialCalls& social() { return ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get(); }
     template <class T>
     void deliver(const T& message) {
-        const int id = data::LogicLink::idOf<T>();
-        ASSERT_GT(id, 0);
-        std::unique_ptr<pto::Message> decoded(zeph::net::ProtocolMap::createProtocol(id));
-        const std::string bytes = message.SerializePartialAsString();
-        ASSERT_TRUE(decoded->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())));
-        data::LogicLink::dispatch(id, decoded.get());
+        tresk::testsupport::deliverEncoded(message);
     }
     template <class T>
     std::vector<T> sentOf() {

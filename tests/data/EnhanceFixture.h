@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/TableRows.h"
 #include "config/InitConfigData.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
@@ -29,13 +30,7 @@ namespace enhancetest {
 using config::skill::EnhanceConfig;
 using config::skill::EnhanceLevelConfig;
 
-template <class T>
-T* row(int id) {
-    auto* r = new T();
-    r->Id = id;
-    zeph::xconf::TableConfigs::registerConf(T::runtime_typeid(), r);
-    return r;
-}
+using configrows::row;
 
 // The rows are ours: a linked row may be changed by the test that made it.
 template <class T>
