@@ -1,0 +1,82 @@
+#include "util/TierPrice.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "engine/base/Log.h"
+#include "util/TextNumber.h"
+
+namespace util {
+
+namespace {
+
+constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+
+int toInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kIntMax)); }
+
+// a + b for non-negative values, held at the int range (both already are within it).
+int64_t addCapped(int64_t a, int64_t b) { return std::min(a + b, kIntMax); }
+
+}  // namespace
+
+std::vector<int> parseTierPrices(std::string_view prices) {
+    std::vector<int> tiers;
+    int previous = 0;
+    size_t start = 0;
+    while (true) {
+        const size_t bar = prices.find('|', start);
+        const std::string_view piece =
+            prices.substr(start, bar == std::string_view::npos ? prices.size() - start : bar - start);
+        if (const std::optional<int64_t> v = leadingInt64(piece)) {
+            if (*v < 0) engine::log("tier price %lld below 0 counts 0", static_cast<long long>(*v));
+            previous = toInt(*v);
+        }
+        tiers.push_back(previous);
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    return tiers;
+}
+
+int tierPriceSum(const std::vector<int>& tiers, int sold, int count) {
+    if (count <= 0 || tiers.empty()) return 0;
+    const int64_t first = std::max(sold, 0);
+    const int64_t end = first + count;
+    const int64_t last = static_cast<int64_t>(tiers.size()) - 1;
+    int64_t sum = 0;
+    int64_t k = first;
+    for (; k < end && k < last; ++k) sum = addCapped(sum, tiers[static_cast<size_t>(k)]);
+    if (k < end) {
+        const int64_t rest = end - k;
+        const int64_t unit = tiers.back();
+        sum = unit != 0 && rest > (kIntMax - sum) / unit ? kIntMax : sum + rest * unit;
+    }
+    return toInt(sum);
+}
+
+int tierPrice(int sold, int count, std::string_view prices) {
+    if (count <= 0) return 0;
+    return tierPriceSum(parseTierPrices(prices), sold, count);
+}
+
+int affordableUnits(const std::vector<int>& tiers, int sold, int most, int64_t balance) {
+    if (most <= 0 || balance < 0 || tiers.empty()) return 0;
+    const int64_t first = std::max(sold, 0);
+    const int64_t last = static_cast<int64_t>(tiers.size()) - 1;
+    int64_t spent = 0;
+    int units = 0;
+    for (int64_t k = first; units < most && k < last; ++k) {
+        if (spent + tiers[static_cast<size_t>(k)] > balance) return units;
+        spent += tiers[static_cast<size_t>(k)];
+        ++units;
+    }
+    if (units == most) return units;
+    // Every further unit costs the last tier.
+    const int64_t unit = tiers.back();
+    const int64_t left = most - units;
+    const int64_t more = unit == 0 ? left : std::min(left, (balance - spent) / unit);
+    return units + static_cast<int>(more);
+}
+
+}  // namespace util
