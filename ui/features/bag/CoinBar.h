@@ -40,6 +40,12 @@ enum COINBAR_TYPE : int32_t {
     COINBAR_SLOT_REWARD = 14,
 };
 
+namespace coinbar {
+// The mushroom purchase dialog on the lobby: an open one is re-initialised with 0, a new one
+// opens with `newOpening`; nothing without the mushroom shop's item row or the lobby.
+void openMushroomDialog(int newOpening);
+}  // namespace coinbar
+
 class CoinBar : public engine::Node, public ILogicEventHandler {
 public:
     static constexpr const char* kLayout = "Gui/01_Node_CoinBar.csb";

@@ -1,0 +1,86 @@
+// The market window and its buy panel on hostile shop replies: the first byte picks the form,
+// 0 the private shop's goods (4002), 1 the chicken shop's (4005); the rest is the reply, decoded
+// by its registered class and handled by the market store while a window of that shop and a buy
+// panel are open. Then the table's cells, the count buttons, the maximum, the countdown, a
+// purchase and a refresh (both refused: nothing is connected), and the panel's store view goes.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/LogicLink.h"
+#include "data/item/ItemManager.h"
+#include "data/market/MarketDataManager.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/base/FileUtils.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+#include "net/ProtocolMap.h"
+#include "protocol/PtoRegistry.h"
+#include "shop/shop.pb.h"
+#include "ui/features/store/MarketHUD.h"
+
+namespace {
+
+engine::Scene* stage() {
+    static engine::Scene* scene = [] {
+        fuzzsupport::quietLogs();
+        static LogicEventSystem events;
+        pto::PtoRegistry::initRegistry();
+        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        MarketDataManager::s_Instance.init();
+        MarketDataManager::s_Instance.m_storePageWaiting = true;
+        ItemManager::s_pItemManager.m_items[ItemManager::kCoin] =
+            std::make_unique<Item>(ItemManager::kCoin, 1000);
+        ItemManager::s_pItemManager.m_items[ItemManager::kChickenCoin] =
+            std::make_unique<Item>(ItemManager::kChickenCoin, 1000);
+        engine::Scene* s = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(s);
+        engine::Director::getInstance().mainLoop(0.f);
+        return s;
+    }();
+    return scene;
+}
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(0.25f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Scene* scene = stage();
+    if (size == 0) return 0;
+    const bool chicken = data[0] % 2 == 1;
+    const int id = chicken ? 4005 : 4002;
+    std::unique_ptr<pto::Message> message(zeph::net::ProtocolMap::createProtocol(id));
+    if (message == nullptr || !message->ParsePartialFromArray(data + 1, static_cast<int>(size - 1))) return 0;
+
+    engine::Node* storeView = engine::Node::create();
+    scene->addChild(storeView, 200, MarketHUD::kStoreViewName);
+    MarketHUD* hud = MarketHUD::create();
+    // Held here: the panel and the store view go before it.
+    engine::RefPtr<MarketHUD> keep(hud);
+    scene->addChild(hud, 0, MarketHUD::kClassName);
+    hud->show(chicken ? pto::shop::ShopType_1 : pto::shop::ShopType_0,
+              chicken ? MarketHUD::kFragmentLayout : "");
+    hud->showBuyWindow(0);
+    data::LogicLink::dispatch(id, message.get());
+    hud->setCanClickRefresh(true);
+    hud->updateShop();
+    if (engine::ui::TableView* table = hud->getTable())
+        for (long i = 0; i < 6; ++i) hud->tableCellTouched(table, table->cellAtIndex(i));
+    for (int delta : {1, 10, 100, -10, -1, 1 << 30}) hud->changeItemBarValue(delta);
+    hud->onClickMax(nullptr, engine::ui::TouchEventType::Ended);
+    hud->updateBuyWindow();
+    frames(3);
+    hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended);
+    hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    storeView->removeFromParentAndCleanup(true);
+    hud->changeItemBarValue(1);
+    hud->updateShop();
+    scene->removeAllChildren();
+    MarketDataManager::s_Instance.clear();
+    return 0;
+}

@@ -1,0 +1,335 @@
+// The market buy panel: stock, tier prices and the affordable maximum, the step buttons and
+// their hold repeat, the purchase's ordered checks and what it sends, the preview layout, the
+// back key, and a panel whose store view goes first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/skill/EnhanceRecords.h"
+#include "data/Neighbours.h"
+#include "engine/ui/ScrollView.h"
+#include "tests/ui/store/MarketFixture.h"
+#include "ui/features/bag/BuyConform.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace marketbuytest {
+
+using engine::ui::TouchEventType;
+using markettest::goods;
+
+constexpr const char* kMany = "Root/Wnd/Main/BuyMany/";
+constexpr const char* kBuy = "Root/Wnd/Main/Btn_Buy";
+
+class MarketBuyWindowTest : public markettest::MarketTest {
+protected:
+    engine::Node* panel() const { return storeView->getChildByName(MarketHUD::kBuyPanelName); }
+    std::string many(const char* name) const { return textAt(panel(), std::string(kMany) + name); }
+    std::string price() const { return textAt(panel(), std::string(kBuy) + "/Cost/Num"); }
+    bool step(const char* name) const { return usable(panel(), std::string(kMany) + name); }
+    static void touchCell(MarketHUD* hud, long index) {
+        hud->tableCellTouched(hud->getTable(), hud->getTable()->cellAtIndex(index));
+    }
+    static void max(MarketHUD* hud) { hud->onClickMax(nullptr, TouchEventType::Ended); }
+};
+
+TEST_F(MarketBuyWindowTest, PrivateGoodsPriceByTierUpToTheAffordableMaximum) {
+    setBalance(ItemManager::kCoin, 75);
+    openPrivate({goods(1, "10|20|30", 5, 2)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    touchCell(hud, 0);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(hud->getBuyWindow(), panel());
+    EXPECT_EQ(many("StockNum"), "stock 3");
+    EXPECT_TRUE(shownAt(panel(), std::string(kMany) + "StockNum"));
+    EXPECT_EQ(hud->getMaxBuyCount(), 3);
+    EXPECT_EQ(many("Num"), "1");
+    EXPECT_EQ(price(), "30");
+    EXPECT_TRUE(step("Btn_R"));
+    EXPECT_FALSE(step("Btn_L"));
+
+    tap(panel(), std::string(kMany) + "Btn_R");
+    EXPECT_EQ(hud->getBuyCount(), 2);
+    EXPECT_EQ(price(), "60");
+    for (const char* b : {"Btn_R", "Btn_Max", "Btn_Add10", "Btn_Add100"}) EXPECT_FALSE(step(b)) << b;
+    EXPECT_TRUE(step("Btn_L"));
+    EXPECT_TRUE(step("Btn_Minus10"));
+    hud->changeItemBarValue(1);
+    EXPECT_EQ(hud->getBuyCount(), 2);
+    hud->changeItemBarValue(-10);
+    EXPECT_EQ(hud->getBuyCount(), 1);
+    max(hud);
+    EXPECT_EQ(hud->getBuyCount(), 2);
+
+    setBalance(ItemManager::kCoin, 1000);
+    hud->changeItemBarValue(100);
+    EXPECT_EQ(hud->getBuyCount(), 3);  // the stock bounds it
+    EXPECT_EQ(price(), "90");
+    hud->changeItemBarValue(-10);
+    EXPECT_EQ(hud->getBuyCount(), 1);
+}
+
+TEST_F(MarketBuyWindowTest, ChickenGoodsHaveNoStockAndAreSentUnchecked) {
+    setBalance(ItemManager::kChickenCoin, 100);
+    openChicken({goods(7, "30", 0, 0, 4), goods(8, "0", 0, 0, 4)}, {}, 100);
+    MarketHUD* hud = openHud(pto::shop::ShopType_1);
+    touchCell(hud, 0);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(shownAt(panel(), std::string(kMany) + "StockNum"));
+    EXPECT_EQ(hud->affordableMaximum(), 3);
+    max(hud);
+    EXPECT_EQ(hud->getBuyCount(), 3);
+
+    setBalance(ItemManager::kChickenCoin, 0);
+    tap(panel(), kBuy);
+    auto buys = sentOf<pto::shop::CBuyGoods>();
+    ASSERT_EQ(buys.size(), 1u);
+    EXPECT_EQ(buys[0].shoptype(), pto::shop::ShopType_1);
+    EXPECT_EQ(buys[0].goodsid(), 7);
+    EXPECT_EQ(buys[0].buynums(), 3);
+    EXPECT_EQ(hud->getBuyWindow(), nullptr);
+    EXPECT_FALSE(panel()->isVisible());
+
+    touchCell(hud, 1);  // price 0: one at a time
+    EXPECT_EQ(hud->affordableMaximum(), 1);
+    max(hud);
+    EXPECT_EQ(hud->getBuyCount(), 1);
+}
+
+TEST_F(MarketBuyWindowTest, HoldingAStepButtonRepeatsAfterTheDelay) {
+    setBalance(ItemManager::kCoin, 100000);
+    openPrivate({goods(1, "1", 1000, 0)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    touchCell(hud, 0);
+    const std::string right = std::string(kMany) + "Btn_R";
+    down(panel(), right);
+    h.frames(15, bagtest::kTick);  // 0.6 s: nothing yet
+    EXPECT_EQ(hud->getBuyCount(), 1);
+    h.frames(10, bagtest::kTick);  // to 1.0 s: one step a tick
+    const int held = hud->getBuyCount();
+    EXPECT_GE(held, 10);
+    EXPECT_LE(held, 11);
+    up(panel(), right);
+    EXPECT_EQ(hud->getBuyCount(), held + 1);
+    h.frames(5, bagtest::kTick);
+    EXPECT_EQ(hud->getBuyCount(), held + 1);
+
+    // Released outside: the repeat stops without a step.
+    down(panel(), right);
+    h.frames(20, bagtest::kTick);
+    const int outside = hud->getBuyCount();
+    upOutside(panel(), right);
+    EXPECT_EQ(hud->getBuyCount(), outside);
+    h.frames(5, bagtest::kTick);
+    EXPECT_EQ(hud->getBuyCount(), outside);
+}
+
+// Owned enhance cards as the shop store sees them.
+struct OwnedCards : data::EnhanceNeighbour {
+    std::optional<data::OwnEnhancePieces> findEnhancePiecesByID(int id) override {
+        data::OwnEnhancePieces p;
+        p.owned = true;
+        if (id == 4242) return p;
+        return std::nullopt;
+    }
+};
+
+TEST_F(MarketBuyWindowTest, RefusedPurchasesSendNothing) {
+    OwnedCards cards;
+    auto* previous = data::Neighbour<data::EnhanceNeighbour>::swap(&cards);
+    config::skill::EnhanceConfig card;
+    card.Id = 4242;
+    auto* skin = const_cast<config::item::BaseItemConfig*>(bagtest::itemRow(700110, "skin"));
+    skin->Classification = {3, 12, 0, 0, 0};
+    skin->Enhance = &card;
+    setBalance(ItemManager::kCoin, 75);
+    setBalance(ItemManager::kBooty, 10);
+
+    struct Case {
+        pto::shop::Goods goods;
+        const char* tip;
+        const char* box;
+    };
+    const Case cases[] = {
+        {goods(1, "10", 5, 5), "T10703", ""},
+        {goods(2, "10", 5, 9), "T10703", ""},
+        {goods(3, "10", 5, 0, 2, 700110), "T10708", ""},
+        {goods(4, "90", 5, 0, 2), "", "T201"},
+        {goods(5, "11", 5, 0, 1), "", "T217"},
+    };
+    std::vector<pto::shop::Goods> list;
+    for (const Case& c : cases) list.push_back(c.goods);
+    openPrivate(list);
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].goods.goodsid());
+        MessageTip::deinit();
+        PopBoxesManager::Instance()->hideConfirmBox();
+        touchCell(hud, static_cast<long>(i));
+        tap(panel(), kBuy);
+        EXPECT_EQ(tipText(), cases[i].tip);
+        EXPECT_EQ(confirmText(), cases[i].box);
+        EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
+        EXPECT_NE(hud->getBuyWindow(), nullptr);
+    }
+    data::Neighbour<data::EnhanceNeighbour>::swap(previous);
+}
+
+struct LobbyHere : ui::neighbours::LobbyMatchCalls {
+    engine::Node* lobby = nullptr;
+    engine::Node* lobbyNode() override { return lobby; }
+};
+
+TEST_F(MarketBuyWindowTest, CoinsShortOpensTheMushroomPurchaseOnConfirmation) {
+    LobbyHere here;
+    here.lobby = scene;
+    auto* previous = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&here);
+    markettest::setting(3520240, "3520110");
+    bagtest::itemRow(3520110, "mushroom", 2, 5);
+    setBalance(ItemManager::kCoin, 75);
+    openPrivate({goods(1, "30", 5, 0)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    touchCell(hud, 0);
+    hud->changeItemBarValue(2);
+    EXPECT_EQ(hud->getBuyCount(), 2);  // 60 of 75
+    setBalance(ItemManager::kCoin, 40);
+    tap(panel(), kBuy);
+    ASSERT_EQ(confirmText(), "T201");
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    auto* dialog = dynamic_cast<BuyConform*>(scene->getChildByName(BuyConform::kName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getMode(), BuyConform::BuyItem_Mushroom);
+    EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
+    ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(previous);
+}
+
+TEST_F(MarketBuyWindowTest, AFreeGoodsClearsTheRedPointBeforeTheRequest) {
+    openPrivate({goods(11, "0", 1, 0), goods(12, "10|20", 5, 0)});
+    ASSERT_TRUE(market().m_freeGoodsAvailable);
+    setBalance(ItemManager::kCoin, 1000);
+    struct Seen {
+        bool flag;
+        size_t sent;
+    };
+    std::vector<Seen> seen;
+    struct Listener : ILogicEventHandler {
+    } listener;
+    events()->NewStoreRedPoint.RegisterCallback(&listener, [&](const LogicEventArgs&) {
+        seen.push_back({market().m_freeGoodsAvailable, sent.size()});
+        return true;
+    });
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    touchCell(hud, 0);
+    tap(panel(), kBuy);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].flag);
+    EXPECT_EQ(seen[0].sent, 0u);
+    auto buys = sentOf<pto::shop::CBuyGoods>();
+    ASSERT_EQ(buys.size(), 1u);
+    EXPECT_EQ(buys[0].goodsid(), 11);
+    EXPECT_EQ(buys[0].buynums(), 1);
+
+    touchCell(hud, 1);
+    hud->changeItemBarValue(2);
+    tap(panel(), kBuy);
+    buys = sentOf<pto::shop::CBuyGoods>();
+    ASSERT_EQ(buys.size(), 1u);
+    EXPECT_EQ(buys[0].shoptype(), pto::shop::ShopType_0);
+    EXPECT_EQ(buys[0].goodsid(), 12);
+    EXPECT_EQ(buys[0].buynums(), 3);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(MarketBuyWindowTest, ARefusedPurchaseKeepsThePanelOpen) {
+    data::LogicLink::setSendSink(nullptr);
+    setBalance(ItemManager::kCoin, 100);
+    openPrivate({goods(1, "10", 5, 0)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    touchCell(hud, 0);
+    tap(panel(), kBuy);
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(hud->getBuyWindow(), panel());
+    EXPECT_TRUE(panel()->isVisible());
+}
+
+TEST_F(MarketBuyWindowTest, ATreasureCaseListsItsContents) {
+    auto* chest = const_cast<config::item::BaseItemConfig*>(bagtest::itemRow(800110, "chest"));
+    chest->Classification = {2, 1, 0, 0, 0};
+    chest->Description = "what is inside";
+    for (auto [id, items] : {std::pair{1, "10110"}, std::pair{2, "10110|20110|40110"}}) {
+        auto* row = new config::item::TreasureCaseFallingPreviewConfig();
+        row->Id = id;
+        row->Item = chest;
+        row->PreviewItems = items;
+        zeph::xconf::TableConfigs::registerConf(
+            config::item::TreasureCaseFallingPreviewConfig::runtime_typeid(), row);
+    }
+    openPrivate({goods(1, "10", 5, 0, 2, 800110), goods(2, "10", 5, 0)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    touchCell(hud, 0);
+    auto* list = panel()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Main/Show/List");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getItems().size(), 3u);  // the last row of the case
+    EXPECT_FALSE(shownAt(panel(), "Root/Wnd/Main/Show/Cell"));
+    EXPECT_EQ(textAt(panel(), "Root/Wnd/Title"), "chest");
+    EXPECT_EQ(textAt(panel(), "Root/Wnd/Main/Scroll/Tips"), "what is inside");
+
+    hud->hideBuyWindow();
+    touchCell(hud, 1);
+    EXPECT_EQ(panel()->getChildByPath("Root/Wnd/Main/Show"), nullptr);  // the plain layout replaced it
+}
+
+TEST_F(MarketBuyWindowTest, OneBackKeyListenerPerPanelAndTheKeyClosesIt) {
+    openPrivate({goods(1, "10", 5, 0), goods(2, "10", 5, 0)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    touchCell(hud, 0);
+    h.step();  // the item cells replaced by a refresh go at the frame's end
+    const size_t listeners = dispatcher().getListenerCount();
+    touchCell(hud, 1);
+    touchCell(hud, 0);
+    h.step();
+    EXPECT_EQ(dispatcher().getListenerCount(), listeners);
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(hud->getBuyWindow(), nullptr);
+    EXPECT_FALSE(panel()->isVisible());
+}
+
+TEST_F(MarketBuyWindowTest, AStoreViewGoneWithThePanelLeavesNothingBehind) {
+    setBalance(ItemManager::kCoin, 100);
+    openPrivate({goods(1, "10", 5, 0)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0, "", scene);
+    touchCell(hud, 0);
+    ASSERT_NE(hud->getBuyWindow(), nullptr);
+    storeView->removeFromParentAndCleanup(true);
+    storeView = nullptr;
+    h.frames(2);
+    EXPECT_EQ(hud->getBuyWindow(), nullptr);
+    Int2Args coins;
+    coins.value1 = 2;
+    coins.value2 = 5;
+    events()->CurrencyUpdate.FireEvent(coins);
+    hud->changeItemBarValue(1);
+    hud->onClickMax(nullptr, TouchEventType::Ended);
+    hud->onClickButtonBuyItem(nullptr, TouchEventType::Ended);
+    EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
+    touchCell(hud, 0);  // no store view: no panel
+    EXPECT_EQ(hud->getBuyWindow(), nullptr);
+}
+
+TEST_F(MarketBuyWindowTest, AShrunkListLeavesThePanelAsItWas) {
+    setBalance(ItemManager::kCoin, 1000);
+    openPrivate({goods(1, "10", 5, 0), goods(2, "10", 5, 0)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    touchCell(hud, 1);
+    hud->changeItemBarValue(2);
+    EXPECT_EQ(hud->getBuyCount(), 3);
+    openPrivate({goods(1, "10", 5, 0)});
+    hud->changeItemBarValue(1);
+    EXPECT_EQ(hud->getBuyCount(), 1);
+    EXPECT_EQ(many("Num"), "3");
+    tap(panel(), kBuy);
+    EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
+}
+
+}  // namespace marketbuytest
