@@ -1,8 +1,9 @@
-// The activity rooms' calls up to the lobby: the currency bar and the screen-jump dispatcher.
-// The store and the battle-royale shop keep their defaults until their windows land.
+// The activity rooms' calls up to the lobby: the currency bar, the battle-royale shop window and
+// the screen-jump dispatcher. The store keeps its default until its window lands.
 
 #include "app/Answers.h"
 #include "ui/features/bag/CoinBar.h"
+#include "ui/features/store/MarketHUD.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -21,6 +22,10 @@ public:
             bar->show(static_cast<COINBAR_TYPE>(a), static_cast<COINBAR_TYPE>(b),
                       static_cast<COINBAR_TYPE>(c), true, false);
         return bar;
+    }
+    engine::Node* createMarketHUD() override { return MarketHUD::create(); }
+    void showMarketHUD(engine::Node* hud, int kind, const std::string& text) override {
+        if (auto* market = dynamic_cast<MarketHUD*>(hud)) market->show(static_cast<pto::shop::ShopType>(kind), text);
     }
     void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override {
         GuiJumpManager::jumpUIByType(code, parameter, node);

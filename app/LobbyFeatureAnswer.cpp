@@ -9,6 +9,7 @@
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/ItemDetail.h"
 #include "ui/features/store/JewelBox.h"
+#include "ui/features/store/MarketHUD.h"
 #include "ui/features/store/NewKey.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/tasks/AchievementHUD.h"
@@ -64,6 +65,13 @@ public:
             auto* tooltip = dynamic_cast<ItemDetail*>(panel);
             return tooltip != nullptr && tooltip->initLayer(arg);
         }
+        if (className != nullptr && std::strcmp(className, MarketHUD::kClassName) == 0) {
+            // The lobby opens the private shop on its shop-open event.
+            auto* market = dynamic_cast<MarketHUD*>(panel);
+            if (market == nullptr) return false;
+            market->show(pto::shop::ShopType_0, "");
+            return market->getRoot() != nullptr;
+        }
         if (className != nullptr && std::strcmp(className, CBagView::kClassName) == 0) {
             auto* bag = dynamic_cast<CBagView*>(panel);
             return bag != nullptr && bag->initLayer();
@@ -74,8 +82,16 @@ public:
         if (auto* view = dynamic_cast<CBagView*>(bag)) view->gotoItem(itemId);
     }
     void refreshPanel(const char* className, engine::Node* panel) override {
-        if (className == nullptr || std::strcmp(className, AchievementHUD::kClassName) != 0) return;
-        if (auto* hud = dynamic_cast<AchievementHUD*>(panel)) hud->updateAchievement();
+        if (className == nullptr) return;
+        if (std::strcmp(className, AchievementHUD::kClassName) == 0) {
+            if (auto* hud = dynamic_cast<AchievementHUD*>(panel)) hud->updateAchievement();
+        } else if (std::strcmp(className, MarketHUD::kClassName) == 0) {
+            // New private-shop goods arrived: a manual refresh may go again.
+            if (auto* market = dynamic_cast<MarketHUD*>(panel)) {
+                market->setCanClickRefresh(true);
+                market->updateShop();
+            }
+        }
     }
     // The player pressed the collect button: its red point stays off until the next logout.
     void clearEnhanceRedPointFlag() override { CEnhanceMgr::Instance()->collectRedPoint = false; }

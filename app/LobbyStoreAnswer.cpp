@@ -6,6 +6,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/guild/ClanDataManager.h"
+#include "data/market/MarketDataManager.h"
 #include "data/rank/RankingListManager.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
@@ -71,6 +72,9 @@ public:
     int rewardTaskCount(int type) override { return tasks().getRewardTaskCountByType(type); }
     bool hasNewRewardTask() override { return tasks().getHeroInfoById(0); }
     void setNewRewardTask(bool on) override { tasks().setNewRewardTask(on); }
+
+    // A free goods of the private shop not yet taken.
+    bool marketRedPoint() override { return MarketDataManager::s_Instance.m_freeGoodsAvailable; }
 
     bool hasTimedRanking() override { return RankingListManager::s_Instance.timeLimitedRankInfo() != nullptr; }
     // The guild's rewards, the last received first; each is handed out once.

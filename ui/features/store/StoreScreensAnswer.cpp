@@ -4,6 +4,7 @@
 #include "ui/features/store/GetItemsCommon.h"
 #include "ui/features/store/ItemDetail.h"
 #include "ui/features/store/JewelBox.h"
+#include "ui/features/store/MarketHUD.h"
 #include "ui/features/store/NewKey.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
@@ -21,6 +22,7 @@ void installStoreScreens() {
     ui::neighbours::WindowMakers::install(NewKey::kClassName, []() -> engine::Node* { return NewKey::create(); });
     ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
     ui::neighbours::WindowMakers::install(JewelBox::kClassName, []() -> engine::Node* { return JewelBox::create(); });
+    ui::neighbours::WindowMakers::install(MarketHUD::kClassName, []() -> engine::Node* { return MarketHUD::create(); });
 }
 
 void uninstallStoreScreens() {
@@ -29,6 +31,7 @@ void uninstallStoreScreens() {
     ui::neighbours::WindowMakers::remove(NewKey::kClassName);
     ui::neighbours::WindowMakers::remove(FirstPayHUD::kClassName);
     ui::neighbours::WindowMakers::remove(JewelBox::kClassName);
+    ui::neighbours::WindowMakers::remove(MarketHUD::kClassName);
 }
 
 }  // namespace storescreens

@@ -1,0 +1,121 @@
+// The market window as the app's start-up wires it: the lobby opens the real window on the
+// private shop's goods and refreshes an open one, the battle-royale room's calls make and show
+// it, and the lobby's store point follows the market's free goods.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "data/LogicLink.h"
+#include "data/market/MarketDataManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "shop/shop.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "tests/support/LogicMessages.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/store/MarketHUD.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+
+namespace marketlinks {
+
+pto::shop::SOpenStore privateShop(const std::vector<std::string>& prices) {
+    pto::shop::SOpenStore m;
+    m.set_shoptype(pto::shop::ShopType_0);
+    int id = 1;
+    for (const std::string& p : prices) {
+        auto* g = m.add_goods();
+        g->set_goodsid(id++);
+        g->set_goodsitemid(123);
+        g->set_moneytype(2);
+        g->set_buyprice(p);
+        g->set_limitnum(1);
+        g->set_sellnums(0);
+    }
+    auto* cost = m.add_hmrfstore();
+    cost->set_moneytype(2);
+    cost->set_moneynums(10);
+    return m;
+}
+
+class MarketLinks : public lobbytest::LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        app::installLinks();
+        MarketDataManager::s_Instance.init();
+        MarketDataManager::s_Instance.m_storePageWaiting = true;
+        previousSink = data::LogicLink::setSendSink(
+            [this](int id, const google::protobuf::MessageLite&) { sent.push_back(id); });
+    }
+    void TearDown() override {
+        data::LogicLink::setSendSink(previousSink);
+        MarketDataManager::s_Instance.clear();
+        MarketDataManager::s_Instance.unregisterHandlers();
+        MarketDataManager::s_Instance.m_storePageWaiting = false;
+        CStoreDataInfoMgr::destroyInstance();
+        app::uninstallLinks();
+        LobbyTest::TearDown();
+    }
+    MarketHUD* market() { return dynamic_cast<MarketHUD*>(lobby()->getChildByName("Market")); }
+
+    std::vector<int> sent;
+    data::LogicLink::SendSink previousSink;
+};
+
+TEST_F(MarketLinks, TheLobbyOpensTheRealWindowAndRefreshesIt) {
+    ASSERT_NE(enter(), nullptr);
+    tresk::testsupport::deliverEncoded(privateShop({"10"}));
+    MarketHUD* hud = market();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->getRoot(), nullptr);
+    EXPECT_EQ(hud->getShopType(), pto::shop::ShopType_0);
+    EXPECT_EQ(hud->getGoodsCount(), 1);
+
+    hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    ASSERT_EQ(sent, (std::vector<int>{data::LogicLink::idOf<pto::shop::COpenStore>()}));
+    EXPECT_FALSE(hud->getCanClickRefresh());
+    tresk::testsupport::deliverEncoded(privateShop({"10", "20"}));
+    EXPECT_EQ(market(), hud);  // the open one, refreshed
+    EXPECT_TRUE(hud->getCanClickRefresh());
+    EXPECT_EQ(hud->getGoodsCount(), 2);
+    int windows = 0;
+    for (engine::Node* c : lobby()->getChildren()) windows += c->getName() == "Market";
+    EXPECT_EQ(windows, 1);
+}
+
+TEST_F(MarketLinks, TheLobbysStorePointFollowsTheFreeGoods) {
+    ASSERT_NE(enter(), nullptr);
+    engine::Node* point = at("Root/BtnBar_2/Btn_Mall/Point");
+    ASSERT_NE(point, nullptr);
+    tresk::testsupport::deliverEncoded(privateShop({"0", "10"}));
+    EXPECT_TRUE(nodes::shown(point));
+
+    // Taking the free goods in the market's buy panel clears it.
+    engine::Node* storeView = engine::Node::create();
+    lobby()->addChild(storeView, 200, MarketHUD::kStoreViewName);
+    MarketHUD* hud = market();
+    ASSERT_NE(hud, nullptr);
+    hud->showBuyWindow(0);
+    ASSERT_NE(hud->getBuyWindow(), nullptr);
+    hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_FALSE(nodes::shown(point));
+    EXPECT_EQ(sent.back(), data::LogicLink::idOf<pto::shop::CBuyGoods>());
+}
+
+TEST_F(MarketLinks, TheBattleRoyaleRoomMakesAndShowsTheChickenShop) {
+    auto& rooms = ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get();
+    h->runScene(engine::Scene::create());
+    engine::Node* made = rooms.createMarketHUD();
+    auto* hud = dynamic_cast<MarketHUD*>(made);
+    ASSERT_NE(hud, nullptr);
+    h->runningScene()->addChild(hud, 0, "MarketHUD");
+    rooms.showMarketHUD(hud, pto::shop::ShopType_1, "");
+    ASSERT_NE(hud->getRoot(), nullptr);
+    EXPECT_EQ(hud->getShopType(), pto::shop::ShopType_1);
+    EXPECT_NE(hud->getRoot()->getChildByPath("Root/CoinBar"), nullptr);
+    EXPECT_NE(dynamic_cast<MarketHUD*>(ui::neighbours::WindowMakers::make(MarketHUD::kClassName)), nullptr);
+}
+
+}  // namespace marketlinks
