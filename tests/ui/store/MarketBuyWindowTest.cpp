@@ -125,24 +125,8 @@ TEST_F(MarketBuyWindowTest, HoldingAStepButtonRepeatsAfterTheDelay) {
     EXPECT_EQ(hud->getBuyCount(), outside);
 }
 
-// Owned enhance cards as the shop store sees them.
-struct OwnedCards : data::EnhanceNeighbour {
-    std::optional<data::OwnEnhancePieces> findEnhancePiecesByID(int id) override {
-        data::OwnEnhancePieces p;
-        p.owned = true;
-        if (id == 4242) return p;
-        return std::nullopt;
-    }
-};
-
 TEST_F(MarketBuyWindowTest, RefusedPurchasesSendNothing) {
-    OwnedCards cards;
-    auto* previous = data::Neighbour<data::EnhanceNeighbour>::swap(&cards);
-    config::skill::EnhanceConfig card;
-    card.Id = 4242;
-    auto* skin = const_cast<config::item::BaseItemConfig*>(bagtest::itemRow(700110, "skin"));
-    skin->Classification = {3, 12, 0, 0, 0};
-    skin->Enhance = &card;
+    markettest::OwnedSkin owned;
     setBalance(ItemManager::kCoin, 75);
     setBalance(ItemManager::kBooty, 10);
 
@@ -154,7 +138,7 @@ TEST_F(MarketBuyWindowTest, RefusedPurchasesSendNothing) {
     const Case cases[] = {
         {goods(1, "10", 5, 5), "T10703", ""},
         {goods(2, "10", 5, 9), "T10703", ""},
-        {goods(3, "10", 5, 0, 2, 700110), "T10708", ""},
+        {goods(3, "10", 5, 0, 2, markettest::OwnedSkin::kItem), "T10708", ""},
         {goods(4, "90", 5, 0, 2), "", "T201"},
         {goods(5, "11", 5, 0, 1), "", "T217"},
     };
@@ -173,7 +157,6 @@ TEST_F(MarketBuyWindowTest, RefusedPurchasesSendNothing) {
         EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
         EXPECT_NE(hud->getBuyWindow(), nullptr);
     }
-    data::Neighbour<data::EnhanceNeighbour>::swap(previous);
 }
 
 struct LobbyHere : ui::neighbours::LobbyMatchCalls {
@@ -280,9 +263,10 @@ TEST_F(MarketBuyWindowTest, ATreasureCaseListsItsContents) {
     EXPECT_EQ(panel()->getChildByPath("Root/Wnd/Main/Show"), nullptr);  // the plain layout replaced it
 }
 
-TEST_F(MarketBuyWindowTest, OneBackKeyListenerPerPanelAndTheKeyClosesIt) {
+TEST_F(MarketBuyWindowTest, OneBackKeyListenerPerPanelAndTheKeyClosesItFirst) {
     openPrivate({goods(1, "10", 5, 0), goods(2, "10", 5, 0)});
     MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    engine::RefPtr<MarketHUD> keep(hud);
     touchCell(hud, 0);
     h.step();  // the item cells replaced by a refresh go at the frame's end
     const size_t listeners = dispatcher().getListenerCount();
@@ -293,6 +277,9 @@ TEST_F(MarketBuyWindowTest, OneBackKeyListenerPerPanelAndTheKeyClosesIt) {
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(hud->getBuyWindow(), nullptr);
     EXPECT_FALSE(panel()->isVisible());
+    EXPECT_EQ(hud->getParent(), storeView);  // the panel took the key
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(hud->getParent(), nullptr);
 }
 
 TEST_F(MarketBuyWindowTest, AStoreViewGoneWithThePanelLeavesNothingBehind) {

@@ -12,7 +12,9 @@
 
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
+#include "config/skill/EnhanceRecords.h"
 #include "data/LogicLink.h"
+#include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/market/MarketDataManager.h"
@@ -51,6 +53,27 @@ inline pto::shop::Goods goods(int id, const std::string& prices, int limit, int 
     g.set_sellnums(sold);
     return g;
 }
+
+// While it lives: item 700110, a skin of enhance card 4242, which the shop store sees as owned.
+struct OwnedSkin : data::EnhanceNeighbour {
+    static constexpr int kItem = 700110;
+    OwnedSkin() {
+        card.Id = 4242;
+        auto* skin = const_cast<config::item::BaseItemConfig*>(bagtest::itemRow(kItem, "skin"));
+        skin->Classification = {3, 12, 0, 0, 0};
+        skin->Enhance = &card;
+        previous = data::Neighbour<data::EnhanceNeighbour>::swap(this);
+    }
+    ~OwnedSkin() override { data::Neighbour<data::EnhanceNeighbour>::swap(previous); }
+    std::optional<data::OwnEnhancePieces> findEnhancePiecesByID(int id) override {
+        if (id != card.Id) return std::nullopt;
+        data::OwnEnhancePieces p;
+        p.owned = true;
+        return p;
+    }
+    config::skill::EnhanceConfig card;
+    data::EnhanceNeighbour* previous = nullptr;
+};
 
 struct Cost {
     int moneyType;

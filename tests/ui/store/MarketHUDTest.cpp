@@ -236,24 +236,8 @@ TEST_F(MarketHUDTest, RefusedRefreshShowsTheRefusalAndKeepsTheButton) {
     EXPECT_LE(hud->getRefreshCooldown(), 0.f);
 }
 
-// Owned enhance cards as the shop store sees them.
-struct OwnedCards : data::EnhanceNeighbour {
-    std::optional<data::OwnEnhancePieces> findEnhancePiecesByID(int id) override {
-        if (id != 4242) return std::nullopt;
-        data::OwnEnhancePieces p;
-        p.owned = true;
-        return p;
-    }
-};
-
 TEST_F(MarketHUDTest, CellStatesByStockAndOwnership) {
-    OwnedCards cards;
-    auto* previous = data::Neighbour<data::EnhanceNeighbour>::swap(&cards);
-    config::skill::EnhanceConfig card;
-    card.Id = 4242;
-    auto* skin = const_cast<config::item::BaseItemConfig*>(bagtest::itemRow(700110, "skin"));
-    skin->Classification = {3, 12, 0, 0, 0};
-    skin->Enhance = &card;
+    markettest::OwnedSkin owned;
 
     struct Case {
         pto::shop::Goods goods;
@@ -264,8 +248,8 @@ TEST_F(MarketHUDTest, CellStatesByStockAndOwnership) {
         {goods(1, "10|20", 5, 1), "buy", "stock 4"},
         {goods(2, "10|20", 5, 5), "sold", "stock 0"},
         {goods(3, "10|20", 5, 7), "sold", "stock 0"},  // oversold is sold out, never negative stock
-        {goods(4, "10|20", 5, 0, 2, 700110), "owned", "stock 5"},
-        {goods(5, "10|20", 5, 5, 2, 700110), "sold", "stock 0"},
+        {goods(4, "10|20", 5, 0, 2, markettest::OwnedSkin::kItem), "owned", "stock 5"},
+        {goods(5, "10|20", 5, 5, 2, markettest::OwnedSkin::kItem), "sold", "stock 0"},
     };
     std::vector<pto::shop::Goods> list;
     for (const Case& c : cases) list.push_back(c.goods);
@@ -287,7 +271,6 @@ TEST_F(MarketHUDTest, CellStatesByStockAndOwnership) {
         EXPECT_EQ(shownAt(n, "Cost/Tag_Get"), state == "owned");
     }
     EXPECT_EQ(textAt(cell(hud, 0), "Cost/Num"), "20");  // the next unit's tier
-    data::Neighbour<data::EnhanceNeighbour>::swap(previous);
 }
 
 TEST_F(MarketHUDTest, LabelsFreeMarkAndSpecialBack) {

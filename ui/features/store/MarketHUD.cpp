@@ -264,6 +264,8 @@ void MarketHUD::build(const std::string& layoutPath) {
     }
     updateRefreshTime(0);
     schedule([this](float dt) { updateRefreshTime(dt); }, 1.f, kCountdownKey);
+    // A stand-alone window closes on the back key; in the store's page the store has its own.
+    if (!customLayout) ui::common::addBackKeyListener(this, [this] { hide(); });
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kFragmentLayout)) {
         rootNode->runAction(t);
         t->gotoFrameAndPause(10);
