@@ -699,6 +699,7 @@ void MarketHUD::showBuyWindow(int index) {
         }
         buyPanel_ = panel;
         buyPanel_->retain();
+        panelItemId_ = 0;
         buyWindow = panel;
     }
     selectedIndex = index;
@@ -723,15 +724,18 @@ void MarketHUD::onClickButtonBuyBack(engine::Ref*, TouchEventType type) {
 
 int MarketHUD::affordableMaximum() const {
     const pto::shop::Goods* goods = selectedGoods();
-    if (goods == nullptr) return 1;
-    const int64_t balance = mh::balanceOf(goods->moneytype());
+    return goods != nullptr ? affordableFor(*goods, util::parseTierPrices(goods->buyprice())) : 1;
+}
+
+int MarketHUD::affordableFor(const pto::shop::Goods& goods, const std::vector<int>& tiers) const {
+    const int64_t balance = mh::balanceOf(goods.moneytype());
     if (!mh::isPrivate(shopType)) {
-        const int unit = getItemPrice(0, 1, goods->buyprice());
-        const bool priced = unit >= 1 && goods->moneytype() >= 1 && goods->moneytype() <= 4;
+        // The chicken shop's unit is the first tier; its stock is not counted.
+        const int unit = util::tierPriceSum(tiers, 0, 1);
+        const bool priced = unit >= 1 && goods.moneytype() >= 1 && goods.moneytype() <= 4;
         return priced ? static_cast<int>(std::clamp<int64_t>(balance / unit, 1, INT_MAX)) : 1;
     }
-    const std::vector<int> tiers = util::parseTierPrices(goods->buyprice());
-    return std::max(1, util::affordableUnits(tiers, goods->sellnums(), mh::stockLeft(*goods), balance));
+    return std::max(1, util::affordableUnits(tiers, goods.sellnums(), mh::stockLeft(goods), balance));
 }
 
 void MarketHUD::updateBuyWindow() {
@@ -746,7 +750,9 @@ void MarketHUD::updateBuyWindow() {
     nodes::show(stock, maxBuyCount != kChickenStock);
     nodes::setTextAt(main, "BuyMany/Num", std::to_string(buyCount));
 
-    const int price = getItemPrice(goods.sellnums(), buyCount, goods.buyprice());
+    // Read once for the price and the maximum.
+    const std::vector<int> tiers = util::parseTierPrices(goods.buyprice());
+    const int price = util::tierPriceSum(tiers, goods.sellnums(), buyCount);
     engine::Node* cost = nodes::child(main, "Btn_Buy/Cost");
     mh::setWhiteText(nodes::child(cost, "Num"), std::to_string(price));
     storeview::setMoneyView(mh::items(), cost, static_cast<config::shop::MoneyType>(goods.moneytype()), price,
@@ -760,7 +766,13 @@ void MarketHUD::updateBuyWindow() {
 
     engine::Node* count = nodes::child(main, "Count");
     nodes::show(count, false);
-    storeview::setItemView(mh::items(), nodes::child(main, "Item"), goods.goodsitemid(), -1, false);
+    // A count change leaves the item as it is: its cell is cloned only for a new item.
+    engine::Node* item = nodes::child(main, "Item");
+    if (item != nullptr &&
+        (item->getChildByName("ItemCell") == nullptr || panelItemId_ != goods.goodsitemid())) {
+        storeview::setItemView(mh::items(), item, goods.goodsitemid(), -1, false);
+        panelItemId_ = goods.goodsitemid();
+    }
     const int kind = goods.goodsitemid() % 10000;
     if (kind == 111) {
         if (const auto* icon = TableConfigs::get<config::item::HeadIconConfig>(goods.goodsitemid())) {
@@ -796,7 +808,7 @@ void MarketHUD::updateBuyWindow() {
         nodes::showAt(count, "Icon_Levelup", false);
     }
 
-    const int most = affordableMaximum();
+    const int most = affordableFor(goods, tiers);
     const bool locked = gone || owned;
     for (const char* path : {"BuyMany/Btn_R", "BuyMany/Btn_Max", "BuyMany/Btn_Add10", "BuyMany/Btn_Add100"})
         mh::setUsable(nodes::child(main, path), !locked && buyCount < most);

@@ -116,6 +116,7 @@ private:
     void repeatStep(int button);
     int stepOf(int button) const;
     void forgetBuyWindow();
+    int affordableFor(const pto::shop::Goods& goods, const std::vector<int>& tiers) const;
 
     engine::Node* rootNode = nullptr;
     engine::ui::Text* timeText = nullptr;
@@ -144,5 +145,7 @@ private:
     // The last panel made, held so that a store view gone with it leaves no dangling pointer;
     // the panel's callbacks reach this window through `self_`, cleared when it goes.
     engine::Node* buyPanel_ = nullptr;
+    // The item the panel's item cell shows.
+    int panelItemId_ = 0;
     std::shared_ptr<MarketHUD*> self_;
 };
