@@ -943,7 +943,9 @@ bool LogicPlayMgr::LoadLevelDataFromProto(LevelData* level, const PlayEditorLeve
 }
 
 bool LogicPlayMgr::LoadDataFromProto(const pto::mapeditor::PlayEditorData& data, int notify) {
+    // A second document replaces the first, its level order too.
     levels.clear();
+    levelOrder.clear();
     int count = data.datalist_size();
     if (count > kMaxLevels) {
         LogicLogInterface::Log("LogicPlayMgr::LoadDataFromProto %d levels, only %d kept", count, kMaxLevels);

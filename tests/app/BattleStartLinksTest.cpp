@@ -13,18 +13,26 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/AppLinks.h"
 #include "app/scenes/PlaceholderScenes.h"
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
+#include "battle/match/DataEditorMgr.h"
+#include "battle/match/LogicPlayMgr.h"
+#include "battle/match/PlayEditorMgr.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/RandNum.h"
 #include "battle/scene/GameScene.h"
+#include "config/TableConfigs.h"
+#include "config/fight/PveRecords.h"
+#include "data/Neighbours.h"
 #include "data/LobbyNeighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
+#include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "net/ProtocolMap.h"
@@ -42,6 +50,8 @@
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
+#include "workshop/model/MapEditorMgr.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace battlestartlinkstest {
 namespace {
@@ -385,6 +395,84 @@ TEST_F(BattleStartLinks, ASingleGameReplayRecordsTheServerTime) {
     ASSERT_TRUE(runUntil(playing));
     EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(),
               static_cast<int32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load()));
+}
+
+// A PvE match start on its second stage: the lobby builds that level of the documents the
+// level table generates, and the entered battle scene plays it and counts it as level 2.
+TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
+    constexpr int kPveMap = 7001;  // its first stage is the sample's record 501
+    for (const auto& [id, play, data] : {std::tuple{502, "PVE/forest2.play", "PVE/forest1.data"},
+                                         std::tuple{503, "PVE/forest3.play", "PVE/forest3.data"}}) {
+        auto* r = new config::fight::PVELevelConfig();
+        r->Id = id;
+        r->Name = "Stage " + std::to_string(id);
+        r->PlayFile = play;
+        r->DataFile = data;
+        zeph::xconf::TableConfigs::registerConf(config::fight::PVELevelConfig::runtime_typeid(), r);
+    }
+    ASSERT_TRUE(h.connect());
+    ASSERT_NE(enterLobby(), nullptr);
+    auto m = matchStart(1, "");
+    m.mutable_matchinfo()->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kPveMap);
+    m.set_pvelevel(2);
+    ASSERT_TRUE(networkBattle(m));
+
+    WorkshopMgr& mgr = WorkshopMgr::Instance();
+    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);
+    EXPECT_EQ(mgr.m_iCurLevelNum, 2);
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_pveLevelIndex, -1) << "the scene takes the stage once";
+    ASSERT_TRUE(mgr.m_pPlayEditorMgr && mgr.m_pDataEditorMgr && mgr.m_pMapEditorMgr);
+    const LogicPlayMgr* rules = mgr.m_pPlayEditorMgr->GetPlayMgr();
+    EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), rules);
+    ASSERT_NE(rules->curLevel(), nullptr);
+    EXPECT_EQ(rules->curLevel()->pveLevelId, 502);
+    ASSERT_NE(mgr.m_pMapEditorMgr->GetCurLevel(), nullptr);
+    EXPECT_EQ(mgr.m_pMapEditorMgr->GetCurLevel()->pveLevelId, 502);
+    // Stages 501 and 502 share one data file: one data level serves both.
+    ASSERT_NE(mgr.m_pDataEditorMgr->curLevel(), nullptr);
+    EXPECT_EQ(mgr.m_pDataEditorMgr->curLevel()->pveLevelId, 501);
+    sm()->enterMainScene(false);
+    h.step();
+    mgr.DeinitGameData();
+}
+
+// A room battle on the player's own workshop map: the entered scene plays by the open
+// document's editors, stamps the map's play time and counts the level it switches to.
+TEST_F(BattleStartLinks, ARoomBattleOnAWorkshopMapPlaysByTheOpenDocument) {
+    const fs::path external = fs::temp_directory_path() / ("tresk-battle-workshop-" + std::to_string(::getpid()));
+    fs::remove_all(external);
+    fs::create_directories(external);
+    engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;",
+                                                engine::HostValue(external.string()));
+    auto& workshop = korvo_util::Neighbour<data::WorkshopNeighbour>::get();
+    ASSERT_TRUE(h.connect());
+    ASSERT_NE(enterLobby(), nullptr);
+    workshop.Init();
+    WorkshopMgr& mgr = WorkshopMgr::Instance();
+    ASSERT_TRUE(mgr.InitCurMapInfo(0, 0, -1));
+    ASSERT_TRUE(workshop.InitGameData());  // the room opens the chosen map's document
+    ASSERT_EQ(mgr.m_pCurMapInfo->lastplaytime(), 0u);
+
+    auto m = matchStart(1, "");
+    m.mutable_matchinfo()->mutable_mapinfo()->clear_systemmapinfo();
+    m.mutable_matchinfo()->mutable_mapinfo()->mutable_custommapinfo()->set_mapid(workshop.currentMapId());
+    ASSERT_TRUE(networkBattle(m));
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_mapInfo.kind, SMapInfo::kCustom);
+    ASSERT_TRUE(mgr.m_pPlayEditorMgr && mgr.m_pDataEditorMgr);
+    EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), mgr.m_pPlayEditorMgr->GetPlayMgr());
+    EXPECT_GT(mgr.m_pCurMapInfo->lastplaytime(), 0u) << "the entry stamps the map's play time";
+    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 1);
+
+    battle()->ChangeLevel(1);
+    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);
+    EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), mgr.m_pPlayEditorMgr->GetPlayMgr());
+    ASSERT_NE(mgr.m_pDataEditorMgr->curLevel(), nullptr);
+
+    sm()->enterMainScene(false);
+    h.step();
+    workshop.Deinit();
+    engine::HostBridge::getInstance().reset();
+    fs::remove_all(external);
 }
 
 }  // namespace

@@ -6,10 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "config/TableConfigs.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "app/scenes/PlaceholderScenes.h"
+#include "battle/match/DataEditorMgr.h"
+#include "battle/match/LogicPlayMgr.h"
+#include "battle/match/LogicWorkshopMgr.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "battle/scene/GameScene.h"
 #include "data/Neighbours.h"
@@ -24,6 +31,7 @@
 #include "tests/support/LoopbackTcpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/neighbours/CustomRoomCalls.h"
+#include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
@@ -215,6 +223,85 @@ TEST_F(WorkshopLinks, AWorkshopMapOpensThroughTheAppsCallsAndTheSceneReachesItsE
     EXPECT_FALSE(workshop().saveEditorLevel(bytes));
     workshop().DeinitCurMapInfo();
     EXPECT_EQ(workshop().GetCurMapName(), "");
+}
+
+// The room reads its camps (the team entries the player added after the constant one, with
+// their names and member limits) and the AI switch from the open level, through the app's calls.
+TEST_F(WorkshopLinks, TheRoomReadsTheOpenLevelsCampsAndAISwitch) {
+    // Team rules of one constant setting and added entries with a name and a member limit.
+    namespace cfg = config::mapeditor;
+    auto row = [](auto* r, int id) {
+        r->Id = id;
+        zeph::xconf::TableConfigs::registerConf(std::remove_pointer_t<decltype(r)>::runtime_typeid(), r);
+        return r;
+    };
+    constexpr int kSetting = 91361, kTeamEntry = 90361;
+    auto* name = row(new cfg::TextTypeParamConfig(), WorkshopMgr::kCampNameTextParam);
+    name->VisibleMask = 7;
+    auto* limit = row(new cfg::ValueTypeParamConfig(), LogicPlayMgr::PARAM_TEAM_MAX_MEMBER_NUM);
+    limit->Max = 100.0f;
+    limit->VisibleMask = 7;
+    row(new cfg::PlayEditorConfig(), kSetting);
+    auto* entry = row(new cfg::PlayEditorConfig(), kTeamEntry);
+    for (int param : {WorkshopMgr::kCampNameTextParam, LogicPlayMgr::PARAM_TEAM_MAX_MEMBER_NUM}) {
+        entry->Params.push_back(std::make_unique<cfg::ParamConfig>());
+        entry->Params.back()->ParamId = param;
+    }
+    auto* teamRules = row(new cfg::PlayEditorClassificationConfig(), LogicPlayMgr::PLAY_TYPE_TEAM);
+    teamRules->Plays.push_back(zeph::xconf::TableConfigs::get<cfg::PlayEditorConfig>(kSetting));
+    teamRules->DefaultPlay = entry;
+
+    lobbyInit("u4");
+    ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
+    ASSERT_TRUE(workshop().InitGameData());
+    namespace me = pto::mapeditor;
+    me::PlayEditorData doc;
+    auto* teams = doc.add_datalist()->add_classificationlist();
+    teams->set_id(LogicPlayMgr::PLAY_TYPE_TEAM);
+    teams->add_datalist()->set_id(kSetting);
+    struct Camp {
+        const char* name;  // null: no name parameter
+        int maxMembers;    // < 0: no limit parameter
+    };
+    for (const Camp& c : {Camp{"Red", 3}, Camp{"Blue", 4}, Camp{nullptr, -1}}) {
+        auto* e = teams->add_datalist();
+        e->set_id(kTeamEntry);
+        if (c.name != nullptr) {
+            auto* p = e->add_paramlist();
+            p->set_id(WorkshopMgr::kCampNameTextParam);
+            p->set_type(LogicWorkshopMgr::PARAM_DATA_TEXT);
+            p->set_strvalue(c.name);
+        }
+        if (c.maxMembers >= 0) {
+            auto* p = e->add_paramlist();
+            p->set_id(LogicPlayMgr::PARAM_TEAM_MAX_MEMBER_NUM);
+            p->set_type(LogicWorkshopMgr::PARAM_DATA_VALUE);
+            p->set_value(c.maxMembers * 100);
+        }
+    }
+    doc.add_levellist(0);
+    ASSERT_TRUE(mgr().m_pPlayEditorMgr->LoadDataFromProto(doc));
+    mgr().m_pPlayEditorMgr->ChangeLevel(0);
+
+    auto& room = ui::neighbours::Neighbour<ui::neighbours::CustomRoomCalls>::get();
+    std::vector<ui::neighbours::CampRule> camps;
+    ASSERT_TRUE(room.camps(camps));
+    ASSERT_EQ(camps.size(), 3u);
+    const std::pair<std::string, int> want[] = {{"Red", 3}, {"Blue", 4}, {"", 0}};
+    for (std::size_t i = 0; i < camps.size(); ++i) {
+        EXPECT_EQ(camps[i].name, want[i].first) << i;
+        EXPECT_EQ(camps[i].size, want[i].second) << i;
+    }
+    EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::MatchServiceCalls>::get().playEditorCampSize(), 3);
+
+    // The AI switch is the data level's; a level without it has no AI.
+    EXPECT_FALSE(room.levelHasAI());
+    mgr().m_pDataEditorMgr->SetDataValue(mgr().m_pDataEditorMgr->curLevel(), WorkshopMgr::kHasAIValue, true, false);
+    EXPECT_TRUE(room.levelHasAI());
+    SceneWorkshops::get().deinitGameData();  // the battle scene leaving workshop play
+    EXPECT_FALSE(room.levelHasAI());
+    EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::MatchServiceCalls>::get().playEditorCampSize(), -1);
+    zeph::xconf::TableConfigs::releaseAllForTesting();
 }
 
 TEST_F(WorkshopLinks, TheCoverManagersPictureOpensTheCropWindowOnce) {

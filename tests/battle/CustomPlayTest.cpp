@@ -652,6 +652,8 @@ TEST_F(CustomPlayTest, SaveLoadRoundTripsAfterChangeLevelAndWithPveLevels) {
     pto::mapeditor::WorkshopData doc2;
     again.SaveDataToProto(&doc2);
     EXPECT_EQ(doc2.SerializeAsString(), doc.SerializeAsString());
+    again.LoadDataFromProto(saved, 0);  // a second document replaces the first's level order
+    EXPECT_EQ(again.getLevelOrder(), (std::vector<int32_t>{0, 1, 2}));
     again.ChangeLevel(0);
     EXPECT_EQ(again.curLevel()->teamMemberMaxNum, (std::vector<int32_t>{4, 0}));
     EXPECT_EQ(again.GetCampInitialScore(1), 2);

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the room windows ask of the creative workshop's screens until they land: the map
-// detail window, the cover painter and the last-played line; and what the cover manager asks
-// of them: the crop window. The default shows nothing.
+// detail window, the cover painter and the last-played line; what the cover manager asks of
+// them: the crop window; and what the map editor asks: the module window. The default shows
+// nothing.
 
 #include <cstdint>
 
@@ -31,6 +32,11 @@ public:
     // The cover manager, once the host stored a picked picture: the crop window of `scene`
     // refreshed with it, or a new one opened there.
     virtual void openCoverClip(engine::Node* scene) { SEAM_DEFAULT(); }
+    // The map editor's module window over `parent`: its module list (the toolbar's button), or
+    // the export page of a combined entity for the dragged cells x0..x1, y0..y1 (the combine
+    // gesture). Either replaces an older module window of `parent`.
+    virtual void openModuleList(engine::Node* parent) { SEAM_DEFAULT(); }
+    virtual void openCombineModule(engine::Node* parent, int x0, int y0, int x1, int y1) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

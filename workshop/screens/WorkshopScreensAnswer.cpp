@@ -1,6 +1,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
+#include "workshop/screens/ModHUD.h"
 #include "workshop/screens/ScreensAnswers.h"
 
 namespace workshop {
@@ -11,6 +12,17 @@ namespace {
 class WorkshopScreensAnswer : public ui::neighbours::WorkshopScreensCalls {
 public:
     void openCoverClip(engine::Node* scene) override { CustomCoverClipHUD::openOn(scene); }
+    void openModuleList(engine::Node* parent) override {
+        if (ModHUD* window = ModHUD::Open(parent)) window->InitUI(ModHUD::HUD_TYPE_MOD);
+    }
+    void openCombineModule(engine::Node* parent, int x0, int y0, int x1, int y1) override {
+        ModHUD* window = ModHUD::Open(parent);
+        if (window == nullptr || !window->InitUI(ModHUD::HUD_TYPE_CONFIRM)) return;
+        window->combineMinX = x0;
+        window->combineMinY = y0;
+        window->combineMaxX = x1;
+        window->combineMaxY = y1;
+    }
 };
 
 WorkshopScreensAnswer g_screens;

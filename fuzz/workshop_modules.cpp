@@ -1,0 +1,120 @@
+// The editor's module window on hostile module files: the first byte picks the kind (combined
+// entity, play module, data module), the rest is written as the only file of that kind's
+// folder; the window lists it, selects it, deletes nothing of another name and imports it into
+// a small map level with an entity, a rules level and a data level.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "battle/match/DataEditorMgr.h"
+#include "battle/match/PlayEditorMgr.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/Node.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/UserDefault.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "protocol/PtoRegistry.h"
+#include "session/FilePtoHelper.h"
+#include "tests/workshop/MapEditorTables.h"
+#include "ui/common/NodeHelpers.h"
+#include "workshop/model/MapEditorMgr.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/ModHUD.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path folder() {
+    static const fs::path f = fs::temp_directory_path() / ("tresk-fuzz-modules-" + std::to_string(::getpid()));
+    return f;
+}
+
+engine::Scene* stage() {
+    static engine::Scene* scene = [] {
+        fuzzsupport::quietLogs();
+        static LogicEventSystem events;
+        pto::PtoRegistry::initRegistry();
+        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        std::error_code ec;
+        fs::create_directories(folder(), ec);
+        engine::UserDefault::getInstance().setFilePath((folder() / "settings.txt").string());
+        mapeditortables::registerTables();
+        WorkshopMgr::Instance().m_strWorkshopDir = folder().string() + "/";
+        engine::Scene* s = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(s);
+        engine::Director::getInstance().mainLoop(0.f);
+        return s;
+    }();
+    return scene;
+}
+
+// Fresh editors for every input (an import changes the level), lent to the workshop manager.
+struct Editors {
+    Editors() {
+        WorkshopMgr& w = WorkshopMgr::Instance();
+        const std::string ws = w.m_strWorkshopDir;
+        map.Init();
+        map.ChangeLevel(0);
+        map.SetMapUnitData(map.GetCurLevel(), 2, 2, mapeditortables::kGrassA, false);
+        w.m_pMapEditorMgr = &map;
+        w.m_pPlayEditorMgr = std::make_unique<PlayEditorMgr>();
+        w.m_pPlayEditorMgr->Init(ws);
+        w.m_pPlayEditorMgr->ChangeLevel(0);
+        w.m_pDataEditorMgr = std::make_unique<DataEditorMgr>();
+        w.m_pDataEditorMgr->Init(ws);
+        w.m_pDataEditorMgr->ChangeLevel(0);
+    }
+    ~Editors() {
+        WorkshopMgr& w = WorkshopMgr::Instance();
+        w.m_pMapEditorMgr = nullptr;
+        w.m_pPlayEditorMgr.reset();
+        w.m_pDataEditorMgr.reset();
+    }
+    MapEditorMgr map;
+};
+
+const char* const kFolders[] = {"CombinedEntity", "PlayMod", "DataMod"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    engine::Scene* scene = stage();
+    if (size == 0) return 0;
+    const int kind = bytes[0] % 3;
+    Editors editors;
+    const fs::path dir = folder() / kFolders[kind];
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    std::ofstream(dir / "module", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes) + 1, static_cast<std::streamsize>(size - 1));
+
+    ModHUD* window = ModHUD::Open(scene);
+    if (window == nullptr || !window->InitUI(ModHUD::HUD_TYPE_MOD)) return 0;
+    // Held here: the import closes the window.
+    engine::RefPtr<ModHUD> keep(window);
+    engine::Node* probe = engine::Node::create();
+    probe->setTag(kind);
+    window->onClickImportBtn_ModHUD(probe);
+    if (window->numberOfCellsInTableView(window->modTableView) != 1) __builtin_trap();
+    if (engine::ui::TableViewCell* cell = window->modTableView->cellAtIndex(0)) {
+        engine::Node* back = nodes::child(cell, "Cell/Back");
+        engine::Touch touch;
+        touch.setTouchInfo(1, back != nullptr ? back->convertToWorldSpace(engine::Vec2(1, 1)) : engine::Vec2());
+        window->tableCellTouched(window->modTableView, cell, &touch);
+    }
+    // A module's name decides what the delete removes: only the listed file of that name.
+    window->onClickDeleteBtn_ImportHUD(nullptr);
+    window->onClickImportBtn_ImportHUD(nullptr);
+    scene->removeChildByName(ModHUD::kChildName, true);
+    return 0;
+}
