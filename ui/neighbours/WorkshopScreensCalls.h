@@ -1,8 +1,8 @@
 #pragma once
 
 // What the room windows ask of the creative workshop's screens until they land: the map
-// detail window, the cover painter and the last-played line; and what the cover manager asks
-// of them: the crop window. The default shows nothing.
+// detail window, the cover painter and the last-played line; what the cover manager asks of
+// them: the crop window; and what the editor's settings ask: the map-size dialog. The default shows nothing.
 
 #include <cstdint>
 
@@ -31,6 +31,12 @@ public:
     // The cover manager, once the host stored a picked picture: the crop window of `scene`
     // refreshed with it, or a new one opened there.
     virtual void openCoverClip(engine::Node* scene) { SEAM_DEFAULT(); }
+    // The map-size dialog (CreateCustomMapHUD) built with initLayer(width, height, fromEditor),
+    // for the caller to add; null while it is not built.
+    virtual engine::Node* makeCreateCustomMap(int width, int height, bool fromEditor) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
 };
 
 }  // namespace ui::neighbours
