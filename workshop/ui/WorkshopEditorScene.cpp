@@ -25,6 +25,8 @@ WorkshopEditorScene* WorkshopEditorScene::create() {
     return scene;
 }
 
+int64_t WorkshopEditorScene::nowSeconds() { return CTimeMgr::Instance()->GetCurTime() / 1000; }
+
 int32_t WorkshopEditorScene::costTime(int64_t enterTime, int64_t now) {
     const int64_t spent = now - enterTime;
     if (spent < 0) return 0;
@@ -42,7 +44,7 @@ void WorkshopEditorScene::onEnter() {
     workshop.m_bShowReferenceLines = 0;
     if (auto* bus = events(); bus != nullptr && bus->RefLinesSwitch != nullptr) bus->RefLinesSwitch->FireEvent(LogicEventArgs());
     initLayer();
-    m_iEnterTime = CTimeMgr::Instance()->GetCurTime();
+    m_iEnterTime = nowSeconds();
     SceneManager::Instance()->sendUpdateUserStatus(kStatusInEditor, -1);
 }
 
@@ -71,6 +73,6 @@ void WorkshopEditorScene::onExit() {
     WorkshopMgr& workshop = WorkshopMgr::Instance();
     const uint64_t mapId = workshop.m_pCurMapInfo != nullptr ? workshop.m_pCurMapInfo->mapid() : 0;
     workshop.SendCustomMapOperationCmd(kActLeaveEditor, mapId, workshop.GetCurMapLocalFileName(),
-                                       costTime(m_iEnterTime, CTimeMgr::Instance()->GetCurTime()));
+                                       costTime(m_iEnterTime, nowSeconds()));
     scenes->sendUpdateUserStatus(kStatusLeftEditor, -1);
 }

@@ -25,6 +25,8 @@ public:
     void update(float dt) override;
     void initLayer();
 
+    // The server time in whole seconds (the clock counts milliseconds).
+    static int64_t nowSeconds();
     // The seconds since `enterTime`, held to the report's 32-bit field.
     static int32_t costTime(int64_t enterTime, int64_t now);
 
