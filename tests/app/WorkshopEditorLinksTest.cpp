@@ -99,16 +99,6 @@ protected:
             out.push_back(m.status());
         return out;
     }
-    static std::vector<std::string> tipsOn(engine::Node* scene) {
-        std::vector<std::string> out;
-        for (engine::Node* c : scene->getChildren()) {
-            if (c->getName() != "MessageTip") continue;
-            auto* text = c->getChildByPathAs<engine::ui::Text>("MessageTip/Root/Cell/Tips");
-            out.push_back(text != nullptr ? text->getString() : "<no text>");
-        }
-        return out;
-    }
-
     // The reference-line switches and the flag each one found.
     struct RefLines : ILogicEventHandler {
         void watch() {
@@ -168,7 +158,9 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
     events()->CustomMapSizeReset.FireEvent(LogicEventArgs());
     EXPECT_EQ(shell->currentTab(), WorkshopEditorUILayer::kTabMapEditor);
     h.step();
-    EXPECT_EQ(tipsOn(editor), (std::vector<std::string>{"Size changed"}));
+    auto* tip = editor->getChildByName("MessageTip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getChildByPathAs<engine::ui::Text>("MessageTip/Root/Cell/Tips")->getString(), "Size changed");
     events()->MapEditorPlayTab.FireEvent(LogicEventArgs());
     EXPECT_EQ(shell->currentTab(), WorkshopEditorUILayer::kTabPlayEditor);
 

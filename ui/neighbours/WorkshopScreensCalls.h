@@ -2,7 +2,8 @@
 
 // What the room windows ask of the creative workshop's screens until they land: the map
 // detail window, the cover painter and the last-played line; what the cover manager asks of
-// them: the crop window; and what the editor's settings ask: the map-size dialog. The default shows nothing.
+// them: the crop window; and what the editor's settings ask: the map-size dialog. The default
+// shows nothing.
 
 #include <cstdint>
 

@@ -15,13 +15,8 @@
 #include "workshop/ui/WorkshopEditorUILayer.h"
 
 WorkshopEditorScene* WorkshopEditorScene::create() {
-    auto* scene = new WorkshopEditorScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->setName(scene->getKind());
-    scene->autorelease();
+    auto* scene = engine::createObject<WorkshopEditorScene>();
+    if (scene != nullptr) scene->setName(scene->getKind());
     return scene;
 }
 

@@ -41,13 +41,7 @@ void setBrightOf(engine::ui::Widget* button, bool bright) {
 }  // namespace
 
 WorkshopEditorUILayer* WorkshopEditorUILayer::create(WorkshopEditorMapView* mapView) {
-    auto* shell = new WorkshopEditorUILayer(mapView);
-    if (!shell->init()) {
-        delete shell;
-        return nullptr;
-    }
-    shell->autorelease();
-    return shell;
+    return engine::createObject<WorkshopEditorUILayer>(mapView);
 }
 
 WorkshopEditorUILayer::~WorkshopEditorUILayer() {

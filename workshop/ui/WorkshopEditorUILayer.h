@@ -47,6 +47,7 @@ public:
 
     // Null when the layer cannot be initialised; `mapView` may be null.
     static WorkshopEditorUILayer* create(WorkshopEditorMapView* mapView);
+    explicit WorkshopEditorUILayer(WorkshopEditorMapView* mapView) : m_pMapEditorLayer(mapView) {}
     ~WorkshopEditorUILayer() override;
 
     bool init() override;
@@ -98,7 +99,6 @@ public:
     engine::ui::Widget* backButton() const { return m_pBackBtn; }
 
 private:
-    explicit WorkshopEditorUILayer(WorkshopEditorMapView* mapView) : m_pMapEditorLayer(mapView) {}
     void initUI();
     // Shows a panel made on first use; a panel that cannot be made leaves everything as it was.
     template <class Make>
