@@ -282,6 +282,14 @@ TEST_F(EditorShell, EverySwitchSavesAndShowsOnePanel) {
         EXPECT_EQ(shell->closeButton()->isVisible(), tab == 0);
         EXPECT_EQ(shell->backButton()->isVisible(), tab != 0);
     }
+    // SetTab only marks a tab: nothing is saved, opened or hidden.
+    shell->SetTab(1);
+    EXPECT_EQ(shell->currentTab(), 1);
+    EXPECT_FALSE(shell->tabButton(1)->isBright());
+    EXPECT_TRUE(shell->tabButton(3)->isBright());
+    EXPECT_TRUE(shell->settingsPanel()->isVisible());
+    shell->SetTab(9);
+    EXPECT_EQ(shell->currentTab(), 1);
     // The play and data tabs open nothing until their panels exist.
     EXPECT_EQ(shell->playEditorPanel(), nullptr);
     EXPECT_EQ(shell->activePanel(), shell->settingsPanel());
@@ -296,7 +304,7 @@ TEST_F(EditorShell, EverySwitchSavesAndShowsOnePanel) {
     EXPECT_EQ(shell->activePanel(), shell->settingsPanel());
     EXPECT_FALSE(shell->closeButton()->isVisible());
     EXPECT_TRUE(shell->backButton()->isVisible());
-    EXPECT_EQ(shell->currentTab(), 3);
+    EXPECT_EQ(shell->currentTab(), 1);
     EXPECT_EQ(fs::last_write_time(folder() / doc), old);  // nothing changed: nothing written
     mgr().m_pMapEditorMgr->GetCurLevel()->name = "Renamed";
     shell->onClickBack(nullptr, TouchEventType::Ended);
