@@ -76,9 +76,7 @@ protected:
         MessageTip::deinit();
         PopBoxesManager::destroy();
         SceneManager::destroyInstance();
-        for (int type : {Scene_Update, Scene_Start, Scene_Main, Scene_Game, Scene_City, Scene_CreativeWorkshop,
-                         Scene_PetFighting})
-            SceneManager::setMaker(type, nullptr);
+        for (int type = Scene_Update; type <= Scene_PetFighting; ++type) SceneManager::setMaker(type, nullptr);
         zeph::xconf::TableConfigs::releaseAllForTesting();
         engine::HostBridge::getInstance().reset();
         RoleInfoManager::s_Instance.m_selfInfo.clear();
