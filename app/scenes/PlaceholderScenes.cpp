@@ -7,6 +7,7 @@
 #include "battle/scene/GameScene.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/scene/SceneManager.h"
+#include "workshop/ui/WorkshopEditorScene.h"
 
 namespace app {
 
@@ -30,7 +31,6 @@ T* makeScene() {
 }  // namespace
 
 CityScene* CityScene::create() { return makeScene<CityScene>(); }
-WorkshopEditorScene* WorkshopEditorScene::create() { return makeScene<WorkshopEditorScene>(); }
 CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingScene>(); }
 
 void registerSceneMakers() {
@@ -39,7 +39,7 @@ void registerSceneMakers() {
     SceneManager::setMaker(Scene_Main, [] { return ::MainScene::create(); });
     SceneManager::setMaker(Scene_Game, [] { return GameScene::create(); });
     SceneManager::setMaker(Scene_City, [] { return CityScene::create(); });
-    SceneManager::setMaker(Scene_CreativeWorkshop, [] { return WorkshopEditorScene::create(); });
+    SceneManager::setMaker(Scene_CreativeWorkshop, [] { return ::WorkshopEditorScene::create(); });
     SceneManager::setMaker(Scene_PetFighting, [] { return CPetFightingScene::create(); });
 }
 

@@ -25,12 +25,6 @@ public:
     CityScene() : PlaceholderScene("CityScene") {}
 };
 
-class WorkshopEditorScene : public PlaceholderScene {
-public:
-    static WorkshopEditorScene* create();
-    WorkshopEditorScene() : PlaceholderScene("WorkshopEditorScene") {}
-};
-
 class CPetFightingScene : public PlaceholderScene {
 public:
     static CPetFightingScene* create();

@@ -2,8 +2,8 @@
 
 // What the room windows ask of the creative workshop's screens until they land: the map
 // detail window, the cover painter and the last-played line; what the cover manager asks of
-// them: the crop window; and what the map editor asks: the module window. The default shows
-// nothing.
+// them: the crop window; what the editor's settings ask: the map-size dialog; and what the map
+// editor asks: the module window. The default shows nothing.
 
 #include <cstdint>
 
@@ -37,6 +37,12 @@ public:
     // gesture). Either replaces an older module window of `parent`.
     virtual void openModuleList(engine::Node* parent) { SEAM_DEFAULT(); }
     virtual void openCombineModule(engine::Node* parent, int x0, int y0, int x1, int y1) { SEAM_DEFAULT(); }
+    // The map-size dialog (CreateCustomMapHUD) built with initLayer(width, height, fromEditor),
+    // for the caller to add; null while it is not built.
+    virtual engine::Node* makeCreateCustomMap(int width, int height, bool fromEditor) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
 };
 
 }  // namespace ui::neighbours
