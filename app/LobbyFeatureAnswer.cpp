@@ -10,6 +10,7 @@
 #include "ui/features/store/ItemDetail.h"
 #include "ui/features/store/JewelBox.h"
 #include "ui/features/store/NewKey.h"
+#include "ui/features/season/RankingListHUD.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -63,6 +64,13 @@ public:
         if (className != nullptr && std::strcmp(className, ItemDetail::kClassName) == 0) {
             auto* tooltip = dynamic_cast<ItemDetail*>(panel);
             return tooltip != nullptr && tooltip->initLayer(arg);
+        }
+        if (className != nullptr && std::strcmp(className, RankingListHUD::kClassName) == 0) {
+            // Opened on its first page; openers that want another tap it afterwards.
+            auto* ranking = dynamic_cast<RankingListHUD*>(panel);
+            if (ranking == nullptr) return false;
+            ranking->show();
+            return ranking->root() != nullptr;
         }
         if (className != nullptr && std::strcmp(className, CBagView::kClassName) == 0) {
             auto* bag = dynamic_cast<CBagView*>(panel);
