@@ -146,6 +146,7 @@ protected:
             g->set_guildname("G" + std::to_string(id));
             g->set_rank(rank);
             g->set_firstrankvalue(4000000000u);
+            g->mutable_leaderinfo()->set_nickname("L" + std::to_string(id));
         }
         serverSends(m);
     }
@@ -352,6 +353,10 @@ TEST_F(RankingLinks, AJumpToTheGuildPageKeepsItsRowsWhenTheFirstPagesReplyComesL
     EXPECT_TRUE(shownAt(r, "Guild"));
     EXPECT_FALSE(shownAt(r, "Player"));
     EXPECT_EQ(textAt(r, "Guild/GuildName"), "G71");
+    EXPECT_EQ(textAt(r, "Guild/LeaderName"), "L71");
+    EXPECT_TRUE(shownAt(r, "Rank/1"));
+    EXPECT_FALSE(shownAt(r, "Rank/Num"));
+    EXPECT_FALSE(shownAt(r, "Tiers"));
     EXPECT_EQ(textAt(r, "Value/Sum"), "4000000000");
     EXPECT_FALSE(shownAt(r, "Value/Up"));
     EXPECT_TRUE(shownAt(r, "Back/Base"));

@@ -1,4 +1,5 @@
 // The rows of the ranking window: a player or a guild per row, and what a tap on a row does.
+#include <algorithm>
 #include <cstdio>
 
 #include "data/LogicLink.h"
