@@ -23,6 +23,7 @@
 #include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/bag/BagAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
+#include "ui/features/season/SeasonAnswer.h"
 #include "ui/features/store/StoreScreensAnswer.h"
 #include "ui/features/petegg/PetEggAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
@@ -144,6 +145,7 @@ void installLinks() {
     taskwindows::installTaskWindows();
     bagwindows::installBagWindows();
     growup::installGrowupWindows();
+    season::installSeasonWindows();
     storescreens::installStoreScreens();
     petegg::installPetEggWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
@@ -208,6 +210,7 @@ void uninstallLinks() {
     taskwindows::uninstallTaskWindows();
     bagwindows::uninstallBagWindows();
     growup::uninstallGrowupWindows();
+    season::uninstallSeasonWindows();
     storescreens::uninstallStoreScreens();
     petegg::uninstallPetEggWindows();
     profile::uninstallProfileWindows();

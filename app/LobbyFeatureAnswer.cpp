@@ -11,6 +11,7 @@
 #include "ui/features/store/JewelBox.h"
 #include "ui/features/store/MarketHUD.h"
 #include "ui/features/store/NewKey.h"
+#include "ui/features/season/RankingListHUD.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -71,6 +72,13 @@ public:
             if (market == nullptr) return false;
             market->show(pto::shop::ShopType_0, "");
             return market->getRoot() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, RankingListHUD::kClassName) == 0) {
+            // Opened on its first page; openers that want another tap it afterwards.
+            auto* ranking = dynamic_cast<RankingListHUD*>(panel);
+            if (ranking == nullptr) return false;
+            ranking->show();
+            return ranking->root() != nullptr;
         }
         if (className != nullptr && std::strcmp(className, CBagView::kClassName) == 0) {
             auto* bag = dynamic_cast<CBagView*>(panel);

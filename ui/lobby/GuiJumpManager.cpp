@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "ui/features/bag/BagView.h"
+#include "ui/features/season/RankingListHUD.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/GameCenterCalls.h"
@@ -105,7 +106,12 @@ void gjRunStep(MainScene& lobby, const Plan& p) {
         else
             targets.setBagTab(child, p.stepArg);
     }
-    else if (p.step == "rankingPage") targets.rankingMainPage(child, p.stepArg);
+    else if (p.step == "rankingPage") {
+        if (auto* ranking = dynamic_cast<RankingListHUD*>(child))
+            ranking->onClickMainPage(gjSenderButton(p.stepArg), engine::ui::TouchEventType::Ended);
+        else
+            targets.rankingMainPage(child, p.stepArg);
+    }
     else if (p.step == "settingTab") {
         if (auto* panel = dynamic_cast<SettingPanel*>(child)) panel->setTabByIndex(p.stepArg);
     }

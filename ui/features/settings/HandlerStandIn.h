@@ -36,9 +36,13 @@ public:
             if (const T* typed = pto::message_cast<T>(m)) handler(*typed);
         });
     }
-    // Gives the earlier handler back (or empties the id) while ours is still registered.
+    // Gives the earlier handler back (or empties the id) while ours is still registered. Stood
+    // over since, ours is withdrawn instead, so the one over us never puts it back after we go.
     void release() {
-        if (token_ != 0) data::LogicLink::invoker().putBack(id_, token_, previous_);
+        if (token_ != 0) {
+            auto& table = data::LogicLink::invoker();
+            if (!table.putBack(id_, token_, previous_)) table.unregisterHandler(id_, token_);
+        }
         id_ = 0;
         token_ = 0;
         previous_ = {};

@@ -1,0 +1,67 @@
+#pragma once
+
+// Another player's worn equipment as the server sends it: up to four slots with their item
+// cells, the summed attack and blood of all pieces, the other properties summed by kind, and
+// the pieces' awake skills. A slot's button narrows both lists to that piece.
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+namespace pto::friends {
+class SGetShowEquipInfo;
+}
+namespace engine::ui {
+class ListView;
+}
+
+class UserEquipInfoView : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kName = "UserEquipInfoView";
+    static constexpr const char* kLayout = "Gui/World_Ranklist_Show.csb";
+    static constexpr int kBloodType = 11;
+    static constexpr int kAttackType = 14;
+    static constexpr int kSlots = 4;
+    static constexpr int kTextAllPieces = 191005;
+
+    struct EquipItem {
+        int32_t settingType = 0;
+        int32_t value = 0;
+    };
+    using AwakePair = std::pair<int, int>;  // equipment config id, awake level
+
+    static UserEquipInfoView* create();
+
+    bool initLayer(const pto::friends::SGetShowEquipInfo* message);
+    void synItems(const pto::friends::SGetShowEquipInfo& message);
+    void setCells(const pto::friends::SGetShowEquipInfo& message);
+    void setSelectCells();
+    void setAllWeaponInfo();
+    void setWeaponInfo();
+    void setList(engine::ui::ListView*& list, const std::vector<EquipItem>& items);
+    void setList2(engine::ui::ListView*& list, const std::vector<AwakePair>& pairs);
+    // Properties with a display row first, by ascending weight; the rest keep their order.
+    static bool stSortEquipByWeight(const EquipItem& a, const EquipItem& b);
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSelectButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    engine::Node* root() const { return m_root; }
+    int selectedSlot() const { return m_selected; }
+    int attackTotal() const { return m_attack; }
+    int bloodTotal() const { return m_blood; }
+
+private:
+    engine::Node* m_root = nullptr;
+    engine::ui::ListView* m_propertyList = nullptr;
+    engine::ui::ListView* m_skillList = nullptr;
+    int m_selected = -1;
+    std::map<int, std::vector<EquipItem>> m_properties;
+    std::map<int, AwakePair> m_awake;
+    int m_attack = 0;
+    int m_blood = 0;
+};
