@@ -121,6 +121,7 @@ void installLinks() {
     installActivityRoomAnswer();
     installTipLinkAnswer();
     installDownloadNeighbourAnswer();
+    installWorkshopDownloadAnswer();
     installGuideLinksAnswer();
     installBattleResultAnswer();
     installBattleDataNeighbourAnswer();
@@ -184,6 +185,7 @@ void uninstallLinks() {
     uninstallActivityRoomAnswer();
     uninstallTipLinkAnswer();
     uninstallNetpasLinkAnswer();
+    uninstallWorkshopDownloadAnswer();
     uninstallDownloadNeighbourAnswer();
     uninstallGuideLinksAnswer();
     uninstallBattleResultAnswer();

@@ -121,23 +121,6 @@ bool WorkshopMgr::SendCustomMapOperationCmd(int act, uint64_t mapId, const std::
     return data::LogicLink::send(msg);
 }
 
-// ---- the upload's end and the transfers, until the transfers land
-
-void WorkshopMgr::OnUploadComplete(bool success, int textId) {
-    engine::log("WorkshopMgr: the upload ended (%s, text %d)", success ? "done" : "failed", textId);
-    m_bUploading = 0;
-    m_bTestUpload = 1;
-    m_bUploadReady = 1;
-}
-
-void WorkshopMgr::UploadFilePost() {
-    engine::log("WorkshopMgr: an upload token arrived; the upload transfer is not built yet");
-    m_bUploading = 0;
-    m_bTestUpload = 1;
-}
-
-void WorkshopMgr::DelFilePost() { engine::log("WorkshopMgr: a delete token arrived; the delete transfer is not built yet"); }
-
 // ---- handlers
 
 void WorkshopMgr::processSPreUploadMap(const me::SPreUploadMap& msg) {
@@ -280,8 +263,15 @@ bool WorkshopMgr::isUploadedMap(uint64_t mapId) {
     return entry != nullptr && entry->versionlist_size() > 0;
 }
 
-void WorkshopMgr::onCreativeWorkshopDownloadUpdate() {
-    if (m_bRevertPending) RevertCurMap();
+void WorkshopMgr::onCreativeWorkshopDownloadUpdate(bool completed) {
+    if (!m_bRevertPending) return;
+    if (completed) {
+        RevertCurMap();
+        return;
+    }
+    // An abandoned download would only be queued again by another revert.
+    m_bRevertPending = 0;
+    engine::log("WorkshopMgr: the release to revert to could not be downloaded; the test version stays");
 }
 
 void WorkshopMgr::onUploadCustomMapOverTime() {
