@@ -672,6 +672,54 @@ TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
 }
 
+TEST_F(GameSceneTest, AWorkshopBattleReportsItsMapResultWhileTheRankingIsOpen) {
+    // A custom map of the free-for-all kind: its game over goes out as one report.
+    constexpr int kWorkshopMap = 1004;
+    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
+    ASSERT_NE(sample, nullptr);
+    auto* row = new config::fight::GameOpenConfig();
+    row->Id = kWorkshopMap;
+    row->MapType = 2;
+    row->RoomType = sample->RoomType;
+    row->MapParams = sample->MapParams;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    struct Workshop : SceneWorkshop {
+        bool curOpenRanking() override { return open; }
+        uint32_t curNewestReleaseMapVersion() override { return 3; }
+        bool open = false;
+    } workshop;
+    SceneWorkshop* kept = SceneWorkshops::swap(&workshop);
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "ranking open" : "ranking closed");
+        workshop.open = open;
+        hooks.sent.clear();
+        hooks.lastGameOver.clear();
+        engine::Director::getInstance().reset();
+        GameScene::resetBattleStage();
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kWorkshopMap);
+        RoleInfoManager::s_Instance.m_mapInfo.kind = SMapInfo::kCustom;
+        NetworkStatusManager::getSingleton()->setBattleServer("", 0, 78, 1, 1);
+        GameScene* scene = show(false);
+        start(scene);
+        relayOwnHero(1, 1);
+        runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
+        ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
+        LogicEventArgs end;
+        env.events.RoomEnd.FireEvent(end, true);
+        ASSERT_EQ(hooks.count("pto.room.CGameOver"), 1);
+        pto::room::CGameOver over;
+        ASSERT_TRUE(over.ParseFromString(hooks.lastGameOver));
+        EXPECT_EQ(over.mapid(), static_cast<uint64_t>(kWorkshopMap));
+        ASSERT_GT(over.info_size(), 0);
+        EXPECT_EQ(over.info(0).has_custommapresult(), open);
+        if (open) {
+            EXPECT_EQ(over.info(0).custommapresult().md5check().size(), 32u);
+        }
+    }
+    SceneWorkshops::swap(kept);
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+}
+
 TEST_F(GameSceneTest, WithoutAnEntryOverTheAcceleratorTheDirectRouteIsTriedOnce) {
     ENetAddress a;
     std::memset(&a, 0, sizeof a);
