@@ -366,6 +366,10 @@ public:
     // Start the upload and deletion threads with what they need copied first.
     void UploadFilePost();
     void DelFilePost();
+    // The two threads' bodies: one blocking POST each.
+    struct TransferJob;
+    static void SendUploadHttpRequest(const TransferJob& job);
+    static void SendDelHttpRequest(const TransferJob& job);
     // The HTTP write callback: appends the block unless the reply would pass kMaxReplyBytes.
     static std::size_t RecHttpRequest(char* data, std::size_t size, std::size_t count, std::string* reply);
     // The upload service's reply.

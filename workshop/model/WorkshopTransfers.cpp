@@ -175,6 +175,26 @@ workshop::WorkshopDownloadCalls& downloads() { return workshop::WorkshopDownload
 
 }  // namespace
 
+// What a transfer thread gets, copied on the main thread before it starts.
+struct WorkshopMgr::TransferJob {
+    std::string url;
+    std::vector<session::FormPart> parts;
+    uint64_t serial = 0;
+};
+
+namespace {
+
+session::MultipartPost::Result postForm(const char* what, const WorkshopMgr::TransferJob& job) {
+    session::MultipartPost::Result r =
+        session::MultipartPost::post(job.url, job.parts, &WorkshopMgr::RecHttpRequest, g_transfers.cancelFlag());
+    if (r.outcome != session::MultipartPost::Outcome::kDone)
+        engine::log("WorkshopMgr: the %s at %s failed: %s", what, workshop::AddressForLog(job.url).c_str(),
+                    r.error.c_str());
+    return r;
+}
+
+}  // namespace
+
 // ---- starting an upload
 
 bool WorkshopMgr::IsAvailableCurMapData() const {
@@ -299,15 +319,13 @@ void WorkshopMgr::UploadFilePost() {
         {"icon", std::to_string(test.icon()), ""},
         {"mapStyle", std::to_string(test.mapstyle()), ""},
     };
-    const uint64_t serial = m_ullUploadSerial;
-    g_transfers.start("Workshop-Upload", [url = s_strUploadUrl, parts = std::move(parts), serial]() mutable {
-        session::MultipartPost::Result r =
-            session::MultipartPost::post(url, parts, &WorkshopMgr::RecHttpRequest, g_transfers.cancelFlag());
-        if (r.outcome != session::MultipartPost::Outcome::kDone)
-            engine::log("WorkshopMgr: the upload to %s failed: %s", workshop::AddressForLog(url).c_str(),
-                        r.error.c_str());
-        g_transfers.push({serial, r.outcome, std::move(r.reply)});
-    });
+    TransferJob job{s_strUploadUrl, std::move(parts), m_ullUploadSerial};
+    g_transfers.start("Workshop-Upload", [job = std::move(job)] { SendUploadHttpRequest(job); });
+}
+
+void WorkshopMgr::SendUploadHttpRequest(const TransferJob& job) {
+    session::MultipartPost::Result r = postForm("upload", job);
+    g_transfers.push({job.serial, r.outcome, std::move(r.reply)});
 }
 
 // ---- the deletion thread
@@ -318,15 +336,12 @@ void WorkshopMgr::DelFilePost() {
                     workshop::AddressForLog(s_strDeleteUrl).c_str());
         return;
     }
-    std::vector<session::FormPart> parts = {{"token", m_strDeleteToken, ""}};
-    g_transfers.start("CustomHeadIcon-", [url = s_strDeleteUrl, parts = std::move(parts)] {
-        const session::MultipartPost::Result r =
-            session::MultipartPost::post(url, parts, &WorkshopMgr::RecHttpRequest, g_transfers.cancelFlag());
-        if (r.outcome != session::MultipartPost::Outcome::kDone)
-            engine::log("WorkshopMgr: the deletion at %s failed: %s", workshop::AddressForLog(url).c_str(),
-                        r.error.c_str());
-    });
+    TransferJob job{s_strDeleteUrl, {{"token", m_strDeleteToken, ""}}, 0};
+    g_transfers.start("CustomHeadIcon-", [job = std::move(job)] { SendDelHttpRequest(job); });
 }
+
+// Nothing depends on the deletion's answer.
+void WorkshopMgr::SendDelHttpRequest(const TransferJob& job) { postForm("deletion", job); }
 
 void WorkshopMgr::JoinTransfers() { g_transfers.joinAll(); }
 
