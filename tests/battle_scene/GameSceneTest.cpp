@@ -53,6 +53,8 @@
 namespace scenetest {
 namespace {
 
+void relayOwnHero(int seat, int camp);
+
 class GameSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,6 +92,18 @@ protected:
         }
         runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 3);
         ASSERT_TRUE(scene->isBattleStarted());
+    }
+    // A network battle of the current map whose own hero (seat 1) has joined, run to its room
+    // end; false when the hero never joined.
+    bool runOwnHeroToRoomEnd() {
+        GameScene* scene = show(false);
+        start(scene);
+        relayOwnHero(1, 1);
+        runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
+        if (PlayerInfoManager::Instance().getPlayInfoByIndex(1) == nullptr) return false;
+        LogicEventArgs end;
+        env.events.RoomEnd.FireEvent(end, true);
+        return true;
     }
     static pto::StockMessage<pto::room::SEnterBattle> entry(uint32_t stage, uint32_t seed, uint32_t fps = 30,
                                                             uint32_t serverFrame = 0) {
@@ -634,26 +648,26 @@ TEST_F(GameSceneTest, LateJoinerCatchesUpAHundredFramesARenderFrame) {
     SysTime::setClock(previous);
 }
 
-TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
-    // The sample map with another map type: its game over goes out as one report.
-    constexpr int kFreeForAll = 1002;
+// The sample map as another map of the free-for-all type; false without the sample's row.
+bool addFreeForAllMap(int id) {
     const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
-    ASSERT_NE(sample, nullptr);
+    if (sample == nullptr) return false;
     auto* row = new config::fight::GameOpenConfig();
-    row->Id = kFreeForAll;
+    row->Id = id;
     row->MapType = 2;
     row->RoomType = sample->RoomType;
     row->MapParams = sample->MapParams;
     zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    return true;
+}
+
+TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
+    // The sample map with another map type: its game over goes out as one report.
+    constexpr int kFreeForAll = 1002;
+    ASSERT_TRUE(addFreeForAllMap(kFreeForAll));
     RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kFreeForAll);
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 77, 1, 1);
-    GameScene* scene = show(false);
-    start(scene);
-    relayOwnHero(1, 1);
-    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
-    ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
-    LogicEventArgs end;
-    env.events.RoomEnd.FireEvent(end, true);
+    ASSERT_TRUE(runOwnHeroToRoomEnd());
     EXPECT_EQ(hooks.count("pto.room.CGameOver"), 1);
     EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);
     EXPECT_EQ(hooks.results, 1);
@@ -666,6 +680,7 @@ TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
     relayOwnHero(1, 1);
     runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
+    LogicEventArgs end;
     env.events.RoomEnd.FireEvent(end, true);
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     EXPECT_TRUE(hooks.sent.empty());
@@ -675,14 +690,7 @@ TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
 TEST_F(GameSceneTest, AWorkshopBattleReportsItsMapResultWhileTheRankingIsOpen) {
     // A custom map of the free-for-all kind: its game over goes out as one report.
     constexpr int kWorkshopMap = 1004;
-    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
-    ASSERT_NE(sample, nullptr);
-    auto* row = new config::fight::GameOpenConfig();
-    row->Id = kWorkshopMap;
-    row->MapType = 2;
-    row->RoomType = sample->RoomType;
-    row->MapParams = sample->MapParams;
-    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    ASSERT_TRUE(addFreeForAllMap(kWorkshopMap));
     struct Workshop : SceneWorkshop {
         bool curOpenRanking() override { return open; }
         uint32_t curNewestReleaseMapVersion() override { return 3; }
@@ -699,13 +707,7 @@ TEST_F(GameSceneTest, AWorkshopBattleReportsItsMapResultWhileTheRankingIsOpen) {
         RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kWorkshopMap);
         RoleInfoManager::s_Instance.m_mapInfo.kind = SMapInfo::kCustom;
         NetworkStatusManager::getSingleton()->setBattleServer("", 0, 78, 1, 1);
-        GameScene* scene = show(false);
-        start(scene);
-        relayOwnHero(1, 1);
-        runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
-        ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
-        LogicEventArgs end;
-        env.events.RoomEnd.FireEvent(end, true);
+        ASSERT_TRUE(runOwnHeroToRoomEnd());
         ASSERT_EQ(hooks.count("pto.room.CGameOver"), 1);
         pto::room::CGameOver over;
         ASSERT_TRUE(over.ParseFromString(hooks.lastGameOver));

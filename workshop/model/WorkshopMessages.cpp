@@ -13,6 +13,7 @@
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "workshop/model/WebAddress.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace {
@@ -26,19 +27,8 @@ constexpr std::size_t kMaxPendingProfiles = 16;
 
 const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 
-void fireDataUpdate(int32_t flag, int32_t version, uint64_t mapId) {
-    UpdateCreativeWorkshopDataEventArgs args;
-    args.value1 = flag;
-    args.value2 = version;
-    args.value = mapId;
-    data::fireEvent(&LogicEventSystem::WorkshopDataUpdate, args);
-}
-
-void fireProgress(int percent) {
-    IntArgs args;
-    args.value = percent;
-    data::fireEvent(&LogicEventSystem::UploadProgress, args);
-}
+using workshop::fireDataUpdate;
+using workshop::fireProgress;
 
 int32_t clampToInt(uint64_t value) {
     return static_cast<int32_t>(std::min<uint64_t>(value, std::numeric_limits<int32_t>::max()));

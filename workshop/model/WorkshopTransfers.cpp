@@ -29,6 +29,7 @@
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/WebAddress.h"
 #include "workshop/model/WorkshopDownloadCalls.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/model/WorkshopUpdateMgr.h"
 
@@ -41,24 +42,9 @@ namespace me = pto::mapeditor;
 constexpr int kActTestUpload = 3;
 constexpr int kActPublish = 2;
 
-void fireUploadProgress(int percent) {
-    IntArgs args;
-    args.value = percent;
-    data::fireEvent(&LogicEventSystem::UploadProgress, args);
-}
-
-void fireDownloadUpdate(int value) {
-    IntArgs args;
-    args.value = value;
-    data::fireEvent(&LogicEventSystem::WorkshopDownloadUpdate, args);
-}
-
-void fireIndexChanged() {
-    UpdateCreativeWorkshopDataEventArgs args;
-    args.value1 = -1;
-    args.value2 = -1;
-    data::fireEvent(&LogicEventSystem::WorkshopDataUpdate, args);
-}
+void fireUploadProgress(int percent) { workshop::fireProgress(percent); }
+void fireDownloadUpdate(int value) { workshop::fireIntEvent(&LogicEventSystem::WorkshopDownloadUpdate, value); }
+void fireIndexChanged() { workshop::fireDataUpdate(-1, -1, 0); }
 
 void showTextTip(int id) { data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(id)); }
 
