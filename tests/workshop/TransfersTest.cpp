@@ -401,12 +401,13 @@ TEST_F(Transfers, ADownloadThatCannotBeStoredCountsAsAFailedAttempt) {
         std::string route;     // the path the server sees
         std::string mapMd5;    // the details' digest of the address
         bool blockTheTarget;   // a directory where the file goes
+        const char* why;       // the log line's reason
     };
     const std::vector<Case> cases = {
-        {"a digest that is not the map's", "maps/124/1", "/files/maps/124/1", std::string(32, '0'), false},
-        {"a target that cannot be replaced", "maps/125/1", "/files/maps/125/1", "", true},
-        {"the address ..", "..", "/", "", false},
-        {"a name over 255 bytes", longUrl, "/files/" + longUrl, "", false},
+        {"a digest that is not the map's", "maps/124/1", "/files/maps/124/1", std::string(32, '0'), false, "digest"},
+        {"a target that cannot be moved onto", "maps/125/1", "/files/maps/125/1", "", true, "moved into place"},
+        {"the address ..", "..", "/", "", false, "no file name"},
+        {"a name over 255 bytes", longUrl, "/files/" + longUrl, "", false, "no file name"},
     };
     uint64_t id = 124;
     for (const Case& c : cases) {
@@ -429,6 +430,8 @@ TEST_F(Transfers, ADownloadThatCannotBeStoredCountsAsAFailedAttempt) {
         }));
         EXPECT_EQ(mgr().m_iDownloadState, 2);
         EXPECT_FALSE(contains(fired(), "Download(1)"));
+        EXPECT_TRUE(harness_.logs.contains(c.why));
+        harness_.logs.clear();
         std::error_code ec;  // a name over 255 bytes is an error of its own here
         EXPECT_EQ(fs::is_directory(target, ec), c.blockTheTarget);
         if (!c.blockTheTarget) {
