@@ -80,6 +80,16 @@ TEST_F(Comments, ThePlayerAfterALogoutGetsNoneOfTheLastPlayersMarks) {
     EXPECT_EQ(readAll(marks("u100")), "5 ");
 }
 
+TEST_F(Comments, AResetOfTheWorkshopDataKeepsTheMarks) {
+    write(marks(), "9 ");
+    init();
+    mgr().RepairData();
+    EXPECT_TRUE(mgr().hasCommentedMap(9));
+    mgr().m_setCommentedMapId.insert(10);
+    mgr().saveCommentOfMapid();
+    EXPECT_EQ(readAll(marks()), "9 10 ");
+}
+
 TEST_F(Comments, AMarksFileThatCannotBeWrittenKeepsTheOldOne) {
     write(marks(), "3 ");
     init();

@@ -249,7 +249,10 @@ void WorkshopMgr::ClearData() {
 }
 
 void WorkshopMgr::RepairData() {
+    // The comment marks are the player's, not the workshop data's: the reset keeps them.
+    std::set<uint64_t> marks = std::move(m_setCommentedMapId);
     Deinit();
+    m_setCommentedMapId = std::move(marks);
     if (!m_strWorkshopDir.empty()) engine::FileOps::removeDirectory(m_strWorkshopDir);
     m_pWorkshopMapInfo = std::make_unique<Index>();
     InitWorkshopMapInfo(m_pWorkshopMapInfo.get());

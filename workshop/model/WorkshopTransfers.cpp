@@ -192,11 +192,8 @@ bool WorkshopMgr::IsAvailableCurMapData() const {
 }
 
 void WorkshopMgr::failUpload(int textId) {
-    fireUploadProgress(-1);
-    if (textId >= 1) showTextTip(textId);
-    m_bUploading = 0;
-    m_bTestUpload = 1;
-    m_bUploadReady = 1;
+    OnUploadComplete(false, textId);
+    // A token that still comes has nothing to upload.
     m_bPreUploadRequested = 0;
 }
 
@@ -402,7 +399,10 @@ void WorkshopMgr::handleUploadReply(const std::string& reply, bool live) {
         v = test;
     } else {
         if (e2 != e) {
+            // The entry stays in its own list, whatever list the other one was in.
+            const auto type = e->type();
             CopyOneMap(e, e2, false);
+            e->set_type(type);
             DelMapInfo(e2, false);
         }
         v = idx == -1 || e->versionlist_size() == 0 ? e->mutable_testmap()
