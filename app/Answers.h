@@ -27,6 +27,8 @@ void installNetpasLinkAnswer();
 void uninstallNetpasLinkAnswer();
 void installDownloadNeighbourAnswer();
 void uninstallDownloadNeighbourAnswer();
+void installWorkshopDownloadAnswer();
+void uninstallWorkshopDownloadAnswer();
 void installGuideLinksAnswer();
 void uninstallGuideLinksAnswer();
 void installBattleResultAnswer();

@@ -122,6 +122,7 @@ void installLinks() {
     installActivityRoomAnswer();
     installTipLinkAnswer();
     installDownloadNeighbourAnswer();
+    installWorkshopDownloadAnswer();
     installGuideLinksAnswer();
     installBattleResultAnswer();
     installBattleDataNeighbourAnswer();
@@ -186,6 +187,7 @@ void uninstallLinks() {
     uninstallActivityRoomAnswer();
     uninstallTipLinkAnswer();
     uninstallNetpasLinkAnswer();
+    uninstallWorkshopDownloadAnswer();
     uninstallDownloadNeighbourAnswer();
     uninstallGuideLinksAnswer();
     uninstallBattleResultAnswer();

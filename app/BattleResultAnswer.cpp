@@ -45,6 +45,9 @@ public:
         return row->VictoryInfo;
     }
     bool currentMapData(pto::mapeditor::DetailMapInfo* out) override { return WorkshopMgr::Instance().GetCurMapData(out); }
+    bool hasCommentedMap(int64_t mapId) override {
+        return WorkshopMgr::Instance().hasCommentedMap(static_cast<uint64_t>(mapId));
+    }
     bool isDoubleRewardOpen(int type) override { return ActivityDataManager::Instance()->isDoubleRewardOpen(type); }
     int enhanceHeroId(int enhanceType) override { return CEnhanceMgr::HeroId(enhanceType); }
     std::optional<HeldCard> heldEnhanceCard(int cardId) override {

@@ -18,10 +18,17 @@
 // Every connection is served on its own thread (a stalled one holds only itself), with
 // "Connection: close". Unrouted paths answer 404. GET and POST (with Content-Length) are read
 // whole; other methods are logged like them. Waits are bounded (kWait).
+//
+//   server.enableTls(cert, key);   // PEM files; url() then says "https://", every connection
+//                                  // is TLS (a client that refuses the certificate is closed)
 
 #include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/time.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,6 +105,24 @@ public:
         }
         for (auto& t : workers) t.join();
         ::close(fd_);
+        if (tls_ != nullptr) SSL_CTX_free(tls_);
+    }
+
+    // Serves TLS with this certificate chain and key from now on; false when they do not load.
+    bool enableTls(const std::string& certPem, const std::string& keyPem) {
+        // A client that drops the connection mid-write must not end the test process.
+        ::signal(SIGPIPE, SIG_IGN);
+        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+        if (ctx == nullptr) return false;
+        if (SSL_CTX_use_certificate_chain_file(ctx, certPem.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(ctx, keyPem.c_str(), SSL_FILETYPE_PEM) != 1) {
+            SSL_CTX_free(ctx);
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (tls_ != nullptr) SSL_CTX_free(tls_);
+        tls_ = ctx;
+        return true;
     }
 
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -106,7 +131,8 @@ public:
     int port() const { return port_; }
     // "http://127.0.0.1:<port>" followed by path (which may carry a query).
     std::string url(const std::string& path = "") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::string(tls_ != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
     }
 
     void route(const std::string& path, Response response) {
@@ -185,17 +211,33 @@ private:
         }
     }
 
+    // One accepted connection, plain or TLS.
+    struct Conn {
+        int fd = -1;
+        SSL* ssl = nullptr;
+    };
+
+    static bool readable(const Conn& c) {
+        if (c.ssl != nullptr && SSL_pending(c.ssl) > 0) return true;
+        pollfd q{c.fd, POLLIN, 0};
+        return ::poll(&q, 1, 5) > 0;
+    }
+    static ssize_t recvSome(const Conn& c, char* buf, size_t n) {
+        if (c.ssl == nullptr) return ::recv(c.fd, buf, n, 0);
+        const int got = SSL_read(c.ssl, buf, static_cast<int>(n));
+        return got > 0 ? got : -1;
+    }
+
     // Reads one request (bounded); false when the client went away first.
-    bool readRequest(int c, Request& r) {
+    bool readRequest(const Conn& c, Request& r) {
         std::string raw;
         char buf[4096];
         const auto deadline = std::chrono::steady_clock::now() + kWait;
         size_t headerEnd = std::string::npos;
         size_t want = 0;
         while (std::chrono::steady_clock::now() < deadline && !stop_) {
-            pollfd q{c, POLLIN, 0};
-            if (::poll(&q, 1, 5) <= 0) continue;
-            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (!readable(c)) continue;
+            ssize_t n = recvSome(c, buf, sizeof buf);
             if (n <= 0) return false;
             raw.append(buf, static_cast<size_t>(n));
             if (headerEnd == std::string::npos) {
@@ -242,19 +284,49 @@ private:
         }
     }
 
-    static void sendAll(int c, const std::string& s) {
+    static void sendAll(const Conn& c, const std::string& s) {
         size_t done = 0;
         while (done < s.size()) {
-            ssize_t n = ::send(c, s.data() + done, s.size() - done, MSG_NOSIGNAL);
+            ssize_t n = c.ssl != nullptr ? SSL_write(c.ssl, s.data() + done, static_cast<int>(s.size() - done))
+                                         : ::send(c.fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
             if (n <= 0) return;
             done += static_cast<size_t>(n);
         }
     }
 
-    void serve(int c) {
+    // The TLS handshake, bounded by the socket's time-outs; null for a plain server.
+    bool startTls(Conn& c) {
+        SSL_CTX* ctx = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ctx = tls_;
+        }
+        if (ctx == nullptr) return true;
+        timeval limit{static_cast<time_t>(kWait.count() / 1000), 0};
+        ::setsockopt(c.fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(c.fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        c.ssl = SSL_new(ctx);
+        if (c.ssl == nullptr) return false;
+        SSL_set_fd(c.ssl, c.fd);
+        if (SSL_accept(c.ssl) == 1) return true;
+        ERR_clear_error();
+        return false;
+    }
+    static void closeConn(Conn& c) {
+        if (c.ssl != nullptr) {
+            SSL_shutdown(c.ssl);
+            SSL_free(c.ssl);
+            c.ssl = nullptr;
+        }
+        ::shutdown(c.fd, SHUT_RDWR);
+        ::close(c.fd);
+    }
+
+    void serve(int fd) {
+        Conn c{fd, nullptr};
         Request r;
-        if (!readRequest(c, r)) {
-            ::close(c);
+        if (!startTls(c) || !readRequest(c, r)) {
+            closeConn(c);
             return;
         }
         Response resp;
@@ -281,8 +353,7 @@ private:
             std::unique_lock<std::mutex> lock(mutex_);
             cv_.wait(lock, [this] { return released_ || stop_.load(); });
         }
-        ::shutdown(c, SHUT_RDWR);
-        ::close(c);
+        closeConn(c);
         answered_++;
     }
 
@@ -331,6 +402,7 @@ private:
 
     int fd_ = -1;
     int port_ = 0;
+    SSL_CTX* tls_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     bool released_ = false;

@@ -1552,6 +1552,10 @@ battle_reports::GameOverContext gameOverContext(bool single, bool exercise) {
     c.ownSeat = status()->m_iPlayerIndex;
     c.singleAiLevel = role().m_difficulty;
     c.md5Method = battle_reports::md5Method();
+    if (c.mapKind == 2) {
+        c.rankingOpen = SceneWorkshops::get().curOpenRanking();
+        c.mapVersion = static_cast<int>(SceneWorkshops::get().curNewestReleaseMapVersion());
+    }
     return c;
 }
 

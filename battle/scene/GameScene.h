@@ -76,6 +76,10 @@ public:
     virtual void changeLevel(int index) { SEAM_DEFAULT(); (void)index; }
     // The current level index + 1; 0 without a workshop.
     virtual int levelNumber() { SEAM_DEFAULT(); return 0; }
+    // The current workshop map's ranking is open, and its newest release's number (what a
+    // workshop battle's report carries).
+    virtual bool curOpenRanking() { SEAM_DEFAULT(); return false; }
+    virtual uint32_t curNewestReleaseMapVersion() { SEAM_DEFAULT(); return 0; }
 };
 using SceneWorkshops = korvo_util::Neighbour<SceneWorkshop>;
 

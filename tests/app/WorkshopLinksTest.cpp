@@ -40,6 +40,8 @@
 #include "util/Neighbour.h"
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/MapEditorMgr.h"
+#include "workshop/model/WorkshopDownloadCalls.h"
+#include "ui/neighbours/BattleResultCalls.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
 
@@ -374,6 +376,30 @@ TEST_F(WorkshopLinks, TheLobbysWorkshopCallsReachTheServerAndItsAnswersReachTheI
 
     NetworkStatusManager::getSingleton()->deinit();
     engine::Director::getInstance().setDisplayStats(false);
+}
+
+TEST_F(WorkshopLinks, TheResultScreenTheBattleSceneAndTheDownloaderAnswerThroughTheApp) {
+    lobbyInit("u5");
+    // Comment marks of 64-bit ids.
+    auto& results = ui::neighbours::BattleResults::get();
+    mgr().m_setCommentedMapId.insert(uint64_t{1} << 33);
+    EXPECT_TRUE(results.hasCommentedMap(int64_t{1} << 33));
+    EXPECT_FALSE(results.hasCommentedMap(1));
+    // What a workshop battle's report carries.
+    auto& scene = SceneWorkshops::get();
+    ownMap(82);
+    auto* e = mgr().GetUploadMapInfoByMapId(82);
+    e->set_openrank(true);
+    for (uint32_t n : {1u, 3u}) {
+        auto* v = WorkshopMgr::AddVersionInfo(e);
+        v->set_version(n);
+        v->set_versionflag(pto::mapeditor::VersionFlag_1);
+    }
+    mgr().m_pCurMapInfo = e;
+    EXPECT_TRUE(scene.curOpenRanking());
+    EXPECT_EQ(scene.curNewestReleaseMapVersion(), 3u);
+    // The map downloads go to the hot update's downloader.
+    EXPECT_NE(workshop::WorkshopDownloads::installed(), nullptr);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@
 namespace scenetest {
 namespace {
 
+void relayOwnHero(int seat, int camp);
+
 class GameSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,6 +92,18 @@ protected:
         }
         runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 3);
         ASSERT_TRUE(scene->isBattleStarted());
+    }
+    // A network battle of the current map whose own hero (seat 1) has joined, run to its room
+    // end; false when the hero never joined.
+    bool runOwnHeroToRoomEnd() {
+        GameScene* scene = show(false);
+        start(scene);
+        relayOwnHero(1, 1);
+        runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
+        if (PlayerInfoManager::Instance().getPlayInfoByIndex(1) == nullptr) return false;
+        LogicEventArgs end;
+        env.events.RoomEnd.FireEvent(end, true);
+        return true;
     }
     static pto::StockMessage<pto::room::SEnterBattle> entry(uint32_t stage, uint32_t seed, uint32_t fps = 30,
                                                             uint32_t serverFrame = 0) {
@@ -634,26 +648,26 @@ TEST_F(GameSceneTest, LateJoinerCatchesUpAHundredFramesARenderFrame) {
     SysTime::setClock(previous);
 }
 
-TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
-    // The sample map with another map type: its game over goes out as one report.
-    constexpr int kFreeForAll = 1002;
+// The sample map as another map of the free-for-all type; false without the sample's row.
+bool addFreeForAllMap(int id) {
     const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
-    ASSERT_NE(sample, nullptr);
+    if (sample == nullptr) return false;
     auto* row = new config::fight::GameOpenConfig();
-    row->Id = kFreeForAll;
+    row->Id = id;
     row->MapType = 2;
     row->RoomType = sample->RoomType;
     row->MapParams = sample->MapParams;
     zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    return true;
+}
+
+TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
+    // The sample map with another map type: its game over goes out as one report.
+    constexpr int kFreeForAll = 1002;
+    ASSERT_TRUE(addFreeForAllMap(kFreeForAll));
     RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kFreeForAll);
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 77, 1, 1);
-    GameScene* scene = show(false);
-    start(scene);
-    relayOwnHero(1, 1);
-    runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
-    ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
-    LogicEventArgs end;
-    env.events.RoomEnd.FireEvent(end, true);
+    ASSERT_TRUE(runOwnHeroToRoomEnd());
     EXPECT_EQ(hooks.count("pto.room.CGameOver"), 1);
     EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);
     EXPECT_EQ(hooks.results, 1);
@@ -666,9 +680,45 @@ TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
     relayOwnHero(1, 1);
     runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
+    LogicEventArgs end;
     env.events.RoomEnd.FireEvent(end, true);
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     EXPECT_TRUE(hooks.sent.empty());
+    NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
+}
+
+TEST_F(GameSceneTest, AWorkshopBattleReportsItsMapResultWhileTheRankingIsOpen) {
+    // A custom map of the free-for-all kind: its game over goes out as one report.
+    constexpr int kWorkshopMap = 1004;
+    ASSERT_TRUE(addFreeForAllMap(kWorkshopMap));
+    struct Workshop : SceneWorkshop {
+        bool curOpenRanking() override { return open; }
+        uint32_t curNewestReleaseMapVersion() override { return 3; }
+        bool open = false;
+    } workshop;
+    SceneWorkshop* kept = SceneWorkshops::swap(&workshop);
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "ranking open" : "ranking closed");
+        workshop.open = open;
+        hooks.sent.clear();
+        hooks.lastGameOver.clear();
+        engine::Director::getInstance().reset();
+        GameScene::resetBattleStage();
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kWorkshopMap);
+        RoleInfoManager::s_Instance.m_mapInfo.kind = SMapInfo::kCustom;
+        NetworkStatusManager::getSingleton()->setBattleServer("", 0, 78, 1, 1);
+        ASSERT_TRUE(runOwnHeroToRoomEnd());
+        ASSERT_EQ(hooks.count("pto.room.CGameOver"), 1);
+        pto::room::CGameOver over;
+        ASSERT_TRUE(over.ParseFromString(hooks.lastGameOver));
+        EXPECT_EQ(over.mapid(), static_cast<uint64_t>(kWorkshopMap));
+        ASSERT_GT(over.info_size(), 0);
+        EXPECT_EQ(over.info(0).has_custommapresult(), open);
+        if (open) {
+            EXPECT_EQ(over.info(0).custommapresult().md5check().size(), 32u);
+        }
+    }
+    SceneWorkshops::swap(kept);
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
 }
 

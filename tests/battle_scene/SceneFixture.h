@@ -47,6 +47,7 @@ inline constexpr int kSampleHero = 3000000;
 
 struct Recorder {
     std::vector<std::string> sent;  // logic-server messages by type name
+    std::string lastGameOver;       // the bytes of the last game-over report
     std::vector<int> boxes;         // text ids of boxes and tips
     int results = 0;                // result screens asked for
     int reconnects = 0;
@@ -65,7 +66,10 @@ struct Recorder {
         h.tip = [this](int id) { boxes.push_back(id); };
         h.openBattleResult = [this] { ++results; };
         h.logicUp = [this] { return logicUp; };
-        h.sendLogic = [this](std::unique_ptr<google::protobuf::MessageLite> m) { sent.push_back(m->GetTypeName()); };
+        h.sendLogic = [this](std::unique_ptr<google::protobuf::MessageLite> m) {
+            sent.push_back(m->GetTypeName());
+            if (sent.back() == "pto.room.CGameOver") lastGameOver = m->SerializeAsString();
+        };
         h.reconnectLogic = [this] { ++reconnects; };
         h.nowSeconds = [] { return 4242u; };
     }

@@ -340,14 +340,17 @@ TEST_F(CurrentMap, RevertWithoutReleasesGivesTheDefaultsAndKeepsASharedFile) {
     EXPECT_EQ(fired(), std::vector<std::string>{"-1,-1,,0"});
 }
 
-TEST_F(CurrentMap, RevertOfAMissingNewestReleaseWaitsForTheTransfers) {
+TEST_F(CurrentMap, RevertOfAMissingNewestReleaseQueuesItsDownloadFirst) {
     MapInfo* e = entry(0, 84, {""});
     e->mutable_versionlist(0)->set_mapurl("https://cdn.example/m");
     withTest(e, 1, "t1");
     put("t1", "test");
     mgr().m_pCurMapInfo = e;
     mgr().m_iCurVersionIndex = -1;
-    EXPECT_FALSE(mgr().RevertCurMap());
+    EXPECT_TRUE(mgr().RevertCurMap());
+    EXPECT_TRUE(mgr().m_bRevertPending);
+    ASSERT_EQ(mgr().m_vecDownloadList.size(), 1u);
+    EXPECT_EQ(mgr().m_vecDownloadList[0].strUrl, "https://cdn.example/m");
     EXPECT_TRUE(has("t1"));
     EXPECT_EQ(e->testmap().localfilename(), "t1");
     EXPECT_EQ(fired(), std::vector<std::string>{});

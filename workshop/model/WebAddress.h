@@ -9,7 +9,8 @@ namespace workshop {
 
 // True for an address that starts with "http://" or "https://" (any case) and names more.
 bool IsWebAddress(const std::string& url);
-// The address without its query and fragment, for log lines: a query may carry a token.
+// Scheme, host and path of the address, for log lines: a query, a fragment or the user
+// information may carry a token or a password.
 std::string AddressForLog(const std::string& url);
 
 }  // namespace workshop

@@ -367,10 +367,10 @@ bool WorkshopMgr::RevertCurMap() {
     const std::string oldName = test->localfilename();
     const VersionInfo* newest = newestRelease();
     if (newest != nullptr && CanDownloadCurNewestVersion()) {
-        // The download queue lands with the transfers; until then nothing is started.
-        engine::log("WorkshopMgr::RevertCurMap: the newest release of map %llu is not here and cannot be downloaded yet",
-                    static_cast<unsigned long long>(e->mapid()));
-        return false;
+        // The download's completion runs this again.
+        m_bRevertPending = 1;
+        AddDownloadList(newest->mapurl());
+        return true;
     }
     if (newest != nullptr) {
         const uint32_t number = test->version();

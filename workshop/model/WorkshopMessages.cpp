@@ -13,6 +13,7 @@
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "workshop/model/WebAddress.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace {
@@ -26,19 +27,8 @@ constexpr std::size_t kMaxPendingProfiles = 16;
 
 const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 
-void fireDataUpdate(int32_t flag, int32_t version, uint64_t mapId) {
-    UpdateCreativeWorkshopDataEventArgs args;
-    args.value1 = flag;
-    args.value2 = version;
-    args.value = mapId;
-    data::fireEvent(&LogicEventSystem::WorkshopDataUpdate, args);
-}
-
-void fireProgress(int percent) {
-    IntArgs args;
-    args.value = percent;
-    data::fireEvent(&LogicEventSystem::UploadProgress, args);
-}
+using workshop::fireDataUpdate;
+using workshop::fireProgress;
 
 int32_t clampToInt(uint64_t value) {
     return static_cast<int32_t>(std::min<uint64_t>(value, std::numeric_limits<int32_t>::max()));
@@ -120,23 +110,6 @@ bool WorkshopMgr::SendCustomMapOperationCmd(int act, uint64_t mapId, const std::
     msg.set_costtime(static_cast<uint32_t>(std::max(0, costTime)));
     return data::LogicLink::send(msg);
 }
-
-// ---- the upload's end and the transfers, until the transfers land
-
-void WorkshopMgr::OnUploadComplete(bool success, int textId) {
-    engine::log("WorkshopMgr: the upload ended (%s, text %d)", success ? "done" : "failed", textId);
-    m_bUploading = 0;
-    m_bTestUpload = 1;
-    m_bUploadReady = 1;
-}
-
-void WorkshopMgr::UploadFilePost() {
-    engine::log("WorkshopMgr: an upload token arrived; the upload transfer is not built yet");
-    m_bUploading = 0;
-    m_bTestUpload = 1;
-}
-
-void WorkshopMgr::DelFilePost() { engine::log("WorkshopMgr: a delete token arrived; the delete transfer is not built yet"); }
 
 // ---- handlers
 
@@ -280,8 +253,15 @@ bool WorkshopMgr::isUploadedMap(uint64_t mapId) {
     return entry != nullptr && entry->versionlist_size() > 0;
 }
 
-void WorkshopMgr::onCreativeWorkshopDownloadUpdate() {
-    if (m_bRevertPending) RevertCurMap();
+void WorkshopMgr::onCreativeWorkshopDownloadUpdate(bool completed) {
+    if (!m_bRevertPending) return;
+    if (completed) {
+        RevertCurMap();
+        return;
+    }
+    // An abandoned download would only be queued again by another revert.
+    m_bRevertPending = 0;
+    engine::log("WorkshopMgr: the release to revert to could not be downloaded; the test version stays");
 }
 
 void WorkshopMgr::onUploadCustomMapOverTime() {

@@ -141,7 +141,7 @@ void WorkshopMgr::Init() {
             engine::log("WorkshopMgr::Init: cannot create %s", m_strWorkshopDir.c_str());
     }
     LoadLocalMapInfo();
-    // The comment marks are read here once their bookkeeping lands.
+    readCommentOfMapids();
     RegisterProtoAndEvent();
     s_iMapStyleALL = MapStyleAllOfTable();
     s_iTeamCombineALL = 7;
@@ -175,8 +175,8 @@ void WorkshopMgr::SaveLocalMapInfo() {
 void WorkshopMgr::RegisterProtoAndEvent() {
     UnregisterProtoAndEvent();
     if (auto* bus = Singleton<LogicEventSystem>::ms_Singleton) {
-        bus->WorkshopDownloadUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            onCreativeWorkshopDownloadUpdate();
+        bus->WorkshopDownloadUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            onCreativeWorkshopDownloadUpdate(static_cast<const IntArgs&>(a).value != 0);
             return true;
         });
         bus->UploadProgressTick.RegisterCallback(this, [this](const LogicEventArgs&) {
@@ -207,6 +207,9 @@ void WorkshopMgr::UnregisterProtoAndEvent() {
 }
 
 void WorkshopMgr::Deinit() {
+    JoinTransfers();
+    dropDownloads();
+    m_setCommentedMapId.clear();
     m_bUploading = 0;
     m_bUploadReady = 1;
     SaveLocalMapInfo();
@@ -246,7 +249,10 @@ void WorkshopMgr::ClearData() {
 }
 
 void WorkshopMgr::RepairData() {
+    // The comment marks are the player's, not the workshop data's: the reset keeps them.
+    std::set<uint64_t> marks = std::move(m_setCommentedMapId);
     Deinit();
+    m_setCommentedMapId = std::move(marks);
     if (!m_strWorkshopDir.empty()) engine::FileOps::removeDirectory(m_strWorkshopDir);
     m_pWorkshopMapInfo = std::make_unique<Index>();
     InitWorkshopMapInfo(m_pWorkshopMapInfo.get());
@@ -256,7 +262,8 @@ void WorkshopMgr::RepairData() {
 }
 
 void WorkshopMgr::update(float dt) {
-    // The download step runs first once the transfers land.
+    drainTransfers();
+    downloadStep();
     if (!m_bWaitCustomMapInfo) return;
     m_fWaitCustomMapInfoTime += dt;
     if (!(m_fWaitCustomMapInfoTime > MAX_WAIT_TIME_FOR_SERVER_MSG)) return;

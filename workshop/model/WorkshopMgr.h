@@ -5,6 +5,7 @@
 // document per version, the playable map list, and the editors of the open document. One
 // object, made on first use; main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -334,14 +335,71 @@ public:
                                                int32_t versionIndex);
     void processSUploadIcon(const pto::mapeditor::SUploadIcon& msg);
     bool isUploadedMap(uint64_t mapId);
-    void onCreativeWorkshopDownloadUpdate();
+    // completed: the first queued download completed (false: abandoned after its failures).
+    void onCreativeWorkshopDownloadUpdate(bool completed);
     // The MapMd5 of the last details merged with that MapUrl; empty when none was.
     std::string MapMd5OfUrl(const std::string& url) const;
 
-    // ---- the upload's end and the transfer threads (filled with the transfers)
+    // ---- map upload, download and deletion
+    struct FileDownloadInfo {
+        std::string strUrl;
+        int32_t iFailTimes = 0;
+    };
+    static constexpr int kUploadFailedText = 100176;
+    static constexpr int kNoBornPointText = 100182;
+    static constexpr int kNoTeamEntryText = 100183;
+    static constexpr int kSendRefusedText = 3004;
+    // An upload or deletion reply longer than this fails its transfer.
+    static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+    static constexpr int kMaxDownloadFailures = 3;
+    static constexpr int kDownloadRetries = 2;
+    // A downloaded map's file name (prefix included) may be at most this long.
+    static constexpr std::size_t kMaxFileNameBytes = 255;
+
+    // Starts a publish (false) or a test upload (true) of the current map; true when a
+    // request was sent.
+    bool UploadMap(bool testUpload);
+    // The open document can be played or uploaded: a born point in the map editor's current
+    // level and an editable team entry in the play editor's.
+    bool IsAvailableCurMapData() const;
     void OnUploadComplete(bool success, int textId);
+    // Start the upload and deletion threads with what they need copied first.
     void UploadFilePost();
     void DelFilePost();
+    // The two threads' bodies: one blocking POST each.
+    struct TransferJob;
+    static void SendUploadHttpRequest(const TransferJob& job);
+    static void SendDelHttpRequest(const TransferJob& job);
+    // The HTTP write callback: appends the block unless the reply would pass kMaxReplyBytes.
+    static std::size_t RecHttpRequest(char* data, std::size_t size, std::size_t count, std::string* reply);
+    // The upload service's reply.
+    void parseJSON(const std::string& reply);
+    void AddDownloadList(const std::string& url);
+    void StartDownload(const std::string& url);
+    // Waits for the transfer threads (logout and exit); their results are dropped.
+    void JoinTransfers();
+
+    // ---- comment marks, comment service, request and report flags, ranking settings
+    // A request flag set longer ago than this counts as free again.
+    static constexpr int64_t kHttpFlagLimitSeconds = 60;
+    // The marks file's ids: decimal numbers apart by white space; values above 0 are kept,
+    // reading stops at a text that is no number or at a number beyond 64 bits.
+    static std::vector<uint64_t> ParseCommentMarks(const std::string& text);
+    // <external dir>/Cache/CommentsMarks/<user id>/comment; empty without either.
+    std::string CommentMarksPath() const;
+    void readCommentOfMapids();
+    void saveCommentOfMapid();
+    bool hasCommentedMap(uint64_t mapId) const;
+    std::string getCurAreaUrl(int32_t area) const;
+    // Scores 1 to 5; empty for any other.
+    std::string getCommentTipsByScore(int32_t score);
+    void setHttpFlag(int32_t kind, uint64_t key, bool on);
+    bool getHttpFlagIn(int32_t kind, uint64_t key);
+    void setReportFlag(uint64_t id);
+    bool getReportFlagIn(uint64_t id) const;
+    bool GetCurOpenRanking() const;
+    bool GetCurWinSwitch() const;
+    std::string GetCurRankingName() const;
 
     // ---- folding duplicate entries of one map together
     enum SameMapDealResult { kSameMapConflict = 0, kDeleteA = 1, kDeleteB = 2, kDeleteBoth = 3, kSameMapNothing = 4 };
@@ -386,9 +444,11 @@ public:
     std::string m_strCurModDetailDesc;
     int32_t m_iCurModId = 0;
     int32_t m_iCurModVersionType = 0;
-    // The download task and its step land with the transfers; the state and the queue are here.
+    // 0 idle, 1 a download runs, 2 the last one failed, 3 the last one completed.
     int32_t m_iDownloadState = 0;
-    std::vector<std::string> m_vecDownloadUrl;
+    // The downloader's task of the running or just finished download; 0 none.
+    uint32_t m_uDownloadTask = 0;
+    std::vector<FileDownloadInfo> m_vecDownloadList;
     uint8_t m_bUploading = 0;
     uint8_t m_bUploadReady = 1;
     uint8_t m_bRevertPending = 0;
@@ -399,7 +459,8 @@ public:
     std::map<uint32_t, std::string> m_mapCommentUrl;
     std::string m_strCommentToken;
     std::map<int32_t, std::string> m_mapScoreText;
-    std::set<std::pair<int32_t, uint64_t>> m_setRequestInFlight;
+    // Comment requests in flight by (kind, key), with the unix second each was set.
+    std::map<std::pair<int32_t, uint64_t>, int64_t> m_setRequestInFlight;
     std::set<uint64_t> m_setReportedComment;
     std::unique_ptr<pto::mapeditor::SUpdateMapRank> m_pUpdateMapRank;
     uint8_t m_bTestUpload = 1;
@@ -412,6 +473,16 @@ public:
 
 private:
     void resetLimits();
+    // The transfer threads' results, on the main thread.
+    void drainTransfers();
+    void handleUploadReply(const std::string& reply, bool live);
+    void downloadStep();
+    // Empties the queue and drops the running task (logout).
+    void dropDownloads();
+    void finishDownload();
+    // Ends a started upload that could not go on: progress -1, the text as a tip.
+    void failUpload(int textId);
+    uint64_t m_ullUploadSerial = 0;
     // The current version (null without one) and, for the setters, the same with a missing
     // test version made.
     const VersionInfo* curVersion() const;

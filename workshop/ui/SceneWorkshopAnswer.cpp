@@ -32,6 +32,8 @@ public:
     void initPveMap(int index) override { sceneMgr().InitPVEMap(index); }
     void changeLevel(int index) override { sceneMgr().ChangeLevel(index); }
     int levelNumber() override { return sceneMgr().m_iCurLevelNum; }
+    bool curOpenRanking() override { return sceneMgr().GetCurOpenRanking(); }
+    uint32_t curNewestReleaseMapVersion() override { return sceneMgr().GetCurNewestReleaseMapVersion(); }
 };
 
 SceneWorkshopAnswer g_sceneWorkshop;
