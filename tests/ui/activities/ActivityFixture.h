@@ -18,7 +18,11 @@
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "data/activity/ActivityDataManager.h"
+#include "engine/Value.h"
+#include "engine/base/FileOps.h"
 #include "engine/host/HostBridge.h"
+#include "session/HttpFileDownload.h"
+#include "session/SessionLinks.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -104,6 +108,13 @@ public:
     Calls& calls;
 };
 
+// The downloads' folder is the test's scratch folder.
+class Files : public session::PlatformLink {
+public:
+    std::string externalDir() override { return dir; }
+    std::string dir;
+};
+
 class ActivityWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,6 +131,8 @@ protected:
         prevLobby = Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);
         prevViews = korvo_util::Neighbour<data::StoreViews>::swap(&views);
         prevWeb = Neighbour<ui::neighbours::GameCenterCalls>::swap(&web);
+        files.dir = h->scratchDir().string();
+        prevFiles = korvo_util::Neighbour<session::PlatformLink>::swap(&files);
         auto& host = engine::HostBridge::getInstance();
         for (const char* m : {"openUrl"})
             host.setMethod(m, "(Ljava/lang/String;)V", [this, m](const std::vector<engine::HostValue>& a) {
@@ -138,6 +151,8 @@ protected:
         Neighbour<ui::neighbours::LobbyMatchCalls>::swap(prevLobby);
         korvo_util::Neighbour<data::StoreViews>::swap(prevViews);
         Neighbour<ui::neighbours::GameCenterCalls>::swap(prevWeb);
+        HttpFileDownload::getInstance()->clearDownloadCache();
+        korvo_util::Neighbour<session::PlatformLink>::swap(prevFiles);
         engine::HostBridge::getInstance().reset();
         ActivityDataManager::Instance()->unregisterHandlers();
         ActivityDataManager::Instance()->clear();
@@ -161,6 +176,18 @@ protected:
         if (ok) scene->addChild(w, z, childName);
         w->release();
         return ok ? w : nullptr;
+    }
+
+    // Files the downloader holds completely, by address.
+    void downloaded(const std::vector<std::pair<std::string, std::string>>& held) {
+        engine::ValueMap record;
+        for (const auto& [url, bytes] : held) {
+            record[url] = engine::Value(true);
+            ASSERT_TRUE(engine::FileOps::writeStringToFile(bytes, HttpFileDownload::getLocalFilePathFromURL(url)));
+        }
+        ASSERT_TRUE(engine::FileOps::writeStringToFile(engine::PropertyList::toXml(record),
+                                                       (h->scratchDir() / HttpFileDownload::kRecordFile).string()));
+        HttpFileDownload::getInstance()->init();
     }
 
     // The server sends a message and the client handles it.
@@ -212,6 +239,8 @@ protected:
     ui::neighbours::LobbyMatchCalls* prevLobby = nullptr;
     data::StoreViews* prevViews = nullptr;
     ui::neighbours::GameCenterCalls* prevWeb = nullptr;
+    Files files;
+    session::PlatformLink* prevFiles = nullptr;
 };
 
 }  // namespace activitytest

@@ -374,17 +374,52 @@ TEST_F(ActivityPanelTest, CloseFiresOnceAndPurgesTexturesNextFrame) {
     events()->ActivityPanelClosed.UnRegisterCallback(&counter);
 }
 
-TEST_F(ActivityPanelTest, UndownloadedFilesLeaveTheBannerAndTitleHidden) {
-    SDynamicActivityListNotice list;
-    addAct(list, 1, 2, {});
-    deliver(list);
-    ActivityPanel* panel = openPanel(-1);
-    ASSERT_NE(panel, nullptr);
-    // Nothing downloaded: no banner image, no title bar, a single space.
-    EXPECT_FALSE(shownAt(panel->root(), "Root/Wnd/Main/Scroll/Base/Banner/Image"));
-    ASSERT_NE(panel->contentText(), nullptr);
-    EXPECT_EQ(panel->contentText()->getString(), " ");
-    h->step();
+TEST_F(ActivityPanelTest, BannerAndDescriptionFiles) {
+    // A GIF header is all the texture cache reads of a picture.
+    auto gif = [](int w, int hgt) {
+        std::string b = "GIF89a";
+        b += static_cast<char>(w & 0xff);
+        b += static_cast<char>(w >> 8);
+        b += static_cast<char>(hgt & 0xff);
+        b += static_cast<char>(hgt >> 8);
+        return b;
+    };
+    downloaded({{"https://cdn.example/wide.gif", gif(380, 100)},
+                {"https://cdn.example/flat.gif", gif(0, 100)},
+                {"https://cdn.example/desc.txt", "Win prizes"},
+                {"https://cdn.example/big.txt", std::string(ActivityPanel::kMaxDescriptionBytes + 1, 'a')},
+                {"https://cdn.example/bad.txt", "\xff\xfe bytes"}});
+    struct Case {
+        const char* what;
+        std::string icon, desc;
+        bool image, title;
+        std::string text;
+    } cases[] = {
+        {"nothing downloaded", "https://cdn.example/none.gif", "https://cdn.example/none.txt", false, false, " "},
+        {"both downloaded", "https://cdn.example/wide.gif", "https://cdn.example/desc.txt", true, true, "Win prizes"},
+        {"a picture of width 0", "https://cdn.example/flat.gif", "https://cdn.example/desc.txt", false, true,
+         "Win prizes"},
+        {"a description above the cap", "", "https://cdn.example/big.txt", false, true, " "},
+        {"a description not in UTF-8", "", "https://cdn.example/bad.txt", false, true, " "},
+    };
+    for (const Case& c : cases) {
+        SDynamicActivityListNotice list;
+        addAct(list, 1, 2, {});
+        list.mutable_act(0)->mutable_actconfig()->set_icon(c.icon);
+        list.mutable_act(0)->mutable_actconfig()->set_desc(c.desc);
+        deliver(list);
+        ActivityPanel* panel = openPanel(-1);
+        ASSERT_NE(panel, nullptr) << c.what;
+        engine::Node* base = at(panel->root(), "Root/Wnd/Main/Scroll/Base");
+        EXPECT_EQ(shownAt(base, "Banner/Image"), c.image) << c.what;
+        EXPECT_EQ(shownAt(base, "Title"), c.title) << c.what;
+        ASSERT_NE(panel->contentText(), nullptr) << c.what;
+        EXPECT_EQ(panel->contentText()->getString(), c.text) << c.what;
+        if (c.image) EXPECT_FLOAT_EQ(panel->bannerImageHeight(), 760.f * 100.f / 380.f) << c.what;
+        h->step();  // the layout step
+    }
+    EXPECT_TRUE(h->logs.contains("has no width"));
+    EXPECT_TRUE(h->logs.contains("not UTF-8"));
 }
 
 }  // namespace activitypaneltest
