@@ -415,7 +415,9 @@ TEST_F(ActivityPanelTest, BannerAndDescriptionFiles) {
         EXPECT_EQ(shownAt(base, "Title"), c.title) << c.what;
         ASSERT_NE(panel->contentText(), nullptr) << c.what;
         EXPECT_EQ(panel->contentText()->getString(), c.text) << c.what;
-        if (c.image) EXPECT_FLOAT_EQ(panel->bannerImageHeight(), 760.f * 100.f / 380.f) << c.what;
+        if (c.image) {
+            EXPECT_FLOAT_EQ(panel->bannerImageHeight(), 760.f * 100.f / 380.f) << c.what;
+        }
         h->step();  // the layout step
     }
     EXPECT_TRUE(h->logs.contains("has no width"));
