@@ -87,7 +87,6 @@ void BM_CloneTheSameCells(benchmark::State& state) {
     Stage& s = stage();
     for (auto _ : state) {
         engine::Node* root = HelpFunc::CreateUINode(ActivityPanel::kLayout, true);
-        s.scene->addChild(root);
         auto* tabs = root->getChildByPathAs<engine::ui::ListView>("Root/Wnd/TabBar_2/List");
         auto* tabCell = root->getChildByPathAs<engine::ui::Widget>("Root/Wnd/TabBar_2/Cell");
         auto* tasks = root->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Main/Task/List_Task");
@@ -95,6 +94,8 @@ void BM_CloneTheSameCells(benchmark::State& state) {
         for (int a = 0; a < kActivities; ++a) tabs->pushBackCustomItem(tabCell->clone());
         for (int t = 0; t < kTasks; ++t) tasks->pushBackCustomItem(taskCell->clone());
         benchmark::DoNotOptimize(tasks->getItems().data());
+        // Entered the scene as the panel is once built.
+        s.scene->addChild(root);
         root->removeFromParentAndCleanup(true);
         engine::Director::getInstance().mainLoop(0.f);
     }
