@@ -62,6 +62,8 @@ std::map<uint32_t, const SDynamicSubActivity*> subIndex(const SDynamicActivityLi
 }
 
 bool reached(const SDynamicSubActivity& s) { return s.progress() >= s.actconfig().subactivityvalue(); }
+// The activity store's finished: the progress exactly at the target (its red points count these).
+bool finished(const SDynamicSubActivity& s) { return s.progress() == s.actconfig().subactivityvalue(); }
 
 bool outsideWindow(const SDynamicSubActivity& s) {
     return ActivityDataManager::Instance()->checkIsEndTimtout(static_cast<int>(s.actconfig().subbegin()),
@@ -211,7 +213,7 @@ bool ActivityPanel::initLayer(int page) {
                 auto it = subs.find(uid);
                 if (it == subs.end()) continue;
                 const SDynamicSubActivity& s = *it->second;
-                groups[!reached(s) ? 1 : s.istakeaward() ? 2 : 0].push_back(uid);
+                groups[!finished(s) ? 1 : s.istakeaward() ? 2 : 0].push_back(uid);
             }
             uids->Clear();
             for (const auto& g : groups)
@@ -290,7 +292,7 @@ int ActivityPanel::redPointCount(const SDynamicActivityConfig& config) const {
         auto it = subs.find(uid);
         if (it == subs.end()) continue;
         const SDynamicSubActivity& s = *it->second;
-        if (reached(s) && !s.istakeaward() && !outsideWindow(s)) ++n;
+        if (finished(s) && !s.istakeaward() && !outsideWindow(s)) ++n;
     }
     return n;
 }
