@@ -3,7 +3,6 @@
 #include <sys/time.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -121,15 +120,7 @@ const std::string& ActivityPanel::signingText() { return signingTextSlot(); }
 std::string ActivityPanel::signedLink(const std::string& link, const std::string& userId, int64_t ms,
                                       const std::string& key) {
     const std::string stamp = std::to_string(ms);
-    const std::string signedText = userId + stamp + key;
-    ZEPH_MD5_CTX ctx;
-    ZEPH_MD5_Init(&ctx);
-    ZEPH_MD5_Update(&ctx, signedText.data(), static_cast<unsigned long>(signedText.size()));
-    unsigned char digest[16];
-    ZEPH_MD5_Final(digest, &ctx);
-    char hex[33];
-    for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-    return link + "?id=" + userId + "&ts=" + stamp + "&md5=" + std::string(hex, 32);
+    return link + "?id=" + userId + "&ts=" + stamp + "&md5=" + zeph::md5Hex(userId + stamp + key);
 }
 
 bool ActivityPanel::initLayer(int page) {
