@@ -21,6 +21,7 @@
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/social/SocialWindowsAnswer.h"
 #include "ui/features/tasks/TasksAnswer.h"
+#include "ui/features/activities/ActivitiesAnswer.h"
 #include "ui/features/bag/BagAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/season/SeasonAnswer.h"
@@ -144,6 +145,7 @@ void installLinks() {
     installAchievementNeighbourAnswer();
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
+    activitywindows::installActivityWindows();
     bagwindows::installBagWindows();
     growup::installGrowupWindows();
     season::installSeasonWindows();
@@ -210,6 +212,7 @@ void uninstallLinks() {
     uninstallAchievementNeighbourAnswer();
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
+    activitywindows::uninstallActivityWindows();
     bagwindows::uninstallBagWindows();
     growup::uninstallGrowupWindows();
     season::uninstallSeasonWindows();

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "data/enhance/CEnhanceMgr.h"
+#include "ui/features/activities/ActivityPanel.h"
+#include "ui/features/activities/SevenDaysActivityView.h"
+#include "ui/features/activities/SevenDaysHUD.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/bag/BagView.h"
 #include "ui/features/settings/StartPictures.h"
@@ -84,6 +87,21 @@ public:
             auto* bag = dynamic_cast<CBagView*>(panel);
             return bag != nullptr && bag->initLayer();
         }
+        if (className != nullptr && std::strcmp(className, ActivityPanel::kClassName) == 0) {
+            auto* activities = dynamic_cast<ActivityPanel*>(panel);
+            return activities != nullptr && activities->initLayer(arg);
+        }
+        if (className != nullptr && std::strcmp(className, SevenDaysHUD::kClassName) == 0) {
+            auto* signIn = dynamic_cast<SevenDaysHUD*>(panel);
+            if (signIn == nullptr) return false;
+            signIn->show();
+            return signIn->root() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, SevenDaysActivityView::kClassName) == 0) {
+            // Built when made; a node of another class is kept out.
+            auto* quests = dynamic_cast<SevenDaysActivityView*>(panel);
+            return quests != nullptr && quests->root() != nullptr;
+        }
         return true;
     }
     void bagGotoItem(engine::Node* bag, int itemId) override {
@@ -99,6 +117,8 @@ public:
                 market->setCanClickRefresh(true);
                 market->updateShop();
             }
+        } else if (std::strcmp(className, SevenDaysHUD::kClassName) == 0) {
+            if (auto* signIn = dynamic_cast<SevenDaysHUD*>(panel)) signIn->updateHUD();
         }
     }
     // The player pressed the collect button: its red point stays off until the next logout.

@@ -87,6 +87,8 @@ public:
 
     // The activity list cache the activity panel reads.
     const pto::activity::SDynamicActivityListNotice* getPictureCacheData() const { return m_listCache.get(); }
+    // The panel orders each activity's sub-activities in the cache itself.
+    pto::activity::SDynamicActivityListNotice* mutablePictureCacheData() { return m_listCache.get(); }
     void setActivityPictureCacheData(const pto::activity::SDynamicActivityListNotice& notice);
     void modifyActivityPictureCacheData(const pto::activity::SDynamicActivityListNotice& notice);
     void clearActivityPictureCacheData();

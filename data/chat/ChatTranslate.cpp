@@ -76,16 +76,6 @@ std::string languageCode() {
     return rec->TranslateCode;
 }
 
-std::string md5Hex(const std::string& input) {
-    ZEPH_MD5_CTX ctx;
-    ZEPH_MD5_Init(&ctx);
-    ZEPH_MD5_Update(&ctx, input.data(), static_cast<unsigned long>(input.size()));
-    unsigned char digest[16];
-    ZEPH_MD5_Final(digest, &ctx);
-    char hex[33];
-    for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-    return std::string(hex, 32);
-}
 
 data::TranslateCalls& translator() { return korvo_util::Neighbour<data::TranslateCalls>::get(); }
 
@@ -158,7 +148,7 @@ std::string getTranslateURL(const std::string& text) {
     std::string salt;
     std::uniform_int_distribution<int> letter(0, 25);
     for (int i = 0; i < kSaltLength; ++i) salt += static_cast<char>('a' + letter(saltSource()));
-    const std::string sign = md5Hex(CChatDataMgr::appid + text + salt + CChatDataMgr::secret_key);
+    const std::string sign = zeph::md5Hex(CChatDataMgr::appid + text + salt + CChatDataMgr::secret_key);
     return endpoint + CChatDataMgr::kTranslatePath + "?appid=" + CChatDataMgr::appid + "&q=" + UrlEncode(text) +
            "&from=auto&to=" + languageCode() + "&salt=" + salt + "&sign=" + sign;
 }

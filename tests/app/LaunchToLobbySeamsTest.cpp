@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "activity/activity.pb.h"
 #include "app/AppLinks.h"
 #include "app/scenes/PlaceholderScenes.h"
 #include "battle/scene/GameScene.h"
@@ -27,6 +28,9 @@
 #include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/activity/SevenDaysInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/UserDefault.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
@@ -48,6 +52,9 @@
 #include "ui/common/MessageTip.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
+#include "ui/features/activities/ActivityPanel.h"
+#include "ui/features/activities/AdPictureView.h"
+#include "ui/features/activities/SevenDaysHUD.h"
 #include "user/user.pb.h"
 #include "util/Neighbour.h"
 #include "util/Seams.h"
@@ -463,6 +470,68 @@ TEST_F(LaunchToLobby, ALoginFillsTheCardStoreTheLobbyOpensATimedCardAndLogoutEmp
     EXPECT_EQ(listed(), std::vector<int>{3020170});
     EXPECT_EQ(store->FindEnhanceInfoByID(3010170), nullptr);
     CTimeMgr::setDeviceClock(previous);
+}
+
+TEST_F(LaunchToLobby, TheBulletinPicturesFollowTheActivityPanelAndHandOverToTheSignIn) {
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    // Today can be signed: the sign-in waits for the pictures.
+    pto::activity::SSevenDayActivityInfo signIn;
+    signIn.set_signtimes(0);
+    signIn.set_todaycansign(true);
+    for (int d = 0; d < 7; ++d) signIn.add_dayreward();
+    serverSends(signIn);
+    EXPECT_TRUE(ActivityDataManager::Instance()->getIsNeedOpenSevenDays());
+
+    // Two pictures the downloader fetches from the loopback server.
+    const std::string gif = std::string("GIF89a") + '\x10' + '\0' + '\x08' + '\0';
+    http.route("/pic/first.gif", {200, gif});
+    http.route("/pic/second.gif", {200, gif});
+    pto::activity::SActivityBulletinPictureNotice pictures;
+    for (const char* name : {"first", "second"}) {
+        auto* b = pictures.add_bulletin();
+        b->set_showborder(1);
+        b->set_title(name);
+        b->set_pictureurl(http.url(std::string("/pic/") + name + ".gif"));
+        b->set_showpriority(name[0] == 'f' ? 2 : 1);
+    }
+    serverSends(pictures);
+    HttpFileDownload* downloads = HttpFileDownload::getInstance();
+    for (int i = 0; i < 400 && !(downloads->getIsDownloadFile(http.url("/pic/first.gif").c_str()) &&
+                                 downloads->getIsDownloadFile(http.url("/pic/second.gif").c_str()));
+         ++i)
+        h.step(HttpFileDownload::kStepSeconds);
+    ASSERT_TRUE(downloads->getIsDownloadFile(http.url("/pic/second.gif").c_str()));
+
+    // The full activity list opens the panel on the lobby.
+    pto::activity::SDynamicActivityListNotice list;
+    list.set_optype(static_cast<pto::activity::DynamicActivityOpType>(1));
+    auto* act = list.add_act();
+    act->set_uid(1);
+    act->mutable_actconfig()->set_uid(1);
+    act->mutable_actconfig()->set_title("Spring");
+    act->mutable_actconfig()->set_activityshowtype(pto::activity::DynamicActivityShowType_2);
+    serverSends(list);
+    engine::Scene* lobby = h.runningScene();
+    auto* panel = dynamic_cast<ActivityPanel*>(lobby->getChildByName("ActivityPanel"));
+    ASSERT_NE(panel, nullptr);
+
+    auto press = [](engine::Node* n) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        ASSERT_NE(w, nullptr);
+        w->getTouchEventListener()(w, engine::ui::TouchEventType::Ended);
+    };
+    press(panel->root()->getChildByPath("Root/Wnd/Btn_Close"));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2; ++i) {
+        auto* popup = dynamic_cast<CAdPictureView*>(lobby->getChildByName(AdPictureView::kChildName));
+        ASSERT_NE(popup, nullptr) << i;
+        shown.push_back(popup->picture().title);
+        press(popup->root()->getChildByPath("Root/Wnd_1/Btn_Close"));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(lobby->getChildByName(AdPictureView::kChildName), nullptr);
+    EXPECT_NE(dynamic_cast<SevenDaysHUD*>(lobby->getChildByName("SevenDays")), nullptr);
+    EXPECT_FALSE(ActivityDataManager::Instance()->getIsNeedOpenSevenDays());
 }
 
 }  // namespace launchtolobby

@@ -14,7 +14,7 @@
 namespace lobbytest {
 namespace {
 
-std::string playing(engine::Node* n) {
+std::string trackAnimation(engine::Node* n) {
     auto* s = dynamic_cast<engine::SkeletonAnimation*>(n);
     const engine::TrackEntry* e = s != nullptr ? s->getCurrent(0) : nullptr;
     return e == nullptr ? "<none>" : e->animation;
@@ -89,17 +89,17 @@ TEST_F(PanelReturnsTest, TheUnlockPlaysOnAllSlotsThenTheFirstKeyArrives) {
     box().boxKeyNums = 1;
     s->m_bKeyAnimPending = true;
     closed("NewKey");
-    for (engine::Node* slot : s->m_pChestKeySpines) EXPECT_EQ(playing(slot), "jiesuosuo");
+    for (engine::Node* slot : s->m_pChestKeySpines) EXPECT_EQ(trackAnimation(slot), "jiesuosuo");
     EXPECT_FALSE(box().newlyUnlocked);
     h->frames(40);  // the unlock ends
     EXPECT_FALSE(s->m_bKeyAnimPending);
-    EXPECT_EQ(playing(s->m_pChestKeySpines[0]), "yaoshi3");
+    EXPECT_EQ(trackAnimation(s->m_pChestKeySpines[0]), "yaoshi3");
     // A later locked look's loops are no unlock: the slot keeps its lock.
     s->m_bKeyAnimPending = true;
     dynamic_cast<engine::SkeletonAnimation*>(s->m_pChestKeySpines[0])->setAnimation(0, "suo", true);
     h->frames(70);
     EXPECT_TRUE(s->m_bKeyAnimPending);
-    EXPECT_EQ(playing(s->m_pChestKeySpines[0]), "suo");
+    EXPECT_EQ(trackAnimation(s->m_pChestKeySpines[0]), "suo");
     s->m_bKeyAnimPending = false;
     // Without the pending unlock the held keys pick the slot: 2 the second, 3 the third.
     for (auto [held, slot] : {std::pair{2, 1}, std::pair{3, 2}}) {
@@ -107,7 +107,7 @@ TEST_F(PanelReturnsTest, TheUnlockPlaysOnAllSlotsThenTheFirstKeyArrives) {
         for (engine::Node* n : s->m_pChestKeySpines) dynamic_cast<engine::SkeletonAnimation*>(n)->clearTracks();
         box().boxKeyNums = held;
         closed("NewKey");
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(playing(s->m_pChestKeySpines[i]), i == slot ? "yaoshi3" : "<none>");
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(trackAnimation(s->m_pChestKeySpines[i]), i == slot ? "yaoshi3" : "<none>");
     }
 }
 

@@ -68,3 +68,10 @@ TEST(Md5, FinalWipesTheContext) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&ctx);
     for (size_t i = 0; i < sizeof(ctx); ++i) ASSERT_EQ(bytes[i], 0) << i;
 }
+
+TEST(Md5, HexDigestOfATextAndOfBytesWithNul) {
+    EXPECT_EQ(zeph::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(zeph::md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    // The length counts, not the first NUL.
+    EXPECT_NE(zeph::md5Hex(std::string("a\0b", 3)), zeph::md5Hex("a"));
+}

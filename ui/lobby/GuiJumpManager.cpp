@@ -16,6 +16,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
 #include "util/TextNumber.h"
+#include "util/WebAddress.h"
 
 namespace {
 
@@ -117,11 +118,7 @@ void gjRunStep(MainScene& lobby, const Plan& p) {
     }
 }
 
-bool gjHttpAddress(const std::string& url) {
-    std::string head;
-    for (size_t i = 0; i < url.size() && i < 8; ++i) head += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
-}
+bool gjHttpAddress(const std::string& url) { return util::isHttpAddress(url); }
 
 }  // namespace
 

@@ -20,6 +20,12 @@ void LobbyJumpAnswer::jumpUIByType(int code, const std::string& parameter, engin
     GuiJumpManager::jumpUIByType(code, parameter, node);
 }
 
+int LobbyJumpAnswer::splitJumpText(const std::string& text, std::string& parameters) {
+    const JumpTypeAndParas split = GuiJumpManager::transformJumpTypeAndParas(text);
+    parameters = split.paras;
+    return split.type;
+}
+
 void LobbyJumpAnswer::jumpWebViewByUrl(const std::string& url, engine::Node* parent) {
     GuiJumpManager::jumpWebViewByUrl(url, parent);
 }

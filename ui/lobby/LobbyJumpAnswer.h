@@ -13,6 +13,7 @@ namespace lobby {
 class LobbyJumpAnswer : public ui::neighbours::LobbyJumpCalls {
 public:
     void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override;
+    int splitJumpText(const std::string& text, std::string& parameters) override;
     void jumpWebViewByUrl(const std::string& url, engine::Node* parent) override;
     void touchOpener(const std::string& name, int tag) override;
     void openPetIdle(int map, int stage, int difficulty, bool flag, int sweepItem, int sweepCount,

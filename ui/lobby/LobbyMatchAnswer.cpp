@@ -34,6 +34,7 @@ public:
     }
     std::string matchVersion() override { return MainScene::getMatchVersion(); }
     engine::Node* lobbyNode() override { return running(); }
+    bool anniversaryRunning() override { return MainScene::m_bIsOpenReport; }
     void scaleBarButtonMax(engine::Node* button) override { MainScene::scaleBarButtonMax(button); }
     void scaleBarButtonMin(engine::Node* button) override { MainScene::scaleBarButtonMin(button); }
     void scaleBarButtonReset(engine::Node* button) override { MainScene::scaleBarButtonReset(button); }

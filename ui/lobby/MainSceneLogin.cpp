@@ -14,6 +14,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -33,6 +34,7 @@
 #include "platform/VoiceMgr.h"
 #include "recharge/recharge.pb.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/activities/AdPictureView.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SceneManagerCalls.h"
@@ -250,7 +252,8 @@ void MainScene::processSCityEnterCity(pto::Message* msg, zeph::net::PtoWatcher*)
 }
 
 bool MainScene::onShowActivityBulletinPicture(const LogicEventArgs&) {
-    // The advert picture window comes with the activity screens.
+    if (CUserGuideMgr::Instance()->CheckUserGuideState() && !CStoreDataInfoMgr::Instance()->m_adPictureShown)
+        AdPictureView::openAdPicturePublic();
     return true;
 }
 

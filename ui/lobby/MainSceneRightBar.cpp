@@ -83,7 +83,7 @@ void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType type) {
 }
 
 void MainScene::onClickSevenDaysActivity(engine::Ref*) {
-    lobby::addWindow(this, "SevenDaysActivityView", "SevenDaysActivityView", 0, nullptr);
+    lobby::addWindow(this, "SevenDaysActivityView", "SevenDaysActivityView", 0, panelInit("SevenDaysActivityView"));
 }
 
 void MainScene::touchActivity(engine::Ref*, engine::ui::TouchEventType type) {

@@ -19,6 +19,9 @@ public:
     virtual ~LobbyJumpCalls() = default;
     // GuiJumpManager::jumpUIByType: node matters only to the codes that name a window.
     virtual void jumpUIByType(int code, const std::string& parameter, engine::Node* node) { SEAM_DEFAULT(); }
+    // GuiJumpManager::transformJumpTypeAndParas: a "type;parameters" text split; type 0 when
+    // it reads as none.
+    virtual int splitJumpText(const std::string& text, std::string& parameters) { SEAM_DEFAULT(); return 0; }
     // GuiJumpManager::jumpWebViewByUrl.
     virtual void jumpWebViewByUrl(const std::string& url, engine::Node* parent) { SEAM_DEFAULT(); }
     // Runs the lobby opener of that name ("touchPay", "touchFirstPay", ...) with a fresh button

@@ -56,6 +56,8 @@ public:
     virtual std::string matchVersion() { SEAM_DEFAULT(); return {}; }
     // The running lobby scene, where its windows are added; null outside the lobby.
     virtual engine::Node* lobbyNode() { SEAM_DEFAULT(); return nullptr; }
+    // The anniversary event runs (MainScene::m_bIsOpenReport).
+    virtual bool anniversaryRunning() { SEAM_DEFAULT(); return false; }
     // The lobby's bar-button feedback (MainScene::scaleBarButtonMax, Min, Reset).
     virtual void scaleBarButtonMax(engine::Node* button) { SEAM_DEFAULT(); }
     virtual void scaleBarButtonMin(engine::Node* button) { SEAM_DEFAULT(); }

@@ -53,10 +53,10 @@ void playOnce(Node* n, const char* layout, bool loop) {
     t->play("animation0", loop);
 }
 
-int petCarryLimit() { return config::skill::EnhanceModule::pet; }
-int expressionCarryLimit() { return config::skill::EnhanceModule::expression; }
-
 }  // namespace
+
+int EnhancePanel::petCarryLimit() { return config::skill::EnhanceModule::pet; }
+int EnhancePanel::expressionCarryLimit() { return config::skill::EnhanceModule::expression; }
 
 EnhancePanel::EnhancePanel() {
     for (auto& row : m_lastSelect) row.fill(-1);

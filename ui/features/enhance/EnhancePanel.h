@@ -43,6 +43,9 @@ public:
     static constexpr const char* kGuideHandLayout = "Gui/NewBieGuide_Hand.csb";
     static constexpr const char* kPetTipsKey = "enhancepanel_pet_tips";
     static constexpr int kPanelZ = 100;
+    // How many pets and expressions the player may carry (the enhance table's module sizes).
+    static int petCarryLimit();
+    static int expressionCarryLimit();
     static constexpr int kTabCount = 6;
     static constexpr int kSecondTabCount = 5;
     static constexpr int kPetTab = 2;

@@ -11,6 +11,7 @@
 #include "data/sources/CDetectionDataInManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/recharge/RechargeManager.h"
+#include "engine/Event.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventArgs.h"
 #include "ui/common/HelpFunc.h"

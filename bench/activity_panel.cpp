@@ -1,0 +1,124 @@
+// The activity panel's build with 50 activities on its first tab, the first holding 20 tasks,
+// against cloning the same 50 activity cells and 20 task cells from the layout alone: the build
+// should cost at most three times the clones. The per-frame arrow step allocates nothing.
+#include <benchmark/benchmark.h>
+
+// The counting operator new (bench/CountingNew.h) pairs malloc with free; gcc cannot see that
+// through inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+#include <memory>
+#include <string>
+
+#include "activity/activity.pb.h"
+#include "bench/CountingNew.h"
+#include "data/activity/ActivityDataManager.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/features/activities/ActivityPanel.h"
+
+namespace {
+
+constexpr int kActivities = 50;
+constexpr int kTasks = 20;
+
+struct Stage {
+    Stage() {
+        engine::setLogSink([](const std::string&) {});
+        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        events = std::make_unique<LogicEventSystem>();
+        pto::activity::SDynamicActivityListNotice list;
+        for (int a = 0; a < kActivities; ++a) {
+            auto* act = list.add_act();
+            act->set_uid(static_cast<uint32_t>(a + 1));
+            auto* c = act->mutable_actconfig();
+            c->set_uid(act->uid());
+            c->set_title("Activity " + std::to_string(a));
+            c->set_activityshowtype(pto::activity::DynamicActivityShowType_2);
+            c->set_activitybegin(1);
+            c->set_activityend(4000000000u);
+            if (a == 0)
+                for (int t = 0; t < kTasks; ++t) c->add_subuid(static_cast<uint32_t>(100 + t));
+        }
+        for (int t = 0; t < kTasks; ++t) {
+            auto* s = list.add_subact();
+            s->set_uid(static_cast<uint32_t>(100 + t));
+            s->set_progress(static_cast<uint32_t>(t % 3));
+            auto* c = s->mutable_actconfig();
+            c->set_uid(s->uid());
+            c->set_subtitle("Task " + std::to_string(t));
+            c->set_subactivityvalue(2);
+            c->set_subcontent("hero");
+        }
+        ActivityDataManager::Instance()->setActivityPictureCacheData(list);
+        scene = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(scene);
+        engine::Director::getInstance().mainLoop(0.f);
+    }
+    std::unique_ptr<LogicEventSystem> events;
+    engine::Scene* scene = nullptr;
+};
+
+Stage& stage() {
+    static Stage s;
+    return s;
+}
+
+void BM_PanelBuild(benchmark::State& state) {
+    Stage& s = stage();
+    for (auto _ : state) {
+        ActivityPanel* panel = ActivityPanel::create();
+        panel->initLayer(-1);
+        s.scene->addChild(panel);
+        benchmark::DoNotOptimize(panel->currentList());
+        panel->removeFromParentAndCleanup(true);
+        engine::Director::getInstance().mainLoop(0.f);
+    }
+}
+BENCHMARK(BM_PanelBuild);
+
+void BM_CloneTheSameCells(benchmark::State& state) {
+    Stage& s = stage();
+    for (auto _ : state) {
+        engine::Node* root = HelpFunc::CreateUINode(ActivityPanel::kLayout, true);
+        auto* tabs = root->getChildByPathAs<engine::ui::ListView>("Root/Wnd/TabBar_2/List");
+        auto* tabCell = root->getChildByPathAs<engine::ui::Widget>("Root/Wnd/TabBar_2/Cell");
+        auto* tasks = root->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Main/Task/List_Task");
+        auto* taskCell = root->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Main/Task/Cell_1");
+        for (int a = 0; a < kActivities; ++a) tabs->pushBackCustomItem(tabCell->clone());
+        for (int t = 0; t < kTasks; ++t) tasks->pushBackCustomItem(taskCell->clone());
+        benchmark::DoNotOptimize(tasks->getItems().data());
+        // Entered the scene as the panel is once built.
+        s.scene->addChild(root);
+        root->removeFromParentAndCleanup(true);
+        engine::Director::getInstance().mainLoop(0.f);
+    }
+}
+BENCHMARK(BM_CloneTheSameCells);
+
+void BM_UpdateArrowAllocations(benchmark::State& state) {
+    Stage& s = stage();
+    ActivityPanel* panel = ActivityPanel::create();
+    panel->initLayer(-1);
+    s.scene->addChild(panel);
+    long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const long before = g_allocs.load();
+        panel->updateArrow(1.f / 30.f);
+        allocs += g_allocs.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    panel->removeFromParentAndCleanup(true);
+}
+BENCHMARK(BM_UpdateArrowAllocations);
+
+}  // namespace
+
+BENCHMARK_MAIN();

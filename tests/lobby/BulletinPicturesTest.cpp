@@ -1,0 +1,151 @@
+// The bulletin pictures after login, through the lobby's handler of ActivityPanelClosed: one
+// popup per close in the store's order, undownloaded pictures skipped, and the seven-day
+// sign-in after the last.
+
+#include <string>
+#include <vector>
+
+#include "activity/activity.pb.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/Value.h"
+#include "engine/base/FileOps.h"
+#include "session/HttpFileDownload.h"
+#include "session/SessionLinks.h"
+#include "tests/lobby/FeatureDoubles.h"
+#include "ui/features/activities/AdPictureView.h"
+
+namespace lobbytest {
+namespace {
+
+class BulletinPicturesTest : public FeaturesTest {
+protected:
+    void SetUp() override {
+        FeaturesTest::SetUp();
+        files.dir = h->scratchDir().string();
+        previousFiles = korvo_util::Neighbour<session::PlatformLink>::swap(&files);
+        CStoreDataInfoMgr::Instance()->Clear();
+        events().SevenDaysOpen.RegisterCallback(&counter, [this](const LogicEventArgs& a) {
+            if (auto* s = dynamic_cast<const SevenDaysOpenArgs*>(&a)) sevenDays.push_back(s->open);
+            return true;
+        });
+    }
+    void TearDown() override {
+        events().SevenDaysOpen.UnRegisterCallback(&counter);
+        HttpFileDownload::getInstance()->clearDownloadCache();
+        CStoreDataInfoMgr::Instance()->Clear();
+        ActivityDataManager::Instance()->setIsNeedOpenSevenDays(false);
+        korvo_util::Neighbour<session::PlatformLink>::swap(previousFiles);
+        FeaturesTest::TearDown();
+    }
+    LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }
+    // The server's list, with the pictures whose images the downloader holds.
+    void pictures(const std::vector<std::tuple<int, int64_t, std::string>>& list, const std::vector<std::string>& held) {
+        engine::ValueMap record;
+        for (const auto& url : held) record[url] = engine::Value(true);
+        ASSERT_TRUE(engine::FileOps::writeStringToFile(engine::PropertyList::toXml(record),
+                                                       (h->scratchDir() / HttpFileDownload::kRecordFile).string()));
+        pto::activity::SActivityBulletinPictureNotice m;
+        for (const auto& [priority, begin, url] : list) {
+            auto* b = m.add_bulletin();
+            b->set_showborder(1);
+            b->set_title(url);
+            b->set_pictureurl("https://cdn.example/" + url);
+            b->set_joinurl(url == "jump" ? "1000" : url == "web" ? "999999;https://ev.example" : "");
+            b->set_showpriority(priority);
+            b->set_showbegin(begin);
+        }
+        CStoreDataInfoMgr::Instance()->processSActivityBulletinPictureNotice(m);
+        HttpFileDownload::getInstance()->init();
+    }
+    CAdPictureView* popup() { return dynamic_cast<CAdPictureView*>(h->runningScene()->getChildByName("cadpictureview")); }
+    std::string shown() {
+        CAdPictureView* p = popup();
+        return p != nullptr ? p->picture().title : "";
+    }
+    void closePopup() {
+        CAdPictureView* p = popup();
+        ASSERT_NE(p, nullptr);
+        p->onClickCancelButton(p, kEnded);
+    }
+    void panelClosed() { events().ActivityPanelClosed.FireEvent(LogicEventArgs(), true); }
+    static std::string held(const std::string& name) { return "https://cdn.example/" + name; }
+
+    struct Counter : ILogicEventHandler {
+    } counter;
+    // The downloads' folder: the test's scratch folder.
+    struct Files : session::PlatformLink {
+        std::string externalDir() override { return dir; }
+        std::string dir;
+    } files;
+    session::PlatformLink* previousFiles = nullptr;
+    std::vector<int> sevenDays;
+};
+
+TEST_F(BulletinPicturesTest, OnePerCloseInPriorityOrderThenTheSignIn) {
+    ASSERT_NE(enter(), nullptr);
+    pictures({{5, 50, "low"}, {9, 100, "early"}, {9, 200, "late"}}, {held("low"), held("early"), held("late")});
+    ActivityDataManager::Instance()->setIsNeedOpenSevenDays(true);
+    panelClosed();
+    std::vector<std::string> order;
+    for (int i = 0; i < 3; ++i) {
+        order.push_back(shown());
+        closePopup();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"late", "early", "low"}));
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(sevenDays, std::vector<int>{1});
+    EXPECT_TRUE(CStoreDataInfoMgr::Instance()->m_adPictureShown);
+    EXPECT_FALSE(ActivityDataManager::Instance()->getIsNeedOpenSevenDays());
+    panelClosed();  // the sequence is over
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(sevenDays, std::vector<int>{1});
+}
+
+TEST_F(BulletinPicturesTest, JumpsEndTheSequenceOrKeepThePopup) {
+    ASSERT_NE(enter(), nullptr);
+    pictures({{9, 0, "web"}, {8, 0, "jump"}, {7, 0, "last"}}, {held("web"), held("jump"), held("last")});
+    ActivityDataManager::Instance()->setIsNeedOpenSevenDays(true);
+    panelClosed();
+    ASSERT_EQ(shown(), "web");
+    popup()->onClickJoinButton(nullptr, kEnded);  // a web page: the popup stays
+    EXPECT_EQ(shown(), "web");
+    closePopup();
+    ASSERT_EQ(shown(), "jump");
+    popup()->onClickJoinButton(nullptr, kEnded);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(CStoreDataInfoMgr::Instance()->m_adPictureJoined);
+    panelClosed();
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(sevenDays.empty());
+}
+
+TEST_F(BulletinPicturesTest, UndownloadedPicturesAreSkipped) {
+    ASSERT_NE(enter(), nullptr);
+    pictures({{3, 0, "one"}, {2, 0, "two"}, {1, 0, "three"}}, {held("one"), held("three")});
+    panelClosed();
+    EXPECT_EQ(shown(), "one");
+    closePopup();
+    EXPECT_EQ(shown(), "three");
+
+    // Ten thousand pictures none of which is held: one call, no popup, the sequence over.
+    CStoreDataInfoMgr::Instance()->Clear();
+    std::vector<std::tuple<int, int64_t, std::string>> many;
+    for (int i = 0; i < 10000; ++i) many.emplace_back(1, i, "p" + std::to_string(i));
+    pictures(many, {});
+    EXPECT_FALSE(AdPictureView::openAdPicturePublic());
+    EXPECT_TRUE(CStoreDataInfoMgr::Instance()->m_adPictureShown);
+}
+
+TEST_F(BulletinPicturesTest, AnEmptyListOpensThePendingSignInAtOnce) {
+    ASSERT_NE(enter(), nullptr);
+    ActivityDataManager::Instance()->setIsNeedOpenSevenDays(true);
+    EXPECT_FALSE(AdPictureView::openAdPicturePublic());
+    EXPECT_EQ(sevenDays, std::vector<int>{1});
+    EXPECT_FALSE(AdPictureView::openAdPicturePublic());
+    EXPECT_EQ(sevenDays, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace lobbytest

@@ -1,0 +1,427 @@
+// The activity panel as the lobby opens it, on activity lists the server sends.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/clock/CTimeMgr.h"
+#include "data/item/Item.h"
+#include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/media/Texture.h"
+#include "events/LogicEventSystem.h"
+#include "tests/ui/activities/ActivityFixture.h"
+#include "ui/features/activities/ActivityExchangePanel.h"
+#include "ui/features/activities/ActivityPanel.h"
+
+namespace activitypaneltest {
+
+using activitytest::ActivityWindowsTest;
+using pto::activity::SDynamicActivityListNotice;
+using pto::activity::SDynamicSubActivity;
+
+struct Sub {
+    uint32_t uid;
+    int kind;  // 0 task, 1 exchange
+    uint32_t progress, value;
+    bool taken = false;
+    std::string content = "";
+    uint32_t begin = 0, end = 0;
+};
+
+class ActivityPanelTest : public ActivityWindowsTest {
+protected:
+    void SetUp() override {
+        ActivityWindowsTest::SetUp();
+        now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    }
+    void TearDown() override {
+        ItemManager::s_pItemManager.m_items.clear();
+        ActivityPanel::setSigningText("");
+        tresk::testsupport::ScreenTestHarness::serverSeconds = savedSeconds;
+        ActivityWindowsTest::TearDown();
+    }
+    void addAct(SDynamicActivityListNotice& list, uint32_t uid, int showType, std::vector<uint32_t> subs, int tagType = 1,
+                int64_t begin = -100, int64_t end = 90000) {
+        auto* a = list.add_act();
+        a->set_uid(uid);
+        auto* c = a->mutable_actconfig();
+        c->set_uid(uid);
+        c->set_title("A" + std::to_string(uid));
+        c->set_activityshowtype(static_cast<pto::activity::DynamicActivityShowType>(showType));
+        c->set_activitytagtype(static_cast<pto::activity::DynamicActivityTagType>(tagType));
+        c->set_activitybegin(static_cast<uint32_t>(now + begin));
+        c->set_activityend(static_cast<uint32_t>(now + end));
+        for (uint32_t s : subs) c->add_subuid(s);
+    }
+    static SDynamicSubActivity* addSub(SDynamicActivityListNotice& list, const Sub& s) {
+        auto* sub = list.add_subact();
+        sub->set_uid(s.uid);
+        sub->set_progress(s.progress);
+        sub->set_istakeaward(s.taken);
+        auto* c = sub->mutable_actconfig();
+        c->set_uid(s.uid);
+        c->set_subtitle("S" + std::to_string(s.uid));
+        c->set_subactivityvalue(s.value);
+        c->set_subcontent(s.content);
+        c->set_subbegin(s.begin);
+        c->set_subend(s.end);
+        c->set_functype(static_cast<pto::activity::DynamicActivityFuncType>(s.kind));
+        auto* prize = c->add_prizeitem();
+        prize->set_itemid(1001);
+        prize->set_itemnum(5);
+        return sub;
+    }
+    void deliver(SDynamicActivityListNotice list) {
+        list.set_optype(static_cast<pto::activity::DynamicActivityOpType>(1));
+        serverSends(list);
+    }
+    ActivityPanel* openPanel(int page) {
+        return open<ActivityPanel>(ActivityPanel::kClassName, page, "ActivityPanel", ActivityPanel::kZOrder);
+    }
+    std::vector<int> cellTags(engine::ui::ListView* list) {
+        std::vector<int> out;
+        if (list != nullptr)
+            for (auto* w : list->getItems()) out.push_back(w->getTag());
+        return out;
+    }
+    // One task activity on tab 0 with the sub-activities given.
+    ActivityPanel* openOn(const std::vector<Sub>& subs) {
+        SDynamicActivityListNotice list;
+        std::vector<uint32_t> uids;
+        for (const Sub& s : subs) {
+            addSub(list, s);
+            uids.push_back(s.uid);
+        }
+        addAct(list, 1, 2, uids);
+        deliver(list);
+        return openPanel(-1);
+    }
+
+    int64_t now = 0;
+    long savedSeconds = tresk::testsupport::ScreenTestHarness::serverSeconds;
+};
+
+TEST_F(ActivityPanelTest, RemainingTimeTexts) {
+    ActivityPanel* panel = ActivityPanel::create();
+    struct Case {
+        double seconds;
+        std::string text;
+    } cases[] = {
+        {-5, "40055:#1,#2,#3"},  {0, "40054:#1,#2,#3"},   {0.5, "40054:#1,#2,#3"}, {59, "40053:59,2,3"},
+        {60, "40058:1,2,3"},   {61, "40052:1,1,3"},    {3600, "40057:1,2,3"}, {3660, "40051:1,1,3"},
+        {86400, "40056:1,2,3"}, {90000, "40050:1,1,3"},
+    };
+    for (const Case& c : cases) {
+        panel->formatTimeString(c.seconds);
+        EXPECT_EQ(panel->timeString(), c.text) << c.seconds;
+    }
+}
+
+TEST_F(ActivityPanelTest, BuildOrdersSubActivitiesAndChoosesThePage) {
+    SDynamicActivityListNotice list;
+    addSub(list, {10, 0, 1, 3, false, "hero"});  // a: open
+    addSub(list, {11, 0, 3, 3});                 // b: claimable
+    addSub(list, {12, 0, 3, 3, true});           // c: claimed
+    addAct(list, 1, 2, {10, 11, 12, 99}, 2);     // 99 has no record: dropped
+    addAct(list, 2, 2, {}, 3);
+    addAct(list, 3, 2, {}, 0, 100);              // not begun: forecast
+    addAct(list, 4, 1, {}, 0);
+    deliver(list);
+
+    ActivityPanel* panel = openPanel(-1);
+    ASSERT_NE(panel, nullptr);
+    const auto& cached = ActivityPanel::getPictureCacheData()->act(0).actconfig().subuid();
+    EXPECT_EQ(std::vector<uint32_t>(cached.begin(), cached.end()), (std::vector<uint32_t>{11, 10, 12}));
+    EXPECT_EQ(cellTags(panel->currentList()), (std::vector<int>{11, 10, 12}));
+    EXPECT_EQ(panel->selectedActivity(), 0);
+    ASSERT_EQ(panel->activityList()->getItems().size(), 3u);
+    // Tab 0: the red point counts the claimable one; the flags follow the tag type.
+    engine::Node* first = panel->activityList()->getItem(0);
+    EXPECT_TRUE(shownAt(first, "Point"));
+    EXPECT_EQ(textAt(first, "Point/Num"), "1");
+    EXPECT_TRUE(shownAt(first, "Tag/Hot"));
+    EXPECT_TRUE(shownAt(panel->activityList()->getItem(1), "Tag/New"));
+    EXPECT_TRUE(shownAt(panel->activityList()->getItem(2), "Tag/Forecast"));
+    EXPECT_EQ(textAt(panel->activityList()->getItem(0), "Press/Tag"), "A1");
+
+    panel = openPanel(ActivityPanel::kSecondTabPage);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->selectedTab(), 1);
+    EXPECT_EQ(panel->selectedActivity(), 3);
+    EXPECT_TRUE(shownAt(panel->activityList()->getItem(0), "Tag/Notice"));  // tag 0 on tab 1
+
+    panel = openPanel(7);  // beyond the three: the first
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->selectedActivity(), 0);
+    panel = openPanel(2);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->selectedActivity(), 2);
+    EXPECT_EQ(panel->selectedSubTab(), 2);
+}
+
+TEST_F(ActivityPanelTest, TaskCellStates) {
+    // 23:00 of the server's day, so that 080000 to 220000 lies behind.
+    const int64_t offset = CTimeMgr::Instance()->timeZoneOffset;
+    tresk::testsupport::ScreenTestHarness::serverSeconds = static_cast<long>(1699920000 + 23 * 3600 - offset);
+    now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    struct Case {
+        const char* what;
+        Sub sub;
+        bool goShown, goEnabled, getShown, getEnabled;
+        std::string goTag, getTag;
+    } cases[] = {
+        {"claimed", {10, 0, 3, 3, true}, false, true, true, false, "9503:#1,#2,#3", "9503:#1,#2,#3"},
+        {"reached in its window", {10, 0, 3, 3, false, "", 80000, 235959}, false, true, true, true, "9502:#1,#2,#3",
+         "9502:#1,#2,#3"},
+        {"reached after its window", {10, 0, 3, 3, false, "", 80000, 220000}, false, true, true, false,
+         "9503:#1,#2,#3", "9512:#1,#2,#3"},
+        {"open with a jump", {10, 0, 1, 3, false, "hero"}, true, true, false, true, "9501:#1,#2,#3", "9501:#1,#2,#3"},
+        {"open without a jump", {10, 0, 1, 3}, true, false, true, false, "9501:#1,#2,#3", "9501:#1,#2,#3"},
+    };
+    for (const Case& c : cases) {
+        ActivityPanel* panel = openOn({c.sub});
+        ASSERT_NE(panel, nullptr) << c.what;
+        ASSERT_EQ(panel->currentList()->getItems().size(), 1u) << c.what;
+        engine::Node* cell = panel->currentList()->getItem(0);
+        auto* go = dynamic_cast<engine::ui::Widget*>(at(cell, "Btn_Goto"));
+        auto* get = dynamic_cast<engine::ui::Widget*>(at(cell, "Btn_Get"));
+        EXPECT_EQ(go->isVisible(), c.goShown) << c.what;
+        EXPECT_EQ(go->isEnabled(), c.goEnabled) << c.what;
+        EXPECT_EQ(get->isVisible(), c.getShown) << c.what;
+        EXPECT_EQ(get->isEnabled(), c.getEnabled) << c.what;
+        EXPECT_EQ(textAt(cell, "Btn_Goto/Tag"), c.goTag) << c.what;
+        EXPECT_EQ(textAt(cell, "Btn_Get/Tag"), c.getTag) << c.what;
+        EXPECT_EQ(textAt(cell, "Info"), "9504:S10," + std::to_string(c.sub.progress) + ",3") << c.what;
+        EXPECT_FALSE(shownAt(cell, "Item_2")) << c.what;
+    }
+}
+
+TEST_F(ActivityPanelTest, ClaimsSendOrShowTheNetworkTip) {
+    ActivityPanel* panel = openOn({{11, 0, 3, 3}});
+    ASSERT_NE(panel, nullptr);
+    pressAt(panel->currentList()->getItem(0), "Btn_Get");
+    auto claims = sent<pto::activity::CDynamicActivityOptionRequire>();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].subuid(), 11u);
+    EXPECT_FALSE(claims[0].has_opnumber());
+    h->disconnect();
+    pressAt(panel->currentList()->getItem(0), "Btn_Get");
+    EXPECT_EQ(tipText(), "3004:#1,#2,#3");
+    EXPECT_EQ(panel->getParent(), scene);
+}
+
+TEST_F(ActivityPanelTest, AnEndedActivitysTaskOnlyShowsItsToast) {
+    SDynamicActivityListNotice list;
+    addSub(list, {11, 0, 3, 3});
+    addSub(list, {12, 0, 1, 3, false, "hero"});
+    addAct(list, 1, 2, {11, 12}, 1, -200, -100);
+    deliver(list);
+    ActivityPanel* panel = openPanel(-1);
+    ASSERT_NE(panel, nullptr);
+    for (size_t k = 0; k < 2; ++k) {
+        engine::Node* cell = panel->currentList()->getItem(k);
+        press(at(cell, shownAt(cell, "Btn_Goto") ? "Btn_Goto" : "Btn_Get"));
+    }
+    h->frames(2);
+    EXPECT_EQ(tipText(), "40054:#1,#2,#3");
+    EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDynamicActivityOptionRequire>()).empty());
+    EXPECT_TRUE(calls.log.empty());
+    EXPECT_EQ(panel->getParent(), scene);
+}
+
+TEST_F(ActivityPanelTest, ExchangeCellsJumpOrOpenTheExchangePanel) {
+    SDynamicActivityListNotice list;
+    SDynamicSubActivity* sub = addSub(list, {20, 1, 0, 5, false, "S3"});
+    auto* cost = sub->mutable_actconfig()->add_exchangeitem();
+    cost->set_itemid(2001);
+    cost->set_itemnum(3);
+    addAct(list, 1, 2, {20});
+    deliver(list);
+    ItemManager::s_pItemManager.m_items[2001] = std::make_unique<Item>(2001, 2);
+    ActivityPanel* panel = openPanel(-1);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->currentListKind(), 1);
+    engine::Node* cell = panel->currentList()->getItem(0);
+    EXPECT_EQ(textAt(cell, "Token_1/Num"), "9508:2,3,3");
+    EXPECT_EQ(textAt(cell, "Limit"), "9507:0,5,3");
+    EXPECT_TRUE(shownAt(cell, "Token_2"));   // the prize
+    EXPECT_FALSE(shownAt(cell, "Token_3"));
+    EXPECT_TRUE(shownAt(cell, "Char_1"));
+    EXPECT_FALSE(shownAt(cell, "Char_2"));
+    EXPECT_TRUE(shownAt(cell, "Btn_Goto"));
+    EXPECT_FALSE(shownAt(cell, "Btn_Get"));
+    pressAt(cell, "Btn_Goto");
+    EXPECT_EQ(scene->getChildByName("ActivityPanel"), nullptr);
+    h->step();
+    EXPECT_EQ(calls.log, std::vector<std::string>{"store 2 2 -1 1"});
+
+    ItemManager::s_pItemManager.m_items[2001]->itemNum = 7;
+    panel = openPanel(-1);
+    ASSERT_NE(panel, nullptr);
+    cell = panel->currentList()->getItem(0);
+    EXPECT_EQ(textAt(cell, "Token_1/Num"), "9509:7,3,3");
+    pressAt(cell, "Btn_Get");
+    ActivityExchangePanel* exchange = nullptr;
+    for (engine::Node* c : panel->getChildren())
+        if (auto* e = dynamic_cast<ActivityExchangePanel*>(c)) exchange = e;
+    ASSERT_NE(exchange, nullptr);
+    EXPECT_EQ(exchange->maxCount(), 2);
+}
+
+TEST_F(ActivityPanelTest, JumpTargets) {
+    struct Case {
+        std::string target;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"12000", {"jump 12000 "}}, {"S3", {"store 2 2 -1 1"}}, {"S1", {"store 0 2 -1 1"}},
+        {"B1", {"touchBattleType 1"}}, {"B0", {"touchBattleType 2"}}, {"R1", {"touchRoleInfo 0"}},
+        {"hero", {"touchTrain 0"}}, {"xyz", {"touchBattleType 0"}}, {"", {}},
+    };
+    for (const Case& c : cases) {
+        calls.log.clear();
+        ActivityPanel::gotoUI(c.target);
+        EXPECT_TRUE(calls.log.empty()) << "runs one frame later: " << c.target;
+        h->step();
+        EXPECT_EQ(calls.log, c.calls) << c.target;
+    }
+    // Outside the lobby nothing is scheduled; a lobby gone by the next frame runs nothing.
+    calls.log.clear();
+    lobby.node = nullptr;
+    ActivityPanel::gotoUI("B1");
+    h->step();
+    lobby.node = scene;
+    ActivityPanel::gotoUI("B1");
+    lobby.node = engine::Node::create();
+    h->step();
+    EXPECT_TRUE(calls.log.empty());
+}
+
+TEST_F(ActivityPanelTest, WebLinks) {
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u42";
+    struct Case {
+        std::string link;
+        std::string call;  // empty: nothing opens
+    } cases[] = {
+        {"https://ev.example/page", "GameCenter https://ev.example/page"},
+        {"junk[like]https://ev.example/like", "host https://ev.example/like 2"},
+        {"[system]http://ev.example/b", "openUrl http://ev.example/b"},
+        {"[system]javascript:alert(1)", ""},
+        {"javascript:alert(1)", ""},
+        {"[like]file:///etc/passwd", ""},
+    };
+    for (const Case& c : cases) {
+        SDynamicActivityListNotice list;
+        addAct(list, 1, 2, {});
+        list.mutable_act(0)->mutable_actconfig()->set_content(c.link);
+        deliver(list);
+        ActivityPanel* panel = openPanel(-1);
+        ASSERT_NE(panel, nullptr);
+        calls.log.clear();
+        pressAt(panel->root(), "Root/Wnd/Main/Btn_Web");
+        EXPECT_EQ(calls.log, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call}) << c.link;
+    }
+    // A data link is signed with the user, the time and the signing text; without one it stays shut.
+    SDynamicActivityListNotice list;
+    addAct(list, 1, 2, {});
+    list.mutable_act(0)->mutable_actconfig()->set_content("x[data]https://ev.example/d");
+    deliver(list);
+    ActivityPanel* panel = openPanel(-1);
+    calls.log.clear();
+    h->logs.clear();
+    pressAt(panel->root(), "Root/Wnd/Main/Btn_Web");
+    EXPECT_TRUE(calls.log.empty());
+    EXPECT_TRUE(h->logs.contains("no signing text"));
+    ActivityPanel::setSigningText("fixture-key-21-chars!");
+    pressAt(panel->root(), "Root/Wnd/Main/Btn_Web");
+    ASSERT_EQ(calls.log.size(), 1u);
+    const int64_t ms = CTimeMgr::Instance()->GetTimeStamp(nullptr);
+    EXPECT_EQ(calls.log[0], "GameCenter " + ActivityPanel::signedLink("https://ev.example/d", "u42", ms,
+                                                                      "fixture-key-21-chars!"));
+    EXPECT_NE(scene->getChildByName("GameCenter"), nullptr);
+    EXPECT_FALSE(h->logs.contains("fixture-key"));
+    // The digest: md5("u421700000000000fixture-key-21-chars!") in lowercase hex.
+    const std::string link = ActivityPanel::signedLink("https://a/b", "u42", 1700000000000, "k");
+    EXPECT_EQ(link.substr(0, 40), "https://a/b?id=u42&ts=1700000000000&md5=");
+    const std::string digest = link.substr(40);
+    ASSERT_EQ(digest.size(), 32u);
+    EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos);
+    // md5("0"): nothing but the time stamp is signed.
+    EXPECT_EQ(ActivityPanel::signedLink("https://a/b", "", 0, ""), "https://a/b?id=&ts=0&md5=cfcd208495d565ef66e7dff9f98764da");
+}
+
+TEST_F(ActivityPanelTest, CloseFiresOnceAndPurgesTexturesNextFrame) {
+    int fired = 0;
+    struct Counter : ILogicEventHandler {
+    } counter;
+    events()->ActivityPanelClosed.RegisterCallback(&counter, [&](const LogicEventArgs&) {
+        ++fired;
+        return true;
+    });
+    ActivityPanel* panel = openOn({{11, 0, 1, 3}});
+    ASSERT_NE(panel, nullptr);
+    pressAt(panel->root(), "Root/Wnd/Btn_Close");
+    EXPECT_EQ(scene->getChildByName("ActivityPanel"), nullptr);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(scene->isScheduled("ActivityPanel::onClickCloseButton"));
+    h->step();
+    EXPECT_FALSE(scene->isScheduled("ActivityPanel::onClickCloseButton"));
+    // The back key closes a new panel once.
+    panel = openOn({{11, 0, 1, 3}});
+    h->key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName("ActivityPanel"), nullptr);
+    EXPECT_EQ(fired, 2);
+    events()->ActivityPanelClosed.UnRegisterCallback(&counter);
+}
+
+TEST_F(ActivityPanelTest, BannerAndDescriptionFiles) {
+    // A GIF header is all the texture cache reads of a picture.
+    auto gif = [](int w, int hgt) {
+        std::string b = "GIF89a";
+        b += static_cast<char>(w & 0xff);
+        b += static_cast<char>(w >> 8);
+        b += static_cast<char>(hgt & 0xff);
+        b += static_cast<char>(hgt >> 8);
+        return b;
+    };
+    downloaded({{"https://cdn.example/wide.gif", gif(380, 100)},
+                {"https://cdn.example/flat.gif", gif(0, 100)},
+                {"https://cdn.example/desc.txt", "Win prizes"},
+                {"https://cdn.example/big.txt", std::string(ActivityPanel::kMaxDescriptionBytes + 1, 'a')},
+                {"https://cdn.example/bad.txt", "\xff\xfe bytes"}});
+    struct Case {
+        const char* what;
+        std::string icon, desc;
+        bool image, title;
+        std::string text;
+    } cases[] = {
+        {"nothing downloaded", "https://cdn.example/none.gif", "https://cdn.example/none.txt", false, false, " "},
+        {"both downloaded", "https://cdn.example/wide.gif", "https://cdn.example/desc.txt", true, true, "Win prizes"},
+        {"a picture of width 0", "https://cdn.example/flat.gif", "https://cdn.example/desc.txt", false, true,
+         "Win prizes"},
+        {"a description above the cap", "", "https://cdn.example/big.txt", false, true, " "},
+        {"a description not in UTF-8", "", "https://cdn.example/bad.txt", false, true, " "},
+    };
+    for (const Case& c : cases) {
+        SDynamicActivityListNotice list;
+        addAct(list, 1, 2, {});
+        list.mutable_act(0)->mutable_actconfig()->set_icon(c.icon);
+        list.mutable_act(0)->mutable_actconfig()->set_desc(c.desc);
+        deliver(list);
+        ActivityPanel* panel = openPanel(-1);
+        ASSERT_NE(panel, nullptr) << c.what;
+        engine::Node* base = at(panel->root(), "Root/Wnd/Main/Scroll/Base");
+        EXPECT_EQ(shownAt(base, "Banner/Image"), c.image) << c.what;
+        EXPECT_EQ(shownAt(base, "Title"), c.title) << c.what;
+        ASSERT_NE(panel->contentText(), nullptr) << c.what;
+        EXPECT_EQ(panel->contentText()->getString(), c.text) << c.what;
+        if (c.image) {
+            EXPECT_FLOAT_EQ(panel->bannerImageHeight(), 760.f * 100.f / 380.f) << c.what;
+        }
+        h->step();  // the layout step
+    }
+    EXPECT_TRUE(h->logs.contains("has no width"));
+    EXPECT_TRUE(h->logs.contains("not UTF-8"));
+}
+
+}  // namespace activitypaneltest

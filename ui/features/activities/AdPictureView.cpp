@@ -1,0 +1,130 @@
+#include "ui/features/activities/AdPictureView.h"
+
+#include "activity/activity.pb.h"
+#include "data/StoreEvents.h"
+#include "data/activity/ActivityDataManager.h"
+#include "engine/Director.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "session/HttpFileDownload.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/activities/ActivityPanel.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+using engine::ui::TouchEventType;
+using nodes::child;
+
+namespace {
+
+CStoreDataInfoMgr& pictures() { return *CStoreDataInfoMgr::Instance(); }
+
+// The seven-day sign-in follows the pictures when the sign-in store marked it pending.
+void openSevenDaysWhenPending() {
+    if (!ActivityPanel::getIsNeedOpenSevenDays()) return;
+    ActivityPanel::setIsNeedOpenSevenDays(false);
+    SevenDaysOpenArgs args;
+    args.open = 1;
+    data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);
+}
+
+}  // namespace
+
+bool AdPictureView::openAdPicturePublic() {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (scene == nullptr) return false;
+    scene->removeChildByName(kChildName, true);
+    const std::vector<ActivityBulletinPicture> list = pictures().m_bulletinPictures;
+    if (list.empty()) {
+        openSevenDaysWhenPending();
+        return false;
+    }
+    // Pictures not downloaded when their turn comes are skipped for good.
+    HttpFileDownload* downloads = HttpFileDownload::getInstance();
+    for (;;) {
+        const int32_t next = pictures().m_adPictureIndex;
+        if (next < 0 || static_cast<size_t>(next) >= list.size()) {
+            pictures().m_adPictureShown = true;
+            return false;
+        }
+        const ActivityBulletinPicture& picture = list[static_cast<size_t>(next)];
+        pictures().m_adPictureIndex = next + 1;
+        if (!downloads->getIsDownloadFile(picture.pictureUrl.c_str())) continue;
+        CAdPictureView* view = CAdPictureView::create();
+        view->initLayer(picture);
+        scene->addChild(view, kZOrder, kChildName);
+        return true;
+    }
+}
+
+CAdPictureView* CAdPictureView::create() { return engine::createObject<CAdPictureView>(); }
+
+void CAdPictureView::initLayer(const ActivityBulletinPicture& picture) {
+    m_picture = picture;
+    m_root = HelpFunc::CreateUINode(kLayout, true);
+    if (m_root != nullptr) {
+        addChild(m_root, 0, "CAdPictureView");
+    } else {
+        engine::log("CAdPictureView: %s does not load\n", kLayout);
+    }
+    auto join = [this](engine::Ref* s, TouchEventType t) { onClickJoinButton(s, t); };
+    auto cancelButton = [this](engine::Ref* s, TouchEventType t) { onClickCancelButton(s, t); };
+    const std::string file = HttpFileDownload::getLocalFilePathFromURL(picture.pictureUrl);
+    auto loadPicture = [&](engine::Node* frame) {
+        auto* image = nodes::childAs<engine::ui::ImageView>(frame, "Image");
+        if (image != nullptr && !file.empty()) image->loadTexture(file);
+    };
+    engine::Node* first = child(m_root, "Root/Wnd_1");
+    engine::Node* second = child(m_root, "Root/Wnd_2");
+    if (picture.showBorder == 1 || picture.showBorder == 0) {
+        engine::Node* shown = picture.showBorder == 1 ? first : second;
+        nodes::show(picture.showBorder == 1 ? second : first, false);
+        nodes::show(shown, true);
+        if (picture.showBorder == 1) nodes::setTextAt(shown, "Title", picture.title);
+        loadPicture(shown);
+        nodes::bindTouchAt(shown, "Btn_Hot", join);
+        nodes::bindTouchAt(shown, "Btn_Close", cancelButton);
+    } else {
+        nodes::show(second, false);
+        nodes::show(first, true);
+        nodes::showAt(first, "Title", false);
+        nodes::bindTouchAt(first, "Btn_Close", cancelButton);
+    }
+    ui::common::addBackKeyListener(this, [this] { cancel(); });
+}
+
+void CAdPictureView::onClickJoinButton(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended || m_picture.joinUrl.empty()) return;
+    auto& jumps = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get();
+    std::string parameter;
+    const int jumpType = jumps.splitJumpText(m_picture.joinUrl, parameter);
+    if (jumpType == 0) return;
+    if (jumpType == AdPictureView::kWebJump) {
+        jumps.jumpWebViewByUrl(parameter, this);
+        return;
+    }
+    jumps.jumpUIByType(jumpType, parameter, nullptr);
+    pictures().m_adPictureShown = true;
+    pictures().m_adPictureJoined = true;
+    engine::RefPtr<engine::Node> keep(this);
+    removeFromParentAndCleanup(true);
+}
+
+void CAdPictureView::onClickCancelButton(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) cancel();
+}
+
+void CAdPictureView::cancel() {
+    // The lobby's answer to the event removes this popup before the next one opens.
+    engine::RefPtr<engine::Node> keep(this);
+    CStoreDataInfoMgr& store = pictures();
+    if (store.m_adPictureJoined || static_cast<size_t>(store.m_adPictureIndex) == store.m_bulletinPictures.size()) {
+        store.m_adPictureShown = true;
+        openSevenDaysWhenPending();
+    } else {
+        data::fireEvent(&LogicEventSystem::ActivityPanelClosed);
+    }
+    removeFromParentAndCleanup(true);
+}

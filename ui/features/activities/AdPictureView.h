@@ -1,0 +1,41 @@
+#pragma once
+
+// The bulletin pictures shown one after another over the running scene after login: each popup
+// shows one downloaded picture with an optional jump; closing it asks the lobby for the next
+// (ActivityPanelClosed), and closing the last hands over to the seven-day sign-in.
+
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+
+namespace AdPictureView {
+
+constexpr const char* kChildName = "cadpictureview";
+constexpr int kZOrder = 500;
+// The jump type of a web page.
+constexpr int kWebJump = 999999;
+
+// Shows the next downloaded picture; true when a popup was opened.
+bool openAdPicturePublic();
+
+}  // namespace AdPictureView
+
+class CAdPictureView : public engine::Layer {
+public:
+    static constexpr const char* kLayout = "Gui/AdWnd.csb";
+
+    static CAdPictureView* create();
+
+    void initLayer(const ActivityBulletinPicture& picture);
+    void onClickJoinButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCancelButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    engine::Node* root() const { return m_root; }
+    const ActivityBulletinPicture& picture() const { return m_picture; }
+
+private:
+    void cancel();
+
+    engine::Node* m_root = nullptr;
+    ActivityBulletinPicture m_picture;
+};
