@@ -10,6 +10,7 @@
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/rank/RankingListManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/Event.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
