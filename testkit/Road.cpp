@@ -549,16 +549,21 @@ private:
               [] { return sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr; });
 
         GameScene* scene = GameScene::current();
-        scene->onLogicFrame = [this](int f) {
-            if (f % ScriptedBattle::kSyncEvery != 0) return;
-            if (const BattleManager* bm = BattleManager::ConstInstance())
-                report_.digests.emplace_back(f, FormatDigest(ComputeStateDigest(*bm)));
+        // The end digest is the world after the last logic frame it stepped: a render frame
+        // may step several (a loaded machine catches up), so a sample per render frame can
+        // miss the last few, and lockstep promises only the stepped frames.
+        int lastFrame = 0;
+        std::string lastDigest;
+        scene->onLogicFrame = [this, &lastFrame, &lastDigest](int f) {
+            const BattleManager* bm = BattleManager::ConstInstance();
+            if (bm == nullptr) return;
+            lastFrame = f;
+            lastDigest = FormatDigest(ComputeStateDigest(*bm));
+            if (f % ScriptedBattle::kSyncEvery == 0) report_.digests.emplace_back(f, lastDigest);
         };
         ScriptedInput hands(11, seat_, kHero, true);
         const double battleCpu0 = cpuNow();
         const int64_t battleWall0 = steadyNow();
-        int lastFrame = 0;
-        std::string lastDigest;
         // The relay paces the battle in real time, and the battle connection's time-outs count
         // render time: in the battle a frame is as long as the real time since the last one.
         realTime_ = true;
@@ -567,13 +572,10 @@ private:
             GameScene* now = GameScene::current();
             if (now != scene || !scene->isRunning()) return true;
             if (scene->isBattleStarted()) hands.step();
-            if (const BattleManager* bm = BattleManager::ConstInstance()) {
-                lastFrame = bm->getFrameCount();
-                lastDigest = FormatDigest(ComputeStateDigest(*bm));
-            }
             return false;
         }, 0, kBattleLimitMs);
         realTime_ = false;
+        if (GameScene::current() == scene) scene->onLogicFrame = nullptr;
         report_.battleCpuSeconds = cpuNow() - battleCpu0;
         report_.battleWallSeconds = static_cast<double>(steadyNow() - battleWall0) / 1e9;
         report_.digests.emplace_back(lastFrame, lastDigest);

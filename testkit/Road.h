@@ -52,7 +52,7 @@ struct Step {
 
 struct ClientReport {
     std::vector<Step> steps;
-    std::vector<std::pair<int, std::string>> digests;  // every 90th logic frame and the last
+    std::vector<std::pair<int, std::string>> digests;  // every 90th logic frame and the last stepped
     std::vector<int> ranking;                          // seats in the battle's ranking order
     std::vector<std::string> results;                  // the ranking the result screen draws ("team rank name")
     std::string shownRank;                             // the own rank the result screen shows
