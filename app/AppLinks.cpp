@@ -25,6 +25,7 @@
 #include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/store/StoreScreensAnswer.h"
 #include "ui/features/petegg/PetEggAnswer.h"
+#include "ui/features/mushroomgod/MushRoomGodAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -146,6 +147,7 @@ void installLinks() {
     growup::installGrowupWindows();
     storescreens::installStoreScreens();
     petegg::installPetEggWindows();
+    mushroomgod::installMushRoomGodWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
     installLobbyModeAnswer();
@@ -210,6 +212,7 @@ void uninstallLinks() {
     growup::uninstallGrowupWindows();
     storescreens::uninstallStoreScreens();
     petegg::uninstallPetEggWindows();
+    mushroomgod::uninstallMushRoomGodWindows();
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
