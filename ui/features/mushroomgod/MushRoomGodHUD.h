@@ -151,6 +151,11 @@ private:
     void settleResult(bool keep);
     void nextAutoPair();
     void endAutoMix();
+    void pickPair(const std::vector<int>& pair);
+    // Nothing waits for the server any more and nothing is mixing.
+    void settleNothing();
+    // The stop button's reset: both parts, the view, the flags; the mix button enabled.
+    void stopMix();
     void resetStalledMix(const char* why);
     void armReplyTimer();
     void disarmReplyTimer();

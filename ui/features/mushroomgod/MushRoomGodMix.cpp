@@ -265,6 +265,10 @@ void MushRoomGodHUD::onClickConfirmMix(engine::Ref*, TouchEventType type) {
     }
     m_mixing = true;
     nodes::showAt(m_root, "Root/Space", true);
+    pickPair(pair);
+}
+
+void MushRoomGodHUD::pickPair(const std::vector<int>& pair) {
     Int2Args first;
     first.value1 = 1;
     first.value2 = pair[0];
@@ -428,22 +432,11 @@ void MushRoomGodHUD::nextAutoPair() {
         endAutoMix();
         return;
     }
-    Int2Args first;
-    first.value1 = 1;
-    first.value2 = pair[0];
-    onSelectMixMushRoomGodSlot(first);
-    Int2Args second;
-    second.value1 = 2;
-    second.value2 = pair[1];
-    if (m_mixing) onSelectMixMushRoomGodSlot(second);
+    pickPair(pair);
 }
 
 void MushRoomGodHUD::endAutoMix() {
-    m_mixing = false;
-    m_resultPending = false;
-    m_awaitingMakesure = false;
-    m_awaitingPreview = false;
-    disarmReplyTimer();
+    settleNothing();
     resetMixData(true);
     resetMixView(false);
     std::map<int, int> gained;
@@ -491,18 +484,25 @@ void MushRoomGodHUD::setMixButtonEnable(bool on) {
     HelpFunc::SetButtonBright(button, on);
 }
 
-void MushRoomGodHUD::resetStalledMix(const char* why) {
-    engine::log("MushRoomGodHUD: %s during a mix; the mix is given up", why);
-    m_mixUids = {-1, -1};
-    if (m_mushRoomGodList != nullptr) m_mushRoomGodList->resetData(true);
-    resetMixView(false);
+void MushRoomGodHUD::settleNothing() {
     m_mixing = false;
-    m_autoMix = false;
     m_resultPending = false;
     m_awaitingMakesure = false;
     m_awaitingPreview = false;
     disarmReplyTimer();
+}
+
+void MushRoomGodHUD::stopMix() {
+    resetMixData(true);
+    resetMixView(false);
+    settleNothing();
+    m_autoMix = false;
     setMixButtonEnable(true);
+}
+
+void MushRoomGodHUD::resetStalledMix(const char* why) {
+    engine::log("MushRoomGodHUD: %s during a mix; the mix is given up", why);
+    stopMix();
 }
 
 void MushRoomGodHUD::armReplyTimer() {
@@ -517,16 +517,7 @@ void MushRoomGodHUD::disarmReplyTimer() {
 
 void MushRoomGodHUD::onClickSpaceBack(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    m_mixUids = {-1, -1};
-    if (m_mushRoomGodList != nullptr) m_mushRoomGodList->resetData(true);
-    resetMixView(false);
-    m_mixing = false;
-    m_autoMix = false;
-    m_resultPending = false;
-    m_awaitingMakesure = false;
-    m_awaitingPreview = false;
-    disarmReplyTimer();
-    setMixButtonEnable(true);
+    stopMix();
     scheduleOnce([this](float) { hide(); }, kStopCloseDelay, "hide");
     if (!data::LogicLink::send(pto::logic2::CRequestPetGrowthInfo())) mushroomgod::refusedSend("the growth request");
 }
