@@ -19,6 +19,7 @@
 #include "data/StoreSlots.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "engine/Event.h"
+#include "engine/base/FileUtils.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
@@ -826,6 +827,56 @@ TEST_F(MushRoomGodLinks, TheStopButtonClosesAfterHalfASecondAndAsksForTheGrowthI
     h.step(0.2f);
     h.step();
     EXPECT_FALSE(isOpen());
+}
+
+// --- layouts and stores at fault
+
+TEST_F(MushRoomGodLinks, AMissingOrBareLayoutLogsAndEveryReplyAndButtonIsHarmless) {
+    growth({{1, 0, {1}}, {2, 0, {2}}}, {1});
+    for (const char* root : {TRESK_FIXTURES "/mushroomgod", TRESK_FIXTURES "/mushroomgod/bare"}) {
+        engine::FileUtils::getInstance().setResourceRoot(root);
+        MushRoomGodHUD* hud = open();
+        ASSERT_NE(hud, nullptr) << root;
+        EXPECT_EQ(hud->getRoot() == nullptr, std::string(root).find("bare") == std::string::npos) << root;
+        hud->onClickSlot(hud->getRoot() != nullptr ? node(hud, "Root/Panel_God/Panel_Mushroon_God/Price_1") : nullptr,
+                         TouchEventType::Ended);
+        for (auto handler : {&MushRoomGodHUD::onClickChangeSlot, &MushRoomGodHUD::onClickConfirmChangeSlot,
+                             &MushRoomGodHUD::onClickSelectMix, &MushRoomGodHUD::onClickConfirmMix,
+                             &MushRoomGodHUD::onClickTipsBack, &MushRoomGodHUD::onClickRulerButton})
+            (hud->*handler)(nullptr, TouchEventType::Ended);
+        preview();
+        result({3, 0, {1}});
+        makesureReply(true);
+        pto::logic::SMushroomGodComponentMixUse m;
+        m.set_position(0);
+        serverSends(kUseReply, m);
+        h.frames(40);
+        // Without its mix button the window holds: the layout is at fault, and it is logged.
+        hud->onClickBack(nullptr, TouchEventType::Ended);
+        EXPECT_TRUE(isOpen()) << root;
+        hud->removeFromParent();
+        h.step();
+    }
+    EXPECT_TRUE(h.logs.contains("Gui/PetPve_Mushroom_God.csb is missing"));
+}
+
+TEST_F(MushRoomGodLinks, PartsGoneInASyncBeforeTheMixAreNoParts) {
+    growth({{1, 0, {1}}, {2, 0, {2}}});
+    MushRoomGodHUD* hud = open();
+    pickParts(hud, 1, 2);
+    ASSERT_EQ(mixes(1).size(), 1u);
+    growth({{5, 0, {1}}, {6, 0, {2}}});
+    press(hud, kMixPanel + "/But_Synthesis");
+    EXPECT_EQ(tip(), "T94049");
+    EXPECT_FALSE(hud->mixing());
+    h.frames(2);
+    for (const auto& m : mixes(1)) EXPECT_FALSE(m.status());
+    // A pick of a uid the store no longer holds changes nothing.
+    Int2Args gone;
+    gone.value1 = 1;
+    gone.value2 = 1;
+    hud->onSelectMixMushRoomGodSlot(gone);
+    EXPECT_EQ(hud->mixUids()[1], 2);
 }
 
 // --- a whole visit
