@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Widget.h"
 
 namespace ui::common {
 
@@ -24,6 +25,19 @@ TableView* tableInPlaceOf(engine::Node* placeholder, engine::ui::TableViewDataSo
     table->setDelegate(delegate);
     parent->addChild(table);
     return table;
+}
+
+engine::ui::TableViewCell* cellWithCopyOf(TableView* table, const engine::Node* rowTemplate, const std::string& name) {
+    engine::ui::TableViewCell* cell = table != nullptr ? table->dequeueCell() : nullptr;
+    if (cell != nullptr) return cell;
+    cell = engine::ui::TableViewCell::create();
+    if (rowTemplate == nullptr) return cell;
+    engine::Node* copy = rowTemplate->clone();
+    copy->setPosition(0.f, 0.f);
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(copy)) w->setTouchEnabled(false);
+    copy->setVisible(true);
+    cell->addChild(copy, 1, name);
+    return cell;
 }
 
 void reloadTable(TableView* table, bool toTop) {

@@ -5,6 +5,8 @@
 // top), and a reload that either shows the top or keeps the rows where they were measured from
 // the top.
 
+#include <string>
+
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 
@@ -15,6 +17,11 @@ namespace ui::common {
 // without a placeholder or a parent.
 engine::ui::TableView* tableInPlaceOf(engine::Node* placeholder, engine::ui::TableViewDataSource* source,
                                       engine::ui::TableViewDelegate* delegate);
+
+// A cell for the table: a queued one, or a new one holding a visible, untouchable copy of the
+// row template at (0, 0) under `name` (z-order 1); a new cell stays empty without a template.
+engine::ui::TableViewCell* cellWithCopyOf(engine::ui::TableView* table, const engine::Node* rowTemplate,
+                                          const std::string& name);
 
 // Reloads the table. With `toTop` a content taller than the view shows its top; without it the
 // rows keep their place relative to the top (an offset at the top stays there). A content that

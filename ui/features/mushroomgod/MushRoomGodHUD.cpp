@@ -361,17 +361,7 @@ engine::Size MushRoomGodHUD::tableCellSizeForIndex(TableView*, long) {
 }
 
 TableViewCell* MushRoomGodHUD::tableCellAtIndex(TableView* table, long idx) {
-    TableViewCell* cell = table->dequeueCell();
-    if (cell == nullptr) {
-        cell = TableViewCell::create();
-        if (cellTemplate != nullptr) {
-            engine::Node* copy = cellTemplate->clone();
-            copy->setVisible(true);
-            copy->setPosition(0.f, 0.f);
-            nodes::disableTouch(copy);
-            cell->addChild(copy, 1, "Cell");
-        }
-    }
+    TableViewCell* cell = ui::common::cellWithCopyOf(table, cellTemplate, "Cell");
     engine::Node* row = cell->getChildByName("Cell");
     if (row == nullptr) return cell;
     const int i = static_cast<int>(idx);

@@ -179,17 +179,7 @@ engine::Size MushRoomGodHUD_List::tableCellSizeForIndex(TableView*, long) {
 }
 
 TableViewCell* MushRoomGodHUD_List::tableCellAtIndex(TableView* table, long row) {
-    TableViewCell* cell = table->dequeueCell();
-    if (cell == nullptr) {
-        cell = TableViewCell::create();
-        if (cellTemplate != nullptr) {
-            engine::Node* copy = cellTemplate->clone();
-            copy->setPosition(0.f, 0.f);
-            nodes::disableTouch(copy);
-            copy->setVisible(true);
-            cell->addChild(copy, 1, "Cell");
-        }
-    }
+    TableViewCell* cell = ui::common::cellWithCopyOf(table, cellTemplate, "Cell");
     for (int k = 1; k <= kPerRow; ++k) {
         engine::Node* item = cell->getChildByPath("Cell/Cell_" + std::to_string(k));
         if (item == nullptr) continue;
