@@ -27,6 +27,7 @@
 #include "ui/features/season/SeasonAnswer.h"
 #include "ui/features/store/StoreScreensAnswer.h"
 #include "ui/features/petegg/PetEggAnswer.h"
+#include "ui/features/mushroomgod/MushRoomGodAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -151,6 +152,7 @@ void installLinks() {
     season::installSeasonWindows();
     storescreens::installStoreScreens();
     petegg::installPetEggWindows();
+    mushroomgod::installMushRoomGodWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
     installLobbyModeAnswer();
@@ -218,6 +220,7 @@ void uninstallLinks() {
     season::uninstallSeasonWindows();
     storescreens::uninstallStoreScreens();
     petegg::uninstallPetEggWindows();
+    mushroomgod::uninstallMushRoomGodWindows();
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;

@@ -9,6 +9,7 @@
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
 
 using config::pet::MushroomGodSkillConfig;
@@ -201,7 +202,8 @@ std::vector<int> MushRoomGodItemDataManager::getUidVecBySoltId(int position, boo
     if (position < 0 || position >= kPositions) return out;
     for (const auto& [uid, record] : items)
         if (record.slot == position && (all || !record.inUse)) out.push_back(uid);
-    std::sort(out.begin(), out.end(), [this](int a, int b) { return items.at(a).score > items.at(b).score; });
+    // Stable over the ascending-uid walk: equal scores keep ascending uid.
+    korvo_util::sort(out.begin(), out.end(), [this](int a, int b) { return items.at(a).score > items.at(b).score; });
     return out;
 }
 

@@ -96,7 +96,7 @@ public:
     // The component placed in the position; null when none.
     MushRoomGodItemData* getMushRoomGodItemBySoltId(int position);
     // The position's components (all, or those not placed), highest score first; equal
-    // scores in no given order. Empty outside 0 to 5.
+    // scores in ascending uid. Empty outside 0 to 5.
     std::vector<int> getUidVecBySoltId(int position, bool all) const;
     static const config::pet::MushRoomGodSkillToGrade* getMushRoomGodConfig(int position, int skillCount);
     static void convertMushRoomGodComponentToMushRoomGodItemData(MushRoomGodItemData& record,

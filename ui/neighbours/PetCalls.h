@@ -72,6 +72,8 @@ public:
     virtual void openPrizeUi(engine::Node* hub) { SEAM_DEFAULT(); }
     // CPetFightingIdle::openPetGrowupUi: the pet growth window over the hub.
     virtual void openPetGrowupUi(engine::Node* hub) { SEAM_DEFAULT(); }
+    // CPetFightingIdle::openActiveStageUI: the hub's daily active-stage window.
+    virtual void openActiveStageUI(engine::Node* hub) { SEAM_DEFAULT(); }
     virtual bool initActivePrize(engine::Node* window, int activityId) { SEAM_DEFAULT(); return true; }
     virtual void showWeaponIslandByOwner(engine::Node* island, bool own) { SEAM_DEFAULT(); }
     virtual void setIsMainSceneOpen(engine::Node* island, bool open) { SEAM_DEFAULT(); }

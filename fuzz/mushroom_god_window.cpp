@@ -1,0 +1,147 @@
+// The mushroom-god window on hostile replies: the first byte puts an open window in one of its
+// states (idle, a manual mix sent, a manual result shown, a keep sent, an automatic mix waiting
+// for its preview, its result or its confirmation) and picks the reply (9006, 9007, 9009 or
+// 9011); the rest is that reply's body, decoded by its registered class and dispatched as the
+// connection does, then a few frames and every button of both tabs.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/LogicLink.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/base/FileUtils.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+#include "logic/logic.pb.h"
+#include "net/ProtocolMap.h"
+#include "protocol/PtoRegistry.h"
+#include "ui/features/mushroomgod/MushRoomGodHUD.h"
+
+namespace {
+
+using engine::ui::TouchEventType;
+
+engine::Scene* stage() {
+    static engine::Scene* scene = [] {
+        fuzzsupport::quietLogs();
+        static LogicEventSystem events;
+        pto::PtoRegistry::initRegistry();
+        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        MushRoomGodItemDataManager::Instance()->init();
+        // Every send is queued: the window reaches each of its states.
+        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+        engine::Scene* s = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(s);
+        engine::Director::getInstance().mainLoop(0.f);
+        return s;
+    }();
+    return scene;
+}
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(0.2f);
+}
+
+void components() {
+    pto::logic::SPetGrowthInfo m;
+    for (uint32_t uid = 1; uid <= 4; ++uid) {
+        auto* c = m.add_mushroomgodcomponents();
+        c->set_uid(uid);
+        c->set_position(uid <= 2 ? 0 : 1);
+        c->add_skills(uid);
+    }
+    m.add_usedmushroomgodcomponents(3);
+    MushRoomGodItemDataManager::Instance()->updateSPetGrowthInfo(m);
+}
+
+void press(MushRoomGodHUD* hud, const std::string& path) {
+    auto* w = hud->getRoot() != nullptr ? hud->getRoot()->getChildByPathAs<engine::ui::Widget>(path) : nullptr;
+    if (w != nullptr && w->getTouchEventListener()) w->getTouchEventListener()(w, TouchEventType::Ended);
+}
+
+void pickBoth(MushRoomGodHUD* hud) {
+    for (int part : {1, 2}) {
+        Int2Args a;
+        a.value1 = part;
+        a.value2 = part;
+        hud->onSelectMixMushRoomGodSlot(a);
+    }
+}
+
+void tickAuto(MushRoomGodHUD* hud, bool on) {
+    auto* box = hud->getRoot() != nullptr
+                    ? hud->getRoot()->getChildByPathAs<engine::ui::CheckBox>("Root/Panel_Synthesis/Panel_Group/Check_1/Check_1")
+                    : nullptr;
+    if (box != nullptr) box->setSelected(on);
+}
+
+void intoState(MushRoomGodHUD* hud, int state) {
+    const std::string mix = "Root/Panel_Synthesis/Panel_Group/But_Synthesis";
+    pto::logic::SMushroomGodComponentMixResult result;
+    result.mutable_result()->set_uid(9);
+    result.mutable_result()->set_position(0);
+    result.mutable_result()->add_skills(1);
+    switch (state) {
+        case 0:
+            return;
+        case 1:
+        case 2:
+        case 3:
+            pickBoth(hud);
+            press(hud, mix);
+            if (state == 1) return;
+            hud->processSMushroomGodComponentMixResult(result);
+            frames(6);
+            if (state == 3) press(hud, "Root/Synthesis_Show/Root/But_Save");
+            return;
+        default:
+            tickAuto(hud, true);
+            press(hud, mix);
+            if (state == 4) return;
+            hud->processSMushroomGodComponentMixPreview(pto::logic::SMushroomGodComponentMixPreview());
+            frames(1);
+            if (state == 5) return;
+            hud->processSMushroomGodComponentMixResult(result);
+            frames(6);
+            return;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Scene* scene = stage();
+    if (size == 0) return 0;
+    const int state = data[0] % 7;
+    const int ids[] = {9006, 9007, 9009, 9011};
+    const int id = ids[(data[0] / 7) % 4];
+    std::unique_ptr<pto::Message> message(zeph::net::ProtocolMap::createProtocol(id));
+    if (message == nullptr || !message->ParsePartialFromArray(data + 1, static_cast<int>(size - 1))) return 0;
+    components();
+    MushRoomGodHUD* hud = MushRoomGodHUD::create();
+    if (hud == nullptr) return 0;
+    // Held here: the close and stop buttons remove the window from the scene.
+    engine::RefPtr<MushRoomGodHUD> keep(hud);
+    hud->show();
+    scene->addChild(hud, 0, MushRoomGodHUD::kClassName);
+    press(hud, "Root/Panel_Tab/Btn_2");
+    intoState(hud, state);
+    data::LogicLink::dispatch(id, message.get());
+    frames(8);
+    for (const char* path : {"Root/Synthesis_Show/Root/But_Save", "Root/Synthesis_Show/Root/But_Not_Save",
+                             "Root/Panel_Tab/Btn_1", "Root/Panel_God/Panel_Mushroon_God/Price_1",
+                             "Root/Panel_God/Panel_Branch/But_Replace", "Root/Panel_God/Panel_Backpack/But_Replace",
+                             "Root/Panel_God/Panel_Mushroon_God/Price_2", "Root/Panel_God/Panel_Branch/But_Unload",
+                             "Root/Panel_Tab/Btn_2", "Root/Space/Btn_Close", "Root/Btn_Close"})
+        press(hud, path);
+    frames(4);
+    scene->removeAllChildren();
+    frames(1);
+    MushRoomGodItemDataManager::Instance()->clear();
+    return 0;
+}

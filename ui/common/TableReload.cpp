@@ -1,0 +1,60 @@
+#include "ui/common/TableReload.h"
+
+#include "engine/base/Log.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widget.h"
+
+namespace ui::common {
+
+using engine::ui::TableView;
+
+TableView* tableInPlaceOf(engine::Node* placeholder, engine::ui::TableViewDataSource* source,
+                          engine::ui::TableViewDelegate* delegate) {
+    engine::Node* parent = placeholder != nullptr ? placeholder->getParent() : nullptr;
+    if (parent == nullptr) {
+        engine::log("tableInPlaceOf: no placeholder list to replace");
+        return nullptr;
+    }
+    if (auto* list = dynamic_cast<engine::ui::ListView*>(placeholder)) list->removeAllItems();
+    TableView* table = TableView::create(source, placeholder->getContentSize());
+    table->setDirection(TableView::Direction::Vertical);
+    table->setIgnoreAnchorPointForPosition(false);
+    table->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    table->setPosition(placeholder->getPosition());
+    table->setVerticalFillOrder(TableView::VerticalFillOrder::TopDown);
+    table->setDelegate(delegate);
+    parent->addChild(table);
+    return table;
+}
+
+engine::ui::TableViewCell* cellWithCopyOf(TableView* table, const engine::Node* rowTemplate, const std::string& name) {
+    engine::ui::TableViewCell* cell = table != nullptr ? table->dequeueCell() : nullptr;
+    if (cell != nullptr) return cell;
+    cell = engine::ui::TableViewCell::create();
+    if (rowTemplate == nullptr) return cell;
+    engine::Node* copy = rowTemplate->clone();
+    copy->setPosition(0.f, 0.f);
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(copy)) w->setTouchEnabled(false);
+    copy->setVisible(true);
+    cell->addChild(copy, 1, name);
+    return cell;
+}
+
+void reloadTable(TableView* table, bool toTop) {
+    if (table == nullptr) return;
+    const engine::Vec2 offset = table->getContentOffset();
+    const float oldHeight = table->getContainerSize().height;
+    table->reloadData();
+    const float height = table->getContainerSize().height;
+    const float view = table->getViewSize().height;
+    if (height <= view) return;
+    if (toTop) {
+        table->setContentOffset(engine::Vec2(offset.x, view - height), false);
+    } else if (offset.y > -0.0001f) {
+        table->setContentOffset(offset, false);
+    } else {
+        table->setContentOffset(engine::Vec2(offset.x, oldHeight + offset.y - height), false);
+    }
+}
+
+}  // namespace ui::common
