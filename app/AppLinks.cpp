@@ -62,6 +62,8 @@ void installEnhanceStoreAnswers() {
     installLotteryNeighbourAnswer();
     installPetWeaponNeighbourAnswer();
     installPetGuideNeighbourAnswer();
+    installPetFightingNeighbourAnswer();
+    installPetDetailNeighbourAnswer();
 }
 
 void uninstallEnhanceStoreAnswers() {
@@ -76,6 +78,8 @@ void uninstallEnhanceStoreAnswers() {
     uninstallLotteryNeighbourAnswer();
     uninstallPetWeaponNeighbourAnswer();
     uninstallPetGuideNeighbourAnswer();
+    uninstallPetFightingNeighbourAnswer();
+    uninstallPetDetailNeighbourAnswer();
 }
 
 }  // namespace
