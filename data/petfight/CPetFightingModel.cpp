@@ -41,16 +41,22 @@ const std::map<int, zeph::xconf::IdConf*>& rows() {
 
 int32_t toInt32(uint64_t v) { return static_cast<int32_t>(std::min<uint64_t>(v, std::numeric_limits<int32_t>::max())); }
 int64_t toInt64(uint64_t v) { return static_cast<int64_t>(std::min<uint64_t>(v, std::numeric_limits<int64_t>::max())); }
+
 int clampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// A setting read as a number; none for a missing row or one that holds no number.
+// A setting read as its leading decimal number (saturated); none for a missing row or one
+// that holds no number.
 std::optional<int> settingNumber(int row) {
-    std::optional<int> v = data::serverSettingNumber(row);
-    if (!v && data::serverSetting(row) != nullptr)
+    const std::string* text = data::serverSetting(row);
+    if (text == nullptr) return std::nullopt;
+    const std::optional<int64_t> v = util::leadingInt64(*text);
+    if (!v) {
         engine::log("CPetFightingModel: setting %d holds no number; read as missing", row);
-    return v;
+        return std::nullopt;
+    }
+    return clampInt(*v);
 }
 
 int checkpointKey(int64_t map, int64_t stage, int64_t difficulty) {
@@ -212,6 +218,9 @@ void CPetFightingModel::Clear() {
     mushGodStageMaxTimes.clear();
     MushroomGodStage.clear();
     storyRedPoints.clear();
+    m_petKeys.clear();
+    m_sortedFrom.clear();
+    m_sorted.clear();
     PveStayStage = {1, 0, 1, PveStayStage.spare};
     PveStayStamp = 0;
     SearchStage = {1, 0, 1, SearchStage.spare};
@@ -476,15 +485,21 @@ void CPetFightingModel::fillPets(std::vector<Record*>& out, bool ownedOnly) {
     }
     const std::vector<Record*>* list = store->GetEnhanceInfosByType(kPetType);
     if (list == nullptr) return;
-    // Each power is read once; the stable sort keeps the store's order among equal powers.
-    std::vector<std::pair<int, Record*>> byPower;
-    byPower.reserve(list->size());
+    // Each power is read once. Item syncs fire card updates that change nothing: the same
+    // records with the same powers in the same order sort the same, so the last order is kept.
+    m_petKeys.clear();
     for (Record* r : *list)
-        if (r != nullptr && (!ownedOnly || ownsCard(r))) byPower.emplace_back(store->getEnhanceFightPower(r), r);
-    korvo_util::binaryInsertionSort(byPower.begin(), byPower.end(),
-                                    [](const auto& a, const auto& b) { return a.first > b.first; });
-    out.reserve(byPower.size());
-    for (const auto& [power, r] : byPower) out.push_back(r);
+        if (r != nullptr && (!ownedOnly || ownsCard(r))) m_petKeys.emplace_back(store->getEnhanceFightPower(r), r);
+    if (m_petKeys != m_sortedFrom) {
+        m_sortedFrom = m_petKeys;
+        // Stable, so equal powers keep the store's order (the order korvo_util::sort gives), in
+        // n log n: a rebuild after a change stays within a few passes over the powers.
+        std::stable_sort(m_petKeys.begin(), m_petKeys.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        m_sorted.clear();
+        for (const auto& [power, r] : m_petKeys) m_sorted.push_back(r);
+    }
+    out.assign(m_sorted.begin(), m_sorted.end());
 }
 
 std::vector<Record*>& CPetFightingModel::getAllPets() {

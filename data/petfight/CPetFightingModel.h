@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/LogicLink.h"
@@ -322,5 +323,9 @@ private:
 
     std::vector<data::LogicLink::Registration> m_registrations;
     LogicEventSystem* m_subscribed = nullptr;
+    // The last pet sort: its input (power and record in the card store's order) and result.
+    std::vector<std::pair<int, SEnhanceInfoWithConfig*>> m_petKeys;
+    std::vector<std::pair<int, SEnhanceInfoWithConfig*>> m_sortedFrom;
+    std::vector<SEnhanceInfoWithConfig*> m_sorted;
     std::map<int, int> m_buffIndex;
 };
