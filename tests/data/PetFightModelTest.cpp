@@ -352,6 +352,18 @@ TEST_F(PetFightModelTest, AutoArrangementTakesTheStrongestOwnedPetsUpToTheLimits
     EXPECT_EQ(uids(model.team(0)->pets), storeOrder);
 }
 
+TEST_F(PetFightModelTest, PetListsFollowPowerChangesAcrossCardUpdates) {
+    ownFive();
+    EXPECT_EQ(uids(model.getOwnedPets()), (std::vector<int>{kPetE, kPetD, kPetC, kPetA, kPetS}));
+    // An update that changes nothing keeps the order; one that changes a power reorders.
+    sync({powered(kPetS, 10), powered(kPetA, 20), powered(kPetC, 30), powered(kPetD, 40), powered(kPetE, 50)});
+    EXPECT_EQ(uids(model.getOwnedPets()), (std::vector<int>{kPetE, kPetD, kPetC, kPetA, kPetS}));
+    sync({powered(kPetS, 99), powered(kPetA, 20), powered(kPetC, 30), powered(kPetD, 40), powered(kPetE, 50, 0)});
+    EXPECT_EQ(uids(model.getOwnedPets()), (std::vector<int>{kPetS, kPetD, kPetC, kPetA}));
+    EXPECT_EQ(uids(model.getAllPets()).front(), kPetS);
+    EXPECT_EQ(model.getAllPets().size(), model.getOwnedPets().size() + 1);
+}
+
 TEST_F(PetFightModelTest, EditsStayInsideTheTeamAndOnlyTheSendReachesTheServer) {
     ownFive();
     teams({{kPetA, kPetC, 99999}}, 5);
