@@ -85,6 +85,10 @@ void installPetWeaponNeighbourAnswer();
 void uninstallPetWeaponNeighbourAnswer();
 void installPetGuideNeighbourAnswer();
 void uninstallPetGuideNeighbourAnswer();
+void installPetFightingNeighbourAnswer();
+void uninstallPetFightingNeighbourAnswer();
+void installPetDetailNeighbourAnswer();
+void uninstallPetDetailNeighbourAnswer();
 void installLobbyModeAnswer();
 void uninstallLobbyModeAnswer();
 

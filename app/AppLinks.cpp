@@ -65,6 +65,8 @@ void installEnhanceStoreAnswers() {
     installLotteryNeighbourAnswer();
     installPetWeaponNeighbourAnswer();
     installPetGuideNeighbourAnswer();
+    installPetFightingNeighbourAnswer();
+    installPetDetailNeighbourAnswer();
 }
 
 void uninstallEnhanceStoreAnswers() {
@@ -79,6 +81,8 @@ void uninstallEnhanceStoreAnswers() {
     uninstallLotteryNeighbourAnswer();
     uninstallPetWeaponNeighbourAnswer();
     uninstallPetGuideNeighbourAnswer();
+    uninstallPetFightingNeighbourAnswer();
+    uninstallPetDetailNeighbourAnswer();
 }
 
 }  // namespace

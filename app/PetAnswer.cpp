@@ -1,12 +1,14 @@
 #include "app/Answers.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petegg/PetEggSystemDataManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/base/Log.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
+#include "ui/store/PetFightWidgets.h"
 
 namespace app {
 
@@ -27,6 +29,16 @@ public:
     }
     bool petRedPointFlag() override { return store().petRedPoint; }
     void clearPetRedPointFlag() override { store().petRedPoint = false; }
+    int petFightingActiveId() override { return CPetFightingModel::Instance()->inPetFightingActive().number; }
+    int petFightingActiveFirstItem() override {
+        const PetFightActivity a = CPetFightingModel::Instance()->inPetFightingActive();
+        return a.itemIds.empty() ? 0 : static_cast<int>(a.itemIds.front());
+    }
+    // A battle panel's pet: touchable, with its site marks.
+    void setPetIcon(engine::Node* node, int enhanceId) override {
+        storeview::setPetIcon(*CPetFightingModel::Instance(), node, store().FindEnhanceInfoByID(enhanceId), true, true,
+                              false, false, false);
+    }
     bool eggFreeChance() override { return PetEggSystemDataManager::Instance()->getFreeChance(); }
     const pto::backpack::SOptItemNotice* lastEggNotice() override {
         return PetEggSystemDataManager::Instance()->openNotice.get();

@@ -18,6 +18,7 @@
 #include "data/market/MarketDataManager.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/petegg/PetEggSystemDataManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "data/praise/PraiseInfoManager.h"
 #include "data/rank/RankingListManager.h"
 #include "data/recharge/RechargeManager.h"
@@ -69,6 +70,7 @@ void DataStores::deInit() {
     PetWeaponDataManager::Instance()->deInit();
     PetEggSystemDataManager::Instance()->deInit();
     MushRoomGodItemDataManager::Instance()->deInit();
+    if (CPetFightingModel* m = CPetFightingModel::existing()) m->Deinit();
 }
 
 const std::vector<DataStores::Step>& DataStores::initSteps() {
@@ -96,7 +98,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"CustomHeadIconManager::init", nullptr},
         {"CustomCoverIconManager::init", nullptr},
         {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
-        {"CPetFightingModel::Init", nullptr},
+        {"CPetFightingModel::Init", [] { CPetFightingModel::Instance()->Init(); }},
         {"ActivityModeManager::init", [] { ActivityModeManager::s_Instance.init(); }},
         {"PetWeaponDataManager::init", [] { PetWeaponDataManager::Instance()->init(); }},
         {"PetEggSystemDataManager::init", [] { PetEggSystemDataManager::Instance()->init(); }},
@@ -137,7 +139,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"CustomCoverIconManager::clearData", nullptr},
         {"RoleInfoManager::clear", [] { RoleInfoManager::s_Instance.clear(); }},
         {"SpectatorInfoManager::clear", [] { SpectatorInfoManager::s_Instance.clear(); }},
-        {"CPetFightingModel::Clear", nullptr},
+        {"CPetFightingModel::Clear", [] { if (CPetFightingModel* m = CPetFightingModel::existing()) m->Clear(); }},
         {"ActivityModeManager::clear", [] { ActivityModeManager::s_Instance.clear(); }},
         {"PetWeaponDataManager::clear", [] { PetWeaponDataManager::Instance()->clear(); }},
         {"PetEggSystemDataManager::clear", [] { PetEggSystemDataManager::Instance()->clear(); }},

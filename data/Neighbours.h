@@ -124,8 +124,8 @@ public:
     virtual bool isBattleStarted() { SEAM_DEFAULT(); return false; }
     // The reached (map, stage) of a difficulty.
     virtual std::pair<int, int> getHurdlesProgress(int difficulty) { SEAM_DEFAULT(); return {0, 0}; }
-    // Whether the pet-fighting tutorial is under way.
-    virtual void setGuideFlag(bool inGuide) { SEAM_DEFAULT(); }
+    // Whether the server reports the pet-fighting tutorial step as passed.
+    virtual void setGuideFlag(bool passed) { SEAM_DEFAULT(); }
     // The idle stay: its start in server milliseconds (0 or less: not staying).
     virtual int64_t stayStartMs() { SEAM_DEFAULT(); return 0; }
     virtual int getPrizeMaxCount() { SEAM_DEFAULT(); return 0; }

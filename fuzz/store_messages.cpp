@@ -19,6 +19,7 @@
 #include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Node.h"
@@ -97,6 +98,7 @@ struct Bench {
         for (int id : storetest::friendGuildMessageIds()) ids.push_back(id);
         for (int id : storetest::enhanceMessageIds()) ids.push_back(id);
         for (int id : storetest::petStoreMessageIds()) ids.push_back(id);
+        for (int id : storetest::petFightMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
@@ -175,6 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ItemManager::s_pItemManager.getNewItemCount(-1);
             ItemManager::s_pItemManager.showBackGiftLayer();
             CTimeMgr::Instance()->GetLocalTimeString(nullptr, static_cast<long>(CTimeMgr::Instance()->GetCurTime() / 1000));
+            // The pet teams by an index the input picks, inside the list or not.
+            CPetFightingModel& pets = *CPetFightingModel::Instance();
+            const int team = static_cast<int>(take % 4) - 1;
+            pets.setPetAutoArrayed(team);
+            pets.changePetSort(team, take % 2 == 0, static_cast<int>(take % 5) - 1);
+            pets.sendSeverData(team);
+            pets.getHurdlesProgress(static_cast<int>(take % 5));
+            pets.inPetFightingActive();
         } else if (pick == 0xFD) {
             const std::string text(reinterpret_cast<const char*>(data + pos), take);
             std::string tag;

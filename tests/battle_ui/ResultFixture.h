@@ -56,6 +56,7 @@ public:
     void addTextFieldContentView(TextFieldContentView*) override {}
     void removeTextFieldContentView() override {}
     TextFieldContentView* getTextFieldContentView() const override { return nullptr; }
+    void openPetDetail(int) override {}
     MessageTip* tipSlot = nullptr;
 };
 

@@ -49,4 +49,16 @@ inline std::vector<int> petStoreMessageIds() {
     };
 }
 
+// The pet fighting model's nine.
+inline std::vector<int> petFightMessageIds() {
+    using data::LogicLink;
+    return {
+        LogicLink::idOf<pto::logic::SPetFightArrayInfo>(),     LogicLink::idOf<pto::logic::SPetFightStayPve>(),
+        LogicLink::idOf<pto::logic::SPetFightSearch>(),        LogicLink::idOf<pto::logic::SPetFightPositionUnlock>(),
+        LogicLink::idOf<pto::logic::SGetPetFightStayPrize>(),  LogicLink::idOf<pto::logic::SResetPetFightPveLoseNum>(),
+        LogicLink::idOf<pto::logic::SPetFightStayPrizeList>(), LogicLink::idOf<pto::logic::SGetPetExpStayPrize>(),
+        LogicLink::idOf<pto::logic::SUpdateUseTeamIdx>(),
+    };
+}
+
 }  // namespace storetest

@@ -46,6 +46,8 @@ public:
         inputSlot = nullptr;
     }
     TextFieldContentView* getTextFieldContentView() const override { return inputSlot; }
+    void openPetDetail(int petId) override { petDetails.push_back(petId); }
+    std::vector<int> petDetails;
 
     MessageTip* tipSlot = nullptr;
     engine::RefPtr<MessageTip> tipHold;

@@ -22,6 +22,8 @@ public:
     // Removes the kept overlay with cleanup and empties the slot.
     virtual void removeTextFieldContentView() = 0;
     virtual TextFieldContentView* getTextFieldContentView() const = 0;
+    // The common pet detail popup of a pet card id (what a touch on a pet icon opens).
+    virtual void openPetDetail(int petId) = 0;
 };
 
 namespace ui::common {

@@ -137,8 +137,12 @@ void CommonScene::onClickFollow(engine::Ref* sender, engine::ui::TouchEventType 
 void CommonScene::onClickPetDetail(engine::Ref* sender, engine::ui::TouchEventType type) {
     auto* widget = dynamic_cast<engine::Node*>(sender);
     if (!ended(type) || widget == nullptr) return;
+    openPetDetail(widget->getTag());
+}
+
+void CommonScene::openPetDetail(int petId) {
     auto& neighbours = CommonSceneNeighbours::get();
     if (!neighbours.makePetDetail) return;
-    engine::Node* popup = neighbours.makePetDetail(widget->getTag());
+    engine::Node* popup = neighbours.makePetDetail(petId);
     if (popup != nullptr) addChild(popup, kPopupZOrder, "PetDetail");
 }

@@ -59,6 +59,7 @@ public:
     void onClickHeadIconForMushGod(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickFollow(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickPetDetail(engine::Ref* sender, engine::ui::TouchEventType type);
+    void openPetDetail(int petId) override;
 
 protected:
     engine::Node* m_pLoadingLayer = nullptr;
