@@ -134,6 +134,9 @@ void installLinks() {
     installSocialAnswer();
     installFriendListNeighbourAnswer();
     installSocialNeighbourAnswer();
+    installAvatarDownloadAnswer();
+    installAvatarPickerAnswer();
+    installCustomAvatarNeighbourAnswer();
     storeview::installTranslateAnswer();
     installEnhanceStoreAnswers();
     installTaskNeighbourAnswer();
@@ -198,6 +201,9 @@ void uninstallLinks() {
     uninstallSocialAnswer();
     uninstallFriendListNeighbourAnswer();
     uninstallSocialNeighbourAnswer();
+    uninstallAvatarDownloadAnswer();
+    uninstallAvatarPickerAnswer();
+    uninstallCustomAvatarNeighbourAnswer();
     storeview::uninstallTranslateAnswer();
     uninstallEnhanceStoreAnswers();
     uninstallTaskNeighbourAnswer();

@@ -5,6 +5,7 @@
 
 #include "config/InitConfigData.h"
 #include "config/Role/ProfileRecords.h"
+#include "data/avatar/CustomHeadIconManager.h"
 #include "data/chat/CChatDataMgr.h"
 #include "config/TableConfigs.h"
 #include "config/resource/ResourceRecords.h"
@@ -317,6 +318,7 @@ void SceneManager::update(float dt) {
     AntiAddictionMgr::s_Instance.Update(dt);
     FMODAudioEngine::update();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().update(dt);
+    CustomHeadIconManager::s_Instance.update(dt);
 
     if (m_bRepickActive && m_eSceneType == Scene_Game) {
         m_fRepickCountdown -= dt;
