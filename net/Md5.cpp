@@ -135,3 +135,18 @@ void ZEPH_MD5_Final(unsigned char* result, ZEPH_MD5_CTX* ctx) {
     std::memset(ctx, 0, sizeof(*ctx));
 }
 }
+
+std::string ZEPH_MD5_Hex(const std::string& bytes) {
+    ZEPH_MD5_CTX ctx;
+    ZEPH_MD5_Init(&ctx);
+    ZEPH_MD5_Update(&ctx, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    unsigned char digest[16];
+    ZEPH_MD5_Final(digest, &ctx);
+    static const char* hex = "0123456789abcdef";
+    std::string out(32, '0');
+    for (int i = 0; i < 16; ++i) {
+        out[2 * i] = hex[digest[i] >> 4];
+        out[2 * i + 1] = hex[digest[i] & 0x0F];
+    }
+    return out;
+}

@@ -18,3 +18,8 @@ void ZEPH_MD5_Update(ZEPH_MD5_CTX* ctx, const void* data, unsigned long size);
 // Writes the 16-byte digest and wipes the context; initialise it again before reuse.
 void ZEPH_MD5_Final(unsigned char* result, ZEPH_MD5_CTX* ctx);
 }
+
+#include <string>
+
+// 32 lower-case hex digits of the MD5 of the bytes.
+std::string ZEPH_MD5_Hex(const std::string& bytes);

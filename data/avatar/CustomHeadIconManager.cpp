@@ -82,7 +82,7 @@ void fireInfo(int which) {
 using namespace avatarstore;
 
 CustomHeadIconManager::~CustomHeadIconManager() {
-    if (m_downloadTask) downloads().drop(false);
+    // At exit the downloader's answer may be gone before this store: its task detaches there.
     m_downloadTask = false;
     unregisterHandlers();
     m_selfInfo.reset();
@@ -319,18 +319,7 @@ bool CustomHeadIconManager::isAcceptableName(const std::string& name) {
 
 std::string CustomHeadIconManager::getLocalFileName(const std::string& name) {
     if (!isAcceptableName(name)) return {};
-    ZEPH_MD5_CTX ctx;
-    ZEPH_MD5_Init(&ctx);
-    ZEPH_MD5_Update(&ctx, name.data(), static_cast<unsigned long>(name.size()));
-    unsigned char digest[16];
-    ZEPH_MD5_Final(digest, &ctx);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : digest) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out + ".png";
+    return ZEPH_MD5_Hex(name) + ".png";
 }
 
 std::string CustomHeadIconManager::encodeNameForUrl(const std::string& name) {
@@ -554,13 +543,13 @@ void CustomHeadIconManager::processSUpdateCustomHeadIconUrl(const pto::logic::SU
 // --- transfers ---
 
 void CustomHeadIconManager::uploadFilePost() {
-    UploadJob job{m_szUploadUrl, m_szPreuploadToken, m_szOriginalPath, m_szThumbnailPath};
+    UploadJob job{m_szUploadUrl, m_szPreuploadToken, m_szOriginalPath, m_szThumbnailPath, transferLimits()};
     session::TransferWorkers::instance().start(
         "CustomHeadIcon-uploadFile", [job = std::move(job)](const std::atomic<bool>& abort) { SendHttpRequest(job, &abort); });
 }
 
 void CustomHeadIconManager::delFilePost() {
-    DeleteJob job{m_szDelUrl, m_szDelToken};
+    DeleteJob job{m_szDelUrl, m_szDelToken, transferLimits()};
     session::TransferWorkers::instance().start(
         "CustomHeadIcon-delFile", [job = std::move(job)](const std::atomic<bool>& abort) { SendDelHttpRequest(job, &abort); });
 }
@@ -572,7 +561,7 @@ int CustomHeadIconManager::SendHttpRequest(const UploadJob& job, const std::atom
         {"original", {}, job.originalPath, "Image/png"},
         {"thumbnail", {}, job.thumbnailPath, "Image/png"},
     };
-    const session::MultipartReply reply = session::postMultipart(job.url, parts, transferLimits(), abort);
+    const session::MultipartReply reply = session::postMultipart(job.url, parts, job.limits, abort);
     if (!reply.transferred) return 0;
     if (reply.status < 200 || reply.status > 299) {
         engine::log("CustomHeadIconManager: upload answered %ld; not confirmed", reply.status);
@@ -584,7 +573,7 @@ int CustomHeadIconManager::SendHttpRequest(const UploadJob& job, const std::atom
 
 int CustomHeadIconManager::SendDelHttpRequest(const DeleteJob& job, const std::atomic<bool>* abort) {
     if (job.url.empty()) return 0;
-    session::postMultipart(job.url, {{"token", job.token, {}, {}}}, transferLimits(), abort);
+    session::postMultipart(job.url, {{"token", job.token, {}, {}}}, job.limits, abort);
     return 0;
 }
 

@@ -126,10 +126,12 @@ public:
         std::string token;
         std::string originalPath;
         std::string thumbnailPath;
+        session::MultipartLimits limits;
     };
     struct DeleteJob {
         std::string url;
         std::string token;
+        session::MultipartLimits limits;
     };
     static int SendHttpRequest(const UploadJob& job, const std::atomic<bool>* abort);
     static int SendDelHttpRequest(const DeleteJob& job, const std::atomic<bool>* abort);
