@@ -1,7 +1,7 @@
 // The avatar clip-and-scale step against its floor: save_png of a 4000 x 3000 RGBA photo to
 // 512 x 512 against libpng's plain decode of the same file. The peak resident size of each is
 // reported as a counter (the process's high-water mark after the runs, so run one at a time
-// with --benchmark_filter to read each).
+// with --benchmark_filter to read each, after a first run has made the photo file).
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/resource.h>
@@ -13,12 +13,15 @@
 
 #include "data/avatar/CustomHeadIconManager.h"
 #include "tests/support/PngFiles.h"
+#include "util/image/PngImage.h"
 
 namespace {
 
 const std::string& photo() {
     static const std::string path = [] {
         const std::string p = (std::filesystem::temp_directory_path() / "tresk-bench-avatar-4000x3000.png").string();
+        // Made once: a later run's peak is then the work's alone.
+        if (std::filesystem::exists(p)) return p;
         std::vector<uint8_t> px;
         px.reserve(size_t(4000) * 3000 * 4);
         for (uint32_t y = 0; y < 3000; ++y)
@@ -46,6 +49,19 @@ void BM_SavePng512(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 BENCHMARK(BM_SavePng512)->Unit(benchmark::kMillisecond);
+
+// The PNG module's decode alone (file read, header, caps, decode).
+void BM_ModuleDecode(benchmark::State& state) {
+    const std::string& src = photo();
+    for (auto _ : state) {
+        korvo_util::image::RgbaPicture p;
+        if (korvo_util::image::decodePngFile(src, korvo_util::image::kPickedPictureCaps, p) !=
+            korvo_util::image::PngStatus::Ok)
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(p.pixels.data());
+    }
+}
+BENCHMARK(BM_ModuleDecode)->Unit(benchmark::kMillisecond);
 
 void BM_PlainDecode(benchmark::State& state) {
     const std::string& src = photo();

@@ -115,15 +115,24 @@ PngStatus readFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     if (f == nullptr) return PngStatus::NoFile;
     // Nothing the caps allow compresses to more than this; a bigger file is not read at all.
     constexpr long long kMaxFileBytes = 512ll << 20;
-    if (engine::FileOps::getFileSize(path) > kMaxFileBytes) {
+    const long long fileSize = engine::FileOps::getFileSize(path);
+    if (fileSize > kMaxFileBytes) {
         std::fclose(f);
         engine::log("png: %s is over %lld bytes; not read", path.c_str(), kMaxFileBytes);
         return PngStatus::TooLarge;
     }
-    uint8_t buf[65536];
-    size_t n;
     try {
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+        // One read of the whole file when its size is known; growing reads otherwise.
+        if (fileSize > 0) {
+            bytes.resize(static_cast<size_t>(fileSize));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        }
+        uint8_t buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+            if (bytes.size() + n > static_cast<size_t>(kMaxFileBytes)) break;
+            bytes.insert(bytes.end(), buf, buf + n);
+        }
     } catch (const std::bad_alloc&) {
         std::fclose(f);
         bytes.clear();
@@ -164,18 +173,11 @@ PngWriteStatus encodeRgbPng(uint32_t width, uint32_t height, const std::vector<u
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    // The first call measures, the second writes.
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), static_cast<png_int_32>(stride),
-                                  nullptr) == 0) {
-        engine::log("png: cannot encode %ux%u: %s", width, height, image.message);
-        png_image_free(&image);
-        return PngWriteStatus::EncodeFailed;
-    }
+    // One pass into a buffer of the bound libpng gives for the picture.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     try {
         out.resize(size);
     } catch (const std::bad_alloc&) {
-        png_image_free(&image);
         return PngWriteStatus::NoMemory;
     }
     if (png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), static_cast<png_int_32>(stride),
