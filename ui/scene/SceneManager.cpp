@@ -28,6 +28,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "session/BattleNet.h"
 #include "session/LogicNet.h"
+#include "session/MultipartPost.h"
 #include "session/NetEngine.h"
 #include "session/NetworkStatusManager.h"
 #include "platform/AntiAddictionMgr.h"
@@ -130,6 +131,7 @@ void SceneManager::initUpdate() {
 
 void SceneManager::init() {
     Systems& sys = systems();
+    session::TransferWorkers::instance().reopen();
     handleRes();
     GameConfigManager::getInstance()->init();
     ReadIniConfig::ReadInit();
@@ -303,6 +305,8 @@ void SceneManager::deInit() {
         events->AntiAddictionTimeReached.UnRegisterCallback(this);
     }
     NetworkStatusManager::getSingleton()->deinit();
+    // The avatar and workshop transfers end before the logic connection they confirm on.
+    session::TransferWorkers::instance().shutdown();
     if (sys.logicNetShutdown) sys.logicNetShutdown();
     if (sys.battleNetShutdown) sys.battleNetShutdown();
     PopBoxesManager::destroy();
