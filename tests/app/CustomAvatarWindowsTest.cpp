@@ -8,6 +8,7 @@
 
 #include "data/avatar/CustomHeadIconManager.h"
 #include "engine/Director.h"
+#include "engine/base/FileOps.h"
 #include "engine/EventDispatcher.h"
 #include "engine/host/HostBridge.h"
 #include "engine/media/Sprite.h"
