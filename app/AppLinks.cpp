@@ -142,6 +142,9 @@ void installLinks() {
     installSocialAnswer();
     installFriendListNeighbourAnswer();
     installSocialNeighbourAnswer();
+    installAvatarDownloadAnswer();
+    installAvatarPickerAnswer();
+    installCustomAvatarNeighbourAnswer();
     storeview::installTranslateAnswer();
     installEnhanceStoreAnswers();
     installTaskNeighbourAnswer();
@@ -210,6 +213,9 @@ void uninstallLinks() {
     uninstallSocialAnswer();
     uninstallFriendListNeighbourAnswer();
     uninstallSocialNeighbourAnswer();
+    uninstallAvatarDownloadAnswer();
+    uninstallAvatarPickerAnswer();
+    uninstallCustomAvatarNeighbourAnswer();
     storeview::uninstallTranslateAnswer();
     uninstallEnhanceStoreAnswers();
     uninstallTaskNeighbourAnswer();

@@ -46,6 +46,7 @@ public:
     std::string detailVersionName() override { return orEmpty(DeviceManager::s_Instance.GetDetailVersionName()); }
     std::string phoneBrand() override { return orEmpty(DeviceManager::s_Instance.GetPhoneBrand()); }
     std::string phoneModel() override { return orEmpty(DeviceManager::s_Instance.GetPhoneModel()); }
+    std::string externalDir() override { return DeviceManager::s_Instance.GetExternalDir(); }
 
 private:
     static std::string orEmpty(const char* text) { return text != nullptr ? text : ""; }

@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 
 #include "data/Neighbours.h"
+#include "data/avatar/CustomHeadIconManager.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "util/Neighbour.h"
 
@@ -8,12 +9,15 @@ namespace app {
 
 namespace {
 
-// The role store's news of a player's profile reaches the friend lists; the custom avatars
-// wait for their store.
+// The role store's news of a player's profile reaches the friend lists, and its profile
+// requests ask the avatar store for that player's avatars.
 class SocialNeighbourAnswer : public data::SocialNeighbour {
 public:
     void updateFriendsInfo(const pto::common::UserInfo& info) override {
         CFriendDataMgr::Instance()->UpdateFriendsInfo(info);
+    }
+    void sendCShowCustomHeadIconInfo(const std::string& userId) override {
+        CustomHeadIconManager::s_Instance.sendCShowCustomHeadIconInfo(userId);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "data/DataStores.h"
 
 #include "data/achieve/AchievementDataManager.h"
+#include "data/avatar/CustomHeadIconManager.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/activity/ActivityModeManager.h"
 #include "data/activity/SevenDaysActivityMgr.h"
@@ -95,7 +96,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"ClanDataManager::init", [] { ClanDataManager::s_Instance.init(); }},
         {"CStoreDataInfoMgr::Init", [] { CStoreDataInfoMgr::Instance()->Init(); }},
         {"HeroUpgradeDataManager::init", [] { HeroUpgradeDataManager::s_Instance.init(); }},
-        {"CustomHeadIconManager::init", nullptr},
+        {"CustomHeadIconManager::init", [] { CustomHeadIconManager::s_Instance.init(); }},
         {"CustomCoverIconManager::init", nullptr},
         {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
         {"CPetFightingModel::Init", [] { CPetFightingModel::Instance()->Init(); }},
@@ -135,7 +136,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"CStoreDataInfoMgr::Clear", [] { CStoreDataInfoMgr::Instance()->Clear(); }},
         {"HeroUpgradeDataManager::clear", [] { HeroUpgradeDataManager::s_Instance.clear(); }},
         {"AssignTaskDataManager::clearData", [] { AssignTaskDataManager::s_pInstance.clearData(); }},
-        {"CustomHeadIconManager::clearData", nullptr},
+        {"CustomHeadIconManager::clearData", [] { CustomHeadIconManager::s_Instance.clearData(); }},
         {"CustomCoverIconManager::clearData", nullptr},
         {"RoleInfoManager::clear", [] { RoleInfoManager::s_Instance.clear(); }},
         {"SpectatorInfoManager::clear", [] { SpectatorInfoManager::s_Instance.clear(); }},

@@ -211,6 +211,8 @@ public:
     virtual std::string detailVersionName() { SEAM_DEFAULT(); return {}; }
     virtual std::string phoneBrand() { SEAM_DEFAULT(); return {}; }
     virtual std::string phoneModel() { SEAM_DEFAULT(); return {}; }
+    // The host's external files directory; empty when the host cannot be asked.
+    virtual std::string externalDir() { SEAM_DEFAULT(); return {}; }
 };
 
 // The background picture download queue.

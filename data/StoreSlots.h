@@ -164,6 +164,9 @@ public:
     }
     // The island screen (the lobby's "WeaponView" child) animates the experience gained.
     virtual void showExpAddAni(StoreWindow* weaponView, int added) { SEAM_DEFAULT(); }
+    // The avatar crop window, shown on the picked photo; a reload of an open one.
+    virtual StoreWindow* createImageClipHUD() { SEAM_DEFAULT(); return nullptr; }
+    virtual void reloadImageClipHUD(StoreWindow* window) { SEAM_DEFAULT(); }
 };
 
 // The scene manager's calls.

@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libprotobuf-dev protobuf-compiler libprotoc-dev
   libcurl4-openssl-dev liblz4-dev zlib1g-dev libcmph-dev liblzma-dev
-  libcjson-dev rapidjson-dev libsimpleini-dev libtinyxml2-dev libbox2d-dev libssl-dev
+  libcjson-dev libpng-dev rapidjson-dev libsimpleini-dev libtinyxml2-dev libbox2d-dev libssl-dev
 )
 
 missing=()

@@ -80,20 +80,7 @@ std::string md5Method() {
     return engine::UserDefault::getInstance().getStringForKey(kMd5MethodSetting, kMd5MethodDefault);
 }
 
-std::string md5Hex(const std::string& text) {
-    ZEPH_MD5_CTX ctx;
-    ZEPH_MD5_Init(&ctx);
-    ZEPH_MD5_Update(&ctx, text.data(), static_cast<unsigned long>(text.size()));
-    unsigned char digest[16];
-    ZEPH_MD5_Final(digest, &ctx);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : digest) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
-}
+std::string md5Hex(const std::string& text) { return zeph::md5Hex(text); }
 
 std::string md5CheckText(const std::string& accountId, int64_t value, uint64_t matchId, uint64_t mapId,
                          int rank, const std::string& method, int version) {

@@ -478,6 +478,13 @@ void MainScene::onHeadClicked(const std::string&, int, bool mushroomGod, data::S
         onClickHeadIcon(head, engine::ui::TouchEventType::Ended);
 }
 
+void MainScene::schedule(std::function<void()> callback, float interval, const std::string& key) {
+    if (!callback) return;
+    CommonScene::schedule([callback = std::move(callback)](float) { callback(); }, interval, key);
+}
+
+void MainScene::unschedule(const std::string& key) { CommonScene::unschedule(key); }
+
 void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {
     if (window != nullptr) CommonScene::addChild(asNode(window), z, engine::Node::kInvalidTag, name);
 }

@@ -210,8 +210,12 @@ public:
     void closeWorkshopHall() override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
+    // The stores' timers: repeating, keyed, stopped with the lobby.
+    void schedule(std::function<void()> callback, float interval, const std::string& key) override;
+    void unschedule(const std::string& key) override;
     using CommonScene::addChild;
     using CommonScene::removeChild;
+    using CommonScene::schedule;
 
     // --- role header
     static constexpr size_t kNameMaxBytes = 511;

@@ -5,6 +5,7 @@
 
 #include "config/InitConfigData.h"
 #include "config/Role/ProfileRecords.h"
+#include "data/avatar/CustomHeadIconManager.h"
 #include "data/chat/CChatDataMgr.h"
 #include "config/TableConfigs.h"
 #include "config/resource/ResourceRecords.h"
@@ -27,6 +28,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "session/BattleNet.h"
 #include "session/LogicNet.h"
+#include "session/MultipartPost.h"
 #include "session/NetEngine.h"
 #include "session/NetworkStatusManager.h"
 #include "platform/AntiAddictionMgr.h"
@@ -129,6 +131,7 @@ void SceneManager::initUpdate() {
 
 void SceneManager::init() {
     Systems& sys = systems();
+    session::TransferWorkers::instance().reopen();
     handleRes();
     GameConfigManager::getInstance()->init();
     ReadIniConfig::ReadInit();
@@ -302,6 +305,8 @@ void SceneManager::deInit() {
         events->AntiAddictionTimeReached.UnRegisterCallback(this);
     }
     NetworkStatusManager::getSingleton()->deinit();
+    // The avatar and workshop transfers end before the logic connection they confirm on.
+    session::TransferWorkers::instance().shutdown();
     if (sys.logicNetShutdown) sys.logicNetShutdown();
     if (sys.battleNetShutdown) sys.battleNetShutdown();
     PopBoxesManager::destroy();
@@ -317,6 +322,7 @@ void SceneManager::update(float dt) {
     AntiAddictionMgr::s_Instance.Update(dt);
     FMODAudioEngine::update();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().update(dt);
+    CustomHeadIconManager::s_Instance.update(dt);
 
     if (m_bRepickActive && m_eSceneType == Scene_Game) {
         m_fRepickCountdown -= dt;

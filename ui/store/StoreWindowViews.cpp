@@ -4,6 +4,7 @@
 #include "ui/common/NoticeMgr.h"
 #include "ui/common/PopBoxesManager.h"
 #include "engine/Node.h"
+#include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -104,6 +105,17 @@ bool StoreWindowViews::isGetItemsCommon(data::StoreWindow* window) {
 void StoreWindowViews::updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {
     auto& update = ui::neighbours::RewardPopupSlots::get().updateItemsPopup;
     if (window != nullptr && update) update(asNode(window), notice);
+}
+
+data::StoreWindow* StoreWindowViews::createImageClipHUD() {
+    engine::Node* window = ui::neighbours::WindowMakers::make("ImageClipHUD");
+    if (window == nullptr) return nullptr;
+    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(window);
+    return asStoreWindow(window);
+}
+
+void StoreWindowViews::reloadImageClipHUD(data::StoreWindow* window) {
+    if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().reloadImageClip(asNode(window));
 }
 
 data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {

@@ -1,6 +1,9 @@
 #include "ui/features/social/SocialWindowsAnswer.h"
 
 #include "ui/features/social/Chat.h"
+#include "ui/features/social/CustomHeadIconHUD.h"
+#include "ui/features/social/ImageClipHUD.h"
+#include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -25,16 +28,43 @@ public:
 
 ChatWindowAnswer g_chat;
 
+class AvatarWindowAnswer : public ui::neighbours::AvatarWindowCalls {
+public:
+    void showImageClip(engine::Node* window) override {
+        if (auto* clip = dynamic_cast<ImageClipHUD*>(window)) clip->show();
+    }
+    void reloadImageClip(engine::Node* window) override {
+        if (auto* clip = dynamic_cast<ImageClipHUD*>(window)) clip->updateHUD();
+    }
+    void showPhoto(engine::Node* window, bool own, int index) override {
+        if (auto* photo = dynamic_cast<CustomHeadIconHUD*>(window)) photo->show(own, index);
+    }
+    void updatePhoto(engine::Node* window, bool own, int index) override {
+        if (auto* photo = dynamic_cast<CustomHeadIconHUD*>(window)) photo->updateHUD(own, index);
+    }
+};
+
+AvatarWindowAnswer g_avatarWindows;
+
 }  // namespace
 
 void installSocialWindows() {
     ui::neighbours::WindowMakers::install(Chat::kClassName, []() -> engine::Node* { return Chat::create(); });
     ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::install(&g_chat);
+    ui::neighbours::WindowMakers::install(ImageClipHUD::kClassName, []() -> engine::Node* { return ImageClipHUD::create(); });
+    ui::neighbours::WindowMakers::install(CustomHeadIconHUD::kClassName,
+                                          []() -> engine::Node* { return CustomHeadIconHUD::create(); });
+    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::install(&g_avatarWindows);
+    installImagePicker();
 }
 
 void uninstallSocialWindows() {
     ui::neighbours::WindowMakers::remove(Chat::kClassName);
     ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::remove(&g_chat);
+    ui::neighbours::WindowMakers::remove(ImageClipHUD::kClassName);
+    ui::neighbours::WindowMakers::remove(CustomHeadIconHUD::kClassName);
+    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::remove(&g_avatarWindows);
+    uninstallImagePicker();
 }
 
 }  // namespace socialwindows

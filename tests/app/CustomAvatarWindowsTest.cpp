@@ -1,0 +1,261 @@
+// The avatar windows in the lobby with the application's own answers: a pick reported by the
+// host on its own thread opens the crop window, which zooms, drags and eases over its frame and
+// hands its square to the store; the photo window's buttons and confirmations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "data/avatar/CustomHeadIconManager.h"
+#include "engine/Director.h"
+#include "engine/base/FileOps.h"
+#include "engine/EventDispatcher.h"
+#include "engine/host/HostBridge.h"
+#include "engine/media/Sprite.h"
+#include "tests/app/ProfileLinksFixture.h"
+#include "tests/support/PngFiles.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/social/CustomHeadIconHUD.h"
+#include "ui/features/social/ImageClipHUD.h"
+#include "ui/neighbours/AvatarWindowCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "util/image/PngImage.h"
+
+namespace avatarwindows {
+
+using Manager = CustomHeadIconManager;
+
+class AvatarWindows : public profilelinks::ProfileLinks {
+protected:
+    void SetUp() override {
+        ProfileLinks::SetUp();
+        for (int id : {40402, 40403, 40410, 40415, 40416, 40417, 40419, 40424})
+            tresk::testsupport::addUiText(id, "T" + std::to_string(id));
+        m().init();
+    }
+    void TearDown() override {
+        m().unregisterHandlers();
+        m().clearData();
+        ProfileLinks::TearDown();
+    }
+    static Manager& m() { return Manager::s_Instance; }
+    // The host reports a saved picture from a thread of its own.
+    static void hostSaved(const std::string& path) {
+        ASSERT_TRUE(engine::HostBridge::getInstance().callNativeFromHostThread("com/quelnet/util/ImagePicker",
+                                                                               "onImageSaved", {path}));
+    }
+    ImageClipHUD* clip() { return lobby() ? dynamic_cast<ImageClipHUD*>(lobby()->getChildByName("ImageClipHUD")) : nullptr; }
+    static void pressSure() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended); }
+    static void press(engine::Node* n, profilelinks::Touch phase) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        ASSERT_NE(w, nullptr);
+        w->getTouchEventListener()(w, phase);
+    }
+    void ownInfo(bool open, int icons) {
+        pto::logic::SCustomHeadIconInfo info;
+        info.set_guid("U1");
+        info.set_useindex(0);
+        info.set_assetupload("");
+        info.set_assetdownload("");
+        info.set_assetdelete("");
+        info.set_isopen(open);
+        for (int i = 0; i < icons; ++i) {
+            auto* icon = info.add_headicons();
+            icon->set_name1("a" + std::to_string(i));
+            icon->set_name2("b" + std::to_string(i));
+            icon->set_status(pto::logic::SCustomHeadIconInfo_AUDIT_STATUS_AUDIT_STATUS_2);
+        }
+        serverSends(info);
+    }
+};
+
+TEST_F(AvatarWindows, PickOpensTheCropWindowAndAcceptUploads) {
+    // Outside the lobby a pick is ignored.
+    ASSERT_TRUE(tresk::testsupport::writeSolidFile(m().noClipPath(), 1000, 500));
+    hostSaved(m().noClipPath());
+    h->frames(10);
+    ASSERT_NE(enterConnected(), nullptr);
+    h->frames(10);
+    EXPECT_EQ(clip(), nullptr);
+
+    hostSaved(m().noClipPath());
+    h->frames(4);  // 0.13 s
+    EXPECT_EQ(clip(), nullptr);
+    h->frames(4);
+    ImageClipHUD* window = clip();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getLocalZOrder(), 500);
+    // A second pick reloads the open window.
+    hostSaved(m().noClipPath());
+    h->frames(10);
+    EXPECT_EQ(clip(), window);
+    h->frames(10);
+
+    m().m_uploadIndex = 2;
+    press(window->root()->getChildByPath("Root/Btn_Yes"), profilelinks::Touch::Ended);
+    EXPECT_EQ(clip(), nullptr);
+    korvo_util::image::RgbaPicture original, thumb;
+    ASSERT_EQ(korvo_util::image::decodePngFile(m().originalPath(), korvo_util::image::kPickedPictureCaps, original),
+              korvo_util::image::PngStatus::Ok);
+    ASSERT_EQ(korvo_util::image::decodePngFile(m().thumbnailPath(), korvo_util::image::kPickedPictureCaps, thumb),
+              korvo_util::image::PngStatus::Ok);
+    EXPECT_EQ(original.width, 512u);
+    EXPECT_EQ(original.height, 512u);
+    EXPECT_EQ(thumb.width, 128u);
+    EXPECT_EQ(std::vector<uint8_t>(original.pixels.begin(), original.pixels.begin() + 3), (std::vector<uint8_t>{10, 20, 30}));
+    EXPECT_EQ(sent<pto::logic::CPreuploadCustomHeadIcon>(1).at(0).index(), 2u);
+}
+
+TEST_F(AvatarWindows, AfterClipTipsByCode) {
+    ASSERT_NE(enterConnected(), nullptr);
+    ASSERT_TRUE(tresk::testsupport::writeSolidFile(h->scratchDir().string() + "/ok.png", 20, 20));
+    const auto ok = tresk::testsupport::fileBytes(h->scratchDir().string() + "/ok.png");
+    const std::string okBytes(ok.begin(), ok.end());
+    struct Row {
+        std::string bytes;
+        AvatarClipRect rect;
+        std::string tip;
+    };
+    for (const Row& r : std::vector<Row>{{"GIF89a....", {}, "T40402"},
+                                         {"", {}, "T40403"},
+                                         {okBytes, {30, 0, 5, 5}, ""},
+                                         {okBytes, {}, ""}}) {
+        engine::FileOps::removeFile(m().noClipPath());
+        if (!r.bytes.empty()) engine::FileOps::writeStringToFile(r.bytes, m().noClipPath());
+        MessageTip::deinit();
+        m().afterClip(r.rect);
+        EXPECT_EQ(lastTip(), r.tip) << r.bytes.size();
+    }
+    // Only the last one wrote both pictures and asked for the upload.
+    EXPECT_EQ(sent<pto::logic::CPreuploadCustomHeadIcon>(1).size(), 1u);
+}
+
+TEST_F(AvatarWindows, CropWindowKeepsThePictureOverTheFrame) {
+    ASSERT_NE(enterConnected(), nullptr);
+    ASSERT_TRUE(tresk::testsupport::writeSolidFile(m().noClipPath(), 1000, 500));
+    engine::Node* made = ui::neighbours::WindowMakers::make("ImageClipHUD");
+    auto* w = dynamic_cast<ImageClipHUD*>(made);
+    ASSERT_NE(w, nullptr);
+    lobby()->addChild(w, 500, "ImageClipHUD");
+    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
+    EXPECT_FLOAT_EQ(w->frameSize().width, 400.f);
+    EXPECT_NEAR(w->minScale(), 0.64f, 1e-5);
+    EXPECT_NEAR(w->maxScale(), 8.0f, 1e-5);
+    engine::Sprite* pic = w->picture();
+    ASSERT_NE(pic, nullptr);
+
+    // Slider to 0: the minimum first, then the cover rule raises it to 0.8 in 0.2 s.
+    auto* slider = nodes::childAs<engine::ui::Slider>(w->root(), "Root/Slider");
+    ASSERT_NE(slider, nullptr);
+    w->onSlider(0);
+    EXPECT_NEAR(pic->getScale(), 0.64f, 1e-5);
+    h->frames(8);
+    EXPECT_NEAR(pic->getScale(), 0.8f, 1e-4);
+
+    // Grow held for 2 s: about 1.0 more.
+    press(w->root()->getChildByPath("Root/Btn_R"), profilelinks::Touch::Began);
+    h->frames(60);
+    press(w->root()->getChildByPath("Root/Btn_R"), profilelinks::Touch::Ended);
+    EXPECT_NEAR(pic->getScale(), 1.8f, 0.02f);
+    // The wheel: 0.01 per step.
+    engine::Director::getInstance().getEventDispatcher().dispatchMouseScroll(0, 20);
+    EXPECT_NEAR(pic->getScale(), 2.0f, 0.02f);
+    h->frames(8);
+
+    // Drag the left edge into the frame: it eases back within 0.2 s.
+    const float s = pic->getScale();
+    const float maxX = 640.f - 200.f + 1000.f * s / 2;
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.touchBegan(0, engine::Vec2(100, 100));
+    events.touchMoved(0, engine::Vec2(100 + 2000, 100));
+    EXPECT_GT(pic->getPositionX(), maxX);
+    events.touchEnded(0, engine::Vec2(2100, 100));
+    h->frames(8);
+    EXPECT_NEAR(pic->getPositionX(), maxX, 0.5f);
+
+    // Centred again: the square is centred on the picture, frame size / s wide.
+    pic->setPosition(640, 360);
+    const AvatarClipRect r = w->clipRect();
+    EXPECT_NEAR(r.width, 400.f / w->currentScale(), 1e-3);
+    EXPECT_NEAR(r.x + r.width / 2, 500.f, 1e-2);
+    EXPECT_NEAR(r.y + r.height / 2, 250.f, 1e-2);
+}
+
+TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
+    ASSERT_NE(enterConnected(), nullptr);
+    ownInfo(false, 2);
+    auto& calls = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get();
+    auto* w = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    ASSERT_NE(w, nullptr);
+    lobby()->addChild(w, 0, "CustomHeadIconHUD");
+    calls.showPhoto(w, true, 1);
+    auto shown = [&](const char* path) { return shownAt(w->root(), path); };
+    EXPECT_TRUE(shown("Root/Btn_Remove"));
+    EXPECT_TRUE(shown("Root/Btn_SetAvatar"));
+    EXPECT_FALSE(shown("Root/Btn_Report"));
+    // Switched off by the server: tip 40424 and nothing else.
+    release(w->root()->getChildByPath("Root/Btn_Remove"));
+    EXPECT_EQ(lastTip(), "T40424");
+
+    // Remove: the copy taken at the press decides, at the window's index of that moment.
+    ownInfo(true, 2);
+    release(w->root()->getChildByPath("Root/Btn_Remove"));
+    ownInfo(true, 0);  // the lists change under the open box
+    pressSure();
+    EXPECT_EQ(sent<pto::logic::CDeleteCustomHeadIcon>(1).at(0).index(), 1u);
+    EXPECT_EQ(lobby()->getChildByName("CustomHeadIconHUD"), nullptr);
+
+    // The window reused for another player shows report only; report sends its bytes.
+    pto::logic::SCustomHeadIconInfo other;
+    other.set_guid("U9");
+    other.set_useindex(0);
+    other.set_assetupload("");
+    other.set_assetdownload("");
+    other.set_assetdelete("");
+    for (int status : {1, 2, 2}) {
+        auto* icon = other.add_headicons();
+        icon->set_name1("x");
+        icon->set_name2("pic" + std::to_string(other.headicons_size()));
+        icon->set_status(static_cast<pto::logic::SCustomHeadIconInfo_AUDIT_STATUS>(status));
+    }
+    serverSends(other);
+    auto* photo = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    lobby()->addChild(photo, 0, "CustomHeadIconHUD");
+    calls.showPhoto(photo, true, 0);
+    calls.updatePhoto(photo, false, 1);
+    EXPECT_FALSE(shownAt(photo->root(), "Root/Btn_Remove"));
+    EXPECT_TRUE(shownAt(photo->root(), "Root/Btn_Report"));
+    release(photo->root()->getChildByPath("Root/Btn_Report"));
+    pressSure();
+    const auto report = sent<pto::logic::CWhistleBlowingCustomHeadIcon>(1).at(0);
+    EXPECT_EQ(report.guid(), "U9");
+    EXPECT_EQ(report.index(), 2u);
+    EXPECT_EQ(report.name2(), "pic3");
+    EXPECT_EQ(lastTip(), "T40416");
+    EXPECT_EQ(lobby()->getChildByName("CustomHeadIconHUD"), nullptr);
+
+    // A confirmation answered after its window has gone does nothing.
+    auto* gone = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    lobby()->addChild(gone, 0, "CustomHeadIconHUD");
+    calls.showPhoto(gone, false, 0);
+    release(gone->root()->getChildByPath("Root/Btn_Report"));
+    lobby()->removeChildByName("CustomHeadIconHUD", true);
+    pressSure();
+    marker();
+    EXPECT_EQ(sentCount<pto::logic::CWhistleBlowingCustomHeadIcon>(), 1u);
+
+    // Set as avatar: only the own photo inside the list sends CChange with the slot alone.
+    ownInfo(true, 2);
+    auto* mine = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    lobby()->addChild(mine, 0, "CustomHeadIconHUD");
+    calls.showPhoto(mine, true, 5);
+    release(mine->root()->getChildByPath("Root/Btn_SetAvatar"));
+    calls.updatePhoto(mine, true, 1);
+    release(mine->root()->getChildByPath("Root/Btn_SetAvatar"));
+    const auto change = sent<pto::common::CChange>(1);
+    ASSERT_EQ(change.size(), 1u);
+    EXPECT_EQ(change[0].customheadicon(), 1u);
+    EXPECT_FALSE(change[0].has_nickename());
+}
+
+}  // namespace avatarwindows

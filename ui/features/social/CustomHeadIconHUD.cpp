@@ -1,0 +1,178 @@
+#include "ui/features/social/CustomHeadIconHUD.h"
+
+#include "common/common.pb.h"
+#include "data/LogicLink.h"
+#include "engine/base/Log.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/Texture.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace {
+
+using engine::ui::TouchEventType;
+
+CustomHeadIconManager& photoAvatars() { return CustomHeadIconManager::s_Instance; }
+
+void photoTip(int id) { MessageTip::CreateTips(nodes::text(id)); }
+
+}  // namespace
+
+CustomHeadIconHUD* CustomHeadIconHUD::create() { return engine::createObject<CustomHeadIconHUD>(); }
+
+CustomHeadIconHUD::~CustomHeadIconHUD() {
+    if (m_texture != nullptr) engine::TextureCache::getInstance().removeTexture(m_texture);
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->CustomHeadIconInfo.UnRegisterCallback(this);
+        e->CustomHeadIconDownload.UnRegisterCallback(this);
+    }
+}
+
+void CustomHeadIconHUD::show(bool own, int index) {
+    if (m_root == nullptr) build();
+    updateHUD(own, index);
+}
+
+void CustomHeadIconHUD::build() {
+    m_root = HelpFunc::CreateUINode(kLayout, true);
+    if (m_root == nullptr) {
+        engine::log("CustomHeadIconHUD: %s does not load; no photo window", kLayout);
+        return;
+    }
+    addChild(m_root, 0, kClassName);
+    m_picture = nodes::childAs<engine::Sprite>(m_root, "Root/Sprite");
+    auto onRelease = [this](void (CustomHeadIconHUD::*fn)()) {
+        return [this, fn](engine::Ref*, TouchEventType t) {
+            if (t == TouchEventType::Ended) (this->*fn)();
+        };
+    };
+    nodes::bindTouchAt(m_root, "Root/Space", onRelease(&CustomHeadIconHUD::hide));
+    nodes::bindTouchAt(m_root, "Root/Btn_Remove", onRelease(&CustomHeadIconHUD::onClickRemove));
+    nodes::bindTouchAt(m_root, "Root/Btn_Change", onRelease(&CustomHeadIconHUD::onClickChange));
+    nodes::bindTouchAt(m_root, "Root/Btn_Report", onRelease(&CustomHeadIconHUD::onClickReport));
+    nodes::bindTouchAt(m_root, "Root/Btn_SetAvatar", onRelease(&CustomHeadIconHUD::onClickSetAvatar));
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->CustomHeadIconInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomHeadIconUpdate(a); });
+        e->CustomHeadIconDownload.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
+    }
+    ui::common::addBackKeyListener(this, [this] { hide(); });
+}
+
+const CustomHeadIconInfo& CustomHeadIconHUD::record() const {
+    return m_own ? photoAvatars().selfInfo() : photoAvatars().otherInfo();
+}
+
+void CustomHeadIconHUD::showButtons() {
+    // A window the profile re-points to another player must not keep the other's buttons.
+    for (const char* path : {"Root/Btn_Remove", "Root/Btn_Change", "Root/Btn_SetAvatar"})
+        if (engine::Node* b = nodes::child(m_root, path)) b->setVisible(m_own);
+    if (engine::Node* b = nodes::child(m_root, "Root/Btn_Report")) b->setVisible(!m_own);
+}
+
+void CustomHeadIconHUD::updateHUD(bool own, int index) {
+    m_own = own;
+    m_index = index;
+    if (m_root == nullptr) return;
+    showButtons();
+    auto& cache = engine::TextureCache::getInstance();
+    if (m_texture != nullptr) {
+        cache.removeTexture(m_texture);
+        m_texture = nullptr;
+    }
+    const CustomHeadIconInfo& info = record();
+    if (index < 0 || static_cast<size_t>(index) >= info.icons.size() || m_picture == nullptr) return;
+    const std::string path = photoAvatars().getLocalCustomHeadIconPath(info.icons[static_cast<size_t>(index)].name2());
+    if (path.empty()) return;
+    engine::Texture2D* texture = cache.addImage(path);
+    if (texture == nullptr) return;
+    m_texture = texture;
+    m_picture->setTexture(texture);
+    m_picture->setTextureRect(engine::Rect(0, 0, static_cast<float>(texture->getPixelsWide()),
+                                           static_cast<float>(texture->getPixelsHigh())));
+}
+
+bool CustomHeadIconHUD::onCustomHeadIconUpdate(const LogicEventArgs&) {
+    updateHUD(m_own, m_index);
+    return true;
+}
+
+bool CustomHeadIconHUD::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
+    updateHUD(m_own, m_index);
+    return true;
+}
+
+void CustomHeadIconHUD::onClickRemove() {
+    if (!m_own) return;
+    if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
+    const CustomHeadIconInfo copy = photoAvatars().selfInfo();
+    if (m_index < 0 || static_cast<size_t>(m_index) >= copy.icons.size() ||
+        static_cast<size_t>(m_index) >= copy.indexes.size())
+        return;
+    std::weak_ptr<bool> alive = m_alive;
+    PopBoxesManager::Instance()->showConfirmBox(
+        nodes::text(kTextRemove).c_str(),
+        [this, alive, copy] {
+            if (alive.expired() || getParent() == nullptr) return;
+            // The profile may have re-pointed the window: the index must lie in the copy.
+            if (m_index < 0 || static_cast<size_t>(m_index) >= copy.indexes.size()) return;
+            photoAvatars().sendCDeleteCustomHeadIcon(copy.indexes[static_cast<size_t>(m_index)]);
+            hide();
+        },
+        nullptr);
+}
+
+void CustomHeadIconHUD::onClickChange() {
+    if (!m_own) return;
+    if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
+    std::weak_ptr<bool> alive = m_alive;
+    PopBoxesManager::Instance()->showConfirmBox(
+        nodes::text(kTextChange).c_str(),
+        [this, alive] {
+            if (alive.expired() || getParent() == nullptr) return;
+            photoAvatars().m_uploadIndex = m_index;
+            photoAvatars().openPhoto();
+            hide();
+        },
+        nullptr);
+}
+
+void CustomHeadIconHUD::onClickSetAvatar() {
+    if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
+    // Only an own photo that is in the list.
+    if (!m_own || m_index < 0 || static_cast<size_t>(m_index) >= photoAvatars().selfInfo().icons.size()) return;
+    pto::common::CChange change;
+    change.set_customheadicon(static_cast<uint32_t>(m_index));
+    if (!data::LogicLink::send(change)) {
+        photoTip(CustomHeadIconManager::kTextNotSent);
+        return;
+    }
+    hide();
+}
+
+void CustomHeadIconHUD::onClickReport() {
+    if (m_own) return;
+    const CustomHeadIconInfo copy = photoAvatars().otherInfo();
+    if (m_index < 0 || static_cast<size_t>(m_index) >= copy.icons.size()) return;
+    std::weak_ptr<bool> alive = m_alive;
+    PopBoxesManager::Instance()->showConfirmBox(
+        nodes::text(kTextReport).c_str(),
+        [this, alive, copy] {
+            if (alive.expired() || getParent() == nullptr) return;
+            const size_t i = static_cast<size_t>(m_index);
+            if (m_index < 0 || i >= copy.icons.size() || i >= copy.indexes.size()) return;
+            if (!photoAvatars().sendCWhistleBlowingCustomHeadIcon(copy.guid, copy.indexes[i], copy.icons[i].name2())) return;
+            hide();
+            photoTip(kTextReported);
+        },
+        nullptr);
+}
+
+void CustomHeadIconHUD::hide() {
+    engine::RefPtr<CustomHeadIconHUD> keep(this);
+    removeFromParentAndCleanup(true);
+}
