@@ -359,8 +359,8 @@ void WorkshopMgr::handleUploadReply(const std::string& reply, bool live) {
     rapidjson::Document json;
     json.Parse(reply.data(), reply.size());
     if (json.HasParseError() || !json.IsObject()) return fail("not a JSON object");
-    const auto name = json.FindMember("fileName");
-    const auto url = json.FindMember("mapUrl");
+    auto name = json.FindMember("fileName");
+    auto url = json.FindMember("mapUrl");
     if (name == json.MemberEnd() || !name->value.IsString()) return fail("no \"fileName\" text");
     if (url == json.MemberEnd() || !url->value.IsString() || url->value.GetStringLength() == 0)
         return fail("no \"mapUrl\" text");
