@@ -359,10 +359,12 @@ void WorkshopMgr::handleUploadReply(const std::string& reply, bool live) {
     rapidjson::Document json;
     json.Parse(reply.data(), reply.size());
     if (json.HasParseError() || !json.IsObject()) return fail("not a JSON object");
-    auto name = json.FindMember("fileName");
-    auto url = json.FindMember("mapUrl");
-    if (name == json.MemberEnd() || !name->value.IsString()) return fail("no \"fileName\" text");
-    if (url == json.MemberEnd() || !url->value.IsString() || url->value.GetStringLength() == 0)
+    // Looked up through a const reference: iterators of one kind compare without ambiguity.
+    const rapidjson::Value& root = json;
+    const auto name = root.FindMember("fileName");
+    const auto url = root.FindMember("mapUrl");
+    if (name == root.MemberEnd() || !name->value.IsString()) return fail("no \"fileName\" text");
+    if (url == root.MemberEnd() || !url->value.IsString() || url->value.GetStringLength() == 0)
         return fail("no \"mapUrl\" text");
     const std::string fileName(name->value.GetString(), name->value.GetStringLength());
     const std::string mapUrl(url->value.GetString(), url->value.GetStringLength());
