@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Director.h"
+#include "engine/Node.h"
 #include "engine/base/Log.h"
 
 namespace fuzzsupport {
@@ -23,6 +25,19 @@ inline unsigned char* copyOf(const uint8_t* data, size_t size) {
     auto* buf = new unsigned char[size == 0 ? 1 : size];
     if (size) std::memcpy(buf, data, size);
     return buf;
+}
+
+// A new scene the director runs, entered (the screens' targets open their windows on it).
+inline engine::Scene* runningScene() {
+    engine::Scene* s = engine::Scene::create();
+    engine::Director::getInstance().runWithScene(s);
+    engine::Director::getInstance().mainLoop(0.f);
+    return s;
+}
+
+// n render frames of dt seconds each.
+inline void frames(int n, float dt) {
+    for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(dt);
 }
 
 }  // namespace fuzzsupport

@@ -35,17 +35,12 @@ engine::Scene* stage() {
             std::make_unique<Item>(ItemManager::kCoin, 1000);
         ItemManager::s_pItemManager.m_items[ItemManager::kChickenCoin] =
             std::make_unique<Item>(ItemManager::kChickenCoin, 1000);
-        engine::Scene* s = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(s);
-        engine::Director::getInstance().mainLoop(0.f);
-        return s;
+        return fuzzsupport::runningScene();
     }();
     return scene;
 }
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(0.25f);
-}
+void frames(int n) { fuzzsupport::frames(n, 0.25f); }
 
 }  // namespace
 

@@ -35,17 +35,12 @@ engine::Scene* stage() {
         MushRoomGodItemDataManager::Instance()->init();
         // Every send is queued: the window reaches each of its states.
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
-        engine::Scene* s = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(s);
-        engine::Director::getInstance().mainLoop(0.f);
-        return s;
+        return fuzzsupport::runningScene();
     }();
     return scene;
 }
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(0.2f);
-}
+void frames(int n) { fuzzsupport::frames(n, 0.2f); }
 
 void components() {
     pto::logic::SPetGrowthInfo m;

@@ -30,17 +30,12 @@ engine::Scene* stage() {
         pto::PtoRegistry::initRegistry();
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         PetEggSystemDataManager::Instance()->init();
-        engine::Scene* s = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(s);
-        engine::Director::getInstance().mainLoop(0.f);
-        return s;
+        return fuzzsupport::runningScene();
     }();
     return scene;
 }
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(0.25f);
-}
+void frames(int n) { fuzzsupport::frames(n, 0.25f); }
 
 void pressAll(PetEggView* view) {
     for (int tag = 0; tag <= 5; ++tag) {

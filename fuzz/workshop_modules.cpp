@@ -49,10 +49,7 @@ engine::Scene* stage() {
         engine::UserDefault::getInstance().setFilePath((folder() / "settings.txt").string());
         mapeditortables::registerTables();
         WorkshopMgr::Instance().m_strWorkshopDir = folder().string() + "/";
-        engine::Scene* s = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(s);
-        engine::Director::getInstance().mainLoop(0.f);
-        return s;
+        return fuzzsupport::runningScene();
     }();
     return scene;
 }
