@@ -10,99 +10,6 @@
 
 namespace session {
 
-namespace {
-
-std::mutex g_trustMutex;
-std::string g_trustStore = MultipartPost::kSystemTrustStore;
-
-struct WriteTarget {
-    MultipartPost::Writer writer;
-    std::string* reply;
-};
-
-size_t writeThrough(char* data, size_t size, size_t count, void* target) {
-    auto* t = static_cast<WriteTarget*>(target);
-    return t->writer(data, size, count, t->reply);
-}
-
-int checkCancel(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* flag = static_cast<const std::atomic<bool>*>(cancel);
-    return flag != nullptr && flag->load() ? 1 : 0;
-}
-
-}  // namespace
-
-void MultipartPost::setTrustStore(const std::string& caFile) {
-    std::lock_guard<std::mutex> lock(g_trustMutex);
-    g_trustStore = caFile.empty() ? kSystemTrustStore : caFile;
-}
-
-std::string MultipartPost::trustStore() {
-    std::lock_guard<std::mutex> lock(g_trustMutex);
-    return g_trustStore;
-}
-
-MultipartPost::Result MultipartPost::post(const std::string& url, const std::vector<FormPart>& parts, Writer writer,
-                                          const std::atomic<bool>* cancel) {
-    Result result;
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return result;
-    curl_mime* form = curl_mime_init(curl);
-    if (form == nullptr) {
-        curl_easy_cleanup(curl);
-        return result;
-    }
-    for (const FormPart& p : parts) {
-        curl_mimepart* part = curl_mime_addpart(form);
-        if (part == nullptr) continue;
-        curl_mime_name(part, p.name.c_str());
-        curl_mime_data(part, p.value.data(), p.value.size());
-        if (!p.fileName.empty()) {
-            curl_mime_filename(part, p.fileName.c_str());
-            curl_mime_type(part, "application/octet-stream");
-        }
-    }
-    const std::string caFile = trustStore();
-    char error[CURL_ERROR_SIZE] = {};
-    WriteTarget target{writer, &result.reply};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeThrough);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    if (code != CURLE_OK) {
-        result.outcome = Outcome::kFailed;
-        result.error = error[0] != '\0' ? error : curl_easy_strerror(code);
-    } else if (result.status >= 400) {
-        result.outcome = Outcome::kFailed;
-        result.error = "HTTP status " + std::to_string(result.status);
-    } else {
-        result.outcome = Outcome::kDone;
-    }
-    curl_mime_free(form);
-    curl_easy_cleanup(curl);
-    return result;
-}
-
-// ---- the avatar store's posts and transfer workers
-
-
 namespace multipartdetail {
 
 struct PostState {
@@ -170,6 +77,8 @@ MultipartReply postMultipart(const std::string& url, const std::vector<Multipart
             built = curl_mime_filedata(part, p.filePath.c_str()) == CURLE_OK;
         else if (built)
             built = curl_mime_data(part, p.text.data(), p.text.size()) == CURLE_OK;
+        if (built && p.filePath.empty() && !p.fileName.empty())
+            built = curl_mime_filename(part, p.fileName.c_str()) == CURLE_OK;
         if (built && !p.contentType.empty()) built = curl_mime_type(part, p.contentType.c_str()) == CURLE_OK;
     }
     if (!built) {
@@ -179,10 +88,13 @@ MultipartReply postMultipart(const std::string& url, const std::vector<Multipart
         return reply;
     }
     PostState state{&reply.body, limits.maxReplyBytes, false, abort};
+    reply.started = true;
+    char error[CURL_ERROR_SIZE] = {};
     // No wait for a 100-continue before the body.
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectReply);
@@ -193,6 +105,8 @@ MultipartReply postMultipart(const std::string& url, const std::vector<Multipart
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, limits.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
@@ -202,8 +116,9 @@ MultipartReply postMultipart(const std::string& url, const std::vector<Multipart
         reply.transferred = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     } else {
-        engine::log("multipart: post to %s failed: %s%s", addressForLog(url).c_str(), curl_easy_strerror(rc),
-                    state.overflow ? " (reply too long)" : "");
+        reply.error = std::string(error[0] != '\0' ? error : curl_easy_strerror(rc)) +
+                      (state.overflow ? " (reply too long)" : "");
+        engine::log("multipart: post to %s failed: %s", addressForLog(url).c_str(), reply.error.c_str());
         reply.body.clear();
     }
     curl_slist_free_all(headers);
@@ -211,6 +126,74 @@ MultipartReply postMultipart(const std::string& url, const std::vector<Multipart
     curl_easy_cleanup(curl);
     return reply;
 }
+
+// ---- the workshop's post
+
+namespace {
+
+std::mutex g_trustMutex;
+std::string g_trustStore = MultipartPost::kSystemTrustStore;
+
+// The whole reply the workshop's writer may see; the writer holds its own, smaller cap.
+constexpr size_t kWorkshopReplyCeiling = 1024 * 1024;
+
+}  // namespace
+
+void MultipartPost::setTrustStore(const std::string& caFile) {
+    std::lock_guard<std::mutex> lock(g_trustMutex);
+    g_trustStore = caFile.empty() ? kSystemTrustStore : caFile;
+}
+
+std::string MultipartPost::trustStore() {
+    std::lock_guard<std::mutex> lock(g_trustMutex);
+    return g_trustStore;
+}
+
+MultipartPost::Result MultipartPost::post(const std::string& url, const std::vector<FormPart>& parts, Writer writer,
+                                          const std::atomic<bool>* cancel) {
+    std::vector<MultipartPart> form;
+    form.reserve(parts.size());
+    for (const FormPart& p : parts) {
+        MultipartPart part;
+        part.name = p.name;
+        part.text = p.value;
+        if (!p.fileName.empty()) {
+            part.fileName = p.fileName;
+            part.contentType = "application/octet-stream";
+        }
+        form.push_back(std::move(part));
+    }
+    MultipartLimits limits;
+    limits.connectSeconds = kConnectTimeoutSeconds;
+    limits.totalSeconds = 0;
+    limits.lowSpeedBytes = 1;
+    limits.lowSpeedSeconds = kStallSeconds;
+    limits.maxReplyBytes = kWorkshopReplyCeiling;
+    limits.caFile = trustStore();
+    const MultipartReply reply = postMultipart(url, form, limits, cancel);
+
+    Result result;
+    result.status = reply.status;
+    result.error = reply.error;
+    if (!reply.started) return result;
+    result.outcome = Outcome::kFailed;
+    if (!reply.transferred) return result;
+    if (reply.status >= 400) {
+        result.error = "HTTP status " + std::to_string(reply.status);
+        return result;
+    }
+    std::string body = reply.body;
+    if (writer != nullptr && !body.empty() && writer(body.data(), 1, body.size(), &result.reply) != body.size()) {
+        result.reply.clear();
+        result.error = "the reply was refused";
+        return result;
+    }
+    if (writer == nullptr) result.reply = std::move(body);
+    result.outcome = Outcome::kDone;
+    return result;
+}
+
+// ---- transfer workers
 
 TransferWorkers& TransferWorkers::instance() {
     static TransferWorkers workers;

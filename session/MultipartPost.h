@@ -1,10 +1,8 @@
 #pragma once
 
-// Multipart form posts to the web services whose addresses the logic server sends: the
-// workshop's blocking post (parts in order, a 10 s connect time-out, a stalled transfer ended
-// after 30 s, no signals, http or https only, no redirects, the peer and host verified against a
-// trust-store setting, the reply through a capped writer, a cancel flag), and the avatar store's
-// post with its limits and the few worker threads that run such transfers.
+// Multipart form posts to the web services whose addresses the logic server sends (avatar and
+// workshop uploads and deletions): one post with its limits, the workshop's form of it, and the
+// few worker threads that run such transfers.
 
 #include <atomic>
 #include <chrono>
@@ -19,12 +17,51 @@
 
 namespace session {
 
+// One part of the form: a text, or a file read when the transfer runs.
+struct MultipartPart {
+    std::string name;
+    std::string text;
+    std::string filePath;     // a file part when not empty
+    std::string contentType;  // optional
+    std::string fileName;     // a text part sent as a file of this name when not empty
+};
+
+// Every limit a transfer has; tests lower them.
+struct MultipartLimits {
+    long connectSeconds = 10;
+    long totalSeconds = 120;  // 0: no overall limit
+    // Slower than this many bytes a second for lowSpeedSeconds ends the transfer.
+    long lowSpeedBytes = 1;
+    long lowSpeedSeconds = 30;
+    size_t maxReplyBytes = 64 * 1024;
+    // The CA file the peer is verified against; empty: the library's default.
+    std::string caFile;
+};
+
+struct MultipartReply {
+    bool started = false;      // a transfer was made and run
+    bool transferred = false;  // the exchange completed (whatever the status)
+    long status = 0;
+    std::string body;
+    std::string error;  // why it did not complete, never the address
+};
+
+// Posts the form: parts in order, no signals, no redirects, the peer's certificate and host
+// verified, no wait for a 100-continue; only http and https addresses are used. `abort`, when
+// given, ends the transfer soon after it turns true. A reply longer than maxReplyBytes fails the
+// transfer.
+MultipartReply postMultipart(const std::string& url, const std::vector<MultipartPart>& parts,
+                             const MultipartLimits& limits, const std::atomic<bool>* abort = nullptr);
+
 struct FormPart {
     std::string name;
     std::string value;     // the text, or the file's bytes
     std::string fileName;  // non-empty: a file part with this name
 };
 
+// The workshop's post over postMultipart: a 10 s connect time-out, no overall limit but a
+// stalled transfer ended after 30 s, the trust-store setting, the reply through the caller's
+// capped writer, and an HTTP error status counted as a failure.
 class MultipartPost {
 public:
     // Appends a received block to the reply; returning anything but size * count fails the
@@ -56,38 +93,6 @@ public:
     static Result post(const std::string& url, const std::vector<FormPart>& parts, Writer writer,
                        const std::atomic<bool>* cancel = nullptr);
 };
-
-// ---- the avatar store's posts and transfer workers
-
-
-// One part of the form: a text, or a file read when the transfer runs.
-struct MultipartPart {
-    std::string name;
-    std::string text;
-    std::string filePath;     // a file part when not empty
-    std::string contentType;  // optional
-};
-
-// Every limit a transfer has; tests lower them.
-struct MultipartLimits {
-    long connectSeconds = 10;
-    long totalSeconds = 120;
-    // Slower than this many bytes a second for lowSpeedSeconds ends the transfer.
-    long lowSpeedBytes = 1;
-    long lowSpeedSeconds = 30;
-    size_t maxReplyBytes = 64 * 1024;
-};
-
-struct MultipartReply {
-    bool transferred = false;  // the exchange completed (whatever the status)
-    long status = 0;
-    std::string body;
-};
-
-// Posts the form; only http and https addresses are used. `abort`, when given, ends the
-// transfer soon after it turns true. A reply longer than maxReplyBytes fails the transfer.
-MultipartReply postMultipart(const std::string& url, const std::vector<MultipartPart>& parts,
-                             const MultipartLimits& limits, const std::atomic<bool>* abort = nullptr);
 
 // Runs jobs on at most kMaxWorkers threads; later jobs wait in the order they came. shutdown()
 // (also at exit) raises the abort flag the jobs hand to their transfers, drops waiting jobs

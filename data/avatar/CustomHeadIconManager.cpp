@@ -557,9 +557,9 @@ void CustomHeadIconManager::delFilePost() {
 int CustomHeadIconManager::SendHttpRequest(const UploadJob& job, const std::atomic<bool>* abort) {
     if (job.url.empty()) return 0;
     const std::vector<session::MultipartPart> parts = {
-        {"token", job.token, {}, {}},
-        {"original", {}, job.originalPath, "Image/png"},
-        {"thumbnail", {}, job.thumbnailPath, "Image/png"},
+        {"token", job.token, {}, {}, {}},
+        {"original", {}, job.originalPath, "Image/png", {}},
+        {"thumbnail", {}, job.thumbnailPath, "Image/png", {}},
     };
     const session::MultipartReply reply = session::postMultipart(job.url, parts, job.limits, abort);
     if (!reply.transferred) return 0;
@@ -573,7 +573,7 @@ int CustomHeadIconManager::SendHttpRequest(const UploadJob& job, const std::atom
 
 int CustomHeadIconManager::SendDelHttpRequest(const DeleteJob& job, const std::atomic<bool>* abort) {
     if (job.url.empty()) return 0;
-    session::postMultipart(job.url, {{"token", job.token, {}, {}}}, job.limits, abort);
+    session::postMultipart(job.url, {{"token", job.token, {}, {}, {}}}, job.limits, abort);
     return 0;
 }
 
