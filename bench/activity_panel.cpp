@@ -14,6 +14,7 @@
 
 #include "activity/activity.pb.h"
 #include "bench/CountingNew.h"
+#include "bench/ScreenStage.h"
 #include "data/activity/ActivityDataManager.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
@@ -28,50 +29,40 @@ namespace {
 constexpr int kActivities = 50;
 constexpr int kTasks = 20;
 
-struct Stage {
-    Stage() {
-        engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        events = std::make_unique<LogicEventSystem>();
-        pto::activity::SDynamicActivityListNotice list;
-        for (int a = 0; a < kActivities; ++a) {
-            auto* act = list.add_act();
-            act->set_uid(static_cast<uint32_t>(a + 1));
-            auto* c = act->mutable_actconfig();
-            c->set_uid(act->uid());
-            c->set_title("Activity " + std::to_string(a));
-            c->set_activityshowtype(pto::activity::DynamicActivityShowType_2);
-            c->set_activitybegin(1);
-            c->set_activityend(4000000000u);
-            if (a == 0)
-                for (int t = 0; t < kTasks; ++t) c->add_subuid(static_cast<uint32_t>(100 + t));
-        }
-        for (int t = 0; t < kTasks; ++t) {
-            auto* s = list.add_subact();
-            s->set_uid(static_cast<uint32_t>(100 + t));
-            s->set_progress(static_cast<uint32_t>(t % 3));
-            auto* c = s->mutable_actconfig();
-            c->set_uid(s->uid());
-            c->set_subtitle("Task " + std::to_string(t));
-            c->set_subactivityvalue(2);
-            c->set_subcontent("hero");
-        }
-        ActivityDataManager::Instance()->setActivityPictureCacheData(list);
-        scene = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene);
-        engine::Director::getInstance().mainLoop(0.f);
+void fillActivities() {
+    pto::activity::SDynamicActivityListNotice list;
+    for (int a = 0; a < kActivities; ++a) {
+        auto* act = list.add_act();
+        act->set_uid(static_cast<uint32_t>(a + 1));
+        auto* c = act->mutable_actconfig();
+        c->set_uid(act->uid());
+        c->set_title("Activity " + std::to_string(a));
+        c->set_activityshowtype(pto::activity::DynamicActivityShowType_2);
+        c->set_activitybegin(1);
+        c->set_activityend(4000000000u);
+        if (a == 0)
+            for (int t = 0; t < kTasks; ++t) c->add_subuid(static_cast<uint32_t>(100 + t));
     }
-    std::unique_ptr<LogicEventSystem> events;
-    engine::Scene* scene = nullptr;
-};
+    for (int t = 0; t < kTasks; ++t) {
+        auto* s = list.add_subact();
+        s->set_uid(static_cast<uint32_t>(100 + t));
+        s->set_progress(static_cast<uint32_t>(t % 3));
+        auto* c = s->mutable_actconfig();
+        c->set_uid(s->uid());
+        c->set_subtitle("Task " + std::to_string(t));
+        c->set_subactivityvalue(2);
+        c->set_subcontent("hero");
+    }
+    ActivityDataManager::Instance()->setActivityPictureCacheData(list);
+}
 
-Stage& stage() {
-    static Stage s;
+benchstage::ScreenStage& stage() {
+    static benchstage::ScreenStage s(&fillActivities);
     return s;
 }
 
 void BM_PanelBuild(benchmark::State& state) {
-    Stage& s = stage();
+    benchstage::ScreenStage& s = stage();
     for (auto _ : state) {
         ActivityPanel* panel = ActivityPanel::create();
         panel->initLayer(-1);
@@ -84,7 +75,7 @@ void BM_PanelBuild(benchmark::State& state) {
 BENCHMARK(BM_PanelBuild);
 
 void BM_CloneTheSameCells(benchmark::State& state) {
-    Stage& s = stage();
+    benchstage::ScreenStage& s = stage();
     for (auto _ : state) {
         engine::Node* root = HelpFunc::CreateUINode(ActivityPanel::kLayout, true);
         auto* tabs = root->getChildByPathAs<engine::ui::ListView>("Root/Wnd/TabBar_2/List");
@@ -103,7 +94,7 @@ void BM_CloneTheSameCells(benchmark::State& state) {
 BENCHMARK(BM_CloneTheSameCells);
 
 void BM_UpdateArrowAllocations(benchmark::State& state) {
-    Stage& s = stage();
+    benchstage::ScreenStage& s = stage();
     ActivityPanel* panel = ActivityPanel::create();
     panel->initLayer(-1);
     s.scene->addChild(panel);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ScreenStage.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
@@ -47,27 +48,13 @@ void addItems() {
     }
 }
 
-struct Stage {
-    Stage() {
-        engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        events = std::make_unique<LogicEventSystem>();
-        addItems();
-        scene = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene);
-        engine::Director::getInstance().mainLoop(0.f);
-    }
-    std::unique_ptr<LogicEventSystem> events;
-    engine::Scene* scene = nullptr;
-};
-
-Stage& stage() {
-    static Stage s;
+benchstage::ScreenStage& stage() {
+    static benchstage::ScreenStage s(&addItems);
     return s;
 }
 
 void BM_RebuildAfterOneChange(benchmark::State& state) {
-    Stage& s = stage();
+    benchstage::ScreenStage& s = stage();
     CBagView* bag = CBagView::create();
     bag->retain();
     bag->initLayer();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ScreenStage.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
 #include "engine/Director.h"
@@ -31,35 +32,35 @@ std::string tierText() {
     return s;
 }
 
+// The market's goods and coins, then the buy panel opened on the store view.
 struct Stage {
-    Stage() {
-        engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        events = std::make_unique<LogicEventSystem>();
-        pto::PtoRegistry::initRegistry();
-        ItemManager::s_pItemManager.m_items[ItemManager::kCoin] =
-            std::make_unique<Item>(ItemManager::kCoin, kBalance);
-        pto::shop::Goods g;
-        g.set_goodsid(1);
-        g.set_goodsitemid(123);
-        g.set_moneytype(2);
-        g.set_buyprice(prices);
-        g.set_limitnum(kStock);
-        g.set_sellnums(0);
-        MarketDataManager::s_Instance.m_marketGoods = {g};
-        scene = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene);
-        engine::Node* storeView = engine::Node::create();
-        scene->addChild(storeView, 200, MarketHUD::kStoreViewName);
-        engine::Director::getInstance().mainLoop(0.f);
+    Stage()
+        : base(
+              [this] {
+                  pto::PtoRegistry::initRegistry();
+                  ItemManager::s_pItemManager.m_items[ItemManager::kCoin] =
+                      std::make_unique<Item>(ItemManager::kCoin, kBalance);
+                  pto::shop::Goods g;
+                  g.set_goodsid(1);
+                  g.set_goodsitemid(123);
+                  g.set_moneytype(2);
+                  g.set_buyprice(prices);
+                  g.set_limitnum(kStock);
+                  g.set_sellnums(0);
+                  MarketDataManager::s_Instance.m_marketGoods = {g};
+              },
+              [this](engine::Scene* scene) {
+                  storeView = engine::Node::create();
+                  scene->addChild(storeView, 200, MarketHUD::kStoreViewName);
+              }) {
         hud = MarketHUD::create();
         storeView->addChild(hud);
         hud->show(pto::shop::ShopType_0, "");
         hud->showBuyWindow(0);
     }
     std::string prices = tierText();
-    std::unique_ptr<LogicEventSystem> events;
-    engine::Scene* scene = nullptr;
+    engine::Node* storeView = nullptr;
+    benchstage::ScreenStage base;
     MarketHUD* hud = nullptr;
 };
 
