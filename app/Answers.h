@@ -21,6 +21,8 @@ void installPackageNeighbourAnswer();
 void uninstallPackageNeighbourAnswer();
 void installLobbyFeatureAnswer();
 void uninstallLobbyFeatureAnswer();
+void installAbilitySideWindowAnswer();
+void uninstallAbilitySideWindowAnswer();
 void installTipLinkAnswer();
 void uninstallTipLinkAnswer();
 void installNetpasLinkAnswer();

@@ -125,6 +125,7 @@ void installLinks() {
     lobby::installLobbyMatchCalls();
     installUpdateDataAnswer();
     installLobbyFeatureAnswer();
+    installAbilitySideWindowAnswer();
     installActivityRoomAnswer();
     installTipLinkAnswer();
     installDownloadNeighbourAnswer();
@@ -195,6 +196,7 @@ void uninstallLinks() {
     lobby::uninstallLobbyMatchCalls();
     uninstallUpdateDataAnswer();
     uninstallLobbyFeatureAnswer();
+    uninstallAbilitySideWindowAnswer();
     uninstallActivityRoomAnswer();
     uninstallTipLinkAnswer();
     uninstallNetpasLinkAnswer();

@@ -6,6 +6,7 @@
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/activities/SevenDaysActivityView.h"
 #include "ui/features/activities/SevenDaysHUD.h"
+#include "ui/features/enhance/CExpCardGuideView.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/bag/BagView.h"
 #include "ui/features/settings/StartPictures.h"
@@ -82,6 +83,11 @@ public:
             if (ranking == nullptr) return false;
             ranking->show();
             return ranking->root() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, CExpCardGuideView::kClassName) == 0) {
+            // The argument is the experience card's item.
+            auto* guide = dynamic_cast<CExpCardGuideView*>(panel);
+            return guide != nullptr && guide->initLayer(arg);
         }
         if (className != nullptr && std::strcmp(className, CBagView::kClassName) == 0) {
             auto* bag = dynamic_cast<CBagView*>(panel);

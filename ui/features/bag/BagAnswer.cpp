@@ -1,14 +1,19 @@
 #include "ui/features/bag/BagAnswer.h"
 
 #include "ui/features/bag/BagView.h"
+#include "ui/features/bag/BuyConform.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 
 namespace bagwindows {
 
 void installBagWindows() {
     ui::neighbours::WindowMakers::install(CBagView::kClassName, []() -> engine::Node* { return CBagView::create(); });
+    ui::neighbours::WindowMakers::install(BuyConform::kName, []() -> engine::Node* { return BuyConform::create(); });
 }
 
-void uninstallBagWindows() { ui::neighbours::WindowMakers::remove(CBagView::kClassName); }
+void uninstallBagWindows() {
+    ui::neighbours::WindowMakers::remove(CBagView::kClassName);
+    ui::neighbours::WindowMakers::remove(BuyConform::kName);
+}
 
 }  // namespace bagwindows

@@ -1,6 +1,7 @@
 #pragma once
 
-// The backpack's maker for the lobby's openers (WindowMakers, "CBagView").
+// The backpack's makers (WindowMakers): the bag for the lobby's openers ("CBagView") and the
+// piece purchase for the ability window ("BuyConform").
 
 namespace bagwindows {
 

@@ -6,7 +6,11 @@
 // and the store events it follows. Opened only through openEnhancePanelPublic.
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Node.h"
@@ -16,6 +20,9 @@
 
 struct SEnhanceInfoWithConfig;
 class CEnhanceMgr;
+namespace config::skill {
+struct EnhanceSiteConsumeIndexConfig;
+}
 
 // 0: the power-up page (cards of type 1, skill points); 1: the ability page with six tabs.
 enum EnhancePageType : int { ENHANCE_PAGE_POWERUP = 0, ENHANCE_PAGE_ABILITY = 1 };
@@ -57,6 +64,11 @@ public:
     static constexpr int kTextNoWays = 1561;
     static constexpr int kTextRepairing = 1553;
     static constexpr int kGuidePetCard = 3240170;
+    static constexpr const char* kResetLayout = "Gui/PowerUp_ResetWnd.csb";
+    static constexpr const char* kResetName = "PowerUp_ResetWnd";
+    static constexpr int kResetZ = 999;
+    static constexpr const char* kCountdownKey = "updateRefreshTime";
+    static constexpr const char* kDelayedRedrawKey = "delayUpdate1";
 
     static EnhancePanel* create();
     ~EnhancePanel() override;
@@ -109,29 +121,53 @@ public:
     // the first carried pet's; none between icons.
     std::vector<engine::Node*> iconsAtTouch(engine::ui::TableViewCell* cell, const engine::Vec2& location) const;
 
-    // --- the detail area, actions and holy-pet sites (filled beside this frame)
+    // --- the detail area (EnhancePanelDetail.cpp)
     void setCurEnhance(SEnhanceInfoWithConfig* record);
+    void showScoreUI(const SEnhanceInfoWithConfig* card, bool attributeTab);
+    // The trial countdown, every second while the shown card's trial runs.
+    void updateRefreshTime(float);
+    // The countdown's text for s whole seconds left (s >= 1).
+    static std::string trialCountdownText(int64_t seconds, bool starCard);
+
+    // --- the actions (EnhancePanelActions.cpp)
+    // The gate of the raise (3), compose (2) and site (1) actions: true lets the action go on;
+    // false after telling the player why not.
+    bool clickBtnMessage(const SEnhanceInfoWithConfig* card, int action);
+    void onClickEnhance(engine::Ref* sender, TouchType type);
+    void onClickComposeEnhanceItem(engine::Ref* sender, TouchType type);
+    void onClickBuyEnhancePieces(engine::Ref* sender, TouchType type);
     void onClickEnhanceItemButton(engine::Ref* sender, TouchType type);
-    void checkCarryExpOverdue();
+    void onClickEquip(engine::Ref* sender, TouchType type);
+    void onClickChooseMainPetButton(engine::Ref* sender, TouchType type);
+    void onClickChooseMainExpButton(engine::Ref* sender, TouchType type);
+    void onClickJumpStoreBuyButton(engine::Ref* sender, TouchType type);
+    void onClickPetGetButton(engine::Ref* sender, TouchType type);
+    void onClickSpPet(engine::Ref* sender, TouchType type);
+    void onClickPetSkinButton(engine::Ref* sender, TouchType type);
+    void onClickSkillTipButton(engine::Ref* sender, TouchType type);
+    void onClickSkillResetButton(engine::Ref* sender, TouchType type);
+    void onClickResetSkillPoint(engine::Ref* sender, TouchType type);
+    void onClickResetSkillPointClose(engine::Ref* sender, TouchType type);
+    void onClickResetSkillPointPrice(engine::Ref* sender, TouchType type);
+    void showSkillResetDetail(bool show);
+    // The reset's price after `resets` resets: base x factor^min(cap - 1, resets).
+    static int skillResetPrice(float base, float factor, float cap, int resets);
     void onUpdateSkillPoint();
+    void checkCarryExpOverdue();
+    bool experienceCardExpiredRefreshView();
+
+    // --- the holy-pet sites (EnhancePanelHolyPets.cpp)
     void refreshAccessoryPetUIs(SEnhanceInfoWithConfig* record);
     void showHolyPetTipsUIButton(bool show);
     void addPetUpGuide();
     bool onPetUpGuideClicked(const LogicEventArgs& args);
-    void clickBtnMessage(int action);
-    void onClickChooseMainPetButton(engine::Ref* sender, TouchType type);
-    void onClickChooseMainExpButton(engine::Ref* sender, TouchType type);
-    void onClickSkillTipButton(engine::Ref* sender, TouchType type);
-    void onClickSkillResetButton(engine::Ref* sender, TouchType type);
     void onClickTipsUIButton(engine::Ref* sender, TouchType type);
     void onClickLeftPetButton(engine::Ref* sender, TouchType type);
     void onClickRightPetButton(engine::Ref* sender, TouchType type);
     void onClickSwitchPetButton(engine::Ref* sender, TouchType type);
     void onWndUpButton(engine::Ref* sender, TouchType type);
-    void onClickPetGetButton(engine::Ref* sender, TouchType type);
-    void onClickSpPet(engine::Ref* sender, TouchType type);
-    void onClickJumpStoreBuyButton(engine::Ref* sender, TouchType type);
-    void onClickPetSkinButton(engine::Ref* sender, TouchType type);
+    // The up button of a pet card: the first site's upgrade.
+    void onClickPetUp(engine::Ref* sender, TouchType type);
 
     // --- read by tests and the other parts of the window
     const CardList* currentList();
@@ -159,6 +195,14 @@ public:
     bool m_guideHand = false;
     PetFilterType m_petFilter = PET_FILTER_ALL;
     CardList m_filteredPets;
+    // The holy-pet site state: the selected site (1 or 2, 0 before a choice), the shown pet's
+    // site costs and the holy pet each site showed at the last refresh.
+    int m_selectedSite = 0;
+    const config::skill::EnhanceSiteConsumeIndexConfig* m_siteCosts = nullptr;
+    int m_site1HolyPet = 0;
+    int m_site2HolyPet = 0;
+    // The carried trial cards already asked about, by (card, trial end): one request each.
+    std::set<std::pair<int, int64_t>> m_askedOverdue;
 
 private:
     template <class T, class... Args>
@@ -179,6 +223,11 @@ private:
     bool onHolyPetSync(const LogicEventArgs& args);
     bool onUserGuideUpdate(const LogicEventArgs& args);
     void handOverToGuide();
+    void fillPetTab(SEnhanceInfoWithConfig* card);
+    void fillOtherTab(SEnhanceInfoWithConfig* card);
+    void applyCarryRule(const SEnhanceInfoWithConfig* card);
+    void carryInto(int id, int type, int limit, const char* windowName, bool pets);
+    void addSideWindow(engine::Node* window, const char* name, int z = 0);
 
     bool m_closing = false;
 };

@@ -1,24 +1,430 @@
-// The ability window's button actions, the selected card's detail area and the experience-card
-// expiry check. Until they are built the window shows no detail and its buttons do nothing; the
-// detail area only remembers which card it shows.
-#include "data/enhance/EnhanceRecord.h"
-#include "config/skill/EnhanceRecords.h"
-#include "ui/features/enhance/EnhancePanel.h"
+// The ability window's button actions: the action gate, raising, composing, buying pieces,
+// carrying, the main choice, the store and where-to-get jumps, the side windows, the holy-pet
+// site buttons, the skill-point area with its reset window and the trial expiry checks.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
-void EnhancePanel::setCurEnhance(SEnhanceInfoWithConfig* record) {
-    m_curEnhanceId = record != nullptr && record->config != nullptr ? record->config->Id : 0;
+#include "common/common.pb.h"
+#include "config/item/ItemRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/LogicLink.h"
+#include "data/ServerSettings.h"
+#include "data/StoreSlots.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/Log.h"
+#include "logic/logic.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/enhance/EnhancePanel.h"
+#include "ui/features/enhance/EnhancePanelRules.h"
+#include "ui/features/enhance/EnhanceReplaceWindows.h"
+#include "ui/neighbours/AbilitySideWindowCalls.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/HolyPetWindowCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using engine::Node;
+using Record = SEnhanceInfoWithConfig;
+using Touch = engine::ui::TouchEventType;
+using namespace enhancerules;
+using ui::neighbours::Neighbour;
+
+constexpr int kResetBaseSetting = 150240;
+constexpr int kResetFactorSetting = 160240;
+constexpr int kResetCapSetting = 170240;
+constexpr const char* kAbilityButtonSound = "event:/UI/button";
+
+void actionTip(int id) { MessageTip::CreateTips(nodes::text(id)); }
+
+bool ownedCardOf(const Record* r) { return r->hasCard && r->info.level() != 0; }
+
+int64_t serverNowMs() { return CTimeMgr::Instance()->GetCurTime(); }
+
+// A server setting read as atof reads it; none without the row.
+std::optional<float> settingAsFloat(int row) {
+    const std::string* v = data::serverSetting(row);
+    if (v == nullptr) return std::nullopt;
+    // strtof reads what atof reads and stops at the first character it cannot use.
+    return std::strtof(v->c_str(), nullptr);
 }
 
-void EnhancePanel::onClickEnhanceItemButton(engine::Ref*, TouchType) {}
-void EnhancePanel::checkCarryExpOverdue() {}
-void EnhancePanel::onUpdateSkillPoint() {}
-void EnhancePanel::clickBtnMessage(int) {}
-void EnhancePanel::onClickChooseMainPetButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickChooseMainExpButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickSkillTipButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickSkillResetButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickTipsUIButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickPetGetButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickSpPet(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickJumpStoreBuyButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickPetSkinButton(engine::Ref*, TouchType) {}
+}  // namespace
+
+// ---------------------------------------------------------------- the gate
+
+bool EnhancePanel::clickBtnMessage(const Record* card, int action) {
+    if (card == nullptr || card->config == nullptr) return false;
+    const config::skill::EnhanceLevelConfig* row = nullptr;
+    if (card->hasCard) {
+        const auto& levels = card->config->Levels;
+        if (levels.empty()) return false;
+        row = levels[std::min<size_t>(card->info.level(), levels.size() - 1)];
+        if (row == nullptr) return false;
+    }
+    const enhancerules::Price price = levelPrice(row, ItemManager::s_pItemManager);
+    const bool siteOpen = CEnhanceMgr::getEnhanceSiteLevel(card, 1, false) < 10;
+    auto refuse = [](int id) {
+        actionTip(id);
+        return false;
+    };
+    auto storeOffer = [] {
+        if (!CStoreDataInfoMgr::checkIsShowToStore()) actionTip(1220);
+        return false;
+    };
+    auto getView = [this] {
+        actionTip(1221);
+        autoOpenPetGetButton();
+        return false;
+    };
+    // A card without a piece count has nothing to compose (the store's rule).
+    const bool piecesShort = card->needPieces <= 0 || card->ownPieces < card->needPieces;
+
+    if (m_curTab == kPetTab) {
+        if (card->hasCard && ownedCardOf(card)) {
+            if (!siteOpen) return refuse(1219);
+            switch (store().getPetEnhanceUpNeedPieces(card).state) {
+            case 1: return refuse(1219);
+            case 2: return action == 1 ? true : refuse(1223);
+            case 3: return storeOffer();
+            case 4: return getView();
+            default: return refuse(1223);
+            }
+        }
+        if (card->hasCard) {
+            if (!siteOpen) return refuse(1219);
+            if (action != 3) return refuse(1223);
+            if (price.affordable) return true;
+            if (price.coins < 1) return refuse(1220);
+            return storeOffer();
+        }
+        if (piecesShort) return getView();
+        return action == 2 ? true : refuse(1223);
+    }
+    if (card->hasCard) {
+        if (ownedCardOf(card)) return refuse(1222);
+        if (action != 3) return refuse(1223);
+        if (price.affordable) return true;
+        return storeOffer();
+    }
+    if (card->needPieces <= 0 || (card->ownPieces < card->needPieces && purchasePrice(card) != 0)) return getView();
+    return action == 2 ? true : refuse(1223);
+}
+
+// ---------------------------------------------------------------- raise, compose, buy
+
+void EnhancePanel::onClickEnhance(engine::Ref* sender, TouchType type) {
+    if (type != Touch::Ended || sender == nullptr) return;
+    const Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
+    if (card == nullptr || !clickBtnMessage(card, 3)) return;
+    if (!store().Enhance(nodes::tagOf(sender))) actionTip(kTextNotSent);
+}
+
+void EnhancePanel::onClickComposeEnhanceItem(engine::Ref* sender, TouchType type) {
+    if (type != Touch::Ended || sender == nullptr) return;
+    const Record* card = store().FindEnhanceInfoByID(nodes::tagOf(sender));
+    if (card == nullptr || !clickBtnMessage(card, 2)) return;
+    const auto* target = card->pieceItem != nullptr ? card->pieceItem->ComposeTarget : nullptr;
+    if (target == nullptr) return;
+    if (!ItemManager::s_pItemManager.ComposeItem(target->Id, 1, 0, 0)) actionTip(kTextNotSent);
+}
+
+void EnhancePanel::onClickBuyEnhancePieces(engine::Ref* sender, TouchType type) {
+    if (type != Touch::Ended || sender == nullptr) return;
+    const Record* card = store().FindEnhanceInfoByID(nodes::tagOf(sender));
+    if (card == nullptr) return;
+    Node* window = ui::neighbours::WindowMakers::make("BuyConform");
+    if (window == nullptr) return;
+    engine::RefPtr<Node> keep(window);
+    if (!Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initBuyPieces(window, card)) return;
+    addChild(window, 0);
+}
+
+// ---------------------------------------------------------------- selecting and carrying
+
+void EnhancePanel::onClickEnhanceItemButton(engine::Ref* sender, TouchType type) {
+    if (type != Touch::Ended || sender == nullptr) return;
+    const int tag = nodes::tagOf(sender);
+    if (tag <= 0) return;
+    if (tag == m_guideCellId) {
+        m_guideHand = false;
+        m_guideCellId = -1;
+    }
+    data::StoreSlots::sceneManager().playSoundEffect(std::string(kAbilityButtonSound));
+    if (m_curTab >= 0 && m_curTab < kTabCount && m_curSecondTab >= 0 && m_curSecondTab < kSecondTabCount) {
+        auto& row = m_lastSelect[static_cast<size_t>(m_curTab)];
+        row[static_cast<size_t>(m_curSecondTab)] = tag;
+        if (m_curTab != kPetTab) row.fill(tag);
+    }
+    setCurEnhance(store().FindEnhanceInfoByID(tag));
+    freshTableView(false);
+}
+
+void EnhancePanel::addSideWindow(Node* window, const char* name, int z) {
+    if (window != nullptr) addChild(window, z, name);
+}
+
+// Into the first free position of a kind while one is free, else through its carry window.
+void EnhancePanel::carryInto(int id, int type, int limit, const char* windowName, bool pets) {
+    const std::vector<Record*> carried = store().GetChooseEnhanceInfos(type);
+    if (static_cast<int>(carried.size()) < limit) {
+        int position = 0;
+        for (const Record* r : carried)
+            if (r->info.choosedsite() == position) ++position;
+        if (!store().ChooseEnhance(id, position, false)) actionTip(kTextNotSent);
+        return;
+    }
+    removeChildByName(windowName, true);
+    EnhanceReplaceWindow* window = pets ? static_cast<EnhanceReplaceWindow*>(EnhanceReplacePet::create())
+                                        : static_cast<EnhanceReplaceWindow*>(EnhanceReplaceExp::create());
+    if (window == nullptr) return;
+    engine::RefPtr<Node> keep(window);
+    window->initLayer(id);
+    addSideWindow(window, windowName);
+}
+
+void EnhancePanel::onClickEquip(engine::Ref* sender, TouchType type) {
+    if (type != Touch::Ended || sender == nullptr) return;
+    if (experienceCardExpiredRefreshView()) return;
+    const int id = nodes::tagOf(sender);
+    const Record* card = store().FindEnhanceInfoByID(id);
+    if (card == nullptr) return;
+    if (card->info.opentype() == 3) {
+        actionTip(kTextRepairing);
+        return;
+    }
+    if (card->info.level() == 0 && !trialRuns(card, serverNowMs()) && !card->limitFree) return;
+    if (m_curTab == kPetTab && petCarryLimit() > 1) {
+        carryInto(id, 105, petCarryLimit(), "EnhanceReplacePet", true);
+    } else if (m_curTab == kExpressionTab && expressionCarryLimit() >= 2) {
+        carryInto(id, 107, expressionCarryLimit(), "EnhanceReplaceExp", false);
+    } else if (!store().ChooseEnhance(id, 0, false)) {
+        actionTip(kTextNotSent);
+    }
+}
+
+void EnhancePanel::onClickChooseMainPetButton(engine::Ref* sender, TouchType type) {
+    if (type != Touch::Ended || sender == nullptr) return;
+    const int i = nodes::tagOf(sender);
+    const std::vector<Record*> carried = store().GetChooseEnhanceInfos(105);
+    if (i <= 0 || i >= static_cast<int>(carried.size())) return;
+    if (!store().ChooseEnhance(carried[static_cast<size_t>(i)]->config->Id, 0, false)) actionTip(kTextNotSent);
+}
+
+void EnhancePanel::onClickChooseMainExpButton(engine::Ref* sender, TouchType type) {
+    if (type != Touch::Ended || sender == nullptr) return;
+    const int i = nodes::tagOf(sender);
+    const std::vector<Record*> carried = store().GetChooseEnhanceInfos(107);
+    if (i <= 0 || i >= static_cast<int>(carried.size())) return;
+    if (!store().ChooseEnhance(carried[static_cast<size_t>(i)]->config->Id, 0, false)) actionTip(kTextNotSent);
+}
+
+// ---------------------------------------------------------------- jumps and side windows
+
+void EnhancePanel::onClickJumpStoreBuyButton(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended) return;
+    const Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
+    if (card == nullptr || card->config == nullptr) return;
+    const int kind = card->config->CardType;
+    int page = 0;
+    if (CEnhanceMgr::IsSkinType(kind)) page = card->config->Substitute != nullptr ? 1 : 0;
+    else if (kind == 106) page = 4;
+    else if (kind == 105) page = 2;
+    else if (kind == 100) page = 3;
+    else if (kind == 107) page = 5;
+    int shop = -1;
+    if (card->config->PieceItem != nullptr)
+        shop = CStoreDataInfoMgr::Instance()->findShopIDByItemID(card->config->PieceItem->Id, false);
+    Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(1, page, shop, false);
+}
+
+void EnhancePanel::onClickPetGetButton(engine::Ref*, TouchType type) {
+    if (type == Touch::Ended) autoOpenPetGetButton();
+}
+
+void EnhancePanel::onClickSpPet(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended) return;
+    Node* window = ui::neighbours::WindowMakers::make("SpPetPanel");
+    if (window == nullptr) return;
+    engine::RefPtr<Node> keep(window);
+    if (Neighbour<ui::neighbours::HolyPetWindowCalls>::get().initSpPetPanel(window, m_curEnhanceId))
+        addSideWindow(window, "SpPetPanel");
+}
+
+void EnhancePanel::onClickPetSkinButton(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended) return;
+    removeChildByName("CPetSkin", true);
+    Node* window = ui::neighbours::WindowMakers::make("CPetSkin");
+    if (window == nullptr) return;
+    engine::RefPtr<Node> keep(window);
+    if (Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initPetSkin(window, m_curEnhanceId))
+        addSideWindow(window, "CPetSkin");
+}
+
+// ---------------------------------------------------------------- holy-pet site buttons
+
+void EnhancePanel::onClickTipsUIButton(engine::Ref*, TouchType type) {
+    if (type == Touch::Ended) showHolyPetTipsUIButton(false);
+}
+
+void EnhancePanel::onClickLeftPetButton(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended) return;
+    m_selectedSite = 1;
+    showHolyPetTipsUIButton(true);
+}
+
+void EnhancePanel::onClickRightPetButton(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended) return;
+    const Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
+    if (card == nullptr || card->config == nullptr) return;
+    if (CEnhanceMgr::getEnhanceSiteLevel(card, 0, true) < 10) {
+        actionTip(1112);
+    } else if (ownedCardOf(card) || card->isEnoughStarCard()) {
+        m_selectedSite = 2;
+        showHolyPetTipsUIButton(true);
+    } else {
+        MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatText(nodes::text(1113), card->config->Name));
+    }
+}
+
+void EnhancePanel::onClickSwitchPetButton(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended || (m_selectedSite != 1 && m_selectedSite != 2)) return;
+    const Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
+    if (card == nullptr) return;
+    const int level = CEnhanceMgr::getEnhanceSiteLevel(card, m_selectedSite - 1, true);
+    Node* window = ui::neighbours::WindowMakers::make("SwitchAccessoryPet");
+    if (window == nullptr) return;
+    engine::RefPtr<Node> keep(window);
+    const int holy = m_selectedSite == 1 ? m_site1HolyPet : m_site2HolyPet;
+    if (Neighbour<ui::neighbours::HolyPetWindowCalls>::get().initSwitchAccessoryPet(window, m_curEnhanceId,
+                                                                                   m_selectedSite, holy, level))
+        addSideWindow(window, "pSwitchAccessoryPet");
+}
+
+void EnhancePanel::onWndUpButton(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended || (m_selectedSite != 1 && m_selectedSite != 2)) return;
+    const Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
+    if (card == nullptr) return;
+    const int level = CEnhanceMgr::getEnhanceSiteLevel(card, m_selectedSite - 1, false);
+    Node* window = ui::neighbours::WindowMakers::make("HolyPetWndUp");
+    if (window == nullptr) return;
+    engine::RefPtr<Node> keep(window);
+    if (Neighbour<ui::neighbours::HolyPetWindowCalls>::get().initHolyPetWndUp(window, m_curEnhanceId, m_siteCosts,
+                                                                             m_selectedSite, level, true))
+        addSideWindow(window, "pHolyPetWndUp");
+}
+
+// ---------------------------------------------------------------- skill points
+
+void EnhancePanel::onClickSkillTipButton(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended) return;
+    Node* tips = at("Root/Pack/SkillPoint/Tips");
+    if (tips == nullptr) return;
+    tips->setVisible(!tips->isVisible());
+    if (tips->isVisible()) nodes::show(at("Root/Space"), true);
+}
+
+int EnhancePanel::skillResetPrice(float base, float factor, float cap, int resets) {
+    const int capSteps = static_cast<int>(cap - 1.f);
+    const int k = std::min(capSteps, resets);
+    const double price = static_cast<double>(base) * std::pow(static_cast<double>(factor), static_cast<double>(k));
+    if (!(price == price)) return 0;
+    return static_cast<int>(std::clamp(price, -2147483648.0, 2147483647.0));
+}
+
+void EnhancePanel::showSkillResetDetail(bool show) {
+    removeChildByName(kResetName, true);
+    if (!show) return;
+    Node* window = HelpFunc::CreateUINode(kResetLayout, true);
+    if (window == nullptr) {
+        engine::log("EnhancePanel: %s does not load; no reset window", kResetLayout);
+        return;
+    }
+    addChild(window, kResetZ, kResetName);
+    auto bind = [this, window](const char* path, void (EnhancePanel::*f)(engine::Ref*, TouchType)) {
+        nodes::bindTouch(window->getChildByPath(path), [this, f](engine::Ref* s, TouchType t) { (this->*f)(s, t); });
+    };
+    bind("Root/Wnd/Main/Btn_Yes", &EnhancePanel::onClickResetSkillPoint);
+    bind("Root/Wnd/Main/Btn_No", &EnhancePanel::onClickResetSkillPointClose);
+    bind("Root/Space", &EnhancePanel::onClickResetSkillPointClose);
+    const auto base = settingAsFloat(kResetBaseSetting);
+    const auto factor = settingAsFloat(kResetFactorSetting);
+    const auto cap = settingAsFloat(kResetCapSetting);
+    if (base && factor && cap) {
+        const int resets = RoleInfoManager::s_Instance.m_selfInfo.resetSkillTimes;
+        nodes::setText(window->getChildByPath("Root/Wnd/Main/Cost/Num"),
+                       std::to_string(skillResetPrice(*base, *factor, *cap, resets)));
+    }
+}
+
+void EnhancePanel::onClickSkillResetButton(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended) return;
+    showSkillResetDetail(true);
+    if (Node* window = getChildByName(kResetName))
+        ui::common::addBackKeyListener(window, [this] { removeChildByName(kResetName, true); });
+}
+
+void EnhancePanel::onClickResetSkillPoint(engine::Ref*, TouchType type) {
+    if (type != Touch::Ended) return;
+    // A refused send keeps the window open and says so.
+    if (!data::LogicLink::send(pto::common::CResetSkillPoints())) {
+        actionTip(kTextNotSent);
+        return;
+    }
+    removeChildByName(kResetName, true);
+}
+
+void EnhancePanel::onClickResetSkillPointClose(engine::Ref*, TouchType type) {
+    if (type == Touch::Ended) removeChildByName(kResetName, true);
+}
+
+void EnhancePanel::onClickResetSkillPointPrice(engine::Ref*, TouchType type) {
+    if (type == Touch::Ended) showSkillResetDetail(true);
+}
+
+void EnhancePanel::onUpdateSkillPoint() {
+    if (m_pageType != ENHANCE_PAGE_POWERUP) return;
+    nodes::setText(at("Root/Pack/SkillPoint/Bar/Num"), std::to_string(ItemManager::s_pItemManager.getSkillPointNum()));
+}
+
+// ---------------------------------------------------------------- trial expiry
+
+void EnhancePanel::checkCarryExpOverdue() {
+    const int64_t t = serverNowMs();
+    auto check = [this, t](int type) {
+        const Record* r = store().GetMainChooseEnhanceInfo(type);
+        if (r == nullptr || r->info.validtime() < 1 || t < r->info.validtime()) return;
+        m_rebuildLists = true;
+        // One request per carried card and trial end, however often the tabs change.
+        const int id = static_cast<int>(r->info.uid());
+        if (!m_askedOverdue.insert({id, r->info.validtime()}).second) return;
+        pto::logic::CGetEnhanceInfo m;
+        m.set_uid(id);
+        if (!data::LogicLink::send(m)) engine::log("EnhancePanel: the refresh of ended trial %d was not sent", id);
+    };
+    for (int type : ENHANCE_TAB_TAG) check(type);
+    for (int i = 0; i < 14; ++i) check(CEnhanceMgr::GetSkinTypeByIndex(i));
+}
+
+bool EnhancePanel::experienceCardExpiredRefreshView() {
+    Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
+    if (card == nullptr || card->info.choosedsite() != -1) return false;
+    if (card->info.validtime() < 1 || serverNowMs() < card->info.validtime()) return false;
+    freshTableView(false);
+    setCurEnhance(card);
+    onRedPointUpdate();
+    actionTip(1224);
+    return true;
+}

@@ -1,5 +1,5 @@
 // The pet tab's holy-pet sites: their cells, tips and the pet-up guide. Until they are built
-// the sites show as laid out and their buttons do nothing.
+// the sites show as laid out and their up button does nothing.
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
 
@@ -10,7 +10,4 @@ void EnhancePanel::showHolyPetTipsUIButton(bool show) {
 }
 void EnhancePanel::addPetUpGuide() {}
 bool EnhancePanel::onPetUpGuideClicked(const LogicEventArgs&) { return true; }
-void EnhancePanel::onClickLeftPetButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickRightPetButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onClickSwitchPetButton(engine::Ref*, TouchType) {}
-void EnhancePanel::onWndUpButton(engine::Ref*, TouchType) {}
+void EnhancePanel::onClickPetUp(engine::Ref*, TouchType) {}

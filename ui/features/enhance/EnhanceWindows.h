@@ -1,7 +1,8 @@
 #pragma once
 
 // The enhance system's windows that others make by class name: the card-obtained popup
-// ("ShowSkillGet") for the card store. Called from app::installLinks().
+// ("ShowSkillGet") for the card store and the experience-card guide ("CExpCardGuideView") for
+// the lobby. Called from app::installLinks().
 
 namespace enhancewindows {
 

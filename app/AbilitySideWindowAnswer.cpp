@@ -1,0 +1,32 @@
+#include "app/Answers.h"
+
+#include "ui/features/bag/BuyConform.h"
+#include "ui/neighbours/AbilitySideWindowCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace app {
+
+namespace {
+
+// The side windows of other features that the ability window opens: the piece purchase is
+// built; the pet skins keep the default until their window lands.
+class AbilitySideWindowAnswer : public ui::neighbours::AbilitySideWindowCalls {
+public:
+    bool initBuyPieces(engine::Node* window, const SEnhanceInfoWithConfig* card) override {
+        auto* buy = dynamic_cast<BuyConform*>(window);
+        return buy != nullptr && buy->initLayerWithEnhanceInfo(card);
+    }
+};
+
+AbilitySideWindowAnswer g_abilitySideWindows;
+
+}  // namespace
+
+void installAbilitySideWindowAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::AbilitySideWindowCalls>::install(&g_abilitySideWindows);
+}
+void uninstallAbilitySideWindowAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::AbilitySideWindowCalls>::install(nullptr);
+}
+
+}  // namespace app
