@@ -27,7 +27,8 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
-namespace {
+// A named namespace: the unity batch shares its unnamed one with the window's frame tests.
+namespace abilityactions {
 
 using namespace enhancetest;
 using engine::Node;
@@ -175,6 +176,10 @@ protected:
         return t != nullptr && t->getTextColor().g == 0;
     }
     Record* record(int id) { return store->FindEnhanceInfoByID(id); }
+    // An item row of the bench, to change in place (a new row would leave the store's links behind).
+    static config::item::BaseItemConfig* item(int id) {
+        return edit(zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id));
+    }
 
     tresk::testsupport::ScreenTestHarness harness;
     JumpViewDouble jumpViews;
@@ -198,20 +203,20 @@ TEST_F(AbilityActions, TheActionGateAsATable) {
     // Every piece item has a way to get it.
     auto* jump = row<config::item::ItemJumpConfig>(4321);
     jump->Ways.push_back(std::make_unique<config::item::ItemJumpConfig::JumpTypeCell>());
-    edit(row<config::item::BaseItemConfig>(kPetPieceItem))->Jump = jump;
-    edit(row<config::item::BaseItemConfig>(kPieceItem))->Jump = jump;
-    edit(cards[kPetC])->PieceItem = row<config::item::BaseItemConfig>(kPieceItem);
-    edit(cards[kCardBase + 20000])->PieceItem = row<config::item::BaseItemConfig>(kPieceItem);
+    item(kPetPieceItem)->Jump = jump;
+    item(kPieceItem)->Jump = jump;
+    edit(cards[kPetC])->PieceItem = item(kPieceItem);
+    edit(cards[kCardBase + 20000])->PieceItem = item(kPieceItem);
     Record pc;
     pc.config = cards[kPetC];
-    pc.pieceItem = row<config::item::BaseItemConfig>(kPieceItem);
+    pc.pieceItem = item(kPieceItem);
     store->records[kPetC] = pc;
     Record cc;
     cc.config = cards[kCardBase + 20000];
-    cc.pieceItem = row<config::item::BaseItemConfig>(kPieceItem);
+    cc.pieceItem = item(kPieceItem);
     store->records[kCardBase + 20000] = cc;
     store->UpdateEnhanceInfoArray();
-    edit(row<config::item::BaseItemConfig>(kPieceItem))->Prices = {0, 0, 1, 20, 0};
+    item(kPieceItem)->Prices = {0, 0, 1, 20, 0};
     open(2);
 
     struct Case {
@@ -290,6 +295,7 @@ TEST_F(AbilityActions, TheActionGateAsATable) {
     EXPECT_EQ(views.boxes.size(), 1u);
     EXPECT_FALSE(harness.logs.contains("t1220"));
     panel()->m_curTab = 2;
+    record(kPetA)->setInfo(info(kPetA, 0));
     setBag(ItemManager::kBooty, 10);
     EXPECT_FALSE(panel()->clickBtnMessage(record(kPetA), 3));
     EXPECT_EQ(views.boxes.size(), 1u);
@@ -598,7 +604,7 @@ TEST_F(AbilityActions, PieceBarsComposeModeAndTheOtherTabsButtons) {
     edit(cards[kPetC]->Levels.front())->Costs[2] = 300;
     Record pc;
     pc.config = cards[kPetC];
-    pc.pieceItem = row<config::item::BaseItemConfig>(kPieceItem);
+    pc.pieceItem = item(kPieceItem);
     pc.composeCoin = 500;
     store->records[kPetC] = pc;
     Record cc;
@@ -647,10 +653,10 @@ TEST_F(AbilityActions, PieceBarsComposeModeAndTheOtherTabsButtons) {
     for (const Other& o : others) {
         SCOPED_TRACE(std::to_string(o.own) + " " + std::to_string(o.price));
         Record* r = record(kCardBase);
-        r->pieceItem = o.pieces ? row<config::item::BaseItemConfig>(kPieceItem) : nullptr;
+        r->pieceItem = o.pieces ? item(kPieceItem) : nullptr;
         r->ownPieces = o.own;
         r->needPieces = 10;
-        edit(row<config::item::BaseItemConfig>(kPieceItem))->Prices = {0, 0, 1, o.price, 0};
+        item(kPieceItem)->Prices = {0, 0, 1, o.price, 0};
         panel()->setCurEnhance(kCardBase);
         EXPECT_EQ(nodes::shown(at("Root/Info/Btn_Up")), o.up);
         EXPECT_EQ(nodes::shown(at("Root/Info/Btn_Buy")), o.buy);
@@ -948,4 +954,4 @@ TEST_F(ExpCardGuide, TheRoadThroughTheBagAndTheWindow) {
     events.ExpCardUse.UnRegisterCallback(&lobbyDouble);
 }
 
-}  // namespace
+}  // namespace abilityactions
