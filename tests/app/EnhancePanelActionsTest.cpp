@@ -17,6 +17,7 @@
 #include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/bag/BuyConform.h"
 #include "ui/features/enhance/CExpCardGuideView.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/EnhancePanelRules.h"
@@ -510,6 +511,38 @@ TEST_F(AbilityActions, RefusedSendsSayNotSentAndChangeNothing) {
     });
     EXPECT_NE(panel()->getChildByName("EnhanceReplacePet"), nullptr);
     EXPECT_EQ(panel()->m_curEnhanceId, shown);
+}
+
+TEST_F(AbilityActions, SelectingACardAndBuyingItsPieces) {
+    for (int i = 0; i < 3; ++i) card(kCardBase + 10000 * i, 100, i + 1);
+    syncFrames({info(kCardBase, 1), info(kCardBase + 10000, 1), info(kCardBase + 20000, 1), info(kPetS, 1), info(kPetA, 1)});
+    store->UpdateEnhancePieces(kPieceItem, 3);
+    open(0, 0, kCardBase);
+    // Another tab than the pet tab: the whole row of last selections follows.
+    panel()->onClickEnhanceItemButton(tagged(kCardBase + 20000).get(), Touch::Ended);
+    EXPECT_EQ(panel()->m_curEnhanceId, kCardBase + 20000);
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(panel()->lastSelection(0, s), kCardBase + 20000);
+    // An empty slot's tag 0 selects nothing.
+    panel()->onClickEnhanceItemButton(tagged(0).get(), Touch::Ended);
+    EXPECT_EQ(panel()->m_curEnhanceId, kCardBase + 20000);
+    // The pet tab keeps one entry per grade tab; the guide's card drops the guide hand.
+    open(2, 0, kPetS);
+    panel()->setShowGuideHandForCell(true, kPetA);
+    panel()->onClickEnhanceItemButton(tagged(kPetA).get(), Touch::Ended);
+    EXPECT_EQ(panel()->lastSelection(2, 0), kPetA);
+    EXPECT_NE(panel()->lastSelection(2, 1), kPetA);
+    EXPECT_FALSE(panel()->m_guideHand);
+    EXPECT_EQ(panel()->m_guideCellId, -1);
+
+    // The piece purchase is the bag's window, made and set up through the app.
+    panel()->onClickBuyEnhancePieces(tagged(kPieceCard).get(), Touch::Ended);
+    int windows = 0;
+    for (Node* c : panel()->getChildren()) windows += dynamic_cast<BuyConform*>(c) != nullptr;
+    EXPECT_EQ(windows, 1);
+    panel()->onClickBuyEnhancePieces(tagged(kProbe).get(), Touch::Ended);  // no such card
+    windows = 0;
+    for (Node* c : panel()->getChildren()) windows += dynamic_cast<BuyConform*>(c) != nullptr;
+    EXPECT_EQ(windows, 1);
 }
 
 // ---------------------------------------------------------------- the detail area
