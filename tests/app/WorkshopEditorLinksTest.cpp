@@ -10,10 +10,13 @@
 
 #include "app/AppLinks.h"
 #include "app/scenes/PlaceholderScenes.h"
+#include "battle/match/BattleDataManager.h"
 #include "battle/match/DataEditorMgr.h"
+#include "battle/match/LogicPlayMgr.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "config/InitConfigData.h"
 #include "config/TableConfigs.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
@@ -34,6 +37,9 @@
 #include "util/HelpFuncText.h"
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "workshop/model/MapEditorOperationRecord.h"
+#include "workshop/screens/ModHUD.h"
+#include "workshop/ui/MapEditorUILayer.h"
 #include "workshop/ui/ValueEditPanels.h"
 #include "workshop/ui/WorkshopConfigHUD.h"
 #include "workshop/ui/WorkshopEditorScene.h"
@@ -210,6 +216,114 @@ TEST_F(WorkshopEditorLinks, LeavingWithoutACurrentMapReportsNoMapAndNoPath) {
     EXPECT_FALSE(ops[0].has_mapid());
     EXPECT_FALSE(ops[0].has_mappath());
     EXPECT_EQ(ops[0].act(), pto::mapeditor::CustomMapAct_1);
+}
+
+// A session as a player runs it in the map editor tab the app makes: the module window, an
+// entity chosen and painted, selected, its name attribute edited through its popup, the paint
+// undone, and a test play of a level with a born point and a team.
+TEST_F(WorkshopEditorLinks, TheMapEditorTabRunsAScriptedSessionUpToATestPlay) {
+    namespace cfg = config::mapeditor;
+    using Panel = MapEditorUILayer;
+    // The sample tables hold no born point and no team rules: a session's level gets both.
+    auto register_ = [](auto* r, int id) {
+        r->Id = id;
+        zeph::xconf::TableConfigs::registerConf(std::remove_pointer_t<decltype(r)>::runtime_typeid(), r);
+        return r;
+    };
+    // The sample's own editor entities name no battle entity the sample holds, so the session
+    // brings a born point and a bush of one named attribute (the sample's "Entity name").
+    constexpr int kBush = 7770340, kBattleEntity = 10010000;
+    auto* born = register_(new cfg::MapEditorEntityConfig(), MapEditorMgr::kBornPointId);
+    born->Layer = 5;
+    born->EntityId = kBattleEntity;
+    auto* bush = register_(new cfg::MapEditorEntityConfig(), kBush);
+    bush->Layer = 1;
+    bush->EntityId = kBattleEntity;
+    bush->SortOrder = 1;
+    bush->UseOwnParams = true;
+    bush->Params.push_back(std::make_unique<cfg::ParamConfig2>());
+    bush->Params.back()->ParamId = 10384;
+    constexpr int kTeamEntry = 90361;
+    register_(new cfg::PlayEditorClassificationConfig(), LogicPlayMgr::PLAY_TYPE_TEAM)->DefaultPlay =
+        register_(new cfg::PlayEditorConfig(), kTeamEntry);
+    struct TestGame : CommonScene {
+        const char* getKind() const override { return "TestGame"; }
+    };
+    SceneManager::setMaker(Scene_Game, [] { return engine::createObject<TestGame>(); });
+    ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
+    WorkshopEditorScene* editor = enterEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* panel = dynamic_cast<Panel*>(editor->shell()->mapEditorPanel());
+    ASSERT_NE(panel, nullptr);
+    MapEditorMgr* model = mgr().m_pMapEditorMgr;
+    auto tap = [this](const engine::Node* n) {
+        ASSERT_NE(n, nullptr);
+        const engine::Rect box = n->getWorldBoundingBox();
+        h.tap(engine::Vec2(box.getMidX(), box.getMidY()));
+    };
+    auto at = [panel](const std::string& path) { return panel->rootNode()->getChildByPath("Root/" + path); };
+
+    // The module button opens the module window in its list form over the tab.
+    tap(at("Node_RT/Btn_Mod"));
+    auto* modules = dynamic_cast<ModHUD*>(panel->getChildByName(ModHUD::kChildName));
+    ASSERT_NE(modules, nullptr);
+    EXPECT_EQ(modules->hudType, ModHUD::HUD_TYPE_MOD);
+    modules->removeFromParent();
+
+    // The bush from the first tab, painted as the map view paints a tap.
+    const auto& row = model->m_mapTypeList.at(0);
+    std::size_t grass = 0;
+    while (grass < row.size() && row[grass]->Id != kBush) ++grass;
+    ASSERT_LT(grass, row.size());
+    tap(panel->entityTable()->cellAtIndex(static_cast<long>(grass))->getChildByPath("Cell/Item_1/Icon"));
+    ASSERT_EQ(model->m_iBrushEntityId, kBush);
+    OperationRecord_BrushEntity brush(kBush, engine::Vec2(3, 3), nullptr);
+    model->RecordOperation(&brush);
+    ASSERT_TRUE(model->SetMapUnitData(model->GetCurLevel(), 3, 3, kBush, true));
+
+    // Selected, its name edited.
+    const int layer = bush->Layer;
+    tap(panel->toolBox(Panel::EDIT_TOOL_SELECT));
+    Int3Args cell;
+    cell.value1 = layer;
+    cell.value2 = cell.value3 = 3;
+    events()->MapEditorEntitySelect.FireEvent(cell);
+    ASSERT_EQ(panel->panelState(), Panel::ATTRI_PANEL_ATTRIBUTES);
+    int nameIndex = -1;
+    for (int i = 0; panel->GetParamData(i) != nullptr; ++i)
+        if (panel->GetParamData(i)->id() == 10384) nameIndex = i;
+    ASSERT_GE(nameIndex, 0);
+    engine::ui::TableViewCell* rowCell = panel->attriTable()->cellAtIndex(nameIndex / 2);
+    ASSERT_NE(rowCell, nullptr);
+    tap(rowCell->getChildByPath("Cell/Cell_" + std::to_string(nameIndex % 2 + 1)));
+    auto* popup = dynamic_cast<TextValueEditPanel*>(panel->getChildByName(ValueEditPanelBase::kChildName));
+    ASSERT_NE(popup, nullptr);
+    popup->field()->setString("Bush");
+    popup->onClickOK_impl(nullptr, Touch::Ended);
+    EXPECT_EQ(panel->GetParamData(nameIndex)->strvalue(), "Bush");
+
+    // Undo takes the paint back.
+    tap(at("Node_RB/Btn_Undo"));
+    EXPECT_EQ(model->GetMapUnitData(model->GetCurLevel(), layer, 3, 3), nullptr);
+    EXPECT_EQ(panel->GetParamData(nameIndex), nullptr);
+
+    // A born point and a team make the level playable: the game scene in single mode.
+    ASSERT_TRUE(model->SetMapUnitData(model->GetCurLevel(), 5, 5, MapEditorMgr::kBornPointId, true));
+    pto::mapeditor::PlayEditorData rules;
+    auto* teams = rules.add_datalist()->add_classificationlist();
+    teams->set_id(LogicPlayMgr::PLAY_TYPE_TEAM);
+    teams->add_datalist()->set_id(kTeamEntry);
+    rules.add_levellist(0);
+    ASSERT_TRUE(mgr().m_pPlayEditorMgr->LoadDataFromProto(rules));
+    mgr().m_pPlayEditorMgr->ChangeLevel(0);
+    tap(at("Node_LT/Btn_Test"));
+    pto::mapeditor::DataEditorLevelData level;
+    mgr().m_pDataEditorMgr->SaveCurLvlToProto(&level);
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_mapInfo.customData, level.SerializeAsString());
+    EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(),
+              static_cast<int32_t>(ScreenTestHarness::serverSeconds.load()));
+    h.step();
+    EXPECT_NE(dynamic_cast<TestGame*>(h.runningScene()), nullptr);
 }
 
 TEST(WorkshopEditorCost, TheTimeSpentIsHeldToTheReportsField) {

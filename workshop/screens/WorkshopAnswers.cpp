@@ -10,11 +10,13 @@ void installAnswers() {
     installWorkshopNeighbourAnswer();
     installSceneWorkshopAnswer();
     installCustomRoomAnswer();
+    installEditorPartsAnswer();
     installWorkshopScreensAnswer();
 }
 
 void uninstallAnswers() {
     uninstallWorkshopScreensAnswer();
+    uninstallEditorPartsAnswer();
     uninstallCustomRoomAnswer();
     uninstallSceneWorkshopAnswer();
     uninstallWorkshopNeighbourAnswer();

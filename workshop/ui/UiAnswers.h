@@ -1,6 +1,7 @@
 #pragma once
 
-// The answers of workshop/ui to the interfaces of the battle scene and the room screens.
+// The answers of workshop/ui to the interfaces of the battle scene, the room screens and the
+// editor's own parts.
 
 namespace workshop {
 
@@ -8,5 +9,7 @@ void installSceneWorkshopAnswer();
 void uninstallSceneWorkshopAnswer();
 void installCustomRoomAnswer();
 void uninstallCustomRoomAnswer();
+void installEditorPartsAnswer();
+void uninstallEditorPartsAnswer();
 
 }  // namespace workshop
