@@ -10,13 +10,14 @@
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/store/FollowButton.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/CTextValueEditPanelForComment.h"
 
 namespace app {
 
 namespace {
 
-// The result screens' services whose owners have landed: the update data's share picture and
-// the SDK manager's adverts. The seam holds one answer, so each later owner (the season,
+// The result screens' services whose owners have landed: the update data's share picture,
+// the SDK manager's adverts and the workshop's comment panel. The seam holds one answer, so each later owner (the season,
 // level-up and comment windows, the friend, enhance and activity stores, the workshop) extends
 // this class rather than installing a second one.
 class BattleResultAnswer : public ui::neighbours::BattleResultCalls {
@@ -43,6 +44,12 @@ public:
         const auto* row = ActivityModeManager::s_Instance.getGameOpenConfig();
         if (row == nullptr) return std::nullopt;
         return row->VictoryInfo;
+    }
+    // After a battle there is no detail page: the panel sends the comment itself.
+    engine::Node* createCommentPanel(uint64_t mapId) override {
+        CTextValueEditPanelForComment* panel = CTextValueEditPanelForComment::create();
+        if (panel != nullptr) panel->initLayer(mapId, "", 0, true);
+        return panel;
     }
     bool currentMapData(pto::mapeditor::DetailMapInfo* out) override { return WorkshopMgr::Instance().GetCurMapData(out); }
     bool hasCommentedMap(int64_t mapId) override {

@@ -1682,6 +1682,11 @@ bool GameScene::onHeroMatch2GameOver(const LogicEventArgs&) {
     return true;
 }
 
+bool GameScene::hasCommentViewInBattleResult() const {
+    const engine::Node* result = getChildByName("BattleResult");
+    return result != nullptr && result->getChildByName("CTextValueEditPanelForComment") != nullptr;
+}
+
 std::optional<battleresult::OwnPlayer> GameScene::ownResultRecord() const {
     const PlayInfo* own = PlayerInfoManager::Instance().getPlayInfoByIndex(ownIndex());
     if (own == nullptr) return std::nullopt;

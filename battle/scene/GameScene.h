@@ -239,6 +239,8 @@ public:
     // Opens the result screen the rules chose (the hook, when installed, opens it instead).
     void showResultScreen(const battleresult::ResultChoice& choice);
     std::optional<battleresult::OwnPlayer> ownResultRecord() const;
+    // The result screen ("BattleResult") holds the workshop's comment panel.
+    bool hasCommentViewInBattleResult() const;
     bool onRoomEnd(const LogicEventArgs& args);
     bool onTeamOut(const LogicEventArgs& args);
     bool onRoomInvalid(const LogicEventArgs& args);

@@ -487,11 +487,12 @@ void BattleResult2::onClickAgainButton(engine::Ref* sender, TouchEventType type)
 void BattleResult2::onClickHomeButton(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     const SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
-    const int mapId = map.detailMapInfo ? static_cast<int32_t>(map.detailMapInfo->mapid()) : 0;
+    // Map ids are 64-bit: narrowed, an id from 2^31 up would be skipped or commented as another.
+    const uint64_t mapId = map.detailMapInfo ? map.detailMapInfo->mapid() : 0;
     if (mapId >= 1 && !m_commentShown) {
         pto::mapeditor::DetailMapInfo current;
         if (results().currentMapData(&current) && current.versionflag() == 1 && map.kind == SMapInfo::kCustom &&
-            !results().hasCommentedMap(mapId)) {
+            !results().hasCommentedMap(static_cast<int64_t>(mapId))) {
             m_commentShown = true;
             showCommentView(mapId);
             return;
@@ -545,7 +546,7 @@ void BattleResult2::openChest() {
     resultui::showAt(m_layout, "Root/Mask/Anim/Chest/P2", true);
 }
 
-void BattleResult2::showCommentView(int mapId) {
+void BattleResult2::showCommentView(uint64_t mapId) {
     if (engine::Node* old = getChildByName("CTextValueEditPanelForComment")) old->removeFromParentAndCleanup(true);
     if (engine::Node* panel = results().createCommentPanel(mapId)) addChild(panel, 0, "CTextValueEditPanelForComment");
 }

@@ -7,6 +7,7 @@
 // leave buttons. The reward page, the fight level panel, the card and the player list are its
 // parts; the screen wires its events and messages to them.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,7 +69,7 @@ public:
     void openChest();
     // The rewards fill on the second of their two cues (the summary and the panel's animation).
     void showReward();
-    void showCommentView(int mapId);
+    void showCommentView(uint64_t mapId);
 
     battleresult::RewardPage& rewardPage() { return m_rewardPage; }
     battleresult::FightLevelPanel& fightLevelPanel() { return m_fightLevelPanel; }

@@ -101,8 +101,15 @@ void HttpClient::perform(HttpRequest* request) {
         for (const auto& h : request->getHeaders()) headers = curl_slist_append(headers, h.c_str());
         curl_easy_setopt(curl, CURLOPT_URL, request->getUrl().c_str());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(readTimeout_));
+        if (request->getConnectTimeoutMs() > 0)
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request->getConnectTimeoutMs());
+        else
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
+        if (request->getReadTimeoutMs() > 0)
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request->getReadTimeoutMs());
+        else
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(readTimeout_));
+        if (!trustStore_.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, trustStore_.c_str());
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, err);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);

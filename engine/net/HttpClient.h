@@ -31,6 +31,14 @@ public:
     const std::string& getTag() const { return tag_; }
     void setResponseCallback(Callback cb) { callback_ = std::move(cb); }
     const Callback& getResponseCallback() const { return callback_; }
+    // This request's own connect and whole-transfer limits in milliseconds, in place of the
+    // client's; 0 keeps the client's.
+    void setTimeoutsMs(long connectMs, long readMs) {
+        connectTimeoutMs_ = connectMs;
+        readTimeoutMs_ = readMs;
+    }
+    long getConnectTimeoutMs() const { return connectTimeoutMs_; }
+    long getReadTimeoutMs() const { return readTimeoutMs_; }
 
 private:
     HttpRequest() = default;
@@ -40,6 +48,8 @@ private:
     std::vector<std::string> headers_;
     std::string tag_;
     Callback callback_;
+    long connectTimeoutMs_ = 0;
+    long readTimeoutMs_ = 0;
 };
 
 class HttpResponse : public Ref {
@@ -84,6 +94,9 @@ public:
     int getTimeoutForRead() const { return readTimeout_; }
     // A response body larger than this fails the transfer instead of growing without end.
     void setMaxResponseSize(size_t bytes) { maxBody_ = bytes; }
+    // The CA file https peers are verified against; empty: the library's default store.
+    void setTrustStore(const std::string& caFile) { trustStore_ = caFile; }
+    const std::string& getTrustStore() const { return trustStore_; }
 
 private:
     HttpClient() = default;
@@ -92,6 +105,7 @@ private:
     int connectTimeout_ = 10;
     int readTimeout_ = 60;
     size_t maxBody_ = 64u << 20;
+    std::string trustStore_;
 };
 
 }  // namespace engine::net

@@ -111,7 +111,7 @@ struct Neighbours : ui::neighbours::BattleResultCalls {
         calls.push_back("levelup " + std::to_string(level) + " " + std::to_string(gained));
         return engine::Node::create();
     }
-    engine::Node* createCommentPanel(int mapId) override {
+    engine::Node* createCommentPanel(uint64_t mapId) override {
         calls.push_back("comment " + std::to_string(mapId));
         return engine::Node::create();
     }

@@ -250,6 +250,22 @@ TEST_F(ResultFrame, AnUncommentedWorkshopMapOffersTheCommentPanelOnce) {
     map.detailMapInfo.reset();
 }
 
+TEST_F(ResultFrame, WorkshopMapIdsFrom2To31UpReachTheCommentPanelWhole) {
+    SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
+    map.kind = SMapInfo::kCustom;
+    map.detailMapInfo = std::make_unique<pto::mapeditor::DetailMapInfo>();
+    for (uint64_t id : {uint64_t{3000000000}, (uint64_t{1} << 63) + 5}) {
+        SCOPED_TRACE(id);
+        map.detailMapInfo->set_mapid(id);
+        neighbours.mapData = true;
+        neighbours.calls.clear();
+        BattleResult2* s = open();
+        s->onClickHomeButton(nullptr, kEnded);
+        EXPECT_EQ(neighbours.calls, std::vector<std::string>{"comment " + std::to_string(id)});
+    }
+    map.detailMapInfo.reset();
+}
+
 TEST_F(ResultFrame, EitherTabShowsTheTableAndAgainLeavesWithThePlayAgainFlag) {
     BattleResult2* s = open();
     engine::Node* tab2 = s->getPageRoot()->getChildByPath("Page/TabBar/Tab_2");

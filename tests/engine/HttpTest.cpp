@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebView.h"
+#include "testkit/LoopbackHttpServer.h"
 
 using namespace engine;
 using namespace engine::net;
@@ -267,4 +268,67 @@ TEST_F(HttpTest, FailureLogLinesKeepSchemeHostAndPathOnly) {
         seen = seen || l.find(base) != std::string::npos;
     }
     EXPECT_TRUE(seen);
+}
+
+// A request's own limits end a silent server's transfer without touching the client's.
+TEST_F(HttpTest, ARequestsOwnTimeOutsEndASilentServerAndLeaveTheClientsAlone) {
+    tresk::testsupport::LoopbackHttpServer server;
+    server.route("/silent", {200, "never", 0, true});
+    HttpClient& client = HttpClient::getInstance();
+    client.setTimeoutForConnect(7);
+    client.setTimeoutForRead(9);
+    bool called = false;
+    bool ok = true;
+    HttpRequest* r = HttpRequest::create();
+    r->setUrl(server.url("/silent"));
+    r->setRequestType(HttpRequest::Type::Post);
+    r->setTimeoutsMs(300, 300);
+    r->setResponseCallback([&](HttpResponse* resp) {
+        called = true;
+        ok = resp->isSucceed();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    client.sendImmediate(r);
+    const auto took = std::chrono::steady_clock::now() - start;
+    server.releaseStalls();
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(ok);
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(client.getTimeoutForConnect(), 7);
+    EXPECT_EQ(client.getTimeoutForRead(), 9);
+}
+
+// An https peer is verified against the trust store the client is given.
+TEST_F(HttpTest, HttpsPeersAreVerifiedAgainstTheTrustStore) {
+    const std::string tls = std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/tls/";
+    tresk::testsupport::LoopbackHttpServer server;
+    ASSERT_TRUE(server.enableTls(tls + "server.pem", tls + "server.key"));
+    server.route("/x", {200, "secure"});
+    struct Case {
+        const char* name;
+        std::string store;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the library's default store does not know the test CA", "", false},
+        {"another CA", tls + "other.pem", false},
+        {"the test CA", tls + "ca.pem", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient::getInstance().setTrustStore(c.store);
+        bool ok = !c.ok;
+        std::string body;
+        HttpRequest* r = HttpRequest::create();
+        r->setUrl(server.url("/x"));
+        r->setResponseCallback([&](HttpResponse* resp) {
+            ok = resp->isSucceed();
+            body = resp->getResponseData();
+        });
+        HttpClient::getInstance().sendImmediate(r);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(body, c.ok ? "secure" : "");
+    }
+    HttpClient::getInstance().setTrustStore("");
+    EXPECT_EQ(HttpClient::getInstance().getTrustStore(), "");
 }

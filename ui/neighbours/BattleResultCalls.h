@@ -57,7 +57,7 @@ public:
         return nullptr;
     }
     // CTextValueEditPanelForComment with initLayer(mapId, "", 0, true) run.
-    virtual engine::Node* createCommentPanel(int mapId) { SEAM_DEFAULT(); return nullptr; }
+    virtual engine::Node* createCommentPanel(uint64_t mapId) { SEAM_DEFAULT(); return nullptr; }
     // CSaveStarCardNewRule with init and initLayer run.
     virtual engine::Node* createSaveStarCardRule() { SEAM_DEFAULT(); return nullptr; }
 

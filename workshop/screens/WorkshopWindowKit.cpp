@@ -60,13 +60,17 @@ void LimitedTextField::attach(engine::ui::TextField* field, engine::Node* limitT
 
 void LimitedTextField::refresh() {
     const int left = remainingLength(text(), limit_);
-    std::string tip = nodes::text(tipTextId_);
-    nodes::setText(limitTips_, TextFormatUtil::getSingleton()->formatText_impl(tip, left > 0 ? left : 0));
+    if (left < 0 && overTextId_ != 0)
+        nodes::setText(limitTips_, TextFormatUtil::getSingleton()->formatText(nodes::text(overTextId_), -left));
+    else
+        nodes::setText(limitTips_, TextFormatUtil::getSingleton()->formatText(nodes::text(tipTextId_), left > 0 ? left : 0));
     if (auto* button = dynamic_cast<engine::ui::Widget*>(confirm_)) {
         button->setTouchEnabled(left >= 0);
         HelpFunc::SetButtonBright(button, left >= 0);
     }
 }
+
+int LimitedTextField::remaining() const { return remainingLength(text(), limit_); }
 
 bool LimitedTextField::fits() const { return remainingLength(text(), limit_) >= 0; }
 

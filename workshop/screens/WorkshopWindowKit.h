@@ -56,6 +56,10 @@ public:
 
     void attach(engine::ui::TextField* field, engine::Node* limitTips, engine::Node* confirm, int limit,
                 int tipTextId = kLimitTipText);
+    // While the text is too long, "LimitTips" shows this text with "#1" = the excess instead.
+    void setOverTip(int textId) { overTextId_ = textId; }
+    // The display length still free, negative when over.
+    int remaining() const;
     void refresh();
     bool fits() const;
     std::string text() const;
@@ -67,6 +71,7 @@ private:
     engine::Node* confirm_ = nullptr;
     int limit_ = 0;
     int tipTextId_ = kLimitTipText;
+    int overTextId_ = 0;
 };
 
 // A decimal string tag read back as a map id: digits only, within 64 bits; false otherwise.
