@@ -10,10 +10,12 @@ void installAnswers() {
     installWorkshopNeighbourAnswer();
     installSceneWorkshopAnswer();
     installCustomRoomAnswer();
+    installEditorPartsAnswer();
     installWorkshopScreensAnswer();
 }
 
 void uninstallAnswers() {
+    uninstallEditorPartsAnswer();
     uninstallWorkshopScreensAnswer();
     uninstallCustomRoomAnswer();
     uninstallSceneWorkshopAnswer();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The answers of workshop/ui to the interfaces of the battle scene and the room screens.
+// The answers of workshop/ui to the interfaces of the battle scene, the room screens and the
+// editor shell.
 
 namespace workshop {
 
@@ -8,5 +9,8 @@ void installSceneWorkshopAnswer();
 void uninstallSceneWorkshopAnswer();
 void installCustomRoomAnswer();
 void uninstallCustomRoomAnswer();
+// The play and data editor panels of the editor shell.
+void installEditorPartsAnswer();
+void uninstallEditorPartsAnswer();
 
 }  // namespace workshop
