@@ -148,7 +148,7 @@ inline void registerPanelTables() {
     object(kLong, 5, {kMany, kMany + 10000, kMany + 20000, kMany + 30000, kMany + 40000, kMany + 50000,
                       kMany + 60000, kMany + 70000});
 
-    number(kCount, "P_Count", 0.0f, 1000.0f, 2.5f, 4);
+    number(kCount, "P_Count", 0.0f, 1000.0f, 2.5f, 4)->IsDecimal = true;
     auto* rate = number(kRate, "P_Rate", 0.0f, 1.0f, 0.5f, 4);
     rate->IsPercent = true;
     rate->IsDecimal = true;

@@ -28,7 +28,11 @@ void reload(engine::ui::TableView* table, bool keepTop) {
     const engine::Vec2 before = table->getContentOffset();
     const float oldHeight = table->getContainerSize().height;
     table->reloadData();
-    if (!keepTop) return;
+    if (!keepTop) {
+        // A fresh list opens at its first row, whatever the one before it had scrolled to.
+        table->setContentOffset(engine::Vec2(0, table->minContainerOffset().y), false);
+        return;
+    }
     const float newHeight = table->getContainerSize().height;
     if (table->getViewSize().height < newHeight)
         table->setContentOffset(engine::Vec2(before.x, before.y + oldHeight - newHeight), false);

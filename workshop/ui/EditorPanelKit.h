@@ -22,7 +22,7 @@ engine::ui::TableView* tableInPlaceOf(engine::Node* list, engine::ui::TableViewD
                                       engine::ui::TableViewDelegate* delegate);
 
 // Reloads the table; with keepTop and content taller than the view, the rows at the top stay
-// where they were.
+// where they were, otherwise the first row is shown.
 void reload(engine::ui::TableView* table, bool keepTop);
 
 // A copy of the template at (0, 0), visible and touch-free, added to the cell as "Cell"; null
