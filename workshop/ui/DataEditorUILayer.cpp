@@ -182,7 +182,7 @@ void DataEditorUILayer::openTab(int type, bool clearSelection) {
         ShowEmptyInfoPanel(true);
     }
     m_bSelectFirst = true;
-    if (m_pDataObjectTableView != nullptr) m_pDataObjectTableView->reloadData();
+    kit::reload(m_pDataObjectTableView, false);
 }
 
 void DataEditorUILayer::onClickPage(engine::Ref* sender, TouchEventType type) {

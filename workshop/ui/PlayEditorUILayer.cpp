@@ -632,6 +632,11 @@ bool PlayEditorUILayer::onPlayValueChange(const LogicEventArgs&) {
 
 // ---------------------------------------------------------------- the tables' dispatch
 
+void PlayEditorUILayer::tableCellWillRecycle(engine::ui::TableView* table, engine::ui::TableViewCell* cell) {
+    if (table == m_pDataObjectTableView && m_pSelectCell != nullptr && m_pSelectCell->getParent() == cell)
+        m_pSelectCell = nullptr;
+}
+
 void PlayEditorUILayer::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) {}
 
 void PlayEditorUILayer::tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,

@@ -69,6 +69,8 @@ public:
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    // A cell out of view may be dropped when it fits no row: the selection forgets it.
+    void tableCellWillRecycle(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
 
     void setTab(int tab);
     static int TabIndexToPlayType(int tab) { return tab * 10000 + LogicPlayMgr::PLAY_TYPE_TEAM; }
