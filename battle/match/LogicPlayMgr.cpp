@@ -1014,45 +1014,84 @@ void LogicPlayMgr::DelPlayData(LevelData* level, int type, int entry) {
     c->mutable_datalist()->RemoveLast();
 }
 
-void LogicPlayMgr::SetParamData(LevelData* level, int type, int entry, int param, int enumIndex) {
+ParamData* LogicPlayMgr::GetSubParamDataByIndex(LevelData* level, int type, int entry, int param, int sub) {
     ParamData* p = GetParamDataByIndex(level, type, entry, param);
-    if (!p || p->type() != WM::PARAM_DATA_ENUM) return;
+    if (!p || p->type() != WM::PARAM_DATA_PLAY_CONFIG || !p->has_subdata()) return nullptr;
+    DataInfo* s = p->mutable_subdata();
+    if (sub < 0 || sub >= s->paramlist_size()) return nullptr;
+    return s->mutable_paramlist(sub);
+}
+
+bool LogicPlayMgr::writeParam(LevelData* level, ParamData* p, int enumIndex) {
+    if (!p || p->type() != WM::PARAM_DATA_ENUM) return false;
     p->set_value(enumIndex);
     if (p->id() == wideId(PARAM_TEAM_SCORE_SOURCE)) {
         const int s = WM::GetIntEnumValue(*p);
         if (s >= 0 && s < kScoreSourceCount) level->scoreSourceUsed[static_cast<std::size_t>(s)] = true;
     }
-    firePlayValueChange();
+    return true;
 }
 
-void LogicPlayMgr::SetParamData(LevelData* level, int type, int entry, int param, bool on) {
-    ParamData* p = GetParamDataByIndex(level, type, entry, param);
-    if (!p || p->type() != WM::PARAM_DATA_PLAY_CONFIG) return;
+bool LogicPlayMgr::writeParam(ParamData* p, bool on, int number) {
+    if (!p || p->type() != WM::PARAM_DATA_PLAY_CONFIG) return false;
     if (on) {
         // Switching on an entry that is already on rebuilds its defaults instead of adding
         // them a second time.
         DataInfo* sub = p->mutable_subdata();
         sub->Clear();
         LoadDefaultPlayData(sub, TableConfigs::get<cfg::PlayEditorConfig>(static_cast<int>(static_cast<uint32_t>(p->id()))),
-                            entry - GetConstPlayConfigCount(type) + 1);
+                            number);
     } else {
         p->clear_subdata();
     }
-    firePlayValueChange();
+    return true;
+}
+
+bool LogicPlayMgr::writeParam(ParamData* p, float value) {
+    if (!p || p->type() != WM::PARAM_DATA_VALUE) return false;
+    p->set_value(korvo_util::saturatingToInt(WM::DECIMAL_RATIO * value));
+    return true;
+}
+
+bool LogicPlayMgr::writeParam(ParamData* p, const std::string& text) {
+    if (!p || p->type() != WM::PARAM_DATA_TEXT) return false;
+    p->set_strvalue(text);
+    return true;
+}
+
+void LogicPlayMgr::SetParamData(LevelData* level, int type, int entry, int param, int enumIndex) {
+    if (writeParam(level, GetParamDataByIndex(level, type, entry, param), enumIndex)) firePlayValueChange();
+}
+
+void LogicPlayMgr::SetParamData(LevelData* level, int type, int entry, int param, bool on) {
+    if (writeParam(GetParamDataByIndex(level, type, entry, param), on, entry - GetConstPlayConfigCount(type) + 1))
+        firePlayValueChange();
 }
 
 void LogicPlayMgr::SetParamData(LevelData* level, int type, int entry, int param, float value) {
-    ParamData* p = GetParamDataByIndex(level, type, entry, param);
-    if (!p || p->type() != WM::PARAM_DATA_VALUE) return;
-    p->set_value(korvo_util::saturatingToInt(WM::DECIMAL_RATIO * value));
-    firePlayValueChange();
+    if (writeParam(GetParamDataByIndex(level, type, entry, param), value)) firePlayValueChange();
 }
 
 void LogicPlayMgr::SetParamData(LevelData* level, int type, int entry, int param, const std::string& text) {
-    ParamData* p = GetParamDataByIndex(level, type, entry, param);
-    if (!p || p->type() != WM::PARAM_DATA_TEXT) return;
-    p->set_strvalue(text);
-    firePlayValueChange();
+    if (writeParam(GetParamDataByIndex(level, type, entry, param), text)) firePlayValueChange();
+}
+
+void LogicPlayMgr::SetSubParamData(LevelData* level, int type, int entry, int param, int sub, int enumIndex) {
+    if (writeParam(level, GetSubParamDataByIndex(level, type, entry, param, sub), enumIndex)) firePlayValueChange();
+}
+
+void LogicPlayMgr::SetSubParamData(LevelData* level, int type, int entry, int param, int sub, bool on) {
+    if (writeParam(GetSubParamDataByIndex(level, type, entry, param, sub), on, entry - GetConstPlayConfigCount(type) + 1))
+        firePlayValueChange();
+}
+
+void LogicPlayMgr::SetSubParamData(LevelData* level, int type, int entry, int param, int sub, float value) {
+    if (writeParam(GetSubParamDataByIndex(level, type, entry, param, sub), value)) firePlayValueChange();
+}
+
+void LogicPlayMgr::SetSubParamData(LevelData* level, int type, int entry, int param, int sub,
+                                   const std::string& text) {
+    if (writeParam(GetSubParamDataByIndex(level, type, entry, param, sub), text)) firePlayValueChange();
 }
 
 void LogicPlayMgr::ResetAllParamDataInOnePlay(LevelData* level, int type, int entry) {

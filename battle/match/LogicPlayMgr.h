@@ -194,6 +194,11 @@ public:
     void SetParamData(LevelData* level, int type, int entry, int param, bool on);
     void SetParamData(LevelData* level, int type, int entry, int param, float value);
     void SetParamData(LevelData* level, int type, int entry, int param, const std::string& text);
+    // A parameter of the sub-entry of switch `param` (on), `sub` its place in the sub-entry.
+    void SetSubParamData(LevelData* level, int type, int entry, int param, int sub, int enumIndex);
+    void SetSubParamData(LevelData* level, int type, int entry, int param, int sub, bool on);
+    void SetSubParamData(LevelData* level, int type, int entry, int param, int sub, float value);
+    void SetSubParamData(LevelData* level, int type, int entry, int param, int sub, const std::string& text);
     void ResetAllParamDataInOnePlay(LevelData* level, int type, int entry);
     static void CopyParamDataValue(pto::mapeditor::PlayEditorLevelData* data, unsigned long srcType,
                                    unsigned long srcEntryId, unsigned long srcParamId, unsigned long dstType,
@@ -208,6 +213,8 @@ public:
     static pto::mapeditor::DataInfo* GetPlayData(LevelData* level, int type, int entry);
     static const pto::mapeditor::ParamData* GetParamData(const LevelData* level, int type, int entry, int paramId);
     static pto::mapeditor::ParamData* GetParamDataByIndex(LevelData* level, int type, int entry, int param);
+    // Null unless `param` is a switch that is on and `sub` lies inside its sub-entry.
+    static pto::mapeditor::ParamData* GetSubParamDataByIndex(LevelData* level, int type, int entry, int param, int sub);
     static const pto::mapeditor::ParamData* GetParamDataById(const LevelData* level, int type, int entryId,
                                                              int paramId);
     static const pto::mapeditor::DataInfo* GetPlayDataById(const pto::mapeditor::PlayEditor_ClassificationInfo* c,
@@ -230,6 +237,11 @@ private:
     void onHeroHurt(const LogicEventArgs& a);
     void onCountDownComplete();
     void firePlayValueChange() const;
+    // One parameter written when it has the value's kind; false (untouched) otherwise.
+    static bool writeParam(LevelData* level, pto::mapeditor::ParamData* p, int enumIndex);
+    static bool writeParam(pto::mapeditor::ParamData* p, bool on, int number);
+    static bool writeParam(pto::mapeditor::ParamData* p, float value);
+    static bool writeParam(pto::mapeditor::ParamData* p, const std::string& text);
     // Revive types whose lives are counted by the living members alone.
     static bool countsOnlyTheLiving(int reviveType);
     bool hasPlayerSeat(int camp) const;

@@ -95,6 +95,23 @@ void PlayEditorMgr::SetParamData(LogicPlayMgr::PlayType type, int entry, int par
     if (playMgr_) playMgr_->SetParamData(playMgr_->curLevel(), editedType(type), entry, param, text);
 }
 
+void PlayEditorMgr::SetSubParamData(LogicPlayMgr::PlayType type, int entry, int param, int sub, int enumIndex) {
+    if (playMgr_) playMgr_->SetSubParamData(playMgr_->curLevel(), editedType(type), entry, param, sub, enumIndex);
+}
+
+void PlayEditorMgr::SetSubParamData(LogicPlayMgr::PlayType type, int entry, int param, int sub, bool on) {
+    if (playMgr_) playMgr_->SetSubParamData(playMgr_->curLevel(), editedType(type), entry, param, sub, on);
+}
+
+void PlayEditorMgr::SetSubParamData(LogicPlayMgr::PlayType type, int entry, int param, int sub, float value) {
+    if (playMgr_) playMgr_->SetSubParamData(playMgr_->curLevel(), editedType(type), entry, param, sub, value);
+}
+
+void PlayEditorMgr::SetSubParamData(LogicPlayMgr::PlayType type, int entry, int param, int sub,
+                                    const std::string& text) {
+    if (playMgr_) playMgr_->SetSubParamData(playMgr_->curLevel(), editedType(type), entry, param, sub, text);
+}
+
 void PlayEditorMgr::InitBattleMgr() {
     BattleManager* bm = BattleManager::Instance();
     if (!bm || !playMgr_) return;

@@ -61,6 +61,11 @@ public:
     void SetParamData(LogicPlayMgr::PlayType type, int entry, int param, bool on);
     void SetParamData(LogicPlayMgr::PlayType type, int entry, int param, float value);
     void SetParamData(LogicPlayMgr::PlayType type, int entry, int param, const std::string& text);
+    // A parameter of the sub-entry of switch `param`, `sub` its place there; the same rule.
+    void SetSubParamData(LogicPlayMgr::PlayType type, int entry, int param, int sub, int enumIndex);
+    void SetSubParamData(LogicPlayMgr::PlayType type, int entry, int param, int sub, bool on);
+    void SetSubParamData(LogicPlayMgr::PlayType type, int entry, int param, int sub, float value);
+    void SetSubParamData(LogicPlayMgr::PlayType type, int entry, int param, int sub, const std::string& text);
     // The running battle plays by these rules from now on (nothing without a battle).
     void InitBattleMgr();
 

@@ -470,3 +470,47 @@ TEST_F(EditorModelsTest, NamesThatAreNoPlainFileNameWriteNothing) {
 }
 
 }  // namespace
+
+TEST_F(EditorModelsTest, ASubEntrysParametersAreWrittenInsideTheirSwitch) {
+    PlayEditorMgr rules;
+    rules.Init();
+    rules.ChangeLevel(0);
+    LogicPlayMgr* play = rules.GetPlayMgr();
+    ASSERT_NE(play, nullptr);
+    LogicPlayMgr::LevelData* level = play->curLevel();
+    const int rank = LogicPlayMgr::PLAY_TYPE_RANK_RULE;
+    play->AddPlayData(level, rank);
+    // The user entry follows the one constant entry: its parameter 0 is the switch.
+    const int entry = play->GetConstPlayConfigCount(rank);
+    Changes fired(events_->PlayValueChange);
+    auto sub = [&] { return LogicPlayMgr::GetSubParamDataByIndex(level, rank, entry, 0, 0); };
+
+    play->SetSubParamData(level, rank, entry, 0, 0, 3.0f);
+    EXPECT_EQ(sub(), nullptr) << "a switch that is off has no sub-entry to write";
+    EXPECT_EQ(fired.count, 0);
+
+    play->SetParamData(level, rank, entry, 0, true);
+    ASSERT_NE(sub(), nullptr);
+    EXPECT_EQ(sub()->value(), 500);
+    const int before = fired.count;
+    play->SetSubParamData(level, rank, entry, 0, 0, 7.5f);
+    EXPECT_EQ(sub()->value(), 750);
+    EXPECT_EQ(fired.count, before + 1);
+    const pto::mapeditor::DataInfo* e = LogicPlayMgr::GetPlayData(level, rank, entry);
+    ASSERT_EQ(e->paramlist_size(), 1);
+    EXPECT_EQ(e->paramlist(0).id(), static_cast<uint64_t>(kSub));
+
+    // Another kind, a place outside the sub-entry or a parameter that is no switch: nothing.
+    play->SetSubParamData(level, rank, entry, 0, 0, 2);
+    play->SetSubParamData(level, rank, entry, 0, 0, std::string("text"));
+    play->SetSubParamData(level, rank, entry, 0, 1, 1.0f);
+    play->SetSubParamData(level, rank, 0, 0, 0, 1);
+    EXPECT_EQ(sub()->value(), 750);
+    EXPECT_EQ(fired.count, before + 1);
+
+    // Through the editor model rank rules go to the victory rules while the level has fewer
+    // than two teams: this level holds none of those.
+    ASSERT_TRUE(play->IsVictoryMode(level));
+    rules.SetSubParamData(LogicPlayMgr::PLAY_TYPE_RANK_RULE, entry, 0, 0, 1.25f);
+    EXPECT_EQ(sub()->value(), 750);
+}

@@ -15,6 +15,7 @@ void installAnswers() {
 }
 
 void uninstallAnswers() {
+    uninstallEditorPartsAnswer();
     uninstallWorkshopScreensAnswer();
     uninstallEditorPartsAnswer();
     uninstallCustomRoomAnswer();

@@ -1,16 +1,20 @@
+#include "workshop/ui/DataEditorUILayer.h"
 #include "workshop/ui/EditorPartsCalls.h"
 #include "workshop/ui/MapEditorUILayer.h"
+#include "workshop/ui/PlayEditorUILayer.h"
 #include "workshop/ui/UiAnswers.h"
 
 namespace workshop {
 
 namespace {
 
-// The editor's parts that are built: the map editor panel. The map view and the play and data
-// editor panels keep the seam's defaults until they land.
+// The editor's panels as the shell makes them on their first opening. The map view keeps the
+// seam's default until it lands.
 class EditorPartsAnswer : public EditorPartsCalls {
 public:
     WorkshopEditorPanel* makeMapEditorPanel() override { return MapEditorUILayer::create(); }
+    WorkshopEditorPanel* makePlayEditorPanel() override { return PlayEditorUILayer::create(); }
+    WorkshopEditorPanel* makeDataEditorPanel() override { return DataEditorUILayer::create(); }
 };
 
 EditorPartsAnswer g_editorParts;
