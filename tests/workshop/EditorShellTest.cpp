@@ -2,6 +2,7 @@
 // shell, over the workshop manager with a current map and its open document.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 namespace {
 
 namespace cfg = config::mapeditor;
+namespace fs = std::filesystem;
 using engine::ui::TouchEventType;
 using workshoptables::addRow;
 using Shell = WorkshopEditorUILayer;

@@ -65,7 +65,7 @@ constexpr const char* kIconB = "editor_select.png";
 struct MapView : WorkshopEditorMapView {};
 
 // The map view when the test wants one, and the panel as the app makes it.
-struct Parts : workshop::EditorPartsCalls {
+struct MapPanelParts : workshop::EditorPartsCalls {
     WorkshopEditorMapView* makeMapView() override { return withView ? engine::createObject<MapView>() : nullptr; }
     WorkshopEditorPanel* makeMapEditorPanel() override { return MapEditorUILayer::create(); }
     bool withView = true;
@@ -239,7 +239,7 @@ protected:
         return model()->GetMapUnitData(level(), layer, x, y)->entityInfo.attrilist().paramlist(index);
     }
 
-    Parts parts_;
+    MapPanelParts parts_;
     Screens screens_;
     Fired fired_;
     WorkshopEditorScene* scene_ = nullptr;
