@@ -86,6 +86,10 @@ public:
     void openPrizeUi(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openPrizeUi();
     }
+    // The mushroom-god window's more-slots button.
+    void openActiveStageUI(engine::Node* hub) override {
+        if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openActiveStageUI();
+    }
 
 private:
     static CEnhanceMgr& store() { return *CEnhanceMgr::Instance(); }

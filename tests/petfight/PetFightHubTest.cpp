@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/base/FileUtils.h"
 #include "engine/media/Armature.h"
 #include "engine/media/TiledMap.h"
 #include "app/scenes/CPetFightingScene.h"
@@ -278,6 +279,29 @@ TEST_F(PetFightHubTest, TheBackgroundIsTheLowerRecordsMapOrTheDefault) {
     EXPECT_FALSE(h.logs.contains("missing.tmx")) << "the later record of map 2 is never read";
 }
 
+TEST_F(PetFightHubTest, ABrokenMapOrArmatureFromTheTablesIsSkippedWithALogLine) {
+    engine::FileUtils::getInstance().addSearchPath(TRESK_FIXTURES);
+    mapRecord(20014, 6, 1, "petfight/broken_map.tmx");
+    auto* broken = row<config::resource::HeroResourceConfig>(4100080);
+    broken->BodyPath = "petfight/broken_pet.ExportJson";
+    auto cardRow = [](int id) {
+        return const_cast<config::skill::EnhanceConfig*>(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(id));
+    };
+    cardRow(pet(1))->Model = broken;
+    auto* climbing = row<config::resource::HeroResourceConfig>(4200080);
+    climbing->BodyPath = "../secret/pet.ExportJson";
+    cardRow(pet(2))->Model = climbing;
+    state({{6, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0, {pet(0), pet(1), pet(2), pet(3)});
+    CPetFightingIdle* hub = open();
+    auto* a = dynamic_cast<engine::TiledMap*>(hub->getBackgroundA());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getFile(), "TileMaps/PveMap_001.tmx");
+    EXPECT_TRUE(h.logs.contains("broken_map.tmx"));
+    ASSERT_EQ(hub->getTeamActors().size(), 2u) << "the broken and the climbing pet are skipped";
+    EXPECT_EQ(hub->getTeamActors()[1]->getPosition().x, 300.f - 60.f * 3);
+    EXPECT_TRUE(h.logs.contains("../secret/pet.ExportJson"));
+}
+
 TEST_F(PetFightHubTest, SevenPetsShowSixAndAnEmptyEntryKeepsItsPlace) {
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0, {pet(0), pet(1), pet(2), pet(3), pet(4), pet(5), pet(6)}, 1234.2f);
     CPetFightingIdle* hub = open();
@@ -458,6 +482,9 @@ TEST_F(PetFightHubTest, TheLobbysPetButtonOpensTheHubThroughTheApp) {
     pets.openPrizeUi(hub);
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize 0 3 0 0 0"), 1);
     EXPECT_FALSE(model().openStayingPrizeView);
+    // The mushroom-god window's more-slots button reaches the hub's active stages.
+    pets.openActiveStageUI(hub);
+    EXPECT_NE(idle->getChildByName("CPetFightingActiveStage"), nullptr);
 }
 
 // --- the guide

@@ -84,8 +84,12 @@ void CPetFightingIdle::initBackGround() {
     auto it = stageInfoIds.find(currentMap * 1000 + currentDifficulty);
     const auto* info = TableConfigs::get<config::petfight::PetFightPveStageInfo>(it != stageInfoIds.end() ? it->second : 0);
     std::string file = info != nullptr ? tableFile(info->IdleTileMap) : std::string();
-    if (file.empty()) file = kDefaultMap;
-    engine::TiledMap* a = engine::TiledMap::create(file);
+    engine::TiledMap* a = file.empty() ? nullptr : engine::TiledMap::create(file);
+    if (a == nullptr) {
+        // A record without a usable map shows the default one.
+        file = kDefaultMap;
+        a = engine::TiledMap::create(file);
+    }
     engine::TiledMap* b = a != nullptr ? engine::TiledMap::create(file) : nullptr;
     if (holder != nullptr) {
         holder->removeChildByName(kBackgroundA, true);
