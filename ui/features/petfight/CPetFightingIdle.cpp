@@ -556,7 +556,8 @@ void CPetFightingIdle::onClickAdButton(engine::Ref*, Phase type) {
         MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatText(nodes::text(kTextAdCooling), seconds));
         return;
     }
-    // The box may outlive the hub: its confirm finds the hub through a weak handle.
+    // The box may outlive the hub: its confirm finds the hub through a weak handle; the cancel
+    // does nothing.
     std::weak_ptr<CPetFightingIdle*> weak = m_self;
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(kTextAdConfirm).c_str(),
@@ -567,5 +568,5 @@ void CPetFightingIdle::onClickAdButton(engine::Ref*, Phase type) {
             if (SDKManager* sdk = scenes().sdk())
                 sdk->playAds(kAdShareType, static_cast<SDKManager::ADPlacement>(kAdPlacement));
         },
-        [weak] { (void)weak.lock(); });
+        [] {});
 }
