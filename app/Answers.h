@@ -83,6 +83,9 @@ void installEnhanceAnswer();
 void uninstallEnhanceAnswer();
 void installPetAnswer();
 void uninstallPetAnswer();
+// The hero model widget for the feature screens (ModelWidgetCalls).
+void installModelWidgetAnswer();
+void uninstallModelWidgetAnswer();
 void installLobbyStoreAnswer();
 void uninstallLobbyStoreAnswer();
 void installActivityRoomAnswer();

@@ -28,6 +28,7 @@
 #include "ui/features/store/StoreScreensAnswer.h"
 #include "ui/features/petegg/PetEggAnswer.h"
 #include "ui/features/mushroomgod/MushRoomGodAnswer.h"
+#include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -161,6 +162,8 @@ void installLinks() {
     storescreens::installStoreScreens();
     petegg::installPetEggWindows();
     mushroomgod::installMushRoomGodWindows();
+    petfight::installPetFightWindows();
+    installModelWidgetAnswer();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
     installLobbyModeAnswer();
@@ -233,6 +236,8 @@ void uninstallLinks() {
     storescreens::uninstallStoreScreens();
     petegg::uninstallPetEggWindows();
     mushroomgod::uninstallMushRoomGodWindows();
+    petfight::uninstallPetFightWindows();
+    uninstallModelWidgetAnswer();
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;

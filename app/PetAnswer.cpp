@@ -8,6 +8,7 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/store/PetFightWidgets.h"
 
 namespace app {
@@ -66,6 +67,28 @@ public:
     }
     void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) override {
         if (auto* view = dynamic_cast<ResultOfPetEggView*>(result)) view->updateLayer(notice, flag);
+    }
+    // The pet fighting hub the lobby opens, points at a stage and asks for the staying prize.
+    bool initPetIdle(engine::Node* hub) override {
+        auto* idle = dynamic_cast<CPetFightingIdle*>(hub);
+        return idle != nullptr && idle->initLayer(true);
+    }
+    bool initPetIdleAt(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
+                       int sweep2) override {
+        auto* idle = dynamic_cast<CPetFightingIdle*>(hub);
+        return idle != nullptr && idle->initLayer(map, stage, difficulty, flag, SweepPara{sweep1, sweep2});
+    }
+    void updatePetIdle(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
+                       int sweep2) override {
+        if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub))
+            idle->updateLayer(map, stage, difficulty, flag, SweepPara{sweep1, sweep2});
+    }
+    void openPrizeUi(engine::Node* hub) override {
+        if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openPrizeUi();
+    }
+    // The mushroom-god window's more-slots button.
+    void openActiveStageUI(engine::Node* hub) override {
+        if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openActiveStageUI();
     }
 
 private:

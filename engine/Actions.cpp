@@ -168,6 +168,21 @@ void MoveTo::update(float t) {
     if (target_) target_->setPosition(Vec2(start_.x + delta_.x * t, start_.y + delta_.y * t));
 }
 
+BezierTo* BezierTo::create(float d, const Config& config) { return autoreleased(new BezierTo(d, config)); }
+void BezierTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getPosition();
+}
+void BezierTo::update(float t) {
+    if (!target_) return;
+    auto at = [t](float a, float b, float c, float d) {
+        const float u = 1.f - t;
+        return u * u * u * a + 3.f * t * u * u * b + 3.f * t * t * u * c + t * t * t * d;
+    };
+    target_->setPosition(Vec2(at(start_.x, config_.control1.x, config_.control2.x, config_.end.x),
+                              at(start_.y, config_.control1.y, config_.control2.y, config_.end.y)));
+}
+
 ScaleTo* ScaleTo::create(float d, float sx, float sy) { return autoreleased(new ScaleTo(d, sx, sy)); }
 ScaleBy* ScaleBy::create(float d, float sx, float sy) {
     auto* a = new ScaleBy(d, sx, sy);
@@ -656,6 +671,7 @@ DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
 DelayTime* DelayTime::reverse() const { return clone(); }
 
 MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, end_); }
+BezierTo* BezierTo::clone() const { return BezierTo::create(duration_, config_); }
 MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
 MoveBy* MoveBy::reverse() const { return MoveBy::create(duration_, -delta_); }
 ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_); }

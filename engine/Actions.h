@@ -153,6 +153,27 @@ private:
     using MoveTo::MoveTo;
 };
 
+// A cubic bezier move from the target's position through two control points to an end point,
+// all in the parent's coordinates.
+class BezierTo : public ActionInterval {
+public:
+    struct Config {
+        Vec2 control1;
+        Vec2 control2;
+        Vec2 end;
+    };
+    BezierTo* clone() const override;
+    static BezierTo* create(float d, const Config& config);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    const Config& getConfig() const { return config_; }
+
+private:
+    BezierTo(float d, const Config& config) : ActionInterval(d), config_(config) {}
+    Config config_;
+    Vec2 start_;
+};
+
 class ScaleTo : public ActionInterval {
 public:
     ScaleTo* clone() const override;

@@ -31,7 +31,6 @@ T* makeScene() {
 }  // namespace
 
 CityScene* CityScene::create() { return makeScene<CityScene>(); }
-CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingScene>(); }
 
 void registerSceneMakers() {
     SceneManager::setMaker(Scene_Update, [] { return UpdateScene::create(); });

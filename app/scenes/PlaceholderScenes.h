@@ -3,6 +3,7 @@
 // Scenes whose screens are not built yet: each is its engine scene with the common base, so
 // the start-up road and every switch run through real scenes.
 
+#include "app/scenes/CPetFightingScene.h"
 #include "engine/Node.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
@@ -23,12 +24,6 @@ class CityScene : public PlaceholderScene {
 public:
     static CityScene* create();
     CityScene() : PlaceholderScene("CityScene") {}
-};
-
-class CPetFightingScene : public PlaceholderScene {
-public:
-    static CPetFightingScene* create();
-    CPetFightingScene() : PlaceholderScene("CPetFightingScene") {}
 };
 
 // Registers a maker for each of the seven scene types.

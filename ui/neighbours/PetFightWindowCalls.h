@@ -23,6 +23,25 @@ public:
         SEAM_DEFAULT();
         return true;
     }
+
+    // --- the windows the hub opens ("CPetFightingNewArrayed", "CPetFightingPetGrowUp",
+    // "CPetFightingMap", "CPetFightingBuffCard", "CPetFightingTaskView", "CPetFightingStayingPrize",
+    // "CPetFightingActiveStage"), each with its initLayer; false keeps it out.
+    virtual bool initNewArrayed(engine::Node* window) { SEAM_DEFAULT(); return true; }
+    // The pet growth screen of a team, on a pet (null: none) with the opener's flag.
+    virtual bool initPetGrowUp(engine::Node* window, int teamIndex, const SEnhanceInfoWithConfig* pet, int flag) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual bool initStageMap(engine::Node* window, int difficulty) { SEAM_DEFAULT(); return true; }
+    virtual bool initBuffCard(engine::Node* window) { SEAM_DEFAULT(); return true; }
+    virtual bool initTaskView(engine::Node* window, int map, int difficulty) { SEAM_DEFAULT(); return true; }
+    virtual bool initStayingPrize(engine::Node* window, int lootCount, int lootCap, int gold, int exp,
+                                  int stayingSeconds) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual bool initActiveStage(engine::Node* window, int buffItemId) { SEAM_DEFAULT(); return true; }
 };
 
 }  // namespace ui::neighbours

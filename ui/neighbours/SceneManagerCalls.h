@@ -1,7 +1,8 @@
 #pragma once
 
-// What the settings windows ask of the scene manager: the current scene, the settings flags it
-// keeps, the login's region numbers and the scene switches. The scene manager answers it once it
+// What the settings windows and the pet fighting hub ask of the scene manager: the current
+// scene, the settings flags it keeps, the login's region numbers, the scene switches, the user
+// status sent to the server, the background music and the pet fighting flag. The scene manager answers it once it
 // is made; the default keeps the flags itself with their start values and switches nothing.
 
 #include <string>
@@ -33,11 +34,21 @@ public:
     // The lobby's return marker: what the lobby opens when it is entered next (1 the live list
     // again after watching).
     virtual void setLobbyReturnTarget(int target) { SEAM_DEFAULT(); }
+    // CUpdateUserStatus (7 entering pet fighting, 8 leaving it); true when it was queued.
+    virtual bool sendUpdateUserStatus(int status, int aiLevel) { SEAM_DEFAULT(); return false; }
+    // The background music's event path, played by the next playMusic.
+    virtual void setMusicPath(const std::string& path) { SEAM_DEFAULT(); musicPath_ = path; }
+    virtual void playMusic(bool ignored) { SEAM_DEFAULT(); }
+    // While set, the scene manager skips its periodic texture purge.
+    virtual void setPetFightingFlag(bool on) { SEAM_DEFAULT(); petFighting_ = on; }
+    virtual bool petFightingFlag() { SEAM_DEFAULT(); return petFighting_; }
     // The one platform SDK manager, or null before it is made (a working default).
     virtual SDKManager* sdk() { return SDKManager::current(); }
 
 private:
     SettingFlags flags_;
+    std::string musicPath_;
+    bool petFighting_ = false;
 };
 
 }  // namespace ui::neighbours

@@ -27,3 +27,10 @@ SDKManager* SceneManagerSettingsCalls::sdk() {
 }
 
 void SceneManagerSettingsCalls::setLobbyReturnTarget(int target) { sm().m_iLobbyReturnTarget = target; }
+bool SceneManagerSettingsCalls::sendUpdateUserStatus(int status, int aiLevel) {
+    return sm().sendUpdateUserStatus(status, aiLevel);
+}
+void SceneManagerSettingsCalls::setMusicPath(const std::string& path) { sm().m_strBGMName = path; }
+void SceneManagerSettingsCalls::playMusic(bool ignored) { sm().playMusic(ignored); }
+void SceneManagerSettingsCalls::setPetFightingFlag(bool on) { sm().m_bPurgeBlocked = on; }
+bool SceneManagerSettingsCalls::petFightingFlag() { return sm().m_bPurgeBlocked; }

@@ -2,7 +2,8 @@
 
 // The scene manager's answer to what the settings windows ask of it (ui/neighbours/): its
 // scene type, its settings flags (the record itself, not a copy), sound, region numbers,
-// customer service, the start scene and the lobby's return marker. app/ installs it at launch.
+// customer service, the start scene, the lobby's return marker, the user status, the music
+// path and the pet fighting flag. app/ installs it at launch.
 
 #include "ui/neighbours/SceneManagerCalls.h"
 
@@ -23,4 +24,9 @@ public:
     void logout() override;
     SDKManager* sdk() override;
     void setLobbyReturnTarget(int target) override;
+    bool sendUpdateUserStatus(int status, int aiLevel) override;
+    void setMusicPath(const std::string& path) override;
+    void playMusic(bool ignored) override;
+    void setPetFightingFlag(bool on) override;
+    bool petFightingFlag() override;
 };

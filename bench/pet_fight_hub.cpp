@@ -1,0 +1,112 @@
+// One frame of the pet fighting hub with its 25 stage cells, 6 pets and 12 defenders (10 of them
+// in their attack loop), against the same tree's frame with the hub's own update unscheduled:
+// the hub's update should cost at most one plain frame more; the allocations per frame after
+// 10,000 frames, and the armature files registered (one name: once).
+
+// The counting operator new (bench/CountingNew.h) pairs malloc with free; gcc cannot see that
+// through inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include "bench/CountingNew.h"
+#include "bench/ScreenStage.h"
+#include "config/TableConfigs.h"
+#include "config/TableRows.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/Director.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
+
+namespace {
+
+using configrows::row;
+
+constexpr int kPets = 12;
+constexpr int kFirstCard = 4000170;
+constexpr float kFrame = 1.f / 30.f;
+
+void fill() {
+    auto* model = row<config::resource::HeroResourceConfig>(4000080);
+    model->BodyPath = "Armature/Pet/pet_slime.ExportJson";
+    pto::logic::SSyncEnhanceInfo cards;
+    pto::logic::SPetFightArrayInfo state;
+    auto* team = state.add_infos();
+    team->set_idx(0);
+    for (int i = 0; i < kPets; ++i) {
+        const int id = kFirstCard + 10000 * i;
+        auto* c = row<config::skill::EnhanceConfig>(id);
+        c->CardType = 105;
+        c->Model = model;
+        auto* e = cards.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(id));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(-1);
+        if (i < 6) team->add_petids(id);
+    }
+    CEnhanceMgr::Instance()->processSSyncEnhanceInfo(cards);
+    auto* p = state.add_pveprogress();
+    p->set_stageid(2);
+    p->set_substageid(10);
+    p->set_difficult(pto::logic::PET_FIGHT_DIFFICULT(1));
+    CPetFightingModel& m = *CPetFightingModel::Instance();
+    m._processSPetFightArrayInfo(state);
+    m.guidePassed = true;
+    m.getHurdlesPets({2, 10, 1, 0});
+    std::vector<int32_t>& defenders = m.stagePets[PetFightingCheckpoint{2, 10, 1, 0}.key()];
+    for (int i = 0; i < kPets; ++i) defenders.push_back(kFirstCard + 10000 * i);
+}
+
+struct HubStage {
+    explicit HubStage(bool withUpdate)
+        : stage(fill, [this, withUpdate](engine::Scene* s) {
+              hub = CPetFightingIdle::create();
+              if (!hub->initLayer(false)) {
+                  hub = nullptr;
+                  return;
+              }
+              if (!withUpdate) hub->unscheduleUpdate();
+              s->addChild(hub);
+          }) {}
+    ~HubStage() {
+        engine::Director::getInstance().reset();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+    CPetFightingIdle* hub = nullptr;
+    benchstage::ScreenStage stage;
+};
+
+void frames(benchmark::State& state, bool withUpdate) {
+    HubStage s(withUpdate);
+    if (s.hub == nullptr || s.hub->getStageActors().size() != static_cast<size_t>(kPets)) {
+        state.SkipWithError("the hub did not build");
+        return;
+    }
+    for (int i = 0; i < 10000; ++i) engine::Director::getInstance().mainLoop(kFrame);
+    const long before = g_allocs.load();
+    long count = 0;
+    for (auto _ : state) {
+        engine::Director::getInstance().mainLoop(kFrame);
+        ++count;
+    }
+    state.counters["allocs_per_frame"] =
+        count != 0 ? static_cast<double>(g_allocs.load() - before) / static_cast<double>(count) : 0.0;
+    state.counters["armature_registrations"] = s.hub->armatureRegistrations();
+}
+
+void BM_HubFrame(benchmark::State& state) { frames(state, true); }
+BENCHMARK(BM_HubFrame);
+
+// The floor: the same tree without the hub's own update.
+void BM_HubFrameWithoutUpdate(benchmark::State& state) { frames(state, false); }
+BENCHMARK(BM_HubFrameWithoutUpdate);
+
+}  // namespace
+
+BENCHMARK_MAIN();

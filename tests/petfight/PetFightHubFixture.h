@@ -1,0 +1,259 @@
+#pragma once
+
+// The pet fighting hub's bench: the app's links on a loopback server, the model and the card
+// store filled by server frames, pet cards whose model is the sample armature, three stage
+// records of map 3 and two map records of map 2, and a recording double of the pet windows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/TableRows.h"
+#include "config/petfight/PveStageRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/DataStores.h"
+#include "data/LogicLink.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/petfight/CPetFightingModel.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/media/Armature.h"
+#include "engine/Event.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "logic/logic.pb.h"
+#include "tests/platform/AdRecordingSdk.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
+#include "ui/neighbours/PetFightWindowCalls.h"
+#include "ui/scene/SceneManager.h"
+#include "user/user.pb.h"
+
+namespace petfighthub {
+
+using configrows::row;
+using engine::ui::TouchEventType;
+using tresk::testsupport::ScreenTestHarness;
+using ui::neighbours::Neighbour;
+
+inline constexpr const char* kPetArmature = "Armature/Pet/pet_slime.ExportJson";
+inline constexpr int kPetCard = 4000170;      // pets 4000170, 4010170, ... (type 105)
+inline constexpr int kHeroCard = 2100170;     // the team's hero card (type 102)
+inline constexpr int kPetResource = 4000080;
+inline constexpr int kHeroResource = 2100080;
+inline constexpr int kStage = 9300;           // stage records of map 3, difficulty 2: 9300 + stage
+inline constexpr int kHubZ = 100;
+
+// Every window the hub opens, with the set-up arguments it was given.
+struct Windows : ui::neighbours::PetFightWindowCalls {
+    std::vector<std::string> calls;
+    bool initNewArrayed(engine::Node*) override { return note("NewArrayed"); }
+    bool initPetGrowUp(engine::Node*, int team, const SEnhanceInfoWithConfig* pet, int flag) override {
+        return note("PetGrowUp " + std::to_string(team) + " " + (pet == nullptr ? "none" : "pet") + " " +
+                    std::to_string(flag));
+    }
+    bool initStageMap(engine::Node*, int difficulty) override { return note("Map " + std::to_string(difficulty)); }
+    bool initBuffCard(engine::Node*) override { return note("BuffCard"); }
+    bool initTaskView(engine::Node*, int map, int difficulty) override {
+        return note("TaskView " + std::to_string(map) + " " + std::to_string(difficulty));
+    }
+    bool initStayingPrize(engine::Node*, int count, int cap, int gold, int exp, int seconds) override {
+        return note("StayingPrize " + std::to_string(count) + " " + std::to_string(cap) + " " + std::to_string(gold) +
+                    " " + std::to_string(exp) + " " + std::to_string(seconds));
+    }
+    bool initActiveStage(engine::Node*, int buff) override { return note("ActiveStage " + std::to_string(buff)); }
+    bool note(const std::string& c) {
+        calls.push_back(c);
+        return true;
+    }
+};
+
+inline constexpr const char* kWindowNames[] = {"CPetFightingNewArrayed", "CPetFightingPetGrowUp",  "CPetFightingMap",
+                                               "CPetFightingBuffCard",   "CPetFightingTaskView",   "CPetFightingStayingPrize",
+                                               "CPetFightingActiveStage"};
+
+struct Stage {
+    int map, stage, difficulty;
+};
+
+class PetFightHubTest : public ::testing::Test {
+protected:
+    PetFightHubTest() {
+        for (int id : {6051, 94022, 94023, 94024, 10912, 10913}) tresk::testsupport::addUiText(id, "T" + std::to_string(id));
+        tresk::testsupport::addUiText(6052, "wait #1");
+        tresk::testsupport::addUiText(6056, "watch?");
+        tresk::testsupport::addUiText(94018, "stay #1-#2 #3");
+        auto* petModel = row<config::resource::HeroResourceConfig>(kPetResource);
+        petModel->BodyPath = kPetArmature;
+        auto* heroModel = row<config::resource::HeroResourceConfig>(kHeroResource);
+        heroModel->BodyPath = "Hero/mushroom_red.c3b";
+        heroModel->SecondBodyPath = "Hero/mushroom_red.c3b";
+        for (int i = 0; i < 14; ++i) card(kPetCard + 10000 * i, 105, petModel);
+        card(kHeroCard, 102, heroModel);
+        // Map 2 twice at difficulty 1: the lower id gives the background.
+        mapRecord(20011, 2, 1, "Map/meadow.tmx");
+        mapRecord(20012, 2, 1, "TileMaps/missing.tmx");
+        mapRecord(20013, 2, 2, "/etc/passwd.tmx");
+        for (int s = 1; s <= 25; ++s) {
+            auto* r = row<config::petfight::PveStageConfig>(kStage + s);
+            r->StageId = 3;
+            r->SubStageId = s;
+            r->Difficulty = 2;
+            r->Name = "stage 3-" + std::to_string(s);
+            r->BarSeconds = s == 7 ? 120 : s == 8 ? 0 : 60;
+        }
+        app::installLinks();
+        previousWindows = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
+        for (const char* name : kWindowNames)
+            ui::neighbours::WindowMakers::install(name, [] { return engine::Node::create(); });
+        data::DataStores::init();
+        data::DataStores::clearData();
+        CEnhanceMgr::destroyInstance();
+        CEnhanceMgr::Instance()->Init();
+        scene = uitest::TestCommonScene::create();
+        h.runScene(scene);
+        PopBoxesManager::Instance()->init();
+        EXPECT_TRUE(h.connect());
+        sdk = std::make_unique<platformtest::AdRecordingSdk>();
+        model().guidePassed = true;
+        model().getHurdlesConfigId({3, 1, 2, 0});  // the stage lookups are built from this bench's rows
+        cards();
+    }
+    ~PetFightHubTest() override {
+        scene->removeAllChildren();
+        h.step();
+        PopBoxesManager::Instance()->deInit();
+        sdk.reset();
+        for (const char* name : kWindowNames) ui::neighbours::WindowMakers::remove(name);
+        Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
+        data::DataStores::clearData();
+        data::DataStores::deInit();
+        CEnhanceMgr::destroyInstance();
+        app::uninstallLinks();
+        SceneManager::destroyInstance();
+        MessageTip::deinit();
+        RoleInfoManager::s_Instance.m_petFightingAd.reset();
+        engine::ArmatureDataManager::getInstance().clear();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+
+    static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
+    static int pet(int i) { return kPetCard + 10000 * i; }
+
+    static void card(int id, int type, const config::resource::HeroResourceConfig* model) {
+        auto* c = row<config::skill::EnhanceConfig>(id);
+        c->CardType = type;
+        c->Model = model;
+    }
+    static void mapRecord(int id, int map, int difficulty, const std::string& tiles) {
+        auto* r = row<config::petfight::PetFightPveStageInfo>(id);
+        r->StageId = map;
+        r->Difficulty = difficulty;
+        r->IdleTileMap = tiles;
+    }
+
+    template <class M>
+    void serverSends(const M& m) {
+        ASSERT_TRUE(h.deliver(data::LogicLink::idOf<M>(), m));
+        h.handleAll();
+    }
+    // The player owns every pet card and the hero card.
+    void cards() {
+        pto::logic::SSyncEnhanceInfo m;
+        auto add = [&m](int id) {
+            auto* e = m.add_enhanceinfos();
+            e->set_uid(static_cast<uint32_t>(id));
+            e->set_level(1);
+            e->set_curlevelpourtimes(0);
+            e->set_unlocked(true);
+            e->set_choosedsite(-1);
+        };
+        for (int i = 0; i < 14; ++i) add(pet(i));
+        add(kHeroCard);
+        serverSends(m);
+    }
+    static void put(pto::logic::PetFightPveStage* s, const Stage& st) {
+        s->set_stageid(static_cast<uint32_t>(st.map));
+        s->set_substageid(static_cast<uint32_t>(st.stage));
+        s->set_difficult(static_cast<pto::logic::PET_FIGHT_DIFFICULT>(st.difficulty));
+    }
+    int64_t nowMs() const { return static_cast<int64_t>(ScreenTestHarness::serverSeconds.load()) * 1000; }
+
+    // The pet fighting state message: progress per difficulty, a stay and a search (stamps in
+    // server milliseconds, 0 for none), one team of the given pets and the hero card.
+    void state(const std::vector<Stage>& progress, Stage stay, int64_t stayStamp, Stage search, int64_t searchStamp,
+               const std::vector<int>& teamPets = {}, float hp = 0.f) {
+        pto::logic::SPetFightArrayInfo m;
+        for (const Stage& p : progress) put(m.add_pveprogress(), p);
+        put(m.mutable_pvestaystage(), stay);
+        m.set_pvestaystamp(static_cast<uint64_t>(stayStamp));
+        put(m.mutable_searchstage(), search);
+        m.set_startsearchstamp(static_cast<uint64_t>(searchStamp));
+        auto* team = m.add_infos();
+        team->set_idx(0);
+        team->add_heroids(kHeroCard);
+        for (int id : teamPets) team->add_petids(id);
+        team->set_hp(hp);
+        m.set_useteamidx(0);
+        serverSends(m);
+    }
+
+    CPetFightingIdle* open(bool prize = false) {
+        CPetFightingIdle* hub = CPetFightingIdle::create();
+        EXPECT_TRUE(hub->initLayer(prize));
+        scene->addChild(hub, kHubZ, "CPetFightingIdleView");
+        return hub;
+    }
+    CPetFightingIdle* openAt(Stage s, bool stayCheck = false) {
+        CPetFightingIdle* hub = CPetFightingIdle::create();
+        EXPECT_TRUE(hub->initLayer(s.map, s.stage, s.difficulty, stayCheck, SweepPara{}));
+        scene->addChild(hub, kHubZ, "CPetFightingIdleView");
+        return hub;
+    }
+    bool hubOpen() const { return scene->getChildByName("CPetFightingIdleView") != nullptr; }
+
+    static engine::Node* node(CPetFightingIdle* hub, const std::string& path) {
+        engine::Node* n = hub->getRoot() != nullptr ? hub->getRoot()->getChildByPath(path) : nullptr;
+        EXPECT_NE(n, nullptr) << path;
+        return n;
+    }
+    static void press(engine::Node* n) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
+        w->getTouchEventListener()(w, TouchEventType::Began);
+        w->getTouchEventListener()(w, TouchEventType::Ended);
+    }
+    static std::string textOf(engine::Node* n) {
+        if (auto* t = dynamic_cast<engine::ui::Text*>(n)) return t->getString();
+        return "<no text>";
+    }
+    std::string tip() {
+        MessageTip* t = MessageTip::getInstance();
+        if (t == nullptr || t->getRoot() == nullptr) return "";
+        return textOf(t->getRoot()->getChildByPath("Root/Cell/Tips"));
+    }
+    // Seconds of frames through the director.
+    void run(float seconds) { h.frames(static_cast<int>(seconds * 30.f + 0.5f)); }
+    static SceneManager& sm() { return *SceneManager::Instance(); }
+
+    ScreenTestHarness h;
+    Windows windows;
+    ui::neighbours::PetFightWindowCalls* previousWindows = nullptr;
+    uitest::TestCommonScene* scene = nullptr;
+    std::unique_ptr<platformtest::AdRecordingSdk> sdk;
+};
+
+}  // namespace petfighthub

@@ -1,0 +1,572 @@
+#include "ui/features/petfight/CPetFightingIdle.h"
+
+#include <algorithm>
+
+#include "config/TableConfigs.h"
+#include "config/petfight/PveStageRecords.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/island/PetWeaponDataManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "platform/DeviceManager.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/mushroomgod/MushRoomGodHUD.h"
+#include "ui/features/petfight/CPetFightingGuide.h"
+#include "ui/features/season/RankingListHUD.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetFightWindowCalls.h"
+#include "ui/neighbours/SceneManagerCalls.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+using ui::neighbours::Neighbour;
+using zeph::xconf::TableConfigs;
+
+constexpr int kWeaponGoldType = 403;
+constexpr int kWeaponExpType = 405;
+
+ui::neighbours::SceneManagerCalls& scenes() { return Neighbour<ui::neighbours::SceneManagerCalls>::get(); }
+ui::neighbours::PetFightWindowCalls& windows() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
+
+template <class T>
+const std::map<int, zeph::xconf::IdConf*>& rows() {
+    return TableConfigs::getTableConf_internal(T::runtime_typeid());
+}
+
+// A pet weapon value as a multiplier: below 100 it adds that percentage, else it doubles.
+float weaponRate(int type) {
+    const int v = PetWeaponDataManager::Instance()->getWeaponConfigValueForType(type, -1, true);
+    return v < 100 ? static_cast<float>(v + 100) / 100.f : 2.f;
+}
+
+}  // namespace
+
+CPetFightingIdle* CPetFightingIdle::create() { return engine::createObject<CPetFightingIdle>(); }
+
+CPetFightingIdle::CPetFightingIdle() : m_self(std::make_shared<CPetFightingIdle*>(this)) {
+    lootCap = CPetFightingModel::getPrizeMaxCount();
+    scenes().sendUpdateUserStatus(kStatusIn, -1);
+    subscribe();
+    m_registrations.push_back(data::LogicLink::on<pto::logic::SPetFightPveBalance>(
+        this, &CPetFightingIdle::onProcessPveBalance));
+    m_registrations.push_back(data::LogicLink::on<pto::logic::SPetFightMushroomGodPvpBalance>(
+        this, &CPetFightingIdle::onProcessMushGodPvpBalance));
+}
+
+CPetFightingIdle::~CPetFightingIdle() {
+    leavePetFighting();
+    scenes().sendUpdateUserStatus(kStatusOut, -1);
+    for (auto& r : m_registrations) data::LogicLink::off(r);
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    if (e != nullptr && e == m_events && e->PetFightingIdleClosed != nullptr)
+        e->PetFightingIdleClosed->FireEvent(LogicEventArgs(), true);
+    unsubscribe();
+}
+
+bool CPetFightingIdle::init() { return engine::Layer::init(); }
+
+void CPetFightingIdle::cleanup() {
+    // A hub removed with its parent must not leave the texture purge off.
+    leavePetFighting();
+    engine::Layer::cleanup();
+}
+
+void CPetFightingIdle::leavePetFighting() {
+    if (!m_petFightingFlagSet) return;
+    m_petFightingFlagSet = false;
+    scenes().setPetFightingFlag(false);
+}
+
+void CPetFightingIdle::subscribe() {
+    m_events = Singleton<LogicEventSystem>::ms_Singleton;
+    if (m_events == nullptr) return;
+    auto bind = [this](LogicEventSet& set, bool (CPetFightingIdle::*handler)(const LogicEventArgs&)) {
+        set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
+    };
+    LogicEventSystem& e = *m_events;
+    bind(e.PetFightHurdlesUpdate, &CPetFightingIdle::onPetFightDataChanged);
+    bind(e.PVEArrayedChange, &CPetFightingIdle::onPVEArrayedChanged);
+    bind(e.PVEConfirmStay, &CPetFightingIdle::onPVEConfirmStay);
+    bind(e.PetFightingMapCellClick, &CPetFightingIdle::onPVEStageDiffChanged);
+    bind(e.PVEBuffIndex, &CPetFightingIdle::onPVEBuffIndex);
+    bind(e.PetFightingGuideBattle, &CPetFightingIdle::onPVEGuideStep);
+    bind(e.PetFightingGuideTeam, &CPetFightingIdle::onPVEGuideStepForCreate);
+    bind(e.PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
+    bind(e.PetFightingTaskClosed, &CPetFightingIdle::onPVETaskUpdate);
+    bind(e.PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
+    bind(e.GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
+    bind(e.CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
+    bind(e.StayPrizeListUpdate, &CPetFightingIdle::onPVEPrizeListChanged);
+    bind(e.PetLevelChange, &CPetFightingIdle::onPetLevelChanged);
+    bind(e.PetStepChange, &CPetFightingIdle::onPetStepChanged);
+    if (e.PetFightingAdResult != nullptr) {
+        bind(*e.PetFightingAdResult, &CPetFightingIdle::onPetFightingAdEvent);
+        m_subscribedAd = true;
+    }
+}
+
+void CPetFightingIdle::unsubscribe() {
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    // A bus made after ours never heard of this hub.
+    if (e == nullptr || e != m_events) return;
+    for (LogicEventSet* set :
+         {&e->PetFightHurdlesUpdate, &e->PVEArrayedChange, &e->PVEConfirmStay, &e->PetFightingMapCellClick,
+          &e->PVEBuffIndex, &e->PetFightingGuideBattle, &e->PetFightingGuideTeam, &e->PetFightingResultClosed,
+          &e->PetFightingTaskClosed, &e->PetFightingNextMap, &e->GetItemsViewClosed, &e->CreateUnlockSiteView,
+          &e->StayPrizeListUpdate, &e->PetLevelChange, &e->PetStepChange})
+        set->UnRegisterCallback(this);
+    if (m_subscribedAd && e->PetFightingAdResult != nullptr) e->PetFightingAdResult->UnRegisterCallback(this);
+    m_subscribedAd = false;
+    m_events = nullptr;
+}
+
+// --- building
+
+bool CPetFightingIdle::initLayer(bool openStayingPrize) {
+    synItems();
+    initStageData();
+    if (!buildLayout(true)) return false;
+    const bool guidePassed = model().getPetFightGuide();
+    scheduleOnce(
+        [this, openStayingPrize, guidePassed](float) {
+            scrollToCell(selectedStage);
+            CPetFightingModel& m = model();
+            if (openStayingPrize && guidePassed && m.openStayingPrizeView) {
+                onClickExpStayingButton(nullptr, Phase::Ended);
+                m.openStayingPrizeView = false;
+            }
+        },
+        kOnceDelay, kOnceName);
+    finishBuilding();
+    return true;
+}
+
+bool CPetFightingIdle::initLayer(int map, int stage, int difficulty, bool openStayCheck, SweepPara para) {
+    synItems();
+    if (acceptsStage(map, stage, difficulty))
+        pointAt(map, stage, difficulty);
+    else
+        initStageData();
+    if (!buildLayout(false)) return false;
+    const int chosen = selectedStage;
+    const bool guidePassed = model().getPetFightGuide();
+    scheduleOnce(
+        [this, chosen, openStayCheck, para, guidePassed](float) {
+            scrollToCell(chosen + 1);
+            if (openStayCheck && guidePassed) openStayingCheckUi(para, chosen);
+        },
+        kOnceDelay, kOnceName);
+    finishBuilding();
+    return true;
+}
+
+bool CPetFightingIdle::updateLayer(int map, int stage, int difficulty, bool openStayCheck, SweepPara para) {
+    if (!acceptsStage(map, stage, difficulty)) return true;
+    pointAt(map, stage, difficulty);
+    scheduleOnce([this, stage](float) { scrollToCell(stage); }, kOnceDelay, kOnceName);
+    initBackGround();
+    initSelfArrayPetAndHero();
+    initStagePetAndHero();
+    freshTableView(true);
+    updateTaskRedPoint();
+    searchNextHurdles();
+    if (openStayCheck)
+        scheduleOnce([this, para, stage](float) { openStayingCheckUi(para, stage - 1); }, kOnceDelay,
+                     kStayCheckOnceName);
+    return true;
+}
+
+bool CPetFightingIdle::acceptsStage(int map, int stage, int difficulty) const {
+    if (map <= 0 || stage <= 0) return false;
+    const PetFightingCheckpoint p = model().getHurdlesProgress(difficulty);
+    return map < p.map || (map == p.map && p.stage >= stage);
+}
+
+void CPetFightingIdle::pointAt(int map, int stage, int difficulty) {
+    currentMap = map;
+    currentDifficulty = difficulty;
+    progressStage = model().getHurdlesProgress(currentDifficulty);
+    selectedStage = stage - 1;
+    targetStage = {map, stage, difficulty, 0};
+}
+
+bool CPetFightingIdle::buildLayout(bool withActiveRedPoint) {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("CPetFightingIdle: %s is missing; the hub stays closed", kLayout);
+        return false;
+    }
+    addChild(rootNode, 0, kClassName);
+    bindButtons();
+    nodes::showAt(rootNode, "Root/Preview/Btn_Loot/Point", !MushRoomGodItemDataManager::Instance()->redPointUids.empty());
+    if (engine::Node* tips = nodes::child(rootNode, "Root/Preview/Btn_Enhance /Tips")) {
+        if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kTipsLayout)) {
+            tips->runAction(t);
+            t->play("Loop", true);
+        }
+    }
+    nodes::setTextAt(rootNode, "Root/Panel_Box/Exp/Num", "0");
+    nodes::setTextAt(rootNode, "Root/Panel_Box/Gold/Num", "0");
+    adButton = nodes::child(rootNode, "Root/Ad/Ad_btn");
+    if ((idleTimeline = engine::LayoutLoader::createTimeline(kLayout)) != nullptr) {
+        rootNode->runAction(idleTimeline);
+        idleTimeline->play("animation1", true);
+    }
+
+    if (const auto& ad = RoleInfoManager::s_Instance.m_petFightingAd) {
+        adTotalTimes = ad->totaltimes();
+        adDailyTimes = ad->dailytimes();
+        adCooldownStamp = ad->sharecdtime();
+    }
+    adAvailable = DeviceManager::s_Instance.HasAD();
+    if (adAvailable) {
+        if (SDKManager* sdk = scenes().sdk())
+            sdk->couldPlayAd(kAdShareType, static_cast<SDKManager::ADPlacement>(kAdPlacement));
+    }
+    setAdButton();
+
+    engine::Node* level = nodes::child(rootNode, "Root/Level");
+    if (engine::Node* cell = nodes::child(level, "Cell")) {
+        cell->setVisible(false);
+        cellSize = cell->getContentSize();
+    }
+    if (engine::Node* list = nodes::child(level, "List")) {
+        list->removeAllChildren();
+        stageTable = engine::ui::TableView::create(this, list->getContentSize());
+        stageTable->setTag(0);
+        stageTable->setDirection(engine::ui::TableView::Direction::Horizontal);
+        stageTable->setAnchorPoint(engine::Vec2(0, 0));
+        stageTable->setIgnoreAnchorPointForPosition(false);
+        stageTable->setPosition(list->getPosition());
+        stageTable->setDelegate(this);
+        stageTable->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::BottomUp);
+        stageTable->reloadData();
+        level->addChild(stageTable);
+    }
+
+    if (engine::Node* root = rootNode->getChildByName("Root")) {
+        if (engine::Node* bar = Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(9, 2, 1)) {
+            const engine::Size& size = root->getContentSize();
+            bar->setPosition({size.width, size.height});
+            root->addChild(bar, 999, "CoinBar");
+        }
+    }
+    nodes::showAt(rootNode, "Root/Preview/Btn_Buff/Card", false);
+    nodes::showAt(rootNode, "Root/Preview/Btn_Map/Point", false);
+    if (withActiveRedPoint) activeStageRedPoint = nodes::child(rootNode, "Root/Btn_Active/Point");
+
+    engine::Node* bar = nodes::child(rootNode, "Root/Preview/Bar");
+    m_bar.battle = nodes::child(bar, "Battle");
+    m_bar.battleTag = nodes::child(m_bar.battle, "Tag");
+    m_bar.idle = nodes::child(bar, "Idle");
+    m_bar.idleBar = dynamic_cast<engine::ui::LoadingBar*>(m_bar.idle);
+    m_bar.idleTime = nodes::child(m_bar.idle, "Time");
+    m_bar.battleButton = nodes::child(bar, "Btn_Battle");
+    return true;
+}
+
+void CPetFightingIdle::finishBuilding() {
+    initBackGround();
+    initSelfArrayPetAndHero();
+    initStagePetAndHero();
+    freshTableView(true);
+    showGuideView();
+    updateTaskRedPoint();
+    scheduleUpdate();
+    updateSceneBar();
+    searchNextHurdles();
+
+    scenes().setMusicPath(kPetFightMusic);
+    scenes().playMusic(true);
+    scenes().setPetFightingFlag(true);
+    m_petFightingFlagSet = true;
+    ui::common::addBackKeyListener(this, [this] { onClickCloseButton(nullptr, Phase::Ended); });
+    m_built = true;
+}
+
+void CPetFightingIdle::bindButtons() {
+    using Handler = void (CPetFightingIdle::*)(engine::Ref*, Phase);
+    const std::pair<const char*, Handler> buttons[] = {
+        {"Root/Btn_Close", &CPetFightingIdle::onClickCloseButton},
+        {"Root/Preview/Btn_Team ", &CPetFightingIdle::onClickTeamButton},
+        {"Root/Preview/Bar/Btn_Battle", &CPetFightingIdle::onClickBattleButton},
+        {"Root/Preview/Btn_Enhance ", &CPetFightingIdle::onClickEnhanceButton},
+        {"Root/Preview/Btn_Map", &CPetFightingIdle::onClickMapButton},
+        {"Root/Preview/Name/Btn_Info", &CPetFightingIdle::onClickSearchButton},
+        {"Root/Preview/Btn_Loot", &CPetFightingIdle::onClickLookButton},
+        {"Root/Preview/Btn_Buff/Btn_Open", &CPetFightingIdle::onClickBuffButton},
+        {"Root/Preview/Btn_Reward", &CPetFightingIdle::onClickRewardButton},
+        {"Root/Level/Btn_L", &CPetFightingIdle::onClickLButton},
+        {"Root/Level/Btn_R", &CPetFightingIdle::onClickRButton},
+        {"Root/Panel_Box/Btn", &CPetFightingIdle::onClickExpStayingButton},
+        {"Root/Rank/Btn", &CPetFightingIdle::onClickRankButton},
+        {"Root/Btn_Active", &CPetFightingIdle::onClickMushGodButton},
+        {"Root/Ad/Ad_btn", &CPetFightingIdle::onClickAdButton},
+    };
+    for (const auto& [path, handler] : buttons)
+        nodes::bindTouchAt(rootNode, path, [this, h = handler](engine::Ref* s, Phase t) { (this->*h)(s, t); });
+}
+
+// --- reading the model
+
+void CPetFightingIdle::synItems() {
+    if (stageInfoIds.empty()) {
+        for (const auto& [id, conf] : rows<config::petfight::PetFightPveStageInfo>()) {
+            const auto* r = static_cast<const config::petfight::PetFightPveStageInfo*>(conf);
+            if (r != nullptr) stageInfoIds.emplace(r->StageId * 1000 + r->Difficulty, id);
+        }
+    }
+    CPetFightingModel& m = model();
+    usedTeamIndex = m.UseTeamIdx;
+    // No team before the first team message, or an index outside the list: an empty team.
+    const OneArrayInfo* team = m.team(usedTeamIndex);
+    teamInfo = team != nullptr ? *team : OneArrayInfo{};
+    stayStage = m.PveStayStage;
+    stayStamp = m.PveStayStamp;
+    searchStage = m.SearchStage;
+    searchStartStamp = m.StartSearchStamp;
+    goldRate = weaponRate(kWeaponGoldType);
+    expRate = weaponRate(kWeaponExpType);
+    initActiveStageData();
+}
+
+void CPetFightingIdle::initStageData() {
+    currentDifficulty = 1;
+    currentMap = -1;
+    if (stayStamp > 0) {
+        currentDifficulty = stayStage.difficulty;
+        currentMap = stayStage.map;
+        selectedStage = stayStage.stage - 1;
+    }
+    if (searchStartStamp > 0) {
+        currentDifficulty = searchStage.difficulty;
+        currentMap = searchStage.map;
+        selectedStage = searchStage.stage - 1;
+    }
+    progressStage = model().getHurdlesProgress(currentDifficulty);
+    if (currentMap == -1) {
+        currentDifficulty = progressStage.difficulty;
+        currentMap = progressStage.map;
+        selectedStage = progressStage.stage - 1;
+    }
+    targetStage = {currentMap, selectedStage + 1, currentDifficulty, 0};
+    progressStage = model().getHurdlesProgress(currentDifficulty);
+}
+
+void CPetFightingIdle::refreshStageData(bool reselect) {
+    progressStage = model().getHurdlesProgress(currentDifficulty);
+    if (!reselect) return;
+    selectedStage = -1;
+    if (stayStamp > 0 && stayStage.map == currentMap && stayStage.difficulty == currentDifficulty)
+        selectedStage = stayStage.stage - 1;
+    if (searchStartStamp > 0 && searchStage.map == currentMap && searchStage.difficulty == currentDifficulty)
+        selectedStage = searchStage.stage - 1;
+    if (selectedStage == -1) selectedStage = currentMap == progressStage.map ? progressStage.stage - 1 : 0;
+    targetStage = {currentMap, selectedStage + 1, currentDifficulty, 0};
+    scheduleOnce([this](float) { scrollToCell(selectedStage); }, kOnceDelay, kOnceName);
+}
+
+void CPetFightingIdle::initActiveStageData() {
+    activeStages.clear();
+    const std::set<int32_t> open = model().getMushGodOpenStages();
+    for (const auto& [id, conf] : rows<config::petfight::PetFightPveActiveStage>()) {
+        const auto* r = static_cast<const config::petfight::PetFightPveActiveStage*>(conf);
+        if (r != nullptr && open.count(r->StageId) != 0) activeStages.push_back(r);
+    }
+}
+
+void CPetFightingIdle::freshTableView(bool reload) {
+    if (stageTable != nullptr) {
+        if (reload) {
+            stageTable->reloadData();
+        } else {
+            for (long i = 0; i < kCells; ++i) stageTable->updateCellAtIndex(i);
+        }
+    }
+    const auto* stage = TableConfigs::get<config::petfight::PveStageConfig>(model().getHurdlesConfigId(targetStage));
+    if (stage != nullptr) nodes::setTextAt(rootNode, "Root/Preview/Name/Tag", stage->Name);
+}
+
+void CPetFightingIdle::showGuideView() {
+    CPetFightingModel& m = model();
+    if (m.getPetFightGuide()) return;
+    removeChildByName(kGuideName, true);
+    CPetFightingGuide* guide = CPetFightingGuide::create();
+    if (guide == nullptr) return;
+    guide->initLayer();
+    addChild(guide, 10, kGuideName);
+    m.guideRunning = true;
+}
+
+void CPetFightingIdle::setAdButton() { nodes::show(adButton, adCooldownStamp != 0 && adAvailable); }
+
+void CPetFightingIdle::scrollToCell(int k) {
+    if (stageTable == nullptr) return;
+    const float cells = static_cast<float>(std::clamp(k - 1, 0, kLastOffsetCell));
+    stageTable->setContentOffset(engine::Vec2(-cellSize.width * cells, 0), false);
+}
+
+void CPetFightingIdle::stepTable(bool back) {
+    if (stageTable == nullptr) return;
+    const engine::Vec2 offset = stageTable->getContentOffset();
+    const float x = back ? std::min(offset.x + cellSize.width, 0.f)
+                         : std::max(offset.x - cellSize.width, -kLastOffsetCell * cellSize.width);
+    stageTable->setContentOffset(engine::Vec2(x, offset.y), false);
+}
+
+// --- buttons
+
+engine::Node* CPetFightingIdle::openWindow(const char* name, const std::function<bool(engine::Node*)>& setUp) {
+    removeChildByName(name, true);
+    engine::Node* w = ui::neighbours::WindowMakers::make(name);
+    if (w == nullptr) return nullptr;
+    if (setUp && !setUp(w)) return nullptr;
+    addChild(w, 0, name);
+    return w;
+}
+
+void CPetFightingIdle::onClickCloseButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    scenes().setMusicPath(kLobbyMusic);
+    scenes().playMusic(true);
+    unscheduleUpdate();
+    // Cleared before the removal, which may be this hub's last reference.
+    leavePetFighting();
+    removeFromParentAndCleanup(true);
+}
+
+void CPetFightingIdle::onClickTeamButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    openWindow("CPetFightingNewArrayed", [](engine::Node* w) { return windows().initNewArrayed(w); });
+}
+
+void CPetFightingIdle::onClickEnhanceButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    const int team = usedTeamIndex;
+    openWindow("CPetFightingPetGrowUp",
+               [team](engine::Node* w) { return windows().initPetGrowUp(w, team, nullptr, 0); });
+}
+
+void CPetFightingIdle::openPetGrowupUi(const SEnhanceInfoWithConfig* pet) {
+    const int team = usedTeamIndex;
+    openWindow("CPetFightingPetGrowUp", [team, pet](engine::Node* w) { return windows().initPetGrowUp(w, team, pet, 1); });
+}
+
+void CPetFightingIdle::onClickMapButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    const int difficulty = currentDifficulty;
+    openWindow("CPetFightingMap", [difficulty](engine::Node* w) { return windows().initStageMap(w, difficulty); });
+    nodes::showAt(rootNode, "Root/Preview/Btn_Map/Point", false);
+}
+
+void CPetFightingIdle::onClickSearchButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    const int id = model().getHurdlesConfigId({currentMap, selectedStage + 1, currentDifficulty, 0});
+    openPetFightingStayConfirmView(selectedStage, id, false, true, false, SweepPara{});
+}
+
+void CPetFightingIdle::onClickLookButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    openWindow(MushRoomGodHUD::kClassName, [](engine::Node* w) {
+        if (auto* hud = dynamic_cast<MushRoomGodHUD*>(w)) hud->show();
+        return true;
+    });
+}
+
+void CPetFightingIdle::openMushGodUi() { onClickLookButton(nullptr, Phase::Ended); }
+
+void CPetFightingIdle::onClickBuffButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    openWindow("CPetFightingBuffCard", [](engine::Node* w) { return windows().initBuffCard(w); });
+}
+
+void CPetFightingIdle::onClickRewardButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    const int map = currentMap;
+    const int difficulty = currentDifficulty;
+    openWindow("CPetFightingTaskView", [map, difficulty](engine::Node* w) { return windows().initTaskView(w, map, difficulty); });
+}
+
+void CPetFightingIdle::onClickLButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    scheduleOnce([this](float) { stepTable(true); }, kStepDelay, kOnceName);
+}
+
+void CPetFightingIdle::onClickRButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    scheduleOnce([this](float) { stepTable(false); }, kStepDelay, kOnceName);
+}
+
+void CPetFightingIdle::onClickExpStayingButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    const int count = lootCount, cap = lootCap, gold = shownGold, exp = shownExp, seconds = stayingSeconds;
+    openWindow("CPetFightingStayingPrize", [=](engine::Node* w) {
+        return windows().initStayingPrize(w, count, cap, gold, exp, seconds);
+    });
+}
+
+void CPetFightingIdle::openPrizeUi() {
+    CPetFightingModel& m = model();
+    if (!m.openStayingPrizeView) return;
+    onClickExpStayingButton(nullptr, Phase::Ended);
+    m.openStayingPrizeView = false;
+}
+
+void CPetFightingIdle::onClickRankButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    engine::Node* w = openWindow(RankingListHUD::kClassName, nullptr);
+    auto* ranking = dynamic_cast<RankingListHUD*>(w);
+    if (ranking == nullptr) return;
+    ranking->show();
+    engine::ui::Button* page = engine::ui::Button::create();
+    page->setTag(kRankingPage);
+    ranking->onClickMainPage(page, Phase::Ended);
+}
+
+void CPetFightingIdle::onClickMushGodButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    const int buff = buffItemId;
+    openWindow("CPetFightingActiveStage", [buff](engine::Node* w) { return windows().initActiveStage(w, buff); });
+}
+
+void CPetFightingIdle::openActiveStageUI() { onClickMushGodButton(nullptr, Phase::Ended); }
+
+void CPetFightingIdle::onClickAdButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    const int64_t now = CTimeMgr::Instance()->GetCurTime();
+    if (adCooldownStamp == 0) {
+        MessageTip::CreateTips(nodes::text(kTextNoAd));
+        return;
+    }
+    if (adCooldownStamp - now > 0) {
+        const int64_t seconds = (adCooldownStamp - now) / 1000;
+        MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatText(nodes::text(kTextAdCooling), seconds));
+        return;
+    }
+    // The box may outlive the hub: its confirm finds the hub through a weak handle; the cancel
+    // does nothing.
+    std::weak_ptr<CPetFightingIdle*> weak = m_self;
+    PopBoxesManager::Instance()->showConfirmBox(
+        nodes::text(kTextAdConfirm).c_str(),
+        [weak] {
+            const auto self = weak.lock();
+            if (!self || *self == nullptr) return;
+            scenes().setIsMusicOn(false);
+            if (SDKManager* sdk = scenes().sdk())
+                sdk->playAds(kAdShareType, static_cast<SDKManager::ADPlacement>(kAdPlacement));
+        },
+        [] {});
+}

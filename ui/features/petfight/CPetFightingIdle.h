@@ -1,0 +1,276 @@
+#pragma once
+
+// The idle pet fighting hub: one map of one difficulty, a scrolling scene with the pet team and
+// the chosen stage's defenders, the bar over that stage, the 25 stage cells and the buttons into
+// every pet screen. CPetFightingIdle.cpp builds it, opens it and holds its buttons and ad flow;
+// CPetFightingIdleScene.cpp its scene actors and bar; CPetFightingIdleRunning.cpp its per-frame
+// update, stage table, battles and event handlers.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/Actions.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+namespace config::petfight {
+struct PetFightPveActiveStage;
+}
+namespace engine {
+class Timeline;
+namespace ui {
+class LoadingBar;
+}
+}  // namespace engine
+
+// An item the player wants to collect by sweeping; {-1, -1} means none.
+struct SweepPara {
+    int targetItemId = -1;
+    int targetItemNum = -1;
+};
+
+// The knock-back arc of a defender: an eased bezier move.
+struct ParabolaTo {
+    static constexpr double kPi = 3.14159;
+    // The two control points of the arc (their y offsets multiply cos(angle) by the control
+    // point's own x).
+    static engine::BezierTo::Config config(const engine::Vec2& start, const engine::Vec2& end, float height,
+                                           float angle);
+    static engine::ActionInterval* create(float duration, const engine::Vec2& start, const engine::Vec2& end,
+                                          float height, float angle);
+};
+
+class CPetFightingIdle : public engine::Layer,
+                         public ILogicEventHandler,
+                         public engine::ui::TableViewDataSource,
+                         public engine::ui::TableViewDelegate {
+public:
+    static constexpr const char* kClassName = "CPetFightingIdle";
+    static constexpr const char* kLayout = "Gui/PetPVE_IdleMap.csb";
+    static constexpr const char* kTipsLayout = "Gui/PetPVE_IdleMap_BtnAnim_2.csb";
+    static constexpr const char* kDefaultMap = "TileMaps/PveMap_001.tmx";
+    static constexpr const char* kGuideName = "CPetFightingGuide";
+    static constexpr const char* kOnceName = "CPetFightingIdle";
+    static constexpr const char* kStayCheckOnceName = "CPetFightingIdle10";
+    static constexpr const char* kPetFightMusic = "event:/BGM/pve-guaji";
+    static constexpr const char* kLobbyMusic = "event:/BGM/main_bg";
+    static constexpr int kCells = 25;
+    static constexpr int kLastOffsetCell = 19;
+    static constexpr int kAdShareType = 140;
+    static constexpr int kAdPlacement = 6;
+    static constexpr int kStatusIn = 7;
+    static constexpr int kStatusOut = 8;
+    static constexpr int kTextNoAd = 6051;
+    static constexpr int kTextAdCooling = 6052;
+    static constexpr int kTextAdConfirm = 6056;
+    static constexpr int kTextStaying = 94018;
+    static constexpr int kTextNormal = 94022;
+    static constexpr int kTextHard = 94023;
+    static constexpr int kTextHell = 94024;
+    static constexpr int kRankingPage = 13;
+    static constexpr int kMaxPets = 6;
+    static constexpr int kAttackLoops = 10;
+    static constexpr int kAttackTable[kAttackLoops] = {10, 3, 4, 12, 5, 9, 6, 11, 7, 8};
+    static constexpr float kOnceDelay = 0.1f;
+    static constexpr float kStepDelay = 0.01f;
+    static constexpr float kScrollStep = 2.f;
+
+    static CPetFightingIdle* create();
+    CPetFightingIdle();
+    ~CPetFightingIdle() override;
+    const char* getKind() const override { return kClassName; }
+    bool init() override;
+    void cleanup() override;
+
+    // --- building and opening
+    bool initLayer(bool openStayingPrize);
+    bool initLayer(int map, int stage, int difficulty, bool openStayCheck, SweepPara para);
+    bool updateLayer(int map, int stage, int difficulty, bool openStayCheck, SweepPara para);
+    void synItems();
+    void initStageData();
+    void refreshStageData(bool reselect);
+    void initActiveStageData();
+    void freshTableView(bool reload);
+    void refreshUI() { freshTableView(true); }
+    void showGuideView();
+    void setAdButton();
+    void openActiveStageUI();
+
+    // --- buttons (touch end only)
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTeamButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickBattleButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickEnhanceButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickMapButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSearchButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickLookButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickBuffButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRewardButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickLButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickExpStayingButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRankButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickMushGodButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickAdButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    // --- openers other screens call
+    void openPrizeUi();
+    void openMushGodUi();
+    void openPetGrowupUi(const SEnhanceInfoWithConfig* pet);
+
+    // --- the scene actors and the bar
+    void initBackGround();
+    void initSelfArrayPetAndHero();
+    void initStagePetAndHero();
+    void createPetArmatrueNode(bool own, const engine::Vec2& position, const std::string& armatureFile);
+    void onSelfHeroAttackAction() {}
+    void updateSceneBar(float dt = 0.f);
+    // The stage table's content offset so that cell k - 1 is the first visible cell.
+    void scrollToCell(int k);
+
+    // --- the running half: frames, stage table, battles and events
+    void update(float dt) override;
+    int getCellState(int index);
+    int getBarState();
+    void openStayingCheckUi(SweepPara para, int index);
+    void openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool stayEnabled, bool flag,
+                                        SweepPara para);
+    void updateTaskRedPoint();
+    void searchNextHurdles();
+    void onProcessPveBalance(const pto::logic::SPetFightPveBalance& m);
+    void onProcessMushGodPvpBalance(const pto::logic::SPetFightMushroomGodPvpBalance& m);
+    bool onPetFightDataChanged(const LogicEventArgs& args);
+    bool onPVEArrayedChanged(const LogicEventArgs& args);
+    bool onPVEConfirmStay(const LogicEventArgs& args);
+    bool onPVEStageDiffChanged(const LogicEventArgs& args);
+    bool onPVEBuffIndex(const LogicEventArgs& args);
+    bool onPVEGuideStep(const LogicEventArgs& args);
+    bool onPVEGuideStepForCreate(const LogicEventArgs& args);
+    bool onPetFightingResultClosed(const LogicEventArgs& args);
+    bool onPVETaskUpdate(const LogicEventArgs& args);
+    bool onPVEOpenMapEvent(const LogicEventArgs& args);
+    bool onCloseGetItemsViewEvent(const LogicEventArgs& args);
+    bool onCreateUnlockSiteViewEvent(const LogicEventArgs& args);
+    bool onPVEPrizeListChanged(const LogicEventArgs& args);
+    bool onPetLevelChanged(const LogicEventArgs& args);
+    bool onPetStepChanged(const LogicEventArgs& args);
+    bool onPetFightingAdEvent(const LogicEventArgs& args);
+
+    // --- stage table
+    engine::Size cellSizeForTable(engine::ui::TableView* table) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
+
+    // --- read by tests and the other pet screens
+    engine::Node* getRoot() const { return rootNode; }
+    engine::ui::TableView* getStageTable() const { return stageTable; }
+    int getCurrentMap() const { return currentMap; }
+    int getCurrentDifficulty() const { return currentDifficulty; }
+    int getSelectedStage() const { return selectedStage; }
+    int getUsedTeamIndex() const { return usedTeamIndex; }
+    int getBarStateShown() const { return barState; }
+    const PetFightingCheckpoint& getTargetStage() const { return targetStage; }
+    const PetFightingCheckpoint& getProgressStage() const { return progressStage; }
+    const OneArrayInfo& getTeamInfo() const { return teamInfo; }
+    const std::vector<engine::Node*>& getStageActors() const { return stageActors; }
+    const std::vector<engine::Node*>& getTeamActors() const { return teamActors; }
+    engine::Node* getHeroModel() const { return heroModel; }
+    engine::Node* getBackgroundA() const { return backgroundA; }
+    engine::Node* getBackgroundB() const { return backgroundB; }
+    const engine::Size& getCellSize() const { return cellSize; }
+    bool isAdAvailable() const { return adAvailable; }
+    int64_t getAdCooldownStamp() const { return adCooldownStamp; }
+    // The armature files this hub registered with the engine (each name once).
+    int armatureRegistrations() const { return m_armatureRegistrations; }
+
+private:
+    // The bar's nodes, found once when the hub is built.
+    struct BarNodes {
+        engine::Node* battle = nullptr;
+        engine::Node* battleTag = nullptr;
+        engine::Node* idle = nullptr;
+        engine::ui::LoadingBar* idleBar = nullptr;
+        engine::Node* idleTime = nullptr;
+        engine::Node* battleButton = nullptr;
+    };
+
+    static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
+    bool buildLayout(bool withActiveRedPoint);
+    void finishBuilding();
+    void bindButtons();
+    void subscribe();
+    void unsubscribe();
+    // Remove any child of that name, make the window, run its set-up, add it at z-order 0.
+    engine::Node* openWindow(const char* name, const std::function<bool(engine::Node*)>& setUp);
+    bool acceptsStage(int map, int stage, int difficulty) const;
+    void pointAt(int map, int stage, int difficulty);
+    void stepTable(bool back);
+    void showPower();
+    void leavePetFighting();
+    engine::Node* scene() const;
+    std::string tableFile(const std::string& file) const;
+
+    // --- members in the documented order
+    engine::ui::TableView* stageTable = nullptr;
+    engine::Size cellSize;
+    engine::Node* rootNode = nullptr;
+    engine::Node* backgroundA = nullptr;
+    engine::Node* backgroundB = nullptr;
+    engine::Size backgroundSize;
+    engine::Vec2 backgroundPosA;
+    engine::Vec2 backgroundPosB;
+    float backgroundLimitX = 0.f;
+    float backgroundResetX = 0.f;
+    std::vector<engine::Node*> stageActors;
+    std::vector<engine::Node*> teamActors;
+    engine::Node* heroModel = nullptr;
+    OneArrayInfo teamInfo;
+    PetFightingCheckpoint progressStage{1, 1, 1, 0};
+    PetFightingCheckpoint targetStage{1, 1, 1, 0};
+    PetFightingCheckpoint searchStage{1, 0, 1, 0};
+    int64_t searchStartStamp = 0;
+    PetFightingCheckpoint stayStage{1, 0, 1, 0};
+    int64_t stayStamp = 0;
+    int usedTeamIndex = 0;
+    int selectedStage = 0;
+    int currentDifficulty = 1;
+    int currentMap = 1;
+    int barState = 0;
+    int lootCount = 0;
+    int lootCap = 0;
+    int buffItemId = 0;
+    std::map<int, int> stageInfoIds;
+    bool openNextMapOnItemsClosed = false;
+    float goldRate = 1.f;
+    float expRate = 1.f;
+    int shownGold = 0;
+    int shownExp = 0;
+    int stayingSeconds = 0;
+    engine::Node* activeStageRedPoint = nullptr;
+    std::vector<const config::petfight::PetFightPveActiveStage*> activeStages;
+    bool adAvailable = false;
+    engine::Node* adButton = nullptr;
+    int64_t adCooldownStamp = -1;
+    int adTotalTimes = 0;
+    int adDailyTimes = 0;
+    engine::Timeline* idleTimeline = nullptr;
+
+    BarNodes m_bar;
+    std::vector<data::LogicLink::Registration> m_registrations;
+    LogicEventSystem* m_events = nullptr;
+    bool m_subscribedAd = false;
+    bool m_built = false;
+    bool m_petFightingFlagSet = false;
+    int m_armatureRegistrations = 0;
+    // Shared with the ad box's callbacks: they find the hub through it, or nothing once it is gone.
+    std::shared_ptr<CPetFightingIdle*> m_self;
+};
