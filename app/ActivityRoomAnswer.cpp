@@ -1,8 +1,9 @@
 // The activity rooms' calls up to the lobby: the currency bar, the battle-royale shop window and
-// the screen-jump dispatcher. The store keeps its default until its window lands.
+// the screen-jump dispatcher.
 
 #include "app/Answers.h"
 #include "ui/features/bag/CoinBar.h"
+#include "ui/features/store/CStoreView.h"
 #include "ui/features/store/MarketHUD.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
@@ -22,6 +23,9 @@ public:
             bar->show(static_cast<COINBAR_TYPE>(a), static_cast<COINBAR_TYPE>(b),
                       static_cast<COINBAR_TYPE>(c), true, false);
         return bar;
+    }
+    void openNewStorePublic(int firstTab, int secondTab, int item, bool flag) override {
+        NewStore::openNewStorePublic(firstTab, secondTab, item, flag);
     }
     engine::Node* createMarketHUD() override { return MarketHUD::create(); }
     void showMarketHUD(engine::Node* hud, int kind, const std::string& text) override {

@@ -10,6 +10,7 @@
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/bag/BagView.h"
 #include "ui/features/settings/StartPictures.h"
+#include "ui/features/store/CStoreView.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/ItemDetail.h"
 #include "ui/features/store/JewelBox.h"
@@ -35,6 +36,10 @@ public:
     bool initChat(engine::Node* chat, int tab, bool team) override {
         auto* window = dynamic_cast<Chat*>(chat);
         return window != nullptr && window->initLayer(tab, 0, team);
+    }
+    // The mall and bar buttons, the currency bar and the jumps open the store window.
+    void openNewStore(int tab, int subTab, int item, bool flag) override {
+        NewStore::openNewStorePublic(tab, subTab, item, flag);
     }
     bool initNewKey(engine::Node* banner, int count) override {
         auto* key = dynamic_cast<NewKey*>(banner);

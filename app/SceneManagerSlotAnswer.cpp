@@ -12,7 +12,8 @@ namespace {
 class SceneManagerSlotAnswer : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return SceneManager::Instance()->getSceneType(); }
-    void playSoundEffect(int id) override { SceneManager::Instance()->playSoundEffect(id); }
+    int playSoundEffect(int id) override { return SceneManager::Instance()->playSoundEffect(id); }
+    void stopSoundEffect(int handle) override { SceneManager::Instance()->stopSoundEffect(handle); }
     void playSoundEffect(const std::string& event) override { SceneManager::Instance()->playSoundEffect(event); }
     void setGameUserInfo(int stage, const GameUserInfo& info) override {
         SceneManager::Instance()->setGameUserInfo(stage, info);

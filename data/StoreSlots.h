@@ -175,7 +175,9 @@ public:
     virtual ~SceneManagerSlot() = default;
     // 1 update, 2 start, 3 lobby, 4 battle, 5 city, 6 workshop editor, 7 pet fighting; -1 none.
     virtual int currentSceneType() { SEAM_DEFAULT(); return -1; }
-    virtual void playSoundEffect(int soundId) { SEAM_DEFAULT(); }
+    // The playing sound's handle, -1 when none plays; stopSoundEffect stops one by its handle.
+    virtual int playSoundEffect(int soundId) { SEAM_DEFAULT(); return -1; }
+    virtual void stopSoundEffect(int handle) { SEAM_DEFAULT(); }
     // A sound event by its path ("event:/UI/gaingold").
     virtual void playSoundEffect(const std::string& event) { SEAM_DEFAULT(); }
     virtual void setGameUserInfo(int stage, const GameUserInfo& info) { SEAM_DEFAULT(); }

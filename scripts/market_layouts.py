@@ -70,6 +70,9 @@ def buy_root(show):
 
 if __name__ == "__main__":
     write_json("res/Gui/Shop_0.csb", doc("Shop_0", shop_root(False), [("Birth", 0, 20)]), indent=1)
-    write_json("res/Gui/Mall_Fragment.csb", doc("Mall_Fragment", shop_root(True), [("Birth", 0, 20)]), indent=1)
+    # The store window plays its page animations on this file too.
+    write_json("res/Gui/Mall_Fragment.csb", doc("Mall_Fragment", shop_root(True),
+                                                [("Birth", 0, 20), ("all_in", 0, 10), ("all_out", 10, 20),
+                                                 ("s_in", 0, 10), ("s_out", 10, 20)]), indent=1)
     write_json("res/Gui/Mall_BuyItem.csb", doc("Mall_BuyItem", buy_root(False), [("Birth", 0, 20)]), indent=1)
     write_json("res/Gui/Mall_BuyItem_Show.csb", doc("Mall_BuyItem_Show", buy_root(True), [("Birth", 0, 20)]), indent=1)

@@ -108,7 +108,7 @@ public:
 class LobbyScene : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return data::kSceneLobby; }
-    void playSoundEffect(int id) override { sounds.push_back(id); }
+    int playSoundEffect(int id) override { sounds.push_back(id); return -1; }
     std::vector<int> sounds;
 };
 

@@ -10,7 +10,9 @@
 #include "data/item/ItemManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "net/ini/ReadIniConfig.h"
+#include "recharge/recharge.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
+#include "ui/neighbours/StoreDataCalls.h"
 
 namespace lobbytest {
 namespace {
@@ -232,6 +234,39 @@ TEST_F(RedPointsTest, TheEnhanceEventRefreshesThePointsAndTheTeamPanelOnce) {
     EXPECT_TRUE(at("Root/BtnBar_1/Btn_1/Point")->isVisible());
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponInfo>(), 2));
     EXPECT_FALSE(h->sentOf<pto::common::CPetWeaponInfo>(idOf<pto::common::CPetWeaponInfo>())[0].isopenui());
+}
+
+}  // namespace
+}  // namespace lobbytest
+
+namespace lobbytest {
+namespace {
+
+// The lottery point lights for a free draw of the held slot machine data, whatever the advert.
+TEST_F(RedPointsTest, TheLotteryPointLightsForAFreeDraw) {
+    struct Slots : ui::neighbours::StoreDataCalls {
+        pto::recharge::SSlotMachineData data;
+        bool held = false;
+        pto::recharge::SSlotMachineData* slotMachineData() override { return held ? &data : nullptr; }
+    } slots;
+    ui::neighbours::Neighbour<ui::neighbours::StoreDataCalls>::swap(&slots);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* point = at("Root/BtnBar_2/Btn_SlotMachine/Point");
+    ASSERT_NE(point, nullptr);
+    struct Case {
+        bool held;
+        int freeDraws;
+        bool shown;
+    };
+    for (const Case c : {Case{false, 0, false}, Case{true, 0, false}, Case{true, 1, true}}) {
+        slots.held = c.held;
+        slots.data.set_havefreesoltmachine(c.freeDraws);
+        s->m_bAdReady = false;
+        s->updateLotteryPoint();
+        EXPECT_EQ(point->isVisible(), c.shown) << c.held << " " << c.freeDraws;
+    }
+    ui::neighbours::Neighbour<ui::neighbours::StoreDataCalls>::install(nullptr);
 }
 
 }  // namespace

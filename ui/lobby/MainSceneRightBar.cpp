@@ -24,6 +24,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/features/store/LotteryPanel.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -293,6 +294,5 @@ void MainScene::updateLotteryPoint() {
     if (m_pLotteryPoint == nullptr) return;
     const int64_t now = CTimeMgr::Instance()->GetCurTime();
     const bool adDue = RoleInfoManager::s_Instance.m_lotteryAd == nullptr || (m_nAdCdTime != 0 && now >= m_nAdCdTime);
-    // The lottery store is not built: only the advertisement can light the point.
-    m_pLotteryPoint->setVisible(adDue && m_bAdReady);
+    m_pLotteryPoint->setVisible(LotteryPanel::IsCanDoLottery() || (adDue && m_bAdReady));
 }

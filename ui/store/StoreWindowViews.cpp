@@ -11,6 +11,7 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
+#include "ui/neighbours/StoreWindowSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
@@ -122,6 +123,11 @@ data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool,
     auto& make = ui::neighbours::RoomWindows::get().roomPassword;
     if (!make || !done) return nullptr;
     return asStoreWindow(make([done = std::move(done)](bool ok, std::string digits) { done(ok, digits); }));
+}
+
+void StoreWindowViews::openNewStore(int tab, int subTab, int commodityId, bool flag) {
+    auto& open = ui::neighbours::StoreWindowSlots::get().openNewStore;
+    if (open) open(tab, subTab, commodityId, flag);
 }
 
 }  // namespace storeview

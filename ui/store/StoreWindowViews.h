@@ -49,6 +49,8 @@ public:
     void updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) override;
     // The keypad from the room windows' table; null until the rooms are installed.
     data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
+    // The store window through its slot; nothing until the store screens are installed.
+    void openNewStore(int tab, int subTab, int commodityId, bool flag) override;
     // The avatar crop window from the "ImageClipHUD" maker, shown; null without a maker.
     data::StoreWindow* createImageClipHUD() override;
     void reloadImageClipHUD(data::StoreWindow* window) override;

@@ -77,7 +77,7 @@ struct Pets : ui::neighbours::PetCalls {
 
 struct Sounds : data::SceneManagerSlot {
     std::vector<int> played;
-    void playSoundEffect(int id) override { played.push_back(id); }
+    int playSoundEffect(int id) override { played.push_back(id); return -1; }
 };
 
 class BagViewTest : public bagtest::BagTest {

@@ -80,7 +80,7 @@ struct Stage : ui::neighbours::PveStageCalls {
 
 struct Sounds : data::SceneManagerSlot {
     std::vector<std::string> played;
-    void playSoundEffect(int id) override { played.push_back(std::to_string(id)); }
+    int playSoundEffect(int id) override { played.push_back(std::to_string(id)); return -1; }
     void playSoundEffect(const std::string& event) override { played.push_back(event); }
 };
 

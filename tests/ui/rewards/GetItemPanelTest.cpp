@@ -37,7 +37,7 @@ using rewardrows::itemRow;
 
 class Sounds : public data::SceneManagerSlot {
 public:
-    void playSoundEffect(int id) override { played.push_back(id); }
+    int playSoundEffect(int id) override { played.push_back(id); return -1; }
     std::vector<int> played;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/features/store/StoreScreensAnswer.h"
 
+#include "ui/features/store/CStoreView.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/GetItemsCommon.h"
 #include "ui/features/store/ItemDetail.h"
@@ -8,6 +9,7 @@
 #include "ui/features/store/NewKey.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
+#include "ui/neighbours/StoreWindowSlots.h"
 
 namespace storescreens {
 
@@ -18,6 +20,9 @@ void installStoreScreens() {
     slots.updateItemsPopup = [](engine::Node* n, const pto::backpack::SOptItemNotice& notice) {
         if (auto* popup = dynamic_cast<GetItemsCommon*>(n)) popup->updateLayer(&notice);
     };
+    ui::neighbours::StoreWindowSlots::get().openNewStore = [](int page, int subTab, int id, bool idIsItem) {
+        return NewStore::openNewStorePublic(page, subTab, id, idIsItem);
+    };
     ui::neighbours::WindowMakers::install(ItemDetail::kClassName, []() -> engine::Node* { return ItemDetail::create(); });
     ui::neighbours::WindowMakers::install(NewKey::kClassName, []() -> engine::Node* { return NewKey::create(); });
     ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
@@ -27,6 +32,7 @@ void installStoreScreens() {
 
 void uninstallStoreScreens() {
     ui::neighbours::RewardPopupSlots::get() = {};
+    ui::neighbours::StoreWindowSlots::get() = {};
     ui::neighbours::WindowMakers::remove(ItemDetail::kClassName);
     ui::neighbours::WindowMakers::remove(NewKey::kClassName);
     ui::neighbours::WindowMakers::remove(FirstPayHUD::kClassName);

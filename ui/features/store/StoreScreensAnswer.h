@@ -1,8 +1,8 @@
 #pragma once
 
 // The reward popups' places in the neighbour tables: the items-gained popup behind the store
-// views' slots (RewardPopupSlots), the windows the lobby makes by class name ("ItemDetail", "NewKey",
-// "FirstPayHUD", "JewelBox").
+// views' slots (RewardPopupSlots), the store window behind StoreWindowSlots, the windows the
+// lobby makes by class name ("ItemDetail", "NewKey", "FirstPayHUD", "JewelBox").
 
 namespace storescreens {
 

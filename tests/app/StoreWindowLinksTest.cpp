@@ -1,0 +1,71 @@
+// The store window as the app's start-up wires it: the lobby's slot machine and mall buttons,
+// the activity rooms and the stores' views (the shop store's "go to the store" box among them)
+// all open the real window on the lobby, one at a time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/AppLinks.h"
+#include "data/LogicLink.h"
+#include "data/StoreSlots.h"
+#include "data/market/MarketDataManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "ui/features/store/CStoreView.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/store/StoreWindowViews.h"
+
+namespace storewindowlinks {
+
+class StoreWindowLinks : public lobbytest::LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        app::installLinks();
+        previousSink = data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+    }
+    void TearDown() override {
+        data::LogicLink::setSendSink(previousSink);
+        MarketDataManager::s_Instance.m_storePageWaiting = false;
+        CStoreDataInfoMgr::destroyInstance();
+        app::uninstallLinks();
+        LobbyTest::TearDown();
+    }
+    CStoreView* store() { return dynamic_cast<CStoreView*>(lobby()->getChildByName(CStoreView::kName)); }
+    int stores() {
+        int n = 0;
+        for (engine::Node* c : lobby()->getChildren()) n += c->getName() == CStoreView::kName;
+        return n;
+    }
+
+    data::LogicLink::SendSink previousSink;
+};
+
+TEST_F(StoreWindowLinks, EveryCallerOpensTheRealStoreOnTheLobby) {
+    ASSERT_NE(enter(), nullptr);
+    lobby()->touchLottery(nullptr, engine::ui::TouchEventType::Ended);
+    ASSERT_NE(store(), nullptr);
+    EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_LOTTERY);
+    EXPECT_EQ(store()->getSubTab(), 2);
+
+    ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(4, 1, -1, true);
+    ASSERT_NE(store(), nullptr);
+    EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_FRAGMENT);
+    EXPECT_EQ(store()->getFragmentRoom(), 1);
+
+    // The stores' views as the app installs them (the bench holds its own double there).
+    storeview::StoreWindowViews appViews;
+    data::StoreViews* bench = korvo_util::Neighbour<data::StoreViews>::swap(&appViews);
+    data::StoreSlots::views().openNewStore(STORE_TAB_EXCHANGE, 0, -1, true);
+    korvo_util::Neighbour<data::StoreViews>::swap(bench);
+    ASSERT_NE(store(), nullptr);
+    EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_EXCHANGE);
+
+    lobby()->touchNewStore(nullptr, engine::ui::TouchEventType::Ended);
+    ASSERT_NE(store(), nullptr);
+    EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_RECOMMEND);
+    EXPECT_EQ(stores(), 1);
+}
+
+}  // namespace storewindowlinks

@@ -1,0 +1,311 @@
+// The store window: opening on a page and sub-tab, pages created once when first shown, the
+// server data they wait for, the store jumps, the draw lock, the red point and the animations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/store/MallFixture.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/neighbours/StoreWindowSlots.h"
+#include "ui/store/StoreWindowViews.h"
+
+namespace malltest {
+namespace {
+
+using markettest::goods;
+
+class CStoreViewTest : public MallTest {
+protected:
+    // The market replies, as the server sends them.
+    static void privateShop() {
+        pto::shop::SOpenStore m;
+        m.set_shoptype(pto::shop::ShopType_0);
+        *m.add_goods() = goods(1, "10", 5, 0);
+        m.set_nextrefreshtime((markettest::clockAt(10, 0, 0) + 3600) * 1000);
+        tresk::testsupport::deliverEncoded(m);
+    }
+    static void chickenShop() {
+        pto::shop::SOpenChickenShop m;
+        *m.add_curtimeitems() = goods(2, "10", 5, 0);
+        m.set_nextupdatetime(600);
+        tresk::testsupport::deliverEncoded(m);
+    }
+    static void goldHouse(const std::vector<pto::shop::Goods>& list) {
+        pto::shop::SOpenStore m;
+        m.set_shoptype(pto::shop::ShopType_2);
+        for (const auto& g : list) *m.add_goods() = g;
+        tresk::testsupport::deliverEncoded(m);
+    }
+    engine::Node* fragmentWindow(const char* name) const {
+        engine::Node* node = view()->pageNode(STORE_TAB_FRAGMENT);
+        return node != nullptr ? node->getChildByName(name) : nullptr;
+    }
+};
+
+TEST_F(CStoreViewTest, TheFragmentPageOpensOnTheRoomItsSubTabNames) {
+    struct Case {
+        int subTab;
+        bool chicken;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.subTab);
+        open(STORE_TAB_FRAGMENT, c.subTab);
+        privateShop();
+        chickenShop();
+        h.frames(40);
+        ASSERT_NE(fragmentWindow(CStoreView::kPrivateShop), nullptr);
+        ASSERT_NE(fragmentWindow(CStoreView::kChickenShop), nullptr);
+        EXPECT_TRUE(view()->isPageCreated(STORE_TAB_FRAGMENT));
+        EXPECT_EQ(fragmentWindow(CStoreView::kChickenShop)->isVisible(), c.chicken);
+        EXPECT_EQ(fragmentWindow(CStoreView::kPrivateShop)->isVisible(), !c.chicken);
+        market().m_marketGoods.clear();
+    }
+}
+
+TEST_F(CStoreViewTest, OpeningAgainReplacesTheStoreAndBadArgumentsAddNothing) {
+    open(STORE_TAB_RECOMMEND);
+    open(STORE_TAB_BUY, 2);
+    EXPECT_EQ(storeViews(), 1);
+    EXPECT_EQ(view()->getCurrentPage(), STORE_TAB_BUY);
+    EXPECT_EQ(sceneCalls.tracked, (std::vector<std::string>{"Enter_shop|", "Enter_shop|"}));
+
+    scene->removeChildByName(CStoreView::kName, true);
+    for (auto [page, subTab] : {std::pair{8, 0}, std::pair{-1, 0}, std::pair{0, 7}, std::pair{2, -1}}) {
+        EXPECT_FALSE(NewStore::openNewStorePublic(page, subTab, -1, false)) << page << " " << subTab;
+        EXPECT_EQ(storeViews(), 0);
+    }
+    EXPECT_EQ(sceneCalls.tracked.size(), 2u);
+
+    lobby.scene = nullptr;
+    EXPECT_FALSE(NewStore::openNewStorePublic(0, 0, -1, false));
+}
+
+TEST_F(CStoreViewTest, ItemIdsBecomeShopIdsExceptOnTheGoldHouse) {
+    CStoreDataInfoMgr::Instance()->m_itemToCommodity[555110] = 42;
+    open(STORE_TAB_BUY, 0, 555110, true);
+    EXPECT_EQ(view()->getTargetId(), 42);
+    EXPECT_EQ(page(STORE_TAB_BUY)->calls(), (std::vector<std::string>{"initLayer 0 42"}));
+    open(STORE_TAB_BUY, 0, 555110, false);
+    EXPECT_EQ(view()->getTargetId(), 555110);
+    open(STORE_TAB_GOLD_HOUSE, 0, 555110, true);
+    EXPECT_EQ(view()->getTargetId(), 555110);
+}
+
+TEST_F(CStoreViewTest, TheNeighboursOpenTheRealStore) {
+    storeview::StoreWindowViews views;
+    ui::neighbours::StoreWindowSlots::get().openNewStore = [](int p, int s, int id, bool item) {
+        return NewStore::openNewStorePublic(p, s, id, item);
+    };
+    views.openNewStore(STORE_TAB_EXCHANGE, 3, -1, true);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->getCurrentPage(), STORE_TAB_EXCHANGE);
+    EXPECT_EQ(page(STORE_TAB_EXCHANGE)->calls(), (std::vector<std::string>{"initPage 3"}));
+    ui::neighbours::StoreWindowSlots::get() = {};
+}
+
+TEST_F(CStoreViewTest, PagesAreCreatedOnceAndHiddenUntilCurrent) {
+    open(STORE_TAB_RECOMMEND);
+    ASSERT_NE(page(STORE_TAB_RECOMMEND), nullptr);
+    EXPECT_EQ(page(STORE_TAB_RECOMMEND)->calls(), (std::vector<std::string>{"initLayer -1", "refreshPageView"}));
+    EXPECT_EQ(page(STORE_TAB_BUY), nullptr);
+
+    tapTab(STORE_TAB_BUY);
+    ASSERT_NE(page(STORE_TAB_BUY), nullptr);
+    EXPECT_EQ(page(STORE_TAB_BUY)->calls(), (std::vector<std::string>{"initLayer 2 -1"}));
+    EXPECT_FALSE(view()->pageNode(STORE_TAB_RECOMMEND)->isVisible());
+    EXPECT_TRUE(view()->pageNode(STORE_TAB_BUY)->isVisible());
+
+    tapTab(STORE_TAB_RECOMMEND);
+    tapTab(STORE_TAB_BUY);
+    EXPECT_EQ(page(STORE_TAB_BUY)->calls().size(), 1u);
+    EXPECT_EQ(page(STORE_TAB_RECOMMEND)->calls().back(), "refreshPageView");
+    EXPECT_EQ(page(STORE_TAB_RECOMMEND)->calls().size(), 3u);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_FALSE(nodes::shown(nodes::child(view()->getRoot(), "Root/Page/PageLayout_" + std::to_string(n) + "/Page_" +
+                                                                      std::to_string(n))));
+}
+
+TEST_F(CStoreViewTest, CachedPrivateGoodsBuildThePrivateWindowAtOnce) {
+    market().m_marketGoods = {goods(1, "10", 5, 0)};
+    market().m_nextRefreshTime = (markettest::clockAt(10, 0, 0) + 60) * 1000;
+    open(STORE_TAB_FRAGMENT);
+    EXPECT_NE(fragmentWindow(CStoreView::kPrivateShop), nullptr);
+    EXPECT_FALSE(linkingShown());
+    const auto asked = sentOf<pto::shop::COpenStore>();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].shoptype(), pto::shop::ShopType_1);
+    EXPECT_FALSE(view()->isPageCreated(STORE_TAB_FRAGMENT));
+    chickenShop();
+    EXPECT_TRUE(view()->isPageCreated(STORE_TAB_FRAGMENT));
+
+    // A second private reply refreshes the window it has.
+    engine::Node* first = fragmentWindow(CStoreView::kPrivateShop);
+    privateShop();
+    EXPECT_EQ(fragmentWindow(CStoreView::kPrivateShop), first);
+}
+
+TEST_F(CStoreViewTest, ExpiredPrivateGoodsAreAskedForBehindTheWaitingBox) {
+    market().m_marketGoods = {goods(1, "10", 5, 0)};
+    market().m_nextRefreshTime = (markettest::clockAt(10, 0, 0) - 1) * 1000;
+    open(STORE_TAB_FRAGMENT);
+    EXPECT_EQ(fragmentWindow(CStoreView::kPrivateShop), nullptr);
+    EXPECT_TRUE(linkingShown());
+    EXPECT_EQ(sentOf<pto::shop::COpenStore>().size(), 2u);
+    EXPECT_TRUE(market().m_storePageWaiting);
+}
+
+TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyAndRefreshedByTheNext) {
+    open(STORE_TAB_GOLD_HOUSE, 1, 7);
+    EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr);
+    ASSERT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
+    EXPECT_TRUE(linkingShown());
+    goldHouse({goods(5, "10", 5, 0)});
+    EXPECT_FALSE(linkingShown());
+    ASSERT_NE(page(STORE_TAB_GOLD_HOUSE), nullptr);
+    EXPECT_TRUE(view()->isPageCreated(STORE_TAB_GOLD_HOUSE));
+    goldHouse({goods(5, "10", 5, 0)});
+    EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE)->calls(), (std::vector<std::string>{"initLayer 1 7", "freshTableView 0"}));
+}
+
+TEST_F(CStoreViewTest, ARefusedPageRequestShowsTheRefusalAndAsksAgainOnReentry) {
+    refuse();
+    open(STORE_TAB_LOTTERY);
+    EXPECT_FALSE(linkingShown());
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_FALSE(view()->isPageCreated(STORE_TAB_LOTTERY));
+    accept();
+    tapTab(STORE_TAB_RECOMMEND);
+    tapTab(STORE_TAB_LOTTERY);
+    EXPECT_EQ(sentOf<pto::recharge::CSlotMachineData>().size(), 1u);
+    EXPECT_TRUE(linkingShown());
+}
+
+TEST_F(CStoreViewTest, SlotDataBuildsTheSlotPageOnceItIsHeld) {
+    open(STORE_TAB_LOTTERY);
+    EXPECT_EQ(sentOf<pto::recharge::CSlotMachineData>().size(), 1u);
+    EXPECT_EQ(lottery(), nullptr);
+    // Data the store keeps without telling the window (the machine not open): built on the next show.
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    EXPECT_EQ(lottery(), nullptr);
+    PopBoxesManager::Instance()->hideLinkingBox();  // as its reply or its time-out hides it
+    tapTab(STORE_TAB_RECOMMEND);
+    tapTab(STORE_TAB_LOTTERY);
+    ASSERT_NE(lottery(), nullptr);
+    EXPECT_TRUE(lottery()->isVisible());
+
+    open(STORE_TAB_LOTTERY);
+    ASSERT_NE(lottery(), nullptr);  // held data: built at once
+    slots.data.reset();
+    open(STORE_TAB_RECOMMEND);
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    view()->processSSlotMachineData();
+    ASSERT_NE(lottery(), nullptr);
+    EXPECT_FALSE(view()->pageNode(STORE_TAB_LOTTERY)->isVisible());
+}
+
+TEST_F(CStoreViewTest, StoreJumpsSelectByItemOrId) {
+    market().m_goldHouseGoods = {goods(11, "1", 1, 0, 2, 600110), goods(12, "1", 1, 0, 2, 700110)};
+    open(STORE_TAB_GOLD_HOUSE, 0, 700110);
+    auto jump = [](int p, int s, int id) {
+        Int3Args a;
+        a.value1 = p;
+        a.value2 = s;
+        a.value3 = id;
+        Singleton<LogicEventSystem>::ms_Singleton->StoreJump.FireEvent(a, true);
+    };
+    // Created with the target: the first jump's selection is skipped, the next ones select.
+    EXPECT_TRUE(view()->isSelectionApplied(STORE_TAB_GOLD_HOUSE));
+    jump(STORE_TAB_GOLD_HOUSE, 0, 700110);
+    EXPECT_FALSE(view()->isSelectionApplied(STORE_TAB_GOLD_HOUSE));
+    jump(STORE_TAB_GOLD_HOUSE, 0, 700110);
+    jump(STORE_TAB_GOLD_HOUSE, 0, 123110);
+    EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE)->calls(),
+              (std::vector<std::string>{"initLayer 0 700110", "onClickItemButton 12", "onClickItemButton -1"}));
+    EXPECT_EQ(view()->getTargetId(), -1);
+
+    jump(STORE_TAB_BUY, 3, 9);  // created by the jump with its target
+    jump(STORE_TAB_BUY, 3, 9);
+    EXPECT_EQ(page(STORE_TAB_BUY)->calls(), (std::vector<std::string>{"initLayer 3 9", "onClickItemButton 9"}));
+
+    jump(STORE_TAB_FRAGMENT, 5, 0);
+    EXPECT_EQ(view()->getFragmentRoom(), 1);
+    EXPECT_EQ(view()->getSubTab(), 1);
+    jump(9, 0, 0);
+    jump(STORE_TAB_BUY, 7, 0);
+    EXPECT_EQ(view()->getCurrentPage(), STORE_TAB_FRAGMENT);
+}
+
+TEST_F(CStoreViewTest, ADrawLocksTabsCloseAndBackKeyButConsumesTheKey) {
+    open(STORE_TAB_RECOMMEND);
+    int keysBelow = 0;
+    engine::Node* below = engine::Node::create();
+    scene->addChild(below, 0, "below");
+    ui::common::addBackKeyListener(below, [&] { ++keysBelow; });
+    h.frames(30);
+
+    IntArgs busy;
+    busy.value = 1;
+    Singleton<LogicEventSystem>::ms_Singleton->LotteryResult.FireEvent(busy, true);
+    tapTab(STORE_TAB_BUY);
+    tap(view()->getRoot(), "Root/_Title/Btn_Close");
+    h.key(engine::KeyCode::Back);
+    h.frames(60);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->getCurrentPage(), STORE_TAB_RECOMMEND);
+    EXPECT_EQ(keysBelow, 0);
+    EXPECT_EQ(jumps.giftAnimations, 0);
+
+    IntArgs idle;
+    Singleton<LogicEventSystem>::ms_Singleton->LotteryResult.FireEvent(idle, true);
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(jumps.giftAnimations, 1);
+    EXPECT_EQ(keysBelow, 0);
+    h.frames(60);
+    EXPECT_EQ(view(), nullptr);
+}
+
+TEST_F(CStoreViewTest, TheFragmentTabPlaysItsSoundAndClearsThePrivateRedPoint) {
+    CStoreDataInfoMgr::Instance()->m_privateStoreRedPoint = true;
+    open(STORE_TAB_RECOMMEND);
+    EXPECT_TRUE(nodes::shown(nodes::child(view()->getRoot(), "Root/TabBar/Tab_5/Point")));
+    sceneCalls.played.clear();
+    tapTab(STORE_TAB_FRAGMENT);
+    EXPECT_EQ(sceneCalls.played, (std::vector<int>{CStoreView::kFragmentSound}));
+    EXPECT_FALSE(CStoreDataInfoMgr::Instance()->m_privateStoreRedPoint);
+    EXPECT_EQ(redPointEvents, 1);
+    EXPECT_FALSE(nodes::shown(nodes::child(view()->getRoot(), "Root/TabBar/Tab_5/Point")));
+
+    // The room follows the market window's tab bar.
+    IntArgs room;
+    room.value = 1;
+    Singleton<LogicEventSystem>::ms_Singleton->StoreFragmentTab.FireEvent(room, true);
+    EXPECT_EQ(view()->getFragmentRoom(), 1);
+}
+
+TEST_F(CStoreViewTest, OpeningPlaysThePageInAtTheFrameEventAndClosingRemovesTheView) {
+    open(STORE_TAB_RECOMMEND);
+    EXPECT_EQ(playing(view()->getRoot()), "all_in");
+    EXPECT_EQ(playing(page(STORE_TAB_RECOMMEND)), "");
+    h.frames(12);  // past the "pageani" frame at 30 frames a second
+    EXPECT_EQ(playing(page(STORE_TAB_RECOMMEND)), "all_in");
+
+    tapTab(STORE_TAB_BUY);
+    EXPECT_EQ(playing(page(STORE_TAB_RECOMMEND)), "s_out");
+    EXPECT_EQ(playing(page(STORE_TAB_BUY)), "s_in");
+
+    market().m_storePageWaiting = true;
+    tap(view()->getRoot(), "Root/_Title/Btn_Close");
+    EXPECT_EQ(jumps.giftAnimations, 1);
+    EXPECT_EQ(playing(view()->getRoot()), "all_out");
+    EXPECT_EQ(playing(page(STORE_TAB_BUY)), "all_out");
+    h.frames(10);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_TRUE(market().m_storePageWaiting);
+    h.frames(15);
+    EXPECT_EQ(view(), nullptr);
+    EXPECT_FALSE(market().m_storePageWaiting);
+}
+
+}  // namespace
+}  // namespace malltest

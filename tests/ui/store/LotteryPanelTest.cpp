@@ -1,0 +1,400 @@
+// The slot machine page: the ring and its buttons from the server's data, draws and their
+// lock, the reel landing on each won cell, the reward list, and the faults that must leave the
+// page usable and unlocked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Controls.h"
+#include "tests/ui/store/MallFixture.h"
+#include "ui/features/bag/BuyConform.h"
+#include "ui/features/bag/CoinBar.h"
+#include "ui/features/store/GetItemPanel.h"
+
+namespace malltest {
+namespace {
+
+class LotteryPanelTest : public MallTest {
+protected:
+    static bool cellShown(LotteryPanel* p, int index, const char* child) {
+        return nodes::shown(nodes::child(p->getRoot(), "Root/Wnd/Items/Cell_" + std::to_string(index + 1) + "/" + child));
+    }
+    static engine::Node* cellNode(LotteryPanel* p, int index) {
+        return nodes::child(p->getRoot(), "Root/Wnd/Items/Cell_" + std::to_string(index + 1));
+    }
+    static std::string cellAnim(LotteryPanel* p, int index) { return playing(cellNode(p, index), -1); }
+    std::vector<int> wonCells(LotteryPanel* p) {
+        std::vector<int> out;
+        for (int i = 0; i < 16; ++i)
+            if (cellNode(p, i)->getTag() == 1) out.push_back(i);
+        return out;
+    }
+    // Runs frames until the reel stops; the cell under the light at each landing, in order.
+    std::vector<int> runReel(LotteryPanel* p, int maxFrames = 2000) {
+        std::vector<int> landings;
+        size_t left = p->resultList().size();
+        for (int f = 0; f < maxFrames && p->isReelRunning(); ++f) {
+            h.step();
+            if (p->resultList().size() < left) landings.push_back(p->getCurrIndex());
+            left = p->resultList().size();
+        }
+        return landings;
+    }
+    CoinBar* coinBar(LotteryPanel* p) { return dynamic_cast<CoinBar*>(nodes::child(p->getRoot(), "Root/CoinBar")); }
+};
+
+TEST_F(LotteryPanelTest, TheRingComesFromTheDataWithBonusRepeatsAndGaps) {
+    auto d = slotData();
+    auto* group = d.mutable_slotmachineconfig(0);
+    group->mutable_showitem(2)->set_itemid(777110);  // no item record: cell 3 stays as the layout has it
+    for (int pos : {0, 17}) {
+        auto* off = group->add_showitem();
+        off->set_itemid(prizeOf(1));
+        off->set_itemnums(9);
+        off->set_showpos(pos);
+    }
+    LotteryPanel* p = lotteryPage(d);
+    ASSERT_EQ(p->bonusList().size(), 1u);
+    EXPECT_EQ(p->bonusList()[0]->itemId, kBonusItem);
+    EXPECT_EQ(p->bonusList()[0]->configType, 4);
+    ASSERT_NE(p->ringSlot(4), nullptr);
+    EXPECT_EQ(p->ringSlot(4)->count, 5 + 50);
+    EXPECT_EQ(p->ringSlot(4)->configType, 1);
+    EXPECT_EQ(p->ringSlot(2), nullptr);
+    EXPECT_EQ(p->ringSlot(1)->count, 2);
+    EXPECT_EQ(h.logs.count("off the ring"), 2);
+    EXPECT_EQ(cellAnim(p, 0), "Nomal");
+    EXPECT_EQ(cellAnim(p, 2), "");
+    EXPECT_TRUE(cellShown(p, 4, "Root/Back_2"));
+    EXPECT_FALSE(cellShown(p, 4, "Root/Back_1"));
+    EXPECT_TRUE(cellShown(p, 15, "Root/Back_3"));
+    EXPECT_TRUE(cellShown(p, 0, "Root/Back_1"));
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_1/Tips"), "bonus bonus x2");
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_2/Tips"), "bonus bonus x10");
+    EXPECT_EQ(nodes::getText(nodes::child(p->getRoot(), "Root/Wnd/Luck/Num")), "30");
+    EXPECT_EQ(nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool")->getPercent(), 30);
+}
+
+TEST_F(LotteryPanelTest, FreeDrawsShowTheFreeButtonInPlaceOfTheOneDraw) {
+    for (int free : {0, 2}) {
+        LotteryPanel* p = lotteryPage(slotData(free));
+        EXPECT_EQ(nodes::shown(nodes::child(p->getRoot(), "Root/Wnd/Btn_1")), free == 0);
+        EXPECT_EQ(nodes::shown(nodes::child(p->getRoot(), "Root/Wnd/Btn_VIP")), free > 0);
+        EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Wnd/Btn_2")));
+        EXPECT_EQ(LotteryPanel::IsCanDoLottery(), free > 0);
+        p->removeFromParentAndCleanup(true);
+    }
+    slots.data.reset();
+    EXPECT_FALSE(LotteryPanel::IsCanDoLottery());
+}
+
+TEST_F(LotteryPanelTest, FiveDrawsCostTheDiscountInSinglePrecisionRoundedUp) {
+    struct Case {
+        int one;
+        double discount;
+        int five;
+    };
+    for (const Case c : {Case{10, 9, 45}, Case{3, 7, 11}, Case{2, 9, 9}, Case{0, 9, 0}, Case{7, 10, 35}})
+        EXPECT_EQ(LotteryPanel::fiveDrawCost(c.one, c.discount), c.five) << c.one << " " << c.discount;
+    LotteryPanel* p = lotteryPage(slotData());
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_1/Cost"), "2");
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_2/Cost"), "9");
+}
+
+TEST_F(LotteryPanelTest, ShortTicketsOpenThePurchaseDialogInTheStore) {
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    open(STORE_TAB_LOTTERY);
+    LotteryPanel* p = lottery();
+    ASSERT_NE(p, nullptr);
+    setBalance(kTicket, 4);
+    setBalance(10110, 1000);  // coins enough for the offered packs
+    p->doLottery(5);
+    auto* dialog = dynamic_cast<BuyConform*>(view()->getChildByName(LotteryPanel::kBuyDialogName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getBuyCount(), 3);
+    EXPECT_EQ(dialog->getLocalZOrder(), 10);
+    EXPECT_TRUE(sentOf<pto::recharge::COpenSlotMachine>().empty());
+    EXPECT_FALSE(p->isDrawing());
+
+    // A second shortage replaces the dialog; a one-draw shortage presets nothing.
+    setBalance(kTicket, 1);
+    p->doLottery(1);
+    dialog = dynamic_cast<BuyConform*>(view()->getChildByName(LotteryPanel::kBuyDialogName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getBuyCount(), 1);
+
+    // Without the offered item's setting no dialog opens.
+    view()->removeChildByName(LotteryPanel::kBuyDialogName, true);
+    zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), [] {
+        auto* r = new config::common::SvrGameConfig();
+        r->Id = LotteryPanel::kBuyItemSetting;
+        r->Value = "0";
+        return r;
+    }());
+    LotteryPanel* other = lotteryPage(slotData());
+    other->doLottery(5);
+    EXPECT_EQ(view()->getChildByName(LotteryPanel::kBuyDialogName), nullptr);
+    EXPECT_TRUE(h.logs.contains("no purchase dialog"));
+}
+
+TEST_F(LotteryPanelTest, CostsOfZeroNeedNoTickets) {
+    markettest::setting(LotteryPanel::kOneCostSetting, "0");
+    markettest::setting(LotteryPanel::kDiscountSetting, "0");
+    markettest::setting(LotteryPanel::kTicketSetting, "0");
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    open(STORE_TAB_LOTTERY);
+    // Costs of 0 need no ticket: the draw goes out.
+    lottery()->doLottery(5);
+    EXPECT_EQ(sentOf<pto::recharge::COpenSlotMachine>().size(), 1u);
+}
+
+TEST_F(LotteryPanelTest, ADrawLightsTheCellsSendsAndLocksTheStore) {
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    open(STORE_TAB_LOTTERY);
+    h.frames(12);  // the page comes in with the store
+    LotteryPanel* p = lottery();
+    ASSERT_TRUE(p->isVisible());
+    setBalance(kTicket, 20);
+    sceneCalls.played.clear();
+    tap(p->getRoot(), "Root/Wnd/Btn_2");
+    const auto sentDraws = sentOf<pto::recharge::COpenSlotMachine>();
+    ASSERT_EQ(sentDraws.size(), 1u);
+    EXPECT_EQ(sentDraws[0].opentimes(), 5);
+    EXPECT_EQ(sentDraws[0].slotmachineplanid(), 77);
+    EXPECT_EQ(sceneCalls.played, (std::vector<int>{LotteryPanel::kDrawSound}));
+    EXPECT_EQ(lotteryStates, (std::vector<int>{1}));
+    EXPECT_EQ(view()->getLotteryState(), 1);
+    EXPECT_EQ(cellAnim(p, 7), "Light");
+    EXPECT_TRUE(p->isDrawing());
+
+    // Pressed again while drawing: nothing.
+    tap(p->getRoot(), "Root/Wnd/Btn_2");
+    EXPECT_TRUE(sentOf<pto::recharge::COpenSlotMachine>().empty());
+
+    pto::recharge::SOpenSlotMachineResult failed;
+    failed.set_openresult(false);
+    deliver(failed);
+    EXPECT_FALSE(p->isDrawing());
+    EXPECT_EQ(view()->getLotteryState(), 0);
+    EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0}));
+}
+
+TEST_F(LotteryPanelTest, ARefusedDrawShowsTheRefusalWithoutLocking) {
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData(1));
+    open(STORE_TAB_LOTTERY);
+    refuse();
+    sceneCalls.played.clear();
+    lottery()->doLottery(-1);
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_FALSE(lottery()->isDrawing());
+    EXPECT_TRUE(lotteryStates.empty());
+    EXPECT_TRUE(sceneCalls.played.empty());
+}
+
+TEST_F(LotteryPanelTest, NoResultInTimeOrAClosedConnectionUnlocks) {
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData(1));
+    open(STORE_TAB_LOTTERY);
+    lottery()->doLottery(-1);
+    h.frames(static_cast<int>(LotteryPanel::kDrawTimeout * 30) - 5);
+    EXPECT_TRUE(lottery()->isDrawing());
+    h.frames(10);
+    EXPECT_FALSE(lottery()->isDrawing());
+    EXPECT_EQ(view()->getLotteryState(), 0);
+    EXPECT_EQ(tipText(), "T3004");
+
+    lottery()->doLottery(-1);
+    EXPECT_EQ(view()->getLotteryState(), 1);
+    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    EXPECT_FALSE(lottery()->isDrawing());
+    EXPECT_EQ(view()->getLotteryState(), 0);
+    EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0, 1, 0}));
+
+    // A late result updates the counts and buttons and starts no reel.
+    deliver(result({4}, 0, 9, 10));
+    EXPECT_FALSE(lottery()->isReelRunning());
+    EXPECT_TRUE(lottery()->resultList().empty());
+    EXPECT_EQ(nodes::getText(nodes::child(lottery()->getRoot(), "Root/Wnd/Luck/Num")), "90");
+    EXPECT_TRUE(nodes::shown(nodes::child(lottery()->getRoot(), "Root/Wnd/Btn_1")));
+    EXPECT_EQ(slots.data->curopentimes(), 9);
+    EXPECT_EQ(lotteryStates.size(), 4u);
+}
+
+TEST_F(LotteryPanelTest, TheReelLandsOnEachWonCellInAscendingOrderWithALapPerRepeat) {
+    writeReel(reelEntries());
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    open(STORE_TAB_LOTTERY);
+    LotteryPanel* p = lottery();
+    setBalance(kTicket, 20);
+    p->doLottery(5);
+    sceneCalls.played.clear();
+    sceneCalls.handles.clear();
+    deliver(result({13, 4, 10, 4, 13}));
+    EXPECT_EQ(p->resultList(), (std::vector<int>{12, 12, 9, 3, 3}));
+    EXPECT_EQ(coinBar(p)->isUpdateView(), false);
+    ASSERT_TRUE(p->isReelRunning());
+    EXPECT_EQ(sceneCalls.played.front(), LotteryPanel::kSpeedUpSound);
+
+    std::vector<int> landings;
+    std::vector<int> roundsAtFirst;
+    size_t left = p->resultList().size();
+    int frames = 0, pauseFrames = 0;
+    bool firstSeen = false;
+    for (; frames < 3000 && p->isReelRunning(); ++frames) {
+        const int before = p->getCurrIndex();
+        h.step();
+        if (p->resultList().size() < left || (!firstSeen && p->getPhase() == 4)) {
+            landings.push_back(p->getCurrIndex());
+            if (!firstSeen) roundsAtFirst.push_back(p->getRound());
+            firstSeen = true;
+        } else if (p->getPhase() == 4 && p->getCurrIndex() == before) {
+            ++pauseFrames;
+        }
+        left = p->resultList().size();
+    }
+    EXPECT_LT(frames, 30 * 10) << "lands within a few seconds";
+    EXPECT_EQ(roundsAtFirst, (std::vector<int>{2}));
+    EXPECT_EQ(landings, (std::vector<int>{3, 3, 9, 12, 12}));
+    EXPECT_GE(pauseFrames, 4 * 9) << "an s4 pause per landing after the first";
+    EXPECT_EQ(wonCells(p), (std::vector<int>{3, 9, 12}));
+    // Every running sound is stopped before the next starts.
+    ASSERT_FALSE(sceneCalls.handles.empty());
+    for (size_t i = 0; i + 1 < sceneCalls.handles.size(); ++i)
+        EXPECT_NE(std::find(sceneCalls.stopped.begin(), sceneCalls.stopped.end(), sceneCalls.handles[i]),
+                  sceneCalls.stopped.end())
+            << "sound " << sceneCalls.played[i] << " left running";
+
+    EXPECT_EQ(lotteryStates.back(), 1);
+    h.frames(16);
+    EXPECT_EQ(lotteryStates.back(), 0);
+    auto* list = dynamic_cast<GetItemPanel*>(scene->getChildByName(GetItemPanel::kName));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(p->isMultiplied()) << "the type 2 group only added to cell 5's type 1 record";
+    EXPECT_EQ(p->wonItems().size(), 5u);
+    EXPECT_FALSE(coinBar(p)->isUpdateView());
+    list->close();
+    EXPECT_TRUE(coinBar(p)->isUpdateView());
+}
+
+TEST_F(LotteryPanelTest, OneWonCellLandsAtTheFirstLanding) {
+    writeReel(reelEntries());
+    LotteryPanel* p = lotteryPage(slotData(1));
+    p->doLottery(-1);
+    deliver(result({8}));
+    EXPECT_FALSE(p->isMultiplied());
+    EXPECT_TRUE(runReel(p).empty()) << "a single cell lands without a landing after it";
+    EXPECT_EQ(p->getCurrIndex(), 7);
+    EXPECT_EQ(p->getPhase(), 3);
+    EXPECT_EQ(wonCells(p), (std::vector<int>{7}));
+    EXPECT_EQ(cellAnim(p, 7), "Active");
+    EXPECT_EQ(cellAnim(p, 6), "Nomal");
+}
+
+TEST_F(LotteryPanelTest, SkipLightsTheWonCellsAtOnceAndTheListFollowsHalfASecondLater) {
+    auto d = slotData(1);
+    d.mutable_slotmachineconfig()->SwapElements(0, 1);  // cell 5 defined by the type 2 group
+    LotteryPanel* p = lotteryPage(d);
+    EXPECT_EQ(p->ringSlot(4)->configType, 2);
+    auto* check = nodes::childAs<engine::ui::CheckBox>(p->getRoot(), "Root/Check_Skip");
+    ASSERT_NE(check, nullptr);
+    p->onClickSkip(true);
+    p->doLottery(-1);
+    deliver(result({5, 10}));
+    EXPECT_FALSE(p->isReelRunning());
+    EXPECT_TRUE(p->isMultiplied());
+    EXPECT_EQ(wonCells(p), (std::vector<int>{4, 9}));
+    h.frames(13);
+    EXPECT_EQ(lotteryStates, (std::vector<int>{1}));
+    EXPECT_EQ(scene->getChildByName(GetItemPanel::kName), nullptr);
+    h.frames(3);
+    EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0}));
+    EXPECT_NE(scene->getChildByName(GetItemPanel::kName), nullptr);
+}
+
+TEST_F(LotteryPanelTest, TuningThatCannotLandShowsTheResultDirectly) {
+    struct Case {
+        const char* name;
+        std::string entries;
+        std::vector<int> won;
+    };
+    const std::vector<Case> cases = {
+        {"IntervalDis 0", reelEntries(0), {4}},
+        {"v4 0 with two cells", reelEntries(10, 0), {4, 9}},
+        {"no file keys", "", {4}},
+        {"not a number", reelEntries(10, 200, 0.3f) + "<key>v2</key><real>nan</real>", {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeReel(c.entries);
+        h.logs.clear();
+        LotteryPanel* p = lotteryPage(slotData(1));
+        p->doLottery(-1);
+        deliver(result(c.won));
+        EXPECT_FALSE(p->isReelRunning());
+        EXPECT_TRUE(h.logs.contains("cannot land"));
+        h.frames(16);
+        EXPECT_FALSE(p->isDrawing());
+        p->removeFromParentAndCleanup(true);
+        scene->removeChildByName(GetItemPanel::kName, true);
+    }
+}
+
+TEST_F(LotteryPanelTest, WonPositionsOffTheRingAreDroppedAndCountsWithoutACycleLeaveTheMeterEmpty) {
+    writeReel(reelEntries());
+    LotteryPanel* p = lotteryPage(slotData(1, 3, 0));
+    EXPECT_EQ(nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool")->getPercent(), 0);
+    p->doLottery(-1);
+    deliver(result({20, 0}, 0, 4, 0));
+    EXPECT_TRUE(p->resultList().empty());
+    EXPECT_FALSE(p->isReelRunning());
+    h.frames(16);
+    EXPECT_FALSE(p->isDrawing());
+    EXPECT_EQ(h.logs.count("off the ring; dropped"), 2);
+}
+
+TEST_F(LotteryPanelTest, WithoutABonusTheExtraListAndTipsAreEmpty) {
+    auto d = slotData(1);
+    d.mutable_slotmachineconfig()->RemoveLast();
+    LotteryPanel* p = lotteryPage(d);
+    EXPECT_TRUE(p->bonusList().empty());
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_1/Tips"), "");
+    p->onClickSkip(true);
+    p->doLottery(-1);
+    deliver(result({2}));
+    h.frames(16);
+    EXPECT_NE(scene->getChildByName(GetItemPanel::kName), nullptr);
+}
+
+TEST_F(LotteryPanelTest, ASecondPanelsHandlerSurvivesTheFirst) {
+    LotteryPanel* first = lotteryPage(slotData(1));
+    LotteryPanel* second = lotteryPage(slotData(1));
+    second->onClickSkip(true);
+    second->doLottery(-1);
+    first->removeFromParentAndCleanup(true);
+    h.step();
+    deliver(result({6}));
+    EXPECT_EQ(wonCells(second), (std::vector<int>{5}));
+}
+
+TEST_F(LotteryPanelTest, TheBroadcastShowsChannelSixEveryTwoSecondsOnlyWhileVisible) {
+    LotteryPanel* p = lotteryPage(slotData());
+    auto& list = NoticeMgr::getInstance()->getContentList(LotteryPanel::kNoticeChannel);
+    NoticeInfo a, b;
+    a.text = "first";
+    b.text = "second";
+    list.push_back(a);
+    list.push_back(b);
+    h.frames(61);
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Broadcast/Tag"), "first");
+    p->setVisible(false);
+    h.frames(61);
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Broadcast/Tag"), "first");
+    EXPECT_EQ(NoticeMgr::getInstance()->getContentList(LotteryPanel::kNoticeChannel).size(), 1u);
+    p->setVisible(true);
+    h.frames(61);
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Broadcast/Tag"), "second");
+}
+
+}  // namespace
+}  // namespace malltest

@@ -1,0 +1,22 @@
+#pragma once
+
+// The slot machine data store as the store window reads it: the latest slot machine data the
+// server sent, which the slot machine page also updates after each draw. The default holds
+// none, so the slot machine page asks the server and waits.
+
+#include "util/Seams.h"
+
+namespace pto::recharge {
+class SSlotMachineData;
+}
+
+namespace ui::neighbours {
+
+class StoreDataCalls {
+public:
+    virtual ~StoreDataCalls() = default;
+    // Null until slot machine data arrived.
+    virtual pto::recharge::SSlotMachineData* slotMachineData() { SEAM_DEFAULT(); return nullptr; }
+};
+
+}  // namespace ui::neighbours
