@@ -14,6 +14,8 @@
 #include "platform/SessionLink.h"
 #include "ui/common/NoticeLayer.h"
 #include "ui/features/enhance/EnhanceWindows.h"
+#include "ui/features/hero/HeroAnswer.h"
+#include "battle/ui/ModelWidgetAnswer.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/profile/ProfileAnswer.h"
@@ -166,6 +168,9 @@ void installLinks() {
     CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
     socialwindows::installSocialWindows();
     enhancewindows::installEnhanceWindows();
+    herowindow::installHeroWindows();
+    installModelWidgetAnswer();
+    installJumpTargetAnswer();
 }
 
 void uninstallLinks() {
@@ -236,6 +241,9 @@ void uninstallLinks() {
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
     socialwindows::uninstallSocialWindows();
     enhancewindows::uninstallEnhanceWindows();
+    herowindow::uninstallHeroWindows();
+    uninstallModelWidgetAnswer();
+    uninstallJumpTargetAnswer();
 }
 
 }  // namespace app
