@@ -8,6 +8,7 @@
 #include "engine/Timeline.h"
 #include "engine/media/DrawNode.h"
 #include "engine/ui/Text.h"
+#include "data/shop/CStoreDataInfoMgr.h"
 #include "tests/lobby/HeroFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
@@ -619,6 +620,137 @@ TEST_F(HeroWindow, BannersHideTwoSecondsAfterTheirLastFrame) {
     EXPECT_TRUE(banner->isVisible());
     h->frames(4);
     EXPECT_FALSE(banner->isVisible());
+}
+
+}  // namespace herowindowtest
+
+namespace herowindowtest {
+
+// A commodity selling an item at one price.
+void sell(int commodity, int item, int moneyType, int amount) {
+    CStoreDataInfoMgr* shop = CStoreDataInfoMgr::Instance();
+    Commodity c;
+    c.id = commodity;
+    c.itemIds = {item};
+    c.prices = {{moneyType, amount}};
+    shop->m_commodities.push_back(c);
+    shop->m_itemToCommodity[item] = commodity;
+}
+
+TEST_F(HeroWindow, PricesComeFromTheCardsShopItemAndTheOwnCardsSkinItem) {
+    // B's own card is priced by its skin item (first two classification numbers 5 and 2).
+    auto* skinItem = configrows::row<config::item::BaseItemConfig>(7100110);
+    skinItem->Classification = {5, 2, 0, 0, 0};
+    skinItem->Enhance = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(kCardB);
+    auto* priceItem = configrows::row<config::item::BaseItemConfig>(7110110);
+    for (int card : {kCardB, kSkinCard2})
+        const_cast<config::skill::EnhanceConfig*>(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(card))
+            ->PieceItem = priceItem;
+    sell(55, 7100110, 1, 300);
+    sell(56, 7110110, 2, 99);
+    sync({{kCardB, 0, -1}, {kCardC, 1, -1}, {kCardA, 0, -1}, {kSkinCard2, 0, -1}, {kSkinCard3, 1, 0}});
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(HeroUpgradeHUD::itemByEnhanceId().at(kCardB), 7100110);
+    const auto& items = w->getSkinListView()->getItems();
+    struct Case {
+        size_t item;
+        const char* num;
+        const char* icon;
+    };
+    for (const Case& c : {Case{1, "300", "coin_2.png"}, Case{2, "99", "coin_1.png"}}) {
+        SCOPED_TRACE(c.item);
+        EXPECT_TRUE(nodes::shown(nodes::child(items[c.item], "Card/Cost")));
+        EXPECT_EQ(nodes::getText(nodes::child(items[c.item], "Card/Cost/Num")), c.num);
+        EXPECT_EQ(nodes::childAs<engine::ui::ImageView>(items[c.item], "Card/Cost/Icon")->getTextureFile(), c.icon);
+    }
+    // The usable third skin shows no price.
+    EXPECT_FALSE(nodes::shown(nodes::child(items[3], "Card/Cost")));
+    CStoreDataInfoMgr::destroyInstance();
+}
+
+TEST_F(HeroWindow, GradeNotesAndTheShopNoteOfAnUnsoldPiece) {
+    auto* grade = configrows::row<config::hero::HeroSkinGradeConfig>(20286);
+    grade->ShowInfo = true;
+    grade->Grade = 2;
+    grade->Enhance = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(kSkinCard2);
+    for (const char* line : {"first note", "second note"}) {
+        auto note = std::make_unique<config::hero::HeroSkinGradeConfig::SkinConfig>();
+        note->Line = line;
+        grade->InfoLines.push_back(std::move(note));
+    }
+    grade->Text2 = "not in the shop";
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    h->frames(2);
+    const auto& items = w->getSkinListView()->getItems();
+    EXPECT_TRUE(nodes::shown(nodes::child(items[2], "Card/Grade/Grade_2")));
+    EXPECT_FALSE(nodes::shown(nodes::child(items[2], "Card/Grade/Grade_1")));
+    // Centred on the third skin (no grade): the description, no notes.
+    EXPECT_TRUE(shownAt("Root/Page/Introduction/Tips"));
+    EXPECT_FALSE(shownAt("Root/Page/Introduction/Skin_Info"));
+
+    // The second skin's pieces are not sold anywhere: no buy, no compose, the shop note.
+    SEnhanceInfoWithConfig* r = record(kSkinCard2);
+    r->hasCard = false;
+    r->info.set_level(0);
+    r->ownPieces = 3;
+    r->needPieces = 10;
+    r->pieceItem = configrows::row<config::item::BaseItemConfig>(7120110);
+    w->getSkinListView()->setInnerContainerPosition(engine::Vec2(-w->getSkinCellWidth(), 0.f));
+    h->step();
+    ASSERT_EQ(w->getCentredSkinIndex(), 2);
+    EXPECT_FALSE(shownAt("Root/Page/Introduction/Tips"));
+    EXPECT_TRUE(shownAt("Root/Page/Introduction/Skin_Info"));
+    auto* notes = nodes::childAs<engine::ui::ListView>(w->getRoot(), "Root/Page/Introduction/Skin_Info/List");
+    ASSERT_EQ(notes->getItems().size(), 2u);
+    EXPECT_EQ(nodes::getText(nodes::child(notes->getItems()[1], "Tip")), "second note");
+    for (const char* p : {"Root/Btn_Buy", "Root/Btn_Up", "Root/Page/Introduction/Btn_Buy", "Root/Page/Introduction/Btn_Up"})
+        EXPECT_FALSE(shownAt(p)) << p;
+    EXPECT_TRUE(shownAt("Root/Page/Introduction/Tag"));
+    EXPECT_EQ(textAt("Root/Page/Introduction/Tag"), "not in the shop");
+    EXPECT_TRUE(shownAt("Root/Power"));
+    CStoreDataInfoMgr::destroyInstance();
+}
+
+TEST_F(HeroWindow, CollectionCellsShowTheFirstChosenCardOfEachType) {
+    makeCard(6000170, 100, 1, "collected");
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(shownAt("Root/Equip/Cell_1"));
+    sync({{kCardB, 1, -1}, {kCardC, 1, -1}, {kCardA, 0, -1}, {kSkinCard2, 1, -1}, {kSkinCard3, 1, 0}, {6000170, 1, 0}});
+    w->updateCollection();
+    EXPECT_TRUE(shownAt("Root/Equip/Cell_1"));
+    for (const char* p : {"Root/Equip/Cell_2", "Root/Equip/Cell_3", "Root/Equip/Cell_4"}) EXPECT_FALSE(shownAt(p)) << p;
+}
+
+TEST_F(HeroWindow, TheListFollowsTheShownHeroByWholeCells) {
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    engine::ui::TableView* table = w->getHeroTableView();
+    // Four cells of 100 in a view of 250: the offset runs from -150 (top) to 0 (bottom).
+    table->setViewSize(engine::Size(200, 250));
+    struct Case {
+        float start;
+        int index;
+        float after;
+    };
+    const Case cases[] = {{-150.f, 3, 0.f}, {0.f, 0, -150.f}, {-150.f, 1, -150.f}, {0.f, 2, 0.f}, {-150.f, 2, -50.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        w->showSeleceHeroInfo(c.index == 0 ? 1 : 0, true, false);
+        table->setContentOffset(engine::Vec2(0.f, c.start), false);
+        w->showSeleceHeroInfo(c.index, true, false);
+        EXPECT_FLOAT_EQ(table->getContentOffset().y, c.after);
+    }
+}
+
+TEST_F(HeroWindow, ARefusedHeroListRequestIsOnlyLogged) {
+    refuseSends();
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(h->logs.contains("hero list request was not sent"));
+    EXPECT_EQ(tipText(), "");
 }
 
 }  // namespace herowindowtest
