@@ -3,6 +3,12 @@
 // (the "allocs" counter).
 #include <benchmark/benchmark.h>
 
+// The counting operator new (bench/CountingNew.h) pairs malloc with free; gcc cannot see that
+// through inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 #include <memory>
 #include <string>
 

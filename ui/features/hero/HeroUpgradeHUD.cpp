@@ -337,6 +337,7 @@ void HeroUpgradeHUD::build() {
         nodes::disableTouch(nodes::child(cell, "Hero"));
     }
     hideNode = at("Root/Hide");
+    freeTimeLabel = at("Root/Page/Enhance/FreeTime");
     bindTouch(at("Root/Coin/Bar/Btn_Add"), &HeroUpgradeHUD::onClickAddCoin);
     nodes::showAt(rootNode, "Root/Coin/Bar/Info", false);
     createHeroTable();

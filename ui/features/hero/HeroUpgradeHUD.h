@@ -21,6 +21,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 
@@ -239,6 +240,8 @@ private:
     bool goOnStopRequested = false;
     bool goOnRunning = false;
     int goOnTargetLevel = 0;
+    // "Root/Page/Enhance/FreeTime", found once at the build: the trial label runs every frame.
+    engine::Node* freeTimeLabel = nullptr;
     // Set by the first close; later closes do nothing.
     bool closing = false;
 

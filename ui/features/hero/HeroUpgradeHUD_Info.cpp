@@ -252,7 +252,7 @@ void HeroUpgradeHUD::onClickSkill(engine::Ref* sender, TouchEventType type) {
 }
 
 void HeroUpgradeHUD::updateRefreshTime(float) {
-    engine::Node* label = nodes::child(rootNode, "Root/Page/Enhance/FreeTime");
+    engine::Node* label = freeTimeLabel;
     const HeroUpgradeInfo* hero = shownHero();
     if (label == nullptr || hero == nullptr) return;
     if (hero->experValidTime <= 0) {
