@@ -20,6 +20,8 @@ void uninstallDeviceNeighbourAnswer();
 void installPackageNeighbourAnswer();
 void uninstallPackageNeighbourAnswer();
 void installLobbyFeatureAnswer();
+void installJumpTargetAnswer();
+void uninstallJumpTargetAnswer();
 void uninstallLobbyFeatureAnswer();
 void installAbilitySideWindowAnswer();
 void uninstallAbilitySideWindowAnswer();

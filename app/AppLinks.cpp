@@ -14,6 +14,7 @@
 #include "platform/SessionLink.h"
 #include "ui/common/NoticeLayer.h"
 #include "ui/features/enhance/EnhanceWindows.h"
+#include "ui/features/hero/HeroAnswer.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/profile/ProfileAnswer.h"
@@ -163,13 +164,15 @@ void installLinks() {
     petegg::installPetEggWindows();
     mushroomgod::installMushRoomGodWindows();
     petfight::installPetFightWindows();
-    installModelWidgetAnswer();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
     installLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
     socialwindows::installSocialWindows();
     enhancewindows::installEnhanceWindows();
+    herowindow::installHeroWindows();
+    installModelWidgetAnswer();
+    installJumpTargetAnswer();
 }
 
 void uninstallLinks() {
@@ -237,12 +240,14 @@ void uninstallLinks() {
     petegg::uninstallPetEggWindows();
     mushroomgod::uninstallMushRoomGodWindows();
     petfight::uninstallPetFightWindows();
-    uninstallModelWidgetAnswer();
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
     socialwindows::uninstallSocialWindows();
     enhancewindows::uninstallEnhanceWindows();
+    herowindow::uninstallHeroWindows();
+    uninstallModelWidgetAnswer();
+    uninstallJumpTargetAnswer();
 }
 
 }  // namespace app

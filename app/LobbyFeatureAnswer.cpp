@@ -8,6 +8,7 @@
 #include "ui/features/activities/SevenDaysHUD.h"
 #include "ui/features/enhance/CExpCardGuideView.h"
 #include "ui/features/enhance/EnhancePanel.h"
+#include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/bag/BagView.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/features/store/CStoreView.h"
@@ -54,6 +55,13 @@ public:
             // The opening pictures take no argument; a node of another class is kept out.
             auto* pictures = dynamic_cast<StartPictures*>(panel);
             return pictures != nullptr && pictures->initLayer();
+        }
+        if (className != nullptr && std::strcmp(className, HeroUpgradeHUD::kClassName) == 0) {
+            // The lobby's hero button shows the first hero of the list.
+            auto* heroes = dynamic_cast<HeroUpgradeHUD*>(panel);
+            if (heroes == nullptr) return false;
+            heroes->show(0);
+            return heroes->getRoot() != nullptr;
         }
         if (className != nullptr && std::strcmp(className, AchievementHUD::kClassName) == 0) {
             auto* hud = dynamic_cast<AchievementHUD*>(panel);

@@ -9,6 +9,7 @@
 #include "data/market/MarketDataManager.h"
 #include "data/rank/RankingListManager.h"
 #include "data/task/AssignTaskDataManager.h"
+#include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -77,6 +78,12 @@ public:
     bool marketRedPoint() override { return MarketDataManager::s_Instance.m_freeGoodsAvailable; }
 
     bool hasTimedRanking() override { return RankingListManager::s_Instance.timeLimitedRankInfo() != nullptr; }
+    // The luck button: the hero with a running luck bonus on its awaken line.
+    void jumpToHeroLuck(engine::Node* heroUpgradeHud) override {
+        if (auto* hud = dynamic_cast<HeroUpgradeHUD*>(heroUpgradeHud))
+            hud->jumpToUpgrade(HeroUpgradeDataManager::s_Instance.getHeroLuckInfo());
+    }
+
     // The guild's rewards, the last received first; each is handed out once.
     bool takeGuildReward(int& id, int& count) override {
         return ClanDataManager::s_Instance.getGuildRewardAndDelete(id, count);

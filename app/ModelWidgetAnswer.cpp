@@ -9,18 +9,27 @@ namespace {
 
 using Slot = ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>;
 
-// The hero model widget the feature screens show.
+// The hero and skin models the feature screens show. Calls on a node that is not a model do
+// nothing.
 class ModelWidgetAnswer : public ui::neighbours::ModelWidgetCalls {
 public:
-    engine::Node* createModelNode(const std::string& mainPath, const std::string& secondPath,
-                                  const std::string& rightWeapon, const std::string& leftWeapon, float scale,
-                                  bool showExtraLayers, int mainStyle, int secondStyle, bool loop,
-                                  bool noCulling) override {
+    engine::Node* createModel(const std::array<std::string, 4>& res, float scale, bool extraLayers, int firstStyle,
+                              int secondStyle, bool loop, bool noCulling) override {
         ModelNode* model = ModelNode::create();
         if (model == nullptr) return nullptr;
-        model->initNode(mainPath, secondPath, rightWeapon, leftWeapon, scale, showExtraLayers,
-                        static_cast<ActionStyle>(mainStyle), static_cast<ActionStyle>(secondStyle), loop, noCulling);
+        model->initNode(res[0], res[1], res[2], res[3], scale, extraLayers, static_cast<ActionStyle>(firstStyle),
+                        static_cast<ActionStyle>(secondStyle), loop, noCulling);
         return model;
+    }
+    void resetPlayAction(engine::Node* model, bool firstPart, int style, bool flag) override {
+        if (auto* m = dynamic_cast<ModelNode*>(model)) m->resetPlayAction(firstPart, static_cast<ActionStyle>(style), flag);
+    }
+    int getActionStyle(engine::Node* model, bool firstPart) override {
+        auto* m = dynamic_cast<ModelNode*>(model);
+        return m != nullptr ? static_cast<int>(m->getActionStyle(firstPart)) : -1;
+    }
+    void setModelRotation(engine::Node* model, float x, float y, float z) override {
+        if (auto* m = dynamic_cast<ModelNode*>(model)) m->setModelRotation(engine::Vec3(x, y, z));
     }
 };
 

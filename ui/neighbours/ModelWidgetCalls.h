@@ -1,8 +1,9 @@
 #pragma once
 
-// The hero model widget (ModelNode, in battle/ui) as the feature screens make it: a new model
-// built from its four body files. The default makes none, so a screen shows no model.
+// The hero and skin models (ModelNode of the battle's widgets) for the screens below the
+// battle's HUD. The defaults build nothing, so a screen shows no model.
 
+#include <array>
 #include <string>
 
 #include "util/Seams.h"
@@ -16,15 +17,21 @@ namespace ui::neighbours {
 class ModelWidgetCalls {
 public:
     virtual ~ModelWidgetCalls() = default;
-    // A new, autoreleased ModelNode after initNode with these values (the styles are
-    // ActionStyle values), or null.
-    virtual engine::Node* createModelNode(const std::string& mainPath, const std::string& secondPath,
-                                          const std::string& rightWeapon, const std::string& leftWeapon, float scale,
-                                          bool showExtraLayers, int mainStyle, int secondStyle, bool loop,
-                                          bool noCulling) {
+    // A new, autoreleased ModelNode after initNode(res[0..3], scale, extra, first, second, loop,
+    // noCulling); null when none can be made.
+    virtual engine::Node* createModel(const std::array<std::string, 4>& resources, float scale, bool extraLayers,
+                                      int firstStyle, int secondStyle, bool loop, bool noCulling) {
         SEAM_DEFAULT();
         return nullptr;
     }
+    // ModelNode::resetPlayAction(firstPart, style, flag); nothing on a node that is no model.
+    virtual void resetPlayAction(engine::Node* model, bool firstPart, int style, bool flag) { SEAM_DEFAULT(); }
+    // ModelNode::getActionStyle(firstPart); -1 on a node that is no model.
+    virtual int getActionStyle(engine::Node* model, bool firstPart) {
+        SEAM_DEFAULT();
+        return -1;
+    }
+    virtual void setModelRotation(engine::Node* model, float x, float y, float z) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -158,7 +158,7 @@ TEST_F(SevenDaysTest, SignInRewardsAndClaim) {
     EXPECT_EQ(tipText(), "3004:#1,#2,#3");
 
     // The lobby's refresh, then the item-gain popup's close: gone 0.01 s later.
-    Neighbour<ui::neighbours::LobbyFeatureCalls>::get().refreshPanel(SevenDaysHUD::kClassName, hud);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().refreshPanel(SevenDaysHUD::kClassName, hud);
     Int3Args closed;
     events()->RewardPopupClosed.FireEvent(closed, true);
     EXPECT_EQ(scene->getChildByName("SevenDays"), hud);

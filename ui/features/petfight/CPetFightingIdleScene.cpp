@@ -166,8 +166,8 @@ void CPetFightingIdle::initSelfArrayPetAndHero() {
     if (heros.empty() || heros.front() == nullptr || holder == nullptr) return;
     const auto* resource = resourceOf(heros.front());
     if (resource == nullptr || resource->BodyPath.empty() || resource->SecondBodyPath.empty()) return;
-    engine::Node* hero = ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>::get().createModelNode(
-        resource->BodyPath, resource->SecondBodyPath, resource->RightHandResource, resource->LeftHandResource,
+    engine::Node* hero = ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>::get().createModel(
+        {resource->BodyPath, resource->SecondBodyPath, resource->RightHandResource, resource->LeftHandResource},
         kHeroScale, false, kHeroMainStyle, kHeroSecondStyle, true, true);
     if (hero == nullptr) return;
     holder->addChild(hero);

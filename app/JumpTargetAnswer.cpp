@@ -1,0 +1,34 @@
+#include "app/Answers.h"
+
+#include "engine/ui/Widget.h"
+#include "ui/features/hero/HeroUpgradeHUD.h"
+#include "ui/neighbours/JumpTargetCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace app {
+
+namespace {
+
+using Slot = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>;
+
+// The steps the jump dispatcher takes on a window it just opened, for the windows that have
+// landed: the hero window. The other windows keep the interface's defaults until they land.
+class JumpTargetAnswer : public ui::neighbours::JumpTargetCalls {
+public:
+    void scrollToHero(engine::Node* heroWindow, int heroId) override {
+        if (auto* hud = dynamic_cast<HeroUpgradeHUD*>(heroWindow)) hud->scrollToHeroItemCellByHeroId(heroId);
+    }
+    void heroTrain(engine::Node* heroWindow) override {
+        if (auto* hud = dynamic_cast<HeroUpgradeHUD*>(heroWindow))
+            hud->onClickTrain(nullptr, engine::ui::TouchEventType::Ended);
+    }
+};
+
+JumpTargetAnswer g_jumpTargets;
+
+}  // namespace
+
+void installJumpTargetAnswer() { Slot::install(&g_jumpTargets); }
+void uninstallJumpTargetAnswer() { Slot::remove(&g_jumpTargets); }
+
+}  // namespace app
