@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 namespace {
 
 namespace cfg = config::mapeditor;
+namespace fs = std::filesystem;
 using engine::ui::TouchEventType;
 using workshoptables::addRow;
 using Shell = WorkshopEditorUILayer;

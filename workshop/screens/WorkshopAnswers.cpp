@@ -11,9 +11,11 @@ void installAnswers() {
     installSceneWorkshopAnswer();
     installCustomRoomAnswer();
     installWorkshopScreensAnswer();
+    installCoverPicker();
 }
 
 void uninstallAnswers() {
+    uninstallCoverPicker();
     uninstallWorkshopScreensAnswer();
     uninstallCustomRoomAnswer();
     uninstallSceneWorkshopAnswer();
