@@ -212,19 +212,10 @@ int CustomHeadIconManager::save_png(const char* src, const char* dst, int width,
         return 5;
     }
     std::vector<uint8_t> bytes;
-    const PngStatus read = readFileBytes(src != nullptr ? src : "", bytes);
-    if (read == PngStatus::NoMemory || read == PngStatus::TooLarge) return 5;
-    if (read != PngStatus::Ok) return 4;
-    if (!hasPngSignature(bytes.data(), bytes.size())) return 2;
     PngHeader header;
-    if (readPngHeader(bytes.data(), bytes.size(), header) != PngStatus::Ok) return 2;
+    if (const int code = readPickedPicture(src, bytes, header); code != 0) return code;
     const uint32_t W = header.width;
     const uint32_t H = header.height;
-    if (W == 0 || H == 0 || W > kPickedPictureCaps.maxSide || H > kPickedPictureCaps.maxSide ||
-        static_cast<uint64_t>(W) * H > kPickedPictureCaps.maxPixels) {
-        engine::log("save_png: %ux%u is over the picture limits", W, H);
-        return 5;
-    }
     // The clip, in the picture.
     if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) || !std::isfinite(rect.height))
         return 6;
@@ -244,20 +235,12 @@ int CustomHeadIconManager::save_png(const char* src, const char* dst, int width,
     if (cw < 1 || ch < 1) return 6;
     if (header.colourType != 2 && header.colourType != 6) return 3;
     RgbaPicture picture;
-    const PngStatus decoded = decodePng(bytes.data(), bytes.size(), kPickedPictureCaps, picture);
-    bytes = {};
-    if (decoded == PngStatus::NoMemory || decoded == PngStatus::TooLarge) return 5;
-    if (decoded != PngStatus::Ok) return 2;
-    if (picture.width != W || picture.height != H || picture.pixels.size() / 4 / W < H) return 2;
+    if (const int code = decodePickedPicture(bytes, header, picture); code != 0) return code;
 
     cropScaleOverBlack(picture, CropWindow{rect.x, rect.y, cw, ch}, width, height, out.data());
     picture = {};
-    switch (writeRgbPngFile(dst != nullptr ? dst : "", static_cast<uint32_t>(width), static_cast<uint32_t>(height), out)) {
-        case PngWriteStatus::Ok: return 0;
-        case PngWriteStatus::NoMemory: return 5;
-        case PngWriteStatus::FileFailed: return 4;
-        default: return 1;
-    }
+    return writeResultCode(
+        writeRgbPngFile(dst != nullptr ? dst : "", static_cast<uint32_t>(width), static_cast<uint32_t>(height), out));
 }
 
 // --- download cache ---

@@ -3,6 +3,7 @@
 // lobby's call, each with its own folder and index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -336,10 +337,13 @@ TEST_F(WorkshopLinks, TheHostsSavedCoverOpensTheCropWindowOnTheEngineThread) {
     h.runScene(main);
     SceneManager::Instance()->m_pCurScene = main;
     SceneManager::Instance()->m_eSceneType = Scene_Main;
+    engine::HostBridge::getInstance().clearCalls();
     workshop().coverInit();
+    const auto names = engine::HostBridge::getInstance().getCallNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "setPhotoPath (Ljava/lang/String;)V"), names.end())
+        << "the host is told where the picture goes";
     const std::string picked = CustomCoverIconManager::s_Instance.pickedPicturePath();
     std::ofstream(picked, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24);
-    EXPECT_EQ(engine::HostBridge::getInstance().getCallNames().back(), "setPhotoPath (Ljava/lang/String;)V");
 
     std::vector<std::string> seen;
     std::vector<std::thread::id> threads;

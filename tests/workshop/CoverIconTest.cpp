@@ -223,6 +223,49 @@ TEST_F(Cover, TheUploadPostsThreePartsAndConfirmsFromTheFrameStep) {
     EXPECT_EQ(tls.requests().size(), 1u);
 }
 
+// Picked, cropped, uploaded, approved, downloaded and shown, against the loopback servers.
+TEST_F(Cover, ACoverGoesFromThePickerToTheMapsView) {
+    startDownloader();
+    server.route("/icon", {200, R"({"token": "svc"})"});
+    CustomCoverIconManager::m_szUploadUrl = server.url("/icon");
+    CustomCoverIconManager::m_szDownloadUrl = server.url("/files");
+    MapInfo* map = coverMap(kBigId, "", 0, false, 2);
+    covers().m_ullCoverMapId = kBigId;
+    writeGradient(covers().pickedPicturePath(), 740, 440);
+    ASSERT_EQ(covers().afterClip({0, 0, 740, 440}), 0);
+    ASSERT_EQ(takeSent<me::CPreUploadIcon>().size(), 1u);
+    me::SPreUploadIcon token;
+    token.set_token("up");
+    deliver(token);
+    ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] {
+        covers().update(0.f);
+        return !takeSent<me::CUploadIcon>().empty();
+    }));
+    const auto uploaded = formParts(server.requests().back()).at(2).value;
+    server.route("/files/icons/7/cover.png", {200, uploaded});
+    me::SUploadIcon done;
+    done.set_mapid(kBigId);
+    done.set_iconurl("icons/7/cover.png");
+    done.set_iconauditstatus(1);
+    deliver(done);
+    EXPECT_TRUE(map->useiconurl());
+
+    me::DetailMapInfo details;
+    ASSERT_TRUE(mgr().GetCurMapData(&details));
+    auto* view = engine::ui::ImageView::create();
+    workshop::setCustomCoverImage(covers(), view, &details, true);
+    EXPECT_EQ(view->getTextureFile(), "Workshop/cover_2.png") << "the built-in cover until the picture is here";
+    ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] {
+        covers().update(0.f);
+        return covers().m_iDownloadState == 3;
+    }));
+    workshop::setCustomCoverImage(covers(), view, &details, true);
+    EXPECT_EQ(view->getTextureFile(), at("icons-7-cover.png"));
+    img::RgbaPicture shown = decoded(at("icons-7-cover.png"));
+    EXPECT_EQ(shown.width, 370u);
+    EXPECT_EQ(shown.height, 220u);
+}
+
 TEST_F(Cover, AnUploadWithoutAServiceTokenEndsSilently) {
     server.route("/icon", {200, "{}"});
     struct Case {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/base/Log.h"
+
 namespace korvo_util::image {
 
 void cropScaleOverBlack(const RgbaPicture& picture, const CropWindow& crop, int width, int height, uint8_t* out,
@@ -55,6 +57,42 @@ void cropScaleOverBlack(const RgbaPicture& picture, const CropWindow& crop, int 
                 *o++ = static_cast<uint8_t>(v);
             }
         }
+    }
+}
+
+int readPickedPicture(const char* path, std::vector<uint8_t>& bytes, PngHeader& header) {
+    const PngStatus read = readFileBytes(path != nullptr ? path : "", bytes);
+    if (read == PngStatus::NoMemory || read == PngStatus::TooLarge) return 5;
+    if (read != PngStatus::Ok || bytes.size() < 8) return 4;
+    if (!hasPngSignature(bytes.data(), bytes.size())) return 2;
+    if (readPngHeader(bytes.data(), bytes.size(), header) != PngStatus::Ok) return 2;
+    const uint32_t W = header.width;
+    const uint32_t H = header.height;
+    if (W == 0 || H == 0 || W > kPickedPictureCaps.maxSide || H > kPickedPictureCaps.maxSide ||
+        static_cast<uint64_t>(W) * H > kPickedPictureCaps.maxPixels) {
+        engine::log("picked picture: %ux%u is over the picture limits", W, H);
+        return 5;
+    }
+    return 0;
+}
+
+int decodePickedPicture(std::vector<uint8_t>& bytes, const PngHeader& header, RgbaPicture& picture) {
+    const PngStatus decoded = decodePng(bytes.data(), bytes.size(), kPickedPictureCaps, picture);
+    bytes = {};
+    if (decoded == PngStatus::NoMemory || decoded == PngStatus::TooLarge) return 5;
+    if (decoded != PngStatus::Ok) return 2;
+    const uint32_t W = header.width;
+    const uint32_t H = header.height;
+    if (picture.width != W || picture.height != H || picture.pixels.size() / 4 / W < H) return 2;
+    return 0;
+}
+
+int writeResultCode(PngWriteStatus status) {
+    switch (status) {
+        case PngWriteStatus::Ok: return 0;
+        case PngWriteStatus::NoMemory: return 5;
+        case PngWriteStatus::FileFailed: return 4;
+        default: return 1;
     }
 }
 

@@ -49,7 +49,8 @@ std::string CustomCoverIconManager::m_szDownloadUrl;
 
 CustomCoverIconManager::~CustomCoverIconManager() {
     joinUpload();
-    if (m_uDownloadTask != 0) downloads().release(m_uDownloadTask);
+    // At exit the downloader's answer may be gone before this manager: its task detaches there.
+    m_uDownloadTask = 0;
     unregisterHandlers();
 }
 
@@ -173,19 +174,10 @@ int CustomCoverIconManager::save_png(const char* source, const char* target, int
         return 5;
     }
     std::vector<uint8_t> bytes;
-    const PngStatus read = readFileBytes(source != nullptr ? source : "", bytes);
-    if (read == PngStatus::NoMemory || read == PngStatus::TooLarge) return 5;
-    if (read != PngStatus::Ok || bytes.size() < 8) return 4;
-    if (!hasPngSignature(bytes.data(), bytes.size())) return 2;
     PngHeader header;
-    if (readPngHeader(bytes.data(), bytes.size(), header) != PngStatus::Ok) return 2;
+    if (const int code = readPickedPicture(source, bytes, header); code != 0) return code;
     const uint32_t W = header.width;
     const uint32_t H = header.height;
-    if (W == 0 || H == 0 || W > kPickedPictureCaps.maxSide || H > kPickedPictureCaps.maxSide ||
-        static_cast<uint64_t>(W) * H > kPickedPictureCaps.maxPixels) {
-        engine::log("CustomCoverIconManager: a %u x %u picture is over the limits", W, H);
-        return 5;
-    }
     // The expand transform leaves grey pictures grey: only RGB and RGBA go on (a palette
     // becomes one of them).
     if (header.colourType != 2 && header.colourType != 3 && header.colourType != 6) return 3;
@@ -207,20 +199,11 @@ int CustomCoverIconManager::save_png(const char* source, const char* target, int
     if (cw < 1 || ch < 1) return 6;
 
     RgbaPicture picture;
-    const PngStatus decoded = decodePng(bytes.data(), bytes.size(), kPickedPictureCaps, picture);
-    bytes = {};
-    if (decoded == PngStatus::NoMemory || decoded == PngStatus::TooLarge) return 5;
-    if (decoded != PngStatus::Ok) return 2;
-    if (picture.width != W || picture.height != H || picture.pixels.size() / 4 / W < H) return 2;
+    if (const int code = decodePickedPicture(bytes, header, picture); code != 0) return code;
     cropScaleOverBlack(picture, CropWindow{crop.x, crop.y, cw, ch}, width, height, out.data(), Sampling::PerPosition);
     picture = {};
-    switch (writeRgbPngFile(target != nullptr ? target : "", static_cast<uint32_t>(width),
-                            static_cast<uint32_t>(height), out)) {
-        case PngWriteStatus::Ok: return 0;
-        case PngWriteStatus::NoMemory: return 5;
-        case PngWriteStatus::FileFailed: return 4;
-        default: return 1;
-    }
+    return writeResultCode(writeRgbPngFile(target != nullptr ? target : "", static_cast<uint32_t>(width),
+                                           static_cast<uint32_t>(height), out));
 }
 
 // ---- requests
