@@ -339,9 +339,10 @@ TEST_F(WorkshopLinks, TheHostsSavedCoverOpensTheCropWindowOnTheEngineThread) {
     SceneManager::Instance()->m_eSceneType = Scene_Main;
     engine::HostBridge::getInstance().clearCalls();
     workshop().coverInit();
-    const auto names = engine::HostBridge::getInstance().getCallNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "setPhotoPath (Ljava/lang/String;)V"), names.end())
-        << "the host is told where the picture goes";
+    const auto calls = engine::HostBridge::getInstance().getCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const engine::HostBridge::Call& c) {
+        return c.className == workshop::kImagePickerClass && c.name == "setPhotoPath";
+    })) << "the host is told where the picture goes";
     const std::string picked = CustomCoverIconManager::s_Instance.pickedPicturePath();
     std::ofstream(picked, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24);
 
