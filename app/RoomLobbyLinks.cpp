@@ -15,7 +15,10 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/store/ChatStrip.h"
 #include "util/TextNumber.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
+#include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "workshop/ui/CoverImages.h"
 
 namespace app {
 
@@ -49,6 +52,28 @@ public:
             if (c != nullptr && (mask & util::textToInt(c->Value)) != 0) names.push_back(c->Label);
         return true;
     }
+    void paintMapCover(engine::Node* image, const pto::mapeditor::DetailMapInfo& map) override {
+        workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, image, &map, true);
+    }
+    void paintCover(engine::Node* image, int icon, bool useUrl, const std::string& url, int auditStatus,
+                    bool approvedOnly) override {
+        workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, image, icon, useUrl, url, auditStatus,
+                                      approvedOnly);
+    }
+    void requestSubscribePublishInfo(int page) override {
+        if (!creators().requestSubscribePublishInfo(page))
+            data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+    }
+    const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() override {
+        return creators().m_pSubscribePublishInfo.get();
+    }
+    void subscribedAuthors(std::vector<pto::mapeditor::SubscribeInfo>& out) override {
+        out = creators().m_vecOwnSubscribes;
+    }
+    void setPlayerInfoViewTabIndex(int tab) override { creators().setPlayerInfoViewTabIndex(tab); }
+
+private:
+    static CreativePlayerInfoMgr& creators() { return CreativePlayerInfoMgr::Instance(); }
 };
 
 RoomLobbyAnswer g_roomLobby;

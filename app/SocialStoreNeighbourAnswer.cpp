@@ -4,6 +4,7 @@
 #include "data/chat/CChatDataMgr.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "util/Neighbour.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
 
 namespace app {
 
@@ -30,6 +31,7 @@ public:
         return true;
     }
     int unreadMailCount() override { return chat().NewEmailCount(); }
+    void CreativePlayerInfoInit() override { CreativePlayerInfoMgr::Instance().init(); }
 };
 
 SocialStoreNeighbourAnswer g_socialStore;

@@ -1,4 +1,5 @@
 #include "data/DataStores.h"
+#include "data/Neighbours.h"
 
 #include "data/achieve/AchievementDataManager.h"
 #include "data/avatar/CustomHeadIconManager.h"
@@ -32,6 +33,7 @@
 #include "data/team/CTeamMgr.h"
 #include "data/text/ForbiddenWord.h"
 #include "data/vip/VIPDataMgr.h"
+#include "util/Neighbour.h"
 
 namespace data {
 
@@ -97,7 +99,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"CStoreDataInfoMgr::Init", [] { CStoreDataInfoMgr::Instance()->Init(); }},
         {"HeroUpgradeDataManager::init", [] { HeroUpgradeDataManager::s_Instance.init(); }},
         {"CustomHeadIconManager::init", [] { CustomHeadIconManager::s_Instance.init(); }},
-        {"CustomCoverIconManager::init", nullptr},
+        {"CustomCoverIconManager::init", [] { korvo_util::Neighbour<WorkshopNeighbour>::get().coverInit(); }},
         {"SpectatorInfoManager::init", [] { SpectatorInfoManager::s_Instance.init(); }},
         {"CPetFightingModel::Init", [] { CPetFightingModel::Instance()->Init(); }},
         {"ActivityModeManager::init", [] { ActivityModeManager::s_Instance.init(); }},
@@ -137,7 +139,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"HeroUpgradeDataManager::clear", [] { HeroUpgradeDataManager::s_Instance.clear(); }},
         {"AssignTaskDataManager::clearData", [] { AssignTaskDataManager::s_pInstance.clearData(); }},
         {"CustomHeadIconManager::clearData", [] { CustomHeadIconManager::s_Instance.clearData(); }},
-        {"CustomCoverIconManager::clearData", nullptr},
+        {"CustomCoverIconManager::clearData", [] { korvo_util::Neighbour<WorkshopNeighbour>::get().coverClearData(); }},
         {"RoleInfoManager::clear", [] { RoleInfoManager::s_Instance.clear(); }},
         {"SpectatorInfoManager::clear", [] { SpectatorInfoManager::s_Instance.clear(); }},
         {"CPetFightingModel::Clear", [] { if (CPetFightingModel* m = CPetFightingModel::existing()) m->Clear(); }},

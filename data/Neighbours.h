@@ -300,6 +300,11 @@ public:
     virtual const pto::mapeditor::SUpdateMapRank* pendingMapRank() { SEAM_DEFAULT(); return nullptr; }
     // Drops the pending notice (the store deletes it).
     virtual void clearPendingMapRank() { SEAM_DEFAULT(); }
+    // The cover manager's start-up, logout and frame step, and the creator store's logout.
+    virtual void coverInit() { SEAM_DEFAULT(); }
+    virtual void coverClearData() { SEAM_DEFAULT(); }
+    virtual void coverUpdate(float dt) { SEAM_DEFAULT(); }
+    virtual void creatorClearData() { SEAM_DEFAULT(); }
 };
 
 // The custom avatar store: the local file of a player's custom avatar, empty while it is not

@@ -21,6 +21,7 @@
 #include "util/JsonValue.h"
 #include "util/Neighbour.h"
 #include "util/TextNumber.h"
+#include "util/image/CropScale.h"
 #include "util/image/PngImage.h"
 
 CustomHeadIconManager CustomHeadIconManager::s_Instance;
@@ -211,19 +212,10 @@ int CustomHeadIconManager::save_png(const char* src, const char* dst, int width,
         return 5;
     }
     std::vector<uint8_t> bytes;
-    const PngStatus read = readFileBytes(src != nullptr ? src : "", bytes);
-    if (read == PngStatus::NoMemory || read == PngStatus::TooLarge) return 5;
-    if (read != PngStatus::Ok) return 4;
-    if (!hasPngSignature(bytes.data(), bytes.size())) return 2;
     PngHeader header;
-    if (readPngHeader(bytes.data(), bytes.size(), header) != PngStatus::Ok) return 2;
+    if (const int code = readPickedPicture(src, bytes, header); code != 0) return code;
     const uint32_t W = header.width;
     const uint32_t H = header.height;
-    if (W == 0 || H == 0 || W > kPickedPictureCaps.maxSide || H > kPickedPictureCaps.maxSide ||
-        static_cast<uint64_t>(W) * H > kPickedPictureCaps.maxPixels) {
-        engine::log("save_png: %ux%u is over the picture limits", W, H);
-        return 5;
-    }
     // The clip, in the picture.
     if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) || !std::isfinite(rect.height))
         return 6;
@@ -243,62 +235,12 @@ int CustomHeadIconManager::save_png(const char* src, const char* dst, int width,
     if (cw < 1 || ch < 1) return 6;
     if (header.colourType != 2 && header.colourType != 6) return 3;
     RgbaPicture picture;
-    const PngStatus decoded = decodePng(bytes.data(), bytes.size(), kPickedPictureCaps, picture);
-    bytes = {};
-    if (decoded == PngStatus::NoMemory || decoded == PngStatus::TooLarge) return 5;
-    if (decoded != PngStatus::Ok) return 2;
-    if (picture.width != W || picture.height != H || picture.pixels.size() / 4 / W < H) return 2;
+    if (const int code = decodePickedPicture(bytes, header, picture); code != 0) return code;
 
-    // Sampling in 32-bit floats: x1 and y1 are the rounded coordinates, not x0 + 1.
-    const float sx = static_cast<float>(cw - 1) / static_cast<float>(width - 1);
-    const float sy = static_cast<float>(ch - 1) / static_cast<float>(height - 1);
-    std::vector<int32_t> col0(static_cast<size_t>(width)), col1(static_cast<size_t>(width));
-    std::vector<float> colF(static_cast<size_t>(width));
-    const int32_t lastX = static_cast<int32_t>(W) - 1;
-    const int32_t lastY = static_cast<int32_t>(H) - 1;
-    for (int i = 0; i < width; ++i) {
-        const float x = static_cast<float>(i) * sx + rect.x;
-        int32_t x0 = static_cast<int32_t>(x);
-        colF[static_cast<size_t>(i)] = x - static_cast<float>(x0);
-        int32_t x1 = static_cast<int32_t>(x + 0.5f);
-        if (x1 >= static_cast<int32_t>(W)) x1 = lastX;
-        if (x0 > lastX) x0 = lastX;
-        col0[static_cast<size_t>(i)] = x0;
-        col1[static_cast<size_t>(i)] = x1;
-    }
-    // Each source pixel composited over black: channel * alpha / 255, rounded down.
-    const uint8_t* px = picture.pixels.data();
-    auto P = [&](int32_t row, int32_t column, int c) -> float {
-        const uint8_t* p = px + (static_cast<size_t>(row) * W + static_cast<size_t>(column)) * 4;
-        return static_cast<float>(static_cast<uint32_t>(p[c]) * p[3] / 255u);
-    };
-    uint8_t* o = out.data();
-    for (int j = 0; j < height; ++j) {
-        const float y = static_cast<float>(j) * sy + rect.y;
-        int32_t y0 = static_cast<int32_t>(y);
-        const float fy = y - static_cast<float>(y0);
-        int32_t y1 = static_cast<int32_t>(y + 0.5f);
-        if (y1 >= static_cast<int32_t>(H)) y1 = lastY;
-        if (y0 > lastY) y0 = lastY;
-        for (int i = 0; i < width; ++i) {
-            const size_t ii = static_cast<size_t>(i);
-            const int32_t x0 = col0[ii];
-            const int32_t x1 = col1[ii];
-            const float fx = colF[ii];
-            for (int c = 0; c < 3; ++c) {
-                const float v = (1 - fy) * (1 - fx) * P(y0, x0, c) + (1 - fy) * fx * P(y0, x1, c) +
-                                fy * (1 - fx) * P(y1, x0, c) + fy * fx * P(y1, x1, c);
-                *o++ = static_cast<uint8_t>(v);
-            }
-        }
-    }
+    cropScaleOverBlack(picture, CropWindow{rect.x, rect.y, cw, ch}, width, height, out.data());
     picture = {};
-    switch (writeRgbPngFile(dst != nullptr ? dst : "", static_cast<uint32_t>(width), static_cast<uint32_t>(height), out)) {
-        case PngWriteStatus::Ok: return 0;
-        case PngWriteStatus::NoMemory: return 5;
-        case PngWriteStatus::FileFailed: return 4;
-        default: return 1;
-    }
+    return writeResultCode(
+        writeRgbPngFile(dst != nullptr ? dst : "", static_cast<uint32_t>(width), static_cast<uint32_t>(height), out));
 }
 
 // --- download cache ---

@@ -3,6 +3,7 @@
 // lobby's call, each with its own folder and index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +45,11 @@
 #include "ui/neighbours/BattleResultCalls.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
+#include "workshop/screens/CustomMapCoverHUD.h"
+#include "workshop/ui/UiAnswers.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include <thread>
 
 namespace {
 
@@ -321,6 +327,84 @@ TEST_F(WorkshopLinks, TheCoverManagersPictureOpensTheCropWindowOnce) {
     screens.openCoverClip(main);  // a second picture refreshes the same window
     EXPECT_EQ(main->getChildByName(CustomCoverClipHUD::kChildName), hud);
     EXPECT_EQ(main->getChildrenCount(), 1u);
+}
+
+// The host reports a saved cover from a thread of its own with a path that lives only for the
+// call: the event comes on the engine thread at the next frame, once, and the cover manager's
+// default listener opens the crop window over the main lobby 0.2 s later.
+TEST_F(WorkshopLinks, TheHostsSavedCoverOpensTheCropWindowOnTheEngineThread) {
+    engine::Scene* main = engine::Scene::create();
+    h.runScene(main);
+    SceneManager::Instance()->m_pCurScene = main;
+    SceneManager::Instance()->m_eSceneType = Scene_Main;
+    engine::HostBridge::getInstance().clearCalls();
+    workshop().coverInit();
+    const auto calls = engine::HostBridge::getInstance().getCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const engine::HostBridge::Call& c) {
+        return c.className == workshop::kImagePickerClass && c.name == "setPhotoPath";
+    })) << "the host is told where the picture goes";
+    const std::string picked = CustomCoverIconManager::s_Instance.pickedPicturePath();
+    std::ofstream(picked, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24);
+
+    std::vector<std::string> seen;
+    std::vector<std::thread::id> threads;
+    auto* probe = engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
+        CustomCoverIconManager::kPickerEvent, [&](engine::EventCustom* e) {
+            seen.push_back(*static_cast<const std::string*>(e->getUserData()));
+            threads.push_back(std::this_thread::get_id());
+        });
+    {
+        std::string temporary = picked;
+        std::thread host([&] {
+            EXPECT_TRUE(engine::HostBridge::getInstance().callNative(workshop::kImagePickerClass, "onImageCoverSaved",
+                                                                     {temporary}));
+        });
+        host.join();
+        temporary.assign(temporary.size(), 'x');  // the host's buffer is gone
+    }
+    EXPECT_TRUE(seen.empty()) << "nothing before the engine's frame";
+    h.step(0.f);
+    EXPECT_EQ(seen, std::vector<std::string>{picked});
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads[0], std::this_thread::get_id());
+    h.step(0.1f);
+    EXPECT_EQ(main->getChildByName(CustomCoverClipHUD::kChildName), nullptr) << "not before 0.2 s";
+    h.step(0.15f);
+    EXPECT_NE(main->getChildByName(CustomCoverClipHUD::kChildName), nullptr);
+    h.step(0.5f);
+    EXPECT_EQ(seen.size(), 1u);
+    engine::Director::getInstance().getEventDispatcher().removeEventListener(probe);
+    SceneManager::Instance()->m_pCurScene = nullptr;
+    SceneManager::Instance()->m_eSceneType = 0;
+}
+
+// The cover window's change-cover button reaches the host's picker through the app.
+TEST_F(WorkshopLinks, TheCoverWindowOpensTheHostsPicker) {
+    engine::Scene* main = engine::Scene::create();
+    h.runScene(main);
+    lobbyInit("u1");
+    workshop().coverInit();
+    ownMap((uint64_t(1) << 32) + 1);
+    auto* e = mgr().m_pWorkshopMapInfo->mutable_uploadlist(0);
+    auto* v = e->add_versionlist();
+    WorkshopMgr::InitVersionInfo(v);
+    mgr().m_pCurMapInfo = e;
+    mgr().m_iCurVersionIndex = 0;
+    CustomCoverIconManager::s_Instance.m_iMaxUploadIconNum = 3;
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get().openCustomMapCover(main);
+    auto* window = dynamic_cast<CustomMapCoverHUD*>(main->getChildByName(CustomMapCoverHUD::kChildName));
+    ASSERT_NE(window, nullptr);
+    engine::HostBridge::getInstance().clearCalls();
+    window->onClickChangePhoto(nullptr);
+    const auto calls = engine::HostBridge::getInstance().getCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().className, workshop::kImagePickerClass);
+    EXPECT_EQ(calls.back().name, "openPhoto");
+    ASSERT_EQ(calls.back().args.size(), 2u);
+    EXPECT_EQ(std::get<int>(calls.back().args[0]), 2);
+    EXPECT_EQ(std::get<std::string>(calls.back().args[1]), CustomCoverIconManager::s_Instance.pickedPicturePath());
+    EXPECT_EQ(CustomCoverIconManager::s_Instance.m_ullCoverMapId, (uint64_t(1) << 32) + 1);
+    CustomCoverIconManager::s_Instance.resetForTesting();
 }
 
 TEST_F(WorkshopLinks, TheLobbysWorkshopCallsReachTheServerAndItsAnswersReachTheIndex) {

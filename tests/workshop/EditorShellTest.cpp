@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>

@@ -300,6 +300,7 @@ void SceneManager::deInit() {
     GameConfigManager::destroyInstance();
     saveChatData();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().creatorClearData();
     if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->OnlineReminder.UnRegisterCallback(this);
         events->AntiAddictionTimeReached.UnRegisterCallback(this);
@@ -322,6 +323,7 @@ void SceneManager::update(float dt) {
     AntiAddictionMgr::s_Instance.Update(dt);
     FMODAudioEngine::update();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().update(dt);
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().coverUpdate(dt);
     CustomHeadIconManager::s_Instance.update(dt);
 
     if (m_bRepickActive && m_eSceneType == Scene_Game) {

@@ -214,6 +214,7 @@ void SceneManager::logoutCallBack(bool force) {
     sm->enterScene(Scene_Start, force);
     engine::log("SceneManager::Instance()->enterStartScene ForceEnterStartScene End !!!!\n");
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
+    korvo_util::Neighbour<data::WorkshopNeighbour>::get().creatorClearData();
 }
 
 bool SceneManager::sendUpdateUserStatus(int status, int aiLevel) {

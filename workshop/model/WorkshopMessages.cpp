@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/WebAddress.h"
 #include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -194,6 +195,7 @@ void WorkshopMgr::processSCustomMapInfo(const me::SCustomMapInfo& msg) {
         fireDataUpdate(-1, -1, 0);
     }
     m_pCustomMapInfo = std::make_unique<me::SCustomMapInfo>(msg);
+    m_bCustomMapInfoIsOwn = own ? 1 : 0;
     data::fireEvent(&LogicEventSystem::CustomMapInfoForCreator);
 }
 
@@ -201,7 +203,9 @@ void WorkshopMgr::processSCustomMapUrl(const me::SCustomMapUrl& msg) {
     if (msg.has_uploadurl()) takeAddress(s_strUploadUrl, msg.uploadurl(), "upload");
     if (msg.has_deleteurl()) takeAddress(s_strDeleteUrl, msg.deleteurl(), "delete");
     if (msg.has_downloadurl()) takeAddress(s_strDownloadUrl, msg.downloadurl(), "download");
-    // The cover addresses and counts go to the cover manager once it lands.
+    if (msg.has_uploadiconurl()) takeAddress(CustomCoverIconManager::m_szUploadUrl, msg.uploadiconurl(), "cover upload");
+    if (msg.has_downloadurl())
+        takeAddress(CustomCoverIconManager::m_szDownloadUrl, msg.downloadurl(), "cover download");
     m_mapCommentUrl.clear();
     for (const auto& c : msg.commenturls()) {
         if (!workshop::IsWebAddress(c.url())) {
@@ -223,7 +227,9 @@ void WorkshopMgr::processSCustomMapLimit(const me::SCustomMapLimit& msg) {
     }
     if (msg.has_curdailyuploadnum()) s_iCurDailyUploadedTimes = clampToInt(msg.curdailyuploadnum());
     if (msg.has_maxcollectnum()) s_iMaxCollectMapNum = clampToInt(msg.maxcollectnum());
-    // The cover counts go to the cover manager once it lands.
+    CustomCoverIconManager& covers = CustomCoverIconManager::s_Instance;
+    if (msg.has_curdailyuploadiconnum()) covers.m_iCurDailyUploadIconNum = clampToInt(msg.curdailyuploadiconnum());
+    if (msg.has_maxuploadiconnum()) covers.m_iMaxUploadIconNum = clampToInt(msg.maxuploadiconnum());
 }
 
 void WorkshopMgr::processSSetMapRank(const me::SSetMapRank& msg) {

@@ -437,6 +437,9 @@ public:
     std::unique_ptr<Index> m_pWorkshopMapInfo;
     MapInfo* m_pCurMapInfo = nullptr;
     std::unique_ptr<pto::mapeditor::SCustomMapInfo> m_pCustomMapInfo;
+    // Whether the kept profile is the player's own (a profile naming nobody is when it
+    // answered a request for the player).
+    uint8_t m_bCustomMapInfoIsOwn = 0;
     int32_t m_iCurVersionIndex = -2;
     std::vector<uint64_t> m_vecSrvMapId;
     std::string m_strCurModName;

@@ -6,6 +6,8 @@
 #include "data/text/TextConfigLoader.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "util/Neighbour.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
+#include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/ModelAnswers.h"
 #include "workshop/model/WorkshopMgr.h"
 
@@ -25,6 +27,10 @@ public:
     void Init() override { mgr().Init(); }
     void Deinit() override { mgr().Deinit(); }
     void update(float dt) override { mgr().update(dt); }
+    void coverInit() override { CustomCoverIconManager::s_Instance.init(); }
+    void coverClearData() override { CustomCoverIconManager::s_Instance.clearData(); }
+    void coverUpdate(float dt) override { CustomCoverIconManager::s_Instance.update(dt); }
+    void creatorClearData() override { CreativePlayerInfoMgr::Instance().clearData(); }
     bool isOpenCreativeWorkshop() override { return WorkshopMgr::s_bIsOpenCreativeWorkshop; }
     int GetSrvMapIndexById(uint64_t mapId) override { return mgr().GetSrvMapIndexById(mapId); }
     int srvMapCount() override { return static_cast<int>(mgr().m_vecSrvMapId.size()); }

@@ -12,10 +12,11 @@ void installAnswers() {
     installCustomRoomAnswer();
     installEditorPartsAnswer();
     installWorkshopScreensAnswer();
+    installCoverPicker();
 }
 
 void uninstallAnswers() {
-    uninstallEditorPartsAnswer();
+    uninstallCoverPicker();
     uninstallWorkshopScreensAnswer();
     uninstallEditorPartsAnswer();
     uninstallCustomRoomAnswer();

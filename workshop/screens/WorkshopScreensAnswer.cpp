@@ -1,8 +1,11 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
+#include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
+#include "workshop/screens/CustomMapCoverHUD.h"
 #include "workshop/screens/ModHUD.h"
 #include "workshop/screens/ScreensAnswers.h"
+#include "workshop/ui/CoverImages.h"
 
 namespace workshop {
 
@@ -11,7 +14,11 @@ namespace {
 // What the layers below ask of the workshop's windows.
 class WorkshopScreensAnswer : public ui::neighbours::WorkshopScreensCalls {
 public:
+    void setCustomCoverImage(engine::Node* icon, const pto::mapeditor::DetailMapInfo& map, bool approvedOnly) override {
+        workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, icon, &map, approvedOnly);
+    }
     void openCoverClip(engine::Node* scene) override { CustomCoverClipHUD::openOn(scene); }
+    void openCustomMapCover(engine::Node* parent) override { CustomMapCoverHUD::Open(parent); }
     void openModuleList(engine::Node* parent) override {
         if (ModHUD* window = ModHUD::Open(parent)) window->InitUI(ModHUD::HUD_TYPE_MOD);
     }

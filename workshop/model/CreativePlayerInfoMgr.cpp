@@ -1,0 +1,180 @@
+#include "workshop/model/CreativePlayerInfoMgr.h"
+
+#include "data/StoreEvents.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "workshop/model/WorkshopMgr.h"
+
+namespace me = pto::mapeditor;
+
+CreativePlayerInfoMgr& CreativePlayerInfoMgr::Instance() {
+    static CreativePlayerInfoMgr instance;
+    return instance;
+}
+
+CreativePlayerInfoMgr::~CreativePlayerInfoMgr() {
+    data::LogicLink::off(m_subscribeHandler);
+    data::LogicLink::off(m_visibleHandler);
+}
+
+void CreativePlayerInfoMgr::init() {
+    data::LogicLink::off(m_subscribeHandler);
+    data::LogicLink::off(m_visibleHandler);
+    m_subscribeHandler = data::LogicLink::on(this, &CreativePlayerInfoMgr::processAllSubscribePublishInfo);
+    m_visibleHandler = data::LogicLink::on(this, &CreativePlayerInfoMgr::processSSetMapVisible);
+    if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton; bus != nullptr && bus->CustomMapInfoForCreator) {
+        bus->CustomMapInfoForCreator->UnRegisterCallback(this);
+        bus->CustomMapInfoForCreator->RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return processSCreativePlayerInfo(a); });
+    }
+}
+
+void CreativePlayerInfoMgr::clearData() {
+    m_vecOwnReleaseMaps.clear();
+    m_vecOtherMaps.clear();
+    m_vecOwnDynamics.clear();
+    m_vecOwnSubscribes.clear();
+    m_vecOtherDynamics.clear();
+    m_vecOtherSubscribes.clear();
+    m_iPrivateSetting = kDefaultPrivacy;
+    m_iOtherPrivateSetting = kDefaultPrivacy;
+    m_iPlayerInfoViewTabIndex = -1;
+    // The next account must not see this one's profile.
+    m_ownInfo = CreativePlayerInfo();
+    m_otherInfo = CreativePlayerInfo();
+    m_pSubscribePublishInfo.reset();
+    m_bShowUI = false;
+    data::LogicLink::off(m_subscribeHandler);
+    data::LogicLink::off(m_visibleHandler);
+    if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton; bus != nullptr && bus->CustomMapInfoForCreator)
+        bus->CustomMapInfoForCreator->UnRegisterCallback(this);
+}
+
+void CreativePlayerInfoMgr::fireOpen(int own) {
+    Int2Args args;
+    args.value1 = own;
+    args.value2 = m_iPlayerInfoViewTabIndex == -1 ? 1 : m_iPlayerInfoViewTabIndex;
+    m_iPlayerInfoViewTabIndex = -1;
+    data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
+}
+
+bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
+    const WorkshopMgr& workshop = WorkshopMgr::Instance();
+    const me::SCustomMapInfo* profile = workshop.m_pCustomMapInfo.get();
+    if (profile == nullptr || !profile->has_authorinfo()) return true;
+    const me::BaseAuthorInfo& a = profile->authorinfo();
+    // The workshop manager decided whose profile it is when it took it.
+    const bool own = workshop.m_bCustomMapInfoIsOwn != 0;
+    if (own) {
+        const RoleInfo& role = RoleInfoManager::s_Instance.m_selfInfo;
+        CreativePlayerInfo& r = m_ownInfo;
+        r.userId = role.userId;
+        r.name = RoleInfoManager::getSimpleName(role.nickName);
+        r.headIcon = role.headIcon;
+        r.customHeadIcon = role.customHeadIcon;
+        if (profile->has_buttetin()) r.bulletin = profile->buttetin();
+        if (profile->has_playtimes()) r.playTimes = profile->playtimes();
+        if (profile->has_fansnum()) r.fans = profile->fansnum();
+        if (profile->has_collectnum()) r.collects = profile->collectnum();
+        if (a.has_custommaplevel()) r.level = static_cast<int32_t>(a.custommaplevel());
+        if (a.has_custommapexp()) r.exp = a.custommapexp();
+        r.vipLevel = role.vipLevel;
+        r.frozen = role.vipFrozen;
+        if (profile->has_openstate()) m_iPrivateSetting = profile->openstate();
+
+        const bool hasType = profile->has_datatype();
+        if (!profile->publishlist().empty() || (hasType && profile->datatype() == me::CreativeDataType_2)) {
+            m_vecOwnDynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
+            data::fireEvent(&LogicEventSystem::CreativeDynamicsUpdate);
+        }
+        if (!profile->subscribelist().empty() || (hasType && profile->datatype() == me::CreativeDataType_1)) {
+            m_vecOwnSubscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
+            data::fireEvent(&LogicEventSystem::PlayerSubscribeUpdate);
+        }
+        if (!profile->uploadlist().empty()) {
+            m_vecOwnReleaseMaps.clear();
+            for (const auto& m : profile->uploadlist())
+                if (m.versionflag() == me::VersionFlag_1) m_vecOwnReleaseMaps.push_back(m);
+        }
+        if (profile->has_buttetin()) data::fireEvent(&LogicEventSystem::PlayerNoticeUpdate);
+        if (m_bShowUI) {
+            m_bShowUI = false;
+            fireOpen(1);
+        }
+        return true;
+    }
+    m_otherInfo = CreativePlayerInfo(a.authoruserid(), a.authorname(), a.headicon(), a.customheadicon(),
+                                     profile->has_buttetin() ? profile->buttetin() : std::string(),
+                                     profile->playtimes(), profile->fansnum(), profile->collectnum(),
+                                     a.has_custommaplevel() ? static_cast<int32_t>(a.custommaplevel()) : 1,
+                                     a.custommapexp(), static_cast<int32_t>(a.viplevel()), a.frozen());
+    if (profile->has_openstate()) m_iOtherPrivateSetting = profile->openstate();
+    m_vecOtherDynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
+    m_vecOtherSubscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
+    m_vecOtherMaps.assign(profile->uploadlist().begin(), profile->uploadlist().end());
+    fireOpen(0);
+    return true;
+}
+
+void CreativePlayerInfoMgr::processAllSubscribePublishInfo(const me::SSendSubscribePublishInfo& msg) {
+    const int32_t total =
+        m_pSubscribePublishInfo != nullptr && m_pSubscribePublishInfo->has_totalpagenum() ? m_pSubscribePublishInfo->totalpagenum() : 0;
+    auto copy = std::make_unique<me::SSendSubscribePublishInfo>(msg);
+    if (!copy->has_totalpagenum()) copy->set_totalpagenum(total);
+    m_pSubscribePublishInfo = std::move(copy);
+    IntArgs args;
+    args.value = m_pSubscribePublishInfo->pageindex();
+    data::fireEvent(&LogicEventSystem::SubscribePublishInfo, args);
+}
+
+void CreativePlayerInfoMgr::processSSetMapVisible(const me::SSetMapVisible& msg) {
+    for (const auto& v : msg.mapvisibleinfo())
+        for (auto& m : m_vecOwnReleaseMaps)
+            if (m.mapid() == v.mapid()) {
+                m.set_visible(v.visible());
+                break;
+            }
+    data::fireEvent(&LogicEventSystem::MapVisibleChange);
+}
+
+bool CreativePlayerInfoMgr::requestSubscribePublishInfo(int page) {
+    me::CGetSubscribePublishInfo msg;
+    msg.set_pageindex(page);
+    return data::LogicLink::send(msg);
+}
+
+bool CreativePlayerInfoMgr::isSubscribedPlayer(const std::string& userId) const {
+    for (const auto& s : m_vecOwnSubscribes) {
+        const std::string id = s.has_authorinfo() ? s.authorinfo().authoruserid() : std::string();
+        if (id == userId) return true;
+    }
+    return false;
+}
+
+const me::PublishInfo* CreativePlayerInfoMgr::ownDynamicAbout(uint64_t mapId) const {
+    for (const auto& d : m_vecOwnDynamics)
+        if (d.has_mapinfo() && d.mapinfo().mapid() == mapId) return &d;
+    return nullptr;
+}
+
+bool CreativePlayerInfoMgr::deleteDynamicByDeleteComment(uint64_t mapId) {
+    const me::PublishInfo* d = ownDynamicAbout(mapId);
+    if (d == nullptr) return false;
+    me::CPublishMsg msg;
+    msg.set_publishtype(me::PublishType_4);
+    msg.set_id(d->id());
+    return data::LogicLink::send(msg);
+}
+
+bool CreativePlayerInfoMgr::modifyDynamicByModifyComment(uint64_t mapId, const std::string& text, int score) {
+    const me::PublishInfo* d = ownDynamicAbout(mapId);
+    if (d == nullptr) return false;
+    me::CPublishMsg msg;
+    msg.set_publishtype(me::PublishType_2);
+    msg.set_mapid(mapId);
+    msg.set_id(d->id());
+    msg.set_context(text);
+    msg.set_score(score);
+    return data::LogicLink::send(msg);
+}

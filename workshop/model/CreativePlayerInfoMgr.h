@@ -1,0 +1,88 @@
+#pragma once
+
+// The workshop's creator profiles: the player's own and one other player's record, maps,
+// dynamics and subscriptions, and the last page of the subscribed authors' dynamics, filled
+// from the profile the workshop manager keeps. One object, made on first use; main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "events/LogicEventSet.h"
+#include "mapeditor/mapeditor.pb.h"
+
+class CreativePlayerInfoMgr : public ILogicEventHandler {
+public:
+    struct CreativePlayerInfo {
+        CreativePlayerInfo() = default;
+        CreativePlayerInfo(std::string userId, std::string name, uint32_t headIcon, std::string customHeadIcon,
+                           std::string bulletin, int32_t playTimes, int32_t fans, int32_t collects, int32_t level,
+                           uint32_t exp, int32_t vipLevel, bool frozen)
+            : userId(std::move(userId)), name(std::move(name)), headIcon(headIcon),
+              customHeadIcon(std::move(customHeadIcon)), bulletin(std::move(bulletin)), playTimes(playTimes),
+              fans(fans), collects(collects), level(level), exp(exp), vipLevel(vipLevel), frozen(frozen) {}
+        std::string userId;
+        std::string name;
+        uint32_t headIcon = 0;
+        std::string customHeadIcon;
+        std::string bulletin;
+        int32_t playTimes = 0;
+        int32_t fans = 0;
+        int32_t collects = 0;
+        int32_t level = 1;
+        uint32_t exp = 0;
+        int32_t vipLevel = 0;
+        bool frozen = false;
+    };
+    static constexpr int32_t kDefaultPrivacy = 3;
+
+    static CreativePlayerInfoMgr& Instance();
+    ~CreativePlayerInfoMgr() override;
+
+    void init();
+    // Logout: the lists, both records, the kept page and the flags go.
+    void clearData();
+
+    bool processSCreativePlayerInfo(const LogicEventArgs& args);
+    void processAllSubscribePublishInfo(const pto::mapeditor::SSendSubscribePublishInfo& msg);
+    void processSSetMapVisible(const pto::mapeditor::SSetMapVisible& msg);
+
+    // Each returns whether the connection queued it; nothing is sent without an own dynamic
+    // about the map.
+    bool requestSubscribePublishInfo(int page);
+    bool deleteDynamicByDeleteComment(uint64_t mapId);
+    bool modifyDynamicByModifyComment(uint64_t mapId, const std::string& text, int score);
+    bool isSubscribedPlayer(const std::string& userId) const;
+
+    virtual int getPrivateSetting() const { return m_iPrivateSetting; }
+    virtual void setPrivateSetting(int v) { m_iPrivateSetting = v; }
+    virtual int getOtherPrivateSetting() const { return m_iOtherPrivateSetting; }
+    virtual int getPlayerInfoViewTabIndex() const { return m_iPlayerInfoViewTabIndex; }
+    virtual void setPlayerInfoViewTabIndex(int v) { m_iPlayerInfoViewTabIndex = v; }
+    virtual bool getShowUI() const { return m_bShowUI; }
+    virtual void setShowUI(bool v) { m_bShowUI = v; }
+
+    std::vector<pto::mapeditor::DetailMapInfo> m_vecOwnReleaseMaps;
+    std::vector<pto::mapeditor::DetailMapInfo> m_vecOtherMaps;
+    int32_t m_iPrivateSetting = kDefaultPrivacy;
+    int32_t m_iOtherPrivateSetting = kDefaultPrivacy;
+    std::unique_ptr<pto::mapeditor::SSendSubscribePublishInfo> m_pSubscribePublishInfo;
+    CreativePlayerInfo m_ownInfo;
+    CreativePlayerInfo m_otherInfo;
+    std::vector<pto::mapeditor::PublishInfo> m_vecOwnDynamics;
+    std::vector<pto::mapeditor::SubscribeInfo> m_vecOwnSubscribes;
+    std::vector<pto::mapeditor::PublishInfo> m_vecOtherDynamics;
+    std::vector<pto::mapeditor::SubscribeInfo> m_vecOtherSubscribes;
+    int32_t m_iPlayerInfoViewTabIndex = -1;
+    bool m_bShowUI = false;
+
+private:
+    CreativePlayerInfoMgr() = default;
+    const pto::mapeditor::PublishInfo* ownDynamicAbout(uint64_t mapId) const;
+    void fireOpen(int own);
+
+    data::LogicLink::Registration m_subscribeHandler;
+    data::LogicLink::Registration m_visibleHandler;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// The cover window of an uploaded workshop map: the cover in use, a newer upload still in
+// audit, their audit marks, today's remaining cover uploads, the upload buttons (which hand
+// the player to the host's picker) and the switch between the custom and the built-in cover.
+// It reads and calls the cover manager and refreshes on its events.
+
+#include "engine/Node.h"
+#include "events/LogicEventSet.h"
+
+namespace engine {
+class Ref;
+}
+
+class CustomMapCoverHUD : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kChildName = "CustomMapCoverHUD";
+    static constexpr const char* kLayout = "Gui/CreativeWorkshop_PhotoWnd.csb";
+    static constexpr int kLimitText = 100267;
+    static constexpr int kInAuditText = 100262;
+    static constexpr int kLimitReachedText = 100263;
+
+    static CustomMapCoverHUD* create();
+    // The map detail page's cover button: a new window replaces an older one of `parent`, and
+    // the map's audit state is asked for.
+    static CustomMapCoverHUD* Open(engine::Node* parent);
+    ~CustomMapCoverHUD() override;
+
+    // Builds the window on the first call (false when the layout does not load), then refreshes.
+    bool show();
+    void updateHUD();
+    void updateButtonState();
+    void setMainCoverBtnEnable(bool enabled);
+    void setSecCoverBtnEnable(bool enabled);
+    void setSetCoverBtnEnable(bool enabled, bool inUse);
+    void hide();
+
+    void onClickClose(engine::Ref* sender);
+    void onClickChangePhoto(engine::Ref* sender);
+    void onClickSettingCover(engine::Ref* sender);
+    bool onCustomCoverIconUpdate(const LogicEventArgs& args);
+    bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
+    bool onCustomCoverAuditUpdate(const LogicEventArgs& args);
+
+    engine::Node* rootNode() const { return rootNode_; }
+    bool useCustomCover() const { return useCustomCover_; }
+
+private:
+    engine::Node* rootNode_ = nullptr;
+    bool useCustomCover_ = false;
+};
