@@ -6,5 +6,8 @@ namespace workshop {
 
 void installWorkshopScreensAnswer();
 void uninstallWorkshopScreensAnswer();
+// The creator info store's side of a rewritten comment (CreatorDynamicCalls).
+void installCreatorDynamicAnswer();
+void uninstallCreatorDynamicAnswer();
 
 }  // namespace workshop

@@ -12,11 +12,13 @@ void installAnswers() {
     installCustomRoomAnswer();
     installEditorPartsAnswer();
     installWorkshopScreensAnswer();
+    installCreatorDynamicAnswer();
     installCoverPicker();
 }
 
 void uninstallAnswers() {
     uninstallCoverPicker();
+    uninstallCreatorDynamicAnswer();
     uninstallWorkshopScreensAnswer();
     uninstallEditorPartsAnswer();
     uninstallCustomRoomAnswer();
