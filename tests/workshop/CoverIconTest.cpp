@@ -1,9 +1,11 @@
 // The custom covers: the crop-and-scale into the cover file, its upload against the loopback
 // HTTPS service, the server's cover messages, and the covers the views draw with their cache.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "engine/ui/Controls.h"
 #include "temp_cpp/temp_cpp.pb.h"
@@ -181,6 +183,15 @@ TEST_F(Cover, AfterClipWritesTheCoverAndAsksForAToken) {
     EXPECT_EQ(views.tips, std::vector<std::string>{"text 3004"});
 }
 
+// The upload thread ends by itself once the service answered; joining at once would cut it
+// short (joining aborts the transfer), so wait for it first, within a bound.
+static void awaitCoverUpload() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CustomCoverIconManager::s_Instance.isUploadRunning() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    CustomCoverIconManager::s_Instance.joinUpload();
+}
+
 // The whole handshake: token, the form over HTTPS with the test CA, the service's token
 // confirmed from the frame step.
 TEST_F(Cover, TheUploadPostsThreePartsAndConfirmsFromTheFrameStep) {
@@ -198,7 +209,7 @@ TEST_F(Cover, TheUploadPostsThreePartsAndConfirmsFromTheFrameStep) {
     token.set_token("up-1");
     deliver(token);
     ASSERT_TRUE(tls.waitForRequests(1));
-    covers().joinUpload();
+    awaitCoverUpload();
     EXPECT_TRUE(takeSent<me::CUploadIcon>().empty()) << "the thread never sends";
     covers().update(0.f);
     auto confirms = takeSent<me::CUploadIcon>();
@@ -295,7 +306,7 @@ TEST_F(Cover, AnUploadWithoutAServiceTokenEndsSilently) {
         if (c.requests > 0) {
             ASSERT_TRUE(server.waitForRequests(before + c.requests));
         }
-        covers().joinUpload();
+        awaitCoverUpload();
         covers().update(0.f);
         EXPECT_EQ(server.requests().size(), before + c.requests);
         EXPECT_TRUE(takeSent<me::CUploadIcon>().empty());

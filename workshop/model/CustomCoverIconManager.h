@@ -178,6 +178,9 @@ public:
     ClipRect m_lastClip;
     int m_iClipCount = 0;
 
+    // Whether the upload thread is still posting (it ends by itself once the service answered).
+    bool isUploadRunning() const { return m_uploadBusy.load(); }
+
 private:
     void registerHandlers();
     void unregisterHandlers();
