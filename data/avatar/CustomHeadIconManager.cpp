@@ -10,6 +10,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/avatar/AvatarCalls.h"
+#include "data/avatar/PictureIndex.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/FileOps.h"
@@ -356,32 +357,17 @@ void CustomHeadIconManager::update(float) {
 }
 
 void CustomHeadIconManager::readLocalPic() {
-    const std::string path = m_szCacheDir + "/" + kIndexFile;
-    if (m_szCacheDir.empty() || !engine::FileOps::isFileExist(path)) return;
-    std::unique_ptr<pto::temp_cpp::CustomHeadIconList> list(
-        FilePtoHelper::ReadPtoFromFile<pto::temp_cpp::CustomHeadIconList>(path.c_str()));
-    if (!list) return;
-    m_localPics.clear();
-    for (const auto& e : list->customheadiconlist()) {
-        if (!isAcceptableName(e.url()) || !isCacheFile(e.localpath())) {
-            engine::log("CustomHeadIconManager: index entry outside the avatar folder skipped");
-            continue;
-        }
-        if (engine::FileOps::isFileExist(e.localpath())) m_localPics.emplace(e.url(), e.localpath());
-    }
+    if (m_szCacheDir.empty()) return;
+    auto pictures = data::pictures::readIndex(
+        m_szCacheDir + "/" + kIndexFile,
+        [this](const std::string& name, const std::string& local) { return isAcceptableName(name) && isCacheFile(local); },
+        "CustomHeadIconManager");
+    if (pictures) m_localPics = std::move(*pictures);
 }
 
 void CustomHeadIconManager::saveLocalPic() {
     if (m_szCacheDir.empty()) return;
-    pto::temp_cpp::CustomHeadIconList list;
-    for (const auto& [name, path] : m_localPics) {
-        auto* e = list.add_customheadiconlist();
-        e->set_url(name);
-        e->set_localpath(path);
-    }
-    const std::string path = m_szCacheDir + "/" + kIndexFile;
-    if (!FilePtoHelper::WritePtoToFile(path.c_str(), &list))
-        engine::log("CustomHeadIconManager: avatar index %s not written", path.c_str());
+    data::pictures::writeIndex(m_szCacheDir + "/" + kIndexFile, m_localPics, "CustomHeadIconManager");
 }
 
 // --- requests ---

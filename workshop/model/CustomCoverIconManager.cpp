@@ -8,6 +8,7 @@
 
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "data/avatar/PictureIndex.h"
 #include "data/StoreSlots.h"
 #include "data/avatar/AvatarCalls.h"
 #include "data/text/TextConfigLoader.h"
@@ -461,33 +462,15 @@ void CustomCoverIconManager::finishDownload() {
 }
 
 void CustomCoverIconManager::readLocalPic() {
-    const std::string path = m_strCoverDir + "/" + kIndexFileName;
-    if (m_strCoverDir.empty() || !engine::FileOps::isFileExist(path)) return;
-    std::unique_ptr<pto::temp_cpp::CustomHeadIconList> list(
-        FilePtoHelper::ReadPtoFromFile<pto::temp_cpp::CustomHeadIconList>(path.c_str()));
-    if (!list) {
-        engine::log("CustomCoverIconManager: the cover index does not read; the cache starts empty");
-        return;
-    }
-    m_mapLocalPics.clear();
-    for (const auto& e : list->customheadiconlist()) {
-        if (e.url().empty() || !isCoverFile(e.localpath())) {
-            engine::log("CustomCoverIconManager: a cover index entry outside the cover folder skipped");
-            continue;
-        }
-        if (engine::FileOps::isFileExist(e.localpath())) m_mapLocalPics.emplace(e.url(), e.localpath());
-    }
+    if (m_strCoverDir.empty()) return;
+    auto pictures = data::pictures::readIndex(
+        m_strCoverDir + "/" + kIndexFileName,
+        [this](const std::string& url, const std::string& local) { return !url.empty() && isCoverFile(local); },
+        "CustomCoverIconManager");
+    if (pictures) m_mapLocalPics = std::move(*pictures);
 }
 
 void CustomCoverIconManager::saveLocalPic() {
     if (m_strCoverDir.empty()) return;
-    pto::temp_cpp::CustomHeadIconList list;
-    for (const auto& [url, local] : m_mapLocalPics) {
-        auto* e = list.add_customheadiconlist();
-        e->set_url(url);
-        e->set_localpath(local);
-    }
-    const std::string path = m_strCoverDir + "/" + kIndexFileName;
-    if (!FilePtoHelper::WritePtoToFile(path.c_str(), &list))
-        engine::log("CustomCoverIconManager: the cover index %s was not written", path.c_str());
+    data::pictures::writeIndex(m_strCoverDir + "/" + kIndexFileName, m_mapLocalPics, "CustomCoverIconManager");
 }

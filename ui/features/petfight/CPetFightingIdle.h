@@ -249,7 +249,8 @@ private:
     int lootCap = 0;
     int buffItemId = 0;
     std::map<int, int> stageInfoIds;
-    bool openNextMapOnItemsClosed = false;
+    // Read by the running half (battles and their results), which fills the do-nothing bodies.
+    [[maybe_unused]] bool openNextMapOnItemsClosed = false;
     float goldRate = 1.f;
     float expRate = 1.f;
     int shownGold = 0;
