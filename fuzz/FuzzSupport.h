@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -33,6 +35,14 @@ inline engine::Scene* runningScene() {
     engine::Director::getInstance().runWithScene(s);
     engine::Director::getInstance().mainLoop(0.f);
     return s;
+}
+
+// A scratch folder of this process under the system's temporary folder, made once per name.
+inline std::string scratchDir(const std::string& name) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tresk-fuzz-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
 }
 
 // n render frames of dt seconds each.

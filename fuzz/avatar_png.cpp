@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 #include "data/avatar/CustomHeadIconManager.h"
 #include "engine/base/FileOps.h"
@@ -23,8 +22,7 @@ std::string g_dir;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::quietLogs();
-    g_dir = (std::filesystem::temp_directory_path() / ("tresk-fuzz-avatar-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(g_dir);
+    g_dir = fuzzsupport::scratchDir("avatar");
     return 0;
 }
 

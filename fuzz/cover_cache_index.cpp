@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "engine/base/FileOps.h"
 #include "engine/host/HostBridge.h"
@@ -22,8 +21,7 @@ std::string g_root;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::quietLogs();
-    g_root = (std::filesystem::temp_directory_path() / ("tresk-fuzz-covers-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(g_root);
+    g_root = fuzzsupport::scratchDir("covers");
     engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;", g_root);
     DeviceManager::s_Instance.resetForTesting();
     CustomCoverIconManager& covers = CustomCoverIconManager::s_Instance;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "engine/base/FileOps.h"
 #include "fuzz/FuzzSupport.h"
@@ -24,8 +23,7 @@ std::string g_dir;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::quietLogs();
-    g_dir = (std::filesystem::temp_directory_path() / ("tresk-fuzz-cover-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(g_dir);
+    g_dir = fuzzsupport::scratchDir("cover");
     return 0;
 }
 

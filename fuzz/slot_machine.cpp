@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "data/LogicLink.h"
 #include "engine/Director.h"
@@ -27,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& reelDir() {
-    static const fs::path dir = fs::temp_directory_path() / ("tresk_fuzz_slot_" + std::to_string(getpid()));
+    static const fs::path dir = fuzzsupport::scratchDir("slot");
     return dir;
 }
 

@@ -1,22 +1,11 @@
 #include "app/scenes/CPetFightingScene.h"
 
-#include <new>
-
+#include "app/scenes/MakeScene.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 
 namespace app {
 
-CPetFightingScene* CPetFightingScene::create() {
-    auto* scene = new (std::nothrow) CPetFightingScene();
-    if (scene == nullptr) return nullptr;
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->setName(scene->getKind());
-    scene->autorelease();
-    return scene;
-}
+CPetFightingScene* CPetFightingScene::create() { return makeScene<CPetFightingScene>(); }
 
 void CPetFightingScene::onEnter() {
     CommonScene::onEnter();

@@ -1,7 +1,6 @@
 #include "app/scenes/PlaceholderScenes.h"
 
-#include <new>
-
+#include "app/scenes/MakeScene.h"
 #include "app/scenes/StartScene.h"
 #include "app/update/UpdateScene.h"
 #include "battle/scene/GameScene.h"
@@ -10,25 +9,6 @@
 #include "workshop/ui/WorkshopEditorScene.h"
 
 namespace app {
-
-namespace {
-
-// The engine's two steps: allocate (none instead of a throw), initialise, hand to reference
-// counting; a scene that fails to initialise is destroyed.
-template <class T>
-T* makeScene() {
-    T* scene = new (std::nothrow) T();
-    if (scene == nullptr) return nullptr;
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->setName(scene->getKind());
-    scene->autorelease();
-    return scene;
-}
-
-}  // namespace
 
 CityScene* CityScene::create() { return makeScene<CityScene>(); }
 
