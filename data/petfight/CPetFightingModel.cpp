@@ -654,6 +654,8 @@ CPetFightingModel::Dimensional CPetFightingModel::getEnhanceDimensional(const Re
             static_cast<float>(d->ClassValue3) + info->growthDodge, static_cast<float>(d->ClassValue4) + info->growthMorale, 0};
 }
 
+const config::petfight::PetDataConfig* CPetFightingModel::getPetData(const Record* info) { return petData(info); }
+
 int CPetFightingModel::getEnhanceDimensionalNum(const Record* info) const {
     const auto* d = petData(info);
     if (d == nullptr) return 0;

@@ -21,6 +21,10 @@
 
 #include "config/pet/PetRecords.h"
 
+namespace config::petfight {
+struct PetDataConfig;
+}
+
 class CEnhanceMgr;
 class LogicEventSystem;
 
@@ -222,6 +226,8 @@ public:
     // --- derived values of a card (the widgets of ui/store/PetFightWidgets.h use them)
     Dimensional getEnhanceDimensional(const SEnhanceInfoWithConfig* info) const;
     int getEnhanceDimensionalNum(const SEnhanceInfoWithConfig* info) const;
+    // The pet data row of a card (the one its dimensions come from), or null.
+    static const config::petfight::PetDataConfig* getPetData(const SEnhanceInfoWithConfig* info);
     static bool isEnhanceDimensional(int a, int b) { return (a & b) != 0; }
     int getUpConfigForId(const SEnhanceInfoWithConfig* info, bool next);
     int getStepConfigForId(const SEnhanceInfoWithConfig* info, int delta);

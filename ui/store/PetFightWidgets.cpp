@@ -49,26 +49,28 @@ void drawStars(CPetFightingModel& model, Node* node, const SEnhanceInfoWithConfi
     show(panel, true);
     const auto* step =
         zeph::xconf::TableConfigs::get<config::pet::PetStepupConfig>(model.getStepConfigForId(info, 0));
-    if (panel != nullptr && step != nullptr) {
-        const std::string& stars = step->Stars;
-        const size_t count = panel->getChildren().size();
-        for (size_t i = 0; i < count; ++i) {
-            Node* star = panel->getChildByName("Star_" + std::to_string(i + 1));
-            if (star == nullptr) continue;
-            if (i >= stars.size()) {
-                star->setVisible(false);
-                continue;
-            }
-            star->setVisible(true);
-            nodes::loadFrame(star, stars[i] == '0' ? "star_0.png" : stars[i] == '1' ? "star_1.png" : "star_2.png");
-        }
-    }
+    if (step != nullptr) drawStarPattern(panel, step->Stars);
     Node* level = child(node, "Level");
     show(level, true);
     nodes::setText(level, "Lv." + std::to_string(info->growthLv));
 }
 
 }  // namespace
+
+void drawStarPattern(Node* panel, const std::string& stars) {
+    if (panel == nullptr) return;
+    const size_t count = panel->getChildren().size();
+    for (size_t i = 0; i < count; ++i) {
+        Node* star = panel->getChildByName("Star_" + std::to_string(i + 1));
+        if (star == nullptr) continue;
+        if (i >= stars.size()) {
+            star->setVisible(false);
+            continue;
+        }
+        star->setVisible(true);
+        nodes::loadFrame(star, stars[i] == '0' ? "star_0.png" : stars[i] == '1' ? "star_1.png" : "star_2.png");
+    }
+}
 
 void setPetIcon(CPetFightingModel& model, Node* node, const SEnhanceInfoWithConfig* info, bool touchable,
                 bool showSlots, bool grey, bool dimensionalDetail, bool showStars) {

@@ -15,6 +15,9 @@ namespace storeview {
 // step stars and level. Touchable icons open a detail popup while a common scene runs.
 void setPetIcon(CPetFightingModel& model, engine::Node* node, const SEnhanceInfoWithConfig* info, bool touchable,
                 bool showSlots, bool grey, bool dimensionalDetail, bool showStars);
+// The star nodes "Star_1"... of a star panel from a pattern, one character per star ('0' an
+// empty star, '1' a full one, any other a higher one); stars past the pattern are hidden.
+void drawStarPattern(engine::Node* panel, const std::string& stars);
 // A hero's icon cell: icon, quality frame and star.
 void setHeroIcon(engine::Node* node, const SEnhanceInfoWithConfig* info, bool showStar);
 // A buff card of index 0 to 14; any other index changes nothing.

@@ -8,8 +8,12 @@ namespace petfight {
 void installPetFightWindows() {
     ui::neighbours::WindowMakers::install(CPetFightingIdle::kClassName,
                                           []() -> engine::Node* { return CPetFightingIdle::create(); });
+    installPetFightWindowAnswer();
 }
 
-void uninstallPetFightWindows() { ui::neighbours::WindowMakers::remove(CPetFightingIdle::kClassName); }
+void uninstallPetFightWindows() {
+    uninstallPetFightWindowAnswer();
+    ui::neighbours::WindowMakers::remove(CPetFightingIdle::kClassName);
+}
 
 }  // namespace petfight

@@ -1,0 +1,612 @@
+// The pet growth screen against a loopback server: the grid, its filters and order, the pages,
+// the level page's states, the level-up and step-up requests by tap and by hold, the progress
+// bar, the answers, the step-up popup and the screen's events.
+#include "tests/petfight/PetGrowUpFixture.h"
+
+#include <fstream>
+
+#include "engine/media/Particles.h"
+#include "engine/media/SpriteFrame.h"
+#include "events/LogicEventSystem.h"
+
+namespace petgrowup {
+namespace {
+
+std::vector<int> ids(const std::vector<SEnhanceInfoWithConfig*>& list) {
+    std::vector<int> out;
+    for (const auto* r : list) out.push_back(r != nullptr && r->config != nullptr ? r->config->Id : -1);
+    return out;
+}
+
+// --- grid, filters, order, pages
+
+TEST_F(PetGrowUpTest, SevenPetsFillTwoRowsAndAnAbsentDimensionDisablesItsTab) {
+    cards(std::vector<PetSpec>(7));
+    CPetFightingPetGrowUp* s = open();
+    ASSERT_NE(s->getTable(), nullptr);
+    EXPECT_EQ(s->numberOfCellsInTableView(s->getTable()), 2);
+    engine::ui::TableViewCell* second = s->getTable()->cellAtIndex(1);
+    ASSERT_NE(second, nullptr);
+    for (int slot = 1; slot <= 5; ++slot)
+        EXPECT_EQ(node(second, "Cell/Cell_" + std::to_string(slot))->isVisible(), slot <= 2) << slot;
+
+    // No pet has Morale: its tab is disabled and tinted; the others stay usable.
+    auto* morale = dynamic_cast<engine::ui::Widget*>(node(s, "Root/TabBar/Tab_5"));
+    ASSERT_NE(morale, nullptr);
+    EXPECT_FALSE(morale->isEnabled());
+    EXPECT_EQ(morale->getColor().r, 177);
+    EXPECT_EQ(morale->getColor().g, 177);
+    EXPECT_EQ(morale->getColor().b, 200);
+    auto* speed = dynamic_cast<engine::ui::Widget*>(node(s, "Root/TabBar/Tab_2"));
+    ASSERT_NE(speed, nullptr);
+    EXPECT_TRUE(speed->isEnabled());
+}
+
+TEST_F(PetGrowUpTest, TheGridOrdersTeamMembersFirstThenPowerThenCardId) {
+    struct Case {
+        const char* what;
+        std::vector<int> powers;
+        std::vector<int> team;
+        std::vector<int> order;  // pet indexes
+    };
+    const Case cases[] = {
+        {"a member first at equal power", {100, 100, 50, 50}, {1}, {1, 0, 2, 3}},
+        {"outside the team the smaller id at equal power", {100, 100, 50, 50}, {}, {0, 1, 2, 3}},
+        {"a weaker member before a stronger outsider", {200, 50, 10, 10}, {1}, {1, 0, 2, 3}},
+        {"members by power, then outsiders by power", {10, 30, 20, 40}, {0, 2}, {2, 0, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PetSpec> specs;
+        for (int p : c.powers) specs.push_back(PetSpec{5, p, {1, 1, 1, 0}, 1});
+        cards(specs);
+        team(c.team);
+        CPetFightingPetGrowUp* s = open();
+        std::vector<int> want;
+        for (int i : c.order) want.push_back(pet(i));
+        EXPECT_EQ(ids(s->getDisplayed()), want) << c.what;
+        // The free comparison agrees with the grid, both ways.
+        EXPECT_TRUE(sort_for_pet_growth(record(c.order[0]), record(c.order[1]))) << c.what;
+        EXPECT_FALSE(sort_for_pet_growth(record(c.order[1]), record(c.order[0]))) << c.what;
+        s->removeFromParentAndCleanup(true);
+    }
+    EXPECT_TRUE(sort_for_pet_growth(record(0), nullptr));
+    EXPECT_FALSE(sort_for_pet_growth(nullptr, record(0)));
+}
+
+TEST_F(PetGrowUpTest, TheWishedPetAndThePageTheScreenOpensOn) {
+    cards({PetSpec{5, 300, {1, 1, 1, 0}, 1}, PetSpec{5, 200, {1, 1, 1, 0}, 1}, PetSpec{5, 100, {1, 1, 1, 0}, 0}});
+    // A card the player has not got: index 0 and the level page.
+    CPetFightingPetGrowUp* s = open(0, record(2), 1);
+    EXPECT_EQ(s->getSelectedIndex(), 0);
+    EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
+    EXPECT_FALSE(shown(s, "Root/Panel_LifeTab"));
+    s->removeFromParentAndCleanup(true);
+
+    s = open(0, record(1), 1);
+    EXPECT_EQ(s->getLeftTab(), 0);
+    EXPECT_EQ(s->selectedPet(), record(1));
+    EXPECT_FALSE(shown(s, "Root/Panel_LevelTab"));
+    EXPECT_TRUE(shown(s, "Root/Panel_LifeTab"));
+    EXPECT_FALSE(shown(s, "Root/Panel_Life"));
+}
+
+TEST_F(PetGrowUpTest, ASlotTouchSelectsShowsTheLevelPageAndFreesTheButton) {
+    cards(std::vector<PetSpec>(3));
+    items({{kMaterial, 10}});
+    growth(0, {5, 0, 0, 0});
+    CPetFightingPetGrowUp* s = open(0, record(0), 1);
+    press(upButton(s));
+    lvups(1);
+    EXPECT_FALSE(s->isReady());  // the answer never comes
+
+    engine::ui::TableViewCell* row = s->getTable()->cellAtIndex(0);
+    ASSERT_NE(row, nullptr);
+    engine::Node* select = node(row, "Cell/Cell_2/Select");
+    const engine::Rect box = select->getBoundingBox();
+    engine::Touch t;
+    t.setTouchInfo(0, select->getParent()->convertToWorldSpace(
+                          engine::Vec2(box.getMidX(), box.getMidY())));
+    s->tableCellTouched(s->getTable(), row, &t);
+    EXPECT_EQ(s->getSelectedIndex(), 1);
+    EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
+    EXPECT_TRUE(s->isReady());
+    EXPECT_TRUE(node(s->getTable()->cellAtIndex(0), "Cell/Cell_2/Select")->isVisible());
+    EXPECT_FALSE(node(s->getTable()->cellAtIndex(0), "Cell/Cell_1/Select")->isVisible());
+
+    // A touch beside every slot's mark changes nothing.
+    t.setTouchInfo(0, engine::Vec2(-500, -500));
+    s->tableCellTouched(s->getTable(), row, &t);
+    EXPECT_EQ(s->getSelectedIndex(), 1);
+}
+
+TEST_F(PetGrowUpTest, GradeDecidesTheLifePageAndMemoriesButtons) {
+    struct Case {
+        int grade;
+        bool life, memories;
+    };
+    const Case cases[] = {{3, false, false}, {4, true, false}, {5, true, false}, {6, true, true}};
+    std::vector<PetSpec> specs;
+    for (const Case& c : cases) specs.push_back(PetSpec{c.grade, 100, {1, 1, 1, 0}, 1});
+    cards(specs);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CPetFightingPetGrowUp* s = open(0, record(static_cast<int>(i)), 0);
+        ASSERT_EQ(s->selectedPet(), record(static_cast<int>(i)));
+        EXPECT_EQ(shown(s, "Root/Panel_Tab/Btn_2"), cases[i].life) << cases[i].grade;
+        EXPECT_EQ(shown(s, "Root/Panel_LifeTab/Btn_Huiyilu"), cases[i].memories) << cases[i].grade;
+        // The page buttons switch the pages.
+        press(node(s, "Root/Panel_Tab/Btn_2"));
+        EXPECT_TRUE(shown(s, "Root/Panel_LifeTab"));
+        press(node(s, "Root/Panel_Tab/Btn_1"));
+        EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(PetGrowUpTest, AFilterTabKeepsThePetsOfItsDimension) {
+    cards({PetSpec{5, 300, {1, 0, 0, 0}, 1}, PetSpec{5, 200, {0, 1, 0, 0}, 1}, PetSpec{5, 100, {1, 0, 0, 1}, 1}});
+    CPetFightingPetGrowUp* s = open(0, record(2), 0);
+    EXPECT_EQ(s->getSelectedIndex(), 2);
+    struct Case {
+        int tab;
+        std::vector<int> pets;
+    };
+    const Case cases[] = {{1, {0, 2}}, {2, {1}}, {3, {}}, {4, {2}}, {0, {0, 1, 2}}};
+    for (const Case& c : cases) {
+        press(node(s, "Root/TabBar/Tab_" + std::to_string(c.tab + 1)));
+        std::vector<int> want;
+        for (int i : c.pets) want.push_back(pet(i));
+        EXPECT_EQ(ids(s->getDisplayed()), want) << c.tab;
+        if (!c.pets.empty()) {
+            EXPECT_EQ(s->getSelectedIndex(), 0) << c.tab;
+        }
+    }
+    auto* dodge = dynamic_cast<engine::ui::Widget*>(node(s, "Root/TabBar/Tab_4"));
+    ASSERT_NE(dodge, nullptr);
+    EXPECT_FALSE(dodge->isEnabled());
+}
+
+// --- the level page
+
+TEST_F(PetGrowUpTest, TheLevelPageShowsEachStateOfThePet) {
+    struct Case {
+        const char* what;
+        Growth g;
+        bool button, levelTag, rankTag, items, tips1, tips2, tips3, point;
+        std::string cost, exp, gain, limit;
+    };
+    const Case cases[] = {
+        {"level", {5, 0, 30, 1}, true, true, false, false, true, false, false, false, "70", "30/100", "+10", "Lv.5/10"},
+        {"step, all costs owned", {10, 0, 0, 1}, true, false, true, true, false, true, false, true, "500", "0/500", "+50",
+         "Lv.10/10"},
+        {"step, a cost short", {20, 1, 0, 0}, true, false, true, true, false, true, false, false, "900", "0/900", "+0",
+         "Lv.20/20"},
+        {"top", {30, 2, 0, 0}, false, false, true, false, false, false, true, false, "990", "0/990", "+0", "Lv.30/30"},
+        // Without a step row the button and tips keep the layout's look.
+        {"no step row", {5, 6, 40, 0}, true, true, true, true, true, true, true, false, "<keep>", "40/0", "+0",
+         "<keep>"},
+    };
+    cards(std::vector<PetSpec>(std::size(cases)));
+    items({{kMaterial, 10}, {kCostA, 4}, {kCostB, 3}, {kCoin, 800}});
+    for (size_t i = 0; i < std::size(cases); ++i) growth(static_cast<int>(i), cases[i].g);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CPetFightingPetGrowUp* s = open(0, record(static_cast<int>(i)), 0);
+        ASSERT_EQ(s->selectedPet(), record(static_cast<int>(i))) << c.what;
+        const std::string p = "Root/Panel_LevelTab/";
+        EXPECT_EQ(shown(s, p + "Btn_LevelUp"), c.button) << c.what;
+        EXPECT_EQ(shown(s, p + "Btn_LevelUp/Tag_Level"), c.levelTag) << c.what;
+        EXPECT_EQ(shown(s, p + "Btn_LevelUp/Tag_Rank"), c.rankTag) << c.what;
+        EXPECT_EQ(shown(s, p + "Panel_Item/Item_1"), c.items) << c.what;
+        EXPECT_EQ(shown(s, p + "Panel_Tips/Tips_1"), c.tips1) << c.what;
+        EXPECT_EQ(shown(s, p + "Panel_Tips/Tips_2"), c.tips2) << c.what;
+        EXPECT_EQ(shown(s, p + "Panel_Tips/Tips_3"), c.tips3) << c.what;
+        EXPECT_EQ(shown(s, "Root/Panel_Tab/Btn_1/Point"), c.point) << c.what;
+        if (c.cost != "<keep>") {
+            EXPECT_EQ(textAt(s, p + "Btn_LevelUp/Cost/Num"), c.cost) << c.what;
+        }
+        EXPECT_EQ(textAt(s, p + "Panel_Level/Exp"), c.exp) << c.what;
+        EXPECT_EQ(textAt(s, p + "PetClass/Cell_5/NumUp"), c.gain) << c.what;
+        EXPECT_EQ(textAt(s, p + "PetClass/Cell_5/Num"), "100") << c.what;
+        EXPECT_EQ(textAt(s, p + "PetClass/Cell_1/Num"), "1") << c.what;
+        EXPECT_EQ(textAt(s, p + "PetInfo/Name"), "pet " + std::to_string(i)) << c.what;
+        if (c.limit != "<keep>") {
+            EXPECT_EQ(textAt(s, p + "PetInfo/Level"), c.limit) << c.what;
+        }
+        if (c.items && c.g.step <= 2) {
+            EXPECT_EQ(node(s, p + "Panel_Item/Item_1/Btn")->getTag(), kCostA) << c.what;
+            auto* cost = dynamic_cast<engine::ui::Text*>(node(s, p + "Panel_Item/Item_2/Cost"));
+            ASSERT_NE(cost, nullptr);
+            const bool shortB = c.g.step == 1;
+            EXPECT_EQ(cost->getString(), shortB ? "3/6" : "3/3") << c.what;
+            EXPECT_EQ(cost->getTextColor().g, shortB ? 0 : 255) << c.what;
+        }
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(PetGrowUpTest, ASkillLevelOutsideTheListKeepsTheDescription) {
+    cards(std::vector<PetSpec>(2));
+    growth(0, {5, 0, 0, 1});
+    growth(1, {5, 0, 0, 7});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Scroll/Tips"), "skill 1");
+    press(node(s, "Root/TabBar/Tab_1"));
+    const int other = s->getDisplayed()[0] == record(1) ? 0 : 1;
+    engine::Node* select = node(s->getTable()->cellAtIndex(0), "Cell/Cell_" + std::to_string(other + 1) + "/Select");
+    const engine::Rect box = select->getBoundingBox();
+    engine::Touch t;
+    t.setTouchInfo(0, select->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY())));
+    s->tableCellTouched(s->getTable(), s->getTable()->cellAtIndex(0), &t);
+    ASSERT_EQ(s->selectedPet(), record(1));
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Scroll/Tips"), "skill 1");
+    EXPECT_TRUE(h.logs.contains("outside"));
+}
+
+// --- requests
+
+TEST_F(PetGrowUpTest, ATapFeedsWhatTheLevelStillNeedsUpToWhatIsOwned) {
+    struct Case {
+        const char* what;
+        int exp, owned;
+        int sent;  // -1: nothing
+        std::string tip;
+    };
+    const Case cases[] = {
+        {"50 owned", 30, 50, 50, ""},
+        {"90 owned", 30, 90, 70, ""},
+        {"none owned", 30, 0, -1, "no material"},
+        {"at the requirement", 100, 50, -1, ""},
+    };
+    cards({PetSpec{}});
+    size_t count = 0;
+    for (const Case& c : cases) {
+        growth(0, {5, 0, c.exp, 0});
+        items({{kMaterial, c.owned}});
+        MessageTip::deinit();
+        CPetFightingPetGrowUp* s = open(0, record(0), 0);
+        press(upButton(s));
+        flush();
+        auto sent = lvups();
+        if (c.sent >= 0) {
+            ASSERT_EQ(sent.size(), ++count) << c.what;
+            const auto& m = sent.back();
+            EXPECT_EQ(m.enhanceuid(), static_cast<uint32_t>(pet(0))) << c.what;
+            ASSERT_EQ(m.material_size(), 1) << c.what;
+            EXPECT_EQ(m.material(0).itemid(), static_cast<uint32_t>(kMaterial)) << c.what;
+            EXPECT_EQ(m.material(0).itemnum(), static_cast<uint32_t>(c.sent)) << c.what;
+            EXPECT_FALSE(s->isReady()) << c.what;
+        } else {
+            EXPECT_EQ(sent.size(), count) << c.what;
+            EXPECT_TRUE(s->isReady()) << c.what;
+        }
+        EXPECT_EQ(tip(), c.tip) << c.what;
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(PetGrowUpTest, AStepUpNeedsAllThreeCosts) {
+    cards({PetSpec{}});
+    growth(0, {10, 0, 0, 0});
+    items({{kCostA, 2}, {kCostB, 3}, {kCoin, 500}});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    press(upButton(s));
+    auto sent = stepups(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].enhanceuid(), static_cast<uint32_t>(pet(0)));
+    EXPECT_FALSE(s->isReady());
+    s->removeFromParentAndCleanup(true);
+
+    // Coins short and no store offer: the tip.
+    items({{kCoin, 499}});
+    s = open(0, record(0), 0);
+    press(upButton(s));
+    EXPECT_EQ(tip(), "no step");
+    EXPECT_TRUE(s->isReady());
+    s->removeFromParentAndCleanup(true);
+
+    // A step row of two costs: the button does nothing.
+    items({{kCoin, 500}});
+    step(0)->Costs.pop_back();
+    MessageTip::deinit();
+    s = open(0, record(0), 0);
+    press(upButton(s));
+    flush();
+    EXPECT_EQ(stepups().size(), 1u);
+    EXPECT_EQ(tip(), "");
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "0/0");
+
+    // At the last step: the tip.
+    growth(0, {30, 2, 0, 0});
+    s->freshPetInfo(false);
+    s->upLevelOrStep(-1);
+    EXPECT_EQ(tip(), "no step");
+}
+
+TEST_F(PetGrowUpTest, ARefusedSendShowsTheNetworkTipAndKeepsTheButtonAlive) {
+    cards({PetSpec{}});
+    growth(0, {5, 0, 30, 0});
+    items({{kMaterial, 50}});
+    interval(100);
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    h.disconnect();
+    press(upButton(s));
+    EXPECT_EQ(tip(), "not sent");
+    EXPECT_TRUE(s->isReady());
+
+    // A hold stops at its first refusal.
+    touch(upButton(s), TouchEventType::Began);
+    run(1.0f);
+    EXPECT_FALSE(s->isScheduled(CPetFightingPetGrowUp::kHoldKey));
+    EXPECT_TRUE(s->isReady());
+    const int refusals = h.logs.count("not sent");
+    touch(upButton(s), TouchEventType::Ended);
+    EXPECT_EQ(h.logs.count("not sent"), refusals);
+}
+
+TEST_F(PetGrowUpTest, HoldingRepeatsOneRequestAtATimeAfterTheThreshold) {
+    cards({PetSpec{}});
+    growth(0, {5, 0, 0, 0});
+    items({{kMaterial, 1000}});
+
+    // I = 1.0: a tap shorter than 1.2 s sends once, on release.
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    EXPECT_FLOAT_EQ(s->getRepeatInterval(), 1.f);
+    touch(upButton(s), TouchEventType::Began);
+    run(1.1f);
+    flush();
+    EXPECT_TRUE(lvups().empty());
+    touch(upButton(s), TouchEventType::Ended);
+    EXPECT_EQ(lvups(1).size(), 1u);
+    answerLevel(0, 5, 10);
+
+    // The first tick near 1.2 s sends; its release sends nothing more.
+    touch(upButton(s), TouchEventType::Began);
+    run(1.1f);
+    flush();
+    EXPECT_EQ(lvups().size(), 1u);
+    run(0.15f);
+    EXPECT_EQ(lvups(2).size(), 2u);
+    touch(upButton(s), TouchEventType::Ended);
+    flush();
+    EXPECT_EQ(lvups().size(), 2u);
+    answerLevel(0, 5, 20);
+
+    // A cancelled touch sends nothing.
+    touch(upButton(s), TouchEventType::Began);
+    touch(upButton(s), TouchEventType::Canceled);
+    flush();
+    EXPECT_EQ(lvups().size(), 2u);
+    EXPECT_FALSE(s->isScheduled(CPetFightingPetGrowUp::kHoldKey));
+    s->removeFromParentAndCleanup(true);
+
+    // 100 ms: ticks every 0.3 s; 0.3 and exactly 0.6 s of hold do not pass, 0.9 s does.
+    interval(100);
+    s = open(0, record(0), 0);
+    touch(upButton(s), TouchEventType::Began);
+    run(0.62f);
+    flush();
+    EXPECT_EQ(lvups().size(), 2u);
+    run(0.3f);
+    EXPECT_EQ(lvups(3).size(), 3u);
+    // No second request while the first waits.
+    run(0.9f);
+    flush();
+    EXPECT_EQ(lvups().size(), 3u);
+    answerLevel(0, 5, 30);
+    run(0.31f);
+    EXPECT_EQ(lvups(4).size(), 4u);
+    touch(upButton(s), TouchEventType::Ended);
+    flush();
+    EXPECT_EQ(lvups().size(), 4u);
+}
+
+TEST_F(PetGrowUpTest, TheStepLimitReachedDuringAHoldEndsIt) {
+    cards({PetSpec{}});
+    growth(0, {9, 0, 50, 0});
+    items({{kMaterial, 1000}, {kCostA, 2}, {kCostB, 3}, {kCoin, 500}});
+    interval(100);
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    touch(upButton(s), TouchEventType::Began);
+    run(0.95f);
+    ASSERT_EQ(lvups(1).size(), 1u);
+    EXPECT_EQ(lvups()[0].material(0).itemnum(), 50u);
+    answerLevel(0, 10, 0);
+    EXPECT_FALSE(s->isScheduled(CPetFightingPetGrowUp::kHoldKey));
+    EXPECT_FALSE(s->isTapPending());
+    run(1.0f);
+    touch(upButton(s), TouchEventType::Ended);
+    flush();
+    EXPECT_EQ(lvups().size(), 1u);
+    EXPECT_TRUE(stepups().empty());
+}
+
+// --- the bar and the answers
+
+TEST_F(PetGrowUpTest, TheBarFillsToFullInAboutTheIntervalAfterALevelUpThenShowsZero) {
+    cards({PetSpec{}, PetSpec{}});
+    growth(0, {5, 0, 50, 0});
+    growth(1, {5, 6, 1, 0});
+    items({{kMaterial, 1000}});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    auto* bar = dynamic_cast<engine::ui::Slider*>(node(s, "Root/Panel_LevelTab/Panel_Level/ProcessBar"));
+    ASSERT_NE(bar, nullptr);
+    h.step();
+    EXPECT_EQ(bar->getPercent(), 50);
+
+    answerLevel(0, 6, 0);
+    int framesToFull = -1;
+    for (int f = 1; f <= 40 && framesToFull < 0; ++f) {
+        h.step(1.f / 30.f);
+        if (bar->getPercent() >= 99) framesToFull = f;
+    }
+    EXPECT_GE(framesToFull, 28);
+    EXPECT_LE(framesToFull, 32);
+    h.frames(3, 1.f / 30.f);
+    EXPECT_EQ(bar->getPercent(), 0);
+
+    // Experience over a denominator below 2 is read over 1.
+    s->removeFromParentAndCleanup(true);
+    s = open(0, record(1), 0);
+    ASSERT_EQ(s->selectedPet(), record(1));
+    EXPECT_FLOAT_EQ(s->getBarTarget(), 100.f);
+}
+
+TEST_F(PetGrowUpTest, ALevelAnswerHighlightsOnlyANewLevelAndAStepAnswerOpensThePopup) {
+    cards({PetSpec{}});
+    growth(0, {5, 0, 0, 0});
+    items({{kMaterial, 1000}});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    auto* particle = dynamic_cast<engine::ParticleSystem*>(node(s, "Root/Panel_LevelTab/PetClass/Particle_1"));
+    ASSERT_NE(particle, nullptr);
+    EXPECT_FALSE(particle->isVisible());
+    h.frames(10);
+    const float ran = particle->getElapsed();
+
+    answerLevel(0, 5, 40);
+    EXPECT_FALSE(shown(s, "Root/Panel_LevelTab/PetInfo/LevelUp"));
+    EXPECT_FALSE(particle->isVisible());
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "40/100");
+
+    answerLevel(0, 6, 0);
+    EXPECT_TRUE(shown(s, "Root/Panel_LevelTab/PetInfo/LevelUp"));
+    EXPECT_TRUE(particle->isVisible());
+    EXPECT_TRUE(shown(s, "Root/Panel_LevelTab/PetClass/Particle_2"));
+    EXPECT_LT(particle->getElapsed(), ran + 1e-6f);
+    EXPECT_TRUE(particle->isActive());
+    // The highlight hides itself at its last frame.
+    h.frames(40, 1.f / 30.f);
+    EXPECT_FALSE(shown(s, "Root/Panel_LevelTab/PetInfo/LevelUp"));
+
+    EXPECT_EQ(s->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
+    growth(0, {10, 0, 0, 0});
+    answerStep(0, 1);
+    EXPECT_TRUE(s->isReady());
+    EXPECT_NE(s->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Level"), "Lv.10/20");
+}
+
+// --- events
+
+TEST_F(PetGrowUpTest, TheScreensEventsCloseSwitchAndRedraw) {
+    cards({PetSpec{}});
+    growth(0, {5, 0, 30, 0});
+    CPetFightingPetGrowUp* s = open(0, record(0), 1);
+    LogicEventSystem& e = *Singleton<LogicEventSystem>::ms_Singleton;
+
+    e.PetGrowUpJump.FireEvent(LogicEventArgs(), true);
+    EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
+
+    growth(0, {5, 0, 60, 0});
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "30/100");
+    pto::logic::SPetGrowthRepeatCostPiece piece;
+    piece.set_enhanceuid(static_cast<uint32_t>(pet(0)));
+    piece.set_costnum(1);
+    serverSends(piece);
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "60/100");
+
+    ASSERT_NE(e.JumpGoNotice, nullptr);
+    e.JumpGoNotice->FireEvent(LogicEventArgs(), true);
+    EXPECT_EQ(scene->getChildByName(CPetFightingPetGrowUp::kClassName), nullptr);
+
+    // The back key closes a second one.
+    s = open(0, record(0), 0);
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName(CPetFightingPetGrowUp::kClassName), nullptr);
+}
+
+TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {
+    EXPECT_NE(dynamic_cast<CPetFightingPetGrowUp*>(ui::neighbours::WindowMakers::make(CPetFightingPetGrowUp::kClassName)),
+              nullptr);
+    // Another window's node is refused by the set-up.
+    engine::Node* other = engine::Node::create();
+    EXPECT_FALSE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(other, 0, nullptr, 0));
+}
+
+// --- the step-up popup
+
+class StepSuccTest : public PetGrowUpTest {
+protected:
+    StepSuccTest() {
+        std::string frames;
+        for (const char* f : {"star_0.png", "star_1.png", "star_2.png"})
+            frames += std::string("<key>") + f + "</key><dict><key>frame</key><string>{{0,0},{10,10}}</string></dict>";
+        const std::string sheet = (h.scratchDir() / "stars").string();
+        std::ofstream(sheet + ".plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+                                        << frames << "</dict></dict></plist>";
+        std::ofstream(sheet + ".png") << "picture";
+        EXPECT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet + ".plist"));
+        sheetFile = sheet + ".plist";
+    }
+    ~StepSuccTest() override { engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(sheetFile); }
+    std::string sheetFile;
+    CPetGrowUpStepSucc* popup(int i) {
+        CPetGrowUpStepSucc* p = CPetGrowUpStepSucc::create();
+        EXPECT_TRUE(p->initLayer(record(i)));
+        scene->addChild(p, 20, CPetGrowUpStepSucc::kClassName);
+        return p;
+    }
+    static std::string frame(CPetGrowUpStepSucc* p, int star) {
+        auto* img = dynamic_cast<engine::ui::ImageView*>(
+            p->getRoot()->getChildByPath("Root/Panel_Pet/Pet_Old/Icon/Panel_Star/Star_" + std::to_string(star)));
+        if (img == nullptr) return "<none>";
+        return img->isVisible() ? img->getTextureFile() : "hidden";
+    }
+    static std::string text(CPetGrowUpStepSucc* p, const std::string& path) {
+        return textOf(p->getRoot()->getChildByPath(path));
+    }
+};
+
+TEST_F(StepSuccTest, TheOldStarsFollowThePreviousStepsPattern) {
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"01", {"star_0.png", "star_1.png", "hidden", "hidden", "hidden"}},
+        {"0125", {"star_0.png", "star_1.png", "star_2.png", "star_2.png", "hidden"}},
+        {"1101111", {"star_1.png", "star_1.png", "star_0.png", "star_1.png", "star_1.png"}},
+    };
+    cards({PetSpec{}});
+    growth(0, {37, 1, 0, 0});
+    for (const Case& c : cases) {
+        step(0)->Stars = c.pattern;
+        CPetGrowUpStepSucc* p = popup(0);
+        for (int star = 1; star <= 5; ++star)
+            EXPECT_EQ(frame(p, star), c.frames[static_cast<size_t>(star - 1)]) << c.pattern << " star " << star;
+        EXPECT_EQ(text(p, "Root/Panel_Pet/Pet_Old/Icon/Level"), "Lv.37");
+        p->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(StepSuccTest, PowerAndLevelLimitsOfBothSteps) {
+    cards({PetSpec{}});
+    growth(0, {10, 1, 0, 0});
+    CPetGrowUpStepSucc* p = popup(0);
+    EXPECT_EQ(text(p, "Root/Panel_Tag_1/Num_Old"), "100");
+    EXPECT_EQ(text(p, "Root/Panel_Tag_1/Num_New"), "150");
+    EXPECT_EQ(text(p, "Root/Panel_Tag_2/Num_Old"), "10");
+    EXPECT_EQ(text(p, "Root/Panel_Tag_2/Num_New"), "20");
+    p->removeFromParentAndCleanup(true);
+
+    // A weaker new step shows the old power twice.
+    step(1)->FightPower = 50;
+    p = popup(0);
+    EXPECT_EQ(text(p, "Root/Panel_Tag_1/Num_New"), "100");
+    // The backdrop closes it.
+    press(p->getRoot()->getChildByPath("Root/Space"));
+    EXPECT_EQ(scene->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
+
+    // At the first step there is no previous row: the layout's texts stay.
+    growth(0, {5, 0, 0, 0});
+    p = popup(0);
+    EXPECT_EQ(text(p, "Root/Panel_Tag_1/Num_Old"), "--");
+    EXPECT_EQ(text(p, "Root/Panel_Tag_1/Num_New"), "--");
+    EXPECT_EQ(text(p, "Root/Panel_Tag_2/Num_Old"), "--");
+    EXPECT_EQ(text(p, "Root/Panel_Tag_2/Num_New"), "10");
+    // The back key closes it.
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
+}
+
+}  // namespace
+}  // namespace petgrowup

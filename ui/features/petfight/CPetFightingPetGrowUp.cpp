@@ -1,0 +1,412 @@
+#include "ui/features/petfight/CPetFightingPetGrowUp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/ServerSettings.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/store/PetFightWidgets.h"
+#include "util/KorvoSort.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+using Record = SEnhanceInfoWithConfig;
+using ui::neighbours::Neighbour;
+
+const engine::Color3B kAbsentTint{177, 177, 200};
+constexpr int kDimensionBits[4] = {1, 2, 4, 8};
+
+// What the order reads of a pet, worked out once per sort.
+struct OrderKey {
+    Record* pet = nullptr;
+    bool member = false;
+    int power = 0;
+    int id = 0;
+};
+
+OrderKey orderKey(Record* pet, const OneArrayInfo* activeTeam) {
+    OrderKey k;
+    k.pet = pet;
+    if (pet == nullptr) return k;
+    if (activeTeam != nullptr)
+        k.member = std::any_of(activeTeam->pets.begin(), activeTeam->pets.end(), [pet](const Record* p) {
+            return p != nullptr && p->info.uid() == pet->info.uid();
+        });
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    k.power = store != nullptr ? store->getEnhanceFightPower(pet) : 0;
+    k.id = pet->config != nullptr ? pet->config->Id : static_cast<int>(pet->info.uid());
+    return k;
+}
+
+bool keyBefore(const OrderKey& a, const OrderKey& b) {
+    if (a.pet == nullptr) return false;
+    if (b.pet == nullptr) return true;
+    if (a.member != b.member) return a.member;
+    if (a.power != b.power) return a.power > b.power;
+    return a.id < b.id;
+}
+
+const OneArrayInfo* activeTeam() { return CPetFightingModel::Instance()->currentTeam(); }
+
+}  // namespace
+
+bool sort_for_pet_growth(SEnhanceInfoWithConfig* a, SEnhanceInfoWithConfig* b) {
+    const OneArrayInfo* team = activeTeam();
+    return keyBefore(orderKey(a, team), orderKey(b, team));
+}
+
+CPetFightingPetGrowUp* CPetFightingPetGrowUp::create() { return engine::createObject<CPetFightingPetGrowUp>(); }
+
+CPetFightingPetGrowUp::CPetFightingPetGrowUp() : displayed(&model().getOwnedPets()) { subscribe(); }
+
+CPetFightingPetGrowUp::~CPetFightingPetGrowUp() { unsubscribe(); }
+
+void CPetFightingPetGrowUp::subscribe() {
+    m_events = Singleton<LogicEventSystem>::ms_Singleton;
+    if (m_events == nullptr) return;
+    auto bind = [this](LogicEventSet& set, bool (CPetFightingPetGrowUp::*handler)(const LogicEventArgs&)) {
+        set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
+    };
+    LogicEventSystem& e = *m_events;
+    bind(e.PetLevelChange, &CPetFightingPetGrowUp::onPetLevelChanged);
+    bind(e.PetStepChange, &CPetFightingPetGrowUp::onPetStepChanged);
+    bind(e.TaskInfoUpdate, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
+    bind(e.PetGrowUpJump, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
+    bind(e.PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
+    if (e.JumpGoNotice != nullptr) {
+        bind(*e.JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
+        m_subscribedClose = true;
+    }
+}
+
+void CPetFightingPetGrowUp::unsubscribe() {
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    // A bus made after ours never heard of this screen.
+    if (e == nullptr || e != m_events) return;
+    for (LogicEventSet* set :
+         {&e->PetLevelChange, &e->PetStepChange, &e->TaskInfoUpdate, &e->PetGrowUpJump, &e->PetGrowthExchange})
+        set->UnRegisterCallback(this);
+    if (m_subscribedClose && e->JumpGoNotice != nullptr) e->JumpGoNotice->UnRegisterCallback(this);
+    m_subscribedClose = false;
+    m_events = nullptr;
+}
+
+// --- building
+
+bool CPetFightingPetGrowUp::initLayer(int team, const SEnhanceInfoWithConfig* pet, int page) {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("CPetFightingPetGrowUp: %s is missing; the screen stays closed", kLayout);
+        return false;
+    }
+    addChild(rootNode, 0, kClassName);
+    displayed = &model().getOwnedPets();
+    if (const OneArrayInfo* t = model().team(team)) {
+        teamCopy = *t;
+        teamPets = t->pets;
+    } else {
+        engine::log("CPetFightingPetGrowUp: team %d is not in the team list; no team is marked", team);
+    }
+    repeatInterval = static_cast<float>(data::serverSettingInt(kIntervalSetting, 1000) / 1000.0);
+
+    bindButtons();
+    for (const Record* p : *displayed) {
+        const int mask = model().getEnhanceDimensionalNum(p);
+        for (int d = 0; d < 4; ++d)
+            if (CPetFightingModel::isEnhanceDimensional(mask, kDimensionBits[d])) dimensionPresent[d] = 1;
+    }
+    if (engine::Node* bar = nodes::child(rootNode, "Root/TabBar")) {
+        for (int i = 0; i < 5; ++i) {
+            engine::Node* tab = bar->getChildByName("Tab_" + std::to_string(i + 1));
+            if (tab == nullptr) continue;
+            tab->setTag(i);
+            nodes::bindTouch(tab, [this](engine::Ref* s, Phase t) { onClickLeftTabButton(s, t); });
+        }
+    }
+    tintAbsentTabs();
+    for (int i = 0; i < 2; ++i) {
+        engine::Node* b = nodes::child(rootNode, "Root/Panel_Tab/Btn_" + std::to_string(i + 1));
+        if (b == nullptr) continue;
+        b->setTag(i);
+        nodes::bindTouch(b, [this](engine::Ref* s, Phase t) { onClickRightTabButton(s, t); });
+    }
+    nodes::showAt(rootNode, "Root/Panel_Life", false);
+    buildGrid();
+
+    if (engine::Node* root = rootNode->getChildByName("Root")) {
+        if (engine::Node* coins = Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(9, 2, 1)) {
+            const engine::Size& size = root->getContentSize();
+            coins->setPosition({size.width, size.height});
+            root->addChild(coins, 999, "CoinBar");
+        }
+    }
+
+    if (engine::Node* shine = nodes::child(rootNode, "Root/Panel_LevelTab/PetInfo/LevelUp")) {
+        shine->setVisible(false);
+        if ((levelUpTimeline = engine::LayoutLoader::createTimeline(kLevelUpLayout)) != nullptr) {
+            shine->runAction(levelUpTimeline);
+            levelUpTimeline->setLastFrameCallFunc([shine] { shine->setVisible(false); });
+        }
+    }
+    nodes::showAt(rootNode, "Root/Panel_LevelTab/PetClass/Particle_1", false);
+    nodes::showAt(rootNode, "Root/Panel_LevelTab/PetClass/Particle_2", false);
+    if (engine::Node* banner = nodes::child(rootNode, "Root/Panel_LifeTab/Reward_Show")) {
+        banner->setVisible(false);
+        if ((rewardTimeline = engine::LayoutLoader::createTimeline(kRewardLayout)) != nullptr)
+            banner->runAction(rewardTimeline);
+    }
+
+    const bool wished = pet != nullptr && CPetFightingModel::ownsCard(pet);
+    setLeftTab(0, true, wished ? pet : nullptr);
+    setRightTab(wished ? page : 0);
+    scheduleUpdate();
+
+    ui::common::addBackKeyListener(this, [this] { onClickCloseButton(nullptr, Phase::Ended); });
+    return true;
+}
+
+void CPetFightingPetGrowUp::bindButtons() {
+    using Handler = void (CPetFightingPetGrowUp::*)(engine::Ref*, Phase);
+    const std::pair<const char*, Handler> buttons[] = {
+        {"Root/Btn_Close", &CPetFightingPetGrowUp::onClickCloseButton},
+        {"Root/Btn_Rule", &CPetFightingPetGrowUp::onClickRuleButton},
+        {"Root/Panel_LevelTab/Btn_LevelUp", &CPetFightingPetGrowUp::onClickUpButton},
+        {"Root/Panel_LevelTab/Panel_Item/Item_1/Btn", &CPetFightingPetGrowUp::onClickItemButton1},
+        {"Root/Panel_LevelTab/Panel_Item/Item_2/Btn", &CPetFightingPetGrowUp::onClickItemButton2},
+        {"Root/Panel_LifeTab/Btn_Huiyilu", &CPetFightingPetGrowUp::onClickStoryButton},
+        {"Root/Panel_LifeTab/Piece/Btn", &CPetFightingPetGrowUp::onClickPieceButton},
+        {"Root/Panel_LifeTab/Mission/Btn", &CPetFightingPetGrowUp::onClickMissionButton},
+    };
+    for (const auto& [path, handler] : buttons) {
+        if (!nodes::bindTouchAt(rootNode, path, [this, handler](engine::Ref* s, Phase t) { (this->*handler)(s, t); }))
+            engine::log("CPetFightingPetGrowUp: the layout has no button %s", path);
+    }
+    nodes::setTextAt(rootNode, "Root/Panel_LifeTab/Piece/Tag", nodes::text(kTextPieceTag));
+}
+
+void CPetFightingPetGrowUp::buildGrid() {
+    engine::Node* team = nodes::child(rootNode, "Root/Team");
+    if (engine::Node* cell = nodes::child(team, "Cell")) {
+        cell->setVisible(false);
+        rowSize = cell->getContentSize();
+    }
+    engine::Node* list = nodes::child(team, "List");
+    if (list == nullptr) {
+        engine::log("CPetFightingPetGrowUp: the layout has no Root/Team/List; the grid stays empty");
+        return;
+    }
+    list->removeAllChildren();
+    table = engine::ui::TableView::create(this, list->getContentSize());
+    table->setTag(0);
+    table->setDirection(engine::ui::TableView::Direction::Vertical);
+    table->setIgnoreAnchorPointForPosition(false);
+    table->setAnchorPoint(engine::Vec2(0, 0));
+    table->setPosition(list->getPosition());
+    table->setDelegate(this);
+    table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+    table->reloadData();
+    team->addChild(table);
+}
+
+void CPetFightingPetGrowUp::tintAbsentTabs() {
+    engine::Node* bar = nodes::child(rootNode, "Root/TabBar");
+    for (int d = 0; d < 4; ++d) {
+        if (dimensionPresent[d] != 0) continue;
+        auto* tab = dynamic_cast<engine::ui::Widget*>(nodes::child(bar, "Tab_" + std::to_string(d + 2)));
+        if (tab == nullptr) continue;
+        tab->setEnabled(false);
+        tab->setColor(kAbsentTint);
+    }
+}
+
+// --- filters, order and pages
+
+void CPetFightingPetGrowUp::filterPetItems() {
+    filtered.clear();
+    const std::vector<Record*>& owned = model().getOwnedPets();
+    const OneArrayInfo* team = activeTeam();
+    std::vector<OrderKey> keys;
+    keys.reserve(owned.size());
+    for (Record* p : owned) {
+        if (leftTab >= 1 && leftTab <= 4 &&
+            !CPetFightingModel::isEnhanceDimensional(model().getEnhanceDimensionalNum(p), kDimensionBits[leftTab - 1]))
+            continue;
+        keys.push_back(orderKey(p, team));
+    }
+    korvo_util::sort(keys.begin(), keys.end(), keyBefore);
+    for (const OrderKey& k : keys) filtered.push_back(k.pet);
+    displayed = &filtered;
+}
+
+void CPetFightingPetGrowUp::setLeftTab(int tab, bool selectPet, const SEnhanceInfoWithConfig* pet) {
+    if (engine::Node* bar = nodes::child(rootNode, "Root/TabBar"))
+        for (int i = 0; i < 5; ++i) nodes::setBright(bar->getChildByName("Tab_" + std::to_string(i + 1)), i != tab);
+    tintAbsentTabs();
+    leftTab = tab;
+    filterPetItems();
+    if (selectPet && pet != nullptr && pet->config != nullptr) {
+        for (size_t i = displayed->size(); i-- > 0;) {
+            const Record* p = (*displayed)[i];
+            if (p != nullptr && p->config != nullptr && p->config->Id == pet->config->Id) {
+                selectedIndex = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    freshPetInfo(false);
+    if (table != nullptr) table->reloadData();
+}
+
+void CPetFightingPetGrowUp::setRightTab(int page) {
+    for (int i = 0; i < 5; ++i)
+        nodes::setBright(nodes::child(rootNode, "Root/Panel_Tab/Btn_" + std::to_string(i + 1)), i != page);
+    nodes::showAt(rootNode, "Root/Panel_LevelTab", page == 0);
+    nodes::showAt(rootNode, "Root/Panel_LifeTab", page != 0);
+}
+
+void CPetFightingPetGrowUp::showRightTab() {
+    const Record* pet = selectedPet();
+    if (pet == nullptr) return;
+    const int grade = CEnhanceMgr::cardGrade(pet);
+    const bool graded = grade >= 4 && grade <= 6;
+    nodes::showAt(rootNode, "Root/Panel_Tab/Btn_2", graded && grade > 3);
+    nodes::showAt(rootNode, "Root/Panel_LifeTab/Btn_Huiyilu", graded && grade > 5);
+}
+
+SEnhanceInfoWithConfig* CPetFightingPetGrowUp::selectedPet() const {
+    if (displayed == nullptr || selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= displayed->size())
+        return nullptr;
+    return (*displayed)[static_cast<size_t>(selectedIndex)];
+}
+
+void CPetFightingPetGrowUp::onClickCloseButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    removeFromParentAndCleanup(true);
+}
+
+void CPetFightingPetGrowUp::onClickLeftTabButton(engine::Ref* sender, Phase type) {
+    if (type != Phase::Ended) return;
+    if (!displayed->empty()) selectedIndex = 0;
+    setLeftTab(nodes::tagOf(sender), false, nullptr);
+}
+
+void CPetFightingPetGrowUp::onClickRightTabButton(engine::Ref* sender, Phase type) {
+    if (type != Phase::Ended) return;
+    setRightTab(nodes::tagOf(sender));
+}
+
+void CPetFightingPetGrowUp::onClickRuleButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    if (engine::Node* rules = Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(kRuleId)) addChild(rules);
+}
+
+// --- the grid
+
+long CPetFightingPetGrowUp::numberOfCellsInTableView(engine::ui::TableView*) {
+    return displayed != nullptr ? static_cast<long>((displayed->size() + kSlots - 1) / kSlots) : 0;
+}
+
+engine::Size CPetFightingPetGrowUp::tableCellSizeForIndex(engine::ui::TableView*, long) { return rowSize; }
+
+engine::ui::TableViewCell* CPetFightingPetGrowUp::tableCellAtIndex(engine::ui::TableView* view, long idx) {
+    engine::ui::TableViewCell* cell = view != nullptr ? view->dequeueCell() : nullptr;
+    if (cell == nullptr) {
+        cell = engine::ui::TableViewCell::create();
+        if (engine::Node* tmpl = nodes::child(rootNode, "Root/Team/Cell")) {
+            engine::Node* row = tmpl->clone();
+            row->setPosition(engine::Vec2(0, 0));
+            nodes::disableTouch(row);
+            row->setVisible(true);
+            cell->addChild(row, 1, "Cell");
+        }
+    }
+    fillRow(cell, idx);
+    return cell;
+}
+
+void CPetFightingPetGrowUp::fillRow(engine::ui::TableViewCell* cell, long row) {
+    const size_t n = displayed->size();
+    for (int s = 1; s <= kSlots; ++s) {
+        engine::Node* slot = nodes::child(cell, "Cell/Cell_" + std::to_string(s));
+        if (slot == nullptr) continue;
+        const long i = row * kSlots + (s - 1);
+        const bool inList = i >= 0 && static_cast<size_t>(i) < n;
+        slot->setVisible(inList);
+        Record* pet = inList ? (*displayed)[static_cast<size_t>(i)] : nullptr;
+        if (pet == nullptr) continue;
+        if (engine::Node* icon = slot->getChildByName("Icon")) {
+            icon->setTag(static_cast<int>(pet->info.uid()));
+            storeview::setPetIcon(model(), icon, pet, false, false, false, false, true);
+        }
+        nodes::show(slot->getChildByName("Locked"), false);
+        nodes::show(slot->getChildByName("Empty"), false);
+        if (engine::Node* select = slot->getChildByName("Select")) {
+            select->setVisible(i == selectedIndex);
+            select->setTag(static_cast<int>(i));
+        }
+        const bool member = std::any_of(teamPets.begin(), teamPets.end(), [pet](const Record* p) {
+            return p != nullptr && p->info.uid() == pet->info.uid();
+        });
+        nodes::show(slot->getChildByName("Team"), member);
+    }
+}
+
+void CPetFightingPetGrowUp::freshTableCells() {
+    if (table == nullptr) return;
+    const long rows = numberOfCellsInTableView(table);
+    for (long r = 0; r < rows; ++r) table->updateCellAtIndex(r);
+}
+
+void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell,
+                                             engine::Touch* touch) {
+    if (cell == nullptr || touch == nullptr) return;
+    const engine::Vec2 at = touch->getLocation();
+    int touched = -1;
+    for (int s = 1; s <= kSlots && touched < 0; ++s) {
+        engine::Node* slot = nodes::child(cell, "Cell/Cell_" + std::to_string(s));
+        engine::Node* select = nodes::child(slot, "Select");
+        if (slot == nullptr || !slot->isVisible() || select == nullptr || select->getParent() == nullptr) continue;
+        const engine::Rect box = select->getBoundingBox();
+        const engine::Vec2 a = select->getParent()->convertToWorldSpace(box.origin);
+        const engine::Vec2 b =
+            select->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+        const engine::Rect world(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+        if (world.containsPoint(at)) touched = select->getTag();
+    }
+    if (touched < 0) return;
+    if (static_cast<size_t>(touched) < displayed->size()) selectedIndex = touched;
+    freshTableCells();
+    freshPetInfo(false);
+    setRightTab(0);
+    // A request still waiting for the previous pet no longer blocks this one.
+    ready = true;
+}
+
+// --- the other events
+
+bool CPetFightingPetGrowUp::onSwitchPetGrowupView(const LogicEventArgs&) {
+    setRightTab(0);
+    return true;
+}
+
+bool CPetFightingPetGrowUp::onPetUpgradeExchangeEvent(const LogicEventArgs&) {
+    if (selectedPet() != nullptr) freshPetInfo(false);
+    return true;
+}
+
+bool CPetFightingPetGrowUp::onClickClosePetGrowUpView(const LogicEventArgs&) {
+    removeFromParentAndCleanup(true);
+    return true;
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+// The pet growth screen: a grid of the player's pets filtered by dimension, the level page
+// (level-up by the level-up material, step-up by the three costs of the step) and the life page.
+// CPetFightingPetGrowUp.cpp builds the frame, the grid, its filters and order and the page switch;
+// CPetFightingPetGrowUpLevel.cpp the level page, its progress bar, the hold repeat and the answers;
+// CPetFightingPetGrowUpLife.cpp the life page.
+
+#include <vector>
+
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+namespace config::pet {
+struct PetLevelupConfig;
+struct PetStepupConfig;
+}  // namespace config::pet
+namespace engine {
+class Timeline;
+}
+
+// True when `a` goes before `b` in the growth grid: present before absent, members of the active
+// pet team first, then the higher fight power, then the smaller card id.
+bool sort_for_pet_growth(SEnhanceInfoWithConfig* a, SEnhanceInfoWithConfig* b);
+
+class CPetFightingPetGrowUp : public engine::Layer,
+                              public ILogicEventHandler,
+                              public engine::ui::TableViewDataSource,
+                              public engine::ui::TableViewDelegate {
+public:
+    static constexpr const char* kClassName = "CPetFightingPetGrowUp";
+    static constexpr const char* kLayout = "Gui/PetPVE_LevelUp.csb";
+    static constexpr const char* kLevelUpLayout = "Gui/saoguang.csb";
+    static constexpr const char* kRewardLayout = "Gui/PetPVE_LevelUp_shuzhi.csb";
+    static constexpr const char* kHoldKey = "upLevelOrStep";
+    static constexpr int kLevelMaterial = 910440110;
+    static constexpr int kCoin = 10110;
+    static constexpr int kIntervalSetting = 6780240;
+    static constexpr int kRuleId = 102;
+    static constexpr int kSlots = 5;
+    static constexpr float kHoldThreshold = 0.6f;
+    static constexpr float kTickExtra = 0.2f;
+    static constexpr int kTextNoMaterial = 16006;
+    static constexpr int kTextNoStep = 16007;
+    static constexpr int kTextLevelLimit = 92009;
+    static constexpr int kTextPieceTag = 92017;
+
+    // Where the selected pet stands in its growth.
+    enum class PageKind { NoStep, Level, Step, Top };
+    struct PageState {
+        PageKind kind = PageKind::NoStep;
+        const config::pet::PetLevelupConfig* level = nullptr;      // R0
+        const config::pet::PetLevelupConfig* nextLevel = nullptr;  // R1
+        const config::pet::PetStepupConfig* step = nullptr;        // S0
+        const config::pet::PetStepupConfig* nextStep = nullptr;    // S1
+    };
+
+    static CPetFightingPetGrowUp* create();
+    CPetFightingPetGrowUp();
+    ~CPetFightingPetGrowUp() override;
+    const char* getKind() const override { return kClassName; }
+
+    // --- the frame
+    bool initLayer(int team, const SEnhanceInfoWithConfig* pet, int page);
+    void setLeftTab(int tab, bool selectPet, const SEnhanceInfoWithConfig* pet);
+    void setRightTab(int page);
+    void showRightTab();
+    void filterPetItems();
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickLeftTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRightTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRuleButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    // Every grid row redrawn in place.
+    void freshTableCells();
+
+    // --- the grid
+    void update(float dt) override;
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override {}
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
+    engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    void scrollViewDidScroll(engine::ui::TableView*) override {}
+    void scrollViewDidZoom(engine::ui::TableView*) override {}
+
+    // --- the level page
+    void freshPetInfo(bool animate);
+    void resetProcessBar(bool animate);
+    void upLevelOrStep(float elapsed);
+    void onClickUpButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickItemButton1(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickItemButton2(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onPetLevelChanged(const LogicEventArgs& args);
+    bool onPetStepChanged(const LogicEventArgs& args);
+    void playLevelUpAni();
+    PageState pageOf(const SEnhanceInfoWithConfig* pet) const;
+
+    // --- the life page
+    void freshPetLifeNode(const SEnhanceInfoWithConfig* pet);
+    void freshTaskSlots(const SEnhanceInfoWithConfig* pet);
+    void onClickTaskSlot(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickStoryButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPieceButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickMissionButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onUpdateTaskInfoEvent(const LogicEventArgs& args);
+
+    // --- the other events
+    bool onSwitchPetGrowupView(const LogicEventArgs& args);
+    bool onPetUpgradeExchangeEvent(const LogicEventArgs& args);
+    bool onClickClosePetGrowUpView(const LogicEventArgs& args);
+
+    // --- read by tests and the life page
+    engine::Node* getRoot() const { return rootNode; }
+    engine::ui::TableView* getTable() const { return table; }
+    const std::vector<SEnhanceInfoWithConfig*>& getDisplayed() const { return *displayed; }
+    // The selected pet, or null.
+    SEnhanceInfoWithConfig* selectedPet() const;
+    int getSelectedIndex() const { return selectedIndex; }
+    int getLeftTab() const { return leftTab; }
+    bool isReady() const { return ready; }
+    bool isTapPending() const { return tapPending; }
+    float getRepeatInterval() const { return repeatInterval; }
+    float getBarPercent() const { return barCurrent; }
+    float getBarTarget() const { return barTarget; }
+
+private:
+    static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
+    void bindButtons();
+    void buildGrid();
+    void subscribe();
+    void unsubscribe();
+    void fillRow(engine::ui::TableViewCell* cell, long row);
+    void tintAbsentTabs();
+    // The experience denominator of the bar: the level's requirement, the third step cost's
+    // count, or 0.
+    static int barDenominator(const PageState& s);
+    void stopHold();
+    void sendLevelUp(SEnhanceInfoWithConfig* pet, const PageState& s);
+    void sendStepUp(SEnhanceInfoWithConfig* pet, const PageState& s);
+    // A send the connection refused: tip 3004, the ready flag kept, a hold ended.
+    void refused();
+    void openJumpView(engine::Ref* sender, int required);
+
+    // --- members in the documented order
+    engine::ui::TableView* table = nullptr;
+    engine::Size rowSize;
+    engine::Node* rootNode = nullptr;
+    std::vector<SEnhanceInfoWithConfig*>* displayed = nullptr;
+    int selectedIndex = 0;
+    int leftTab = 0;
+    std::vector<SEnhanceInfoWithConfig*> filtered;
+    int dimensionPresent[4] = {0, 0, 0, 0};
+    OneArrayInfo teamCopy;
+    std::vector<SEnhanceInfoWithConfig*> teamPets;
+    float holdThreshold = kHoldThreshold;
+    float holdTime = 0.f;
+    float repeatInterval = 1.f;
+    float barTarget = 0.f;
+    float barCurrent = 0.f;
+    float barStep = 0.f;
+    float barFollowUp = -1.f;
+    float barLastTarget = 0.f;
+    engine::Timeline* levelUpTimeline = nullptr;
+    [[maybe_unused]] engine::Node* finishHighlight = nullptr;
+    [[maybe_unused]] int actedTaskId = -1;
+    [[maybe_unused]] int actedTaskState = 0;
+    [[maybe_unused]] int currentTaskSlot = -1;
+    engine::Timeline* rewardTimeline = nullptr;
+    bool ready = true;
+    int firstCostCount = 0;
+    int secondCostCount = 0;
+    bool tapPending = false;
+
+    LogicEventSystem* m_events = nullptr;
+    bool m_subscribedClose = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+// The popup that celebrates a pet's step-up: the pet before and after, with the old step's stars,
+// the fight power and the level limit of both steps. A fixed picture of the moment it was built.
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+struct SEnhanceInfoWithConfig;
+
+class CPetGrowUpStepSucc : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetGrowUpStepSucc";
+    static constexpr const char* kLayout = "Gui/PetPve_Progress_Show.csb";
+
+    static CPetGrowUpStepSucc* create();
+    const char* getKind() const override { return kClassName; }
+
+    bool initLayer(const SEnhanceInfoWithConfig* pet);
+    void initUI();
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    engine::Node* getRoot() const { return rootNode; }
+
+private:
+    engine::Node* rootNode = nullptr;
+    const SEnhanceInfoWithConfig* pet = nullptr;
+};
