@@ -420,6 +420,38 @@ TEST_F(PetGrowUpTest, TheStepLimitReachedDuringAHoldEndsIt) {
     EXPECT_TRUE(stepups().empty());
 }
 
+TEST_F(PetGrowUpTest, ACostsButtonOpensWhereToGetUnlessTheItemGrantsACard) {
+    cards({PetSpec{}});
+    growth(0, {10, 0, 0, 0});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    press(node(s, "Root/Panel_LevelTab/Panel_Item/Item_2/Btn"));
+    EXPECT_NE(s->getChildByName("CJumpView"), nullptr);
+    s->removeChildByName("CJumpView", true);
+
+    rowAt<config::item::BaseItemConfig>(kCostA)->Enhance = rowAt<config::skill::EnhanceConfig>(pet(0));
+    press(node(s, "Root/Panel_LevelTab/Panel_Item/Item_1/Btn"));
+    EXPECT_EQ(s->getChildByName("CJumpView"), nullptr);
+}
+
+TEST_F(PetGrowUpTest, TheFrameHasTheCurrencyBarTheRulesAndTheTeamMarks) {
+    cards(std::vector<PetSpec>(3));
+    team({1});
+    CPetFightingPetGrowUp* s = open();
+    EXPECT_NE(node(s, "Root/CoinBar"), nullptr);
+    const size_t before = s->getChildren().size();
+    press(node(s, "Root/Btn_Rule"));
+    EXPECT_EQ(s->getChildren().size(), before + 1);
+    engine::ui::TableViewCell* row = s->getTable()->cellAtIndex(0);
+    ASSERT_NE(row, nullptr);
+    for (int slot = 1; slot <= 3; ++slot) {
+        const SEnhanceInfoWithConfig* p = s->getDisplayed()[static_cast<size_t>(slot - 1)];
+        engine::Node* cell = node(row, "Cell/Cell_" + std::to_string(slot));
+        EXPECT_EQ(node(cell, "Team")->isVisible(), p == record(1)) << slot;
+        EXPECT_EQ(node(cell, "Icon")->getTag(), static_cast<int>(p->info.uid())) << slot;
+        EXPECT_FALSE(node(cell, "Locked")->isVisible());
+    }
+}
+
 // --- the bar and the answers
 
 TEST_F(PetGrowUpTest, TheBarFillsToFullInAboutTheIntervalAfterALevelUpThenShowsZero) {
