@@ -86,6 +86,10 @@ public:
     void openPrizeUi(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openPrizeUi();
     }
+    // The bag's level-up material: the growth screen over the hub, on no pet.
+    void openPetGrowupUi(engine::Node* hub) override {
+        if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openPetGrowupUi(nullptr);
+    }
     // The mushroom-god window's more-slots button.
     void openActiveStageUI(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openActiveStageUI();

@@ -8,6 +8,8 @@
 #include "engine/media/Particles.h"
 #include "engine/media/SpriteFrame.h"
 #include "events/LogicEventSystem.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/neighbours/PetCalls.h"
 
 namespace petgrowup {
 namespace {
@@ -359,17 +361,18 @@ TEST_F(PetGrowUpTest, HoldingRepeatsOneRequestAtATimeAfterTheThreshold) {
     EXPECT_EQ(lvups(1).size(), 1u);
     answerLevel(0, 5, 10);
 
-    // The first tick near 1.2 s sends; its release sends nothing more.
+    // The first tick near 1.2 s sends; its release, after the answer, sends nothing more.
     touch(upButton(s), TouchEventType::Began);
     run(1.1f);
     flush();
     EXPECT_EQ(lvups().size(), 1u);
     run(0.15f);
     EXPECT_EQ(lvups(2).size(), 2u);
+    answerLevel(0, 5, 20);
+    EXPECT_TRUE(s->isReady());
     touch(upButton(s), TouchEventType::Ended);
     flush();
     EXPECT_EQ(lvups().size(), 2u);
-    answerLevel(0, 5, 20);
 
     // A cancelled touch sends nothing.
     touch(upButton(s), TouchEventType::Began);
@@ -552,6 +555,36 @@ TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {
     // Another window's node is refused by the set-up.
     engine::Node* other = engine::Node::create();
     EXPECT_FALSE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(other, 0, nullptr, 0));
+}
+
+TEST_F(PetGrowUpTest, TheHubOpensTheScreenThroughTheAppsAnswers) {
+    cards(std::vector<PetSpec>(2));
+    team({});
+    CPetFightingIdle* hub = CPetFightingIdle::create();
+    scene->addChild(hub, 5, "CPetFightingIdleView");
+    auto screen = [hub] {
+        return dynamic_cast<CPetFightingPetGrowUp*>(hub->getChildByName(CPetFightingPetGrowUp::kClassName));
+    };
+
+    // The bag's material: no pet, the level page.
+    Neighbour<ui::neighbours::PetCalls>::get().openPetGrowupUi(hub);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->getSelectedIndex(), 0);
+    EXPECT_TRUE(shown(screen(), "Root/Panel_LevelTab"));
+
+    // A pet's growth: that pet on the life page, replacing the open one.
+    hub->openPetGrowupUi(record(1));
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->selectedPet(), record(1));
+    EXPECT_TRUE(shown(screen(), "Root/Panel_LifeTab"));
+    EXPECT_EQ(hub->getChildren().size(), 1u);
+
+    hub->onClickEnhanceButton(nullptr, TouchEventType::Ended);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->getSelectedIndex(), 0);
+    EXPECT_TRUE(shown(screen(), "Root/Panel_LevelTab"));
+    press(node(screen(), "Root/Btn_Close"));
+    EXPECT_EQ(screen(), nullptr);
 }
 
 // --- the step-up popup
