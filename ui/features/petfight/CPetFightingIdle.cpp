@@ -453,6 +453,14 @@ void CPetFightingIdle::onClickTeamButton(engine::Ref*, Phase type) {
     openWindow("CPetFightingNewArrayed", [](engine::Node* w) { return windows().initNewArrayed(w); });
 }
 
+// A position unlock asked for while the team screen is closed opens it on its unlock window.
+bool CPetFightingIdle::onCreateUnlockSiteViewEvent(const LogicEventArgs&) {
+    if (getChildByName("CPetFightingNewArrayed") != nullptr) return true;
+    if (engine::Node* w = openWindow("CPetFightingNewArrayed", [](engine::Node* n) { return windows().initNewArrayed(n); }))
+        windows().openUnlockSiteView(w);
+    return true;
+}
+
 void CPetFightingIdle::onClickEnhanceButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int team = usedTeamIndex;
