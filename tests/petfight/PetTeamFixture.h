@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "backpack/backpack.pb.h"
 #include "config/TableConfigs.h"
 #include "config/TableRows.h"
 #include "config/hero/EntityRecords.h"
@@ -30,7 +31,6 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
-#include "backpack/backpack.pb.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -77,11 +77,14 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
         if (auto* s = dynamic_cast<CPetFightingNewArrayed*>(w)) s->openUnlockSiteView();
     }
     bool initPetChoose(engine::Node*, int team) override { return note("PetChoose " + std::to_string(team)); }
-    bool initHeroChoose(engine::Node*, int team) override { return note("HeroChoose " + std::to_string(team)); }
+    bool initHeroChoose(engine::Node*, int team) override {
+        return note("HeroChoose " + std::to_string(team));
+    }
     bool initTeamInfo(engine::Node*, int team) override { return note("TeamInfo " + std::to_string(team)); }
     bool initPetGrowUp(engine::Node*, int team, const SEnhanceInfoWithConfig* pet, int page) override {
         return note("PetGrowUp " + std::to_string(team) + " " +
-                    (pet == nullptr ? std::string("none") : std::to_string(pet->info.uid())) + " " + std::to_string(page));
+                    (pet == nullptr ? std::string("none") : std::to_string(pet->info.uid())) + " " +
+                    std::to_string(page));
     }
     bool note(const std::string& c) {
         calls.push_back(c);
@@ -96,8 +99,8 @@ struct Rooms : ui::neighbours::ActivityRoomCalls {
         return engine::Node::create();
     }
     void openNewStorePublic(int first, int second, int item, bool flag) override {
-        calls.push_back("Store " + std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(item) +
-                        (flag ? " true" : " false"));
+        calls.push_back("Store " + std::to_string(first) + " " + std::to_string(second) + " " +
+                        std::to_string(item) + (flag ? " true" : " false"));
     }
     void jumpUIByType(int code, const std::string& parameter, engine::Node*) override {
         calls.push_back("Jump " + std::to_string(code) + " " + parameter);
@@ -134,7 +137,8 @@ struct PetRows {
 class PetTeamTest : public ::testing::Test {
 protected:
     PetTeamTest() {
-        for (int id : {21, 3004, 90022, 92002, 92006, 94007, 94001, 94002, 94003, 94004, 94005, 94006, 94025, 94026})
+        for (int id :
+             {21, 3004, 90022, 92002, 92006, 94007, 94001, 94002, 94003, 94004, 94005, 94006, 94025, 94026})
             tresk::testsupport::addUiText(id, "T" + std::to_string(id));
         tresk::testsupport::addUiText(92001, "#1 #2 #3 #4 #5");
         tresk::testsupport::addUiText(92005, "team #1");
@@ -148,7 +152,8 @@ protected:
         previousWindows = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
         previousRooms = Neighbour<ui::neighbours::ActivityRoomCalls>::swap(&rooms);
         previousLobby = Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);
-        for (const char* name : kOpenedNames) ui::neighbours::WindowMakers::install(name, [] { return engine::Node::create(); });
+        for (const char* name : kOpenedNames)
+            ui::neighbours::WindowMakers::install(name, [] { return engine::Node::create(); });
         data::DataStores::init();
         data::DataStores::clearData();
         CEnhanceMgr::destroyInstance();
@@ -235,9 +240,11 @@ protected:
     std::vector<M> sent() {
         // A marker sent last arrives last: everything sent before it is at the server.
         pto::logic::CResetPetFightPveLoseNum marker;
-        const size_t markers = h.sentFrames(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>()).size();
+        const size_t markers =
+            h.sentFrames(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>()).size();
         EXPECT_TRUE(data::LogicLink::send(marker));
-        EXPECT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>(), markers + 1));
+        EXPECT_TRUE(
+            h.waitForSent(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>(), markers + 1));
         return h.sentOf<M>(data::LogicLink::idOf<M>());
     }
 
@@ -253,7 +260,8 @@ protected:
             e->set_choosedsite(-1);
             if (power > 0) e->set_fightpower(static_cast<uint32_t>(power));
         };
-        for (int i = 0; i < kPets; ++i) add(pet(i), i < static_cast<int>(powers.size()) ? powers[i] : 100 + i);
+        for (int i = 0; i < kPets; ++i)
+            add(pet(i), i < static_cast<int>(powers.size()) ? powers[i] : 100 + i);
         add(kHeroA, 0);
         add(kHeroB, 0);
         serverSends(m);
@@ -325,7 +333,9 @@ protected:
         hub->addChild(s, 0, CPetFightingNewArrayed::kClassName);
         return s;
     }
-    bool screenOpen() const { return hub != nullptr && hub->getChildByName(CPetFightingNewArrayed::kClassName) != nullptr; }
+    bool screenOpen() const {
+        return hub != nullptr && hub->getChildByName(CPetFightingNewArrayed::kClassName) != nullptr;
+    }
 
     static engine::Node* node(engine::Node* screenRoot, const std::string& path) {
         engine::Node* n = screenRoot != nullptr ? screenRoot->getChildByPath(path) : nullptr;

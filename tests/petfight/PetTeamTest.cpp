@@ -2,9 +2,8 @@
 // touches, the tabs and the team in use, the power arrows, the figures and tips, the tutorial
 // steps, closing, the position unlock, the power breakdown, the advice popups and the app's
 // wiring of the screen.
-#include "tests/petfight/PetTeamFixture.h"
-
 #include "engine/media/Particles.h"
+#include "tests/petfight/PetTeamFixture.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 
 namespace petteam {
@@ -54,7 +53,10 @@ TEST_F(PetTeamTest, TheRowsHoldThePetsTheEmptySlotsAndOneLockSlotWhilePositionsR
         ASSERT_NE(s->getTable(), nullptr);
         EXPECT_EQ(s->numberOfCellsInTableView(s->getTable()), c.rows) << c.unlocked;
         for (int p = 0; p < c.rows * 7; ++p) {
-            const std::string want = p < c.pets ? "pet" : p == c.lock ? "lock" : p < c.unlocked ? "empty" : "hidden";
+            const std::string want = p < c.pets       ? "pet"
+                                     : p == c.lock    ? "lock"
+                                     : p < c.unlocked ? "empty"
+                                                      : "hidden";
             EXPECT_EQ(slotKind(slotOf(s, p)), want) << c.unlocked << " unlocked, position " << p;
         }
         if (c.lock >= 0) {
@@ -97,7 +99,9 @@ TEST_F(PetTeamTest, TabsSwitchTheTeamInUseOnlyForAnotherTeamAndArrangeAnEmptyTea
     EXPECT_EQ(s->getShownTeam(), 0);
     EXPECT_TRUE(sent<pto::logic::CUpdateUseTeamIdx>().empty());
     auto* tabs = node(s->getRoot(), "Root/TabBar");
-    auto tab = [&](int n) { return dynamic_cast<engine::ui::Widget*>(tabs->getChildByName("Btn_" + std::to_string(n))); };
+    auto tab = [&](int n) {
+        return dynamic_cast<engine::ui::Widget*>(tabs->getChildByName("Btn_" + std::to_string(n)));
+    };
     EXPECT_FALSE(tab(1)->isBright());
     EXPECT_TRUE(tab(2)->isBright());
 
@@ -151,8 +155,8 @@ TEST_F(PetTeamTest, MissingTeamsAreClosedTabsAndNoTeamLeavesEmptyPanels) {
     teams({}, 5);
     s = open();
     EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/State/Power")), "0");
-    for (const char* b : {"Root/TabBar/Btn_1", "Root/Team/Btn_Setup", "Root/Team/Btn_Auto", "Root/Hero/Btn_Switch",
-                          "Root/Team/Btn_Info"})
+    for (const char* b : {"Root/TabBar/Btn_1", "Root/Team/Btn_Setup", "Root/Team/Btn_Auto",
+                          "Root/Hero/Btn_Switch", "Root/Team/Btn_Info"})
         press(node(s->getRoot(), b));
     EXPECT_TRUE(windows.calls.empty());
     EXPECT_FALSE(boxShown());
@@ -236,8 +240,10 @@ TEST_F(PetTeamTest, FiguresRoundThePowerUpCutPetValuesDownAndTheTipsSumTheTeam) 
         const char* path;
         const char* value;
     };
-    const Case cases[] = {{1, 1, "Root/Page_1/Tips_2", "21"}, {2, 1, "Root/Page_1/Tips_2", "16"},
-                          {1, 3, "Root/Page_3/Tips_3", "5"}, {2, 3, "Root/Page_3/Tips_3", "4"}};
+    const Case cases[] = {{1, 1, "Root/Page_1/Tips_2", "21"},
+                          {2, 1, "Root/Page_1/Tips_2", "16"},
+                          {1, 3, "Root/Page_3/Tips_3", "5"},
+                          {2, 3, "Root/Page_3/Tips_3", "4"}};
     for (const Case& c : cases) {
         const std::string group = "Root/PetClassTips_" + std::to_string(c.group);
         EXPECT_FALSE(nodes::shown(node(root, group + "/Tips")));
@@ -251,6 +257,18 @@ TEST_F(PetTeamTest, FiguresRoundThePowerUpCutPetValuesDownAndTheTipsSumTheTeam) 
         EXPECT_FALSE(nodes::shown(tips));
         EXPECT_FALSE(nodes::shown(node(root, group + "/Space")));
     }
+}
+
+TEST_F(PetTeamTest, ANewCardListLeavesTheScreenOnTheStoresNewRecords) {
+    cards();
+    teams({{{0, 1}, 10}}, 5);
+    CPetFightingNewArrayed* s = open();
+    cards();
+    CEnhanceMgr& store = *CEnhanceMgr::Instance();
+    ASSERT_EQ(s->getShownRecord().pets.size(), 2u);
+    EXPECT_EQ(s->getShownRecord().pets[0], store.FindEnhanceInfoByID(pet(0)));
+    EXPECT_EQ(s->getShownRecord().heros[0], store.FindEnhanceInfoByID(kHeroA));
+    EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/PetInfo/Power/Num")), "100");
 }
 
 TEST_F(PetTeamTest, GuideStepsOpenTheBoxTheHeroChoiceOrClose) {
@@ -346,13 +364,15 @@ TEST_F(PetTeamTest, TheUnlockWindowJudgesCoinsThenKeysAndSendsOneRequest) {
         int coins, keys;
         bool tipCoins, storeBox, sends;
     };
-    const Case cases[] = {{100, 5, true, false, false}, {900, 1, false, true, false}, {500, 2, false, false, true}};
+    const Case cases[] = {
+        {100, 5, true, false, false}, {900, 1, false, true, false}, {500, 2, false, false, true}};
     size_t sends = 0;
     for (const Case& c : cases) {
         bag(c.coins, c.keys);
         CPetFightingNewArrayed* s = open();
         touchRow(s, 0, hotCentre(s, 3));
-        auto* wnd = dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
+        auto* wnd =
+            dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
         ASSERT_NE(wnd, nullptr);
         EXPECT_EQ(textOf(node(wnd->getRoot(), "Root/Wnd/Tips")), "coin 500 key 2 3");
         EXPECT_EQ(textOf(node(wnd->getRoot(), "Root/Wnd/Coin/Num")), std::to_string(c.keys));
@@ -385,7 +405,8 @@ TEST_F(PetTeamTest, TheUnlockWindowClosesWithoutSendingAndARefusedSendShowsTheRe
     h.step();
     for (const char* how : {"Root/Space", "Root/Wnd/Btn_No", "back"}) {
         s->openUnlockSiteView();
-        auto* wnd = dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
+        auto* wnd =
+            dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
         ASSERT_NE(wnd, nullptr) << how;
         h.step();
         if (std::string(how) == "back")
@@ -474,9 +495,10 @@ TEST_F(PetTeamTest, TheAdviceOrderIsGradeThenPowerThenTheLowerCard) {
         const SEnhanceInfoWithConfig *x, *y;
         bool before;
     };
-    const Case cases[] = {{a, b, true},       {b, a, false},         {sGrade, strong, true}, {strong, sGrade, false},
-                          {strong, a, true},  {a, nullptr, true},    {nullptr, a, false},    {nullptr, nullptr, false},
-                          {a, a, false}};
+    const Case cases[] = {
+        {a, b, true},      {b, a, false},      {sGrade, strong, true}, {strong, sGrade, false},
+        {strong, a, true}, {a, nullptr, true}, {nullptr, a, false},    {nullptr, nullptr, false},
+        {a, a, false}};
     for (const Case& c : cases) EXPECT_EQ(sort_by_grade_power(c.x, c.y), c.before);
 
     // Past its level rows a pet has grade 0.
@@ -520,6 +542,23 @@ TEST_F(PetTeamTest, BothAdviceButtonsOfAPanelRunItsActionOnce) {
         EXPECT_EQ(rooms.calls.size(), 1u) << button;
         EXPECT_EQ(scene->getChildByName(CPetFightingUpgradePowder::kClassName), nullptr) << button;
     }
+}
+
+TEST_F(PetTeamTest, EnhanceAdviceOpensTheAbilityWindowOnlyForAPetWithACard) {
+    cards();
+    auto* none = CPetFightingUpgradeLevel::create();
+    ASSERT_TRUE(none->initLayer(nullptr));
+    scene->addChild(none, 0, "None");
+    press(node(none->getRoot(), "Root/Wnd/Advice_2/Panel_1/Button_1"));
+    EXPECT_EQ(scene->getChildByName("None"), nullptr);
+    EXPECT_EQ(scene->getChildByName("EnhancePanel"), nullptr);
+
+    auto* one = CPetFightingUpgradeLevel::create();
+    ASSERT_TRUE(one->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))));
+    scene->addChild(one, 0, "One");
+    press(node(one->getRoot(), "Root/Wnd/Advice_2/Panel_1/Btn_Enter"));
+    EXPECT_EQ(scene->getChildByName("One"), nullptr);
+    EXPECT_NE(scene->getChildByName("EnhancePanel"), nullptr);
 }
 
 TEST_F(PetTeamTest, TheHeroJumpUsesTheLastMatchingHeroRow) {
@@ -582,7 +621,8 @@ TEST_F(PetTeamTest, PetGrowthAdviceOpensTheGrowthScreenOnTheHubOnly) {
 
     CPetFightingNewArrayed* s = open();
     press(node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
-    auto* popup = dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
+    auto* popup =
+        dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(textOf(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Tag")), "T94026");
     press(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Btn_Enter"));

@@ -4,9 +4,9 @@
 
 #include "config/TableConfigs.h"
 #include "config/hero/HeroRosterRecords.h"
+#include "config/item/ItemRecords.h"
 #include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "config/item/ItemRecords.h"
 #include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
@@ -37,7 +37,9 @@ using Phase = engine::ui::TouchEventType;
 using ui::neighbours::Neighbour;
 using zeph::xconf::TableConfigs;
 
-ui::neighbours::PetFightWindowCalls& teamWindows() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
+ui::neighbours::PetFightWindowCalls& teamWindows() {
+    return Neighbour<ui::neighbours::PetFightWindowCalls>::get();
+}
 
 int teamCeil(float v) { return korvo_util::saturatingToInt(std::ceil(v)); }
 
@@ -56,7 +58,8 @@ const config::skill::EnhanceLevelConfig* teamLevelRow(const SEnhanceInfoWithConf
 
 const config::petfight::PetDataConfig* teamPetData(const SEnhanceInfoWithConfig* r) {
     const auto* level = teamLevelRow(r);
-    return level != nullptr ? TableConfigs::get<config::petfight::PetDataConfig>(level->HeroConfigId) : nullptr;
+    return level != nullptr ? TableConfigs::get<config::petfight::PetDataConfig>(level->HeroConfigId)
+                            : nullptr;
 }
 
 std::string teamText(int textId, const std::vector<std::string>& values) {
@@ -65,7 +68,9 @@ std::string teamText(int textId, const std::vector<std::string>& values) {
 
 }  // namespace
 
-CPetFightingNewArrayed* CPetFightingNewArrayed::create() { return engine::createObject<CPetFightingNewArrayed>(); }
+CPetFightingNewArrayed* CPetFightingNewArrayed::create() {
+    return engine::createObject<CPetFightingNewArrayed>();
+}
 
 CPetFightingNewArrayed::CPetFightingNewArrayed() : m_self(std::make_shared<CPetFightingNewArrayed*>(this)) {
     subscribe();
@@ -88,13 +93,15 @@ void CPetFightingNewArrayed::subscribe() {
     bind(e.PVECanPlayAnimForHp, &CPetFightingNewArrayed::onCanPlayAnimForHp);
     bind(e.OpenUnlockSiteView, &CPetFightingNewArrayed::onOpenUnlockSiteView);
     bind(e.UnlockSite, &CPetFightingNewArrayed::onUnlockSite);
+    // The card store may replace its records; the copied lists must not keep the old ones.
+    bind(e.EnhanceInfoUpdate, &CPetFightingNewArrayed::onArrayedChanged);
 }
 
 void CPetFightingNewArrayed::unsubscribe() {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr || e != m_events) return;
-    for (LogicEventSet* set :
-         {&e->PVEArrayedChange, &e->PetFightingGuideBattle, &e->PVECanPlayAnimForHp, &e->OpenUnlockSiteView, &e->UnlockSite})
+    for (LogicEventSet* set : {&e->PVEArrayedChange, &e->PetFightingGuideBattle, &e->PVECanPlayAnimForHp,
+                               &e->OpenUnlockSiteView, &e->UnlockSite, &e->EnhanceInfoUpdate})
         set->UnRegisterCallback(this);
     m_events = nullptr;
 }
@@ -150,14 +157,16 @@ void CPetFightingNewArrayed::bindButtons() {
         {"Root/Team/State/Btn_Powerinfo", &CPetFightingNewArrayed::onClickPowerInfoButton},
     };
     for (const auto& [path, handler] : buttons)
-        nodes::bindTouchAt(rootNode, path, [this, h = handler](engine::Ref* s, Phase t) { (this->*h)(s, t); });
+        nodes::bindTouchAt(rootNode, path,
+                           [this, h = handler](engine::Ref* s, Phase t) { (this->*h)(s, t); });
 
     for (int group = 1; group <= 2; ++group) {
         engine::Node* tips = nodes::child(rootNode, "Root/PetClassTips_" + std::to_string(group));
         nodes::show(tips, true);
         nodes::showAt(tips, "Space", false);
         nodes::showAt(tips, "Tips", false);
-        nodes::bindTouchAt(tips, "Space", [this, group](engine::Ref* s, Phase t) { onClickTipsSpace(group, s, t); });
+        nodes::bindTouchAt(tips, "Space",
+                           [this, group](engine::Ref* s, Phase t) { onClickTipsSpace(group, s, t); });
         for (int page = 1; page <= 4; ++page) {
             engine::Node* b = nodes::child(tips, "Btn_" + std::to_string(page));
             if (b == nullptr) continue;
@@ -262,7 +271,7 @@ void CPetFightingNewArrayed::synItems() {
 }
 
 void CPetFightingNewArrayed::playHpAnim() {
-    const char* path = arrowDirection == 2 ? "Root/Team/State/jiantou_down"
+    const char* path = arrowDirection == 2   ? "Root/Team/State/jiantou_down"
                        : arrowDirection == 1 ? "Root/Team/State/jiantou_up"
                                              : nullptr;
     if (path != nullptr) {
@@ -306,7 +315,8 @@ void CPetFightingNewArrayed::freshPetInfo() {
     nodes::setTextAt(state, "Power", std::to_string(teamCeil(record.hp)));
     const float teamValues[4] = {record.speed, record.defence, record.dodge, record.morale};
     for (int i = 0; i < 4; ++i)
-        teamValue(nodes::child(state, "PetClass/Cell_" + std::to_string(i + 1) + "/Num"), teamCeil(teamValues[i]));
+        teamValue(nodes::child(state, "PetClass/Cell_" + std::to_string(i + 1) + "/Num"),
+                  teamCeil(teamValues[i]));
 
     engine::Node* info = nodes::child(rootNode, "Root/Team/PetInfo");
     if (!pets.empty()) {
@@ -323,7 +333,8 @@ void CPetFightingNewArrayed::freshPetInfo() {
             for (int i = 0; i < 4; ++i)
                 teamValue(nodes::child(info, "PetClass/Cell_" + std::to_string(i + 1) + "/Num"),
                           korvo_util::saturatingToInt(values[i]));
-            nodes::setTextAt(info, "Power/Num", std::to_string(CEnhanceMgr::Instance()->getEnhanceFightPower(pet)));
+            nodes::setTextAt(info, "Power/Num",
+                             std::to_string(CEnhanceMgr::Instance()->getEnhanceFightPower(pet)));
         }
         storeview::setPetIcon(m, nodes::child(info, "Icon"), pet, false, false, false, false, true);
     }
@@ -335,7 +346,8 @@ void CPetFightingNewArrayed::fillHeroCard() {
     const SEnhanceInfoWithConfig* hero = heros.front();
     const int enhanceId = hero->config != nullptr ? hero->config->Id : static_cast<int>(hero->info.uid());
     engine::Node* card = nodes::child(rootNode, "Root/Hero/Card");
-    for (const auto& [id, conf] : TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
+    for (const auto& [id, conf] :
+         TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
         const auto* r = static_cast<const config::hero::HeroSelectConfig*>(conf);
         if (r->Entity != nullptr && r->Enabled && r->Enhance != nullptr && r->Enhance->Id == enhanceId)
             nodes::loadFrame(nodes::child(card, "Icon"), r->Icon);
@@ -344,8 +356,8 @@ void CPetFightingNewArrayed::fillHeroCard() {
     const int star = upgrades.getHeroStarFromEnhanceId(enhanceId, false);
     const int level = upgrades.getHeroTotalLevelFromEnhanceId(enhanceId, false);
     nodes::loadFrame(nodes::child(card, "Star"), "star_abil_" + std::to_string(star) + ".png");
-    const auto* skill =
-        TableConfigs::get<config::petfight::HeroPetFightSkillConfig>(model().getHeroConfigForEnhance(enhanceId, level));
+    const auto* skill = TableConfigs::get<config::petfight::HeroPetFightSkillConfig>(
+        model().getHeroConfigForEnhance(enhanceId, level));
     nodes::setTextAt(rootNode, "Root/Hero/Tips", skill != nullptr ? skill->Description : std::string());
     if (hero->config != nullptr) nodes::setTextAt(card, "Name", hero->config->Name);
 }
@@ -360,7 +372,8 @@ engine::ui::TableViewCell* CPetFightingNewArrayed::tableCellAtIndex(engine::ui::
     engine::Node* row = nullptr;
     engine::ui::TableViewCell* cell = nodes::rowCell(view, nodes::child(rootNode, "Root/Team/Cell"), row);
     for (int i = 1; i <= kSlotsPerRow; ++i)
-        fillSlot(nodes::child(row, "Cell_" + std::to_string(i)), static_cast<int>(idx) * kSlotsPerRow + i - 1);
+        fillSlot(nodes::child(row, "Cell_" + std::to_string(i)),
+                 static_cast<int>(idx) * kSlotsPerRow + i - 1);
     return cell;
 }
 
@@ -373,7 +386,9 @@ void CPetFightingNewArrayed::fillSlot(engine::Node* slot, int position) {
     const bool isLock = !isPet && morePositions && position == unlockCount;
     engine::Node* icon = nodes::child(slot, "Icon");
     nodes::show(icon, isPet);
-    if (isPet) storeview::setPetIcon(model(), icon, pets[static_cast<size_t>(position)], false, false, false, false, true);
+    if (isPet)
+        storeview::setPetIcon(model(), icon, pets[static_cast<size_t>(position)], false, false, false, false,
+                              true);
     engine::Node* select = nodes::child(slot, "Select");
     if (select != nullptr) select->setTag(position);
     nodes::show(select, isPet && position == selectedPet);
@@ -427,13 +442,15 @@ void CPetFightingNewArrayed::unLockSite() {
             itemEnough = ItemManager::s_pItemManager.getItemNum(kUnlockItem) >= costs[1]->Count;
         }
     }
-    const std::string text = teamText(kTextUnlock, {coinName, coinAmount, itemName, itemAmount, std::to_string(unlockCount)});
+    const std::string text =
+        teamText(kTextUnlock, {coinName, coinAmount, itemName, itemAmount, std::to_string(unlockCount)});
     if (row == nullptr) {
         engine::log("CPetFightingNewArrayed: no unlock row %d", rowId);
         return;
     }
     auto* wnd = CPetFightingConfirmWnd::create();
-    if (wnd->initLayer(text, rowId, coinsEnough, itemEnough)) openChild(CPetFightingConfirmWnd::kClassName, wnd);
+    if (wnd->initLayer(text, rowId, coinsEnough, itemEnough))
+        openChild(CPetFightingConfirmWnd::kClassName, wnd);
 }
 
 void CPetFightingNewArrayed::openUnlockSiteView() {
@@ -520,14 +537,17 @@ void CPetFightingNewArrayed::onClickTipsButton(int group, engine::Ref* sender, P
             const CPetFightingModel::Dimensional d = m.getEnhanceDimensional(pet);
             sums[0] += d.speed, sums[1] += d.defence, sums[2] += d.dodge, sums[3] += d.morale;
         } else if (const auto* data = teamPetData(pet)) {
-            sums[0] += static_cast<float>(data->ClassValue1), sums[1] += static_cast<float>(data->ClassValue2);
-            sums[2] += static_cast<float>(data->ClassValue3), sums[3] += static_cast<float>(data->ClassValue4);
+            sums[0] += static_cast<float>(data->ClassValue1),
+                sums[1] += static_cast<float>(data->ClassValue2);
+            sums[2] += static_cast<float>(data->ClassValue3),
+                sums[3] += static_cast<float>(data->ClassValue4);
         }
     }
     engine::Node* tips = nodes::child(rootNode, "Root/PetClassTips_" + std::to_string(group));
     nodes::showAt(tips, "Space", true);
     nodes::showAt(tips, "Tips", true);
-    storeview::setDimensionalInfo(nodes::child(tips, "Tips"), nodes::tagOf(sender), sums[0], sums[1], sums[2], sums[3]);
+    storeview::setDimensionalInfo(nodes::child(tips, "Tips"), nodes::tagOf(sender), sums[0], sums[1], sums[2],
+                                  sums[3]);
 }
 
 void CPetFightingNewArrayed::onClickTipsSpace(int group, engine::Ref*, Phase type) {

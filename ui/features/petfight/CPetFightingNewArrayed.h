@@ -69,7 +69,8 @@ public:
 
     // --- the pet rows
     void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) override {}
-    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
+                          engine::Touch* touch) override;
     engine::Size cellSizeForTable(engine::ui::TableView* table) override { return rowSize; }
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override;

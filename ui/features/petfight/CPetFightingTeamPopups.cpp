@@ -32,7 +32,9 @@ engine::Node* loadPopupLayout(engine::Node* popup, const char* layout, const cha
 
 // --- the power breakdown
 
-CPetFightingPowerInfo* CPetFightingPowerInfo::create() { return engine::createObject<CPetFightingPowerInfo>(); }
+CPetFightingPowerInfo* CPetFightingPowerInfo::create() {
+    return engine::createObject<CPetFightingPowerInfo>();
+}
 
 bool CPetFightingPowerInfo::initLayer(PowerConstitute given) {
     rootNode = loadPopupLayout(this, kLayout, kClassName);
@@ -57,7 +59,9 @@ void CPetFightingPowerInfo::onClickCloseButton(engine::Ref*, Phase type) {
 
 // --- the position unlock confirmation
 
-CPetFightingConfirmWnd* CPetFightingConfirmWnd::create() { return engine::createObject<CPetFightingConfirmWnd>(); }
+CPetFightingConfirmWnd* CPetFightingConfirmWnd::create() {
+    return engine::createObject<CPetFightingConfirmWnd>();
+}
 
 bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, bool coins, bool item) {
     rootNode = loadPopupLayout(this, kLayout, kClassName);
@@ -68,7 +72,8 @@ bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, bool 
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_No", [this](engine::Ref* s, Phase t) { onClickCancel(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, Phase t) { onClickSure(s, t); });
-    nodes::setTextAt(rootNode, "Root/Wnd/Coin/Num", std::to_string(ItemManager::s_pItemManager.getItemNum(kUnlockItem)));
+    nodes::setTextAt(rootNode, "Root/Wnd/Coin/Num",
+                     std::to_string(ItemManager::s_pItemManager.getItemNum(kUnlockItem)));
     nodes::setTextAt(rootNode, "Root/Wnd/Tips", text);
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
@@ -93,7 +98,10 @@ void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
         // The box outlives this window; its offer needs nothing of it.
         PopBoxesManager::Instance()->showConfirmBox(
             nodes::text(kTextItemShort).c_str(),
-            [] { ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(1, 6, kUnlockItem, true); },
+            [] {
+                ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(
+                    1, 6, kUnlockItem, true);
+            },
             [] {});
         removeFromParentAndCleanup(true);
         return;

@@ -108,8 +108,9 @@ void AdvicePopup::fillPanel(const AdvicePanel& panel) {
     }
     nodes::setTextAt(node, "Panel_1/Title", nodes::text(panel.titleText));
     nodes::setTextAt(node, "Panel_1/Tag", nodes::text(panel.tagText));
-    auto run = [this, action = panel.action](engine::Ref*, Phase t) {
-        if (t == Phase::Ended) act(action);
+    // The action is the panel's touch handler, which closes the popup first.
+    auto run = [action = panel.action](engine::Ref*, Phase t) {
+        if (t == Phase::Ended && action) action();
     };
     nodes::bindTouchAt(node, "Panel_1/Button_1", run);
     nodes::bindTouchAt(node, "Panel_1/Btn_Enter", run);
@@ -142,7 +143,9 @@ void AdvicePopup::openEnhance(int cardId) {
 
 // --- the pet popup
 
-CPetFightingUpgradeLevel* CPetFightingUpgradeLevel::create() { return engine::createObject<CPetFightingUpgradeLevel>(); }
+CPetFightingUpgradeLevel* CPetFightingUpgradeLevel::create() {
+    return engine::createObject<CPetFightingUpgradeLevel>();
+}
 
 bool CPetFightingUpgradeLevel::initLayer(const SEnhanceInfoWithConfig* given) {
     if (!build(kLayout, kClassName)) return false;
@@ -154,7 +157,8 @@ bool CPetFightingUpgradeLevel::initLayer(const SEnhanceInfoWithConfig* given) {
 void CPetFightingUpgradeLevel::refreshUI() {
     fillPanel({"Root/Wnd/Advice_1", kGrowthItem, nullptr, 94025, 94026,
                [this] { onClickUpPetGrowUpButton(nullptr, Phase::Ended); }});
-    fillPanel({"Root/Wnd/Advice_2", 0, pet, 94001, 94002, [this] { onClickUpPetButton(nullptr, Phase::Ended); }});
+    fillPanel(
+        {"Root/Wnd/Advice_2", 0, pet, 94001, 94002, [this] { onClickUpPetButton(nullptr, Phase::Ended); }});
 }
 
 void CPetFightingUpgradeLevel::onClickUpPetGrowUpButton(engine::Ref*, Phase type) {
@@ -173,7 +177,9 @@ void CPetFightingUpgradeLevel::onClickUpPetButton(engine::Ref*, Phase type) {
 
 // --- the general popup
 
-CPetFightingUpgradePowder* CPetFightingUpgradePowder::create() { return engine::createObject<CPetFightingUpgradePowder>(); }
+CPetFightingUpgradePowder* CPetFightingUpgradePowder::create() {
+    return engine::createObject<CPetFightingUpgradePowder>();
+}
 
 bool CPetFightingUpgradePowder::initLayer() {
     if (!build(kLayout, kClassName)) return false;
@@ -193,7 +199,8 @@ void CPetFightingUpgradePowder::refreshUI() {
             bestPet = owned.front();
             if (bestPet->config != nullptr) advisedPet = bestPet->config->Id;
         }
-        fillPanel({"Root/Wnd/Advice_1", 0, bestPet, 94001, 94002, [this] { onClickUpPetButton(nullptr, Phase::Ended); }});
+        fillPanel({"Root/Wnd/Advice_1", 0, bestPet, 94001, 94002,
+                   [this] { onClickUpPetButton(nullptr, Phase::Ended); }});
     }
     if (nodes::child(rootNode, "Root/Wnd/Advice_2") != nullptr) {
         const SEnhanceInfoWithConfig* weakest = nullptr;
@@ -204,9 +211,11 @@ void CPetFightingUpgradePowder::refreshUI() {
             if (weakest == nullptr || p < lowest) weakest = h, lowest = p;
         }
         if (weakest != nullptr && weakest->config != nullptr) advisedHero = weakest->config->Id;
-        fillPanel({"Root/Wnd/Advice_2", 0, weakest, 94003, 94004, [this] { onClickUpHeroButton(nullptr, Phase::Ended); }});
+        fillPanel({"Root/Wnd/Advice_2", 0, weakest, 94003, 94004,
+                   [this] { onClickUpHeroButton(nullptr, Phase::Ended); }});
     }
-    fillPanel({"Root/Wnd/Advice_3", kUnlockItem, nullptr, 94005, 94006, [this] { onClickUpSiteButton(nullptr, Phase::Ended); }});
+    fillPanel({"Root/Wnd/Advice_3", kUnlockItem, nullptr, 94005, 94006,
+               [this] { onClickUpSiteButton(nullptr, Phase::Ended); }});
     fillPanel({"Root/Wnd/Advice_4", kGrowthItem, nullptr, 94025, 94026,
                [this] { onClickUpPetGrowUpButton(nullptr, Phase::Ended); }});
 }
@@ -220,11 +229,16 @@ void CPetFightingUpgradePowder::onClickUpPetButton(engine::Ref*, Phase type) {
 void CPetFightingUpgradePowder::onClickUpHeroButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     int rowId = 0;
-    for (const auto& [id, conf] : TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
+    for (const auto& [id, conf] :
+         TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
         const auto* r = static_cast<const config::hero::HeroSelectConfig*>(conf);
-        if (r->Entity != nullptr && r->Enabled && r->Enhance != nullptr && r->Enhance->Id == advisedHero) rowId = id;
+        if (r->Entity != nullptr && r->Enabled && r->Enhance != nullptr && r->Enhance->Id == advisedHero)
+            rowId = id;
     }
-    act([rowId] { Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(kHeroJump, std::to_string(rowId), nullptr); });
+    act([rowId] {
+        Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(kHeroJump, std::to_string(rowId),
+                                                                         nullptr);
+    });
 }
 
 void CPetFightingUpgradePowder::onClickUpSiteButton(engine::Ref*, Phase type) {
