@@ -665,7 +665,6 @@ TEST_F(PetTeamTest, TheAppBuildsTheTeamScreenAndTheHubOpensItOnItsUnlock) {
     EXPECT_TRUE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initNewArrayed(w));
     EXPECT_NE(dynamic_cast<CPetFightingNewArrayed*>(w)->getRoot(), nullptr);
     EXPECT_EQ(rooms.calls.front(), "CoinBar 8 2 1");
-    engine::Node::create()->addChild(w);
 
     CPetFightingIdle* idle = CPetFightingIdle::create();
     scene->addChild(idle, 100, "Idle");

@@ -23,7 +23,7 @@
 #include "ui/common/TableRows.h"
 #include "ui/features/petfight/CPetFightingTeamPopups.h"
 #include "ui/features/petfight/CPetFightingUpgrade.h"
-#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/features/petfight/PetFightCoinBar.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
@@ -118,13 +118,7 @@ bool CPetFightingNewArrayed::initLayer() {
     unlockCount = model().getPetUnlockSiteCount();
     bindButtons();
     buildTable();
-    if (engine::Node* root = rootNode->getChildByName("Root")) {
-        if (engine::Node* bar = Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(8, 2, 1)) {
-            const engine::Size& size = root->getContentSize();
-            bar->setPosition({size.width, size.height});
-            root->addChild(bar, 999, "CoinBar");
-        }
-    }
+    petfight::addCoinBar(rootNode, 8, 2, 1);
     nodes::showAt(rootNode, "Root/Team/State/jiantou_up", false);
     nodes::showAt(rootNode, "Root/Team/State/jiantou_down", false);
 
