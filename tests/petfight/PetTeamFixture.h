@@ -357,6 +357,9 @@ protected:
     }
     static ConfirmBox* box() { return PopBoxesManager::Instance()->m_pConfirmBox; }
     static bool boxShown() { return box() != nullptr && box()->isVisible(); }
+    static std::string boxText() {
+        return box() != nullptr ? nodes::getText(nodes::child(box()->getRoot(), "Root/Wnd/Tips")) : "";
+    }
     void run(float seconds) { h.frames(static_cast<int>(seconds * 30.f + 0.5f)); }
     static void fire(LogicEventSet LogicEventSystem::*set) {
         (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(LogicEventArgs(), true);

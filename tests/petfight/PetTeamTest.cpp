@@ -280,6 +280,7 @@ TEST_F(PetTeamTest, GuideStepsOpenTheBoxTheHeroChoiceOrClose) {
     EXPECT_TRUE(windows.calls.empty());
     guideStep(4);
     EXPECT_TRUE(boxShown());
+    EXPECT_EQ(boxText(), "T90022");
     guideStep(5);
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"HeroChoose 0"}));
     EXPECT_NE(s->getChildByName("CPetFightingHeroChoose"), nullptr);
@@ -389,6 +390,7 @@ TEST_F(PetTeamTest, TheUnlockWindowJudgesCoinsThenKeysAndSendsOneRequest) {
             EXPECT_EQ(requests.back().uid(), 40337u);
         }
         if (c.storeBox) {
+            EXPECT_EQ(boxText(), "T92006");
             box()->onClickSure(nullptr, TouchEventType::Ended);
             EXPECT_EQ(rooms.calls.back(), "Store 1 6 900010110 true");
         }
