@@ -42,6 +42,14 @@ public:
         return true;
     }
     virtual bool initActiveStage(engine::Node* window, int buffItemId) { SEAM_DEFAULT(); return true; }
+
+    // --- the team screen: its position unlock on a made screen, and the windows it opens for
+    // a team ("CPetFightingPetChoose", "CPetFightingHeroChoose", "CPetFightingTeamInfo");
+    // false keeps a window out.
+    virtual void openUnlockSiteView(engine::Node* window) { SEAM_DEFAULT(); }
+    virtual bool initPetChoose(engine::Node* window, int team) { SEAM_DEFAULT(); return true; }
+    virtual bool initHeroChoose(engine::Node* window, int team) { SEAM_DEFAULT(); return true; }
+    virtual bool initTeamInfo(engine::Node* window, int team) { SEAM_DEFAULT(); return true; }
 };
 
 }  // namespace ui::neighbours

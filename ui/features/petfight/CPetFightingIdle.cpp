@@ -21,6 +21,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
 #include "ui/features/petfight/CPetFightingGuide.h"
+#include "ui/features/petfight/PetFightCoinBar.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -257,13 +258,7 @@ bool CPetFightingIdle::buildLayout(bool withActiveRedPoint) {
         level->addChild(stageTable);
     }
 
-    if (engine::Node* root = rootNode->getChildByName("Root")) {
-        if (engine::Node* bar = Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(9, 2, 1)) {
-            const engine::Size& size = root->getContentSize();
-            bar->setPosition({size.width, size.height});
-            root->addChild(bar, 999, "CoinBar");
-        }
-    }
+    petfight::addCoinBar(rootNode, 9, 2, 1);
     nodes::showAt(rootNode, "Root/Preview/Btn_Buff/Card", false);
     nodes::showAt(rootNode, "Root/Preview/Btn_Map/Point", false);
     if (withActiveRedPoint) activeStageRedPoint = nodes::child(rootNode, "Root/Btn_Active/Point");
@@ -451,6 +446,14 @@ void CPetFightingIdle::onClickCloseButton(engine::Ref*, Phase type) {
 void CPetFightingIdle::onClickTeamButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     openWindow("CPetFightingNewArrayed", [](engine::Node* w) { return windows().initNewArrayed(w); });
+}
+
+// A position unlock asked for while the team screen is closed opens it on its unlock window.
+bool CPetFightingIdle::onCreateUnlockSiteViewEvent(const LogicEventArgs&) {
+    if (getChildByName("CPetFightingNewArrayed") != nullptr) return true;
+    if (engine::Node* w = openWindow("CPetFightingNewArrayed", [](engine::Node* n) { return windows().initNewArrayed(n); }))
+        windows().openUnlockSiteView(w);
+    return true;
 }
 
 void CPetFightingIdle::onClickEnhanceButton(engine::Ref*, Phase type) {

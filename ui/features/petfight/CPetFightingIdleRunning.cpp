@@ -49,7 +49,6 @@ bool CPetFightingIdle::onPetFightingResultClosed(const LogicEventArgs&) { return
 bool CPetFightingIdle::onPVETaskUpdate(const LogicEventArgs&) { return true; }
 bool CPetFightingIdle::onPVEOpenMapEvent(const LogicEventArgs&) { return true; }
 bool CPetFightingIdle::onCloseGetItemsViewEvent(const LogicEventArgs&) { return true; }
-bool CPetFightingIdle::onCreateUnlockSiteViewEvent(const LogicEventArgs&) { return true; }
 bool CPetFightingIdle::onPVEPrizeListChanged(const LogicEventArgs&) { return true; }
 bool CPetFightingIdle::onPetLevelChanged(const LogicEventArgs&) { return true; }
 bool CPetFightingIdle::onPetStepChanged(const LogicEventArgs&) { return true; }

@@ -1,6 +1,7 @@
 #include "ui/features/petfight/PetFightAnswer.h"
 
 #include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 
 namespace petfight {
@@ -8,12 +9,15 @@ namespace petfight {
 void installPetFightWindows() {
     ui::neighbours::WindowMakers::install(CPetFightingIdle::kClassName,
                                           []() -> engine::Node* { return CPetFightingIdle::create(); });
+    ui::neighbours::WindowMakers::install(CPetFightingNewArrayed::kClassName,
+                                          []() -> engine::Node* { return CPetFightingNewArrayed::create(); });
     installPetFightWindowAnswer();
 }
 
 void uninstallPetFightWindows() {
-    uninstallPetFightWindowAnswer();
     ui::neighbours::WindowMakers::remove(CPetFightingIdle::kClassName);
+    ui::neighbours::WindowMakers::remove(CPetFightingNewArrayed::kClassName);
+    uninstallPetFightWindowAnswer();
 }
 
 }  // namespace petfight

@@ -1,13 +1,14 @@
 #pragma once
 
-// The pet fighting windows the lobby makes by class name: the hub ("CPetFightingIdle") and the
-// pet growth screen ("CPetFightingPetGrowUp").
+// The pet fighting windows the lobby makes by class name: the hub ("CPetFightingIdle"), the team
+// screen ("CPetFightingNewArrayed") and the pet growth screen ("CPetFightingPetGrowUp"); and the
+// answer to their set-up calls.
 
 namespace petfight {
 
 void installPetFightWindows();
 void uninstallPetFightWindows();
-// The pet windows' set-ups (PetFightWindowAnswer.cpp) and the growth screen's maker.
+// The pet windows' set-ups (PetFightWindowAnswer.cpp) and the makers of the screens they set up.
 void installPetFightWindowAnswer();
 void uninstallPetFightWindowAnswer();
 

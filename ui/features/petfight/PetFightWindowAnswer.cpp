@@ -1,6 +1,7 @@
 // The set-ups of the pet fighting windows the hub and the pet screens make by class name. Each
 // pet window answers its own call here as it lands; the others keep their defaults.
 
+#include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -13,6 +14,13 @@ namespace {
 
 class PetFightWindowAnswer : public ui::neighbours::PetFightWindowCalls {
 public:
+    bool initNewArrayed(engine::Node* window) override {
+        auto* screen = dynamic_cast<CPetFightingNewArrayed*>(window);
+        return screen != nullptr && screen->initLayer();
+    }
+    void openUnlockSiteView(engine::Node* window) override {
+        if (auto* screen = dynamic_cast<CPetFightingNewArrayed*>(window)) screen->openUnlockSiteView();
+    }
     bool initPetGrowUp(engine::Node* window, int teamIndex, const SEnhanceInfoWithConfig* pet, int flag) override {
         auto* screen = dynamic_cast<CPetFightingPetGrowUp*>(window);
         return screen != nullptr && screen->initLayer(teamIndex, pet, flag);

@@ -1,0 +1,687 @@
+// The pet team screen built from server frames on a loopback connection: its rows and their
+// touches, the tabs and the team in use, the power arrows, the figures and tips, the tutorial
+// steps, closing, the position unlock, the power breakdown, the advice popups and the app's
+// wiring of the screen.
+#include "engine/media/Particles.h"
+#include "tests/petfight/PetTeamFixture.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
+
+namespace petteam {
+namespace {
+
+// What a slot shows: "pet", "lock", "empty" or "hidden".
+std::string slotKind(engine::Node* slot) {
+    if (slot == nullptr || !slot->isVisible()) return "hidden";
+    if (nodes::shown(slot->getChildByName("Icon"))) return "pet";
+    if (nodes::shown(slot->getChildByName("Lock"))) return "lock";
+    if (nodes::shown(slot->getChildByName("Empty"))) return "empty";
+    return "?";
+}
+
+engine::Node* slotOf(CPetFightingNewArrayed* s, int position) {
+    engine::ui::TableViewCell* cell = s->tableCellAtIndex(s->getTable(), position / 7);
+    return cell->getChildByPath("Cell/Cell_" + std::to_string(position % 7 + 1));
+}
+
+// A touch on the row at a point, as the table hands it to its delegate.
+void touchRow(CPetFightingNewArrayed* s, int row, const engine::Vec2& at) {
+    engine::ui::TableViewCell* cell = s->tableCellAtIndex(s->getTable(), row);
+    engine::Touch touch;
+    touch.setTouchInfo(0, at);
+    s->tableCellTouched(s->getTable(), cell, &touch);
+}
+
+engine::Vec2 hotCentre(CPetFightingNewArrayed* s, int position) {
+    engine::Node* hot = slotOf(s, position)->getChildByName("Btn_Hot");
+    const engine::Rect box = hot->getWorldBoundingBox();
+    return {box.getMidX(), box.getMidY()};
+}
+
+TEST_F(PetTeamTest, TheRowsHoldThePetsTheEmptySlotsAndOneLockSlotWhilePositionsRemain) {
+    cards();
+    struct Case {
+        int unlocked, pets;
+        long rows;
+        int lock;  // the lock slot's position, -1 for none
+    };
+    const Case cases[] = {{0, 0, 1, 0}, {7, 3, 2, 7}, {40, 14, 6, -1}, {13, 13, 2, 13}};
+    for (const Case& c : cases) {
+        std::vector<int> list;
+        for (int i = 0; i < c.pets; ++i) list.push_back(i);
+        teams({{list, 10}}, c.unlocked);
+        CPetFightingNewArrayed* s = open();
+        ASSERT_NE(s->getTable(), nullptr);
+        EXPECT_EQ(s->numberOfCellsInTableView(s->getTable()), c.rows) << c.unlocked;
+        for (int p = 0; p < c.rows * 7; ++p) {
+            const std::string want = p < c.pets       ? "pet"
+                                     : p == c.lock    ? "lock"
+                                     : p < c.unlocked ? "empty"
+                                                      : "hidden";
+            EXPECT_EQ(slotKind(slotOf(s, p)), want) << c.unlocked << " unlocked, position " << p;
+        }
+        if (c.lock >= 0) {
+            EXPECT_EQ(textOf(slotOf(s, c.lock)->getChildByPath("Lock/Tips")), "T92002");
+        }
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(PetTeamTest, TouchesSelectAPetOpenThePetChoiceOrTheUnlockAndMissNothing) {
+    cards();
+    unlockPrice(7, 100, 1);
+    teams({{{0, 1, 2}, 10}}, 7);
+    CPetFightingNewArrayed* s = open();
+    EXPECT_TRUE(nodes::shown(slotOf(s, 0)->getChildByName("Select")));
+
+    touchRow(s, 0, hotCentre(s, 2));
+    EXPECT_EQ(s->getSelectedPet(), 2);
+    EXPECT_FALSE(nodes::shown(slotOf(s, 0)->getChildByName("Select")));
+    EXPECT_TRUE(nodes::shown(slotOf(s, 2)->getChildByName("Select")));
+
+    touchRow(s, 0, {-500, -500});
+    EXPECT_EQ(s->getSelectedPet(), 2);
+    EXPECT_TRUE(windows.calls.empty());
+    EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+
+    touchRow(s, 0, hotCentre(s, 5));
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"PetChoose 0"}));
+    EXPECT_NE(s->getChildByName("CPetFightingPetChoose"), nullptr);
+
+    touchRow(s, 1, hotCentre(s, 7));
+    EXPECT_NE(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+    EXPECT_EQ(s->getSelectedPet(), 2);
+}
+
+TEST_F(PetTeamTest, TabsSwitchTheTeamInUseOnlyForAnotherTeamAndArrangeAnEmptyTeamAtOnce) {
+    cards();
+    teams({{{0, 1}, 10}, {{2}, 20}, {{}, 0}, {{3}, 30}}, 5);
+    CPetFightingNewArrayed* s = open();
+    EXPECT_EQ(s->getShownTeam(), 0);
+    EXPECT_TRUE(sent<pto::logic::CUpdateUseTeamIdx>().empty());
+    auto* tabs = node(s->getRoot(), "Root/TabBar");
+    auto tab = [&](int n) {
+        return dynamic_cast<engine::ui::Widget*>(tabs->getChildByName("Btn_" + std::to_string(n)));
+    };
+    EXPECT_FALSE(tab(1)->isBright());
+    EXPECT_TRUE(tab(2)->isBright());
+
+    press(tab(2));
+    EXPECT_EQ(s->getShownTeam(), 1);
+    EXPECT_EQ(tip(), "team 2");
+    auto switches = sent<pto::logic::CUpdateUseTeamIdx>();
+    ASSERT_EQ(switches.size(), 1u);
+    ASSERT_TRUE(switches[0].has_value());
+    EXPECT_EQ(switches[0].value(), 1u);
+    EXPECT_TRUE(tab(1)->isBright());
+    EXPECT_FALSE(tab(2)->isBright());
+
+    // The shown tab again: no request, but a refresh and the tip.
+    inUse(1);
+    MessageTip::deinit();
+    press(tab(2));
+    EXPECT_EQ(tip(), "team 2");
+    EXPECT_EQ(sent<pto::logic::CUpdateUseTeamIdx>().size(), 1u);
+
+    // The empty team is arranged with the owned pets, strongest first, and saved without a box.
+    press(tab(3));
+    EXPECT_FALSE(boxShown());
+    auto saves = sent<pto::logic::CSavePetFightArray>();
+    ASSERT_EQ(saves.size(), 1u);
+    ASSERT_TRUE(saves[0].has_array());
+    EXPECT_EQ(saves[0].array().idx(), 2);
+    EXPECT_EQ(saves[0].array().petids_size(), 5);
+    EXPECT_EQ(saves[0].array().petids(0), pet(13));
+    EXPECT_EQ(saves[0].array().heroids_size(), 1);
+}
+
+TEST_F(PetTeamTest, MissingTeamsAreClosedTabsAndNoTeamLeavesEmptyPanels) {
+    cards();
+    teams({{{0}, 10}, {{1}, 20}}, 5, 3);
+    CPetFightingNewArrayed* s = open();
+    EXPECT_EQ(s->getShownTeam(), 0);
+    auto* tabs = node(s->getRoot(), "Root/TabBar");
+    for (int n : {3, 4}) {
+        auto* t = dynamic_cast<engine::ui::Widget*>(tabs->getChildByName("Btn_" + std::to_string(n)));
+        EXPECT_FALSE(t->isBright()) << n;
+        EXPECT_FALSE(t->isEnabled()) << n;
+        press(t);
+    }
+    EXPECT_EQ(s->getShownTeam(), 0);
+    EXPECT_EQ(tip(), "");
+    // Opened on team 0, which becomes the team in use.
+    EXPECT_EQ(sent<pto::logic::CUpdateUseTeamIdx>().size(), 1u);
+    s->removeFromParentAndCleanup(true);
+
+    teams({}, 5);
+    s = open();
+    EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/State/Power")), "0");
+    for (const char* b : {"Root/TabBar/Btn_1", "Root/Team/Btn_Setup", "Root/Team/Btn_Auto",
+                          "Root/Hero/Btn_Switch", "Root/Team/Btn_Info"})
+        press(node(s->getRoot(), b));
+    EXPECT_TRUE(windows.calls.empty());
+    EXPECT_FALSE(boxShown());
+    EXPECT_EQ(sent<pto::logic::CUpdateUseTeamIdx>().size(), 1u);
+    EXPECT_TRUE(sent<pto::logic::CSavePetFightArray>().empty());
+}
+
+TEST_F(PetTeamTest, TheArrowPlaysOnlyAfterThePermissionAndANewPowerInEitherOrder) {
+    cards();
+    teams({{{0}, 10.2f}, {{1}, 50}}, 5);
+    CPetFightingNewArrayed* s = open();
+    auto* up = dynamic_cast<engine::ParticleSystem*>(node(s->getRoot(), "Root/Team/State/jiantou_up"));
+    auto* down = node(s->getRoot(), "Root/Team/State/jiantou_down");
+    ASSERT_NE(up, nullptr);
+    EXPECT_FALSE(up->isVisible());
+    EXPECT_EQ(s->getLastPower(), 11);
+
+    // The new power first, then the permission.
+    teams({{{0}, 20}, {{1}, 50}}, 5);
+    run(0.5f);
+    EXPECT_FALSE(up->isVisible());
+    fire(&LogicEventSystem::PVECanPlayAnimForHp);
+    run(0.1f);
+    EXPECT_FALSE(up->isVisible());
+    run(0.2f);
+    EXPECT_TRUE(up->isVisible());
+    EXPECT_FALSE(down->isVisible());
+    EXPECT_EQ(s->getLastPower(), 20);
+
+    // The permission first, then a fall.
+    up->setVisible(false);
+    fire(&LogicEventSystem::PVECanPlayAnimForHp);
+    run(0.3f);
+    EXPECT_FALSE(down->isVisible());
+    teams({{{0}, 7}, {{1}, 50}}, 5);
+    EXPECT_TRUE(down->isVisible());
+    EXPECT_FALSE(up->isVisible());
+
+    // A newly shown team never starts with an arrow.
+    down->setVisible(false);
+    fire(&LogicEventSystem::PVECanPlayAnimForHp);
+    run(0.3f);
+    press(node(s->getRoot(), "Root/TabBar/Btn_2"));
+    EXPECT_FALSE(up->isVisible());
+    EXPECT_FALSE(down->isVisible());
+    EXPECT_EQ(s->getLastPower(), 50);
+}
+
+TEST_F(PetTeamTest, FiguresRoundThePowerUpCutPetValuesDownAndTheTipsSumTheTeam) {
+    tresk::testsupport::addUiText(90032, "#1");
+    tresk::testsupport::addUiText(90038, "#1");
+    petCard(0, {5, {12, 3, 0, 1}, 2});
+    petCard(1, {5, {20, 0, 8, 0}, 2});
+    cards();
+    growth(0, 1, 0.9f, 0, 0, 0.5f);
+    growth(1, 5, 10, 0, 2, 0);
+    teams({{{0, 1}, 12.1f}}, 5);
+    CPetFightingNewArrayed* s = open();
+    engine::Node* root = s->getRoot();
+    EXPECT_EQ(textOf(node(root, "Root/Team/State/Power")), "13");
+    EXPECT_EQ(textOf(node(root, "Root/Team/State/Num")), "1");
+    const char* want[] = {"12", "3", "0", "1"};
+    for (int i = 0; i < 4; ++i) {
+        engine::Node* n = node(root, "Root/Team/PetInfo/PetClass/Cell_" + std::to_string(i + 1) + "/Num");
+        EXPECT_EQ(textOf(n), want[i]) << i;
+        EXPECT_EQ(dynamic_cast<engine::ui::Widget*>(n)->isBright(), i != 2) << i;
+    }
+    EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Name")), "skill 0.1");
+    EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Tips")), "does 0.1");
+    EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Power/Num")), "100");
+
+    // Pet 1's skill level is past its list: its skill texts stay as they were.
+    touchRow(s, 0, hotCentre(s, 1));
+    EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Name")), "skill 0.1");
+    EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/PetClass/Cell_1/Num")), "30");
+
+    // Group 1 sums with growth (speed 12.9 + 30), group 2 the rows' own columns (speed 12 + 20,
+    // dodge 0 + 8); the pages show half the speed and half the dodge.
+    struct Case {
+        int group, page;
+        const char* path;
+        const char* value;
+    };
+    const Case cases[] = {{1, 1, "Root/Page_1/Tips_2", "21"},
+                          {2, 1, "Root/Page_1/Tips_2", "16"},
+                          {1, 3, "Root/Page_3/Tips_3", "5"},
+                          {2, 3, "Root/Page_3/Tips_3", "4"}};
+    for (const Case& c : cases) {
+        const std::string group = "Root/PetClassTips_" + std::to_string(c.group);
+        EXPECT_FALSE(nodes::shown(node(root, group + "/Tips")));
+        press(node(root, group + "/Btn_" + std::to_string(c.page)));
+        engine::Node* tips = node(root, group + "/Tips");
+        EXPECT_TRUE(nodes::shown(tips));
+        EXPECT_TRUE(nodes::shown(node(root, group + "/Space")));
+        EXPECT_EQ(textOf(node(tips, c.path)), c.value) << c.group << " page " << c.page;
+        EXPECT_TRUE(nodes::shown(node(tips, "Root/Page_" + std::to_string(c.page))));
+        press(node(root, group + "/Space"));
+        EXPECT_FALSE(nodes::shown(tips));
+        EXPECT_FALSE(nodes::shown(node(root, group + "/Space")));
+    }
+}
+
+TEST_F(PetTeamTest, ANewCardListLeavesTheScreenOnTheStoresNewRecords) {
+    cards();
+    teams({{{0, 1}, 10}}, 5);
+    CPetFightingNewArrayed* s = open();
+    cards();
+    CEnhanceMgr& store = *CEnhanceMgr::Instance();
+    ASSERT_EQ(s->getShownRecord().pets.size(), 2u);
+    EXPECT_EQ(s->getShownRecord().pets[0], store.FindEnhanceInfoByID(pet(0)));
+    EXPECT_EQ(s->getShownRecord().heros[0], store.FindEnhanceInfoByID(kHeroA));
+    EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/PetInfo/Power/Num")), "100");
+}
+
+TEST_F(PetTeamTest, GuideStepsOpenTheBoxTheHeroChoiceOrClose) {
+    cards();
+    teams({{{0}, 10}, {{1}, 10}}, 5);
+    CPetFightingNewArrayed* s = open();
+    guideStep(3);
+    EXPECT_FALSE(boxShown());
+    EXPECT_TRUE(windows.calls.empty());
+    guideStep(4);
+    EXPECT_TRUE(boxShown());
+    EXPECT_EQ(boxText(), "T90022");
+    guideStep(5);
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"HeroChoose 0"}));
+    EXPECT_NE(s->getChildByName("CPetFightingHeroChoose"), nullptr);
+    guideStep(6);
+    EXPECT_FALSE(screenOpen());
+}
+
+TEST_F(PetTeamTest, TheAutomaticArrangementSavesAfterItsBoxAndABoxLeftByAClosedScreenDoesNothing) {
+    cards();
+    teams({{{0}, 10}}, 3);
+    CPetFightingNewArrayed* s = open();
+    Heard heard;
+    heard.hear(Singleton<LogicEventSystem>::ms_Singleton->PVECanPlayAnimForHp, "186");
+    press(node(s->getRoot(), "Root/Team/Btn_Auto"));
+    ASSERT_TRUE(boxShown());
+    box()->onClickSure(nullptr, TouchEventType::Ended);
+    auto saves = sent<pto::logic::CSavePetFightArray>();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].array().petids_size(), 3);
+    EXPECT_EQ(heard.count["186"], 1);
+
+    press(node(s->getRoot(), "Root/Team/Btn_Auto"));
+    s->removeFromParentAndCleanup(true);
+    h.step();
+    box()->onClickSure(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sent<pto::logic::CSavePetFightArray>().size(), 1u);
+    EXPECT_EQ(heard.count["186"], 1);
+}
+
+TEST_F(PetTeamTest, ClosingMakesTheShownTeamTheOneInUseAnnouncesTheTeamsAndLeaves) {
+    cards();
+    struct Case {
+        const char* how;
+        bool switchTab;
+    };
+    const Case cases[] = {{"close button", true}, {"back key", true}, {"guide step 6", false}};
+    Heard heard;
+    heard.hear(Singleton<LogicEventSystem>::ms_Singleton->PVEArrayedChange, "178");
+    size_t expectedSwitches = 0;
+    for (const Case& c : cases) {
+        teams({{{0}, 10}, {{1}, 10}}, 5, 0);
+        CPetFightingNewArrayed* s = open();
+        h.step();
+        if (c.switchTab) {
+            // The request is refused by nobody; the server has not answered when closing.
+            press(node(s->getRoot(), "Root/TabBar/Btn_2"));
+            ++expectedSwitches;
+        }
+        heard.count.clear();
+        const std::string how = c.how;
+        if (how == "close button")
+            press(node(s->getRoot(), "Root/Btn_Close"));
+        else if (how == "back key")
+            h.key(engine::KeyCode::Back);
+        else
+            guideStep(6);
+        if (c.switchTab) ++expectedSwitches;
+        EXPECT_FALSE(screenOpen()) << c.how;
+        EXPECT_EQ(heard.count["178"], 1) << c.how;
+        EXPECT_EQ(sent<pto::logic::CUpdateUseTeamIdx>().size(), expectedSwitches) << c.how;
+    }
+}
+
+TEST_F(PetTeamTest, ARefusedTeamSwitchThePlayerStartedShowsTheRefusal) {
+    cards();
+    teams({{{0}, 10}, {{1}, 10}}, 5);
+    CPetFightingNewArrayed* s = open();
+    h.disconnect();
+    press(node(s->getRoot(), "Root/TabBar/Btn_2"));
+    EXPECT_EQ(tip(), "team 2");  // the tab's own tip comes after the refusal
+    MessageTip::deinit();
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_EQ(tip(), "T3004");
+    EXPECT_FALSE(screenOpen());
+}
+
+TEST_F(PetTeamTest, TheUnlockWindowJudgesCoinsThenKeysAndSendsOneRequest) {
+    cards();
+    unlockPrice(3, 500, 2);
+    teams({{{0, 1, 2}, 10}}, 3);
+    struct Case {
+        int coins, keys;
+        bool tipCoins, storeBox, sends;
+    };
+    const Case cases[] = {
+        {100, 5, true, false, false}, {900, 1, false, true, false}, {500, 2, false, false, true}};
+    size_t sends = 0;
+    for (const Case& c : cases) {
+        bag(c.coins, c.keys);
+        CPetFightingNewArrayed* s = open();
+        touchRow(s, 0, hotCentre(s, 3));
+        auto* wnd =
+            dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
+        ASSERT_NE(wnd, nullptr);
+        EXPECT_EQ(textOf(node(wnd->getRoot(), "Root/Wnd/Tips")), "coin 500 key 2 3");
+        EXPECT_EQ(textOf(node(wnd->getRoot(), "Root/Wnd/Coin/Num")), std::to_string(c.keys));
+        MessageTip::deinit();
+        press(node(wnd->getRoot(), "Root/Wnd/Btn_Yes"));
+        EXPECT_EQ(tip(), c.tipCoins ? "T21" : "") << c.coins;
+        EXPECT_EQ(boxShown(), c.storeBox) << c.coins;
+        EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName) != nullptr, c.tipCoins) << c.coins;
+        if (c.sends) ++sends;
+        auto requests = sent<pto::logic::CPetFightPositionUnlock>();
+        ASSERT_EQ(requests.size(), sends) << c.coins;
+        if (c.sends) {
+            ASSERT_TRUE(requests.back().has_uid());
+            EXPECT_EQ(requests.back().uid(), 40337u);
+        }
+        if (c.storeBox) {
+            EXPECT_EQ(boxText(), "T92006");
+            box()->onClickSure(nullptr, TouchEventType::Ended);
+            EXPECT_EQ(rooms.calls.back(), "Store 1 6 900010110 true");
+        }
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(PetTeamTest, TheUnlockWindowClosesWithoutSendingAndARefusedSendShowsTheRefusal) {
+    cards();
+    unlockPrice(3, 500, 2);
+    bag(900, 9);
+    teams({{{0, 1, 2}, 10}}, 3);
+    CPetFightingNewArrayed* s = open();
+    h.step();
+    for (const char* how : {"Root/Space", "Root/Wnd/Btn_No", "back"}) {
+        s->openUnlockSiteView();
+        auto* wnd =
+            dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
+        ASSERT_NE(wnd, nullptr) << how;
+        h.step();
+        if (std::string(how) == "back")
+            h.key(engine::KeyCode::Back);
+        else
+            press(node(wnd->getRoot(), how));
+        EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr) << how;
+        EXPECT_TRUE(screenOpen()) << how;  // one key press closes one window
+    }
+    EXPECT_TRUE(sent<pto::logic::CPetFightPositionUnlock>().empty());
+
+    s->openUnlockSiteView();
+    h.disconnect();
+    auto* wnd = dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
+    ASSERT_NE(wnd, nullptr);
+    press(node(wnd->getRoot(), "Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(tip(), "T3004");
+    EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+}
+
+TEST_F(PetTeamTest, UnlockEventsOpenTheWindowOrSayAllAreOpenAndTheNewCountIsShown) {
+    cards();
+    unlockPrice(3, 500, 2);
+    teams({{{0, 1, 2}, 10}}, 3);
+    CPetFightingNewArrayed* s = open();
+    fire(&LogicEventSystem::OpenUnlockSiteView);
+    EXPECT_NE(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+    s->removeChildByName(CPetFightingConfirmWnd::kClassName, true);
+
+    unlocked(4);
+    EXPECT_EQ(tip(), "open 4");
+    EXPECT_EQ(slotKind(slotOf(s, 3)), "empty");
+    EXPECT_EQ(slotKind(slotOf(s, 4)), "lock");
+    // No price row for the fifth position: nothing opens.
+    fire(&LogicEventSystem::OpenUnlockSiteView);
+    EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+
+    unlocked(40);
+    MessageTip::deinit();
+    fire(&LogicEventSystem::OpenUnlockSiteView);
+    EXPECT_EQ(tip(), "T94007");
+    EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+}
+
+TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {
+    struct Case {
+        PowerConstitute parts;
+        const char *hero, *pet, *god, *total;
+    };
+    const Case cases[] = {{{10.9f, 20.5f, 7.0f, 3.99f}, "10", "20", "3", "33"},
+                          {{-1.5f, 0.f, 100.f, 0.f}, "-1", "0", "0", "-1"}};
+    for (const Case& c : cases) {
+        auto* p = CPetFightingPowerInfo::create();
+        ASSERT_TRUE(p->initLayer(c.parts));
+        scene->addChild(p);
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_3/Num_3")), c.hero);
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_2/Num_2")), c.pet);
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_4/Num_4")), c.god);
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_1/Num_1")), c.total);
+        press(node(p->getRoot(), "Btn_Close"));
+        EXPECT_EQ(p->getParent(), nullptr);
+    }
+
+    cards();
+    teams({{{0}, 10}}, 3);
+    CPetFightingNewArrayed* s = open();
+    press(node(s->getRoot(), "Root/Team/State/Btn_Powerinfo"));
+    EXPECT_NE(s->getChildByName(CPetFightingPowerInfo::kClassName), nullptr);
+}
+
+// --- the advice popups
+
+TEST_F(PetTeamTest, TheAdviceOrderIsGradeThenPowerThenTheLowerCard) {
+    petCard(0, {5, {}, 1});
+    petCard(1, {5, {}, 1});
+    petCard(2, {6, {}, 1});
+    petCard(3, {5, {}, 1});
+    cards({300, 300, 900, 5000});
+    CEnhanceMgr& store = *CEnhanceMgr::Instance();
+    auto* a = store.FindEnhanceInfoByID(pet(0));
+    auto* b = store.FindEnhanceInfoByID(pet(1));
+    auto* sGrade = store.FindEnhanceInfoByID(pet(2));
+    auto* strong = store.FindEnhanceInfoByID(pet(3));
+    ASSERT_TRUE(a && b && sGrade && strong);
+    struct Case {
+        const SEnhanceInfoWithConfig *x, *y;
+        bool before;
+    };
+    const Case cases[] = {
+        {a, b, true},      {b, a, false},      {sGrade, strong, true}, {strong, sGrade, false},
+        {strong, a, true}, {a, nullptr, true}, {nullptr, a, false},    {nullptr, nullptr, false},
+        {a, a, false}};
+    for (const Case& c : cases) EXPECT_EQ(sort_by_grade_power(c.x, c.y), c.before);
+
+    // Past its level rows a pet has grade 0.
+    auto* beyond = store.FindEnhanceInfoByID(pet(4));
+    pto::logic::EnhanceInfo e = beyond->info;
+    e.set_level(5);
+    beyond->setInfo(e);
+    EXPECT_TRUE(sort_by_grade_power(a, beyond));
+    EXPECT_FALSE(sort_by_grade_power(beyond, a));
+}
+
+TEST_F(PetTeamTest, TheGeneralAdviceTakesTheBestOwnedPetAndTheFirstWeakestHero) {
+    for (int i = 0; i < kPets; ++i) petCard(i, {4, {}, 1});
+    petCard(7, {5, {}, 1});
+    petCard(3, {5, {}, 1});
+    cards();
+    // Pet 9 would be the best but has level 0.
+    petCard(9, {6, {}, 1});
+    auto* never = CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(9));
+    pto::logic::EnhanceInfo e = never->info;
+    e.set_level(0);
+    never->setInfo(e);
+    auto* p = CPetFightingUpgradePowder::create();
+    ASSERT_TRUE(p->initLayer());
+    scene->addChild(p);
+    EXPECT_EQ(p->getAdvisedPet(), pet(7));
+    EXPECT_EQ(p->getAdvisedHero(), kHeroA);
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Advice_3/Panel_1/Title")), "T94005");
+    EXPECT_TRUE(nodes::shown(node(p->getRoot(), "Root/Wnd/Advice_3/Panel_1/Item/Quality/4")));
+    EXPECT_FALSE(nodes::shown(node(p->getRoot(), "Root/Wnd/Advice_3/Panel_1/Item/Num")));
+}
+
+TEST_F(PetTeamTest, BothAdviceButtonsOfAPanelRunItsActionOnce) {
+    cards();
+    for (const char* button : {"Button_1", "Btn_Enter"}) {
+        auto* p = CPetFightingUpgradePowder::create();
+        ASSERT_TRUE(p->initLayer());
+        scene->addChild(p, 0, CPetFightingUpgradePowder::kClassName);
+        rooms.calls.clear();
+        press(node(p->getRoot(), std::string("Root/Wnd/Advice_2/Panel_1/") + button));
+        EXPECT_EQ(rooms.calls.size(), 1u) << button;
+        EXPECT_EQ(scene->getChildByName(CPetFightingUpgradePowder::kClassName), nullptr) << button;
+    }
+}
+
+TEST_F(PetTeamTest, EnhanceAdviceOpensTheAbilityWindowOnlyForAPetWithACard) {
+    cards();
+    auto* none = CPetFightingUpgradeLevel::create();
+    ASSERT_TRUE(none->initLayer(nullptr));
+    scene->addChild(none, 0, "None");
+    press(node(none->getRoot(), "Root/Wnd/Advice_2/Panel_1/Button_1"));
+    EXPECT_EQ(scene->getChildByName("None"), nullptr);
+    EXPECT_EQ(scene->getChildByName("EnhancePanel"), nullptr);
+
+    auto* one = CPetFightingUpgradeLevel::create();
+    ASSERT_TRUE(one->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))));
+    scene->addChild(one, 0, "One");
+    press(node(one->getRoot(), "Root/Wnd/Advice_2/Panel_1/Btn_Enter"));
+    EXPECT_EQ(scene->getChildByName("One"), nullptr);
+    EXPECT_NE(scene->getChildByName("EnhancePanel"), nullptr);
+}
+
+TEST_F(PetTeamTest, TheHeroJumpUsesTheLastMatchingHeroRow) {
+    cards();
+    auto* entity = row<config::hero::EntityConfig>(55);
+    auto hero = [&](int id, bool enabled, bool withEntity) {
+        auto* r = row<config::hero::HeroSelectConfig>(id);
+        r->Enhance = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(kHeroA);
+        r->Enabled = enabled;
+        r->Entity = withEntity ? entity : nullptr;
+    };
+    hero(11, true, true);
+    hero(12, true, true);
+    hero(13, false, true);
+    hero(14, true, false);
+    auto* p = CPetFightingUpgradePowder::create();
+    ASSERT_TRUE(p->initLayer());
+    scene->addChild(p);
+    press(node(p->getRoot(), "Root/Wnd/Advice_2/Panel_1/Button_1"));
+    EXPECT_EQ(rooms.calls.back(), "Jump 3000 12");
+}
+
+TEST_F(PetTeamTest, TheUnlockAdviceTellsAnOpenTeamScreenOrTheHubAndNothingWithoutTheHub) {
+    cards();
+    Heard heard;
+    heard.hear(Singleton<LogicEventSystem>::ms_Singleton->OpenUnlockSiteView, "189");
+    heard.hear(Singleton<LogicEventSystem>::ms_Singleton->CreateUnlockSiteView, "190");
+    int& opened = heard.count["189"];
+    int& created = heard.count["190"];
+    auto unlockAdvice = [&] {
+        auto* p = CPetFightingUpgradePowder::create();
+        ASSERT_TRUE(p->initLayer());
+        scene->addChild(p, 0, "Advice");
+        press(node(p->getRoot(), "Root/Wnd/Advice_3/Panel_1/Btn_Enter"));
+        EXPECT_EQ(scene->getChildByName("Advice"), nullptr);
+    };
+    unlockAdvice();
+    EXPECT_EQ(opened + created, 0);
+
+    teams({{{0}, 10}}, 3);
+    open();
+    unlockAdvice();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(created, 0);
+
+    hub->removeChildByName(CPetFightingNewArrayed::kClassName, true);
+    unlockAdvice();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(created, 1);
+}
+
+TEST_F(PetTeamTest, PetGrowthAdviceOpensTheGrowthScreenOnTheHubOnly) {
+    cards();
+    teams({{{0}, 10}, {{1}, 10}}, 3, 1);
+    auto* general = CPetFightingUpgradePowder::create();
+    ASSERT_TRUE(general->initLayer());
+    scene->addChild(general);
+    press(node(general->getRoot(), "Root/Wnd/Advice_4/Panel_1/Button_1"));
+    EXPECT_TRUE(windows.calls.empty());  // no hub
+
+    CPetFightingNewArrayed* s = open();
+    press(node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
+    auto* popup =
+        dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(textOf(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Tag")), "T94026");
+    press(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Btn_Enter"));
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"PetGrowUp 1 " + std::to_string(pet(1)) + " 0"}));
+    EXPECT_NE(hub->getChildByName("CPetFightingPetGrowUp"), nullptr);
+    EXPECT_EQ(s->getChildByName(CPetFightingUpgradeLevel::kClassName), nullptr);
+
+    general = CPetFightingUpgradePowder::create();
+    ASSERT_TRUE(general->initLayer());
+    scene->addChild(general);
+    press(node(general->getRoot(), "Root/Wnd/Advice_4/Panel_1/Button_1"));
+    EXPECT_EQ(windows.calls.back(), "PetGrowUp 0 none 0");
+}
+
+TEST_F(PetTeamTest, AdvicePopupsCloseOnTheBackdropAndTheBackKey) {
+    cards();
+    auto* a = CPetFightingUpgradePowder::create();
+    ASSERT_TRUE(a->initLayer());
+    scene->addChild(a, 0, "A");
+    press(node(a->getRoot(), "Root/Space"));
+    EXPECT_EQ(scene->getChildByName("A"), nullptr);
+    auto* b = CPetFightingUpgradeLevel::create();
+    ASSERT_TRUE(b->initLayer(nullptr));
+    scene->addChild(b, 0, "B");
+    h.step();
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName("B"), nullptr);
+}
+
+// --- the app's wiring
+
+TEST_F(PetTeamTest, TheAppBuildsTheTeamScreenAndTheHubOpensItOnItsUnlock) {
+    cards();
+    unlockPrice(3, 500, 2);
+    teams({{{0}, 10}}, 3);
+    // The app's own answer, not the bench's.
+    Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
+    engine::Node* w = ui::neighbours::WindowMakers::make(CPetFightingNewArrayed::kClassName);
+    ASSERT_NE(dynamic_cast<CPetFightingNewArrayed*>(w), nullptr);
+    EXPECT_TRUE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initNewArrayed(w));
+    EXPECT_NE(dynamic_cast<CPetFightingNewArrayed*>(w)->getRoot(), nullptr);
+    EXPECT_EQ(rooms.calls.front(), "CoinBar 8 2 1");
+
+    CPetFightingIdle* idle = CPetFightingIdle::create();
+    scene->addChild(idle, 100, "Idle");
+    fire(&LogicEventSystem::CreateUnlockSiteView);
+    auto* s = dynamic_cast<CPetFightingNewArrayed*>(idle->getChildByName(CPetFightingNewArrayed::kClassName));
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->getRoot(), nullptr);
+    EXPECT_NE(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+    // An open team screen is left as it is.
+    s->removeChildByName(CPetFightingConfirmWnd::kClassName, true);
+    fire(&LogicEventSystem::CreateUnlockSiteView);
+    EXPECT_EQ(idle->getChildByName(CPetFightingNewArrayed::kClassName), s);
+    EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+    Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
+}
+
+}  // namespace
+}  // namespace petteam

@@ -1,0 +1,604 @@
+#include "ui/features/petfight/CPetFightingNewArrayed.h"
+
+#include <cmath>
+
+#include "config/TableConfigs.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "config/item/ItemRecords.h"
+#include "config/petfight/PetFightRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/StoreEvents.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/item/ItemManager.h"
+#include "engine/Event.h"
+#include "engine/base/Log.h"
+#include "engine/media/Particles.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/common/TableRows.h"
+#include "ui/features/petfight/CPetFightingTeamPopups.h"
+#include "ui/features/petfight/CPetFightingUpgrade.h"
+#include "ui/features/petfight/PetFightCoinBar.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetFightWindowCalls.h"
+#include "ui/store/PetFightWidgets.h"
+#include "util/SaturatingCast.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+using ui::neighbours::Neighbour;
+using zeph::xconf::TableConfigs;
+
+ui::neighbours::PetFightWindowCalls& teamWindows() {
+    return Neighbour<ui::neighbours::PetFightWindowCalls>::get();
+}
+
+int teamCeil(float v) { return korvo_util::saturatingToInt(std::ceil(v)); }
+
+// A text that shows a value, bright when the value is above 0.
+void teamValue(engine::Node* n, int value) {
+    nodes::setText(n, std::to_string(value));
+    nodes::setBright(n, value > 0);
+}
+
+// The card's row at its level, the last row past the list.
+const config::skill::EnhanceLevelConfig* teamLevelRow(const SEnhanceInfoWithConfig* r) {
+    if (r == nullptr || r->config == nullptr || r->config->Levels.empty()) return nullptr;
+    const size_t last = r->config->Levels.size() - 1;
+    return r->config->Levels[std::min<size_t>(r->info.level(), last)];
+}
+
+const config::petfight::PetDataConfig* teamPetData(const SEnhanceInfoWithConfig* r) {
+    const auto* level = teamLevelRow(r);
+    return level != nullptr ? TableConfigs::get<config::petfight::PetDataConfig>(level->HeroConfigId)
+                            : nullptr;
+}
+
+std::string teamText(int textId, const std::vector<std::string>& values) {
+    return TextFormatUtil::getSingleton()->formatTextList(nodes::text(textId), values);
+}
+
+}  // namespace
+
+CPetFightingNewArrayed* CPetFightingNewArrayed::create() {
+    return engine::createObject<CPetFightingNewArrayed>();
+}
+
+CPetFightingNewArrayed::CPetFightingNewArrayed() : m_self(std::make_shared<CPetFightingNewArrayed*>(this)) {
+    subscribe();
+}
+
+CPetFightingNewArrayed::~CPetFightingNewArrayed() {
+    *m_self = nullptr;
+    unsubscribe();
+}
+
+void CPetFightingNewArrayed::subscribe() {
+    m_events = Singleton<LogicEventSystem>::ms_Singleton;
+    if (m_events == nullptr) return;
+    auto bind = [this](LogicEventSet& set, bool (CPetFightingNewArrayed::*handler)(const LogicEventArgs&)) {
+        set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
+    };
+    LogicEventSystem& e = *m_events;
+    bind(e.PVEArrayedChange, &CPetFightingNewArrayed::onArrayedChanged);
+    bind(e.PetFightingGuideBattle, &CPetFightingNewArrayed::onGuideStep);
+    bind(e.PVECanPlayAnimForHp, &CPetFightingNewArrayed::onCanPlayAnimForHp);
+    bind(e.OpenUnlockSiteView, &CPetFightingNewArrayed::onOpenUnlockSiteView);
+    bind(e.UnlockSite, &CPetFightingNewArrayed::onUnlockSite);
+    // The card store may replace its records; the copied lists must not keep the old ones.
+    bind(e.EnhanceInfoUpdate, &CPetFightingNewArrayed::onArrayedChanged);
+}
+
+void CPetFightingNewArrayed::unsubscribe() {
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    if (e == nullptr || e != m_events) return;
+    for (LogicEventSet* set : {&e->PVEArrayedChange, &e->PetFightingGuideBattle, &e->PVECanPlayAnimForHp,
+                               &e->OpenUnlockSiteView, &e->UnlockSite, &e->EnhanceInfoUpdate})
+        set->UnRegisterCallback(this);
+    m_events = nullptr;
+}
+
+// --- building
+
+bool CPetFightingNewArrayed::initLayer() {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("CPetFightingNewArrayed: %s is missing; the team screen stays closed", kLayout);
+        return false;
+    }
+    addChild(rootNode, 0, kClassName);
+    unlockCount = model().getPetUnlockSiteCount();
+    bindButtons();
+    buildTable();
+    petfight::addCoinBar(rootNode, 8, 2, 1);
+    nodes::showAt(rootNode, "Root/Team/State/jiantou_up", false);
+    nodes::showAt(rootNode, "Root/Team/State/jiantou_down", false);
+
+    // The server may send fewer than four teams: open on one that exists.
+    int team = model().UseTeamIdx;
+    for (int i = 0; i < kTeams && !hasTeam(team); ++i) team = i;
+    if (hasTeam(team)) {
+        setTab(team);
+    } else {
+        engine::log("CPetFightingNewArrayed: no team to show");
+        shownTeam = model().UseTeamIdx;
+        markTabs();
+        synItems();
+        freshTableView(true);
+    }
+    ui::common::addBackKeyListener(this, [this] { closeSteps(); });
+    return true;
+}
+
+void CPetFightingNewArrayed::bindButtons() {
+    using Handler = void (CPetFightingNewArrayed::*)(engine::Ref*, Phase);
+    const std::pair<const char*, Handler> buttons[] = {
+        {"Root/Btn_Close", &CPetFightingNewArrayed::onClickCloseButton},
+        {"Root/Team/Btn_Setup", &CPetFightingNewArrayed::onClickSetupButton},
+        {"Root/Hero/Btn_Switch", &CPetFightingNewArrayed::onClickHeroButton},
+        {"Root/Hero/Card/Btn_Hot", &CPetFightingNewArrayed::onClickHeroButton},
+        {"Root/Team/Btn_Info", &CPetFightingNewArrayed::onClickInfoButton},
+        {"Root/Team/Btn_Auto", &CPetFightingNewArrayed::onClickAutoButton},
+        {"Root/Team/PetInfo/Btn_Enhance", &CPetFightingNewArrayed::onClickEnhanceButton},
+        {"Root/Team/State/Btn_Powerinfo", &CPetFightingNewArrayed::onClickPowerInfoButton},
+    };
+    for (const auto& [path, handler] : buttons)
+        nodes::bindTouchAt(rootNode, path,
+                           [this, h = handler](engine::Ref* s, Phase t) { (this->*h)(s, t); });
+
+    for (int group = 1; group <= 2; ++group) {
+        engine::Node* tips = nodes::child(rootNode, "Root/PetClassTips_" + std::to_string(group));
+        nodes::show(tips, true);
+        nodes::showAt(tips, "Space", false);
+        nodes::showAt(tips, "Tips", false);
+        nodes::bindTouchAt(tips, "Space",
+                           [this, group](engine::Ref* s, Phase t) { onClickTipsSpace(group, s, t); });
+        for (int page = 1; page <= 4; ++page) {
+            engine::Node* b = nodes::child(tips, "Btn_" + std::to_string(page));
+            if (b == nullptr) continue;
+            b->setTag(page);
+            nodes::bindTouch(b, [this, group](engine::Ref* s, Phase t) { onClickTipsButton(group, s, t); });
+        }
+    }
+    engine::Node* bar = nodes::child(rootNode, "Root/TabBar");
+    for (int n = 1; n <= kTeams; ++n) {
+        engine::Node* tab = nodes::child(bar, "Btn_" + std::to_string(n));
+        if (tab == nullptr) continue;
+        tab->setTag(n - 1);
+        nodes::bindTouch(tab, [this](engine::Ref* s, Phase t) { onClickTabButton(s, t); });
+    }
+}
+
+void CPetFightingNewArrayed::buildTable() {
+    engine::Node* team = nodes::child(rootNode, "Root/Team");
+    if (engine::Node* cell = nodes::child(team, "Cell")) {
+        cell->setVisible(false);
+        rowSize = cell->getContentSize();
+    }
+    engine::Node* list = nodes::child(team, "List");
+    if (list == nullptr) return;
+    list->removeAllChildren();
+    table = engine::ui::TableView::create(this, list->getContentSize());
+    table->setDirection(engine::ui::TableView::Direction::Vertical);
+    table->setAnchorPoint(engine::Vec2(0, 0));
+    table->setIgnoreAnchorPointForPosition(false);
+    table->setPosition(list->getPosition());
+    table->setDelegate(this);
+    table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+    table->reloadData();
+    team->addChild(table);
+}
+
+engine::Node* CPetFightingNewArrayed::openChild(const char* name, engine::Node* window) {
+    removeChildByName(name, true);
+    if (window != nullptr) addChild(window, 0, name);
+    return window;
+}
+
+// --- the shown team
+
+void CPetFightingNewArrayed::askTeamInUse(bool playerStarted) {
+    CPetFightingModel& m = model();
+    if (shownTeam == m.UseTeamIdx || !hasTeam(shownTeam)) return;
+    if (m.setCurArrayedIndex(shownTeam)) return;
+    engine::log("CPetFightingNewArrayed: the switch to team %d was not sent", shownTeam);
+    if (playerStarted) MessageTip::CreateTips(nodes::text(kTextRefused));
+}
+
+void CPetFightingNewArrayed::setTab(int team) { showTeam(team, false); }
+
+void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
+    if (!hasTeam(team)) return;
+    shownTeam = team;
+    askTeamInUse(playerStarted);
+    markTabs();
+    lastPower = -1;
+    synItems();
+    if (pets.empty()) {
+        // Automatic, so a refusal is only logged; the new team comes with PVEArrayedChange.
+        CPetFightingModel& m = model();
+        m.setPetAutoArrayed(shownTeam);
+        if (!m.sendSeverData(shownTeam))
+            engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", shownTeam);
+    }
+    freshTableView(true);
+}
+
+void CPetFightingNewArrayed::markTabs() {
+    engine::Node* bar = nodes::child(rootNode, "Root/TabBar");
+    for (int i = 0; i < kTeams; ++i) {
+        auto* tab = nodes::childAs<engine::ui::Widget>(bar, "Btn_" + std::to_string(i + 1));
+        if (tab == nullptr) continue;
+        // The chosen tab is the dimmed one; a tab without a team is dimmed and closed.
+        tab->setEnabled(hasTeam(i));
+        tab->setBright(i != shownTeam && hasTeam(i));
+    }
+}
+
+void CPetFightingNewArrayed::synItems() {
+    const OneArrayInfo* t = model().team(shownTeam);
+    record = t != nullptr ? *t : OneArrayInfo{};
+    const int power = teamCeil(record.hp);
+    if (lastPower == -1) {
+        arrowDirection = 0;
+        lastPower = power;
+    } else if (power == lastPower) {
+        arrowDirection = 0;
+    } else {
+        arrowDirection = power > lastPower ? 1 : 2;
+        changePending = true;
+        if (mayPlay) playHpAnim();
+    }
+    pets = record.pets;
+    heros = record.heros;
+    unlockCount = model().getPetUnlockSiteCount();
+    morePositions = unlockCount != kMaxPositions;
+    if (selectedPet < 0 || selectedPet >= static_cast<int>(pets.size())) selectedPet = 0;
+}
+
+void CPetFightingNewArrayed::playHpAnim() {
+    const char* path = arrowDirection == 2   ? "Root/Team/State/jiantou_down"
+                       : arrowDirection == 1 ? "Root/Team/State/jiantou_up"
+                                             : nullptr;
+    if (path != nullptr) {
+        if (engine::Node* arrow = nodes::child(rootNode, path)) {
+            lastPower = teamCeil(record.hp);
+            arrow->setVisible(true);
+            if (auto* p = dynamic_cast<engine::ParticleSystem*>(arrow)) p->resetSystem();
+        }
+    }
+    arrowDirection = 0;
+    changePending = false;
+    mayPlay = false;
+}
+
+void CPetFightingNewArrayed::onArrowAllowed() {
+    mayPlay = true;
+    if (changePending) playHpAnim();
+}
+
+void CPetFightingNewArrayed::freshTableView(bool full) {
+    if (table != nullptr) {
+        if (full)
+            table->reloadData();
+        else
+            updateRows();
+    }
+    freshPetInfo();
+}
+
+void CPetFightingNewArrayed::updateRows() {
+    if (table == nullptr) return;
+    const long rows = numberOfCellsInTableView(table);
+    for (long r = 0; r < rows; ++r)
+        if (table->cellAtIndex(r) != nullptr) table->updateCellAtIndex(r);
+}
+
+void CPetFightingNewArrayed::freshPetInfo() {
+    CPetFightingModel& m = model();
+    engine::Node* state = nodes::child(rootNode, "Root/Team/State");
+    nodes::setTextAt(state, "Num", std::to_string(shownTeam + 1));
+    nodes::setTextAt(state, "Power", std::to_string(teamCeil(record.hp)));
+    const float teamValues[4] = {record.speed, record.defence, record.dodge, record.morale};
+    for (int i = 0; i < 4; ++i)
+        teamValue(nodes::child(state, "PetClass/Cell_" + std::to_string(i + 1) + "/Num"),
+                  teamCeil(teamValues[i]));
+
+    engine::Node* info = nodes::child(rootNode, "Root/Team/PetInfo");
+    if (!pets.empty()) {
+        SEnhanceInfoWithConfig* pet = pets[static_cast<size_t>(selectedPet)];
+        if (const auto* data = teamPetData(pet)) {
+            // A skill level outside the row's list, or an entry without its skill, keeps the texts.
+            const size_t skill = static_cast<size_t>(std::max(0, pet->growthSkillLv));
+            if (skill < data->Skills.size() && data->Skills[skill] != nullptr) {
+                nodes::setTextAt(info, "Name", data->Skills[skill]->Name);
+                nodes::setTextAt(info, "Tips", data->Skills[skill]->Description);
+            }
+            const CPetFightingModel::Dimensional d = m.getEnhanceDimensional(pet);
+            const float values[4] = {d.speed, d.defence, d.dodge, d.morale};
+            for (int i = 0; i < 4; ++i)
+                teamValue(nodes::child(info, "PetClass/Cell_" + std::to_string(i + 1) + "/Num"),
+                          korvo_util::saturatingToInt(values[i]));
+            nodes::setTextAt(info, "Power/Num",
+                             std::to_string(CEnhanceMgr::Instance()->getEnhanceFightPower(pet)));
+        }
+        storeview::setPetIcon(m, nodes::child(info, "Icon"), pet, false, false, false, false, true);
+    }
+    fillHeroCard();
+}
+
+void CPetFightingNewArrayed::fillHeroCard() {
+    if (heros.empty() || heros.front() == nullptr) return;
+    const SEnhanceInfoWithConfig* hero = heros.front();
+    const int enhanceId = hero->config != nullptr ? hero->config->Id : static_cast<int>(hero->info.uid());
+    engine::Node* card = nodes::child(rootNode, "Root/Hero/Card");
+    for (const auto& [id, conf] :
+         TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
+        const auto* r = static_cast<const config::hero::HeroSelectConfig*>(conf);
+        if (r->Entity != nullptr && r->Enabled && r->Enhance != nullptr && r->Enhance->Id == enhanceId)
+            nodes::loadFrame(nodes::child(card, "Icon"), r->Icon);
+    }
+    const HeroUpgradeDataManager& upgrades = HeroUpgradeDataManager::s_Instance;
+    const int star = upgrades.getHeroStarFromEnhanceId(enhanceId, false);
+    const int level = upgrades.getHeroTotalLevelFromEnhanceId(enhanceId, false);
+    nodes::loadFrame(nodes::child(card, "Star"), "star_abil_" + std::to_string(star) + ".png");
+    const auto* skill = TableConfigs::get<config::petfight::HeroPetFightSkillConfig>(
+        model().getHeroConfigForEnhance(enhanceId, level));
+    nodes::setTextAt(rootNode, "Root/Hero/Tips", skill != nullptr ? skill->Description : std::string());
+    if (hero->config != nullptr) nodes::setTextAt(card, "Name", hero->config->Name);
+}
+
+// --- the pet rows
+
+long CPetFightingNewArrayed::numberOfCellsInTableView(engine::ui::TableView*) {
+    return (unlockCount + (morePositions ? 1 : 0) + 6) / kSlotsPerRow;
+}
+
+engine::ui::TableViewCell* CPetFightingNewArrayed::tableCellAtIndex(engine::ui::TableView* view, long idx) {
+    engine::Node* row = nullptr;
+    engine::ui::TableViewCell* cell = nodes::rowCell(view, nodes::child(rootNode, "Root/Team/Cell"), row);
+    for (int i = 1; i <= kSlotsPerRow; ++i)
+        fillSlot(nodes::child(row, "Cell_" + std::to_string(i)),
+                 static_cast<int>(idx) * kSlotsPerRow + i - 1);
+    return cell;
+}
+
+void CPetFightingNewArrayed::fillSlot(engine::Node* slot, int position) {
+    if (slot == nullptr) return;
+    const bool visible = position < unlockCount + (morePositions ? 1 : 0);
+    slot->setVisible(visible);
+    if (!visible) return;
+    const bool isPet = position < static_cast<int>(pets.size());
+    const bool isLock = !isPet && morePositions && position == unlockCount;
+    engine::Node* icon = nodes::child(slot, "Icon");
+    nodes::show(icon, isPet);
+    if (isPet)
+        storeview::setPetIcon(model(), icon, pets[static_cast<size_t>(position)], false, false, false, false,
+                              true);
+    engine::Node* select = nodes::child(slot, "Select");
+    if (select != nullptr) select->setTag(position);
+    nodes::show(select, isPet && position == selectedPet);
+    engine::Node* lock = nodes::child(slot, "Lock");
+    nodes::show(lock, isLock);
+    if (isLock) nodes::setTextAt(lock, "Tips", nodes::text(kTextLockSlot));
+    nodes::showAt(slot, "Empty", !isPet && !isLock);
+    nodes::showAt(slot, "Team", false);
+}
+
+void CPetFightingNewArrayed::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell,
+                                              engine::Touch* touch) {
+    if (cell == nullptr || touch == nullptr) return;
+    engine::Node* hit = nullptr;
+    for (int i = 1; i <= kSlotsPerRow && hit == nullptr; ++i) {
+        engine::Node* slot = nodes::child(cell, "Cell/Cell_" + std::to_string(i));
+        if (slot == nullptr || !slot->isVisible()) continue;
+        engine::Node* hot = nodes::child(slot, "Btn_Hot");
+        if (hot != nullptr && hot->getWorldBoundingBox().containsPoint(touch->getLocation())) hit = slot;
+    }
+    if (hit == nullptr) return;
+    engine::Node* select = nodes::child(hit, "Select");
+    const int position = select != nullptr ? select->getTag() : -1;
+    if (position < 0) return;
+    if (position < static_cast<int>(pets.size()))
+        selectedPet = position;
+    else if (morePositions && position == unlockCount)
+        unLockSite();
+    else
+        onClickSetupButton(nullptr, Phase::Ended);
+    freshTableView(false);
+}
+
+// --- position unlock
+
+void CPetFightingNewArrayed::unLockSite() {
+    const int rowId = unlockCount * 10000 + kUnlockRowBase;
+    const auto* row = TableConfigs::get<config::petfight::PetFightPositionUnlock>(rowId);
+    std::string coinName, coinAmount, itemName, itemAmount;
+    bool coinsEnough = true, itemEnough = true;
+    if (row != nullptr) {
+        const auto& costs = row->Costs;
+        if (!costs.empty() && costs[0] != nullptr) {
+            coinName = costs[0]->Item != nullptr ? costs[0]->Item->Name : std::string();
+            coinAmount = std::to_string(costs[0]->Count);
+            coinsEnough = ItemManager::s_pItemManager.getCoinNum() >= costs[0]->Count;
+        }
+        if (costs.size() > 1 && costs[1] != nullptr) {
+            itemName = costs[1]->Item != nullptr ? costs[1]->Item->Name : std::string();
+            itemAmount = std::to_string(costs[1]->Count);
+            itemEnough = ItemManager::s_pItemManager.getItemNum(kUnlockItem) >= costs[1]->Count;
+        }
+    }
+    const std::string text =
+        teamText(kTextUnlock, {coinName, coinAmount, itemName, itemAmount, std::to_string(unlockCount)});
+    if (row == nullptr) {
+        engine::log("CPetFightingNewArrayed: no unlock row %d", rowId);
+        return;
+    }
+    auto* wnd = CPetFightingConfirmWnd::create();
+    if (wnd->initLayer(text, rowId, coinsEnough, itemEnough))
+        openChild(CPetFightingConfirmWnd::kClassName, wnd);
+}
+
+void CPetFightingNewArrayed::openUnlockSiteView() {
+    if (morePositions)
+        unLockSite();
+    else
+        MessageTip::CreateTips(nodes::text(kTextAllUnlocked));
+}
+
+// --- buttons
+
+void CPetFightingNewArrayed::onClickTabButton(engine::Ref* sender, Phase type) {
+    if (type != Phase::Ended) return;
+    const int team = nodes::tagOf(sender);
+    if (!hasTeam(team)) return;
+    showTeam(team, true);
+    MessageTip::CreateTips(teamText(kTextTeamShown, {std::to_string(team + 1)}));
+}
+
+void CPetFightingNewArrayed::onClickSetupButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended || !hasTeam(shownTeam)) return;
+    const int team = shownTeam;
+    engine::Node* w = ui::neighbours::WindowMakers::make("CPetFightingPetChoose");
+    if (w != nullptr && teamWindows().initPetChoose(w, team)) openChild("CPetFightingPetChoose", w);
+}
+
+void CPetFightingNewArrayed::onClickHeroButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended || !hasTeam(shownTeam)) return;
+    engine::Node* w = ui::neighbours::WindowMakers::make("CPetFightingHeroChoose");
+    if (w != nullptr && teamWindows().initHeroChoose(w, shownTeam)) openChild("CPetFightingHeroChoose", w);
+}
+
+void CPetFightingNewArrayed::onClickInfoButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended || !hasTeam(shownTeam)) return;
+    engine::Node* w = ui::neighbours::WindowMakers::make("CPetFightingTeamInfo");
+    if (w != nullptr && teamWindows().initTeamInfo(w, shownTeam)) openChild("CPetFightingTeamInfo", w);
+}
+
+void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended || !hasTeam(shownTeam)) return;
+    std::weak_ptr<CPetFightingNewArrayed*> weak = m_self;
+    PopBoxesManager::Instance()->showConfirmBox(
+        nodes::text(kTextAutoConfirm).c_str(),
+        [weak] {
+            const auto self = weak.lock();
+            if (self && *self != nullptr) (*self)->confirmAutoArrange();
+        },
+        [] {});
+}
+
+void CPetFightingNewArrayed::confirmAutoArrange() {
+    CPetFightingModel& m = model();
+    m.setPetAutoArrayed(shownTeam);
+    if (!m.sendSeverData(shownTeam)) {
+        engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", shownTeam);
+        MessageTip::CreateTips(nodes::text(kTextRefused));
+    }
+    data::fireEvent(&LogicEventSystem::PVECanPlayAnimForHp);
+}
+
+void CPetFightingNewArrayed::onClickEnhanceButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    if (selectedPet < 0 || selectedPet >= static_cast<int>(pets.size())) return;
+    const SEnhanceInfoWithConfig* pet = pets[static_cast<size_t>(selectedPet)];
+    if (pet == nullptr) return;
+    auto* popup = CPetFightingUpgradeLevel::create();
+    if (popup->initLayer(pet)) openChild(CPetFightingUpgradeLevel::kClassName, popup);
+}
+
+void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    auto* popup = CPetFightingPowerInfo::create();
+    if (popup->initLayer({record.heroHp, record.petHp, record.skinHp, record.mushroomGodHp}))
+        openChild(CPetFightingPowerInfo::kClassName, popup);
+}
+
+void CPetFightingNewArrayed::onClickTipsButton(int group, engine::Ref* sender, Phase type) {
+    if (type != Phase::Ended) return;
+    CPetFightingModel& m = model();
+    float sums[4] = {0, 0, 0, 0};
+    for (const SEnhanceInfoWithConfig* pet : pets) {
+        if (pet == nullptr || pet->config == nullptr) continue;
+        if (group == 1) {
+            const CPetFightingModel::Dimensional d = m.getEnhanceDimensional(pet);
+            sums[0] += d.speed, sums[1] += d.defence, sums[2] += d.dodge, sums[3] += d.morale;
+        } else if (const auto* data = teamPetData(pet)) {
+            sums[0] += static_cast<float>(data->ClassValue1),
+                sums[1] += static_cast<float>(data->ClassValue2);
+            sums[2] += static_cast<float>(data->ClassValue3),
+                sums[3] += static_cast<float>(data->ClassValue4);
+        }
+    }
+    engine::Node* tips = nodes::child(rootNode, "Root/PetClassTips_" + std::to_string(group));
+    nodes::showAt(tips, "Space", true);
+    nodes::showAt(tips, "Tips", true);
+    storeview::setDimensionalInfo(nodes::child(tips, "Tips"), nodes::tagOf(sender), sums[0], sums[1], sums[2],
+                                  sums[3]);
+}
+
+void CPetFightingNewArrayed::onClickTipsSpace(int group, engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    engine::Node* tips = nodes::child(rootNode, "Root/PetClassTips_" + std::to_string(group));
+    nodes::showAt(tips, "Space", false);
+    nodes::showAt(tips, "Tips", false);
+}
+
+void CPetFightingNewArrayed::onClickCloseButton(engine::Ref*, Phase type) {
+    if (type == Phase::Ended) closeSteps();
+}
+
+void CPetFightingNewArrayed::closeSteps() {
+    askTeamInUse(true);
+    data::fireEvent(&LogicEventSystem::PVEArrayedChange);
+    removeFromParentAndCleanup(true);
+}
+
+// --- events
+
+bool CPetFightingNewArrayed::onArrayedChanged(const LogicEventArgs&) {
+    synItems();
+    freshTableView(true);
+    return true;
+}
+
+bool CPetFightingNewArrayed::onUnlockSite(const LogicEventArgs&) {
+    synItems();
+    const engine::Vec2 offset = table != nullptr ? table->getContentOffset() : engine::Vec2();
+    if (table != nullptr) {
+        table->reloadData();
+        table->setContentOffset(offset, false);
+    }
+    freshPetInfo();
+    MessageTip::CreateTips(teamText(kTextUnlocked, {std::to_string(unlockCount)}));
+    return true;
+}
+
+bool CPetFightingNewArrayed::onGuideStep(const LogicEventArgs& args) {
+    const auto* step = dynamic_cast<const IntArgs*>(&args);
+    if (step == nullptr) return true;
+    if (step->value == 6)
+        closeSteps();
+    else if (step->value == 5)
+        onClickHeroButton(nullptr, Phase::Ended);
+    else if (step->value == 4)
+        onClickAutoButton(nullptr, Phase::Ended);
+    return true;
+}
+
+bool CPetFightingNewArrayed::onCanPlayAnimForHp(const LogicEventArgs&) {
+    scheduleOnce([this](float) { onArrowAllowed(); }, kArrowDelay, kArrowOnce);
+    return true;
+}
+
+bool CPetFightingNewArrayed::onOpenUnlockSiteView(const LogicEventArgs&) {
+    openUnlockSiteView();
+    return true;
+}

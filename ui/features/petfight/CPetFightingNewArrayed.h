@@ -1,0 +1,131 @@
+#pragma once
+
+// The pet team screen: four team tabs, the shown team's pets in rows of seven slots (plus the
+// lock slot while positions remain), its power with the rise and fall arrows, the selected pet,
+// the hero card, the two four-attribute tips groups and the buttons into the team's other
+// screens. Teams change only through the model; the screen keeps copies for drawing.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+class CPetFightingNewArrayed : public engine::Layer,
+                               public ILogicEventHandler,
+                               public engine::ui::TableViewDataSource,
+                               public engine::ui::TableViewDelegate {
+public:
+    static constexpr const char* kClassName = "CPetFightingNewArrayed";
+    static constexpr const char* kLayout = "Gui/PetPVE_Team.csb";
+    static constexpr const char* kArrowOnce = "onPVECanPlayAnimForHp";
+    static constexpr int kTeams = 4;
+    static constexpr int kSlotsPerRow = 7;
+    static constexpr int kMaxPositions = 40;
+    static constexpr float kArrowDelay = 0.2f;
+    static constexpr int kUnlockRowBase = 10337;
+    static constexpr int kUnlockItem = 900010110;
+    static constexpr int kTextRefused = 3004;
+    static constexpr int kTextAutoConfirm = 90022;
+    static constexpr int kTextUnlock = 92001;
+    static constexpr int kTextLockSlot = 92002;
+    static constexpr int kTextTeamShown = 92005;
+    static constexpr int kTextUnlocked = 92007;
+    static constexpr int kTextAllUnlocked = 94007;
+
+    static CPetFightingNewArrayed* create();
+    CPetFightingNewArrayed();
+    ~CPetFightingNewArrayed() override;
+    const char* getKind() const override { return kClassName; }
+
+    bool initLayer();
+    // Starts the unlock of the next position, as the event of that name does.
+    void openUnlockSiteView();
+    void refreshUI() { freshTableView(true); }
+    // true reloads the table, false redraws every row in place; both refresh the panels.
+    void freshTableView(bool full);
+    void setTab(int team);
+    void synItems();
+    void freshPetInfo();
+    void unLockSite();
+    void playHpAnim();
+
+    // --- buttons (touch end only)
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSetupButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickHeroButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickInfoButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickAutoButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickEnhanceButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPowerInfoButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTipsButton(int group, engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTipsSpace(int group, engine::Ref* sender, engine::ui::TouchEventType type);
+
+    // --- the pet rows
+    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) override {}
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
+                          engine::Touch* touch) override;
+    engine::Size cellSizeForTable(engine::ui::TableView* table) override { return rowSize; }
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    void scrollViewDidScroll(engine::ui::TableView*) override {}
+    void scrollViewDidZoom(engine::ui::TableView*) override {}
+
+    // --- read by tests
+    engine::Node* getRoot() const { return rootNode; }
+    engine::ui::TableView* getTable() const { return table; }
+    int getShownTeam() const { return shownTeam; }
+    int getSelectedPet() const { return selectedPet; }
+    int getLastPower() const { return lastPower; }
+    const OneArrayInfo& getShownRecord() const { return record; }
+
+private:
+    static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
+    void bindButtons();
+    void buildTable();
+    void subscribe();
+    void unsubscribe();
+    // The shown team becomes the one in use; a refused request the player started shows 3004.
+    void askTeamInUse(bool playerStarted);
+    void showTeam(int team, bool playerStarted);
+    void markTabs();
+    void closeSteps();
+    void confirmAutoArrange();
+    void fillSlot(engine::Node* slot, int position);
+    void fillHeroCard();
+    void updateRows();
+    void onArrowAllowed();
+    engine::Node* openChild(const char* name, engine::Node* window);
+    bool hasTeam(int team) const { return model().team(team) != nullptr; }
+
+    bool onArrayedChanged(const LogicEventArgs& args);
+    bool onGuideStep(const LogicEventArgs& args);
+    bool onCanPlayAnimForHp(const LogicEventArgs& args);
+    bool onOpenUnlockSiteView(const LogicEventArgs& args);
+    bool onUnlockSite(const LogicEventArgs& args);
+
+    engine::Node* rootNode = nullptr;
+    engine::ui::TableView* table = nullptr;
+    engine::Size rowSize;
+    int shownTeam = 0;
+    OneArrayInfo record;
+    std::vector<SEnhanceInfoWithConfig*> pets;
+    std::vector<SEnhanceInfoWithConfig*> heros;
+    int unlockCount = 0;
+    bool morePositions = true;
+    int selectedPet = 0;
+    int lastPower = -1;
+    int arrowDirection = 0;
+    bool changePending = false;
+    bool mayPlay = false;
+
+    LogicEventSystem* m_events = nullptr;
+    // Shared with the confirmation box's callbacks: a screen gone before the answer is skipped.
+    std::shared_ptr<CPetFightingNewArrayed*> m_self;
+};

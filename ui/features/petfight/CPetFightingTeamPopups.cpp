@@ -1,0 +1,116 @@
+#include "ui/features/petfight/CPetFightingTeamPopups.h"
+
+#include "data/LogicLink.h"
+#include "data/item/ItemManager.h"
+#include "engine/base/Log.h"
+#include "logic/logic.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "util/SaturatingCast.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+
+// Loads the layout centred and adds it under the popup's name; null (logged) when it is missing.
+engine::Node* loadPopupLayout(engine::Node* popup, const char* layout, const char* name) {
+    engine::Node* root = HelpFunc::CreateUINode(layout, true);
+    if (root == nullptr) {
+        engine::log("%s: %s is missing", name, layout);
+        return nullptr;
+    }
+    popup->addChild(root, 0, name);
+    return root;
+}
+
+}  // namespace
+
+// --- the power breakdown
+
+CPetFightingPowerInfo* CPetFightingPowerInfo::create() {
+    return engine::createObject<CPetFightingPowerInfo>();
+}
+
+bool CPetFightingPowerInfo::initLayer(PowerConstitute given) {
+    rootNode = loadPopupLayout(this, kLayout, kClassName);
+    if (rootNode == nullptr) return false;
+    parts = given;
+    nodes::bindTouchAt(rootNode, "Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
+    // Each part is cut towards zero; the total is the sum of the cut parts, the skin part aside.
+    const int hero = korvo_util::saturatingToInt(parts.hero);
+    const int pet = korvo_util::saturatingToInt(parts.pet);
+    const int god = korvo_util::saturatingToInt(parts.mushroomGod);
+    nodes::setTextAt(rootNode, "Root/Power_4/Num_4", std::to_string(god));
+    nodes::setTextAt(rootNode, "Root/Power_3/Num_3", std::to_string(hero));
+    nodes::setTextAt(rootNode, "Root/Power_2/Num_2", std::to_string(pet));
+    nodes::setTextAt(rootNode, "Root/Power_1/Num_1", std::to_string(static_cast<int64_t>(hero) + pet + god));
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    return true;
+}
+
+void CPetFightingPowerInfo::onClickCloseButton(engine::Ref*, Phase type) {
+    if (type == Phase::Ended) removeFromParentAndCleanup(true);
+}
+
+// --- the position unlock confirmation
+
+CPetFightingConfirmWnd* CPetFightingConfirmWnd::create() {
+    return engine::createObject<CPetFightingConfirmWnd>();
+}
+
+bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, bool coins, bool item) {
+    rootNode = loadPopupLayout(this, kLayout, kClassName);
+    if (rootNode == nullptr) return false;
+    unlockRowId = rowId;
+    coinsEnough = coins;
+    itemEnough = item;
+    nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_No", [this](engine::Ref* s, Phase t) { onClickCancel(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, Phase t) { onClickSure(s, t); });
+    nodes::setTextAt(rootNode, "Root/Wnd/Coin/Num",
+                     std::to_string(ItemManager::s_pItemManager.getItemNum(kUnlockItem)));
+    nodes::setTextAt(rootNode, "Root/Wnd/Tips", text);
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    return true;
+}
+
+void CPetFightingConfirmWnd::onClickCloseButton(engine::Ref*, Phase type) {
+    if (type == Phase::Ended) removeFromParentAndCleanup(true);
+}
+
+void CPetFightingConfirmWnd::onClickCancel(engine::Ref*, Phase type) {
+    if (type == Phase::Ended) removeFromParentAndCleanup(true);
+}
+
+void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    // The shortages were judged when the window opened; coins are reported first.
+    if (!coinsEnough) {
+        MessageTip::CreateTips(nodes::text(kTextCoinsShort));
+        return;
+    }
+    if (!itemEnough) {
+        // The box outlives this window; its offer needs nothing of it.
+        PopBoxesManager::Instance()->showConfirmBox(
+            nodes::text(kTextItemShort).c_str(),
+            [] {
+                ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(
+                    1, 6, kUnlockItem, true);
+            },
+            [] {});
+        removeFromParentAndCleanup(true);
+        return;
+    }
+    pto::logic::CPetFightPositionUnlock m;
+    m.set_uid(static_cast<uint32_t>(unlockRowId));
+    if (!data::LogicLink::send(m)) {
+        engine::log("CPetFightingConfirmWnd: the unlock of row %d was not sent", unlockRowId);
+        MessageTip::CreateTips(nodes::text(kTextRefused));
+    }
+    removeFromParentAndCleanup(true);
+}

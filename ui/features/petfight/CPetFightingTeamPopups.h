@@ -1,0 +1,59 @@
+#pragma once
+
+// The two popups over the pet team screen: the team power's parts, and the confirmation of a
+// position unlock, which sends the unlock request itself.
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+// The parts of a team's power as the server computed them.
+struct PowerConstitute {
+    float hero = 0;
+    float pet = 0;
+    float skin = 0;
+    float mushroomGod = 0;
+};
+
+class CPetFightingPowerInfo : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetFightingPowerInfo";
+    static constexpr const char* kLayout = "Gui/PetPVE_PowerInfo.csb";
+
+    static CPetFightingPowerInfo* create();
+    const char* getKind() const override { return kClassName; }
+    bool initLayer(PowerConstitute parts);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    engine::Node* getRoot() const { return rootNode; }
+
+private:
+    engine::Node* rootNode = nullptr;
+    PowerConstitute parts;
+};
+
+class CPetFightingConfirmWnd : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetFightingConfirmWnd";
+    static constexpr const char* kLayout = "Gui/PetPVE_ConfirmWnd.csb";
+    static constexpr int kUnlockItem = 900010110;
+    static constexpr int kTextCoinsShort = 21;
+    static constexpr int kTextItemShort = 92006;
+    static constexpr int kTextRefused = 3004;
+
+    static CPetFightingConfirmWnd* create();
+    const char* getKind() const override { return kClassName; }
+    bool initLayer(const std::string& text, int unlockRowId, bool coinsEnough, bool itemEnough);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCancel(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSure(engine::Ref* sender, engine::ui::TouchEventType type);
+    engine::Node* getRoot() const { return rootNode; }
+
+private:
+    engine::Node* rootNode = nullptr;
+    int unlockRowId = 0;
+    bool coinsEnough = true;
+    bool itemEnough = true;
+};
