@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "battle/battle.pb.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "net/Message.h"
 #include "session/BattleLinks.h"
@@ -19,6 +20,10 @@ namespace fs = std::filesystem;
 
 ReplaySystem* ReplaySystem::s_pInstance = nullptr;
 SpectatorSystem* SpectatorSystem::s_pInstance = nullptr;
+
+std::string ReplaySystem::defaultFolder() {
+    return engine::FileUtils::getInstance().getWritablePath() + kFolderName;
+}
 
 ReplaySystem* ReplaySystem::getInstance() {
     static ReplaySystem* instance = (s_pInstance = new ReplaySystem());

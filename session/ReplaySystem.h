@@ -133,8 +133,11 @@ private:
 
     std::string m_clientVersion;
     std::string m_account;
-    std::string m_folder = kFolderName;
-    std::string m_currentFile = std::string(kFolderName) + "/" + kCurrentName;
+    // Until Init names the account's folder, replays go under the writable folder, never into the
+    // working directory.
+    static std::string defaultFolder();
+    std::string m_folder = defaultFolder();
+    std::string m_currentFile = m_folder + "/" + kCurrentName;
     std::FILE* m_recordFile = nullptr;
     std::FILE* m_playFile = nullptr;
     int64_t m_playLeft = 0;
