@@ -94,6 +94,9 @@ void installActivityRoomAnswer();
 void uninstallActivityRoomAnswer();
 void installLotteryNeighbourAnswer();
 void uninstallLotteryNeighbourAnswer();
+// The slot machine data store for the store window and the lobby (StoreDataCalls).
+void installStoreDataAnswer();
+void uninstallStoreDataAnswer();
 void installPetWeaponNeighbourAnswer();
 void uninstallPetWeaponNeighbourAnswer();
 void installPetGuideNeighbourAnswer();

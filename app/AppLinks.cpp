@@ -65,6 +65,7 @@ void installEnhanceStoreAnswers() {
     installPetAnswer();
     installLobbyStoreAnswer();
     installLotteryNeighbourAnswer();
+    installStoreDataAnswer();
     installPetWeaponNeighbourAnswer();
     installPetGuideNeighbourAnswer();
     installPetFightingNeighbourAnswer();
@@ -81,6 +82,7 @@ void uninstallEnhanceStoreAnswers() {
     uninstallPetAnswer();
     uninstallLobbyStoreAnswer();
     uninstallLotteryNeighbourAnswer();
+    uninstallStoreDataAnswer();
     uninstallPetWeaponNeighbourAnswer();
     uninstallPetGuideNeighbourAnswer();
     uninstallPetFightingNeighbourAnswer();

@@ -3,6 +3,7 @@
 #include "activity/activity.pb.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/activity/ActivityDataManager.h"
+#include "data/activity/LTDDataMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/guild/ClanDataManager.h"
@@ -23,7 +24,7 @@ ActivityDataManager& activities() { return *ActivityDataManager::Instance(); }
 AssignTaskDataManager& tasks() { return AssignTaskDataManager::s_pInstance; }
 
 // What the lobby reads of the stores that have landed: the card and hero upgrade stores, the
-// activity, achievement and task stores, the ranking and guild stores. The seam holds one answer, so the stores still to
+// activity, limited-draw, achievement and task stores, the ranking and guild stores. The seam holds one answer, so the stores still to
 // come extend this class.
 class LobbyStoreAnswer : public ui::neighbours::LobbyStoreCalls {
 public:
@@ -77,6 +78,7 @@ public:
     // A free goods of the private shop not yet taken.
     bool marketRedPoint() override { return MarketDataManager::s_Instance.m_freeGoodsAvailable; }
 
+    bool hasLimitedDraw() override { return LTDDataMgr::s_Instance.info() != nullptr; }
     bool hasTimedRanking() override { return RankingListManager::s_Instance.timeLimitedRankInfo() != nullptr; }
     // The luck button: the hero with a running luck bonus on its awaken line.
     void jumpToHeroLuck(engine::Node* heroUpgradeHud) override {

@@ -1,14 +1,16 @@
 #include "app/Answers.h"
 #include "data/Neighbours.h"
 #include "data/petegg/PetEggSystemDataManager.h"
+#include "data/shop/LotteryDataManager.h"
 
 namespace app {
 
 namespace {
 
-// Where an item can come from: the pet egg plans' prize pools.
+// Where an item can come from: the slot machine's show items and the pet egg plans' prize pools.
 class LotteryNeighbourAnswer : public data::LotteryNeighbour {
 public:
+    const pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
     std::vector<int> petEggPlanItems(int openType) override {
         return PetEggSystemDataManager::Instance()->planDropItemIds(openType);
     }

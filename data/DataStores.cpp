@@ -5,6 +5,7 @@
 #include "data/avatar/CustomHeadIconManager.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/activity/ActivityModeManager.h"
+#include "data/activity/LTDDataMgr.h"
 #include "data/activity/SevenDaysActivityMgr.h"
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/chat/CChatDataMgr.h"
@@ -26,6 +27,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "data/shop/LotteryDataManager.h"
 #include "data/room/RoomMgr.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "data/task/AssignTaskDataManager.h"
@@ -74,6 +76,8 @@ void DataStores::deInit() {
     PetEggSystemDataManager::Instance()->deInit();
     MushRoomGodItemDataManager::Instance()->deInit();
     if (CPetFightingModel* m = CPetFightingModel::existing()) m->Deinit();
+    LotteryDataManager::s_Instance.unregisterHandlers();
+    LTDDataMgr::s_Instance.Deinit();
 }
 
 const std::vector<DataStores::Step>& DataStores::initSteps() {
@@ -83,7 +87,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"MissionDataManager::init", [] { MissionDataManager::s_Instance.init(); }},
         {"AssignTaskDataManager::init", [] { AssignTaskDataManager::s_pInstance.init(); }},
         {"MarketDataManager::init", [] { MarketDataManager::s_Instance.init(); }},
-        {"LotteryDataManager::init", nullptr},
+        {"LotteryDataManager::init", [] { LotteryDataManager::s_Instance.init(); }},
         {"RankingListManager::init", [] { RankingListManager::s_Instance.init(); }},
         {"PraiseInfoManager::init", [] { PraiseInfoManager::s_Instance.init(); }},
         {"AccountsManager::init", nullptr},
@@ -110,7 +114,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"CPveStageDataMgr::Init", nullptr},
         {"CBattlePassDataMgr::Init", nullptr},
         {"VIPDataMgr::Init", [] { VIPDataMgr::Instance()->Init(); }},
-        {"LTDDataMgr::Init", nullptr},
+        {"LTDDataMgr::Init", [] { LTDDataMgr::s_Instance.Init(); }},
         {"SevenDaysActivityMgr::init", [] { SevenDaysActivityMgr::Instance()->init(); }},
         // Outside the list above, these two stores register their handlers at start-up too
         // (again after a shutdown), so no team or room message arrives before they listen.
@@ -129,7 +133,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"PraiseInfoManager::clear", [] { PraiseInfoManager::s_Instance.clear(); }},
         {"SevenDaysInfoManager::clear", [] { SevenDaysInfoManager::s_pSevenDaysInfoManager.clear(); }},
         {"MarketDataManager::clear", [] { MarketDataManager::s_Instance.clear(); }},
-        {"LotteryDataManager::clear", nullptr},
+        {"LotteryDataManager::clear", [] { LotteryDataManager::s_Instance.clear(); }},
         {"RechargeManager::clear", [] { RechargeManager::s_Instance.clear(); }},
         {"AchievementDataManager::clear", [] { AchievementDataManager::s_Instance.clear(); }},
         {"ActivityDataManager::clear", [] { ActivityDataManager::Instance()->clear(); }},
@@ -158,7 +162,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"RoomMgr::clear", [] { RoomMgr::Instance()->clear(); }},
         // Started at start-up like the others, so cleared like them: missions and limited draws.
         {"MissionDataManager::clear", [] { MissionDataManager::s_Instance.clear(); }},
-        {"LTDDataMgr::Clear", nullptr},
+        {"LTDDataMgr::Clear", [] { LTDDataMgr::s_Instance.Clear(); }},
     };
     return steps;
 }

@@ -62,6 +62,9 @@ public:
     virtual void updateInviteInfo() {}
     virtual void openExpCardGuide() {}
     virtual void updateLotteryPoint() {}
+    // Slot machine data arrived with the machine open: the "storeview" child, when there is one,
+    // builds or refreshes its slot machine page.
+    virtual void storeSlotMachineData() {}
     virtual void updateAnniversaryPoint() {}
     // Replaces the "ActivityPanel" child by a panel on that page (-1 none, -100 second tab).
     virtual void openActivityPanel(int page) {}

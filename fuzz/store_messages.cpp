@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "activity/activity.pb.h"
 #include "data/DataStores.h"
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
@@ -29,6 +30,7 @@
 #include "fuzz/WorkshopFuzzStage.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
+#include "recharge/recharge.pb.h"
 #include "session/FilePtoHelper.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "tests/data/TaskMessages.h"
@@ -99,6 +101,9 @@ struct Bench {
         for (int id : storetest::enhanceMessageIds()) ids.push_back(id);
         for (int id : storetest::petStoreMessageIds()) ids.push_back(id);
         for (int id : storetest::petFightMessageIds()) ids.push_back(id);
+        // The limited-time draw and the slot machine data.
+        ids.push_back(data::LogicLink::idOf<pto::activity::SLimitDrawInfo>());
+        ids.push_back(data::LogicLink::idOf<pto::recharge::SSlotMachineData>());
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);

@@ -82,6 +82,7 @@ public:
     void openExpCardGuide() override { calls.push_back("openExpCardGuide"); }
     void showNewFansTip() override { calls.push_back("showNewFansTip"); }
     void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
+    void storeSlotMachineData() override { calls.push_back("storeSlotMachineData"); }
     void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
     void refreshAnniversaryTabsRedPoint() override { calls.push_back("refreshAnniversaryTabsRedPoint"); }
     void openActivityPanel(int page) override { calls.push_back("openActivityPanel(" + std::to_string(page) + ")"); }

@@ -377,6 +377,7 @@ public:
     void openActivityPanel(int page) override { OpenActivityPanel(page, this); }
     void openAnniversaryPanel(int tab) override;
     void updateLotteryPoint() override;
+    void storeSlotMachineData() override;
 
     // --- panel returns and popups
     static constexpr float kGuildTipSeconds = 2.5f;

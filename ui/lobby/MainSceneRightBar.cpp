@@ -24,6 +24,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/SettingPanel.h"
+#include "ui/features/store/CStoreView.h"
 #include "ui/features/store/LotteryPanel.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -295,4 +296,8 @@ void MainScene::updateLotteryPoint() {
     const int64_t now = CTimeMgr::Instance()->GetCurTime();
     const bool adDue = RoleInfoManager::s_Instance.m_lotteryAd == nullptr || (m_nAdCdTime != 0 && now >= m_nAdCdTime);
     m_pLotteryPoint->setVisible(LotteryPanel::IsCanDoLottery() || (adDue && m_bAdReady));
+}
+
+void MainScene::storeSlotMachineData() {
+    if (auto* store = dynamic_cast<CStoreView*>(getChildByName(CStoreView::kName))) store->processSSlotMachineData();
 }

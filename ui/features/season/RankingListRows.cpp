@@ -22,6 +22,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableRows.h"
 #include "ui/features/season/RankingListHUD.h"
+#include "ui/features/season/RankingRowParts.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
@@ -84,7 +85,6 @@ std::string timeLeftText(int64_t f, int duration) {
     return out;
 }
 
-// The light on the monthly-card background, added once and started again on every fill.
 void startVipLight(engine::Node* vipBack) {
     if (vipBack == nullptr) return;
     engine::Node* light = vipBack->getChildByName("VIPLight");

@@ -1,0 +1,31 @@
+#include "data/shop/LotteryDataManager.h"
+
+#include "data/StoreSlots.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+
+LotteryDataManager LotteryDataManager::s_Instance;
+
+LotteryDataManager::~LotteryDataManager() { unregisterHandlers(); }
+
+void LotteryDataManager::init() {
+    data::LogicLink::off(m_handler);
+    m_handler = data::LogicLink::on(this, &LotteryDataManager::processSSlotMachineData);
+}
+
+void LotteryDataManager::unregisterHandlers() { data::LogicLink::off(m_handler); }
+
+void LotteryDataManager::clear() { m_data.reset(); }
+
+void LotteryDataManager::processSSlotMachineData(const pto::recharge::SSlotMachineData& message) {
+    m_data = std::make_unique<pto::recharge::SSlotMachineData>(message);
+    if (message.openslotmachine()) {
+        if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
+            lobby->updateLotteryPoint();
+            lobby->storeSlotMachineData();
+        }
+    }
+    CStoreDataInfoMgr* shop = CStoreDataInfoMgr::Instance();
+    for (const auto& config : message.slotmachineconfig())
+        for (const auto& show : config.showitem())
+            if (show.has_itemid()) shop->m_shopTypes[show.itemid()] = kSlotMachineShopType;
+}

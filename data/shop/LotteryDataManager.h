@@ -1,0 +1,32 @@
+#pragma once
+
+// The shop's slot machine data: the last SSlotMachineData from the server, read directly by the
+// shop's slot machine page and the lobby's lottery red point. Arriving data with the machine
+// open refreshes the lobby's point and the open shop; its show items are marked as slot
+// machine goods (shop type 4) in the shop data.
+
+#include <memory>
+
+#include "data/LogicLink.h"
+#include "recharge/recharge.pb.h"
+
+class LotteryDataManager {
+public:
+    static constexpr int kSlotMachineShopType = 4;
+
+    static LotteryDataManager s_Instance;
+
+    ~LotteryDataManager();
+    void init();
+    void unregisterHandlers();
+    void clear();
+
+    void processSSlotMachineData(const pto::recharge::SSlotMachineData& message);
+
+    // Null until the data arrived.
+    pto::recharge::SSlotMachineData* data() { return m_data.get(); }
+
+private:
+    std::unique_ptr<pto::recharge::SSlotMachineData> m_data;
+    data::LogicLink::Registration m_handler;
+};
