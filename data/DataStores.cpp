@@ -3,6 +3,7 @@
 
 #include "data/achieve/AchievementDataManager.h"
 #include "data/avatar/CustomHeadIconManager.h"
+#include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/activity/ActivityModeManager.h"
 #include "data/activity/SevenDaysActivityMgr.h"
@@ -73,6 +74,7 @@ void DataStores::deInit() {
     PetWeaponDataManager::Instance()->deInit();
     PetEggSystemDataManager::Instance()->deInit();
     MushRoomGodItemDataManager::Instance()->deInit();
+    CBattlePassDataMgr::Instance()->Deinit();
     if (CPetFightingModel* m = CPetFightingModel::existing()) m->Deinit();
 }
 
@@ -108,7 +110,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"MushRoomGodItemDataManager::init", [] { MushRoomGodItemDataManager::Instance()->init(); }},
         {"EquiDataMgr::init", [] { EquiDataMgr::Instance()->init(); }},
         {"CPveStageDataMgr::Init", nullptr},
-        {"CBattlePassDataMgr::Init", nullptr},
+        {"CBattlePassDataMgr::Init", [] { CBattlePassDataMgr::Instance()->Init(); }},
         {"VIPDataMgr::Init", [] { VIPDataMgr::Instance()->Init(); }},
         {"LTDDataMgr::Init", nullptr},
         {"SevenDaysActivityMgr::init", [] { SevenDaysActivityMgr::Instance()->init(); }},
@@ -150,7 +152,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"EquiDataMgr::clear", [] { EquiDataMgr::Instance()->clear(); }},
         {"CTeamMgr::Clear", [] { CTeamMgr::Instance()->Clear(); }},
         {"CPveStageDataMgr::Clear", nullptr},
-        {"CBattlePassDataMgr::Clear", nullptr},
+        {"CBattlePassDataMgr::Clear", [] { CBattlePassDataMgr::Instance()->Clear(); }},
         {"VIPDataMgr::Clear", [] { VIPDataMgr::Instance()->Clear(); }},
         {"SevenDaysActivityMgr::clear", [] { SevenDaysActivityMgr::Instance()->clear(); }},
         {"RankingListManager::clear", [] { RankingListManager::s_Instance.clear(); }},
