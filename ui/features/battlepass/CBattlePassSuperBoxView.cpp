@@ -42,12 +42,23 @@ CBattlePassSuperBoxView::CBattlePassSuperBoxView() {
     m_rewardHandler.stand<pto::activity::SSyncBattlePassLevelReward>(
         [this](const pto::activity::SSyncBattlePassLevelReward& m) { processSSyncBattlePassLevelReward(m); });
     CBattlePassDataMgr::Instance()->superBoxViewOpened();
+    m_counted = true;
 }
 
 CBattlePassSuperBoxView::~CBattlePassSuperBoxView() {
-    m_rewardHandler.release();
-    CBattlePassDataMgr::Instance()->superBoxViewClosed();
+    closeDown();
     if (timeline != nullptr) timeline->release();
+}
+
+void CBattlePassSuperBoxView::onExit() {
+    closeDown();
+    engine::Layer::onExit();
+}
+
+void CBattlePassSuperBoxView::closeDown() {
+    m_rewardHandler.release();
+    if (m_counted) CBattlePassDataMgr::Instance()->superBoxViewClosed();
+    m_counted = false;
 }
 
 bool CBattlePassSuperBoxView::initLayer(bool canOpen, int boxItemId, int index, int level) {

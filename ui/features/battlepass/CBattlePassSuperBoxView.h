@@ -28,6 +28,8 @@ public:
     static CBattlePassSuperBoxView* create();
     CBattlePassSuperBoxView();
     ~CBattlePassSuperBoxView() override;
+    // Leaving the scene ends the window's hold at once, not when it is freed.
+    void onExit() override;
 
     bool initLayer(bool canOpen, int boxItemId, int passIndex, int passLevel);
     void initView(int boxItemId);
@@ -40,6 +42,7 @@ public:
     engine::Timeline* getTimeline() const { return timeline; }
 
 private:
+    void closeDown();
     void fillCell(engine::Node* cell, const config::item::BaseItemConfig& row);
 
     engine::Node* rootNode = nullptr;
@@ -47,4 +50,5 @@ private:
     int passIndex = 0;
     int passLevel = 0;
     settings::HandlerStandIn m_rewardHandler;
+    bool m_counted = false;
 };

@@ -30,6 +30,7 @@ public:
     void onClickBuyButton();
 
     engine::Node* root() const { return m_pRoot; }
+    engine::ui::TableView* table() const { return m_TableViews.empty() ? nullptr : m_TableViews[0]; }
     int getBuyCount() const { return buyCount; }
     int getMaxCount() const { return maxCount; }
     CountBar* bar() const { return itemBar.get(); }

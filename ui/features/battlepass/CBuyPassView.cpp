@@ -26,11 +26,20 @@ CBuyPassView::CBuyPassView() {
 }
 
 CBuyPassView::~CBuyPassView() {
+    stopListening();
+    passInfos.clear();
+    if (timeline != nullptr) timeline->release();
+}
+
+void CBuyPassView::onExit() {
+    stopListening();
+    engine::Layer::onExit();
+}
+
+void CBuyPassView::stopListening() {
     m_unlockHandler.release();
     if (LogicEventSystem* e = events(); e != nullptr && e->BattlePassInfoChange != nullptr)
         e->BattlePassInfoChange->UnRegisterCallback(this);
-    passInfos.clear();
-    if (timeline != nullptr) timeline->release();
 }
 
 bool CBuyPassView::initLayer(bool flag) {

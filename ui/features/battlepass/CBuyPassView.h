@@ -26,6 +26,8 @@ public:
     static CBuyPassView* create();
     CBuyPassView();
     ~CBuyPassView() override;
+    // Leaving the scene gives the answer's handler back at once, not when the window is freed.
+    void onExit() override;
 
     bool initLayer(bool returnToPass);
     void initView();
@@ -40,6 +42,7 @@ public:
     bool returnsToPass() const { return returnToPass; }
 
 private:
+    void stopListening();
     // The first battle-pass product of the advanced pass's recharge kind, or null.
     const pto::recharge::RechargeFiledItem* advancedProduct() const;
 
