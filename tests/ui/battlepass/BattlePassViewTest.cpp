@@ -140,6 +140,28 @@ TEST_F(BattlePassTest, TouchingARewardClaimsItOrShowsItsDetail) {
     EXPECT_EQ(h->sentFrames(data::LogicLink::idOf<pto::activity::CGetBattlePassLevelReward>()).size(), 1u);
 }
 
+TEST_F(BattlePassTest, AClaimRoundTripsThroughTheServer) {
+    Msg open = passMessage(3, {{1, true, levelsOf(8)}});
+    open.set_openpanel(true);
+    serverSends(open);
+    auto* v = dynamic_cast<CBattlePassView*>(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(shownAt(cellOf(v, 1, 0), "Receivable"));
+    touchCell(v, 1, 0);
+    auto claims = sent<pto::activity::CGetBattlePassLevelReward>();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].level(), 2u);
+    // The server answers with the store's next message: the cell shows the reward taken.
+    Pass taken{1, true, levelsOf(8)};
+    taken.rewarded = {1};
+    serverSends(passMessage(3, {taken}));
+    engine::ui::TableViewCell* line = v->table()->cellAtIndex(1);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(shownAt(line, "Cell/Cell_1/Got"));
+    EXPECT_FALSE(shownAt(line, "Cell/Cell_1/Receivable"));
+    EXPECT_TRUE(shownAt(line, "Cell/Cell_1/Selected"));
+}
+
 TEST_F(BattlePassTest, ARefusedClaimShowsTheNetworkTip) {
     serverSends(passMessage(6, {{1, true, levelsOf(8)}}));
     CBattlePassView* v = openPass();
