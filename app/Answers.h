@@ -75,6 +75,9 @@ void installEnhanceNeighbourAnswer();
 void uninstallEnhanceNeighbourAnswer();
 void installHeroLuckNeighbourAnswer();
 void uninstallHeroLuckNeighbourAnswer();
+// The battle pass's super-box windows for the card store (SuperBoxCalls).
+void installSuperBoxAnswer();
+void uninstallSuperBoxAnswer();
 void installEnhanceStoreNeighbourAnswer();
 void uninstallEnhanceStoreNeighbourAnswer();
 void installEnhanceQueryLinkAnswer();

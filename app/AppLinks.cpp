@@ -23,6 +23,7 @@
 #include "ui/features/social/SocialWindowsAnswer.h"
 #include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/activities/ActivitiesAnswer.h"
+#include "ui/features/battlepass/BattlePassAnswer.h"
 #include "ui/features/bag/BagAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
 #include "ui/features/season/SeasonAnswer.h"
@@ -58,6 +59,7 @@ namespace {
 void installEnhanceStoreAnswers() {
     installEnhanceNeighbourAnswer();
     installHeroLuckNeighbourAnswer();
+    installSuperBoxAnswer();
     installEnhanceStoreNeighbourAnswer();
     installEnhanceQueryLinkAnswer();
     installRoleProfileLinkAnswer();
@@ -75,6 +77,7 @@ void installEnhanceStoreAnswers() {
 void uninstallEnhanceStoreAnswers() {
     uninstallEnhanceNeighbourAnswer();
     uninstallHeroLuckNeighbourAnswer();
+    uninstallSuperBoxAnswer();
     uninstallEnhanceStoreNeighbourAnswer();
     uninstallEnhanceQueryLinkAnswer();
     uninstallRoleProfileLinkAnswer();
@@ -159,6 +162,7 @@ void installLinks() {
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
     activitywindows::installActivityWindows();
+    battlepasswindows::installBattlePassWindows();
     bagwindows::installBagWindows();
     growup::installGrowupWindows();
     season::installSeasonWindows();
@@ -235,6 +239,7 @@ void uninstallLinks() {
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
     activitywindows::uninstallActivityWindows();
+    battlepasswindows::uninstallBattlePassWindows();
     bagwindows::uninstallBagWindows();
     growup::uninstallGrowupWindows();
     season::uninstallSeasonWindows();

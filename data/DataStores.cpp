@@ -3,6 +3,7 @@
 
 #include "data/achieve/AchievementDataManager.h"
 #include "data/avatar/CustomHeadIconManager.h"
+#include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/activity/ActivityModeManager.h"
 #include "data/activity/LTDDataMgr.h"
@@ -75,6 +76,7 @@ void DataStores::deInit() {
     PetWeaponDataManager::Instance()->deInit();
     PetEggSystemDataManager::Instance()->deInit();
     MushRoomGodItemDataManager::Instance()->deInit();
+    CBattlePassDataMgr::Instance()->Deinit();
     if (CPetFightingModel* m = CPetFightingModel::existing()) m->Deinit();
     LotteryDataManager::s_Instance.unregisterHandlers();
     LTDDataMgr::s_Instance.Deinit();
@@ -112,7 +114,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"MushRoomGodItemDataManager::init", [] { MushRoomGodItemDataManager::Instance()->init(); }},
         {"EquiDataMgr::init", [] { EquiDataMgr::Instance()->init(); }},
         {"CPveStageDataMgr::Init", nullptr},
-        {"CBattlePassDataMgr::Init", nullptr},
+        {"CBattlePassDataMgr::Init", [] { CBattlePassDataMgr::Instance()->Init(); }},
         {"VIPDataMgr::Init", [] { VIPDataMgr::Instance()->Init(); }},
         {"LTDDataMgr::Init", [] { LTDDataMgr::s_Instance.Init(); }},
         {"SevenDaysActivityMgr::init", [] { SevenDaysActivityMgr::Instance()->init(); }},
@@ -154,7 +156,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"EquiDataMgr::clear", [] { EquiDataMgr::Instance()->clear(); }},
         {"CTeamMgr::Clear", [] { CTeamMgr::Instance()->Clear(); }},
         {"CPveStageDataMgr::Clear", nullptr},
-        {"CBattlePassDataMgr::Clear", nullptr},
+        {"CBattlePassDataMgr::Clear", [] { CBattlePassDataMgr::Instance()->Clear(); }},
         {"VIPDataMgr::Clear", [] { VIPDataMgr::Instance()->Clear(); }},
         {"SevenDaysActivityMgr::clear", [] { SevenDaysActivityMgr::Instance()->clear(); }},
         {"RankingListManager::clear", [] { RankingListManager::s_Instance.clear(); }},

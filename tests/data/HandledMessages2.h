@@ -1,7 +1,7 @@
 #pragma once
 
-// Every message class the equipment, market, store, recharge, VIP, tutorial and seven-day
-// stores handle, for the tests (and the store fuzz target once it takes them).
+// Every message class the equipment, market, store, recharge, VIP, tutorial, seven-day and
+// battle pass stores handle, for the tests (and the store fuzz target once it takes them).
 
 #include <vector>
 
@@ -45,6 +45,7 @@ inline std::vector<int> handledMessageIds2() {
         LogicLink::idOf<pto::activity::SWeeklyActivity>(),
         LogicLink::idOf<pto::activity::SWeeklyActivityTaskInfo>(),
         LogicLink::idOf<pto::activity::SDrawTotalFinishedTaskReward>(),
+        LogicLink::idOf<pto::activity::SBattlePassInfo>(),
     };
 }
 

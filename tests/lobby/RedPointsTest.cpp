@@ -6,6 +6,7 @@
 #include "activity/activity.pb.h"
 #include "config/item/ItemRecords.h"
 #include "data/activity/SevenDaysActivityMgr.h"
+#include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -267,6 +268,57 @@ TEST_F(RedPointsTest, TheLotteryPointLightsForAFreeDraw) {
         EXPECT_EQ(point->isVisible(), c.shown) << c.held << " " << c.freeDraws;
     }
     ui::neighbours::Neighbour<ui::neighbours::StoreDataCalls>::install(nullptr);
+}
+
+}  // namespace
+}  // namespace lobbytest
+
+namespace lobbytest {
+namespace {
+
+// The battle-pass point follows the store's rule; the button itself stays hidden, and its touch
+// asks the server for the pass (or tips when the connection refuses).
+TEST_F(RedPointsTest, TheBattlePassPointFollowsTheStore) {
+    CBattlePassDataMgr& store = *CBattlePassDataMgr::Instance();
+    store.Clear();
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* button = at("Root/BtnBar_1/Btn_BattlePass");
+    engine::Node* point = at("Root/BtnBar_1/Btn_BattlePass/Point");
+    ASSERT_NE(point, nullptr);
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(point->isVisible()) << "no information yet";
+    struct Case {
+        const char* what;
+        bool boxOpened;
+        uint32_t progress;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"box not opened", false, 0, true},
+        {"a task to claim", true, 5, true},
+        {"nothing to do", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pto::activity::SBattlePassInfo m;
+        m.set_battlepassid(1);
+        m.set_level(2);
+        m.set_boxopened(c.boxOpened);
+        auto* t = m.add_weektask();
+        t->mutable_task()->set_uid(1);
+        t->mutable_task()->set_subactivityvalue(5);
+        t->mutable_task()->set_avliabletimes(1);
+        t->set_progress(c.progress);
+        store.processSBattlePassInfo(m);
+        EXPECT_EQ(point->isVisible(), c.shown);
+    }
+    s->touchBattlePass(nullptr, kEnded);
+    EXPECT_EQ(tips(), (std::vector<int>{MainScene::kTipNetworkError}));
+    ASSERT_TRUE(h->connect());
+    s->touchBattlePass(nullptr, kEnded);
+    EXPECT_TRUE(h->waitForSent(idOf<pto::activity::CBattlePassInfo>()));
+    store.Clear();
 }
 
 }  // namespace

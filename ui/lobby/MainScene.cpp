@@ -8,6 +8,7 @@
 #include "mapinfo/SMapInfo.h"
 #include "common/common.pb.h"
 #include "data/LobbyNeighbours.h"
+#include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -210,8 +211,7 @@ void MainScene::registerCallbacks() {
     on(events->VIPInfoChange, call(&MainScene::onVIPDataChanged));
     on(events->AnniversaryWebShare, call(&MainScene::onAnniversaryWebShare));
     on(events->BattlePassInfoChange, [this](const LogicEventArgs&) {
-        // The battle-pass store is not built: no unrewarded task and the box counts as opened.
-        if (m_pBattlePassPoint != nullptr) m_pBattlePassPoint->setVisible(false);
+        updateBattlePassPoint();
         return true;
     });
 }
@@ -288,8 +288,7 @@ void MainScene::onEnter() {
     freshEnhanceRedPointUpdate();
     freshPetRedPointUpdate();
     updateStayingFlag();
-    // The battle-pass store is not built (see the battle-pass event above).
-    if (m_pBattlePassPoint != nullptr) m_pBattlePassPoint->setVisible(false);
+    updateBattlePassPoint();
 
     m_pTouchListener = engine::EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(false);

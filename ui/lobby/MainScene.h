@@ -341,6 +341,10 @@ public:
     void touchSevenDays(engine::Ref*, engine::ui::TouchEventType);
     void onClickSevenDaysActivity(engine::Ref*);
     void touchActivity(engine::Ref*, engine::ui::TouchEventType);
+    // Asks for the battle pass; the window opens on the answer that asks for it.
+    void touchBattlePass(engine::Ref*, engine::ui::TouchEventType);
+    // The battle-pass point follows the store's red-point rule.
+    void updateBattlePassPoint();
     void touchFirstPay(engine::Ref*, engine::ui::TouchEventType);
     void touchShare(engine::Ref*, engine::ui::TouchEventType);
     void touchLimitSale(engine::Ref*, engine::ui::TouchEventType);

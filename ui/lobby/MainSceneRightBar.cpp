@@ -9,6 +9,7 @@
 #include "assign/assign.pb.h"
 #include "data/Neighbours.h"
 #include "data/activity/SevenDaysInfoManager.h"
+#include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
@@ -93,6 +94,15 @@ void MainScene::touchActivity(engine::Ref*, engine::ui::TouchEventType type) {
     // The window opens on the activity store's answer.
     if (!LogicNet::Instance()->SendCmd(new pto::activity::CDynamicActivityOpenRequire()))
         lobby::refusedSend("CDynamicActivityOpenRequire");
+}
+
+void MainScene::touchBattlePass(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    if (!LogicNet::Instance()->SendCmd(new pto::activity::CBattlePassInfo())) lobby::refusedSend("CBattlePassInfo");
+}
+
+void MainScene::updateBattlePassPoint() {
+    if (m_pBattlePassPoint != nullptr) m_pBattlePassPoint->setVisible(CBattlePassDataMgr::Instance()->showRedPoint());
 }
 
 void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType type) {

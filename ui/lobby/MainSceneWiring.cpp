@@ -305,7 +305,8 @@ void MainScene::wireWidgets() {
     show(child(mall, "Point"), false);
     bind("Root/BtnBar_1/Btn_BossBattle", &MainScene::touchThreeHero, kPress, true);
     bind("Root/BtnBar_2/Btn_City", &MainScene::touchEnterCity, kEnded, true);
-    if (engine::Node* pass = find("Root/BtnBar_1/Btn_BattlePass", true)) {
+    // The battle-pass button stays hidden; its point still follows the store.
+    if (engine::Node* pass = bind("Root/BtnBar_1/Btn_BattlePass", &MainScene::touchBattlePass, kEnded, true)) {
         pass->setVisible(false);
         m_pBattlePassPoint = pass->getChildByName("Point");
         show(m_pBattlePassPoint, false);

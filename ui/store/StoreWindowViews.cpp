@@ -5,6 +5,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "engine/Node.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
+#include "ui/neighbours/BattlePassSlots.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -123,6 +124,15 @@ data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool,
     auto& make = ui::neighbours::RoomWindows::get().roomPassword;
     if (!make || !done) return nullptr;
     return asStoreWindow(make([done = std::move(done)](bool ok, std::string digits) { done(ok, digits); }));
+}
+
+data::StoreWindow* StoreWindowViews::createBattlePassView() {
+    return asStoreWindow(ui::neighbours::WindowMakers::make("CBattlePassView"));
+}
+
+data::StoreWindow* StoreWindowViews::createBuyBattlePassView(bool returnToPass) {
+    auto& make = ui::neighbours::BattlePassSlots::get().makeBuyPassView;
+    return make ? asStoreWindow(make(returnToPass)) : nullptr;
 }
 
 void StoreWindowViews::openNewStore(int tab, int subTab, int commodityId, bool flag) {

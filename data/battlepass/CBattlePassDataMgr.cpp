@@ -1,0 +1,121 @@
+#include "data/battlepass/CBattlePassDataMgr.h"
+
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+
+namespace {
+
+void resetPass(CBattlePassDataMgr::BattlePassInfo& pass) { pass = CBattlePassDataMgr::BattlePassInfo(); }
+
+int32_t asInt(uint32_t v) { return static_cast<int32_t>(v); }
+
+}  // namespace
+
+CBattlePassDataMgr* CBattlePassDataMgr::Instance() {
+    static CBattlePassDataMgr store;
+    return &store;
+}
+
+CBattlePassDataMgr::CBattlePassDataMgr() : passInfos(kPassCount) { Clear(); }
+
+CBattlePassDataMgr::~CBattlePassDataMgr() { Deinit(); }
+
+bool CBattlePassDataMgr::Init() {
+    Deinit();
+    m_handler = data::LogicLink::on(this, &CBattlePassDataMgr::processSBattlePassInfo);
+    return true;
+}
+
+void CBattlePassDataMgr::Deinit() { data::LogicLink::off(m_handler); }
+
+void CBattlePassDataMgr::Clear() {
+    endTime = 0;
+    level = -1;
+    curExp = 0;
+    maxExp = 0;
+    buyLevelCost = 0;
+    weekTaskEndTime = 0;
+    boxOpened = true;
+    curWeekExp = 0;
+    maxWeekExp = 0;
+    for (auto& pass : passInfos) resetPass(pass);
+    fineRewardLevels.clear();
+    weekTasks.clear();
+    lastingTasks.clear();
+    superBoxViews = 0;
+    receivableTaskCount = 0;
+}
+
+bool CBattlePassDataMgr::passUnlocked(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < passInfos.size() && passInfos[static_cast<size_t>(index)].unlocked;
+}
+
+bool CBattlePassDataMgr::canReceiveTask(const pto::activity::TaskInfo& task) {
+    const auto& record = task.task();
+    return task.progress() >= record.subactivityvalue() && task.rewardtimes() < record.avliabletimes();
+}
+
+void CBattlePassDataMgr::processSBattlePassInfo(const pto::activity::SBattlePassInfo& message) {
+    const int32_t oldLevel = level;
+    endTime = asInt(message.endtime());
+    level = asInt(message.level());
+    curExp = asInt(message.curexp());
+    maxExp = asInt(message.maxexp());
+    buyLevelCost = asInt(message.buylevelcost());
+
+    for (auto& pass : passInfos) resetPass(pass);
+    for (const auto& in : message.battlepassinfo()) {
+        const int index = static_cast<int>(in.index());
+        if (index < 0 || index >= kPassCount) continue;
+        BattlePassInfo pass;
+        pass.unlocked = in.unlocked();
+        pass.rechargeType = asInt(in.rechargetype());
+        pass.boxItemNum = asInt(in.boxitemnum());
+        for (const auto& r : in.rewardinfo()) {
+            PassRewardInfo reward;
+            reward.level = asInt(r.level());
+            reward.rewarded = r.rewarded();
+            for (const auto& item : r.iteminfos()) reward.items.push_back({asInt(item.itemid()), asInt(item.itemnum())});
+            pass.rewards.push_back(std::move(reward));
+        }
+        passInfos[static_cast<size_t>(index)] = std::move(pass);
+    }
+
+    fineRewardLevels.clear();
+    for (uint32_t l : message.finerewardlevel()) fineRewardLevels.push_back(asInt(l));
+
+    receivableTaskCount = 0;
+    weekTasks.assign(message.weektask().begin(), message.weektask().end());
+    lastingTasks.assign(message.lastingtask().begin(), message.lastingtask().end());
+    for (const auto* list : {&weekTasks, &lastingTasks})
+        for (const auto& task : *list)
+            if (canReceiveTask(task)) ++receivableTaskCount;
+
+    weekTaskEndTime = asInt(message.weektaskendtime());
+    boxOpened = message.boxopened();
+    curWeekExp = asInt(message.curweekexp());
+    maxWeekExp = asInt(message.maxweekexp());
+
+    if (message.has_openpanel() && message.openpanel()) {
+        if (passUnlocked(kNormalPass))
+            openBattlePassView();
+        else
+            openBuyBattlePassView(true);
+    }
+    if (oldLevel >= 1 && level > oldLevel) data::fireEvent(&LogicEventSystem::BattlePassLevelChange);
+    data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
+}
+
+void CBattlePassDataMgr::openBattlePassView() {
+    data::LobbySlot* lobby = data::StoreSlots::lobby();
+    if (lobby == nullptr || lobby->hasChild(kPassViewName)) return;
+    if (data::StoreWindow* window = data::StoreSlots::views().createBattlePassView())
+        lobby->addChild(window, kWindowZ, kPassViewName);
+}
+
+void CBattlePassDataMgr::openBuyBattlePassView(bool returnToPass) {
+    data::LobbySlot* lobby = data::StoreSlots::lobby();
+    if (lobby == nullptr || lobby->hasChild(kBuyPassViewName)) return;
+    if (data::StoreWindow* window = data::StoreSlots::views().createBuyBattlePassView(returnToPass))
+        lobby->addChild(window, kWindowZ, kBuyPassViewName);
+}

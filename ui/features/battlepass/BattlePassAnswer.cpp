@@ -1,0 +1,28 @@
+#include "ui/features/battlepass/BattlePassAnswer.h"
+
+#include "ui/features/battlepass/CBattlePassView.h"
+#include "ui/features/battlepass/CBuyPassView.h"
+#include "ui/neighbours/BattlePassSlots.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+
+namespace battlepasswindows {
+
+void installBattlePassWindows() {
+    ui::neighbours::WindowMakers::install(CBattlePassView::kClassName, []() -> engine::Node* {
+        CBattlePassView* view = CBattlePassView::create();
+        view->initLayer();
+        return view;
+    });
+    ui::neighbours::BattlePassSlots::get().makeBuyPassView = [](bool returnToPass) -> engine::Node* {
+        CBuyPassView* view = CBuyPassView::create();
+        view->initLayer(returnToPass);
+        return view;
+    };
+}
+
+void uninstallBattlePassWindows() {
+    ui::neighbours::WindowMakers::remove(CBattlePassView::kClassName);
+    ui::neighbours::BattlePassSlots::get().makeBuyPassView = nullptr;
+}
+
+}  // namespace battlepasswindows

@@ -1,0 +1,134 @@
+#include "ui/features/battlepass/CBuyPassView.h"
+
+#include "data/recharge/RechargeManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/activities/ActivityCommon.h"
+
+using engine::ui::TouchEventType;
+
+CBuyPassView* CBuyPassView::create() { return engine::createObject<CBuyPassView>(); }
+
+CBuyPassView::CBuyPassView() {
+    m_unlockHandler.stand<pto::activity::SUnlockBattlePass>(
+        [this](const pto::activity::SUnlockBattlePass& m) { processSUnlockBattlePass(m); });
+    if (LogicEventSystem* e = events(); e != nullptr && e->BattlePassInfoChange != nullptr)
+        e->BattlePassInfoChange->RegisterCallback(this, [this](const LogicEventArgs&) {
+            onBattlePassInfoChanged();
+            return true;
+        });
+}
+
+CBuyPassView::~CBuyPassView() {
+    stopListening();
+    passInfos.clear();
+    if (timeline != nullptr) timeline->release();
+}
+
+void CBuyPassView::onExit() {
+    stopListening();
+    engine::Layer::onExit();
+}
+
+void CBuyPassView::stopListening() {
+    m_unlockHandler.release();
+    if (LogicEventSystem* e = events(); e != nullptr && e->BattlePassInfoChange != nullptr)
+        e->BattlePassInfoChange->UnRegisterCallback(this);
+}
+
+bool CBuyPassView::initLayer(bool flag) {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    returnToPass = flag;
+    if (rootNode == nullptr) {
+        engine::log("CBuyPassView: %s does not load", kLayout);
+    } else {
+        addChild(rootNode, 0, kClassName);
+        auto ended = [](auto fn) {
+            return [fn](engine::Ref*, TouchEventType t) {
+                if (t == TouchEventType::Ended) fn();
+            };
+        };
+        nodes::bindTouchAt(rootNode, "Root/Wnd/Top/Btn_Close", ended([this] { onClickCloseButton(); }));
+        nodes::bindTouchAt(rootNode, "Root/Wnd/Normal/Btn", ended([this] { onClickNorButton(); }));
+        nodes::bindTouchAt(rootNode, "Root/Wnd/Special/Btn", ended([this] { onClickAdvanceButton(); }));
+        nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Back", ended([this] { onClickCloseButton(); }));
+        initView();
+        if ((timeline = engine::LayoutLoader::createTimeline(kLayout)) != nullptr) {
+            timeline->retain();
+            rootNode->runAction(timeline);
+        }
+    }
+    ui::common::addBackKeyListener(this, [this] { onClickCloseButton(); });
+    return true;
+}
+
+const pto::recharge::RechargeFiledItem* CBuyPassView::advancedProduct() const {
+    if (passInfos.size() < 3) return nullptr;
+    const auto wanted = static_cast<uint32_t>(passInfos[CBattlePassDataMgr::kAdvancedPass].rechargeType);
+    for (const auto& item : RechargeManager::s_Instance.m_battlePassItems)
+        if (item.rechargefieldtype() == RechargeManager::kBattlePassKind && item.battlepassrechargetype() == wanted)
+            return &item;
+    return nullptr;
+}
+
+void CBuyPassView::initView() {
+    passInfos = CBattlePassDataMgr::Instance()->passInfos;
+    if (passInfos.size() >= 2) {
+        const bool owned = passInfos[CBattlePassDataMgr::kNormalPass].unlocked;
+        nodes::showAt(rootNode, "Root/Wnd/Normal/Btn", !owned);
+        nodes::showAt(rootNode, "Root/Wnd/Normal/Tag", owned);
+        nodes::showAt(rootNode, "Root/Wnd/Btn_Back", owned);
+    }
+    if (passInfos.size() >= 3) {
+        const bool owned = passInfos[CBattlePassDataMgr::kAdvancedPass].unlocked;
+        nodes::showAt(rootNode, "Root/Wnd/Special/Btn", !owned);
+        nodes::showAt(rootNode, "Root/Wnd/Special/Tag", owned);
+        const auto* product = advancedProduct();
+        if (product != nullptr)
+            nodes::setTextAt(rootNode, "Root/Wnd/Special/Btn/Num",
+                             RechargeManager::PriceToString(static_cast<int>(product->moneytype()),
+                                                            static_cast<float>(product->price() / 100.0)));
+    }
+}
+
+void CBuyPassView::onClickNorButton() {
+    if (passInfos.size() < 2) return;
+    pto::activity::CUnlockBattlePass unlock;
+    unlock.set_index(pto::activity::BattlePassIndex_1);
+    activities::sendOrTip(unlock, kClassName, "CUnlockBattlePass");
+}
+
+void CBuyPassView::onClickAdvanceButton() {
+    if (passInfos.size() < 3) return;
+    const auto* product = advancedProduct();
+    if (product == nullptr) return;
+    engine::log("CBuyPassView onClickAdvanceButton");
+    if (!RechargeManager::s_Instance.SendRechargeCmd(static_cast<int>(product->productid()),
+                                                     static_cast<int>(product->price()), product->prodectname()))
+        activities::toastId(activities::kTipNotSent);
+}
+
+void CBuyPassView::processSUnlockBattlePass(const pto::activity::SUnlockBattlePass& message) {
+    if (message.index() == pto::activity::BattlePassIndex_2) {
+        nodes::showAt(rootNode, "Root/Wnd/Receive/Normal", false);
+        nodes::showAt(rootNode, "Root/Wnd/Receive/Advanced", true);
+    } else if (message.index() == pto::activity::BattlePassIndex_1) {
+        nodes::showAt(rootNode, "Root/Wnd/Receive/Normal", true);
+        nodes::showAt(rootNode, "Root/Wnd/Receive/Advanced", false);
+    }
+    if (timeline != nullptr) timeline->play("animation0", false);
+}
+
+void CBuyPassView::onBattlePassInfoChanged() { passInfos = CBattlePassDataMgr::Instance()->passInfos; }
+
+void CBuyPassView::onClickCloseButton() {
+    const bool follow = returnToPass && passInfos.size() >= 2 && passInfos[CBattlePassDataMgr::kNormalPass].unlocked;
+    removeFromParentAndCleanup(true);
+    if (follow) CBattlePassDataMgr::openBattlePassView();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The battle pass's purchase window as the store views below it make it: filled by its folder
+// at start-up. An empty slot makes nothing. (The pass window itself is made by class name
+// through WindowMakers, "CBattlePassView", already set up.)
+
+#include <functional>
+
+namespace engine {
+class Node;
+}
+
+namespace ui::neighbours {
+
+struct BattlePassSlots {
+    // A new, autoreleased CBuyPassView after initLayer(returnToPass); null when none.
+    std::function<engine::Node*(bool returnToPass)> makeBuyPassView;
+
+    static BattlePassSlots& get() {
+        static BattlePassSlots s;
+        return s;
+    }
+};
+
+}  // namespace ui::neighbours
