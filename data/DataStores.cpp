@@ -22,6 +22,7 @@
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/praise/PraiseInfoManager.h"
+#include "data/pve/CPveStageDataMgr.h"
 #include "data/rank/RankingListManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
@@ -107,7 +108,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"PetEggSystemDataManager::init", [] { PetEggSystemDataManager::Instance()->init(); }},
         {"MushRoomGodItemDataManager::init", [] { MushRoomGodItemDataManager::Instance()->init(); }},
         {"EquiDataMgr::init", [] { EquiDataMgr::Instance()->init(); }},
-        {"CPveStageDataMgr::Init", nullptr},
+        {"CPveStageDataMgr::Init", [] { CPveStageDataMgr::Instance()->Init(); }},
         {"CBattlePassDataMgr::Init", nullptr},
         {"VIPDataMgr::Init", [] { VIPDataMgr::Instance()->Init(); }},
         {"LTDDataMgr::Init", nullptr},
@@ -149,7 +150,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"MushRoomGodItemDataManager::clear", [] { MushRoomGodItemDataManager::Instance()->clear(); }},
         {"EquiDataMgr::clear", [] { EquiDataMgr::Instance()->clear(); }},
         {"CTeamMgr::Clear", [] { CTeamMgr::Instance()->Clear(); }},
-        {"CPveStageDataMgr::Clear", nullptr},
+        {"CPveStageDataMgr::Clear", [] { CPveStageDataMgr::Instance()->Clear(); }},
         {"CBattlePassDataMgr::Clear", nullptr},
         {"VIPDataMgr::Clear", [] { VIPDataMgr::Instance()->Clear(); }},
         {"SevenDaysActivityMgr::clear", [] { SevenDaysActivityMgr::Instance()->clear(); }},

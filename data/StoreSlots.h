@@ -167,6 +167,8 @@ public:
     // The avatar crop window, shown on the picked photo; a reload of an open one.
     virtual StoreWindow* createImageClipHUD() { SEAM_DEFAULT(); return nullptr; }
     virtual void reloadImageClipHUD(StoreWindow* window) { SEAM_DEFAULT(); }
+    // The PvE world's equipment-get popup, built for that item.
+    virtual StoreWindow* createGetEquipView(int itemId) { SEAM_DEFAULT(); return nullptr; }
 };
 
 // The scene manager's calls.

@@ -38,6 +38,7 @@
 #include "tests/data/HandledMessages.h"
 #include "tests/data/EnhanceMessages.h"
 #include "tests/data/HandledMessages2.h"
+#include "tests/data/PveMessages.h"
 #include "tests/data/SocialMessages.h"
 #include "data/room/RoomMgr.h"
 #include "data/team/CTeamMgr.h"
@@ -99,6 +100,7 @@ struct Bench {
         for (int id : storetest::enhanceMessageIds()) ids.push_back(id);
         for (int id : storetest::petStoreMessageIds()) ids.push_back(id);
         for (int id : storetest::petFightMessageIds()) ids.push_back(id);
+        for (int id : storetest::pveMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
