@@ -54,6 +54,9 @@ public:
     // The avatar crop window from the "ImageClipHUD" maker, shown; null without a maker.
     data::StoreWindow* createImageClipHUD() override;
     void reloadImageClipHUD(data::StoreWindow* window) override;
+    // The PvE world's equipment-get popup from the "GetEquipView" maker, built by the PvE world
+    // calls; null when no maker is installed or the build failed.
+    data::StoreWindow* createGetEquipView(int itemId) override;
 };
 
 }  // namespace storeview
