@@ -32,7 +32,11 @@ PveStageAnswer g_pveStageAnswer;
 
 }  // namespace
 
-void installPveStageAnswer() { ui::neighbours::Neighbour<ui::neighbours::PveStageCalls>::install(&g_pveStageAnswer); }
-void uninstallPveStageAnswer() { ui::neighbours::Neighbour<ui::neighbours::PveStageCalls>::remove(&g_pveStageAnswer); }
+void installPveStageAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::PveStageCalls>::install(&g_pveStageAnswer);
+}
+void uninstallPveStageAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::PveStageCalls>::remove(&g_pveStageAnswer);
+}
 
 }  // namespace app

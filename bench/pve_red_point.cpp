@@ -42,10 +42,11 @@ struct FilledStores {
             cost->Costs.push_back(std::move(c));
         }
         for (int i = 0; i < 200; ++i)
-            ItemManager::s_pItemManager.m_items[1000110 + i * 10000] = std::make_unique<Item>(1000110 + i * 10000, 5);
+            ItemManager::s_pItemManager.m_items[1000110 + i * 10000] =
+                std::make_unique<Item>(1000110 + i * 10000, 5);
         store().readTables();
-        for (auto type : {pto::shop::EquipBoxOpenType_1, pto::shop::EquipBoxOpenType_2, pto::shop::EquipBoxOpenType_3,
-                          pto::shop::EquipBoxOpenType_4})
+        for (auto type : {pto::shop::EquipBoxOpenType_1, pto::shop::EquipBoxOpenType_2,
+                          pto::shop::EquipBoxOpenType_3, pto::shop::EquipBoxOpenType_4})
             store().m_boxPlans[type].set_lastfreeopentime(static_cast<int32_t>(std::time(nullptr)));
     }
     ~FilledStores() {

@@ -89,7 +89,8 @@ void CPveStageDataMgr::readTables() {
     m_powerBuyCount = 0;
     m_powerBuyPrice.clear();
     m_powerBuyCurrency = 0;
-    for (const auto& [id, conf] : TableConfigs::getTableConf_internal(config::fight::PVEPowerBuyConfig::runtime_typeid())) {
+    for (const auto& [id, conf] :
+         TableConfigs::getTableConf_internal(config::fight::PVEPowerBuyConfig::runtime_typeid())) {
         const auto* row = static_cast<const config::fight::PVEPowerBuyConfig*>(conf);
         if (row == nullptr) continue;
         ++m_powerBuyCount;
@@ -97,7 +98,8 @@ void CPveStageDataMgr::readTables() {
             engine::log("CPveStageDataMgr: stamina purchase row %d has no price", row->Id);
             continue;
         }
-        m_powerBuyPrice.try_emplace(static_cast<uint32_t>(row->BuyIndex), static_cast<uint32_t>(row->Cost->Count));
+        m_powerBuyPrice.try_emplace(static_cast<uint32_t>(row->BuyIndex),
+                                    static_cast<uint32_t>(row->Cost->Count));
         m_powerBuyCurrency = row->Cost->Item != nullptr ? row->Cost->Item->Id : 0;
     }
 
@@ -132,7 +134,8 @@ void CPveStageDataMgr::Init() {
     m_registrations.push_back(data::LogicLink::on(this, &Self::processSEquipBoxData));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
         if (events->EquipBackChange)
-            events->EquipBackChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
+            events->EquipBackChange->RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
         m_subscribed = events;
     }
 }
@@ -204,7 +207,8 @@ void CPveStageDataMgr::setFirstMapLastMaxLevel() {
     if (it == m_mapMaxLevel.end()) return;
     const int64_t reached = it->second;
     const int64_t count = pveLevelCount(first);
-    m_firstMapJustCompleted = m_firstMapLastMaxLevel >= 1 && reached == count && count > m_firstMapLastMaxLevel;
+    m_firstMapJustCompleted =
+        m_firstMapLastMaxLevel >= 1 && reached == count && count > m_firstMapLastMaxLevel;
     m_firstMapLastMaxLevel = static_cast<int>(it->second);
 }
 
@@ -226,7 +230,8 @@ void CPveStageDataMgr::processSEquipBoxData(const pto::shop::SEquipBoxData& m) {
         auto& drops = m_boxDropItems[plan.plantype()];
         drops.insert(drops.end(), plan.planitem().begin(), plan.planitem().end());
     }
-    for (auto& [type, drops] : m_boxDropItems) korvo_util::sort(drops.begin(), drops.end(), &stSortDropItemByWeight);
+    for (auto& [type, drops] : m_boxDropItems)
+        korvo_util::sort(drops.begin(), drops.end(), &stSortDropItemByWeight);
     m_boxTip = m.has_tip() ? m.tip() : "";
     IntArgs args;
     args.value = m.has_opensyncdata() && m.opensyncdata() ? 1 : 0;
@@ -246,12 +251,18 @@ V pveValueOr(const Map& map, uint64_t key, V fallback) {
 }  // namespace
 
 int CPveStageDataMgr::getMapIdForLevel(uint64_t mapId) const { return pveValueOr(m_mapLevel, mapId, 0); }
-bool CPveStageDataMgr::getNeedCostPower(uint64_t mapId) const { return pveValueOr(m_mapIsCostPower, mapId, true); }
-int CPveStageDataMgr::getMapIdForPassMaxLevel(uint64_t mapId) const { return pveValueOr(m_mapMaxLevel, mapId, 0); }
+bool CPveStageDataMgr::getNeedCostPower(uint64_t mapId) const {
+    return pveValueOr(m_mapIsCostPower, mapId, true);
+}
+int CPveStageDataMgr::getMapIdForPassMaxLevel(uint64_t mapId) const {
+    return pveValueOr(m_mapMaxLevel, mapId, 0);
+}
 uint64_t CPveStageDataMgr::getMapIdForPlayTime(uint64_t mapId) const {
     return pveValueOr(m_mapLastPlayTime, mapId, uint64_t{0});
 }
-int CPveStageDataMgr::getMapIdForMaxLevel(uint64_t mapId) const { return pveValueOr(m_mapLevelCount, mapId, 0); }
+int CPveStageDataMgr::getMapIdForMaxLevel(uint64_t mapId) const {
+    return pveValueOr(m_mapLevelCount, mapId, 0);
+}
 bool CPveStageDataMgr::getMapIdForMultiStamina(uint64_t mapId) const {
     return pveValueOr(m_mapMultiStamina, mapId, false);
 }
@@ -267,8 +278,9 @@ int CPveStageDataMgr::getPhysicalNum(bool withRegen) const {
     if (!withRegen || m_powerNumber >= m_maxPower) return static_cast<int>(m_powerNumber);
     const int64_t now = pveNowSeconds();
     // A clock behind the recovery time regenerates nothing; it never takes stamina away.
-    const int64_t regenerated =
-        m_powerRecoverInterval == 0 || now <= m_powerRecoverTime ? 0 : (now - m_powerRecoverTime) / m_powerRecoverInterval;
+    const int64_t regenerated = m_powerRecoverInterval == 0 || now <= m_powerRecoverTime
+                                    ? 0
+                                    : (now - m_powerRecoverTime) / m_powerRecoverInterval;
     const int64_t total = static_cast<int64_t>(m_powerNumber) + regenerated;
     return static_cast<int>(total < static_cast<int64_t>(m_maxPower) ? total : m_maxPower);
 }
@@ -291,15 +303,18 @@ bool CPveStageDataMgr::sortTaskIdByWeight(int a, int b) {
     return ra->SortWeight < rb->SortWeight;
 }
 
-bool CPveStageDataMgr::stSortDropItemByWeight(const pto::shop::PlanDropItem&, const pto::shop::PlanDropItem&) {
+bool CPveStageDataMgr::stSortDropItemByWeight(const pto::shop::PlanDropItem&,
+                                              const pto::shop::PlanDropItem&) {
     return false;
 }
 
 std::vector<int> CPveStageDataMgr::getTaskIDForMapid(uint64_t mapId) {
     if (m_taskIdsByMap.empty()) {
-        for (const auto& [id, conf] : TableConfigs::getTableConf_internal(config::task::PVETaskConfig::runtime_typeid())) {
+        for (const auto& [id, conf] :
+             TableConfigs::getTableConf_internal(config::task::PVETaskConfig::runtime_typeid())) {
             const auto* row = static_cast<const config::task::PVETaskConfig*>(conf);
-            if (row == nullptr || row->ConditionType != kPveTaskKind || row->Params.empty() || !row->Params.front())
+            if (row == nullptr || row->ConditionType != kPveTaskKind || row->Params.empty() ||
+                !row->Params.front())
                 continue;
             const int map = row->Params.front()->Values[0];
             m_taskIdsByMap[static_cast<uint64_t>(static_cast<int64_t>(map))].push_back(row->Id);
@@ -324,8 +339,9 @@ const std::vector<pto::shop::PlanDropItem>& CPveStageDataMgr::boxDropItems(int o
 }
 
 std::optional<int64_t> CPveStageDataMgr::boxFreeTime(int openType) const {
-    const std::optional<int>& cooldown = openType == 1 ? m_boxOneCooldown : openType == 3 ? m_boxThreeCooldown
-                                                                                          : std::optional<int>();
+    const std::optional<int>& cooldown = openType == 1   ? m_boxOneCooldown
+                                         : openType == 3 ? m_boxThreeCooldown
+                                                         : std::optional<int>();
     if (!cooldown) return std::nullopt;
     return static_cast<int64_t>(boxPlan(openType).lastfreeopentime()) + *cooldown;
 }

@@ -51,7 +51,10 @@ constexpr int kDay = 86400;
 struct Scenes : data::SceneManagerSlot {
     std::vector<int> sounds;
     int type = data::kSceneLobby;
-    int playSoundEffect(int id) override { sounds.push_back(id); return -1; }
+    int playSoundEffect(int id) override {
+        sounds.push_back(id);
+        return -1;
+    }
     int currentSceneType() override { return type; }
 };
 
@@ -118,7 +121,9 @@ protected:
     static CPveStageDataMgr& store() { return *CPveStageDataMgr::Instance(); }
     static void setting(int id, const std::string& v) { row<config::common::SvrGameConfig>(id)->Value = v; }
     static long now() { return ScreenTestHarness::serverSeconds.load(); }
-    static void own(int itemId, int n) { ItemManager::s_pItemManager.m_items[itemId] = std::make_unique<Item>(itemId, n); }
+    static void own(int itemId, int n) {
+        ItemManager::s_pItemManager.m_items[itemId] = std::make_unique<Item>(itemId, n);
+    }
 
     // A talent at a cell with `levels` level entries, each with a bonus.
     static void talent(int id, int position, int levels) {
@@ -206,7 +211,8 @@ protected:
     std::vector<std::string> litLines(engine::Node* root) {
         std::vector<std::string> out;
         for (int i = 1; i <= 9; ++i)
-            if (shown(root, "Root/Wnd/Talent/Bright/Line_" + std::to_string(i))) out.push_back(std::to_string(i));
+            if (shown(root, "Root/Wnd/Talent/Bright/Line_" + std::to_string(i)))
+                out.push_back(std::to_string(i));
         return out;
     }
 
@@ -363,7 +369,8 @@ TEST_F(PveWorldLinks, TheObtainAnimationFliesOnHitAndRevealsTheTalent) {
     EXPECT_TRUE(shown(root, "Root/effectParent"));
     EXPECT_EQ(scenes.sounds, (std::vector<int>{536, 537}));
     engine::Node* target = root->getChildByPath("Root/Wnd/Talent/Dark/Talent_4");
-    EXPECT_EQ(root->getChildByPath("Root/effectParent/World_Talent_eff02")->getPosition().x, target->getPosition().x);
+    EXPECT_EQ(root->getChildByPath("Root/effectParent/World_Talent_eff02")->getPosition().x,
+              target->getPosition().x);
 
     // The flight's last frame: the reveal with its animation.
     h.frames(40, 1.f / 60.f);
@@ -515,7 +522,8 @@ TEST_F(PveWorldLinks, MallDropListRowsOfFive) {
     engine::ui::TableViewCell* second = mall->tableCellAtIndex(mall->table(), 1);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->getChildByPath("Cell/Item_1")->isVisible());
-    for (int k = 2; k <= 5; ++k) EXPECT_FALSE(second->getChildByPath("Cell/Item_" + std::to_string(k))->isVisible());
+    for (int k = 2; k <= 5; ++k)
+        EXPECT_FALSE(second->getChildByPath("Cell/Item_" + std::to_string(k))->isVisible());
 }
 
 TEST_F(PveWorldLinks, AnOpeningShowsOneEquipmentPopupPerGoodPieceInTurn) {
@@ -560,6 +568,24 @@ TEST_F(PveWorldLinks, AnOpeningShowsOneEquipmentPopupPerGoodPieceInTurn) {
     h.key(engine::KeyCode::Back);
     h.frames(1);
     EXPECT_EQ(scene->getChildByName("showEquipGet"), nullptr);
+}
+
+TEST_F(PveWorldLinks, OneOpeningQueuesAtMostTheCapOfEquipmentPopups) {
+    MallView* mall = openMall();
+    pto::shop::SOpenEquipBoxResult result;
+    result.set_opentype(pto::shop::EquipBoxOpenType_2);
+    result.mutable_notice()->set_opttype(1);
+    auto* won = result.mutable_notice()->add_itemlist();
+    won->set_itemid(kSword);
+    won->set_itemnums(4000000000u);  // read as a signed count: negative, nothing shown
+    auto* many = result.mutable_notice()->add_itemlist();
+    many->set_itemid(kSword);
+    many->set_itemnums(100000);
+    mall->processSOpenEquipBoxResult(result);
+    mall->onBoxAnimationEvent("end2");
+    ASSERT_NE(scene->getChildByName("showEquipGet"), nullptr);
+    EXPECT_EQ(store().m_pendingEquipShows.size(), static_cast<size_t>(MallView::kMaxEquipPopups - 1));
+    EXPECT_TRUE(h.logs.contains("equipment popups in one opening"));
 }
 
 TEST_F(PveWorldLinks, APopupGoneWithItsSceneOpensNoNext) {

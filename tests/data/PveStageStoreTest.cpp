@@ -39,7 +39,9 @@ protected:
     }
     ~PveStore() override { ItemManager::s_pItemManager.m_items.clear(); }
 
-    static void setting(int id, const std::string& value) { row<config::common::SvrGameConfig>(id)->Value = value; }
+    static void setting(int id, const std::string& value) {
+        row<config::common::SvrGameConfig>(id)->Value = value;
+    }
     static void levelCount(int mapId, int count) {
         row<config::fight::GameOpenConfig>(mapId)->MapParams =
             "{\"V_I_Value_MaxLevel\":" + std::to_string(count) + "}";
@@ -75,8 +77,9 @@ protected:
     }
     // The world's settings: two groups, stamina 10 every 5 minutes, both free draws daily.
     static void world() {
-        setting(CPveStageDataMgr::kStageGroupsSetting,
-                std::to_string(kFirstMap) + "|" + std::to_string(kFirstHard) + "|" + std::to_string(kSecondMap));
+        setting(
+            CPveStageDataMgr::kStageGroupsSetting,
+            std::to_string(kFirstMap) + "|" + std::to_string(kFirstHard) + "|" + std::to_string(kSecondMap));
         setting(CPveStageDataMgr::kMaxPowerSetting, "10");
         setting(CPveStageDataMgr::kRecoverMinutesSetting, "5");
         setting(CPveStageDataMgr::kBoxOneFreeSetting, "86400");
@@ -116,9 +119,11 @@ TEST_F(PveStore, StaminaRegeneratesOnePointPerWholeIntervalUpToTheMaximum) {
     };
     // Recovery time 1000 s throughout.
     const Case cases[] = {
-        {5, 10, 300, 1899, 7, false},   {5, 10, 300, 2500, 10, true},  {5, 10, 300, 100000, 10, true},
-        {12, 10, 300, 1000, 12, true},  {5, 10, 0, 100000, 5, false},  {5, 10, 300, 1000 - 299, 5, false},
-        {5, 10, 300, 1000 - 600, 5, false}, {5, 10, 300, 1000 - 100000, 5, false}, {5, 10, 300, 1000, 5, false},
+        {5, 10, 300, 1899, 7, false},       {5, 10, 300, 2500, 10, true},
+        {5, 10, 300, 100000, 10, true},     {12, 10, 300, 1000, 12, true},
+        {5, 10, 0, 100000, 5, false},       {5, 10, 300, 1000 - 299, 5, false},
+        {5, 10, 300, 1000 - 600, 5, false}, {5, 10, 300, 1000 - 100000, 5, false},
+        {5, 10, 300, 1000, 5, false},
     };
     auto store = made();
     for (const Case& c : cases) {
@@ -143,7 +148,8 @@ TEST_F(PveStore, TheTablesGiveGroupsLevelCountsPricesAndStaminaSettings) {
     purchase(20452, 2, kCube, 80);
     purchase(30452, 3, 20110, 120);
     auto store = made();
-    EXPECT_EQ(store->m_stageGroups, (std::vector<std::vector<int>>{{kFirstMap, kFirstHard}, {kSecondMap, 0}}));
+    EXPECT_EQ(store->m_stageGroups,
+              (std::vector<std::vector<int>>{{kFirstMap, kFirstHard}, {kSecondMap, 0}}));
     EXPECT_EQ(store->getMapIdForMaxLevel(kFirstMap), 10);
     EXPECT_EQ(store->getMapIdForMaxLevel(kSecondMap), 7);
     EXPECT_EQ(store->getMapIdForMaxLevel(0), 0);
@@ -320,8 +326,8 @@ TEST_F(PveStore, TalentLevelUpNeedsTheNextCostRowAndEveryItemOwned) {
         int cubes, points;
         bool canUp;
     };
-    for (const Case& c : {Case{0, 5, 2, true}, Case{0, 4, 2, false}, Case{0, 5, 1, false}, Case{1, 0, 0, true},
-                          Case{2, 100, 100, false}}) {
+    for (const Case& c : {Case{0, 5, 2, true}, Case{0, 4, 2, false}, Case{0, 5, 1, false},
+                          Case{1, 0, 0, true}, Case{2, 100, 100, false}}) {
         own(kCube, c.cubes);
         own(340110, c.points);
         store->m_levelUpTimes = c.levelUps;
@@ -406,13 +412,13 @@ TEST_F(PveStore, EquipmentPopupsQueueWhileOneIsShownAndOnlyInTheLobby) {
 std::string describe(const CPveStageDataMgr& s) {
     std::ostringstream o;
     for (const auto& g : s.m_geniusLevels) o << g.GeniusId << ':' << g.Level << ',';
-    o << '|' << s.m_levelUpTimes << '|' << s.m_mapLevel.size() << s.m_mapIsCostPower.size() << s.m_mapMaxLevel.size()
-      << s.m_mapLastPlayTime.size() << s.m_mapMultiStamina.size() << '|' << s.m_maxPower << ','
-      << s.m_powerRecoverInterval << ',' << s.m_powerBuyTimes << ',' << s.m_powerRecoverTime << ',' << s.m_powerNumber
-      << ',' << s.getPhysicalNum(true) << '|';
+    o << '|' << s.m_levelUpTimes << '|' << s.m_mapLevel.size() << s.m_mapIsCostPower.size()
+      << s.m_mapMaxLevel.size() << s.m_mapLastPlayTime.size() << s.m_mapMultiStamina.size() << '|'
+      << s.m_maxPower << ',' << s.m_powerRecoverInterval << ',' << s.m_powerBuyTimes << ','
+      << s.m_powerRecoverTime << ',' << s.m_powerNumber << ',' << s.getPhysicalNum(true) << '|';
     for (const auto& [t, p] : s.m_boxPlans) o << t << '=' << p.SerializePartialAsString() << ';';
-    o << s.m_boxDropItems.size() << '|' << s.m_boxTip << '|' << s.m_pendingEquipShows.size() << s.m_equipCanCompose
-      << s.m_firstMapLastMaxLevel << s.m_firstMapJustCompleted;
+    o << s.m_boxDropItems.size() << '|' << s.m_boxTip << '|' << s.m_pendingEquipShows.size()
+      << s.m_equipCanCompose << s.m_firstMapLastMaxLevel << s.m_firstMapJustCompleted;
     return o.str();
 }
 

@@ -7,10 +7,10 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
-#include "engine/ui/Controls.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/pveworld/PveWorldTouch.h"
 #include "ui/store/ItemCells.h"
 
 GetEquipView* GetEquipView::create() { return engine::createObject<GetEquipView>(); }
@@ -28,10 +28,8 @@ bool GetEquipView::initLayer(int itemId) {
         return true;
     }
     addChild(m_root, 0, kClassName);
-    if (auto* confirm = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/NewItem/Btn_Confirm"))
-        confirm->addTouchEventListener([this](engine::Ref*, engine::ui::TouchEventType t) {
-            if (t == engine::ui::TouchEventType::Ended) onClickCloseButton();
-        });
+    pveworld::onTouchEnded(nodes::child(m_root, "Root/Wnd/NewItem/Btn_Confirm"),
+                           [this](engine::Ref*) { onClickCloseButton(); });
     if (const auto* item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(itemId)) {
         if (engine::Node* cell = nodes::child(m_root, "Root/Wnd/NewItem/Getitem/Equipment"))
             storeview::setItemNodeView(ItemManager::s_pItemManager, cell, itemId, -1, true, false, false);

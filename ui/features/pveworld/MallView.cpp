@@ -23,6 +23,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
 #include "ui/features/bag/CoinBar.h"
+#include "ui/features/pveworld/PveWorldTouch.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
@@ -34,15 +35,6 @@ constexpr const char* kRefreshKey = "updateSysPlan";
 
 CPveStageDataMgr& mallStore() { return *CPveStageDataMgr::Instance(); }
 int64_t mallNow() { return CTimeMgr::Instance()->GetCurTime() / 1000; }
-
-void mallOnEnded(engine::Node* n, std::function<void()> fn) {
-    auto* w = dynamic_cast<engine::ui::Widget*>(n);
-    if (w == nullptr) return;
-    w->setTouchEnabled(true);
-    w->addTouchEventListener([fn = std::move(fn)](engine::Ref*, engine::ui::TouchEventType t) {
-        if (t == engine::ui::TouchEventType::Ended) fn();
-    });
-}
 
 // The moment a box's free single draw comes back: a missing cool-down setting counts as 0,
 // as a missing plan counts from time 0.
@@ -81,10 +73,14 @@ bool MallView::initLayer() {
     }
     addChild(m_root, 0, kClassName);
 
-    mallOnEnded(nodes::child(m_root, "Root/Wnd/Top/Btn_Close"), [this] { onClickCloseButton(); });
-    mallOnEnded(nodes::child(m_root, "Root/Wnd/Introduction/Close"), [this] { onClickRewardViewButton(); });
-    mallOnEnded(nodes::child(m_root, "Root/Wnd/Box_1/Btn_Info"), [this] { onClickBoxInfoButton1(); });
-    mallOnEnded(nodes::child(m_root, "Root/Wnd/Box_2/Btn_Info"), [this] { onClickBoxInfoButton2(); });
+    pveworld::onTouchEnded(nodes::child(m_root, "Root/Wnd/Top/Btn_Close"),
+                           [this](engine::Ref*) { onClickCloseButton(); });
+    pveworld::onTouchEnded(nodes::child(m_root, "Root/Wnd/Introduction/Close"),
+                           [this](engine::Ref*) { onClickRewardViewButton(); });
+    pveworld::onTouchEnded(nodes::child(m_root, "Root/Wnd/Box_1/Btn_Info"),
+                           [this](engine::Ref*) { onClickBoxInfoButton1(); });
+    pveworld::onTouchEnded(nodes::child(m_root, "Root/Wnd/Box_2/Btn_Info"),
+                           [this](engine::Ref*) { onClickBoxInfoButton2(); });
     const std::pair<const char*, int> draws[] = {{"Root/Wnd/Box_1/Btn_One", 1},
                                                  {"Root/Wnd/Box_1/Btn_Ten", 2},
                                                  {"Root/Wnd/Box_2/Btn_One", 3},
@@ -132,7 +128,8 @@ bool MallView::initLayer() {
         (box == 1 ? m_spine1 : m_spine2) = spine;
     }
     for (int k = 1; k <= kParticles; ++k) {
-        auto* p = dynamic_cast<engine::ParticleSystem*>(nodes::child(m_openBox, "Particle/effect_" + std::to_string(k)));
+        auto* p = dynamic_cast<engine::ParticleSystem*>(
+            nodes::child(m_openBox, "Particle/effect_" + std::to_string(k)));
         m_particles[k - 1] = p;
         nodes::show(p, false);
     }
@@ -301,7 +298,8 @@ void MallView::fillRow(engine::Node* row, long idx) {
         const size_t i = static_cast<size_t>(idx) * kRowItems + static_cast<size_t>(k - 1);
         slot->setVisible(i < m_shownDrops.size());
         if (i < m_shownDrops.size())
-            storeview::setItemNodeView(ItemManager::s_pItemManager, slot, m_shownDrops[i], -1, true, false, false);
+            storeview::setItemNodeView(ItemManager::s_pItemManager, slot, m_shownDrops[i], -1, true, false,
+                                       false);
     }
 }
 
@@ -313,19 +311,20 @@ void MallView::initRuleTip() {
     if (tips == nullptr) return;
     tips->setVisible(false);
     nodes::setTextAt(tips, "ScrollView/Text", mallStore().boxPlan(4).dropprobdesc());
-    mallOnEnded(rule, [tips] {
+    pveworld::onTouchEnded(rule, [tips](engine::Ref*) {
         tips->setVisible(true);
         if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
             tips->runAction(t);
             t->play("animation0", false);
         }
     });
-    mallOnEnded(tips->getChildByName("Space"), [tips] { tips->setVisible(false); });
+    pveworld::onTouchEnded(tips->getChildByName("Space"), [tips](engine::Ref*) { tips->setVisible(false); });
 }
 
 void MallView::refreshDoubelReward() {
     nodes::showAt(m_root, "Root/Wnd/Icon_Anniversary",
-                  ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get().isDoubleRewardOpen(kDoubleRewardType));
+                  ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get().isDoubleRewardOpen(
+                      kDoubleRewardType));
 }
 
 void MallView::onClickCloseButton() { removeFromParent(); }

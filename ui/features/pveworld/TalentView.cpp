@@ -18,23 +18,15 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/bag/CoinBar.h"
+#include "ui/features/pveworld/PveWorldTouch.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
 
 using config::genius::GeniusConfig;
 using config::genius::GeniusLevelUpCostConfig;
+using pveworld::onTouchEnded;
 using zeph::xconf::TableConfigs;
-
-// Touch-ended handlers on a widget; other nodes take none.
-void onTouchEnded(engine::Node* n, std::function<void(engine::Ref*)> fn) {
-    auto* w = dynamic_cast<engine::ui::Widget*>(n);
-    if (w == nullptr) return;
-    w->setTouchEnabled(true);
-    w->addTouchEventListener([fn = std::move(fn)](engine::Ref* sender, engine::ui::TouchEventType t) {
-        if (t == engine::ui::TouchEventType::Ended) fn(sender);
-    });
-}
 
 std::string cellPath(const char* layer, int p) {
     return std::string("Root/Wnd/Talent/") + layer + "/Talent_" + std::to_string(p);
@@ -49,9 +41,11 @@ TalentView* TalentView::create() { return engine::createObject<TalentView>(); }
 TalentView::TalentView() : m_levelCap(CPveStageDataMgr::Instance()->m_talentLevelCap) {
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
         if (e->GeniusInfoUpdate)
-            e->GeniusInfoUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) { return onTalentChanged(a); });
+            e->GeniusInfoUpdate->RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return onTalentChanged(a); });
         if (e->CubeCountChange)
-            e->CubeCountChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onCubeChanged(a); });
+            e->CubeCountChange->RegisterCallback(
+                this, [this](const LogicEventArgs& a) { return onCubeChanged(a); });
         m_subscribed = e;
     }
     m_levelUpHandler = data::LogicLink::on(this, &TalentView::processSGeniusLevelUp);
@@ -83,7 +77,8 @@ bool TalentView::initLayer() {
         bonusTemplate->setVisible(false);
     }
 
-    onTouchEnded(nodes::child(m_root, "Root/Wnd/Top/Btn_Close"), [this](engine::Ref*) { onClickCloseButton(); });
+    onTouchEnded(nodes::child(m_root, "Root/Wnd/Top/Btn_Close"),
+                 [this](engine::Ref*) { onClickCloseButton(); });
     for (int p = 1; p <= kCells; ++p) {
         for (const char* layer : {"Dark", "Bright"}) {
             engine::Node* icon = nodes::child(m_root, cellPath(layer, p) + "/Icon");
@@ -92,10 +87,13 @@ bool TalentView::initLayer() {
             onTouchEnded(icon, [this](engine::Ref* s) { onClickSelectButton(nodes::tagOf(s)); });
         }
     }
-    onTouchEnded(nodes::child(m_root, "Root/Wnd/SkillInfo/Space"), [this](engine::Ref*) { onClickSkillSpaceButton(); });
-    onTouchEnded(nodes::child(m_root, "Root/Wnd/PlayerInfo/Btn_Enhance"), [this](engine::Ref*) { onClickObtainButton(); });
+    onTouchEnded(nodes::child(m_root, "Root/Wnd/SkillInfo/Space"),
+                 [this](engine::Ref*) { onClickSkillSpaceButton(); });
+    onTouchEnded(nodes::child(m_root, "Root/Wnd/PlayerInfo/Btn_Enhance"),
+                 [this](engine::Ref*) { onClickObtainButton(); });
     nodes::showAt(m_root, "Root/Mask", false);
-    onTouchEnded(nodes::child(m_root, "Root/Mask/GetTalent/Space"), [this](engine::Ref*) { onClickGetTalentButton(); });
+    onTouchEnded(nodes::child(m_root, "Root/Mask/GetTalent/Space"),
+                 [this](engine::Ref*) { onClickGetTalentButton(); });
 
     if (engine::Node* wnd = nodes::child(m_root, "Root/Wnd")) {
         if (CoinBar* bar = CoinBar::create()) {
@@ -137,7 +135,8 @@ bool TalentView::initLayer() {
 
 void TalentView::synItems() {
     m_costs.clear();
-    for (const auto& [id, conf] : TableConfigs::getTableConf_internal(GeniusLevelUpCostConfig::runtime_typeid())) {
+    for (const auto& [id, conf] :
+         TableConfigs::getTableConf_internal(GeniusLevelUpCostConfig::runtime_typeid())) {
         const auto* row = static_cast<const GeniusLevelUpCostConfig*>(conf);
         if (row != nullptr) m_costs.try_emplace(row->Level, row);
     }
@@ -196,7 +195,8 @@ void TalentView::setBrightCell(TalentData& data, bool lit) {
 void TalentView::setLines() {
     for (int i = 1; i <= kCells; ++i) {
         const int next = i == kCells ? 1 : i + 1;
-        nodes::showAt(m_root, "Root/Wnd/Talent/Bright/Line_" + std::to_string(i), m_lit[i - 1] && m_lit[next - 1]);
+        nodes::showAt(m_root, "Root/Wnd/Talent/Bright/Line_" + std::to_string(i),
+                      m_lit[i - 1] && m_lit[next - 1]);
     }
 }
 
@@ -206,7 +206,7 @@ void TalentView::showBonus(engine::Node* text, engine::Node* addition, const Tal
     if (!level || level->Property == nullptr) return;
     nodes::setText(text, data.config->Info);
     nodes::setText(addition, "+" + EquiDataMgr::Instance()->getValueStrByAffix(level->Property->PropertyType,
-                                                                                  level->Property->Value));
+                                                                               level->Property->Value));
 }
 
 bool TalentView::affordFromCost(bool drawCost) {
@@ -222,7 +222,8 @@ bool TalentView::affordFromCost(bool drawCost) {
         const auto& first = costs.front();
         if (first) {
             nodes::setTextAt(button, "Cost/Num", std::to_string(first->Count));
-            if (first->Item != nullptr) nodes::loadFrame(nodes::child(button, "Cost/Icon"), first->Item->Icon);
+            if (first->Item != nullptr)
+                nodes::loadFrame(nodes::child(button, "Cost/Icon"), first->Item->Icon);
         }
     }
     bool enough = true;
@@ -254,7 +255,7 @@ void TalentView::setTalentInfo() {
     if (engine::Node* button = nodes::child(m_root, "Root/Wnd/PlayerInfo/Btn_Enhance")) {
         nodes::setTextAt(button, "Text",
                          TextFormatUtil::getSingleton()->formatText(nodes::text(kTextLevelUps),
-                                                                     static_cast<int>(m_levelUpCount)));
+                                                                    static_cast<int>(m_levelUpCount)));
         // Without a cost row for the next level-up the earlier decision stands.
         affordFromCost(true);
         button->setVisible(!checkTalentEnough());
@@ -289,8 +290,9 @@ void TalentView::showTalentCard() {
     card->setVisible(true);
     nodes::loadFrame(card->getChildByName("Skill"), t->config->Icon);
     nodes::setTextAt(card, "Name", t->config->Name);
-    nodes::setTextAt(card, "Level",
-                     TextFormatUtil::getSingleton()->formatText(nodes::text(kTextLevel), static_cast<int>(t->Level)));
+    nodes::setTextAt(
+        card, "Level",
+        TextFormatUtil::getSingleton()->formatText(nodes::text(kTextLevel), static_cast<int>(t->Level)));
     showBonus(nodes::child(card, "Cell/Text"), nodes::child(card, "Cell/Addition"), *t);
 }
 
@@ -300,11 +302,13 @@ void TalentView::checkCanObtain() { affordFromCost(false); }
 
 void TalentView::onClickObtainButton() {
     if (m_canAfford) {
-        if (!data::LogicLink::send(pto::equip::CGeniusLevelUp())) MessageTip::CreateTips(nodes::text(kTextRefusedSend));
+        if (!data::LogicLink::send(pto::equip::CGeniusLevelUp()))
+            MessageTip::CreateTips(nodes::text(kTextRefusedSend));
         return;
     }
     MessageTip::CreateTips(nodes::text(kTextShortfall));
-    if (auto* bar = dynamic_cast<CoinBar*>(nodes::child(m_root, "Root/Wnd/CoinBar"))) bar->showBuyOneItem(COINBAR_CUBE);
+    if (auto* bar = dynamic_cast<CoinBar*>(nodes::child(m_root, "Root/Wnd/CoinBar")))
+        bar->showBuyOneItem(COINBAR_CUBE);
 }
 
 void TalentView::processSGeniusLevelUp(const pto::equip::SGeniusLevelUp& m) {
