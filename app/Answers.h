@@ -88,6 +88,9 @@ void installEnhanceAnswer();
 void uninstallEnhanceAnswer();
 void installPetAnswer();
 void uninstallPetAnswer();
+// The PvE store for the currency bar, the purchase dialog and the jump view (PveStageCalls).
+void installPveStageAnswer();
+void uninstallPveStageAnswer();
 // The hero model widget for the feature screens (ModelWidgetCalls).
 void installModelWidgetAnswer();
 void uninstallModelWidgetAnswer();

@@ -31,6 +31,7 @@
 #include "ui/features/petegg/PetEggAnswer.h"
 #include "ui/features/mushroomgod/MushRoomGodAnswer.h"
 #include "ui/features/petfight/PetFightAnswer.h"
+#include "ui/features/pveworld/PveWorldAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
 #include "ui/neighbours/Neighbour.h"
@@ -65,6 +66,7 @@ void installEnhanceStoreAnswers() {
     installRoleProfileLinkAnswer();
     installEnhanceAnswer();
     installPetAnswer();
+    installPveStageAnswer();
     installLobbyStoreAnswer();
     installLotteryNeighbourAnswer();
     installStoreDataAnswer();
@@ -83,6 +85,7 @@ void uninstallEnhanceStoreAnswers() {
     uninstallRoleProfileLinkAnswer();
     uninstallEnhanceAnswer();
     uninstallPetAnswer();
+    uninstallPveStageAnswer();
     uninstallLobbyStoreAnswer();
     uninstallLotteryNeighbourAnswer();
     uninstallStoreDataAnswer();
@@ -170,6 +173,7 @@ void installLinks() {
     petegg::installPetEggWindows();
     mushroomgod::installMushRoomGodWindows();
     petfight::installPetFightWindows();
+    pveworld::installPveWorldWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
     installLobbyModeAnswer();
@@ -247,6 +251,7 @@ void uninstallLinks() {
     petegg::uninstallPetEggWindows();
     mushroomgod::uninstallMushRoomGodWindows();
     petfight::uninstallPetFightWindows();
+    pveworld::uninstallPveWorldWindows();
     profile::uninstallProfileWindows();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;

@@ -24,6 +24,7 @@
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/praise/PraiseInfoManager.h"
+#include "data/pve/CPveStageDataMgr.h"
 #include "data/rank/RankingListManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
@@ -113,7 +114,7 @@ const std::vector<DataStores::Step>& DataStores::initSteps() {
         {"PetEggSystemDataManager::init", [] { PetEggSystemDataManager::Instance()->init(); }},
         {"MushRoomGodItemDataManager::init", [] { MushRoomGodItemDataManager::Instance()->init(); }},
         {"EquiDataMgr::init", [] { EquiDataMgr::Instance()->init(); }},
-        {"CPveStageDataMgr::Init", nullptr},
+        {"CPveStageDataMgr::Init", [] { CPveStageDataMgr::Instance()->Init(); }},
         {"CBattlePassDataMgr::Init", [] { CBattlePassDataMgr::Instance()->Init(); }},
         {"VIPDataMgr::Init", [] { VIPDataMgr::Instance()->Init(); }},
         {"LTDDataMgr::Init", [] { LTDDataMgr::s_Instance.Init(); }},
@@ -155,7 +156,7 @@ const std::vector<DataStores::Step>& DataStores::clearSteps() {
         {"MushRoomGodItemDataManager::clear", [] { MushRoomGodItemDataManager::Instance()->clear(); }},
         {"EquiDataMgr::clear", [] { EquiDataMgr::Instance()->clear(); }},
         {"CTeamMgr::Clear", [] { CTeamMgr::Instance()->Clear(); }},
-        {"CPveStageDataMgr::Clear", nullptr},
+        {"CPveStageDataMgr::Clear", [] { CPveStageDataMgr::Instance()->Clear(); }},
         {"CBattlePassDataMgr::Clear", [] { CBattlePassDataMgr::Instance()->Clear(); }},
         {"VIPDataMgr::Clear", [] { VIPDataMgr::Instance()->Clear(); }},
         {"SevenDaysActivityMgr::clear", [] { SevenDaysActivityMgr::Instance()->clear(); }},

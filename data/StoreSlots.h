@@ -174,6 +174,8 @@ public:
     // purchase window open the pass window on closing once the normal pass is owned.
     virtual StoreWindow* createBattlePassView() { SEAM_DEFAULT(); return nullptr; }
     virtual StoreWindow* createBuyBattlePassView(bool returnToPass) { SEAM_DEFAULT(); return nullptr; }
+    // The PvE world's equipment-get popup, built for that item.
+    virtual StoreWindow* createGetEquipView(int itemId) { SEAM_DEFAULT(); return nullptr; }
 };
 
 // The scene manager's calls.

@@ -40,6 +40,7 @@
 #include "tests/data/HandledMessages.h"
 #include "tests/data/EnhanceMessages.h"
 #include "tests/data/HandledMessages2.h"
+#include "tests/data/PveMessages.h"
 #include "tests/data/SocialMessages.h"
 #include "data/room/RoomMgr.h"
 #include "data/team/CTeamMgr.h"
@@ -104,6 +105,7 @@ struct Bench {
         // The limited-time draw and the slot machine data.
         ids.push_back(data::LogicLink::idOf<pto::activity::SLimitDrawInfo>());
         ids.push_back(data::LogicLink::idOf<pto::recharge::SSlotMachineData>());
+        for (int id : storetest::pveMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
         data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);

@@ -7,6 +7,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/pve/CPveStageDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/media/Texture.h"
@@ -120,8 +121,10 @@ void MainScene::update(float dt) {
         m_pMoreModePoint->setVisible(any);
     }
     if (m_pTeamPanel != nullptr) m_pTeamPanel->updateBoxRestTime(dt);
-    // The PvE store is not built: nothing is free, raisable or composable.
-    if (m_pPveMainPoint != nullptr) m_pPveMainPoint->setVisible(false);
+    if (m_pPveMainPoint != nullptr) {
+        const CPveStageDataMgr* pve = CPveStageDataMgr::Instance();
+        m_pPveMainPoint->setVisible(CPveStageDataMgr::mallHasFree() || pve->talentCanUp() || pve->equipCanCompose());
+    }
     updateAnniversaryPoint(dt);
     updateSevenDaysActivity();
 }

@@ -11,6 +11,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
+#include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
 #include "ui/neighbours/StoreWindowSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -138,6 +139,14 @@ data::StoreWindow* StoreWindowViews::createBuyBattlePassView(bool returnToPass) 
 void StoreWindowViews::openNewStore(int tab, int subTab, int commodityId, bool flag) {
     auto& open = ui::neighbours::StoreWindowSlots::get().openNewStore;
     if (open) open(tab, subTab, commodityId, flag);
+}
+
+data::StoreWindow* StoreWindowViews::createGetEquipView(int itemId) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("GetEquipView");
+    if (popup == nullptr) return nullptr;
+    // A made popup that does not build is dropped here (autoreleased).
+    if (!ui::neighbours::Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(popup, itemId)) return nullptr;
+    return asStoreWindow(popup);
 }
 
 }  // namespace storeview

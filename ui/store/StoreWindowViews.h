@@ -58,6 +58,9 @@ public:
     // battle pass slot, both set up; null until the battle pass windows are installed.
     data::StoreWindow* createBattlePassView() override;
     data::StoreWindow* createBuyBattlePassView(bool returnToPass) override;
+    // The PvE world's equipment-get popup from the "GetEquipView" maker, built by the PvE world
+    // calls; null when no maker is installed or the build failed.
+    data::StoreWindow* createGetEquipView(int itemId) override;
 };
 
 }  // namespace storeview
