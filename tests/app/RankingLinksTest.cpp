@@ -509,6 +509,10 @@ TEST_F(RankingLinks, RowTapsActByRankType) {
     RankingListHUD* w = openFromLobby();
     ASSERT_NE(w, nullptr);
     ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&jumps);
+    // A failed assertion returns early: the recorder must not outlive its installation.
+    struct Uninstall {
+        ~Uninstall() { ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr); }
+    } uninstall;
     sendRanking(14, false, {{"U1", 1}, {"p2", 2}});
     // The own row sends nothing; another player's asks for the profile.
     tapRow(w, 0);
@@ -573,7 +577,6 @@ TEST_F(RankingLinks, RowTapsActByRankType) {
     int views = 0;
     for (engine::Node* c : w->getChildren()) views += c->getName() == UserEquipInfoView::kName;
     EXPECT_EQ(views, 1);
-    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
 }
 
 TEST_F(RankingLinks, RefusedRowSendsShowTheNotSentTip) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/skill/EnhanceRecords.h"
 #include "data/ServerSettings.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/LayoutLoader.h"

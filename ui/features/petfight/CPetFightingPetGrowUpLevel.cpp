@@ -22,6 +22,7 @@
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
 #include "ui/features/petfight/CPetGrowUpStepSucc.h"
 #include "ui/neighbours/JumpViewCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
