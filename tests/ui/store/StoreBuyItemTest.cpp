@@ -399,8 +399,9 @@ TEST_F(StoreBuyItemTest, ARefusedSendKeepsTheDialogOpenAndTracksNothing) {
 }
 
 TEST_F(StoreBuyItemTest, OffersItCannotSellOpenNoDialog) {
-    shopInfo({{1, kHero, -1}});
+    shopInfo({{1, kHero, -1}, {2147483647, kHero, 10}});
     EXPECT_EQ(openCommodity(1), nullptr);
+    EXPECT_EQ(openCommodity(2147483647), nullptr);
     EXPECT_EQ(openCommodity(99), nullptr);
     EXPECT_EQ(dialog(), nullptr);
 }

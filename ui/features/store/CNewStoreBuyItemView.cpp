@@ -152,8 +152,8 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
         m_itemId = m_goods.goodsitemid();
     } else {
         m_commodity = CStoreDataInfoMgr::Instance()->getCommodityForID(id);
-        if (m_commodity.id == -1 || m_commodity.prices.empty()) {
-            engine::log("CNewStoreBuyItemView: commodity %d is not on sale or has no price", id);
+        if (m_commodity.id == -1 || m_commodity.prices.empty() || !storefill::tagOf(m_commodity.id)) {
+            engine::log("CNewStoreBuyItemView: commodity %d is not on sale, has no price or an id out of range", id);
             return false;
         }
         m_itemId = m_commodity.itemIds.empty() ? -1 : m_commodity.itemIds.front();
