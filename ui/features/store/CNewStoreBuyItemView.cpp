@@ -68,30 +68,9 @@ std::string bi_formatted(int textId, int64_t value) {
     return TextFormatUtil::getSingleton()->formatText(nodes::text(textId), value);
 }
 
-int64_t bi_balance(int moneyType) {
-    switch (moneyType) {
-        case 1: return bi_items().getBootyNum();
-        case 2: return bi_items().getCoinNum();
-        case 3: return bi_items().getDragonNum();
-        case 4: return bi_items().getChickenNum();
-        default: return 0;
-    }
-}
-
 int bi_clampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 int64_t bi_level() { return static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level); }
-
-const config::item::TreasureCaseFallingPreviewConfig* bi_preview(const BaseItemConfig* item) {
-    if (item == nullptr) return nullptr;
-    const config::item::TreasureCaseFallingPreviewConfig* last = nullptr;
-    for (const auto& [id, conf] :
-         TableConfigs::getTableConf_internal(config::item::TreasureCaseFallingPreviewConfig::runtime_typeid())) {
-        const auto* row = static_cast<const config::item::TreasureCaseFallingPreviewConfig*>(conf);
-        if (row != nullptr && row->Item == item) last = row;
-    }
-    return last;
-}
 
 bool bi_goodsSoldOut(const pto::shop::Goods& g) { return g.limitnum() >= 1 && g.sellnums() >= g.limitnum(); }
 
@@ -162,7 +141,7 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
     const BaseItemConfig* item = TableConfigs::get<BaseItemConfig>(m_itemId);
     const int itemType = item != nullptr ? item->Classification[1] : 0;
     const config::item::TreasureCaseFallingPreviewConfig* preview =
-        itemType == kBiTreasureCaseType ? bi_preview(item) : nullptr;
+        itemType == kBiTreasureCaseType ? storefill::treasurePreviewOf(item) : nullptr;
     m_layoutFile = preview != nullptr                                 ? kShowLayout
                    : itemType == kBiSkinType && buyTab == kSkinTab ? kSkinLayout
                                                                       : kLayout;
@@ -191,7 +170,7 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
     int price = 0;
     int moneyType = 0;
     priceFor(m_count, m_openTime, price, moneyType);
-    const int64_t balance = bi_balance(moneyType);
+    const int64_t balance = storefill::balanceOf(moneyType);
     if (m_marketGoods) {
         m_stock = m_goods.limitnum() < 1 ? kNoLimit
                                          : bi_clampInt(std::max<int64_t>(0, int64_t{m_goods.limitnum()} - m_goods.sellnums()));
@@ -248,7 +227,7 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
 }
 
 void CNewStoreBuyItemView::buildTreasureCase(const BaseItemConfig& item) {
-    const auto* preview = bi_preview(&item);
+    const auto* preview = storefill::treasurePreviewOf(&item);
     auto* model = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Main/Show/Cell");
     auto* list = nodes::childAs<engine::ui::ListView>(m_root, "Root/Wnd/Main/Show/List");
     nodes::show(model, false);
@@ -366,7 +345,7 @@ void CNewStoreBuyItemView::itemBarChangedCallback(int* value) {
 
 bool CNewStoreBuyItemView::passesCurrencyCheck(int moneyType, int64_t cost) const {
     if (moneyType < 1 || moneyType > 4) return false;
-    if (bi_balance(moneyType) >= cost) return true;
+    if (storefill::balanceOf(moneyType) >= cost) return true;
     switch (moneyType) {
         case 1:
             PopBoxesManager::Instance()->showConfirmBox(

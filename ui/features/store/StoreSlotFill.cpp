@@ -2,9 +2,11 @@
 
 #include <climits>
 
+#include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/item/ItemManager.h"
 #include "engine/Event.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
@@ -104,6 +106,28 @@ int touchedSlotTag(engine::Node* row, const engine::Touch& touch) {
         if (box.containsPoint(touch.getLocation())) return slot->getTag();
     }
     return -1;
+}
+
+int64_t balanceOf(int moneyType) {
+    const ItemManager& items = ItemManager::s_pItemManager;
+    switch (moneyType) {
+        case 1: return items.getBootyNum();
+        case 2: return items.getCoinNum();
+        case 3: return items.getDragonNum();
+        case 4: return items.getChickenNum();
+        default: return 0;
+    }
+}
+
+const config::item::TreasureCaseFallingPreviewConfig* treasurePreviewOf(const config::item::BaseItemConfig* item) {
+    if (item == nullptr) return nullptr;
+    const config::item::TreasureCaseFallingPreviewConfig* last = nullptr;
+    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(
+             config::item::TreasureCaseFallingPreviewConfig::runtime_typeid())) {
+        const auto* row = static_cast<const config::item::TreasureCaseFallingPreviewConfig*>(conf);
+        if (row != nullptr && row->Item == item) last = row;
+    }
+    return last;
 }
 
 bool isChinese() {

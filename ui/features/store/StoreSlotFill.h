@@ -10,6 +10,7 @@
 
 namespace config::item {
 struct BaseItemConfig;
+struct TreasureCaseFallingPreviewConfig;
 }
 namespace engine {
 class Node;
@@ -51,6 +52,12 @@ engine::Node* goodsRow(engine::ui::TableViewCell* cell, engine::Node* model);
 // The tag of the first shown slot "Item_1".."Item_4" of a row whose "Back" holds the touch;
 // the search stops at the first hidden slot. -1 when none.
 int touchedSlotTag(engine::Node* row, const engine::Touch& touch);
+
+// The player's amount of a money type: 1 booty, 2 coin, 3 dragon coin, 4 chicken coin; 0 else.
+int64_t balanceOf(int moneyType);
+
+// The last preview record, in table order, of a treasure case's item; null for none.
+const config::item::TreasureCaseFallingPreviewConfig* treasurePreviewOf(const config::item::BaseItemConfig* item);
 
 // True in the two Chinese languages (indices 0 and 2).
 bool isChinese();
