@@ -80,6 +80,11 @@ std::vector<std::string> _split(std::string text, const std::string& separator) 
     return out;
 }
 
+bool sort_buy_rule(const Commodity& a, const Commodity& b) {
+    if (a.sortId != b.sortId) return a.sortId > b.sortId;
+    return a.id < b.id;
+}
+
 bool less_len(const ActivityBulletinPicture& a, const ActivityBulletinPicture& b) {
     if (a.showPriority != b.showPriority) return a.showPriority > b.showPriority;
     return a.showBegin > b.showBegin;
@@ -187,8 +192,7 @@ std::vector<Price> CStoreDataInfoMgr::getItemPrice(int itemId, int& kind) const 
             return {};
         }
         const int64_t t = now();
-        if (!c->discountPrices.empty() && c->discountStart <= t && t <= c->discountEnd &&
-            c->discountBought < c->discountLimit) {
+        if (isDiscountInForce(*c, t)) {
             kind = 2;
             return c->discountPrices;
         }

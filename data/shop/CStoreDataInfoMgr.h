@@ -47,6 +47,8 @@ struct Commodity {
     int64_t discountEnd = 0;
     int32_t limitCount = 0;
     int32_t boughtCount = 0;
+    // How many units the discount price may buy (the discount's maximum count) and how many it
+    // bought; meaningful only while discountPrices is non-empty.
     int32_t discountLimit = 0;
     int32_t discountBought = 0;
     int64_t showStart = 0;
@@ -99,6 +101,9 @@ struct GiftNotice {
     int32_t goodsId = 0;
 };
 
+// Buy-page order: the larger sort id first, then the smaller id (both signed).
+bool sort_buy_rule(const Commodity& a, const Commodity& b);
+
 // The pieces between separators; the piece after the last separator is always one of them.
 std::vector<std::string> _split(std::string text, const std::string& separator);
 // Bulletin order: higher priority first, then the later start.
@@ -135,6 +140,19 @@ public:
     static bool _isCanSellForRec(const Commodity& c) { return c.boughtCount < c.limitCount; }
     static bool _isCanSellForDisc(const Commodity& c) {
         return c.discountBought < c.discountLimit && c.boughtCount < c.limitCount;
+    }
+    // The one discount rule every page, the buy dialog and the charge share: inside its window,
+    // both ends included, while discount units are left.
+    static bool isDiscountInForce(const Commodity& c, int64_t now) {
+        return !c.discountPrices.empty() && c.discountStart <= now && now <= c.discountEnd &&
+               c.discountBought < c.discountLimit;
+    }
+    static bool isSoldOut(const Commodity& c) { return c.boughtCount >= c.limitCount; }
+    // The price shown and charged at now (the discount's while in force); null without a
+    // normal price, which no screen may list.
+    static const Price* priceInForce(const Commodity& c, int64_t now) {
+        if (isDiscountInForce(c, now)) return &c.discountPrices.front();
+        return c.prices.empty() ? nullptr : &c.prices.front();
     }
     static bool sort_rec_rule(const Commodity& a, const Commodity& b);
     static bool sort_disc_rule(const Commodity& a, const Commodity& b);

@@ -11,6 +11,8 @@
 #include "data/market/MarketDataManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "ui/features/store/CNewStoreBuyView.h"
+#include "ui/features/store/CNewStoreGoldHouseView.h"
 #include "ui/features/store/CStoreView.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -66,6 +68,24 @@ TEST_F(StoreWindowLinks, EveryCallerOpensTheRealStoreOnTheLobby) {
     ASSERT_NE(store(), nullptr);
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_RECOMMEND);
     EXPECT_EQ(stores(), 1);
+}
+
+TEST_F(StoreWindowLinks, TheStoreShowsTheRealBuyAndGoldHousePages) {
+    ASSERT_NE(enter(), nullptr);
+    ASSERT_TRUE(NewStore::openNewStorePublic(STORE_TAB_BUY, 0, -1, false));
+    ASSERT_NE(store(), nullptr);
+    auto* buy = dynamic_cast<CNewStoreBuyView*>(store()->pageContent(STORE_TAB_BUY));
+    ASSERT_NE(buy, nullptr);
+    EXPECT_TRUE(buy->isBuilt());
+    pto::shop::Goods goods;
+    goods.set_goodsid(1);
+    goods.set_buyprice("10");
+    MarketDataManager::s_Instance.m_goldHouseGoods.push_back(goods);
+    store()->setTab(STORE_TAB_GOLD_HOUSE);
+    auto* gold = dynamic_cast<CNewStoreGoldHouseView*>(store()->pageContent(STORE_TAB_GOLD_HOUSE));
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->numberOfCellsInTableView(gold->getTable()), 1);
+    MarketDataManager::s_Instance.m_goldHouseGoods.clear();
 }
 
 }  // namespace storewindowlinks

@@ -33,6 +33,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
+#include "ui/features/store/StoreSlotFill.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
@@ -86,21 +87,6 @@ std::string formatted(int textId, auto... args) {
     return TextFormatUtil::getSingleton()->formatText(nodes::text(textId), args...);
 }
 
-int64_t balanceOf(int moneyType) {
-    switch (moneyType) {
-        case 1:
-            return items().getBootyNum();
-        case 2:
-            return items().getCoinNum();
-        case 3:
-            return items().getDragonNum();
-        case 4:
-            return items().getChickenNum();
-        default:
-            return 0;
-    }
-}
-
 bool isPrivate(int shopType) { return shopType == pto::shop::ShopType_0; }
 
 bool soldOut(int shopType, const pto::shop::Goods& goods) {
@@ -151,17 +137,6 @@ void showItemKind(engine::Node* type, const BaseItemConfig& item) {
     if (row == nullptr) return;
     nodes::show(type, true);
     nodes::setTextAt(type, "Tag", row->Name);
-}
-
-const config::item::TreasureCaseFallingPreviewConfig* previewOf(const BaseItemConfig* item) {
-    if (item == nullptr) return nullptr;
-    const config::item::TreasureCaseFallingPreviewConfig* last = nullptr;
-    for (const auto& [id, conf] : TableConfigs::getTableConf_internal(
-             config::item::TreasureCaseFallingPreviewConfig::runtime_typeid())) {
-        const auto* row = static_cast<const config::item::TreasureCaseFallingPreviewConfig*>(conf);
-        if (row != nullptr && row->Item == item) last = row;
-    }
-    return last;
 }
 
 }  // namespace markethud
@@ -625,7 +600,7 @@ const pto::shop::Goods* MarketHUD::selectedGoods() const {
 engine::Node* MarketHUD::loadBuyPanel(const pto::shop::Goods& goods) {
     const auto* item = TableConfigs::get<BaseItemConfig>(goods.goodsitemid());
     const auto* preview = item != nullptr && item->Classification[1] == mh::kTreasureCaseSmallType
-                              ? mh::previewOf(item)
+                              ? storefill::treasurePreviewOf(item)
                               : nullptr;
     if (preview == nullptr) return HelpFunc::CreateUINode(kBuyLayout, true);
     engine::Node* panel = HelpFunc::CreateUINode(kBuyShowLayout, true);
@@ -728,7 +703,7 @@ int MarketHUD::affordableMaximum() const {
 }
 
 int MarketHUD::affordableFor(const pto::shop::Goods& goods, const std::vector<int>& tiers) const {
-    const int64_t balance = mh::balanceOf(goods.moneytype());
+    const int64_t balance = storefill::balanceOf(goods.moneytype());
     if (!mh::isPrivate(shopType)) {
         // The chicken shop's unit is the first tier; its stock is not counted.
         const int unit = util::tierPriceSum(tiers, 0, 1);

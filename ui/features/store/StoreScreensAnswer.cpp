@@ -1,5 +1,7 @@
 #include "ui/features/store/StoreScreensAnswer.h"
 
+#include "ui/features/store/CNewStoreBuyView.h"
+#include "ui/features/store/CNewStoreGoldHouseView.h"
 #include "ui/features/store/CStoreView.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/GetItemsCommon.h"
@@ -23,6 +25,9 @@ void installStoreScreens() {
     ui::neighbours::StoreWindowSlots::get().openNewStore = [](int page, int subTab, int id, bool idIsItem) {
         return NewStore::openNewStorePublic(page, subTab, id, idIsItem);
     };
+    auto& pages = StorePageMakers::get().makers;
+    pages[StorePageMakers::kBuy] = []() -> StorePage* { return CNewStoreBuyView::create(); };
+    pages[StorePageMakers::kGoldHouse] = []() -> StorePage* { return CNewStoreGoldHouseView::create(); };
     ui::neighbours::WindowMakers::install(ItemDetail::kClassName, []() -> engine::Node* { return ItemDetail::create(); });
     ui::neighbours::WindowMakers::install(NewKey::kClassName, []() -> engine::Node* { return NewKey::create(); });
     ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
@@ -33,6 +38,8 @@ void installStoreScreens() {
 void uninstallStoreScreens() {
     ui::neighbours::RewardPopupSlots::get() = {};
     ui::neighbours::StoreWindowSlots::get() = {};
+    StorePageMakers::get().makers[StorePageMakers::kBuy] = nullptr;
+    StorePageMakers::get().makers[StorePageMakers::kGoldHouse] = nullptr;
     ui::neighbours::WindowMakers::remove(ItemDetail::kClassName);
     ui::neighbours::WindowMakers::remove(NewKey::kClassName);
     ui::neighbours::WindowMakers::remove(FirstPayHUD::kClassName);

@@ -1,0 +1,168 @@
+// The store's gold-house page: rows of four goods, the next unit's tier price, the state marks
+// in their order, labels, refreshes in place, the requested item, and taps on slots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/role/RoleInfoManager.h"
+#include "data/StoreEvents.h"
+#include "tests/ui/store/MarketFixture.h"
+#include "tests/ui/store/StoreBuyFixture.h"
+
+namespace storebuytest {
+namespace goldtests {
+
+using markettest::goods;
+
+constexpr int kPiece = 110110;
+
+class StoreGoldHouseTest : public StoreBuyTest {
+protected:
+    StoreGoldHouseTest() {
+        item(kHero, 2);
+        item(kPiece, 2, 3);
+        setBalance(ItemManager::kCoin, 1000);
+    }
+    ~StoreGoldHouseTest() override { RoleInfoManager::s_Instance.m_selfInfo.level = 0; }
+
+    static std::vector<pto::shop::Goods> numbered(int n, int itemId = kHero) {
+        std::vector<pto::shop::Goods> list;
+        for (int i = 1; i <= n; ++i) {
+            pto::shop::Goods g = goods(i, "10", 0, 0, 2, itemId);
+            g.set_sortweight(100 - i);
+            list.push_back(g);
+        }
+        return list;
+    }
+};
+
+TEST_F(StoreGoldHouseTest, FiveGoodsGiveTwoRowsAndTheStoreWindowShowsThePage) {
+    goldHouse(numbered(5));
+    CNewStoreGoldHouseView* page = goldPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(shownAt(page->getRoot(), "Page_2/TabBar"));
+    EXPECT_EQ(rows(page), 2);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(slot(page, 0, n)->getTag(), n + 10001) << n;
+    EXPECT_TRUE(slot(page, 1, 1)->isVisible());
+    for (int n = 2; n <= 4; ++n) EXPECT_FALSE(slot(page, 1, n)->isVisible()) << n;
+    EXPECT_EQ(textAt(slot(page, 1, 1), "Name"), "goods 5");
+    EXPECT_NE(page->getRoot()->getChildByPath("Page_2/CoinBar"), nullptr);
+}
+
+TEST_F(StoreGoldHouseTest, PricesTheNextUnitAndMarksLevelBeforeSoldOutBeforeOwned) {
+    markettest::OwnedSkin owned;
+    RoleInfoManager::s_Instance.m_selfInfo.level = 10;
+    auto g = [](int id, int sold, int limit, int level = 0, int itemId = kHero) {
+        pto::shop::Goods x = goods(id, "100|200|400", limit, sold, 2, itemId);
+        x.set_needlvl(level);
+        x.set_sortweight(100 - id);
+        return x;
+    };
+    goldHouse({g(1, 0, 0), g(2, 1, 0), g(3, 2, 0), g(4, 7, 0),  // the tiers; no limit is never sold out
+               g(5, 3, 3), g(6, 0, 0, 0, owned.kItem), g(7, 3, 3, 11, owned.kItem)});
+    CNewStoreGoldHouseView* page = goldPage();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        long row;
+        int n;
+        const char* price;
+        const char* state;
+    };
+    const Case cases[] = {
+        {0, 1, "100", "price"}, {0, 2, "200", "price"}, {0, 3, "400", "price"}, {0, 4, "400", "price"},
+        {1, 1, "400", "sold out"}, {1, 2, "100", "owned"}, {1, 3, "400", "level"},
+    };
+    for (const Case& k : cases) {
+        engine::Node* s = slot(page, k.row, k.n);
+        const std::string state = k.state;
+        EXPECT_EQ(price(s), k.price) << k.row << k.n;
+        EXPECT_EQ(shownAt(s, "Cost/Num"), state == "price") << k.row << k.n;
+        EXPECT_EQ(shownAt(s, "Cost/Icon"), state == "price") << k.row << k.n;
+        EXPECT_EQ(shownAt(s, "Cost/Tag"), state == "sold out") << k.row << k.n;
+        EXPECT_EQ(shownAt(s, "Cost/Tag_Get"), state == "owned") << k.row << k.n;
+        EXPECT_EQ(shownAt(s, "Cost/Tag_back"), state == "sold out" || state == "owned") << k.row << k.n;
+        EXPECT_EQ(shownAt(s, "Cost/Tag_Limit"), state == "level") << k.row << k.n;
+    }
+    EXPECT_EQ(textAt(slot(page, 1, 3), "Cost/Tag_Limit"), "level 11");
+}
+
+TEST_F(StoreGoldHouseTest, APieceCountChangeRefillsEveryRowInPlace) {
+    goldHouse(numbered(6));
+    CNewStoreGoldHouseView* page = goldPage();
+    ASSERT_NE(page, nullptr);
+    engine::ui::TableViewCell* first = page->getTable()->cellAtIndex(0);
+    engine::ui::TableViewCell* second = page->getTable()->cellAtIndex(1);
+    for (auto& g : market().m_goldHouseGoods) g.set_goodsname("renamed " + std::to_string(g.goodsid()));
+    Int2Args args;
+    args.value1 = kPiece;
+    args.value2 = 3;
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, args);
+    EXPECT_EQ(page->getTable()->cellAtIndex(0), first);
+    EXPECT_EQ(page->getTable()->cellAtIndex(1), second);
+    EXPECT_EQ(textAt(slot(page, 0, 1), "Name"), "renamed 1");
+    EXPECT_EQ(textAt(slot(page, 1, 2), "Name"), "renamed 6");
+}
+
+TEST_F(StoreGoldHouseTest, AGoodsWithoutItemRecordSkipsOnlyItsPieceProgress) {
+    std::vector<pto::shop::Goods> before = numbered(4, kPiece);
+    goldHouse(before);
+    CNewStoreGoldHouseView* page = goldPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(shownAt(slot(page, 0, 2), "Count"));
+    engine::ui::TableViewCell* cell = page->getTable()->cellAtIndex(0);
+
+    // A new list as the store window hands it on: the second goods has no item record.
+    std::vector<pto::shop::Goods> after;
+    for (int i = 0; i < 4; ++i) {
+        pto::shop::Goods g = goods(20 + i, "10", 0, 0, 2, i == 1 ? kNoRecord : kHero);
+        g.set_sortweight(100 - i);
+        g.set_suggestlabel(pto::shop::SUGGEST_LABEL(i == 3 ? 1 : 0));
+        after.push_back(g);
+    }
+    goldHouse(after);
+    EXPECT_EQ(page->getTable()->cellAtIndex(0), cell);  // refreshed in place
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(slot(page, 0, n)->getTag(), 20 + n - 1 + 10001) << n;
+        EXPECT_EQ(textAt(slot(page, 0, n), "Name"), "goods " + std::to_string(20 + n - 1)) << n;
+        EXPECT_FALSE(shownAt(slot(page, 0, n), "Count")) << n;
+    }
+    EXPECT_TRUE(shownAt(slot(page, 0, 4), "Img_Hot"));
+    EXPECT_TRUE(h.logs.contains("goods 21 has no item record"));
+    tapSlot(page, 0, 3);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getItemId(), kHero);
+    EXPECT_EQ(textAt(dialog()->getRoot(), "Root/Wnd/Main/Btn_Buy/Cost/Num"), "10");
+}
+
+TEST_F(StoreGoldHouseTest, OnlyListedGoodsAndTaggedSlotsOpenTheDialog) {
+    goldHouse(numbered(2));
+    CNewStoreGoldHouseView* page = goldPage();
+    ASSERT_NE(page, nullptr);
+    page->onClickItemButton(99);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(h.logs.contains("goods 99 is not in the gold house"));
+    slot(page, 0, 1)->setTag(10000);
+    tapSlot(page, 0, 1);
+    EXPECT_EQ(dialog(), nullptr);
+    tapSlot(page, 0, 2);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(textAt(dialog()->getRoot(), "Root/Wnd/Main/Btn_Buy/Cost/Num"), "10");
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(StoreGoldHouseTest, TheRequestedItemOpensAQuarterSecondAfterBuilding) {
+    std::vector<pto::shop::Goods> list = numbered(2);
+    list[1].set_goodsitemid(kPiece);
+    goldHouse(list);
+    CNewStoreGoldHouseView* page = goldPage(kPiece);
+    ASSERT_NE(page, nullptr);
+    h.step(0.1f);
+    EXPECT_EQ(dialog(), nullptr);
+    h.step(0.2f);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getItemId(), kPiece);
+}
+
+}  // namespace goldtests
+}  // namespace storebuytest
