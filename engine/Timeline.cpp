@@ -28,6 +28,7 @@ Timeline* Timeline::clone() const {
     t->endCallbacks_ = endCallbacks_;
     t->lastFrame_ = lastFrame_;
     t->frameEvent_ = frameEvent_;
+    t->timeSpeed_ = timeSpeed_;
     return t;
 }
 
@@ -118,7 +119,7 @@ void Timeline::reachedEnd() {
 void Timeline::step(float dt) {
     if (!playing_ || !target_) return;
     // The callbacks below may stop this action; it stays alive through the action manager.
-    frame_ += static_cast<double>(dt) * frameRate_;
+    frame_ += static_cast<double>(dt) * frameRate_ * timeSpeed_;
     for (int guard = 0; guard < 1000 && playing_ && target_; ++guard) {
         int cur = static_cast<int>(std::floor(frame_ + kFrameEpsilon));
         if (cur < end_) {

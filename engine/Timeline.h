@@ -55,6 +55,9 @@ public:
     void pause() { playing_ = false; }
     void resume() { playing_ = true; }
     bool isPlaying() const { return playing_; }
+    // Frames advance this many times faster than the layout's frame rate (1 by default).
+    void setTimeSpeed(float speed) { timeSpeed_ = speed > 0.f ? speed : 0.f; }
+    float getTimeSpeed() const { return timeSpeed_; }
     int getCurrentFrame() const;
     const std::string& getCurrentAnimation() const { return currentName_; }
 
@@ -80,6 +83,7 @@ private:
     void reachedEnd();
 
     float frameRate_;
+    float timeSpeed_ = 1.f;
     int duration_;
     std::map<std::string, Animation> animations_;
     std::vector<FrameEvent> events_;  // by frame

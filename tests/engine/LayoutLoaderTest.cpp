@@ -125,6 +125,29 @@ TEST_F(LayoutLoaderTest, TimelinePlaysNamedAnimationsWithCallbacks) {
     EXPECT_EQ(tl->getCurrentFrame(), 0);
 }
 
+TEST_F(LayoutLoaderTest, TimeSpeedScalesTheFramesAndSurvivesAClone) {
+    auto* scene = startScene();
+    Node* root = LayoutLoader::createNode("Gui/Tips.csb");
+    Timeline* tl = LayoutLoader::createTimeline("Gui/Tips.csb");
+    ASSERT_NE(tl, nullptr);
+    scene->addChild(root);
+    tl->setTimeSpeed(1.5f);
+    Timeline* copy = tl->clone();
+    EXPECT_FLOAT_EQ(copy->getTimeSpeed(), 1.5f);
+    root->runAction(tl);
+    bool ended = false;
+    tl->setAnimationEndCallFunc("Play", [&] { ended = true; });
+    ASSERT_TRUE(tl->play("Play", false));
+    frames(10, 1.f / 60.f);
+    EXPECT_EQ(tl->getCurrentFrame(), 15);
+    frames(9, 1.f / 60.f);
+    EXPECT_FALSE(ended);
+    frames(1, 1.f / 60.f);  // 30 frames in 20 steps
+    EXPECT_TRUE(ended);
+    tl->setTimeSpeed(-2.f);  // a negative speed stops time rather than running it backwards
+    EXPECT_FLOAT_EQ(tl->getTimeSpeed(), 0.f);
+}
+
 TEST_F(LayoutLoaderTest, LongEventListWrittenBackwardsLoadsQuicklyInFrameOrder) {
     // 200000 frame events, last frame first (5.6 MB). Added one by one in file order, each went
     // to the front of the list: the load took time quadratic in the count, about a minute.

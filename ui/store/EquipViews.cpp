@@ -122,12 +122,6 @@ void showStars(Node* super, int quality) {
 
 // The attribute curve: min + (max - min) * (x / (cap - 1)) ^ (growth / 100000) + add. With a
 // cap of 1 or less there is no curve to walk: every level shows the value at the cap.
-double attributeValue(const EquipBaseConfig::BasePropertyConfig& p, int growth, double x, int cap) {
-    const double span = static_cast<double>(p.MaxValue) - p.MinValue;
-    const double part = cap <= 1 ? 1.0 : std::pow(x / (static_cast<double>(cap) - 1.0), growth / 100000.0);
-    return p.MinValue + span * part + p.ExtraValue;
-}
-
 std::string skillDescription(int skillId) {
     const auto* row = TableConfigs::get<config::skill::HeroSkillConfig>(skillId);
     return row != nullptr ? row->Description : std::string();
@@ -136,6 +130,12 @@ std::string skillDescription(int skillId) {
 }  // namespace
 
 namespace storeview {
+
+double attributeValue(const EquipBaseConfig::BasePropertyConfig& p, int growth, double x, int cap) {
+    const double span = static_cast<double>(p.MaxValue) - p.MinValue;
+    const double part = cap <= 1 ? 1.0 : std::pow(x / (static_cast<double>(cap) - 1.0), growth / 100000.0);
+    return p.MinValue + span * part + p.ExtraValue;
+}
 
 void setEquipNodeView(const EquiDataMgr& equips, Node* cell, const pto::equip::EquipmentInfo* piece,
                       std::function<void(engine::Ref*)> onClick, bool showWorn) {

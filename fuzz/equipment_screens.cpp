@@ -1,0 +1,131 @@
+// The making and compose screens against hostile equipment messages: the first byte picks
+// SEquipBackChange or SEquipProInfo, the rest is decoded as it and handed to the equipment
+// store's handler, as the logic connection does, with both screens and a making chooser open;
+// then the screens check, choose and compose on what the store holds, and a few frames run so
+// that the making effect and the compose delay reach their sends on the changed pieces.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/TableConfigs.h"
+#include "config/equip/EquipRecords.h"
+#include "config/item/ItemRecords.h"
+#include "data/LogicLink.h"
+#include "data/equip/EquiDataMgr.h"
+#include "engine/Director.h"
+#include "engine/media/LayoutKinds.h"
+#include "equip/equip.pb.h"
+#include "fuzz/RoomFuzzStage.h"
+#include "ui/features/equipment/EquipChooseToMakeView.h"
+#include "ui/features/equipment/EquipComposeView.h"
+#include "ui/features/equipment/EquipMakingView.h"
+
+namespace {
+
+using zeph::xconf::TableConfigs;
+
+const config::item::BaseItemConfig* addItem(int id, int type, int equipConfig) {
+    auto* r = new config::item::BaseItemConfig();
+    r->Id = id;
+    r->Name = "item";
+    r->Classification = {type, 1, 0, 3, 0};
+    r->EquipConfigId = equipConfig;
+    TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), r);
+    return r;
+}
+
+// Kinds 1 to 6 (kind 6 of quality 6), an equipment item and a product per kind, and a recipe
+// per tab mixing kinds, awake requirements and an item.
+void addRows() {
+    for (int k = 1; k <= 6; ++k) {
+        auto* base = new config::equip::EquipBaseConfig();
+        base->Id = k;
+        base->Name = "kind";
+        base->Classification = {k % 3, 1, 0, 10 * k, k};
+        auto prop = std::make_unique<config::equip::EquipBaseConfig::BasePropertyConfig>();
+        prop->PropertyType = 7;
+        prop->MinValue = 1;
+        prop->MaxValue = 100;
+        base->BaseProperties.push_back(std::move(prop));
+        base->GrowthCurve = 50000 * k;
+        TableConfigs::registerConf(config::equip::EquipBaseConfig::runtime_typeid(), base);
+    }
+    const config::item::BaseItemConfig* ore = addItem(800110, 2, 0);
+    for (int tab = 1; tab <= 5; ++tab) {
+        const auto* material = addItem((700 + tab) * 1000 + 110, 10, tab);
+        const auto* other = addItem((710 + tab) * 1000 + 110, 10, tab % 5 + 1);
+        auto* recipe = new config::equip::EquipProduceConfig();
+        recipe->Id = 30 + tab;
+        recipe->Category = tab;
+        recipe->Product = addItem((900 + tab) * 1000 + 110, tab == 5 ? 2 : 10, tab);
+        for (int i = 0; i < 4; ++i) {
+            auto m = std::make_unique<config::equip::EquipProduceConfig::ProduceMaterial>();
+            m->Item = i == 3 ? ore : (i == 1 ? other : material);
+            m->Count = i == 3 ? tab - 1 : 0;
+            m->AwakeLevel = i == 2 ? tab - 2 : 0;
+            recipe->Materials.push_back(std::move(m));
+        }
+        TableConfigs::registerConf(config::equip::EquipProduceConfig::runtime_typeid(), recipe);
+    }
+}
+
+template <class View>
+View* ensure(engine::Scene* scene, const char* name) {
+    auto* view = dynamic_cast<View*>(scene->getChildByName(name));
+    if (view == nullptr) {
+        view = View::create();
+        if (view == nullptr || view->getRoot() == nullptr) __builtin_trap();
+        scene->addChild(view, 0, name);
+    }
+    return view;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static engine::Scene* scene = [] {
+        engine::Scene* s = roomfuzz::stage();
+        engine::registerMediaLayoutKinds();
+        addRows();
+        EquiDataMgr::Instance()->init();
+        return s;
+    }();
+    if (size == 0) return 0;
+    auto* making = ensure<EquipMakingView>(scene, EquipMakingView::kClassName);
+    auto* compose = ensure<EquipComposeView>(scene, EquipComposeView::kClassName);
+    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const uint8_t pick = data[0];
+    making->setMakingEquip(31 + pick % 5);
+    if (making->getChildByName(EquipChooseToMakeView::kClassName) == nullptr) {
+        auto* chooser = EquipChooseToMakeView::create();
+        chooser->setMakingView(making);
+        chooser->setEquipConfigId(1 + pick % 5, 4, pick % 3);
+        making->addChild(chooser, 0, EquipChooseToMakeView::kClassName);
+    }
+    if (pick & 0x40) {
+        pto::equip::SEquipProInfo m;
+        if (m.ParsePartialFromString(bytes)) data::LogicLink::dispatch(data::LogicLink::idOf<pto::equip::SEquipProInfo>(), &m);
+    } else {
+        pto::equip::SEquipBackChange m;
+        if (m.ParsePartialFromString(bytes))
+            data::LogicLink::dispatch(data::LogicLink::idOf<pto::equip::SEquipBackChange>(), &m);
+    }
+    // Act on whatever the store holds now: a check, the chooser redrawn, a make and a compose.
+    (void)making->isProducible();
+    if (auto* chooser = dynamic_cast<EquipChooseToMakeView*>(making->getChildByName(EquipChooseToMakeView::kClassName)))
+        chooser->initEquipments();
+    if (engine::Node* make = making->getRoot()->getChildByPath("Root/Btn_Make")) making->onClickMakeBtn(make);
+    int chosen = 0;
+    for (uint64_t uid : std::vector<uint64_t>(compose->getList()))
+        if (chosen++ < 3 && ((pick >> (chosen % 6)) & 1) == 0) {
+            engine::Node* hot = engine::Node::create();
+            hot->setStringTag(std::to_string(uid));
+            compose->onClickEquipNode(hot);
+        }
+    compose->onClickComposeBtn(nullptr);
+    for (int i = 0; i < 4; ++i) engine::Director::getInstance().mainLoop(0.4f);
+    return 0;
+}
