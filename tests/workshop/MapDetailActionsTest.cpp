@@ -153,6 +153,24 @@ TEST_F(DetailActions, TheThreeRoadsToATestRoom) {
     ASSERT_TRUE(harness_.waitForSent(groupUp, 3));
 }
 
+// The whole road of a test room whose version is not here: the download from the loopback
+// storage through the app's downloader, then the room request on the logic connection.
+TEST_F(DetailActions, ATestRoomAfterARealDownload) {
+    ASSERT_TRUE(harness_.connect());
+    startDownloader();
+    server.route("/files/maps/t/55", {200, "the test version"});
+    ownWithAddress(0, false);
+    Page* p = open();
+    engine::RefPtr<Page> keep(p);
+    p->onClickCreateTestRoomBtn(nullptr, kEnded);
+    ASSERT_NE(p->progressBar(), nullptr);
+    ASSERT_TRUE(stepUntilFired("Download(1)"));
+    EXPECT_EQ(readAll(folder() / "TEST-maps-t-55"), "the test version");
+    EXPECT_EQ(p->getParent(), nullptr) << "the room made, the page closed";
+    ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<pto::room::CGroupUp>(), 1));
+    EXPECT_EQ(sentOnLine<pto::room::CGroupUp>().back().mapinfo().custommapinfo().mapurl(), "maps/t/55");
+}
+
 TEST_F(DetailActions, ContinuationsOnlyAfterTheirOwnTransfer) {
     ASSERT_TRUE(harness_.connect());
     const int groupUp = zeph::net::ProtocolMap::idOf<pto::room::CGroupUp>();
