@@ -10,6 +10,7 @@
 #include "data/text/TextConfigLoader.h"
 #include "data/Neighbours.h"
 #include "data/chat/CChatDataMgr.h"
+#include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/scene/SceneManager.h"
@@ -18,6 +19,7 @@
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/ui/CoverImages.h"
 
 namespace app {
@@ -71,6 +73,15 @@ public:
         out = creators().m_vecOwnSubscribes;
     }
     void setPlayerInfoViewTabIndex(int tab) override { creators().setPlayerInfoViewTabIndex(tab); }
+    bool mapDetailOpen() override {
+        return CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth) != nullptr;
+    }
+    void openMapDetail(engine::Node* lobby) override { CustomMapDetailInfoHUD::Open(lobby); }
+    // The main scene asks for the map's info and opens the page once it has arrived.
+    void openMapDetailById(uint64_t mapId, engine::Node* lobby) override {
+        if (auto* scene = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()))
+            scene->readyToOpenCustomMapDetailInfoHud(static_cast<unsigned long>(mapId), lobby);
+    }
 
 private:
     static CreativePlayerInfoMgr& creators() { return CreativePlayerInfoMgr::Instance(); }

@@ -109,17 +109,17 @@ void RoomMgr::searchRoom(const std::string& text, int page, bool hideInBattle, i
     fireRoomList(0, 0, 0);
 }
 
-void RoomMgr::quickStart(pto::room::RoomListType type, bool withFriends, int mapId, int mapVersion) {
+bool RoomMgr::quickStart(pto::room::RoomListType type, bool withFriends, uint64_t mapId, int mapVersion) {
     pto::room2::CQuickIn m;
     m.set_type(type);
     if (withFriends)
         for (const std::string& id : data::Neighbour<data::FriendListNeighbour>::get().mutualFriendIds())
             m.add_friends(id);
-    m.set_mapid(static_cast<uint64_t>(static_cast<int64_t>(mapId)));
+    m.set_mapid(mapId);
     m.set_version(matchVersion());
     m.set_openmic(openMic());
     m.set_mapversion(static_cast<uint32_t>(mapVersion));
-    data::LogicLink::send(m);
+    return data::LogicLink::send(m);
 }
 
 void RoomMgr::processSRoomList(const pto::room::SRoomList& message) {

@@ -40,7 +40,7 @@ public:
     void clearRoomList();
     // Logout: the whole last list message goes, the search text included.
     void clear() { m_roomList.Clear(); }
-    void quickStart(pto::room::RoomListType type, bool withFriends, int mapId, int mapVersion);
+    bool quickStart(pto::room::RoomListType type, bool withFriends, uint64_t mapId, int mapVersion);
 
     void processSRoomList(const pto::room::SRoomList& message);
     void processSRoomInfo(const pto::room2::SRoomInfo& message);

@@ -24,6 +24,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/host/HostBridge.h"
+#include "engine/media/LayoutKinds.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "net/ProtocolMap.h"
@@ -46,6 +47,7 @@
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
 #include "workshop/screens/CustomMapCoverHUD.h"
+#include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/ui/UiAnswers.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
@@ -484,6 +486,41 @@ TEST_F(WorkshopLinks, TheResultScreenTheBattleSceneAndTheDownloaderAnswerThrough
     EXPECT_EQ(scene.curNewestReleaseMapVersion(), 3u);
     // The map downloads go to the hot update's downloader.
     EXPECT_NE(workshop::WorkshopDownloads::installed(), nullptr);
+}
+
+// The openers of the map detail page through the app's answers: the room creation's, the
+// lobby's (by the main scene's top window or under the lobby) and the main scene's removal.
+TEST_F(WorkshopLinks, TheMapDetailPageOpensAndClosesThroughTheApp) {
+    engine::registerMediaLayoutKinds();
+    engine::Scene* main = engine::Scene::create();
+    h.runScene(main);
+    SceneManager::Instance()->m_pCurScene = main;
+    SceneManager::Instance()->m_eSceneType = Scene_Main;
+    lobbyInit("u1");
+    pto::mapeditor::DetailMapInfo d;
+    d.set_mapid(uint64_t(1) << 40);
+    d.set_versionflag(pto::mapeditor::VersionFlag_1);
+    d.set_version(1);
+    d.set_mapurl("maps/1/1");
+    mgr().AddCustomMapInfo(d);
+    ASSERT_TRUE(mgr().InitCurMapInfoByMapId(d.mapid(), 0));
+
+    auto& screens = ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get();
+    auto& rooms = ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get();
+    EXPECT_FALSE(rooms.mapDetailOpen());
+    screens.openCustomMapDetailInfo(nullptr);  // no parent: the main scene's top window
+    EXPECT_NE(dynamic_cast<CustomMapDetailInfoHUD*>(main->getChildByName(CustomMapDetailInfoHUD::WND_NAME)), nullptr);
+    EXPECT_TRUE(rooms.mapDetailOpen());
+    screens.closeCustomMapDetailInfo();
+    EXPECT_FALSE(rooms.mapDetailOpen());
+
+    engine::Node* lobby = engine::Node::create();
+    main->addChild(lobby);
+    rooms.openMapDetail(lobby);
+    EXPECT_NE(lobby->getChildByName(CustomMapDetailInfoHUD::WND_NAME), nullptr);
+    EXPECT_TRUE(rooms.mapDetailOpen());
+    SceneManager::Instance()->m_pCurScene = nullptr;
+    SceneManager::Instance()->m_eSceneType = 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "config/common/CommonRecords.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
@@ -180,6 +181,34 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->getTag(), 8);
     EXPECT_EQ(s->m_nPendingMapInfoId, -1);
+}
+
+// The map detail page's wait: the data within it closes an open page and opens the new one under
+// the remembered parent on the next frame.
+TEST_F(LobbyTest, TheMapDetailWaitReplacesThePageUnderTheRememberedParent) {
+    struct Screens : ui::neighbours::WorkshopScreensCalls {
+        void openCustomMapDetailInfo(engine::Node* parent) override { calls.push_back(parent); }
+        void closeCustomMapDetailInfo() override { calls.push_back(nullptr); }
+        std::vector<engine::Node*> calls;
+    } detail;
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&detail);
+    MainScene* s = enter(false);
+    engine::Node* hall = engine::Node::create();
+    s->addChild(hall);
+    s->readyToOpenCustomMapDetailInfoHud(uint64_t(1) << 40, hall);
+    EXPECT_EQ(workshop.calls.back(), "getMapInfo " + std::to_string(uint64_t(1) << 40) + " 0");
+    workshop.known = true;
+    UpdateCreativeWorkshopDataEventArgs data;
+    data.value1 = 1;
+    data.value2 = 0;
+    data.value = uint64_t(1) << 40;
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+    EXPECT_TRUE(detail.calls.empty()) << "not before the next frame";
+    h->step();
+    EXPECT_EQ(detail.calls, (std::vector<engine::Node*>{nullptr, hall}));
+    h->step();
+    EXPECT_EQ(detail.calls.size(), 2u) << "once";
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
 }
 
 TEST_F(LobbyTest, ErrorCodesWithAndWithoutValue) {

@@ -16,7 +16,9 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
 
@@ -104,10 +106,11 @@ void MainScene::update(float dt) {
     }
     if (m_bOpenMapDetailReady) {
         m_bOpenMapDetailReady = false;
-        engine::Node* parent = m_pPendingMapDetailParent != nullptr ? m_pPendingMapDetailParent : this;
-        parent->removeChildByName("CustomMapDetailInfo", true);
-        if (engine::Node* hud = ui::neighbours::WindowMakers::make("CustomMapDetailInfoHUD"))
-            parent->addChild(hud, 200, "CustomMapDetailInfo");
+        // At most one page: the open one goes, the new one opens under the remembered parent
+        // (none: the top window).
+        ui::neighbours::WorkshopScreensCalls& screens = ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get();
+        screens.closeCustomMapDetailInfo();
+        screens.openCustomMapDetailInfo(m_pPendingMapDetailParent);
     }
 
     setPveActiveNode(false);

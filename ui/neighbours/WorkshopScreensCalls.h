@@ -22,8 +22,11 @@ namespace ui::neighbours {
 class WorkshopScreensCalls {
 public:
     virtual ~WorkshopScreensCalls() = default;
-    // CustomMapDetailInfoHUD::Open under `parent` for the workshop's current map.
+    // CustomMapDetailInfoHUD::Open under `parent` (none: the main scene's top window) for the
+    // workshop's current map.
     virtual void openCustomMapDetailInfo(engine::Node* parent) { SEAM_DEFAULT(); }
+    // The open map detail page (CustomMapDetailInfoHUD::Find(none, 5)) removed from its parent.
+    virtual void closeCustomMapDetailInfo() { SEAM_DEFAULT(); }
     // CustomCoverIconManager::setCustomCoverImage.
     virtual void setCustomCoverImage(engine::Node* icon, const pto::mapeditor::DetailMapInfo& map, bool small) {
         SEAM_DEFAULT();

@@ -376,6 +376,8 @@ public:
     void parseJSON(const std::string& reply);
     void AddDownloadList(const std::string& url);
     void StartDownload(const std::string& url);
+    // The running download's progress, 0 to 1; 0 when none runs.
+    float CurDownloadProgress() const;
     // Waits for the transfer threads (logout and exit); their results are dropped.
     void JoinTransfers();
 

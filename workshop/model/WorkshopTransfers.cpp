@@ -455,6 +455,11 @@ void WorkshopMgr::StartDownload(const std::string& url) {
     m_iDownloadState = 1;
 }
 
+float WorkshopMgr::CurDownloadProgress() const {
+    if (m_iDownloadState != 1 || m_uDownloadTask == 0) return 0.f;
+    return downloads().progress(m_uDownloadTask);
+}
+
 void WorkshopMgr::downloadStep() {
     downloads().Update();
     if (m_iDownloadState != 1) {

@@ -3,6 +3,7 @@
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
 #include "workshop/screens/CustomMapCoverHUD.h"
+#include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/ModHUD.h"
 #include "workshop/screens/ScreensAnswers.h"
 #include "workshop/ui/CoverImages.h"
@@ -14,6 +15,11 @@ namespace {
 // What the layers below ask of the workshop's windows.
 class WorkshopScreensAnswer : public ui::neighbours::WorkshopScreensCalls {
 public:
+    void openCustomMapDetailInfo(engine::Node* parent) override { CustomMapDetailInfoHUD::Open(parent); }
+    void closeCustomMapDetailInfo() override {
+        CustomMapDetailInfoHUD* page = CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth);
+        if (page != nullptr && page->getParent() != nullptr) page->removeFromParentAndCleanup(true);
+    }
     void setCustomCoverImage(engine::Node* icon, const pto::mapeditor::DetailMapInfo& map, bool approvedOnly) override {
         workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, icon, &map, approvedOnly);
     }

@@ -1,0 +1,211 @@
+// The map detail page's buttons: the editing panel, the room area, collect, subscribe, the
+// author's head and the map report.
+#include "data/StoreSlots.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/room/RoomMgr.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/scene/SceneManager.h"
+#include "util/TextFormatUtil.h"
+#include "workshop/model/CustomCoverIconManager.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/CReportForComment.h"
+#include "workshop/screens/CTextValueEditPanelForComment.h"
+#include "workshop/screens/CustomMapCoverHUD.h"
+#include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "workshop/screens/DetailPageParts.h"
+#include "workshop/screens/PublishMapHUD.h"
+
+namespace {
+
+namespace me = pto::mapeditor;
+namespace dp = workshop::detail;
+using engine::ui::TouchEventType;
+using Bar = WorkshopProgressBar;
+
+bool ended(TouchEventType type) { return type == TouchEventType::Ended; }
+
+void sendSubscribe(const std::string& authorId, bool status) {
+    me::CSubscribeAuthor m;
+    m.set_authorid(authorId);
+    m.set_status(status);
+    if (!data::LogicLink::send(m)) dp::tip(CustomMapDetailInfoHUD::kSendRefusedText);
+}
+
+std::string stringTagOf(engine::Ref* sender) {
+    auto* n = dynamic_cast<engine::Node*>(sender);
+    return n != nullptr ? n->getStringTag() : std::string();
+}
+
+}  // namespace
+
+void CustomMapDetailInfoHUD::onClickShowEditBtn(engine::Ref*, TouchEventType type) {
+    if (ended(type)) nodes::showAt(m_pRootNode, "Root/Page/EditButton", true);
+}
+
+void CustomMapDetailInfoHUD::onClickHideEditBtn(engine::Ref*, TouchEventType type) {
+    if (ended(type)) nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
+}
+
+void CustomMapDetailInfoHUD::onClickEditBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    dp::mgr().SwitchVersion(true);
+    const bool fileOk = dp::curFileOk();
+    const std::string url = dp::mgr().GetCurMapUrl();
+    const int32_t s = dp::mgr().GetCurVersionFileState();
+    nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
+    if (!url.empty() && (!fileOk || s == me::LocalFileState_2))
+        onClickDownloadBtn_impl(Bar::PROGRESS_DOWNLOAD_FOR_EDIT);
+    else
+        SceneManager::Instance()->enterCreativeWorkshopEditor(false);
+}
+
+void CustomMapDetailInfoHUD::onClickUploadBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    removeChildByName(PublishMapHUD::kChildName, true);
+    if (PublishMapHUD* window = PublishMapHUD::create()) addChild(window, 0, PublishMapHUD::kChildName);
+    nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
+}
+
+void CustomMapDetailInfoHUD::onClickUploadImageBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    me::DetailMapInfo info;
+    if (!dp::mgr().GetCurMapData(&info)) return;
+    if (info.mapid() != 0 && dp::mgr().isUploadedMap(info.mapid()))
+        CustomMapCoverHUD::Open(this);  // replaces an older one and asks for the audit state
+    else
+        dp::tip(kUploadFirstText);
+    nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
+}
+
+void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    const workshop::kit::Liveness::Watch watch = m_liveness.watch();
+    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kRevertConfirmText).c_str(), [this, watch] {
+        if (!workshop::kit::Liveness::alive(watch)) return;
+        // True: the newest release is fetched first; its window is not the page's own.
+        if (dp::mgr().RevertCurMap()) Bar::OpenProgressBar(this, Bar::PROGRESS_DOWNLOAD);
+    }, [] {});
+    nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
+}
+
+void CustomMapDetailInfoHUD::onClickCreateTestRoomBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
+    dp::mgr().SwitchVersion(true);
+    const bool fileOk = dp::curFileOk();
+    const std::string url = dp::mgr().GetCurMapUrl();
+    const int32_t s = dp::mgr().GetCurVersionFileState();
+    if (!url.empty() && (!fileOk || s == me::LocalFileState_1 || s == me::LocalFileState_2)) {
+        onClickDownloadBtn_impl(Bar::PROGRESS_DOWNLOAD_FOR_TEST_ROOM);
+    } else if (s == me::LocalFileState_3 || (fileOk && url.empty())) {
+        dp::mgr().InitGameData();
+        m_pProgressBar = Bar::OpenProgressBar(this, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
+        if (!dp::mgr().UploadMap(true)) {
+            Bar::CloseProgressBar(this);
+            m_pProgressBar.reset();
+        }
+    } else {
+        CreateTestRoom();
+    }
+}
+
+void CustomMapDetailInfoHUD::CreateTestRoom() {
+    if (SceneManager::Instance()->getMainScene() == nullptr) return;
+    me::DetailMapInfo info;
+    if (!dp::mgr().GetCurMapData(&info)) return;
+    // A refused room request shows its own tip; the page stays for another try.
+    if (!MainScene::CreateGroupTeam(info, std::string())) return;
+    removeFromParentAndCleanup(true);
+}
+
+void CustomMapDetailInfoHUD::onClickCreateRoomBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type) || SceneManager::Instance()->getMainScene() == nullptr) return;
+    dp::mgr().SwitchVersion(false);
+    me::DetailMapInfo info;
+    if (dp::mgr().GetCurMapData(&info)) MainScene::CreateGroupTeam(info, std::string());
+}
+
+void CustomMapDetailInfoHUD::onClickQuickStartBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    me::DetailMapInfo info;
+    const uint64_t id = dp::mgr().GetCurMapData(&info) ? info.mapid() : 0;
+    const uint32_t v = dp::mgr().GetCurNewestReleaseMapVersion();
+    dp::mgr().SwitchVersion(false);
+    if (!RoomMgr::Instance()->quickStart(pto::room::RoomListType_4, false, id, static_cast<int>(v)))
+        dp::tip(kSendRefusedText);
+}
+
+void CustomMapDetailInfoHUD::onClickDownloadBtn(engine::Ref*, TouchEventType type) {
+    if (ended(type)) onClickDownloadBtn_impl(Bar::PROGRESS_DOWNLOAD);
+}
+
+void CustomMapDetailInfoHUD::onClickDownloadBtn_impl(WorkshopProgressBar::ProgressType type) {
+    if (type == 0) return;
+    const std::string url = type == Bar::PROGRESS_DOWNLOAD ? dp::mgr().GetCurNewestReleaseMapUrl() : dp::mgr().GetCurMapUrl();
+    if (url.empty()) return;
+    dp::mgr().AddDownloadList(url);
+    m_pProgressBar = Bar::OpenProgressBar(this, type);
+    if (type != Bar::PROGRESS_DOWNLOAD) return;
+    me::DetailMapInfo info;
+    const uint64_t id = dp::mgr().GetCurMapData(&info) ? info.mapid() : 0;
+    // Only a report to the server: a refused one is logged by the send.
+    dp::mgr().SendCustomMapOperationCmd(4, id, dp::mgr().GetCurMapLocalFileName(), 0);
+}
+
+void CustomMapDetailInfoHUD::onClickCollectBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    const WorkshopMgr::MapInfo* entry = dp::mgr().m_pCurMapInfo;
+    if (entry == nullptr || entry->mapid() == 0) return;
+    auto* box = nodes::childAs<engine::ui::CheckBox>(m_pCollectBtn, "Icon");
+    if (box == nullptr) return;
+    const int n = dp::mgr().m_pWorkshopMapInfo != nullptr ? dp::mgr().m_pWorkshopMapInfo->collectlist_size() : 0;
+    if (n < WorkshopMgr::s_iMaxCollectMapNum || box->isSelected()) {
+        if (!dp::mgr().SendCollectMapCmd(entry->mapid(), !box->isSelected())) dp::tip(kSendRefusedText);
+    } else {
+        dp::tipText(TextFormatUtil::getSingleton()->formatText(nodes::text(kCollectLimitText), WorkshopMgr::s_iMaxCollectMapNum));
+    }
+}
+
+void CustomMapDetailInfoHUD::onClickSubscribeBtn(engine::Ref* sender) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (node == nullptr) return;
+    const std::string id = node->getStringTag();
+    if (node->getTag() != 0) {
+        sendSubscribe(id, true);
+        return;
+    }
+    const workshop::kit::Liveness::Watch watch = m_liveness.watch();
+    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kUnsubscribeConfirmText).c_str(), [watch, id] {
+        if (workshop::kit::Liveness::alive(watch)) sendSubscribe(id, false);
+    }, [] {});
+}
+
+void CustomMapDetailInfoHUD::OnClickHeadIcon(engine::Ref* sender) {
+    const std::string id = stringTagOf(sender);
+    if (id == RoleInfoManager::s_Instance.m_selfInfo.userId) {
+        LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
+        if (bus == nullptr || bus->ShowCreativeInfo == nullptr) return;
+        Int2Args args;
+        args.value1 = 1;
+        args.value2 = 1;
+        bus->ShowCreativeInfo->FireEvent(args, true);
+        return;
+    }
+    if (!dp::mgr().SendCustomMapInfoCmd(0, id)) dp::tip(kSendRefusedText);
+}
+
+void CustomMapDetailInfoHUD::onClickMapReportBtn(engine::Ref*, TouchEventType type) {
+    if (!ended(type)) return;
+    me::DetailMapInfo info;
+    dp::mgr().GetCurMapData(&info);
+    removeChildByName(CTextValueEditPanelForComment::kChildName, true);
+    CReportForComment* panel = CReportForComment::create();
+    if (panel == nullptr) return;
+    panel->initLayer(info.mapid(), -1, info.mapname(), CReportForComment::MapReport, info.authorinfo().authoruserid());
+    addChild(panel, 0, CReportForComment::kChildName);
+}

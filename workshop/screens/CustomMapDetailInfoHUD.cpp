@@ -1,0 +1,285 @@
+#include "workshop/screens/CustomMapDetailInfoHUD.h"
+
+#include <cmath>
+
+#include "engine/EventListener.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "platform/DeviceManager.h"
+#include "room/room.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/scene/SceneManager.h"
+#include "util/TextFormatUtil.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/WorkshopWindowKit.h"
+
+namespace {
+
+namespace me = pto::mapeditor;
+using engine::ui::TouchEventType;
+
+LogicEventSystem* pageBus() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+// The sets the page joins, in the order it joins them (the room count goes in between).
+std::vector<LogicEventSet*> eventSets(LogicEventSystem* b) {
+    return {&b->WorkshopDataUpdate, &b->WorkshopDownloadUpdate, &b->EditComment, &b->ScreenshotFinish,
+            &b->ShareFinish,        b->PlayerSubscribeUpdate,    b->CoverIconUpdate, b->ReportCommentSuccess,
+            b->MapRankSet,          b->MapRankClear,             b->MapIsOld};
+}
+
+const char* tabBarPath(bool ranking) { return ranking ? "Root/Page/TabBar_2" : "Root/Page/TabBar"; }
+
+}  // namespace
+
+CustomMapDetailInfoHUD* CustomMapDetailInfoHUD::create() { return engine::createObject<CustomMapDetailInfoHUD>(); }
+
+void CustomMapDetailInfoHUD::Open(engine::Node* parent) {
+    if (parent == nullptr) parent = MainScene::GetTopWin(kTopWinZ);
+    if (parent == nullptr) return;
+    parent->removeChildByName(WND_NAME, true);
+    CustomMapDetailInfoHUD* page = create();
+    if (page == nullptr) return;
+    parent->addChild(page, 0, WND_NAME);
+}
+
+CustomMapDetailInfoHUD* CustomMapDetailInfoHUD::Find(engine::Node* node, int depth) {
+    if (node == nullptr) node = SceneManager::Instance()->getMainScene();
+    if (node == nullptr) return nullptr;
+    // A copy, each child held: what a child's search runs may change the list.
+    std::vector<engine::RefPtr<engine::Node>> children;
+    for (engine::Node* c : node->getChildren()) children.emplace_back(c);
+    for (const auto& c : children) {
+        if (c->getName() == WND_NAME) return dynamic_cast<CustomMapDetailInfoHUD*>(c.get());
+        if (depth < 1) continue;
+        if (CustomMapDetailInfoHUD* found = Find(c.get(), depth - 1)) return found;
+    }
+    return nullptr;
+}
+
+CustomMapDetailInfoHUD::~CustomMapDetailInfoHUD() { deInit(); }
+
+bool CustomMapDetailInfoHUD::init() { return build(); }
+
+bool CustomMapDetailInfoHUD::build() {
+    if (!engine::Layer::init()) return false;
+    InitUI();
+    schedule([this](float dt) { update(dt); }, kStepSeconds, kStepKey);
+    subscribe();
+    return true;
+}
+
+void CustomMapDetailInfoHUD::subscribe() {
+    LogicEventSystem* b = pageBus();
+    if (b == nullptr) return;
+    auto join = [this](LogicEventSet* set, bool (CustomMapDetailInfoHUD::*handler)(const LogicEventArgs&)) {
+        if (set != nullptr) set->RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
+    };
+    join(&b->WorkshopDataUpdate, &CustomMapDetailInfoHUD::onCreativeWorkshopDataUpdate);
+    join(&b->WorkshopDownloadUpdate, &CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate);
+    join(&b->EditComment, &CustomMapDetailInfoHUD::onCreativeWorkshopEditComment);
+    join(&b->ScreenshotFinish, &CustomMapDetailInfoHUD::screenshotCallback);
+    join(&b->ShareFinish, &CustomMapDetailInfoHUD::shareCallback);
+    if (b->PlayerSubscribeUpdate != nullptr)
+        b->PlayerSubscribeUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
+            onUpdatePlayerSubscreibe();
+            return true;
+        });
+    join(b->CoverIconUpdate, &CustomMapDetailInfoHUD::onCustomCoverIconUpdate);
+    m_roomNumHandler = data::LogicLink::on<pto::room::SRoomNum>(
+        [this](const pto::room::SRoomNum& message) { _processSRoomNum(&message); });
+    join(b->ReportCommentSuccess, &CustomMapDetailInfoHUD::onReportCommentSuccEvent);
+    join(b->MapRankSet, &CustomMapDetailInfoHUD::onUpdateMapRankSetting);
+    join(b->MapRankClear, &CustomMapDetailInfoHUD::onUpdateMapRankingList);
+    join(b->MapIsOld, &CustomMapDetailInfoHUD::onMapIsOld);
+}
+
+void CustomMapDetailInfoHUD::deInit() {
+    unschedule(kStepKey);
+    if (LogicEventSystem* b = pageBus())
+        for (LogicEventSet* set : eventSets(b))
+            if (set != nullptr) set->UnRegisterCallback(this);
+    data::LogicLink::off(m_roomNumHandler);
+}
+
+void CustomMapDetailInfoHUD::InitUI() {
+    using workshop::kit::bindEnded;
+    initComments();
+    m_pRootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (m_pRootNode == nullptr) {
+        engine::log("CustomMapDetailInfoHUD: %s does not load", kLayout);
+        return;
+    }
+    addChild(m_pRootNode, 0, kLayoutName);
+    engine::Node* root = m_pRootNode;
+    auto widget = [root](const char* path) { return nodes::childAs<engine::ui::Widget>(root, path); };
+    auto touch = [](engine::ui::Widget* w, auto handler, CustomMapDetailInfoHUD* self) {
+        if (w != nullptr) w->addTouchEventListener([self, handler](engine::Ref* s, TouchEventType t) { (self->*handler)(s, t); });
+    };
+    touch(widget("Root/Btn_Close"), &CustomMapDetailInfoHUD::onClickCloseBtn, this);
+    nodes::showAt(root, "Root/Page/EditButton", false);
+    m_pShowEditBtn = widget("Root/Page/MapData/Btn_Edit");
+    touch(m_pShowEditBtn, &CustomMapDetailInfoHUD::onClickShowEditBtn, this);
+    touch(widget("Root/Page/EditButton/Space"), &CustomMapDetailInfoHUD::onClickHideEditBtn, this);
+
+    m_pEditorBtn = widget("Root/Page/EditButton/Btn_Editor");
+    m_pUploadBtn = widget("Root/Page/EditButton/Btn_Update");
+    m_pCoverBtn = widget("Root/Page/EditButton/Btn_Cover");
+    m_pRevertBtn = widget("Root/Page/EditButton/Btn_Remove");
+    m_pTestRoomBtn = widget("Root/Page/EditButton/Btn_RoomTest");
+    m_pRankListBtn = widget("Root/Page/EditButton/Btn_RankList");
+    m_pCollectBtn = widget("Root/Page/MapData/MapCover/Btn_Star");
+    touch(m_pEditorBtn, &CustomMapDetailInfoHUD::onClickEditBtn, this);
+    touch(m_pUploadBtn, &CustomMapDetailInfoHUD::onClickUploadBtn, this);
+    touch(m_pCoverBtn, &CustomMapDetailInfoHUD::onClickUploadImageBtn, this);
+    touch(m_pRevertBtn, &CustomMapDetailInfoHUD::onClickRevertMapBtn, this);
+    touch(m_pTestRoomBtn, &CustomMapDetailInfoHUD::onClickCreateTestRoomBtn, this);
+    if (m_pRankListBtn != nullptr) m_pRankListBtn->addClickEventListener([this](engine::Ref* s) { onClickRankingBtn(s); });
+    touch(m_pCollectBtn, &CustomMapDetailInfoHUD::onClickCollectBtn, this);
+
+    m_pShareNode = nodes::child(root, "Root/Share");
+    if (m_pShareNode != nullptr) {
+        m_pShareNode->setVisible(false);
+        HelpFunc::ResetRootSize(m_pShareNode);
+    }
+    m_pShareBtn = widget("Root/Page/MapData/MapCover/Btn_Share");
+    touch(m_pShareBtn, &CustomMapDetailInfoHUD::onClickShareBtn, this);
+    if (m_pShareBtn != nullptr) {
+        const bool region = DeviceManager::s_Instance.GetSDKRegion() == 1;
+        m_pShareBtn->setVisible(region);
+        if (region) initShareTips();
+    }
+
+    m_pDownloadBtn = widget("Root/Page/RoomInfo/Btn_Download");
+    touch(m_pDownloadBtn, &CustomMapDetailInfoHUD::onClickDownloadBtn, this);
+    if (m_pDownloadBtn != nullptr) {
+        m_pDownloadNum = m_pDownloadBtn->getChildByName("Num");
+        m_pDownloadBar = m_pDownloadBtn->getChildByName("Bar");
+        nodes::show(m_pDownloadBar, false);
+        m_pDownloadTag = m_pDownloadBtn->getChildByName("Tag");
+    }
+    m_pRoomStateOn = nodes::child(root, "Root/Page/RoomInfo/State/On");
+    m_pRoomStateOff = nodes::child(root, "Root/Page/RoomInfo/State/Off");
+    if (m_pRoomStateOn != nullptr && m_pRoomStateOff != nullptr) {
+        m_pRoomStateOn->setVisible(false);
+        m_pRoomStateOff->setVisible(false);
+        nodes::showAt(m_pRoomStateOff, "Tag_2", false);
+    }
+    m_pRoomNumText = nodes::child(root, "Root/Page/RoomInfo/RoomNum");
+    m_pCreateRoomBtn = widget("Root/Page/RoomInfo/Btn_CreateRoom");
+    touch(m_pCreateRoomBtn, &CustomMapDetailInfoHUD::onClickCreateRoomBtn, this);
+    m_pQuickStartBtn = widget("Root/Page/RoomInfo/Btn_QuickStart");
+    touch(m_pQuickStartBtn, &CustomMapDetailInfoHUD::onClickQuickStartBtn, this);
+    touch(widget("Root/Page/MapData/Btn_Report"), &CustomMapDetailInfoHUD::onClickMapReportBtn, this);
+
+    initTabBtn();
+    initRankingPage();
+
+    // The comment list: a table view in place of the layout's list widget.
+    for (const char* path : {"Root/Page/Page_2/Cell_1", "Root/Page/Page_2/Cell_2"}) nodes::showAt(root, path, false);
+    if (engine::Node* cell = nodes::child(root, "Root/Page/Page_2/Cell_1")) m_sizeTitleCell = cell->getContentSize();
+    if (engine::Node* cell = nodes::child(root, "Root/Page/Page_2/Cell_2")) m_sizeCommentCell = cell->getContentSize();
+    engine::Node* page2 = nodes::child(root, "Root/Page/Page_2");
+    engine::Node* list = nodes::child(root, "Root/Page/Page_2/List");
+    if (page2 != nullptr && list != nullptr) {
+        list->removeAllChildren();
+        m_pCommentTableView = engine::ui::TableView::create(this, list->getContentSize());
+        m_pCommentTableView->setDelegate(this);
+        m_pCommentTableView->setTag(2);
+        m_pCommentTableView->setDirection(engine::ui::TableView::Direction::Vertical);
+        m_pCommentTableView->setAnchorPoint({0.f, 0.f});
+        m_pCommentTableView->setPosition(list->getPosition());
+        m_pCommentTableView->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        m_pCommentTableView->reloadData();
+        page2->addChild(m_pCommentTableView);
+        if (m_sizeCommentCell.height > 0.f)
+            m_iPageCellNum = static_cast<int32_t>(list->getContentSize().height / m_sizeCommentCell.height + 1.f);
+    } else {
+        engine::log("CustomMapDetailInfoHUD: the layout has no comment list");
+    }
+
+    for (const auto& [path, tag] : {std::pair{"Root/Page/Page_1/MapAuthor/Btn_Subscribe", 1},
+                                    std::pair{"Root/Page/Page_1/MapAuthor/Btn_Subscribe2", 0}}) {
+        if (auto* b = widget(path)) {
+            b->addClickEventListener([this](engine::Ref* s) { onClickSubscribeBtn(s); });
+            b->setTag(tag);
+            b->setVisible(false);
+        }
+    }
+    setTab(0);
+    UpdateUI();
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+}
+
+void CustomMapDetailInfoHUD::UpdateUI() {
+    me::DetailMapInfo info;
+    if (!WorkshopMgr::Instance().GetCurMapData(&info)) return;
+    UpdateButton(&info);
+    UpdateMapInfo(info);
+}
+
+void CustomMapDetailInfoHUD::initTabBtn() {
+    const bool ranking = WorkshopMgr::Instance().GetCurOpenRanking();
+    nodes::showAt(m_pRootNode, "Root/Page/TabBar", !ranking);
+    nodes::showAt(m_pRootNode, "Root/Page/TabBar_2", ranking);
+    engine::Node* bar = nodes::child(m_pRootNode, tabBarPath(ranking));
+    const int n = ranking ? 3 : 2;
+    for (int i = 0; i < n; ++i) {
+        auto* b = nodes::childAs<engine::ui::Widget>(bar, "Tab_" + std::to_string(i + 1));
+        if (b == nullptr) continue;
+        b->setTag(i);
+        b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickTabButton(s, t); });
+    }
+}
+
+void CustomMapDetailInfoHUD::setTab(int tab) {
+    const bool ranking = WorkshopMgr::Instance().GetCurOpenRanking();
+    engine::Node* bar = nodes::child(m_pRootNode, tabBarPath(ranking));
+    const int n = ranking ? 3 : 2;
+    for (int i = 0; i < n; ++i) {
+        engine::Node* b = nodes::child(bar, "Tab_" + std::to_string(i + 1));
+        if (b == nullptr) continue;
+        nodes::setBright(b, i != tab);
+        nodes::showAt(b, "Tag_1", i != tab);
+        nodes::showAt(b, "Tag_2", i == tab);
+        nodes::showAt(m_pRootNode, "Root/Page/Page_" + std::to_string(i + 1), i == tab);
+    }
+}
+
+void CustomMapDetailInfoHUD::onClickTabButton(engine::Ref* sender, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    if (auto* n = dynamic_cast<engine::Node*>(sender)) setTab(n->getTag());
+}
+
+void CustomMapDetailInfoHUD::onClickCloseBtn(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) removeFromParentAndCleanup(true);
+}
+
+void CustomMapDetailInfoHUD::_processSRoomNum(const pto::room::SRoomNum* message) {
+    if (message == nullptr) return;
+    me::DetailMapInfo info;
+    const uint64_t current = WorkshopMgr::Instance().GetCurMapData(&info) ? info.mapid() : 0;
+    if (message->mapid() == current) m_iRoomNum = static_cast<int32_t>(message->roomnum());
+    if (m_pRoomNumText != nullptr)
+        nodes::setText(m_pRoomNumText, TextFormatUtil::getSingleton()->formatText(nodes::text(kRoomNumText), m_iRoomNum));
+}
+
+WorkshopProgressBar* CustomMapDetailInfoHUD::progressBar() {
+    // Another opener (revert) may have replaced the page's "ProgressBar": that one is not ours.
+    if (m_pProgressBar && getChildByName(WorkshopProgressBar::kChildName) != m_pProgressBar.get()) m_pProgressBar.reset();
+    return m_pProgressBar.get();
+}
+
+void CustomMapDetailInfoHUD::update(float) {
+    WorkshopProgressBar* bar = progressBar();
+    if (bar == nullptr || !bar->isShow()) return;
+    const int type = bar->progressType();
+    if (type != WorkshopProgressBar::PROGRESS_DOWNLOAD && type != WorkshopProgressBar::PROGRESS_DOWNLOAD_FOR_TEST_ROOM &&
+        type != WorkshopProgressBar::PROGRESS_DOWNLOAD_FOR_EDIT)
+        return;
+    bar->updatePercent(static_cast<int>(std::trunc(WorkshopMgr::Instance().CurDownloadProgress() * 100.0)));
+}
