@@ -200,16 +200,7 @@ TableViewCell* RankingListHUD_Limit::tableCellAtIndex(TableView* table, long idx
     row->setVisible(true);
     cell->setTag(static_cast<int>(idx));
     const RankingInfo& r = players[static_cast<size_t>(idx)];
-    nodes::showAt(row, "Tiers", false);
-    nodes::showAt(row, "Player", true);
-    nodes::showAt(row, "Guild", false);
-    rankrows::hideItems(row);
-    rankrows::fillRank(row, r.rank);
-    const std::string name = RoleInfoManager::getSimpleName(r.nickName);
-    nodes::setTextAt(row, "Player/Name", name);
-    nodes::setTextAt(row, "Player/Name_VIP", name);
-    nodes::showAt(row, "Player/Name", !r.monthlyCard);
-    nodes::showAt(row, "Player/Name_VIP", r.monthlyCard);
+    rankrows::fillPlayerStart(row, r);
     storeview::setHeadIcon(RoleInfoManager::s_Instance, nodes::child(row, "Player/Head"), r.headIcon, r.userId,
                            r.customHeadIcon, 1, false, static_cast<int>(r.vipLevel), r.frozen);
     storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, nodes::child(row, "Player/Flag"), r.nationalFlag);

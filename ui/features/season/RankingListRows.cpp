@@ -85,6 +85,19 @@ std::string timeLeftText(int64_t f, int duration) {
     return out;
 }
 
+void fillPlayerStart(engine::Node* row, const RankingInfo& r) {
+    nodes::showAt(row, "Tiers", false);
+    nodes::showAt(row, "Player", true);
+    nodes::showAt(row, "Guild", false);
+    hideItems(row);
+    fillRank(row, r.rank);
+    const std::string name = RoleInfoManager::getSimpleName(r.nickName);
+    nodes::setTextAt(row, "Player/Name", name);
+    nodes::setTextAt(row, "Player/Name_VIP", name);
+    nodes::showAt(row, "Player/Name", !r.monthlyCard);
+    nodes::showAt(row, "Player/Name_VIP", r.monthlyCard);
+}
+
 void startVipLight(engine::Node* vipBack) {
     if (vipBack == nullptr) return;
     engine::Node* light = vipBack->getChildByName("VIPLight");
@@ -153,17 +166,7 @@ engine::ui::TableViewCell* RankingListHUD::tableCellAtIndex(engine::ui::TableVie
 
 void RankingListHUD::fillPlayerRow(engine::Node* row, long idx) {
     const RankingInfo& r = rankrows::store().getRankingList(m_shownRankType, m_shownGlobal)[static_cast<size_t>(idx)];
-    nodes::showAt(row, "Tiers", false);
-    nodes::showAt(row, "Player", true);
-    nodes::showAt(row, "Guild", false);
-    rankrows::hideItems(row);
-    rankrows::fillRank(row, r.rank);
-
-    const std::string name = RoleInfoManager::getSimpleName(r.nickName);
-    nodes::setTextAt(row, "Player/Name", name);
-    nodes::setTextAt(row, "Player/Name_VIP", name);
-    nodes::showAt(row, "Player/Name", !r.monthlyCard);
-    nodes::showAt(row, "Player/Name_VIP", r.monthlyCard);
+    rankrows::fillPlayerStart(row, r);
 
     engine::Node* head = nodes::child(row, "Player/Head");
     const bool island = m_shownRankType == kIslandRank;

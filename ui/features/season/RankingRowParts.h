@@ -8,11 +8,16 @@
 
 #include "engine/Node.h"
 
+struct RankingInfo;
+
 namespace rankrows {
 
 // Rank 1 to 3 by its medal, any other by its number.
 void fillRank(engine::Node* row, uint32_t rank);
 void hideItems(engine::Node* row);
+// A player row's start: only the player panel shown, no pet slots, the rank, and the name on the
+// plain or the monthly-card label.
+void fillPlayerStart(engine::Node* row, const RankingInfo& r);
 // The light on the monthly-card background, added once and started again on every fill.
 void startVipLight(engine::Node* vipBack);
 void showRefusedSend();
