@@ -190,7 +190,8 @@ void CPetFightingPetGrowUp::bindButtons() {
         {"Root/Panel_LifeTab/Piece/Btn", &CPetFightingPetGrowUp::onClickPieceButton},
         {"Root/Panel_LifeTab/Mission/Btn", &CPetFightingPetGrowUp::onClickMissionButton},
     };
-    for (const auto& [path, handler] : buttons) {
+    for (const auto& [path, bound] : buttons) {
+        auto handler = bound;  // clang does not capture a structured binding
         if (!nodes::bindTouchAt(rootNode, path, [this, handler](engine::Ref* s, Phase t) { (this->*handler)(s, t); }))
             engine::log("CPetFightingPetGrowUp: the layout has no button %s", path);
     }
