@@ -9,7 +9,7 @@ namespace ui::common {
 using engine::ui::TableView;
 
 TableView* tableInPlaceOf(engine::Node* placeholder, engine::ui::TableViewDataSource* source,
-                          engine::ui::TableViewDelegate* delegate) {
+                          engine::ui::TableViewDelegate* delegate, bool placeholderAnchor) {
     engine::Node* parent = placeholder != nullptr ? placeholder->getParent() : nullptr;
     if (parent == nullptr) {
         engine::log("tableInPlaceOf: no placeholder list to replace");
@@ -19,7 +19,7 @@ TableView* tableInPlaceOf(engine::Node* placeholder, engine::ui::TableViewDataSo
     TableView* table = TableView::create(source, placeholder->getContentSize());
     table->setDirection(TableView::Direction::Vertical);
     table->setIgnoreAnchorPointForPosition(false);
-    table->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    table->setAnchorPoint(placeholderAnchor ? placeholder->getAnchorPoint() : engine::Vec2(0.f, 0.f));
     table->setPosition(placeholder->getPosition());
     table->setVerticalFillOrder(TableView::VerticalFillOrder::TopDown);
     table->setDelegate(delegate);

@@ -13,10 +13,11 @@
 namespace ui::common {
 
 // Empties the placeholder (a list view loses its items), makes a vertical, top-down table view
-// of its size at its position and adds it to the placeholder's parent. Null (with a log line)
+// of its size at its position and adds it to the placeholder's parent. The table is anchored at
+// (0, 0), or at the placeholder's own anchor with `placeholderAnchor`. Null (with a log line)
 // without a placeholder or a parent.
 engine::ui::TableView* tableInPlaceOf(engine::Node* placeholder, engine::ui::TableViewDataSource* source,
-                                      engine::ui::TableViewDelegate* delegate);
+                                      engine::ui::TableViewDelegate* delegate, bool placeholderAnchor = false);
 
 // A cell for the table: a queued one, or a new one holding a visible, untouchable copy of the
 // row template at (0, 0) under `name` (z-order 1); a new cell stays empty without a template.

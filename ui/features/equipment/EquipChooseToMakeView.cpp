@@ -13,6 +13,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/TableReload.h"
 #include "ui/features/equipment/EquipScreens.h"
 #include "ui/features/equipment/EquipMakingView.h"
 #include "ui/store/EquipViews.h"
@@ -46,17 +47,7 @@ bool EquipChooseToMakeView::init() {
         row->setVisible(false);
         row->setAnchorPoint(engine::Vec2(0, 0));
     }
-    Node* list = nodes::child(m_root, "Root/Wnd/Equipment/List");
-    if (list != nullptr && list->getParent() != nullptr) {
-        m_table = engine::ui::TableView::create(this, list->getContentSize());
-        m_table->setDelegate(this);
-        m_table->setDirection(engine::ui::TableView::Direction::Vertical);
-        m_table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
-        m_table->setIgnoreAnchorPointForPosition(false);
-        m_table->setAnchorPoint(list->getAnchorPoint());
-        m_table->setPosition(list->getPosition());
-        list->getParent()->addChild(m_table);
-    }
+    m_table = ui::common::tableInPlaceOf(nodes::child(m_root, "Root/Wnd/Equipment/List"), this, this, true);
     if (auto* sort = nodes::childAs<engine::ui::Widget>(m_root, kChooserSort)) {
         sort->setTag(0);
         sort->addClickEventListener([this](engine::Ref* s) { onClickSortBtn(s); });

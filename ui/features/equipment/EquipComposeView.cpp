@@ -19,6 +19,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/TableReload.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
@@ -83,17 +84,7 @@ bool EquipComposeView::init() {
         m_cellTemplate->setAnchorPoint(engine::Vec2(0, 0));
     }
     m_tips = nodes::child(m_root, kComposeTips);
-    Node* list = nodes::child(m_root, "Root/Wnd/Equipment/List");
-    if (list != nullptr && list->getParent() != nullptr) {
-        m_table = engine::ui::TableView::create(this, list->getContentSize());
-        m_table->setDelegate(this);
-        m_table->setDirection(engine::ui::TableView::Direction::Vertical);
-        m_table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
-        m_table->setIgnoreAnchorPointForPosition(false);
-        m_table->setAnchorPoint(list->getAnchorPoint());
-        m_table->setPosition(list->getPosition());
-        list->getParent()->addChild(m_table);
-    }
+    m_table = ui::common::tableInPlaceOf(nodes::child(m_root, "Root/Wnd/Equipment/List"), this, this, true);
     nodes::bindTouchAt(m_root, "Root/Wnd/Top/Btn_Close",
                        [this](engine::Ref* s, engine::ui::TouchEventType t) { onClickCloseBtn(s, t); });
     if (m_tips != nullptr) {

@@ -22,6 +22,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/TableReload.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/equipment/EquipChooseToMakeView.h"
@@ -131,17 +132,7 @@ bool EquipMakingView::init() {
         tab->setTag(i);
         tab->addClickEventListener([this](engine::Ref* s) { onClickTabBtn(s); });
     }
-    Node* list = nodes::child(m_root, "Root/ListBar/List");
-    if (list != nullptr && list->getParent() != nullptr) {
-        m_table = engine::ui::TableView::create(this, list->getContentSize());
-        m_table->setDelegate(this);
-        m_table->setDirection(engine::ui::TableView::Direction::Vertical);
-        m_table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
-        m_table->setIgnoreAnchorPointForPosition(false);
-        m_table->setAnchorPoint(list->getAnchorPoint());
-        m_table->setPosition(list->getPosition());
-        list->getParent()->addChild(m_table);
-    }
+    m_table = ui::common::tableInPlaceOf(nodes::child(m_root, "Root/ListBar/List"), this, this, true);
     if (Node* row = nodes::child(m_root, "Root/ListBar/Cell")) {
         row->setVisible(false);
         row->setIgnoreAnchorPointForPosition(false);
