@@ -18,6 +18,7 @@
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
 #include "ui/features/profile/ProfileAnswer.h"
+#include "ui/features/profile/RoleInfoAnswer.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/social/SocialWindowsAnswer.h"
@@ -176,6 +177,7 @@ void installLinks() {
     pveworld::installPveWorldWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
+    profile::installRoleInfoWindow();
     installLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
     socialwindows::installSocialWindows();
@@ -253,6 +255,7 @@ void uninstallLinks() {
     petfight::uninstallPetFightWindows();
     pveworld::uninstallPveWorldWindows();
     profile::uninstallProfileWindows();
+    profile::uninstallRoleInfoWindow();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
     socialwindows::uninstallSocialWindows();

@@ -37,6 +37,7 @@
 #include "ui/features/activities/AdPictureView.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
@@ -268,9 +269,9 @@ bool MainScene::onMushroomAdEvent(const LogicEventArgs& args) {
     return true;
 }
 
-void MainScene::openAntiAddiction(bool) {
-    // The profile window ("RoleInfo") forwards this once it exists.
-    if (getChildByName("RoleInfo") != nullptr) engine::log("MainScene: play-time window for the profile\n");
+void MainScene::openAntiAddiction(bool flag) {
+    if (engine::Node* profile = getChildByName("RoleInfo"))
+        ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().openAntiAddiction(profile, flag);
 }
 
 void MainScene::exitButtonSimulate(engine::Ref*, engine::ui::TouchEventType type) {

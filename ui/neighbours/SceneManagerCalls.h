@@ -31,6 +31,8 @@ public:
     virtual void touchService(const std::string& playerId) { SEAM_DEFAULT(); }
     virtual void enterStartScene(bool flag) { SEAM_DEFAULT(); }
     virtual void logout() { SEAM_DEFAULT(); }
+    // The current login is a guest (visitor) login.
+    virtual bool isVisitor() { SEAM_DEFAULT(); return false; }
     // The lobby's return marker: what the lobby opens when it is entered next (1 the live list
     // again after watching).
     virtual void setLobbyReturnTarget(int target) { SEAM_DEFAULT(); }

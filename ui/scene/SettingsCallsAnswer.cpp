@@ -21,6 +21,8 @@ void SceneManagerSettingsCalls::touchService(const std::string& playerId) { sm()
 void SceneManagerSettingsCalls::enterStartScene(bool flag) { sm().enterStartScene(flag); }
 void SceneManagerSettingsCalls::logout() { SceneManager::Instance()->logout(); }
 
+bool SceneManagerSettingsCalls::isVisitor() { return SceneManager::Instance()->isVisitor(); }
+
 SDKManager* SceneManagerSettingsCalls::sdk() {
     SDKManager* own = sm().platformLayer();
     return own != nullptr ? own : SDKManager::current();

@@ -22,6 +22,7 @@ public:
     // The account logout belongs to the login half of the scene manager, which is not built
     // yet: logged and otherwise nothing.
     void logout() override;
+    bool isVisitor() override;
     SDKManager* sdk() override;
     void setLobbyReturnTarget(int target) override;
     bool sendUpdateUserStatus(int status, int aiLevel) override;

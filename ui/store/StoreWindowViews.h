@@ -41,6 +41,7 @@ public:
     // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
     // calls; null when no maker is installed or the build failed.
     data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) override;
+    data::StoreWindow* createRoleInfoHUD() override;
     void refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) override;
     // The items-gained popup through the reward popups' slots; null (nothing shown) until
     // they are filled.

@@ -1,0 +1,42 @@
+#include "ui/features/profile/RoleInfoAnswer.h"
+
+#include "ui/features/profile/RoleInfoHUD.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/ProfileCalls.h"
+
+namespace profile {
+
+namespace {
+
+class ProfileAnswer : public ui::neighbours::ProfileCalls {
+public:
+    bool show(engine::Node* hud, bool own) override {
+        auto* w = dynamic_cast<RoleInfoHUD*>(hud);
+        if (w == nullptr) return false;
+        w->show(own);
+        return w->root() != nullptr;
+    }
+    void updateHUD(engine::Node* hud, bool flag) override {
+        if (auto* w = dynamic_cast<RoleInfoHUD*>(hud)) w->updateHUD(flag);
+    }
+    void openAntiAddiction(engine::Node* hud, bool flag) override {
+        if (auto* w = dynamic_cast<RoleInfoHUD*>(hud)) w->openAntiAddiction(flag);
+    }
+};
+
+ProfileAnswer g_profile;
+
+}  // namespace
+
+void installRoleInfoWindow() {
+    ui::neighbours::WindowMakers::install(RoleInfoHUD::kClassName, []() -> engine::Node* { return RoleInfoHUD::create(); });
+    ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::install(&g_profile);
+}
+
+void uninstallRoleInfoWindow() {
+    ui::neighbours::WindowMakers::remove(RoleInfoHUD::kClassName);
+    ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::remove(&g_profile);
+}
+
+}  // namespace profile
