@@ -270,8 +270,10 @@ bool MainScene::onMushroomAdEvent(const LogicEventArgs& args) {
 }
 
 void MainScene::openAntiAddiction(bool flag) {
-    if (engine::Node* profile = getChildByName("RoleInfo"))
-        ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().openAntiAddiction(profile, flag);
+    engine::Node* profile = getChildByName("RoleInfo");
+    if (profile == nullptr) return;
+    engine::log("MainScene: play-time window for the profile\n");
+    ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().openAntiAddiction(profile, flag);
 }
 
 void MainScene::exitButtonSimulate(engine::Ref*, engine::ui::TouchEventType type) {
