@@ -16,6 +16,8 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/avatar/CustomHeadIconManager.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "engine/Timeline.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "config/item/ItemRecords.h"
 #include "data/praise/PraiseInfoManager.h"
@@ -162,6 +164,27 @@ TEST_F(ProfileWindow, TheRoleButtonOpensTheOwnWindowAndTheRoleMessageAnotherOnTh
     EXPECT_EQ(textAt(page0(), "Info/Name"), "Viewed|");
 }
 
+TEST_F(ProfileWindow, TheNewFrameTipShowsInTheOwnWindowUntilTheFrameStepIsDone) {
+    enterConnected();
+    CUserGuideMgr::Instance()->frameIconStep = 0;
+    RoleInfoHUD* w = openOwn();
+    ASSERT_NE(w, nullptr);
+    engine::Node* tips = at(page0(), "NewFrameTips");
+    EXPECT_TRUE(tips->isVisible());
+    auto* loop = dynamic_cast<engine::Timeline*>(tips->getActionByTag(RoleInfoHUD::kNewFrameTipsTag));
+    ASSERT_NE(loop, nullptr);
+    // The tutorial moves on: the tip hides, its one timeline stays.
+    CUserGuideMgr::Instance()->frameIconStep = 1;
+    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(UserGuideEventArgs());
+    EXPECT_FALSE(tips->isVisible());
+    EXPECT_EQ(tips->getActionByTag(RoleInfoHUD::kNewFrameTipsTag), loop);
+    // Another player's window leaves it alone.
+    CUserGuideMgr::Instance()->frameIconStep = 0;
+    ASSERT_NE(openOther(roleFrame("V1", "Viewed")), nullptr);
+    EXPECT_FALSE(shownAt(page0(), "NewFrameTips"));
+    CUserGuideMgr::destroyInstance();
+}
+
 TEST_F(ProfileWindow, CloseButtonAndBackKeyActOnlyAfterTheFirstSecondAndTheKeyIsConsumed) {
     enterConnected();
     // A listener below the window sees the back key only when the window lets it pass.
@@ -212,6 +235,24 @@ TEST_F(ProfileWindow, ChangePageIgnoresTheCurrentOutOfRangeAndMissingTabsAndHide
     EXPECT_TRUE(bright(at(fresh->root(), "Root/Wnd/TabBar/Tab_1")));
     fresh->changePage(6);
     EXPECT_EQ(fresh->currentPage(), 6);
+
+    // A layout without the tenth tab: choosing its page shows no page of its own.
+    std::ifstream in(TRESK_SOURCE_DIR "/res/Gui/PlayerInfo_0.csb");
+    std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string tab = "\"name\": \"Tab_10\"";
+    ASSERT_NE(layout.find(tab), std::string::npos);
+    layout.replace(layout.find(tab), tab.size(), "\"name\": \"Tab_10_gone\"");
+    std::filesystem::create_directories(h->scratchDir() / "Gui");
+    std::ofstream(h->scratchDir() / "Gui/PlayerInfo_0.csb") << layout;
+    engine::FileUtils::getInstance().setSearchPaths({h->scratchDir().string()});
+    RoleInfoHUD* lacking = openOwn();
+    ASSERT_NE(lacking, nullptr);
+    ASSERT_EQ(at(lacking->root(), "Root/Wnd/TabBar/Tab_10"), nullptr);
+    nodes::show(lacking->page(9), false);
+    lacking->changePage(9);
+    EXPECT_FALSE(lacking->page(9)->isVisible());
+    EXPECT_FALSE(lacking->praisePanel()->isVisible());
+    engine::FileUtils::getInstance().setSearchPaths({});
 }
 
 TEST_F(ProfileWindow, APageIsFilledOnceAndUpdateHUDOfTheOwnKindRefillsTheCurrentPage) {
