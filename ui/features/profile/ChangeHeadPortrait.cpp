@@ -625,12 +625,15 @@ bool ChangeHeadPortrait::onHeadIconList(const LogicEventArgs&) {
     dropStaleSelection();
     updateFrames();
     const int previous = headCount;
+    const int previousFrames = frameCount;
     headCount = static_cast<int>(chooserHeads().size());
+    frameCount = static_cast<int>(chooserFrames().size());
     if (page == 2)
         setHeadInfoUI(static_cast<unsigned>(chosenFrame()));
     else
         showCounter(chooserOwnedOf(chooserHeads()), headCount);
-    freshTableView(headCount != previous);
+    // A frame list that grew or shrank needs new rows as much as a head list does.
+    freshTableView(headCount != previous || frameCount != previousFrames);
     return true;
 }
 

@@ -105,6 +105,7 @@ private:
     std::array<engine::ui::Widget*, 3> tabs{};
     std::array<engine::Node*, 3> pages{};
     int headCount = 0;
+    int frameCount = 0;
     int chosenHead = -1;
     std::array<int, 3> infoIds{};
     int currentFrame = 0;
