@@ -99,13 +99,16 @@ TEST_F(ProfileEditor, NamesAreMeasuredTrimmedAndEitherRefusedSentOrPriced) {
         std::string newName;   // what the rename card window is asked for
     };
     const std::string wide = "\xe4\xb8\xad";  // one character of two units
-    std::string eightWide;
-    for (int i = 0; i < 8; ++i) eightWide += wide;
+    const std::string emoji = "\xf0\x9f\x98\x80";  // four bytes, two units
+    std::string eightWide, eightEmoji;
+    for (int i = 0; i < 8; ++i) eightWide += wide, eightEmoji += emoji;
     const std::vector<Case> cases = {
         {std::string(16, 'a'), false, false, std::string(16, 'a')},
         {std::string(17, 'a'), true, false, ""},
         {eightWide, false, false, eightWide},
         {eightWide + "a", true, false, ""},
+        {eightEmoji, false, false, eightEmoji},
+        {eightEmoji + "a", true, false, ""},
         {"\xff\xfe", true, false, ""},
         {"  abc  ", false, false, "abc"},
         {"\tabc", false, false, "\tabc"},

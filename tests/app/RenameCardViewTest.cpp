@@ -121,6 +121,34 @@ TEST_F(RenameCard, UsingACardSendsTheEditorsChangeAndCloses) {
     EXPECT_TRUE(sent[0].has_age());
 }
 
+TEST_F(RenameCard, ACardBoughtThenUsedSendsTheNewName) {
+    enterWithRole();
+    bag({{kBooty, 300}});
+    RenameCardView* w = openForNewName("Newbie");
+    press(w, "Root/Wnd/UseCard/ToBuy/Btn_Buy");
+    press(w, "Root/Wnd/BuyCard/Btn_Buy");
+    auto bought = sent<pto::shop::CBuyBaseItem>(1);
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(bought[0].count(), 1u);
+    // The server delivers the card; the window goes, the editor stays with the name.
+    bag({{kCard, 1}, {kBooty, 200}});
+    h->frames(18);
+    EXPECT_EQ(window(), nullptr);
+    ASSERT_NE(editor(), nullptr);
+    release(at(editor()->root(), "Root/Wnd/Btn_Ok"));
+    w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shownAt(w->root(), "Root/Wnd/UseCard/ToUse"));
+    press(w, "Root/Wnd/UseCard/ToUse/Btn_Sure");
+    auto sent = changes();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].nickename(), "Newbie");
+    pto::common::SChange yes;
+    yes.set_ok(true);
+    serverSends(yes);
+    EXPECT_EQ(editor(), nullptr);
+}
+
 TEST_F(RenameCard, ARefusedUseShowsTheRefusalAndStays) {
     enterWithRole();
     bag({{kCard, 1}});
