@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "common/common.pb.h"
+#include "config/common/CommonRecords.h"
 #include "config/item/ItemRecords.h"
+#include "data/avatar/CustomHeadIconManager.h"
 #include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/ui/Text.h"
@@ -304,6 +306,35 @@ TEST_F(HeadChooser, AvatarSlotsAreSelectableByStatusAndOnlyAnApprovedOneIsSent) 
     marker();
     EXPECT_EQ(sentCount<pto::common::CChange>(), 0u);
     EXPECT_TRUE(isOpen());
+}
+
+TEST_F(HeadChooser, EmptySlotsShowTheirUnlockLevelWhileAvatarsAreOn) {
+    rows(1, 0);
+    auto* setting = new config::common::SvrGameConfig();
+    setting->Id = CustomHeadIconManager::kLockLevelSetting;
+    setting->Value = "5|20#1|2|3";
+    zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), setting);
+    CustomHeadIconManager::s_Instance.initCustomHeadIconLockLevel();
+    enterWithRole();
+    owned({{headId(1), kForever}});
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        avatars({}, on);
+        ChangeHeadPortrait* c = open(0);
+        // Level 10: the first slot is open, the second at 20, the third takes the last level.
+        EXPECT_EQ(shownAt(slot(1), "Unlocked"), on);
+        EXPECT_FALSE(shownAt(slot(1), "Locked"));
+        for (int i : {2, 3}) {
+            EXPECT_EQ(shownAt(slot(i), "Locked"), on) << i;
+            EXPECT_FALSE(shownAt(slot(i), "Unlocked")) << i;
+            if (on) {
+                EXPECT_EQ(textAt(slot(i), "Locked/Tips"), "T40404 20");
+            }
+        }
+        c->onClickSelectCustomHeadIcon(0);
+        EXPECT_EQ(c->getChosenHead(), -1);
+        c->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(HeadChooser, AvatarsSwitchedOffRefuseWithATipAndStayOpen) {
