@@ -5,6 +5,7 @@
 
 #include "engine/media/Particles.h"
 #include "tests/petfight/PetStagePopupsFixture.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingMap.h"
 #include "ui/features/petfight/CPetFightingMapPopups.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
@@ -16,8 +17,9 @@ namespace {
 class PetStageMapTest : public PetStagePopupsTest {
 protected:
     CPetFightingUnlock* openUnlock(bool hide = false, int stage = kStage) {
-        return openOnHub<CPetFightingUnlock>(CPetFightingUnlock::kClassName,
-                                             [&](engine::Node* w) { return windows.initUnlock(w, 4, stage, hide); });
+        return openOnHub<CPetFightingUnlock>(CPetFightingUnlock::kClassName, [&](engine::Node* w) {
+            return windows.initUnlock(w, 4, stage, hide);
+        });
     }
     CPetFightingActivePrize* openPrize(int number) {
         return openOnHub<CPetFightingActivePrize>(CPetFightingActivePrize::kClassName, [&](engine::Node* w) {
@@ -25,12 +27,14 @@ protected:
         });
     }
     CPetFightingMap* openMap(int difficulty) {
-        return openOnHub<CPetFightingMap>(CPetFightingMap::kClassName,
-                                          [&](engine::Node* w) { return windows.initStageMap(w, difficulty); });
+        return openOnHub<CPetFightingMap>(CPetFightingMap::kClassName, [&](engine::Node* w) {
+            return windows.initStageMap(w, difficulty);
+        });
     }
     CPetFightingNextMap* openNextMap(int map, int difficulty) {
-        return openOnHub<CPetFightingNextMap>(CPetFightingNextMap::kClassName,
-                                              [&](engine::Node* w) { return windows.initNextMap(w, map, difficulty); });
+        return openOnHub<CPetFightingNextMap>(CPetFightingNextMap::kClassName, [&](engine::Node* w) {
+            return windows.initNextMap(w, map, difficulty);
+        });
     }
     // Map rows 1 to `maps` at every difficulty, open; ids 10000 * map + 10 * difficulty.
     static void maps(int count) {
@@ -48,7 +52,8 @@ protected:
     // The last activity number the model gave.
     static int lastActivity() { return model().activStayprizes.back().number; }
     static int percentOf(engine::Node* cell, int difficulty) {
-        auto* bar = dynamic_cast<engine::ui::Slider*>(cell->getChildByPath("Bar/Bar_" + std::to_string(difficulty)));
+        auto* bar =
+            dynamic_cast<engine::ui::Slider*>(cell->getChildByPath("Bar/Bar_" + std::to_string(difficulty)));
         return bar != nullptr ? bar->getPercent() : -1;
     }
 };
@@ -62,8 +67,9 @@ TEST_F(PetStageMapTest, TheLockedStageShowsTheReducedPowerAndUpToFourLootItems) 
         std::vector<int> loot;
         std::vector<int> shown;
     };
-    const Case cases[] = {{{kLootA, kLootB}, {kLootA, kLootB, -1, -1}},
-                          {{kLootA, kLootB, kLootC, kLootD, kLootE, kLootF}, {kLootA, kLootB, kLootC, kLootD}}};
+    const Case cases[] = {
+        {{kLootA, kLootB}, {kLootA, kLootB, -1, -1}},
+        {{kLootA, kLootB, kLootC, kLootD, kLootE, kLootF}, {kLootA, kLootB, kLootC, kLootD}}};
     for (const Case& c : cases) {
         prize(c.loot, 0, 0);
         CPetFightingUnlock* p = openUnlock();
@@ -82,8 +88,9 @@ TEST_F(PetStageMapTest, TheLockedStageHidesItsLootWhenAskedOrWithoutARecordAndCl
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Rule/Rule_1")), "rule one") << stage;
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Rule/Rule_2")), "rule two") << stage;
     }
-    press(node(static_cast<CPetFightingUnlock*>(hub()->getChildByName(CPetFightingUnlock::kClassName))->getRoot(),
-               "Root/Space"));
+    press(node(
+        static_cast<CPetFightingUnlock*>(hub()->getChildByName(CPetFightingUnlock::kClassName))->getRoot(),
+        "Root/Space"));
     EXPECT_EQ(hub()->getChildByName(CPetFightingUnlock::kClassName), nullptr);
 }
 
@@ -103,11 +110,23 @@ TEST_F(PetStageMapTest, TheActivityPrizeShowsItsLocalDatesAndItsItem) {
         const char* itemName;
     };
     const Case cases[] = {
-        {"a week of May", may1 + 3600000, may1 + 6 * day + 3600000, {kActX, kActY}, "2024.05.01-2024.05.07", kActX,
-         "gets item 3001", "item 3001"},
+        {"a week of May",
+         may1 + 3600000,
+         may1 + 6 * day + 3600000,
+         {kActX, kActY},
+         "2024.05.01-2024.05.07",
+         kActX,
+         "gets item 3001",
+         "item 3001"},
         {"no start", 0, may1, {kActX}, "time", kActX, "gets item 3001", "item 3001"},
         {"an item without record", may1, may1 + day, {9999}, "2024.05.01-2024.05.02", 9999, "tips", "name"},
-        {"a huge stamp", may1, static_cast<int64_t>(LLONG_MAX), {kActX}, "time", kActX, "gets item 3001",
+        {"a huge stamp",
+         may1,
+         static_cast<int64_t>(LLONG_MAX),
+         {kActX},
+         "time",
+         kActX,
+         "gets item 3001",
          "item 3001"},
     };
     for (const Case& c : cases) {
@@ -127,7 +146,8 @@ TEST_F(PetStageMapTest, TheActivityPrizeShowsItsLocalDatesAndItsItem) {
 }
 
 TEST_F(PetStageMapTest, DateRangesNeedBothTimesAboveASecondAndAFourDigitYear) {
-    EXPECT_EQ(CPetFightingActivePrize::dateRange(1714492800LL * 1000, 1714492800LL * 1000), "2024.05.01-2024.05.01");
+    EXPECT_EQ(CPetFightingActivePrize::dateRange(1714492800LL * 1000, 1714492800LL * 1000),
+              "2024.05.01-2024.05.01");
     EXPECT_EQ(CPetFightingActivePrize::dateRange(999, 1714492800LL * 1000), "");
     EXPECT_EQ(CPetFightingActivePrize::dateRange(1714492800LL * 1000, 999), "");
     EXPECT_EQ(CPetFightingActivePrize::dateRange(1000, 1000), "1970.01.01-1970.01.01");
@@ -142,8 +162,11 @@ TEST_F(PetStageMapTest, TabsOpenByTheNormalProgressWhateverTabIsShown) {
         PetFightingCheckpoint normal;
         bool hard, hell;
     };
-    const Case cases[] = {{{1, 25, 1, 0}, true, false}, {{1, 24, 1, 0}, false, false},
-                          {{2, 25, 1, 0}, true, true}, {{3, 0, 1, 0}, true, true}, {{2, 3, 1, 0}, true, false}};
+    const Case cases[] = {{{1, 25, 1, 0}, true, false},
+                          {{1, 24, 1, 0}, false, false},
+                          {{2, 25, 1, 0}, true, true},
+                          {{3, 0, 1, 0}, true, true},
+                          {{2, 3, 1, 0}, true, false}};
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.normal.map) + "-" + std::to_string(c.normal.stage);
         state({}, {c.normal, {1, 0, 2, 0}, {1, 0, 3, 0}});
@@ -187,8 +210,10 @@ TEST_F(PetStageMapTest, CellsShowProgressLocksAndTheCurrentMap) {
         for (int i = 0; i < 5; ++i) {
             engine::Node* cell = node(m->getRoot(), "Root/Map/List/Cell_" + std::to_string(i + 1));
             EXPECT_EQ(percentOf(cell, 2), c.percent[i]) << c.name << ", cell " << i;
-            EXPECT_EQ(nodes::shown(cell->getChildByName("Locked")), i > c.current) << c.name << ", cell " << i;
-            EXPECT_EQ(nodes::shown(cell->getChildByName("MapAni")), i == c.current) << c.name << ", cell " << i;
+            EXPECT_EQ(nodes::shown(cell->getChildByName("Locked")), i > c.current)
+                << c.name << ", cell " << i;
+            EXPECT_EQ(nodes::shown(cell->getChildByName("MapAni")), i == c.current)
+                << c.name << ", cell " << i;
             EXPECT_TRUE(nodes::shown(cell->getChildByPath("Bar/Bar_2"))) << c.name;
             EXPECT_FALSE(nodes::shown(cell->getChildByPath("Bar/Bar_1"))) << c.name;
             EXPECT_TRUE(nodes::shown(cell->getChildByPath("Back/Back_2"))) << c.name;
@@ -203,7 +228,8 @@ TEST_F(PetStageMapTest, WithoutMapsTheChooserHasTabsAndNoActiveCells) {
     EXPECT_EQ(m->getMapCount(), 0);
     engine::Node* cell = node(m->getRoot(), "Root/Map/List/Cell_1");
     EXPECT_TRUE(nodes::shown(cell->getChildByName("MapAni")));  // left as the layout has it
-    EXPECT_FALSE(static_cast<bool>(dynamic_cast<engine::ui::Widget*>(cell->getChildByName("Btn_Hot"))->getTouchEventListener()));
+    EXPECT_FALSE(static_cast<bool>(
+        dynamic_cast<engine::ui::Widget*>(cell->getChildByName("Btn_Hot"))->getTouchEventListener()));
     EXPECT_TRUE(static_cast<bool>(
         dynamic_cast<engine::ui::Widget*>(node(m->getRoot(), "Root/TabBar/Btn_1"))->getTouchEventListener()));
 }
@@ -268,8 +294,8 @@ TEST_F(PetStageMapTest, TheMapInformationFillsItsRewardsOrKeepsTheLayoutWithoutA
     r->LootItems = {zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kLootA),
                     zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kLootB)};
     for (int id : {10010, 999}) {
-        auto* info = openOnHub<CPetFightingStageInfo>(CPetFightingStageInfo::kClassName,
-                                                      [&](engine::Node* w) { return windows.initStageInfo(w, id); });
+        auto* info = openOnHub<CPetFightingStageInfo>(
+            CPetFightingStageInfo::kClassName, [&](engine::Node* w) { return windows.initStageInfo(w, id); });
         ASSERT_NE(info, nullptr);
         engine::Node* root = info->getRoot();
         EXPECT_FALSE(nodes::shown(node(root, "Root/Wnd/Loot_2"))) << id;
@@ -280,7 +306,8 @@ TEST_F(PetStageMapTest, TheMapInformationFillsItsRewardsOrKeepsTheLayoutWithoutA
             EXPECT_EQ(itemOf(node(root, "Root/Wnd/Loot_1/Item_2")), kLootB);
         }
         for (int k = 3; k <= 4; ++k)
-            EXPECT_EQ(nodes::shown(node(root, "Root/Wnd/Loot_1/Item_" + std::to_string(k))), !has) << id << " " << k;
+            EXPECT_EQ(nodes::shown(node(root, "Root/Wnd/Loot_1/Item_" + std::to_string(k))), !has)
+                << id << " " << k;
         EXPECT_EQ(textOf(node(root, "Root/Wnd/Enemy/Name")), has ? "map 1.1" : "name") << id;
         EXPECT_EQ(textOf(node(root, "Root/Wnd/Enemy/Info")), has ? "about 1" : "info") << id;
         EXPECT_EQ(nodes::shown(node(root, "Root/Wnd/Enemy/Power")), !has) << id;
@@ -297,7 +324,8 @@ TEST_F(PetStageMapTest, TheNewMapShowsItsDifficultyAndStartsItsParticlesAtTheLvE
     EXPECT_TRUE(nodes::shown(node(root, "Root/Back/Back_2")));
     EXPECT_FALSE(nodes::shown(node(root, "Root/Back/Back_3")));
     EXPECT_EQ(textOf(node(root, "Root/Name")), "map 3.2");
-    for (const char* name : {"Root/lv", "Root/lan", "Root/hong"}) EXPECT_FALSE(nodes::shown(node(root, name))) << name;
+    for (const char* name : {"Root/lv", "Root/lan", "Root/hong"})
+        EXPECT_FALSE(nodes::shown(node(root, name))) << name;
     auto* lan = dynamic_cast<engine::ParticleSystem*>(node(root, "Root/lan"));
     ASSERT_NE(lan, nullptr);
     lan->stopSystem();
@@ -330,9 +358,9 @@ TEST_F(PetStageMapTest, EnterRemovesTheNewMapBeforeTheHubHearsIt) {
     EXPECT_EQ(hub()->getChildByName(CPetFightingNextMap::kClassName), nullptr);
 }
 
-TEST_F(PetStageMapTest, TheAppMakesEveryStagePopupAndTheLobbyOpensTheActivityPrize) {
-    for (const char* name : {"CPetFightingStayCheck", "CPetFightingUnlock", "CPetFightingMap", "CPetFightingNextMap",
-                             "CPetFightingStageInfo", "CPetFightingActivePrize"}) {
+TEST_F(PetStageMapTest, TheAppMakesEveryStagePopupAndSetsUpOnlyItsOwnClass) {
+    for (const char* name : {"CPetFightingStayCheck", "CPetFightingUnlock", "CPetFightingMap",
+                             "CPetFightingNextMap", "CPetFightingStageInfo", "CPetFightingActivePrize"}) {
         engine::Node* w = ui::neighbours::WindowMakers::make(name);
         ASSERT_NE(w, nullptr) << name;
         EXPECT_STREQ(w->getKind(), name);
@@ -343,6 +371,26 @@ TEST_F(PetStageMapTest, TheAppMakesEveryStagePopupAndTheLobbyOpensTheActivityPri
     EXPECT_FALSE(windows.app->initNextMap(engine::Node::create(), 1, 1));
     EXPECT_FALSE(windows.app->initStageInfo(engine::Node::create(), 1));
     EXPECT_FALSE(windows.app->initStageMap(engine::Node::create(), 1));
+}
+
+}  // namespace
+}  // namespace petstage
+
+namespace petstage {
+namespace {
+
+TEST_F(PetStageMapTest, TheHubsMapButtonOpensTheChooserAtTheHubsDifficulty) {
+    maps(2);
+    model().guidePassed = true;
+    state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
+    CPetFightingIdle* idle = CPetFightingIdle::create();
+    ASSERT_TRUE(idle->initLayer(1, 4, 2, false, SweepPara{}));
+    scene->addChild(idle, kHubZ, "CPetFightingIdleView");
+    press(node(idle->getRoot(), "Root/Preview/Btn_Map"));
+    auto* m = dynamic_cast<CPetFightingMap*>(idle->getChildByName(CPetFightingMap::kClassName));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->getDifficulty(), idle->getCurrentDifficulty());
+    EXPECT_EQ(m->getMapCount(), 2);
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
     ui::neighbours::PetFightWindowCalls* app = nullptr;
     std::vector<std::string> calls;
     static std::string args(const pto::logic::SPetFightPveSweep& reply, int stage, int target, int missing) {
-        return std::to_string(reply.prize_size()) + " " + std::to_string(stage) + " " + std::to_string(target) + " " +
-               std::to_string(missing);
+        return std::to_string(reply.prize_size()) + " " + std::to_string(stage) + " " +
+               std::to_string(target) + " " + std::to_string(missing);
     }
     bool initSweepResult(engine::Node*, const pto::logic::SPetFightPveSweep& reply, int stage, int target,
                          int missing) override {
@@ -82,7 +82,9 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
     bool initUnlock(engine::Node* w, int index, int stage, bool hide) override {
         return app->initUnlock(w, index, stage, hide);
     }
-    bool initNextMap(engine::Node* w, int map, int difficulty) override { return app->initNextMap(w, map, difficulty); }
+    bool initNextMap(engine::Node* w, int map, int difficulty) override {
+        return app->initNextMap(w, map, difficulty);
+    }
     bool initStageMap(engine::Node* w, int difficulty) override { return app->initStageMap(w, difficulty); }
 };
 
@@ -130,7 +132,8 @@ protected:
         tresk::testsupport::addUiText(92010, "#1/h");
         tresk::testsupport::addUiText(90024, "enemy #1");
         tresk::testsupport::addUiText(94041, "gets #1");
-        for (int id : {kTicket, kTarget, kLootA, kLootB, kLootC, kLootD, kLootE, kLootF, kActX, kActY, 10110, 910440110})
+        for (int id : {kTicket, kTarget, kLootA, kLootB, kLootC, kLootD, kLootE, kLootF, kActX, kActY, 10110,
+                       910440110})
             item(id);
         // The ticket is a consumable: its count changes fire the ticket event.
         row<config::item::BaseItemConfig>(kTicket)->Classification[0] = 1;
@@ -147,7 +150,8 @@ protected:
         app::installLinks();
         windows.app = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
         previousRooms = Neighbour<ui::neighbours::ActivityRoomCalls>::swap(&rooms);
-        ui::neighbours::WindowMakers::install("CPetFightingSweepResultView", [] { return engine::Node::create(); });
+        ui::neighbours::WindowMakers::install("CPetFightingSweepResultView",
+                                              [] { return engine::Node::create(); });
         data::DataStores::init();
         data::DataStores::clearData();
         CEnhanceMgr::destroyInstance();
@@ -187,12 +191,15 @@ protected:
     static T* edit(int id) {
         return const_cast<T*>(zeph::xconf::TableConfigs::get<T>(id));
     }
-    static config::petfight::PveStageConfig* stageRow() { return edit<config::petfight::PveStageConfig>(kStage); }
+    static config::petfight::PveStageConfig* stageRow() {
+        return edit<config::petfight::PveStageConfig>(kStage);
+    }
     static config::petfight::PveStageStayPrize* prize(const std::vector<int>& items, int gold, int exp) {
         auto* p = edit<config::petfight::PveStageStayPrize>(kPrize);
         if (p == nullptr) p = row<config::petfight::PveStageStayPrize>(kPrize);
         p->ShownItems.clear();
-        for (int id : items) p->ShownItems.push_back(zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id));
+        for (int id : items)
+            p->ShownItems.push_back(zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id));
         p->GoldPerHour = gold;
         p->ExpPerHour = exp;
         return p;
@@ -232,7 +239,8 @@ protected:
     }
     int64_t nowMs() const { return static_cast<int64_t>(ScreenTestHarness::serverSeconds.load()) * 1000; }
     // The pet fighting state with these stay-prize activities and the normal and shown progress.
-    void state(const std::vector<Activity>& activities, const std::vector<PetFightingCheckpoint>& progress = {}) {
+    void state(const std::vector<Activity>& activities,
+               const std::vector<PetFightingCheckpoint>& progress = {}) {
         pto::logic::SPetFightArrayInfo m;
         for (const Activity& a : activities) {
             auto* p = m.add_activstayprize();

@@ -10,8 +10,8 @@ namespace {
 
 class PetStayCheckTest : public PetStagePopupsTest {
 protected:
-    CPetFightingStayCheck* open(SweepPara target = {}, bool actions = true, bool stay = true, int stage = kStage,
-                                int index = 6) {
+    CPetFightingStayCheck* open(SweepPara target = {}, bool actions = true, bool stay = true,
+                                int stage = kStage, int index = 6) {
         return openOnHub<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, [&](engine::Node* w) {
             return windows.initStayCheck(w, index, stage, actions, stay, false, target.targetItemId,
                                          target.targetItemNum);
@@ -30,7 +30,7 @@ TEST_F(PetStayCheckTest, SweepsSendTheStageTheCountAndAMissingTargetOrShowTheNoT
         SweepPara target;
         int owned;
         bool five;
-        int num;  // 0: the no-tickets box, nothing sent
+        int num;        // 0: the no-tickets box, nothing sent
         int targetNum;  // -1: no target fields
     };
     const Case cases[] = {
@@ -47,8 +47,8 @@ TEST_F(PetStayCheckTest, SweepsSendTheStageTheCountAndAMissingTargetOrShowTheNoT
     size_t sends = 0;
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.tickets) + " tickets, target " +
-                                  std::to_string(c.target.targetItemNum) + ", owned " + std::to_string(c.owned) +
-                                  (c.five ? ", five" : ", once");
+                                  std::to_string(c.target.targetItemNum) + ", owned " +
+                                  std::to_string(c.owned) + (c.five ? ", five" : ", once");
         bag({{kTicket, c.tickets}, {kTarget, c.owned}});
         CPetFightingStayCheck* p = open(c.target);
         ASSERT_NE(p, nullptr);
@@ -128,21 +128,42 @@ TEST_F(PetStayCheckTest, TheLootListPutsAMatchingActivityFirstListsNoItemTwiceAn
     };
     const Case cases[] = {
         {"no activity", {}, {kLootA, kLootB}, {kLootA, kLootB, -1, -1}, {false, false}},
-        {"every stage", {{now - 1000, now + 1000, {0}, {0}, {1}, {kActX}}}, {kLootA, kLootB},
-         {kActX, kLootA, kLootB, -1}, {true, false, false}},
-        {"every stage of map 3", {{now - 1000, now + 1000, {3}, {0}, {1}, {kActX}}}, {kLootA},
-         {kActX, kLootA, -1, -1}, {true, false}},
-        {"stage 7 of map 3", {{now - 1000, now + 1000, {3}, {7}, {3}, {kActX}}}, {kLootA},
-         {kActX, kLootA, -1, -1}, {true, false}},
-        {"another map", {{now - 1000, now + 1000, {4}, {0}, {2}, {kActX}}}, {kLootA, kLootB},
-         {kLootA, kLootB, -1, -1}, {false, false}},
-        {"another stage", {{now - 1000, now + 1000, {3}, {8}, {2}, {kActX}}}, {kLootA},
-         {kLootA, -1, -1, -1}, {false}},
+        {"every stage",
+         {{now - 1000, now + 1000, {0}, {0}, {1}, {kActX}}},
+         {kLootA, kLootB},
+         {kActX, kLootA, kLootB, -1},
+         {true, false, false}},
+        {"every stage of map 3",
+         {{now - 1000, now + 1000, {3}, {0}, {1}, {kActX}}},
+         {kLootA},
+         {kActX, kLootA, -1, -1},
+         {true, false}},
+        {"stage 7 of map 3",
+         {{now - 1000, now + 1000, {3}, {7}, {3}, {kActX}}},
+         {kLootA},
+         {kActX, kLootA, -1, -1},
+         {true, false}},
+        {"another map",
+         {{now - 1000, now + 1000, {4}, {0}, {2}, {kActX}}},
+         {kLootA, kLootB},
+         {kLootA, kLootB, -1, -1},
+         {false, false}},
+        {"another stage",
+         {{now - 1000, now + 1000, {3}, {8}, {2}, {kActX}}},
+         {kLootA},
+         {kLootA, -1, -1, -1},
+         {false}},
         {"over", {{now - 2000, now - 1000, {0}, {0}, {2}, {kActX}}}, {kLootA}, {kLootA, -1, -1, -1}, {false}},
-        {"an item of both", {{now - 1000, now + 1000, {0}, {0}, {2}, {kActX, kLootA}}}, {kLootA, kLootB},
-         {kActX, kLootA, kLootB, -1}, {true, true, false}},
-        {"more than four", {{now - 1000, now + 1000, {0}, {0}, {2}, {kActX, kActY}}}, {kLootA, kLootB, kLootC},
-         {kActX, kActY, kLootA, kLootB}, {true, true, false, false}},
+        {"an item of both",
+         {{now - 1000, now + 1000, {0}, {0}, {2}, {kActX, kLootA}}},
+         {kLootA, kLootB},
+         {kActX, kLootA, kLootB, -1},
+         {true, true, false}},
+        {"more than four",
+         {{now - 1000, now + 1000, {0}, {0}, {2}, {kActX, kActY}}},
+         {kLootA, kLootB, kLootC},
+         {kActX, kActY, kLootA, kLootB},
+         {true, true, false, false}},
     };
     for (const Case& c : cases) {
         state(c.activities);
@@ -152,7 +173,8 @@ TEST_F(PetStayCheckTest, TheLootListPutsAMatchingActivityFirstListsNoItemTwiceAn
             engine::Node* cell = node(p->getRoot(), "Root/Wnd/Loot_1/Item_" + std::to_string(k));
             EXPECT_EQ(itemOf(cell), c.shown[k - 1]) << c.name << ", slot " << k;
             if (k <= static_cast<int>(c.tags.size())) {
-                EXPECT_EQ(nodes::shown(cell->getChildByName("Tag")), c.tags[k - 1]) << c.name << ", slot " << k;
+                EXPECT_EQ(nodes::shown(cell->getChildByName("Tag")), c.tags[k - 1])
+                    << c.name << ", slot " << k;
             }
         }
     }

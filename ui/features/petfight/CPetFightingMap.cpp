@@ -48,8 +48,8 @@ CPetFightingMap::Current CPetFightingMap::currentOf(const PetFightingCheckpoint&
 void CPetFightingMap::synItems() {
     if (!stageIndex.empty()) return;
     // Rows come in id order, so the smaller id keeps a key met twice.
-    for (const auto& [id, conf] :
-         zeph::xconf::TableConfigs::getTableConf_internal(config::petfight::PetFightPveStageInfo::runtime_typeid())) {
+    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(
+             config::petfight::PetFightPveStageInfo::runtime_typeid())) {
         const auto* r = static_cast<const config::petfight::PetFightPveStageInfo*>(conf);
         if (r == nullptr) continue;
         stageIndex.emplace(r->StageId * 1000 + r->Difficulty, id);
@@ -74,7 +74,8 @@ bool CPetFightingMap::initLayer(int shownDifficulty) {
     mapCount = model.getMapOpenCount();
     synItems();
 
-    nodes::bindTouchAt(rootNode, "Root/Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Btn_Close",
+                       [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     for (int i = 0; i < 3; ++i) {
         engine::Node* tab = nodes::child(rootNode, "Root/TabBar/Btn_" + std::to_string(i + 1));
         if (tab == nullptr) continue;
@@ -83,8 +84,8 @@ bool CPetFightingMap::initLayer(int shownDifficulty) {
     }
     for (int i = 0; i < mapCount; ++i) {
         engine::Node* c = cell(i);
-        for (const auto& [name, handler] :
-             {std::pair{"Btn_Hot", &CPetFightingMap::onClickCellButton}, std::pair{"Btn_Info", &CPetFightingMap::onClickInfoButton}}) {
+        for (const auto& [name, handler] : {std::pair{"Btn_Hot", &CPetFightingMap::onClickCellButton},
+                                            std::pair{"Btn_Info", &CPetFightingMap::onClickInfoButton}}) {
             engine::Node* button = nodes::child(c, name);
             if (button == nullptr) continue;
             button->setTag(i);
@@ -162,7 +163,8 @@ void CPetFightingMap::setCell(int index) {
         nodes::showAt(c, "Back/Back_" + std::to_string(d), d == difficulty);
         nodes::showAt(c, "Bar/Bar_" + std::to_string(d), d == difficulty);
     }
-    if (const auto* r = zeph::xconf::TableConfigs::get<config::petfight::PetFightPveStageInfo>(recordIdOf(index))) {
+    if (const auto* r =
+            zeph::xconf::TableConfigs::get<config::petfight::PetFightPveStageInfo>(recordIdOf(index))) {
         nodes::loadFrame(c->getChildByName("Icon"), r->MapPicture);
         nodes::setText(c->getChildByName("Name"), r->Name);
     }
@@ -208,6 +210,7 @@ void CPetFightingMap::onClickInfoButton(engine::Ref* sender, Phase type) {
     removeChildByName(kInfoName, true);
     engine::Node* info = ui::neighbours::WindowMakers::make(kInfoName);
     if (info == nullptr) return;
-    if (!ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::get().initStageInfo(info, id)) return;
+    if (!ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::get().initStageInfo(info, id))
+        return;
     addChild(info, 0, kInfoName);
 }

@@ -28,13 +28,16 @@ const config::petfight::PetFightPveStageInfo* mapRow(int id) {
 
 // --- the map information
 
-CPetFightingStageInfo* CPetFightingStageInfo::create() { return engine::createObject<CPetFightingStageInfo>(); }
+CPetFightingStageInfo* CPetFightingStageInfo::create() {
+    return engine::createObject<CPetFightingStageInfo>();
+}
 
 bool CPetFightingStageInfo::initLayer(int id) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     rowId = static_cast<uint32_t>(id);
-    nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close",
+                       [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     engine::Node* yes = nodes::child(rootNode, "Root/Wnd/Btn_Yes");
     nodes::bindTouch(yes, [this](engine::Ref* s, Phase t) { onClickYesButton(s, t); });
     nodes::show(yes, false);
@@ -56,7 +59,8 @@ void CPetFightingStageInfo::initUI() {
         const bool has = k <= static_cast<int>(r->LootItems.size()) && r->LootItems[k - 1] != nullptr;
         node->setVisible(has);
         if (has)
-            storeview::setItemNodeView(ItemManager::s_pItemManager, node, r->LootItems[k - 1]->Id, -1, true, false, true);
+            storeview::setItemNodeView(ItemManager::s_pItemManager, node, r->LootItems[k - 1]->Id, -1, true,
+                                       false, true);
     }
     engine::Node* enemy = nodes::child(rootNode, "Root/Wnd/Enemy");
     if (engine::Node* icon = nodes::child(enemy, "Icon")) {
@@ -89,7 +93,8 @@ bool CPetFightingNextMap::initLayer(int map, int shownDifficulty) {
         }
     }
     nodes::bindTouchAt(rootNode, "_Back", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
-    nodes::bindTouchAt(rootNode, "Root/Btn_Enter", [this](engine::Ref* s, Phase t) { onClickEnterButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Btn_Enter",
+                       [this](engine::Ref* s, Phase t) { onClickEnterButton(s, t); });
     refreshUI();
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
         t->setFrameEventCallFunc([this](const std::string& event, int frame) { onFrameEvent(event, frame); });
@@ -107,7 +112,8 @@ engine::Node* CPetFightingNextMap::particle(int d) const {
 
 void CPetFightingNextMap::refreshUI() {
     if (difficulty >= 1 && difficulty <= 3)
-        for (int d = 1; d <= 3; ++d) nodes::showAt(rootNode, "Root/Back/Back_" + std::to_string(d), d == difficulty);
+        for (int d = 1; d <= 3; ++d)
+            nodes::showAt(rootNode, "Root/Back/Back_" + std::to_string(d), d == difficulty);
     auto it = rowIds.find(mapNumber * 1000 + difficulty);
     if (const auto* r = it != rowIds.end() ? mapRow(it->second) : nullptr) {
         nodes::loadFrame(nodes::child(rootNode, "Root/Icon"), r->MapPicture);
@@ -134,6 +140,7 @@ void CPetFightingNextMap::onClickEnterButton(engine::Ref*, Phase type) {
     // until the event returns.
     retain();
     removeFromParentAndCleanup(true);
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->PetFightingNextMap.FireEvent(LogicEventArgs(), true);
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
+        e->PetFightingNextMap.FireEvent(LogicEventArgs(), true);
     release();
 }

@@ -73,7 +73,9 @@ void CPetFightingUnlock::initUI() {
         if (node == nullptr) continue;
         const bool has = k <= static_cast<int>(items.size()) && items[k - 1] != nullptr;
         node->setVisible(has);
-        if (has) storeview::setItemNodeView(ItemManager::s_pItemManager, node, items[k - 1]->Id, -1, true, false, true);
+        if (has)
+            storeview::setItemNodeView(ItemManager::s_pItemManager, node, items[k - 1]->Id, -1, true, false,
+                                       true);
     }
 }
 
@@ -83,7 +85,9 @@ void CPetFightingUnlock::onClickCloseButton(engine::Ref*, Phase type) {
 
 // --- the stay-prize activity
 
-CPetFightingActivePrize* CPetFightingActivePrize::create() { return engine::createObject<CPetFightingActivePrize>(); }
+CPetFightingActivePrize* CPetFightingActivePrize::create() {
+    return engine::createObject<CPetFightingActivePrize>();
+}
 
 std::string CPetFightingActivePrize::dateRange(int64_t startMs, int64_t endMs) {
     if (startMs <= 999 || endMs <= 999) return {};
@@ -108,7 +112,8 @@ bool CPetFightingActivePrize::initLayer(int number) {
     if (engine::Node* cell = nodes::child(main, "Item"))
         storeview::setItemNodeView(ItemManager::s_pItemManager, cell, item, -1, false, false, false);
     if (const auto* record = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(item)) {
-        nodes::setTextAt(main, "Tips", TextFormatUtil::getSingleton()->formatText(nodes::text(kTextTips), record->Name));
+        nodes::setTextAt(main, "Tips",
+                         TextFormatUtil::getSingleton()->formatText(nodes::text(kTextTips), record->Name));
         nodes::setTextAt(main, "Name", record->Name);
     }
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });

@@ -35,22 +35,26 @@ using ui::neighbours::Neighbour;
 int ownedTickets() { return ItemManager::s_pItemManager.getItemNum(CPetFightingStayCheck::kTicketItem); }
 
 void openTicketStore() {
-    Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(4, 0, CPetFightingStayCheck::kTicketItem,
-                                                                           true);
+    Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(
+        4, 0, CPetFightingStayCheck::kTicketItem, true);
 }
 
 }  // namespace
 
-CPetFightingStayCheck* CPetFightingStayCheck::create() { return engine::createObject<CPetFightingStayCheck>(); }
+CPetFightingStayCheck* CPetFightingStayCheck::create() {
+    return engine::createObject<CPetFightingStayCheck>();
+}
 
 CPetFightingStayCheck::CPetFightingStayCheck() {
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
     if (m_events != nullptr) {
-        m_events->SweepCountChange.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onSweepCountChanged(a); });
-        m_events->SweepRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onClickSweepEvent(a); });
+        m_events->SweepCountChange.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onSweepCountChanged(a); });
+        m_events->SweepRequest.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onClickSweepEvent(a); });
     }
-    m_sweepReply = data::LogicLink::on<pto::logic::SPetFightPveSweep>(this, &CPetFightingStayCheck::processSPetFightPveSweep);
+    m_sweepReply = data::LogicLink::on<pto::logic::SPetFightPveSweep>(
+        this, &CPetFightingStayCheck::processSPetFightPveSweep);
 }
 
 CPetFightingStayCheck::~CPetFightingStayCheck() {
@@ -74,7 +78,8 @@ bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showAct
     stageConfigId = configId;
     sweepTarget = para;
 
-    nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close",
+                       [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     engine::Node* yes = nodes::child(rootNode, "Root/Wnd/Btn_Yes");
     nodes::bindTouch(yes, [this](engine::Ref* s, Phase t) { onClickYesButton(s, t); });
     nodes::show(yes, showActions);
@@ -84,7 +89,8 @@ bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showAct
     engine::Node* five = nodes::child(rootNode, "Root/Wnd/Btn_Mop_Up_2");
     nodes::bindTouch(five, [this](engine::Ref* s, Phase t) { onClickSweepButton5(s, t); });
     nodes::show(five, showActions);
-    nodes::bindTouchAt(rootNode, "Root/Wnd/Mop_Up/Btn", [this](engine::Ref* s, Phase t) { onClickAddSweepButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Wnd/Mop_Up/Btn",
+                       [this](engine::Ref* s, Phase t) { onClickAddSweepButton(s, t); });
     if (!stayEnabled && yes != nullptr) {
         HelpFunc::SetButtonBright(yes, false);
         nodes::setTextAt(yes, "Tag", nodes::text(kTextStayDisabled));
@@ -109,8 +115,9 @@ std::vector<CPetFightingStayCheck::LootEntry> CPetFightingStayCheck::lootList(
     }
     for (const auto* item : r.StayPrize->ShownItems) {
         if (item == nullptr) continue;
-        const bool listed = std::any_of(out.begin(), out.end(),
-                                        [item](const LootEntry& e) { return e.fromActivity && e.itemId == item->Id; });
+        const bool listed = std::any_of(out.begin(), out.end(), [item](const LootEntry& e) {
+            return e.fromActivity && e.itemId == item->Id;
+        });
         if (!listed) out.push_back({item->Id, false});
     }
     return out;
@@ -148,7 +155,8 @@ void CPetFightingStayCheck::initUI() {
     }
     nodes::setTextAt(enemy, "Name", r->Name);
     nodes::setTextAt(enemy, "Info", r->Param4);
-    nodes::setTextAt(enemy, "Power", nodes::text(kTextPower) + std::to_string(petfight::shownEnemyPower(r->HpNeeded)));
+    nodes::setTextAt(enemy, "Power",
+                     nodes::text(kTextPower) + std::to_string(petfight::shownEnemyPower(r->HpNeeded)));
 
     showTicketCount();
 
@@ -156,9 +164,10 @@ void CPetFightingStayCheck::initUI() {
         auto perHour = [this](const char* path, int perHourValue, int weaponType, int item) {
             engine::Node* cell = nodes::child(rootNode, path);
             if (cell == nullptr) return;
-            nodes::setTextAt(cell, "Num",
-                             TextFormatUtil::getSingleton()->formatText(
-                                 nodes::text(kTextPerHour), petfight::weaponRaised(perHourValue, weaponType)));
+            nodes::setTextAt(
+                cell, "Num",
+                TextFormatUtil::getSingleton()->formatText(nodes::text(kTextPerHour),
+                                                           petfight::weaponRaised(perHourValue, weaponType)));
             if (engine::Node* icon = cell->getChildByName("Icon"))
                 storeview::setItemNodeView(ItemManager::s_pItemManager, icon, item, -1, true, false, false);
         };
@@ -194,7 +203,8 @@ void CPetFightingStayCheck::onClickAddSweepButton(engine::Ref*, Phase type) {
 
 void CPetFightingStayCheck::showNoTicketsBox() {
     // The box outlives this popup; its offer needs nothing of it.
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextNoTickets).c_str(), [] { openTicketStore(); }, [] {});
+    PopBoxesManager::Instance()->showConfirmBox(
+        nodes::text(kTextNoTickets).c_str(), [] { openTicketStore(); }, [] {});
 }
 
 void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r, int num, int targetMissing) {
@@ -238,7 +248,8 @@ void CPetFightingStayCheck::onClickSweepButton5(engine::Ref*, Phase type) {
     const config::petfight::PveStageConfig* r = stage();
     if (r == nullptr) return;
     if (sweepTarget.targetItemId != -1 && sweepTarget.targetItemNum != -1) {
-        const int missing = sweepTarget.targetItemNum - ItemManager::s_pItemManager.getItemNum(sweepTarget.targetItemId);
+        const int missing =
+            sweepTarget.targetItemNum - ItemManager::s_pItemManager.getItemNum(sweepTarget.targetItemId);
         // A missing target sweeps toward it with whatever tickets there are.
         if (missing > 0) {
             sendSweep(*r, 5, missing);
@@ -270,7 +281,8 @@ bool CPetFightingStayCheck::onSweepCountChanged(const LogicEventArgs&) {
 }
 
 void CPetFightingStayCheck::processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& reply) {
-    const int missing = sweepTarget.targetItemNum - ItemManager::s_pItemManager.getItemNum(sweepTarget.targetItemId);
+    const int missing =
+        sweepTarget.targetItemNum - ItemManager::s_pItemManager.getItemNum(sweepTarget.targetItemId);
     auto& windows = Neighbour<ui::neighbours::PetFightWindowCalls>::get();
     if (engine::Node* shown = getChildByName(kResultName)) {
         windows.refreshSweepResult(shown, reply, stageConfigId, sweepTarget.targetItemId, missing);

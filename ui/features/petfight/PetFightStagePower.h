@@ -21,14 +21,16 @@ inline int weaponValue(int type) {
 // The enemy power cut towards zero after the weapon's reduction.
 inline int shownEnemyPower(int enemyPower) {
     const int64_t w = weaponValue(kWeaponEnemyPower);
-    return korvo_util::saturatingToInt(static_cast<double>(static_cast<int64_t>(enemyPower) * (100 - w) / 100));
+    return korvo_util::saturatingToInt(
+        static_cast<double>(static_cast<int64_t>(enemyPower) * (100 - w) / 100));
 }
 
 // An hourly gain raised by the weapon: a value v below 100 adds v percent, any other doubles.
 // Worked in whole numbers so that the cut towards zero is exact.
 inline int weaponRaised(int perHour, int type) {
     const int64_t v = weaponValue(type);
-    const int64_t raised = v < 100 ? static_cast<int64_t>(perHour) * (v + 100) / 100 : static_cast<int64_t>(perHour) * 2;
+    const int64_t raised =
+        v < 100 ? static_cast<int64_t>(perHour) * (v + 100) / 100 : static_cast<int64_t>(perHour) * 2;
     return korvo_util::saturatingToInt(static_cast<double>(raised));
 }
 
