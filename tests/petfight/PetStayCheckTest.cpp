@@ -281,6 +281,7 @@ TEST_F(PetStayCheckTest, StayDisabledIsGreyedActionsHiddenAndTheBackKeyClosesOnc
     auto* yes = dynamic_cast<engine::ui::Widget*>(node(p->getRoot(), "Root/Wnd/Btn_Yes"));
     ASSERT_NE(yes, nullptr);
     EXPECT_FALSE(yes->isBright());
+    EXPECT_FALSE(yes->isTouchEnabled());
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Btn_Yes/Tag")), "T90020");
 
     CPetFightingStayCheck* q = open({}, false, true);

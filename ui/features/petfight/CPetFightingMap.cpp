@@ -20,14 +20,6 @@ namespace {
 
 using Phase = engine::ui::TouchEventType;
 
-// A progress bar of either kind.
-void setBarPercent(engine::Node* bar, int percent) {
-    if (auto* s = dynamic_cast<engine::ui::Slider*>(bar))
-        s->setPercent(percent);
-    else if (auto* b = dynamic_cast<engine::ui::LoadingBar*>(bar))
-        b->setPercent(static_cast<float>(percent));
-}
-
 void loopTimeline(engine::Node* node, const char* file) {
     if (node == nullptr) return;
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(file)) {
@@ -173,7 +165,7 @@ void CPetFightingMap::setCell(int index) {
         percent = 100;
     else if (index == current.map - 1)
         percent = static_cast<int>(static_cast<double>(current.passed) * 100.0 / kStagesPerMap);
-    setBarPercent(nodes::child(c, "Bar/Bar_" + std::to_string(difficulty)), percent);
+    nodes::setPercent(nodes::child(c, "Bar/Bar_" + std::to_string(difficulty)), percent);
     nodes::show(c->getChildByName("Locked"), index >= current.map);
     nodes::show(c->getChildByName("MapAni"), index == current.map - 1);
 }

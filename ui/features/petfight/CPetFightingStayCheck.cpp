@@ -93,6 +93,7 @@ bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showAct
                        [this](engine::Ref* s, Phase t) { onClickAddSweepButton(s, t); });
     if (!stayEnabled && yes != nullptr) {
         HelpFunc::SetButtonBright(yes, false);
+        nodes::disableTouch(yes);
         nodes::setTextAt(yes, "Tag", nodes::text(kTextStayDisabled));
     }
     initUI();
