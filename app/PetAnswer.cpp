@@ -9,6 +9,7 @@
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/store/PetFightWidgets.h"
 
 namespace app {
@@ -93,6 +94,11 @@ public:
     // The mushroom-god window's more-slots button.
     void openActiveStageUI(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openActiveStageUI();
+    }
+    // The lobby's pet activity button: the stay-prize activity of the button's number.
+    bool initActivePrize(engine::Node* window, int activityId) override {
+        auto* popup = dynamic_cast<CPetFightingActivePrize*>(window);
+        return popup != nullptr && popup->initLayer(activityId);
     }
 
 private:

@@ -82,6 +82,14 @@ inline void setBright(engine::Node* n, bool bright) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setBright(bright);
 }
 
+// The percent of a slider or a loading bar; any other node keeps its state.
+inline void setPercent(engine::Node* n, int percent) {
+    if (auto* s = dynamic_cast<engine::ui::Slider*>(n))
+        s->setPercent(percent);
+    else if (auto* b = dynamic_cast<engine::ui::LoadingBar*>(n))
+        b->setPercent(static_cast<float>(percent));
+}
+
 // A sprite-sheet frame into an image view; any other node keeps its picture.
 inline void loadFrame(engine::Node* n, const std::string& frame) {
     if (auto* image = dynamic_cast<engine::ui::ImageView*>(n)) image->loadTexture(frame, engine::ui::TextureResType::Plist);

@@ -11,6 +11,9 @@ namespace engine {
 class Node;
 }
 struct SEnhanceInfoWithConfig;
+namespace pto::logic {
+class SPetFightPveSweep;
+}
 
 namespace ui::neighbours {
 
@@ -42,6 +45,32 @@ public:
         return true;
     }
     virtual bool initActiveStage(engine::Node* window, int buffItemId) { SEAM_DEFAULT(); return true; }
+
+    // --- the stage popups the hub opens ("CPetFightingStayCheck", "CPetFightingUnlock",
+    // "CPetFightingNextMap") and the map information the map chooser opens
+    // ("CPetFightingStageInfo"); false keeps it out. A sweep target of -1 means none.
+    virtual bool initStayCheck(engine::Node* window, int index, int stageConfigId, bool showActions, bool stayEnabled,
+                               bool flag, int targetItemId, int targetItemNum) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual bool initUnlock(engine::Node* window, int index, int stageConfigId, bool hideLoot) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual bool initNextMap(engine::Node* window, int mapNumber, int difficulty) { SEAM_DEFAULT(); return true; }
+    virtual bool initStageInfo(engine::Node* window, int recordId) { SEAM_DEFAULT(); return true; }
+    // The sweep result view ("CPetFightingSweepResultView") the stay popup opens on a sweep
+    // reply, and its refresh on the next reply; missing is what the target still lacks.
+    virtual bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
+                                 int targetItemId, int missing) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual void refreshSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply,
+                                    int stageConfigId, int targetItemId, int missing) {
+        SEAM_DEFAULT();
+    }
 
     // --- the team screen: its position unlock on a made screen, and the windows it opens for
     // a team ("CPetFightingPetChoose", "CPetFightingHeroChoose", "CPetFightingTeamInfo");

@@ -42,11 +42,6 @@ void setWidgetEnabled(Node* n, bool on) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setEnabled(on);
 }
 
-void setBarPercent(Node* n, int percent) {
-    if (auto* s = dynamic_cast<engine::ui::Slider*>(n)) s->setPercent(percent);
-    else if (auto* b = dynamic_cast<engine::ui::LoadingBar*>(n)) b->setPercent(static_cast<float>(percent));
-}
-
 // held x 100 / needed as an integer, at most 100; `zeroNeeded` when nothing is needed.
 int piecePercent(int held, int needed, int zeroNeeded) {
     if (needed <= 0) return zeroNeeded;
@@ -100,7 +95,7 @@ void EnhancePanel::showScoreUI(const Record* card, bool attributeTab) {
         Node* bar = at(("Root/Info/Flip/Grade/Cell_" + std::to_string(n + 1) + "/Bar").c_str());
         if (bar == nullptr) continue;
         const int percent = max > 0 ? static_cast<int>(static_cast<int64_t>(grades[n]) * 100 / max) : 0;
-        setBarPercent(bar, percent);
+        nodes::setPercent(bar, percent);
     }
 }
 
@@ -219,7 +214,7 @@ void EnhancePanel::fillPetTab(Record* card) {
         if (card->pieceItem != nullptr) {
             nodes::setText(nodes::child(bar, "Num"),
                            std::to_string(card->ownPieces) + "/" + std::to_string(card->needPieces));
-            setBarPercent(bar, piecePercent(card->ownPieces, card->needPieces, 0));
+            nodes::setPercent(bar, piecePercent(card->ownPieces, card->needPieces, 0));
             nodes::show(nodes::child(bar, "Particle_1"), compose && card->ownPieces >= card->needPieces);
         }
         return;
@@ -274,7 +269,7 @@ void EnhancePanel::fillPetTab(Record* card) {
         return;
     }
     nodes::setText(nodes::child(bar, "Num"), std::to_string(cost.heldPieces) + "/" + std::to_string(cost.needPieces));
-    setBarPercent(bar, piecePercent(cost.heldPieces, cost.needPieces, cost.heldPieces > 0 ? 100 : 0));
+    nodes::setPercent(bar, piecePercent(cost.heldPieces, cost.needPieces, cost.heldPieces > 0 ? 100 : 0));
     if (cost.state == 2) nodes::show(nodes::child(bar, "Particle_1"), true);
 }
 
@@ -317,7 +312,7 @@ void EnhancePanel::fillOtherTab(Record* card) {
         if (pieces) {
             nodes::setText(nodes::child(bar, "Num"),
                            std::to_string(card->ownPieces) + "/" + std::to_string(card->needPieces));
-            setBarPercent(bar, piecePercent(card->ownPieces, card->needPieces, 0));
+            nodes::setPercent(bar, piecePercent(card->ownPieces, card->needPieces, 0));
             nodes::show(nodes::child(bar, "Particle_1"), card->needPieces > 0 && card->ownPieces >= card->needPieces);
         }
         return;

@@ -9,6 +9,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/SaturatingCast.h"
@@ -16,17 +17,6 @@
 namespace {
 
 using Phase = engine::ui::TouchEventType;
-
-// Loads the layout centred and adds it under the popup's name; null (logged) when it is missing.
-engine::Node* loadPopupLayout(engine::Node* popup, const char* layout, const char* name) {
-    engine::Node* root = HelpFunc::CreateUINode(layout, true);
-    if (root == nullptr) {
-        engine::log("%s: %s is missing", name, layout);
-        return nullptr;
-    }
-    popup->addChild(root, 0, name);
-    return root;
-}
 
 }  // namespace
 
@@ -37,7 +27,7 @@ CPetFightingPowerInfo* CPetFightingPowerInfo::create() {
 }
 
 bool CPetFightingPowerInfo::initLayer(PowerConstitute given) {
-    rootNode = loadPopupLayout(this, kLayout, kClassName);
+    rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     parts = given;
     nodes::bindTouchAt(rootNode, "Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
@@ -64,7 +54,7 @@ CPetFightingConfirmWnd* CPetFightingConfirmWnd::create() {
 }
 
 bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, bool coins, bool item) {
-    rootNode = loadPopupLayout(this, kLayout, kClassName);
+    rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     unlockRowId = rowId;
     coinsEnough = coins;

@@ -1,8 +1,12 @@
 // The set-ups of the pet fighting windows the hub and the pet screens make by class name. Each
 // pet window answers its own call here as it lands; the others keep their defaults.
 
+#include "ui/features/petfight/CPetFightingMap.h"
+#include "ui/features/petfight/CPetFightingMapPopups.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
+#include "ui/features/petfight/CPetFightingStagePopups.h"
+#include "ui/features/petfight/CPetFightingStayCheck.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -25,7 +29,35 @@ public:
         auto* screen = dynamic_cast<CPetFightingPetGrowUp*>(window);
         return screen != nullptr && screen->initLayer(teamIndex, pet, flag);
     }
+    // --- the stage popups and the map chooser
+    bool initStageMap(engine::Node* window, int difficulty) override {
+        auto* map = dynamic_cast<CPetFightingMap*>(window);
+        return map != nullptr && map->initLayer(difficulty);
+    }
+    bool initStayCheck(engine::Node* window, int index, int stageConfigId, bool showActions, bool stayEnabled,
+                       bool flag, int targetItemId, int targetItemNum) override {
+        auto* popup = dynamic_cast<CPetFightingStayCheck*>(window);
+        return popup != nullptr && popup->initLayer(index, stageConfigId, showActions, stayEnabled, flag,
+                                                    SweepPara{targetItemId, targetItemNum});
+    }
+    bool initUnlock(engine::Node* window, int index, int stageConfigId, bool hideLoot) override {
+        auto* popup = dynamic_cast<CPetFightingUnlock*>(window);
+        return popup != nullptr && popup->initLayer(index, stageConfigId, hideLoot);
+    }
+    bool initNextMap(engine::Node* window, int mapNumber, int difficulty) override {
+        auto* popup = dynamic_cast<CPetFightingNextMap*>(window);
+        return popup != nullptr && popup->initLayer(mapNumber, difficulty);
+    }
+    bool initStageInfo(engine::Node* window, int recordId) override {
+        auto* popup = dynamic_cast<CPetFightingStageInfo*>(window);
+        return popup != nullptr && popup->initLayer(recordId);
+    }
 };
+
+template <class T>
+void installMaker() {
+    ui::neighbours::WindowMakers::install(T::kClassName, []() -> engine::Node* { return T::create(); });
+}
 
 PetFightWindowAnswer g_windowAnswer;
 
@@ -34,12 +66,22 @@ PetFightWindowAnswer g_windowAnswer;
 void installPetFightWindowAnswer() {
     ui::neighbours::WindowMakers::install(CPetFightingPetGrowUp::kClassName,
                                           []() -> engine::Node* { return CPetFightingPetGrowUp::create(); });
+    installMaker<CPetFightingMap>();
+    installMaker<CPetFightingStayCheck>();
+    installMaker<CPetFightingUnlock>();
+    installMaker<CPetFightingActivePrize>();
+    installMaker<CPetFightingNextMap>();
+    installMaker<CPetFightingStageInfo>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
 void uninstallPetFightWindowAnswer() {
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::remove(&g_windowAnswer);
     ui::neighbours::WindowMakers::remove(CPetFightingPetGrowUp::kClassName);
+    for (const char* name : {CPetFightingMap::kClassName, CPetFightingStayCheck::kClassName,
+                             CPetFightingUnlock::kClassName, CPetFightingActivePrize::kClassName,
+                             CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName})
+        ui::neighbours::WindowMakers::remove(name);
 }
 
 }  // namespace petfight

@@ -1,0 +1,317 @@
+// The stay popup of one stage against a loopback server: its sweeps and the no-tickets box, the
+// loot list with a stay-prize activity, the shown power and hourly gains, the sweep replies and
+// the result view, repeats from the result view, the ticket count, the stay and the back key.
+#include "tests/petfight/PetStagePopupsFixture.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/features/petfight/CPetFightingStayCheck.h"
+
+namespace petstage {
+namespace {
+
+class PetStayCheckTest : public PetStagePopupsTest {
+protected:
+    CPetFightingStayCheck* open(SweepPara target = {}, bool actions = true, bool stay = true,
+                                int stage = kStage, int index = 6) {
+        return openOnHub<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, [&](engine::Node* w) {
+            return windows.initStayCheck(w, index, stage, actions, stay, false, target.targetItemId,
+                                         target.targetItemNum);
+        });
+    }
+    static void fireSweepRequest(int n) {
+        IntArgs a;
+        a.value = n;
+        events().SweepRequest.FireEvent(a, true);
+    }
+};
+
+TEST_F(PetStayCheckTest, SweepsSendTheStageTheCountAndAMissingTargetOrShowTheNoTicketsBox) {
+    struct Case {
+        int tickets;
+        SweepPara target;
+        int owned;
+        bool five;
+        int num;        // 0: the no-tickets box, nothing sent
+        int targetNum;  // -1: no target fields
+    };
+    const Case cases[] = {
+        {3, {}, 0, false, 1, -1},
+        {3, {}, 0, true, 0, -1},
+        {3, {kTarget, 10}, 4, true, 5, 6},
+        {3, {kTarget, 10}, 12, true, 0, -1},
+        {5, {kTarget, 10}, 12, true, 5, -1},
+        {3, {kTarget, 10}, 4, false, 1, -1},
+        {0, {}, 0, false, 0, -1},
+        {0, {}, 0, true, 0, -1},
+        {0, {kTarget, 10}, 4, true, 0, -1},
+    };
+    size_t sends = 0;
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.tickets) + " tickets, target " +
+                                  std::to_string(c.target.targetItemNum) + ", owned " +
+                                  std::to_string(c.owned) + (c.five ? ", five" : ", once");
+        bag({{kTicket, c.tickets}, {kTarget, c.owned}});
+        CPetFightingStayCheck* p = open(c.target);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Mop_Up/Num")), std::to_string(c.tickets)) << label;
+        press(node(p->getRoot(), c.five ? "Root/Wnd/Btn_Mop_Up_2" : "Root/Wnd/Btn_Mop_Up"));
+        EXPECT_EQ(boxShown(), c.num == 0) << label;
+        if (c.num == 0) {
+            EXPECT_EQ(boxText(), "T94036") << label;
+        }
+        closeBox();
+        if (c.num != 0) ++sends;
+        auto requests = sent<pto::logic::CPetFightPveSweep>();
+        ASSERT_EQ(requests.size(), sends) << label;
+        if (c.num == 0) continue;
+        const auto& m = requests.back();
+        EXPECT_EQ(m.num(), static_cast<uint32_t>(c.num)) << label;
+        EXPECT_EQ(m.stage().stageid(), 3u) << label;
+        EXPECT_EQ(m.stage().substageid(), 7u) << label;
+        EXPECT_EQ(m.stage().difficult(), 2) << label;
+        EXPECT_FALSE(m.stage().has_type()) << label;
+        EXPECT_EQ(m.has_targetitemid(), c.targetNum != -1) << label;
+        EXPECT_EQ(m.has_targetitemnum(), c.targetNum != -1) << label;
+        if (c.targetNum != -1) {
+            EXPECT_EQ(m.targetitemid(), static_cast<uint32_t>(kTarget)) << label;
+            EXPECT_EQ(m.targetitemnum(), static_cast<uint32_t>(c.targetNum)) << label;
+        }
+    }
+}
+
+TEST_F(PetStayCheckTest, TheNoTicketsBoxAndThePlusButtonOpenTheStoreAtTheTicket) {
+    bag({{kTicket, 0}});
+    CPetFightingStayCheck* p = open();
+    press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
+    ASSERT_TRUE(boxShown());
+    box()->onClickSure(nullptr, TouchEventType::Ended);
+    ASSERT_EQ(rooms.calls.size(), 1u);
+    EXPECT_EQ(rooms.calls.back(), "Store 4 0 910560110 true");
+    press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up_2"));
+    ASSERT_TRUE(boxShown());
+    box()->onClickCancel(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(rooms.calls.size(), 1u);
+    press(node(p->getRoot(), "Root/Wnd/Mop_Up/Btn"));
+    EXPECT_EQ(rooms.calls.size(), 2u);
+    EXPECT_EQ(rooms.calls.back(), "Store 4 0 910560110 true");
+}
+
+TEST_F(PetStayCheckTest, AStageWithoutRecordFillsNothingAndSendsNothing) {
+    bag({{kTicket, 9}});
+    CPetFightingStayCheck* p = open({kTarget, 10}, true, true, 424242);
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Enemy/Name")), "name");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Enemy/Power")), "power");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Loot_2/Item_1/Num")), "0");
+    press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
+    press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up_2"));
+    EXPECT_FALSE(boxShown());
+    EXPECT_TRUE(sent<pto::logic::CPetFightPveSweep>().empty());
+}
+
+TEST_F(PetStayCheckTest, ARefusedSweepShowsTheRefusalTip) {
+    bag({{kTicket, 9}});
+    CPetFightingStayCheck* p = open();
+    h.disconnect();
+    press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
+    EXPECT_EQ(tip(), "T3004");
+    EXPECT_FALSE(boxShown());
+    EXPECT_NE(hub()->getChildByName(CPetFightingStayCheck::kClassName), nullptr);
+}
+
+TEST_F(PetStayCheckTest, TheLootListPutsAMatchingActivityFirstListsNoItemTwiceAndShowsFour) {
+    const int64_t now = nowMs();
+    struct Case {
+        const char* name;
+        std::vector<Activity> activities;
+        std::vector<int> stay;
+        std::vector<int> shown;  // item per slot, -1 hidden
+        std::vector<bool> tags;
+    };
+    const Case cases[] = {
+        {"no activity", {}, {kLootA, kLootB}, {kLootA, kLootB, -1, -1}, {false, false}},
+        {"every stage",
+         {{now - 1000, now + 1000, {0}, {0}, {1}, {kActX}}},
+         {kLootA, kLootB},
+         {kActX, kLootA, kLootB, -1},
+         {true, false, false}},
+        {"every stage of map 3",
+         {{now - 1000, now + 1000, {3}, {0}, {1}, {kActX}}},
+         {kLootA},
+         {kActX, kLootA, -1, -1},
+         {true, false}},
+        {"stage 7 of map 3",
+         {{now - 1000, now + 1000, {3}, {7}, {3}, {kActX}}},
+         {kLootA},
+         {kActX, kLootA, -1, -1},
+         {true, false}},
+        {"another map",
+         {{now - 1000, now + 1000, {4}, {0}, {2}, {kActX}}},
+         {kLootA, kLootB},
+         {kLootA, kLootB, -1, -1},
+         {false, false}},
+        {"another stage",
+         {{now - 1000, now + 1000, {3}, {8}, {2}, {kActX}}},
+         {kLootA},
+         {kLootA, -1, -1, -1},
+         {false}},
+        {"over", {{now - 2000, now - 1000, {0}, {0}, {2}, {kActX}}}, {kLootA}, {kLootA, -1, -1, -1}, {false}},
+        {"an item of both",
+         {{now - 1000, now + 1000, {0}, {0}, {2}, {kActX, kLootA}}},
+         {kLootA, kLootB},
+         {kActX, kLootA, kLootB, -1},
+         {true, true, false}},
+        {"more than four",
+         {{now - 1000, now + 1000, {0}, {0}, {2}, {kActX, kActY}}},
+         {kLootA, kLootB, kLootC},
+         {kActX, kActY, kLootA, kLootB},
+         {true, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        state(c.activities);
+        prize(c.stay, 100, 50);
+        CPetFightingStayCheck* p = open();
+        for (int k = 1; k <= 4; ++k) {
+            engine::Node* cell = node(p->getRoot(), "Root/Wnd/Loot_1/Item_" + std::to_string(k));
+            EXPECT_EQ(itemOf(cell), c.shown[k - 1]) << c.name << ", slot " << k;
+            if (k <= static_cast<int>(c.tags.size())) {
+                EXPECT_EQ(nodes::shown(cell->getChildByName("Tag")), c.tags[k - 1])
+                    << c.name << ", slot " << k;
+            }
+        }
+    }
+}
+
+TEST_F(PetStayCheckTest, ThePetWeaponLowersTheShownPowerAndRaisesTheHourlyGains) {
+    struct Case {
+        int cut, gold, exp;
+        const char* power;
+        const char* goldText;
+        const char* expText;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "power 1000", "100/h", "50/h"},
+        {20, 30, 50, "power 800", "130/h", "75/h"},
+        {25, 100, 150, "power 750", "200/h", "100/h"},
+        {100, 99, 100, "power 0", "199/h", "100/h"},
+    };
+    for (const Case& c : cases) {
+        weapon(402, c.cut);
+        weapon(403, c.gold);
+        weapon(405, c.exp);
+        CPetFightingStayCheck* p = open();
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Enemy/Power")), c.power) << c.cut;
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Loot_3/Gold/Num")), c.goldText) << c.gold;
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Loot_3/Exp/Num")), c.expText) << c.exp;
+    }
+    CPetFightingStayCheck* p = open();
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Enemy/Name")), "Glade");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Enemy/Info")), "a quiet glade");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Loot_2/Item_1/Num")), "6");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Loot_2/Item_2/Num")), "5");
+}
+
+TEST_F(PetStayCheckTest, SweepRepliesOpenTheResultViewThenRefreshItWithWhatTheTargetStillLacks) {
+    bag({{kTicket, 9}, {kTarget, 4}});
+    CPetFightingStayCheck* p = open({kTarget, 10});
+    pto::logic::SPetFightPveSweep reply;
+    reply.add_prize()->add_prize()->set_itemid(static_cast<uint32_t>(kTarget));
+    reply.mutable_prize(0)->mutable_prize(0)->set_itemnum(2);
+    reply.mutable_notice()->set_opttype(0);
+    serverSends(reply);
+    ASSERT_EQ(windows.calls, std::vector<std::string>{"init 1 9307 1001 6"});
+    EXPECT_NE(p->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
+    bag({{kTarget, 8}});
+    reply.add_prize();
+    serverSends(reply);
+    EXPECT_EQ(windows.calls.back(), "refresh 2 9307 1001 2");
+    EXPECT_EQ(windows.calls.size(), 2u);
+}
+
+TEST_F(PetStayCheckTest, AReplacedPopupLeavesTheNewerPopupItsReplies) {
+    bag({{kTicket, 9}});
+    CPetFightingStayCheck* first = open();
+    first->retain();  // outlives its removal, as a popup held elsewhere would
+    CPetFightingStayCheck* second = open({kTarget, 3}, true, true, kStage, 9);
+    first->release();  // the replaced popup goes now
+    h.step();
+    pto::logic::SPetFightPveSweep reply;
+    reply.mutable_notice()->set_opttype(0);
+    serverSends(reply);
+    ASSERT_EQ(windows.calls, std::vector<std::string>{"init 0 9307 1001 3"});
+    EXPECT_NE(second->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
+}
+
+TEST_F(PetStayCheckTest, SweepRequestsRepeatOnceOrFiveAndIgnoreOtherCountsAndOtherRecords) {
+    bag({{kTicket, 9}});
+    open();
+    fireSweepRequest(5);
+    fireSweepRequest(1);
+    fireSweepRequest(7);
+    StringArgs wrong;
+    wrong.text = "5";
+    h.logs.clear();
+    events().SweepRequest.FireEvent(wrong, true);
+    EXPECT_TRUE(h.logs.contains("a sweep request without a count"));
+    auto requests = sent<pto::logic::CPetFightPveSweep>();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].num(), 5u);
+    EXPECT_EQ(requests[1].num(), 1u);
+}
+
+TEST_F(PetStayCheckTest, ANewTicketCountRedrawsTheTickets) {
+    bag({{kTicket, 2}});
+    CPetFightingStayCheck* p = open();
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Mop_Up/Num")), "2");
+    bag({{kTicket, 11}});
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Mop_Up/Num")), "11");
+}
+
+TEST_F(PetStayCheckTest, StayFiresTheIndexAndCloses) {
+    Heard stay;
+    stay.hear(events().PVEConfirmStay);
+    CPetFightingStayCheck* p = open({}, true, true, kStage, 6);
+    EXPECT_TRUE(nodes::shown(node(p->getRoot(), "Root/Wnd/Btn_Yes")));
+    press(node(p->getRoot(), "Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(stay.count, 1);
+    EXPECT_EQ(stay.values, std::vector<int>{6});
+    EXPECT_EQ(hub()->getChildByName(CPetFightingStayCheck::kClassName), nullptr);
+}
+
+TEST_F(PetStayCheckTest, StayDisabledIsGreyedActionsHiddenAndTheBackKeyClosesOnce) {
+    CPetFightingStayCheck* p = open({}, true, false);
+    auto* yes = dynamic_cast<engine::ui::Widget*>(node(p->getRoot(), "Root/Wnd/Btn_Yes"));
+    ASSERT_NE(yes, nullptr);
+    EXPECT_FALSE(yes->isBright());
+    EXPECT_FALSE(yes->isTouchEnabled());
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Btn_Yes/Tag")), "T90020");
+
+    CPetFightingStayCheck* q = open({}, false, true);
+    for (const char* path : {"Root/Wnd/Btn_Yes", "Root/Wnd/Btn_Mop_Up", "Root/Wnd/Btn_Mop_Up_2"})
+        EXPECT_FALSE(nodes::shown(node(q->getRoot(), path))) << path;
+    EXPECT_EQ(textOf(node(q->getRoot(), "Root/Wnd/Btn_Yes/Tag")), "stay");
+
+    // A window under the popup stays open: one press closes only the topmost.
+    engine::Node* under = engine::Node::create();
+    bool underClosed = false;
+    ui::common::addBackKeyListener(under, [&underClosed] { underClosed = true; });
+    scene->addChild(under, 1, "under");
+    h.step();
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(hub()->getChildByName(CPetFightingStayCheck::kClassName), nullptr);
+    EXPECT_FALSE(underClosed);
+}
+
+TEST_F(PetStayCheckTest, TheAppMakesThePopupForTheHub) {
+    engine::Node* w = ui::neighbours::WindowMakers::make(CPetFightingStayCheck::kClassName);
+    ASSERT_NE(dynamic_cast<CPetFightingStayCheck*>(w), nullptr);
+    w->retain();
+    EXPECT_TRUE(windows.app->initStayCheck(w, 3, kStage, true, true, false, kTarget, 10));
+    auto* p = static_cast<CPetFightingStayCheck*>(w);
+    EXPECT_EQ(p->getIndex(), 3);
+    EXPECT_EQ(p->getSweepTarget().targetItemId, kTarget);
+    EXPECT_EQ(p->getSweepTarget().targetItemNum, 10);
+    EXPECT_FALSE(windows.app->initStayCheck(engine::Node::create(), 3, kStage, true, true, false, -1, -1));
+    w->release();
+}
+
+}  // namespace
+}  // namespace petstage

@@ -1,0 +1,89 @@
+#pragma once
+
+// The popup of one open stage of the hub: what staying there brings, the enemy, the sweep
+// tickets, and the stay, sweep once, sweep five times and ticket store actions. It also takes
+// the server's sweep reply and hands it to the sweep result view, which asks for repeats.
+
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
+
+class LogicEventSystem;
+namespace config::petfight {
+struct PveStageConfig;
+}
+namespace pto::logic {
+class SPetFightPveSweep;
+}
+
+class CPetFightingStayCheck : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetFightingStayCheck";
+    static constexpr const char* kLayout = "Gui/PetPve_IdleMap_MapInfo_Branch.csb";
+    static constexpr const char* kResultName = "CPetFightingSweepResultView";
+    static constexpr int kTicketItem = 910560110;
+    static constexpr int kCoinItem = 10110;
+    static constexpr int kExpItem = 910440110;
+    static constexpr int kTextStayDisabled = 90020;
+    static constexpr int kTextPower = 92008;
+    static constexpr int kTextPerHour = 92010;
+    static constexpr int kTextNoTickets = 94036;
+    static constexpr int kTextRefused = 3004;
+    static constexpr int kLootSlots = 4;
+
+    static CPetFightingStayCheck* create();
+    CPetFightingStayCheck();
+    ~CPetFightingStayCheck() override;
+    const char* getKind() const override { return kClassName; }
+
+    // The third flag has no effect; the hub passes false.
+    bool initLayer(int index, int stageConfigId, bool showActions, bool stayEnabled, bool, SweepPara para);
+    void initUI();
+    void refreshUI() {}
+    void synItems() {}
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickYesButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSweepButton5(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickAddSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onSweepCountChanged(const LogicEventArgs& args);
+    bool onClickSweepEvent(const LogicEventArgs& args);
+    void processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& reply);
+
+    // The loot list of a stage: the running activity's items first when one of its entries
+    // matches the stage, then the stay prize's items not already listed. Each entry says
+    // whether it came from the activity.
+    struct LootEntry {
+        int itemId = 0;
+        bool fromActivity = false;
+        bool operator==(const LootEntry&) const = default;
+    };
+    static std::vector<LootEntry> lootList(const config::petfight::PveStageConfig& stage);
+
+    engine::Node* getRoot() const { return rootNode; }
+    int getIndex() const { return index; }
+    int getStageConfigId() const { return stageConfigId; }
+    const SweepPara& getSweepTarget() const { return sweepTarget; }
+
+private:
+    const config::petfight::PveStageConfig* stage() const;
+    void showTicketCount();
+    void showNoTicketsBox();
+    void sendSweep(const config::petfight::PveStageConfig& r, int num, int targetMissing);
+
+    // --- members in the documented order
+    engine::Node* rootNode = nullptr;
+    int index = 0;
+    int stageConfigId = 0;
+    SweepPara sweepTarget{-1, -1};
+
+    LogicEventSystem* m_events = nullptr;
+    data::LogicLink::Registration m_sweepReply;
+};
