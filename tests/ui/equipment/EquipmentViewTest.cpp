@@ -170,7 +170,8 @@ protected:
         awake(1, 5, kBooty, 100);
         awake(2, 5, kCube, 2);
         awake(5, 5, kBooty, 100);
-        configrows::row<config::common::SvrGameConfig>(12080240)->Value = "1";
+        protectLevel = configrows::row<config::common::SvrGameConfig>(12080240);
+        protectLevel->Value = "1";
     }
     // The carried hero's skin card (type 112, on the hero site) sent by the server, and its skin row.
     void skin() {
@@ -274,6 +275,7 @@ protected:
     void pressEnhance() { view->onClickEnhanceBtn(enhanceAt("Details/Btn")); }
 
     EquipmentView* view = nullptr;
+    config::common::SvrGameConfig* protectLevel = nullptr;
     ModelDouble models;
     JumpDouble jumps;
     LobbyDouble lobby;
@@ -801,6 +803,19 @@ TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
     EXPECT_EQ(sentAwake[1].stardustnum(), 1u);
     EXPECT_FALSE(sentAwake[1].useprotect());
     EXPECT_TRUE(sentAwake[2].useprotect());
+}
+
+TEST_F(EquipmentScreen, AnUnreadableProtectLevelConfirmsEveryUnprotectedAttempt) {
+    protectLevel->Value = "none";
+    own({piece(1, kCrown, 1, 0)});
+    setItem(kBooty, 100);
+    openView();
+    touchListed(1);
+    view->onClickShowEnhanceBtn(nullptr);
+    pressEnhance();
+    EXPECT_EQ(confirmText(), "T120044");
+    settle();
+    EXPECT_TRUE(h.sentOf<pto::equip::CEquipAwakeLevelUp>(10011).empty());
 }
 
 TEST_F(EquipmentScreen, SwitchWithoutAnItemOpensThePurchaseAndKeepsThePlayersChoice) {
