@@ -14,6 +14,7 @@
 #include "platform/SessionLink.h"
 #include "ui/common/NoticeLayer.h"
 #include "ui/features/enhance/EnhanceWindows.h"
+#include "ui/features/equipment/EquipmentAnswer.h"
 #include "ui/features/hero/HeroAnswer.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchScreensAnswer.h"
@@ -175,6 +176,7 @@ void installLinks() {
     mushroomgod::installMushRoomGodWindows();
     petfight::installPetFightWindows();
     pveworld::installPveWorldWindows();
+    equipscreens::installEquipmentWindows();
     // The player windows: find-player, live list, praise popup, and the bar beside a tapped head.
     profile::installProfileWindows();
     profile::installRoleInfoWindow();
@@ -254,6 +256,7 @@ void uninstallLinks() {
     mushroomgod::uninstallMushRoomGodWindows();
     petfight::uninstallPetFightWindows();
     pveworld::uninstallPveWorldWindows();
+    equipscreens::uninstallEquipmentWindows();
     profile::uninstallProfileWindows();
     profile::uninstallRoleInfoWindow();
     uninstallLobbyModeAnswer();

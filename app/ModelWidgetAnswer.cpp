@@ -1,5 +1,6 @@
 #include "app/Answers.h"
 #include "battle/ui/ModelNode.h"
+#include "battle/ui/ModelOutline.h"
 #include "ui/neighbours/ModelWidgetCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -31,6 +32,7 @@ public:
     void setModelRotation(engine::Node* model, float x, float y, float z) override {
         if (auto* m = dynamic_cast<ModelNode*>(model)) m->setModelRotation(engine::Vec3(x, y, z));
     }
+    engine::Node* createOutline() override { return engine::createObject<ModelOutline>(); }
 };
 
 ModelWidgetAnswer g_modelWidgetAnswer;

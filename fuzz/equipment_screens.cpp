@@ -1,8 +1,9 @@
-// The making and compose screens against hostile equipment messages: the first byte picks
-// SEquipBackChange or SEquipProInfo, the rest is decoded as it and handed to the equipment
-// store's handler, as the logic connection does, with both screens and a making chooser open;
-// then the screens check, choose and compose on what the store holds, and a few frames run so
-// that the making effect and the compose delay reach their sends on the changed pieces.
+// The equipment, making and compose screens against hostile equipment messages: the first byte
+// picks SEquipBackChange or SEquipProInfo, the rest is decoded as it and handed to the equipment
+// store's handler, as the logic connection does, with the three screens and a making chooser
+// open; then the screens check, choose, level up, awaken and compose on what the store holds,
+// and a few frames run so that the making effect and the compose delay reach their sends on the
+// changed pieces.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "ui/features/equipment/EquipChooseToMakeView.h"
 #include "ui/features/equipment/EquipComposeView.h"
 #include "ui/features/equipment/EquipMakingView.h"
+#include "ui/features/equipment/EquipmentView.h"
 
 namespace {
 
@@ -37,9 +39,54 @@ const config::item::BaseItemConfig* addItem(int id, int type, int equipConfig) {
     return r;
 }
 
+// Three level-up entries (the last with one cost item) shared by the even kinds.
+const config::equip::EquipLevelUpConfig* levelUp() {
+    static const config::equip::EquipLevelUpConfig* chain = [] {
+        auto* c = new config::equip::EquipLevelUpConfig();
+        c->Id = 70;
+        for (int e = 0; e < 3; ++e) {
+            auto* cost = new config::equip::EquipLevelUpCostConfig();
+            cost->Id = 71 + e;
+            for (int i = 0; i < (e == 2 ? 1 : 2); ++i) {
+                auto item = std::make_unique<config::equip::EquipLevelUpCostConfig::CostItemConfig>();
+                item->Cost = std::make_unique<config::item::ItemInfo>();
+                item->Cost->Item = TableConfigs::get<config::item::BaseItemConfig>(i == 0 ? 330110 : 800110);
+                item->Cost->Count = 1 + e;
+                cost->Costs.push_back(std::move(item));
+            }
+            TableConfigs::registerConf(config::equip::EquipLevelUpCostConfig::runtime_typeid(), cost);
+            c->Steps.push_back(cost);
+        }
+        TableConfigs::registerConf(config::equip::EquipLevelUpConfig::runtime_typeid(), c);
+        return c;
+    }();
+    return chain;
+}
+
+// Awake steps from levels 0 to 3 (the one from 2 without a cost).
+void addAwakeRows() {
+    for (int level = 0; level < 4; ++level) {
+        auto* r = new config::equip::EquipAwakeLevelUpConfig();
+        r->Id = level * 10000 + 10465;
+        r->Step = {0, 3, 1, 30000, 5000, 4, 800110};
+        r->ProtectEnabled = level % 2 == 0;
+        r->ProtectItem = 800110;
+        if (level != 2) {
+            auto c = std::make_unique<config::item::ItemInfo>();
+            c->Item = TableConfigs::get<config::item::BaseItemConfig>(330110);
+            c->Count = 1;
+            r->Costs.push_back(std::move(c));
+        }
+        TableConfigs::registerConf(config::equip::EquipAwakeLevelUpConfig::runtime_typeid(), r);
+    }
+}
+
 // Kinds 1 to 6 (kind 6 of quality 6), an equipment item and a product per kind, and a recipe
 // per tab mixing kinds, awake requirements and an item.
 void addRows() {
+    addItem(330110, 2, 0);
+    addItem(800110, 2, 0);
+    addAwakeRows();
     for (int k = 1; k <= 6; ++k) {
         auto* base = new config::equip::EquipBaseConfig();
         base->Id = k;
@@ -51,9 +98,10 @@ void addRows() {
         prop->MaxValue = 100;
         base->BaseProperties.push_back(std::move(prop));
         base->GrowthCurve = 50000 * k;
+        if (k % 2 == 0) base->LevelUp = levelUp();
         TableConfigs::registerConf(config::equip::EquipBaseConfig::runtime_typeid(), base);
     }
-    const config::item::BaseItemConfig* ore = addItem(800110, 2, 0);
+    const config::item::BaseItemConfig* ore = TableConfigs::get<config::item::BaseItemConfig>(800110);
     for (int tab = 1; tab <= 5; ++tab) {
         const auto* material = addItem((700 + tab) * 1000 + 110, 10, tab);
         const auto* other = addItem((710 + tab) * 1000 + 110, 10, tab % 5 + 1);
@@ -96,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     auto* making = ensure<EquipMakingView>(scene, EquipMakingView::kClassName);
     auto* compose = ensure<EquipComposeView>(scene, EquipComposeView::kClassName);
+    auto* screen = ensure<EquipmentView>(scene, EquipmentView::kClassName);
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const uint8_t pick = data[0];
     making->setMakingEquip(31 + pick % 5);
@@ -126,6 +175,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             compose->onClickEquipNode(hot);
         }
     compose->onClickComposeBtn(nullptr);
+    // The equipment screen: every worn and listed piece touched, both panels run on it.
+    std::vector<uint64_t> pieces(screen->getWorn());
+    pieces.insert(pieces.end(), screen->getUnworn().begin(), screen->getUnworn().end());
+    engine::Node* enhance = screen->getEnhancePanel();
+    for (uint64_t uid : pieces) {
+        engine::Node* cell = engine::Node::create();
+        cell->setTag(static_cast<int>(uid & 1));
+        engine::Node* hot = engine::Node::create();
+        hot->setStringTag(std::to_string(uid));
+        cell->addChild(hot);
+        screen->onClickEquipNode(hot);
+        screen->onClickShowLevelUpBtn(nullptr);
+        screen->onClickLevelUpBtn(nullptr);
+        screen->onClickShowEnhanceBtn(nullptr);
+        if (enhance != nullptr) {
+            screen->OnClickChangeStardustNum(enhance->getChildByPath("Details/Rate/Btn_Add"));
+            screen->onClickProtectSwitch(enhance->getChildByPath("Details/Protect/Btn_Switch"));
+        }
+        screen->onClickEnhanceBtn(nullptr);
+        screen->onClickShareBtn(nullptr);
+        screen->onClickOperateEquipBtn(screen->getOperateMenu() != nullptr ? screen->getOperateMenu()->getChildByName("Equip")
+                                                                         : nullptr);
+    }
+    screen->onClickSpaceBtn(nullptr);
     for (int i = 0; i < 4; ++i) engine::Director::getInstance().mainLoop(0.4f);
     return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the equipment making and compose layouts under res/Gui/: the making screen with its
+"""Writes the equipment layouts under res/Gui/: the equipment screen with its operate menu,
+level-up and enhance panels and the enhance results, the making screen with its
 effect, chooser and result popup, the compose screen with its tips timeline and result popup,
 with the node trees their code looks up by path. Buttons sit apart so that a touch at a button's
 middle reaches it alone. Run from the repository root after changing a tree here."""
@@ -135,6 +136,80 @@ def success():
                       lay("Detail", rows)], size=[1334, 750])
     return doc("World_Success", lay("Root", [wnd], size=[1334, 750]), [("animation0", 0, 40)], 40)
 
+def equipment():
+    cells = [lay("Cell_%d" % j, equip_cell(pos=(0, 0))["children"], size=[100, 100], position=[110 * (j - 1), 0])
+             for j in range(1, 5)]
+    filters = [btn("Btn_%d" % i, (0, 60 * (i - 1)), [text("Tag_1"), text("Tag_2", visible=False)], size=(120, 50))
+               for i in range(1, 4)]
+    tab = lay("Tab", [btn("Btn_Show", (460, 470), size=(80, 40)),
+                      lay("FilterView", filters, size=[120, 180], position=[420, 280], visible=False)])
+    listed = lay("Equipment", [
+        lay("List", size=[440, 420], position=[0, 40]), lay("Equipment", cells, size=[440, 110]),
+        lay("Tab_1", [text("Tag", "refine materials")], size=[440, 40]), tab,
+        text("Empty", "no equipment", visible=False),
+        lay("Composite", [btn("Btn", (0, -60), [img("Point", visible=False)], size=(120, 50))]),
+        lay("Make", [btn("Btn", (140, -60), [img("Point", visible=False)], size=(120, 50))])],
+        size=[560, 460], position=[720, 120])
+    slots = [lay("Cell_%d" % n, [equip_cell(pos=(0, 0))], size=[100, 100], position=pos)
+             for n, pos in zip(range(1, 5), [(40, 420), (40, 280), (460, 420), (460, 280)])]
+    for s in slots:
+        s["children"][0]["visible"] = False
+    hero = lay("Hero", [n("Node", "Node_Hero", position=[300, 200])] + slots +
+               [lay("Attributes", [lay("Back", [text("Hp"), text("Attack", position=[0, -30])])], position=[200, 120])],
+               size=[600, 600], position=[40, 40])
+    wnd = lay("Wnd", [lay("Space", size=[1334, 650], touchEnabled=True), hero, listed,
+                      lay("Top", [btn("Btn_Close", (1270, 600))]),
+                      n("Node", "Take_Off", position=[360, 100]), n("Node", "Wear", position=[760, 100])],
+              size=[1334, 650])
+    return doc("World_Equipment", lay("Root", [wnd], size=[1334, 750]))
+
+def panel_doc(name, panel, animations=(), duration=0):
+    d = {"frameRate": 60, "root": panel}
+    panel["name"] = name
+    if animations:
+        d["timeline"] = timeline(animations, duration)
+    return d
+
+def details_of(panel):
+    return panel["children"][0]["children"]
+
+def operate_menu():
+    panel = detail_panel("Tips_02", (0, 0))
+    details_of(panel).append(btn("Tip", (340, 440), size=(40, 40)))
+    panel["children"] += [btn("Equip", (0, -70), [text("Tag", "wear"), text("Tag_1", "take off", visible=False)],
+                              size=(90, 50)),
+                          btn("Level", (100, -70), [text("Tag", "level")], size=(90, 50)),
+                          btn("Enhance", (200, -70), [text("Tag", "enhance")], size=(90, 50)),
+                          btn("Share", (300, -70), [text("Tag", "share")], size=(90, 50))]
+    return panel_doc("World_Equipment_Tips_02", panel)
+
+def level_up_panel():
+    panel = detail_panel("Tips", (0, 0))
+    cost = lay("Cost", [lay("Cell_%d" % i, [text("Text"), text("Num"), img("Icon")], position=[160 * (i - 1), 0])
+                        for i in (1, 2)], position=[40, 60])
+    details_of(panel).extend([cost, btn("Btn_2", (140, -10), [text("Tag_1", "level up"),
+                                                               text("Tag_2", "top level", visible=False)],
+                                        size=(140, 50))])
+    return panel_doc("World_Equipment_Tips", panel, [("animation0", 0, 20)], 20)
+
+def enhance_panel():
+    panel = detail_panel("Tips_03", (0, 0))
+    rate = lay("Rate", [btn("Btn_Add", (300, 0), size=(50, 50)), btn("Btn_Reduce", (40, 0), size=(50, 50)),
+                        text("Num", "0"), img("Icon"), lay("Rate", [text("Text_62"), text("Fall", visible=False)])],
+               position=[0, 120])
+    protect = lay("Protect", [btn("Btn_Switch", (300, 0), [img("On"), img("Off", visible=False)], size=(50, 50)),
+                              equip_cell("Item", (0, 0), hot=False), text("Tag"), text("Fall", visible=False)],
+                  position=[0, 60])
+    details_of(panel).extend([rate, protect,
+                              btn("Btn", (140, -10), [text("Tag", "enhance"), text("Tag_1", "top level", visible=False),
+                                                      text("Num"), img("Icon")], size=(140, 50)),
+                              n("Node", "Equipment_Enhance_Success"), n("Node", "Equipment_Enhance_Failure"),
+                              img("Icon_Anniversary", visible=False)])
+    return panel_doc("World_Equipment_Tips_03", panel)
+
+def enhance_result(name):
+    return doc(name, n("Node", "Effect"), [("Play", 0, 30)], 30)
+
 if __name__ == "__main__":
     write_json("res/Gui/World_Make.csb", make(), indent=1)
     write_json("res/Gui/World_Make_eff.csb", make_effect(), indent=1)
@@ -143,3 +218,9 @@ if __name__ == "__main__":
     write_json("res/Gui/World_Composite.csb", composite(), indent=1)
     write_json("res/Gui/World_Equipment_Tips_01.csb", equipment_tips(), indent=1)
     write_json("res/Gui/World_Success.csb", success(), indent=1)
+    write_json("res/Gui/World_Equipment.csb", equipment(), indent=1)
+    write_json("res/Gui/World_Equipment_Tips_02.csb", operate_menu(), indent=1)
+    write_json("res/Gui/World_Equipment_Tips.csb", level_up_panel(), indent=1)
+    write_json("res/Gui/World_Equipment_Tips_03.csb", enhance_panel(), indent=1)
+    write_json("res/Gui/Equipment_Enhance_Success.csb", enhance_result("Equipment_Enhance_Success"), indent=1)
+    write_json("res/Gui/Equipment_Enhance_Failure.csb", enhance_result("Equipment_Enhance_Failure"), indent=1)

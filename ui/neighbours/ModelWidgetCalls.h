@@ -1,7 +1,7 @@
 #pragma once
 
-// The hero and skin models (ModelNode of the battle's widgets) for the screens below the
-// battle's HUD. The defaults build nothing, so a screen shows no model.
+// The hero and skin models (ModelNode of the battle's widgets) and their outline (ModelOutline)
+// for the screens below the battle's HUD. The defaults build nothing, so a screen shows no model.
 
 #include <array>
 #include <string>
@@ -32,6 +32,12 @@ public:
         return -1;
     }
     virtual void setModelRotation(engine::Node* model, float x, float y, float z) { SEAM_DEFAULT(); }
+    // A new, autoreleased ModelOutline that outlines the models added to it; null when none
+    // can be made.
+    virtual engine::Node* createOutline() {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
 };
 
 }  // namespace ui::neighbours
