@@ -137,6 +137,7 @@ void installLinks() {
     installLobbyFeatureAnswer();
     installAbilitySideWindowAnswer();
     installActivityRoomAnswer();
+    installWorkshopFeatureAnswer();
     installTipLinkAnswer();
     installDownloadNeighbourAnswer();
     installWorkshopDownloadAnswer();
@@ -214,6 +215,7 @@ void uninstallLinks() {
     uninstallLobbyFeatureAnswer();
     uninstallAbilitySideWindowAnswer();
     uninstallActivityRoomAnswer();
+    uninstallWorkshopFeatureAnswer();
     uninstallTipLinkAnswer();
     uninstallNetpasLinkAnswer();
     uninstallWorkshopDownloadAnswer();
