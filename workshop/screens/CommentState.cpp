@@ -10,17 +10,11 @@ namespace workshop::comments {
 
 namespace {
 
-const rapidjson::Value* find(const rapidjson::Value* object, const char* name) {
-    if (object == nullptr || !object->IsObject()) return nullptr;
-    auto it = object->FindMember(name);
-    return it == object->MemberEnd() ? nullptr : &it->value;
-}
-
 // Calls `fn` for the elements of the array `name` of `object` up to the cap; false when the
 // member is missing or no array.
 template <class Fn>
 bool forEachRecord(const rapidjson::Value* object, const char* name, Fn fn) {
-    const rapidjson::Value* array = find(object, name);
+    const rapidjson::Value* array = member(object, name);
     if (array == nullptr || !array->IsArray()) return false;
     size_t n = 0;
     for (const auto& element : array->GetArray()) {
@@ -97,7 +91,7 @@ uint64_t applyMapComments(CommentState& s, const std::string& body) {
     if (present) s.m_vecMyComment = std::move(mine);
     auto popular = records(data, "popularComment", &present);
     if (present) s.m_vecPopularComment = std::move(popular);
-    const rapidjson::Value* first = find(data, "firstPage");
+    const rapidjson::Value* first = member(data, "firstPage");
     if (first != nullptr && first->IsArray()) {
         s.m_iCurPageId = 0;
         s.m_iRequestPageId = -1;
@@ -108,11 +102,11 @@ uint64_t applyMapComments(CommentState& s, const std::string& body) {
             if (auto id = intMember(&v, "id")) s.m_setAllCommentId.insert(*id);
         });
     }
-    const rapidjson::Value* operates = find(data, "operates");
+    const rapidjson::Value* operates = member(data, "operates");
     if (operates != nullptr && operates->IsArray()) {
         s.m_mapCommentOperate.clear();
         forEachRecord(data, "operates", [&s](const rapidjson::Value& v) {
-            const uint64_t key = idKey(find(&v, "commentId"));
+            const uint64_t key = idKey(member(&v, "commentId"));
             const auto op = intMember(&v, "operate");
             s.m_mapCommentOperate.emplace(key, op.has_value() && *op == 0);  // the first wins
         });
@@ -142,9 +136,9 @@ uint64_t applyNextPageComments(CommentState& s, const std::string& body) {
 uint64_t applyAddComment(CommentState& s, const std::string& body) {
     const Reply reply = readEnvelope(body);
     if (!reply.ok() || reply.data == nullptr) return 0;
-    const rapidjson::Value* replace = find(reply.data, "replace");
+    const rapidjson::Value* replace = member(reply.data, "replace");
     const bool replaced = replace != nullptr && replace->IsTrue();
-    const rapidjson::Value* inner = find(reply.data, "data");
+    const rapidjson::Value* inner = member(reply.data, "data");
     if (inner != nullptr && inner->IsObject()) {
         const UserCommentRecord r = _phaseJSONForUserCommentRecord(*inner);
         s.m_vecMyComment = {r};
