@@ -98,6 +98,8 @@ void installLobbyStoreAnswer();
 void uninstallLobbyStoreAnswer();
 void installActivityRoomAnswer();
 void uninstallActivityRoomAnswer();
+void installWorkshopFeatureAnswer();
+void uninstallWorkshopFeatureAnswer();
 void installLotteryNeighbourAnswer();
 void uninstallLotteryNeighbourAnswer();
 // The slot machine data store for the store window and the lobby (StoreDataCalls).

@@ -139,6 +139,7 @@ void installLinks() {
     installLobbyFeatureAnswer();
     installAbilitySideWindowAnswer();
     installActivityRoomAnswer();
+    installWorkshopFeatureAnswer();
     installTipLinkAnswer();
     installDownloadNeighbourAnswer();
     installWorkshopDownloadAnswer();
@@ -218,6 +219,7 @@ void uninstallLinks() {
     uninstallLobbyFeatureAnswer();
     uninstallAbilitySideWindowAnswer();
     uninstallActivityRoomAnswer();
+    uninstallWorkshopFeatureAnswer();
     uninstallTipLinkAnswer();
     uninstallNetpasLinkAnswer();
     uninstallWorkshopDownloadAnswer();

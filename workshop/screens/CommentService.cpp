@@ -36,13 +36,13 @@ std::string object(Fill fill) {
     return std::string(out.GetString(), out.GetSize());
 }
 
+}  // namespace
+
 const rapidjson::Value* member(const rapidjson::Value* object, const char* name) {
     if (object == nullptr || !object->IsObject()) return nullptr;
     auto it = object->FindMember(name);
     return it == object->MemberEnd() ? nullptr : &it->value;
 }
-
-}  // namespace
 
 const char* pathSegment(int kind) {
     switch (kind) {

@@ -95,6 +95,8 @@ struct Reply {
 Reply readEnvelope(const std::string& body);
 // "data"."mapId" as an unsigned 64-bit number; none when missing or of another type.
 std::optional<uint64_t> replyMapId(const Reply& reply);
+// The member `name` of an object; null when missing or when `object` is none or no object.
+const rapidjson::Value* member(const rapidjson::Value* object, const char* name);
 // A member read when it is of the expected type.
 std::optional<int> intMember(const rapidjson::Value* object, const char* name);
 

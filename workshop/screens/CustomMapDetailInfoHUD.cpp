@@ -194,6 +194,7 @@ void CustomMapDetailInfoHUD::InitUI() {
         m_pCommentTableView->setAnchorPoint({0.f, 0.f});
         m_pCommentTableView->setPosition(list->getPosition());
         m_pCommentTableView->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        m_pCommentTableView->setTouchEnabled(true);  // row touches show the report button
         m_pCommentTableView->reloadData();
         page2->addChild(m_pCommentTableView);
         if (m_sizeCommentCell.height > 0.f)

@@ -6,7 +6,8 @@
 // the cover, revert and open a test room. Tabs: map information, comments and, when the map's
 // ranking is open, the ranking. Sources by concern: CustomMapDetailInfoHUD.cpp (window, tabs,
 // lifecycle), CustomMapDetailInfoData.cpp (data and button states), CustomMapDetailInfoActions.cpp
-// (the buttons), CustomMapDetailInfoComments.cpp (comments, sharing and ranking, still to come).
+// (the buttons), CustomMapDetailInfoComments.cpp (the comment list and its actions; sharing and
+// ranking still to come), CustomMapDetailInfoService.cpp (the comment service's requests and replies).
 
 #include <cstdint>
 #include <map>
@@ -21,6 +22,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "workshop/screens/CommentService.h"
+#include "workshop/screens/CommentState.h"
 #include "workshop/screens/WorkshopProgressBar.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
@@ -67,7 +69,8 @@ std::string downloadSizeText(uint32_t bytes);
 class CustomMapDetailInfoHUD : public engine::Layer,
                                public ILogicEventHandler,
                                public engine::ui::TableViewDataSource,
-                               public engine::ui::TableViewDelegate {
+                               public engine::ui::TableViewDelegate,
+                               public workshop::comments::CommentState {
 public:
     static constexpr const char* WND_NAME = "CreativeWorkshopDetailInfo";
     static constexpr const char* kLayout = "Gui/CreativeWorkshop_MapInfo_1.csb";
@@ -98,17 +101,9 @@ public:
     // ---- comment records of the comment tab
     using UserCommentRecord = workshop::comments::UserCommentRecord;
     using HttpReponseType = workshop::comments::HttpReponseType;
-    enum CommentCellType {
-        CELL_COMMENT = 1,
-        CELL_MY_COMMENT_TITLE = 2,
-        CELL_POPULAR_TITLE = 3,
-        CELL_ALL_TITLE = 4,
-    };
-    struct CommentCellData {
-        int32_t m_iCellType = 0;
-        bool m_bFirstTitle = false;
-        UserCommentRecord m_record;
-    };
+    using CommentCellType = workshop::comments::CommentCellType;
+    using enum workshop::comments::CommentCellType;
+    using CommentCellData = workshop::comments::CommentCellData;
 
     static CustomMapDetailInfoHUD* create();
     // Opens a new page under `parent` (none: the main scene's top window at z 200), replacing
@@ -203,6 +198,11 @@ public:
     void _CDeleteComment();
     void _COperateToOther(int operation, int commentId);
     void getHttpsResponse(const workshop::comments::Response& response);
+    uint64_t _phaseJSONForMapComments(const std::string& body);
+    uint64_t _phaseJSONForNextPageComments(const std::string& body);
+    uint64_t _phaseJSONForAddComment(const std::string& body);
+    uint64_t _phaseJSONForDeleteComment(const std::string& body);
+    uint64_t _phaseJSONForOperateOtherComments(const std::string& body);
 
     // ---- sharing
     void initShareTips();
@@ -258,26 +258,19 @@ public:
     engine::Size m_sizeTitleCell;
     engine::Size m_sizeCommentCell;
     std::vector<CommentCellData> m_vecCommentCell;
-    int32_t m_iScoreSum = 0;
-    int32_t m_iScoreNum = 0;
-    int32_t m_iMonthlyScore = 0;
-    int32_t m_iMonthlyNum = 0;
-    std::vector<UserCommentRecord> m_vecMyComment;
-    std::vector<UserCommentRecord> m_vecPopularComment;
-    std::vector<UserCommentRecord> m_vecAllComment;
-    std::set<int32_t> m_setAllCommentId;
-    std::map<uint64_t, bool> m_mapCommentOperate;
-    int32_t m_iCurPageId = 0;
-    int32_t m_iRequestPageId = -1;
     int32_t m_iPageCellNum = 0;
     bool m_bCanPressPraiseOrTreadFlag = true;
     int32_t m_iReportBtnIndex = -1;
-    bool m_bCanRequestNextPage = true;
-    std::string m_strDeletedContent;
-    uint64_t m_uCommentMapId = 0;
+    // The comment state (scores, the three lists, opinions, paging) is the CommentState base.
 
 private:
     bool build();
+    // Posts one comment request with the page's reply handler; false when nothing was sent.
+    bool sendComment(int kind, uint64_t pairMapId, const std::string& url, const std::string& body);
+    // The rows currently on the table, refilled where they stand.
+    void refreshRowsInPlace();
+    // A next-page request that ended unanswered gives paging back.
+    int32_t m_iRequestPageIdBefore = -1;
     void subscribe();
     // The progress window's continuation after a download, when it still applies.
     int downloadContinuation(bool succeeded);

@@ -1,0 +1,28 @@
+// The workshop screens' calls up to the lobby: the screen-jump dispatcher.
+
+#include "app/Answers.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WorkshopFeatureCalls.h"
+
+namespace app {
+
+namespace {
+
+using Slot = ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>;
+
+class WorkshopFeatureAnswer : public ui::neighbours::WorkshopFeatureCalls {
+public:
+    void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override {
+        GuiJumpManager::jumpUIByType(code, parameter, node);
+    }
+};
+
+WorkshopFeatureAnswer g_workshopFeatureAnswer;
+
+}  // namespace
+
+void installWorkshopFeatureAnswer() { Slot::install(&g_workshopFeatureAnswer); }
+void uninstallWorkshopFeatureAnswer() { Slot::remove(&g_workshopFeatureAnswer); }
+
+}  // namespace app
