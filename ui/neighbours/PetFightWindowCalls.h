@@ -7,10 +7,20 @@
 
 #include "util/Seams.h"
 
+#include <string>
+
 namespace engine {
 class Node;
 }
+namespace pto::logic {
+class PetFightBalanceResult;
+}
+namespace zeph::net {
+class PtoWatcher;
+}
 struct SEnhanceInfoWithConfig;
+struct SweepPara;
+struct PetFightingCheckpoint;
 
 namespace ui::neighbours {
 
@@ -42,6 +52,26 @@ public:
         return true;
     }
     virtual bool initActiveStage(engine::Node* window, int buffItemId) { SEAM_DEFAULT(); return true; }
+
+    // --- the hub's stage popups and its battle playback ("CPetFightingStayCheck",
+    // "CPetFightingUnlock", "CPetFightingNextMap", "CPetFightingView"); false keeps it out.
+    virtual bool initStayCheck(engine::Node* window, int index, int stageConfigId, bool showActions, bool stayEnabled,
+                               bool flag, const SweepPara& para) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual bool initUnlock(engine::Node* window, int index, int stageConfigId, bool flag) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    virtual bool initNextMap(engine::Node* window, int map, int difficulty) { SEAM_DEFAULT(); return true; }
+    // initLayer, then initProcessSPetFightPveBalance(result, connection, checkpoint, opponent).
+    virtual bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
+                                zeph::net::PtoWatcher* connection, const PetFightingCheckpoint& checkpoint,
+                                const std::string& opponent) {
+        SEAM_DEFAULT();
+        return true;
+    }
 
     // --- the team screen: its position unlock on a made screen, and the windows it opens for
     // a team ("CPetFightingPetChoose", "CPetFightingHeroChoose", "CPetFightingTeamInfo");
