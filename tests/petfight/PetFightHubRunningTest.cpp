@@ -19,6 +19,8 @@
 #include "data/task/AssignTaskDataManager.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/mushroomgod/MushRoomGodHUD.h"
+#include "ui/neighbours/JumpTargetCalls.h"
 
 namespace petfighthub {
 namespace {
@@ -877,6 +879,244 @@ TEST_F(PetFightRunningTest, TheRewardPointCountsTheTasksOfTheShownMapAndDifficul
         EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), c.tag) << c.what;
         hub->removeFromParentAndCleanup(true);
     }
+}
+
+// --- the logic events
+
+TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
+    state({{1, 0, 1}, {2, 25, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
+    CPetFightingIdle* hub = open();
+    ASSERT_EQ(hub->getSelectedStage(), 10);
+    ASSERT_EQ(hub->getBarStateShown(), 0);
+    using E = LogicEventSystem;
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"hurdles update re-reads the search",
+         [&] {
+             pto::logic::SPetFightSearch m;
+             put(m.mutable_searchstage(), {3, 11, 2});
+             m.set_startsearchstamp(static_cast<uint64_t>(nowMs()));
+             serverSends(m);
+         },
+         [&] { EXPECT_EQ(hub->getBarState(), 1); }},
+        {"team change shows the power",
+         [&] {
+             model().arrayInfos[0].hp = 1234.2f;
+             fire(&E::PVEArrayedChange);
+         },
+         [&] {
+             EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "1235");
+             EXPECT_FLOAT_EQ(hub->getTeamInfo().hp, 1234.2f);
+         }},
+        {"level change re-copies the team",
+         [&] {
+             model().arrayInfos[0].hp = 99.f;
+             fire(&E::PetLevelChange);
+         },
+         [&] { EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "99"); }},
+        {"step change re-copies the team",
+         [&] {
+             model().arrayInfos[0].hp = 20000.f;
+             fire(&E::PetStepChange);
+         },
+         [&] { EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "20000"); }},
+        {"stay confirmed sends the stay", [&] { fire(&E::PVEConfirmStay, ints(6)); },
+         [&] {
+             const auto stays = sent<pto::logic::CPetFightStayPve>();
+             ASSERT_EQ(stays.size(), 1u);
+             EXPECT_EQ(stays[0].stage().stageid(), 3u);
+             EXPECT_EQ(stays[0].stage().substageid(), 7u);
+             EXPECT_EQ(stays[0].stage().difficult(), 2);
+             EXPECT_FALSE(stays[0].stage().has_type());
+             EXPECT_EQ(hub->getSelectedStage(), 6);
+             EXPECT_EQ(hub->getTargetStage(), (PetFightingCheckpoint{3, 7, 2, 0}));
+         }},
+        {"a stay outside the cells, or with two ints, is ignored",
+         [&] {
+             fire(&E::PVEConfirmStay, ints(25));
+             fire(&E::PVEConfirmStay, ints(-1));
+             fire(&E::PVEConfirmStay, ints(3, 2));
+         },
+         [&] {
+             EXPECT_EQ(sentCount<pto::logic::CPetFightStayPve>(), 1u);
+             EXPECT_EQ(hub->getSelectedStage(), 6);
+             EXPECT_TRUE(h.logs.contains("stay on cell 25 ignored"));
+             EXPECT_TRUE(h.logs.contains("the stay confirmation came with the wrong arguments"));
+         }},
+        {"buff card chosen", [&] { fire(&E::PVEBuffIndex, ints(3)); },
+         [&] {
+             EXPECT_EQ(hub->getBuffItemId(), model().buffItemIds[3]);
+             EXPECT_TRUE(node(hub, "Root/Preview/Btn_Buff/Card")->isVisible());
+         }},
+        {"a buff index past the cards keeps the choice", [&] { fire(&E::PVEBuffIndex, ints(15)); },
+         [&] { EXPECT_EQ(hub->getBuffItemId(), model().buffItemIds[3]); }},
+        {"guide step 2 opens the team", [&] {
+             fire(&E::PetFightingGuideTeam, ints(1));
+             EXPECT_EQ(hub->getChildByName("CPetFightingNewArrayed"), nullptr);
+             fire(&E::PetFightingGuideTeam, ints(2));
+         },
+         [&] { EXPECT_NE(hub->getChildByName("CPetFightingNewArrayed"), nullptr); }},
+        {"site unlock asked while the team screen is open: nothing more",
+         [&] {
+             windows.calls.clear();
+             fire(&E::CreateUnlockSiteView);
+         },
+         [&] { EXPECT_TRUE(windows.calls.empty()); }},
+        {"site unlock opens the team screen",
+         [&] {
+             hub->removeChildByName("CPetFightingNewArrayed", true);
+             fire(&E::CreateUnlockSiteView);
+         },
+         [&] {
+             EXPECT_NE(hub->getChildByName("CPetFightingNewArrayed"), nullptr);
+             EXPECT_EQ(windows.calls.back(), "NewArrayed");
+         }},
+        {"next map opens the map chooser", [&] { fire(&E::PetFightingNextMap); },
+         [&] { EXPECT_EQ(windows.calls.back(), "Map 2"); }},
+        {"prize list refreshes the cells",
+         [&] {
+             pto::logic::SPetFightStayPrizeList m;
+             put(m.add_stage(), {3, 11, 2});
+             serverSends(m);
+         },
+         [&] {
+             engine::ui::TableViewCell* cell = hub->getStageTable()->cellAtIndex(10);
+             ASSERT_NE(cell, nullptr);
+             EXPECT_TRUE(cell->getChildByPath("Cell/Point")->isVisible());
+         }},
+        {"task screen closed refreshes the reward point",
+         [&] {
+             auto* r = row<config::task::PetFightTaskConfig>(77);
+             r->Title = "reach 3-5";
+             r->TargetCount = 1;
+             auto e = std::make_unique<config::task::AbstractTaskConfig::TaskParam>();
+             e->Values[0] = 3005;
+             e->Values[1] = 2;
+             r->Params.push_back(std::move(e));
+             pto::assign::STaskInfo info;
+             info.set_refreshstamp(0);
+             info.set_dailytaskresetcount(0);
+             auto* t = info.add_infos();
+             t->set_taskid(77);
+             t->set_progress(0);
+             t->set_finish(false);
+             t->set_taskenum(pto::assign::TaskEnum(5));
+             serverSends(info);
+             EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), "") << "not before the event";
+             fire(&E::PetFightingTaskClosed);
+         },
+         [&] { EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), "reach 3-5"); }},
+        {"guide step 7 presses the battle button",
+         [&] {
+             fire(&E::PetFightingGuideBattle, ints(6));
+             EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 0u);
+             // The search of 3-11 is over again and the stage chosen is that one.
+             model().StartSearchStamp = nowMs() - 120000;
+             fire(&E::PetFightHurdlesUpdate);
+             fire(&E::PVEConfirmStay, ints(10));
+             h.step();
+             fire(&E::PetFightingGuideBattle, ints(7));
+         },
+         [&] { EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 1u); }},
+        {"a result closed drops the buff", [&] { fire(&E::PetFightingResultClosed, ints(0)); },
+         [&] { EXPECT_EQ(hub->getBuffItemId(), 0); }},
+        {"a map chosen shows it",
+         [&] {
+             fire(&E::PetFightingMapCellClick, ints(0, 1));
+             fire(&E::PetFightingMapCellClick, ints(2, 4));
+             fire(&E::PetFightingMapCellClick, ints(2));
+             EXPECT_EQ(hub->getCurrentMap(), 3);
+             fire(&E::PetFightingMapCellClick, ints(2, 1));
+         },
+         [&] {
+             EXPECT_EQ(hub->getCurrentMap(), 2);
+             EXPECT_EQ(hub->getCurrentDifficulty(), 1);
+             EXPECT_EQ(hub->getSelectedStage(), 24);
+             EXPECT_TRUE(h.logs.contains("map 0 at difficulty 1 ignored"));
+             EXPECT_TRUE(h.logs.contains("map 2 at difficulty 4 ignored"));
+         }},
+        {"item view closed without the flag opens nothing",
+         [&] {
+             windows.calls.clear();
+             fire(&E::GetItemsViewClosed);
+         },
+         [&] { EXPECT_TRUE(windows.calls.empty()); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.act();
+        r.check();
+    }
+
+    // The ad result copies the share record.
+    pto::common::SSyncShareDate m;
+    auto* d = m.add_sharedate();
+    d->set_sharetype(static_cast<pto::common::SHARE_TYPE>(CPetFightingIdle::kAdShareType));
+    d->set_dailytimes(1);
+    d->set_totaltimes(2);
+    d->set_sharecdtime(nowMs() + 1000);
+    serverSends(m);
+    EXPECT_EQ(hub->getAdCooldownStamp(), nowMs() + 1000);
+}
+
+TEST_F(PetFightRunningTest, TheJumpDispatcherReachesTheMushroomGodWindowThroughTheApp) {
+    ui::neighbours::WindowMakers::install(MushRoomGodHUD::kClassName, [] { return engine::Node::create(); });
+    state({{3, 10, 2}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+    CPetFightingIdle* hub = open();
+    Neighbour<ui::neighbours::JumpTargetCalls>::get().openMushGod(hub);
+    EXPECT_NE(hub->getChildByName(MushRoomGodHUD::kClassName), nullptr);
+    ui::neighbours::WindowMakers::remove(MushRoomGodHUD::kClassName);
+}
+
+// --- one battle's road
+
+TEST_F(PetFightRunningTest, TheRoadFromTheBattleButtonToTheNextSearch) {
+    state({{1, 0, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
+    stayPrize(11, {600, 600, 600});
+    CPetFightingIdle* hub = open();
+    run(0.2f);
+    press(node(hub, "Root/Preview/Bar/Btn_Battle"));
+    const auto battles = sent<pto::logic::CStartPetFightPve>();
+    ASSERT_EQ(battles.size(), 1u);
+    EXPECT_EQ(battles[0].stage().substageid(), 11u);
+    EXPECT_TRUE(model().battleRequested);
+
+    // The server computes the battle and sends it whole.
+    pto::logic::SPetFightPveBalance balance;
+    *balance.mutable_result() = result();
+    put(balance.mutable_stage(), {3, 11, 2});
+    serverSends(balance);
+    EXPECT_EQ(windows.calls.back(), "View 0 conn 3,11,2,0 ''");
+    ASSERT_NE(hub->getChildByName("CPetFightingView"), nullptr);
+
+    // The progress moves on; the result screen closes with a win: the next stage is searched.
+    state({{1, 0, 1}, {3, 11, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
+    const size_t searches = sentCount<pto::logic::CPetFightSearch>();
+    fire(&LogicEventSystem::PetFightingResultClosed, ints(1));
+    EXPECT_EQ(hub->getSelectedStage(), 11);
+    EXPECT_EQ(sentCount<pto::logic::CPetFightSearch>(), searches + 1);
+
+    // The playback asks to stay on the won stage; the server's answer refreshes the hub.
+    pto::logic::SPetFightStayPve stay;
+    put(stay.mutable_stage(), {3, 11, 2});
+    stay.set_startstamp(static_cast<uint64_t>(nowMs() - 700 * 1000));
+    serverSends(stay);
+    h.step();
+    EXPECT_TRUE(node(hub, "Root/Preview/Loot_Info")->isVisible());
+    EXPECT_EQ(textOf(node(hub, "Root/Preview/Loot_Info/Num")), "1/3");
+    engine::ui::TableViewCell* cell = hub->getStageTable()->cellAtIndex(10);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->getChildByPath("Cell/Active")->isVisible()) << "the stay stage's cell";
+    pto::logic::SPetFightSearch search;
+    put(search.mutable_searchstage(), {3, 12, 2});
+    search.set_startsearchstamp(static_cast<uint64_t>(nowMs()));
+    serverSends(search);
+    h.step();
+    EXPECT_EQ(hub->getBarStateShown(), 1) << "searching the next stage";
 }
 
 }  // namespace
