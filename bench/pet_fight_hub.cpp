@@ -1,5 +1,6 @@
 // One frame of the pet fighting hub with its 25 stage cells, 6 pets and 12 defenders (10 of them
-// in their attack loop), against the same tree's frame with the hub's own update unscheduled:
+// in their attack loop) while the team stays on the shown stage (loot, experience and gold, the
+// reset countdown and the red points refreshed every frame), against the same tree's frame with the hub's own update unscheduled:
 // the hub's update should cost at most one plain frame more; the allocations per frame after
 // 10,000 frames, and the armature files registered (one name: once).
 
@@ -16,7 +17,9 @@
 #include "config/TableConfigs.h"
 #include "config/TableRows.h"
 #include "config/resource/ResourceRecords.h"
+#include "config/petfight/PveStageRecords.h"
 #include "config/skill/EnhanceRecords.h"
+#include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Director.h"
@@ -55,6 +58,21 @@ void fill() {
     p->set_stageid(2);
     p->set_substageid(10);
     p->set_difficult(pto::logic::PET_FIGHT_DIFFICULT(1));
+    // Staying on 2-10 for half an hour, on a stage with its loot intervals and hourly rates.
+    auto* prize = row<config::petfight::PveStageStayPrize>(7710);
+    prize->BoxSeconds = {600, 600, 600, 600};
+    prize->ExpPerHour = 120;
+    prize->GoldPerHour = 3600;
+    auto* stage = row<config::petfight::PveStageConfig>(9210);
+    stage->StageId = 2;
+    stage->SubStageId = 10;
+    stage->Difficulty = 1;
+    stage->BarSeconds = 60;
+    stage->StayPrize = prize;
+    const uint64_t now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
+    *state.mutable_pvestaystage() = *p;
+    state.set_pvestaystamp(now - 1800 * 1000);
+    state.mutable_petexpstayinfo()->set_petexpstamp(now - 1800 * 1000);
     CPetFightingModel& m = *CPetFightingModel::Instance();
     m._processSPetFightArrayInfo(state);
     m.guidePassed = true;
