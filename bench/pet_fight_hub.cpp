@@ -1,8 +1,9 @@
 // One frame of the pet fighting hub with its 25 stage cells, 6 pets and 12 defenders (10 of them
 // in their attack loop) while the team stays on the shown stage (loot, experience and gold, the
-// reset countdown and the red points refreshed every frame), against the same tree's frame with the hub's own update unscheduled:
-// the hub's update should cost at most one plain frame more; the allocations per frame after
-// 10,000 frames, and the armature files registered (one name: once).
+// reset countdown and the red points refreshed every frame), against the same tree's frame with
+// the hub's own update unscheduled: the hub's update should cost at most one plain frame more;
+// the blocks left live by 10,000 frames (no more than the plain frame's), the allocations per
+// frame after them, and the armature files registered (one name: once).
 
 // The counting operator new (bench/CountingNew.h) pairs malloc with free; gcc cannot see that
 // through inlining.
@@ -76,6 +77,9 @@ void fill() {
     CPetFightingModel& m = *CPetFightingModel::Instance();
     m._processSPetFightArrayInfo(state);
     m.guidePassed = true;
+    // Each run registers its own rows: the lookups are built again from them.
+    m.stageConfigIds.clear();
+    m.stagePets.clear();
     m.getHurdlesPets({2, 10, 1, 0});
     std::vector<int32_t>& defenders = m.stagePets[PetFightingCheckpoint{2, 10, 1, 0}.key()];
     for (int i = 0; i < kPets; ++i) defenders.push_back(kFirstCard + 10000 * i);
@@ -106,7 +110,11 @@ void frames(benchmark::State& state, bool withUpdate) {
         state.SkipWithError("the hub did not build");
         return;
     }
+    // A few frames settle the one-time allocations; then 10,000 frames, and the blocks they left.
+    for (int i = 0; i < 30; ++i) engine::Director::getInstance().mainLoop(kFrame);
+    const long liveBefore = g_allocs.load() - g_frees.load();
     for (int i = 0; i < 10000; ++i) engine::Director::getInstance().mainLoop(kFrame);
+    state.counters["live_blocks_added_10k"] = static_cast<double>(g_allocs.load() - g_frees.load() - liveBefore);
     const long before = g_allocs.load();
     long count = 0;
     for (auto _ : state) {

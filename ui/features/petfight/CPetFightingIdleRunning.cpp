@@ -44,6 +44,18 @@ constexpr int kIdleCoinA = 20110;
 constexpr int kIdleCoinB = 10110;
 constexpr int kIdleLastIndex = CPetFightingIdle::kCells - 1;
 
+// The paths the per-frame refreshes look up, made once so that a frame allocates no path.
+const std::string kLootInfoPath = "Root/Preview/Loot_Info";
+const std::string kLootMarkPath = "Root/Panel_Box/Btn/FileNode_Loot";
+const std::string kLootNumPath = "Root/Preview/Loot_Info/Num";
+const std::string kLootTimePath = "Root/Preview/Loot_Info/Time";
+const std::string kLootSliderPath = "Root/Preview/Loot_Info/Slider_1";
+const std::string kIdleBoxPath = "Root/Panel_Box";
+const std::string kResetTimePath = "Root/Preview/Bar/Time";
+const std::string kResetCostPath = "Root/Preview/Bar/Btn_Battle/Cost";
+const std::string kBattleTagPath = "Root/Preview/Bar/Btn_Battle/Tag";
+const std::string kMushGodPointPath = "Root/Preview/Btn_Loot/Point";
+
 ui::neighbours::PetFightWindowCalls& idleWindows() {
     return ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::get();
 }
@@ -123,8 +135,8 @@ void CPetFightingIdle::updateStayingFlag(float) {
     stayStamp = m.PveStayStamp;
     const int64_t elapsed = (CTimeMgr::Instance()->GetCurTime() - stayStamp) / 1000;
     stayingSeconds = stayStamp < 1 || elapsed < 1 ? 0 : static_cast<int>(std::min<int64_t>(elapsed, INT32_MAX));
-    engine::Node* info = nodes::child(rootNode, "Root/Preview/Loot_Info");
-    engine::Node* mark = nodes::child(rootNode, "Root/Panel_Box/Btn/FileNode_Loot");
+    engine::Node* info = nodes::child(rootNode, kLootInfoPath);
+    engine::Node* mark = nodes::child(rootNode, kLootMarkPath);
     if (stayStamp < 1) {
         nodes::show(info, false);
         nodes::show(mark, false);
@@ -172,14 +184,14 @@ void CPetFightingIdle::showLoot(int64_t elapsed) {
     std::snprintf(time, sizeof time, "%02" PRId64 ":%02" PRId64 ":%02" PRId64, left / 3600, left % 3600 / 60, left % 60);
     char count[32];
     std::snprintf(count, sizeof count, "%d/%d", lootCount, lootCap);
-    nodes::setTextAt(rootNode, "Root/Preview/Loot_Info/Num", count);
-    nodes::setTextAt(rootNode, "Root/Preview/Loot_Info/Time", time);
-    if (auto* slider = nodes::childAs<engine::ui::Slider>(rootNode, "Root/Preview/Loot_Info/Slider_1"))
+    nodes::setTextAt(rootNode, kLootNumPath, count);
+    nodes::setTextAt(rootNode, kLootTimePath, time);
+    if (auto* slider = nodes::childAs<engine::ui::Slider>(rootNode, kLootSliderPath))
         slider->setPercent(static_cast<int>(percent));
 }
 
 void CPetFightingIdle::updateStayingExp(float) {
-    engine::Node* box = nodes::child(rootNode, "Root/Panel_Box");
+    engine::Node* box = nodes::child(rootNode, kIdleBoxPath);
     engine::Node* gold = nodes::child(box, "Gold");
     engine::Node* exp = nodes::child(box, "Exp");
     if (box == nullptr || gold == nullptr || exp == nullptr) return;
@@ -207,9 +219,9 @@ void CPetFightingIdle::updateStayingExp(float) {
 }
 
 void CPetFightingIdle::updateResetTime(float) {
-    engine::Node* time = nodes::child(rootNode, "Root/Preview/Bar/Time");
-    engine::Node* cost = nodes::child(rootNode, "Root/Preview/Bar/Btn_Battle/Cost");
-    engine::Node* tag = nodes::child(rootNode, "Root/Preview/Bar/Btn_Battle/Tag");
+    engine::Node* time = nodes::child(rootNode, kResetTimePath);
+    engine::Node* cost = nodes::child(rootNode, kResetCostPath);
+    engine::Node* tag = nodes::child(rootNode, kBattleTagPath);
     CPetFightingModel& m = model();
     const CPetFightingModel::ResetTableInfo reset = m.getPetFightingResetTableInfo();
     const int64_t now = CTimeMgr::Instance()->GetCurTime();
@@ -252,7 +264,7 @@ void CPetFightingIdle::updateActiveStageRedPoint(float) {
 }
 
 void CPetFightingIdle::updateMushRoomGodRedPoint(float) {
-    nodes::showAt(rootNode, "Root/Preview/Btn_Loot/Point", !MushRoomGodItemDataManager::Instance()->redPointUids.empty());
+    nodes::showAt(rootNode, kMushGodPointPath, !MushRoomGodItemDataManager::Instance()->redPointUids.empty());
 }
 
 // --- the stage table
