@@ -2,6 +2,7 @@
 
 #include "engine/ui/Widget.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/neighbours/JumpTargetCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -12,7 +13,7 @@ namespace {
 using Slot = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>;
 
 // The steps the jump dispatcher takes on a window it just opened, for the windows that have
-// landed: the hero window. The other windows keep the interface's defaults until they land.
+// landed: the hero window and the pet fighting hub. The other windows keep the interface's defaults until they land.
 class JumpTargetAnswer : public ui::neighbours::JumpTargetCalls {
 public:
     void scrollToHero(engine::Node* heroWindow, int heroId) override {
@@ -21,6 +22,9 @@ public:
     void heroTrain(engine::Node* heroWindow) override {
         if (auto* hud = dynamic_cast<HeroUpgradeHUD*>(heroWindow))
             hud->onClickTrain(nullptr, engine::ui::TouchEventType::Ended);
+    }
+    void openMushGod(engine::Node* hub) override {
+        if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openMushGodUi();
     }
 };
 

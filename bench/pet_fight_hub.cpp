@@ -1,7 +1,9 @@
 // One frame of the pet fighting hub with its 25 stage cells, 6 pets and 12 defenders (10 of them
-// in their attack loop), against the same tree's frame with the hub's own update unscheduled:
-// the hub's update should cost at most one plain frame more; the allocations per frame after
-// 10,000 frames, and the armature files registered (one name: once).
+// in their attack loop) while the team stays on the shown stage (loot, experience and gold, the
+// reset countdown and the red points refreshed every frame), against the same tree's frame with
+// the hub's own update unscheduled: the hub's update should cost at most one plain frame more;
+// the blocks left live by 10,000 frames (no more than the plain frame's), the allocations per
+// frame after them, and the armature files registered (one name: once).
 
 // The counting operator new (bench/CountingNew.h) pairs malloc with free; gcc cannot see that
 // through inlining.
@@ -16,7 +18,9 @@
 #include "config/TableConfigs.h"
 #include "config/TableRows.h"
 #include "config/resource/ResourceRecords.h"
+#include "config/petfight/PveStageRecords.h"
 #include "config/skill/EnhanceRecords.h"
+#include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Director.h"
@@ -55,9 +59,27 @@ void fill() {
     p->set_stageid(2);
     p->set_substageid(10);
     p->set_difficult(pto::logic::PET_FIGHT_DIFFICULT(1));
+    // Staying on 2-10 for half an hour, on a stage with its loot intervals and hourly rates.
+    auto* prize = row<config::petfight::PveStageStayPrize>(7710);
+    prize->BoxSeconds = {600, 600, 600, 600};
+    prize->ExpPerHour = 120;
+    prize->GoldPerHour = 3600;
+    auto* stage = row<config::petfight::PveStageConfig>(9210);
+    stage->StageId = 2;
+    stage->SubStageId = 10;
+    stage->Difficulty = 1;
+    stage->BarSeconds = 60;
+    stage->StayPrize = prize;
+    const uint64_t now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
+    *state.mutable_pvestaystage() = *p;
+    state.set_pvestaystamp(now - 1800 * 1000);
+    state.mutable_petexpstayinfo()->set_petexpstamp(now - 1800 * 1000);
     CPetFightingModel& m = *CPetFightingModel::Instance();
     m._processSPetFightArrayInfo(state);
     m.guidePassed = true;
+    // Each run registers its own rows: the lookups are built again from them.
+    m.stageConfigIds.clear();
+    m.stagePets.clear();
     m.getHurdlesPets({2, 10, 1, 0});
     std::vector<int32_t>& defenders = m.stagePets[PetFightingCheckpoint{2, 10, 1, 0}.key()];
     for (int i = 0; i < kPets; ++i) defenders.push_back(kFirstCard + 10000 * i);
@@ -88,7 +110,11 @@ void frames(benchmark::State& state, bool withUpdate) {
         state.SkipWithError("the hub did not build");
         return;
     }
+    // A few frames settle the one-time allocations; then 10,000 frames, and the blocks they left.
+    for (int i = 0; i < 30; ++i) engine::Director::getInstance().mainLoop(kFrame);
+    const long liveBefore = g_allocs.load() - g_frees.load();
     for (int i = 0; i < 10000; ++i) engine::Director::getInstance().mainLoop(kFrame);
+    state.counters["live_blocks_added_10k"] = static_cast<double>(g_allocs.load() - g_frees.load() - liveBefore);
     const long before = g_allocs.load();
     long count = 0;
     for (auto _ : state) {

@@ -74,6 +74,22 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
                     " " + std::to_string(exp) + " " + std::to_string(seconds));
     }
     bool initActiveStage(engine::Node*, int buff) override { return note("ActiveStage " + std::to_string(buff)); }
+    bool initStayCheck(engine::Node*, int index, int id, bool actions, bool stay, bool flag, int target, int) override {
+        return note("StayCheck " + std::to_string(index) + " " + std::to_string(id) + " " + std::to_string(actions) +
+                    std::to_string(stay) + std::to_string(flag) + " " + std::to_string(target));
+    }
+    bool initUnlock(engine::Node*, int index, int id, bool flag) override {
+        return note("Unlock " + std::to_string(index) + " " + std::to_string(id) + " " + std::to_string(flag));
+    }
+    bool initNextMap(engine::Node*, int map, int difficulty) override {
+        return note("NextMap " + std::to_string(map) + " " + std::to_string(difficulty));
+    }
+    bool initBattleView(engine::Node*, const pto::logic::PetFightBalanceResult& result, zeph::net::PtoWatcher* connection,
+                        const PetFightingCheckpoint& c, const std::string& opponent) override {
+        return note("View " + std::to_string(result.players_size()) + " " + (connection != nullptr ? "conn" : "none") +
+                    " " + std::to_string(c.map) + "," + std::to_string(c.stage) + "," + std::to_string(c.difficulty) +
+                    "," + std::to_string(c.spare) + " '" + opponent + "'");
+    }
     bool note(const std::string& c) {
         calls.push_back(c);
         return true;
@@ -82,7 +98,8 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
 
 inline constexpr const char* kWindowNames[] = {"CPetFightingNewArrayed", "CPetFightingPetGrowUp",  "CPetFightingMap",
                                                "CPetFightingBuffCard",   "CPetFightingTaskView",   "CPetFightingStayingPrize",
-                                               "CPetFightingActiveStage"};
+                                               "CPetFightingActiveStage", "CPetFightingStayCheck",   "CPetFightingUnlock",
+                                               "CPetFightingNextMap",    "CPetFightingView"};
 
 struct Stage {
     int map, stage, difficulty;

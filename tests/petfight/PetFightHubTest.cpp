@@ -25,9 +25,11 @@ TEST_F(PetFightHubTest, OpeningPicksTheSearchOverTheStayThenTheProgress) {
         int map, difficulty, selected;
     };
     const Case cases[] = {
-        {"search wins over stay", {{3, 10, 2}, {2, 25, 1}}, {2, 25, 1}, true, {3, 7, 2}, true, 3, 2, 6},
-        {"stay alone", {{3, 10, 2}, {2, 25, 1}}, {2, 25, 1}, true, {3, 7, 2}, false, 2, 1, 24},
-        {"neither: the progress", {{2, 10, 1}}, {1, 0, 1}, false, {1, 0, 1}, false, 2, 1, 9},
+        // Progress on a later map, so the search check that ends the building keeps the pick.
+        {"search wins over stay", {{4, 10, 2}, {2, 25, 1}}, {2, 25, 1}, true, {3, 7, 2}, true, 3, 2, 6},
+        {"stay alone", {{4, 10, 2}, {2, 25, 1}}, {2, 25, 1}, true, {3, 7, 2}, false, 2, 1, 24},
+        // The progress picks cell 9, the search check then selects the next stage, cell 10.
+        {"neither: the progress", {{2, 10, 1}}, {1, 0, 1}, false, {1, 0, 1}, false, 2, 1, 10},
     };
     for (const Case& c : cases) {
         state(c.progress, c.stay, c.staying ? nowMs() - 5000 : 0, c.search, c.searching ? nowMs() - 1000 : 0);
@@ -71,7 +73,8 @@ TEST_F(PetFightHubTest, TheOneShotsScrollTheTableAfterATenthOfASecond) {
     EXPECT_EQ(hub->getCellSize().width, 100.f);
     EXPECT_EQ(hub->getStageTable()->getContentOffset().x, 0.f);
     run(0.2f);
-    EXPECT_EQ(hub->getStageTable()->getContentOffset().x, -100.f * 8) << "cell 9 selected: offset of cell 8";
+    EXPECT_EQ(hub->getStageTable()->getContentOffset().x, -100.f * 9)
+        << "the next stage, cell 10, selected by the search check: offset of cell 9";
     hub->removeFromParentAndCleanup(true);
 
     CPetFightingIdle* at = openAt({2, 4, 1});
@@ -102,7 +105,7 @@ TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlag
         EXPECT_EQ(opened, c.opened) << c.what;
         EXPECT_EQ(model().openStayingPrizeView, c.flag && c.opened == 0) << c.what;
         run(0.5f);
-        EXPECT_EQ(static_cast<int>(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize 0 3 0 0 0")),
+        EXPECT_EQ(static_cast<int>(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize 0 3 0 0 5")),
                   c.opened)
             << c.what;
         hub->removeFromParentAndCleanup(true);
@@ -465,7 +468,8 @@ TEST_F(PetFightHubTest, AHubRemovedWithItsParentClearsTheFlagButKeepsTheMusic) {
 }
 
 TEST_F(PetFightHubTest, TheLobbysPetButtonOpensTheHubThroughTheApp) {
-    state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0, {pet(0), pet(1)}, 10.f);
+    // Progress on map 3: the search check leaves a stage of map 2 selected.
+    state({{3, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0, {pet(0), pet(1)}, 10.f);
     engine::Node* hub = ui::neighbours::WindowMakers::make("CPetFightingIdle");
     ASSERT_NE(dynamic_cast<CPetFightingIdle*>(hub), nullptr);
     auto& pets = Neighbour<ui::neighbours::PetCalls>::get();

@@ -7,13 +7,20 @@
 
 #include "util/Seams.h"
 
+#include <string>
+
 namespace engine {
 class Node;
 }
-struct SEnhanceInfoWithConfig;
 namespace pto::logic {
+class PetFightBalanceResult;
 class SPetFightPveSweep;
 }
+namespace zeph::net {
+class PtoWatcher;
+}
+struct SEnhanceInfoWithConfig;
+struct PetFightingCheckpoint;
 
 namespace ui::neighbours {
 
@@ -70,6 +77,14 @@ public:
     virtual void refreshSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply,
                                     int stageConfigId, int targetItemId, int missing) {
         SEAM_DEFAULT();
+    }
+    // The hub's battle playback ("CPetFightingView"): initLayer, then
+    // initProcessSPetFightPveBalance(result, connection, checkpoint, opponent).
+    virtual bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
+                                zeph::net::PtoWatcher* connection, const PetFightingCheckpoint& checkpoint,
+                                const std::string& opponent) {
+        SEAM_DEFAULT();
+        return true;
     }
 
     // --- the team screen: its position unlock on a made screen, and the windows it opens for

@@ -62,15 +62,16 @@ CPetFightingIdle::CPetFightingIdle() : m_self(std::make_shared<CPetFightingIdle*
     scenes().sendUpdateUserStatus(kStatusIn, -1);
     subscribe();
     m_registrations.push_back(data::LogicLink::on<pto::logic::SPetFightPveBalance>(
-        this, &CPetFightingIdle::onProcessPveBalance));
+        this, &CPetFightingIdle::processSPetFightPveBalance));
     m_registrations.push_back(data::LogicLink::on<pto::logic::SPetFightMushroomGodPvpBalance>(
-        this, &CPetFightingIdle::onProcessMushGodPvpBalance));
+        this, &CPetFightingIdle::processSPetFightMushroomGodPvpBalance));
 }
 
 CPetFightingIdle::~CPetFightingIdle() {
     leavePetFighting();
     scenes().sendUpdateUserStatus(kStatusOut, -1);
     for (auto& r : m_registrations) data::LogicLink::off(r);
+    dropBattleRequest();
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e != nullptr && e == m_events && e->PetFightingIdleClosed != nullptr)
         e->PetFightingIdleClosed->FireEvent(LogicEventArgs(), true);
@@ -82,7 +83,14 @@ bool CPetFightingIdle::init() { return engine::Layer::init(); }
 void CPetFightingIdle::cleanup() {
     // A hub removed with its parent must not leave the texture purge off.
     leavePetFighting();
+    dropBattleRequest();
     engine::Layer::cleanup();
+}
+
+// Its balance handlers go with the hub, so no playback will clear the request: level-ups the
+// role store holds back for it would otherwise wait until logout.
+void CPetFightingIdle::dropBattleRequest() {
+    if (CPetFightingModel* m = CPetFightingModel::existing()) m->battleRequested = false;
 }
 
 void CPetFightingIdle::leavePetFighting() {

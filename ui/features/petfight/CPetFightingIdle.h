@@ -56,6 +56,7 @@ public:
     static constexpr const char* kClassName = "CPetFightingIdle";
     static constexpr const char* kLayout = "Gui/PetPVE_IdleMap.csb";
     static constexpr const char* kTipsLayout = "Gui/PetPVE_IdleMap_BtnAnim_2.csb";
+    static constexpr const char* kCellAnimLayout = "Gui/PetPVE_IdleMap_BtnAnim.csb";
     static constexpr const char* kDefaultMap = "TileMaps/PveMap_001.tmx";
     static constexpr const char* kGuideName = "CPetFightingGuide";
     static constexpr const char* kOnceName = "CPetFightingIdle";
@@ -76,6 +77,16 @@ public:
     static constexpr int kTextHard = 94023;
     static constexpr int kTextHell = 94024;
     static constexpr int kRankingPage = 13;
+    static constexpr int kTextRefused = 3004;
+    static constexpr int kTextTooWeak = 90024;
+    static constexpr int kTextRewardReady = 93008;
+    static constexpr int kTextResetIn = 94009;
+    static constexpr int kTextResetConfirm = 94010;
+    static constexpr int kWeaponPowerType = 402;
+    static constexpr int kLevelRewardTasks = 5;
+    static constexpr int kGuideBattleStep = 7;
+    static constexpr int kGuideTeamStep = 2;
+    static constexpr int kViewZ = 10;
     static constexpr int kMaxPets = 6;
     static constexpr int kAttackLoops = 10;
     static constexpr int kAttackTable[kAttackLoops] = {10, 3, 4, 12, 5, 9, 6, 11, 7, 8};
@@ -143,10 +154,21 @@ public:
     void openStayingCheckUi(SweepPara para, int index);
     void openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool stayEnabled, bool flag,
                                         SweepPara para);
+    void openPetFightingUnlockConfirmView(int index, int stageConfigId);
     void updateTaskRedPoint();
     void searchNextHurdles();
-    void onProcessPveBalance(const pto::logic::SPetFightPveBalance& m);
-    void onProcessMushGodPvpBalance(const pto::logic::SPetFightMushroomGodPvpBalance& m);
+    // The battle or, for a stage the server is not searching, its search; false when the
+    // connection refused the send.
+    bool sendDataToSever();
+    bool sendCurSearchData();
+    void processSPetFightPveBalance(const pto::logic::SPetFightPveBalance& m);
+    void processSPetFightMushroomGodPvpBalance(const pto::logic::SPetFightMushroomGodPvpBalance& m);
+    void updateStayingFlag(float dt = 0.f);
+    void updateResetTime(float dt = 0.f);
+    void updateStayingExp(float dt = 0.f);
+    void updateActiveStageRedPoint(float dt = 0.f);
+    void updateMushRoomGodRedPoint(float dt = 0.f);
+    void addCellAnim(bool flag, engine::Node* active);
     bool onPetFightDataChanged(const LogicEventArgs& args);
     bool onPVEArrayedChanged(const LogicEventArgs& args);
     bool onPVEConfirmStay(const LogicEventArgs& args);
@@ -178,6 +200,12 @@ public:
     int getSelectedStage() const { return selectedStage; }
     int getUsedTeamIndex() const { return usedTeamIndex; }
     int getBarStateShown() const { return barState; }
+    int getBuffItemId() const { return buffItemId; }
+    int getLootCount() const { return lootCount; }
+    int getShownGold() const { return shownGold; }
+    int getShownExp() const { return shownExp; }
+    int getStayingSeconds() const { return stayingSeconds; }
+    bool opensNextMapOnItemsClosed() const { return openNextMapOnItemsClosed; }
     const PetFightingCheckpoint& getTargetStage() const { return targetStage; }
     const PetFightingCheckpoint& getProgressStage() const { return progressStage; }
     const OneArrayInfo& getTeamInfo() const { return teamInfo; }
@@ -214,8 +242,16 @@ private:
     bool acceptsStage(int map, int stage, int difficulty) const;
     void pointAt(int map, int stage, int difficulty);
     void stepTable(bool back);
+    // What a touch on stage cell i does (the search of the next stage, or a popup).
+    void stageAction(int index, SweepPara para);
+    // The staying loot of the staying time: packages counted, time left and percent of the next.
+    void showLoot(int64_t elapsedSeconds);
+    // Opens the battle playback on the hub; false when no playback is installed.
+    bool openBattleView(const pto::logic::PetFightBalanceResult& result, const PetFightingCheckpoint& checkpoint,
+                        const std::string& opponent);
     void showPower();
     void leavePetFighting();
+    void dropBattleRequest();
     engine::Node* scene() const;
     std::string tableFile(const std::string& file) const;
 
@@ -249,8 +285,7 @@ private:
     int lootCap = 0;
     int buffItemId = 0;
     std::map<int, int> stageInfoIds;
-    // Read by the running half (battles and their results), which fills the do-nothing bodies.
-    [[maybe_unused]] bool openNextMapOnItemsClosed = false;
+    bool openNextMapOnItemsClosed = false;
     float goldRate = 1.f;
     float expRate = 1.f;
     int shownGold = 0;
