@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chat/chat.pb.h"
+#include "config/fight/FightLevelRecords.h"
 #include "config/guild/GuildRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "data/StoreSlots.h"
@@ -16,6 +17,7 @@
 #include "data/item/Item.h"
 #include "data/item/ItemManager.h"
 #include "engine/Timeline.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
@@ -352,6 +354,100 @@ TEST_F(GuildWindows, RecruitCoolDownAndLine) {
     EXPECT_EQ(lines[0].msg1(), R"({"type":2,"value":9007199254740993,"sender":"Recruiter"})");
     EXPECT_EQ(lastTip(), "T15007");
     EXPECT_EQ(sounds.played, (std::vector<int>{324}));
+}
+
+TEST_F(GuildWindows, ListsDrawTheirRows) {
+    ASSERT_NE(enterConnected(), nullptr);
+    for (int id : {5003, 5004, 5005, 15022}) tresk::testsupport::addUiText(id, "T" + std::to_string(id) + " #1");
+    tresk::testsupport::addUiText(15037, "T15037 #1");
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* name : {"gold.png", "none.png", "sex_1.png"})
+        frames.addSpriteFrame(engine::SpriteFrame::create(TRESK_SOURCE_DIR "/res/Ver_6/Image/zanwu.png", engine::Rect(0, 0, 8, 8)),
+                              name);
+    for (const auto& [row, icon] : std::vector<std::pair<int, std::string>>{{50220, "gold.png"}, {9990220, "none.png"}}) {
+        auto* r = new config::fight::FightLevelConfig();
+        r->Id = row;
+        r->Name = "FL" + std::to_string(row);
+        r->Icon = icon;
+        zeph::xconf::TableConfigs::registerConf(config::fight::FightLevelConfig::runtime_typeid(), r);
+    }
+    PBGuildMemberInfo card = member("card", 2, 5000000000ULL, true);
+    card.mutable_baseinfo()->set_fightlevel(5);
+    card.mutable_baseinfo()->set_level(12);
+    PBGuildMemberInfo plain = member("plain", 0);
+    plain.mutable_baseinfo()->set_fightlevel(77);  // no row: the fallback badge
+    // The month-card holder sorts first.
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), card, plain}));
+    touchMember(w, 0);
+    release(at(w->operateRoot(), "Root"));
+    auto row = [&](engine::ui::TableView* t, long i) -> engine::Node* { return t->cellAtIndex(i); };
+    engine::Node* cardRow = row(w->memberTable(), 0);
+    ASSERT_NE(cardRow, nullptr);
+    EXPECT_TRUE(shownAt(cardRow, "Cell/Light_VIP"));
+    EXPECT_FALSE(shownAt(cardRow, "Cell/Light"));
+    EXPECT_TRUE(shownAt(cardRow, "Cell/Name_VIP"));
+    EXPECT_FALSE(shownAt(cardRow, "Cell/Name"));
+    EXPECT_EQ(textAt(cardRow, "Cell/Name_VIP"), "ncard");
+    for (int k = 0; k <= 3; ++k) {
+        EXPECT_EQ(shownAt(cardRow, "Cell/GuildRank/Back/Back_" + std::to_string(k)), k == 2) << k;
+        EXPECT_EQ(shownAt(cardRow, "Cell/GuildRank/Back/Tag_" + std::to_string(k)), k == 2) << k;
+    }
+    EXPECT_EQ(textAt(cardRow, "Cell/GuildRank/Back/Tag_2"), "P2");
+    EXPECT_EQ(textAt(cardRow, "Cell/Soul"), "5000000000");
+    EXPECT_EQ(textAt(cardRow, "Cell/Num"), "Lv.12");
+    EXPECT_TRUE(shownAt(cardRow, "Cell/State/InGame"));
+    auto icon = [&](engine::Node* r, const std::string& path) {
+        auto* image = dynamic_cast<engine::ui::ImageView*>(at(r, path));
+        return image != nullptr ? image->getTextureFile() : std::string("?");
+    };
+    EXPECT_EQ(icon(cardRow, "Cell/Rank/Cell_Small/Icon"), "gold.png");
+    EXPECT_EQ(icon(row(w->memberTable(), 2), "Cell/Rank/Cell_Small/Icon"), "none.png");
+
+    // A copied count above the store's list: the rows past its end are left unfilled.
+    clans().guildInfo = guildOf({member("me", 1)});
+    w->memberTable()->reloadData();
+    EXPECT_EQ(w->memberTable()->cellAtIndex(2) != nullptr, true);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 3);
+    engine::ui::TableView* other = engine::ui::TableView::create(w, engine::Size(100, 100));
+    other->setTag(3);
+    EXPECT_EQ(w->numberOfCellsInTableView(other), 0);
+
+    // Log rows: age, action, and an empty action where none can be built.
+    pto::guild::SGuildLogInfoResponse logs;
+    const uint64_t now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
+    auto* e1 = logs.mutable_loglist()->add_log();
+    e1->set_logtime(now - 3600000);
+    e1->mutable_addexp()->set_exp(5000000000ULL);
+    auto* e2 = logs.mutable_loglist()->add_log();
+    e2->set_logtime(now - 86400000ULL * 2);
+    e2->set_logtype(pto::guild::GuildLogType_3);
+    e2->mutable_levelup()->set_level(6);
+    serverSends(logs);
+    engine::Node* first = row(w->logTable(), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(textAt(first, "Cell/News/Time"), "T5004 1");
+    EXPECT_EQ(textAt(first, "Cell/News/Action"), "T15022 5000000000");
+    EXPECT_EQ(textAt(row(w->logTable(), 1), "Cell/News/Time"), "T5005 2");
+    EXPECT_EQ(textAt(row(w->logTable(), 1), "Cell/News/Action"), "T15037 FL9990220");  // the fallback row's name
+    zeph::xconf::TableConfigs::releaseAllForTesting();
+    w->logTable()->reloadData();
+    EXPECT_EQ(textAt(row(w->logTable(), 1), "Cell/News/Action"), "");
+
+    // Applicant rows: sex and online marks.
+    pto::guild::SGuildApplyInfoResponse apply;
+    auto* a = apply.mutable_applyinfo()->add_applylist()->mutable_baseinfo();
+    a->set_userid("p1");
+    a->set_sex(2);
+    a->set_status(static_cast<pto::user::OnlineStatus>(4));
+    serverSends(apply);
+    clans().postDroits2 = {{1, {6}}};
+    release(at(w->page(1), "Btn_Apply"));
+    engine::Node* applicant = row(w->applicantTable(), 0);
+    ASSERT_NE(applicant, nullptr);
+    EXPECT_EQ(icon(applicant, "Cell_1/Sex"), "sex_1.png");
+    EXPECT_TRUE(shownAt(applicant, "Cell_1/Online/Off"));
+    EXPECT_FALSE(shownAt(applicant, "Cell_1/Online/On"));
+    EXPECT_EQ(at(applicant, "Cell_1/Btn_Yes")->getStringTag(), "p1");
 }
 
 TEST_F(GuildWindows, MemberMenuActsOnTheMemberItNames) {

@@ -3,7 +3,6 @@
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
-#include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "engine/ui/Text.h"
 #include "ui/store/GuildFlag.h"
@@ -11,8 +10,6 @@
 #include "ui/features/social/GuildRules.h"
 
 namespace guildui {
-
-void toast(const std::string& text) { MessageTip::CreateTips(text); }
 
 void drawFlag(engine::Node* node, const pto::guild::PBGuildBaseInfo& b) {
     storeview::setGuildFlag(clans(), node, b.flag(), b.totem(), b.ground(), b.flagcolor(), b.totemcolor());

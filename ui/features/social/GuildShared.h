@@ -1,7 +1,7 @@
 #pragma once
 
-// What the two guild windows share: the store, texts with placeholders, toasts, sends that show
-// tip 3004 when the connection refuses them, sounds and the static rows they read.
+// What the two guild windows share: the store, texts, toasts and sends (the activity windows'
+// helpers), sounds and the static rows they read.
 
 #include <optional>
 #include <string>
@@ -10,15 +10,12 @@
 #include "config/fight/FightLevelRecords.h"
 #include "config/common/CommonRecords.h"
 #include "config/guild/GuildRecords.h"
-#include "data/LogicLink.h"
 #include "data/guild/ClanDataManager.h"
-#include "engine/base/Log.h"
 #include "ui/common/NodeHelpers.h"
-#include "util/TextFormatUtil.h"
+#include "ui/features/activities/ActivityCommon.h"
 
 namespace guildui {
 
-constexpr int kTextNotSent = 3004;
 constexpr const char* kMainWindow = "GuildMainHUD";
 constexpr const char* kListWindow = "GuildCreateHUD";
 
@@ -32,23 +29,16 @@ void setTabTag(engine::Node* tab, bool black);
 // The length hint under a text field.
 void showCounter(engine::Node* alert, const std::string& text, int limit);
 
-template <class... Args>
-std::string textOf(int id, const Args&... args) {
-    if constexpr (sizeof...(Args) == 0) return nodes::text(id);
-    else return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
-}
-
-void toast(const std::string& text);
-inline void toastId(int id) { toast(nodes::text(id)); }
+// Texts, toasts and refused sends as the activity windows show them.
+using activities::textOf;
+using activities::toast;
+using activities::toastId;
 void playSound(int id);
 
 // Sends through the logic connection; a refusal is logged and shows tip 3004. True when queued.
 template <class T>
 bool sendOrTip(const T& message, const char* window) {
-    if (data::LogicLink::send(message)) return true;
-    engine::log("%s: %s not sent, the logic connection refused it\n", window, message.GetTypeName().c_str());
-    toastId(kTextNotSent);
-    return false;
+    return activities::sendOrTip(message, window, message.GetTypeName().c_str());
 }
 
 template <class T>
