@@ -19,6 +19,8 @@
 #include "ui/features/store/NewKey.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/features/social/Chat.h"
+#include "ui/features/social/GuildCreateHUD.h"
+#include "ui/features/social/GuildMainHUD.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -37,6 +39,26 @@ public:
     bool initChat(engine::Node* chat, int tab, bool team) override {
         auto* window = dynamic_cast<Chat*>(chat);
         return window != nullptr && window->initLayer(tab, 0, team);
+    }
+    // The guild windows: a window of another class is kept out; an open one refreshes with its
+    // scroll positions kept.
+    bool showGuildCreate(engine::Node* hud) override {
+        auto* window = dynamic_cast<GuildCreateHUD*>(hud);
+        if (window == nullptr) return false;
+        window->show();
+        return window->root() != nullptr;
+    }
+    void updateGuildCreate(engine::Node* hud) override {
+        if (auto* window = dynamic_cast<GuildCreateHUD*>(hud)) window->updateHUD();
+    }
+    bool showGuildMain(engine::Node* hud) override {
+        auto* window = dynamic_cast<GuildMainHUD*>(hud);
+        if (window == nullptr) return false;
+        window->show();
+        return window->root() != nullptr;
+    }
+    void updateGuildMain(engine::Node* hud) override {
+        if (auto* window = dynamic_cast<GuildMainHUD*>(hud)) window->updateHUD(true);
     }
     // The mall and bar buttons, the currency bar and the jumps open the store window.
     void openNewStore(int tab, int subTab, int item, bool flag) override {

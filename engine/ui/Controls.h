@@ -209,6 +209,7 @@ public:
     void setSelected(bool on) { selected_ = on; }
     bool isSelected() const { return selected_; }
     void addEventListener(Callback cb) { callback_ = std::move(cb); }
+    const Callback& getEventListener() const { return callback_; }
 
 protected:
     Node* createCloneInstance() const override { return CheckBox::create(); }

@@ -2,6 +2,8 @@
 
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/CustomHeadIconHUD.h"
+#include "ui/features/social/GuildCreateHUD.h"
+#include "ui/features/social/GuildMainHUD.h"
 #include "ui/features/social/ImageClipHUD.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/ChatWindowCalls.h"
@@ -55,6 +57,8 @@ void installSocialWindows() {
     ui::neighbours::WindowMakers::install(CustomHeadIconHUD::kClassName,
                                           []() -> engine::Node* { return CustomHeadIconHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::install(&g_avatarWindows);
+    ui::neighbours::WindowMakers::install(GuildCreateHUD::kClassName, []() -> engine::Node* { return GuildCreateHUD::create(); });
+    ui::neighbours::WindowMakers::install(GuildMainHUD::kClassName, []() -> engine::Node* { return GuildMainHUD::create(); });
     installImagePicker();
 }
 
@@ -64,6 +68,8 @@ void uninstallSocialWindows() {
     ui::neighbours::WindowMakers::remove(ImageClipHUD::kClassName);
     ui::neighbours::WindowMakers::remove(CustomHeadIconHUD::kClassName);
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::remove(&g_avatarWindows);
+    ui::neighbours::WindowMakers::remove(GuildCreateHUD::kClassName);
+    ui::neighbours::WindowMakers::remove(GuildMainHUD::kClassName);
     uninstallImagePicker();
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the two guild windows share: the store, texts, toasts and sends (the activity windows'
+// helpers), sounds and the static rows they read.
+
+#include <optional>
+#include <string>
+
+#include "config/TableConfigs.h"
+#include "config/fight/FightLevelRecords.h"
+#include "config/common/CommonRecords.h"
+#include "config/guild/GuildRecords.h"
+#include "data/guild/ClanDataManager.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/activities/ActivityCommon.h"
+
+namespace guildui {
+
+constexpr const char* kMainWindow = "GuildMainHUD";
+constexpr const char* kListWindow = "GuildCreateHUD";
+
+inline ClanDataManager& clans() { return ClanDataManager::s_Instance; }
+inline const pto::guild::PBGuildInfo& ownGuild() { return clans().guildInfo; }
+
+// A guild's emblem from its five parts.
+void drawFlag(engine::Node* node, const pto::guild::PBGuildBaseInfo& base);
+// A tab's "Tag" text: black on the selected tab, white otherwise.
+void setTabTag(engine::Node* tab, bool black);
+// The length hint under a text field.
+void showCounter(engine::Node* alert, const std::string& text, int limit);
+
+// Texts, toasts and refused sends as the activity windows show them.
+using activities::textOf;
+using activities::toast;
+using activities::toastId;
+void playSound(int id);
+
+// Sends through the logic connection; a refusal is logged and shows tip 3004. True when queued.
+template <class T>
+bool sendOrTip(const T& message, const char* window) {
+    return activities::sendOrTip(message, window, message.GetTypeName().c_str());
+}
+
+template <class T>
+const T* row(int id) {
+    return zeph::xconf::TableConfigs::get<T>(id);
+}
+// The fight-level row of a level, or the fallback row.
+const config::fight::FightLevelConfig* fightLevelRow(int64_t level);
+// The translated post name of a post-name row; nullopt when the row is missing.
+std::optional<std::string> postName(int rowId);
+// A flag part's choice at `index`, or null.
+const config::guild::GuildFlagValue* flagChoice(const config::guild::GuildFlagConfig* rowRecord, int index);
+// Each flag part's choice count, -1 for a missing row.
+std::array<int, 5> flagCounts();
+// Loads the totem's picture into an image when row 20303 has a non-empty choice at `totem`.
+void showTotemPicture(engine::Node* image, int totem);
+
+// The booty amount and the recharge page the price boxes open.
+int bootyOwned();
+void openRecharge();
+// A price in booty on a price node.
+void showPrice(engine::Node* node, int price);
+// The "not enough booty" box whose yes opens the recharge page.
+void askRecharge();
+
+}  // namespace guildui
