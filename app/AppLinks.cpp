@@ -23,6 +23,7 @@
 #include "ui/features/social/SocialWindowsAnswer.h"
 #include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/activities/ActivitiesAnswer.h"
+#include "ui/features/anniversary/AnniversaryAnswer.h"
 #include "ui/features/battlepass/BattlePassAnswer.h"
 #include "ui/features/bag/BagAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
@@ -134,6 +135,7 @@ void installLinks() {
     rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();
     installUpdateDataAnswer();
+    installAnniversaryShareAnswer();
     installLobbyFeatureAnswer();
     installAbilitySideWindowAnswer();
     installActivityRoomAnswer();
@@ -165,6 +167,7 @@ void installLinks() {
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
     activitywindows::installActivityWindows();
+    anniversarywindows::installAnniversaryWindows();
     battlepasswindows::installBattlePassWindows();
     bagwindows::installBagWindows();
     growup::installGrowupWindows();
@@ -211,6 +214,7 @@ void uninstallLinks() {
     rooms::uninstallActivityRooms();
     lobby::uninstallLobbyMatchCalls();
     uninstallUpdateDataAnswer();
+    uninstallAnniversaryShareAnswer();
     uninstallLobbyFeatureAnswer();
     uninstallAbilitySideWindowAnswer();
     uninstallActivityRoomAnswer();
@@ -243,6 +247,7 @@ void uninstallLinks() {
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
     activitywindows::uninstallActivityWindows();
+    anniversarywindows::uninstallAnniversaryWindows();
     battlepasswindows::uninstallBattlePassWindows();
     bagwindows::uninstallBagWindows();
     growup::uninstallGrowupWindows();
