@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the anniversary pages' layouts under res/Gui/: the lucky-draw board and its cell, the
-bonus-pool page of the limited-time draw and its winners popup, and the time-limited ranking,
+bonus-pool page of the limited-time draw and its winners popup, the time-limited ranking, and the
+hub with its blessing, jigsaw, fight-report and guide layouts,
 with the node trees their code looks up by path. Run from the repository root after changing a
 tree here."""
 from layout_nodes import n, write_json
