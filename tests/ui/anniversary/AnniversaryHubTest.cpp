@@ -431,6 +431,10 @@ TEST_F(HubTest, DonatingNeedsAnItemAndSendsTheChosenCount) {
     const auto donations = sentOf<pto::logic::CBlessingDonate>();
     ASSERT_EQ(donations.size(), 1u);
     EXPECT_EQ(donations[0].donatenums(), dialog->getCount());
+    refuse();
+    MessageTip::deinit();
+    dialog->onClickOkButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(tipText(), "T3004");
 }
 
 TEST_F(HubTest, ASyncedDonationPlaysTheSkeletonThenTheTimeline) {
@@ -521,16 +525,30 @@ TEST_F(HubTest, JigsawShowsAtMostThreePrizes) {
 TEST_F(HubTest, JigsawClaimsAndJumpsUseACopyOfTheTask) {
     tresk::testsupport::deliverEncoded(jigsaw({{5, 5}, {2, 5}}, {true, false}, now() + 60000));
     AnniversaryPanel* hub = open(1);
-    // The store replaces its record; the page's task is its own copy until the next redraw.
-    tresk::testsupport::deliverEncoded(jigsaw({{1, 9}}, {}, now() + 60000));
-    hub->refreshCellJigsaw();
+    ASSERT_TRUE(hub->hasCurrentTask());
+    // Off the scene the hub hears nothing: the store replaces (and frees) its record meanwhile,
+    // and the page's task, its own copy, still names the second task.
+    engine::RefPtr<engine::Node> keep(hub);
+    scene->removeChild(hub, true);
+    auto other = jigsaw({{1, 9}}, {}, now() + 60000);
+    other.mutable_taskinfos(0)->mutable_taskconfig()->set_id(900);
+    other.mutable_taskinfos(0)->mutable_taskconfig()->set_subcontent("0");
+    tresk::testsupport::deliverEncoded(other);
     sent.clear();
     hub->onClickGetButton(nullptr, TouchEventType::Ended);
     auto claims = sentOf<pto::activity::CDynamicTaskGetReward>();
     ASSERT_EQ(claims.size(), 1u);
-    EXPECT_EQ(claims[0].taskid(), 100u);
+    EXPECT_EQ(claims[0].taskid(), 101u);
     hub->onClickGoButton(nullptr, TouchEventType::Ended);
     EXPECT_EQ(jumpRecorder.jumps, std::vector<int>{2301});
+    // The next redraw takes the new record's task; its jump text reads 0 and goes nowhere.
+    hub->refreshCellJigsaw();
+    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    claims = sentOf<pto::activity::CDynamicTaskGetReward>();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].taskid(), 900u);
+    hub->onClickGoButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(jumpRecorder.jumps.size(), 1u);
     hub->onClickGetRewardButton(nullptr, TouchEventType::Ended);
     EXPECT_EQ(sentOf<pto::activity::CActivityJigsawGetReward>().size(), 1u);
     refuse();
