@@ -3,7 +3,9 @@
 
 #include "activity/activity.pb.h"
 #include "data/activity/ActivityDataManager.h"
+#include "data/item/ItemManager.h"
 #include "engine/base/UserDefault.h"
+#include "ui/features/anniversary/AnniversaryPanel.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "user/user.pb.h"
 
@@ -72,6 +74,21 @@ TEST_F(AnniversaryReportTest, TheReportStaysShutWithoutItsConditions) {
         EXPECT_EQ(reportOpenings(), 0) << c.name;
         EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("UDIsOpenReportUI777", true)) << c.name;
     }
+}
+
+// The item store reaches an open hub's red points through the lobby.
+TEST_F(AnniversaryReportTest, TheLobbyForwardsTheTabRedPointsToItsHub) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    AnniversaryPanel* hub = AnniversaryPanel::create();
+    ASSERT_TRUE(hub->initLayer(1));
+    s->addChild(hub, 0, AnniversaryPanel::kClassName);
+    EXPECT_FALSE(hub->tabButton(0)->getChildByName("Point")->isVisible());
+    ItemManager::s_pItemManager.m_anniversaryItemOwned = true;
+    s->refreshAnniversaryTabsRedPoint();
+    EXPECT_TRUE(hub->tabButton(0)->getChildByName("Point")->isVisible());
+    ItemManager::s_pItemManager.m_anniversaryItemOwned = false;
+    s->removeChildByName(AnniversaryPanel::kClassName, true);
 }
 
 }  // namespace
