@@ -15,6 +15,8 @@ void installSceneManagerSlotAnswer();
 void uninstallSceneManagerSlotAnswer();
 void installUpdateDataAnswer();
 void uninstallUpdateDataAnswer();
+void installAnniversaryShareAnswer();
+void uninstallAnniversaryShareAnswer();
 void installDeviceNeighbourAnswer();
 void uninstallDeviceNeighbourAnswer();
 void installPackageNeighbourAnswer();

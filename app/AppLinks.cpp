@@ -25,6 +25,7 @@
 #include "ui/features/social/SocialWindowsAnswer.h"
 #include "ui/features/tasks/TasksAnswer.h"
 #include "ui/features/activities/ActivitiesAnswer.h"
+#include "ui/features/anniversary/AnniversaryAnswer.h"
 #include "ui/features/battlepass/BattlePassAnswer.h"
 #include "ui/features/bag/BagAnswer.h"
 #include "ui/features/growup/GrowupAnswer.h"
@@ -136,6 +137,7 @@ void installLinks() {
     rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();
     installUpdateDataAnswer();
+    installAnniversaryShareAnswer();
     installLobbyFeatureAnswer();
     installAbilitySideWindowAnswer();
     installActivityRoomAnswer();
@@ -168,6 +170,7 @@ void installLinks() {
     installActivityPanelNeighbourAnswer();
     taskwindows::installTaskWindows();
     activitywindows::installActivityWindows();
+    anniversarywindows::installAnniversaryWindows();
     battlepasswindows::installBattlePassWindows();
     bagwindows::installBagWindows();
     growup::installGrowupWindows();
@@ -216,6 +219,7 @@ void uninstallLinks() {
     rooms::uninstallActivityRooms();
     lobby::uninstallLobbyMatchCalls();
     uninstallUpdateDataAnswer();
+    uninstallAnniversaryShareAnswer();
     uninstallLobbyFeatureAnswer();
     uninstallAbilitySideWindowAnswer();
     uninstallActivityRoomAnswer();
@@ -249,6 +253,7 @@ void uninstallLinks() {
     uninstallActivityPanelNeighbourAnswer();
     taskwindows::uninstallTaskWindows();
     activitywindows::uninstallActivityWindows();
+    anniversarywindows::uninstallAnniversaryWindows();
     battlepasswindows::uninstallBattlePassWindows();
     bagwindows::uninstallBagWindows();
     growup::uninstallGrowupWindows();

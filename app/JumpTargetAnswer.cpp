@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 
 #include "engine/ui/Widget.h"
+#include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/neighbours/JumpTargetCalls.h"
@@ -13,11 +14,15 @@ namespace {
 using Slot = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>;
 
 // The steps the jump dispatcher takes on a window it just opened, for the windows that have
-// landed: the hero window and the pet fighting hub. The other windows keep the interface's defaults until they land.
+// landed: the hero window, the pet fighting hub and the anniversary hub. The other windows keep the
+// interface's defaults until they land.
 class JumpTargetAnswer : public ui::neighbours::JumpTargetCalls {
 public:
     void scrollToHero(engine::Node* heroWindow, int heroId) override {
         if (auto* hud = dynamic_cast<HeroUpgradeHUD*>(heroWindow)) hud->scrollToHeroItemCellByHeroId(heroId);
+    }
+    void anniversaryTab(engine::Node* panel, int tab) override {
+        if (auto* hub = dynamic_cast<AnniversaryPanel*>(panel)) hub->selectTab(tab);
     }
     void heroTrain(engine::Node* heroWindow) override {
         if (auto* hud = dynamic_cast<HeroUpgradeHUD*>(heroWindow))

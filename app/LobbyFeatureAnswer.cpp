@@ -2,10 +2,15 @@
 
 #include <cstring>
 
+#include "app/AddressRules.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "engine/base/Log.h"
+#include "platform/GameConfigManager.h"
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/activities/SevenDaysActivityView.h"
 #include "ui/features/activities/SevenDaysHUD.h"
+#include "ui/features/anniversary/AnniversaryPanel.h"
+#include "ui/features/anniversary/AnniversaryWebShare.h"
 #include "ui/features/enhance/CExpCardGuideView.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
@@ -137,6 +142,22 @@ public:
             if (signIn == nullptr) return false;
             signIn->show();
             return signIn->root() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, AnniversaryPanel::kClassName) == 0) {
+            auto* hub = dynamic_cast<AnniversaryPanel*>(panel);
+            return hub != nullptr && hub->initLayer(arg);
+        }
+        if (className != nullptr && std::strcmp(className, AnniversaryWebShare::kClassName) == 0) {
+            auto* page = dynamic_cast<AnniversaryWebShare*>(panel);
+            if (page == nullptr) return false;
+            // Our own setting: https only (plain http only to a local test service).
+            const std::string address = GameConfigManager::getInstance()->getAnniversaryConfig().shareUrl;
+            if (!isOwnServiceAddress(address)) {
+                engine::log("LobbyFeatureAnswer: the anniversary page's address %s is refused\n",
+                            AnniversaryWebShare::withoutQuery(address).c_str());
+                return false;
+            }
+            return page->initLayer(address);
         }
         if (className != nullptr && std::strcmp(className, SevenDaysActivityView::kClassName) == 0) {
             // Built when made; a node of another class is kept out.

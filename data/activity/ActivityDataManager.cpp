@@ -62,6 +62,8 @@ void ActivityDataManager::clear() {
     m_anniversaryJigsaw.reset();
     m_activityJigsaw.reset();
     m_blessing.reset();
+    m_systemOpen.reset();
+    m_plyBlessing.reset();
     m_cellPrizeResult.reset();
     luckyDrawOpened = false;
     bonusPoolOpened = false;
@@ -249,6 +251,14 @@ void ActivityDataManager::processSActivityJigsawInfo(const pto::activity::SActiv
 void ActivityDataManager::processSSyncBlessingDonate(const pto::logic::SSyncBlessingDonate& message) {
     m_blessing = std::make_unique<pto::logic::SSyncBlessingDonate>(message);
     data::fireEvent(&LogicEventSystem::BlessingDonate);
+}
+
+void ActivityDataManager::setAnniversarySystemOpen(const pto::activity::SSyncAnniversarySystemOpen& message) {
+    m_systemOpen = std::make_unique<pto::activity::SSyncAnniversarySystemOpen>(message);
+}
+
+void ActivityDataManager::setPlyBlessingData(const pto::logic::SSyncPlyBlessingDonate& message) {
+    m_plyBlessing = std::make_unique<pto::logic::SSyncPlyBlessingDonate>(message);
 }
 
 void ActivityDataManager::processSGetCellPrizeDrawInfo(const pto::shop::SGetCellPrizeDrawInfo& message) {

@@ -22,9 +22,11 @@ class SAnniversaryJigsanInfo;
 class SActivityJigsawInfo;
 class SActivityBulletinTextNotice;
 class SActivityBulletinText;
+class SSyncAnniversarySystemOpen;
 }  // namespace pto::activity
 namespace pto::logic {
 class SSyncBlessingDonate;
+class SSyncPlyBlessingDonate;
 }
 namespace pto::shop {
 class SGetCellPrizeDrawInfo;
@@ -105,6 +107,12 @@ public:
     const pto::shop::SGetCellPrizeDrawInfo* cellPrizeDrawInfo() const { return m_cellPrizeDraw.get(); }
     const pto::shop::SDrawCellPrize* cellPrizeResult() const { return m_cellPrizeResult.get(); }
     const pto::logic2::SDoubleReward* doubleRewardInfo() const { return m_doubleReward.get(); }
+    // The anniversary's opening state and the player's own blessing donations: account data,
+    // held from the lobby's messages until replaced or logout.
+    void setAnniversarySystemOpen(const pto::activity::SSyncAnniversarySystemOpen& message);
+    const pto::activity::SSyncAnniversarySystemOpen* anniversarySystemOpen() const { return m_systemOpen.get(); }
+    void setPlyBlessingData(const pto::logic::SSyncPlyBlessingDonate& message);
+    const pto::logic::SSyncPlyBlessingDonate* plyBlessingData() const { return m_plyBlessing.get(); }
     bool onlineTimerScheduled() const { return m_onlineTimerScheduled; }
     const std::unordered_map<uint32_t, int64_t>& onlineStartTimes() const { return m_onlineStartTimes; }
 
@@ -131,6 +139,8 @@ private:
     std::unique_ptr<pto::shop::SGetCellPrizeDrawInfo> m_cellPrizeDraw;
     std::unique_ptr<pto::shop::SDrawCellPrize> m_cellPrizeResult;
     std::unique_ptr<pto::logic2::SDoubleReward> m_doubleReward;
+    std::unique_ptr<pto::activity::SSyncAnniversarySystemOpen> m_systemOpen;
+    std::unique_ptr<pto::logic::SSyncPlyBlessingDonate> m_plyBlessing;
     std::array<int32_t, kRedPoints> m_redPoints{};
     bool m_anniversaryJigsawRed = false;
     bool m_activityJigsawRed = false;

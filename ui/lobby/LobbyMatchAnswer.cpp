@@ -35,6 +35,7 @@ public:
     std::string matchVersion() override { return MainScene::getMatchVersion(); }
     engine::Node* lobbyNode() override { return running(); }
     bool anniversaryRunning() override { return MainScene::m_bIsOpenReport; }
+    bool anniversaryReportAsked() override { return MainScene::m_bIsOpenReportTab; }
     void scaleBarButtonMax(engine::Node* button) override { MainScene::scaleBarButtonMax(button); }
     void scaleBarButtonMin(engine::Node* button) override { MainScene::scaleBarButtonMin(button); }
     void scaleBarButtonReset(engine::Node* button) override { MainScene::scaleBarButtonReset(button); }

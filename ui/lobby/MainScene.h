@@ -380,6 +380,7 @@ public:
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
     void openActivityPanel(int page) override { OpenActivityPanel(page, this); }
     void openAnniversaryPanel(int tab) override;
+    void refreshAnniversaryTabsRedPoint() override;
     void updateLotteryPoint() override;
     void storeSlotMachineData() override;
 

@@ -11,6 +11,7 @@
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/country/QuaryDataManager.h"
+#include "data/activity/ActivityDataManager.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
@@ -35,6 +36,7 @@
 #include "recharge/recharge.pb.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/activities/AdPictureView.h"
+#include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ProfileCalls.h"
@@ -231,8 +233,16 @@ void MainScene::processSSyncAnniversarySystemOpen(pto::Message* msg, zeph::net::
 void MainScene::processSPlayAnniversaryFightReport(pto::Message* msg, zeph::net::PtoWatcher*) {
     if (pto::message_cast<pto::user::SPlayAnniversaryFightReport>(msg) == nullptr) return;
     m_bIsOpenReportTab = true;
-    // The anniversary panel and its record come with the activity screens.
-    engine::log("MainScene: anniversary fight report asked for; no anniversary panel yet\n");
+    const auto* open = ActivityDataManager::Instance()->anniversarySystemOpen();
+    if (open == nullptr || !m_bIsOpenReport) return;
+    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    // Seconds to milliseconds in 64 bits: a 32-bit product wraps for every real account.
+    if (static_cast<uint64_t>(self.createTime) * 1000ULL >= open->openstarttime()) return;
+    const std::string key = "UDIsOpenReportUI" + self.userId;
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    if (!settings.getBoolForKey(key, true)) return;
+    openAnniversaryPanel(AnniversaryPanel::kReportTab);
+    settings.setBoolForKey(key, false);
 }
 
 void MainScene::processSActivityBulletinTextNotice(pto::Message* msg, zeph::net::PtoWatcher*) {

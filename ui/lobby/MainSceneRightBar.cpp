@@ -24,6 +24,7 @@
 #include "shop/shop.pb.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/features/store/CStoreView.h"
 #include "ui/features/store/LotteryPanel.h"
@@ -238,6 +239,10 @@ void MainScene::onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType
 }
 
 void MainScene::openAnniversaryPanel(int tab) { openAnniversaryPage(this, tab); }
+
+void MainScene::refreshAnniversaryTabsRedPoint() {
+    if (auto* hub = dynamic_cast<AnniversaryPanel*>(getChildByName(AnniversaryPanel::kClassName))) hub->refreshTabsRedPoint();
+}
 
 void MainScene::OpenActivityPanel(int page, engine::Node* parent) {
     if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();

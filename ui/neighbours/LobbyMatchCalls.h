@@ -58,6 +58,8 @@ public:
     virtual engine::Node* lobbyNode() { SEAM_DEFAULT(); return nullptr; }
     // The anniversary event runs (MainScene::m_bIsOpenReport).
     virtual bool anniversaryRunning() { SEAM_DEFAULT(); return false; }
+    // The server asked for the anniversary fight report in this run (MainScene::m_bIsOpenReportTab).
+    virtual bool anniversaryReportAsked() { SEAM_DEFAULT(); return false; }
     // The lobby's bar-button feedback (MainScene::scaleBarButtonMax, Min, Reset).
     virtual void scaleBarButtonMax(engine::Node* button) { SEAM_DEFAULT(); }
     virtual void scaleBarButtonMin(engine::Node* button) { SEAM_DEFAULT(); }

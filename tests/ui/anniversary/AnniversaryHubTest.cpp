@@ -1,0 +1,752 @@
+// The anniversary hub: tabs, locks, seen flags and red points; the blessing page's pool,
+// ranking, milestones, donations and animation; the jigsaw's current task; the fight report's
+// figures, guide and picture share; and the lobby's fight-report message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "activity/activity.pb.h"
+#include "config/activity/ActivityRecords.h"
+#include "config/fight/FightLevelRecords.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "data/rank/RankingListManager.h"
+#include "engine/host/HostBridge.h"
+#include "engine/media/Skeleton.h"
+#include "engine/ui/Controls.h"
+#include "logic/logic.pb.h"
+#include "platform/SDKManager_Android.h"
+#include "platform/ShareMgr.h"
+#include "rank/rank.pb.h"
+#include "tests/ui/anniversary/AnniversaryFixture.h"
+#include "tests/ui/store/MarketFixture.h"
+#include "ui/features/anniversary/AnniversaryPanel.h"
+#include "ui/features/bag/BagUseView.h"
+
+namespace annivtest {
+namespace {
+
+using engine::ui::TouchEventType;
+
+constexpr int kBlessingItem = 682110;
+
+struct HubLobby : malltest::Lobby {
+    bool anniversaryRunning() override { return running; }
+    bool anniversaryReportAsked() override { return asked; }
+    bool running = true;
+    bool asked = true;
+};
+
+struct JumpRecorder : ui::neighbours::LobbyJumpCalls {
+    void jumpUIByType(int code, const std::string& parameter, engine::Node*) override { jumps.push_back(code); }
+    std::vector<int> jumps;
+};
+
+class HubTest : public AnniversaryTest {
+protected:
+    HubTest() {
+        for (int id : {AnniversaryPanel::kTextLocked, AnniversaryPanel::kTextNoBlessingItem, AnniversaryPanel::kTextNoRank})
+            tresk::testsupport::addUiText(id, "T" + std::to_string(id));
+        hubLobby.scene = scene;
+        previousLobby_ = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&hubLobby);
+        previousJumps_ = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&jumpRecorder);
+        markettest::setting(AnniversaryPanel::kBlessingItemSetting, std::to_string(kBlessingItem));
+        bagtest::itemRow(kBlessingItem, "blessing");
+        RankingListManager::s_Instance.init();
+        AnniversaryPanel::setRandomSource([] { return 0.5; });
+    }
+    ~HubTest() override {
+        scene->removeChildByName(AnniversaryPanel::kClassName, true);
+        h.step();
+        AnniversaryPanel::setRandomSource(nullptr);
+        RankingListManager::s_Instance.unregisterHandlers();
+        RankingListManager::s_Instance.clear();
+        RankingListManager::s_Instance.clearHasData();
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(previousJumps_);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(previousLobby_);
+        RoleInfoManager::s_Instance.m_selfInfo.historyLevels.clear();
+        RoleInfoManager::s_Instance.m_selfInfo.battleStats.clear();
+    }
+
+    // As the lobby's openers do: made, built on a tab, added under its name.
+    AnniversaryPanel* open(int tab) {
+        scene->removeChildByName(AnniversaryPanel::kClassName, true);
+        AnniversaryPanel* hub = AnniversaryPanel::create();
+        EXPECT_TRUE(hub->initLayer(tab));
+        scene->addChild(hub, 0, AnniversaryPanel::kClassName);
+        return hub;
+    }
+    static void select(AnniversaryPanel* hub, int tab) {
+        hub->onClickTabsButton(hub->tabButton(tab), TouchEventType::Ended);
+    }
+    static bool locked(AnniversaryPanel* hub, int tab) { return shownAt(hub->tabButton(tab), "Lock"); }
+    static int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
+    static int visiblePage(AnniversaryPanel* hub) {
+        int shown = -1;
+        for (int i = 0; i < AnniversaryPanel::kTabs; ++i)
+            if (hub->page(i)->isVisible()) shown = shown == -1 ? i : -2;
+        return shown;
+    }
+    static std::string pray(AnniversaryPanel* hub, const std::string& path) { return textAt(hub->prayRoot(), path); }
+
+    static pto::activity::SActivityJigsawInfo jigsaw(const std::vector<std::pair<int, int>>& progressTarget,
+                                                     const std::vector<bool>& claimed, int64_t end) {
+        pto::activity::SActivityJigsawInfo m;
+        m.set_uid(31);
+        m.set_endtime(static_cast<uint64_t>(end));
+        m.set_title("Jigsaw");
+        m.set_content("Nine pieces");
+        for (size_t i = 0; i < progressTarget.size(); ++i) {
+            auto* t = m.add_taskinfos();
+            auto* c = t->mutable_taskconfig();
+            c->set_uid(static_cast<uint32_t>(i + 1));
+            c->set_id(static_cast<uint32_t>(100 + i));
+            c->set_subtitle("task " + std::to_string(i + 1));
+            c->set_subcontent("2301");
+            c->set_subactivityvalue(static_cast<uint32_t>(progressTarget[i].second));
+            t->set_progress(static_cast<uint32_t>(progressTarget[i].first));
+            t->set_istaskereward(i < claimed.size() && claimed[i]);
+        }
+        return m;
+    }
+    static pto::logic::SSyncBlessingDonate pool(std::vector<int> areas, int target) {
+        pto::logic::SSyncBlessingDonate m;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            auto* a = m.add_bledonate();
+            a->set_areaid(static_cast<int>(i + 1));
+            a->set_donatenums(areas[i]);
+        }
+        m.set_bledonatepool(target);
+        return m;
+    }
+    static void milestone(int id, int required) {
+        auto* r = new config::activity::AnniversaryBlessingRewardConfig();
+        r->Id = id;
+        r->Kind = AnniversaryPanel::kBlessingMilestoneKind;
+        r->Threshold = required;
+        zeph::xconf::TableConfigs::registerConf(config::activity::AnniversaryBlessingRewardConfig::runtime_typeid(), r);
+    }
+    static pto::logic::SSyncPlyBlessingDonate mine(int daily, std::vector<int> claimed = {}, bool sync = false) {
+        pto::logic::SSyncPlyBlessingDonate m;
+        m.set_totaldonatenums(daily);
+        m.set_dailydonatenums(daily);
+        for (int id : claimed) {
+            auto* o = m.add_obtreward();
+            o->set_rwid(id);
+            o->set_obtaintime(1);
+        }
+        m.set_donatesync(sync);
+        return m;
+    }
+    static void rankRows(int n) {
+        pto::rank::SSendRankList m;
+        m.set_ranktype(static_cast<pto::rank::RankType>(AnniversaryPanel::kBlessingRankType));
+        m.set_global(true);
+        m.set_selfrank(4);
+        for (int i = 0; i < n; ++i) {
+            auto* r = m.add_rankinfolist();
+            r->set_userid("u" + std::to_string(i));
+            r->set_rank(static_cast<uint32_t>(i + 1));
+            r->set_sex(0);
+            r->set_headicon(1);
+            r->set_nickname("player " + std::to_string(i));
+            r->set_firstrankvalue(static_cast<uint64_t>(100 - i));
+        }
+        RankingListManager::s_Instance.processSSendRankList(m);
+    }
+
+    HubLobby hubLobby;
+    JumpRecorder jumpRecorder;
+
+private:
+    ui::neighbours::LobbyMatchCalls* previousLobby_ = nullptr;
+    ui::neighbours::LobbyJumpCalls* previousJumps_ = nullptr;
+};
+
+// --- the frame
+
+TEST_F(HubTest, OpensOnEachTabWithItsPageAndHighlight) {
+    for (int tab = 0; tab < AnniversaryPanel::kTabs; ++tab) {
+        sent.clear();
+        AnniversaryPanel* hub = open(tab);
+        EXPECT_EQ(hub->selectedTab(), tab);
+        EXPECT_EQ(visiblePage(hub), tab) << tab;
+        for (int i = 0; i < AnniversaryPanel::kTabs; ++i) {
+            EXPECT_EQ(hub->tabButton(i)->isEnabled(), i != tab) << tab << " " << i;
+            EXPECT_EQ(shownAt(hub->tabButton(i), "Tag_2"), i == tab) << tab << " " << i;
+        }
+        const auto ranks = sentOf<pto::rank::CGetRankList>();
+        ASSERT_EQ(ranks.size(), tab == 0 ? 1u : 0u) << tab;
+        if (tab == 0) {
+            EXPECT_EQ(ranks[0].ranktype(), 40);
+            EXPECT_TRUE(ranks[0].global());
+        }
+    }
+}
+
+TEST_F(HubTest, SelectingTabZeroLaterSwitchesAtOnce) {
+    AnniversaryPanel* hub = open(1);
+    sent.clear();
+    select(hub, 0);
+    EXPECT_EQ(visiblePage(hub), 0);
+    EXPECT_FALSE(hub->tabButton(0)->isEnabled());
+    EXPECT_TRUE(hub->tabButton(1)->isEnabled());
+    EXPECT_EQ(sentOf<pto::rank::CGetRankList>().size(), 1u);
+}
+
+TEST_F(HubTest, LocksFollowEndTimes) {
+    AnniversaryPanel* hub = open(0);
+    struct Case {
+        int64_t endOffset;
+        bool locked;
+    };
+    for (const Case c : {Case{0, false}, Case{1000, false}, Case{-1, true}}) {
+        hub->refreshTabsEnable(3, now() + c.endOffset);
+        EXPECT_EQ(locked(hub, 3), c.locked) << c.endOffset;
+    }
+    for (int64_t end : {int64_t{0}, int64_t{-5}}) {
+        hub->refreshTabsEnable(3, end);
+        EXPECT_TRUE(locked(hub, 3)) << end;
+    }
+}
+
+TEST_F(HubTest, AnEndReachedLocksAtTheNextTick) {
+    auto cell = drawInfo();
+    cell.set_endtime(static_cast<uint64_t>(now()));
+    tresk::testsupport::deliverEncoded(cell);
+    AnniversaryPanel* hub = open(3);
+    EXPECT_EQ(hub->endTime(3), now());
+    EXPECT_FALSE(locked(hub, 3));
+    tresk::testsupport::ScreenTestHarness::serverSeconds += 1;
+    h.step(1.f);
+    EXPECT_FALSE(locked(hub, 3)) << "no tick yet";
+    h.step(2.1f);
+    EXPECT_TRUE(locked(hub, 3));
+    // Tabs 0 and 4 never lock, whatever the data.
+    EXPECT_FALSE(locked(hub, 0));
+    EXPECT_FALSE(locked(hub, 4));
+    // Without records the other tabs stay locked.
+    EXPECT_TRUE(locked(hub, 1));
+    EXPECT_TRUE(locked(hub, 2));
+    EXPECT_TRUE(locked(hub, 5));
+}
+
+TEST_F(HubTest, LockTouchesShowTheTipAndAskAgainForEndedRecords) {
+    const int64_t past = now() - 1000;
+    tresk::testsupport::deliverEncoded(jigsaw({{1, 5}}, {}, past));
+    auto cell = drawInfo();
+    cell.set_endtime(static_cast<uint64_t>(past));
+    tresk::testsupport::deliverEncoded(cell);
+    pto::rank::SGetTimeLimitedRankInfo rank;
+    rank.set_ranktype(static_cast<pto::rank::RankType>(5));
+    rank.set_activityendtime(static_cast<uint64_t>(past));
+    RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+    AnniversaryPanel* hub = open(0);
+    struct Case {
+        int tab;
+        size_t jigsaws, cells, ranks;
+    };
+    for (const Case c : {Case{1, 1, 0, 0}, Case{2, 0, 0, 0}, Case{3, 0, 1, 0}, Case{5, 0, 0, 1}}) {
+        sent.clear();
+        MessageTip::deinit();
+        ASSERT_TRUE(locked(hub, c.tab)) << c.tab;
+        hub->onClickTabsLockButton(hub->tabButton(c.tab)->getChildByName("Lock"), TouchEventType::Ended);
+        EXPECT_EQ(tipText(), "T190507") << c.tab;
+        EXPECT_EQ(sentOf<pto::activity::CActivityJigsawInfo>().size(), c.jigsaws) << c.tab;
+        EXPECT_EQ(sentOf<pto::shop::CGetCellPrizeDrawInfo>().size(), c.cells) << c.tab;
+        EXPECT_EQ(sentOf<pto::rank::CGetTimeLimitedRankInfo>().size(), c.ranks) << c.tab;
+    }
+}
+
+TEST_F(HubTest, TabFiveWithAFutureRefreshMarksOnlyTheRankFlag) {
+    pto::rank::SGetTimeLimitedRankInfo rank;
+    rank.set_ranktype(static_cast<pto::rank::RankType>(5));
+    rank.set_refreshendtime(static_cast<uint64_t>(now() + 60000));
+    rank.set_activityendtime(static_cast<uint64_t>(now() + 120000));
+    RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+    AnniversaryPanel* hub = open(0);
+    EXPECT_EQ(hub->endTime(5), now() + 120000);
+    activities().setAnniversaryRedPoint(5, 1);
+    select(hub, 5);
+    EXPECT_TRUE(activities().getLocalAnniversaryPointData(ActivityDataManager::kLimitRankSeen, "5"));
+    EXPECT_FALSE(activities().getLocalAnniversaryPointData(ActivityDataManager::kLimitRankRewardSeen, "5"));
+    EXPECT_EQ(activities().getAnniversaryRedPoint(5), 0);
+}
+
+TEST_F(HubTest, SelectingATabMarksItsSeenFlagAndClearsItsRedPoint) {
+    tresk::testsupport::deliverEncoded(jigsaw({{1, 5}}, {}, now() + 60000));
+    tresk::testsupport::deliverEncoded(drawInfo());
+    AnniversaryPanel* hub = open(0);
+    for (int i : {1, 3}) activities().setAnniversaryRedPoint(i, 1);
+    hub->refreshTabsRedPoint();
+    EXPECT_TRUE(shownAt(hub->tabButton(1), "Point"));
+    EXPECT_TRUE(shownAt(hub->tabButton(3), "Point"));
+    select(hub, 1);
+    EXPECT_TRUE(activities().getLocalAnniversaryPointData(ActivityDataManager::kJigsawSeen, "31"));
+    EXPECT_FALSE(shownAt(hub->tabButton(1), "Point"));
+    EXPECT_TRUE(shownAt(hub->tabButton(3), "Point"));
+    select(hub, 3);
+    EXPECT_TRUE(activities().getLocalAnniversaryPointData(ActivityDataManager::kSlotSeen, "5"));
+    EXPECT_FALSE(shownAt(hub->tabButton(3), "Point"));
+    // Tab 0's point follows the blessing item.
+    EXPECT_FALSE(shownAt(hub->tabButton(0), "Point"));
+    ItemManager::s_pItemManager.m_anniversaryItemOwned = true;
+    hub->refreshTabsRedPoint();
+    EXPECT_TRUE(shownAt(hub->tabButton(0), "Point"));
+    ItemManager::s_pItemManager.m_anniversaryItemOwned = false;
+}
+
+TEST_F(HubTest, NoCallbackAfterLeavingTheScene) {
+    AnniversaryPanel* hub = open(0);
+    engine::RefPtr<engine::Node> keep(hub);
+    scene->removeChild(hub, true);
+    tresk::testsupport::deliverEncoded(pool({40}, 100));
+    tresk::testsupport::deliverEncoded(jigsaw({{1, 5}}, {}, now() + 1000));
+    EXPECT_EQ(hub->poolSum(), 0);
+    EXPECT_TRUE(locked(hub, 1));
+}
+
+TEST_F(HubTest, CloseButtonAndBackKeyEndTheHub) {
+    open(0);
+    tap(scene->getChildByName(AnniversaryPanel::kClassName), "AnniversaryPanel/Root/_Title/Btn_Close");
+    EXPECT_EQ(scene->getChildByName(AnniversaryPanel::kClassName), nullptr);
+    open(2);
+    h.key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName(AnniversaryPanel::kClassName), nullptr);
+}
+
+// --- the blessing page
+
+TEST_F(HubTest, PoolPercentages) {
+    struct Case {
+        int sum, target;
+        double percent;
+    };
+    for (const Case c : {Case{30, 100, 30.0}, Case{250, 100, 100.0}, Case{0, 0, 0.0}, Case{5, 0, 100.0}})
+        EXPECT_DOUBLE_EQ(AnniversaryPanel::poolPercent(c.sum, c.target), c.percent) << c.sum << "/" << c.target;
+
+    struct Shown {
+        int sum, target;
+        const char* text;
+        int finishedCells;
+    };
+    // The finish mark is drawn after the player's own state, which must be held.
+    auto state = mine(0);
+    AnniversaryPanel::SetPlyBlessingData(&state);
+    AnniversaryPanel* hub = open(0);
+    for (const Shown c : {Shown{30, 100, "30%", 3}, Shown{9999, 10000, "99%", 9}, Shown{579, 1000, "57%", 5},
+                          Shown{100, 100, "100%", 10}}) {
+        tresk::testsupport::deliverEncoded(pool({c.sum}, c.target));
+        EXPECT_EQ(pray(hub, "Page_2/Tag_Main"), c.text);
+        for (int n = 1; n <= 10; ++n) {
+            const std::string cell = "Page_2/Info/ScrollView/PrayInfo/Cell_" + std::to_string(n);
+            EXPECT_EQ(shownAt(hub->prayRoot(), cell + "/Tag_Finish"), n <= c.finishedCells) << c.text << " " << n;
+            EXPECT_EQ(shownAt(hub->prayRoot(), cell + "/Tag"), n > c.finishedCells) << c.text << " " << n;
+        }
+        EXPECT_EQ(shownAt(hub->prayRoot(), "Page_2/Ani_Finish"), c.finishedCells == 10) << c.text;
+    }
+    // The bar is still its parent's child, and knows it.
+    auto* bar = hub->prayRoot()->getChildByPath("Page_2/NewBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getParent(), hub->prayRoot()->getChildByPath("Page_2"));
+}
+
+TEST_F(HubTest, PoolAcrossAreasSumsTheirDonations) {
+    AnniversaryPanel* hub = open(0);
+    tresk::testsupport::deliverEncoded(pool({10, 20, 5}, 70));
+    EXPECT_EQ(hub->poolSum(), 35);
+    EXPECT_EQ(hub->poolTarget(), 70);
+    EXPECT_EQ(pray(hub, "Page_2/Tag_Main"), "50%");
+}
+
+TEST_F(HubTest, MilestonesReachedClaimedAndClaimable) {
+    milestone(501, 10);
+    milestone(502, 30);
+    milestone(503, 60);
+    auto state = mine(30);
+    AnniversaryPanel::SetPlyBlessingData(&state);
+    AnniversaryPanel* hub = open(0);
+    tresk::testsupport::deliverEncoded(pool({1}, 100));
+    auto* bar = dynamic_cast<engine::ui::LoadingBar*>(hub->prayRoot()->getChildByPath("Page_2/Quest/Bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 50.f);
+    for (int k : {1, 2}) {
+        EXPECT_TRUE(shownAt(hub->prayRoot(), "Page_2/Quest/Jd_" + std::to_string(k) + "/Finish")) << k;
+        EXPECT_TRUE(shownAt(hub->prayRoot(), "Page_2/Quest/Particle_" + std::to_string(k))) << k;
+    }
+    EXPECT_FALSE(shownAt(hub->prayRoot(), "Page_2/Quest/Jd_3/Finish"));
+    EXPECT_EQ(pray(hub, "Page_2/Quest/Jd_3/Tips"), "60");
+    EXPECT_EQ(pray(hub, "Page_2/Ranklist/MyNum"), "30");
+
+    // A claimed milestone keeps its mark even when no longer reached; its claim stays off.
+    auto later = mine(5, {502});
+    AnniversaryPanel::SetPlyBlessingData(&later);
+    EXPECT_TRUE(shownAt(hub->prayRoot(), "Page_2/Quest/Get_2"));
+    EXPECT_FALSE(hub->prayRoot()->getChildByPathAs<engine::ui::Widget>("Page_2/Quest/Reward_2")->isTouchEnabled());
+    EXPECT_FALSE(shownAt(hub->prayRoot(), "Page_2/Quest/Particle_1"));
+
+    sent.clear();
+    hub->onClickGetDonateRewardButton(hub->prayRoot()->getChildByPath("Page_2/Quest/Reward_1"), TouchEventType::Ended);
+    const auto claims = sentOf<pto::logic::CGetBleDonateReward>();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].rwconfid(), 501);
+    refuse();
+    MessageTip::deinit();
+    hub->onClickGetDonateRewardButton(hub->prayRoot()->getChildByPath("Page_2/Quest/Reward_1"), TouchEventType::Ended);
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(HubTest, RankingShowsAtMostFiveRows) {
+    for (const auto& [rows, shown] : {std::pair{2, 2u}, std::pair{8, 5u}}) {
+        rankRows(rows);
+        AnniversaryPanel* hub = open(0);
+        tresk::testsupport::deliverEncoded(pool({1}, 100));
+        auto* list = hub->prayRoot()->getChildByPathAs<engine::ui::ListView>("Page_2/Ranklist/List");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getItems().size(), shown) << rows;
+        EXPECT_TRUE(shownAt(list->getItems()[0], "Rank/1"));
+        EXPECT_FALSE(shownAt(list->getItems()[0], "Rank/Num"));
+        EXPECT_EQ(textAt(list->getItems()[0], "Num"), "100");
+        if (shown == 5) {
+            EXPECT_TRUE(shownAt(list->getItems()[4], "Rank/Num"));
+            EXPECT_EQ(textAt(list->getItems()[4], "Rank/Num"), "5");
+        }
+        EXPECT_EQ(pray(hub, "Page_2/Ranklist/Myrank"), "4");
+    }
+}
+
+TEST_F(HubTest, DonatingNeedsAnItemAndSendsTheChosenCount) {
+    AnniversaryPanel* hub = open(0);
+    hub->onClickDonateButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(tipText(), "T10703");
+    EXPECT_EQ(hub->getChildByName("UseItem"), nullptr);
+
+    setBalance(kBlessingItem, 4);
+    hub->onClickDonateButton(nullptr, TouchEventType::Ended);
+    auto* dialog = dynamic_cast<CBagUseView*>(hub->getChildByName("UseItem"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getItemId(), kBlessingItem);
+    sent.clear();
+    dialog->onClickOkButton(nullptr, TouchEventType::Ended);
+    const auto donations = sentOf<pto::logic::CBlessingDonate>();
+    ASSERT_EQ(donations.size(), 1u);
+    EXPECT_EQ(donations[0].donatenums(), dialog->getCount());
+    refuse();
+    MessageTip::deinit();
+    dialog->onClickOkButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+TEST_F(HubTest, ASyncedDonationPlaysTheSkeletonThenTheTimeline) {
+    setBalance(kBlessingItem, 4);
+    AnniversaryPanel* hub = open(0);
+    auto quiet = mine(3);
+    AnniversaryPanel::SetPlyBlessingData(&quiet);
+    EXPECT_FALSE(shownAt(hub->prayRoot(), "Page_2/Ani_Qifu"));
+
+    auto synced = mine(4, {}, true);
+    AnniversaryPanel::SetPlyBlessingData(&synced);
+    EXPECT_TRUE(shownAt(hub->prayRoot(), "Page_2/Ani_Qifu"));
+    ASSERT_NE(hub->prayRoot()->getChildByPath("Page_2/Ani_Qifu/aniQifu"), nullptr);
+    EXPECT_EQ(pray(hub, "Page_2/Ranklist/MyNum"), "4");
+    for (int f = 0; f < 25; ++f) h.step(1.f / 30);  // past the "hit" at 0.6 s
+    EXPECT_TRUE(shownAt(hub->prayRoot(), "Page_2/Ani_Donate"));
+    // Donating is ignored while the animation plays.
+    hub->onClickDonateButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(hub->getChildByName("UseItem"), nullptr);
+    for (int f = 0; f < 60; ++f) h.step(1.f / 30);
+    EXPECT_FALSE(shownAt(hub->prayRoot(), "Page_2/Ani_Qifu"));
+    EXPECT_FALSE(shownAt(hub->prayRoot(), "Page_2/Ani_Donate"));
+}
+
+TEST_F(HubTest, LogoutDropsTheAccountsAnniversaryState) {
+    auto state = mine(3);
+    AnniversaryPanel::SetPlyBlessingData(&state);
+    pto::activity::SSyncAnniversarySystemOpen open;
+    open.set_opensystem(true);
+    AnniversaryPanel::SetAnniversarySystemOpen(&open);
+    activities().clear();
+    EXPECT_EQ(activities().plyBlessingData(), nullptr);
+    EXPECT_EQ(AnniversaryPanel::GetAnniversarySystemOpen(), nullptr);
+}
+
+// --- the jigsaw page
+
+TEST_F(HubTest, JigsawCurrentTaskCoversAndButtons) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> tasks;
+        std::vector<bool> claimed;
+        bool jigsawTaken;
+        std::string cellText;
+        int finished;
+        bool go, get, finish, claimAll;
+    };
+    const std::vector<std::pair<int, int>> nineDone(9, {5, 5});
+    const std::vector<Case> cases = {
+        {"fourth at 2/5", {{5, 5}, {5, 5}, {5, 5}, {2, 5}, {0, 5}}, {true, true, true}, false, "2/5", 3, true, false,
+         false, false},
+        {"finished unclaimed", {{5, 5}, {5, 5}, {0, 5}}, {true, false}, false, "5/5", 2, false, true, false, false},
+        {"all nine claimed", nineDone, std::vector<bool>(9, true), false, "5/5", 9, false, false, true, true},
+        {"all nine, reward taken", nineDone, std::vector<bool>(9, true), true, "5/5", 9, false, false, true, false},
+        {"above target unclaimed", {{5, 5}, {7, 5}}, {true, false}, false, "7/5", 1, false, true, false, false},
+        {"above target claimed", {{7, 5}, {1, 5}}, {true, false}, false, "1/5", 0, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto m = jigsaw(c.tasks, c.claimed, now() + 60000);
+        m.set_istaskereward(c.jigsawTaken);
+        tresk::testsupport::deliverEncoded(m);
+        AnniversaryPanel* hub = open(1);
+        engine::Node* root = hub->jigsawRoot();
+        EXPECT_EQ(hub->jigsawFinished(), c.finished) << c.name;
+        EXPECT_EQ(textAt(root, "Page_3/Cell_1/Num_Finish"), c.cellText) << c.name;
+        EXPECT_EQ(shownAt(root, "Page_3/Cell_1/Btn_Go"), c.go) << c.name;
+        EXPECT_EQ(shownAt(root, "Page_3/Cell_1/Btn_Get"), c.get) << c.name;
+        EXPECT_EQ(shownAt(root, "Page_3/Cell_1/Finish"), c.finish) << c.name;
+        EXPECT_EQ(shownAt(root, "Page_3/Btn_Finish"), c.claimAll) << c.name;
+        for (int n = 1; n <= 9; ++n)
+            EXPECT_EQ(shownAt(root, "Page_3/Hide_" + std::to_string(n)), c.finished < n) << c.name << " " << n;
+        EXPECT_FALSE(locked(hub, 1)) << c.name;
+    }
+}
+
+TEST_F(HubTest, JigsawShowsAtMostThreePrizes) {
+    auto m = jigsaw({{1, 5}}, {}, now() + 60000);
+    for (int i = 0; i < 5; ++i) {
+        auto* p = m.mutable_taskinfos(0)->mutable_taskconfig()->add_prizeitem();
+        p->set_itemid(static_cast<uint32_t>(boardPrize(i + 1)));
+        p->set_itemnum(1);
+    }
+    tresk::testsupport::deliverEncoded(m);
+    AnniversaryPanel* hub = open(1);
+    for (int k = 1; k <= 3; ++k) EXPECT_TRUE(shownAt(hub->jigsawRoot(), "Page_3/Cell_1/Item_" + std::to_string(k)));
+}
+
+TEST_F(HubTest, JigsawClaimsAndJumpsUseACopyOfTheTask) {
+    tresk::testsupport::deliverEncoded(jigsaw({{5, 5}, {2, 5}}, {true, false}, now() + 60000));
+    AnniversaryPanel* hub = open(1);
+    ASSERT_TRUE(hub->hasCurrentTask());
+    // Off the scene the hub hears nothing: the store replaces (and frees) its record meanwhile,
+    // and the page's task, its own copy, still names the second task.
+    engine::RefPtr<engine::Node> keep(hub);
+    scene->removeChild(hub, true);
+    auto other = jigsaw({{1, 9}}, {}, now() + 60000);
+    other.mutable_taskinfos(0)->mutable_taskconfig()->set_id(900);
+    other.mutable_taskinfos(0)->mutable_taskconfig()->set_subcontent("0");
+    tresk::testsupport::deliverEncoded(other);
+    sent.clear();
+    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    auto claims = sentOf<pto::activity::CDynamicTaskGetReward>();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].taskid(), 101u);
+    hub->onClickGoButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(jumpRecorder.jumps, std::vector<int>{2301});
+    // The next redraw takes the new record's task; its jump text reads 0 and goes nowhere.
+    hub->refreshCellJigsaw();
+    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    claims = sentOf<pto::activity::CDynamicTaskGetReward>();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].taskid(), 900u);
+    hub->onClickGoButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(jumpRecorder.jumps.size(), 1u);
+    hub->onClickGetRewardButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sentOf<pto::activity::CActivityJigsawGetReward>().size(), 1u);
+    refuse();
+    MessageTip::deinit();
+    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(tipText(), "T3004");
+}
+
+// --- the fight report
+
+class ReportTest : public HubTest {
+protected:
+    ReportTest() {
+        for (int level = 1; level <= 6; ++level) {
+            auto* r = new config::fight::FightLevelConfig();
+            r->Id = level * 10000 + 290;
+            r->StarCount = 3;
+            zeph::xconf::TableConfigs::registerConf(config::fight::FightLevelConfig::runtime_typeid(), r);
+        }
+        auto* skin = new config::hero::HeroSkinConfig();
+        skin->Id = AnniversaryPanel::kDefaultSkin;
+        skin->Name = "Default";
+        skin->Icon = "skin_default.png";
+        zeph::xconf::TableConfigs::registerConf(config::hero::HeroSkinConfig::runtime_typeid(), skin);
+        RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+        self.historyLevels = {HistoryLevelInfo{1, 3, 2}};
+        self.fightLevel = 5;
+        self.fightStar = 1;
+        self.createTime = 1600000000;
+        RoleInfoInBattle stats;
+        stats.playTimes = 9;
+        stats.killNum = 40;
+        stats.firstRankTimes = 7;
+        self.battleStats[2] = stats;
+        pto::activity::SSyncAnniversarySystemOpen open;
+        open.set_opensystem(true);
+        open.set_openstarttime(1650000000000ULL);
+        open.set_openendtime(1800000000000ULL);
+        AnniversaryPanel::SetAnniversarySystemOpen(&open);
+    }
+    static std::string report(AnniversaryPanel* hub, const std::string& path) { return textAt(hub->reportRoot(), path); }
+    static int stored(const std::string& word) {
+        return engine::UserDefault::getInstance().getIntegerForKey(word + "10001", -1);
+    }
+};
+
+TEST_F(ReportTest, FirstViewComputesStoresAndShowsTheGuide) {
+    AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
+    EXPECT_EQ(report(hub, "Root/Page_2/Num_Season"), "1");
+    EXPECT_EQ(report(hub, "Root/Page_2/Num_Star"), "21");
+    EXPECT_EQ(report(hub, "Root/Page_3/Num_Battle"), "9");
+    EXPECT_EQ(report(hub, "Root/Page_3/Num_Kill"), "40");
+    EXPECT_EQ(report(hub, "Root/Page_3/Num_Rate"), "77%");
+    // No favourite of its own: the overall rate times 1 + 0.1 x the injected 0.5.
+    EXPECT_EQ(report(hub, "Root/Page_5/Num_Winrate_B"), "80.85%");
+    EXPECT_EQ(report(hub, "Root/Page_5/Name_Hero_B"), "Default");
+    auto& ud = engine::UserDefault::getInstance();
+    EXPECT_TRUE(ud.getBoolForKey("UDIsReadReport10001"));
+    struct Key {
+        const char* word;
+        int value;
+    };
+    for (const Key k : {Key{"UDGameNum", 1}, Key{"UDStarNum", 21}, Key{"UDFightLevel", 5}, Key{"UDFightStar", 1},
+                        Key{"UDBattleNum", 9}, Key{"UDKillNum", 40}, Key{"UDWinRateMax", 77}, Key{"UDWinRateB", 80}})
+        EXPECT_EQ(stored(k.word), k.value) << k.word;
+    EXPECT_EQ(ud.getStringForKey("UDHeroIcon10001"), "skin_default.png");
+    EXPECT_EQ(ud.getStringForKey("UDNameB10001"), "Default");
+    EXPECT_EQ(hub->reportKey("UDPowerMax"), "UDPowerMax10001");
+    ASSERT_TRUE(shownAt(hub, "Anniversary_Guide"));
+    EXPECT_TRUE(shownAt(hub->guide(), "Root/Nextstep"));
+    EXPECT_FALSE(shownAt(hub->guide(), "Root/Share"));
+    EXPECT_TRUE(hub->tabButton(AnniversaryPanel::kReportTab)->isVisible());
+
+    // The guide leads through the pages to the share step.
+    for (int page = 1; page <= 4; ++page) {
+        auto* next = hub->guide()->getChildByPath("Root/Nextstep/Click");
+        EXPECT_EQ(next->getTag(), page);
+        hub->onClickReportTabsButton(next, TouchEventType::Ended);
+        EXPECT_EQ(hub->selectedReportPage(), page);
+        EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_" + std::to_string(page + 1)));
+    }
+    EXPECT_FALSE(shownAt(hub->guide(), "Root/Nextstep"));
+    EXPECT_TRUE(shownAt(hub->guide(), "Root/Share"));
+}
+
+TEST_F(ReportTest, ALaterViewShowsTheStoredFigures) {
+    open(AnniversaryPanel::kReportTab);
+    RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    self.historyLevels.clear();
+    self.battleStats[2].playTimes = 100;
+    self.battleStats[2].firstRankTimes = 3;
+    AnniversaryPanel::setRandomSource([] { return 0.9; });
+    AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
+    EXPECT_EQ(report(hub, "Root/Page_2/Num_Season"), "1");
+    EXPECT_EQ(report(hub, "Root/Page_2/Num_Star"), "21");
+    EXPECT_EQ(report(hub, "Root/Page_3/Num_Battle"), "9");
+    EXPECT_EQ(report(hub, "Root/Page_3/Num_Rate"), "77%");
+    // Fixed at the first view, not drawn again.
+    EXPECT_EQ(report(hub, "Root/Page_5/Num_Winrate_B"), "80.00%");
+    EXPECT_FALSE(shownAt(hub, "Anniversary_Guide"));
+}
+
+TEST_F(ReportTest, NoBattlesReadZeroPercent) {
+    RoleInfoManager::s_Instance.m_selfInfo.battleStats[2].playTimes = 0;
+    AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
+    EXPECT_EQ(report(hub, "Root/Page_3/Num_Rate"), "0%");
+    EXPECT_EQ(stored("UDWinRateMax"), 0);
+}
+
+TEST_F(ReportTest, TheReportTabNeedsAnEarlyAccountAndTheServersAsk) {
+    struct Case {
+        const char* name;
+        uint32_t created;
+        bool running, asked, visible;
+    };
+    for (const Case c : {Case{"early", 1600000000u, true, true, true}, Case{"created after", 1700000000u, true, true, false},
+                         Case{"not running", 1600000000u, false, true, false},
+                         Case{"not asked", 1600000000u, true, false, false}}) {
+        RoleInfoManager::s_Instance.m_selfInfo.createTime = c.created;
+        hubLobby.running = c.running;
+        hubLobby.asked = c.asked;
+        AnniversaryPanel* hub = open(0);
+        EXPECT_EQ(hub->tabButton(AnniversaryPanel::kReportTab)->isVisible(), c.visible) << c.name;
+    }
+}
+
+class ShareRoadTest : public ReportTest {
+protected:
+    ShareRoadTest() {
+        sdk_ = std::make_unique<SDKManager_Android>();
+        SDKManager::setCurrent(sdk_.get());
+        ShareMgr::getInstance()->setAwaitingResult(false);
+        engine::HostBridge::getInstance().clearCalls();
+    }
+    ~ShareRoadTest() override {
+        SDKManager::setCurrent(nullptr);
+        ShareMgr::getInstance()->setAwaitingResult(false);
+    }
+    // The channel of each picture shared through the host.
+    static std::vector<int> sharedChannels() {
+        std::vector<int> out;
+        for (const auto& c : engine::HostBridge::getInstance().getCalls())
+            if (c.name == "sharePhoto" && c.args.size() >= 2 && std::holds_alternative<int>(c.args[1]))
+                out.push_back(std::get<int>(c.args[1]));
+        return out;
+    }
+    static void screenshotDone(bool ok, int channel) {
+        ScreenshotFinishArgs a;
+        a.success = ok;
+        a.path = "/tmp/shot.jpg";
+        a.channel = channel;
+        events()->ScreenshotFinish.FireEvent(a, true);
+    }
+    static void shareDone(bool ok) {
+        ShareFinishArgs a;
+        a.success = ok;
+        events()->ShareFinish.FireEvent(a, true);
+    }
+
+private:
+    std::unique_ptr<SDKManager_Android> sdk_;
+};
+
+TEST_F(ShareRoadTest, ShareTakesTheScreenshotOneFrameLaterAndStoresASuccess) {
+    AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
+    hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
+    EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Hero_B"));
+    EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Screenshot"));
+    EXPECT_FALSE(shownAt(hub->reportRoot(), "Root/Page_5/Btn_Share_A"));
+    EXPECT_FALSE(hub->root()->getChildByPath("Root/TabBar")->isVisible());
+    EXPECT_FALSE(shownAt(hub, "Anniversary_Guide"));
+    EXPECT_TRUE(hub->isScheduled(AnniversaryPanel::kShareDelayKey));
+    h.step();
+    EXPECT_FALSE(hub->isScheduled(AnniversaryPanel::kShareDelayKey));
+    // The screenshot's own event restored the look and shared the picture on channel 0.
+    EXPECT_TRUE(hub->root()->getChildByPath("Root/TabBar")->isVisible());
+    EXPECT_FALSE(shownAt(hub->reportRoot(), "Root/Screenshot"));
+
+    struct Case {
+        int channel, shared;
+    };
+    for (const Case c : {Case{2, 2}, Case{5, 0}}) {
+        engine::HostBridge::getInstance().clearCalls();
+        screenshotDone(true, c.channel);
+        EXPECT_EQ(sharedChannels(), std::vector<int>{c.shared}) << c.channel;
+    }
+    engine::HostBridge::getInstance().clearCalls();
+    screenshotDone(false, 1);
+    EXPECT_TRUE(sharedChannels().empty());
+
+    shareDone(false);
+    EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
+    EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Btn_Share_A"));
+    shareDone(true);
+    EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
+    EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Hero_B"));
+    EXPECT_FALSE(shownAt(hub->reportRoot(), "Root/Page_5/Btn_Share_A"));
+}
+
+}  // namespace
+}  // namespace annivtest

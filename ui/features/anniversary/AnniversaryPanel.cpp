@@ -1,0 +1,333 @@
+#include "ui/features/anniversary/AnniversaryPanel.h"
+
+#include "activity/activity.pb.h"
+#include "data/LogicLink.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/activity/LTDDataMgr.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/rank/RankingListManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "rank/rank.pb.h"
+#include "shop/shop.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/anniversary/LTDPanel.h"
+#include "ui/features/anniversary/RankingListHUD_Limit.h"
+#include "ui/features/anniversary/SlotRewardPanel.h"
+
+using engine::ui::TouchEventType;
+
+namespace {
+
+ActivityDataManager& ap_activities() { return *ActivityDataManager::Instance(); }
+int64_t ap_now() { return CTimeMgr::Instance()->GetCurTime(); }
+
+// The lock and rank requests are best effort: a refused one is only logged.
+template <class T>
+void ap_request(const T& message) {
+    if (!data::LogicLink::send(message))
+        engine::log("AnniversaryPanel: %s was not sent\n", message.GetTypeName().c_str());
+}
+
+}  // namespace
+
+AnniversaryPanel* AnniversaryPanel::create() { return engine::createObject<AnniversaryPanel>(); }
+
+AnniversaryPanel::~AnniversaryPanel() { unsubscribe(); }
+
+bool AnniversaryPanel::initLayer(int tab) {
+    m_root = HelpFunc::CreateUINode(kLayout, true);
+    if (m_root == nullptr) {
+        engine::log("AnniversaryPanel: %s does not load\n", kLayout);
+        return false;
+    }
+    addChild(m_root, 0, "AnniversaryPanel");
+    m_tabBar = nodes::child(m_root, "Root/TabBar");
+    for (int i = 0; i < kTabs; ++i) addTab(i);
+    const std::array<int, 5> pointTabs = {1, 2, 3, 4, 6};
+    for (int n : pointTabs) m_redPoints[n - 1] = nodes::child(m_root, "Root/TabBar/Tab_" + std::to_string(n) + "/Point");
+    m_closeButton = nodes::childAs<engine::ui::Widget>(m_root, "Root/_Title/Btn_Close");
+    if (m_closeButton != nullptr)
+        m_closeButton->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
+        m_root->runAction(t);
+        t->play("all_in", false);
+    }
+
+    initPagePray();
+    initPageJigsaw();
+    initPageRewardLimit();
+    initPageRewardSlot();
+    initPageReport();
+    initPageLimitRewardRank();
+    initAnniversaryGuide();
+    // The jigsaw's build ran refreshTabs only with a record; the frame shows its page either way.
+    refreshTabs();
+
+    selectTab(tab);
+    for (int i : {1, 2, 3, 5}) refreshTabsEnable(i, m_endTimes[i]);
+    refreshTabsRedPoint();
+    return true;
+}
+
+void AnniversaryPanel::addTab(int i) {
+    const std::string n = std::to_string(i + 1);
+    auto* button = nodes::childAs<engine::ui::Button>(m_root, "Root/TabBar/Tab_" + n);
+    m_tabButtons[i] = button;
+    if (button != nullptr) {
+        button->setTag(i);
+        button->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickTabsButton(s, t); });
+        if (auto* lock = nodes::childAs<engine::ui::Button>(button, "Lock")) {
+            lock->setVisible(false);
+            lock->setTag(i);
+            lock->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickTabsLockButton(s, t); });
+        }
+    }
+    m_pages[i] = nodes::child(m_root, "Root/Page/PageLayout_" + n);
+    const char* layout = i == 0 ? kPrayLayout : i == 1 ? kJigsawLayout : i == kReportTab ? kReportLayout : nullptr;
+    if (layout != nullptr && m_pages[i] != nullptr) {
+        engine::Node* content = engine::LayoutLoader::createNode(layout);
+        if (content != nullptr)
+            m_pages[i]->addChild(content, 0, layout);
+        else
+            engine::log("AnniversaryPanel: %s does not load\n", layout);
+    }
+    m_endTimes[i] = 0;
+}
+
+void AnniversaryPanel::onEnter() {
+    engine::Layer::onEnter();
+    subscribe();
+    schedule([this](float dt) { updateTimeOverFlow(dt); }, kLockInterval, kLockTimerKey);
+}
+
+void AnniversaryPanel::onExit() {
+    engine::Layer::onExit();
+    unsubscribe();
+    unschedule(kLockTimerKey);
+}
+
+void AnniversaryPanel::subscribe() {
+    LogicEventSystem* e = events();
+    if (e == nullptr || m_subscribed) return;
+    m_subscribed = true;
+    e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateTaskInfo(a); });
+    e->ScreenshotFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return screenshotCallback(a); });
+    e->ShareFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return shareCallback(a); });
+    auto on = [this](LogicEventSet* set, bool (AnniversaryPanel::*fn)(const LogicEventArgs&)) {
+        if (set != nullptr) set->RegisterCallback(this, [this, fn](const LogicEventArgs& a) { return (this->*fn)(a); });
+    };
+    on(e->LimitDrawInfoChange, &AnniversaryPanel::onLimitDrawInfoChange);
+    on(e->CellPrizeDrawInfo, &AnniversaryPanel::onSGetCellPrizeDrawInfo);
+    on(e->TimeLimitedRankUpdate, &AnniversaryPanel::onSGetTimeLimitedRankInfo);
+    on(e->BlessingDonate, &AnniversaryPanel::onSSyncBlessingDonate);
+    on(e->ActivityJigsaw, &AnniversaryPanel::onSActivityJigsawInfo);
+}
+
+void AnniversaryPanel::unsubscribe() {
+    LogicEventSystem* e = events();
+    if (e == nullptr || !m_subscribed) return;
+    m_subscribed = false;
+    e->TaskInfoUpdate.UnRegisterCallback(this);
+    e->ScreenshotFinish.UnRegisterCallback(this);
+    e->ShareFinish.UnRegisterCallback(this);
+    for (LogicEventSet* set : {e->LimitDrawInfoChange, e->CellPrizeDrawInfo, e->TimeLimitedRankUpdate,
+                               e->BlessingDonate, e->ActivityJigsaw})
+        if (set != nullptr) set->UnRegisterCallback(this);
+}
+
+void AnniversaryPanel::updateTimeOverFlow(float) {
+    for (int i : {1, 2, 3, 5}) refreshTabsEnable(i, m_endTimes[i]);
+    refreshTabsRedPoint();
+}
+
+void AnniversaryPanel::onClickTabsButton(engine::Ref* sender, TouchEventType type) {
+    if (type != TouchEventType::Ended || dynamic_cast<engine::ui::Button*>(sender) == nullptr) return;
+    selectTab(nodes::tagOf(sender));
+}
+
+void AnniversaryPanel::selectTab(int t) {
+    m_selectedTab = t;
+    switch (t) {
+        case 0: {
+            pto::rank::CGetRankList request;
+            request.set_ranktype(static_cast<pto::rank::RankType>(kBlessingRankType));
+            request.set_global(true);
+            ap_request(request);
+            // The page and the highlight follow at once, not at the next pool update.
+            refreshTabs();
+            break;
+        }
+        case 1:
+            refreshTabs();
+            refreshCellJigsaw();
+            if (const auto* jigsaw = ap_activities().activityJigsawInfo()) {
+                markSeen(ActivityDataManager::kJigsawSeen, jigsaw->uid());
+                clearRedPoint(1);
+            }
+            break;
+        case 2:
+            refreshTabs();
+            if (const auto* draw = LTDDataMgr::s_Instance.info()) {
+                markSeen(ActivityDataManager::kLtdSeen, draw->limitdrawid());
+                if (static_cast<int>(draw->status()) == 4) markSeen(ActivityDataManager::kLtdRankOverSeen, draw->limitdrawid());
+                clearRedPoint(2);
+            }
+            break;
+        case 3:
+            refreshTabs();
+            if (const auto* cell = ap_activities().cellPrizeDrawInfo()) {
+                markSeen(ActivityDataManager::kSlotSeen, cell->issue());
+                clearRedPoint(3);
+            }
+            break;
+        case kReportTab:
+            refreshTabs();
+            refreshPageReport();
+            break;
+        case 5:
+            refreshTabs();
+            if (const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo()) {
+                markSeen(ActivityDataManager::kLimitRankSeen, rank->ranktype());
+                if (ap_now() >= static_cast<int64_t>(rank->refreshendtime()))
+                    markSeen(ActivityDataManager::kLimitRankRewardSeen, rank->ranktype());
+            }
+            clearRedPoint(5);
+            break;
+        default:
+            break;
+    }
+    refreshTabsRedPoint();
+}
+
+void AnniversaryPanel::markSeen(const char* word, int64_t number) {
+    ap_activities().setLocalAnniversaryPointData(word, std::to_string(number), true);
+}
+
+void AnniversaryPanel::clearRedPoint(int index) { ap_activities().setAnniversaryRedPoint(index, 0); }
+
+void AnniversaryPanel::onClickTabsLockButton(engine::Ref* sender, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    const int tab = nodes::tagOf(sender);
+    MessageTip::CreateTips(nodes::text(kTextLocked));
+    const int64_t now = ap_now();
+    auto over = [now](uint64_t end) { return end > 0 && now >= static_cast<int64_t>(end); };
+    if (tab == 1) {
+        const auto* jigsaw = ap_activities().activityJigsawInfo();
+        if (jigsaw != nullptr && over(jigsaw->endtime())) ap_request(pto::activity::CActivityJigsawInfo());
+    } else if (tab == 3) {
+        const auto* cell = ap_activities().cellPrizeDrawInfo();
+        if (cell != nullptr && over(cell->endtime())) ap_request(pto::shop::CGetCellPrizeDrawInfo());
+    } else if (tab == 5) {
+        const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo();
+        if (rank != nullptr && over(rank->activityendtime())) ap_request(pto::rank::CGetTimeLimitedRankInfo());
+    }
+}
+
+void AnniversaryPanel::onClickCloseButton(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) removeFromParentAndCleanup(true);
+}
+
+void AnniversaryPanel::refreshTabs() {
+    for (int i = 0; i < kTabs; ++i) {
+        const bool selected = i == m_selectedTab;
+        if (engine::ui::Button* b = m_tabButtons[i]) {
+            b->setEnabled(!selected);
+            b->setBright(!selected);
+            nodes::showAt(b, "Tag", !selected);
+            nodes::showAt(b, "Tag_2", selected);
+        }
+        nodes::show(m_pages[i], selected);
+    }
+    refreshTabsRedPoint();
+}
+
+void AnniversaryPanel::refreshTabsRedPoint() {
+    nodes::show(m_redPoints[0], ItemManager::s_pItemManager.m_anniversaryItemOwned);
+    if (m_blessingItem != 0)
+        nodes::setText(prayNode("Page_2/Btn_Donate/Cost/Num"),
+                       std::to_string(ItemManager::s_pItemManager.getItemNum(m_blessingItem)));
+    for (int i : {1, 2, 3, 5}) nodes::show(m_redPoints[i], ap_activities().getAnniversaryRedPoint(i) != 0);
+}
+
+void AnniversaryPanel::refreshTabsEnable(int tab, int64_t endTime) {
+    if (tab < 0 || tab >= kTabs || m_tabButtons[tab] == nullptr) return;
+    const bool locked = endTime <= 0 || endTime < ap_now();
+    nodes::showAt(m_tabButtons[tab], "Lock", locked);
+}
+
+void AnniversaryPanel::setTabVisible(bool visible) { nodes::show(m_tabBar, visible); }
+
+void AnniversaryPanel::embed(int tab, engine::Node* content, const char* name) {
+    engine::Node* page = m_pages[tab];
+    content->setAnchorPoint({0.f, 0.f});
+    content->setContentSize(page->getContentSize());
+    content->setPosition({0.f, 0.f});
+    page->addChild(content, 0, name);
+}
+
+void AnniversaryPanel::initPageRewardLimit() {
+    engine::Node* page = m_pages[2];
+    if (page == nullptr || page->getChildByName(kBonusPoolLayout) != nullptr) return;
+    LTDPanel* draw = LTDPanel::create();
+    if (draw == nullptr) return;
+    embed(2, draw, kBonusPoolLayout);
+}
+
+void AnniversaryPanel::initPageRewardSlot() {
+    engine::Node* page = m_pages[3];
+    if (page == nullptr || page->getChildByName(kLuckyDrawLayout) != nullptr) return;
+    const auto* info = ap_activities().cellPrizeDrawInfo();
+    if (info == nullptr) return;
+    SlotRewardPanel* board = SlotRewardPanel::create();
+    if (board == nullptr) return;
+    board->initLayer(info, kLuckyDrawLayout);
+    embed(3, board, kLuckyDrawLayout);
+    m_endTimes[3] = static_cast<int64_t>(info->endtime());
+}
+
+void AnniversaryPanel::initPageLimitRewardRank() {
+    engine::Node* page = m_pages[5];
+    if (page == nullptr || page->getChildByName(kRankLayout) != nullptr) return;
+    RankingListHUD_Limit* rank = RankingListHUD_Limit::create();
+    if (rank == nullptr) return;
+    rank->show();
+    embed(5, rank, kRankLayout);
+    if (const auto* info = RankingListManager::s_Instance.timeLimitedRankInfo())
+        m_endTimes[5] = static_cast<int64_t>(info->activityendtime());
+}
+
+bool AnniversaryPanel::onLimitDrawInfoChange(const LogicEventArgs&) {
+    const auto* draw = LTDDataMgr::s_Instance.info();
+    m_endTimes[2] = draw != nullptr ? static_cast<int64_t>(draw->endtime()) : 0;
+    refreshTabsEnable(2, m_endTimes[2]);
+    return true;
+}
+
+bool AnniversaryPanel::onSGetCellPrizeDrawInfo(const LogicEventArgs&) {
+    if (const auto* cell = ap_activities().cellPrizeDrawInfo()) m_endTimes[3] = static_cast<int64_t>(cell->endtime());
+    refreshTabsEnable(3, m_endTimes[3]);
+    return true;
+}
+
+bool AnniversaryPanel::onSGetTimeLimitedRankInfo(const LogicEventArgs&) {
+    if (const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo())
+        m_endTimes[5] = static_cast<int64_t>(rank->activityendtime());
+    refreshTabsEnable(5, m_endTimes[5]);
+    return true;
+}
+
+void AnniversaryPanel::SetAnniversarySystemOpen(const pto::activity::SSyncAnniversarySystemOpen* message) {
+    if (message != nullptr) ap_activities().setAnniversarySystemOpen(*message);
+}
+
+const pto::activity::SSyncAnniversarySystemOpen* AnniversaryPanel::GetAnniversarySystemOpen() {
+    return ap_activities().anniversarySystemOpen();
+}
