@@ -9,6 +9,7 @@
 #include "ui/features/petfight/CPetFightingMap.h"
 #include "ui/features/petfight/CPetFightingMapPopups.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
+#include "ui/features/petfight/CPetFightingStayCheck.h"
 #include "ui/neighbours/PetCalls.h"
 
 namespace petstage {
@@ -391,6 +392,28 @@ TEST_F(PetStageMapTest, TheHubsMapButtonOpensTheChooserAtTheHubsDifficulty) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->getDifficulty(), idle->getCurrentDifficulty());
     EXPECT_EQ(m->getMapCount(), 2);
+}
+
+
+// The hub's own stage cells reach the app's popups: a passed stage opens the stay check with the
+// sweep target handed on, a locked one the unlock popup.
+TEST_F(PetStageMapTest, TheHubsStageCellsOpenTheAppsStagePopups) {
+    maps(2);
+    model().guidePassed = true;
+    state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
+    CPetFightingIdle* idle = CPetFightingIdle::create();
+    ASSERT_TRUE(idle->initLayer(1, 4, 2, false, SweepPara{}));
+    scene->addChild(idle, kHubZ, "CPetFightingIdleView");
+
+    idle->openStayingCheckUi(SweepPara{7, 3}, 1);
+    auto* stay = dynamic_cast<CPetFightingStayCheck*>(idle->getChildByName(CPetFightingStayCheck::kClassName));
+    ASSERT_NE(stay, nullptr);
+    EXPECT_EQ(stay->getIndex(), 1);
+    EXPECT_EQ(stay->getSweepTarget().targetItemId, 7);
+    EXPECT_EQ(stay->getSweepTarget().targetItemNum, 3);
+
+    idle->openStayingCheckUi(SweepPara{}, 9);
+    EXPECT_NE(dynamic_cast<CPetFightingUnlock*>(idle->getChildByName(CPetFightingUnlock::kClassName)), nullptr);
 }
 
 }  // namespace
