@@ -13,6 +13,7 @@
 #include "data/rank/RankingListManager.h"
 #include "engine/host/HostBridge.h"
 #include "engine/media/Skeleton.h"
+#include "engine/net/WebView.h"
 #include "engine/ui/Controls.h"
 #include "logic/logic.pb.h"
 #include "platform/SDKManager_Android.h"
@@ -20,7 +21,9 @@
 #include "rank/rank.pb.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "tests/ui/store/MarketFixture.h"
+#include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
+#include "ui/features/anniversary/AnniversaryWebShare.h"
 #include "ui/features/bag/BagUseView.h"
 
 namespace annivtest {
@@ -746,6 +749,60 @@ TEST_F(ShareRoadTest, ShareTakesTheScreenshotOneFrameLaterAndStoresASuccess) {
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
     EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Hero_B"));
     EXPECT_FALSE(shownAt(hub->reportRoot(), "Root/Page_5/Btn_Share_A"));
+}
+
+
+// One visit as a player makes it: the hub walked through every tab, a donation, a jigsaw claim,
+// the report shared, and the web page closed through its own scheme.
+TEST_F(ShareRoadTest, AScriptedVisitOfTheHubAndItsWebPage) {
+    tresk::testsupport::deliverEncoded(jigsaw({{5, 5}}, {false}, now() + 60000));
+    setBalance(kBlessingItem, 3);
+    AnniversaryPanel* hub = open(0);
+    for (int tab = 1; tab < AnniversaryPanel::kTabs; ++tab) {
+        select(hub, tab);
+        for (int f = 0; f < 60 && visiblePage(hub) != tab; ++f) h.step();
+        EXPECT_EQ(visiblePage(hub), tab) << tab;
+    }
+
+    select(hub, 0);
+    sent.clear();
+    hub->onClickDonateButton(nullptr, TouchEventType::Ended);
+    auto* dialog = dynamic_cast<CBagUseView*>(hub->getChildByName("UseItem"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->onClickOkButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sentOf<pto::logic::CBlessingDonate>().size(), 1u);
+
+    select(hub, 1);
+    for (int f = 0; f < 60 && visiblePage(hub) != 1; ++f) h.step();
+    ASSERT_TRUE(hub->hasCurrentTask());
+    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    const auto claims = sentOf<pto::activity::CDynamicTaskGetReward>();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].taskid(), 100u);
+
+    select(hub, AnniversaryPanel::kReportTab);
+    for (int f = 0; f < 60 && visiblePage(hub) != AnniversaryPanel::kReportTab; ++f) h.step();
+    hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
+    h.step();
+    engine::HostBridge::getInstance().clearCalls();
+    screenshotDone(true, 0);
+    EXPECT_EQ(sharedChannels(), std::vector<int>{0});
+    shareDone(true);
+    EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
+
+    ActivityPanel::setSigningText("fixture-signing-key-1");
+    RoleInfoManager::s_Instance.m_selfInfo.playerId = "P42";
+    AnniversaryWebShare* page = AnniversaryWebShare::create();
+    EXPECT_TRUE(page->initLayer("https://event.example/page"));
+    scene->addChild(page, 100, AnniversaryWebShare::kClassName);
+    page->webView()->simulateNavigation("sollofennixwebshare://onclose");
+    EXPECT_EQ(scene->getChildByName(AnniversaryWebShare::kClassName), nullptr);
+    ActivityPanel::setSigningText("");
+    RoleInfoManager::s_Instance.m_selfInfo.playerId.clear();
+
+    hub->onClickCloseButton(nullptr, TouchEventType::Ended);
+    h.step();
+    EXPECT_EQ(scene->getChildByName(AnniversaryPanel::kClassName), nullptr);
 }
 
 }  // namespace
