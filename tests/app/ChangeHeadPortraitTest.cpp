@@ -3,6 +3,7 @@
 // timed heads and frames, touches hit by location, and the three kinds of change it sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,7 +96,12 @@ protected:
         return w != nullptr && w->isBright() && w->isEnabled();
     }
     void confirm() { release(at(chooser->root(), "Root/Wnd/Page_1/Btn_Yes")); }
-    bool isOpen() { return chooser != nullptr && chooser->getParent() != nullptr; }
+    // By address among the parent's children: a closed chooser is freed and must not be touched.
+    bool isOpen() {
+        if (chooser == nullptr || profile == nullptr) return false;
+        const auto& children = profile->getChildren();
+        return std::find(children.begin(), children.end(), chooser) != children.end();
+    }
 
     ChangeHeadPortrait* chooser = nullptr;
 };
