@@ -752,6 +752,12 @@ TEST_F(GuildWindows, GuildListAndCreation) {
     EXPECT_EQ(lastTip(), "T3004");
     EXPECT_EQ(w->lastRequest(), GuildCreateHUD::kJoinSent);
     EXPECT_TRUE(sounds.played.empty());
+    // A refused search keeps the recommended list on the next refresh.
+    type(at(w->root(), "Root/Guild_List/FindGuild/TextField_1"), "g");
+    release(at(w->root(), "Root/Guild_List/FindGuild/Btn_Search"));
+    EXPECT_EQ(lastTip(), "T3004");
+    w->updateHUD();
+    EXPECT_EQ(names(), (std::vector<std::string>{"g10", "g5", "g25", "g18"}));
 }
 
 TEST_F(GuildWindows, ScriptedSessionFoundsRunsAndLeavesAGuild) {

@@ -223,11 +223,12 @@ void GuildCreateHUD::onClickSearch(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const std::string text = nodes::getText(nodes::child(m_joinPage, "FindGuild/TextField_1"));
     if (text.empty()) return toastId(15026);
-    m_searchText = text;
-    m_searchActive = true;
     pto::guild::CGuildSelectRequire m;
     m.add_guildname(text);
-    sendOrTip(m, kListWindow);
+    // A refused search must not switch the list to results that will never come.
+    if (!sendOrTip(m, kListWindow)) return;
+    m_searchText = text;
+    m_searchActive = true;
 }
 
 void GuildCreateHUD::onClickClearSearch(engine::Ref*, TouchEventType type) {
