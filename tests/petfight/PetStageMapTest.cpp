@@ -17,6 +17,16 @@ namespace {
 
 class PetStageMapTest : public PetStagePopupsTest {
 protected:
+    // The real hub on map 1 at difficulty 2, two maps open, progress at its stage 4.
+    CPetFightingIdle* openHub() {
+        maps(2);
+        model().guidePassed = true;
+        state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
+        CPetFightingIdle* idle = CPetFightingIdle::create();
+        if (!idle->initLayer(1, 4, 2, false, SweepPara{})) return nullptr;
+        scene->addChild(idle, kHubZ, "CPetFightingIdleView");
+        return idle;
+    }
     CPetFightingUnlock* openUnlock(bool hide = false, int stage = kStage) {
         return openOnHub<CPetFightingUnlock>(CPetFightingUnlock::kClassName, [&](engine::Node* w) {
             return windows.initUnlock(w, 4, stage, hide);
@@ -381,12 +391,8 @@ namespace petstage {
 namespace {
 
 TEST_F(PetStageMapTest, TheHubsMapButtonOpensTheChooserAtTheHubsDifficulty) {
-    maps(2);
-    model().guidePassed = true;
-    state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
-    CPetFightingIdle* idle = CPetFightingIdle::create();
-    ASSERT_TRUE(idle->initLayer(1, 4, 2, false, SweepPara{}));
-    scene->addChild(idle, kHubZ, "CPetFightingIdleView");
+    CPetFightingIdle* idle = openHub();
+    ASSERT_NE(idle, nullptr);
     press(node(idle->getRoot(), "Root/Preview/Btn_Map"));
     auto* m = dynamic_cast<CPetFightingMap*>(idle->getChildByName(CPetFightingMap::kClassName));
     ASSERT_NE(m, nullptr);
@@ -394,16 +400,11 @@ TEST_F(PetStageMapTest, TheHubsMapButtonOpensTheChooserAtTheHubsDifficulty) {
     EXPECT_EQ(m->getMapCount(), 2);
 }
 
-
 // The hub's own stage cells reach the app's popups: a passed stage opens the stay check with the
 // sweep target handed on, a locked one the unlock popup.
 TEST_F(PetStageMapTest, TheHubsStageCellsOpenTheAppsStagePopups) {
-    maps(2);
-    model().guidePassed = true;
-    state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
-    CPetFightingIdle* idle = CPetFightingIdle::create();
-    ASSERT_TRUE(idle->initLayer(1, 4, 2, false, SweepPara{}));
-    scene->addChild(idle, kHubZ, "CPetFightingIdleView");
+    CPetFightingIdle* idle = openHub();
+    ASSERT_NE(idle, nullptr);
 
     idle->openStayingCheckUi(SweepPara{7, 3}, 1);
     auto* stay = dynamic_cast<CPetFightingStayCheck*>(idle->getChildByName(CPetFightingStayCheck::kClassName));

@@ -27,6 +27,7 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "tests/petfight/PetFightTestKit.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -88,17 +89,7 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
     bool initStageMap(engine::Node* w, int difficulty) override { return app->initStageMap(w, difficulty); }
 };
 
-struct Rooms : ui::neighbours::ActivityRoomCalls {
-    std::vector<std::string> calls;
-    engine::Node* createCoinBar(int a, int b, int c) override {
-        calls.push_back("CoinBar " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
-        return engine::Node::create();
-    }
-    void openNewStorePublic(int first, int second, int item, bool flag) override {
-        calls.push_back("Store " + std::to_string(first) + " " + std::to_string(second) + " " +
-                        std::to_string(item) + (flag ? " true" : " false"));
-    }
-};
+using Rooms = petfightkit::RecordingRooms;
 
 // Counts the fires of an event set and keeps the last arguments' values.
 struct Heard : ILogicEventHandler {
@@ -123,7 +114,7 @@ struct Activity {
     std::vector<int> maps, stages, difficulties, items;
 };
 
-class PetStagePopupsTest : public ::testing::Test {
+class PetStagePopupsTest : public ::testing::Test, public petfightkit::Widgets {
 protected:
     PetStagePopupsTest() {
         for (int id : {3004, 90020, 90023, 91001, 91002, 91005, 94036})
@@ -265,29 +256,11 @@ protected:
         EXPECT_NE(n, nullptr) << path;
         return n;
     }
-    static void press(engine::Node* n) {
-        auto* w = dynamic_cast<engine::ui::Widget*>(n);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
-        w->getTouchEventListener()(w, TouchEventType::Began);
-        w->getTouchEventListener()(w, TouchEventType::Ended);
-    }
-    static std::string textOf(engine::Node* n) { return nodes::getText(n); }
     // The item an item cell shows (its detail button's tag), -1 for a hidden or missing cell.
     static int itemOf(engine::Node* cell) {
         if (cell == nullptr || !cell->isVisible()) return -1;
         engine::Node* hot = cell->getChildByName("Btn_Hot");
         return hot != nullptr ? hot->getTag() : -1;
-    }
-    std::string tip() {
-        MessageTip* t = MessageTip::getInstance();
-        if (t == nullptr || t->getRoot() == nullptr) return "";
-        return textOf(t->getRoot()->getChildByPath("Root/Cell/Tips"));
-    }
-    static ConfirmBox* box() { return PopBoxesManager::Instance()->m_pConfirmBox; }
-    static bool boxShown() { return box() != nullptr && box()->isVisible(); }
-    static std::string boxText() {
-        return box() != nullptr ? nodes::getText(nodes::child(box()->getRoot(), "Root/Wnd/Tips")) : "";
     }
     static void closeBox() {
         if (boxShown()) box()->onClickCancel(nullptr, TouchEventType::Ended);

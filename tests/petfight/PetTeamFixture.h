@@ -31,6 +31,7 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "tests/petfight/PetFightTestKit.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -92,16 +93,7 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
     }
 };
 
-struct Rooms : ui::neighbours::ActivityRoomCalls {
-    std::vector<std::string> calls;
-    engine::Node* createCoinBar(int a, int b, int c) override {
-        calls.push_back("CoinBar " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
-        return engine::Node::create();
-    }
-    void openNewStorePublic(int first, int second, int item, bool flag) override {
-        calls.push_back("Store " + std::to_string(first) + " " + std::to_string(second) + " " +
-                        std::to_string(item) + (flag ? " true" : " false"));
-    }
+struct Rooms : petfightkit::RecordingRooms {
     void jumpUIByType(int code, const std::string& parameter, engine::Node*) override {
         calls.push_back("Jump " + std::to_string(code) + " " + parameter);
     }
@@ -134,7 +126,7 @@ struct PetRows {
     int skills = 2;
 };
 
-class PetTeamTest : public ::testing::Test {
+class PetTeamTest : public ::testing::Test, public petfightkit::Widgets {
 protected:
     PetTeamTest() {
         for (int id :
@@ -341,24 +333,6 @@ protected:
         engine::Node* n = screenRoot != nullptr ? screenRoot->getChildByPath(path) : nullptr;
         EXPECT_NE(n, nullptr) << path;
         return n;
-    }
-    static void press(engine::Node* n) {
-        auto* w = dynamic_cast<engine::ui::Widget*>(n);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
-        w->getTouchEventListener()(w, TouchEventType::Began);
-        w->getTouchEventListener()(w, TouchEventType::Ended);
-    }
-    static std::string textOf(engine::Node* n) { return nodes::getText(n); }
-    std::string tip() {
-        MessageTip* t = MessageTip::getInstance();
-        if (t == nullptr || t->getRoot() == nullptr) return "";
-        return textOf(t->getRoot()->getChildByPath("Root/Cell/Tips"));
-    }
-    static ConfirmBox* box() { return PopBoxesManager::Instance()->m_pConfirmBox; }
-    static bool boxShown() { return box() != nullptr && box()->isVisible(); }
-    static std::string boxText() {
-        return box() != nullptr ? nodes::getText(nodes::child(box()->getRoot(), "Root/Wnd/Tips")) : "";
     }
     void run(float seconds) { h.frames(static_cast<int>(seconds * 30.f + 0.5f)); }
     static void fire(LogicEventSet LogicEventSystem::*set) {

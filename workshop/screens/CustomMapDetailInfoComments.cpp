@@ -11,6 +11,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/TouchHit.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopFeatureCalls.h"
 #include "ui/store/RoleWidgets.h"
@@ -80,10 +81,7 @@ void CustomMapDetailInfoHUD::tableCellTouched(engine::ui::TableView*, engine::ui
                                               engine::Touch* touch) {
     if (cell == nullptr || touch == nullptr || !cell->isVisible()) return;
     engine::Node* part = cell->getChildByName(kCommentPart);
-    if (part == nullptr || !part->isVisible() || part->getParent() == nullptr) return;
-    engine::Rect box = part->getBoundingBox();
-    box.origin = part->getParent()->convertToWorldSpace(box.origin);
-    if (!box.containsPoint(touch->getLocation())) return;
+    if (part == nullptr || !part->isVisible() || !nodes::touchInBox(part, touch)) return;
     const int index = cell->getTag();
     if (index < 0 || static_cast<size_t>(index) >= m_vecCommentCell.size()) return;
     const int32_t id = m_vecCommentCell[static_cast<size_t>(index)].m_record.id;

@@ -23,6 +23,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableRows.h"
+#include "ui/common/TouchHit.h"
 #include "ui/features/season/RankingRowParts.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -221,10 +222,7 @@ TableViewCell* RankingListHUD_Limit::tableCellAtIndex(TableView* table, long idx
 void RankingListHUD_Limit::tableCellTouched(TableView*, TableViewCell* cell, engine::Touch* touch) {
     if (cell == nullptr || touch == nullptr || !cell->isVisible()) return;
     engine::Node* row = cell->getChildByName("Cell");
-    if (row == nullptr || row->getParent() == nullptr) return;
-    engine::Rect box = row->getBoundingBox();
-    box.origin = row->getParent()->convertToWorldSpace(box.origin);
-    if (!box.containsPoint(touch->getLocation())) return;
+    if (!nodes::touchInBox(row, touch)) return;
     onRowTapped(cell->getTag());
 }
 

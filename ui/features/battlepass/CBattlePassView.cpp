@@ -18,6 +18,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/TouchHit.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/bag/CoinBar.h"
@@ -298,11 +299,7 @@ void CBattlePassView::tableCellTouched(engine::ui::TableView* table, engine::ui:
     for (int k = 1; k <= kPassCellsPerLine && hit == nullptr; ++k) {
         engine::Node* item = cell->getChildByPath("Cell/Cell_" + std::to_string(k));
         if (item == nullptr || !item->isVisible()) continue;
-        engine::Node* back = item->getChildByName("Back");
-        if (back == nullptr) continue;
-        engine::Rect box = back->getBoundingBox();
-        box.origin = back->getParent()->convertToWorldSpace(box.origin);
-        if (box.containsPoint(touch->getLocation())) hit = item;
+        if (nodes::touchInBox(item->getChildByName("Back"), touch)) hit = item;
     }
     if (hit == nullptr) return;
     const auto index = static_cast<uint32_t>(hit->getTag());

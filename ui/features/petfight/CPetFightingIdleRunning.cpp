@@ -27,6 +27,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/TouchHit.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -329,10 +330,7 @@ void CPetFightingIdle::tableCellTouched(engine::ui::TableView*, engine::ui::Tabl
     engine::Node* body = cell->getChildByName("Cell");
     if (body == nullptr || !body->isVisible()) return;
     engine::Node* normal = body->getChildByName("Normal");
-    if (normal == nullptr || normal->getParent() == nullptr) return;
-    const engine::Rect box = normal->getBoundingBox();
-    const engine::Vec2 origin = normal->getParent()->convertToWorldSpace(box.origin);
-    if (!engine::Rect(origin, box.size).containsPoint(touch->getLocation())) return;
+    if (!nodes::touchInBox(normal, touch)) return;
     const int i = normal->getTag();
     if (i < 0 || i > kIdleLastIndex) return;
     stageAction(i, SweepPara{});

@@ -22,6 +22,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
+#include "ui/common/TouchHit.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
@@ -65,14 +66,6 @@ int chooserRowsOf(size_t count, int perRow) { return static_cast<int>((count + p
 
 std::string chooserTextWith(int id, int64_t value) {
     return TextFormatUtil::getSingleton()->formatText(nodes::text(id), value);
-}
-
-// The touch is inside the node's box, its origin taken to world space through its parent.
-bool chooserHit(const engine::Node* n, const engine::Touch* touch) {
-    if (n == nullptr || touch == nullptr || n->getParent() == nullptr) return false;
-    engine::Rect box = n->getBoundingBox();
-    box.origin = n->getParent()->convertToWorldSpace(box.origin);
-    return box.containsPoint(touch->getLocation());
 }
 
 void chooserPlayButtonSound() { data::StoreSlots::sceneManager().playSoundEffect(ChangeHeadPortrait::kButtonSound); }
@@ -479,7 +472,7 @@ void ChangeHeadPortrait::tableCellTouched(TableView* table, TableViewCell* cell,
                 engine::Node* c = cell->getChildByPath("Cell/Cell_" + std::to_string(i));
                 if (c == nullptr || !c->isVisible()) continue;
                 engine::Node* head = c->getChildByName("Head");
-                if (!chooserHit(head, touch)) continue;
+                if (!nodes::touchInBox(head, touch)) continue;
                 onClickSelectHeadPortraitButton(head, TouchEventType::Ended);
                 updateRefreshTime(0.f);
                 return;
@@ -487,7 +480,7 @@ void ChangeHeadPortrait::tableCellTouched(TableView* table, TableViewCell* cell,
             return;
         }
         for (int i = 1; i <= kSlots; ++i) {
-            if (!chooserHit(cell->getChildByPath("Cell_Photo/Cell_" + std::to_string(i)), touch)) continue;
+            if (!nodes::touchInBox(cell->getChildByPath("Cell_Photo/Cell_" + std::to_string(i)), touch)) continue;
             engine::log("CustomHeadIcon click %d", i);
             onClickSelectCustomHeadIcon(i - 1);
             return;
@@ -499,7 +492,7 @@ void ChangeHeadPortrait::tableCellTouched(TableView* table, TableViewCell* cell,
         engine::Node* c = cell->getChildByPath("Cell/Cell_" + std::to_string(j));
         if (c == nullptr || !c->isVisible()) continue;
         engine::Node* head = c->getChildByName("Head");
-        if (!chooserHit(head, touch)) continue;
+        if (!nodes::touchInBox(head, touch)) continue;
         if (head->getTag() > 10000) {
             chosenFrame() = head->getTag();
             chooserPlayButtonSound();

@@ -21,6 +21,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableRows.h"
+#include "ui/common/TouchHit.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/features/season/RankingRowParts.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -245,10 +246,7 @@ void RankingListHUD::fillGuildRow(engine::Node* row, long idx) {
 void RankingListHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
     if (cell == nullptr || touch == nullptr || !cell->isVisible()) return;
     engine::Node* row = cell->getChildByName("Cell");
-    if (row == nullptr || !row->isVisible() || row->getParent() == nullptr) return;
-    engine::Rect box = row->getBoundingBox();
-    box.origin = row->getParent()->convertToWorldSpace(box.origin);
-    if (!box.containsPoint(touch->getLocation())) return;
+    if (row == nullptr || !row->isVisible() || !nodes::touchInBox(row, touch)) return;
     onRowTapped(cell->getTag());
 }
 

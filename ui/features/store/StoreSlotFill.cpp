@@ -11,6 +11,7 @@
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/ui/TableView.h"
+#include "ui/common/TouchHit.h"
 #include "ui/features/bag/CoinBar.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/NodeHelpers.h"
@@ -99,11 +100,7 @@ int touchedSlotTag(engine::Node* row, const engine::Touch& touch) {
     for (int n = 1; n <= 4; ++n) {
         engine::Node* slot = nodes::child(row, "Item_" + std::to_string(n));
         if (slot == nullptr || !slot->isVisible()) return -1;
-        engine::Node* back = slot->getChildByName("Back");
-        if (back == nullptr || back->getParent() == nullptr) continue;
-        engine::Rect box = back->getBoundingBox();
-        box.origin = back->getParent()->convertToWorldSpace(box.origin);
-        if (box.containsPoint(touch.getLocation())) return slot->getTag();
+        if (nodes::touchInBox(slot->getChildByName("Back"), &touch)) return slot->getTag();
     }
     return -1;
 }
