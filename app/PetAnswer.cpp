@@ -9,6 +9,7 @@
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/features/petfight/CPetFightingShowMushComb.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/store/PetFightWidgets.h"
 
@@ -99,6 +100,11 @@ public:
     bool initActivePrize(engine::Node* window, int activityId) override {
         auto* popup = dynamic_cast<CPetFightingActivePrize*>(window);
         return popup != nullptr && popup->initLayer(activityId);
+    }
+    // The new-component popup the component store puts on the lobby.
+    bool initShowMushComb(engine::Node* popup, const MushRoomGodItemData& record) override {
+        auto* shown = dynamic_cast<CPetFightingShowMushComb*>(popup);
+        return shown != nullptr && shown->initLayer(&record);
     }
 
 private:

@@ -51,6 +51,9 @@ public:
     void pushReadStoryGetTipsHUD(int storyId) override {
         if (MainScene* lobby = running()) lobby->pushReadStoryGetTipsHUD(storyId);
     }
+    void touchPetIdle() override {
+        if (MainScene* lobby = running()) lobby->touchPetIdle(nullptr, engine::ui::TouchEventType::Ended);
+    }
 
 private:
     static MainScene* running() { return dynamic_cast<MainScene*>(engine::Director::getInstance().getRunningScene()); }

@@ -72,6 +72,8 @@ public:
     // hands the lobby to show after it.
     virtual void pushPiecesGetAnims(int itemId) { SEAM_DEFAULT(); }
     virtual void pushReadStoryGetTipsHUD(int storyId) { SEAM_DEFAULT(); }
+    // MainScene::touchPetIdle on the running lobby as a touch end: opens the pet fighting hub.
+    virtual void touchPetIdle() { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

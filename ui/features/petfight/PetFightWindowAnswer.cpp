@@ -5,6 +5,7 @@
 #include "ui/features/petfight/CPetFightingMapPopups.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
+#include "ui/features/petfight/CPetFightingShowMushComb.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/features/petfight/CPetFightingStayCheck.h"
 #include "ui/features/petfight/PetFightAnswer.h"
@@ -72,6 +73,7 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingActivePrize>();
     installMaker<CPetFightingNextMap>();
     installMaker<CPetFightingStageInfo>();
+    installMaker<CPetFightingShowMushComb>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -80,7 +82,8 @@ void uninstallPetFightWindowAnswer() {
     ui::neighbours::WindowMakers::remove(CPetFightingPetGrowUp::kClassName);
     for (const char* name : {CPetFightingMap::kClassName, CPetFightingStayCheck::kClassName,
                              CPetFightingUnlock::kClassName, CPetFightingActivePrize::kClassName,
-                             CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName})
+                             CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName,
+                             CPetFightingShowMushComb::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+// The popup that announces one new mushroom-god component on the lobby: its name, picture,
+// the glow of the two highest grades and its skills; the go button leads to the mushroom-god
+// window of the pet fighting hub. When it goes, the next queued component is asked for on the
+// next frame, while the lobby still runs.
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+struct MushRoomGodItemData;
+
+class CPetFightingShowMushComb : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetFightingShowMushComb";
+    static constexpr const char* kLayout = "Gui/Petpve_Mushroom_Get_Show.csb";
+    static constexpr const char* kHubName = "CPetFightingIdleView";
+    static constexpr const char* kNextTimer = "CPetFightingShowMushComb::next";
+
+    static CPetFightingShowMushComb* create();
+    ~CPetFightingShowMushComb() override;
+    const char* getKind() const override { return kClassName; }
+    // Reads the component only during the call. False when the layout is missing.
+    bool initLayer(const MushRoomGodItemData* component);
+    void refreshUI();
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickGotoButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    engine::Node* getRoot() const { return rootNode; }
+
+private:
+    void showGlow(const char* path, bool on);
+
+    engine::Node* rootNode = nullptr;
+    const MushRoomGodItemData* component = nullptr;
+};
