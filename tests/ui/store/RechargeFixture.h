@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "platform/DeviceManager.h"
+#include "platform/SDKManager_Android.h"
 #include "recharge/recharge.pb.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/data/StoreTables.h"
@@ -44,6 +45,7 @@ constexpr const char* kTextSig = "()Ljava/lang/String;";
 constexpr const char* kOfficialHostPackage = "dud.uvuriraruvor.izedizu";
 constexpr const char* kOverseaHostPackage = "dud.uvuriraruvor.izedizuoversea";
 constexpr const char* kRefused = "not sent";
+constexpr int kSdkRegion = 3;  // the region the platform SDK reports
 
 struct Product {
     int id;
@@ -113,7 +115,8 @@ protected:
         DeviceManager::s_Instance.resetForTesting();
         setPackage(kOfficialHostPackage);
         host().setAnswer("getSDKVersion", kTextSig, std::string("sdk-4.2"));
-        host().setAnswer("getSDKRegion", "()I", 3);
+        host().setAnswer("getVQMode", "()I", kSdkRegion);
+        SDKManager::setCurrent(&sdk);
         host().setMethod("getSDKMemo", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
                          [](const std::vector<engine::HostValue>& args) {
                              return engine::HostValue{std::get<std::string>(args.at(0)) + "@" +
@@ -148,6 +151,7 @@ protected:
         zeph::xconf::TableConfigs::releaseAllForTesting();
         engine::setCurrentLanguage(0);
         DeviceManager::s_Instance.resetForTesting();
+        SDKManager::setCurrent(nullptr);
         host().reset();
     }
     // More tables of a test's own, before the load.
@@ -232,6 +236,7 @@ protected:
     uitest::TestCommonScene* scene = nullptr;
     Lobby lobby;
     Openers openers;
+    SDKManager_Android sdk;
 };
 
 }  // namespace rechargetest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/EventListener.h"
+#include "engine/Timeline.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
@@ -283,7 +284,7 @@ TEST_F(RechargePage, TheBuyButtonOrdersTheSelectedProductAndClosesOnlyWhenSent) 
         int region;
     };
     const std::vector<Case> cases = {
-        {"official package", kOfficialHostPackage, 1, false, DeviceManager::s_Instance.GetSDKRegion()},
+        {"official package", kOfficialHostPackage, 1, false, kSdkRegion},
         {"Japanese recharge", kOverseaHostPackage, 12, true, 20001},
     };
     size_t sent = 0;
@@ -417,6 +418,12 @@ TEST_F(RechargePage, TheMonthCardWindowShowsTheSelectedCardsPriceAndItsRights) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(textOf(w, "Root/Wnd/Main/Btn_Buy/Cost"), "$45.00");
     EXPECT_EQ(list->getItems().size(), 2u);
+    // The opening animation plays again at every showing.
+    auto* birth = dynamic_cast<engine::Timeline*>(w->getActionByTag(engine::Node::kInvalidTag));
+    ASSERT_NE(birth, nullptr);
+    EXPECT_EQ(birth->getCurrentAnimation(), "Birth");
+    EXPECT_TRUE(birth->isPlaying());
+    EXPECT_EQ(birth->getCurrentFrame(), 0);
 }
 
 TEST_F(RechargePage, ARightOpensItsPopupAndBadIndexesAreHandled) {

@@ -311,16 +311,18 @@ void RechargeHUD::onClickHelp(Ref*, TouchEventType type) {
     addChild(form, 0, kHelpClass);
 }
 
-void RechargeHUD::onClickBuyWindowOK(Ref*, TouchEventType type) {
-    if (!ended(type)) return;
+bool RechargeHUD::orderSelected() {
     const RechargeFiledItem* item = selected();
-    if (item == nullptr) return;
+    if (item == nullptr) return false;
     engine::log("RechargeHUD onClickItem %d", m_nSelected);
+    if (RechargeManager::s_Instance.SendRechargeCmd(item->productid(), item->price(), item->prodectname())) return true;
+    refused();
+    return false;
+}
+
+void RechargeHUD::onClickBuyWindowOK(Ref*, TouchEventType type) {
     // The window goes only when the order went out; a refused one stays to be tried again.
-    if (RechargeManager::s_Instance.SendRechargeCmd(item->productid(), item->price(), item->prodectname()))
-        hideBuyWindow();
-    else
-        refused();
+    if (ended(type) && orderSelected()) hideBuyWindow();
 }
 
 void RechargeHUD::onClickBuyWindowClose(Ref*, TouchEventType type) {
@@ -414,14 +416,7 @@ void RechargeHUD::fillRightCell(Node* cell, int index) {
 void RechargeHUD::hideMonthCardWindow() { nodes::show(m_pMonthCardWindow, false); }
 
 void RechargeHUD::onClickMonthCardWindowOK(Ref*, TouchEventType type) {
-    if (!ended(type)) return;
-    const RechargeFiledItem* item = selected();
-    if (item == nullptr) return;
-    engine::log("RechargeHUD onClickItem %d", m_nSelected);
-    if (RechargeManager::s_Instance.SendRechargeCmd(item->productid(), item->price(), item->prodectname()))
-        hideMonthCardWindow();
-    else
-        refused();
+    if (ended(type) && orderSelected()) hideMonthCardWindow();
 }
 
 void RechargeHUD::onClickMonthCardWindowClose(Ref*, TouchEventType type) {

@@ -94,6 +94,8 @@ public:
 private:
     // The selected product of the current list, or null.
     const pto::recharge::RechargeFiledItem* selected() const;
+    // Orders the selected product; false (a refused one with its tip) when nothing went out.
+    bool orderSelected();
     void fillCell(engine::Node* cell, int index, const pto::recharge::RechargeFiledItem& item, bool gainFirstPay);
     void addEffect(engine::Node* holder, const pto::recharge::RechargeFiledItem& item);
     void fillRightCell(engine::Node* cell, int index);
