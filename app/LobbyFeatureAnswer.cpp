@@ -22,6 +22,8 @@
 #include "ui/features/store/JewelBox.h"
 #include "ui/features/store/MarketHUD.h"
 #include "ui/features/store/NewKey.h"
+#include "ui/features/store/RechargeHUD.h"
+#include "ui/features/store/RechargePackageView.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/GuildCreateHUD.h"
@@ -164,6 +166,25 @@ public:
             auto* quests = dynamic_cast<SevenDaysActivityView*>(panel);
             return quests != nullptr && quests->root() != nullptr;
         }
+        if (className != nullptr && std::strcmp(className, RechargeHUD::kClassName) == 0) {
+            // The argument is the product to open once the page shows (-1 none).
+            auto* page = dynamic_cast<RechargeHUD*>(panel);
+            if (page == nullptr) return false;
+            page->show(arg);
+            return page->getRoot() != nullptr;
+        }
+        return true;
+    }
+    // The package popups: the package item and the overflow gift of its product.
+    bool initPanel2(const char* className, engine::Node* panel, int a, int b) override {
+        if (className == nullptr) return true;
+        if (std::strcmp(className, RestrictionView::kClassName) == 0 ||
+            std::strcmp(className, Recharge_HeroExpView::kClassName) == 0) {
+            auto* popup = dynamic_cast<RechargePackageView*>(panel);
+            if (popup == nullptr || std::strcmp(popup->style().className, className) != 0) return false;
+            popup->initView(a, b);
+            return popup->getRoot() != nullptr;
+        }
         return true;
     }
     void bagGotoItem(engine::Node* bag, int itemId) override {
@@ -181,6 +202,8 @@ public:
             }
         } else if (std::strcmp(className, SevenDaysHUD::kClassName) == 0) {
             if (auto* signIn = dynamic_cast<SevenDaysHUD*>(panel)) signIn->updateHUD();
+        } else if (std::strcmp(className, RechargeHUD::kClassName) == 0) {
+            if (auto* page = dynamic_cast<RechargeHUD*>(panel)) page->updateRecharge();
         }
     }
     // The player pressed the collect button: its red point stays off until the next logout.

@@ -127,11 +127,14 @@ bool MainScene::onShowRestrictionView(const LogicEventArgs& args) {
     });
     if (view == nullptr) return true;
     view->setVisible(false);
+    // Popups stack under one name, so each one-shot holds its own popup and has its own key:
+    // a second package must neither replace the first's showing nor show the first in its place.
+    engine::RefPtr<engine::Node> held(view);
     scheduleOnce(
-        [this](float) {
-            if (engine::Node* v = getChildByName("RestrictionView")) v->setVisible(true);
+        [held](float) {
+            if (held->getParent() != nullptr) held->setVisible(true);
         },
-        kRestrictionShowSeconds, "ShowRestrictionView");
+        kRestrictionShowSeconds, "ShowRestrictionView" + std::to_string(++m_nRestrictionShows));
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "ui/features/store/JewelBox.h"
 #include "ui/features/store/MarketHUD.h"
 #include "ui/features/store/NewKey.h"
+#include "ui/features/store/RechargeHUD.h"
+#include "ui/features/store/RechargePackageView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
 #include "ui/neighbours/StoreWindowSlots.h"
@@ -33,6 +35,11 @@ void installStoreScreens() {
     ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
     ui::neighbours::WindowMakers::install(JewelBox::kClassName, []() -> engine::Node* { return JewelBox::create(); });
     ui::neighbours::WindowMakers::install(MarketHUD::kClassName, []() -> engine::Node* { return MarketHUD::create(); });
+    ui::neighbours::WindowMakers::install(RechargeHUD::kClassName, []() -> engine::Node* { return RechargeHUD::create(); });
+    ui::neighbours::WindowMakers::install(RestrictionView::kClassName,
+                                          []() -> engine::Node* { return RestrictionView::create(); });
+    ui::neighbours::WindowMakers::install(Recharge_HeroExpView::kClassName,
+                                          []() -> engine::Node* { return Recharge_HeroExpView::create(); });
 }
 
 void uninstallStoreScreens() {
@@ -45,6 +52,9 @@ void uninstallStoreScreens() {
     ui::neighbours::WindowMakers::remove(FirstPayHUD::kClassName);
     ui::neighbours::WindowMakers::remove(JewelBox::kClassName);
     ui::neighbours::WindowMakers::remove(MarketHUD::kClassName);
+    ui::neighbours::WindowMakers::remove(RechargeHUD::kClassName);
+    ui::neighbours::WindowMakers::remove(RestrictionView::kClassName);
+    ui::neighbours::WindowMakers::remove(Recharge_HeroExpView::kClassName);
 }
 
 }  // namespace storescreens

@@ -1,0 +1,150 @@
+// The lobby with the application's own answers opens the real recharge page and package
+// popups through their makers: the page on the recharge-open event, refreshed while open; each
+// limited package shown 1.5 s after its own arrival, however many come.
+
+#include <string>
+#include <vector>
+
+#include "app/AppLinks.h"
+#include "data/recharge/RechargeManager.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "recharge/recharge.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "ui/features/store/RechargeHUD.h"
+#include "ui/features/store/RechargePackageView.h"
+
+namespace lobbytest {
+namespace {
+
+class RechargeWindowsLobbyTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        app::installLinks();
+        for (int id : {1, 2, 3}) {
+            pto::recharge::RechargeFiledItem item;
+            item.set_productid(id);
+            item.set_moneytype(2);
+            item.set_price(100 * id);
+            item.set_obaingems(10 * id);
+            item.set_prodectname("pack " + std::to_string(id));
+            item.set_showicon("gem.png");
+            item.set_rechargefieldtype(1);
+            RechargeManager::s_Instance.m_rechargeItems.push_back(item);
+        }
+    }
+    void TearDown() override {
+        h.reset();
+        RechargeManager::s_Instance.clear();
+        app::uninstallLinks();
+        LobbyTest::TearDown();
+    }
+    LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }
+    void rechargeOpen(int page) {
+        IntArgs a;
+        a.value = page;
+        events().RechargeOpen.FireEvent(a);
+    }
+    void limitedPackage(int item, int gift) {
+        Int2Args a;
+        a.value1 = item;
+        a.value2 = gift;
+        events().ShowRestrictionView->FireEvent(a);
+    }
+    std::vector<engine::Node*> named(const std::string& name) {
+        std::vector<engine::Node*> out;
+        for (engine::Node* c : lobby()->getChildren())
+            if (c->getName() == name) out.push_back(c);
+        return out;
+    }
+    static size_t rows(RechargeHUD* page) {
+        return page->getRoot()->getChildByPathAs<engine::ui::ListView>("Root/Items")->getItems().size();
+    }
+};
+
+TEST_F(RechargeWindowsLobbyTest, TheRechargeOpenEventOpensTheRealPageAndRefreshesIt) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->m_nPendingRechargePage = 1;
+    rechargeOpen(2);
+    auto* page = dynamic_cast<RechargeHUD*>(s->getChildByName("Recharge"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getLocalZOrder(), 200);
+    ASSERT_NE(page->getRoot(), nullptr);
+    EXPECT_EQ(s->m_nPendingRechargePage, -1);
+    EXPECT_EQ(rows(page), 1u);
+    h->frames(4);
+    ASSERT_NE(page->getBuyWindow(), nullptr);
+    EXPECT_EQ(page->getSelectedIndex(), 1);
+
+    // New products while open: the same page, rebuilt.
+    auto more = RechargeManager::s_Instance.m_rechargeItems;
+    RechargeManager::s_Instance.m_rechargeItems.insert(RechargeManager::s_Instance.m_rechargeItems.end(), more.begin(),
+                                                       more.end());
+    rechargeOpen(1);
+    EXPECT_EQ(named("Recharge").size(), 1u);
+    EXPECT_EQ(s->getChildByName("Recharge"), page);
+    EXPECT_EQ(rows(page), 2u);
+}
+
+TEST_F(RechargeWindowsLobbyTest, EachLimitedPackageShowsOneAndAHalfSecondsAfterItsOwnArrival) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    // Types 1 and 2 come in one frame; a third while they are open.
+    limitedPackage(700110, 5);
+    limitedPackage(700110, 6);
+    auto two = named("RestrictionView");
+    ASSERT_EQ(two.size(), 2u);
+    for (engine::Node* v : two) {
+        EXPECT_NE(dynamic_cast<RestrictionView*>(v), nullptr);
+        EXPECT_EQ(v->getLocalZOrder(), 100);
+        EXPECT_FALSE(v->isVisible());
+    }
+    // Hidden, they are out of the back key's way.
+    h->key(engine::KeyCode::Back);
+    EXPECT_EQ(named("RestrictionView").size(), 2u);
+    h->frames(30);  // 1 s
+    limitedPackage(700110, 7);
+    auto three = named("RestrictionView");
+    ASSERT_EQ(three.size(), 3u);
+    engine::Node* late = three[2];
+    h->frames(16);  // 1.53 s after the first two
+    EXPECT_TRUE(two[0]->isVisible());
+    EXPECT_TRUE(two[1]->isVisible());
+    EXPECT_FALSE(late->isVisible());
+    h->frames(30);
+    EXPECT_TRUE(late->isVisible());
+    EXPECT_EQ(dynamic_cast<RechargePackageView*>(two[1])->getOverflowId(), 6);
+
+    // Each one closes: by the back key, one at a time, and by its close button.
+    h->key(engine::KeyCode::Back);
+    EXPECT_EQ(named("RestrictionView").size(), 2u);
+    for (engine::Node* v : named("RestrictionView"))
+        dynamic_cast<RechargePackageView*>(v)->onClickCloseButton(nullptr);
+    EXPECT_TRUE(named("RestrictionView").empty());
+    // A popup closed before its time leaves nothing behind.
+    limitedPackage(700110, 8);
+    named("RestrictionView")[0]->removeFromParentAndCleanup(true);
+    h->frames(50);
+    EXPECT_TRUE(named("RestrictionView").empty());
+}
+
+TEST_F(RechargeWindowsLobbyTest, TheMasteryPackageShowsAtOnce) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    Int2Args a;
+    a.value1 = 700110;
+    a.value2 = 9;
+    events().ShowHeroExpView->FireEvent(a);
+    auto* v = dynamic_cast<Recharge_HeroExpView*>(s->getChildByName("Recharge_HeroExpView"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->getOverflowId(), 9);
+    EXPECT_NE(v->getChildByName("MasteryPackage"), nullptr);
+    h->key(engine::KeyCode::Back);
+    EXPECT_EQ(s->getChildByName("Recharge_HeroExpView"), nullptr);
+}
+
+}  // namespace
+}  // namespace lobbytest
