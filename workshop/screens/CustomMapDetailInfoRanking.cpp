@@ -131,7 +131,7 @@ void CustomMapDetailInfoHUD::initRankingList(bool manage) {
             del->addClickEventListener([](engine::Ref* s) {
                 const std::string id = dp::stringTagOf(s);
                 PopBoxesManager::Instance()->showConfirmBox(nodes::text(kRemoveConfirmText).c_str(),
-                                                            [id] { sendRemoval(id); }, nullptr);
+                                                            [id] { sendRemoval(id); }, [] {});
             });
         }
     }
