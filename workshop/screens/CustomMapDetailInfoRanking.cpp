@@ -13,7 +13,6 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/store/RoleWidgets.h"
-#include "util/TextFormatUtil.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/DetailPageParts.h"
@@ -169,7 +168,7 @@ void CustomMapDetailInfoHUD::onClickRankingBtn(engine::Ref*) {
     if (const std::string* row = data::serverSetting(kLevelSetting)) {
         const int needed = util::textToInt(*row);
         if (CreativePlayerInfoMgr::Instance().m_ownInfo.level < needed) {
-            dp::box(TextFormatUtil::getSingleton()->formatText(nodes::text(kLevelNeededText), needed));
+            dp::box(dp::formatted(kLevelNeededText, needed));
             return;
         }
     }

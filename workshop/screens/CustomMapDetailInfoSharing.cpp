@@ -8,7 +8,6 @@
 
 #include "common/common.pb.h"
 #include "data/LogicLink.h"
-#include "engine/Actions.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -19,11 +18,11 @@
 #include "platform/ShareMgr.h"
 #include "session/HttpFileDownload.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/ShareButtonHold.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopFeatureCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
-#include "util/TextFormatUtil.h"
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/DetailPageParts.h"
@@ -49,11 +48,6 @@ ui::neighbours::WorkshopFeatureCalls& calls() {
     return ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get();
 }
 
-template <class Arg>
-std::string formatted(int id, const Arg& arg) {
-    return TextFormatUtil::getSingleton()->formatText(nodes::text(id), arg);
-}
-
 bool sharedToday() {
     const auto& record = RoleInfoManager::s_Instance.m_mapShare;
     return record != nullptr && record->dailytimes() != 0;
@@ -74,19 +68,7 @@ void CustomMapDetailInfoHUD::initShareTips() {
 void CustomMapDetailInfoHUD::onClickShareBtn(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     UpdateShareInfo();
-    DeviceManager& device = DeviceManager::s_Instance;
-    const std::string package = device.GetPackageName();
-    const int channel = device.GetGGChannelID();
-    engine::log("%s, %d\n", package.c_str(), channel);
-    if (package == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME && channel == 0) {
-        if (auto* button = dynamic_cast<engine::ui::Widget*>(sender)) {
-            button->setEnabled(false);
-            // The action is the button's own: it goes with the button.
-            button->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(kButtonHold), engine::CallFunc::create([button] { button->setEnabled(true); })}));
-            button->setTag(kHeldButtonTag);
-        }
-    }
+    ui::common::holdShareButtonOverseas(sender, kButtonHold, kHeldButtonTag);
     readyToShare(true);
     m_bShareCaptureOwn = true;
     ShareMgr::getInstance()->screenshot(false, SOCIAL_CHANNEL_NONE);
@@ -102,7 +84,7 @@ void CustomMapDetailInfoHUD::UpdateShareInfo() {
         workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, cover, &info, true);
     nodes::showAt(card, "Root/Picture/_Title_Logo_CN", region == 1);
     nodes::showAt(card, "Root/Picture/_Title_Logo_EN", region == 0);
-    nodes::setTextAt(card, "Root/Title/Share", formatted(kTitleText, dp::self().nickName));
+    nodes::setTextAt(card, "Root/Title/Share", dp::formatted(kTitleText, dp::self().nickName));
     nodes::setTextAt(card, "Root/Page/MapName/Up/MapName", info.mapname());
     if (engine::Node* ids = nodes::child(card, "Root/Page/MapName/Down/MapID"))
         for (int i = 0; i <= 4; ++i) {
@@ -135,7 +117,7 @@ void CustomMapDetailInfoHUD::UpdateShareInfo() {
         if (!name.empty()) nodes::setText(owner, name);
     }
     const uint64_t plays = info.has_playtimes() ? info.playtimes() : 0;
-    nodes::setTextAt(card, "Root/Page/MapPlayTimes/PlayTimes", formatted(kPlayTimesText, std::to_string(plays)));
+    nodes::setTextAt(card, "Root/Page/MapPlayTimes/PlayTimes", dp::formatted(kPlayTimesText, std::to_string(plays)));
     nodes::setTextAt(card, "Root/Page/MapCollect/PlayTimes", std::to_string(info.collectnum()));
     if (engine::Node* qr = nodes::child(card, "Root/QR")) {
         const std::string file = HttpFileDownload::getLocalFilePathFromURL(calls().shareUrl());
