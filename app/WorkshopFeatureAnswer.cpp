@@ -1,6 +1,9 @@
-// The workshop screens' calls up to the lobby: the screen-jump dispatcher.
+// The workshop screens' calls up to the lobby: the screen-jump dispatcher, the update's share
+// settings and the ranking rules popup.
 
 #include "app/Answers.h"
+#include "app/update/UpdateManager.h"
+#include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopFeatureCalls.h"
@@ -15,6 +18,13 @@ class WorkshopFeatureAnswer : public ui::neighbours::WorkshopFeatureCalls {
 public:
     void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override {
         GuiJumpManager::jumpUIByType(code, parameter, node);
+    }
+    bool shareEnable() override { return UpdateManager::s_Instance.m_bShareEnable; }
+    std::string shareUrl() override { return UpdateManager::s_Instance.m_szShareUrl; }
+    engine::Node* createRankingRulesTips(int tipsId, const std::optional<std::string>& levelName) override {
+        CommonRulerTipsView* view = CommonRulerTipsView::create();
+        if (view != nullptr && levelName.has_value()) view->initLayer(tipsId, *levelName);
+        return view;
     }
 };
 

@@ -28,6 +28,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/ShareButtonHold.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "util/TextFormatUtil.h"
 
@@ -123,17 +124,7 @@ void BattleResultBase::onClickShareSpace(engine::Ref* sender, TouchEventType typ
 void BattleResultBase::onClickShareButton(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     m_shareClicked = true;
-    DeviceManager& device = DeviceManager::s_Instance;
-    const std::string package = device.GetPackageName();
-    const int channel = device.GetGGChannelID();
-    engine::log("%s, %d\n", package.c_str(), channel);
-    if (package == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME && channel == 0) {
-        if (auto* button = dynamic_cast<engine::ui::Widget*>(sender)) {
-            button->setEnabled(false);
-            button->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(kShareLinkLock), engine::CallFunc::create([button] { button->setEnabled(true); })}));
-            button->setTag(kShareRevealedTag);
-        }
+    if (ui::common::holdShareButtonOverseas(sender, kShareLinkLock, kShareRevealedTag)) {
         ShareMgr::getInstance()->shareLink(text(50002).c_str(), SOCIAL_CHANNEL_NONE);
         return;
     }

@@ -36,11 +36,6 @@ void sendSubscribe(const std::string& authorId, bool status) {
     if (!data::LogicLink::send(m)) dp::tip(CustomMapDetailInfoHUD::kSendRefusedText);
 }
 
-std::string stringTagOf(engine::Ref* sender) {
-    auto* n = dynamic_cast<engine::Node*>(sender);
-    return n != nullptr ? n->getStringTag() : std::string();
-}
-
 }  // namespace
 
 void CustomMapDetailInfoHUD::onClickShowEditBtn(engine::Ref*, TouchEventType type) {
@@ -186,7 +181,7 @@ void CustomMapDetailInfoHUD::onClickSubscribeBtn(engine::Ref* sender) {
 }
 
 void CustomMapDetailInfoHUD::OnClickHeadIcon(engine::Ref* sender) {
-    const std::string id = stringTagOf(sender);
+    const std::string id = dp::stringTagOf(sender);
     if (id == RoleInfoManager::s_Instance.m_selfInfo.userId) {
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
         if (bus == nullptr || bus->ShowCreativeInfo == nullptr) return;

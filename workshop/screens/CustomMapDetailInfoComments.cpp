@@ -1,6 +1,5 @@
 // The map detail page's comment tab: the list's rows, titles, paging and score summary, and
-// what its row and title buttons do. Sharing and the ranking page are still to come, so their
-// operations do nothing yet.
+// what its row and title buttons do.
 #include <algorithm>
 
 #include "data/role/RoleInfoManager.h"
@@ -147,7 +146,7 @@ void CustomMapDetailInfoHUD::initComments() {
 void CustomMapDetailInfoHUD::initCommentCells() { m_vecCommentCell = cm::buildCommentCells(*this); }
 
 void CustomMapDetailInfoHUD::refreshInfoForComment() {
-    const bool ranking = dp::mgr().GetCurOpenRanking();
+    const bool ranking = dp::rankingOpen();
     engine::Node* bar = nodes::child(m_pRootNode, ranking ? "Root/Page/TabBar_2" : "Root/Page/TabBar");
     nodes::setTextAt(bar, "Tab_2/Num/Tag", std::to_string(m_iScoreNum));
     const cm::ScoreSummary summary = cm::scoreSummary(m_iScoreSum, m_iScoreNum);
@@ -376,26 +375,5 @@ bool CustomMapDetailInfoHUD::onReportCommentSuccEvent(const LogicEventArgs& args
     return true;
 }
 
-// ---- the comment service: CustomMapDetailInfoService.cpp
-
-void CustomMapDetailInfoHUD::initShareTips() {}
-void CustomMapDetailInfoHUD::onClickShareBtn(engine::Ref*, engine::ui::TouchEventType) {}
-void CustomMapDetailInfoHUD::UpdateShareInfo() {}
-void CustomMapDetailInfoHUD::readyToShare(bool) {}
-bool CustomMapDetailInfoHUD::screenshotCallback(const LogicEventArgs&) { return false; }
-bool CustomMapDetailInfoHUD::shareCallback(const LogicEventArgs&) { return true; }
-
-void CustomMapDetailInfoHUD::initRankingPage() {}
-void CustomMapDetailInfoHUD::initRankingList(bool) {}
-void CustomMapDetailInfoHUD::onClickManageRankBtn(engine::Ref*) {}
-void CustomMapDetailInfoHUD::onClickRankingBtn(engine::Ref*) {}
-
-// The tab part of a ranking switch: back to the information tab with the matching bar.
-bool CustomMapDetailInfoHUD::onUpdateMapRankSetting(const LogicEventArgs&) {
-    initTabBtn();
-    setTab(0);
-    initRankingPage();
-    return true;
-}
-
-bool CustomMapDetailInfoHUD::onUpdateMapRankingList(const LogicEventArgs&) { return true; }
+// ---- the comment service: CustomMapDetailInfoService.cpp; sharing and the ranking tab:
+// CustomMapDetailInfoSharing.cpp and CustomMapDetailInfoRanking.cpp

@@ -61,11 +61,6 @@ namespace {
 namespace me = pto::mapeditor;
 namespace dp = workshop::detail;
 
-template <class... Args>
-std::string formatted(int id, const Args&... args) {
-    return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
-}
-
 void setUsable(engine::Node* button, bool usable) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button)) w->setTouchEnabled(usable);
     HelpFunc::SetButtonBright(button, usable);
@@ -104,7 +99,7 @@ void CustomMapDetailInfoHUD::UpdateMapInfo(const me::DetailMapInfo& info) {
     nodes::setTextAt(root, "Root/Page/MapData/Header/MapName", info.mapname());
     if (engine::Node* uid = nodes::child(root, "Root/Page/MapData/Header/MapUid")) {
         uid->setVisible(info.mapid() != 0);
-        if (info.mapid() != 0) nodes::setText(uid, formatted(kMapIdText, std::to_string(info.mapid())));
+        if (info.mapid() != 0) nodes::setText(uid, dp::formatted(kMapIdText, std::to_string(info.mapid())));
     }
     if (engine::Node* medal = nodes::child(root, "Root/Page/MapData/Header/Medal")) {
         const int k = workshop::detail::medalIndexOfMark(info.mapmark());
@@ -118,7 +113,7 @@ void CustomMapDetailInfoHUD::UpdateMapInfo(const me::DetailMapInfo& info) {
     const uint32_t v = dp::mgr().GetCurNewestReleaseMapVersion();
     if (engine::Node* version = nodes::child(root, "Root/Page/MapData/Data/Version")) {
         version->setVisible(v > 0);
-        if (v >= 1) nodes::setTextAt(version, "Tag", formatted(kVersionText, v));
+        if (v >= 1) nodes::setTextAt(version, "Tag", dp::formatted(kVersionText, v));
     }
     if (engine::Node* date = nodes::child(root, "Root/Page/MapData/Data/UpdateData")) {
         const uint32_t t = dp::mgr().GetCurMapUpdateTime();
@@ -126,7 +121,7 @@ void CustomMapDetailInfoHUD::UpdateMapInfo(const me::DetailMapInfo& info) {
         if (t >= 1) {
             const std::string day = workshop::kit::localTimeText(t, kDateFormat, std::string());
             // No local time for it: the text stays as it was.
-            if (!day.empty()) nodes::setText(date, formatted(kUpdateDateText, day));
+            if (!day.empty()) nodes::setText(date, dp::formatted(kUpdateDateText, day));
         }
     }
     nodes::setTextAt(root, "Root/Page/MapData/Data/Hot/Num", std::to_string(info.interest()));
@@ -137,7 +132,7 @@ void CustomMapDetailInfoHUD::UpdateMapInfo(const me::DetailMapInfo& info) {
     nodes::setTextAt(root, "Root/Page/MapData/Data/PlayTimes/Num",
                      std::to_string(info.has_playtimes() ? info.playtimes() : uint64_t(0)));
     nodes::showAt(root, "Root/Page/MapData/Btn_Report", v > 0);
-    nodes::setTextAt(root, "Root/Page/Page_1/MapIntr", formatted(kIntroductionText, info.mapdesc()));
+    nodes::setTextAt(root, "Root/Page/Page_1/MapIntr", dp::formatted(kIntroductionText, info.mapdesc()));
     nodes::setTextAt(root, "Root/Page/Page_1/MapDes/Rule", info.rule());
 
     const me::BaseAuthorInfo& author = info.authorinfo();
@@ -146,7 +141,7 @@ void CustomMapDetailInfoHUD::UpdateMapInfo(const me::DetailMapInfo& info) {
             nodes::setText(name, dp::self().nickName);
         } else {
             name->setVisible(!author.authorname().empty());
-            nodes::setText(name, formatted(kAuthorNameText, author.authorname()));
+            nodes::setText(name, dp::formatted(kAuthorNameText, author.authorname()));
         }
     }
     if (engine::Node* created = nodes::child(root, "Root/Page/Page_1/MapAuthor/CreationData")) {
@@ -222,7 +217,7 @@ void CustomMapDetailInfoHUD::UpdateButton(const me::DetailMapInfo* info) {
             nodes::showAt(m_pRoomStateOff, "Tag_2", !b.offTag);
         }
     }
-    if (m_pRoomNumText != nullptr) nodes::setText(m_pRoomNumText, formatted(kRoomNumText, m_iRoomNum));
+    if (m_pRoomNumText != nullptr) nodes::setText(m_pRoomNumText, dp::formatted(kRoomNumText, m_iRoomNum));
     nodes::show(m_pShowEditBtn, b.showEdit);
     for (engine::ui::Widget* w : {m_pEditorBtn, m_pRevertBtn, m_pTestRoomBtn})
         if (w != nullptr) setAvailable(w, b.editAvailable);

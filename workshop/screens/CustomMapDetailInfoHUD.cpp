@@ -16,6 +16,7 @@
 #include "ui/scene/SceneManager.h"
 #include "util/TextFormatUtil.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/DetailPageParts.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
 namespace {
@@ -224,7 +225,7 @@ void CustomMapDetailInfoHUD::UpdateUI() {
 }
 
 void CustomMapDetailInfoHUD::initTabBtn() {
-    const bool ranking = WorkshopMgr::Instance().GetCurOpenRanking();
+    const bool ranking = workshop::detail::rankingOpen();
     nodes::showAt(m_pRootNode, "Root/Page/TabBar", !ranking);
     nodes::showAt(m_pRootNode, "Root/Page/TabBar_2", ranking);
     engine::Node* bar = nodes::child(m_pRootNode, tabBarPath(ranking));
@@ -238,7 +239,7 @@ void CustomMapDetailInfoHUD::initTabBtn() {
 }
 
 void CustomMapDetailInfoHUD::setTab(int tab) {
-    const bool ranking = WorkshopMgr::Instance().GetCurOpenRanking();
+    const bool ranking = workshop::detail::rankingOpen();
     engine::Node* bar = nodes::child(m_pRootNode, tabBarPath(ranking));
     const int n = ranking ? 3 : 2;
     for (int i = 0; i < n; ++i) {

@@ -6,8 +6,10 @@
 // the cover, revert and open a test room. Tabs: map information, comments and, when the map's
 // ranking is open, the ranking. Sources by concern: CustomMapDetailInfoHUD.cpp (window, tabs,
 // lifecycle), CustomMapDetailInfoData.cpp (data and button states), CustomMapDetailInfoActions.cpp
-// (the buttons), CustomMapDetailInfoComments.cpp (the comment list and its actions; sharing and
-// ranking still to come), CustomMapDetailInfoService.cpp (the comment service's requests and replies).
+// (the buttons), CustomMapDetailInfoComments.cpp (the comment list and its actions),
+// CustomMapDetailInfoService.cpp (the comment service's requests and replies),
+// CustomMapDetailInfoSharing.cpp (the share card and its capture) and
+// CustomMapDetailInfoRanking.cpp (the ranking tab).
 
 #include <cstdint>
 #include <map>
@@ -252,6 +254,9 @@ public:
     // ---- sharing
     engine::Node* m_pShareNode = nullptr;
     engine::ui::Widget* m_pShareBtn = nullptr;
+    // The page's own capture is under way / its share's result is awaited.
+    bool m_bShareCaptureOwn = false;
+    bool m_bShareAwaited = false;
 
     // ---- comment list and service
     engine::ui::TableView* m_pCommentTableView = nullptr;

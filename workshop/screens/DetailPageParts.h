@@ -8,6 +8,7 @@
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "ui/common/NodeHelpers.h"
+#include "util/TextFormatUtil.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace workshop::detail {
@@ -16,6 +17,19 @@ inline WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
 inline const RoleInfo& self() { return RoleInfoManager::s_Instance.m_selfInfo; }
 inline void tipText(const std::string& text) { data::StoreSlots::views().showTips(text); }
 inline void tip(int id) { tipText(nodes::text(id)); }
+// Dictionary text `id` with its placeholders filled.
+template <class... Args>
+std::string formatted(int id, const Args&... args) {
+    return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
+}
+inline void box(const std::string& text) { data::StoreSlots::views().showSingleButtonBox(text, {}); }
+// Without a current map the ranking counts as closed (the model would fall back to its default).
+inline bool rankingOpen() { return mgr().m_pCurMapInfo != nullptr && mgr().GetCurOpenRanking(); }
+// A widget's string tag (the user or map id it acts on); empty for anything else.
+inline std::string stringTagOf(engine::Ref* sender) {
+    auto* n = dynamic_cast<engine::Node*>(sender);
+    return n != nullptr ? n->getStringTag() : std::string();
+}
 // The selected version's file is in the workshop folder (an empty name is no file).
 inline bool curFileOk() {
     const std::string name = mgr().GetCurMapLocalFileName();

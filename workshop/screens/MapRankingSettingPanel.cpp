@@ -1,0 +1,197 @@
+#include "workshop/screens/MapRankingSettingPanel.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "config/TableConfigs.h"
+#include "config/fight/FightLevelRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "data/LogicLink.h"
+#include "data/ServerSettings.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WorkshopFeatureCalls.h"
+#include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "workshop/screens/DetailPageParts.h"
+
+namespace {
+
+namespace cfg = config::mapeditor;
+namespace dp = workshop::detail;
+
+LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
+
+template <class T>
+const T* param(int id) {
+    return zeph::xconf::TableConfigs::get<T>(id);
+}
+
+// The display text of choice `index` of the win-switch row; none outside its choices.
+std::optional<std::string> winChoice(int index) {
+    const auto* row = param<cfg::EnumTypeParamConfig>(MapRankingSettingPanel::kWinsParam);
+    if (row == nullptr || index < 0 || index >= static_cast<int>(row->Choices.size()) || row->Choices[static_cast<std::size_t>(index)] == nullptr)
+        return std::nullopt;
+    return std::string(row->Choices[static_cast<std::size_t>(index)]->Label);
+}
+
+// The translated name of the fight level the rules' setting names.
+std::optional<std::string> rulesLevelName() {
+    const std::string* v = data::serverSetting(MapRankingSettingPanel::kRulesLevelSetting);
+    if (v == nullptr) return std::nullopt;
+    const int64_t id = int64_t{util::textToInt(*v)} * 10000 + 220;
+    if (id < INT32_MIN || id > INT32_MAX) return std::nullopt;
+    const auto* level = zeph::xconf::TableConfigs::get<config::fight::FightLevelConfig>(static_cast<int>(id));
+    if (level == nullptr) return std::nullopt;
+    return std::string(level->Name);
+}
+
+}  // namespace
+
+MapRankingSettingPanel* MapRankingSettingPanel::create() { return engine::createObject<MapRankingSettingPanel>(); }
+
+MapRankingSettingPanel::~MapRankingSettingPanel() {
+    if (LogicEventSystem* b = bus()) {
+        b->TextValueEditComplete.UnRegisterCallback(this);
+        b->EnumValueEditComplete.UnRegisterCallback(this);
+    }
+}
+
+bool MapRankingSettingPanel::init() {
+    if (!engine::Layer::init()) return false;
+    if (LogicEventSystem* b = bus()) {
+        b->TextValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTextValueEditComplete(a); });
+        b->EnumValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEnumValueEditComplete(a); });
+    }
+    WorkshopMgr& mgr = dp::mgr();
+    rootNode_ = HelpFunc::CreateUINode(kLayout, true);
+    winSwitchIndex = mgr.GetCurWinSwitch() ? 1 : 0;
+    if (rootNode_ == nullptr) {
+        engine::log("MapRankingSettingPanel: %s does not load", kLayout);
+        return true;
+    }
+    addChild(rootNode_, 0, kLayoutName);
+    if (auto* check = nodes::childAs<engine::ui::CheckBox>(rootNode_, "Root/Set_1/Check"))
+        check->setSelected(mgr.GetCurOpenRanking());
+    if (auto* cancel = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Btn_Cancel"))
+        cancel->addClickEventListener([this](engine::Ref*) { close(); });
+    nodes::setTextAt(rootNode_, "Root/Set_2/Value", mgr.GetCurRankingName());
+    if (engine::Node* set3 = nodes::child(rootNode_, "Root/Set_3")) {
+        if (auto* hot = nodes::childAs<engine::ui::Widget>(set3, "Btn_Hot")) {
+            hot->setTag(kWinsUpdateType);
+            hot->addClickEventListener([this](engine::Ref* s) { onClickEnumBtn(s); });
+        }
+        if (engine::Node* value = set3->getChildByName("Value")) {
+            const int index = mgr.GetCurWinSwitch() ? 1 : 0;
+            if (const auto text = winChoice(index)) nodes::setText(value, *text);
+            value->setTag(index);
+        }
+    }
+    if (auto* info = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Btn_Info"))
+        info->addClickEventListener([this](engine::Ref*) { showRankingRulesTips(this, kRulesTips); });
+    if (auto* name = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Set_2/Btn_Hot"))
+        name->addClickEventListener([this](engine::Ref*) {
+            const auto* row = param<cfg::TextTypeParamConfig>(kNameParam);
+            if (row == nullptr) return;
+            TextValueEditPanel* editor = TextValueEditPanel::create();
+            if (editor == nullptr) return;
+            // The stored name, not what the panel shows after an edit.
+            editor->initLayer(dp::mgr().GetCurRankingName(), std::string(row->Name), std::string(row->Desc),
+                              std::string(row->DefaultText), row->MaxChars);
+            openEditor(editor, Editor::Name);
+        });
+    if (auto* confirm = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Btn_Confirm"))
+        confirm->addClickEventListener([this](engine::Ref* s) { onClickConfirmBtn(s); });
+    ui::common::addBackKeyListener(this, [this] { close(); });
+    return true;
+}
+
+void MapRankingSettingPanel::openEditor(ValueEditPanelBase* editor, Editor kind) {
+    removeChildByName(ValueEditPanelBase::kChildName, true);
+    addChild(editor, 0, ValueEditPanelBase::kChildName);
+    editor_ = editor;
+    editorKind_ = kind;
+}
+
+bool MapRankingSettingPanel::ownEditor(Editor kind) const {
+    return editor_ && editorKind_ == kind && editor_->getParent() == this &&
+           getChildByName(ValueEditPanelBase::kChildName) == editor_.get();
+}
+
+void MapRankingSettingPanel::onClickEnumBtn(engine::Ref*) {
+    const auto* row = param<cfg::EnumTypeParamConfig>(kWinsParam);
+    if (row == nullptr) return;
+    EnumValueEditPanel* editor = EnumValueEditPanel::create();
+    if (editor == nullptr) return;
+    editor->initLayer(std::string(row->Name), std::string(row->Desc), row->MaxSelect);
+    for (const auto& choice : row->Choices) editor->addEnumValue(choice != nullptr ? std::string(choice->Label) : "", false);
+    editor->addSelectedValue(winSwitchIndex, false);
+    editor->addDefaultValue(row->DefaultIndex);
+    editor->refreshLayer();
+    openEditor(editor, Editor::WinSwitch);
+}
+
+bool MapRankingSettingPanel::onTextValueEditComplete(const LogicEventArgs& args) {
+    const auto* e = dynamic_cast<const StringArgs*>(&args);
+    if (e == nullptr || !ownEditor(Editor::Name)) return true;
+    nodes::setTextAt(rootNode_, "Root/Set_2/Value", e->text);
+    return true;
+}
+
+bool MapRankingSettingPanel::onEnumValueEditComplete(const LogicEventArgs& args) {
+    const auto* e = dynamic_cast<const IntArrayArgs*>(&args);
+    if (e == nullptr || !ownEditor(Editor::WinSwitch)) return true;
+    if (e->values.empty()) {
+        engine::log("MapRankingSettingPanel: a win-switch result without a choice is ignored");
+        return true;
+    }
+    const int i = e->values.front();
+    engine::Node* value = nodes::child(rootNode_, "Root/Set_3/Value");
+    if (value == nullptr || param<cfg::EnumTypeParamConfig>(kWinsParam) == nullptr) return true;
+    const auto text = winChoice(i);
+    if (!text) {
+        engine::log("MapRankingSettingPanel: win-switch choice %d is not one of the row's; ignored", i);
+        return true;
+    }
+    nodes::setText(value, *text);
+    value->setTag(i);
+    winSwitchIndex = i;
+    return true;
+}
+
+void MapRankingSettingPanel::onClickConfirmBtn(engine::Ref*) {
+    const WorkshopMgr::MapInfo* entry = dp::mgr().m_pCurMapInfo;
+    pto::mapeditor::CSetMapRank m;
+    m.set_mapid(entry != nullptr ? entry->mapid() : 0);
+    auto* check = nodes::childAs<engine::ui::CheckBox>(rootNode_, "Root/Set_1/Check");
+    m.set_open(check != nullptr && check->isSelected());
+    m.set_rankname(nodes::getText(nodes::child(rootNode_, "Root/Set_2/Value")));
+    engine::Node* value = nodes::child(rootNode_, "Root/Set_3/Value");
+    m.set_wininrank(value != nullptr && value->getTag() != 0);
+    // A refused send keeps the edits for another try.
+    if (!data::LogicLink::send(m)) {
+        dp::tip(CustomMapDetailInfoHUD::kSendRefusedText);
+        return;
+    }
+    close();
+}
+
+void MapRankingSettingPanel::close() {
+    engine::RefPtr<MapRankingSettingPanel> keep(this);
+    removeFromParentAndCleanup(true);
+}
+
+void MapRankingSettingPanel::showRankingRulesTips(engine::Node* parent, int tipsId) {
+    if (parent == nullptr) return;
+    engine::Node* tips =
+        ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get().createRankingRulesTips(tipsId, rulesLevelName());
+    if (tips == nullptr) return;
+    parent->removeChildByName(kRulesName, true);
+    parent->addChild(tips, 0, kRulesName);
+}
