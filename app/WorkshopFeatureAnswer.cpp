@@ -1,6 +1,8 @@
-// The workshop screens' calls up to the lobby: the screen-jump dispatcher.
+// The workshop screens' calls up to the lobby: the screen-jump dispatcher, and the chat store's
+// dynamic quick texts.
 
 #include "app/Answers.h"
+#include "data/chat/CChatDataMgr.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopFeatureCalls.h"
@@ -15,6 +17,12 @@ class WorkshopFeatureAnswer : public ui::neighbours::WorkshopFeatureCalls {
 public:
     void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override {
         GuiJumpManager::jumpUIByType(code, parameter, node);
+    }
+    std::vector<std::string> dynamicQuickTexts() override {
+        std::vector<std::string> out;
+        if (CChatDataMgr* chat = CChatDataMgr::Instance())
+            for (const auto& line : chat->fastChats[CChatDataMgr::DATATYPE_SECOND]) out.push_back(line.content());
+        return out;
     }
 };
 

@@ -4,6 +4,7 @@
 // nowhere.
 
 #include <string>
+#include <vector>
 
 #include "util/Seams.h"
 
@@ -18,6 +19,11 @@ public:
     virtual ~WorkshopFeatureCalls() = default;
     // GuiJumpManager::jumpUIByType: the screen of a jump code (1000: the own profile).
     virtual void jumpUIByType(int code, const std::string& parameter, engine::Node* node) { SEAM_DEFAULT(); }
+    // The chat store's dynamic quick texts (its second quick list), in the store's order.
+    virtual std::vector<std::string> dynamicQuickTexts() { SEAM_DEFAULT(); return {}; }
+    // A new, autoreleased quick-text editor (ChatQuickMsgEdit) on quick list `quickType`, built;
+    // null when there is none.
+    virtual engine::Node* createQuickMsgEdit(int quickType) { SEAM_DEFAULT(); return nullptr; }
 };
 
 }  // namespace ui::neighbours
