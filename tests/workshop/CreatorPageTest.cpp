@@ -1,9 +1,12 @@
 // The creator profile page: header, tabs and their tips, the dynamics, the map grid with its
 // management mode, and the subscriptions, over profiles served on 127.0.0.1.
-#include "chat/chat.pb.h"
+#include "app/Answers.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/workshop/CreatorPageFixture.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/neighbours/LobbyModeCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "workshop/model/CustomCoverIconManager.h"
 
 namespace workshoptest {
@@ -517,6 +520,65 @@ TEST_F(CreatorPage, RefusedRequestsShowTheTip) {
         s.act();
         EXPECT_EQ(views.tips, std::vector<std::string>{"text 3004"});
     }
+}
+
+}  // namespace
+}  // namespace workshoptest
+
+namespace workshoptest {
+namespace {
+
+// The road a player walks: from the own page's subscriptions to another creator's page (the
+// lobby's opener and the app's answer make it), a subscription, and one of their maps opened.
+TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
+    app::installLobbyModeAnswer();
+    struct Lobby : ILogicEventHandler {} lobby;
+    bus().ShowCreativeInfo->RegisterCallback(&lobby, [this](const LogicEventArgs& a) {
+        const auto& v = static_cast<const Int2Args&>(a);
+        lobby::openWindow(scene, View::kClassName, View::kClassName, 200, [&v](engine::Node* w) {
+            return ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfo(w, v.value1 != 0,
+                                                                                                         v.value2);
+        });
+        return true;
+    });
+    auto page = [this] { return dynamic_cast<View*>(scene->getChildByName(View::kClassName)); };
+
+    me::SCustomMapInfo mine = ownProfile();
+    *mine.add_subscribelist() = entry("u200");
+    serveOwn(mine);
+    creators().setShowUI(true);
+    creators().setPlayerInfoViewTabIndex(2);
+    serveOwn(mine);
+    ASSERT_NE(page(), nullptr) << "the own page on the subscriptions tab";
+    EXPECT_TRUE(page()->isOwnPage);
+    EXPECT_EQ(page()->curTabIndex, 2);
+
+    // The visit: the request, then the server's answer replaces the page.
+    View* before = page();
+    before->onVisitOtherCreativeInfo(at(rows(before, 2, "List")[0], "Back"));
+    const auto asks = atServer<me::CCustomMapInfo>(3);
+    EXPECT_EQ(asks.back().userid(), "u200");
+    me::SCustomMapInfo ann = otherProfile();
+    *ann.add_uploadlist() = card(77, 1);
+    serve(ann);
+    View* other = page();
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isOwnPage);
+    EXPECT_EQ(other->curTabIndex, 1);
+    int pages = 0;
+    for (engine::Node* c : scene->getChildren()) pages += c->getName() == View::kClassName;
+    EXPECT_EQ(pages, 1);
+
+    creators().m_vecOwnSubscribes.clear();
+    other->initSubscribeInfo();
+    other->onClickSubscribeBtn(at(other, "Root/Player/Btn_Subscribe"));
+    EXPECT_TRUE(atServer<me::CSubscribeAuthor>(1).back().status());
+
+    other->onClickMap(at(cards(other)[0], "Map/Btn_Hot"));
+    EXPECT_EQ(curMapId(), 77u);
+    EXPECT_NE(other->getChildByName(Page::WND_NAME), nullptr);
+    bus().ShowCreativeInfo->UnRegisterCallback(&lobby);
+    app::uninstallLobbyModeAnswer();
 }
 
 }  // namespace
