@@ -21,19 +21,7 @@
 
 namespace {
 
-engine::Scene* stage() {
-    static engine::Scene* scene = [] {
-        workshopfuzz::setUpOnce();
-        static LogicEventSystem events;
-        engine::registerMediaLayoutKinds();
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
-        engine::Scene* s = fuzzsupport::runningScene();
-        SceneManager::Instance()->m_pCurScene = s;
-        return s;
-    }();
-    return scene;
-}
+engine::Scene* stage() { return workshopfuzz::screenStage(0); }
 
 // Presses everything the page offers but the dialogs' confirms.
 void pressAll(CreativePlayerInfoView* page) {
