@@ -2,7 +2,10 @@
 
 #include "ui/features/profile/SpectatorHUD.h"
 #include "ui/neighbours/LobbyModeCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "workshop/screens/CreativePlayerInfoView.h"
+#include "workshop/screens/PlayerInfoPopUpPanel.h"
 
 namespace app {
 
@@ -20,13 +23,37 @@ public:
     void updateMatchOBList(engine::Node* hud) override {
         if (auto* live = dynamic_cast<SpectatorHUD*>(hud)) live->updateMatchOBList();
     }
+    bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) override {
+        auto* page = dynamic_cast<CreativePlayerInfoView*>(view);
+        if (page == nullptr || page->rootNode == nullptr) return false;
+        page->initUI(flag, id);
+        return true;
+    }
+    bool initPublishTip(engine::Node* panel, int64_t mapId) override {
+        auto* popup = dynamic_cast<PlayerInfoPopUpPanel*>(panel);
+        if (popup == nullptr || popup->rootNode == nullptr) return false;
+        // The lobby reads the id as a signed number; a negative one names no map.
+        popup->initMapInfo(mapId > 0 ? static_cast<uint64_t>(mapId) : 0);
+        popup->showPanel(PlayerInfoPopUpPanel::PANEL_DYNAMIC);
+        return true;
+    }
 };
 
 LobbyModeAnswer g_lobbyModes;
 
 }  // namespace
 
-void installLobbyModeAnswer() { ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&g_lobbyModes); }
-void uninstallLobbyModeAnswer() { ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::remove(&g_lobbyModes); }
+void installLobbyModeAnswer() {
+    ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&g_lobbyModes);
+    ui::neighbours::WindowMakers::install(CreativePlayerInfoView::kClassName,
+                                          []() -> engine::Node* { return CreativePlayerInfoView::create(); });
+    ui::neighbours::WindowMakers::install(PlayerInfoPopUpPanel::kClassName,
+                                          []() -> engine::Node* { return PlayerInfoPopUpPanel::create(); });
+}
+void uninstallLobbyModeAnswer() {
+    ui::neighbours::WindowMakers::remove(CreativePlayerInfoView::kClassName);
+    ui::neighbours::WindowMakers::remove(PlayerInfoPopUpPanel::kClassName);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::remove(&g_lobbyModes);
+}
 
 }  // namespace app

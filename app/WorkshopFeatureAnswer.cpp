@@ -1,9 +1,10 @@
 // The workshop screens' calls up to the lobby: the screen-jump dispatcher, the update's share
-// settings and the ranking rules popup.
+// settings, the ranking rules popup and the chat store's dynamic quick texts.
 
 #include "app/Answers.h"
 #include "app/update/UpdateManager.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
+#include "data/chat/CChatDataMgr.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopFeatureCalls.h"
@@ -25,6 +26,12 @@ public:
         CommonRulerTipsView* view = CommonRulerTipsView::create();
         if (view != nullptr && levelName.has_value()) view->initLayer(tipsId, *levelName);
         return view;
+    }
+    std::vector<std::string> dynamicQuickTexts() override {
+        std::vector<std::string> out;
+        if (CChatDataMgr* chat = CChatDataMgr::Instance())
+            for (const auto& line : chat->fastChats[CChatDataMgr::DATATYPE_SECOND]) out.push_back(line.content());
+        return out;
     }
 };
 

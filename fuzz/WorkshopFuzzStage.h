@@ -12,13 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "data/LogicLink.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/FileUtils.h"
+#include "engine/media/LayoutKinds.h"
+#include "events/LogicEventSystem.h"
 #include "engine/host/HostBridge.h"
 #include "fuzz/FuzzSupport.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "protocol/PtoRegistry.h"
 #include "session/FilePtoHelper.h"
 #include "tests/workshop/WorkshopTables.h"
+#include "ui/scene/SceneManager.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace workshopfuzz {
@@ -73,6 +78,23 @@ inline void writeDocuments() {
     fs::create_directories(folder(), ec);
     for (size_t i = 0; i < docs.size(); ++i)
         std::ofstream(folder() / ("d" + std::to_string(i)), std::ios::binary) << docs[i];
+}
+
+// A running scene for the workshop's screens, made once: the event bus, the layouts of res/,
+// sends dropped, and the scene taken for the current one (of type `sceneType` when not 0).
+inline engine::Scene* screenStage(int sceneType) {
+    static engine::Scene* scene = [sceneType] {
+        setUpOnce();
+        static LogicEventSystem events;
+        engine::registerMediaLayoutKinds();
+        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+        engine::Scene* s = fuzzsupport::runningScene();
+        SceneManager::Instance()->m_pCurScene = s;
+        if (sceneType != 0) SceneManager::Instance()->m_eSceneType = sceneType;
+        return s;
+    }();
+    return scene;
 }
 
 }  // namespace workshopfuzz

@@ -19,20 +19,7 @@
 
 namespace {
 
-engine::Scene* stage() {
-    static engine::Scene* scene = [] {
-        workshopfuzz::setUpOnce();
-        static LogicEventSystem events;
-        engine::registerMediaLayoutKinds();
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
-        engine::Scene* s = fuzzsupport::runningScene();
-        SceneManager::Instance()->m_pCurScene = s;
-        SceneManager::Instance()->m_eSceneType = Scene_Main;
-        return s;
-    }();
-    return scene;
-}
+engine::Scene* stage() { return workshopfuzz::screenStage(Scene_Main); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "util/Seams.h"
 
@@ -28,6 +29,11 @@ public:
         SEAM_DEFAULT();
         return nullptr;
     }
+    // The chat store's dynamic quick texts (its second quick list), in the store's order.
+    virtual std::vector<std::string> dynamicQuickTexts() { SEAM_DEFAULT(); return {}; }
+    // A new, autoreleased quick-text editor (ChatQuickMsgEdit) on quick list `quickType`, built;
+    // null when there is none.
+    virtual engine::Node* createQuickMsgEdit(int quickType) { SEAM_DEFAULT(); return nullptr; }
 };
 
 }  // namespace ui::neighbours

@@ -1,0 +1,86 @@
+// The workshop's creator windows as the lobby opens them through the app's answer: the creator
+// page on ShowCreativeInfo (a second one replaces the first), the dynamic popup after an upload,
+// and a map of a dynamic that is not in the page's lists, asked for through the lobby's wait.
+#include "app/Answers.h"
+#include "engine/ui/TextField.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "tests/support/UiTexts.h"
+#include "ui/common/NodeHelpers.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
+#include "workshop/screens/CreativePlayerInfoView.h"
+#include "workshop/screens/PlayerInfoPopUpPanel.h"
+
+namespace lobbytest {
+namespace {
+
+class CreatorWindowsTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        app::installLobbyModeAnswer();
+        for (int id : {100229, 100233}) tresk::testsupport::addUiText(id, "text " + std::to_string(id));
+        CreativePlayerInfoMgr::Instance().clearData();
+    }
+    void TearDown() override {
+        CreativePlayerInfoMgr::Instance().clearData();
+        app::uninstallLobbyModeAnswer();
+        LobbyTest::TearDown();
+    }
+    static std::vector<engine::Node*> named(engine::Node* s, const std::string& name) {
+        std::vector<engine::Node*> out;
+        for (engine::Node* c : s->getChildren())
+            if (c->getName() == name) out.push_back(c);
+        return out;
+    }
+};
+
+TEST_F(CreatorWindowsTest, TheLobbyOpensTheCreatorPageAndThePublishPopup) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
+    Int2Args info;
+    info.value1 = 1;
+    info.value2 = 0;
+    events->ShowCreativeInfo->FireEvent(info);
+    auto pages = named(s, CreativePlayerInfoView::kClassName);
+    ASSERT_EQ(pages.size(), 1u);
+    auto* first = dynamic_cast<CreativePlayerInfoView*>(pages[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isOwnPage);
+    EXPECT_EQ(first->curTabIndex, 0);
+    EXPECT_EQ(first->getLocalZOrder(), 200);
+
+    info.value1 = 0;
+    info.value2 = 1;
+    events->ShowCreativeInfo->FireEvent(info);
+    pages = named(s, CreativePlayerInfoView::kClassName);
+    ASSERT_EQ(pages.size(), 1u) << "the second page replaces the first";
+    auto* second = dynamic_cast<CreativePlayerInfoView*>(pages[0]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isOwnPage);
+    EXPECT_EQ(second->curTabIndex, 1);
+
+    // A map of a dynamic that no list holds: the lobby asks for it and waits.
+    engine::Node* tag = engine::Node::create();
+    tag->setStringTag("1099511627776");
+    second->onClickMap(tag);
+    second->onClickMap(tag);
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"getMapInfo 1099511627776 0"})) << "one request while waiting";
+    EXPECT_TRUE(s->m_bWaitMapDetailInfo);
+
+    StringArgs upload;
+    upload.text = "4242";
+    events->PublishDynamicTip->FireEvent(upload);
+    auto popups = named(s, PlayerInfoPopUpPanel::kClassName);
+    ASSERT_EQ(popups.size(), 1u);
+    auto* popup = dynamic_cast<PlayerInfoPopUpPanel*>(popups[0]);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->mapId, 4242u);
+    EXPECT_EQ(popup->panelType, PlayerInfoPopUpPanel::PANEL_DYNAMIC);
+    EXPECT_EQ(nodes::getText(nodes::child(popup->rootNode, "Root/Wnd/InputField/Tips")), "text 100229");
+    EXPECT_EQ(popup->inputField->getPlaceHolder(), "text 100233");
+    EXPECT_TRUE(nodes::shown(nodes::child(popup->rootNode, "Root/Wnd/InputField/Btn_Quick")));
+}
+
+}  // namespace
+}  // namespace lobbytest
