@@ -7,6 +7,9 @@
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/features/petfight/CPetFightingStayCheck.h"
+#include "ui/features/petfight/CPetFightingStayingPrize.h"
+#include "ui/features/petfight/CPetFightingSweepResultView.h"
+#include "ui/features/petfight/CPetFightingTaskView.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -52,6 +55,26 @@ public:
         auto* popup = dynamic_cast<CPetFightingStageInfo*>(window);
         return popup != nullptr && popup->initLayer(recordId);
     }
+    // --- the idle loot window, the sweep result view and the level rewards
+    bool initStayingPrize(engine::Node* window, int lootCount, int lootCap, int gold, int exp,
+                          int stayingSeconds) override {
+        auto* loot = dynamic_cast<CPetFightingStayingPrize*>(window);
+        return loot != nullptr && loot->initLayer(lootCount, lootCap, gold, exp, stayingSeconds);
+    }
+    bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
+                         int targetItemId, int missing) override {
+        auto* view = dynamic_cast<CPetFightingSweepResultView*>(window);
+        return view != nullptr && view->initLayer(reply, stageConfigId, targetItemId, missing);
+    }
+    void refreshSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
+                            int targetItemId, int missing) override {
+        if (auto* view = dynamic_cast<CPetFightingSweepResultView*>(window))
+            view->refreshUI(reply, stageConfigId, targetItemId, missing);
+    }
+    bool initTaskView(engine::Node* window, int map, int difficulty) override {
+        auto* view = dynamic_cast<CPetFightingTaskView*>(window);
+        return view != nullptr && view->initLayer(map, difficulty);
+    }
 };
 
 template <class T>
@@ -72,6 +95,9 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingActivePrize>();
     installMaker<CPetFightingNextMap>();
     installMaker<CPetFightingStageInfo>();
+    installMaker<CPetFightingStayingPrize>();
+    installMaker<CPetFightingSweepResultView>();
+    installMaker<CPetFightingTaskView>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -80,7 +106,9 @@ void uninstallPetFightWindowAnswer() {
     ui::neighbours::WindowMakers::remove(CPetFightingPetGrowUp::kClassName);
     for (const char* name : {CPetFightingMap::kClassName, CPetFightingStayCheck::kClassName,
                              CPetFightingUnlock::kClassName, CPetFightingActivePrize::kClassName,
-                             CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName})
+                             CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName,
+                             CPetFightingStayingPrize::kClassName, CPetFightingSweepResultView::kClassName,
+                             CPetFightingTaskView::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 
