@@ -47,6 +47,16 @@ engine::ui::TableView* tableInPlaceOfList(engine::Node* list, engine::ui::TableV
 
 }  // namespace
 
+void PetFightTableWindow::freshTableView(bool reload) {
+    if (table == nullptr) return;
+    if (reload) {
+        table->reloadData();
+        return;
+    }
+    const long n = numberOfCellsInTableView(table);
+    for (long i = 0; i < n; ++i) table->updateCellAtIndex(i);
+}
+
 // --- the loot window
 
 CPetFightingStayingPrize* CPetFightingStayingPrize::create() {
@@ -181,16 +191,6 @@ void CPetFightingStayingPrize::processSGetSpecialStayPrizeList(const pto::logic:
     addChild(list, 0, kListName);
 }
 
-void CPetFightingStayingPrize::freshTableView(bool reload) {
-    if (table == nullptr) return;
-    if (reload) {
-        table->reloadData();
-        return;
-    }
-    const long n = numberOfCellsInTableView(table);
-    for (long i = 0; i < n; ++i) table->updateCellAtIndex(i);
-}
-
 engine::Size CPetFightingStayingPrize::tableCellSizeForIndex(engine::ui::TableView*, long) { return cellSize; }
 
 long CPetFightingStayingPrize::numberOfCellsInTableView(engine::ui::TableView*) {
@@ -257,15 +257,6 @@ void CPetFightingStayingListForAll::onClickCloseButton(engine::Ref*, Phase type)
 
 void CPetFightingStayingListForAll::refreshUI() {
     if (table != nullptr) table->reloadData();
-}
-
-void CPetFightingStayingListForAll::freshTableView(bool reload) {
-    if (table == nullptr) return;
-    if (reload) {
-        table->reloadData();
-        return;
-    }
-    for (long i = 0; i < shownCount; ++i) table->updateCellAtIndex(i);
 }
 
 int64_t CPetFightingStayingListForAll::secondsSince(uint64_t stampMs, int64_t nowMs) {

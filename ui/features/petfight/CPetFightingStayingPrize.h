@@ -34,10 +34,28 @@ struct StayPrizeInfo {
     bool frozen = false;
 };
 
-class CPetFightingStayingPrize : public engine::Layer,
-                                 public ILogicEventHandler,
-                                 public engine::ui::TableViewDataSource,
-                                 public engine::ui::TableViewDelegate {
+// What both windows share: one table of rows, its touches, scrolls and zooms ignored.
+class PetFightTableWindow : public engine::Layer,
+                            public ILogicEventHandler,
+                            public engine::ui::TableViewDataSource,
+                            public engine::ui::TableViewDelegate {
+public:
+    // With `reload` the table is built again; otherwise its rows are refilled in place.
+    void freshTableView(bool reload);
+
+    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) override {}
+    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) override {}
+    engine::Size cellSizeForTable(engine::ui::TableView* t) override { return tableCellSizeForIndex(t, 0); }
+    void scrollViewDidScroll(engine::ui::TableView*) override {}
+    void scrollViewDidZoom(engine::ui::TableView*) override {}
+
+    engine::ui::TableView* getTable() const { return table; }
+
+protected:
+    engine::ui::TableView* table = nullptr;
+};
+
+class CPetFightingStayingPrize : public PetFightTableWindow {
 public:
     static constexpr const char* kClassName = "CPetFightingStayingPrize";
     static constexpr const char* kLayout = "Gui/PetPVE_IdleMap_Loot.csb";
@@ -66,24 +84,16 @@ public:
 
     void processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& message);
     void processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& message);
-    void freshTableView(bool reload);
 
-    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) override {}
-    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) override {}
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
-    engine::Size cellSizeForTable(engine::ui::TableView* table) override { return tableCellSizeForIndex(table, 0); }
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
-    void scrollViewDidScroll(engine::ui::TableView*) override {}
-    void scrollViewDidZoom(engine::ui::TableView*) override {}
 
     engine::Node* getRoot() const { return rootNode; }
-    engine::ui::TableView* getTable() const { return table; }
     const std::vector<std::pair<int32_t, int32_t>>& getItems() const { return items; }
 
 private:
     engine::Node* rootNode = nullptr;
-    engine::ui::TableView* table = nullptr;
     engine::Size cellSize;
     std::vector<std::pair<int32_t, int32_t>> items;
     int32_t coins = 0;
@@ -94,10 +104,7 @@ private:
 };
 
 // The special prizes other players won while staying: one read-only row each, at most 50.
-class CPetFightingStayingListForAll : public engine::Layer,
-                                      public ILogicEventHandler,
-                                      public engine::ui::TableViewDataSource,
-                                      public engine::ui::TableViewDelegate {
+class CPetFightingStayingListForAll : public PetFightTableWindow {
 public:
     static constexpr const char* kClassName = "CPetFightingStayingListForAll";
     static constexpr const char* kLayout = "Gui/PetPVE_IdleMap_LootList.csb";
@@ -113,22 +120,15 @@ public:
     bool initLayer(const pto::logic::SGetSpecialStayPrizeList& message);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void refreshUI();
-    void freshTableView(bool reload);
 
     // Whole seconds from a win stamp to now, both in server milliseconds; 0 for a stamp ahead.
     static int64_t secondsSince(uint64_t stampMs, int64_t nowMs);
 
-    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) override {}
-    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) override {}
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
-    engine::Size cellSizeForTable(engine::ui::TableView* table) override { return tableCellSizeForIndex(table, 0); }
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
-    void scrollViewDidScroll(engine::ui::TableView*) override {}
-    void scrollViewDidZoom(engine::ui::TableView*) override {}
 
     engine::Node* getRoot() const { return rootNode; }
-    engine::ui::TableView* getTable() const { return table; }
     const std::vector<StayPrizeInfo>& getPrizes() const { return prizes; }
     int getShownCount() const { return shownCount; }
 
@@ -136,7 +136,6 @@ private:
     void fillRow(engine::Node* row, const StayPrizeInfo& prize) const;
 
     engine::Node* rootNode = nullptr;
-    engine::ui::TableView* table = nullptr;
     engine::Size cellSize;
     std::vector<StayPrizeInfo> prizes;
     int32_t shownCount = 0;
