@@ -100,6 +100,7 @@ struct Heard : ILogicEventHandler {
             ++count;
             if (auto* i = dynamic_cast<const IntArgs*>(&a)) values = {i->value};
             if (auto* i = dynamic_cast<const Int2Args*>(&a)) values = {i->value1, i->value2};
+            if (auto* i = dynamic_cast<const Int3Args*>(&a)) values = {i->value1, i->value2, i->value3};
             return true;
         });
     }

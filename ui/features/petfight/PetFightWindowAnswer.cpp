@@ -8,6 +8,9 @@
 #include "ui/features/petfight/CPetFightingShowMushComb.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/features/petfight/CPetFightingStayCheck.h"
+#include "ui/features/petfight/CPetFightingStayingPrize.h"
+#include "ui/features/petfight/CPetFightingSweepResultView.h"
+#include "ui/features/petfight/CPetFightingTaskView.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -53,6 +56,26 @@ public:
         auto* popup = dynamic_cast<CPetFightingStageInfo*>(window);
         return popup != nullptr && popup->initLayer(recordId);
     }
+    // --- the idle loot window, the sweep result view and the level rewards
+    bool initStayingPrize(engine::Node* window, int lootCount, int lootCap, int gold, int exp,
+                          int stayingSeconds) override {
+        auto* loot = dynamic_cast<CPetFightingStayingPrize*>(window);
+        return loot != nullptr && loot->initLayer(lootCount, lootCap, gold, exp, stayingSeconds);
+    }
+    bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
+                         int targetItemId, int missing) override {
+        auto* view = dynamic_cast<CPetFightingSweepResultView*>(window);
+        return view != nullptr && view->initLayer(reply, stageConfigId, targetItemId, missing);
+    }
+    void refreshSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
+                            int targetItemId, int missing) override {
+        if (auto* view = dynamic_cast<CPetFightingSweepResultView*>(window))
+            view->refreshUI(reply, stageConfigId, targetItemId, missing);
+    }
+    bool initTaskView(engine::Node* window, int map, int difficulty) override {
+        auto* view = dynamic_cast<CPetFightingTaskView*>(window);
+        return view != nullptr && view->initLayer(map, difficulty);
+    }
 };
 
 template <class T>
@@ -74,6 +97,9 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingNextMap>();
     installMaker<CPetFightingStageInfo>();
     installMaker<CPetFightingShowMushComb>();
+    installMaker<CPetFightingStayingPrize>();
+    installMaker<CPetFightingSweepResultView>();
+    installMaker<CPetFightingTaskView>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -83,7 +109,8 @@ void uninstallPetFightWindowAnswer() {
     for (const char* name : {CPetFightingMap::kClassName, CPetFightingStayCheck::kClassName,
                              CPetFightingUnlock::kClassName, CPetFightingActivePrize::kClassName,
                              CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName,
-                             CPetFightingShowMushComb::kClassName})
+                             CPetFightingShowMushComb::kClassName, CPetFightingStayingPrize::kClassName,
+                             CPetFightingSweepResultView::kClassName, CPetFightingTaskView::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 

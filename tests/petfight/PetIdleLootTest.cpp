@@ -1,0 +1,323 @@
+// The idle loot window against a loopback server: the idle time, the box count and the month
+// card offer, the items the server lists, the ways of leaving (each collecting once, only close
+// and the back key playing the gains), the handlers of an older window, and the special prize
+// list with its rows (how long ago, the stage, the heads).
+#include <array>
+#include <limits>
+
+#include "config/petfight/PveStageRecords.h"
+#include "data/avatar/CustomHeadIconManager.h"
+#include "recharge/recharge.pb.h"
+#include "tests/petfight/PetLootFixture.h"
+
+namespace petloot {
+namespace {
+
+class PetIdleLootTest : public PetLootTest {
+protected:
+    void showLoot(const std::vector<std::pair<int, int>>& entries) {
+        pto::logic::SShowPetFightStayPrize m;
+        for (const auto& [id, n] : entries) {
+            auto* e = m.add_list();
+            e->set_itemid(static_cast<uint32_t>(id));
+            e->set_count(static_cast<uint32_t>(n));
+        }
+        serverSends(m);
+    }
+    struct Prize {
+        std::string user;
+        int64_t agoSeconds = 60;
+        int stage = kStage;
+        int item = kLootA;
+        const char* custom = nullptr;
+        int vip = -1;  // -1: absent
+        int frozen = -1;
+    };
+    void specialList(const std::vector<Prize>& prizes) {
+        pto::logic::SGetSpecialStayPrizeList m;
+        for (const Prize& p : prizes) {
+            auto* e = m.add_list();
+            e->set_userid(p.user);
+            e->set_nickname("nick " + p.user);
+            e->set_headicon(0);
+            if (p.custom != nullptr) e->set_customheadicon(p.custom);
+            if (p.vip >= 0) e->set_viplevel(static_cast<uint32_t>(p.vip));
+            if (p.frozen >= 0) e->set_frozen(p.frozen == 1);
+            e->set_timestamp(static_cast<uint64_t>(nowMs() - p.agoSeconds * 1000));
+            e->set_stageuid(static_cast<uint32_t>(p.stage));
+            e->set_itemid(static_cast<uint32_t>(p.item));
+        }
+        serverSends(m);
+    }
+    CPetFightingStayingListForAll* listOf(CPetFightingStayingPrize* w) {
+        return dynamic_cast<CPetFightingStayingListForAll*>(w->getChildByName(CPetFightingStayingListForAll::kClassName));
+    }
+    void monthCard(int64_t leftMs) {
+        pto::recharge::SRecharegeData m;
+        m.set_gainfirstpay(false);
+        m.set_receivefirstpay(false);
+        m.set_monthcardsurplustime(leftMs);
+        serverSends(m);
+    }
+};
+
+TEST_F(PetIdleLootTest, TheIdleTimeTakesTheTextOfItsLargestUnit) {
+    const std::pair<int, const char*> cases[] = {
+        {-1, "H0 0 0"},      {0, "S0"},          {59, "S59"},         {60, "M1 0"},       {3599, "M59 59"},
+        {3600, "H1 0 0"},    {86399, "H23 59 59"}, {86400, "D1 0 0"}, {90061, "D1 1 1"},
+    };
+    for (const auto& [seconds, shown] : cases) {
+        CPetFightingStayingPrize* w = openLoot(1, 3, 0, 0, seconds);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(textOf(node(w->getRoot(), "Root/Wnd/Reward/Time/Tag")), shown) << seconds << " s";
+    }
+}
+
+TEST_F(PetIdleLootTest, OpeningShowsTheSnapshotAsksForTheBoxItemsAndListsThem) {
+    CPetFightingStayingPrize* w = openLoot(3, 3, 120, 45, 75);
+    ASSERT_NE(w, nullptr);
+    engine::Node* root = w->getRoot();
+    EXPECT_EQ(textOf(node(root, "Root/Wnd/Pack/Num")), "3/3");
+    EXPECT_EQ(textOf(node(root, "Root/Wnd/Tips")), "loot tips");
+    EXPECT_EQ(textOf(node(root, "Root/Wnd/Reward/Gold/Num")), "120");
+    EXPECT_EQ(textOf(node(root, "Root/Wnd/Reward/Exp/Num")), "45");
+    EXPECT_FALSE(node(root, "Root/Wnd/Loots/Cell")->isVisible());
+    EXPECT_EQ(sent<pto::logic::CShowPetFightStayPrize>().size(), 1u);
+    ASSERT_NE(w->getTable(), nullptr);
+    EXPECT_EQ(w->getTable()->getDirection(), engine::ui::TableView::Direction::Horizontal);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 0);
+
+    showLoot({{kLootB, 4}, {kLootA, 1}, {kLootC, 2}});
+    ASSERT_EQ(w->numberOfCellsInTableView(w->getTable()), 3);
+    for (long i = 0; i < 3; ++i) {
+        engine::Node* row = rowOf(w, i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_FALSE(node(row, "Num")->isVisible());
+        EXPECT_EQ(itemOf(node(row, "Item")), (std::array<int, 3>{kLootB, kLootA, kLootC}[i]));
+    }
+    // A later answer replaces the list; an empty one leaves no cells.
+    showLoot({});
+    EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 0);
+    EXPECT_TRUE(w->getItems().empty());
+}
+
+TEST_F(PetIdleLootTest, TheAddButtonHidesWhileAMonthCardRunsAndOtherwiseOffersTheRechargePage) {
+    monthCard(3600 * 1000);
+    CPetFightingStayingPrize* w = openLoot();
+    EXPECT_FALSE(node(w->getRoot(), "Root/Wnd/Pack/Btn_Add")->isVisible());
+
+    monthCard(0);
+    w = openLoot();
+    engine::Node* add = node(w->getRoot(), "Root/Wnd/Pack/Btn_Add");
+    EXPECT_TRUE(add->isVisible());
+    const size_t before = sent<pto::recharge::CGetRechargeFields>().size();
+    press(add);
+    ASSERT_TRUE(boxShown());
+    EXPECT_EQ(boxText(), "month card?");
+    box()->onClickCancel(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sent<pto::recharge::CGetRechargeFields>().size(), before);
+    press(add);
+    ASSERT_TRUE(boxShown());
+    box()->onClickSure(nullptr, TouchEventType::Ended);
+    const auto asks = sent<pto::recharge::CGetRechargeFields>();
+    ASSERT_EQ(asks.size(), before + 1);
+    EXPECT_EQ(asks.back().type(), 2);
+}
+
+TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheGains) {
+    struct Case {
+        const char* how;
+        int coins, exp;
+        bool gains;
+    };
+    const Case cases[] = {
+        {"ok", 120, 45, false},      {"close", 120, 45, true}, {"back", 120, 45, true},
+        {"close", 0, 0, true},       {"close", 7, 0, true},    {"hub removed", 120, 45, false},
+        {"replaced", 120, 45, false},
+    };
+    int collected = collects();
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.how) + " " + std::to_string(c.coins) + "/" + std::to_string(c.exp);
+        Heard coins, exp;
+        coins.hear(events().RewardPopupClosed);
+        exp.hear(events().ExpMushGain);
+        bool openAtGain = false;
+        CPetFightingStayingPrize* w = openLoot(1, 3, c.coins, c.exp, 10);
+        ASSERT_NE(w, nullptr) << label;
+        // The gains fire while the window is still there, before it collects.
+        struct Probe : ILogicEventHandler {
+        } probe;
+        events().RewardPopupClosed.RegisterCallback(&probe, [&](const LogicEventArgs&) {
+            openAtGain = hub()->getChildByName(CPetFightingStayingPrize::kClassName) != nullptr;
+            return true;
+        });
+        const std::string how = c.how;
+        if (how == "ok") press(node(w->getRoot(), "Root/Wnd/Btn_Yes"));
+        if (how == "close") press(node(w->getRoot(), "Root/Wnd/Btn_Close"));
+        if (how == "back") h.key(engine::KeyCode::Back);
+        if (how == "hub removed") hub()->removeFromParentAndCleanup(true);
+        if (how == "replaced") openLoot()->removeFromParentAndCleanup(true), ++collected;
+        events().RewardPopupClosed.UnRegisterCallback(&probe);
+        h.step();
+        EXPECT_EQ(hub()->getChildByName(CPetFightingStayingPrize::kClassName), nullptr) << label;
+        EXPECT_EQ(collects(), ++collected) << label;
+        const bool coinsFired = c.gains && c.coins > 0, expFired = c.gains && c.exp > 0;
+        EXPECT_EQ(coins.count, coinsFired ? 1 : 0) << label;
+        EXPECT_EQ(exp.count, expFired ? 1 : 0) << label;
+        if (coinsFired) {
+            EXPECT_EQ(coins.values, (std::vector<int>{c.coins, 0, 0})) << label;
+            EXPECT_TRUE(openAtGain) << label;
+        }
+        if (expFired) {
+            EXPECT_EQ(exp.values, std::vector<int>{c.exp}) << label;
+        }
+    }
+}
+
+TEST_F(PetIdleLootTest, AnOlderWindowGoingAwayLeavesTheNewerWindowsHandlers) {
+    CPetFightingStayingPrize* older = openLoot();
+    ASSERT_NE(older, nullptr);
+    // The newer window registers before the older one goes.
+    auto* newer = dynamic_cast<CPetFightingStayingPrize*>(
+        ui::neighbours::WindowMakers::make(CPetFightingStayingPrize::kClassName));
+    ASSERT_NE(newer, nullptr);
+    ASSERT_TRUE(answer().initStayingPrize(newer, 1, 3, 5, 5, 5));
+    scene->addChild(newer, 0, CPetFightingStayingPrize::kClassName);
+    older->removeFromParentAndCleanup(true);
+    h.step();
+
+    showLoot({{kLootC, 9}});
+    EXPECT_EQ(newer->getItems().size(), 1u);
+    specialList({{"u1"}});
+    EXPECT_NE(listOf(newer), nullptr);
+}
+
+TEST_F(PetIdleLootTest, TheSpecialListOpensOnTheAnswerOnceAndARefusedRequestShowsTheTip) {
+    CPetFightingStayingPrize* w = openLoot();
+    engine::Node* button = node(w->getRoot(), "Root/Wnd/Btn_List");
+    press(button);
+    press(button);
+    EXPECT_EQ(sent<pto::logic::CGetSpecialStayPrizeList>().size(), 2u);
+    EXPECT_EQ(listOf(w), nullptr);
+    specialList({{"a"}});
+    specialList({{"b"}, {"c"}});
+    int lists = 0;
+    for (engine::Node* c : w->getChildren()) lists += c->getName() == CPetFightingStayingListForAll::kClassName;
+    EXPECT_EQ(lists, 1);
+    ASSERT_NE(listOf(w), nullptr);
+    EXPECT_EQ(listOf(w)->getShownCount(), 2);
+
+    // The back key closes the list first, then the loot window.
+    h.key(engine::KeyCode::Back);
+    h.step();
+    EXPECT_EQ(listOf(w), nullptr);
+    ASSERT_EQ(hub()->getChildByName(CPetFightingStayingPrize::kClassName), w);
+
+    h.disconnect();
+    press(button);
+    EXPECT_EQ(tip(), "T3004");
+}
+
+TEST_F(PetIdleLootTest, TheSpecialListShowsTheFirstFiftyPrizesAndClosesOnItsBackdrop) {
+    CPetFightingStayingPrize* w = openLoot();
+    std::vector<Prize> prizes;
+    for (int i = 0; i < 51; ++i) prizes.push_back({"u" + std::to_string(i)});
+    specialList(prizes);
+    CPetFightingStayingListForAll* list = listOf(w);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getPrizes().size(), 51u);
+    EXPECT_EQ(list->numberOfCellsInTableView(list->getTable()), 50);
+    EXPECT_EQ(textOf(node(rowOf(list, 0), "Name")), "nick u0");
+    EXPECT_EQ(textOf(node(rowOf(list, 49), "Name")), "nick u49");
+    EXPECT_FALSE(rowOf(list, 50)->isVisible());
+    EXPECT_FALSE(node(list->getRoot(), "Root/Cell")->isVisible());
+    // The row's height holds the list's item margin.
+    EXPECT_FLOAT_EQ(list->tableCellSizeForIndex(list->getTable(), 3).height,
+                    node(list->getRoot(), "Root/Cell")->getContentSize().height + 6.f);
+
+    press(node(list->getRoot(), "Root/Space"));
+    h.step();
+    EXPECT_EQ(listOf(w), nullptr);
+    specialList({});
+    ASSERT_NE(listOf(w), nullptr);
+    EXPECT_EQ(listOf(w)->numberOfCellsInTableView(listOf(w)->getTable()), 0);
+    press(node(listOf(w)->getRoot(), "Root/Btn_Close"));
+    h.step();
+    EXPECT_EQ(listOf(w), nullptr);
+}
+
+TEST_F(PetIdleLootTest, ARowSaysHowLongAgoOnWhichStageAndWhichItem) {
+    auto* hell = row<config::petfight::PveStageConfig>(9400);
+    hell->StageId = 12;
+    hell->SubStageId = 25;
+    hell->Difficulty = 3;
+    auto* odd = row<config::petfight::PveStageConfig>(9401);
+    odd->StageId = 1;
+    odd->SubStageId = 1;
+    odd->Difficulty = 4;
+    struct Case {
+        int64_t ago;
+        int stage, item;
+        const char *date, *level, *reward;
+    };
+    const Case cases[] = {
+        {30, kStage, kLootA, "0 min ago", "hard 3-7", "item 2001"},
+        {59 * 60 + 59, 9400, kLootB, "59 min ago", "hell 12-25", "item 2002"},
+        {3600, kStage, kLootA, "1 h ago", "hard 3-7", "item 2001"},
+        {23 * 3600 + 59 * 60, kStage, kLootA, "23 h ago", "hard 3-7", "item 2001"},
+        {86400, kStage, kLootA, "1 d ago", "hard 3-7", "item 2001"},
+        // A stamp ahead of the clock is no time ago, not years.
+        {-5000, kStage, kLootA, "0 min ago", "hard 3-7", "item 2001"},
+        // No stage row, a difficulty outside 1 to 3, no item row: the layout's texts stay.
+        {60, 424242, 777777, "1 min ago", "level", "reward"},
+        {60, 9401, kLootA, "1 min ago", "level", "item 2001"},
+    };
+    CPetFightingStayingPrize* w = openLoot();
+    std::vector<Prize> prizes;
+    for (const Case& c : cases) prizes.push_back({"u", c.ago, c.stage, c.item});
+    specialList(prizes);
+    CPetFightingStayingListForAll* list = listOf(w);
+    ASSERT_NE(list, nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        engine::Node* r = rowOf(list, static_cast<long>(i));
+        EXPECT_EQ(textOf(node(r, "Date")), cases[i].date) << cases[i].ago;
+        EXPECT_EQ(textOf(node(r, "Level")), cases[i].level) << cases[i].ago;
+        EXPECT_EQ(textOf(node(r, "Reward")), cases[i].reward) << cases[i].ago;
+    }
+    EXPECT_EQ(CPetFightingStayingListForAll::secondsSince(std::numeric_limits<uint64_t>::max(), 1000), 0);
+    EXPECT_EQ(CPetFightingStayingListForAll::secondsSince(0, 2999), 2);
+}
+
+TEST_F(PetIdleLootTest, HeadsTakeTheAbsentFieldsAsEmptyAndAHostileAvatarNameReadsNoFile) {
+    CPetFightingStayingPrize* w = openLoot();
+    const char* hostile = "../../../../etc/passwd";
+    specialList({{"plain"}, {"vip", 60, kStage, kLootA, "", 3, 0}, {"frozen", 60, kStage, kLootA, nullptr, 3, 1},
+                 {"evil", 60, kStage, kLootA, hostile}});
+    CPetFightingStayingListForAll* list = listOf(w);
+    ASSERT_NE(list, nullptr);
+    const auto& p = list->getPrizes();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].customHeadIcon, "");
+    EXPECT_EQ(p[0].vipLevel, 0u);
+    EXPECT_FALSE(p[0].frozen);
+    EXPECT_EQ(p[1].vipLevel, 3u);
+    EXPECT_TRUE(p[2].frozen);
+    EXPECT_EQ(p[3].customHeadIcon, hostile);
+
+    const bool vipShown[] = {false, true, false};
+    for (long i = 0; i < 3; ++i) {
+        engine::Node* head = node(rowOf(list, i), "Head/Cell");
+        ASSERT_NE(head, nullptr);
+        if (engine::Node* vip = head->getChildByName("Vip")) {
+            EXPECT_EQ(vip->isVisible(), vipShown[i]) << i;
+        }
+    }
+    auto* icon = dynamic_cast<engine::ui::ImageView*>(node(rowOf(list, 3), "Head/Cell/Icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getTextureFile().find("passwd"), std::string::npos);
+    for (const auto& queued : CustomHeadIconManager::s_Instance.downloadQueue()) EXPECT_NE(queued.name, hostile);
+}
+
+}  // namespace
+}  // namespace petloot

@@ -1,0 +1,60 @@
+#pragma once
+
+// The bench of the idle loot window, the special prize list, the sweep result view and the level
+// rewards: the stage popups' bench (loopback server, items, stage 9307 of map 3 at difficulty 2)
+// with every pet window made and set up by the app's own answer, and the texts these windows show.
+
+#include <string>
+
+#include "tests/petfight/PetStagePopupsFixture.h"
+#include "ui/features/petfight/CPetFightingStayingPrize.h"
+#include "ui/features/petfight/CPetFightingSweepResultView.h"
+#include "ui/features/petfight/CPetFightingTaskView.h"
+
+namespace petloot {
+
+using namespace petstage;
+
+class PetLootTest : public PetStagePopupsTest {
+protected:
+    PetLootTest() {
+        Neighbour<ui::neighbours::PetFightWindowCalls>::swap(windows.app);
+        ui::neighbours::WindowMakers::install(CPetFightingSweepResultView::kClassName, [] {
+            return static_cast<engine::Node*>(CPetFightingSweepResultView::create());
+        });
+        const std::pair<int, const char*> texts[] = {
+            {471, "D#1 #2 #3"},      {472, "H#1 #2 #3"},       {473, "M#1 #2"},       {474, "S#1"},
+            {93002, "loot tips"},    {93004, "month card?"},   {94019, "#1 min ago"}, {94020, "#1 h ago"},
+            {94021, "#1 d ago"},     {94045, "normal #1-#2"},  {94046, "hard #1-#2"}, {94047, "hell #1-#2"},
+            {94040, "#1 passes, #2: #3 got, #4 left"},        {94042, "pass #1"},
+        };
+        for (const auto& [id, t] : texts) tresk::testsupport::addUiText(id, t);
+    }
+    ~PetLootTest() override {
+        // The base bench puts its own double back and removes the sweep view's maker.
+        Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
+    }
+
+    static ui::neighbours::PetFightWindowCalls& answer() {
+        return Neighbour<ui::neighbours::PetFightWindowCalls>::get();
+    }
+    CPetFightingStayingPrize* openLoot(int boxes = 2, int cap = 3, int coins = 120, int exp = 45, int seconds = 75) {
+        return openOnHub<CPetFightingStayingPrize>(CPetFightingStayingPrize::kClassName, [&](engine::Node* w) {
+            return answer().initStayingPrize(w, boxes, cap, coins, exp, seconds);
+        });
+    }
+    CPetFightingTaskView* openTasks(int map, int difficulty) {
+        return openOnHub<CPetFightingTaskView>(CPetFightingTaskView::kClassName, [&](engine::Node* w) {
+            return answer().initTaskView(w, map, difficulty);
+        });
+    }
+    // The filled row of a table cell at an index, as its data source makes it.
+    template <class Window>
+    static engine::Node* rowOf(Window* w, long index) {
+        engine::ui::TableViewCell* cell = w->tableCellAtIndex(w->getTable(), index);
+        return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
+    }
+    int collects() { return static_cast<int>(sent<pto::logic::CGetPetFightStayPrize>().size()); }
+};
+
+}  // namespace petloot

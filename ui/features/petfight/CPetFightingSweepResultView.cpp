@@ -1,0 +1,225 @@
+#include "ui/features/petfight/CPetFightingSweepResultView.h"
+
+#include <algorithm>
+#include <string>
+
+#include "backpack/backpack.pb.h"
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "data/StoreEvents.h"
+#include "data/item/ItemManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "logic/logic.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/petfight/PetFightPopupLayout.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
+#include "ui/store/ItemCells.h"
+#include "util/KorvoSort.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+
+void fireSweepRequest(int passes) {
+    IntArgs a;
+    a.value = passes;
+    data::fireEvent(&LogicEventSystem::SweepRequest, a);
+}
+
+}  // namespace
+
+CPetFightingSweepResultView* CPetFightingSweepResultView::create() {
+    return engine::createObject<CPetFightingSweepResultView>();
+}
+
+CPetFightingSweepResultView::CPetFightingSweepResultView() {
+    m_events = Singleton<LogicEventSystem>::ms_Singleton;
+    if (m_events != nullptr && m_events->PetEggContinue != nullptr)
+        m_events->PetEggContinue->RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onClickCloseSweepView(a); });
+}
+
+CPetFightingSweepResultView::~CPetFightingSweepResultView() {
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    if (e != nullptr && e == m_events && e->PetEggContinue != nullptr) e->PetEggContinue->UnRegisterCallback(this);
+    if (cellTimeline != nullptr) cellTimeline->release();
+}
+
+bool CPetFightingSweepResultView::onClickCloseSweepView(const LogicEventArgs&) {
+    // Fired from the egg result window's own button: this view, and that window with it, stay
+    // alive until the frame ends.
+    retain();
+    autorelease();
+    removeFromParentAndCleanup(true);
+    return true;
+}
+
+bool CPetFightingSweepResultView::initLayer(const pto::logic::SPetFightPveSweep& sweep, int configId, int target,
+                                            int remaining) {
+    rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
+    if (rootNode == nullptr) return false;
+    stageConfigId = configId;
+    targetItemId = target;
+    targetRemaining = remaining;
+    synItems(sweep);
+
+    list = nodes::childAs<engine::ui::ListView>(rootNode, "Root/Wnd/List");
+    cellTemplate = nodes::childAs<engine::ui::Widget>(rootNode, "Root/Wnd/Cell");
+    if (list != nullptr && cellTemplate != nullptr) list->setItemModel(cellTemplate);
+    nodes::show(cellTemplate, false);
+
+    nodes::bindTouchAt(rootNode, "Root/Btn/Btn/Btn_1", [this](engine::Ref* s, Phase t) { onClickContinueButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Btn/Btn/Btn_2", [this](engine::Ref* s, Phase t) { onClickSweepButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Btn/Btn/Btn_3", [this](engine::Ref* s, Phase t) { onClickSweepButton5(s, t); });
+
+    cellTimeline = engine::LayoutLoader::createTimeline(kCellLayout);
+    if (cellTimeline != nullptr) cellTimeline->retain();
+    if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
+        rootNode->runAction(t);
+        t->play("Birth", false);
+    }
+    _refreshUI();
+    ui::common::addBackKeyListener(this, [this] { onClickContinueButton(nullptr, Phase::Ended); });
+    return true;
+}
+
+void CPetFightingSweepResultView::refreshUI(const pto::logic::SPetFightPveSweep& sweep, int configId, int target,
+                                            int remaining) {
+    stageConfigId = configId;
+    targetItemId = target;
+    targetRemaining = remaining;
+    synItems(sweep);
+    _refreshUI();
+}
+
+void CPetFightingSweepResultView::sortPass(std::vector<StItem2>& pass) {
+    // One-sided on purpose: every target entry counts as before anything, so each jumps to the front.
+    korvo_util::sort(pass.begin(), pass.end(),
+                     [](const StItem2& left, const StItem2&) { return left.itemId == left.targetItemId; });
+}
+
+void CPetFightingSweepResultView::synItems(const pto::logic::SPetFightPveSweep& sweep) {
+    notice = std::make_unique<pto::backpack::SOptItemNotice>(sweep.has_notice() ? sweep.notice()
+                                                                                 : pto::backpack::SOptItemNotice());
+    passes.clear();
+    targetGained = 0;
+    for (const auto& group : sweep.prize()) {
+        std::vector<StItem2> pass;
+        pass.reserve(static_cast<size_t>(group.prize_size()));
+        for (const auto& entry : group.prize()) {
+            StItem2 item{static_cast<int32_t>(entry.itemid()), targetItemId, static_cast<int32_t>(entry.itemnum())};
+            if (item.itemId == targetItemId) targetGained += item.count;
+            pass.push_back(item);
+        }
+        sortPass(pass);
+        passes.push_back(std::move(pass));
+    }
+}
+
+void CPetFightingSweepResultView::_refreshUI() {
+    if (list != nullptr) {
+        list->removeAllItems();
+        for (size_t i = 0; i < passes.size(); ++i) {
+            list->pushBackDefaultItem();
+            engine::ui::Widget* row = list->getItem(list->getItems().size() - 1);
+            if (row == nullptr) continue;
+            row->setVisible(false);
+            _setCell1(row->getChildByName("Cell_1"), static_cast<int>(i), passes[i]);
+        }
+        nextRow = 0;
+        _playAction();
+    }
+
+    engine::Node* tag = nodes::child(rootNode, "Root/Btn/Tag");
+    if (tag == nullptr) return;
+    if (targetRemaining < 0 || !targetTagAllowed) {
+        tag->setVisible(false);
+        return;
+    }
+    const auto* item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(targetItemId);
+    tag->setVisible(true);
+    nodes::setText(tag, TextFormatUtil::getSingleton()->formatText(
+                            nodes::text(kTextTarget), static_cast<int>(passes.size()),
+                            item != nullptr ? item->Name : std::string(), targetGained, targetRemaining));
+    // Shown once, when the target is reached; later refreshes keep it hidden.
+    if (targetRemaining == 0) targetTagAllowed = false;
+}
+
+void CPetFightingSweepResultView::_setCell1(engine::Node* node, int index, const std::vector<StItem2>& items) {
+    if (node == nullptr) return;
+    nodes::setTextAt(node, "Cell/Count",
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(kTextPass), index + 1));
+    for (int k = 1; k <= kItemsPerPass; ++k) {
+        engine::Node* slot = nodes::child(node, "Cell/Cell_" + std::to_string(k));
+        if (slot == nullptr) continue;
+        const bool shown = static_cast<int>(items.size()) >= k;
+        slot->setVisible(shown);
+        if (!shown) continue;
+        const StItem2& item = items[static_cast<size_t>(k - 1)];
+        storeview::setItemNodeView(ItemManager::s_pItemManager, slot->getChildByName("Item"), item.itemId, item.count,
+                                   true, false, false);
+    }
+}
+
+void CPetFightingSweepResultView::_playAction() {
+    if (list == nullptr || nextRow < 0 || nextRow >= static_cast<int>(passes.size()) ||
+        nextRow >= static_cast<int>(list->getItems().size()))
+        return;
+    engine::ui::Widget* row = list->getItem(static_cast<size_t>(nextRow));
+    ++nextRow;
+    if (row == nullptr) return;
+    row->setVisible(true);
+    engine::Node* cell = row->getChildByName("Cell_1");
+    if (cell == nullptr || cellTimeline == nullptr) {
+        _playAction();
+        return;
+    }
+    engine::Timeline* t = cellTimeline->clone();
+    cell->runAction(t);
+    t->setLastFrameCallFunc([this] { _playAction(); });
+    t->gotoFrameAndPause(0);
+    t->play("in", false);
+}
+
+void CPetFightingSweepResultView::onClickContinueButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    if (notice != nullptr && notice->convitemlist_size() > 0) {
+        showPetEggResult();
+        notice.reset();
+        return;
+    }
+    removeFromParentAndCleanup(true);
+}
+
+void CPetFightingSweepResultView::showPetEggResult() {
+    removeChildByName(kEggResultName, true);
+    engine::Node* result = ui::neighbours::WindowMakers::make(kEggResultName);
+    if (result == nullptr) return;
+    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().updateEggResult(result, notice.get(), true);
+    addChild(result, 0, kEggResultName);
+}
+
+void CPetFightingSweepResultView::onClickSweepButton(engine::Ref*, Phase type) {
+    if (type == Phase::Ended) fireSweepRequest(1);
+}
+
+void CPetFightingSweepResultView::onClickSweepButton5(engine::Ref*, Phase type) {
+    if (type == Phase::Ended) fireSweepRequest(5);
+}
+
+bool CPetFightingSweepResultView::hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& entry) {
+    const bool direct = std::any_of(entry.desitemlist().begin(), entry.desitemlist().end(), [](const auto& d) {
+        const auto* row =
+            zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(static_cast<int>(d.itemid()));
+        return row != nullptr && row->Classification[0] != kPieceItemType;
+    });
+    return direct || std::any_of(entry.convitem().begin(), entry.convitem().end(),
+                                 [](const auto& nested) { return hasConvItem(nested); });
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// What a sweep brought: one row per pass with up to four items (the target item first), rows
+// entering one after another, how far the target item has come, sweeping again once or five
+// times, and on continue the converted items in the pet egg result window.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+class LogicEventSystem;
+namespace engine {
+class Timeline;
+}
+namespace engine::ui {
+class ListView;
+class Widget;
+}
+namespace pto::backpack {
+class SOptItemNotice;
+class SOptItemNotice_ConvItem;
+}
+namespace pto::logic {
+class SPetFightPveSweep;
+}
+
+// One item of a pass.
+struct StItem2 {
+    int32_t itemId = 0;
+    int32_t targetItemId = -1;  // the view's target when the pass was read; -1: none
+    int32_t count = 0;
+    bool operator==(const StItem2&) const = default;
+};
+
+class CPetFightingSweepResultView : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetFightingSweepResultView";
+    static constexpr const char* kLayout = "Gui/Getitem_02.csb";
+    static constexpr const char* kCellLayout = "Gui/GetItem_cell02.csb";
+    static constexpr const char* kEggResultName = "ResultOfPetEggView";
+    static constexpr int kTextTarget = 94040;
+    static constexpr int kTextPass = 94042;
+    static constexpr int kItemsPerPass = 4;
+    static constexpr int kPieceItemType = 3;
+
+    static CPetFightingSweepResultView* create();
+    CPetFightingSweepResultView();
+    ~CPetFightingSweepResultView() override;
+    const char* getKind() const override { return kClassName; }
+
+    bool initLayer(const pto::logic::SPetFightPveSweep& sweep, int stageConfigId, int targetItemId,
+                   int targetRemaining);
+    void refreshUI(const pto::logic::SPetFightPveSweep& sweep, int stageConfigId, int targetItemId,
+                   int targetRemaining);
+    void synItems(const pto::logic::SPetFightPveSweep& sweep);
+
+    void onClickContinueButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSweepButton5(engine::Ref* sender, engine::ui::TouchEventType type);
+    bool onClickCloseSweepView(const LogicEventArgs& args);
+    void showPetEggResult();
+    // Whether a conversion, or one nested in it, gives an item that is no piece.
+    static bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& entry);
+    // The target item's entries first (each moved to the front in the order met), the rest in order.
+    static void sortPass(std::vector<StItem2>& pass);
+
+    engine::Node* getRoot() const { return rootNode; }
+    const std::vector<std::vector<StItem2>>& getPasses() const { return passes; }
+    const pto::backpack::SOptItemNotice* getNotice() const { return notice.get(); }
+    int getNextRow() const { return nextRow; }
+    int getTargetGained() const { return targetGained; }
+
+private:
+    void _refreshUI();
+    void _setCell1(engine::Node* node, int index, const std::vector<StItem2>& items);
+    void _playAction();
+
+    engine::Node* rootNode = nullptr;
+    engine::ui::ListView* list = nullptr;
+    engine::ui::Widget* cellTemplate = nullptr;
+    engine::Timeline* cellTimeline = nullptr;  // retained; each row runs a copy
+    std::vector<std::vector<StItem2>> passes;
+    int32_t nextRow = -1;
+    int32_t stageConfigId = 0;
+    std::unique_ptr<pto::backpack::SOptItemNotice> notice;
+    int32_t targetGained = 0;
+    int32_t targetItemId = -1;
+    int32_t targetRemaining = -1;
+    bool targetTagAllowed = true;
+
+    LogicEventSystem* m_events = nullptr;
+};
