@@ -20,12 +20,6 @@ protected:
     const char* kind_;
 };
 
-class CityScene : public PlaceholderScene {
-public:
-    static CityScene* create();
-    CityScene() : PlaceholderScene("CityScene") {}
-};
-
 // Registers a maker for each of the seven scene types.
 void registerSceneMakers();
 
