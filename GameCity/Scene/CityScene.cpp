@@ -87,8 +87,12 @@ void CityScene::onEnter() {
     // shows its progress, so it uses the loading layer itself.
     if (dynamic_cast<LoadingLayer*>(m_pLoadingLayer) == nullptr) {
         if (m_pLoadingLayer != nullptr) m_pLoadingLayer->removeFromParent();
-        m_pLoadingLayer = LoadingLayer::create();
-        if (m_pLoadingLayer != nullptr) addChild(m_pLoadingLayer, kTopLayerZOrder, -1, "LoadingLayer");
+        LoadingLayer* loading = LoadingLayer::create();
+        if (loading != nullptr) {
+            loading->initLayer();
+            addChild(loading, kTopLayerZOrder, -1, "LoadingLayer");
+        }
+        m_pLoadingLayer = loading;
     }
 
     CityManager* city = CityManager::Instance();

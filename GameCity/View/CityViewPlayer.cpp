@@ -16,9 +16,12 @@ CityViewPlayer* CityViewPlayer::create() {
 }
 
 CityViewPlayer::~CityViewPlayer() {
-    // The player may be gone by now; only the body is taken down.
+    // The player may be gone by now, and a node being destroyed must not remove children
+    // itself (the removal would hold and drop a reference on it): the body is only taken
+    // down, the node's own teardown frees it.
     m_cityPlayer = nullptr;
-    deInit();
+    if (m_body != nullptr) m_body->deInit();
+    m_body = nullptr;
 }
 
 void CityViewPlayer::createPlayerWithData(const CityEntityResData& res, bool createNow) {
