@@ -9,13 +9,8 @@
 #include "ui/common/HelpFunc.h"
 
 CityActionPanel* CityActionPanel::createActionPanel() {
-    auto* panel = new CityActionPanel();
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    panel->initActionPanel();
+    auto* panel = engine::createObject<CityActionPanel>();
+    if (panel != nullptr) panel->initActionPanel();
     return panel;
 }
 

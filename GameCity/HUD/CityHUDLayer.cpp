@@ -11,13 +11,8 @@
 #include "ui/scene/SceneManager.h"
 
 CityHUDLayer* CityHUDLayer::create() {
-    auto* hud = new CityHUDLayer();
-    if (!hud->init()) {
-        delete hud;
-        return nullptr;
-    }
-    hud->autorelease();
-    hud->initCityHUD();
+    auto* hud = engine::createObject<CityHUDLayer>();
+    if (hud != nullptr) hud->initCityHUD();
     return hud;
 }
 

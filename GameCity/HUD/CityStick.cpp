@@ -12,13 +12,8 @@
 #include "ui/scene/SceneManager.h"
 
 CityStick* CityStick::createStick() {
-    auto* stick = new CityStick();
-    if (!stick->init()) {
-        delete stick;
-        return nullptr;
-    }
-    stick->autorelease();
-    stick->initStick();
+    auto* stick = engine::createObject<CityStick>();
+    if (stick != nullptr) stick->initStick();
     return stick;
 }
 

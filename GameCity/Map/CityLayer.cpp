@@ -24,18 +24,12 @@ bool highShadowOn() { return SceneManager::Instance()->m_flags.highShadowOn; }
 }  // namespace
 
 CityLayer* CityLayer::create() {
-    auto* layer = new CityLayer();
-    if (!layer->initLayer()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createObject<CityLayer>();
 }
 
 CityLayer::~CityLayer() = default;
 
-bool CityLayer::initLayer() {
+bool CityLayer::init() {
     if (!engine::Layer::init()) return false;
     if (CityEventSystem* events = cityEvents()) {
         events->CityEnterPlayer.RegisterCallback(this, [this](const CityEventArgs& a) { return onCityEnterPlayer(a); });

@@ -56,9 +56,12 @@ public:
     CityViewPlayer* getOwnView() const { return m_ownView; }
     fast_map<std::string, CityViewPlayer*>& views() { return m_views; }
 
-private:
     CityLayer() : m_views(kReservedViews) {}
-    bool initLayer();
+    // The engine's create step: registers on the city events, builds the map, announces the
+    // players already present.
+    bool init() override;
+
+private:
     void buildBorder(const std::string& sheet, const std::string& prefix);
     void addBorderSprite(const std::string& frame, float ux, float uy, float scaleX);
 

@@ -48,13 +48,8 @@ struct CityScene::ShadowCalls : ui::neighbours::CityCalls {
 };
 
 CityScene* CityScene::create() {
-    auto* scene = new CityScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->setName(scene->getKind());
-    scene->autorelease();
+    auto* scene = engine::createObject<CityScene>();
+    if (scene != nullptr) scene->setName(scene->getKind());
     return scene;
 }
 

@@ -64,8 +64,9 @@ public:
     static int lastDirectionSent() { return s_lastDirection; }
     static void setLastDirectionSent(int dir) { s_lastDirection = dir; }
 
-private:
     CityScene();
+
+private:
     // Sends through the logic connection; a refusal is only logged.
     static void sendPending(city_pto_type type, std::unique_ptr<google::protobuf::MessageLite> message);
     uint32_t nextNumber();

@@ -6,13 +6,7 @@
 #include "engine/media/Label.h"
 
 CityViewPlayer* CityViewPlayer::create() {
-    auto* view = new CityViewPlayer();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return engine::createObject<CityViewPlayer>();
 }
 
 CityViewPlayer::~CityViewPlayer() {

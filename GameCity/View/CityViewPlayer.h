@@ -39,9 +39,9 @@ public:
     CityViewBodyNode* getBody() const { return m_body; }
     int getLayer() const { return m_layer; }
 
-private:
     CityViewPlayer() = default;
 
+private:
     const CityPlayer* m_cityPlayer = nullptr;
     CityViewBodyNode* m_body = nullptr;
     int m_layer = 0;
