@@ -1,5 +1,6 @@
 #include "app/scenes/PlaceholderScenes.h"
 
+#include "GameCity/Scene/CityScene.h"
 #include "app/scenes/MakeScene.h"
 #include "app/scenes/StartScene.h"
 #include "app/update/UpdateScene.h"
@@ -10,14 +11,12 @@
 
 namespace app {
 
-CityScene* CityScene::create() { return makeScene<CityScene>(); }
-
 void registerSceneMakers() {
     SceneManager::setMaker(Scene_Update, [] { return UpdateScene::create(); });
     SceneManager::setMaker(Scene_Start, [] { return ::StartScene::create(); });
     SceneManager::setMaker(Scene_Main, [] { return ::MainScene::create(); });
     SceneManager::setMaker(Scene_Game, [] { return GameScene::create(); });
-    SceneManager::setMaker(Scene_City, [] { return CityScene::create(); });
+    SceneManager::setMaker(Scene_City, [] { return ::CityScene::create(); });
     SceneManager::setMaker(Scene_CreativeWorkshop, [] { return ::WorkshopEditorScene::create(); });
     SceneManager::setMaker(Scene_PetFighting, [] { return CPetFightingScene::create(); });
 }

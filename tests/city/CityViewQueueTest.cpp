@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "GameCity/View/CityViewBodyNode.h"
+#include "engine/AsyncTasks.h"
+#include "engine/base/FileUtils.h"
+#include "engine/media/Armature.h"
+#include "engine/media/Label.h"
+#include "tests/city/CityStageFixture.h"
+
+namespace citytest {
+namespace {
+
+class CityViewQueue : public CityStageTest {
+protected:
+    void SetUp() override {
+        CityStageTest::SetUp();
+        engine::ArmatureDataManager::getInstance().clear();
+        engine::FileUtils::getInstance().addSearchPath(std::string(TRESK_FIXTURES) + "/city", true);
+        target = HandOverLog::create();
+        scene->addChild(target);
+        // A body with real files needs several steps; one without paths is done at once.
+        slow.bodyPaths[0] = "Hero/h1/h1.ExportJson";
+        slow.bodyPaths[1] = "Hero/h1/h1_b.ExportJson";
+        slow.animDirCount = 5;
+        slow.bodyScale = 100;
+    }
+    void TearDown() override {
+        CityViewCreateHelper::kLoadTimeLimit = savedLimit;
+        CityStageTest::TearDown();
+        engine::AsyncTasks::getInstance().clear();
+        engine::ArmatureDataManager::getInstance().clear();
+    }
+    CityViewCreateHelper* queue() { return CityViewCreateHelper::getInstance(); }
+    void task(const std::string& id, const CityEntityResData& res) {
+        queue()->addCityViewTask(id, res, target, &HandOverLog::take);
+    }
+
+    HandOverLog* target = nullptr;
+    CityEntityResData slow;
+    CityEntityResData quick;
+    float savedLimit = CityViewCreateHelper::kLoadTimeLimit;
+};
+
+TEST_F(CityViewQueue, ScheduledWhileTasksAreOutstanding) {
+    add("A");
+    EXPECT_FALSE(queue()->isScheduled());
+    task("A", quick);
+    EXPECT_TRUE(queue()->isScheduled());
+    EXPECT_EQ(queue()->outstanding(), 1);
+    h->frames(3);
+    EXPECT_EQ(target->handed, (std::vector<std::string>{"A"}));
+    EXPECT_FALSE(queue()->isScheduled());
+    EXPECT_EQ(queue()->outstanding(), 0);
+    add("B");
+    task("B", quick);
+    EXPECT_TRUE(queue()->isScheduled());
+    h->frames(3);
+    EXPECT_EQ(target->handed, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(CityViewQueue, HandOverKeepsTheOrderTasksWereAdded) {
+    add("A");
+    add("B");
+    task("A", slow);
+    task("B", quick);
+    h->step();
+    EXPECT_EQ(queue()->loadingCount(), 1u);  // A started
+    h->step();
+    EXPECT_EQ(queue()->loadingCount(), 2u);  // B started a step later, done, but behind A
+    EXPECT_TRUE(target->handed.empty());
+    for (int i = 0; i < 20 && target->handed.size() < 2; ++i) h->step();
+    EXPECT_EQ(target->handed, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(queue()->outstanding(), 0);
+}
+
+TEST_F(CityViewQueue, PlayersWhoLeaveAreDroppedAtEitherStage) {
+    add("A");
+    add("B");
+    task("A", slow);
+    task("B", quick);
+    h->step();  // A loading, B pending
+    CityManager::Instance()->destroyCityPlayer("B");
+    CityManager::Instance()->destroyCityPlayer("A");
+    EXPECT_EQ(queue()->outstanding(), 2);
+    h->step();
+    EXPECT_EQ(queue()->outstanding(), 0);
+    EXPECT_EQ(queue()->loadingCount(), 0u);
+    EXPECT_FALSE(queue()->isScheduled());
+    h->frames(3);
+    EXPECT_TRUE(target->handed.empty());
+}
+
+TEST_F(CityViewQueue, AStuckHeadIsDroppedAfterTheLimitAndTheQueueMovesOn) {
+    CityViewCreateHelper::kLoadTimeLimit = 0.5f;
+    add("A");
+    add("B");
+    task("A", slow);
+    task("B", quick);
+    // Stepped by hand with no frame between: A's files never arrive, so A never reports loaded.
+    auto steps = [this](int n) {
+        for (int i = 0; i < n; ++i) queue()->updateLoadData(CityViewCreateHelper::kStepInterval);
+    };
+    steps(10);
+    EXPECT_TRUE(target->handed.empty());
+    EXPECT_EQ(queue()->loadingCount(), 2u);
+    h->logs.clear();
+    steps(12);
+    EXPECT_TRUE(h->logs.contains("did not load"));
+    EXPECT_EQ(target->handed, (std::vector<std::string>{"B"}));
+    EXPECT_EQ(queue()->outstanding(), 0);
+    EXPECT_FALSE(queue()->isScheduled());
+}
+
+TEST_F(CityViewQueue, TaskWithoutTargetOrCallbackFinishesSilently) {
+    add("A");
+    queue()->addCityViewTask("A", quick, nullptr, CityViewCreateHelper::Callback());
+    h->frames(3);
+    EXPECT_EQ(queue()->outstanding(), 0);
+}
+
+class CityViewPlayerTest : public CityStageTest {};
+
+TEST_F(CityViewPlayerTest, NameLabelBeforeAndAfterBindingAndAcrossRebuilds) {
+    CityPlayer* p = add("u42", 120, 80);
+    CityViewPlayer* v = CityViewPlayer::create();
+    scene->addChild(v);
+    CityEntityResData res;
+    v->createPlayerWithData(res, true);
+    auto* name = dynamic_cast<engine::Label*>(v->getChildByName("name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), "unknow");
+    EXPECT_FLOAT_EQ(name->getPositionY(), 50.0f);
+    v->bindWithCityPlayer(p);
+    EXPECT_EQ(name->getString(), "u42");
+    EXPECT_FLOAT_EQ(v->getViewPosition().x, 120.0f);
+    EXPECT_EQ(p->getView(), v);
+    CityViewBodyNode* first = v->getBody();
+    v->createPlayerWithData(res, true);
+    EXPECT_NE(v->getBody(), first);
+    int labels = 0, bodies = 0;
+    for (engine::Node* c : v->getChildren()) {
+        labels += c->getName() == "name";
+        bodies += c->getName() == "BodyNode";
+    }
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(bodies, 1);
+    v->deInit();
+    EXPECT_EQ(p->getView(), nullptr);
+    EXPECT_EQ(v->getBody(), nullptr);
+}
+
+TEST_F(CityViewPlayerTest, EmotesByTag) {
+    CityPlayer* p = add("u1");
+    CityViewPlayer* v = CityViewPlayer::create();
+    scene->addChild(v);
+    v->createPlayerWithData(CityEntityResData(), true);
+    v->playAction(2);  // not bound yet
+    EXPECT_EQ(v->getBody()->getNumberOfRunningActions(), 0u);
+    v->bindWithCityPlayer(p);
+    for (int id : {0, 4, -1}) {
+        v->playAction(id);
+        EXPECT_EQ(v->getBody()->getNumberOfRunningActions(), 0u) << id;
+    }
+    v->playAction(2);
+    ASSERT_NE(v->getBody()->getActionByTag(2), nullptr);
+    h->frames(15);  // 0.5 s: the scale still runs, a second one is refused
+    v->playAction(2);
+    EXPECT_EQ(v->getBody()->getNumberOfRunningActions(), 1u);
+    h->frames(16);  // past 1 s: done, plays again
+    EXPECT_EQ(v->getBody()->getActionByTag(2), nullptr);
+    v->playAction(2);
+    EXPECT_NE(v->getBody()->getActionByTag(2), nullptr);
+    v->playAction(1);
+    v->playAction(3);
+    EXPECT_EQ(v->getBody()->getNumberOfRunningActions(), 3u);
+    // The label is not part of the body's action.
+    EXPECT_EQ(v->getChildByName("name")->getNumberOfRunningActions(), 0u);
+}
+
+}  // namespace
+}  // namespace citytest

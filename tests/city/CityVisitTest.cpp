@@ -1,0 +1,229 @@
+#include <algorithm>
+#include <cmath>
+
+#include "tests/city/CityVisitFixture.h"
+
+namespace citytest {
+namespace {
+
+using lobbytest::LobbyTest;
+
+class CityVisit : public CityVisitTest {
+protected:
+    // From the lobby's city button to the running city with self and three others.
+    void visit() {
+        ASSERT_NE(enter(), nullptr);
+        ASSERT_TRUE(h->connect());
+        press(at("Root/BtnBar_2/Btn_City"));
+        ASSERT_TRUE(h->waitForSent(idOf<pto::city::CEnterCity>()));
+        pto::city::SEnterCity enter;
+        *enter.mutable_self() = player("U1", 1000, 600);
+        for (const char* id : {"U2", "U3", "U4"}) *enter.add_others() = player(id, 300, 300);
+        ASSERT_TRUE(h->deliver(idOf<pto::city::SEnterCity>(), enter));
+        ASSERT_TRUE(stepIntoCity());
+        EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_City);
+    }
+    engine::Vec2 stickPoint(float dx, float dy) const {
+        engine::Node* panel = hud()->getStick()->panel();
+        return panel->convertToWorldSpace(hud()->getStick()->geometry().bgHome + engine::Vec2(dx, dy));
+    }
+    std::vector<pto::city::CMove> moves() { return h->sentOf<pto::city::CMove>(idOf<pto::city::CMove>()); }
+};
+
+TEST_F(CityVisit, FromTheLobbyThroughPreloadViewsCameraAndBack) {
+    visit();
+    ASSERT_NE(city(), nullptr);
+    EXPECT_TRUE(city()->isPreloading());
+    EXPECT_EQ(layer(), nullptr);
+    const std::vector<int> shown = preload();
+    EXPECT_EQ(shown, (std::vector<int>{20, 40, 60, 80, 100}));
+    ASSERT_NE(layer(), nullptr);
+    ASSERT_NE(hud(), nullptr);
+    // The own avatar shows in the frame that made the map; the others are still loading.
+    EXPECT_NE(view("U1"), nullptr);
+    EXPECT_EQ(layer()->views().size(), 1u);
+    h->step();  // the camera follows from the next frame
+    EXPECT_FLOAT_EQ(layer()->getCityMap()->getPosition().x, -333.0f);
+    EXPECT_FLOAT_EQ(layer()->getCityMap()->getPosition().y, -225.0f);
+
+    // The others arrive one by one, in the order their players came.
+    std::vector<std::string> arrived;
+    for (int i = 0; i < 60 && layer()->views().size() < 4u; ++i) {
+        h->step();
+        for (const char* id : {"U2", "U3", "U4"}) {
+            if (view(id) != nullptr && std::find(arrived.begin(), arrived.end(), id) == arrived.end()) arrived.push_back(id);
+        }
+        EXPECT_LE(layer()->views().size(), 1u + arrived.size());
+    }
+    EXPECT_EQ(arrived, (std::vector<std::string>{"U2", "U3", "U4"}));
+    h->step();
+    EXPECT_EQ(dynamic_cast<engine::Label*>(layer()->getChildByName("num"))->getString(), "num: 4");
+    EXPECT_FALSE(CityViewCreateHelper::getInstance()->isScheduled());
+
+    // The server walks U2 and stops U3 elsewhere.
+    pto::city::SMove walk;
+    walk.set_number(1);
+    walk.set_userid("U2");
+    walk.mutable_curpos()->set_x(300);
+    walk.mutable_curpos()->set_y(300);
+    auto* to = walk.add_targetline();
+    to->set_x(600);
+    to->set_y(300);
+    ASSERT_TRUE(h->deliver(idOf<pto::city::SMove>(), walk));
+    pto::city::SStop stop;
+    stop.set_number(1);
+    stop.set_userid("U3");
+    stop.mutable_curpos()->set_x(900);
+    stop.mutable_curpos()->set_y(800);
+    stop.set_curdir(90);
+    ASSERT_TRUE(h->deliver(idOf<pto::city::SStop>(), stop));
+    h->frames(15);
+    EXPECT_GT(view("U2")->getViewPosition().x, 350.0f);
+    EXPECT_NEAR(view("U3")->getViewPosition().x, 900.0f, 1.0f);
+    EXPECT_NEAR(view("U3")->getViewPosition().y, 800.0f, 1.0f);
+
+    // A move is left waiting, then the leave button.
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    const engine::Vec2 right = stickPoint(60, 0);
+    events.touchBegan(3, right);
+    h->step();  // the stick's direction becomes a waiting move
+    EXPECT_EQ(city()->throttle().pendingType(), CityPto_Move);
+    const size_t movesBefore = moves().size();
+    engine::Node* leave = hud()->getBtnBar()->getChildByName("Seting");
+    press(leave);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CLeaveCity>()));
+    h->frames(2);
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+    EXPECT_NE(lobby(), nullptr);
+    EXPECT_EQ(moves().size(), movesBefore);
+    for (int id : {idOf<pto::city::SPlayerEnter>(), idOf<pto::city::SPlayerLeave>(), idOf<pto::city::SMove>(),
+                   idOf<pto::city::SStop>(), idOf<pto::city::SAction>()}) {
+        EXPECT_FALSE(LogicNet::Instance()->m_invoker.current(id).handler) << id;
+    }
+    EXPECT_EQ(cityEvents()->CitySendCityMove.GetCallbackCount(), 0u);
+    EXPECT_EQ(cityEvents()->CitySendCityStop.GetCallbackCount(), 0u);
+    EXPECT_EQ(cityEvents()->CitySendPlayAction.GetCallbackCount(), 0u);
+    EXPECT_EQ(cityEvents()->CityEnterPlayer.GetCallbackCount(), 0u);
+    EXPECT_TRUE(CityManager::Instance()->players().empty());
+    events.touchEnded(3, right);
+}
+
+TEST_F(CityVisit, OwnWalkAndActionUnderTheThrottleAsTheServerDecodesThem) {
+    visit();
+    preload();
+    ASSERT_NE(hud(), nullptr);
+    h->frames(4);  // the send clock runs from the end of the preload
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    // The first move goes out in the next frame; two more directions within 0.1 s of it
+    // give one move with the higher number.
+    events.touchBegan(4, stickPoint(60, 0));
+    h->frames(2);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CMove>()));
+    events.touchMoved(4, stickPoint(60, 30));
+    h->step();
+    events.touchMoved(4, stickPoint(0, 60));
+    h->step();
+    // Held still: nothing new.
+    h->frames(6);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CMove>(), 2));
+    auto sent = moves();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].number(), 1u);
+    EXPECT_EQ(sent[1].number(), 3u);
+    EXPECT_EQ(sent[1].targetline_size(), 1);
+
+    // An action right after a move: both in one frame.
+    events.touchMoved(4, stickPoint(-60, 0));
+    h->step();
+    press(hud()->getActionPanel()->button(2));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CAction>()));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CMove>(), 3));
+    const auto actions = h->sentOf<pto::city::CAction>(idOf<pto::city::CAction>());
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].action(), 2u);
+    EXPECT_EQ(actions[0].number(), 5u);
+    EXPECT_TRUE(actions[0].has_curpos());
+    EXPECT_EQ(moves().back().number(), 4u);
+
+    // Release: one stop, with a whole-degree direction, and -1 only once.
+    events.touchEnded(4, stickPoint(-60, 0));
+    h->step();
+    EXPECT_EQ(CityScene::lastDirectionSent(), -1);
+    h->frames(6);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CStop>()));
+    const auto stops = h->sentOf<pto::city::CStop>(idOf<pto::city::CStop>());
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].number(), 6u);
+    EXPECT_LT(stops[0].curdir(), 360u);
+    h->frames(6);
+    EXPECT_EQ(h->sentOf<pto::city::CStop>(idOf<pto::city::CStop>()).size(), 1u);
+}
+
+TEST_F(CityVisit, AStickAtRestOnReEntryFiresNoStopAndNumbersStartAgain) {
+    visit();
+    preload();
+    press(hud()->getBtnBar()->getChildByName("Seting"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CLeaveCity>()));
+    h->frames(2);
+    ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+    pto::city::SEnterCity again;
+    *again.mutable_self() = player("U1", 500, 500);
+    ASSERT_TRUE(h->deliver(idOf<pto::city::SEnterCity>(), again));
+    ASSERT_TRUE(stepIntoCity());
+    preload();
+    h->frames(10);
+    EXPECT_TRUE(h->sentFrames(idOf<pto::city::CStop>()).empty());
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.touchBegan(5, stickPoint(0, -60));
+    h->frames(6);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CMove>()));
+    EXPECT_EQ(moves().front().number(), 1u);
+    events.touchEnded(5, stickPoint(0, -60));
+    h->step();
+}
+
+TEST_F(CityVisit, ARefusedLeaveShowsTheTipAndStillReturnsToTheLobby) {
+    visit();
+    preload();
+    h->disconnect();
+    h->logs.clear();
+    press(hud()->getBtnBar()->getChildByName("Seting"));
+    EXPECT_TRUE(h->logs.contains("CLeaveCity not sent"));
+    h->frames(2);
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+}
+
+}  // namespace
+}  // namespace citytest
+
+namespace citytest {
+namespace {
+
+TEST_F(CityVisit, LeavingWhileOthersStillLoadDropsTheirTasksAndViews) {
+    visit();
+    preload();
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(CityViewCreateHelper::getInstance()->outstanding(), 3);
+    press(hud()->getBtnBar()->getChildByName("Seting"));
+    h->frames(3);
+    ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+    // The players went with the visit: the queue drops what it held and stops.
+    EXPECT_EQ(CityViewCreateHelper::getInstance()->outstanding(), 0);
+    EXPECT_EQ(CityViewCreateHelper::getInstance()->loadingCount(), 0u);
+    EXPECT_FALSE(CityViewCreateHelper::getInstance()->isScheduled());
+}
+
+TEST_F(CityVisit, TheQueueGoesDownWithLoadsUnderWay) {
+    visit();
+    preload();
+    h->step();
+    h->step();
+    // Destroyed with started and pending loads (a test's teardown): nothing leaks or crashes.
+    EXPECT_GT(CityViewCreateHelper::getInstance()->outstanding(), 0);
+    CityViewCreateHelper::destroyInstance();
+    h->frames(3);
+    EXPECT_EQ(CityViewCreateHelper::getInstance()->outstanding(), 0);
+}
+
+}  // namespace
+}  // namespace citytest
