@@ -14,7 +14,11 @@
 #include "engine/ui/TextField.h"
 #include "platform/DeviceManager.h"
 #include "tests/app/SocialSmallWindowsFixture.h"
+#include "engine/base/FileUtils.h"
+#include "friends/friends.pb.h"
+#include "ui/features/social/EmailPanel.h"
 #include "ui/features/social/Feedback.h"
+#include "ui/features/social/Friend.h"
 #include "ui/features/social/GameCenter.h"
 #include "ui/features/social/InviteFBHUD.h"
 #include "ui/lobby/MainScene.h"
@@ -359,6 +363,52 @@ TEST_F(InviteRewards, TheInviteButtonOpensTheChooserAndCloseLeaves) {
     ui::neighbours::WindowMakers::remove("SelectFBFriendTypeHUD");
     tap(w->root(), "Root/Space");
     EXPECT_EQ(lobby()->getChildByName("InviteFBHUD"), nullptr);
+}
+
+}  // namespace socialwindows_test
+
+namespace socialwindows_test {
+
+// Layouts without the optional nodes: the windows open on what they have.
+TEST_F(SocialForms, BareLayoutsOpenOnWhatTheyHold) {
+    ASSERT_NE(enterConnected(), nullptr);
+    auto& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({std::string(TRESK_FIXTURES) + "/social/bare"});
+
+    lobby()->touchFriend(nullptr, Touch::Ended);
+    auto* friends = dynamic_cast<Friend*>(lobby()->getChildByName("FriendPanel"));
+    ASSERT_NE(friends, nullptr);
+    pto::friends::SSyncFriendList found;
+    found.set_friendtype(pto::friends::FRIEND_TYPE_SEARCH);
+    *found.add_friends() = profilelinks::friendRecord("U1", 0);
+    serverSends(found);
+    pto::friends::SSyncFriendList follows;
+    follows.set_friendtype(static_cast<pto::friends::FriendType>(1));
+    *follows.add_friends() = profilelinks::friendRecord("U2", 1);
+    serverSends(follows);
+    EXPECT_EQ(rows(friends->table()), 1);
+    EXPECT_EQ(row(friends->table(), 0)->getStringTag(), "U2");
+
+    pto::chat::SSendSystemMsg box;
+    auto* m = box.add_systemmsglist();
+    m->set_msgid(4);
+    m->set_msgtype(1);
+    m->set_content("hello");
+    m->set_endstamp(static_cast<uint64_t>(nowMs() + EmailPanel::kDayMs));
+    serverSends(box);
+    lobby()->touchEmail(nullptr, Touch::Ended);
+    auto* mail = dynamic_cast<EmailPanel*>(lobby()->getChildByName("Email"));
+    ASSERT_NE(mail, nullptr);
+    ASSERT_EQ(rows(mail->table()), 1);
+    mail->tableCellTouched(mail->table(), cellOf(mail->table(), 0));
+    EXPECT_EQ(textAt(mail->root(), "Root/Mail/Page/Content"), "hello");
+    EXPECT_EQ(mail->selectedId(), 4u);
+
+    Feedback* f = feedback();
+    type(f, "no boxes here");
+    tap(f->root(), "Root/Wnd/Btn_Enter");
+    EXPECT_EQ(sent<pto::common::CReportMsg>(1).at(0).type(), 0);
+    files.setSearchPaths({});
 }
 
 }  // namespace socialwindows_test
