@@ -5,6 +5,7 @@
 #include "app/AddressRules.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
 #include "platform/GameConfigManager.h"
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/activities/SevenDaysActivityView.h"
@@ -26,9 +27,15 @@
 #include "ui/features/store/RechargePackageView.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/features/social/Chat.h"
+#include "ui/features/social/EmailPanel.h"
+#include "ui/features/social/Friend.h"
+#include "ui/features/social/GameCenter.h"
 #include "ui/features/social/GuildCreateHUD.h"
 #include "ui/features/social/GuildMainHUD.h"
+#include "ui/features/social/InviteFBHUD.h"
+#include "ui/features/social/NewFans.h"
 #include "ui/features/tasks/AchievementHUD.h"
+#include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -67,6 +74,50 @@ public:
     void updateGuildMain(engine::Node* hud) override {
         if (auto* window = dynamic_cast<GuildMainHUD*>(hud)) window->updateHUD(true);
     }
+    // The friends window opens on its following tab, the mail box with no mail selected.
+    bool initFriend(engine::Node* panel) override {
+        auto* window = dynamic_cast<Friend*>(panel);
+        return window != nullptr && window->initLayer() && window->root() != nullptr;
+    }
+    bool initEmail(engine::Node* panel) override {
+        auto* window = dynamic_cast<EmailPanel*>(panel);
+        return window != nullptr && window->initLayer() && window->root() != nullptr;
+    }
+    bool initNewFans(engine::Node* strip) override {
+        auto* notice = dynamic_cast<NewFans*>(strip);
+        return notice != nullptr && notice->initLayer() && notice->root() != nullptr;
+    }
+    void showNewFansType(engine::Node* strip, int kind) override {
+        if (auto* notice = dynamic_cast<NewFans*>(strip)) notice->showType(kind);
+    }
+    void hideNewFansType(engine::Node* strip, int kind) override {
+        if (auto* notice = dynamic_cast<NewFans*>(strip)) notice->hideType(kind);
+    }
+    bool showInvite(engine::Node* hud) override {
+        auto* window = dynamic_cast<InviteFBHUD*>(hud);
+        if (window == nullptr) return false;
+        window->show();
+        return window->root() != nullptr;
+    }
+    void updateInvite(engine::Node* hud) override {
+        if (auto* window = dynamic_cast<InviteFBHUD*>(hud)) window->updateHUD();
+    }
+    // The community panel opens the invite page of our own setting: https only (plain http
+    // only to a local test service); any other address opens nothing.
+    static bool initCommunityPanel(engine::Node* panel) {
+        auto* community = dynamic_cast<DiscordPanel*>(panel);
+        if (community == nullptr) return false;
+        const std::string address =
+            engine::UserDefault::getInstance().getStringForKey(MainScene::kCommunityUrlKey, "");
+        if (isOwnServiceAddress(address)) {
+            community->setInviteUrl(address);
+        } else {
+            engine::log("LobbyFeatureAnswer: the community invite page (%s) is %s; the panel opens none\n",
+                        MainScene::kCommunityUrlKey, address.empty() ? "not set" : "refused");
+        }
+        community->show();
+        return community->root() != nullptr;
+    }
     // The mall and bar buttons, the currency bar and the jumps open the store window.
     void openNewStore(int tab, int subTab, int item, bool flag) override {
         NewStore::openNewStorePublic(tab, subTab, item, flag);
@@ -80,6 +131,7 @@ public:
         return key != nullptr && key->initEnhanceRewardLayer(itemId, count, guild);
     }
     bool initPanel(const char* className, engine::Node* panel, int arg) override {
+        if (className != nullptr && std::strcmp(className, DiscordPanel::kClassName) == 0) return initCommunityPanel(panel);
         if (className != nullptr && std::strcmp(className, "StartPictures") == 0) {
             // The opening pictures take no argument; a node of another class is kept out.
             auto* pictures = dynamic_cast<StartPictures*>(panel);

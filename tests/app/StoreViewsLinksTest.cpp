@@ -232,8 +232,9 @@ TEST_F(StoreViewsLinks, TheLobbysPanelInitialisesTheBuiltPanelsAndRefusesAStrang
     engine::RefPtr<engine::Node> stranger(engine::Node::create());
     EXPECT_FALSE(init(stranger.get()));
     // A panel not built yet is let through, as without the answer; a built one refuses it.
-    EXPECT_TRUE(lobby::panelInit("DiscordPanel", 2)(stranger.get()));
+    EXPECT_TRUE(lobby::panelInit("SeasonMapInfoHUD", 2)(stranger.get()));
     EXPECT_FALSE(lobby::panelInit("JewelBox", 2)(stranger.get()));
+    EXPECT_FALSE(lobby::panelInit("DiscordPanel", 2)(stranger.get()));
     EXPECT_FALSE(lobby::panelInit("RankingListHUD", 2)(stranger.get()));
 }
 

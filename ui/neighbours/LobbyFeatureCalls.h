@@ -45,7 +45,7 @@ public:
     // "SharePanel", "AnniversaryWebShare", "AnniversaryPanel", "SevenDaysActivityView",
     // "DiscordPanel", "ItemDetail", "ActivityPanel", "RechargeHUD", "MarketHUD",
     // "AchievementHUD", "GrowupHUD", "GrowupReadStoryTipsHUD", "CExpCardGuideView",
-    // "StartPictures"): their initialisation with the opener's argument (0 when it passes
+    // "StartPictures", "SearchFriend"): their initialisation with the opener's argument (0 when it passes
     // none: the page, item, story or show argument); false keeps the window out.
     virtual bool initPanel(const char* className, engine::Node* panel, int arg) {
         SEAM_DEFAULT();

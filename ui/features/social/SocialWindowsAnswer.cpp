@@ -2,11 +2,18 @@
 
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/CustomHeadIconHUD.h"
+#include "ui/features/social/EmailPanel.h"
+#include "ui/features/social/Feedback.h"
+#include "ui/features/social/Friend.h"
+#include "ui/features/social/GameCenter.h"
 #include "ui/features/social/GuildCreateHUD.h"
 #include "ui/features/social/GuildMainHUD.h"
 #include "ui/features/social/ImageClipHUD.h"
+#include "ui/features/social/InviteFBHUD.h"
+#include "ui/features/social/NewFans.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/ChatWindowCalls.h"
+#include "ui/neighbours/GameCenterCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -48,6 +55,37 @@ public:
 
 AvatarWindowAnswer g_avatarWindows;
 
+class GameCenterAnswer : public ui::neighbours::GameCenterCalls {
+public:
+    engine::Node* create(const std::string& url) override {
+        GameCenter* page = GameCenter::create();
+        if (page == nullptr || !page->initLayer(url.c_str()) || page->root() == nullptr) return nullptr;
+        return page;
+    }
+};
+
+GameCenterAnswer g_gameCenter;
+
+// The lobby's windows, made bare: the lobby builds them through LobbyFeatureCalls.
+constexpr const char* kBareWindows[] = {Friend::kClassName, EmailPanel::kClassName, NewFans::kClassName,
+                                        InviteFBHUD::kClassName, DiscordPanel::kClassName};
+
+engine::Node* makeBare(const std::string& className) {
+    if (className == Friend::kClassName) return Friend::create();
+    if (className == EmailPanel::kClassName) return EmailPanel::create();
+    if (className == NewFans::kClassName) return NewFans::create();
+    if (className == InviteFBHUD::kClassName) return InviteFBHUD::create();
+    if (className == DiscordPanel::kClassName) return DiscordPanel::create();
+    return nullptr;
+}
+
+// The recharge window adds the payment help form as it comes: built.
+engine::Node* makePaymentHelp() {
+    FeedbackForPay* form = FeedbackForPay::create();
+    if (form == nullptr || !form->initLayer() || form->root() == nullptr) return nullptr;
+    return form;
+}
+
 }  // namespace
 
 void installSocialWindows() {
@@ -59,6 +97,10 @@ void installSocialWindows() {
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::install(&g_avatarWindows);
     ui::neighbours::WindowMakers::install(GuildCreateHUD::kClassName, []() -> engine::Node* { return GuildCreateHUD::create(); });
     ui::neighbours::WindowMakers::install(GuildMainHUD::kClassName, []() -> engine::Node* { return GuildMainHUD::create(); });
+    for (const char* name : kBareWindows)
+        ui::neighbours::WindowMakers::install(name, [className = std::string(name)] { return makeBare(className); });
+    ui::neighbours::WindowMakers::install(FeedbackForPay::kClassName, makePaymentHelp);
+    ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::install(&g_gameCenter);
     installImagePicker();
 }
 
@@ -70,6 +112,9 @@ void uninstallSocialWindows() {
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::remove(&g_avatarWindows);
     ui::neighbours::WindowMakers::remove(GuildCreateHUD::kClassName);
     ui::neighbours::WindowMakers::remove(GuildMainHUD::kClassName);
+    for (const char* name : kBareWindows) ui::neighbours::WindowMakers::remove(name);
+    ui::neighbours::WindowMakers::remove(FeedbackForPay::kClassName);
+    ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::remove(&g_gameCenter);
     uninstallImagePicker();
 }
 

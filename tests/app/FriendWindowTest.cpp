@@ -1,0 +1,357 @@
+// The friends window and the new-fans notice in the lobby: lists from the server's frames, the
+// rows' looks and buttons, the more-fans row, the find panel and the notice's cells.
+#include <gtest/gtest.h>
+
+#include "engine/host/HostBridge.h"
+#include "friends/friends.pb.h"
+#include "platform/SDKManager_Android.h"
+#include "tests/app/SocialSmallWindowsFixture.h"
+#include "ui/features/social/Chat.h"
+#include "ui/features/social/Friend.h"
+#include "ui/features/social/NewFans.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+
+namespace socialwindows_test {
+
+using profilelinks::friendRecord;
+
+class FriendWindow : public SocialSmallWindows {
+protected:
+    Friend* open() {
+        lobby()->touchFriend(nullptr, Touch::Ended);
+        return dynamic_cast<Friend*>(lobby()->getChildByName("FriendPanel"));
+    }
+    void list(int type, const std::vector<pto::friends::FriendInfo>& entries, int total = -1) {
+        pto::friends::SSyncFriendList m;
+        m.set_friendtype(static_cast<pto::friends::FriendType>(type));
+        for (const auto& e : entries) *m.add_friends() = e;
+        if (total >= 0) m.set_friendnum(static_cast<uint32_t>(total));
+        serverSends(m);
+    }
+    static std::vector<pto::friends::FriendInfo> fans(int from, int to) {
+        std::vector<pto::friends::FriendInfo> out;
+        for (int i = from; i <= to; ++i) out.push_back(friendRecord("f" + std::to_string(100 + i), 2));
+        return out;
+    }
+    // The list types asked for since the last call.
+    std::vector<int> asked() {
+        marker();
+        std::vector<int> out;
+        const auto all = sent<pto::friends::CGetFriendList>();
+        for (size_t i = seen; i < all.size(); ++i) out.push_back(all[i].friendtype());
+        seen = all.size();
+        return out;
+    }
+    void tab(Friend* w, int i) { tap(w->root(), "Root/Wnd/Page/Friend/TabBar/Tab_" + std::to_string(i + 1)); }
+    size_t seen = 0;
+};
+
+TEST_F(FriendWindow, EachTabAsksOnceForAListNeverReceived) {
+    ASSERT_NE(enterConnected(), nullptr);
+    engine::HostBridge::getInstance().setAnswer("getThirdPartyFriendList", "(I)V", engine::HostValue());
+    SDKManager_Android sdk;
+    SDKManager* previous = SDKManager::current();
+    SDKManager::setCurrent(&sdk);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getLocalZOrder(), 0);
+    EXPECT_EQ(w->currentTab(), 0);
+    EXPECT_FALSE(shownAt(w->root(), "Root/Wnd/Btn_Find"));
+    EXPECT_FALSE(shownAt(w->root(), "Root/Wnd/Page/Friend/TabBar/Tab_5"));
+    EXPECT_EQ(asked(), std::vector<int>{1});
+    struct Case {
+        int tab;
+        std::vector<int> asks;
+    };
+    // The platform list is the store's to ask for (from the friends the host reported).
+    for (const Case& c : std::vector<Case>{{1, {2}}, {2, {4}}, {3, {}}, {4, {}}}) {
+        engine::HostBridge::getInstance().clearCalls();
+        tab(w, c.tab);
+        EXPECT_EQ(w->currentTab(), c.tab);
+        EXPECT_TRUE(shownAt(w->root(), "Root/Wnd/Page/Friend/TabBar/Tab_" + std::to_string(c.tab + 1) + "/Down"));
+        EXPECT_FALSE(shownAt(w->root(), "Root/Wnd/Page/Friend/TabBar/Tab_" + std::to_string(c.tab + 1) + "/Up"));
+        EXPECT_EQ(asked(), c.asks) << c.tab;
+        const auto calls = engine::HostBridge::getInstance().getCallNames();
+        const bool platform = std::find(calls.begin(), calls.end(), "getThirdPartyFriendList (I)V") != calls.end();
+        EXPECT_EQ(platform, c.tab == 4) << c.tab;
+    }
+    // A list once received is not asked for again.
+    list(1, {friendRecord("a", 1)});
+    tab(w, 0);
+    EXPECT_EQ(asked(), std::vector<int>{});
+    EXPECT_EQ(rows(w->table()), 1);
+    SDKManager::setCurrent(previous);
+}
+
+TEST_F(FriendWindow, FansPageInWithAMoreFansRowUntilAllAreLoaded) {
+    ASSERT_NE(enterConnected(), nullptr);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    tab(w, 1);
+    list(2, fans(1, 12), 30);
+    ASSERT_EQ(rows(w->table()), 13);
+    engine::Node* more = row(w->table(), 12);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->getStringTag(), Friend::kMoreFansTag);
+    EXPECT_FALSE(shownAt(more, "Cell_1"));
+    EXPECT_TRUE(shownAt(more, "Cell_2"));
+    w->tableCellTouched(w->table(), cellOf(w->table(), 12));
+    const auto asks = sent<pto::friends::CGetFriendList>(3);
+    ASSERT_EQ(asks.size(), 3u);
+    EXPECT_EQ(asks[2].friendtype(), 2);
+    EXPECT_EQ(asks[2].beginrank(), 13u);
+    EXPECT_EQ(asks[2].endrank(), 17u);
+
+    list(2, fans(13, 30), 30);
+    EXPECT_EQ(rows(w->table()), 30);
+    EXPECT_NE(row(w->table(), 12)->getStringTag(), Friend::kMoreFansTag);
+}
+
+TEST_F(FriendWindow, FollowButtonShowsTheRelation) {
+    ASSERT_NE(enterConnected(), nullptr);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    list(1, {friendRecord("mutual", 3), friendRecord("oneway", 1)});
+    list(2, {friendRecord("fan", 2)});
+    struct Case {
+        int tab;
+        std::string id;
+        bool normal, press, one, two;
+    };
+    for (const Case& c : std::vector<Case>{{0, "mutual", false, true, false, true},
+                                           {0, "oneway", false, true, true, false},
+                                           {1, "fan", true, false, false, false}}) {
+        tab(w, c.tab);
+        engine::Node* found = nullptr;
+        for (long i = 0; i < rows(w->table()); ++i)
+            if (row(w->table(), i)->getStringTag() == c.id) found = row(w->table(), i);
+        ASSERT_NE(found, nullptr) << c.id;
+        const std::string b = "Cell_1/Btn_Follow";
+        EXPECT_TRUE(shownAt(found, b)) << c.id;
+        EXPECT_FALSE(shownAt(found, "Cell_1/Btn_Blacklist")) << c.id;
+        EXPECT_EQ(at(found, b)->getStringTag(), c.id);
+        EXPECT_EQ(shownAt(found, b + "/Normal"), c.normal) << c.id;
+        EXPECT_EQ(shownAt(found, b + "/Press"), c.press) << c.id;
+        if (c.press) {
+            EXPECT_EQ(shownAt(found, b + "/Press/1"), c.one) << c.id;
+            EXPECT_EQ(shownAt(found, b + "/Press/2"), c.two) << c.id;
+        }
+    }
+    // Follow a fan, unfollow (after the store's confirmation) a followed one.
+    tap(row(w->table(), 0), "Cell_1/Btn_Follow");
+    const auto ops = sent<pto::friends::COperateFriend>(1);
+    EXPECT_EQ(ops.at(0).friendop(), 1);
+    EXPECT_EQ(ops.at(0).userid(), "fan");
+}
+
+TEST_F(FriendWindow, BlacklistRowsOnlyUnblockAndOnlyWhileBlocked) {
+    ASSERT_NE(enterConnected(), nullptr);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    list(4, {friendRecord("bad", 4)});
+    tab(w, 2);
+    ASSERT_EQ(rows(w->table()), 1);
+    engine::Node* r = row(w->table(), 0);
+    EXPECT_FALSE(shownAt(r, "Cell_1/Btn_Follow"));
+    EXPECT_TRUE(shownAt(r, "Cell_1/Btn_Blacklist"));
+    tap(r, "Cell_1/Btn_Blacklist");
+    EXPECT_EQ(sent<pto::friends::COperateFriend>(1).at(0).friendop(), 4);
+
+    pto::friends::SOperateFriend answer;
+    answer.set_friendop(static_cast<pto::friends::FriendOp>(4));
+    *answer.mutable_friendinfo() = friendRecord("bad", 0);
+    serverSends(answer);
+    EXPECT_EQ(rows(w->table()), 0);
+    engine::RefPtr<engine::ui::Button> stale(engine::ui::Button::create());
+    stale->setStringTag("bad");
+    w->onClickCancelBlockButton(stale.get(), Touch::Ended);
+    marker();
+    EXPECT_EQ(sentCount<pto::friends::COperateFriend>(), 1u);
+}
+
+TEST_F(FriendWindow, TouchingARowOpensTheProfileButNotTheOwnOne) {
+    ASSERT_NE(enterConnected(), nullptr);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    list(1, {friendRecord("me", 1), friendRecord("other", 1)});
+    for (long i = 0; i < rows(w->table()); ++i) w->tableCellTouched(w->table(), cellOf(w->table(), i));
+    marker();
+    std::vector<std::string> asked;
+    for (const auto& m : sent<pto::common::CGetRoleInfo>()) asked.push_back(m.userid());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "me"), 0);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "other"), 1);
+}
+
+TEST_F(FriendWindow, ANewFanKeepsTheVisibleRowsInPlace) {
+    ASSERT_NE(enterConnected(), nullptr);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    w->loadFriendsList(Friend::kTabNewFans);
+    for (int i = 0; i < 9; ++i) {
+        pto::friends::SNotifyFriendOperation n;
+        n.set_friendop(static_cast<pto::friends::FriendOp>(1));
+        *n.mutable_friendinfo() = friendRecord("n" + std::to_string(i), 2);
+        serverSends(n);
+    }
+    ASSERT_EQ(rows(w->table()), 9);
+    engine::ui::TableView* t = w->table();
+    const float rowHeight = at(w->root(), "Root/Wnd/Page/Friend/Cell")->getContentSize().height;
+    // One row down from the top of the list.
+    t->setContentOffset(engine::Vec2(0, t->getViewSize().height - t->getContainerSize().height + rowHeight), false);
+    const float before = t->getContentOffset().y;
+    pto::friends::SNotifyFriendOperation n;
+    n.set_friendop(static_cast<pto::friends::FriendOp>(1));
+    *n.mutable_friendinfo() = friendRecord("late", 2);
+    serverSends(n);
+    EXPECT_EQ(rows(t), 10);
+    // One row more above the bottom: the offset moves down by its height, the top stays.
+    EXPECT_FLOAT_EQ(t->getContentOffset().y, before - rowHeight);
+}
+
+TEST_F(FriendWindow, SearchAnswerFillsOnlyTheFindPanel) {
+    ASSERT_NE(enterConnected(), nullptr);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    list(1, {friendRecord("a", 1)});
+    nodes::setText(at(w->root(), "Root/FindPlayer/Wnd/Search/Input"), "U42");
+    tap(w->root(), "Root/FindPlayer/Wnd/Search/Btn");
+    const auto asks = sent<pto::friends::CGetFriendList>(2);
+    EXPECT_EQ(asks.back().friendtype(), 16);
+    EXPECT_EQ(asks.back().userinfo(), "U42");
+
+    const float offset = w->table()->getContentOffset().y;
+    auto found = friendRecord("U42", 0, "Cat#12");
+    found.set_playerid("P-42");
+    list(16, {found});
+    EXPECT_TRUE(shownAt(w->root(), "Root/FindPlayer/Wnd/Result"));
+    EXPECT_FALSE(shownAt(w->root(), "Root/FindPlayer/Wnd/Result/Tips"));
+    EXPECT_TRUE(shownAt(w->root(), "Root/FindPlayer/Wnd/Result/Player/Btn_Follow"));
+    EXPECT_EQ(textAt(w->root(), "Root/FindPlayer/Wnd/Result/Player/ID"), "P-42");
+    EXPECT_TRUE(shownAt(w->root(), "Root/FindPlayer/Wnd/Result/Player/Btn_Follow/Normal"));
+    EXPECT_EQ(rows(w->table()), 1);
+    EXPECT_FLOAT_EQ(w->table()->getContentOffset().y, offset);
+
+    tap(w->root(), "Root/FindPlayer/Wnd/Result/Player/Btn_Follow");
+    EXPECT_FALSE(shownAt(w->root(), "Root/FindPlayer"));
+    const auto ops = sent<pto::friends::COperateFriend>(1);
+    EXPECT_EQ(ops.at(0).userid(), "U42");
+
+    list(16, {});
+    EXPECT_TRUE(shownAt(w->root(), "Root/FindPlayer/Wnd/Result/Tips"));
+    EXPECT_FALSE(shownAt(w->root(), "Root/FindPlayer/Wnd/Result/Player"));
+}
+
+TEST_F(FriendWindow, ClosesByButtonAndStopsListening) {
+    ASSERT_NE(enterConnected(), nullptr);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    tap(w->root(), "Root/Wnd/Top/Btn_Close");
+    EXPECT_EQ(lobby()->getChildByName("FriendPanel"), nullptr);
+    list(1, {friendRecord("a", 1)});  // no window left to redraw
+    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(open(), nullptr);  // the next press replaces it
+    int windows = 0;
+    for (engine::Node* c : lobby()->getChildren()) windows += c->getName() == "FriendPanel";
+    EXPECT_EQ(windows, 1);
+}
+
+// --- the notice
+
+class NoticeStrip : public SocialSmallWindows {
+protected:
+    NewFans* strip() { return dynamic_cast<NewFans*>(lobby()->getChildByName("NewTips")); }
+    static bool cell(NewFans* n, const char* path) { return shownAt(n->root(), path); }
+};
+
+TEST_F(NoticeStrip, CellsCloseOneByOneAndTheLastTakesTheNotice) {
+    ASSERT_NE(enterConnected(), nullptr);
+    lobby()->showNewFansTip();
+    NewFans* n = strip();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->getLocalZOrder(), 300);
+    n->showType(3);
+    EXPECT_TRUE(cell(n, "Root/Cell"));
+    EXPECT_TRUE(cell(n, "Root/Cell_2"));
+    EXPECT_FALSE(cell(n, "Root/Cell_3"));
+    tap(n->root(), "Root/Mask/Space");
+    EXPECT_FALSE(shownAt(n->root(), "Root/Mask"));
+    ASSERT_EQ(strip(), n);
+    tap(n->root(), "Root/Cell/Btn_Close");
+    ASSERT_EQ(strip(), n);
+    EXPECT_FALSE(cell(n, "Root/Cell"));
+    tap(n->root(), "Root/Cell_2/Btn_Close");
+    EXPECT_EQ(strip(), nullptr);
+}
+
+TEST_F(NoticeStrip, HidingTheChatCell) {
+    ASSERT_NE(enterConnected(), nullptr);
+    for (bool withFan : {false, true}) {
+        NewFans* n = NewFans::create();
+        ASSERT_TRUE(n->initLayer());
+        lobby()->addChild(n, 300, "NewTips");
+        n->showType(withFan ? 3 : 2);
+        EXPECT_TRUE(lobby()->hideNewFansTip(2));
+        if (withFan) {
+            ASSERT_EQ(strip(), n);
+            EXPECT_TRUE(cell(n, "Root/Cell"));
+            EXPECT_FALSE(cell(n, "Root/Cell_2"));
+            lobby()->hideNewFansTip(1);
+        }
+        EXPECT_EQ(strip(), nullptr) << withFan;
+    }
+    EXPECT_FALSE(lobby()->hideNewFansTip(2));
+}
+
+TEST_F(NoticeStrip, LookButtonsOpenTheirWindowsInTheLobbyOnly) {
+    ASSERT_NE(enterConnected(), nullptr);
+    lobby()->showNewFansTip();
+    NewFans* n = strip();
+    ASSERT_NE(n, nullptr);
+    n->showType(3);
+    tap(n->root(), "Root/Cell/Btn_Look");
+    auto* friends = dynamic_cast<Friend*>(lobby()->getChildByName("NewFans"));
+    ASSERT_NE(friends, nullptr);
+    EXPECT_EQ(friends->currentTab(), Friend::kTabNewFans);
+    EXPECT_EQ(friends->getLocalZOrder(), 300);
+    ASSERT_EQ(strip(), n);
+    tap(n->root(), "Root/Cell_2/Btn_Look");
+    EXPECT_NE(dynamic_cast<Chat*>(lobby()->getChildByName("ChatPanel")), nullptr);
+    EXPECT_EQ(strip(), nullptr);
+
+    // Outside the lobby: nothing opens, the cell still closes.
+    engine::RefPtr<engine::Node> elsewhere(engine::Node::create());
+    NewFans* away = NewFans::create();
+    ASSERT_TRUE(away->initLayer());
+    elsewhere->addChild(away);
+    away->showType(1);
+    ui::neighbours::LobbyMatchCalls noLobby;
+    auto* previous = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&noLobby);
+    tap(away->root(), "Root/Cell/Btn_Look");
+    ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(previous);
+    EXPECT_EQ(elsewhere->getChildren().size(), 0u);
+    EXPECT_EQ(lobby()->getChildByName("NewFans"), friends);
+}
+
+TEST_F(NoticeStrip, NoSecondGrowthWindow) {
+    ASSERT_NE(enterConnected(), nullptr);
+    int made = 0;
+    ui::neighbours::WindowMakers::install("GrowupHUD", [&made]() -> engine::Node* {
+        ++made;
+        return engine::Node::create();
+    });
+    for (int round = 0; round < 2; ++round) {
+        NewFans* n = NewFans::create();
+        ASSERT_TRUE(n->initLayer());
+        lobby()->addChild(n, 100, "NewGrowupTaskTips");
+        n->showType(4);
+        tap(n->root(), "Root/Cell_3/Btn_Look");
+        EXPECT_EQ(lobby()->getChildByName("NewGrowupTaskTips"), nullptr);
+    }
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(lobby()->getChildByName("GrowupHUD"), nullptr);
+    EXPECT_EQ(lobby()->getChildByName("GrowupHUD")->getLocalZOrder(), 200);
+    ui::neighbours::WindowMakers::remove("GrowupHUD");
+}
+
+}  // namespace socialwindows_test

@@ -1,0 +1,72 @@
+#pragma once
+
+// The friends window: the following, fans, blacklist, new-fans and (hidden) platform-friend
+// lists of the friend store, one table of player rows, and the find-player panel. It keeps no
+// list of its own: rows read the store when built, buttons carry the player's user id, and the
+// store's friend-list and new-fans events redraw it.
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+struct SFriendInfo;
+
+class Friend : public engine::Layer,
+               public ILogicEventHandler,
+               public engine::ui::TableViewDataSource,
+               public engine::ui::TableViewDelegate {
+public:
+    static constexpr const char* kClassName = "Friend";
+    static constexpr const char* kLayout = "Gui/Chat_0.csb";
+    static constexpr const char* kMoreFansTag = "MoreFansButton";
+    static constexpr int kTabs = 5;
+    static constexpr int kTabFollowing = 0, kTabFans = 1, kTabBlacklist = 2, kTabNewFans = 3, kTabPlatform = 4;
+
+    static Friend* create();
+    bool init() override;
+    ~Friend() override;
+    void deinit();
+
+    bool initLayer();
+    void loadFriendsList(int tab);
+    void showFriendTabButtonState(int tab);
+    // The tab value is not read: the current tab decides.
+    void loadFriendsListByType(int tabType, bool resetScroll);
+    bool onFriendInfoUpdate(const LogicEventArgs& args);
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSearchFriendButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSearchPanelCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSearchFriendByUserIdButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPasteFriendByUserIdButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickFollowFriendButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSubFriendPage(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickFollowButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCancelBlockButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickMoreFansButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    using engine::ui::TableViewDelegate::tableCellTouched;
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
+    void scrollViewDidScroll(engine::ui::TableView*) override {}
+    void scrollViewDidZoom(engine::ui::TableView*) override {}
+
+    engine::Node* root() const { return m_root; }
+    engine::ui::TableView* table() const { return m_table; }
+    int currentTab() const { return m_curTab; }
+
+private:
+    void fillSearchResult();
+    void fillRow(engine::Node* row, const SFriendInfo& entry) const;
+
+    engine::Node* m_root = nullptr;
+    engine::ui::TableView* m_table = nullptr;
+    engine::ui::Widget* m_tabs[kTabs] = {};
+    int32_t m_curTab = 0;
+    bool m_registered = false;
+};
