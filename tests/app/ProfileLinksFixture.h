@@ -23,6 +23,7 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
+#include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
 namespace profilelinks {
@@ -115,6 +116,22 @@ protected:
         const engine::Size& s = n->getContentSize();
         return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
     }
+};
+
+// The chat window neighbour as a recording double: what was made and opened.
+struct RecordingChats : ui::neighbours::ChatWindowCalls {
+    std::vector<std::string> calls;
+    engine::Node* makeChat(int kind, int channel, bool compact) override {
+        calls.push_back("makeChat " + std::to_string(kind) + " " + std::to_string(channel) + " " + std::to_string(compact));
+        return engine::Layer::create();
+    }
+    void createNewChat(engine::Node*, const std::string& userId, const std::string& name, unsigned headIcon, int sex,
+                       int onlineStatus, int vipLevel, bool frozen) override {
+        calls.push_back("createNewChat " + userId + " " + name + " " + std::to_string(headIcon) + " " +
+                        std::to_string(sex) + " " + std::to_string(onlineStatus));
+        lastVip = std::to_string(vipLevel) + (frozen ? " frozen" : "");
+    }
+    std::string lastVip;
 };
 
 inline pto::friends::FriendInfo friendRecord(const std::string& id, int types, const std::string& name = "") {
