@@ -54,28 +54,6 @@ protected:
         AntiAddictionMgr::s_Instance.Deinit();
         ProfileLinks::TearDown();
     }
-    void start() {
-        enterConnected();
-        SDKManager* sdk = SceneManager::Instance()->m_pSDKManager;
-        if (sdk == nullptr) {
-            sdk = SceneManager::systems().makePlatform();
-            SceneManager::Instance()->m_pSDKManager = sdk;
-        }
-        SDKManager::setCurrent(sdk);
-    }
-    static std::vector<std::string> hostCalls(const std::string& name) {
-        std::vector<std::string> out;
-        for (const auto& c : engine::HostBridge::getInstance().getCalls()) {
-            if (c.name != name) continue;
-            std::string line = c.name;
-            for (const auto& a : c.args) {
-                if (const int* i = std::get_if<int>(&a)) line += " " + std::to_string(*i);
-                if (const std::string* t = std::get_if<std::string>(&a)) line += " " + *t;
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
     static void type(engine::Node* root, const std::string& path, const std::string& text) {
         auto* field = nodes::childAs<engine::ui::TextField>(root, path);
         ASSERT_NE(field, nullptr) << path;
@@ -97,7 +75,7 @@ protected:
 // --- channel binding
 
 TEST_F(AccountWindows, TheEditionPicksOneGroupOfTwoButtonsEachPassingItsKind) {
-    start();
+    enterWithSdk();
     struct Case {
         int edition;
         const char* group;
@@ -132,7 +110,7 @@ TEST_F(AccountWindows, TheEditionPicksOneGroupOfTwoButtonsEachPassingItsKind) {
 }
 
 TEST_F(AccountWindows, ASecondShowBuildsNothingAndTheBackKeyCloses) {
-    start();
+    enterWithSdk();
     BindChannelHUD* w = openOnLobby<BindChannelHUD>();
     engine::Node* root = w->root();
     auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
@@ -146,7 +124,7 @@ TEST_F(AccountWindows, ASecondShowBuildsNothingAndTheBackKeyCloses) {
 }
 
 TEST_F(AccountWindows, TheStoreBindingPromptGetsABuiltWindowFromTheViews) {
-    start();
+    enterWithSdk();
     data::StoreWindow* window = data::StoreSlots::views().createBindChannelHUD();
     auto* bind = dynamic_cast<BindChannelHUD*>(reinterpret_cast<engine::Node*>(window));
     ASSERT_NE(bind, nullptr);
@@ -157,7 +135,7 @@ TEST_F(AccountWindows, TheStoreBindingPromptGetsABuiltWindowFromTheViews) {
 // --- phone binding
 
 TEST_F(AccountWindows, TheCodeRequestNeedsANumberAndCountsDownSixtySteps) {
-    start();
+    enterWithSdk();
     BindPhoneChannelHUD* w = openOnLobby<BindPhoneChannelHUD>();
     engine::Node* button = at(w->root(), "Root/Wnd/Page/VerificationCode/Btn_VerificationCode");
     const std::string idle = textAt(button, "Tag");
@@ -200,7 +178,7 @@ TEST(PhoneNumberPattern, TheWholeTextMustBeANumberOfTheRightShape) {
 }
 
 TEST_F(AccountWindows, TheCommitChecksNumberAndCodeAndLocksForTwoSeconds) {
-    start();
+    enterWithSdk();
     BindPhoneChannelHUD* w = openOnLobby<BindPhoneChannelHUD>();
     engine::Node* commit = at(w->root(), "Root/Wnd/Btn");
     type(w->root(), "Root/Wnd/Page/PhoneNumber/Number/shuru", "12812345678");
@@ -242,7 +220,7 @@ TEST_F(AccountWindows, TheRewardShowsTheLargestItemOfTheSetting) {
         item->Description = "About" + std::to_string(id);
         zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), item);
     }
-    start();
+    enterWithSdk();
     BindPhoneChannelHUD* w = openOnLobby<BindPhoneChannelHUD>();
     EXPECT_EQ(textAt(w->root(), "Root/Wnd/Page/Reward/Text_Name"), "Item300");
     EXPECT_EQ(textAt(w->root(), "Root/Wnd/Page/Reward/Text_miaosu"), "About300");
@@ -265,7 +243,7 @@ protected:
 };
 
 TEST_F(Registration, ACodeRequestGoesOutOnceInFiveSecondsUnlessTheServerClearsTheGuard) {
-    start();
+    enterWithSdk();
     RegisterAccountHUD* w = openWindow();
     EXPECT_EQ(textAt(page1(w), "Main/Btn_Send/Tag"), "T6009");
     EXPECT_FALSE(shownAt(w->root(), "Root/Wnd_2"));
@@ -302,7 +280,7 @@ TEST_F(Registration, ACodeRequestGoesOutOnceInFiveSecondsUnlessTheServerClearsTh
 }
 
 TEST_F(Registration, TheCodeCountdownShowsWholeSecondsAndGivesTheButtonBack) {
-    start();
+    enterWithSdk();
     RegisterAccountHUD* w = openWindow();
     engine::Node* send = at(page1(w), "Main/Btn_Send");
     answer(4);
@@ -327,7 +305,7 @@ TEST_F(Registration, TheCodeCountdownShowsWholeSecondsAndGivesTheButtonBack) {
 }
 
 TEST_F(Registration, EachResultCodeHasItsToastAndEffect) {
-    start();
+    enterWithSdk();
     struct Case {
         int code;
         const char* toast;
@@ -351,7 +329,7 @@ TEST_F(Registration, EachResultCodeHasItsToastAndEffect) {
 }
 
 TEST_F(Registration, TypedCodesAreReadByTheirLeadingDigitsWithoutOverflow) {
-    start();
+    enterWithSdk();
     RegisterAccountHUD* w = openWindow();
     engine::Node* ok = at(page1(w), "Main/Btn_Ok");
     release(ok);
@@ -371,7 +349,7 @@ TEST_F(Registration, TypedCodesAreReadByTheirLeadingDigitsWithoutOverflow) {
 }
 
 TEST_F(Registration, PasswordsMustMatchAndTheSeventhResultRegisters) {
-    start();
+    enterWithSdk();
     RegisterAccountHUD* w = openWindow();
     type(w->root(), "Root/Wnd_1/Main/Number/Input", "13912345678");
     release(at(page1(w), "Main/Btn_Send"));
@@ -430,7 +408,7 @@ protected:
 };
 
 TEST_F(PlayTimeOverlay, TheLobbyHostsItHiddenUntilTheLimitStartsAndShown) {
-    start();
+    enterWithSdk();
     AntiAddictionHUD* o = overlay();
     ASSERT_NE(o, nullptr);
     ASSERT_NE(o->root(), nullptr);
@@ -445,7 +423,7 @@ TEST_F(PlayTimeOverlay, TheLobbyHostsItHiddenUntilTheLimitStartsAndShown) {
 }
 
 TEST_F(PlayTimeOverlay, TwoRemindersKeepTheBannerFiveSecondsFromTheSecond) {
-    start();
+    enterWithSdk();
     AntiAddictionHUD* o = overlay();
     ASSERT_NE(o, nullptr);
     engine::Node* banner = o->banner();
@@ -463,7 +441,7 @@ TEST_F(PlayTimeOverlay, TwoRemindersKeepTheBannerFiveSecondsFromTheSecond) {
 }
 
 TEST_F(PlayTimeOverlay, ALayoutWithoutBannerOrTextAndShowBeforeTheBuildDoNothing) {
-    start();
+    enterWithSdk();
     // A layout root with neither node.
     const std::string dir = (h->scratchDir() / "Gui").string();
     std::filesystem::create_directories(dir);
@@ -487,7 +465,7 @@ TEST_F(PlayTimeOverlay, ALayoutWithoutBannerOrTextAndShowBeforeTheBuildDoNothing
 }
 
 TEST_F(PlayTimeOverlay, TheLimitBoxLogsOut) {
-    start();
+    enterWithSdk();
     AntiAddictionHUD* o = overlay();
     ASSERT_NE(o, nullptr);
     engine::HostBridge::getInstance().clearCalls();

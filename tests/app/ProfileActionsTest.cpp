@@ -84,16 +84,6 @@ protected:
         previousPhotos = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::swap(&photos);
         previousWorkshop = ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(&workshop);
     }
-    // The lobby on a connected line, with the SDK binding the scene manager keeps.
-    void start() {
-        enterConnected();
-        sdk = SceneManager::Instance()->m_pSDKManager;
-        if (sdk == nullptr) {
-            sdk = SceneManager::systems().makePlatform();
-            SceneManager::Instance()->m_pSDKManager = sdk;
-        }
-        SDKManager::setCurrent(sdk);
-    }
     void TearDown() override {
         ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::swap(previousChats);
         ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::swap(previousPhotos);
@@ -135,25 +125,11 @@ protected:
         return box != nullptr ? box->getRoot() : nullptr;
     }
     static bool confirmShown() { return confirmBox() != nullptr && confirmBox()->isVisible(); }
-    static std::vector<std::string> hostCalls(const std::string& name) {
-        std::vector<std::string> out;
-        for (const auto& c : engine::HostBridge::getInstance().getCalls()) {
-            if (c.name != name) continue;
-            std::string line = c.name;
-            for (const auto& a : c.args) {
-                if (const int* i = std::get_if<int>(&a)) line += " " + std::to_string(*i);
-                if (const std::string* t = std::get_if<std::string>(&a)) line += " " + *t;
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
     void usePackage(const std::string& hostPackage) {
         DeviceManager::s_Instance.resetForTesting();
         engine::HostBridge::getInstance().setAnswer("GetPackageName", "()Ljava/lang/String;", hostPackage);
     }
 
-    SDKManager* sdk = nullptr;
     struct Listener : ILogicEventHandler {} listener;
     RecordingChats chats;
     RecordingPhotos photos;
@@ -166,7 +142,7 @@ protected:
 // --- relations and the id, in both kinds of window
 
 TEST_F(ProfileActions, RelationButtonsAndCopyInTheOwnAndTheOtherWindow) {
-    start();
+    enterWithSdk();
     friendList(2, {friendRecord("V1", 2, "Viewed")});
     struct Case {
         bool own;
@@ -226,7 +202,7 @@ TEST_F(ProfileActions, RelationButtonsAndCopyInTheOwnAndTheOtherWindow) {
 }
 
 TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackList) {
-    start();
+    enterWithSdk();
     ASSERT_NE(open(false), nullptr);
     const size_t listsBefore = sentCount<pto::friends::CGetFriendList>();
     release(at(page0(), "BtnBar/Btn_5"));
@@ -257,7 +233,7 @@ TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackLi
 }
 
 TEST_F(ProfileActions, ChatOpensOnlyWithAFanAsTheLobbysChatPanel) {
-    start();
+    enterWithSdk();
     ASSERT_NE(open(false), nullptr);
     release(at(page0(), "BtnBar/Btn_4"));
     EXPECT_EQ(lastTip(), "T3011");
@@ -281,7 +257,7 @@ TEST_F(ProfileActions, ChatOpensOnlyWithAFanAsTheLobbysChatPanel) {
 // --- the own account
 
 TEST_F(ProfileActions, TheChannelEditionBindsAndLogsOutAtOnceOthersOpenTheWindowAndAsk) {
-    start();
+    enterWithSdk();
     struct Case {
         const char* hostPackage;
         bool channel;
@@ -309,13 +285,19 @@ TEST_F(ProfileActions, TheChannelEditionBindsAndLogsOutAtOnceOthersOpenTheWindow
 }
 
 TEST_F(ProfileActions, PhoneWindowOpensAndTurningOfficialClosesTheBinding) {
-    start();
+    enterWithSdk();
     usePackage("dud.uvuriraruvor.izedizu");
     SceneManager::Instance()->setIsVisitor(true);
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
     w->onClickPhone(nullptr, profilelinks::Touch::Ended);
     EXPECT_NE(dynamic_cast<BindPhoneChannelHUD*>(w->getChildByName("BindChannelPhone")), nullptr);
+    // Real-name registration opens on the window; cancellation goes to the SDK.
+    w->touchVerification(nullptr, profilelinks::Touch::Ended);
+    EXPECT_NE(w->getChildByName("VerificationHUD"), nullptr);
+    engine::HostBridge::getInstance().clearCalls();
+    w->onClickUnscribe(nullptr, profilelinks::Touch::Ended);
+    EXPECT_EQ(hostCalls("unsubscribe").size(), 1u);
 
     ASSERT_TRUE(shownAt(page0(), "Btn_Register"));
     release(at(page0(), "Btn_Register"));
@@ -331,7 +313,7 @@ TEST_F(ProfileActions, PhoneWindowOpensAndTurningOfficialClosesTheBinding) {
 // --- achievements
 
 TEST_F(ProfileActions, AchievementsAskFirstThenOpenThroughTheEvent) {
-    start();
+    enterWithSdk();
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
     std::vector<int> opened;
@@ -368,7 +350,7 @@ TEST_F(ProfileActions, AchievementsAskFirstThenOpenThroughTheEvent) {
 }
 
 TEST_F(ProfileActions, TheAchievementMarkComparesTheClaimedLevelWithTheReachedOne) {
-    start();
+    enterWithSdk();
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
     struct Case {
@@ -389,7 +371,7 @@ TEST_F(ProfileActions, TheAchievementMarkComparesTheClaimedLevelWithTheReachedOn
 // --- head icons, photos
 
 TEST_F(ProfileActions, TheHeadChooserOpensOnFramesWhileTheGuideStepIsBelowOne) {
-    start();
+    enterWithSdk();
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
     auto chooserPage = [&] {
@@ -419,7 +401,7 @@ TEST_F(ProfileActions, TheHeadChooserOpensOnFramesWhileTheGuideStepIsBelowOne) {
 }
 
 TEST_F(ProfileActions, ThePhotoWindowOpensOnceThenUpdatesAndThePickerKnowsItsSlot) {
-    start();
+    enterWithSdk();
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
     engine::Node* edit = at(page0(), "Photo/Cell_2/ShowPhoto/Btn_Edit");
@@ -441,7 +423,7 @@ TEST_F(ProfileActions, ThePhotoWindowOpensOnceThenUpdatesAndThePickerKnowsItsSlo
 // --- the creative workshop
 
 TEST_F(ProfileActions, TheWorkshopShowsStoredInfoOrAsksForTheShownPlayersOwn) {
-    start();
+    enterWithSdk();
     std::vector<std::pair<int, int>> pages;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     ASSERT_NE(e->ShowCreativeInfo, nullptr);
@@ -471,7 +453,7 @@ TEST_F(ProfileActions, TheWorkshopShowsStoredInfoOrAsksForTheShownPlayersOwn) {
 // --- the title and the placeholders
 
 TEST_F(ProfileActions, TheTitleTogglesAndHidesThreeSecondsAfterItsLoop) {
-    start();
+    enterWithSdk();
     SSynRoleInfo m = role("V1", "Viewed", false);
     m.mutable_userinfo()->set_title("Champion");
     serverSends(m);

@@ -18,6 +18,8 @@
 #include "data/spectator/SpectatorInfoManager.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
+#include "engine/host/HostBridge.h"
+#include "platform/SDKManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "tests/lobby/LobbyFixture.h"
@@ -25,6 +27,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
 
 namespace profilelinks {
 
@@ -62,6 +65,31 @@ protected:
     MainScene* enterConnected() {
         EXPECT_TRUE(h->connect());
         return enter(false);
+    }
+    // The same, with the SDK binding the scene manager keeps current: its calls reach the host.
+    MainScene* enterWithSdk() {
+        MainScene* s = enterConnected();
+        SDKManager* sdk = SceneManager::Instance()->m_pSDKManager;
+        if (sdk == nullptr) {
+            sdk = SceneManager::systems().makePlatform();
+            SceneManager::Instance()->m_pSDKManager = sdk;
+        }
+        SDKManager::setCurrent(sdk);
+        return s;
+    }
+    // The host calls of that name so far, each as its name and its int and text arguments.
+    static std::vector<std::string> hostCalls(const std::string& name) {
+        std::vector<std::string> out;
+        for (const auto& c : engine::HostBridge::getInstance().getCalls()) {
+            if (c.name != name) continue;
+            std::string line = c.name;
+            for (const auto& a : c.args) {
+                if (const int* i = std::get_if<int>(&a)) line += " " + std::to_string(*i);
+                if (const std::string* t = std::get_if<std::string>(&a)) line += " " + *t;
+            }
+            out.push_back(line);
+        }
+        return out;
     }
     // The server sends; the client handles it at once.
     template <class M>
