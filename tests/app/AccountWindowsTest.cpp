@@ -31,6 +31,7 @@
 #include "ui/features/profile/AntiAddictionHUD.h"
 #include "ui/features/profile/BindChannelHUD.h"
 #include "ui/features/profile/RegisterAccountHUD.h"
+#include "ui/neighbours/BattleSceneCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
@@ -503,6 +504,10 @@ TEST(PlayTimeOverlayScenes, ABattleSceneHostsItAndASceneWithoutASlotIgnoresTheLi
     EXPECT_TRUE(o->root()->isVisible());
 
     AntiAddictionMgr::s_Instance.Deinit();
+    // Leave the battle as a player would before the links go.
+    ui::neighbours::Neighbour<ui::neighbours::BattleSceneCalls>::get().exitGameScene(false, true);
+    scenetest::runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 10);
+    EXPECT_EQ(GameScene::current(), nullptr);
     app::uninstallLinks();
     engine::Director::getInstance().reset();
     SceneManager::destroyInstance();
