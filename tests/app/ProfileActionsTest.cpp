@@ -172,7 +172,8 @@ TEST_F(ProfileActions, RelationButtonsAndCopyInTheOwnAndTheOtherWindow) {
         }
         EXPECT_EQ(hostCalls("CopyToClipboard").size(), 1u);
 
-        // The relation handlers of the bar refuse the own window outright.
+        // The relation handlers of the bar refuse the own window outright, fan or not.
+        friendList(2, {friendRecord("V1", 2, "Viewed"), friendRecord("ME", 2, "Myself")});
         w->onClickChat(nullptr, profilelinks::Touch::Ended);
         EXPECT_EQ(chats.calls.size(), c.chats);
         w->onClickBlock(nullptr, profilelinks::Touch::Ended);
