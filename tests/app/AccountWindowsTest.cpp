@@ -93,9 +93,16 @@ TEST_F(AccountWindows, TheEditionPicksOneGroupOfTwoButtonsEachPassingItsKind) {
         engine::HostBridge::getInstance().clearCalls();
         BindChannelHUD* w = openOnLobby<BindChannelHUD>();
         engine::Node* wnd = at(w->root(), "Root/Wnd");
+        int kind = 0;
         for (const char* group : {"Main", "Outsea", "Outsea_Android"}) {
             EXPECT_EQ(shownAt(wnd, group), std::string(group) == c.group) << group;
             EXPECT_FALSE(shownAt(wnd, std::string(group) + "/Cell_3/Btn")) << group;
+            // Every button, shown or not, carries its bind kind as its tag.
+            for (int n = 1; n <= 3; ++n, ++kind) {
+                engine::Node* button = at(wnd, std::string(group) + "/Cell_" + std::to_string(n) + "/Btn");
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->getTag(), kind) << group << n;
+            }
         }
         for (int n = 1; n <= 2; ++n) {
             engine::Node* button = at(wnd, std::string(c.group) + "/Cell_" + std::to_string(n) + "/Btn");
