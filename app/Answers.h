@@ -117,5 +117,7 @@ void installPetDetailNeighbourAnswer();
 void uninstallPetDetailNeighbourAnswer();
 void installLobbyModeAnswer();
 void uninstallLobbyModeAnswer();
+void installProfileWorkshopAnswer();
+void uninstallProfileWorkshopAnswer();
 
 }  // namespace app

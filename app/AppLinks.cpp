@@ -185,6 +185,7 @@ void installLinks() {
     profile::installProfileWindows();
     profile::installRoleInfoWindow();
     installLobbyModeAnswer();
+    installProfileWorkshopAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
     socialwindows::installSocialWindows();
     enhancewindows::installEnhanceWindows();
@@ -266,6 +267,7 @@ void uninstallLinks() {
     equipscreens::uninstallEquipmentWindows();
     profile::uninstallProfileWindows();
     profile::uninstallRoleInfoWindow();
+    uninstallProfileWorkshopAnswer();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
     socialwindows::uninstallSocialWindows();

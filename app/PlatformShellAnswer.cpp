@@ -3,6 +3,7 @@
 #include "battle/scene/GameScene.h"
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"
+#include "engine/Director.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -10,8 +11,10 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/profile/AntiAddictionHUD.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 
 namespace app {
@@ -39,6 +42,12 @@ public:
     void setMicOpen(bool open, bool force) override { SceneManager::Instance()->setMicOpen(open, force); }
     void trackEvent(const std::string& name, const std::string& data) override {
         SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
+    }
+    // The running scene's overlay slot; an empty slot, or a scene without one, shows nothing.
+    void showPlayTimeOverlay(bool show) override {
+        auto* scene = dynamic_cast<CommonScene*>(engine::Director::getInstance().getRunningScene());
+        if (scene == nullptr) return;
+        if (auto* overlay = dynamic_cast<AntiAddictionHUD*>(scene->playTimeOverlay())) overlay->show(show);
     }
     // The lobby hands it on to its open profile window.
     void lobbyOpenAntiAddiction(bool open) override {

@@ -5,6 +5,7 @@ set_property(GLOBAL PROPERTY TRESK_LAYERS "")
 # Sources compiled alone even in unity builds: their file-local names clash with a neighbour's in
 # the same batch (paths from the project root). Renaming is better; this list is for the rest.
 set(TRESK_UNITY_ALONE
+  app/ProfileWorkshopAnswer.cpp
   app/update/Patcher.cpp
   battle/model/Hero.cpp
   battle/ui/BattleResult2.cpp

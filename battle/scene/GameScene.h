@@ -329,6 +329,10 @@ public:
     bool pursueMode() override { return m_pursue.pursuing; }
     bool observer() override { return watchOnly(); }
 
+protected:
+    // The play-time overlay rides on this scene.
+    bool hostsPlayTimeOverlay() const override { return true; }
+
 private:
     bool watchOnly() const;
     int ownIndex() const;

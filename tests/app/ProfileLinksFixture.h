@@ -18,12 +18,16 @@
 #include "data/spectator/SpectatorInfoManager.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
+#include "engine/host/HostBridge.h"
+#include "platform/SDKManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
+#include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
 
 namespace profilelinks {
 
@@ -61,6 +65,31 @@ protected:
     MainScene* enterConnected() {
         EXPECT_TRUE(h->connect());
         return enter(false);
+    }
+    // The same, with the SDK binding the scene manager keeps current: its calls reach the host.
+    MainScene* enterWithSdk() {
+        MainScene* s = enterConnected();
+        SDKManager* sdk = SceneManager::Instance()->m_pSDKManager;
+        if (sdk == nullptr) {
+            sdk = SceneManager::systems().makePlatform();
+            SceneManager::Instance()->m_pSDKManager = sdk;
+        }
+        SDKManager::setCurrent(sdk);
+        return s;
+    }
+    // The host calls of that name so far, each as its name and its int and text arguments.
+    static std::vector<std::string> hostCalls(const std::string& name) {
+        std::vector<std::string> out;
+        for (const auto& c : engine::HostBridge::getInstance().getCalls()) {
+            if (c.name != name) continue;
+            std::string line = c.name;
+            for (const auto& a : c.args) {
+                if (const int* i = std::get_if<int>(&a)) line += " " + std::to_string(*i);
+                if (const std::string* t = std::get_if<std::string>(&a)) line += " " + *t;
+            }
+            out.push_back(line);
+        }
+        return out;
     }
     // The server sends; the client handles it at once.
     template <class M>
@@ -115,6 +144,22 @@ protected:
         const engine::Size& s = n->getContentSize();
         return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
     }
+};
+
+// The chat window neighbour as a recording double: what was made and opened.
+struct RecordingChats : ui::neighbours::ChatWindowCalls {
+    std::vector<std::string> calls;
+    engine::Node* makeChat(int kind, int channel, bool compact) override {
+        calls.push_back("makeChat " + std::to_string(kind) + " " + std::to_string(channel) + " " + std::to_string(compact));
+        return engine::Layer::create();
+    }
+    void createNewChat(engine::Node*, const std::string& userId, const std::string& name, unsigned headIcon, int sex,
+                       int onlineStatus, int vipLevel, bool frozen) override {
+        calls.push_back("createNewChat " + userId + " " + name + " " + std::to_string(headIcon) + " " +
+                        std::to_string(sex) + " " + std::to_string(onlineStatus));
+        lastVip = std::to_string(vipLevel) + (frozen ? " frozen" : "");
+    }
+    std::string lastVip;
 };
 
 inline pto::friends::FriendInfo friendRecord(const std::string& id, int types, const std::string& name = "") {

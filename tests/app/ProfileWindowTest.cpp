@@ -1128,4 +1128,47 @@ TEST_F(FightLevelPage, RewardsComeFromTheCurrentMonthAndBrowsingBackShowsTheOpen
     tresk::testsupport::ScreenTestHarness::serverSeconds = saved;
 }
 
+TEST_F(FightLevelPage, TierBrowsingStopsAtBothEndsOfTheList) {
+    enterConnected();
+    RoleInfoHUD* w = openAt(3, 1, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->shownFightLevelIndex(), 1);
+    struct Step {
+        const char* button;
+        int level;
+        int index;
+    };
+    const Step steps[] = {{"Btn_L", 2, 0}, {"Btn_L", 2, 0}, {"Btn_R", 3, 1}, {"Btn_R", 4, 2},
+                          {"Btn_R", 5, 3}, {"Btn_R", 6, 4}, {"Btn_R", 6, 4}, {"Btn_L", 5, 3}};
+    for (const Step& s : steps) {
+        release(at(p4(), s.button));
+        EXPECT_EQ(w->shownFightLevel(), s.level) << s.button;
+        EXPECT_EQ(w->shownFightLevelIndex(), s.index) << s.button;
+    }
+}
+
+TEST_F(FightLevelPage, OneRuleTipAtATimeAndTheRulesPanelOpensAndCloses) {
+    enterConnected();
+    RoleInfoHUD* w = openAt(3, 1, 0);
+    ASSERT_NE(w, nullptr);
+    nodes::show(at(p4(), "Btn_ScoreRule/Tips"), false);
+    nodes::show(at(p4(), "Btn_Reward/Tips"), false);
+    struct Step {
+        const char* button;
+        bool score;
+        bool reward;
+    };
+    const Step steps[] = {{"Btn_ScoreRule", true, false}, {"Btn_Reward", false, true}, {"Btn_Reward", false, false},
+                          {"Btn_Reward", false, true},    {"Btn_ScoreRule", true, false}, {"Btn_ScoreRule", false, false}};
+    for (const Step& s : steps) {
+        release(at(p4(), s.button));
+        EXPECT_EQ(shownAt(p4(), "Btn_ScoreRule/Tips"), s.score) << s.button;
+        EXPECT_EQ(shownAt(p4(), "Btn_Reward/Tips"), s.reward) << s.button;
+    }
+    release(at(p4(), "Tips/Btn_More"));
+    EXPECT_TRUE(shownAt(p4(), "Rule_Rank"));
+    release(at(p4(), "Rule_Rank/Wnd/Top/Btn_Close"));
+    EXPECT_FALSE(shownAt(p4(), "Rule_Rank"));
+}
+
 }  // namespace profilewindow

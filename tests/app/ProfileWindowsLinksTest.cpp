@@ -237,18 +237,7 @@ TEST_F(ProfileWindowsLinks, FindAndPasteRefuseEmptyTextsAndTheBackKeyCloses) {
 
 // --- the quick-action bar
 
-struct RecordingChats : ui::neighbours::ChatWindowCalls {
-    std::vector<std::string> calls;
-    engine::Node* makeChat(int kind, int channel, bool compact) override {
-        calls.push_back("makeChat " + std::to_string(kind) + " " + std::to_string(channel) + " " + std::to_string(compact));
-        return engine::Layer::create();
-    }
-    void createNewChat(engine::Node*, const std::string& userId, const std::string& name, unsigned headIcon, int sex,
-                       int onlineStatus, int vipLevel, bool frozen) override {
-        calls.push_back("createNewChat " + userId + " " + name + " " + std::to_string(headIcon) + " " +
-                        std::to_string(sex) + " " + std::to_string(onlineStatus));
-    }
-};
+using profilelinks::RecordingChats;
 
 class QuickOperationLinks : public ProfileWindowsLinks {
 protected:

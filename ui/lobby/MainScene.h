@@ -523,6 +523,10 @@ public:
     // Widgets the wiring expected and did not find (logged once on enter).
     std::vector<std::string> m_missingWidgets;
 
+protected:
+    // The play-time overlay rides on this scene.
+    bool hostsPlayTimeOverlay() const override { return true; }
+
 private:
     void registerHandlers();
     void registerCallbacks();

@@ -8,6 +8,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TextFieldContentView.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 
 namespace {
@@ -49,6 +50,15 @@ void CommonScene::onEnter() {
         addChild(m_pNoticeLayer);
         m_pNoticeLayer->setLocalZOrder(kTopLayerZOrder);
     }
+    if (hostsPlayTimeOverlay() && m_pPlayTimeOverlay == nullptr)
+        setPlayTimeOverlay(ui::neighbours::WindowMakers::make(kPlayTimeOverlayName));
+}
+
+void CommonScene::setPlayTimeOverlay(engine::Node* overlay) {
+    if (overlay == m_pPlayTimeOverlay) return;
+    if (m_pPlayTimeOverlay != nullptr) m_pPlayTimeOverlay->removeFromParentAndCleanup(true);
+    m_pPlayTimeOverlay = overlay;
+    if (overlay != nullptr && overlay->getParent() == nullptr) addChild(overlay, kPlayTimeOverlayZOrder, kPlayTimeOverlayName);
 }
 
 void CommonScene::onExit() {
@@ -67,6 +77,7 @@ void CommonScene::update(float dt) {
     LogicNet::Instance()->UpdateNet();
     NetworkStatusManager::getSingleton()->Update(dt);
     SceneManager::Instance()->update(dt);
+    if (m_pPlayTimeOverlay != nullptr) m_pPlayTimeOverlay->update(dt);
 }
 
 void CommonScene::addMessageTipLayer(MessageTip* tip) {

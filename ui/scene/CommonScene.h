@@ -34,6 +34,8 @@ public:
     static constexpr int kTopLayerZOrder = 9999;
     static constexpr int kPopupZOrder = 999;
     static constexpr int kTextFieldZOrder = 400;
+    static constexpr int kPlayTimeOverlayZOrder = 998;
+    static constexpr const char* kPlayTimeOverlayName = "AntiAddictionHUD";
 
     void addChild(engine::Node* child, int localZOrder, int tag, const std::string& name) override {
         engine::Scene::addChild(child, localZOrder, tag, name);
@@ -61,9 +63,18 @@ public:
     void onClickPetDetail(engine::Ref* sender, engine::ui::TouchEventType type);
     void openPetDetail(int petId) override;
 
+    // The play-time overlay slot: empty at construction; while it holds a node, the frame step
+    // ends with that node's update. Setting it adds the node (and removes the one it held).
+    void setPlayTimeOverlay(engine::Node* overlay);
+    engine::Node* playTimeOverlay() const { return m_pPlayTimeOverlay; }
+
 protected:
+    // Scenes that answer true get the "AntiAddictionHUD" window maker's overlay on entering.
+    virtual bool hostsPlayTimeOverlay() const { return false; }
+
     engine::Node* m_pLoadingLayer = nullptr;
     MessageTip* m_pMessageTip = nullptr;
     TextFieldContentView* m_pTextFieldView = nullptr;
     engine::Node* m_pNoticeLayer = nullptr;
+    engine::Node* m_pPlayTimeOverlay = nullptr;
 };

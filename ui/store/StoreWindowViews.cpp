@@ -100,6 +100,11 @@ data::StoreWindow* StoreWindowViews::createRoleInfoHUD() {
     return asStoreWindow(window);
 }
 
+// The recharge store's binding prompt adds it under the lobby's "Recharge".
+data::StoreWindow* StoreWindowViews::createBindChannelHUD() {
+    return asStoreWindow(ui::neighbours::WindowMakers::make("BindChannelHUD"));
+}
+
 void StoreWindowViews::refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
     if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().freshPraiseConform(asNode(window), answer);
 }

@@ -1,6 +1,8 @@
 #include "ui/features/profile/ProfileAnswer.h"
 
 #include "engine/Types.h"
+#include "ui/features/profile/AntiAddictionHUD.h"
+#include "ui/features/profile/BindChannelHUD.h"
 #include "ui/features/profile/PlayerQuickOperation.h"
 #include "ui/features/profile/PraiseConform.h"
 #include "ui/features/profile/SearchFriend.h"
@@ -47,6 +49,14 @@ void installProfileWindows() {
     WindowMakers::install(SpectatorHUD::kClassName, []() -> engine::Node* { return SpectatorHUD::create(); });
     WindowMakers::install(PraiseConform::kClassName, []() -> engine::Node* { return PraiseConform::create(); });
     ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::install(&g_praise);
+    // The recharge store's binding prompt adds it as it comes: built.
+    WindowMakers::install(BindChannelHUD::kClassName, []() -> engine::Node* {
+        BindChannelHUD* w = BindChannelHUD::create();
+        w->show();
+        return w;
+    });
+    // The scenes' play-time overlay slot.
+    WindowMakers::install(AntiAddictionHUD::kClassName, []() -> engine::Node* { return AntiAddictionHUD::create(); });
 }
 
 void uninstallProfileWindows() {
@@ -55,6 +65,8 @@ void uninstallProfileWindows() {
     WindowMakers::remove(SpectatorHUD::kClassName);
     WindowMakers::remove(PraiseConform::kClassName);
     ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::remove(&g_praise);
+    WindowMakers::remove(BindChannelHUD::kClassName);
+    WindowMakers::remove(AntiAddictionHUD::kClassName);
 }
 
 }  // namespace profile

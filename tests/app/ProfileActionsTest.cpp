@@ -1,0 +1,486 @@
+// The profile window's buttons, the window opened on the lobby by its real openers, the SDK's
+// and the device's host calls read from the host bridge, the chat, photo and workshop
+// neighbours as recording doubles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assign/assign.pb.h"
+#include "common/common.pb.h"
+#include "data/achieve/AchievementDataManager.h"
+#include "data/avatar/CustomHeadIconManager.h"
+#include "data/chat/CChatDataMgr.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/host/HostBridge.h"
+#include "events/LogicEventSystem.h"
+#include "friends/friends.pb.h"
+#include "platform/DeviceManager.h"
+#include "platform/SDKManager.h"
+#include "tests/app/ProfileLinksFixture.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/profile/BindChannelHUD.h"
+#include "ui/features/profile/ChangeHeadPortrait.h"
+#include "ui/features/profile/RoleInfoHUD.h"
+#include "ui/neighbours/AvatarWindowCalls.h"
+#include "ui/neighbours/ProfileWorkshopCalls.h"
+#include "ui/scene/SceneManager.h"
+
+namespace profileactions {
+
+using pto::common::SSynRoleInfo;
+using pto::friends::FriendInfo;
+using profilelinks::friendRecord;
+using profilelinks::RecordingChats;
+using tresk::testsupport::addUiText;
+
+SSynRoleInfo role(const std::string& userId, const std::string& name, bool self) {
+    SSynRoleInfo m;
+    auto* u = m.mutable_userinfo();
+    u->set_userid(userId);
+    u->set_nickname(name);
+    u->set_age(0);
+    u->set_signature("sig");
+    u->set_nationalflag(0);
+    u->set_headicon(7);
+    u->set_sex(1);
+    u->set_viplevel(4);
+    u->set_vipfrozen(true);
+    u->set_customheadicon("pic");
+    m.set_isself(self);
+    return m;
+}
+
+struct RecordingPhotos : ui::neighbours::AvatarWindowCalls {
+    std::vector<std::string> calls;
+    void showPhoto(engine::Node*, bool own, int index) override {
+        calls.push_back("show " + std::to_string(own) + " " + std::to_string(index));
+    }
+    void updatePhoto(engine::Node*, bool own, int index) override {
+        calls.push_back("update " + std::to_string(own) + " " + std::to_string(index));
+    }
+};
+
+struct RecordingWorkshop : ui::neighbours::ProfileWorkshopCalls {
+    bool holdsInfo = false;
+    std::vector<std::string> calls;
+    bool hasCustomMapInfo() override { return holdsInfo; }
+    void setShowCreativePlayerInfo(bool show) override { calls.push_back("showUI " + std::to_string(show)); }
+    bool sendCustomMapInfo(int reason, const std::string& userId) override {
+        calls.push_back("send " + std::to_string(reason) + " " + userId);
+        return true;
+    }
+};
+
+class ProfileActions : public profilelinks::ProfileLinks {
+protected:
+    void SetUp() override {
+        ProfileLinks::SetUp();
+        RoleInfoManager::s_Instance.init();
+        for (int id : {10307, 545, 5047, 5010, 5015, 3020, 2003})
+            addUiText(id, "T" + std::to_string(id));
+        previousChats = ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::swap(&chats);
+        previousPhotos = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::swap(&photos);
+        previousWorkshop = ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(&workshop);
+    }
+    void TearDown() override {
+        ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::swap(previousChats);
+        ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::swap(previousPhotos);
+        ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(previousWorkshop);
+        if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+            e->OpenAchievement.UnRegisterCallback(&listener);
+            if (e->ShowCreativeInfo != nullptr) e->ShowCreativeInfo->UnRegisterCallback(&listener);
+        }
+        DeviceManager::s_Instance.resetForTesting();
+        engine::HostBridge::getInstance().reset();
+        CChatDataMgr::destroyInstance();
+        AchievementDataManager::s_Instance.clear();
+        RoleInfoManager::s_Instance.unregisterHandlers();
+        RoleInfoManager::s_Instance.m_otherInfo.clear();
+        RoleInfoManager::s_Instance.m_fightLevels.clear();
+        ProfileLinks::TearDown();
+    }
+
+    RoleInfoHUD* window() { return lobby() ? dynamic_cast<RoleInfoHUD*>(lobby()->getChildByName("RoleInfo")) : nullptr; }
+    // The own window after the own role arrived, or a viewed player's after his.
+    RoleInfoHUD* open(bool own) {
+        if (own) {
+            serverSends(role("ME", "Myself", true));
+            lobby()->touchRoleInfo(nullptr, profilelinks::Touch::Ended);
+        } else {
+            serverSends(role("V1", "Viewed", false));
+        }
+        return window();
+    }
+    engine::Node* page0() { return window()->page(0); }
+    void friendList(int type, const std::vector<FriendInfo>& records) {
+        pto::friends::SSyncFriendList m;
+        m.set_friendtype(static_cast<pto::friends::FriendType>(type));
+        for (const auto& r : records) *m.add_friends() = r;
+        serverSends(m);
+    }
+    static engine::Node* confirmBox() {
+        ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        return box != nullptr ? box->getRoot() : nullptr;
+    }
+    static bool confirmShown() { return confirmBox() != nullptr && confirmBox()->isVisible(); }
+    void usePackage(const std::string& hostPackage) {
+        DeviceManager::s_Instance.resetForTesting();
+        engine::HostBridge::getInstance().setAnswer("GetPackageName", "()Ljava/lang/String;", hostPackage);
+    }
+
+    struct Listener : ILogicEventHandler {} listener;
+    RecordingChats chats;
+    RecordingPhotos photos;
+    RecordingWorkshop workshop;
+    ui::neighbours::ChatWindowCalls* previousChats = nullptr;
+    ui::neighbours::AvatarWindowCalls* previousPhotos = nullptr;
+    ui::neighbours::ProfileWorkshopCalls* previousWorkshop = nullptr;
+};
+
+// --- relations and the id, in both kinds of window
+
+TEST_F(ProfileActions, RelationButtonsAndCopyInTheOwnAndTheOtherWindow) {
+    enterWithSdk();
+    friendList(2, {friendRecord("V1", 2, "Viewed")});
+    struct Case {
+        bool own;
+        const char* chatTip;
+        const char* praiseTip;
+        size_t chats;
+        size_t praises;
+    };
+    const Case cases[] = {
+        {true, "", "T545", 0, 0},
+        {false, "", "", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own ? "own" : "other");
+        engine::HostBridge::getInstance().clearCalls();
+        chats.calls.clear();
+        RoleInfoHUD* w = open(c.own);
+        ASSERT_NE(w, nullptr);
+        const size_t praisesBefore = sentCount<pto::friends::CPraisePlayer>();
+        const size_t operationsBefore = sentCount<pto::friends::COperateFriend>();
+
+        // The copy reaches the clipboard once; the toast comes each time.
+        for (int press = 0; press < 2; ++press) {
+            MessageTip::deinit();
+            release(at(page0(), "Info/Btn_Copy"));
+            EXPECT_EQ(lastTip(), "T5047");
+        }
+        EXPECT_EQ(hostCalls("CopyToClipboard").size(), 1u);
+
+        // The relation handlers of the bar refuse the own window outright, fan or not.
+        friendList(2, {friendRecord("V1", 2, "Viewed"), friendRecord("ME", 2, "Myself")});
+        w->onClickChat(nullptr, profilelinks::Touch::Ended);
+        EXPECT_EQ(chats.calls.size(), c.chats);
+        w->onClickBlock(nullptr, profilelinks::Touch::Ended);
+        EXPECT_EQ(confirmShown(), !c.own);
+        if (confirmShown()) PopBoxesManager::Instance()->hideConfirmBox();
+
+        MessageTip::deinit();
+        release(at(page0(), "LikeBar/Btn_Like"));
+        EXPECT_EQ(lastTip(), c.praiseTip);
+        marker();
+        EXPECT_EQ(sentCount<pto::friends::CPraisePlayer>() - praisesBefore, c.praises);
+        EXPECT_EQ(sentCount<pto::friends::COperateFriend>(), operationsBefore);
+        lobby()->removeChildByName("ChatPanel", true);
+    }
+    // The like carries the viewed player's fields, unpaid.
+    auto praises = sent<pto::friends::CPraisePlayer>();
+    ASSERT_FALSE(praises.empty());
+    const auto& like = praises.back();
+    EXPECT_EQ(like.userid(), "V1");
+    EXPECT_FALSE(like.moneypraise());
+    EXPECT_EQ(like.nickname(), "Viewed");
+    EXPECT_EQ(like.headicon(), 7u);
+    EXPECT_EQ(like.customheadicon(), "pic");
+    EXPECT_EQ(like.sex(), 1);
+    EXPECT_EQ(like.viplevel(), 4u);
+    EXPECT_TRUE(like.frozen());
+}
+
+TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackList) {
+    enterWithSdk();
+    ASSERT_NE(open(false), nullptr);
+    const size_t listsBefore = sentCount<pto::friends::CGetFriendList>();
+    release(at(page0(), "BtnBar/Btn_5"));
+    ASSERT_TRUE(confirmShown());
+    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "T10307");
+    // The window goes before the box is answered: the box kept the id.
+    lobby()->removeChildByName("RoleInfo", true);
+    release(at(confirmBox(), "Root/Wnd/Btn_Yes"));
+    auto operations = sent<pto::friends::COperateFriend>(1);
+    EXPECT_EQ(operations.back().friendop(), 3);
+    EXPECT_EQ(operations.back().userid(), "V1");
+
+    friendList(4, {friendRecord("V1", 4)});
+    ASSERT_NE(open(false), nullptr);
+    release(at(page0(), "BtnBar/Btn_5"));
+    EXPECT_FALSE(confirmShown());
+    operations = sent<pto::friends::COperateFriend>(2);
+    EXPECT_EQ(operations.back().friendop(), 4);
+    EXPECT_EQ(operations.back().userid(), "V1");
+
+    marker();
+    auto lists = sent<pto::friends::CGetFriendList>();
+    ASSERT_EQ(lists.size(), listsBefore + 2);
+    for (size_t i = listsBefore; i < lists.size(); ++i) {
+        EXPECT_EQ(lists[i].friendtype(), 4);
+        EXPECT_EQ(lists[i].userid(), "");
+    }
+}
+
+TEST_F(ProfileActions, ChatOpensOnlyWithAFanAsTheLobbysChatPanel) {
+    enterWithSdk();
+    ASSERT_NE(open(false), nullptr);
+    release(at(page0(), "BtnBar/Btn_4"));
+    EXPECT_EQ(lastTip(), "T3011");
+    EXPECT_TRUE(chats.calls.empty());
+    EXPECT_EQ(lobby()->getChildByName("ChatPanel"), nullptr);
+
+    friendList(2, {friendRecord("V1", 2, "Viewed")});
+    lobby()->addChild(engine::Node::create(), 1, "ChatPanel");
+    release(at(page0(), "BtnBar/Btn_4"));
+    EXPECT_EQ(chats.calls, (std::vector<std::string>{"makeChat -1 0 0", "createNewChat V1 Viewed 7 1 3"}));
+    EXPECT_EQ(chats.lastVip, "4 frozen");
+    engine::Node* panel = lobby()->getChildByName("ChatPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getLocalZOrder(), 300);
+    SChatInfo* record = CChatDataMgr::Instance()->GetChatInfoByUserId("V1", false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, "Viewed");
+    EXPECT_EQ(record->headIcon, 7u);
+}
+
+// --- the own account
+
+TEST_F(ProfileActions, TheChannelEditionBindsAndLogsOutAtOnceOthersOpenTheWindowAndAsk) {
+    enterWithSdk();
+    struct Case {
+        const char* hostPackage;
+        bool channel;
+    };
+    for (const Case& c : {Case{"dud.uvuriraruvor.izedizu.am", true}, Case{"dud.uvuriraruvor.izedizu", false}}) {
+        SCOPED_TRACE(c.hostPackage);
+        usePackage(c.hostPackage);
+        RoleInfoHUD* w = open(true);
+        ASSERT_NE(w, nullptr);
+        w->removeChildByName("BindChannel", true);
+        engine::HostBridge::getInstance().clearCalls();
+        w->onClickRegist(nullptr, profilelinks::Touch::Ended);
+        EXPECT_EQ(hostCalls("bind"), c.channel ? std::vector<std::string>{"bind 2"} : std::vector<std::string>{});
+        EXPECT_EQ(dynamic_cast<BindChannelHUD*>(w->getChildByName("BindChannel")) != nullptr, !c.channel);
+
+        release(at(page0(), "Btn_Switch"));
+        EXPECT_EQ(confirmShown(), !c.channel);
+        if (!c.channel) {
+            EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "T5010");
+            EXPECT_TRUE(hostCalls("logout").empty());
+            release(at(confirmBox(), "Root/Wnd/Btn_Yes"));
+        }
+        EXPECT_EQ(hostCalls("logout").size(), 1u);
+    }
+}
+
+TEST_F(ProfileActions, PhoneWindowOpensAndTurningOfficialClosesTheBinding) {
+    enterWithSdk();
+    usePackage("dud.uvuriraruvor.izedizu");
+    SceneManager::Instance()->setIsVisitor(true);
+    RoleInfoHUD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    w->onClickPhone(nullptr, profilelinks::Touch::Ended);
+    EXPECT_NE(dynamic_cast<BindPhoneChannelHUD*>(w->getChildByName("BindChannelPhone")), nullptr);
+    // Real-name registration opens on the window; cancellation goes to the SDK.
+    w->touchVerification(nullptr, profilelinks::Touch::Ended);
+    EXPECT_NE(w->getChildByName("VerificationHUD"), nullptr);
+    engine::HostBridge::getInstance().clearCalls();
+    w->onClickUnscribe(nullptr, profilelinks::Touch::Ended);
+    EXPECT_EQ(hostCalls("unsubscribe").size(), 1u);
+
+    ASSERT_TRUE(shownAt(page0(), "Btn_Register"));
+    release(at(page0(), "Btn_Register"));
+    ASSERT_NE(w->getChildByName("BindChannel"), nullptr);
+    Singleton<LogicEventSystem>::ms_Singleton->TurnOfficialSuccess.FireEvent(LogicEventArgs(), true);
+    EXPECT_FALSE(shownAt(page0(), "Btn_Register"));
+    EXPECT_EQ(w->getChildByName("BindChannel"), nullptr);
+    ASSERT_TRUE(confirmShown());
+    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "T5015");
+    SceneManager::Instance()->setIsVisitor(false);
+}
+
+// --- achievements
+
+TEST_F(ProfileActions, AchievementsAskFirstThenOpenThroughTheEvent) {
+    enterWithSdk();
+    RoleInfoHUD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    std::vector<int> opened;
+    Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+        if (auto* i = dynamic_cast<const IntArgs*>(&a)) opened.push_back(i->value);
+        return true;
+    });
+    AchievementDataManager& store = AchievementDataManager::s_Instance;
+
+    // Refused: the tip, no waiting box, the state as it was.
+    h->disconnect();
+    w->onClickAchievement(nullptr);
+    EXPECT_EQ(lastTip(), "T3004");
+    EXPECT_FALSE(PopBoxesManager::Instance()->m_pLinkingBox != nullptr &&
+                 PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
+    EXPECT_EQ(store.loadState, 0);
+    EXPECT_TRUE(opened.empty());
+
+    ASSERT_TRUE(h->connect());
+    marker();
+    const size_t before = sentCount<pto::assign::CGetAchieveInfo>();
+    w->onClickAchievement(nullptr);
+    sent<pto::assign::CGetAchieveInfo>(before + 1);
+    ASSERT_NE(PopBoxesManager::Instance()->m_pLinkingBox, nullptr);
+    EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
+    EXPECT_EQ(store.loadState, 1);
+    EXPECT_TRUE(opened.empty());
+
+    store.loadState = 2;
+    w->onClickAchievement(nullptr);
+    EXPECT_EQ(opened, std::vector<int>{1});
+    marker();
+    EXPECT_EQ(sentCount<pto::assign::CGetAchieveInfo>(), before + 1);
+}
+
+TEST_F(ProfileActions, TheAchievementMarkComparesTheClaimedLevelWithTheReachedOne) {
+    enterWithSdk();
+    RoleInfoHUD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int received;
+        int level;
+        bool point;
+    };
+    const Case cases[] = {{0, 1, false}, {0, 2, true}, {10000, 2, false}, {19999, 3, true}, {20001, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.received) + " " + std::to_string(c.level));
+        AchievementDataManager::s_Instance.receivedAward = c.received;
+        AchievementDataManager::s_Instance.level = c.level;
+        w->onOpenAchievement(IntArgs());
+        EXPECT_EQ(shownAt(page0(), "Btn_Achievement/Point"), c.point);
+    }
+}
+
+// --- head icons, photos
+
+TEST_F(ProfileActions, TheHeadChooserOpensOnFramesWhileTheGuideStepIsBelowOne) {
+    enterWithSdk();
+    RoleInfoHUD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    auto chooserPage = [&] {
+        int page = -9;
+        for (engine::Node* c : w->getChildren())
+            if (auto* chooser = dynamic_cast<ChangeHeadPortrait*>(c)) page = chooser->getPage();
+        return page;
+    };
+    auto frameSteps = [&] {
+        marker();
+        size_t n = 0;
+        for (const auto& m : sent<pto::common::CUpdateGuideStep>())
+            n += m.type() == pto::common::CUpdateGuideStep_GuideType_FRAME_ICON && m.step() == 1;
+        return n;
+    };
+    CUserGuideMgr::Instance()->frameIconStep = 0;
+    for (size_t press = 1; press <= 2; ++press) {
+        release(at(page0(), "Info/Btn_Avatar"));
+        EXPECT_EQ(chooserPage(), 2);
+        EXPECT_EQ(frameSteps(), press);
+        w->removeChild(dynamic_cast<engine::Node*>(w->getChildren().back()), true);
+    }
+    CUserGuideMgr::Instance()->frameIconStep = 1;
+    release(at(page0(), "Info/Btn_Avatar"));
+    EXPECT_EQ(chooserPage(), 0);
+    EXPECT_EQ(frameSteps(), 2u);
+}
+
+TEST_F(ProfileActions, ThePhotoWindowOpensOnceThenUpdatesAndThePickerKnowsItsSlot) {
+    enterWithSdk();
+    RoleInfoHUD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    engine::Node* edit = at(page0(), "Photo/Cell_2/ShowPhoto/Btn_Edit");
+    if (edit == nullptr) {
+        // The layout's photo cells carry the button tags the window set.
+        GTEST_SKIP() << "layout without photo edit buttons";
+    }
+    w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended);
+    ASSERT_NE(w->getChildByName("CustomHeadIconHUD"), nullptr);
+    w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended);
+    EXPECT_EQ(photos.calls, (std::vector<std::string>{"show 1 1", "update 1 1"}));
+
+    engine::Node* upload = at(page0(), "Photo/Cell_3/Unlocked/Btn_Upload");
+    ASSERT_NE(upload, nullptr);
+    w->onClickUploadPic(upload, profilelinks::Touch::Ended);
+    EXPECT_EQ(CustomHeadIconManager::s_Instance.m_uploadIndex, 2);
+}
+
+// --- the creative workshop
+
+TEST_F(ProfileActions, TheWorkshopShowsStoredInfoOrAsksForTheShownPlayersOwn) {
+    enterWithSdk();
+    std::vector<std::pair<int, int>> pages;
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    ASSERT_NE(e->ShowCreativeInfo, nullptr);
+    e->ShowCreativeInfo->RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+        if (auto* p = dynamic_cast<const Int2Args*>(&a)) pages.emplace_back(p->value1, p->value2);
+        return true;
+    });
+    // A viewed player first: the own window must not ask for his workshop.
+    ASSERT_NE(open(false), nullptr);
+    auto click = [&] { window()->onClickCreativeWorkshop(window()->ownProfile()); };
+    click();
+    EXPECT_EQ(workshop.calls, std::vector<std::string>{"send 0 V1"});
+    workshop.calls.clear();
+
+    ASSERT_NE(open(true), nullptr);
+    click();
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"showUI 1", "send 0 ME"}));
+    EXPECT_TRUE(pages.empty());
+    workshop.calls.clear();
+
+    workshop.holdsInfo = true;
+    click();
+    EXPECT_TRUE(workshop.calls.empty());
+    EXPECT_EQ(pages, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+// --- the title and the placeholders
+
+TEST_F(ProfileActions, TheTitleTogglesAndHidesThreeSecondsAfterItsLoop) {
+    enterWithSdk();
+    SSynRoleInfo m = role("V1", "Viewed", false);
+    m.mutable_userinfo()->set_title("Champion");
+    serverSends(m);
+    RoleInfoManager::s_Instance.setCertify(false, true);
+    lobby()->removeChildByName("RoleInfo", true);
+    auto* w = RoleInfoHUD::create();
+    lobby()->addChild(w, 300, "RoleInfo");
+    w->show(false);
+    engine::Node* title = at(page0(), "Info/Certify/Title");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->isVisible());
+    engine::Node* button = at(page0(), "Info/Certify/Btn");
+
+    release(button);
+    EXPECT_FALSE(title->isVisible());
+    release(button);
+    EXPECT_TRUE(title->isVisible());
+    // The loop runs about half a second, then the 3 s delay.
+    h->frames(60);
+    EXPECT_TRUE(title->isVisible());
+    h->frames(75);
+    EXPECT_FALSE(title->isVisible());
+
+    MessageTip::deinit();
+    release(at(page0(), "BtnBar/Btn_2"));
+    EXPECT_EQ(lastTip(), "T2003");
+}
+
+}  // namespace profileactions
