@@ -1,6 +1,8 @@
 // The set-ups of the pet fighting windows the hub and the pet screens make by class name. Each
 // pet window answers its own call here as it lands; the others keep their defaults.
 
+#include "ui/features/petfight/CPetFightingBuffCard.h"
+#include "ui/features/petfight/CPetFightingHeroChoose.h"
 #include "ui/features/petfight/CPetFightingMap.h"
 #include "ui/features/petfight/CPetFightingMapPopups.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
@@ -52,6 +54,15 @@ public:
         auto* popup = dynamic_cast<CPetFightingStageInfo*>(window);
         return popup != nullptr && popup->initLayer(recordId);
     }
+    // --- the hero choice and the buff cards
+    bool initHeroChoose(engine::Node* window, int team) override {
+        auto* screen = dynamic_cast<CPetFightingHeroChoose*>(window);
+        return screen != nullptr && screen->initLayer(team);
+    }
+    bool initBuffCard(engine::Node* window) override {
+        auto* popup = dynamic_cast<CPetFightingBuffCard*>(window);
+        return popup != nullptr && popup->initLayer();
+    }
 };
 
 template <class T>
@@ -72,6 +83,8 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingActivePrize>();
     installMaker<CPetFightingNextMap>();
     installMaker<CPetFightingStageInfo>();
+    installMaker<CPetFightingHeroChoose>();
+    installMaker<CPetFightingBuffCard>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -80,7 +93,8 @@ void uninstallPetFightWindowAnswer() {
     ui::neighbours::WindowMakers::remove(CPetFightingPetGrowUp::kClassName);
     for (const char* name : {CPetFightingMap::kClassName, CPetFightingStayCheck::kClassName,
                              CPetFightingUnlock::kClassName, CPetFightingActivePrize::kClassName,
-                             CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName})
+                             CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName,
+                             CPetFightingHeroChoose::kClassName, CPetFightingBuffCard::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 
