@@ -6,8 +6,10 @@
 #include "config/hero/HeroRosterRecords.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "tests/petfight/PetTeamFixture.h"
+#include "ui/features/petfight/CPetFightingBuffCard.h"
 #include "ui/features/petfight/CPetFightingHeroChoose.h"
 #include "ui/features/petfight/CPetFightingHeroInfo.h"
+#include "ui/features/petfight/PetFightAnswer.h"
 
 namespace petteam {
 namespace {
@@ -187,7 +189,7 @@ TEST_F(HeroChooseTest, OpensOnTheFirstHeroWithItsSkillAndMarksTheTeamsOwnHero) {
     EXPECT_TRUE(rooms.calls.size() == 1 && rooms.calls[0] == "CoinBar 8 2 1");
 }
 
-TEST_F(HeroChooseTest, TheTeamsHeroCannotBeChosenBeforeItsCardIsDrawn) {
+TEST_F(HeroChooseTest, TheHeroInUseIsTheTeamsOwnNotTheDrawnCards) {
     ownHeroes();
     CPetFightingHeroChoose* s = CPetFightingHeroChoose::create();
     ASSERT_TRUE(s->initLayer(0));
@@ -198,19 +200,32 @@ TEST_F(HeroChooseTest, TheTeamsHeroCannotBeChosenBeforeItsCardIsDrawn) {
     s->release();
 }
 
-TEST_F(HeroChooseTest, AHeroAtLevel0IsDimmedAndCannotBeChosen) {
+TEST_F(HeroChooseTest, AHeroAtLevel0IsDimmedBesideTheOwnedOnes) {
     ownHeroes(0);
     ASSERT_FALSE(CPetFightingModel::ownsCard(CEnhanceMgr::Instance()->FindEnhanceInfoByID(kHeroC)));
     CPetFightingHeroChoose* s = openChoice();
-    tapCard(s, kHeroC);
     EXPECT_FALSE(bright(card(s, kHeroC)->getChildByPath("Card/Card/Icon")));
     EXPECT_TRUE(bright(card(s, kHeroB)->getChildByPath("Card/Card/Icon")));
-    EXPECT_FALSE(enabled(insert(s)));
-    // The handler refuses too.
-    s->onClickChooseButton(insert(s), TouchEventType::Ended);
-    EXPECT_TRUE(choiceOpen());
-    EXPECT_EQ(heard.count["anim"], 0);
-    EXPECT_EQ(model().team(0)->heroIds, std::vector<int32_t>{kHeroA});
+}
+
+TEST_F(HeroChooseTest, AChoiceThatCannotBeMadeIsDisabledAndTheHandlerRefusesToo) {
+    struct Case {
+        const char* what;
+        int team;
+        int hero;
+    };
+    ownHeroes(0);
+    for (const Case& c : {Case{"a hero at level 0", 0, kHeroC}, Case{"a team outside the model", 3, kHeroB}}) {
+        SCOPED_TRACE(c.what);
+        CPetFightingHeroChoose* s = openChoice(c.team);
+        tapCard(s, c.hero);
+        EXPECT_FALSE(enabled(insert(s)));
+        s->onClickChooseButton(insert(s), TouchEventType::Ended);
+        EXPECT_TRUE(choiceOpen());
+        EXPECT_EQ(heard.count["anim"], 0);
+        EXPECT_EQ(model().team(0)->heroIds, std::vector<int32_t>{kHeroA});
+        s->removeFromParentAndCleanup(true);
+    }
     EXPECT_TRUE(sent<pto::logic::CSavePetFightArray>().empty());
 }
 
@@ -249,18 +264,6 @@ TEST_F(HeroChooseTest, ARefusedSaveShowsTheRefusalAndKeepsTheScreenAndTheTeam) {
     model().guideRunning = false;
 }
 
-TEST_F(HeroChooseTest, ATeamOutsideTheModelChangesAndSendsNothing) {
-    ownHeroes();
-    CPetFightingHeroChoose* s = openChoice(3);
-    tapCard(s, kHeroB);
-    EXPECT_FALSE(enabled(insert(s)));
-    s->onClickChooseButton(insert(s), TouchEventType::Ended);
-    EXPECT_TRUE(choiceOpen());
-    EXPECT_EQ(heard.count["anim"], 0);
-    EXPECT_EQ(model().team(0)->heroIds, std::vector<int32_t>{kHeroA});
-    EXPECT_TRUE(sent<pto::logic::CSavePetFightArray>().empty());
-}
-
 TEST_F(HeroChooseTest, TheGuideIsHandedBackOnceWhicheverWayTheScreenCloses) {
     ownHeroes();
     enum class How { Button, Key, Choice };
@@ -283,6 +286,30 @@ TEST_F(HeroChooseTest, TheGuideIsHandedBackOnceWhicheverWayTheScreenCloses) {
             EXPECT_EQ(heard.count["guide"], 1) << round;
         }
     }
+}
+
+TEST_F(HeroChooseTest, TheTeamScreenOpensTheAppsHeroChoiceWhoseChoiceReachesTheServer) {
+    ownHeroes();
+    model().guideRunning = true;
+    // The app's own answer and makers in place of the bench's stand-ins.
+    auto* bench = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
+    petfight::uninstallPetFightWindowAnswer();
+    petfight::installPetFightWindowAnswer();
+    CPetFightingNewArrayed* team = open();
+    press(node(team->getRoot(), "Root/Hero/Card/Btn_Hot"));
+    auto* s = dynamic_cast<CPetFightingHeroChoose*>(team->getChildByName(CPetFightingHeroChoose::kClassName));
+    ASSERT_NE(s, nullptr);
+    tapCard(s, kHeroB);
+    press(insert(s));
+    EXPECT_EQ(team->getChildByName(CPetFightingHeroChoose::kClassName), nullptr);
+    EXPECT_EQ(heard.count["guide"], 1);
+    EXPECT_FALSE(model().guideRunning);
+    const auto saves = sent<pto::logic::CSavePetFightArray>();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(std::vector<int>(saves[0].array().heroids().begin(), saves[0].array().heroids().end()),
+              std::vector<int>{kHeroB});
+    EXPECT_NE(ui::neighbours::WindowMakers::make(CPetFightingBuffCard::kClassName), nullptr);
+    Neighbour<ui::neighbours::PetFightWindowCalls>::swap(bench);
 }
 
 TEST_F(HeroChooseTest, ClosingWithoutAChoiceSendsNothing) {
