@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -47,6 +48,20 @@ struct Widgets {
     static bool boxShown() { return box() != nullptr && box()->isVisible(); }
     static std::string boxText() {
         return box() != nullptr ? nodes::getText(nodes::child(box()->getRoot(), "Root/Wnd/Tips")) : "";
+    }
+};
+
+// Sprite frames of these names, so that image views keep the frame they are given; gone with
+// the object.
+struct Frames {
+    std::vector<std::string> names;
+    explicit Frames(std::vector<std::string> list) : names(std::move(list)) {
+        for (const auto& n : names)
+            engine::SpriteFrameCache::getInstance().addSpriteFrame(
+                engine::SpriteFrame::create("Gui/editor.png", engine::Rect(0, 0, 10, 10)), n);
+    }
+    ~Frames() {
+        for (const auto& n : names) engine::SpriteFrameCache::getInstance().removeSpriteFrameByName(n);
     }
 };
 

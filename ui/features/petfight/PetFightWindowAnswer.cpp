@@ -1,6 +1,8 @@
 // The set-ups of the pet fighting windows the hub and the pet screens make by class name. Each
 // pet window answers its own call here as it lands; the others keep their defaults.
 
+#include "ui/features/petfight/CPetFightingBuffCard.h"
+#include "ui/features/petfight/CPetFightingHeroChoose.h"
 #include "ui/features/petfight/CPetFightingMap.h"
 #include "ui/features/petfight/CPetFightingMapPopups.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
@@ -76,6 +78,15 @@ public:
         auto* view = dynamic_cast<CPetFightingTaskView*>(window);
         return view != nullptr && view->initLayer(map, difficulty);
     }
+    // --- the hero choice and the buff cards
+    bool initHeroChoose(engine::Node* window, int team) override {
+        auto* screen = dynamic_cast<CPetFightingHeroChoose*>(window);
+        return screen != nullptr && screen->initLayer(team);
+    }
+    bool initBuffCard(engine::Node* window) override {
+        auto* popup = dynamic_cast<CPetFightingBuffCard*>(window);
+        return popup != nullptr && popup->initLayer();
+    }
 };
 
 template <class T>
@@ -100,6 +111,8 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingStayingPrize>();
     installMaker<CPetFightingSweepResultView>();
     installMaker<CPetFightingTaskView>();
+    installMaker<CPetFightingHeroChoose>();
+    installMaker<CPetFightingBuffCard>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -110,7 +123,8 @@ void uninstallPetFightWindowAnswer() {
                              CPetFightingUnlock::kClassName, CPetFightingActivePrize::kClassName,
                              CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName,
                              CPetFightingShowMushComb::kClassName, CPetFightingStayingPrize::kClassName,
-                             CPetFightingSweepResultView::kClassName, CPetFightingTaskView::kClassName})
+                             CPetFightingSweepResultView::kClassName, CPetFightingTaskView::kClassName,
+                             CPetFightingHeroChoose::kClassName, CPetFightingBuffCard::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 
