@@ -145,7 +145,8 @@ TEST_F(MailBox, ReceivingDimsTheGetButtonAndDeletingClosesThePage) {
     EXPECT_TRUE(get->isBright());
     EXPECT_TRUE(get->isEnabled());
     tap(w->root(), "Root/Mail/Page/Btn_Get");
-    auto ops = sent<pto::chat::COperateSystemMsg>(1);
+    marker();  // the read sweep went out first: wait until the server has the get too
+    auto ops = sent<pto::chat::COperateSystemMsg>();
     EXPECT_EQ(ops.back().msgid(), 5u);
     EXPECT_EQ(ops.back().msgtype(), 7u);
     EXPECT_EQ(ops.back().operate(), 2);

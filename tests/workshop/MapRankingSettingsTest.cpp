@@ -60,7 +60,8 @@ TEST_F(RankingSettings, ShowsTheStoredSettingsAndConfirmsAllFourFieldsUnchanged)
     d.set_rankname("Fastest");
     d.set_wininrank(false);
     ASSERT_TRUE(makeCurrent(d));
-    Panel* panel = openPanel();
+    Page* p = nullptr;
+    Panel* panel = openPanel(&p);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getParent()->getName(), Page::WND_NAME);
     EXPECT_TRUE(nodes::childAs<engine::ui::CheckBox>(panel->rootNode(), "Root/Set_1/Check")->isSelected());
@@ -79,7 +80,8 @@ TEST_F(RankingSettings, ShowsTheStoredSettingsAndConfirmsAllFourFieldsUnchanged)
     EXPECT_EQ(sent[0].rankname(), "Fastest");
     EXPECT_TRUE(sent[0].has_wininrank());
     EXPECT_FALSE(sent[0].wininrank());
-    EXPECT_EQ(panel->getParent(), nullptr) << "closed after the send";
+    // The closed panel is freed: ask the page, not the panel.
+    EXPECT_EQ(panelOf(p), nullptr) << "closed after the send";
 }
 
 TEST_F(RankingSettings, CancelAfterEditsSendsNothing) {
