@@ -121,7 +121,8 @@ public:
         bool fromClient;
     };
 
-    LogicServers(int relayPort, std::string picture) : relayPort_(relayPort), picture_(std::move(picture)) {
+    LogicServers(int relayPort, std::string picture, int lateEntryMs)
+        : relayPort_(relayPort), picture_(std::move(picture)), lateEntryMs_(lateEntryMs) {
         for (int seat = 1; seat <= kSeats; ++seat) {
             servers_[seat] = std::make_unique<LoopbackTcpServer>();
             servers_[seat]->setOnFrame([this, seat](const LoopbackTcpServer::Frame& f) { answer(seat, f); });
@@ -217,6 +218,8 @@ private:
             check.set_isneed(false);
             send(seat, check);
         } else if (is<pto::logic::CEnterPvp>(f)) {
+            // A busy server: the lobby waits for its entry while the client renders on.
+            if (lateEntryMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(lateEntryMs_));
             send(seat, pto::common::SInit());
             pto::common::SSynRoleInfo role;
             auto* u = role.mutable_userinfo();
@@ -272,6 +275,7 @@ private:
 
     int relayPort_;
     std::string picture_;
+    int lateEntryMs_;
     std::map<int, std::unique_ptr<LoopbackTcpServer>> servers_;
     std::mutex mutex_;
     std::map<int, std::vector<Counted>> log_;
@@ -394,13 +398,15 @@ private:
 
     static SceneManager* sm() { return SceneManager::Instance(); }
 
-    // One frame of 1/30 s, and what it showed: a not-sent tip, an error box.
+    // One frame of at most 1/30 s, and what it showed: a not-sent tip, an error box.
     void frame(float dt = kFrame) {
-        if (realTime_) {
-            const int64_t now = steadyNow();
-            dt = static_cast<float>(static_cast<double>(now - lastFrameAt_) / 1e9);
-            lastFrameAt_ = now;
-        }
+        const int64_t now = steadyNow();
+        const float real = static_cast<float>(static_cast<double>(now - lastFrameAt_) / 1e9);
+        lastFrameAt_ = now;
+        // The app's own time-outs (the lobby gives up on its role check after 10 s) count
+        // frame time: a frame longer than the real time since the last one would run them
+        // out while a starved server thread is still on its way to answer.
+        dt = realTime_ ? real : std::min(dt, real);
         engine::Director::getInstance().mainLoop(dt);
         ++frames_;
         if (MessageTip* tip = MessageTip::getInstance()) {
@@ -419,9 +425,10 @@ private:
         if (box && !boxShown_) ++report_.errorBoxes;
         boxShown_ = box;
     }
-    // Steps frames until done() holds; the step is named in the report. Real time passes
-    // between frames only as the servers' threads need it: a step fails when done() still does
-    // not hold after `limit` frames and wallLimitMs of real time (a loaded machine is slow).
+    // Steps frames until done() holds; the step is named in the report. The frames come as
+    // fast as the machine allows, each no longer than the real time since the last: a step
+    // fails when done() still does not hold after `limit` frames and wallLimitMs of real time
+    // (a loaded machine is slow).
     void until(const std::string& name, const std::function<bool()>& done, int limit = kStepFrames,
                int wallLimitMs = kStepWallMs) {
         Step s;
@@ -734,7 +741,7 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     relay.start();
     LoopbackHttpServer http;
     http.route(kPicture, {200, "PICTURE"});
-    LogicServers logic(relay.port(), http.url(kPicture));
+    LogicServers logic(relay.port(), http.url(kPicture), o.lateEntryMs);
     // The update check answers "no update" with the logic server's address, which the start
     // scene takes over; the address service is there for a start scene that asks again.
     for (int seat = 1; seat <= kSeats; ++seat) {

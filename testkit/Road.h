@@ -37,6 +37,7 @@ struct Options {
     int endFrame = 600;        // the relayed room end, after that
     int limitMs = 120000;      // the whole road, both clients
     std::string scratch;       // a folder for the reports and logs (default: a temporary one)
+    int lateEntryMs = 0;       // the logic servers hold their answer to the lobby's entry this long
 };
 
 // One step of one client: the scene or window reached, its frames and wall time, and the logic

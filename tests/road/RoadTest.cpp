@@ -33,10 +33,11 @@ std::vector<std::string> stepNames(const road::ClientReport& r) {
     return names;
 }
 
-road::Outcome walk(double loss) {
+road::Outcome walk(double loss, int lateEntryMs = 0) {
     road::Options o;
     o.resRoot = TRESK_SOURCE_DIR "/res";
     o.loss = loss;
+    o.lateEntryMs = lateEntryMs;
     o.limitMs = 100000;  // below the test's own time-out
     return road::drive(o, [](const std::string& spec, const std::string& log) {
         return road::spawnSelf({"--gtest_filter=RoadClient.Run"}, spec, log);
@@ -76,6 +77,11 @@ TEST(Road, TheBattleThroughTwentyPercentLossStillAgrees) {
     expectTheWholeRoad(r);
     EXPECT_GT(r.relayLost, 50) << "the link lost next to nothing";
 }
+
+// A server that takes its time to let the players into the lobby, as a starved server thread
+// does: the clients render thousands of frames meanwhile, and the lobby's own give-up time
+// must not run out on them faster than real time.
+TEST(Road, ALogicServerSlowToLetThemIntoTheLobbyStillSeesBothThrough) { expectTheWholeRoad(walk(0.0, 200)); }
 
 // One client of the tests above (skipped unless started by one); the process ends in it.
 TEST(RoadClient, Run) {
