@@ -1,0 +1,24 @@
+#include "ui/features/pets/PetsAnswer.h"
+
+#include "ui/features/pets/PetDetail.h"
+#include "ui/features/pets/PetUpGuideView.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+
+namespace pets {
+
+void installPetPopups() {
+    ui::neighbours::WindowMakers::install(PetUpGuideView::kClassName, []() -> engine::Node* {
+        PetUpGuideView* guide = PetUpGuideView::create();
+        return guide->initLayer() ? guide : nullptr;
+    });
+}
+
+void uninstallPetPopups() { ui::neighbours::WindowMakers::remove(PetUpGuideView::kClassName); }
+
+engine::Node* makePetDetail(int petId) {
+    PetDetail* popup = PetDetail::create();
+    popup->initLayer(petId);
+    return popup;
+}
+
+}  // namespace pets
