@@ -8,9 +8,14 @@
 #include "events/LogicEventArgs.h"
 #include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "ui/common/BackKeyListener.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
+#include "config/resource/ResourceRecords.h"
+#include "engine/Timeline.h"
+#include "ui/features/pets/CNewPetShowView.h"
 #include "ui/features/pets/PetDetail.h"
+#include "ui/store/StoreWindowViews.h"
 #include "ui/features/pets/PetUpGuideView.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -35,6 +40,10 @@ std::string describeInt(const LogicEventArgs& a) {
 class PetPopups : public EnhanceTest {
 protected:
     PetPopups() {
+        for (int id : {1210, 1215, 1554, 3004, 92016}) {
+            auto* t = row<config::common::TipsModule>(id * 10000 + 180);
+            t->Text = "t" + std::to_string(id) + (id == 1210 || id == 1215 ? " #1" : "");
+        }
         app::installLinks();
         recorder.watch(events.PetUpGuideStep, "Step", describeInt);
         recorder.watch(events.PetUpGuideClick, "Click", describeInt);
@@ -166,6 +175,203 @@ TEST_F(PetPopups, TheBackKeyClosesOneTipsPopup) {
     int left = 0;
     for (Node* c : lobby.scene->getChildren()) left += c->getName() == "PetDetail";
     EXPECT_EQ(left, 1);
+}
+
+// ---------------------------------------------------------------- the new pet show
+
+constexpr const char* kPetModel = "Armature/Pet/pet_slime.ExportJson";
+
+class NewPetShow : public PetPopups {
+protected:
+    NewPetShow() {
+        korvo_util::Neighbour<data::StoreViews>::swap(&popups);
+        recorder.watch(events.NewPetShowStep, "Shown", describeInt);
+        auto* model = row<config::resource::HeroResourceConfig>(4000080);
+        model->BodyPath = kPetModel;
+        for (int id : {kPetS, kPetA, kPetC}) edit(cards[id])->Model = model;
+    }
+    ~NewPetShow() override { korvo_util::Neighbour<data::StoreViews>::swap(&views); }
+    CNewPetShowView* popup() const {
+        return dynamic_cast<CNewPetShowView*>(lobby.scene->getChildByName("ShowSkillGet"));
+    }
+    Node* at(const char* path) const { return popup()->rootNode->getChildByPath(path); }
+    storeview::StoreWindowViews popups;
+};
+
+TEST_F(NewPetShow, GradeAsATable) {
+    // A card with five level rows of grades 2 to 6, unlocked from role level 1.
+    constexpr int kFive = 3500170;
+    EnhanceConfig* five = card(kFive, 105, 90, 105, {3, 2, 0, 0, 0});
+    for (int g = 3; g <= 6; ++g) level(five, {3, g, 0, 0, 0}, 1, 1, kFive + g);
+    // A card not unlocked yet (role level 10 of 20) whose piece item is of grade 4.
+    constexpr int kLate = 3600170;
+    EnhanceConfig* late = card(kLate, 105, 91, 105, {3, 6, 0, 0, 0}, 1, 20);
+    auto* piece = row<config::item::BaseItemConfig>(3600110);
+    piece->Classification = {3, 16, 0, 2, 4};
+    late->PieceItem = piece;
+    // A card without level rows.
+    constexpr int kBare = 3700170;
+    EnhanceConfig* bare = card(kBare, 105, 92, 105);
+    bare->Levels.clear();
+    struct Case {
+        const char* what;
+        const EnhanceConfig* config;
+        int id, level;
+        bool record;
+        int grade;
+    } cases[] = {
+        {"level 3 of five rows", five, kFive, 3, true, 4},
+        {"level 0 takes row 0", five, kFive, 0, true, 2},
+        {"level 5 takes the last row", five, kFive, 5, true, 6},
+        {"level 6 is past the rows", five, kFive, 6, true, 0},
+        {"not unlocked takes the item's", late, kLate, 0, true, 4},
+        {"no record", five, kFive, 1, false, 0},
+        {"no rows at level 0", bare, kBare, 0, true, 0},
+        {"no rows at level 1", bare, kBare, 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.record) {
+            sync({info(c.id, c.level)});
+        } else {
+            sync({});
+        }
+        EXPECT_EQ(CNewPetShowView::showGrade(c.config, store->FindEnhanceInfoByID(c.id)), c.grade);
+    }
+}
+
+TEST_F(NewPetShow, GradeEffectsAndSoundsOnTheEntrance) {
+    sync({info(kPetS, 1), info(kPetC, 1)});
+    edit(cards[kPetC]->Levels[0])->Costs[1] = 3;
+    struct Case {
+        int pet;
+        bool petS, glowS, glowA, glowB, glowC;
+        int sound;
+    } cases[] = {{kPetS, true, true, false, false, false, 373}, {kPetC, false, false, false, false, true, 376}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pet);
+        sceneManager.sounds.clear();
+        store->showEnhanceGet(c.pet, true);
+        ASSERT_NE(popup(), nullptr);
+        EXPECT_EQ(nodes::getText(at("Root/Name")), "card" + std::to_string(c.pet));
+        EXPECT_EQ(nodes::getText(at("Root/Power")), "t1210 " + std::to_string(store->getEnhanceFightPower(
+                                                                  store->FindEnhanceInfoByID(c.pet))));
+        EXPECT_EQ(nodes::shown(at("Root/Pet/S")), c.petS);
+        EXPECT_EQ(nodes::shown(at("Root/Glow/S")), c.glowS);
+        EXPECT_EQ(nodes::shown(at("Root/Glow/A")), c.glowA);
+        EXPECT_EQ(nodes::shown(at("Root/Glow/B")), c.glowB);
+        EXPECT_EQ(nodes::shown(at("Root/Glow/C")), c.glowC);
+        EXPECT_FALSE(nodes::shown(at("Root/Particle_1")));
+        EXPECT_FALSE(ui::common::isShownWithAncestors(at("Root/Glow/S/Particle_1")));
+        // The model stands in the slot, centred at its foot.
+        ASSERT_NE(popup()->m_petNode, nullptr);
+        EXPECT_EQ(popup()->m_petNode->getParent(), at("Root/Pet/Slot"));
+        EXPECT_FLOAT_EQ(popup()->m_petNode->getPosition().x, 100.f);
+        harness.frames(40);
+        EXPECT_EQ(sceneManager.sounds, (std::vector<int>{c.sound, 377}));
+        EXPECT_TRUE(nodes::shown(at("Root/Particle_1")));
+        EXPECT_TRUE(nodes::shown(at("Root/Title/Particle_1")));
+        EXPECT_EQ(ui::common::isShownWithAncestors(at("Root/Glow/S/Particle_1")), c.glowS);
+        // A repeated card shows no power-up tip.
+        EXPECT_EQ(popup()->getChildByName("Pet_PowerUp"), nullptr);
+        lobby.scene->removeChildByName("ShowSkillGet", true);
+    }
+}
+
+TEST_F(NewPetShow, ThePowerUpTipOnlyForANewCardAndTheExpressionTitle) {
+    sync({info(kPetS, 1)});
+    store->showEnhanceGet(kPetS, false);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->getChildByName("Pet_PowerUp"), nullptr);
+    harness.frames(14);
+    EXPECT_EQ(popup()->getChildByName("Pet_PowerUp"), nullptr);
+    harness.frames(4);  // past the "Tips" frame
+    Node* tip = popup()->getChildByName("Pet_PowerUp");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(nodes::getText(tip->getChildByPath("Root/Tips/Tag")),
+              "t1215 " + std::to_string(store->getEnhanceFightPower(store->FindEnhanceInfoByID(kPetS))));
+    harness.frames(30);
+    EXPECT_FALSE(tip->isVisible());  // hidden at its last frame
+    EXPECT_TRUE(nodes::shown(at("Root/Power")));
+    EXPECT_EQ(nodes::getText(at("Root/Title/_Tag/_Tag_A")), "A");
+    lobby.scene->removeChildByName("ShowSkillGet", true);
+
+    // An expression card: both title tags read 92016 and the power goes.
+    edit(cards[kPetA])->CardType = 5;
+    sync({info(kPetA, 1)});
+    CNewPetShowView* p = CNewPetShowView::create();
+    ASSERT_TRUE(p->initLayer(cards[kPetA], kPetA, 1, true));
+    EXPECT_EQ(nodes::getText(p->rootNode->getChildByPath("Root/Title/_Tag/_Tag_A")), "t92016");
+    EXPECT_EQ(nodes::getText(p->rootNode->getChildByPath("Root/Title/_Tag/_Tag_B")), "t92016");
+    EXPECT_FALSE(nodes::shown(p->rootNode->getChildByPath("Root/Power")));
+}
+
+TEST_F(NewPetShow, OkClosesAfterATenthAndTheNextQueuedCardShows) {
+    sync({info(kPetS, 1), info(kPetA, 1)});
+    store->showEnhanceGet(kPetS, true);
+    store->showEnhanceGet(kPetA, true);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->m_enhanceId, kPetS);
+    EXPECT_EQ(popup()->m_showIndex, 1);
+    // The back key is swallowed and closes nothing.
+    harness.key(engine::KeyCode::Back);
+    harness.frames(6);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->m_enhanceId, kPetS);
+    // OK on the first popup resets the count; the popup goes 0.1 s later.
+    tap(at("Root/Btn_Ok"));
+    EXPECT_EQ(store->newPetShowCount, 0);
+    EXPECT_TRUE(recorder.take().empty());
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->m_enhanceId, kPetS);
+    harness.frames(4);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->m_enhanceId, kPetA);
+    EXPECT_EQ(popup()->m_showIndex, 1);
+    tap(at("Root/Btn_Ok"));
+    harness.frames(4);
+    EXPECT_EQ(popup(), nullptr);
+}
+
+TEST_F(NewPetShow, OkOnTheSecondPopupReplaysTheFirstsEntrance) {
+    sync({info(kPetS, 1), info(kPetA, 1)});
+    engine::RefPtr<CNewPetShowView> first(CNewPetShowView::create());
+    engine::RefPtr<CNewPetShowView> second(CNewPetShowView::create());
+    ASSERT_TRUE(first->initLayer(cards[kPetS], kPetS, 1, false));
+    ASSERT_TRUE(second->initLayer(cards[kPetA], kPetA, 2, false));
+    lobby.scene->addChild(first.get());
+    lobby.scene->addChild(second.get());
+    store->newPetShowCount = 2;
+    harness.frames(40);
+    EXPECT_NE(first->m_birthTimeline->getCurrentFrame(), 0);
+    tap(second->rootNode->getChildByPath("Root/Btn_Ok"));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Shown(2)"}));
+    EXPECT_EQ(first->m_birthTimeline->getCurrentFrame(), 0);
+    EXPECT_TRUE(first->m_birthTimeline->isPlaying());
+    EXPECT_EQ(store->newPetShowCount, 2);
+    // Steps that name no popup after the first change nothing.
+    harness.frames(40);
+    for (int v : {1, 3, 0}) {
+        IntArgs a;
+        a.value = v;
+        events.NewPetShowStep.FireEvent(a);
+        EXPECT_NE(first->m_birthTimeline->getCurrentFrame(), 0) << v;
+    }
+    harness.frames(4);
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(first->getParent(), lobby.scene);
+}
+
+TEST_F(NewPetShow, APopupTornDownWithItsSceneAsksForNoNextCard) {
+    sync({info(kPetS, 1), info(kPetA, 1)});
+    store->showEnhanceGet(kPetS, true);
+    store->showEnhanceGet(kPetA, true);
+    ASSERT_NE(popup(), nullptr);
+    // The scene is going: its schedules stop, then its children go.
+    lobby.scene->cleanup();
+    lobby.scene->removeChildByName("ShowSkillGet", true);
+    EXPECT_EQ(lobby.scene->getChildByName("ShowSkillGet"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/features/pets/PetsAnswer.h"
 
+#include "ui/features/pets/CNewPetShowView.h"
 #include "ui/features/pets/PetDetail.h"
 #include "ui/features/pets/PetUpGuideView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -11,9 +12,15 @@ void installPetPopups() {
         PetUpGuideView* guide = PetUpGuideView::create();
         return guide->initLayer() ? guide : nullptr;
     });
+    // Built by the card store through EnhanceCalls::initNewPetShowView.
+    ui::neighbours::WindowMakers::install(CNewPetShowView::kClassName,
+                                          []() -> engine::Node* { return CNewPetShowView::create(); });
 }
 
-void uninstallPetPopups() { ui::neighbours::WindowMakers::remove(PetUpGuideView::kClassName); }
+void uninstallPetPopups() {
+    ui::neighbours::WindowMakers::remove(PetUpGuideView::kClassName);
+    ui::neighbours::WindowMakers::remove(CNewPetShowView::kClassName);
+}
 
 engine::Node* makePetDetail(int petId) {
     PetDetail* popup = PetDetail::create();
