@@ -14,6 +14,12 @@
 #include "config/resource/ResourceRecords.h"
 #include "engine/Timeline.h"
 #include "ui/features/pets/CNewPetShowView.h"
+#include "ui/features/pets/CPetSkin.h"
+#include "logic/logic.pb.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/PetCalls.h"
+#include "ui/store/PetFightWidgets.h"
 #include "ui/features/pets/PetDetail.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/features/pets/PetUpGuideView.h"
@@ -374,4 +380,269 @@ TEST_F(NewPetShow, APopupTornDownWithItsSceneAsksForNoNextCard) {
     EXPECT_EQ(lobby.scene->getChildByName("ShowSkillGet"), nullptr);
 }
 
+// ---------------------------------------------------------------- the skin chooser
+
+constexpr int kSkin1 = 4000170;
+constexpr int kSkin2 = 4100170;
+constexpr int kSkin3 = 4200170;  // no record of the player
+
+struct HubOpener : ui::neighbours::LobbyJumpCalls {
+    void touchOpener(const std::string& name, int) override {
+        opened.push_back(name);
+        if (lobby != nullptr && makesHub) lobby->addChild(Node::create(), 0, "CPetFightingIdleView");
+    }
+    Node* lobby = nullptr;
+    bool makesHub = true;
+    std::vector<std::string> opened;
+};
+struct LobbyNode : ui::neighbours::LobbyMatchCalls {
+    Node* lobbyNode() override { return lobby; }
+    Node* lobby = nullptr;
+};
+struct GrowthRecorder : ui::neighbours::PetCalls {
+    void openPetGrowupUiOf(Node* hub, int petId) override { opened.emplace_back(hub->getName(), petId); }
+    std::vector<std::pair<std::string, int>> opened;
+};
+
+class PetSkins : public PetPopups {
+protected:
+    PetSkins() {
+        auto* model = row<config::resource::HeroResourceConfig>(4000080);
+        model->BodyPath = kPetModel;
+        for (int id : {kSkin1, kSkin2, kSkin3}) {
+            EnhanceConfig* skin = card(id, 5, 1, 5);
+            skin->Substitute = cards[kPetS];
+            skin->Model = model;
+        }
+        for (int id : {kPetS, kPetA}) edit(cards[id])->Model = model;
+        hubs.lobby = lobby.scene;
+        lobbyCalls.lobby = lobby.scene;
+        Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&hubs);
+        Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobbyCalls);
+    }
+    ~PetSkins() override {
+        Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
+        Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr);
+    }
+    static pto::logic::EnhanceInfo wearing(int skin) {
+        pto::logic::EnhanceInfo e = info(kPetS, 1);
+        e.set_wearskin(static_cast<uint32_t>(skin));
+        return e;
+    }
+    // Opens the chooser from a real ability window's skin button.
+    void open() {
+        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, kPetS);
+        harness.frames(2);
+        ASSERT_NE(panel(), nullptr);
+        panel()->onClickPetSkinButton(nullptr, Touch::Ended);
+        ASSERT_NE(skins(), nullptr);
+        harness.frames(1);
+        sent.clear();
+    }
+    CPetSkin* skins() const {
+        return panel() != nullptr ? dynamic_cast<CPetSkin*>(panel()->getChildByName("CPetSkin")) : nullptr;
+    }
+    Node* lookCell(int i) const {
+        engine::ui::TableViewCell* cell = skins()->tableView->cellAtIndex(i);
+        return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
+    }
+    // "S" selected, "L" locked, "U" worn, per cell.
+    std::string marks(int i) const {
+        Node* r = lookCell(i);
+        if (r == nullptr) return "none";
+        std::string m;
+        if (nodes::shown(r->getChildByName("Select"))) m += "S";
+        if (nodes::shown(r->getChildByName("Locked"))) m += "L";
+        if (nodes::shown(r->getChildByName("Use"))) m += "U";
+        return m;
+    }
+    void choose(int i) {
+        Node* r = lookCell(i);
+        ASSERT_NE(r, nullptr);
+        engine::RefPtr<engine::Touch> touch(new engine::Touch());
+        touch->release();
+        const engine::Size size = r->getContentSize();
+        touch->setTouchInfo(0, r->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+        skins()->tableCellTouched(skins()->tableView, skins()->tableView->cellAtIndex(i), touch.get());
+    }
+    bool equipShown() const { return nodes::shown(skins()->rootNode->getChildByPath("Root/Wnd/Btn_Equip")); }
+    bool getShown() const { return nodes::shown(skins()->rootNode->getChildByPath("Root/Wnd/Btn_Get")); }
+
+    HubOpener hubs;
+    LobbyNode lobbyCalls;
+};
+
+TEST_F(PetSkins, OpeningShowsTheLooksAndTheWornOne) {
+    struct Case {
+        const char* what;
+        std::vector<pto::logic::EnhanceInfo> records;
+        std::vector<int> entries;
+        int selected, worn;
+        std::vector<std::string> marks;
+        bool equip;
+    } cases[] = {
+        {"no skins", {info(kPetA, 1)}, {kPetA}, 0, 0, {"SU"}, true},
+        {"wearing the second skin", {wearing(kSkin2), info(kSkin1, 1), info(kSkin2, 1)}, {kPetS, kSkin1, kSkin2}, 2, 2,
+         {"", "", "SU"}, true},
+        {"an unowned skin, one without record", {wearing(kSkin2), info(kSkin1, 0), info(kSkin2, 1)},
+         {kPetS, kSkin1, kSkin2}, 2, 2, {"", "L", "SU"}, true},
+        {"worn skin without record", {wearing(kSkin3), info(kSkin1, 1)}, {kPetS, kSkin1}, 0, 0, {"SU", ""}, true},
+        {"pet not owned", {info(kPetS, 0), info(kSkin1, 1)}, {kPetS, kSkin1}, 0, -1, {"SL", ""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sync(c.records);
+        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, c.records[0].uid());
+        harness.frames(2);
+        ASSERT_NE(panel(), nullptr);
+        panel()->onClickPetSkinButton(nullptr, Touch::Ended);
+        ASSERT_NE(skins(), nullptr);
+        EXPECT_EQ(skins()->entries, c.entries);
+        EXPECT_EQ(skins()->selectedIndex, c.selected);
+        EXPECT_EQ(skins()->wornIndex, c.worn);
+        EXPECT_EQ(skins()->tableView->getDirection(), engine::ui::TableView::Direction::Horizontal);
+        for (size_t i = 0; i < c.marks.size(); ++i) EXPECT_EQ(marks(static_cast<int>(i)), c.marks[i]) << i;
+        EXPECT_EQ(equipShown(), c.equip);
+        EXPECT_EQ(getShown(), !c.equip);
+        EXPECT_EQ(nodes::getText(lookCell(0)->getChildByName("Name")), "card" + std::to_string(c.entries[0]));
+        EXPECT_NE(lookCell(0)->getChildByPath("Model/Model"), nullptr);
+        // The template stays hidden; a second opening replaces the first window.
+        EXPECT_FALSE(nodes::shown(skins()->rootNode->getChildByPath("Root/Wnd/Preview/Cell")));
+        engine::RefPtr<CPetSkin> first(skins());
+        panel()->onClickPetSkinButton(nullptr, Touch::Ended);
+        EXPECT_NE(skins(), first.get());
+        EXPECT_EQ(first->getParent(), nullptr);
+    }
+}
+
+TEST_F(PetSkins, EquipDoesNothingOnTheWornLook) {
+    sync({info(kPetS, 1)});
+    open();
+    skins()->onClickOkButton(nullptr, Touch::Ended);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(skins(), nullptr);
+}
+
+TEST_F(PetSkins, ChoosingTheOwnLookTakesTheWornSkinOff) {
+    sync({wearing(kSkin2), info(kSkin1, 1), info(kSkin2, 1)});
+    open();
+    choose(0);
+    EXPECT_EQ(skins()->selectedIndex, 0);
+    EXPECT_EQ(marks(0), "S");
+    EXPECT_EQ(marks(2), "U");
+    skins()->onClickOkButton(nullptr, Touch::Ended);
+    auto msgs = takeSent<pto::logic::CChooseEnhance>();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].uid(), static_cast<uint32_t>(kSkin2));
+    EXPECT_TRUE(msgs[0].has_choosed());
+    EXPECT_FALSE(msgs[0].choosed());
+    EXPECT_FALSE(msgs[0].has_choosedpos());
+    EXPECT_FALSE(msgs[0].has_choosehero());
+    EXPECT_EQ(skins(), nullptr);
+}
+
+TEST_F(PetSkins, WearingASkinGoesThroughTheStore) {
+    sync({info(kPetS, 1), info(kSkin1, 1), info(kSkin2, 1)});
+    open();
+    choose(1);
+    EXPECT_EQ(marks(1), "S");
+    EXPECT_EQ(marks(0), "U");
+    skins()->onClickOkButton(nullptr, Touch::Ended);
+    auto msgs = takeSent<pto::logic::CChooseEnhance>();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].uid(), static_cast<uint32_t>(kSkin1));
+    EXPECT_TRUE(msgs[0].choosed());
+    EXPECT_EQ(msgs[0].choosedpos(), 0u);
+    EXPECT_EQ(skins(), nullptr);
+}
+
+TEST_F(PetSkins, RefusalsKeepTheWindow) {
+    // A pet not owned: 1554.
+    sync({info(kPetS, 0), info(kSkin1, 1)});
+    open();
+    choose(1);
+    harness.logs.clear();
+    skins()->onClickOkButton(nullptr, Touch::Ended);
+    EXPECT_TRUE(harness.logs.contains("t1554"));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(skins(), nullptr);
+    // A refused send: 3004.
+    sync({info(kPetS, 1), info(kSkin1, 1)});
+    open();
+    choose(1);
+    auto previous = data::LogicLink::setSendSink(nullptr);
+    harness.logs.clear();
+    skins()->onClickOkButton(nullptr, Touch::Ended);
+    data::LogicLink::setSendSink(previous);
+    EXPECT_TRUE(harness.logs.contains("t3004"));
+    EXPECT_NE(skins(), nullptr);
+}
+
+TEST_F(PetSkins, ASkinRecordGoneMeanwhileShowsLockedAndEquipsNothing) {
+    sync({info(kPetS, 1), info(kSkin1, 1)});
+    open();
+    choose(1);
+    ASSERT_TRUE(equipShown());
+    // The store's next sync drops the skin while the window is open.
+    sync({info(kPetS, 1)});
+    skins()->freshTableView(false);
+    EXPECT_EQ(marks(1), "SL");
+    EXPECT_FALSE(equipShown());
+    skins()->onClickOkButton(nullptr, Touch::Ended);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(skins(), nullptr);
+}
+
+TEST_F(PetSkins, TheGetButtonOpensTheHubAndTheGrowthScreen) {
+    GrowthRecorder growth;
+    Neighbour<ui::neighbours::PetCalls>::swap(&growth);
+    sync({info(kPetS, 1), info(kSkin1, 0)});
+    open();
+    choose(1);
+    EXPECT_TRUE(getShown());
+    // No hub: the window stays.
+    hubs.makesHub = false;
+    skins()->onClickGetButton(nullptr, Touch::Ended);
+    EXPECT_EQ(hubs.opened, (std::vector<std::string>{"touchPetIdle"}));
+    EXPECT_NE(skins(), nullptr);
+    hubs.makesHub = true;
+    skins()->onClickGetButton(nullptr, Touch::Ended);
+    EXPECT_EQ(growth.opened, (std::vector<std::pair<std::string, int>>{{"CPetFightingIdleView", kPetS}}));
+    EXPECT_EQ(skins(), nullptr);
+    Neighbour<ui::neighbours::PetCalls>::install(nullptr);
+}
+
+TEST_F(PetSkins, TheBackKeyClosesOnceAndStopsTheKey) {
+    sync({info(kPetS, 1)});
+    open();
+    harness.key(engine::KeyCode::Back);
+    EXPECT_EQ(skins(), nullptr);
+    EXPECT_NE(panel(), nullptr);  // the ability window under it stays
+}
+
+TEST_F(PetSkins, ArmatureNamesAndModelHolders) {
+    struct Name {
+        const char* path;
+        const char* name;
+    } names[] = {{"a/b/c.ExportJson", "c"}, {"c.json", "c.json"}, {"a/b", "a/b"}, {"dir.v2/file", "dir.v2/file"}};
+    for (const Name& n : names) EXPECT_EQ(storeview::petArmatureName(n.path), n.name) << n.path;
+    sync({info(kPetS, 1)});
+    open();
+    engine::RefPtr<Node> holder(engine::ui::Layout::create());
+    holder->setContentSize(engine::Size(120, 50));
+    struct Case {
+        std::string path;
+        bool holder;
+        size_t children;
+    } cases[] = {{"", true, 0}, {kPetModel, false, 0}, {"dir.v2/file", true, 0}, {kPetModel, true, 1}, {kPetModel, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        skins()->createPetArmatrueNode(c.path, c.holder ? holder.get() : nullptr);
+        EXPECT_EQ(holder->getChildren().size(), c.children);
+    }
+    ASSERT_NE(holder->getChildByName("Model"), nullptr);
+    EXPECT_FLOAT_EQ(holder->getChildByName("Model")->getPosition().x, 60.f);
+}
+
 }  // namespace
+
