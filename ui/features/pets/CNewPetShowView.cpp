@@ -14,7 +14,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/features/pets/PetModels.h"
+#include "ui/store/PetFightWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -111,7 +111,7 @@ bool CNewPetShowView::initLayer(const config::skill::EnhanceConfig* config, int,
 void CNewPetShowView::createPetArmatrueNode(const std::string& file) {
     engine::Node* slot = rootNode != nullptr ? rootNode->getChildByPath("Root/Pet/Slot") : nullptr;
     if (file.empty() || slot == nullptr) return;
-    engine::Node* model = pets::makePetModel(file);
+    engine::Node* model = storeview::makePetArmature(file);
     if (model == nullptr) return;
     m_petNode = model;
     slot->addChild(model);

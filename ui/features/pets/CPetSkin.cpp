@@ -14,7 +14,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableRows.h"
-#include "ui/features/pets/PetModels.h"
+#include "ui/store/PetFightWidgets.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -126,7 +126,7 @@ void CPetSkin::drawCell(engine::Node* row, int i) {
 
 void CPetSkin::createPetArmatrueNode(std::string path, engine::Node* holder) {
     if (holder == nullptr || path.empty()) return;
-    engine::Node* model = pets::makePetModel(path);
+    engine::Node* model = storeview::makePetArmature(path);
     if (model == nullptr) return;
     holder->removeChildByName("Model", true);
     holder->addChild(model, 0, "Model");
