@@ -32,6 +32,7 @@
 #include "ui/features/season/SeasonAnswer.h"
 #include "ui/features/store/StoreScreensAnswer.h"
 #include "ui/features/petegg/PetEggAnswer.h"
+#include "ui/features/pets/PetsAnswer.h"
 #include "ui/features/mushroomgod/MushRoomGodAnswer.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/features/pveworld/PveWorldAnswer.h"
@@ -192,6 +193,9 @@ void installLinks() {
     herowindow::installHeroWindows();
     installModelWidgetAnswer();
     installJumpTargetAnswer();
+    // The pet popups: the upgrade guide, the tips popup of a touched pet icon.
+    pets::installPetPopups();
+    CommonSceneNeighbours::get().makePetDetail = &pets::makePetDetail;
 }
 
 void uninstallLinks() {
@@ -275,6 +279,8 @@ void uninstallLinks() {
     herowindow::uninstallHeroWindows();
     uninstallModelWidgetAnswer();
     uninstallJumpTargetAnswer();
+    pets::uninstallPetPopups();
+    CommonSceneNeighbours::get().makePetDetail = nullptr;
 }
 
 }  // namespace app

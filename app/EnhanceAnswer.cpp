@@ -4,6 +4,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/ShowSkillGet.h"
+#include "ui/features/pets/CNewPetShowView.h"
 #include "ui/store/EnhanceCards.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -15,7 +16,7 @@ namespace {
 using EnhanceSlot = ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>;
 
 // The card store's side of the enhance calls, its card fillers, the ability window and the
-// card-obtained popup; the new-pet popup extends this class when it lands.
+// card-obtained popups (the new-pet show among them).
 class EnhanceAnswer : public ui::neighbours::EnhanceCalls {
 public:
     int mainChooseEnhance(int enhanceType) override {
@@ -37,6 +38,11 @@ public:
         auto* p = dynamic_cast<ShowSkillGet*>(popup);
         return p != nullptr &&
                p->initLayer(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(enhanceId), enhanceId);
+    }
+    bool initNewPetShowView(engine::Node* popup, int enhanceId, int popupIndex, bool fromEnhance) override {
+        auto* p = dynamic_cast<CNewPetShowView*>(popup);
+        return p != nullptr && p->initLayer(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(enhanceId),
+                                            enhanceId, popupIndex, fromEnhance);
     }
 };
 

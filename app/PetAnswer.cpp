@@ -92,6 +92,11 @@ public:
     void openPetGrowupUi(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openPetGrowupUi(nullptr);
     }
+    void openPetGrowupUiOf(engine::Node* hub, int petId) override {
+        CEnhanceMgr* store = CEnhanceMgr::existing();
+        auto* idle = dynamic_cast<CPetFightingIdle*>(hub);
+        if (idle != nullptr && store != nullptr) idle->openPetGrowupUi(store->FindEnhanceInfoByID(petId));
+    }
     // The mushroom-god window's more-slots button.
     void openActiveStageUI(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openActiveStageUI();

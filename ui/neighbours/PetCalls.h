@@ -72,6 +72,8 @@ public:
     virtual void openPrizeUi(engine::Node* hub) { SEAM_DEFAULT(); }
     // CPetFightingIdle::openPetGrowupUi: the pet growth window over the hub.
     virtual void openPetGrowupUi(engine::Node* hub) { SEAM_DEFAULT(); }
+    // The same, on a pet of the player (the skin chooser's get button).
+    virtual void openPetGrowupUiOf(engine::Node* hub, int petId) { SEAM_DEFAULT(); }
     // CPetFightingIdle::openActiveStageUI: the hub's daily active-stage window.
     virtual void openActiveStageUI(engine::Node* hub) { SEAM_DEFAULT(); }
     virtual bool initActivePrize(engine::Node* window, int activityId) { SEAM_DEFAULT(); return true; }

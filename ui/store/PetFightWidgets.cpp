@@ -196,20 +196,27 @@ std::string petArmatureName(const std::string& path) {
     return path.substr(slash + 1, dot - slash - 1);
 }
 
-void createPetArmatrueNode(const std::string& path, Node* layout, float scale, float xOffset, float y) {
-    if (layout == nullptr || path.empty()) return;
+Node* makePetArmature(const std::string& path) {
+    if (path.empty()) return nullptr;
     const std::string name = petArmatureName(path);
     if (name.empty()) {
         engine::log("createPetArmatrueNode: \"%s\" is no armature file of the resources; refused", path.c_str());
-        return;
+        return nullptr;
     }
     auto& armatures = engine::ArmatureDataManager::getInstance();
     if (armatures.getArmatureData(name) == nullptr) armatures.addArmatureFileInfo(path);
     engine::Armature* armature = engine::Armature::create(name);
-    if (armature == nullptr) return;
+    if (armature == nullptr) return nullptr;
     Node* holder = Node::create();
     holder->addChild(armature);
     armature->getAnimation()->playWithIndex(0, -1, 1);
+    return holder;
+}
+
+void createPetArmatrueNode(const std::string& path, Node* layout, float scale, float xOffset, float y) {
+    if (layout == nullptr || path.empty()) return;
+    Node* holder = makePetArmature(path);
+    if (holder == nullptr) return;
     layout->removeChildByName("pkArNode", true);
     layout->addChild(holder, 0, "pkArNode");
     holder->setScale(scale);

@@ -27,6 +27,9 @@ void setDimensionalInfo(engine::Node* node, int style, float value1, float value
 // The armature name of a file: the part after its last "/" and before its last "."; the whole
 // path when either is missing. Empty for an absolute path or one that climbs with "..".
 std::string petArmatureName(const std::string& path);
+// The armature of a pet's file (its data loaded on first use) playing its first animation in a
+// loop, inside a new wrapper node; null for an empty or refused path or an armature not made.
+engine::Node* makePetArmature(const std::string& path);
 // The pet's armature in a new node named "pkArNode" of the layout, playing its first animation
 // in a loop, scaled and placed at (xOffset + half the layout's width, y).
 void createPetArmatrueNode(const std::string& path, engine::Node* layout, float scale, float xOffset, float y);

@@ -1,0 +1,216 @@
+#include "ui/features/pets/CNewPetShowView.h"
+
+#include "config/item/ItemRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/StoreSlots.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/media/Particles.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/store/PetFightWidgets.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+constexpr int kPowerText = 1210;
+constexpr int kPowerUpText = 1215;
+constexpr int kExpressionTitleText = 92016;
+constexpr int kExpressionType = 5;
+
+void showAndRestart(engine::Node* n) {
+    if (n == nullptr) return;
+    n->setVisible(true);
+    if (auto* p = dynamic_cast<engine::ParticleSystem*>(n)) p->resetSystem();
+}
+
+int petShowPower(int enhanceId) {
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    SEnhanceInfoWithConfig* record = store != nullptr ? store->FindEnhanceInfoByID(enhanceId) : nullptr;
+    return record != nullptr ? store->getEnhanceFightPower(record) : 0;
+}
+
+}  // namespace
+
+CNewPetShowView::CNewPetShowView() {
+    if (LogicEventSystem* e = events()) {
+        e->NewPetShowStep.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShowAnimTips(a); });
+        RegisterEvent(&e->NewPetShowStep);
+    }
+}
+
+CNewPetShowView* CNewPetShowView::create() { return engine::createObject<CNewPetShowView>(); }
+
+CNewPetShowView::~CNewPetShowView() {
+    if (LogicEventSystem* e = events()) e->NewPetShowStep.UnRegisterCallback(this);
+    // A popup torn down with its scene must not put the next card on a scene that is going.
+    if (!m_closedByOk) return;
+    if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->showNextEnhanceGet();
+}
+
+int CNewPetShowView::showGrade(const config::skill::EnhanceConfig* config, const SEnhanceInfoWithConfig* record) {
+    if (config == nullptr || record == nullptr) return 0;
+    if (!record->unlocked()) {
+        const config::item::BaseItemConfig* item = record->pieceItem != nullptr ? record->pieceItem : config->PieceItem;
+        return item != nullptr ? item->Classification[4] : 0;
+    }
+    const int level = record->info.level();
+    const size_t row = level == 0 ? 0 : static_cast<size_t>(level) - 1;
+    // A level past the card's rows (or a card without rows) shows no grade.
+    if (level < 0 || row >= config->Levels.size() || config->Levels[row] == nullptr) return 0;
+    return config->Levels[row]->Costs[1];
+}
+
+bool CNewPetShowView::initLayer(const config::skill::EnhanceConfig* config, int, int showIndex, bool showPowerUpTips) {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr || config == nullptr) {
+        engine::log("CNewPetShowView: %s does not load or the card has no row; no popup", kLayout);
+        return false;
+    }
+    addChild(rootNode, 0, kClassName);
+    m_showIndex = showIndex;
+    m_showPowerUpTips = showPowerUpTips;
+    m_enhanceId = config->Id;
+
+    nodes::bindTouchAt(rootNode, "Root/Space", [](engine::Ref*, engine::ui::TouchEventType) {});
+    nodes::bindTouchAt(rootNode, "Root/Btn_Ok",
+                       [this](engine::Ref* s, engine::ui::TouchEventType t) { onClickOkButton(s, t); });
+    nodes::setTextAt(rootNode, "Root/Name", config->Name);
+    nodes::setTextAt(rootNode, "Root/Info", config->Description);
+    nodes::showAt(rootNode, "Root/Tips", false);
+
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    const SEnhanceInfoWithConfig* record = store != nullptr ? store->FindEnhanceInfoByID(m_enhanceId) : nullptr;
+    const int grade = showGrade(config, record);
+    nodes::showAt(rootNode, "Root/Grade", false);
+    createPetArmatrueNode(config->Model != nullptr ? config->Model->BodyPath : std::string());
+    showParticles(grade);
+
+    nodes::setTextAt(rootNode, "Root/Power",
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(kPowerText), petShowPower(m_enhanceId)));
+    if (config->CardType == kExpressionType) {
+        engine::Node* a = rootNode->getChildByPath("Root/Title/_Tag/_Tag_A");
+        engine::Node* b = rootNode->getChildByPath("Root/Title/_Tag/_Tag_B");
+        if (a != nullptr && b != nullptr) {
+            nodes::setText(a, nodes::text(kExpressionTitleText));
+            nodes::setText(b, nodes::text(kExpressionTitleText));
+        }
+        nodes::showAt(rootNode, "Root/Power", false);
+    }
+    // The back key is swallowed: the popup closes through OK only.
+    ui::common::addBackKeyListener(this, [] {});
+    return true;
+}
+
+void CNewPetShowView::createPetArmatrueNode(const std::string& file) {
+    engine::Node* slot = rootNode != nullptr ? rootNode->getChildByPath("Root/Pet/Slot") : nullptr;
+    if (file.empty() || slot == nullptr) return;
+    engine::Node* model = storeview::makePetArmature(file);
+    if (model == nullptr) return;
+    m_petNode = model;
+    slot->addChild(model);
+    model->setPosition(slot->getContentSize().width / 2, 0);
+}
+
+void CNewPetShowView::showParticles(int grade) {
+    if (rootNode == nullptr) return;
+    engine::Node* petS = rootNode->getChildByPath("Root/Pet/S");
+    engine::Node* glowS = rootNode->getChildByPath("Root/Glow/S");
+    engine::Node* glowA = rootNode->getChildByPath("Root/Glow/A");
+    engine::Node* glowB = rootNode->getChildByPath("Root/Glow/B");
+    engine::Node* glowC = rootNode->getChildByPath("Root/Glow/C");
+    nodes::showAt(rootNode, "Root/Particle_1", false);
+    nodes::showAt(rootNode, "Root/Title/Particle_1", false);
+    nodes::show(petS, grade == config::item::ItemGrade_6);
+    nodes::show(glowS, grade == config::item::ItemGrade_6);
+    nodes::show(glowA, grade == config::item::ItemGrade_5);
+    nodes::show(glowB, grade == config::item::ItemGrade_4);
+    nodes::show(glowC, grade == config::item::ItemGrade_3);
+    if (grade == config::item::ItemGrade_6) {
+        nodes::showAt(rootNode, "Root/Glow/S/Particle_1", false);
+        nodes::showAt(rootNode, "Root/Glow/S/Particle_2", false);
+    }
+    m_birthTimeline = engine::LayoutLoader::createTimeline(kLayout);
+    if (m_birthTimeline == nullptr) return;
+    m_birthTimeline->setFrameEventCallFunc([this, grade](const std::string& event, int) { onBirthFrame(event, grade); });
+    rootNode->runAction(m_birthTimeline);
+    m_birthTimeline->play("Birth", false);
+}
+
+void CNewPetShowView::onBirthFrame(const std::string& event, int grade) {
+    if (event == "Particle_1" || event == "Glow/S/Particle_1" || event == "Glow/S/Particle_2" ||
+        event == "Title/Particle_1") {
+        showAndRestart(rootNode->getChildByPath("Root/" + event));
+    } else if (event == "Tips") {
+        if (m_showPowerUpTips) showPowerUpTipsUI();
+    } else if (event == "Sound_1") {
+        int sound = 0;
+        switch (grade) {
+            case config::item::ItemGrade_3: sound = 376; break;
+            case config::item::ItemGrade_4: sound = 375; break;
+            case config::item::ItemGrade_5: sound = 374; break;
+            case config::item::ItemGrade_6: sound = 373; break;
+            default: break;
+        }
+        if (sound != 0) data::StoreSlots::sceneManager().playSoundEffect(sound);
+    } else if (event == "Sound_2") {
+        data::StoreSlots::sceneManager().playSoundEffect(377);
+    }
+}
+
+void CNewPetShowView::showPowerUpTipsUI() {
+    removeChildByName("Pet_PowerUp", true);
+    m_powerUpNode = HelpFunc::CreateUINode(kPowerUpLayout, true);
+    if (m_powerUpNode == nullptr) {
+        engine::log("CNewPetShowView: %s does not load; no power-up tip", kPowerUpLayout);
+        return;
+    }
+    addChild(m_powerUpNode, 0, "Pet_PowerUp");
+    nodes::showAt(m_powerUpNode, "Root/Tips/Particle", false);
+    nodes::setTextAt(m_powerUpNode, "Root/Tips/Tag",
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(kPowerUpText), petShowPower(m_enhanceId)));
+    engine::Timeline* t = engine::LayoutLoader::createTimeline(kPowerUpLayout);
+    if (t == nullptr) return;
+    engine::Node* tip = m_powerUpNode;
+    t->setFrameEventCallFunc([tip](const std::string& event, int) {
+        if (event == "Tips/Particle") showAndRestart(tip->getChildByPath("Root/Tips/Particle"));
+    });
+    t->setLastFrameCallFunc([tip] { tip->setVisible(false); });
+    tip->runAction(t);
+    t->play("Birth", false);
+}
+
+void CNewPetShowView::onClickOkButton(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != engine::ui::TouchEventType::Ended) return;
+    if (m_showIndex == 1) {
+        if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->newPetShowCount = 0;
+    } else if (LogicEventSystem* e = events()) {
+        IntArgs args;
+        args.value = m_showIndex;
+        e->NewPetShowStep.FireEvent(args);
+    }
+    scheduleOnce(
+        [this](float) {
+            m_closedByOk = true;
+            engine::RefPtr<CNewPetShowView> keep(this);
+            removeFromParentAndCleanup(true);
+        },
+        kCloseDelay, kClassName);
+}
+
+void CNewPetShowView::onClickCloseButton(engine::Ref*, engine::ui::TouchEventType) {}
+
+bool CNewPetShowView::onShowAnimTips(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const IntArgs*>(&args);
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    if (a == nullptr || store == nullptr || m_birthTimeline == nullptr) return true;
+    if (a->value > 0 && a->value <= store->newPetShowCount && a->value == m_showIndex + 1)
+        m_birthTimeline->play("Birth", false);
+    return true;
+}

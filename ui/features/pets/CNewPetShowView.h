@@ -1,0 +1,60 @@
+#pragma once
+
+// The popup of a newly obtained pet card over the lobby: the pet's model on a stage, name,
+// description and fight power, glows, particles and sounds by grade, and optionally the
+// fight-power gain tip. Confirming popup k (k > 1) fires `NewPetShowStep` {k}, which replays
+// the entrance of popup k - 1. A popup that removed itself after OK asks the card store for the
+// next queued card; one torn down with its scene does not.
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+namespace engine {
+class Timeline;
+}
+namespace config::skill {
+struct EnhanceConfig;
+}
+struct SEnhanceInfoWithConfig;
+
+class CNewPetShowView : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CNewPetShowView";
+    static constexpr const char* kLayout = "Gui/NewPet_0.csb";
+    static constexpr const char* kPowerUpLayout = "Gui/Pet_PowerUp.csb";
+    static constexpr float kCloseDelay = 0.1f;
+
+    static CNewPetShowView* create();
+    ~CNewPetShowView() override;
+
+    // The grade a card shows for the player's record of it (null: none): 3 to 6 are C to S.
+    static int showGrade(const config::skill::EnhanceConfig* config, const SEnhanceInfoWithConfig* record);
+
+    // The id argument is not used; the store passes the configuration's.
+    bool initLayer(const config::skill::EnhanceConfig* config, int id, int showIndex, bool showPowerUpTips);
+    void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void createPetArmatrueNode(const std::string& file);
+    void showParticles(int grade);
+    void showPowerUpTipsUI();
+    bool onShowAnimTips(const LogicEventArgs& args);
+
+    engine::Node* rootNode = nullptr;
+    int m_enhanceId = 0;
+    int m_showIndex = 0;
+    bool m_showPowerUpTips = true;
+    engine::Node* m_petNode = nullptr;
+    engine::Timeline* m_birthTimeline = nullptr;
+    engine::Node* m_powerUpNode = nullptr;
+
+private:
+    template <class T, class... Args>
+    friend T* engine::createObject(Args&&... args);
+    CNewPetShowView();
+    void onBirthFrame(const std::string& event, int grade);
+    // Set when the popup goes after OK: only then does its end show the next card.
+    bool m_closedByOk = false;
+};
