@@ -194,7 +194,6 @@ void CityLayer::addCityViewCallback(const std::string& userId, const CityPlayer*
     if (engine::Node* root = view->getHeroShadow(); root != nullptr && m_heroShadowNode != nullptr && root->getParent() == nullptr) {
         engine::Node* wrapper = engine::Node::create();
         wrapper->addChild(root);
-        root->release();  // the wrapper holds the root from here on
         m_heroShadowNode->addShadowNode(wrapper);
     }
     target->addChild(view);
@@ -220,7 +219,8 @@ bool CityLayer::onCityLeavePlayer(const CityEventArgs& a) {
             } else {
                 root->removeFromParent();
             }
-            view->setHeroShadow(nullptr);
+            // The body keeps its reference until it goes, so its black copies under the root
+            // are still there for its deInit to take down.
         }
         view->deInit();
         view->removeFromParent();

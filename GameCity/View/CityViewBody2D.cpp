@@ -184,8 +184,8 @@ void CityViewBody2D::deInit() {
     m_pending.clear();
     m_armatureFiles.clear();
     m_armaturesCreated = 0;
+    // The armatures went with their holders in the base's teardown; only forgotten here.
     for (int i = 0; i < 2; ++i) {
-        if (m_armatures[i] != nullptr) m_armatures[i]->removeFromParent();
         m_armatures[i] = nullptr;
         m_shadowArmatures[i] = nullptr;
     }

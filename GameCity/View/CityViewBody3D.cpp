@@ -239,9 +239,8 @@ void CityViewBody3D::deInit() {
     m_pendingLoads = 0;
     m_modelTilt = 0;
     dropWaiting();
+    // The models went with their wrappers in the base's teardown; only forgotten here.
     for (int i = 0; i < 2; ++i) {
-        if (m_models[i] != nullptr) m_models[i]->removeFromParent();
-        if (m_shadowModels[i] != nullptr) m_shadowModels[i]->removeFromParent();
         m_models[i] = m_shadowModels[i] = nullptr;
         m_currentClips[i].clear();
         m_weapons[i] = m_shadowWeapons[i] = nullptr;

@@ -5,13 +5,13 @@
 #include "engine/media/Armature.h"
 #include "util/SaturatingCast.h"
 
-CityViewBodyNode::~CityViewBodyNode() {
-    // A root the map layer never adopted still holds the body's extra reference.
-    if (m_shadowRoot != nullptr && m_shadowRoot->getParent() == nullptr) {
-        engine::Node* root = m_shadowRoot;
-        m_shadowRoot = nullptr;
-        root->release();
-    }
+CityViewBodyNode::~CityViewBodyNode() { setShadowRoot(nullptr); }
+
+void CityViewBodyNode::setShadowRoot(engine::Node* root) {
+    if (root != nullptr) root->retain();
+    engine::Node* old = m_shadowRoot;
+    m_shadowRoot = root;
+    if (old != nullptr) old->release();
 }
 
 void CityViewBodyNode::createViewBodyWithResData(const CityEntityResData& res, bool createNow) {

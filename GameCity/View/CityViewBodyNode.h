@@ -42,8 +42,9 @@ public:
     void updateShodow();
 
     engine::Node* getShadowRoot() const { return m_shadowRoot; }
-    // The map layer takes the held reference over with the root.
-    void setShadowRoot(engine::Node* root) { m_shadowRoot = root; }
+    // The body holds its own reference on the root, adopted by the map layer or not: the
+    // black copies under it are the body's to take down, whoever goes first.
+    void setShadowRoot(engine::Node* root);
     engine::Node* getBodyNode(int part) const { return m_bodyNodes[part & 1]; }
     engine::Node* getShadowBodyNode(int part) const { return m_shadowBodyNodes[part & 1]; }
     engine::Node* getBodyContainer() const { return m_bodyContainer; }
@@ -84,8 +85,7 @@ protected:
     float m_blobShadowScale = 1.0f;
     engine::Node* m_blobShadow = nullptr;
     engine::Node* m_shadowBodyNodes[2] = {nullptr, nullptr};
-    engine::Node* m_shadowRoot = nullptr;
-    bool m_shadowRootAdopted = false;
+    engine::Node* m_shadowRoot = nullptr;  // retained
     engine::Node* m_shadowParent = nullptr;
     int m_lastFaceDir[2] = {kNoDirection, kNoDirection};
     int m_lastAnimation[2] = {kStandAnimation, kStandAnimation};
