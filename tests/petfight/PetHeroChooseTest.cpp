@@ -197,7 +197,7 @@ TEST_F(HeroChooseTest, TheHeroInUseIsTheTeamsOwnNotTheDrawnCards) {
     EXPECT_EQ(s->getInUseHeroId(), kHeroA);
     const int first = static_cast<int>(model().getAllHeros().front()->info.uid());
     EXPECT_EQ(enabled(insert(s)), first != kHeroA);
-    s->release();
+    // Never added to a parent: the autorelease pool holds its only reference and frees it.
 }
 
 TEST_F(HeroChooseTest, AHeroAtLevel0IsDimmedBesideTheOwnedOnes) {
