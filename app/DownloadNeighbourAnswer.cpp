@@ -1,4 +1,4 @@
-#include "app/AddressRules.h"
+#include "util/AddressRules.h"
 #include "app/Answers.h"
 #include "data/Neighbours.h"
 #include "engine/base/Log.h"
@@ -18,7 +18,7 @@ public:
     // The address comes from the server: only http and https are fetched.
     void addDownload(const std::string& url) override {
         if (url.empty()) return;
-        if (!isWebAddress(url)) {
+        if (!util::isWebAddress(url)) {
             engine::log("DownloadNeighbourAnswer: picture address %s is not http or https; refused",
                         engine::net::HttpClient::urlForLog(url).c_str());
             return;

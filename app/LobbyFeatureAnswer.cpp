@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/AddressRules.h"
+#include "util/AddressRules.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -109,7 +109,7 @@ public:
         if (community == nullptr) return false;
         const std::string address =
             engine::UserDefault::getInstance().getStringForKey(MainScene::kCommunityUrlKey, "");
-        if (isOwnServiceAddress(address)) {
+        if (util::isOwnServiceAddress(address)) {
             community->setInviteUrl(address);
         } else {
             engine::log("LobbyFeatureAnswer: the community invite page (%s) is %s; the panel opens none\n",
@@ -206,7 +206,7 @@ public:
             if (page == nullptr) return false;
             // Our own setting: https only (plain http only to a local test service).
             const std::string address = GameConfigManager::getInstance()->getAnniversaryConfig().shareUrl;
-            if (!isOwnServiceAddress(address)) {
+            if (!util::isOwnServiceAddress(address)) {
                 engine::log("LobbyFeatureAnswer: the anniversary page's address %s is refused\n",
                             AnniversaryWebShare::withoutQuery(address).c_str());
                 return false;

@@ -1,4 +1,4 @@
-#include "app/AddressRules.h"
+#include "util/AddressRules.h"
 #include "app/Answers.h"
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
@@ -29,7 +29,7 @@ public:
     std::string lookupUrl(bool domestic) override {
         const std::string& url =
             domestic ? ReadIniConfig::NETPASIP_GET_ADDR : ReadIniConfig::NETPASIP_GET_ADDR_OVERSEA;
-        if (url.empty() || isOwnServiceAddress(url)) return url;
+        if (url.empty() || util::isOwnServiceAddress(url)) return url;
         engine::log("NetpasLinkAnswer: lookup address %s is not https; refused",
                     engine::net::HttpClient::urlForLog(url).c_str());
         return {};

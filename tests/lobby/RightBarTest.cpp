@@ -112,6 +112,12 @@ TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrB
     CUserGuideMgr::Instance()->discordStep = 1;
     s->touchDiscord(nullptr, kEnded);  // no address set: nothing
     EXPECT_TRUE(opened.empty());
+    // Our own setting opens only over https.
+    for (const char* refused : {"http://example.org/invite", "file:///sdcard/invite.html", "javascript:alert(1)"}) {
+        engine::UserDefault::getInstance().setStringForKey(MainScene::kCommunityUrlKey, refused);
+        s->touchDiscord(nullptr, kEnded);
+        EXPECT_TRUE(opened.empty()) << refused;
+    }
     engine::UserDefault::getInstance().setStringForKey(MainScene::kCommunityUrlKey, "https://example.org/invite");
     s->touchDiscord(nullptr, kEnded);
     EXPECT_EQ(opened, "https://example.org/invite");

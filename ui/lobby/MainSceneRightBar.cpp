@@ -36,6 +36,7 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
 #include "ui/store/VIPView.h"
+#include "util/AddressRules.h"
 #include "vip/vip.pb.h"
 
 namespace {
@@ -172,8 +173,10 @@ void MainScene::touchDiscord(engine::Ref*, engine::ui::TouchEventType type) {
         return;
     }
     const std::string url = engine::UserDefault::getInstance().getStringForKey(kCommunityUrlKey, "");
-    if (url.empty()) {
-        engine::log("MainScene: no community invite page is set (%s)\n", kCommunityUrlKey);
+    // Our own setting: https only (plain http only to a local test service).
+    if (!util::isOwnServiceAddress(url)) {
+        engine::log("MainScene: the community invite page (%s) is %s; nothing opens\n", kCommunityUrlKey,
+                    url.empty() ? "not set" : "refused");
         return;
     }
     DeviceManager::s_Instance.openUrl(url);

@@ -1,9 +1,9 @@
-#include "app/AddressRules.h"
+#include "util/AddressRules.h"
 
 #include <cctype>
 #include <string_view>
 
-namespace app {
+namespace util {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool isOwnServiceAddress(const std::string& url) {
     return afterScheme(url, "http", rest) && isLoopback(rest);
 }
 
-}  // namespace app
+}  // namespace util

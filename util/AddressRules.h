@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace app {
+namespace util {
 
 // An http or https address with a host (the scheme in any case): what a server may name.
 bool isWebAddress(const std::string& url);
@@ -13,4 +13,4 @@ bool isWebAddress(const std::string& url);
 // may name.
 bool isOwnServiceAddress(const std::string& url);
 
-}  // namespace app
+}  // namespace util
