@@ -75,6 +75,16 @@ inline bool bindTouch(engine::Node* n, engine::ui::Widget::TouchCallback fn) {
 inline bool bindTouchAt(const engine::Node* n, const std::string& path, engine::ui::Widget::TouchCallback fn) {
     return bindTouch(child(n, path), std::move(fn));
 }
+// The same, to a member handler of `owner`.
+template <class T>
+bool bindTouch(engine::Node* n, T* owner, void (T::*fn)(engine::Ref*, engine::ui::TouchEventType)) {
+    return bindTouch(n, [owner, fn](engine::Ref* s, engine::ui::TouchEventType t) { (owner->*fn)(s, t); });
+}
+template <class T>
+bool bindTouchAt(const engine::Node* n, const std::string& path, T* owner,
+                 void (T::*fn)(engine::Ref*, engine::ui::TouchEventType)) {
+    return bindTouch(child(n, path), owner, fn);
+}
 inline void disableTouch(engine::Node* n) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setTouchEnabled(false);
 }

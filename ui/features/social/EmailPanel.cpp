@@ -81,12 +81,9 @@ bool EmailPanel::initLayer() {
         return true;
     }
     addChild(m_root, 0, kClassName);
-    auto bind = [this](const std::string& path, void (EmailPanel::*fn)(engine::Ref*, TouchEventType)) {
-        nodes::bindTouchAt(m_root, path, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-    };
-    bind("Root/Btn_Close", &EmailPanel::onClickClose);
-    bind(std::string(kMailPage) + "/Btn_Get", &EmailPanel::onClickGet);
-    bind(std::string(kMailPage) + "/Btn_Remove", &EmailPanel::onClickRemove);
+    nodes::bindTouchAt(m_root, "Root/Btn_Close", this, &EmailPanel::onClickClose);
+    nodes::bindTouchAt(m_root, std::string(kMailPage) + "/Btn_Get", this, &EmailPanel::onClickGet);
+    nodes::bindTouchAt(m_root, std::string(kMailPage) + "/Btn_Remove", this, &EmailPanel::onClickRemove);
 
     auto* itemTemplate = nodes::childAs<engine::ui::Widget>(m_root, std::string(kMailPage) + "/Cell");
     auto* attachments = nodes::childAs<engine::ui::ListView>(m_root, std::string(kMailPage) + "/List");

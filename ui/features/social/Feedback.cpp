@@ -42,12 +42,9 @@ bool Feedback::initLayer() {
         return true;
     }
     addChild(m_root, 0, kClassName);
-    auto bind = [this](const char* path, void (Feedback::*fn)(engine::Ref*, TouchEventType)) {
-        nodes::bindTouchAt(m_root, path, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-    };
-    bind("Root/Wnd/Btn_Enter", &Feedback::onClickSendButton);
-    bind("Root/Wnd/Top/Btn_Close", &Feedback::onClickCloseButton);
-    bind("Root/Space", &Feedback::onClickCloseButton);
+    nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Enter", this, &Feedback::onClickSendButton);
+    nodes::bindTouchAt(m_root, "Root/Wnd/Top/Btn_Close", this, &Feedback::onClickCloseButton);
+    nodes::bindTouchAt(m_root, "Root/Space", this, &Feedback::onClickCloseButton);
     m_field = nodes::childAs<engine::ui::TextField>(m_root, "Root/Wnd/Input/Field");
     if (m_field != nullptr) {
         m_field->setMaxLengthEnabled(true);
@@ -123,12 +120,9 @@ bool FeedbackForPay::initLayer() {
             return true;
         }
         addChild(m_root, 0, "Feedback");
-        auto bind = [this](const char* path, void (FeedbackForPay::*fn)(engine::Ref*, TouchEventType)) {
-            nodes::bindTouchAt(m_root, path, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-        };
-        bind("Root/Wnd/Btn_Enter", &FeedbackForPay::onClickSendButton);
-        bind("Root/Wnd/Btn_Close", &FeedbackForPay::onClickCloseButton);
-        bind("Root/Space", &FeedbackForPay::onClickCloseButton);
+        nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Enter", this, &FeedbackForPay::onClickSendButton);
+        nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", this, &FeedbackForPay::onClickCloseButton);
+        nodes::bindTouchAt(m_root, "Root/Space", this, &FeedbackForPay::onClickCloseButton);
         constexpr const char* kPaths[kFields] = {"Root/Wnd/Input/Field", "Root/Wnd/Input_Time/Field",
                                                  "Root/Wnd/Input_Item/Field", "Root/Wnd/Input_Contact_1/Field",
                                                  "Root/Wnd/Input_Contact_2/Field"};

@@ -88,20 +88,17 @@ bool Friend::initLayer() {
         return true;
     }
     addChild(m_root, 0, kClassName);
-    auto bind = [this](const char* path, void (Friend::*fn)(engine::Ref*, TouchEventType)) {
-        nodes::bindTouchAt(m_root, path, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-    };
-    bind("Root/Wnd/Top/Btn_Close", &Friend::onClickCloseButton);
-    bind("Root/Space", &Friend::onClickCloseButton);
+    nodes::bindTouchAt(m_root, "Root/Wnd/Top/Btn_Close", this, &Friend::onClickCloseButton);
+    nodes::bindTouchAt(m_root, "Root/Space", this, &Friend::onClickCloseButton);
     if (engine::Node* find = nodes::child(m_root, "Root/Wnd/Btn_Find")) {
         find->setVisible(false);
-        bind("Root/Wnd/Btn_Find", &Friend::onClickSearchFriendButton);
+        nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Find", this, &Friend::onClickSearchFriendButton);
     }
-    bind("Root/FindPlayer/Wnd/Top/Btn_Close", &Friend::onClickSearchPanelCloseButton);
-    bind("Root/FindPlayer/Space", &Friend::onClickSearchPanelCloseButton);
-    bind("Root/FindPlayer/Wnd/Search/Btn", &Friend::onClickSearchFriendByUserIdButton);
-    bind("Root/FindPlayer/Wnd/Search/Btn_Paste", &Friend::onClickPasteFriendByUserIdButton);
-    bind("Root/FindPlayer/Wnd/Result/Player/Btn_Follow", &Friend::onClickFollowFriendButton);
+    nodes::bindTouchAt(m_root, "Root/FindPlayer/Wnd/Top/Btn_Close", this, &Friend::onClickSearchPanelCloseButton);
+    nodes::bindTouchAt(m_root, "Root/FindPlayer/Space", this, &Friend::onClickSearchPanelCloseButton);
+    nodes::bindTouchAt(m_root, "Root/FindPlayer/Wnd/Search/Btn", this, &Friend::onClickSearchFriendByUserIdButton);
+    nodes::bindTouchAt(m_root, "Root/FindPlayer/Wnd/Search/Btn_Paste", this, &Friend::onClickPasteFriendByUserIdButton);
+    nodes::bindTouchAt(m_root, "Root/FindPlayer/Wnd/Result/Player/Btn_Follow", this, &Friend::onClickFollowFriendButton);
     if (auto* input = nodes::childAs<engine::ui::TextField>(m_root, kFindInput)) {
         input->setLineBreakWithoutSpace(true);
         input->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
@@ -318,11 +315,8 @@ engine::ui::TableViewCell* Friend::tableCellAtIndex(engine::ui::TableView* table
             if (copy != nullptr) {
                 copy->setPosition(engine::Vec2(0, 0));
                 nodes::disableTouch(copy);
-                auto bindRow = [this](engine::Node* b, void (Friend::*fn)(engine::Ref*, TouchEventType)) {
-                    nodes::bindTouch(b, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-                };
-                bindRow(nodes::child(copy, "Cell_1/Btn_Follow"), &Friend::onClickFollowButton);
-                bindRow(nodes::child(copy, "Cell_1/Btn_Blacklist"), &Friend::onClickCancelBlockButton);
+                nodes::bindTouch(nodes::child(copy, "Cell_1/Btn_Follow"), this, &Friend::onClickFollowButton);
+                nodes::bindTouch(nodes::child(copy, "Cell_1/Btn_Blacklist"), this, &Friend::onClickCancelBlockButton);
                 cell->addChild(copy, 1, "Cell");
             }
         }

@@ -38,13 +38,10 @@ bool GameCenter::initLayer(const char* url) {
         return true;
     }
     addChild(m_root, 0, kClassName);
-    auto bind = [this](const char* path, void (GameCenter::*fn)(engine::Ref*, TouchEventType)) {
-        nodes::bindTouchAt(m_root, path, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-    };
-    bind("Root/Bottom/Btn_L", &GameCenter::onClickGoBackButton);
-    bind("Root/Bottom/Btn_R", &GameCenter::onClickGoForwardButton);
-    bind("Root/Bottom/Btn_F5", &GameCenter::onClickF5Button);
-    bind("Root/Bottom/Btn_Close", &GameCenter::onClickCloseButton);
+    nodes::bindTouchAt(m_root, "Root/Bottom/Btn_L", this, &GameCenter::onClickGoBackButton);
+    nodes::bindTouchAt(m_root, "Root/Bottom/Btn_R", this, &GameCenter::onClickGoForwardButton);
+    nodes::bindTouchAt(m_root, "Root/Bottom/Btn_F5", this, &GameCenter::onClickF5Button);
+    nodes::bindTouchAt(m_root, "Root/Bottom/Btn_Close", this, &GameCenter::onClickCloseButton);
     if (engine::Node* page = nodes::child(m_root, "Root/Page")) {
         m_webView = engine::ui::WebView::create();
         const engine::Size size = page->getContentSize();

@@ -61,21 +61,18 @@ void GuildCreateHUD::build() {
         m_timeline->setAnimationEndCallFunc("p2_s_out", [this] { p2_s_out_callback(); });
     }
     addChild(m_root, 0, kClassName);
-    auto bind = [this](engine::Node* from, const std::string& path, void (GuildCreateHUD::*fn)(engine::Ref*, TouchEventType)) {
-        nodes::bindTouchAt(from, path, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-    };
-    bind(m_root, "Root/_Title/Btn_Close", &GuildCreateHUD::onClickBack);
+    nodes::bindTouchAt(m_root, "Root/_Title/Btn_Close", this, &GuildCreateHUD::onClickBack);
     m_tab1 = nodes::childAs<engine::ui::Widget>(m_root, "Root/TabBar/Tab_1");
     m_tab2 = nodes::childAs<engine::ui::Widget>(m_root, "Root/TabBar/Tab_2");
     if (m_tab1 != nullptr) m_tab1->setTag(0);
     if (m_tab2 != nullptr) m_tab2->setTag(1);
-    bind(m_root, "Root/TabBar/Tab_1", &GuildCreateHUD::onClickTabBar);
-    bind(m_root, "Root/TabBar/Tab_2", &GuildCreateHUD::onClickTabBar);
+    nodes::bindTouchAt(m_root, "Root/TabBar/Tab_1", this, &GuildCreateHUD::onClickTabBar);
+    nodes::bindTouchAt(m_root, "Root/TabBar/Tab_2", this, &GuildCreateHUD::onClickTabBar);
 
     m_joinPage = nodes::child(m_root, "Root/Guild_List");
-    bind(m_joinPage, "Info/Btn_Enter", &GuildCreateHUD::onClickJoin);
-    bind(m_joinPage, "FindGuild/Btn_Search", &GuildCreateHUD::onClickSearch);
-    bind(m_joinPage, "FindGuild/Btn_clear", &GuildCreateHUD::onClickClearSearch);
+    nodes::bindTouchAt(m_joinPage, "Info/Btn_Enter", this, &GuildCreateHUD::onClickJoin);
+    nodes::bindTouchAt(m_joinPage, "FindGuild/Btn_Search", this, &GuildCreateHUD::onClickSearch);
+    nodes::bindTouchAt(m_joinPage, "FindGuild/Btn_clear", this, &GuildCreateHUD::onClickClearSearch);
     nodes::showAt(m_joinPage, "Info", false);
 
     m_createPage = nodes::child(m_root, "Root/Guild_Build");
@@ -91,15 +88,15 @@ void GuildCreateHUD::build() {
             onDeclarationTextChanged(s, static_cast<int>(e));
         });
     nodes::showAt(m_createPage, "EnterAnnounce/Alart", false);
-    bind(m_createPage, "Btn_Build", &GuildCreateHUD::onClickCreate);
+    nodes::bindTouchAt(m_createPage, "Btn_Build", this, &GuildCreateHUD::onClickCreate);
     showPrice(nodes::child(m_createPage, "Btn_Build/Cost"), config::guild::GuildModule::CreateByCost);
-    bind(m_createPage, "Btn_Switch", &GuildCreateHUD::onClickSwitchJoin);
+    nodes::bindTouchAt(m_createPage, "Btn_Switch", this, &GuildCreateHUD::onClickSwitchJoin);
     nodes::setBright(nodes::child(m_createPage, "Btn_Switch"), !m_openJoin);
     for (int part = 0; part < 5; ++part)
         for (int side = 0; side < 2; ++side) {
             const std::string path = std::string(kDesignNodes[part]) + (side == 0 ? "/Btn_L" : "/Btn_R");
             if (engine::Node* b = nodes::child(m_createPage, path)) b->setTag(part * 2 + side);
-            bind(m_createPage, path, &GuildCreateHUD::onClickSelectFlag);
+            nodes::bindTouchAt(m_createPage, path, this, &GuildCreateHUD::onClickSelectFlag);
         }
 
     if (auto* cell = nodes::childAs<engine::ui::Widget>(m_root, kRowTemplate)) {

@@ -84,39 +84,35 @@ void GuildMainHUD::build() {
         return;
     }
     addChild(m_root, 0, kClassName);
-    auto bind = [this](engine::Node* from, const std::string& path,
-                       void (GuildMainHUD::*fn)(engine::Ref*, TouchEventType)) {
-        nodes::bindTouchAt(from, path, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-    };
-    bind(m_root, "Root/_Title/Btn_Close", &GuildMainHUD::onClickBack);
-    bind(m_root, "Root/Switch/Btn_Switch", &GuildMainHUD::onClickSetApply);
+    nodes::bindTouchAt(m_root, "Root/_Title/Btn_Close", this, &GuildMainHUD::onClickBack);
+    nodes::bindTouchAt(m_root, "Root/Switch/Btn_Switch", this, &GuildMainHUD::onClickSetApply);
     m_tab1 = nodes::childAs<engine::ui::Widget>(m_root, "Root/TabBar/Tab_1");
     m_tab2 = nodes::childAs<engine::ui::Widget>(m_root, "Root/TabBar/Tab_2");
     if (m_tab1 != nullptr) m_tab1->setTag(0);
     if (m_tab2 != nullptr) m_tab2->setTag(1);
-    bind(m_root, "Root/TabBar/Tab_1", &GuildMainHUD::onClickTabBar);
-    bind(m_root, "Root/TabBar/Tab_2", &GuildMainHUD::onClickTabBar);
+    nodes::bindTouchAt(m_root, "Root/TabBar/Tab_1", this, &GuildMainHUD::onClickTabBar);
+    nodes::bindTouchAt(m_root, "Root/TabBar/Tab_2", this, &GuildMainHUD::onClickTabBar);
     m_mainPage = nodes::child(m_root, "Root/Guild_Main");
     m_infoPage = nodes::child(m_root, "Root/Guild_Info");
 
-    bind(m_mainPage, "Info/GuildTxt/Btn_Edit", &GuildMainHUD::onClickChangeDeclaration);
-    bind(m_mainPage, "Info/Btn_Edit_Info", &GuildMainHUD::onClickChangeFlag);
-    bind(m_mainPage, "Info/Jdt_btn", &GuildMainHUD::onClickProgressBar);
-    bind(m_mainPage, "Info/Jdt_btn/Btn_back", &GuildMainHUD::onClickCloseProgressTip);
+    nodes::bindTouchAt(m_mainPage, "Info/GuildTxt/Btn_Edit", this, &GuildMainHUD::onClickChangeDeclaration);
+    nodes::bindTouchAt(m_mainPage, "Info/Btn_Edit_Info", this, &GuildMainHUD::onClickChangeFlag);
+    nodes::bindTouchAt(m_mainPage, "Info/Jdt_btn", this, &GuildMainHUD::onClickProgressBar);
+    nodes::bindTouchAt(m_mainPage, "Info/Jdt_btn/Btn_back", this, &GuildMainHUD::onClickCloseProgressTip);
     nodes::showAt(m_mainPage, "Info/Jdt_btn/Btn_back", false);
 
-    bind(m_infoPage, "Btn_Exit", &GuildMainHUD::onClickQuit);
+    nodes::bindTouchAt(m_infoPage, "Btn_Exit", this, &GuildMainHUD::onClickQuit);
     m_recruitButton = nodes::child(m_infoPage, "Btn_Recruit");
     if (m_recruitButton != nullptr) {
         nodes::bindTouch(m_recruitButton, [this](engine::Ref* s, TouchEventType t) { onClickRecruit(s, t); });
         m_recruitLabel = nodes::child(m_recruitButton, "Tag");
         if (m_recruitLabel != nullptr) m_recruitLabelText = nodes::getText(m_recruitLabel);
     }
-    bind(m_infoPage, "Btn_Expand", &GuildMainHUD::onClickExpand);
-    bind(m_infoPage, "Btn_Apply", &GuildMainHUD::onClickApply);
-    bind(m_mainPage, "Btn_Sign", &GuildMainHUD::onClickSign);
-    bind(m_infoPage, "Info/Btn_Rule", &GuildMainHUD::onClickRule);
-    bind(m_infoPage, "Info/Btn_Rule/Tips/Space", &GuildMainHUD::onClickCloseRule);
+    nodes::bindTouchAt(m_infoPage, "Btn_Expand", this, &GuildMainHUD::onClickExpand);
+    nodes::bindTouchAt(m_infoPage, "Btn_Apply", this, &GuildMainHUD::onClickApply);
+    nodes::bindTouchAt(m_mainPage, "Btn_Sign", this, &GuildMainHUD::onClickSign);
+    nodes::bindTouchAt(m_infoPage, "Info/Btn_Rule", this, &GuildMainHUD::onClickRule);
+    nodes::bindTouchAt(m_infoPage, "Info/Btn_Rule/Tips/Space", this, &GuildMainHUD::onClickCloseRule);
     nodes::showAt(m_infoPage, "Info/Btn_Rule/Tips", false);
 
     nodes::showAt(m_root, "Root/Guild_Main/Guild_Main_2/Cell", false);

@@ -186,7 +186,7 @@ engine::Node* GuildMainHUD::buildPopup(const char* layout, const char* name, con
         timeline->setAnimationEndCallFunc("all_out", [this, onHidden] { (this->*onHidden)(); });
     }
     if (closePath != nullptr)
-        nodes::bindTouchAt(root, closePath, [this, onClose](engine::Ref* s, TouchEventType t) { (this->*onClose)(s, t); });
+        nodes::bindTouchAt(root, closePath, this, onClose);
     engine::Timeline** clip = &timeline;
     ui::common::addBackKeyListener(root, [clip] { playOnce(*clip, "all_out"); });
     return root;
@@ -199,13 +199,10 @@ void GuildMainHUD::showMemberOperateWindow() {
         m_operateRoot = buildPopup(kOperateLayout, "MemberOperate", "Root", m_operateTimeline,
                                    &GuildMainHUD::onClickMemberOperateWindowBack, &GuildMainHUD::hideMemberOperateWindow);
         if (m_operateRoot == nullptr) return;
-        auto bind = [this](const char* path, void (GuildMainHUD::*fn)(engine::Ref*, TouchEventType)) {
-            nodes::bindTouchAt(m_operateRoot, path, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-        };
-        bind("Root/Guild_Tab/Btn_1", &GuildMainHUD::onClickInfo);
-        bind("Root/Guild_Tab/Btn_2", &GuildMainHUD::onClickFollow);
-        bind("Root/Guild_Tab/Btn_3", &GuildMainHUD::onClickExpel);
-        bind("Root/Guild_Tab/Btn_4", &GuildMainHUD::onClickAppoint);
+        nodes::bindTouchAt(m_operateRoot, "Root/Guild_Tab/Btn_1", this, &GuildMainHUD::onClickInfo);
+        nodes::bindTouchAt(m_operateRoot, "Root/Guild_Tab/Btn_2", this, &GuildMainHUD::onClickFollow);
+        nodes::bindTouchAt(m_operateRoot, "Root/Guild_Tab/Btn_3", this, &GuildMainHUD::onClickExpel);
+        nodes::bindTouchAt(m_operateRoot, "Root/Guild_Tab/Btn_4", this, &GuildMainHUD::onClickAppoint);
     }
     m_operateRoot->setVisible(true);
     playOnce(m_operateTimeline, "all_in");

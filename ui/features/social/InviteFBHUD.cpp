@@ -37,16 +37,13 @@ void InviteFBHUD::show() {
             return;
         }
         addChild(m_root, 0, kClassName);
-        auto bind = [this](engine::Node* n, void (InviteFBHUD::*fn)(engine::Ref*, TouchEventType)) {
-            nodes::bindTouch(n, [this, fn](engine::Ref* s, TouchEventType t) { (this->*fn)(s, t); });
-        };
-        bind(nodes::child(m_root, "Root/Wnd/Btn_Close"), &InviteFBHUD::onClickBack);
-        bind(nodes::child(m_root, "Root/Space"), &InviteFBHUD::onClickBack);
-        bind(nodes::child(m_root, "Root/Wnd/Btn_Invite"), &InviteFBHUD::onClickInvite);
+        nodes::bindTouch(nodes::child(m_root, "Root/Wnd/Btn_Close"), this, &InviteFBHUD::onClickBack);
+        nodes::bindTouch(nodes::child(m_root, "Root/Space"), this, &InviteFBHUD::onClickBack);
+        nodes::bindTouch(nodes::child(m_root, "Root/Wnd/Btn_Invite"), this, &InviteFBHUD::onClickInvite);
         engine::Node* rowTemplate = nodes::child(m_root, kStageRowTemplate);
         nodes::show(rowTemplate, false);
         // Copies of the template keep the handler.
-        bind(nodes::child(rowTemplate, "Item/Btn_Get"), &InviteFBHUD::onClickGetReward);
+        nodes::bindTouch(nodes::child(rowTemplate, "Item/Btn_Get"), this, &InviteFBHUD::onClickGetReward);
         if (engine::Node* list = nodes::child(m_root, "Root/Wnd/List")) {
             list->setVisible(false);
             m_table = ui::common::tableInPlaceOf(list, this, this);
