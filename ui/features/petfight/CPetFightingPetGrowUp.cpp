@@ -14,6 +14,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/petfight/PetFightTabs.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -26,8 +27,7 @@ using Phase = engine::ui::TouchEventType;
 using Record = SEnhanceInfoWithConfig;
 using ui::neighbours::Neighbour;
 
-const engine::Color3B kAbsentTint{177, 177, 200};
-constexpr int kDimensionBits[4] = {1, 2, 4, 8};
+using petfight::kDimensionBits;
 
 // What the order reads of a pet, worked out once per sort.
 struct OrderKey {
@@ -223,14 +223,7 @@ void CPetFightingPetGrowUp::buildGrid() {
 }
 
 void CPetFightingPetGrowUp::tintAbsentTabs() {
-    engine::Node* bar = nodes::child(rootNode, "Root/TabBar");
-    for (int d = 0; d < 4; ++d) {
-        if (dimensionPresent[d] != 0) continue;
-        auto* tab = dynamic_cast<engine::ui::Widget*>(nodes::child(bar, "Tab_" + std::to_string(d + 2)));
-        if (tab == nullptr) continue;
-        tab->setEnabled(false);
-        tab->setColor(kAbsentTint);
-    }
+    petfight::tintAbsentTabs(nodes::child(rootNode, "Root/TabBar"), dimensionPresent);
 }
 
 // --- filters, order and pages

@@ -6,13 +6,16 @@
 #include "ui/features/petfight/CPetFightingMap.h"
 #include "ui/features/petfight/CPetFightingMapPopups.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
+#include "ui/features/petfight/CPetFightingPetChoose.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
+#include "ui/features/petfight/CPetFightingPetInfo.h"
 #include "ui/features/petfight/CPetFightingShowMushComb.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/features/petfight/CPetFightingStayCheck.h"
 #include "ui/features/petfight/CPetFightingStayingPrize.h"
 #include "ui/features/petfight/CPetFightingSweepResultView.h"
 #include "ui/features/petfight/CPetFightingTaskView.h"
+#include "ui/features/petfight/CPetFightingTeamInfo.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -87,6 +90,19 @@ public:
         auto* popup = dynamic_cast<CPetFightingBuffCard*>(window);
         return popup != nullptr && popup->initLayer();
     }
+    // --- the pet choice, the team info panel and the pet information popup
+    bool initPetChoose(engine::Node* window, int team) override {
+        auto* screen = dynamic_cast<CPetFightingPetChoose*>(window);
+        return screen != nullptr && screen->initLayer(team);
+    }
+    bool initTeamInfo(engine::Node* window, int team) override {
+        auto* panel = dynamic_cast<CPetFightingTeamInfo*>(window);
+        return panel != nullptr && panel->initLayer(team);
+    }
+    bool initPetInfo(engine::Node* window, const SEnhanceInfoWithConfig* record) override {
+        auto* popup = dynamic_cast<CPetFightingPetInfo*>(window);
+        return popup != nullptr && popup->initLayer(record);
+    }
 };
 
 template <class T>
@@ -113,6 +129,9 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingTaskView>();
     installMaker<CPetFightingHeroChoose>();
     installMaker<CPetFightingBuffCard>();
+    installMaker<CPetFightingPetChoose>();
+    installMaker<CPetFightingTeamInfo>();
+    installMaker<CPetFightingPetInfo>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -124,7 +143,9 @@ void uninstallPetFightWindowAnswer() {
                              CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName,
                              CPetFightingShowMushComb::kClassName, CPetFightingStayingPrize::kClassName,
                              CPetFightingSweepResultView::kClassName, CPetFightingTaskView::kClassName,
-                             CPetFightingHeroChoose::kClassName, CPetFightingBuffCard::kClassName})
+                             CPetFightingHeroChoose::kClassName, CPetFightingBuffCard::kClassName,
+                             CPetFightingPetChoose::kClassName, CPetFightingTeamInfo::kClassName,
+                             CPetFightingPetInfo::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 

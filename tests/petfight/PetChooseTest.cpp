@@ -1,0 +1,644 @@
+// The pet choice screen, the pet detail popup and the team info panel on the team screen's
+// bench: the model and the card store filled by server frames from the loopback server.
+
+#include <algorithm>
+
+#include "engine/media/Particles.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "tests/petfight/PetTeamFixture.h"
+#include "ui/features/petfight/CPetFightingPetChoose.h"
+#include "ui/features/petfight/CPetFightingPetInfo.h"
+#include "ui/features/petfight/CPetFightingTeamInfo.h"
+#include "ui/features/petfight/PetFightAnswer.h"
+#include "ui/store/PetFightWidgets.h"
+
+namespace petteam {
+namespace {
+
+using Choose = CPetFightingPetChoose;
+
+// One trigger entry of a team: rate, must and other pet indexes.
+struct Trigger {
+    int rate = 0;
+    std::vector<int> must;
+    std::vector<int> other;
+};
+
+class PetChooseTest : public PetTeamTest {
+protected:
+    PetChooseTest() {
+        for (int id : {90031, 90033, 90035, 90036, 90039, 90040, 90051, 90055, 90060, 90061, 90065, 90066, 94011,
+                       94012, 94013, 94014})
+            tresk::testsupport::addUiText(id, "T" + std::to_string(id));
+        for (int id : {90025, 90030, 90032, 90034, 90037, 90038, 90052, 90056})
+            tresk::testsupport::addUiText(id, std::to_string(id) + ":#1");
+        heard.hear(Singleton<LogicEventSystem>::ms_Singleton->PVECanPlayAnimForHp, "anim");
+    }
+
+    // Pets 0 .. count-1 owned (level 1), the rest of the fourteen known but not owned; the pool
+    // order is the pet order (power 300 - i).
+    void own(int count = kPets) {
+        pto::logic::SSyncEnhanceInfo m;
+        for (int i = 0; i < kPets; ++i) {
+            auto* e = m.add_enhanceinfos();
+            e->set_uid(static_cast<uint32_t>(pet(i)));
+            e->set_level(i < count ? 1 : 0);
+            e->set_curlevelpourtimes(0);
+            e->set_unlocked(true);
+            e->set_choosedsite(-1);
+            e->set_fightpower(static_cast<uint32_t>(300 - i));
+        }
+        for (int hero : {kHeroA, kHeroB}) {
+            auto* e = m.add_enhanceinfos();
+            e->set_uid(static_cast<uint32_t>(hero));
+            e->set_level(1);
+            e->set_curlevelpourtimes(0);
+            e->set_unlocked(true);
+            e->set_choosedsite(-1);
+        }
+        serverSends(m);
+    }
+    // Team 0 with these pets, `unlocked` positions and the trigger entries.
+    void team(const std::vector<int>& pets, int unlocked, const std::vector<Trigger>& triggers = {}, int rate = 0) {
+        pto::logic::SPetFightArrayInfo m;
+        auto* a = m.add_infos();
+        a->set_idx(0);
+        a->add_heroids(kHeroA);
+        for (int p : pets) a->add_petids(pet(p));
+        a->set_firstroundpettriggerrate(rate);
+        for (const Trigger& t : triggers) {
+            auto* e = a->add_firstroundtriggerlist();
+            e->set_rate(t.rate);
+            for (int p : t.must) e->add_mustpetids(pet(p));
+            for (int p : t.other) e->add_otherpetids(pet(p));
+        }
+        for (int i = 0; i < unlocked; ++i) m.add_unlockpositions(static_cast<uint32_t>(i));
+        m.set_useteamidx(0);
+        serverSends(m);
+    }
+
+    Choose* openChoose(int teamIndex = 0) {
+        hub = engine::Node::create();
+        scene->addChild(hub, 100, "CPetFightingIdleView");
+        auto* s = Choose::create();
+        EXPECT_TRUE(s->initLayer(teamIndex));
+        hub->addChild(s, 0, Choose::kClassName);
+        return s;
+    }
+    bool chooseOpen() const { return hub != nullptr && hub->getChildByName(Choose::kClassName) != nullptr; }
+
+    static engine::Node* teamRow(Choose* s, int i) {
+        engine::ui::TableViewCell* cell = s->getTeamTable()->cellAtIndex(i);
+        return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
+    }
+    static std::vector<std::string> numbers(Choose* s) {
+        std::vector<std::string> out;
+        for (int i = 0; i < static_cast<int>(s->getTeamPets().size()); ++i)
+            if (engine::Node* row = teamRow(s, i)) out.push_back(textOf(row->getChildByName("Num")));
+        return out;
+    }
+    static std::vector<int> teamIds(Choose* s) {
+        std::vector<int> out;
+        for (const SEnhanceInfoWithConfig* r : s->getTeamPets()) out.push_back(static_cast<int>(r->info.uid()));
+        return out;
+    }
+    static std::vector<int> ids(const std::vector<int>& indexes) {
+        std::vector<int> out;
+        for (int i : indexes) out.push_back(pet(i));
+        return out;
+    }
+    // A touch at the middle of a node, as the table view reports it for its cell.
+    static void touchAt(Choose* s, engine::ui::TableView* table, long row, engine::Node* target) {
+        engine::ui::TableViewCell* cell = table->cellAtIndex(row);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(target, nullptr);
+        const engine::Size& size = target->getContentSize();
+        engine::Touch touch;
+        touch.setTouchInfo(1, target->getParent()->convertToWorldSpace(
+                                  target->getPosition() +
+                                  engine::Vec2(size.width * (0.5f - target->getAnchorPoint().x),
+                                               size.height * (0.5f - target->getAnchorPoint().y))));
+        s->tableCellTouched(table, cell, &touch);
+    }
+    static void tapPool(Choose* s, int index) {
+        engine::ui::TableViewCell* cell = s->getPoolTable()->cellAtIndex(index / Choose::kPerRow);
+        ASSERT_NE(cell, nullptr);
+        touchAt(s, s->getPoolTable(), index / Choose::kPerRow,
+                cell->getChildByPath("Cell/Cell_" + std::to_string(index % Choose::kPerRow + 1) + "/Select"));
+    }
+    static void tapTeam(Choose* s, int i) { touchAt(s, s->getTeamTable(), i, teamRow(s, i)); }
+    static bool enabled(engine::Node* n) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        return w != nullptr && w->isEnabled();
+    }
+    static bool bright(engine::Node* n) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        return w != nullptr && w->isBright();
+    }
+    size_t saves() { return sent<pto::logic::CSavePetFightArray>().size(); }
+    std::vector<int> lastSavedPets() {
+        const auto all = sent<pto::logic::CSavePetFightArray>();
+        if (all.empty()) return {};
+        return {all.back().array().petids().begin(), all.back().array().petids().end()};
+    }
+
+    Heard heard;
+};
+
+// --- the team rows and the buttons
+
+TEST_F(PetChooseTest, TheSlotBelowTheSelectedPetTakesTheNextNumber) {
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    EXPECT_EQ(s->getTeamSelection(), 0);
+    EXPECT_EQ(numbers(s), (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_TRUE(nodes::shown(s->getTeamTable()->cellAtIndex(0)->getChildByName("Cell_22")));
+    EXPECT_FALSE(nodes::shown(s->getTeamTable()->cellAtIndex(1)->getChildByName("Cell_22")));
+    EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/Title/Num")), "3/8");
+    tapTeam(s, 2);
+    EXPECT_EQ(s->getTeamSelection(), 2);
+    EXPECT_EQ(numbers(s), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(textOf(teamRow(s, 1)->getChildByName("Name")), "pet 1");
+    EXPECT_EQ(textOf(teamRow(s, 1)->getChildByName("Power")), "299");
+}
+
+TEST_F(PetChooseTest, InsertAndTakeOffFollowThePoolPetTheTeamAndTheOpenPositions) {
+    struct Case {
+        int owned;     // pets owned (the pool pet is the last of them)
+        bool inTeam;   // the pool pet is in the team
+        int teamSize;  // pets in the team
+        int unlocked;
+        bool insertShown;
+        bool takeOffEnabled;
+    };
+    for (const Case& c : {Case{4, false, 2, 8, true, false}, Case{4, true, 2, 8, false, true},
+                          Case{4, true, 1, 8, false, false}, Case{4, false, 3, 3, false, false},
+                          Case{4, true, 3, 3, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.inTeam << " " << c.teamSize << " " << c.unlocked);
+        own(c.owned);
+        const int poolPet = c.owned - 1;
+        std::vector<int> pets;
+        if (c.inTeam) pets.push_back(poolPet);
+        for (int i = 0; static_cast<int>(pets.size()) < c.teamSize; ++i)
+            if (i != poolPet) pets.push_back(i);
+        team(pets, c.unlocked);
+        Choose* s = openChoose();
+        tapPool(s, poolPet);
+        ASSERT_EQ(s->getPoolSelection(), poolPet);
+        engine::Node* insert = node(s->getRoot(), "Root/Pool/Btn_Insert");
+        engine::Node* takeOff = node(s->getRoot(), "Root/Pool/Btn_Takeoff");
+        EXPECT_EQ(nodes::shown(insert), c.insertShown);
+        EXPECT_EQ(nodes::shown(takeOff), !c.insertShown);
+        if (!c.insertShown) {
+            EXPECT_EQ(enabled(takeOff), c.takeOffEnabled);
+            EXPECT_EQ(bright(takeOff), c.takeOffEnabled);
+        }
+        // The take-off handler refuses the last pet of a team too.
+        press(takeOff);
+        EXPECT_EQ(s->getTeamPets().size(), static_cast<size_t>(c.teamSize - (c.takeOffEnabled ? 1 : 0)));
+        scene->removeAllChildren();
+        h.step();
+    }
+}
+
+TEST_F(PetChooseTest, AnEmptyPoolHidesInsertAndDisablesTakeOff) {
+    own(0);
+    team({}, 8);
+    Choose* s = openChoose();
+    EXPECT_EQ(s->getPoolSelection(), -1);
+    EXPECT_EQ(s->getTeamSelection(), -1);
+    EXPECT_FALSE(nodes::shown(node(s->getRoot(), "Root/Pool/Btn_Insert")));
+    EXPECT_FALSE(enabled(node(s->getRoot(), "Root/Pool/Btn_Takeoff")));
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    EXPECT_TRUE(s->getTeamPets().empty());
+    EXPECT_FALSE(s->isChanged());
+    // The empty team's one row is the insertion slot.
+    EXPECT_EQ(s->getTeamTable()->cellAtIndex(0)->getChildByName("Cell")->isVisible(), false);
+}
+
+TEST_F(PetChooseTest, InsertGoesAfterTheSelectedPetSelectsItAndScrollsByOneRow) {
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    tapTeam(s, 1);
+    tapPool(s, 5);
+    const float before = s->getTeamTable()->getContentOffset().y;
+    const float rowHeight = node(s->getRoot(), "Root/Team/Cell_1")->getContentSize().height;
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    EXPECT_EQ(teamIds(s), ids({0, 1, 5, 2}));
+    EXPECT_EQ(s->getTeamSelection(), 2);
+    EXPECT_TRUE(s->isChanged());
+    const float expected = std::max(before - rowHeight, s->getTeamTable()->minContainerOffset().y);
+    EXPECT_FLOAT_EQ(s->getTeamTable()->getContentOffset().y, expected);
+    // The pool pet is now marked as used and can come off again.
+    EXPECT_TRUE(nodes::shown(s->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_6/Use")));
+    EXPECT_TRUE(enabled(node(s->getRoot(), "Root/Pool/Btn_Takeoff")));
+
+    // Taking the last pet off clamps the selection.
+    tapTeam(s, 3);
+    tapPool(s, 2);
+    press(node(s->getRoot(), "Root/Pool/Btn_Takeoff"));
+    EXPECT_EQ(teamIds(s), ids({0, 1, 5}));
+    EXPECT_EQ(s->getTeamSelection(), 2);
+}
+
+TEST_F(PetChooseTest, MovesSwapWithTheNeighbourAndAMoveThatCannotHappenStillCounts) {
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    press(node(s->getRoot(), "Root/Team/Btn_Up"));
+    EXPECT_EQ(teamIds(s), ids({0, 1, 2}));
+    EXPECT_EQ(s->getTeamSelection(), 0);
+    EXPECT_TRUE(s->isChanged());
+    press(node(s->getRoot(), "Root/Team/Btn_Down"));
+    EXPECT_EQ(teamIds(s), ids({1, 0, 2}));
+    EXPECT_EQ(s->getTeamSelection(), 1);
+    // The first pet up that did not move still saves.
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_EQ(lastSavedPets(), ids({1, 0, 2}));
+}
+
+TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {
+    own();
+    team({0}, 8);
+    Choose* s = openChoose();
+    auto* particles = dynamic_cast<engine::ParticleSystem*>(node(s->getRoot(), "Root/Insert_Ani/Particle_1"));
+    ASSERT_NE(particles, nullptr);
+    particles->stopSystem();
+    engine::Node* ani = node(s->getRoot(), "Root/Insert_Ani");
+    EXPECT_FALSE(ani->isVisible());
+    tapPool(s, 3);
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    EXPECT_TRUE(ani->isVisible());
+    EXPECT_FALSE(particles->isActive());
+    h.frames(12);
+    EXPECT_TRUE(particles->isActive());
+    EXPECT_TRUE(ani->isVisible());
+    h.frames(30);
+    EXPECT_FALSE(ani->isVisible());
+}
+
+// --- the pool
+
+TEST_F(PetChooseTest, ThePoolFillsRowsOfSixAndItsTabsFilterByBaseDimension) {
+    // Pets 0 to 5 have speed, 6 to 12 defence; nobody has dodge or morale in the base data.
+    for (int i = 0; i < kPets; ++i) petCard(i, {5, {i < 6 ? 10.f : 0.f, i >= 6 ? 10.f : 0.f, 0, 0}, 2});
+    own(13);
+    team({0, 1}, 8);
+    growth(2, 0, 0, 0, 5, 0);  // growth does not count for the filter
+    Choose* s = openChoose();
+    EXPECT_EQ(s->getPool().size(), 13u);
+    EXPECT_EQ(s->numberOfCellsInTableView(s->getPoolTable()), 3);
+    engine::Node* last = s->getPoolTable()->cellAtIndex(2)->getChildByName("Cell");
+    EXPECT_TRUE(nodes::shown(last->getChildByName("Cell_1")));
+    for (int k = 2; k <= 6; ++k) EXPECT_FALSE(nodes::shown(last->getChildByName("Cell_" + std::to_string(k))));
+    EXPECT_TRUE(nodes::shown(s->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_1/Select")));
+    EXPECT_TRUE(nodes::shown(s->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_2/Use")));
+    EXPECT_FALSE(nodes::shown(s->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_3/Use")));
+
+    engine::Node* bar = node(s->getRoot(), "Root/TabBar");
+    for (int n : {4, 5}) {
+        auto* tab = dynamic_cast<engine::ui::Widget*>(bar->getChildByName("Tab_" + std::to_string(n)));
+        ASSERT_NE(tab, nullptr);
+        EXPECT_FALSE(tab->isEnabled());
+        EXPECT_EQ(tab->getColor(), (engine::Color3B{177, 177, 200}));
+    }
+    EXPECT_TRUE(enabled(bar->getChildByName("Tab_2")));
+
+    tapTeam(s, 1);
+    tapPool(s, 4);
+    press(bar->getChildByName("Tab_3"));
+    EXPECT_EQ(s->getCurrentTab(), 2);
+    EXPECT_EQ(s->getPool().size(), 7u);
+    EXPECT_EQ(static_cast<int>(s->getPool().front()->info.uid()), pet(6));
+    EXPECT_EQ(s->getPoolSelection(), 0);
+    EXPECT_EQ(s->getTeamSelection(), 1);
+    EXPECT_FALSE(bright(bar->getChildByName("Tab_3")));
+    EXPECT_TRUE(bright(bar->getChildByName("Tab_1")));
+    // A disabled tab stays so after a tab change.
+    EXPECT_FALSE(enabled(bar->getChildByName("Tab_4")));
+}
+
+TEST_F(PetChooseTest, ThePetPanelShowsTheSkillTheWholeDimensionsAndThePower) {
+    petCard(3, {5, {12, 0, 4, 0}, 2});
+    own();
+    team({0}, 8);
+    growth(3, 1, 0.9f, 0, 0.5f, -0.5f);
+    Choose* s = openChoose();
+    tapPool(s, 3);
+    engine::Node* info = node(s->getRoot(), "Root/Pool/PetInfo");
+    EXPECT_EQ(textOf(node(info, "Name")), "pet 3");
+    EXPECT_EQ(textOf(node(info, "Scroll/Tips")), "skill 3.1: does 3.1");
+    const std::string values[4] = {"12", "0", "4", "0"};
+    for (int i = 0; i < 4; ++i) {
+        engine::Node* num = node(info, "PetClass/Cell_" + std::to_string(i + 1) + "/Num");
+        EXPECT_EQ(textOf(num), values[i]) << i;
+        EXPECT_EQ(bright(num), values[i] != "0") << i;
+    }
+    EXPECT_EQ(textOf(node(info, "Power/Num")), "297");
+
+    // A skill level past the row's list keeps the texts; the values still follow the pet.
+    growth(4, 7, 0, 0, 0, 0);
+    tapPool(s, 4);
+    EXPECT_EQ(textOf(node(info, "Scroll/Tips")), "skill 3.1: does 3.1");
+    EXPECT_EQ(textOf(node(info, "Power/Num")), "296");
+}
+
+TEST_F(PetChooseTest, TheTipsSumTheTeamAndTheirBackdropHidesThem) {
+    for (int i : {0, 1}) petCard(i, {5, {10.f + i, 100, 300, 1}, 2});
+    own();
+    team({0, 1}, 8);
+    Choose* s = openChoose();
+    engine::Node* tips = node(s->getRoot(), "Root/PetClassTips");
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_FALSE(nodes::shown(node(tips, "Tips")));
+    press(node(tips, "Btn_2"));
+    EXPECT_TRUE(nodes::shown(node(tips, "Tips")));
+    EXPECT_TRUE(nodes::shown(node(tips, "Space")));
+    EXPECT_EQ(textOf(node(tips, "Tips/Root/Page_1/Tips_2")), "90032:10");  // 21 x 0.5
+    EXPECT_EQ(textOf(node(tips, "Tips/Root/Page_2/Tips_2")), "90034:66");  // 100 x 200 / 300
+    EXPECT_TRUE(nodes::shown(node(tips, "Tips/Root/Page_2")));
+    EXPECT_FALSE(nodes::shown(node(tips, "Tips/Root/Page_1")));
+    press(node(tips, "Space"));
+    EXPECT_FALSE(nodes::shown(node(tips, "Tips")));
+    EXPECT_FALSE(nodes::shown(node(tips, "Space")));
+
+    // An empty team sums to 0.
+    own();
+    team({}, 8);
+    Choose* empty = openChoose();
+    engine::Node* emptyTips = node(empty->getRoot(), "Root/PetClassTips");
+    press(node(emptyTips, "Btn_1"));
+    EXPECT_EQ(textOf(node(emptyTips, "Tips/Root/Page_1/Tips_2")), "90032:0");
+}
+
+// --- saving
+
+TEST_F(PetChooseTest, ClosingSavesOnlyAfterEditsAndAlwaysFiresTheArrowEvent) {
+    own();
+    team({0, 1}, 8);
+    Choose* s = openChoose();
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_FALSE(chooseOpen());
+    EXPECT_EQ(heard.count["anim"], 1);
+    EXPECT_EQ(saves(), 0u);
+
+    s = openChoose();
+    tapPool(s, 4);
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    press(node(s->getRoot(), "Root/Pool/Btn_Info"));
+    EXPECT_EQ(lastSavedPets(), ids({0, 4, 1}));
+    EXPECT_FALSE(s->isChanged());
+    EXPECT_NE(s->getChildByName(Choose::kTeamInfoName), nullptr);
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_EQ(saves(), 1u);
+    EXPECT_EQ(heard.count["anim"], 2);
+}
+
+TEST_F(PetChooseTest, AScreenGoneWithItsParentSavesItsEditsOnce) {
+    own();
+    team({0, 1}, 8);
+    Choose* s = openChoose();
+    press(node(s->getRoot(), "Root/Team/Btn_Down"));
+    hub->removeFromParentAndCleanup(true);
+    hub = nullptr;
+    h.step();
+    EXPECT_EQ(lastSavedPets(), ids({1, 0}));
+    EXPECT_EQ(saves(), 1u);
+}
+
+TEST_F(PetChooseTest, ARefusedSaveShowsTheRefusalKeepsTheScreenAndTheNextCloseSaves) {
+    own();
+    team({0, 1}, 8);
+    Choose* s = openChoose();
+    press(node(s->getRoot(), "Root/Team/Btn_Down"));
+    h.disconnect();
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_EQ(tip(), "T3004");
+    EXPECT_TRUE(chooseOpen());
+    EXPECT_TRUE(s->isChanged());
+    EXPECT_EQ(heard.count["anim"], 0);
+    ASSERT_TRUE(h.connect());
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_FALSE(chooseOpen());
+    EXPECT_EQ(lastSavedPets(), ids({1, 0}));
+    EXPECT_EQ(heard.count["anim"], 1);
+}
+
+TEST_F(PetChooseTest, ATeamTheModelDoesNotHoldShowsEmptyAndEditsNothing) {
+    own();
+    team({0, 1}, 8);
+    Choose* s = openChoose(3);
+    EXPECT_TRUE(s->getTeamPets().empty());
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    press(node(s->getRoot(), "Root/Team/Btn_Up"));
+    EXPECT_FALSE(s->isChanged());
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_EQ(saves(), 0u);
+    EXPECT_EQ(model().team(0)->pets.size(), 2u);
+}
+
+TEST_F(PetChooseTest, TheTeamScreenOpensTheAppsPetChoiceAndItsEditsReachTheServerOnce) {
+    own();
+    team({0, 1}, 8);
+    auto* bench = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
+    petfight::uninstallPetFightWindowAnswer();
+    petfight::installPetFightWindowAnswer();
+    CPetFightingNewArrayed* teamScreen = open();
+    press(node(teamScreen->getRoot(), "Root/Team/Btn_Setup"));
+    auto* s = dynamic_cast<Choose*>(teamScreen->getChildByName(Choose::kClassName));
+    ASSERT_NE(s, nullptr);
+    tapPool(s, 7);
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    press(node(s->getRoot(), "Root/Team/Btn_Up"));
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_EQ(teamScreen->getChildByName(Choose::kClassName), nullptr);
+    EXPECT_EQ(saves(), 1u);
+    EXPECT_EQ(lastSavedPets(), ids({7, 0, 1}));
+    // The team info panel of the team screen is the app's too.
+    press(node(teamScreen->getRoot(), "Root/Team/Btn_Info"));
+    EXPECT_NE(dynamic_cast<CPetFightingTeamInfo*>(teamScreen->getChildByName(CPetFightingTeamInfo::kClassName)),
+              nullptr);
+    Neighbour<ui::neighbours::PetFightWindowCalls>::swap(bench);
+}
+
+// --- the pet detail popup
+
+TEST_F(PetChooseTest, ThePetDetailShowsWholeValuesTintedByTheBaseAndThePower) {
+    petCard(2, {5, {12, 0, 3, 0}, 2});
+    own();
+    team({0, 2}, 8);
+    growth(2, 1, 0.9f, 3.5f, 0, 0);
+    Choose* s = openChoose();
+    press(teamRow(s, 1)->getChildByName("Btn_Info"));
+    auto* popup = dynamic_cast<CPetFightingPetInfo*>(s->getChildByName(Choose::kPetInfoName));
+    ASSERT_NE(popup, nullptr);
+    engine::Node* wnd = node(popup->getRoot(), "Root/Wnd");
+    EXPECT_EQ(textOf(node(wnd, "Title")), "pet 2");
+    EXPECT_EQ(textOf(node(wnd, "Tips")), "skill 2.1: does 2.1");
+    EXPECT_EQ(textOf(node(wnd, "Power")), "90025:298");
+    const std::string values[4] = {"12", "3", "3", "0"};
+    const bool base[4] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i) {
+        auto* num = dynamic_cast<engine::ui::Text*>(node(wnd, "PetClass/Cell_" + std::to_string(i + 1) + "/Num"));
+        ASSERT_NE(num, nullptr);
+        EXPECT_EQ(num->getString(), values[i]) << i;
+        EXPECT_EQ(num->getTextColor(), base[i] ? (engine::Color4B{39, 98, 157, 255}) : (engine::Color4B{88, 118, 131, 255}))
+            << i;
+    }
+    const std::string fromChoice = textOf(node(wnd, "Tips")) + textOf(node(wnd, "Power"));
+
+    // The same pet from a touchable pet icon: the app's popup on the running scene at z 999.
+    auto* bench = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
+    petfight::uninstallPetFightWindowAnswer();
+    petfight::installPetFightWindowAnswer();
+    storeview::openPetDetailForDimensional(pet(2));
+    auto* onScene = dynamic_cast<CPetFightingPetInfo*>(scene->getChildByName(CPetFightingPetInfo::kClassName));
+    ASSERT_NE(onScene, nullptr);
+    EXPECT_EQ(onScene->getLocalZOrder(), 999);
+    engine::Node* w2 = node(onScene->getRoot(), "Root/Wnd");
+    EXPECT_EQ(textOf(node(w2, "Tips")) + textOf(node(w2, "Power")), fromChoice);
+    press(node(onScene->getRoot(), "Root/Space"));
+    EXPECT_EQ(scene->getChildByName(CPetFightingPetInfo::kClassName), nullptr);
+    Neighbour<ui::neighbours::PetFightWindowCalls>::swap(bench);
+}
+
+TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
+    auto* level = zeph::xconf::TableConfigs::get<config::skill::EnhanceLevelConfig>(kLevelRow + 1);
+    ASSERT_NE(level, nullptr);
+    const_cast<config::skill::EnhanceLevelConfig*>(level)->HeroConfigId = 1;  // no such data row
+    own();
+    team({0, 1}, 8);
+    auto* popup = CPetFightingPetInfo::create();
+    ASSERT_TRUE(popup->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1))));
+    scene->addChild(popup);
+    const auto layout = CPetFightingPetInfo::create();
+    ASSERT_TRUE(layout->initLayer(nullptr));
+    for (const char* path : {"Root/Wnd/Title", "Root/Wnd/Tips", "Root/Wnd/Power", "Root/Wnd/PetClass/Cell_1/Num"})
+        EXPECT_EQ(textOf(node(popup->getRoot(), path)), textOf(node(layout->getRoot(), path))) << path;
+}
+
+// --- the team info panel
+
+class TeamInfoTest : public PetChooseTest {
+protected:
+    // Skill groups 1, 3, 2, 0 for pets 0..3, 4..7, 8..10, 11..13.
+    TeamInfoTest() {
+        for (int i = 0; i < kPets; ++i) {
+            const int group = i < 4 ? 1 : i < 8 ? 3 : i < 11 ? 2 : 0;
+            auto* skill = zeph::xconf::TableConfigs::get<config::petfight::UserPetSkillConfig>(kSkillRow + 10 * i);
+            const_cast<config::petfight::UserPetSkillConfig*>(skill)->Param4 = group;
+        }
+    }
+    CPetFightingTeamInfo* openInfo(int teamIndex = 0) {
+        auto* p = CPetFightingTeamInfo::create();
+        EXPECT_TRUE(p->initLayer(teamIndex));
+        scene->addChild(p, 0, CPetFightingTeamInfo::kClassName);
+        return p;
+    }
+    // Per row: its tag text and the pet ids of its cells (0 for a cell without a record).
+    static std::vector<std::pair<std::string, std::vector<int>>> rows(CPetFightingTeamInfo* p) {
+        std::vector<std::pair<std::string, std::vector<int>>> out;
+        auto* list = dynamic_cast<engine::ui::ListView*>(p->getRoot()->getChildByPath("Root/Page_1/List"));
+        if (list == nullptr) return out;
+        for (engine::ui::Widget* row : list->getItems()) {
+            std::vector<int> pets;
+            if (auto* cells = dynamic_cast<engine::ui::ListView*>(row->getChildByName("List")))
+                for (engine::ui::Widget* cell : cells->getItems()) pets.push_back(cell->getChildByPath("Icon/Item/Icon")->getTag());
+            out.emplace_back(textOf(row->getChildByName("Tag")), pets);
+        }
+        return out;
+    }
+};
+
+TEST_F(TeamInfoTest, PagesFollowSkillGroupsAndListEachPetInOneOwnedRow) {
+    own(12);  // pets 12 and 13 known, not owned
+    team({0, 4}, 8, {{40, {1}, {2}}, {30, {}, {}}, {20, {}, {}}, {10, {12}, {}}}, 55);
+    CPetFightingTeamInfo* p = openInfo();
+    using Rows = std::vector<std::pair<std::string, std::vector<int>>>;
+    EXPECT_EQ(rows(p), (Rows{{"T94011", {pet(1)}}, {"T94012", {pet(2)}}, {"T94013", {pet(0), pet(3)}}}));
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    EXPECT_EQ(rows(p), (Rows{{"T94013", ids({4, 5, 6, 7})}}));
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    EXPECT_EQ(rows(p), (Rows{{"T94013", ids({8, 9, 10})}}));
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    // A pet not owned shows in the last row even when the server lists it.
+    EXPECT_EQ(rows(p), (Rows{{"T94011", {pet(12)}}, {"T94013", {pet(11)}}, {"T94014", ids({12, 13})}}));
+    EXPECT_FALSE(enabled(node(p->getRoot(), "Root/Page_1/Btn_R")));
+    EXPECT_EQ(p->getPage(), 3);
+    auto* marker = dynamic_cast<engine::ui::CheckBox*>(node(p->getRoot(), "Root/Page_1/Page/Cell_4"));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isSelected());
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Chance/Tag")), "90030:55");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "10%");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Tag")), "T90065");
+}
+
+TEST_F(TeamInfoTest, APageWithNoPetsShowsEmptyAndTheLeftButtonStaysOnTheFirstPage) {
+    own(4);  // only group 1 pets owned; nobody else known
+    pto::logic::SSyncEnhanceInfo none;
+    team({0}, 8, {{40, {0}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}});
+    CPetFightingTeamInfo* p = openInfo();
+    press(node(p->getRoot(), "Root/Page_1/Btn_L"));
+    EXPECT_EQ(p->getPage(), 0);
+    EXPECT_FALSE(nodes::shown(node(p->getRoot(), "Root/Page_1/Empty")));
+    EXPECT_FALSE(enabled(node(p->getRoot(), "Root/Page_1/Btn_L")));
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    // Page 1: its group's pets are known but not owned (pets 4 to 7), so the page is not empty.
+    EXPECT_FALSE(nodes::shown(node(p->getRoot(), "Root/Page_1/Empty")));
+    // Forget every pet of group 2: page 2 has nothing at all.
+    for (int i = 8; i < 11; ++i) petCard(i, {5, {0, 0, 0, 0}, 0});
+    p->synItems();
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    EXPECT_TRUE(rows(p).empty());
+    EXPECT_TRUE(nodes::shown(node(p->getRoot(), "Root/Page_1/Empty")));
+}
+
+TEST_F(TeamInfoTest, TheFiguresComeFromTheTeamsSumsCutTowardsZero) {
+    petCard(0, {5, {13, 100, 300, 0}, 1});
+    own();
+    team({0}, 8, {{40, {}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}});
+    CPetFightingTeamInfo* p = openInfo();
+    engine::Node* page2 = node(p->getRoot(), "Root/Page_2");
+    EXPECT_EQ(textOf(node(page2, "Cell_1/Tips_2")), "90032:6");
+    EXPECT_EQ(textOf(node(page2, "Cell_2/Tips_2")), "90034:50");
+    EXPECT_EQ(textOf(node(page2, "Cell_3/Tips_2")), "90037:75");
+    EXPECT_EQ(textOf(node(page2, "Cell_3/Tips_3")), "90038:150");
+    EXPECT_TRUE(nodes::shown(node(page2, "Cell_3/Icon_3")));
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90052:6");
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90056:150");
+}
+
+TEST_F(TeamInfoTest, ATeamChangeRedrawsThePagesButNotTheHeaderOrTheFigures) {
+    petCard(0, {5, {13, 0, 0, 0}, 1});
+    own();
+    team({0}, 8, {{40, {1}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}}, 55);
+    CPetFightingTeamInfo* p = openInfo();
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    press(node(p->getRoot(), "Root/Page_1/Btn_L"));
+    team({0, 1}, 8, {{70, {2}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}}, 90);
+    EXPECT_EQ(p->getPage(), 0);
+    EXPECT_EQ(rows(p).front().second, std::vector<int>{pet(2)});
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "70%");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Chance/Tag")), "90030:55");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_2/Cell_1/Tips_2")), "90032:6");
+}
+
+TEST_F(TeamInfoTest, APageTheServerSentNoEntryForShowsNoRateAndOnlyItsOwnLists) {
+    own(12);
+    team({0}, 8, {{40, {1}, {}}}, 55);
+    CPetFightingTeamInfo* p = openInfo();
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "40%");
+    for (int i = 0; i < 3; ++i) press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    using Rows = std::vector<std::pair<std::string, std::vector<int>>>;
+    EXPECT_EQ(rows(p), (Rows{{"T94013", {pet(11)}}, {"T94014", ids({12, 13})}}));
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "");
+    EXPECT_FALSE(nodes::shown(node(p->getRoot(), "Root/Page_1/Empty")));
+}
+
+}  // namespace
+}  // namespace petteam

@@ -1,0 +1,520 @@
+#include "ui/features/petfight/CPetFightingPetChoose.h"
+
+#include <algorithm>
+
+#include "config/petfight/PetFightRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/StoreEvents.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/media/Particles.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/TableReload.h"
+#include "ui/common/TouchHit.h"
+#include "ui/features/petfight/CPetFightingPetInfo.h"
+#include "ui/features/petfight/CPetFightingTeamInfo.h"
+#include "ui/features/petfight/PetFightCoinBar.h"
+#include "ui/features/petfight/PetFightPetRows.h"
+#include "ui/features/petfight/PetFightPopupLayout.h"
+#include "ui/features/petfight/PetFightTabs.h"
+#include "ui/store/PetFightWidgets.h"
+#include "util/SaturatingCast.h"
+
+using Phase = engine::ui::TouchEventType;
+using Record = SEnhanceInfoWithConfig;
+
+namespace {
+
+CPetFightingModel& chooseModel() { return *CPetFightingModel::Instance(); }
+
+using petfight::kDimensionBits;
+
+int petIdOf(const Record* r) { return r != nullptr ? static_cast<int>(r->info.uid()) : 0; }
+
+void enable(engine::Node* n, bool on) {
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setEnabled(on);
+}
+
+}  // namespace
+
+CPetFightingPetChoose* CPetFightingPetChoose::create() { return engine::createObject<CPetFightingPetChoose>(); }
+
+CPetFightingPetChoose::CPetFightingPetChoose() {
+    // The card store may replace its records; the copied lists must not keep the old ones.
+    m_events = Singleton<LogicEventSystem>::ms_Singleton;
+    if (m_events != nullptr)
+        m_events->EnhanceInfoUpdate.RegisterCallback(this,
+                                                     [this](const LogicEventArgs& a) { return onCardsUpdated(a); });
+}
+
+CPetFightingPetChoose::~CPetFightingPetChoose() {
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    if (e != nullptr && e == m_events) e->EnhanceInfoUpdate.UnRegisterCallback(this);
+    // Gone some other way than its close (with the hub, by a scene switch): the edits still
+    // reach the server, or the team it shows is one the server never heard of.
+    if (changed && teamKnown && !chooseModel().sendSeverData(teamIndex))
+        engine::log("CPetFightingPetChoose: the edits of team %d could not be sent", teamIndex);
+}
+
+Record* CPetFightingPetChoose::poolPet() const {
+    if (poolSelected < 0 || poolSelected >= static_cast<int>(pool.size())) return nullptr;
+    return pool[static_cast<size_t>(poolSelected)];
+}
+
+bool CPetFightingPetChoose::inTeam(const Record* pet) const {
+    const int id = petIdOf(pet);
+    return std::any_of(teamPets.begin(), teamPets.end(), [id](const Record* r) { return petIdOf(r) == id; });
+}
+
+// --- building
+
+bool CPetFightingPetChoose::initLayer(int team) {
+    rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
+    if (rootNode == nullptr) return false;
+    teamIndex = team;
+    synItems();
+    if (!teamKnown) engine::log("CPetFightingPetChoose: team %d is not the model's; it shows empty", team);
+    if (poolSelected == -1 && !pool.empty()) poolSelected = 0;
+    if (teamSelected == -1 && !teamPets.empty()) teamSelected = 0;
+
+    for (const auto& [path, handler] :
+         {std::pair{"Root/Btn_Close", &CPetFightingPetChoose::onClickCloseButton},
+          std::pair{"Root/Pool/Btn_Insert", &CPetFightingPetChoose::onClickInsertButton},
+          std::pair{"Root/Pool/Btn_Takeoff", &CPetFightingPetChoose::onClickTakeoffButton},
+          std::pair{"Root/Team/Btn_Up", &CPetFightingPetChoose::onClickUpButton},
+          std::pair{"Root/Team/Btn_Down", &CPetFightingPetChoose::onClickDownButton},
+          std::pair{"Root/Pool/Btn_Info", &CPetFightingPetChoose::onClickInfoButton},
+          std::pair{"Root/PetClassTips/Space", &CPetFightingPetChoose::onClickTipsSpace}})
+        nodes::bindTouchAt(rootNode, path, this, handler);
+
+    engine::Node* tips = nodes::child(rootNode, "Root/PetClassTips");
+    nodes::show(tips, true);
+    nodes::showAt(tips, "Space", false);
+    nodes::showAt(tips, "Tips", false);
+    for (int k = 1; k <= 4; ++k) {
+        engine::Node* b = nodes::child(tips, "Btn_" + std::to_string(k));
+        if (b == nullptr) continue;
+        b->setTag(k);
+        nodes::bindTouch(b, this, &CPetFightingPetChoose::onClickTipsButton);
+    }
+
+    if (engine::Node* bar = nodes::child(rootNode, "Root/TabBar"))
+        for (int n = 1; n <= 5; ++n) {
+            engine::Node* tab = bar->getChildByName("Tab_" + std::to_string(n));
+            if (tab == nullptr) continue;
+            tab->setTag(n - 1);
+            nodes::bindTouch(tab, this, &CPetFightingPetChoose::onClickTabButton);
+        }
+    // The pool holds every owned pet here, before any tab narrows it.
+    for (const Record* p : pool) {
+        const int mask = chooseModel().getEnhanceDimensionalNum(p);
+        for (int d = 0; d < 4; ++d)
+            if (CPetFightingModel::isEnhanceDimensional(mask, kDimensionBits[d])) dimensionPresent[d] = 1;
+    }
+    brightenTabs();
+
+    engine::Node* poolTemplate = nodes::child(rootNode, "Root/Pool/Cell");
+    nodes::show(poolTemplate, false);
+    if (poolTemplate != nullptr) poolRowSize = poolTemplate->getContentSize();
+    if ((poolTable = ui::common::tableInPlaceOf(nodes::child(rootNode, "Root/Pool/List"), this, this))) {
+        poolTable->setTag(kPoolTable);
+        poolTable->setTouchEnabled(true);
+    }
+    engine::Node* petTemplate = nodes::child(rootNode, "Root/Team/Cell_1");
+    engine::Node* slotTemplate = nodes::child(rootNode, "Root/Team/Cell_2");
+    nodes::show(petTemplate, false);
+    nodes::show(slotTemplate, false);
+    if (petTemplate != nullptr) petRowSize = petTemplate->getContentSize();
+    if (slotTemplate != nullptr) slotSize = slotTemplate->getContentSize();
+    if ((teamTable = ui::common::tableInPlaceOf(nodes::child(rootNode, "Root/Team/List"), this, this))) {
+        teamTable->setTag(kTeamTable);
+        teamTable->setTouchEnabled(true);
+        teamTable->reloadData();
+    }
+    petfight::addCoinBar(rootNode, 8, 2, 1);
+
+    nodes::showAt(rootNode, "Root/Insert_Ani", false);
+    if (poolTable != nullptr) poolTable->reloadData();
+    freshPetInfo();
+    showButtonUp();
+    ui::common::addBackKeyListener(this, [this] { close(); });
+    return true;
+}
+
+void CPetFightingPetChoose::synItems() {
+    CPetFightingModel& m = chooseModel();
+    const OneArrayInfo* t = m.team(teamIndex);
+    teamKnown = t != nullptr;
+    teamCopy = t != nullptr ? *t : OneArrayInfo{};
+    teamPets = teamCopy.pets;
+    unlockedCount = m.getPetUnlockSiteCount();
+    filterAllPetItem();
+}
+
+void CPetFightingPetChoose::filterAllPetItem() {
+    pool.clear();
+    CPetFightingModel& m = chooseModel();
+    for (Record* p : m.getOwnedPets()) {
+        if (currentTab >= 1 && currentTab <= 4 &&
+            !CPetFightingModel::isEnhanceDimensional(m.getEnhanceDimensionalNum(p), kDimensionBits[currentTab - 1]))
+            continue;
+        pool.push_back(p);
+    }
+}
+
+void CPetFightingPetChoose::brightenTabs() {
+    engine::Node* bar = nodes::child(rootNode, "Root/TabBar");
+    if (bar == nullptr) return;
+    for (int n = 1; n <= 5; ++n) nodes::setBright(bar->getChildByName("Tab_" + std::to_string(n)), n - 1 != currentTab);
+    petfight::tintAbsentTabs(bar, dimensionPresent);
+}
+
+// --- tables
+
+long CPetFightingPetChoose::numberOfCellsInTableView(engine::ui::TableView* table) {
+    if (table == nullptr) return 0;
+    if (table->getTag() == kPoolTable) return static_cast<long>((pool.size() + kPerRow - 1) / kPerRow);
+    return std::max(1, teamCount());
+}
+
+engine::Size CPetFightingPetChoose::cellSizeForTable(engine::ui::TableView* table) {
+    return table != nullptr && table->getTag() == kPoolTable ? poolRowSize : petRowSize;
+}
+
+engine::Size CPetFightingPetChoose::tableCellSizeForIndex(engine::ui::TableView* table, long idx) {
+    if (table == nullptr) return {};
+    if (table->getTag() == kPoolTable) return poolRowSize;
+    if (teamPets.empty()) return slotSize;
+    if (idx == teamSelected) return {petRowSize.width + slotSize.width, petRowSize.height + slotSize.height};
+    return petRowSize;
+}
+
+engine::ui::TableViewCell* CPetFightingPetChoose::tableCellAtIndex(engine::ui::TableView* table, long idx) {
+    if (table != nullptr && table->getTag() == kPoolTable) {
+        engine::ui::TableViewCell* cell =
+            ui::common::cellWithCopyOf(table, nodes::child(rootNode, "Root/Pool/Cell"), "Cell");
+        fillPoolRow(cell->getChildByName("Cell"), idx);
+        return cell;
+    }
+    engine::ui::TableViewCell* cell =
+        ui::common::cellWithCopyOf(table, nodes::child(rootNode, "Root/Team/Cell_1"), "Cell");
+    if (cell->getChildByName("Cell_22") == nullptr)
+        if (const engine::Node* slot = nodes::child(rootNode, "Root/Team/Cell_2")) {
+            engine::Node* copy = slot->clone();
+            copy->setPosition(0.f, 0.f);
+            if (auto* w = dynamic_cast<engine::ui::Widget*>(copy)) w->setTouchEnabled(false);
+            copy->setVisible(true);
+            cell->addChild(copy, 1, "Cell_22");
+        }
+    fillTeamRow(cell, idx);
+    return cell;
+}
+
+void CPetFightingPetChoose::fillPoolRow(engine::Node* row, long rowIndex) {
+    if (row == nullptr) return;
+    CPetFightingModel& m = chooseModel();
+    for (int k = 1; k <= kPerRow; ++k) {
+        engine::Node* slot = row->getChildByName("Cell_" + std::to_string(k));
+        if (slot == nullptr) continue;
+        const long index = rowIndex * kPerRow + (k - 1);
+        const bool shown = index >= 0 && index < static_cast<long>(pool.size());
+        slot->setVisible(shown);
+        if (!shown) continue;
+        const Record* p = pool[static_cast<size_t>(index)];
+        engine::Node* icon = slot->getChildByName("Icon");
+        if (icon != nullptr) icon->setTag(petIdOf(p));
+        storeview::setPetIcon(m, icon, p, false, false, false, false, true);
+        if (engine::Node* mark = slot->getChildByName("Select")) {
+            mark->setVisible(index == poolSelected);
+            mark->setTag(static_cast<int>(index));
+        }
+        nodes::show(slot->getChildByName("Use"), inTeam(p));
+        nodes::setBright(nodes::child(icon, "Item/Icon"), CPetFightingModel::ownsCard(p));
+    }
+}
+
+void CPetFightingPetChoose::fillTeamRow(engine::Node* cell, long i) {
+    engine::Node* row = cell->getChildByName("Cell");
+    engine::Node* slot = cell->getChildByName("Cell_22");
+    if (row != nullptr) row->setTag(static_cast<int>(i));
+    if (teamPets.empty()) {
+        nodes::show(row, false);
+        nodes::show(slot, true);
+        return;
+    }
+    if (row == nullptr || i < 0 || i >= teamCount()) return;
+    row->setVisible(true);
+    const bool selectedRow = i == teamSelected;
+    nodes::show(slot, selectedRow);
+    row->setPosition(0, selectedRow ? slotSize.height : 0.f);
+    Record* p = teamPets[static_cast<size_t>(i)];
+    engine::Node* icon = row->getChildByName("Icon");
+    if (icon != nullptr) icon->setTag(petIdOf(p));
+    storeview::setPetIcon(chooseModel(), icon, p, false, false, false, false, false);
+    nodes::show(row->getChildByName("Select"), selectedRow);
+    // The slot below the selected pet stands for the number after it.
+    const long number = i + 1 + (teamSelected >= 0 && i > teamSelected ? 1 : 0);
+    nodes::setText(row->getChildByName("Num"), std::to_string(number));
+    if (p != nullptr && p->config != nullptr) nodes::setText(row->getChildByName("Name"), p->config->Name);
+    nodes::setText(row->getChildByName("Power"), std::to_string(CEnhanceMgr::Instance()->getEnhanceFightPower(p)));
+    nodes::setTextAt(rootNode, "Root/Team/Title/Num",
+                     std::to_string(teamCount()) + "/" + std::to_string(unlockedCount));
+    if (engine::Node* info = row->getChildByName("Btn_Info")) {
+        info->setTag(petIdOf(p));
+        nodes::bindTouch(info, this, &CPetFightingPetChoose::onClickPetDetailButton);
+    }
+}
+
+void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
+                                             engine::Touch* touch) {
+    if (table == nullptr || cell == nullptr) return;
+    if (table->getTag() == kTeamTable) {
+        engine::Node* row = cell->getChildByName("Cell");
+        if (teamSelected < 0 || row == nullptr || !row->isVisible() || !nodes::touchInBox(row, touch)) return;
+        if (row->getTag() >= 0 && row->getTag() < teamCount()) teamSelected = row->getTag();
+        reloadTeamTable(0);
+        return;
+    }
+    engine::Node* row = cell->getChildByName("Cell");
+    for (int k = 1; k <= kPerRow; ++k) {
+        engine::Node* slot = nodes::child(row, "Cell_" + std::to_string(k));
+        if (slot == nullptr || !slot->isVisible()) continue;
+        engine::Node* mark = slot->getChildByName("Select");
+        if (!nodes::touchInBox(mark, touch)) continue;
+        if (mark->getTag() >= 0 && mark->getTag() < static_cast<int>(pool.size())) poolSelected = mark->getTag();
+        updatePoolRows();
+        freshPetInfo();
+        showButtonUp();
+        return;
+    }
+}
+
+void CPetFightingPetChoose::updatePoolRows() {
+    if (poolTable == nullptr) return;
+    const long rows = numberOfCellsInTableView(poolTable);
+    for (long r = 0; r < rows; ++r)
+        if (poolTable->cellAtIndex(r) != nullptr) poolTable->updateCellAtIndex(r);
+}
+
+void CPetFightingPetChoose::reloadTeamTable(float yShift) {
+    if (teamTable == nullptr) return;
+    engine::Vec2 offset = teamTable->getContentOffset();
+    teamTable->reloadData();
+    offset.y -= yShift;
+    teamTable->setContentOffset(offset);
+}
+
+// --- the panel and the buttons
+
+void CPetFightingPetChoose::freshPetInfo() {
+    Record* p = poolPet();
+    if (p == nullptr) return;
+    CPetFightingModel& m = chooseModel();
+    engine::Node* info = nodes::child(rootNode, "Root/Pool/PetInfo");
+    if (const auto* data = CPetFightingModel::getPetData(p)) {
+        // A skill level outside the row's list, or an entry without its skill, keeps the texts.
+        if (const auto* skill = petfight::currentSkill(p, *data)) {
+            if (p->config != nullptr) nodes::setTextAt(info, "Name", p->config->Name);
+            nodes::setTextAt(info, "Scroll/Tips", skill->Name + ": " + skill->Description);
+        }
+        const CPetFightingModel::Dimensional d = m.getEnhanceDimensional(p);
+        const float values[4] = {d.speed, d.defence, d.dodge, d.morale};
+        for (int i = 0; i < 4; ++i) {
+            engine::Node* num = nodes::child(info, "PetClass/Cell_" + std::to_string(i + 1) + "/Num");
+            const int whole = korvo_util::saturatingToInt(values[i]);
+            nodes::setText(num, std::to_string(whole));
+            nodes::setBright(num, whole > 0);
+        }
+        nodes::setTextAt(info, "Power/Num",
+                         std::to_string(CEnhanceMgr::Instance()->getEnhanceFightPower(p)));
+    }
+    storeview::setPetIcon(m, nodes::child(info, "Icon"), p, false, false, false, false, true);
+}
+
+void CPetFightingPetChoose::showButtonUp() {
+    engine::Node* insert = nodes::child(rootNode, "Root/Pool/Btn_Insert");
+    engine::Node* takeoff = nodes::child(rootNode, "Root/Pool/Btn_Takeoff");
+    if (insert == nullptr || takeoff == nullptr) return;
+    // Without a pool pet (an empty pool) there is nothing to insert or take off.
+    const Record* p = poolPet();
+    const bool owned = CPetFightingModel::ownsCard(p);
+    const bool member = p != nullptr && inTeam(p);
+    if (owned && !member && teamCount() < unlockedCount) {
+        insert->setVisible(true);
+        takeoff->setVisible(false);
+        return;
+    }
+    const bool canTakeOff = owned && member && teamCount() >= 2;
+    insert->setVisible(false);
+    takeoff->setVisible(true);
+    enable(takeoff, canTakeOff);
+    HelpFunc::SetButtonBright(takeoff, canTakeOff);
+}
+
+void CPetFightingPetChoose::afterEdit() {
+    updatePoolRows();
+    freshPetInfo();
+    showButtonUp();
+}
+
+// --- edits
+
+void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
+    const Record* p = poolPet();
+    if (type != Phase::Ended || p == nullptr || !teamKnown) return;
+    chooseModel().addPetIntoArrayed(true, teamIndex, petIdOf(p), teamSelected + 1);
+    synItems();
+    ++teamSelected;
+    afterEdit();
+    reloadTeamTable(petRowSize.height);
+    playAddPetAnim(p);
+    changed = true;
+}
+
+void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
+    const Record* p = poolPet();
+    if (type != Phase::Ended || p == nullptr || !teamKnown || teamCount() < 2) return;
+    chooseModel().addPetIntoArrayed(false, teamIndex, petIdOf(p), -1);
+    synItems();
+    if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
+    afterEdit();
+    reloadTeamTable(0);
+    changed = true;
+}
+
+void CPetFightingPetChoose::onClickUpButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended || !teamKnown) return;
+    const int moved = chooseModel().changePetSort(teamIndex, true, teamSelected);
+    if (moved != -1) teamSelected = moved;
+    synItems();
+    reloadTeamTable(0);
+    changed = true;
+}
+
+void CPetFightingPetChoose::onClickDownButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended || !teamKnown) return;
+    const int moved = chooseModel().changePetSort(teamIndex, false, teamSelected);
+    if (moved != -1) teamSelected = moved;
+    synItems();
+    reloadTeamTable(0);
+    changed = true;
+}
+
+void CPetFightingPetChoose::playAddPetAnim(const Record* pet) {
+    engine::Node* ani = nodes::child(rootNode, "Root/Insert_Ani");
+    if (ani == nullptr) return;
+    ani->setVisible(true);
+    storeview::setPetIcon(chooseModel(), ani->getChildByName("Cell_1"), pet, false, true, false, false, false);
+    engine::Timeline* t = engine::LayoutLoader::createTimeline(kInsertLayout);
+    if (t == nullptr) return;
+    // One insert animation at a time: a quick second insert starts it over.
+    ani->stopAllActions();
+    t->setFrameEventCallFunc([this](const std::string& event, int) { onFrameEvent(event); });
+    t->setLastFrameCallFunc([ani] { ani->setVisible(false); });
+    ani->runAction(t);
+    t->play("animation0", false);
+}
+
+void CPetFightingPetChoose::onFrameEvent(const std::string& frame) {
+    if (frame != "hit") return;
+    if (auto* p = dynamic_cast<engine::ParticleSystem*>(nodes::child(rootNode, "Root/Insert_Ani/Particle_1")))
+        p->resetSystem();
+}
+
+// --- the other buttons
+
+void CPetFightingPetChoose::onClickTabButton(engine::Ref* sender, Phase type) {
+    if (type != Phase::Ended) return;
+    const int t = nodes::tagOf(sender);
+    if (t < 0 || t > 4) return;
+    currentTab = t;
+    brightenTabs();
+    filterAllPetItem();
+    if (!pool.empty()) poolSelected = 0;
+    if (poolTable != nullptr) poolTable->reloadData();
+    freshPetInfo();
+    showButtonUp();
+}
+
+void CPetFightingPetChoose::onClickTipsButton(engine::Ref* sender, Phase type) {
+    if (type != Phase::Ended || sender == nullptr) return;
+    float sums[4] = {0, 0, 0, 0};
+    for (const Record* p : teamPets) {
+        if (p == nullptr || p->config == nullptr) continue;
+        const CPetFightingModel::Dimensional d = chooseModel().getEnhanceDimensional(p);
+        sums[0] += d.speed, sums[1] += d.defence, sums[2] += d.dodge, sums[3] += d.morale;
+    }
+    engine::Node* tips = nodes::child(rootNode, "Root/PetClassTips");
+    nodes::showAt(tips, "Space", true);
+    nodes::showAt(tips, "Tips", true);
+    storeview::setDimensionalInfo(nodes::child(tips, "Tips"), nodes::tagOf(sender), sums[0], sums[1], sums[2],
+                                  sums[3]);
+}
+
+void CPetFightingPetChoose::onClickTipsSpace(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    engine::Node* tips = nodes::child(rootNode, "Root/PetClassTips");
+    nodes::showAt(tips, "Space", false);
+    nodes::showAt(tips, "Tips", false);
+}
+
+void CPetFightingPetChoose::onClickInfoButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    // The panel reads the model, which holds the edits whether or not the save went out.
+    saveEdits();
+    removeChildByName(kTeamInfoName, true);
+    auto* panel = CPetFightingTeamInfo::create();
+    if (panel->initLayer(teamIndex)) addChild(panel, 0, kTeamInfoName);
+}
+
+void CPetFightingPetChoose::onClickPetDetailButton(engine::Ref* sender, Phase type) {
+    if (type != Phase::Ended) return;
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    const Record* record = store != nullptr ? store->FindEnhanceInfoByID(nodes::tagOf(sender)) : nullptr;
+    if (record == nullptr) return;
+    removeChildByName(kPetInfoName, true);
+    auto* popup = CPetFightingPetInfo::create();
+    if (popup->initLayer(record)) addChild(popup, 0, kPetInfoName);
+}
+
+bool CPetFightingPetChoose::saveEdits() {
+    if (!changed) return true;
+    if (!chooseModel().sendSeverData(teamIndex)) {
+        MessageTip::CreateTips(nodes::text(kTextRefused));
+        return false;
+    }
+    changed = false;
+    return true;
+}
+
+void CPetFightingPetChoose::onClickCloseButton(engine::Ref*, Phase type) {
+    if (type == Phase::Ended) close();
+}
+
+void CPetFightingPetChoose::close() {
+    // A refused save keeps the screen and its edits, so the next close tries again.
+    if (!saveEdits()) return;
+    // Kept alive across the event, whose handlers may rebuild the screens around this one.
+    retain();
+    removeFromParentAndCleanup(true);
+    data::fireEvent(&LogicEventSystem::PVECanPlayAnimForHp);
+    release();
+}
+
+bool CPetFightingPetChoose::onCardsUpdated(const LogicEventArgs&) {
+    if (rootNode == nullptr) return true;
+    synItems();
+    if (poolSelected >= static_cast<int>(pool.size())) poolSelected = pool.empty() ? -1 : 0;
+    if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
+    if (poolTable != nullptr) poolTable->reloadData();
+    reloadTeamTable(0);
+    freshPetInfo();
+    showButtonUp();
+    return true;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The pet choice of one pet team: the owned pets in rows of six behind five dimension tabs, the
+// selected pool pet's panel, and the team's numbered rows with the insertion slot below the
+// selected one. Insert, take-off and moves edit the model's team at once; the server hears of
+// them when the screen saves: at its close, before the team info panel, and, for a screen that
+// goes some other way, when it is destroyed.
+
+#include <string>
+#include <vector>
+
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+class CPetFightingPetChoose : public engine::Layer,
+                              public ILogicEventHandler,
+                              public engine::ui::TableViewDataSource,
+                              public engine::ui::TableViewDelegate {
+public:
+    static constexpr const char* kClassName = "CPetFightingPetChoose";
+    static constexpr const char* kLayout = "Gui/PetPVE_Team_Pet.csb";
+    static constexpr const char* kInsertLayout = "Gui/PetPVE_Team_Pet_donghua.csb";
+    static constexpr const char* kTeamInfoName = "CPetFightingTeamInfo";
+    static constexpr const char* kPetInfoName = "CPetFightingPetInfo";
+    static constexpr int kPoolTable = 1;
+    static constexpr int kTeamTable = 2;
+    static constexpr int kPerRow = 6;
+    static constexpr int kTextRefused = 3004;
+
+    static CPetFightingPetChoose* create();
+    CPetFightingPetChoose();
+    ~CPetFightingPetChoose() override;
+    const char* getKind() const override { return kClassName; }
+
+    bool initLayer(int team);
+    void synItems();
+    void filterAllPetItem();
+    void freshPetInfo();
+    void showButtonUp();
+    void playAddPetAnim(const SEnhanceInfoWithConfig* pet);
+    void onFrameEvent(const std::string& frame);
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickInsertButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTakeoffButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickUpButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickDownButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickInfoButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTipsButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTipsSpace(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPetDetailButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override {}
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
+                          engine::Touch* touch) override;
+    engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
+    engine::Size cellSizeForTable(engine::ui::TableView* table) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    void scrollViewDidScroll(engine::ui::TableView* table) override {}
+    void scrollViewDidZoom(engine::ui::TableView* table) override {}
+
+    engine::Node* getRoot() const { return rootNode; }
+    engine::ui::TableView* getPoolTable() const { return poolTable; }
+    engine::ui::TableView* getTeamTable() const { return teamTable; }
+    const std::vector<SEnhanceInfoWithConfig*>& getPool() const { return pool; }
+    const std::vector<SEnhanceInfoWithConfig*>& getTeamPets() const { return teamPets; }
+    int getPoolSelection() const { return poolSelected; }
+    int getTeamSelection() const { return teamSelected; }
+    int getCurrentTab() const { return currentTab; }
+    bool isChanged() const { return changed; }
+
+private:
+    void fillPoolRow(engine::Node* row, long rowIndex);
+    void fillTeamRow(engine::Node* cell, long rowIndex);
+    void updatePoolRows();
+    void reloadTeamTable(float yShift);
+    void brightenTabs();
+    void afterEdit();
+    // Sends the team when it was edited; false (tip shown, edits kept for the next save) when
+    // the request could not be queued.
+    bool saveEdits();
+    void close();
+    bool onCardsUpdated(const LogicEventArgs& args);
+    bool inTeam(const SEnhanceInfoWithConfig* pet) const;
+    SEnhanceInfoWithConfig* poolPet() const;
+    int teamCount() const { return static_cast<int>(teamPets.size()); }
+
+    engine::Node* rootNode = nullptr;
+    engine::ui::TableView* poolTable = nullptr;
+    engine::ui::TableView* teamTable = nullptr;
+    engine::Size poolRowSize;
+    engine::Size petRowSize;
+    engine::Size slotSize;
+    int teamIndex = 0;
+    bool teamKnown = false;
+    OneArrayInfo teamCopy;
+    std::vector<SEnhanceInfoWithConfig*> teamPets;
+    std::vector<SEnhanceInfoWithConfig*> pool;
+    int poolSelected = -1;
+    int teamSelected = -1;
+    int unlockedCount = 0;
+    bool changed = false;
+    int currentTab = 0;
+    int dimensionPresent[4] = {0, 0, 0, 0};
+    LogicEventSystem* m_events = nullptr;
+};

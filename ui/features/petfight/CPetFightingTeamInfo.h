@@ -1,0 +1,61 @@
+#pragma once
+
+// The team info panel of one pet team: the team's first-round trigger rate, four pages (one per
+// trigger group: its rate, a hint and the rows of must, other, remaining owned and not owned
+// pets) and the figures derived from the team's summed dimensions. The pages follow team
+// changes; the header and the figures keep what they showed at opening.
+
+#include <array>
+#include <vector>
+
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+class CPetFightingTeamInfo : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetFightingTeamInfo";
+    static constexpr const char* kLayout = "Gui/PetPVE_IdleMap_TeamInfo_0.csb";
+    static constexpr int kPages = 4;
+
+    static CPetFightingTeamInfo* create();
+    CPetFightingTeamInfo();
+    ~CPetFightingTeamInfo() override;
+    const char* getKind() const override { return kClassName; }
+
+    bool initLayer(int team);
+    void synItems();
+    void initTeamInfo();
+    void switchUI();
+    void showButton();
+    void refreshListView();
+    void freshPetInfo();
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickLButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    // The page of a pet's skill group (groups 1, 3, 2, 0 are pages 0 to 3); -1 for none.
+    static int pageOf(const SEnhanceInfoWithConfig* pet);
+
+    engine::Node* getRoot() const { return rootNode; }
+    int getPage() const { return page; }
+
+private:
+    bool onArrayedChanged(const LogicEventArgs& args);
+    // The trigger entry of a page; null when the server sent none for it.
+    const PetFightTriggerRate* entryOf(int p) const;
+    void appendRow(engine::ui::ListView* list, int textId, const std::vector<const SEnhanceInfoWithConfig*>& pets,
+                   bool owned);
+
+    engine::Node* rootNode = nullptr;
+    int teamIndex = 0;
+    int page = 0;
+    OneArrayInfo teamCopy;
+    std::array<std::vector<SEnhanceInfoWithConfig*>, kPages> ownedUnlisted;
+    std::array<std::vector<SEnhanceInfoWithConfig*>, kPages> notOwned;
+    LogicEventSystem* m_events = nullptr;
+};
