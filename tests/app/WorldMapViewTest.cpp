@@ -71,6 +71,9 @@ TEST_F(WorldMapViewTest, ResetSelectMapOpensAGroupOnlyAfterThePreviousOne) {
         v->resetSelectMap(c.group);
         EXPECT_EQ(v->selectedMapId(), c.map) << c.group << " after " << c.reachedOnGroupOne;
         EXPECT_EQ(v->mapIndex(), 0);
+        // The water plays the animation of the group shown.
+        ASSERT_NE(v->waterTimeline(), nullptr);
+        EXPECT_EQ(v->waterTimeline()->getCurrentAnimation(), "animation" + std::to_string(v->groupIndex()));
         v->removeFromParentAndCleanup(true);
     }
 }
@@ -223,11 +226,10 @@ TEST_F(WorldMapViewTest, TheTaskBoxClaimsOrShowsTheGoal) {
     taskStates({{801, 7, true}, {802, 9, false}});
     EXPECT_TRUE(shown(v->root(), "Root/Wnd/Map/Box"));
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Map/Box/Tag_Box"), "Claim");
-    auto* timeline = dynamic_cast<engine::Timeline*>(v->root()->getActionByTag(engine::Action::kInvalidTag));
-    if (timeline != nullptr) {
-        EXPECT_EQ(timeline->getCurrentAnimation(), "animation_0");
-        EXPECT_TRUE(timeline->isPlaying());
-    }
+    engine::Timeline* timeline = v->mainTimeline();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getCurrentAnimation(), "animation_0");
+    EXPECT_TRUE(timeline->isPlaying());
     tap(v->root(), "Root/Wnd/Map/Box/Btn_Box");
     ASSERT_TRUE(h.waitForSent(7602));
     auto prizes = h.sentOf<pto::assign::CGetTaskPrize>(7602);
@@ -239,6 +241,7 @@ TEST_F(WorldMapViewTest, TheTaskBoxClaimsOrShowsTheGoal) {
     taskStates({{801, 3, false}, {802, 9, false}});
     taskStates({{801, 3, false}, {802, 2, false}});
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Map/Box/Tag_Box"), "Goal 7");
+    EXPECT_FALSE(timeline->isPlaying());
     tap(v->root(), "Root/Wnd/Map/Box/Btn_Box");
     EXPECT_TRUE(shown(v->root(), "Root/Wnd/Map/Box/Tips"));
     auto* list = v->root()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Map/Box/Tips/List");

@@ -89,6 +89,8 @@ public:
     bool checkBoxVisible();
 
     engine::Node* root() const { return m_root; }
+    engine::Timeline* mainTimeline() const { return m_mainTimeline; }
+    engine::Timeline* waterTimeline() const { return m_waterTimeline; }
     int groupIndex() const { return m_groupIndex; }
     int mapIndex() const { return m_mapIndex; }
     uint64_t selectedMapId() const { return m_selectedMapId; }
