@@ -119,5 +119,7 @@ void installLobbyModeAnswer();
 void uninstallLobbyModeAnswer();
 void installProfileWorkshopAnswer();
 void uninstallProfileWorkshopAnswer();
+void installWorldMapAnswer();
+void uninstallWorldMapAnswer();
 
 }  // namespace app

@@ -193,6 +193,7 @@ void installLinks() {
     herowindow::installHeroWindows();
     installModelWidgetAnswer();
     installJumpTargetAnswer();
+    installWorldMapAnswer();
     // The pet popups: the upgrade guide, the tips popup of a touched pet icon.
     pets::installPetPopups();
     CommonSceneNeighbours::get().makePetDetail = &pets::makePetDetail;
@@ -279,6 +280,7 @@ void uninstallLinks() {
     herowindow::uninstallHeroWindows();
     uninstallModelWidgetAnswer();
     uninstallJumpTargetAnswer();
+    uninstallWorldMapAnswer();
     pets::uninstallPetPopups();
     CommonSceneNeighbours::get().makePetDetail = nullptr;
 }

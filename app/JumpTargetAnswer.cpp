@@ -4,6 +4,7 @@
 #include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/features/pveworld/WorldMapView.h"
 #include "ui/neighbours/JumpTargetCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -14,7 +15,7 @@ namespace {
 using Slot = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>;
 
 // The steps the jump dispatcher takes on a window it just opened, for the windows that have
-// landed: the hero window, the pet fighting hub and the anniversary hub. The other windows keep the
+// landed: the hero window, the pet fighting hub, the anniversary hub and the PvE world map. The other windows keep the
 // interface's defaults until they land.
 class JumpTargetAnswer : public ui::neighbours::JumpTargetCalls {
 public:
@@ -27,6 +28,9 @@ public:
     void heroTrain(engine::Node* heroWindow) override {
         if (auto* hud = dynamic_cast<HeroUpgradeHUD*>(heroWindow))
             hud->onClickTrain(nullptr, engine::ui::TouchEventType::Ended);
+    }
+    void selectWorldMap(engine::Node* worldMap, int position) override {
+        if (auto* map = dynamic_cast<WorldMapView*>(worldMap)) map->resetSelectMap(position);
     }
     void openMushGod(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openMushGodUi();

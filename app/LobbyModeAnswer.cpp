@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 
 #include "ui/features/profile/SpectatorHUD.h"
+#include "ui/features/pveworld/WorldMapView.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -14,6 +15,11 @@ namespace {
 // The lobby's mode windows as it drives them; the live list is the one built so far.
 class LobbyModeAnswer : public ui::neighbours::LobbyModeCalls {
 public:
+    // The world map builds itself; the mode windows not built yet open as they are.
+    bool initLayer(engine::Node* window) override {
+        if (auto* map = dynamic_cast<WorldMapView*>(window)) return map->initLayer();
+        return true;
+    }
     bool showSpectator(engine::Node* hud) override {
         auto* live = dynamic_cast<SpectatorHUD*>(hud);
         if (live == nullptr) return false;
@@ -49,10 +55,13 @@ void installLobbyModeAnswer() {
                                           []() -> engine::Node* { return CreativePlayerInfoView::create(); });
     ui::neighbours::WindowMakers::install(PlayerInfoPopUpPanel::kClassName,
                                           []() -> engine::Node* { return PlayerInfoPopUpPanel::create(); });
+    ui::neighbours::WindowMakers::install(WorldMapView::kClassName,
+                                          []() -> engine::Node* { return WorldMapView::create(); });
 }
 void uninstallLobbyModeAnswer() {
     ui::neighbours::WindowMakers::remove(CreativePlayerInfoView::kClassName);
     ui::neighbours::WindowMakers::remove(PlayerInfoPopUpPanel::kClassName);
+    ui::neighbours::WindowMakers::remove(WorldMapView::kClassName);
     ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::remove(&g_lobbyModes);
 }
 

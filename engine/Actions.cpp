@@ -444,6 +444,42 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
+TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
+    if (target == nullptr || action == nullptr) return nullptr;
+    return autoreleased(new TargetedAction(target, action));
+}
+TargetedAction::TargetedAction(Node* target, FiniteTimeAction* action)
+    : ActionInterval(action->getDuration()), forced_(target), inner_(action) {
+    forced_->retain();
+    inner_->retain();
+}
+TargetedAction::~TargetedAction() {
+    inner_->release();
+    forced_->release();
+}
+void TargetedAction::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    inner_->startWithTarget(forced_);
+    innerRunning_ = true;
+}
+void TargetedAction::update(float t) {
+    if (!innerRunning_) return;
+    if (t >= 1.f) {
+        innerRunning_ = false;
+        driveTo(inner_, 1.f);
+        inner_->stop();
+        return;
+    }
+    driveTo(inner_, t);
+}
+void TargetedAction::stop() {
+    if (innerRunning_) {
+        innerRunning_ = false;
+        inner_->stop();
+    }
+    ActionInterval::stop();
+}
+
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
     return autoreleased(new Repeat(action, times));
@@ -742,6 +778,11 @@ Spawn* Spawn::reverse() const {
         out.push_back(r);
     }
     return Spawn::create(out);
+}
+TargetedAction* TargetedAction::clone() const { return TargetedAction::create(forced_, inner_->clone()); }
+TargetedAction* TargetedAction::reverse() const {
+    FiniteTimeAction* r = inner_->reverse();
+    return r ? TargetedAction::create(forced_, r) : nullptr;
 }
 Repeat* Repeat::clone() const { return Repeat::create(inner_->clone(), times_); }
 Repeat* Repeat::reverse() const {

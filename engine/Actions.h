@@ -426,6 +426,27 @@ private:
     std::vector<bool> finished_;
 };
 
+// Runs an action on another node than the one it is run on (a scroll view's inner container
+// moved by an action on the view, so stopping the view's actions stops it). The other node is
+// kept alive while the action exists.
+class TargetedAction : public ActionInterval {
+public:
+    TargetedAction* clone() const override;
+    TargetedAction* reverse() const override;
+    static TargetedAction* create(Node* target, FiniteTimeAction* action);
+    ~TargetedAction() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    Node* getForcedTarget() const { return forced_; }
+
+private:
+    TargetedAction(Node* target, FiniteTimeAction* action);
+    Node* forced_;
+    FiniteTimeAction* inner_;
+    bool innerRunning_ = false;
+};
+
 // Runs an action `times` times in a row, restarting it from the target's state each time.
 class Repeat : public ActionInterval {
 public:

@@ -241,3 +241,28 @@ TEST_F(ActionTest, ClonesRunAgainAndReversesUndo) {
     EXPECT_EQ(Sequence::create({MoveBy::create(1.f, Vec2()), MoveTo::create(1.f, Vec2())})->reverse(),
               nullptr);
 }
+
+TEST_F(ActionTest, TargetedActionMovesAnotherNodeAndStopsWithItsRunner) {
+    auto* other = Node::create();
+    node->addChild(other);
+    node->runAction(TargetedAction::create(other, MoveTo::create(1.f, Vec2(-200, 0))));
+    frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(other->getPositionX(), -50);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 0);
+    frames(4, 0.25f);
+    EXPECT_FLOAT_EQ(other->getPositionX(), -200);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+
+    // Stopping the runner's actions stops the move; a node it moved that its parent dropped
+    // stays alive as long as the action holds it.
+    node->runAction(TargetedAction::create(other, MoveBy::create(1.f, Vec2(100, 0))));
+    frames(1, 0.5f);
+    node->stopAllActions();
+    frames(2, 0.5f);
+    EXPECT_FLOAT_EQ(other->getPositionX(), -150);
+    node->runAction(TargetedAction::create(other, MoveBy::create(1.f, Vec2(100, 0))));
+    node->removeAllChildren();
+    frames(3, 0.5f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(TargetedAction::create(nullptr, MoveBy::create(1.f, Vec2(1, 0))), nullptr);
+}

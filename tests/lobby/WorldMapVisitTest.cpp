@@ -1,0 +1,145 @@
+// A PvE world visit in the real lobby on the app's answers: the PvE button opens the world map,
+// map selection hands a group back, the play button asks for the match on the loopback
+// connection (decoded here), the lobby entered again reopens the map, and a refused request or
+// too little stamina leaves the return marker alone.
+
+#include "app/Answers.h"
+#include "config/TableRows.h"
+#include "config/common/CommonRecords.h"
+#include "config/fight/GameModeRecords.h"
+#include "data/pve/CPveStageDataMgr.h"
+#include "engine/ui/ScrollView.h"
+#include "room/room.pb.h"
+#include "room2/room2.pb.h"
+#include "tests/lobby/LobbyFixture.h"
+#include "ui/features/bag/BuyPhysicalView.h"
+#include "ui/features/pveworld/SelectMapView.h"
+#include "ui/features/pveworld/WorldMapView.h"
+#include "ui/lobby/LobbyMatchAnswer.h"
+#include "ui/neighbours/JumpTargetCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace lobbytest {
+namespace {
+
+class WorldMapVisitTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        configrows::row<config::common::SvrGameConfig>(CPveStageDataMgr::kStageGroupsSetting)->Value = "5001|5002|5003|5004";
+        configrows::row<config::common::SvrGameConfig>(WorldMapView::kMultiStaminaSetting)->Value = "2:0";
+        for (int id : {5001, 5002, 5003, 5004})
+            configrows::row<config::fight::GameOpenConfig>(id)->MapParams =
+                "{\"V_I_Value_MaxLevel\":10,\"V_I_Value_Consume\":5}";
+        addText(WorldMapView::kTextNoStamina, "Tired");
+        pve().Clear();
+        pve().readTables();
+        pve().Init();
+        app::installLobbyModeAnswer();
+        app::installWorldMapAnswer();
+        app::installJumpTargetAnswer();
+        lobby::installLobbyMatchCalls();
+    }
+    void TearDown() override {
+        lobby::uninstallLobbyMatchCalls();
+        app::uninstallJumpTargetAnswer();
+        app::uninstallWorldMapAnswer();
+        app::uninstallLobbyModeAnswer();
+        pve().Deinit();
+        pve().Clear();
+        LobbyTest::TearDown();
+        pve().readTables();
+    }
+    static CPveStageDataMgr& pve() { return *CPveStageDataMgr::Instance(); }
+    // The level data: 5001 finished long ago, `last` played just now, and the stamina.
+    void levels(int last, int stamina) {
+        pto::room2::SShowUserLevelData m;
+        for (int id : {5001, last}) {
+            auto* e = m.add_userlevels();
+            e->set_mapid(id);
+            e->set_iscostpower(true);
+            e->set_maxlevel(id == 5001 ? 10 : 2);
+            e->set_lastdatatime(id == 5001 ? 100 : 200);
+        }
+        m.set_powernumber(stamina);
+        m.set_maxpowernumber(100);
+        receive(m);
+    }
+    WorldMapView* worldMap() { return dynamic_cast<WorldMapView*>(lobby()->getChildByName(WorldMapView::kClassName)); }
+};
+
+TEST_F(WorldMapVisitTest, OpenChooseStartAndComeBack) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(h->connect());
+    levels(5001, 50);
+    s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+    WorldMapView* map = worldMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getLocalZOrder(), 100);
+    EXPECT_EQ(map->selectedMapId(), 5001u);
+
+    // Map selection: the carousel dragged to the second group, then enter.
+    press(map->root()->getChildByPath("Root/Wnd/Map/NewMap/Btn"));
+    auto* select = dynamic_cast<SelectMapView*>(map->getChildByName(SelectMapView::kClassName));
+    ASSERT_NE(select, nullptr);
+    h->frames(2);
+    select->cardList()->getInnerContainer()->setPosition(engine::Vec2(-select->cardWidth(), 0));
+    h->step();
+    press(select->root()->getChildByPath("Root/Wnd/Info/Unlock/Btn"));
+    EXPECT_EQ(map->getChildByName(SelectMapView::kClassName), nullptr);
+    ASSERT_EQ(map->selectedMapId(), 5003u);
+
+    press(map->root()->getChildByPath("Root/Wnd/Btn"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchUp>()));
+    auto sent = h->sentOf<pto::room::CMatchUp>(idOf<pto::room::CMatchUp>());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].mapinfo().systemmapinfo().mapid(), 5003u);
+    EXPECT_EQ(sent[0].awardmagnification(), 1);
+    EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, WorldMapView::kReturnToWorldMap);
+
+    // After the battle the lobby opens the world map again, on the map played last.
+    levels(5003, 45);
+    SceneManager::Instance()->enterGameScene(true);
+    h->frames(2);
+    ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
+    SceneManager::Instance()->enterMainScene(false);
+    h->frames(2);
+    ASSERT_NE(lobby(), nullptr);
+    map = worldMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->selectedMapId(), 5003u);
+    EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, 0);
+
+    // The jump view's group goes through the same rule.
+    ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::get().selectWorldMap(map, 0);
+    EXPECT_EQ(map->selectedMapId(), 5001u);
+}
+
+TEST_F(WorldMapVisitTest, ARefusedRequestOrTooLittleStaminaKeepsTheMarker) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    levels(5001, 50);
+    s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+    WorldMapView* map = worldMap();
+    ASSERT_NE(map, nullptr);
+    // Not connected: the lobby refuses the request with its own tip.
+    press(map->root()->getChildByPath("Root/Wnd/Btn"));
+    EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, 0);
+    EXPECT_FALSE(tips().empty());
+
+    // Too little stamina: the tip and the stamina purchase, nothing asked.
+    levels(5001, 3);
+    map->removeFromParentAndCleanup(true);
+    s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+    map = worldMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(h->connect());
+    press(map->root()->getChildByPath("Root/Wnd/Btn"));
+    EXPECT_NE(lobby()->getChildByName(BuyPhysicalView::kName), nullptr);
+    EXPECT_TRUE(h->sentFrames(idOf<pto::room::CMatchUp>()).empty());
+    EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, 0);
+}
+
+}  // namespace
+}  // namespace lobbytest
