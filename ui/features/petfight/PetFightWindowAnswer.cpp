@@ -13,6 +13,7 @@
 #include "ui/features/petfight/CPetFightingStayingPrize.h"
 #include "ui/features/petfight/CPetFightingSweepResultView.h"
 #include "ui/features/petfight/CPetFightingTaskView.h"
+#include "ui/features/petfight/CPetFightingView.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -74,6 +75,14 @@ public:
         if (auto* view = dynamic_cast<CPetFightingSweepResultView*>(window))
             view->refreshUI(reply, stageConfigId, targetItemId, missing);
     }
+    bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
+                        zeph::net::PtoWatcher* connection, const PetFightingCheckpoint& checkpoint,
+                        const std::string& opponent) override {
+        auto* view = dynamic_cast<CPetFightingView*>(window);
+        if (view == nullptr || !view->initLayer()) return false;
+        view->initProcessSPetFightPveBalance(result, connection, checkpoint, opponent);
+        return true;
+    }
     bool initTaskView(engine::Node* window, int map, int difficulty) override {
         auto* view = dynamic_cast<CPetFightingTaskView*>(window);
         return view != nullptr && view->initLayer(map, difficulty);
@@ -113,6 +122,7 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingTaskView>();
     installMaker<CPetFightingHeroChoose>();
     installMaker<CPetFightingBuffCard>();
+    installMaker<CPetFightingView>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -124,7 +134,8 @@ void uninstallPetFightWindowAnswer() {
                              CPetFightingNextMap::kClassName, CPetFightingStageInfo::kClassName,
                              CPetFightingShowMushComb::kClassName, CPetFightingStayingPrize::kClassName,
                              CPetFightingSweepResultView::kClassName, CPetFightingTaskView::kClassName,
-                             CPetFightingHeroChoose::kClassName, CPetFightingBuffCard::kClassName})
+                             CPetFightingHeroChoose::kClassName, CPetFightingBuffCard::kClassName,
+                             CPetFightingView::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 
