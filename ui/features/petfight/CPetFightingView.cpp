@@ -205,9 +205,10 @@ void CPetFightingView::initProcessSPetFightPveBalance(const pto::logic::PetFight
                                                       zeph::net::PtoWatcher*, const PetFightingCheckpoint& checkpoint,
                                                       const std::string& opponentId) {
     record_ = petbattle::buildRecord(result, checkpoint, opponentId);
+    // The counters first: the screen shows round 1 from the start.
+    playback_.start();
     petFightingInitView();
     nodes::showAt(rootNode_, "Root/Btn_Exit", true);
-    playback_.start();
     scheduleUpdate();
     showBattleStartView();
 }
