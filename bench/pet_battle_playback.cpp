@@ -10,6 +10,7 @@
 #include "bench/ScreenStage.h"
 #include "config/TableConfigs.h"
 #include "engine/Director.h"
+#include "engine/media/LayoutKinds.h"
 #include "tests/petfight/BattleFixtures.h"
 #include "ui/features/petfight/CPetFightingView.h"
 
@@ -38,7 +39,7 @@ fix::Battle longBattle(int rounds, int steps) {
 
 struct ViewStage {
     explicit ViewStage(bool withUpdate)
-        : stage(nullptr, [this](engine::Scene* s) {
+        : stage(engine::registerMediaLayoutKinds, [this](engine::Scene* s) {
               view = CPetFightingView::create();
               if (!view->initLayer()) {
                   view = nullptr;
@@ -56,18 +57,19 @@ struct ViewStage {
         engine::Director::getInstance().reset();
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }
-    benchstage::ScreenStage stage;
+    // Before the stage, which sets it while it is built.
     CPetFightingView* view = nullptr;
+    benchstage::ScreenStage stage;
 };
 
 void frames(benchmark::State& state, bool withUpdate) {
     ViewStage s(withUpdate);
     if (s.view == nullptr || s.view->playback().state() != PetFightingPlayback::kRunning) {
-        state.SkipWithError("the playback did not start");
+        state.SkipWithError(s.view == nullptr ? "the view did not build" : "the playback did not start");
         return;
     }
     for (auto _ : state) engine::Director::getInstance().mainLoop(kFrame);
-    state.counters["steps_started_round"] = s.view->playback().roundIndex();
+    state.counters["round_reached"] = s.view->playback().roundIndex();
 }
 
 void BM_ViewFrame(benchmark::State& state) { frames(state, true); }
