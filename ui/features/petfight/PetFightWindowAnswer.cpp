@@ -16,6 +16,7 @@
 #include "ui/features/petfight/CPetFightingSweepResultView.h"
 #include "ui/features/petfight/CPetFightingTaskView.h"
 #include "ui/features/petfight/CPetFightingTeamInfo.h"
+#include "ui/features/petfight/CPetFightingView.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -77,6 +78,14 @@ public:
         if (auto* view = dynamic_cast<CPetFightingSweepResultView*>(window))
             view->refreshUI(reply, stageConfigId, targetItemId, missing);
     }
+    bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
+                        zeph::net::PtoWatcher* connection, const PetFightingCheckpoint& checkpoint,
+                        const std::string& opponent) override {
+        auto* view = dynamic_cast<CPetFightingView*>(window);
+        if (view == nullptr || !view->initLayer()) return false;
+        view->initProcessSPetFightPveBalance(result, connection, checkpoint, opponent);
+        return true;
+    }
     bool initTaskView(engine::Node* window, int map, int difficulty) override {
         auto* view = dynamic_cast<CPetFightingTaskView*>(window);
         return view != nullptr && view->initLayer(map, difficulty);
@@ -132,6 +141,7 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingPetChoose>();
     installMaker<CPetFightingTeamInfo>();
     installMaker<CPetFightingPetInfo>();
+    installMaker<CPetFightingView>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -145,7 +155,7 @@ void uninstallPetFightWindowAnswer() {
                              CPetFightingSweepResultView::kClassName, CPetFightingTaskView::kClassName,
                              CPetFightingHeroChoose::kClassName, CPetFightingBuffCard::kClassName,
                              CPetFightingPetChoose::kClassName, CPetFightingTeamInfo::kClassName,
-                             CPetFightingPetInfo::kClassName})
+                             CPetFightingPetInfo::kClassName, CPetFightingView::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 

@@ -1,0 +1,747 @@
+#include "ui/features/petfight/CPetFightingView.h"
+
+#include <cmath>
+
+#include "config/TableConfigs.h"
+#include "config/petfight/PetFightRecords.h"
+#include "config/petfight/PveStageRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Language.h"
+#include "engine/base/Log.h"
+#include "engine/media/Armature.h"
+#include "engine/media/Particles.h"
+#include "engine/media/TiledMap.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/petfight/CPetFightingBattleStart.h"
+#include "ui/features/petfight/CPetFightingResult.h"
+#include "ui/features/petfight/PetFightPopupLayout.h"
+#include "ui/neighbours/ModelWidgetCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/SceneManagerCalls.h"
+#include "ui/store/PetFightWidgets.h"
+#include "ui/store/RoleWidgets.h"
+#include "util/SaturatingCast.h"
+#include "session/LogicNet.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using PvRound = pto::logic::PetFightBattleRound;
+using korvo_util::saturatingToInt;
+using zeph::xconf::TableConfigs;
+
+constexpr int kPvOwn = 0;
+constexpr int kPvEnemy = 1;
+constexpr int kPvHeadTag = 1;
+constexpr int kPvHeroStyle = 12;
+constexpr float kPvHeroScale = 2.f;
+constexpr int kPvGridRows = 8;
+constexpr int kPvMaxSite = 40;
+constexpr const char* kPvSelfEffect = "pSelf_Effect_Layout";
+constexpr const char* kPvEnemyEffect = "pEnemy_Effect_Layout";
+
+struct PvTimelineSpec {
+    const char* file;
+    const char* node;  // from the layout root; empty: the root itself
+};
+constexpr PvTimelineSpec kPvTimelines[CPetFightingView::kTimelineCount] = {
+    {"Gui/PetPVE_Battle_SkillName.csb", "Root/SkillName_Left"},
+    {"Gui/PetPVE_Battle_SkillName.csb", "Root/SkillName_Right"},
+    {"Gui/PetPVE_Battle_Texttag.csb", "Root/Scene/Left/Texttag"},
+    {"Gui/PetPVE_Battle_Texttag.csb", "Root/Scene/Right/Texttag"},
+    {"Gui/PetPVE_Battle_Team.csb", "Root/Scene/Left/Team"},
+    {"Gui/PetPVE_Battle_Team.csb", "Root/Scene/Right/Team"},
+    {"Gui/PetPVE_Battle_Mask.csb", "Root/Scene/Mask"},
+    {"Gui/PetPVE_Battle_HeroSkill.csb", "Root/HeroSkillName_Left"},
+    {"Gui/PetPVE_Battle_HeroSkill.csb", "Root/HeroSkillName_Right"},
+    {CPetFightingView::kLayout, ""},
+};
+
+ui::neighbours::SceneManagerCalls& pvScenes() {
+    return ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get();
+}
+CPetFightingModel& pvModel() { return *CPetFightingModel::Instance(); }
+
+const config::resource::HeroResourceConfig* pvResource(const SEnhanceInfoWithConfig* r) {
+    return r != nullptr && r->config != nullptr ? r->config->Model : nullptr;
+}
+
+template <class T>
+const std::map<int, zeph::xconf::IdConf*>& pvRows() {
+    return TableConfigs::getTableConf_internal(T::runtime_typeid());
+}
+
+void pvCascade(engine::Node* n) {
+    if (n == nullptr) return;
+    n->setCascadeOpacityEnabled(true);
+    for (engine::Node* c : n->getChildren()) pvCascade(c);
+}
+
+// The text of a stat or of hit points: truncated, or rounded up.
+std::string pvWhole(float v) { return std::to_string(saturatingToInt(v)); }
+std::string pvRoundedUp(double v) { return std::to_string(saturatingToInt(std::ceil(v))); }
+
+}  // namespace
+
+CPetFightingView* CPetFightingView::create() { return engine::createObject<CPetFightingView>(); }
+
+CPetFightingView::~CPetFightingView() {
+    if (events_ != nullptr && events_ == Singleton<LogicEventSystem>::ms_Singleton) {
+        events_->PetFightingBattleStart.UnRegisterCallback(this);
+        events_->PetFightingResultClosed.UnRegisterCallback(this);
+    }
+    for (engine::Timeline*& t : timelines_) {
+        if (t == nullptr) continue;
+        t->setLastFrameCallFunc(nullptr);
+        t->setFrameEventCallFunc(nullptr);
+        t->release();
+        t = nullptr;
+    }
+    for (int i = 0; i < 2; ++i) dropEffect(i);
+    // Without its result window the component popups' hold would never lift.
+    if (!resultOpened_) MushRoomGodItemDataManager::Instance()->holdCombShow = false;
+}
+
+bool CPetFightingView::initLayer() {
+    rootNode_ = petfight::loadPopupLayout(this, kLayout, kClassName);
+    if (rootNode_ == nullptr) return false;
+    events_ = Singleton<LogicEventSystem>::ms_Singleton;
+    if (events_ != nullptr) {
+        events_->PetFightingBattleStart.RegisterCallback(this, [this](const LogicEventArgs&) {
+            playback_.versusEnded();
+            return true;
+        });
+        events_->PetFightingResultClosed.RegisterCallback(this,
+                                                          [this](const LogicEventArgs& a) { return onResultClosed(a); });
+    }
+    initBackground();
+    calculateLayoutData();
+    nodes::bindTouchAt(rootNode_, "Root/Btn_Exit", this, &CPetFightingView::onClickCancelButton);
+    nodes::showAt(rootNode_, "Root/Btn_Exit", false);
+    nodes::showAt(rootNode_, "Root/Btn_Start", false);
+    for (const char* side : {"Root/HeroSkill_1", "Root/HeroSkill_2"}) {
+        engine::Node* panel = nodes::child(rootNode_, side);
+        if (panel == nullptr) continue;
+        panel->setLocalZOrder(999);
+        engine::Node* open = nodes::child(panel, "Btn_Open");
+        engine::Node* info = nodes::child(panel, "Skillinfo");
+        nodes::show(open, true);
+        nodes::show(info, false);
+        nodes::bindTouch(open, [open, info](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type != engine::ui::TouchEventType::Ended) return;
+            nodes::show(open, false);
+            nodes::show(info, true);
+        });
+        nodes::bindTouch(nodes::child(info, "Btn_Close"), [open, info](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type != engine::ui::TouchEventType::Ended) return;
+            nodes::show(open, true);
+            nodes::show(info, false);
+        });
+    }
+    for (const char* p : {"Root/SkillName", "Root/SkillName_Left", "Root/SkillName_Right", "Root/Scene/Left/Texttag",
+                          "Root/Scene/Right/Texttag", "Root/HeroSkillName_Left", "Root/HeroSkillName_Right",
+                          "Root/SkillTips"})
+        nodes::showAt(rootNode_, p, false);
+    pvScenes().setMusicPath(kBattleMusic);
+    pvScenes().playMusic(true);
+    ui::common::addBackKeyListener(this, [this] { onClickCancelButton(this, engine::ui::TouchEventType::Ended); });
+    return true;
+}
+
+void CPetFightingView::initBackground() {
+    engine::Node* root = nodes::child(rootNode_, "Root");
+    if (root == nullptr) return;
+    const PetFightingCheckpoint& c = pvModel().lastBattleStage;
+    const int key = c.map * 1000 + c.difficulty;
+    std::string file;
+    for (const auto& [id, conf] : pvRows<config::petfight::PetFightPveStageInfo>()) {
+        const auto* r = static_cast<const config::petfight::PetFightPveStageInfo*>(conf);
+        if (r == nullptr || r->StageId * 1000 + r->Difficulty != key) continue;
+        // The tables are outside data: a path leaving the resource root is refused.
+        if (!storeview::petArmatureName(r->BattleTileMap).empty()) file = r->BattleTileMap;
+        break;
+    }
+    engine::TiledMap* map = file.empty() ? nullptr : engine::TiledMap::create(file);
+    if (map == nullptr) map = engine::TiledMap::create(kDefaultMap);
+    if (map == nullptr) return;
+    const engine::Size s = root->getContentSize();
+    const engine::Size m = map->getMapSize();
+    const engine::Size t = map->getTileSize();
+    map->setPosition((s.width - m.width * t.width) / 2, (s.height - m.height * t.height) / 2);
+    root->addChild(map, -1);
+}
+
+void CPetFightingView::calculateLayoutData() {
+    engine::Node* left = nodes::child(rootNode_, "Root/Scene/Left/Team");
+    if (engine::Node* h = nodes::child(left, "Root/Hero")) selfHeroPos_ = h->getPosition();
+    if (engine::Node* pet = nodes::child(left, "Root/PetTeam/Pet")) {
+        petGridOrigin_ = pet->getPosition();
+        petCellSize_ = pet->getContentSize();
+    }
+    if (engine::Node* h = nodes::child(rootNode_, "Root/Scene/Right/Team/Root/Hero")) enemyHeroPos_ = h->getPosition();
+}
+
+engine::Vec2 CPetFightingView::calculatePetPos(bool, int site) const {
+    if (site < 1 || site > kPvMaxSite) return {};
+    const int i = site - 1;
+    return {petGridOrigin_.x + static_cast<float>(i / kPvGridRows) * petCellSize_.width,
+            petGridOrigin_.y + static_cast<float>(i % kPvGridRows) * petCellSize_.height};
+}
+
+void CPetFightingView::initProcessSPetFightPveBalance(const pto::logic::PetFightBalanceResult& result,
+                                                      zeph::net::PtoWatcher*, const PetFightingCheckpoint& checkpoint,
+                                                      const std::string& opponentId) {
+    record_ = petbattle::buildRecord(result, checkpoint, opponentId);
+    // The counters first: the screen shows round 1 from the start.
+    playback_.start();
+    petFightingInitView();
+    nodes::showAt(rootNode_, "Root/Btn_Exit", true);
+    scheduleUpdate();
+    showBattleStartView();
+}
+
+// --- filling the screen
+
+void CPetFightingView::petFightingInitView() {
+    record_.selfIndex = petbattle::findSelfIndex(record_.players, RoleInfoManager::s_Instance.m_selfInfo.userId);
+    for (const PetFightingBattlePlayerInfo& p : record_.players) {
+        const bool own = record_.isSelf(p.iPlayerIdx);
+        HpDisplay& d = hp_[own ? kPvOwn : kPvEnemy];
+        d.max = std::isfinite(p.hp) && p.hp > 0.f ? p.hp : 1.f;
+        d.current = d.trailing = p.hp;
+        d.step = 0.f;
+        d.fallFrames = kFallFrames;
+        sites_[own ? kPvOwn : kPvEnemy] = pvModel().getPetSiteMapForCount(own, static_cast<int>(p.petIds.size()));
+    }
+    for (const PetFightingBattlePlayerInfo& p : record_.players) fillSide(p);
+    pvCascade(nodes::child(rootNode_, "Root/Scene/Left/Team"));
+    pvCascade(nodes::child(rootNode_, "Root/Scene/Right/Team"));
+    shownRound_ = -1;
+    updateRoundText();
+    createTimelines();
+}
+
+void CPetFightingView::fillSide(const PetFightingBattlePlayerInfo& p) {
+    const bool own = record_.isSelf(p.iPlayerIdx);
+    engine::Node* panel = nodes::child(rootNode_, own ? "Root/Player_1" : "Root/Player_2");
+    engine::Node* name = nodes::child(panel, "Name");
+    if (own) {
+        nodes::setText(name, RoleInfoManager::s_Instance.m_selfInfo.nickName);
+    } else if (record_.isPvp) {
+        nodes::setText(name, pvModel().mushGodPvpUser.nickName);
+    } else if (record_.checkpoint.spare != 0) {
+        if (const auto* r = TableConfigs::get<config::petfight::MushroomGodPveStageConfig>(
+                pvModel().getMushGodHurdlesConfigId(record_.checkpoint)))
+            nodes::setText(name, r->Name);
+    } else if (const auto* r = TableConfigs::get<config::petfight::PveStageConfig>(
+                   pvModel().getHurdlesConfigId(record_.checkpoint))) {
+        nodes::setText(name, r->Name);
+    }
+    fillHero(p, own);
+    const auto& sites = sites_[own ? kPvOwn : kPvEnemy];
+    for (size_t i = 0; i < p.petIds.size(); ++i) {
+        const SEnhanceInfoWithConfig* pet = CEnhanceMgr::Instance()->FindEnhanceInfoByID(p.petIds[i]);
+        if (pet == nullptr) continue;
+        const auto* res = pvResource(pet);
+        std::string file = res != nullptr ? res->BodyPath : std::string();
+        if (own && pet->info.unlocked() && pet->info.level() != 0 && pet->info.has_wearskin() &&
+            pet->info.wearskin() >= 1) {
+            // A skin without a record of its own keeps the pet's armature.
+            if (const auto* skin = pvResource(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet->info.wearskin())))
+                file = skin->BodyPath;
+        }
+        createPetArmatrueNode(own, i < sites.size() ? sites[i] : 1, file);
+    }
+    nodes::setTextAt(panel, "Power", pvRoundedUp(p.hp));
+    const float stats[4] = {p.speed, p.defence, p.dodge, p.morale};
+    for (int k = 0; k < 4; ++k) {
+        engine::Node* num = nodes::child(panel, "PetClass/Cell_" + std::to_string(k + 1) + "/Num");
+        nodes::setText(num, pvWhole(stats[k]));
+        if (own) nodes::setBright(num, stats[k] > 0.f);
+    }
+    fillHead(p, own, panel);
+    fillHeroSkillPanel(p, own);
+}
+
+void CPetFightingView::fillHero(const PetFightingBattlePlayerInfo& p, bool own) {
+    if (p.heroIds.empty()) return;
+    const auto* res = pvResource(CEnhanceMgr::Instance()->FindEnhanceInfoByID(p.heroIds.front()));
+    if (res == nullptr || res->BodyPath.empty() || res->SecondBodyPath.empty()) return;
+    engine::Node* holder = nodes::child(rootNode_, own ? "Root/Scene/Left/Team/Root" : "Root/Scene/Right/Team/Root");
+    if (holder == nullptr) return;
+    engine::Node* hero = ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>::get().createModel(
+        {res->BodyPath, res->SecondBodyPath, res->RightHandResource, res->LeftHandResource}, kPvHeroScale, false,
+        kPvHeroStyle, kPvHeroStyle, true, own);
+    if (hero == nullptr) return;
+    holder->addChild(hero, 0, own ? "SelfHero" : "EnemyHero");
+    hero->setPosition(own ? selfHeroPos_ : enemyHeroPos_);
+}
+
+void CPetFightingView::fillHead(const PetFightingBattlePlayerInfo& p, bool own, engine::Node* panel) {
+    engine::Node* head = nodes::child(panel, "Head");
+    if (head == nullptr) return;
+    if (own) {
+        const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+        storeview::setHeadIcon(RoleInfoManager::s_Instance, head, self.headIcon, std::string(), self.customHeadIcon,
+                               kPvHeadTag, false, self.vipLevel, self.vipFrozen);
+    } else if (record_.isPvp) {
+        const MushroomGodPvpUserInfo& o = pvModel().mushGodPvpUser;
+        storeview::setHeadIcon(RoleInfoManager::s_Instance, head, o.headIcon, std::string(), o.customHeadIcon, kPvHeadTag,
+                               false, o.vipLevel, o.frozen);
+    } else if (p.heroIds.empty()) {
+        head->setVisible(false);
+    } else if (const auto* res = pvResource(CEnhanceMgr::Instance()->FindEnhanceInfoByID(p.heroIds.front()))) {
+        nodes::loadFrame(head->getChildByName("Icon"), res->HeadIcon);
+    }
+}
+
+void CPetFightingView::fillHeroSkillPanel(const PetFightingBattlePlayerInfo& p, bool own) {
+    engine::Node* panel = nodes::child(rootNode_, own ? "Root/HeroSkill_1" : "Root/HeroSkill_2");
+    if (panel == nullptr) return;
+    if (p.heroIds.empty()) {
+        panel->setVisible(false);
+        return;
+    }
+    const config::petfight::HeroPetFightSkillConfig* skill = nullptr;
+    if (own || record_.isPvp) {
+        const int hero = p.heroIds.front();
+        skill = TableConfigs::get<config::petfight::HeroPetFightSkillConfig>(pvModel().getHeroConfigForEnhance(
+            hero, HeroUpgradeDataManager::s_Instance.getHeroTotalLevelFromEnhanceId(hero, false)));
+    } else if (record_.checkpoint.spare != 0) {
+        if (const auto* r = TableConfigs::get<config::petfight::MushroomGodPveStageConfig>(
+                pvModel().getMushGodHurdlesConfigId({record_.checkpoint.map, 1, record_.checkpoint.difficulty,
+                                                   record_.checkpoint.spare})))
+            skill = r->HeroSkill;
+    } else if (const auto* r = TableConfigs::get<config::petfight::PveStageConfig>(pvModel().getHurdlesConfigId(
+                   {record_.checkpoint.map, 1, record_.checkpoint.difficulty, record_.checkpoint.spare}))) {
+        skill = r->HeroSkill;
+    }
+    engine::Node* name = nodes::child(panel, "Skillinfo/Name");
+    engine::Node* tag = nodes::child(panel, "Skillinfo/Tag");
+    if (skill == nullptr || name == nullptr || tag == nullptr) return;
+    nodes::setText(name, skill->Name);
+    nodes::setText(tag, skill->Description);
+}
+
+void CPetFightingView::createPetArmatrueNode(bool own, int site, const std::string& armatureFile) {
+    if (armatureFile.empty()) return;
+    engine::Node* parent =
+        nodes::child(rootNode_, own ? "Root/Scene/Left/Team/Root/PetTeam" : "Root/Scene/Right/Team/Root/PetTeam");
+    const std::string name = storeview::petArmatureName(armatureFile);
+    if (name.empty() || parent == nullptr) return;
+    auto& data = engine::ArmatureDataManager::getInstance();
+    if (data.getArmatureData(name) == nullptr) data.addArmatureFileInfo(armatureFile);
+    engine::Armature* armature = engine::Armature::create(name);
+    if (armature == nullptr) return;
+    engine::Node* holder = engine::Node::create();
+    holder->addChild(armature);
+    armature->getAnimation()->playWithIndex(0);
+    parent->addChild(holder);
+    holder->setPosition(calculatePetPos(own, site));
+}
+
+void CPetFightingView::createTimelines() {
+    for (int i = 0; i < kTimelineCount; ++i) {
+        engine::Node* node = kPvTimelines[i].node[0] == '\0' ? rootNode_ : nodes::child(rootNode_, kPvTimelines[i].node);
+        engine::Timeline* t = node != nullptr ? engine::LayoutLoader::createTimeline(kPvTimelines[i].file) : nullptr;
+        if (t == nullptr) {
+            engine::log("%s: no timeline %s on \"%s\"", kClassName, kPvTimelines[i].file, kPvTimelines[i].node);
+            continue;
+        }
+        t->retain();
+        timelines_[i] = t;
+        node->runAction(t);
+        t->setLastFrameCallFunc([this, t] { playback_.timelineEnded(t); });
+        if (i == kSkillNameLeft || i == kSkillNameRight) {
+            const bool left = i == kSkillNameLeft;
+            t->setFrameEventCallFunc([this, left](const std::string& e, int) { onSkillNameEvent(left, e); });
+        }
+    }
+}
+
+void CPetFightingView::onSkillNameEvent(bool left, const std::string& event) {
+    if (event != "Particle_1") return;
+    engine::Node* panel = nodes::child(rootNode_, left ? "Root/SkillName_Left" : "Root/SkillName_Right");
+    engine::Node* blue = nodes::child(panel, "Root/Blue");
+    engine::Node* red = nodes::child(panel, "Root/Red");
+    engine::Node* shown = nullptr;
+    if (nodes::shown(blue) && red != nullptr && !red->isVisible()) shown = blue;
+    if (nodes::shown(red) && blue != nullptr && !blue->isVisible()) shown = red;
+    auto* particle = dynamic_cast<engine::ParticleSystem*>(nodes::child(shown, "Particle_1"));
+    if (particle == nullptr) return;
+    particle->setVisible(true);
+    particle->resetSystem();
+}
+
+// --- the playback
+
+void CPetFightingView::showBattleStartView() {
+    int enemyHero = -1;
+    for (const PetFightingBattlePlayerInfo& p : record_.players)
+        if (!record_.isSelf(p.iPlayerIdx) && !p.heroIds.empty()) enemyHero = p.heroIds.front();
+    removeChildByName(CPetFightingBattleStart::kClassName, true);
+    CPetFightingBattleStart* start = CPetFightingBattleStart::create();
+    if (!start->initLayer(record_.result.battleKind, enemyHero, record_.checkpoint)) {
+        // Without the versus screen the battle starts at once.
+        engine::log("%s: no versus screen; the battle starts", kClassName);
+        playback_.versusEnded();
+        return;
+    }
+    addChild(start, 0, CPetFightingBattleStart::kClassName);
+}
+
+void CPetFightingView::update(float) {
+    checkEffectsInTree();
+    if (playback_.frame()) openResultView();
+    updateBlood();
+    updateRoundText();
+}
+
+void CPetFightingView::onClickCancelButton(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != engine::ui::TouchEventType::Ended) return;
+    if (playback_.state() == PetFightingPlayback::kFinished || playback_.state() == PetFightingPlayback::kCreated)
+        return;
+    if (RechargeManager::s_Instance.getMonthCardLeftTime() >= 1) {
+        playback_.skip();
+        return;
+    }
+    MessageTip::CreateTips(nodes::text(kTextNoMonthCard));
+}
+
+void CPetFightingView::openResultView() {
+    const int rounds = static_cast<int>(record_.rounds.size());
+    engine::Node* window = nullptr;
+    if (record_.result.bWin) {
+        auto* w = CPetFightingResult::create();
+        if (w->initLayer(rounds, record_.result)) window = w;
+    } else {
+        auto* w = CPetFightingResultFailed::create();
+        if (w->initLayer(rounds, record_.result, record_.checkpoint)) window = w;
+    }
+    pvModel().battleRequested = false;
+    if (window == nullptr) {
+        // Without a window nothing would ever close the view.
+        engine::log("%s: no result window; the view closes", kClassName);
+        scheduleOnce([this](float) { onResultClosed(IntArgs()); }, 0.f, "CPetFightingView::close");
+        resultOpened_ = true;
+        return;
+    }
+    removeChildByName(kResultName, true);
+    addChild(window, 0, kResultName);
+    resultOpened_ = true;
+}
+
+bool CPetFightingView::onResultClosed(const LogicEventArgs&) {
+    // Another battle's window closing is not ours.
+    if (!resultOpened_ || closing_) return true;
+    closing_ = true;
+    if (record_.result.bWin && record_.result.battleKind == kPetBattleMapStage) {
+        CPetFightingModel& m = pvModel();
+        if (m.PveStayStamp <= 0 && m.PveStayStage.stage <= 0 &&
+            pto::logic::PET_FIGHT_DIFFICULT_IsValid(record_.checkpoint.difficulty)) {
+            auto* msg = new pto::logic::CPetFightStayPve();
+            auto* stage = msg->mutable_stage();
+            stage->set_stageid(static_cast<uint32_t>(record_.checkpoint.map));
+            stage->set_substageid(static_cast<uint32_t>(record_.checkpoint.stage));
+            stage->set_difficult(static_cast<pto::logic::PET_FIGHT_DIFFICULT>(record_.checkpoint.difficulty));
+            // Sent on the player's behalf: a refusal only logs.
+            if (!LogicNet::Instance()->SendCmd(msg))
+                engine::log("%s: the stay on %d-%d was not sent", kClassName, record_.checkpoint.map,
+                            record_.checkpoint.stage);
+        }
+        data::fireEvent(&LogicEventSystem::PetFightingTaskClosed);
+    }
+    pvScenes().setMusicPath(kIdleMusic);
+    pvScenes().playMusic(true);
+    unscheduleUpdate();
+    if (getParent() != nullptr) removeFromParentAndCleanup(true);
+    return true;
+}
+
+// --- hit points and round text
+
+void CPetFightingView::setHp(bool own, float v) {
+    HpDisplay& d = hp_[own ? kPvOwn : kPvEnemy];
+    if (d.trailing > v) {
+        d.step = (v - d.trailing) / static_cast<float>(d.fallFrames);
+    } else {
+        d.trailing = v;
+        d.step = 0.f;
+    }
+    d.current = v;
+}
+
+void CPetFightingView::updateBlood() {
+    for (int s = 0; s < 2; ++s) {
+        HpDisplay& d = hp_[s];
+        if (d.trailing >= d.current) {
+            d.trailing += d.step;
+            // The last step would overshoot: the bar stops where the hit points are.
+            if (d.trailing < d.current) {
+                d.trailing = d.current;
+                d.step = 0.f;
+            }
+        }
+        engine::Node* panel = nodes::child(rootNode_, s == kPvOwn ? "Root/Player_1" : "Root/Player_2");
+        nodes::setTextAt(panel, "Power", pvRoundedUp(d.current < 0.f ? 0.0 : static_cast<double>(d.current)));
+        nodes::setPercent(nodes::child(panel, "HpBar/Bar_Hp"),
+                          saturatingToInt(std::ceil(static_cast<double>(d.current) * 100.0 / d.max)));
+        nodes::setPercent(nodes::child(panel, "HpBar/Bar_Hit"),
+                          saturatingToInt(std::ceil(static_cast<double>(d.trailing) * 100.0 / d.max)));
+    }
+}
+
+void CPetFightingView::updateRoundText() {
+    const int round = std::max(playback_.roundNumber(), 0);
+    if (round == shownRound_) return;
+    shownRound_ = round;
+    nodes::setTextAt(rootNode_, "Root/Round/Tag ",
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(kTextRound), round));
+}
+
+// --- the presentations
+
+StepWait CPetFightingView::presentStep(const PetFightingBattleAtomicStep& a, const PetFightingStepOperands& o) {
+    const bool own = record_.isSelf(a.iPlayerIdx);
+    switch (a.stepType) {
+        case PvRound::STEP_HERO_SKILL:
+            return stepForHeroSkill(own, o.int0, o.int1);
+        case PvRound::STEP_CALL_SKILL:
+            if (o.int0 == -1) return stepForCallSkill(0, own, -1, -1, nodes::text(kTextNoPet));
+            return stepForCallSkill(2, own, o.int0, o.int1, std::string());
+        case PvRound::STEP_SUFFER_ATK:
+            return stepForSufferAtk(own, o.int0, o.num1, o.num2);
+        case PvRound::STEP_HEAL_HP:
+            return stepForHealHp(own, o.num0, o.num1);
+        case PvRound::STEP_DEAD:
+            return stepForTeam(own, "Death");
+        case PvRound::STEP_RELIVE:
+            setHp(own, o.num1);
+            return stepForTeam(own, "Birth");
+        case PvRound::STEP_SKIP:
+            return stepForSkip(own);
+        case PvRound::STEP_PET_EFFECT: {
+            const auto* s = TableConfigs::get<config::petfight::UserPetSkillConfig>(o.int1);
+            if (s == nullptr) return {};
+            return stepForEffect(own, s->PlaybackEffect != nullptr ? s->PlaybackEffect->EffectArmature : std::string(),
+                                 s->SoundId);
+        }
+        case PvRound::STEP_HERO_EFFECT: {
+            const auto* s = TableConfigs::get<config::petfight::HeroPetFightSkillConfig>(o.int1);
+            if (s == nullptr) return {};
+            stepForEffect(own, s->PlaybackEffect != nullptr ? s->PlaybackEffect->EffectArmature : std::string(),
+                          s->SoundId);
+            // A hero's effect never holds its step.
+            return {};
+        }
+        case PvRound::STEP_ROUND_DELAY:
+            return timelineWait(kScreen, playTimeline(kScreen, "NextRound"));
+        default:
+            return {};
+    }
+}
+
+int CPetFightingView::playTimeline(TimelineId id, const char* animation) {
+    engine::Timeline* t = timelines_[id];
+    if (t == nullptr || !t->play(animation, false)) return 0;
+    const engine::Timeline::Animation* a = t->getAnimation(animation);
+    return a != nullptr ? a->end - a->start : 0;
+}
+
+StepWait CPetFightingView::timelineWait(TimelineId id, int frames) const {
+    return StepWait{true, timelines_[id], frames};
+}
+
+engine::Node* CPetFightingView::variantOf(engine::Node* panel, bool own) const {
+    engine::Node* blue = nodes::child(panel, "Root/Blue");
+    engine::Node* red = nodes::child(panel, "Root/Red");
+    if (blue == nullptr || red == nullptr) return nullptr;
+    blue->setVisible(own);
+    red->setVisible(!own);
+    return own ? blue : red;
+}
+
+StepWait CPetFightingView::stepForHeroSkill(bool own, int casterId, int skillId) {
+    engine::Node* mine = nodes::child(rootNode_, own ? "Root/HeroSkillName_Left" : "Root/HeroSkillName_Right");
+    engine::Node* other = nodes::child(rootNode_, own ? "Root/HeroSkillName_Right" : "Root/HeroSkillName_Left");
+    if (mine == nullptr || other == nullptr) return {};
+    mine->setVisible(true);
+    other->setVisible(false);
+    const auto* skill = TableConfigs::get<config::petfight::HeroPetFightSkillConfig>(skillId);
+    if (engine::Node* v = variantOf(mine, own)) {
+        if (skill != nullptr) nodes::setTextAt(v, "SkillName", skill->Name);
+    }
+    const TimelineId t = own ? kHeroSkillLeft : kHeroSkillRight;
+    const int frames = playTimeline(t, "Play");
+    if (skill != nullptr) showSkillTips(skill->Name, skill->Description, casterId);
+    return timelineWait(t, frames);
+}
+
+StepWait CPetFightingView::stepForCallSkill(int mode, bool own, int petId, int skillId, const std::string& panelText) {
+    engine::Node* panel = nodes::child(rootNode_, own ? "Root/SkillName_Left" : "Root/SkillName_Right");
+    nodes::show(panel, true);
+    engine::Node* v = variantOf(panel, own);
+    if (v == nullptr) return {};
+    const auto* skill = TableConfigs::get<config::petfight::UserPetSkillConfig>(mode == 0 ? kNoPetSkill : skillId);
+    nodes::showAt(v, "Info/Hero", false);
+    engine::Node* pet = nodes::child(v, "Info/Pet");
+    nodes::show(pet, mode != 0);
+    if (mode != 0) {
+        storeview::setPetIcon(pvModel(), pet, CEnhanceMgr::Instance()->FindEnhanceInfoByID(petId), false, false, false,
+                              false, false);
+        if (skill != nullptr) nodes::setTextAt(v, "Info/SkillName", skill->Name);
+    } else {
+        nodes::setTextAt(v, "Info/SkillName", panelText);
+    }
+    const TimelineId nameT = own ? kSkillNameLeft : kSkillNameRight;
+    const TimelineId teamT = own ? kTeamLeft : kTeamRight;
+    const int n = playTimeline(nameT, "Play");
+    if (engine::Node* half = nodes::child(rootNode_, own ? "Root/Scene/Left" : "Root/Scene/Right"))
+        half->setLocalZOrder(3);
+    if (engine::Node* mask = nodes::child(rootNode_, "Root/Scene/Mask")) mask->setLocalZOrder(2);
+    if (engine::Node* half = nodes::child(rootNode_, own ? "Root/Scene/Right" : "Root/Scene/Left"))
+        half->setLocalZOrder(1);
+    const int t = playTimeline(teamT, "Attack");
+    const int m = playTimeline(kMask, "Play");
+    if (skill != nullptr) showSkillTips(skill->Name, skill->Description, mode == 0 ? -1 : petId);
+    if (n >= t && n >= m) return timelineWait(nameT, n);
+    if (t >= n && t >= m) return timelineWait(teamT, t);
+    return timelineWait(kMask, m);
+}
+
+StepWait CPetFightingView::stepForSufferAtk(bool own, int hitKind, float damage, float hpAfter) {
+    engine::Node* tag = nodes::child(rootNode_, own ? "Root/Scene/Left/Texttag" : "Root/Scene/Right/Texttag");
+    nodes::show(tag, true);
+    if (hitKind == 1) {
+        const int language = engine::getCurrentLanguage();
+        const bool chinese = language == 0 || language == 2;
+        nodes::showAt(tag, "Root/Hurt", false);
+        nodes::showAt(tag, "Root/Heal", false);
+        nodes::showAt(tag, "Root/Miss", !chinese);
+        nodes::showAt(tag, "Root/Miss_CN", chinese);
+    } else {
+        nodes::showAt(tag, "Root/Hurt", true);
+        nodes::setTextAt(tag, "Root/Hurt", "-" + pvWhole(damage));
+        nodes::showAt(tag, "Root/Heal", false);
+        nodes::showAt(tag, "Root/Miss", false);
+        nodes::showAt(tag, "Root/Miss_CN", false);
+        setHp(own, hpAfter);
+    }
+    const TimelineId tagT = own ? kTagLeft : kTagRight;
+    const TimelineId teamT = own ? kTeamLeft : kTeamRight;
+    const int a = playTimeline(tagT, "Play");
+    const int b = playTimeline(teamT, "Hurt");
+    return b > a ? timelineWait(teamT, b) : timelineWait(tagT, a);
+}
+
+StepWait CPetFightingView::stepForHealHp(bool own, float amount, float hpAfter) {
+    engine::Node* tag = nodes::child(rootNode_, own ? "Root/Scene/Left/Texttag" : "Root/Scene/Right/Texttag");
+    nodes::show(tag, true);
+    nodes::showAt(tag, "Root/Heal", true);
+    nodes::setTextAt(tag, "Root/Heal", "+" + pvWhole(amount));
+    nodes::showAt(tag, "Root/Hurt", false);
+    nodes::showAt(tag, "Root/Miss", false);
+    nodes::showAt(tag, "Root/Miss_CN", false);
+    const TimelineId tagT = own ? kTagLeft : kTagRight;
+    const int frames = playTimeline(tagT, "Play");
+    setHp(own, hpAfter);
+    return timelineWait(tagT, frames);
+}
+
+StepWait CPetFightingView::stepForTeam(bool own, const char* animation) {
+    const TimelineId teamT = own ? kTeamLeft : kTeamRight;
+    return timelineWait(teamT, playTimeline(teamT, animation));
+}
+
+StepWait CPetFightingView::stepForSkip(bool own) {
+    engine::Node* panel = nodes::child(rootNode_, own ? "Root/SkillName_Left" : "Root/SkillName_Right");
+    nodes::show(panel, true);
+    engine::Node* v = variantOf(panel, own);
+    if (v == nullptr) return {};
+    nodes::showAt(v, "Info/Hero", false);
+    nodes::showAt(v, "Info/Pet", false);
+    nodes::setTextAt(v, "Info/SkillName", nodes::text(kTextSkipped));
+    const TimelineId nameT = own ? kSkillNameLeft : kSkillNameRight;
+    return timelineWait(nameT, playTimeline(nameT, "Play"));
+}
+
+StepWait CPetFightingView::stepForEffect(bool own, const std::string& armatureFile, int soundValue) {
+    const int frames = createEffectArmatrueNode(own, armatureFile);
+    data::StoreSlots::sceneManager().playSoundEffect(soundValue / 10000);
+    return StepWait{false, effects_[own ? 0 : 1], frames};
+}
+
+void CPetFightingView::showSkillTips(const std::string& name, const std::string& description, int casterId) {
+    engine::Node* tips = nodes::child(rootNode_, "Root/SkillTips");
+    nodes::show(tips, true);
+    std::string title = name;
+    if (casterId != -1) {
+        const SEnhanceInfoWithConfig* caster = CEnhanceMgr::Instance()->FindEnhanceInfoByID(casterId);
+        if (caster != nullptr && caster->config != nullptr) title += "(" + caster->config->Name + ")";
+    }
+    nodes::setTextAt(tips, "Root/Name", title);
+    nodes::setTextAt(tips, "Root/Txt", description);
+}
+
+int CPetFightingView::createEffectArmatrueNode(bool ownCast, const std::string& armatureFile) {
+    if (armatureFile.empty()) return 0;
+    const std::string name = storeview::petArmatureName(armatureFile);
+    if (name.empty()) {
+        engine::log("%s: \"%s\" is no resource path; refused", kClassName, armatureFile.c_str());
+        return 0;
+    }
+    auto& data = engine::ArmatureDataManager::getInstance();
+    if (data.getArmatureData(name) == nullptr) data.addArmatureFileInfo(armatureFile);
+    engine::Armature* armature = engine::Armature::create(name);
+    if (armature == nullptr) return 0;
+    const int index = ownCast ? 0 : 1;
+    // The side's earlier effect is replaced: a step waiting for it ends.
+    dropEffect(index);
+    armature->retain();
+    effects_[index] = armature;
+    armature->setVisible(true);
+    engine::Node* holder = engine::Node::create();
+    holder->addChild(armature);
+    armature->getAnimation()->setMovementEventCallFunc(
+        [this](engine::Armature* a, engine::ArmatureAnimation::MovementEventType type, const std::string& movement) {
+            if (type == engine::ArmatureAnimation::MovementEventType::Complete) playback_.armatureEnded(a, movement);
+        });
+    armature->getAnimation()->play("stand_0", -1, 0);
+    engine::Node* parent = nodes::child(rootNode_, ownCast ? "Root/Scene/Right/Effect" : "Root/Scene/Left/Effect");
+    if (parent == nullptr) return 0;
+    const char* holderName = ownCast ? kPvEnemyEffect : kPvSelfEffect;
+    parent->removeChildByName(holderName, true);
+    if (!ownCast) holder->setScaleX(-1.f);
+    parent->addChild(holder, 0, holderName);
+    const engine::ArmatureData* d = data.getArmatureData(name);
+    const engine::ArmatureMovementData* m = d != nullptr ? d->findMovement("stand_0") : nullptr;
+    return m != nullptr ? m->frames : 0;
+}
+
+void CPetFightingView::dropEffect(int index) {
+    engine::Armature*& a = effects_[index];
+    if (a == nullptr) return;
+    playback_.armatureGone(a);
+    a->getAnimation()->setMovementEventCallFunc(nullptr);
+    a->release();
+    a = nullptr;
+}
+
+void CPetFightingView::checkEffectsInTree() {
+    // An effect taken out of the tree never completes.
+    for (int i = 0; i < 2; ++i)
+        if (effects_[i] != nullptr && !effects_[i]->isRunning()) dropEffect(i);
+}
