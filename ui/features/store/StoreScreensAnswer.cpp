@@ -2,6 +2,7 @@
 
 #include "ui/features/store/CNewStoreBuyView.h"
 #include "ui/features/store/CNewStoreGoldHouseView.h"
+#include "ui/features/store/CNewStoreRecommendView.h"
 #include "ui/features/store/CStoreView.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/GetItemsCommon.h"
@@ -34,6 +35,7 @@ void installStoreScreens() {
     pages[StorePageMakers::kGoldHouse] = []() -> StorePage* { return CNewStoreGoldHouseView::create(); };
     pages[StorePageMakers::kRestriction] = []() -> StorePage* { return NewStoreRestrictionView::create(); };
     pages[StorePageMakers::kExchange] = []() -> StorePage* { return NewStoreExchange::create(); };
+    pages[StorePageMakers::kRecommend] = []() -> StorePage* { return CNewStoreRecommendView::create(); };
     ui::neighbours::WindowMakers::install(ItemDetail::kClassName, []() -> engine::Node* { return ItemDetail::create(); });
     ui::neighbours::WindowMakers::install(NewKey::kClassName, []() -> engine::Node* { return NewKey::create(); });
     ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
@@ -53,6 +55,7 @@ void uninstallStoreScreens() {
     StorePageMakers::get().makers[StorePageMakers::kGoldHouse] = nullptr;
     StorePageMakers::get().makers[StorePageMakers::kRestriction] = nullptr;
     StorePageMakers::get().makers[StorePageMakers::kExchange] = nullptr;
+    StorePageMakers::get().makers[StorePageMakers::kRecommend] = nullptr;
     ui::neighbours::WindowMakers::remove(ItemDetail::kClassName);
     ui::neighbours::WindowMakers::remove(NewKey::kClassName);
     ui::neighbours::WindowMakers::remove(FirstPayHUD::kClassName);
