@@ -19,6 +19,7 @@
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StoreFuzzStage.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "shop/shop.pb.h"
@@ -29,25 +30,6 @@
 #include "util/Neighbour.h"
 
 namespace {
-
-struct InLobby : data::SceneManagerSlot {
-    int currentSceneType() override { return data::kSceneLobby; }
-};
-
-engine::Scene* stage() {
-    static engine::Scene* scene = [] {
-        fuzzsupport::quietLogs();
-        static LogicEventSystem events;
-        static InLobby lobby;
-        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&lobby);
-        pto::PtoRegistry::initRegistry();
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        CStoreDataInfoMgr::Instance();
-        ItemManager::s_pItemManager.m_items[ItemManager::kCoin] = std::make_unique<Item>(ItemManager::kCoin, 1000);
-        return fuzzsupport::runningScene();
-    }();
-    return scene;
-}
 
 void touchTable(CNewStoreRecommendView* page, engine::ui::TableView* table, const char* content, const char* area) {
     if (table == nullptr) return;
@@ -65,7 +47,7 @@ void touchTable(CNewStoreRecommendView* page, engine::ui::TableView* table, cons
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    engine::Scene* scene = stage();
+    engine::Scene* scene = storefuzz::stage();
     if (size == 0) return 0;
     static const int kIds[] = {4006, 4014, 4016};
     const int id = kIds[data[0] % 3];

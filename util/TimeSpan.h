@@ -4,6 +4,7 @@
 // the hour and seconds of the minute, in 64 bits so that no far end time wraps.
 
 #include <cstdint>
+#include <climits>
 
 namespace util {
 
@@ -16,6 +17,13 @@ struct TimeSpan {
     int64_t totalHours() const { return totalSeconds / 3600; }
     int64_t totalMinutes() const { return totalSeconds / 60; }
 };
+
+// end - now, held to the 64-bit range: end times come from outside and may be anything.
+constexpr int64_t millisUntil(int64_t end, int64_t now) {
+    int64_t left = 0;
+    if (!__builtin_sub_overflow(end, now, &left)) return left;
+    return end < now ? INT64_MIN : INT64_MAX;
+}
 
 // Negative spans split with their signs, truncated toward zero, as the pages compare them.
 constexpr TimeSpan splitMillis(int64_t millis) {

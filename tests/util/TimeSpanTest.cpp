@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "util/TimeSpan.h"
 
 namespace {
@@ -27,6 +29,12 @@ TEST(TimeSpanTest, SplitsIntoDaysHoursMinutesSeconds) {
     }
     EXPECT_EQ(util::splitMillis(90000000).totalHours(), 25);
     EXPECT_EQ(util::splitMillis(61000).totalMinutes(), 1);
+}
+
+TEST(TimeSpanTest, TheSpanToAnEndIsHeldToTheRange) {
+    EXPECT_EQ(util::millisUntil(5000, 2000), 3000);
+    EXPECT_EQ(util::millisUntil(INT64_MIN, 1000), INT64_MIN);
+    EXPECT_EQ(util::millisUntil(INT64_MAX, -1000), INT64_MAX);
 }
 
 }  // namespace

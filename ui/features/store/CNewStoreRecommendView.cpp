@@ -363,7 +363,7 @@ void CNewStoreRecommendView::freshTableView(bool reload) {
 bool CNewStoreRecommendView::isChinese() { return storefill::isChinese(); }
 
 bool CNewStoreRecommendView::countdownText(int64_t end, int64_t now, std::string& text) {
-    const util::TimeSpan t = util::splitMillis(end - now);
+    const util::TimeSpan t = util::splitMillis(util::millisUntil(end, now));
     if (t.totalSeconds < 0) return false;
     TextFormatUtil* f = TextFormatUtil::getSingleton();
     if (t.totalHours() >= 24)

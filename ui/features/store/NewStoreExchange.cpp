@@ -328,7 +328,7 @@ void NewStoreExchange::setCountdown(bool on) {
 }
 
 void NewStoreExchange::update(float) {
-    const int64_t left = m_countdownEnd - CTimeMgr::Instance()->GetCurTime();
+    const int64_t left = util::millisUntil(m_countdownEnd, CTimeMgr::Instance()->GetCurTime());
     if (m_countdownEnd < 1 || left < 1) {
         setCountdown(false);
         return;

@@ -215,7 +215,7 @@ void NewStoreRestrictionView::updateRefreshTime(float) {
     const int64_t when = m_shownList == 1 ? m_dailyRefreshTime
                          : m_shownList == 2 ? m_weeklyRefreshTime
                                             : m_monthlyRefreshTime;
-    const util::TimeSpan left = util::splitMillis(when - rv_now());
+    const util::TimeSpan left = util::splitMillis(util::millisUntil(when, rv_now()));
     TextFormatUtil* f = TextFormatUtil::getSingleton();
     if (left.totalSeconds < 0) {
         m_refreshText->setString("");
