@@ -49,8 +49,9 @@ struct Stage {
               page = NewStoreExchange::create();
               scene->addChild(page);
           }) {}
-    benchstage::ScreenStage base;
+    // Before the stage, which sets it.
     NewStoreExchange* page = nullptr;
+    benchstage::ScreenStage base;
 };
 
 Stage& stage() {
