@@ -416,16 +416,7 @@ engine::ui::TableViewCell* CNewStoreRecommendView::tableCellAtIndex(engine::ui::
 
 void CNewStoreRecommendView::fillRecommendCell(engine::Node* cell, const Commodity& c, int64_t now) {
     cell->setTag(storefill::tagOf(c.id).value_or(0));
-    nodes::setTextAt(cell, "Name", c.name);
-    ItemManager& items = ItemManager::s_pItemManager;
-    storeview::setItemView(items, nodes::child(cell, "Item"), c.itemIds.front(), -1, false);
-    engine::Node* cost = nodes::child(cell, "Cost");
-    if (const Price* price = CStoreDataInfoMgr::priceInForce(c, now))
-        storeview::setMoneyView(items, cost, static_cast<config::shop::MoneyType>(price->moneyType), price->moneyNums,
-                                false);
-    const bool gone = CStoreDataInfoMgr::isSoldOut(c);
-    const bool owned = !gone && CStoreDataInfoMgr::isOwnedOrEnough(c, true);
-    storefill::showCostState(cost, gone, owned, true);
+    storefill::fillCommodityCell(cell, c, now);
     // Without the item's row only the piece progress is skipped: a reused cell must not keep
     // another commodity's labels and countdown.
     storefill::showPieceProgress(nodes::child(cell, "Count"), c.itemIds.front(), "CNewStoreRecommendView");

@@ -157,16 +157,7 @@ void NewStoreRestrictionView::fillCell(engine::Node* cell, const Commodity& c, i
         w->setTouchEnabled(true);
         w->addClickEventListener([this](engine::Ref* sender) { onClickItemButton(sender); });
     }
-    nodes::setTextAt(cell, "Name", c.name);
-    ItemManager& items = ItemManager::s_pItemManager;
-    storeview::setItemView(items, nodes::child(cell, "Item"), c.itemIds.front(), -1, false);
-    engine::Node* cost = nodes::child(cell, "Cost");
-    if (const Price* price = CStoreDataInfoMgr::priceInForce(c, now))
-        storeview::setMoneyView(items, cost, static_cast<config::shop::MoneyType>(price->moneyType), price->moneyNums,
-                                false);
-    const bool gone = CStoreDataInfoMgr::isSoldOut(c);
-    const bool owned = !gone && CStoreDataInfoMgr::isOwnedOrEnough(c, true);
-    storefill::showCostState(cost, gone, owned, true);
+    storefill::fillCommodityCell(cell, c, now);
     storefill::showCornerLabel(cell, c.suggestLabel, int64_t{c.labelVar});
     nodes::showAt(cell, "Back_Special", !c.bgPic.empty());
     const int times = m_shownList == 0 ? kRvTextTimesNone : kRvTextTimesDaily + m_shownList - 1;

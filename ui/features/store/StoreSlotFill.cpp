@@ -15,6 +15,7 @@
 #include "ui/features/bag/CoinBar.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 
 namespace storefill {
@@ -153,6 +154,19 @@ bool listable(const Commodity& c, bool discounted, const char* page) {
         return true;
     engine::log("%s: commodity %d left out (no item, no price or id out of range)", page, c.id);
     return false;
+}
+
+void fillCommodityCell(engine::Node* cell, const Commodity& c, int64_t now) {
+    nodes::setTextAt(cell, "Name", c.name);
+    ItemManager& items = ItemManager::s_pItemManager;
+    storeview::setItemView(items, nodes::child(cell, "Item"), c.itemIds.front(), -1, false);
+    engine::Node* cost = nodes::child(cell, "Cost");
+    if (const Price* price = CStoreDataInfoMgr::priceInForce(c, now))
+        storeview::setMoneyView(items, cost, static_cast<config::shop::MoneyType>(price->moneyType), price->moneyNums,
+                                false);
+    const bool gone = CStoreDataInfoMgr::isSoldOut(c);
+    const bool owned = !gone && CStoreDataInfoMgr::isOwnedOrEnough(c, true);
+    showCostState(cost, gone, owned, true);
 }
 
 void showCostState(engine::Node* cost, bool soldOut, bool owned, bool withBack) {

@@ -78,6 +78,10 @@ bool inShowWindow(const Commodity& c, int64_t now);
 // price), and an id whose slot tag fits the int range; otherwise a log line under `page`.
 bool listable(const Commodity& c, bool discounted, const char* page);
 
+// A commodity's "Name", "Item" and "Cost" (the price in force at now, with the sold-out before
+// owned marks) in a cell of the recommend or limited-time page.
+void fillCommodityCell(engine::Node* cell, const Commodity& c, int64_t now);
+
 // The sold-out and owned marks of a "Cost" node: sold out "Tag_back" and "Tag", owned
 // "Tag_back" and "Tag_Get", otherwise "Icon" and "Num"; a node without `withBack` has no
 // "Tag_back".
