@@ -19,6 +19,7 @@
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StoreFuzzStage.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "shop/shop.pb.h"
@@ -28,26 +29,6 @@
 #include "util/Neighbour.h"
 
 namespace {
-
-struct InLobby : data::SceneManagerSlot {
-    int currentSceneType() override { return data::kSceneLobby; }
-};
-
-engine::Scene* stage() {
-    static engine::Scene* scene = [] {
-        fuzzsupport::quietLogs();
-        static LogicEventSystem events;
-        static InLobby lobby;
-        korvo_util::Neighbour<data::SceneManagerSlot>::swap(&lobby);
-        pto::PtoRegistry::initRegistry();
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        MarketDataManager::s_Instance.init();
-        CStoreDataInfoMgr::Instance();
-        ItemManager::s_pItemManager.m_items[ItemManager::kCoin] = std::make_unique<Item>(ItemManager::kCoin, 1000);
-        return fuzzsupport::runningScene();
-    }();
-    return scene;
-}
 
 template <class Page>
 void touchRows(Page* page) {
@@ -77,7 +58,7 @@ void driveDialog(engine::Node* store) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    engine::Scene* scene = stage();
+    engine::Scene* scene = storefuzz::stage();
     if (size == 0) return 0;
     static const int kIds[] = {4006, 4009, 4002};
     const int id = kIds[data[0] % 3];

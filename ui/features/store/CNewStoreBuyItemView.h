@@ -57,6 +57,8 @@ public:
     const char* getLayoutFile() const { return m_layoutFile; }
     CountBar* getCountBar() const { return m_countBar.get(); }
     int getStock() const { return m_stock; }
+    bool isSoldOut() const { return m_soldOut; }
+    bool isOwned() const { return m_owned; }
 
 private:
     // The price of `count` units at now and its currency; false when there is nothing to price.

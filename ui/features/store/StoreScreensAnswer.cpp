@@ -2,6 +2,7 @@
 
 #include "ui/features/store/CNewStoreBuyView.h"
 #include "ui/features/store/CNewStoreGoldHouseView.h"
+#include "ui/features/store/CNewStoreRecommendView.h"
 #include "ui/features/store/CStoreView.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/GetItemsCommon.h"
@@ -10,6 +11,8 @@
 #include "ui/features/store/MarketHUD.h"
 #include "ui/features/store/NewKey.h"
 #include "ui/features/store/RechargeHUD.h"
+#include "ui/features/store/NewStoreExchange.h"
+#include "ui/features/store/NewStoreRestrictionView.h"
 #include "ui/features/store/RechargePackageView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
@@ -30,6 +33,9 @@ void installStoreScreens() {
     auto& pages = StorePageMakers::get().makers;
     pages[StorePageMakers::kBuy] = []() -> StorePage* { return CNewStoreBuyView::create(); };
     pages[StorePageMakers::kGoldHouse] = []() -> StorePage* { return CNewStoreGoldHouseView::create(); };
+    pages[StorePageMakers::kRestriction] = []() -> StorePage* { return NewStoreRestrictionView::create(); };
+    pages[StorePageMakers::kExchange] = []() -> StorePage* { return NewStoreExchange::create(); };
+    pages[StorePageMakers::kRecommend] = []() -> StorePage* { return CNewStoreRecommendView::create(); };
     ui::neighbours::WindowMakers::install(ItemDetail::kClassName, []() -> engine::Node* { return ItemDetail::create(); });
     ui::neighbours::WindowMakers::install(NewKey::kClassName, []() -> engine::Node* { return NewKey::create(); });
     ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
@@ -47,6 +53,9 @@ void uninstallStoreScreens() {
     ui::neighbours::StoreWindowSlots::get() = {};
     StorePageMakers::get().makers[StorePageMakers::kBuy] = nullptr;
     StorePageMakers::get().makers[StorePageMakers::kGoldHouse] = nullptr;
+    StorePageMakers::get().makers[StorePageMakers::kRestriction] = nullptr;
+    StorePageMakers::get().makers[StorePageMakers::kExchange] = nullptr;
+    StorePageMakers::get().makers[StorePageMakers::kRecommend] = nullptr;
     ui::neighbours::WindowMakers::remove(ItemDetail::kClassName);
     ui::neighbours::WindowMakers::remove(NewKey::kClassName);
     ui::neighbours::WindowMakers::remove(FirstPayHUD::kClassName);

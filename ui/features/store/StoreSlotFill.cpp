@@ -15,6 +15,7 @@
 #include "ui/features/bag/CoinBar.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 
 namespace storefill {
@@ -37,6 +38,20 @@ void showCardPieces(engine::Node* count, const config::item::BaseItemConfig& ite
     nodes::setTextAt(count, "State", std::to_string(card->ownPieces) + "/" + std::to_string(card->needPieces));
     if (bar != nullptr && card->needPieces != 0)
         bar->setPercent(static_cast<float>(card->ownPieces) * 100.f / static_cast<float>(card->needPieces));
+}
+
+bool showPieceProgress(engine::Node* count, int itemId, const char* page) {
+    nodes::show(count, false);
+    if (itemId % 10000 != 110) return true;
+    const auto* item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(itemId);
+    if (item == nullptr) {
+        engine::log("%s: item %d has no item row", page, itemId);
+        return false;
+    }
+    if (item->Classification[0] != 3) return true;
+    nodes::show(count, true);
+    showCardPieces(count, *item);
+    return true;
 }
 
 void showCornerLabel(engine::Node* slot, int label, std::optional<int64_t> value) {
@@ -72,15 +87,7 @@ engine::ui::TableView* addGoodsTable(engine::Node* page, engine::ui::TableViewDa
     } else {
         engine::log("store page: the layout has no Page_2/List");
     }
-    if (page != nullptr && page->getChildByName("CoinBar") == nullptr) {
-        if (CoinBar* coins = CoinBar::create()) {
-            coins->show(static_cast<COINBAR_TYPE>(4), static_cast<COINBAR_TYPE>(2), static_cast<COINBAR_TYPE>(1), false,
-                        false);
-            const engine::Size& s = page->getContentSize();
-            coins->setPosition(engine::Vec2(s.width, s.height));
-            page->addChild(coins, 999, "CoinBar");
-        }
-    }
+    addCoinBar(page);
     return table;
 }
 
@@ -125,6 +132,50 @@ const config::item::TreasureCaseFallingPreviewConfig* treasurePreviewOf(const co
         if (row != nullptr && row->Item == item) last = row;
     }
     return last;
+}
+
+void addCoinBar(engine::Node* page) {
+    if (page == nullptr || page->getChildByName("CoinBar") != nullptr) return;
+    CoinBar* coins = CoinBar::create();
+    if (coins == nullptr) return;
+    coins->show(static_cast<COINBAR_TYPE>(4), static_cast<COINBAR_TYPE>(2), static_cast<COINBAR_TYPE>(1), false, false);
+    const engine::Size& s = page->getContentSize();
+    coins->setPosition(engine::Vec2(s.width, s.height));
+    page->addChild(coins, 999, "CoinBar");
+}
+
+bool inShowWindow(const Commodity& c, int64_t now) {
+    if (c.showStart != -1 && c.showStart > now) return false;
+    return c.showEnd == -1 || c.showEnd >= now;
+}
+
+bool listable(const Commodity& c, bool discounted, const char* page) {
+    if (!c.itemIds.empty() && !c.prices.empty() && (!discounted || !c.discountPrices.empty()) && tagOf(c.id))
+        return true;
+    engine::log("%s: commodity %d left out (no item, no price or id out of range)", page, c.id);
+    return false;
+}
+
+void fillCommodityCell(engine::Node* cell, const Commodity& c, int64_t now) {
+    nodes::setTextAt(cell, "Name", c.name);
+    ItemManager& items = ItemManager::s_pItemManager;
+    storeview::setItemView(items, nodes::child(cell, "Item"), c.itemIds.front(), -1, false);
+    engine::Node* cost = nodes::child(cell, "Cost");
+    if (const Price* price = CStoreDataInfoMgr::priceInForce(c, now))
+        storeview::setMoneyView(items, cost, static_cast<config::shop::MoneyType>(price->moneyType), price->moneyNums,
+                                false);
+    const bool gone = CStoreDataInfoMgr::isSoldOut(c);
+    const bool owned = !gone && CStoreDataInfoMgr::isOwnedOrEnough(c, true);
+    showCostState(cost, gone, owned, true);
+}
+
+void showCostState(engine::Node* cost, bool soldOut, bool owned, bool withBack) {
+    const bool plain = !soldOut && !owned;
+    nodes::showAt(cost, "Icon", plain);
+    nodes::showAt(cost, "Num", plain);
+    if (withBack) nodes::showAt(cost, "Tag_back", !plain);
+    nodes::showAt(cost, "Tag", soldOut);
+    nodes::showAt(cost, "Tag_Get", !soldOut && owned);
 }
 
 bool isChinese() {

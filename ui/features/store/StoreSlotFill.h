@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "data/shop/CStoreDataInfoMgr.h"
+
 namespace config::item {
 struct BaseItemConfig;
 struct TreasureCaseFallingPreviewConfig;
@@ -36,6 +38,10 @@ std::optional<int> tagOf(int id);
 // card full, else owned / needed; nothing without the card or its record.
 void showCardPieces(engine::Node* count, const config::item::BaseItemConfig& item);
 
+// The piece progress of a slot's "Count": hidden, then shown with the card's pieces for a piece
+// item (class 3). False, with a log line under `page`, when an item id has no item row.
+bool showPieceProgress(engine::Node* count, int itemId, const char* page);
+
 // The corner label: 2 discount (its "Tag" with the value when there is one), 1 hot, 3 new, any
 // other none; the hot and new pictures in the two Chinese languages.
 void showCornerLabel(engine::Node* slot, int label, std::optional<int64_t> value);
@@ -61,5 +67,24 @@ const config::item::TreasureCaseFallingPreviewConfig* treasurePreviewOf(const co
 
 // True in the two Chinese languages (indices 0 and 2).
 bool isChinese();
+
+// The currency bar (kinds 4, 2, 1) at the page's top right, z 999, unless it has one.
+void addCoinBar(engine::Node* page);
+
+// Inside the show window at now: a bound of -1 is none, both ends count as shown.
+bool inShowWindow(const Commodity& c, int64_t now);
+
+// A commodity a page can list: an item, a normal price (and with `discounted` a discount
+// price), and an id whose slot tag fits the int range; otherwise a log line under `page`.
+bool listable(const Commodity& c, bool discounted, const char* page);
+
+// A commodity's "Name", "Item" and "Cost" (the price in force at now, with the sold-out before
+// owned marks) in a cell of the recommend or limited-time page.
+void fillCommodityCell(engine::Node* cell, const Commodity& c, int64_t now);
+
+// The sold-out and owned marks of a "Cost" node: sold out "Tag_back" and "Tag", owned
+// "Tag_back" and "Tag_Get", otherwise "Icon" and "Num"; a node without `withBack` has no
+// "Tag_back".
+void showCostState(engine::Node* cost, bool soldOut, bool owned, bool withBack);
 
 }  // namespace storefill

@@ -1,0 +1,352 @@
+#include "ui/features/store/NewStoreExchange.h"
+
+#include <optional>
+
+#include "data/StoreSlots.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/Director.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "shop/shop.pb.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/activities/ActivityExchangePanel.h"
+#include "ui/features/store/ItemDetail.h"
+#include "ui/features/store/StoreSlotFill.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/store/ItemCells.h"
+#include "util/TextFormatUtil.h"
+#include "util/TierPrice.h"
+#include "util/TimeSpan.h"
+
+using pto::shop::Goods;
+
+namespace {
+
+constexpr int kExTextLevel = 10705;
+constexpr int kExTextDays = 451;
+constexpr int kExTextHours = 452;
+constexpr int kExTextMinutes = 453;
+constexpr int kExTextSeconds = 454;
+constexpr int kExDescText = 1;
+constexpr int kExDescCountdown = 2;
+constexpr int kExPanelZ = 10;
+constexpr int kExDetailZ = 999;
+
+const pto::shop::SExchangeShopInfo* ex_record() { return CStoreDataInfoMgr::Instance()->getExchangeShopInfo(); }
+LogicEventSystem* ex_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
+bool ex_locked(const Goods& g) { return static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) < g.needlvl(); }
+bool ex_soldOut(const Goods& g) { return g.limitnum() >= 1 && g.sellnums() >= g.limitnum(); }
+bool ex_inLobby() { return data::StoreSlots::sceneType() == data::kSceneLobby; }
+std::string ex_slotName(int k) { return "Item_" + std::to_string(k); }
+
+enum class ExState { kPlain, kLocked, kGone, kOwned };
+
+ExState ex_state(const Goods& g) {
+    if (ex_locked(g)) return ExState::kLocked;
+    if (ex_soldOut(g)) return ExState::kGone;
+    if (CStoreDataInfoMgr::isOwnedOrEnough(g, true)) return ExState::kOwned;
+    return ExState::kPlain;
+}
+
+// The marks of a slot by its state; `price` is the node that stands for the price, and
+// `touchGet` whether "Tag_Get" follows the state (a goods change only ever hides it).
+void ex_showMarks(engine::Node* slot, const Goods& g, const char* price, bool touchGet) {
+    const ExState s = ex_state(g);
+    nodes::showAt(slot, price, s == ExState::kPlain);
+    nodes::showAt(slot, "Tag_back", s == ExState::kGone || s == ExState::kOwned);
+    nodes::showAt(slot, "Tag", s == ExState::kGone);
+    nodes::showAt(slot, "Tag_Limit", s == ExState::kLocked);
+    if (s == ExState::kLocked)
+        nodes::setTextAt(slot, "Tag_Limit",
+                         TextFormatUtil::getSingleton()->formatText(nodes::text(kExTextLevel), int64_t{g.needlvl()}));
+    if (touchGet || s == ExState::kLocked || s == ExState::kGone) nodes::showAt(slot, "Tag_Get", s == ExState::kOwned);
+}
+
+}  // namespace
+
+NewStoreExchange* NewStoreExchange::create() { return engine::createObject<NewStoreExchange>(); }
+
+NewStoreExchange::~NewStoreExchange() {
+    unscheduleUpdate();
+    LogicEventSystem* e = ex_events();
+    if (e != nullptr && e->ExchangeShopUpdate != nullptr) e->ExchangeShopUpdate->UnRegisterCallback(this);
+}
+
+bool NewStoreExchange::init() {
+    if (!StorePage::init()) return false;
+    m_root = HelpFunc::CreateUINode(kLayout, false);
+    if (m_root == nullptr) {
+        engine::log("NewStoreExchange: %s did not load", kLayout);
+        return true;
+    }
+    addChild(m_root, 0, kRootName);
+    m_goodsList = nodes::childAs<engine::ui::ListView>(m_root, "Page/List");
+    if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kTimelineLayout)) {
+        m_root->runAction(t);
+        t->gotoFrameAndPause(10);
+    }
+    storefill::addCoinBar(nodes::child(m_root, "Page"));
+    LogicEventSystem* e = ex_events();
+    if (e != nullptr && e->ExchangeShopUpdate != nullptr)
+        e->ExchangeShopUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) { return onExhcangeShopUpdate(a); });
+    return true;
+}
+
+const pto::shop::SExchangeShopInfo_TabInfo* NewStoreExchange::tabInfo(int tab) const {
+    const pto::shop::SExchangeShopInfo* record = ex_record();
+    if (record == nullptr || tab < 0 || tab >= record->tabinfos_size()) return nullptr;
+    return &record->tabinfos(tab);
+}
+
+void NewStoreExchange::initPage(int tab) {
+    nodes::showAt(m_root, "Page/Cell", false);
+    nodes::showAt(m_root, "Page/CoinBar/Cell", false);
+    const pto::shop::SExchangeShopInfo* record = ex_record();
+    engine::Node* bar = nodes::child(m_root, "Page/TabBar");
+    for (int i = 0; i < kTabCount; ++i) {
+        auto* button = nodes::childAs<engine::ui::Widget>(bar, "Tab_" + std::to_string(i + 1));
+        if (button == nullptr) continue;
+        if (record == nullptr || i >= record->tabinfos_size()) {
+            button->setVisible(false);
+            continue;
+        }
+        button->setTag(i);
+        button->addClickEventListener([this](engine::Ref* sender) { onClickTabBtn(sender); });
+        nodes::setTextAt(button, "Tag", record->tabinfos(i).tabname());
+        nodes::setTextAt(button, "Tag_Down", record->tabinfos(i).tabname());
+    }
+    onClickTabBtn(nodes::child(bar, "Tab_" + std::to_string(tab + 1)));
+}
+
+void NewStoreExchange::onClickTabBtn(engine::Ref* tabButton) {
+    engine::Node* bar = nodes::child(m_root, "Page/TabBar");
+    auto look = [](engine::Node* button, bool chosen) {
+        if (button == nullptr) return;
+        nodes::setBright(button, !chosen);
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(button)) w->setEnabled(!chosen);
+        nodes::showAt(button, "Tag", !chosen);
+        nodes::showAt(button, "Tag_Down", chosen);
+    };
+    look(nodes::child(bar, "Tab_" + std::to_string(m_currentTab + 1)), false);
+    auto* clicked = dynamic_cast<engine::Node*>(tabButton);
+    // A tab beyond the buttons (an asked sub-tab out of range) builds nothing but the empty grid.
+    if (clicked == nullptr) {
+        initSubPage(-1);
+        return;
+    }
+    look(clicked, true);
+    m_currentTab = clicked->getTag();
+    initSubPage(m_currentTab);
+}
+
+engine::Node* NewStoreExchange::slot(int row, int k) const {
+    if (m_goodsList == nullptr || row < 0 || static_cast<size_t>(row) >= m_goodsList->getItems().size()) return nullptr;
+    return nodes::child(m_goodsList->getItem(static_cast<size_t>(row)), ex_slotName(k));
+}
+
+void NewStoreExchange::initSubPage(int tab) {
+    if (m_goodsList != nullptr) m_goodsList->removeAllItems();
+    const pto::shop::SExchangeShopInfo_TabInfo* found = tabInfo(tab);
+    if (found == nullptr || m_goodsList == nullptr) return;
+    const pto::shop::SExchangeShopInfo_TabInfo info = *found;
+    auto* model = nodes::childAs<engine::ui::Widget>(m_root, "Page/Cell");
+    const int n = info.goodsinfos_size();
+    for (int i = 0; i < n && model != nullptr; ++i) {
+        const int k = i % kSlotsPerRow;
+        if (k == 0) {
+            auto* row = dynamic_cast<engine::ui::Widget*>(model->clone());
+            if (row == nullptr) break;
+            m_goodsList->pushBackCustomItem(row);
+            row->setVisible(true);
+        }
+        engine::ui::Widget* row = m_goodsList->getItem(static_cast<size_t>(i / kSlotsPerRow));
+        engine::Node* s = nodes::child(row, ex_slotName(k + 1));
+        if (s == nullptr) continue;
+        fillSlot(s, info.goodsinfos(i));
+        // The last row's slots after the last goods stay empty.
+        if (i == n - 1)
+            for (int after = k + 2; after <= kSlotsPerRow; ++after) nodes::showAt(row, ex_slotName(after), false);
+    }
+    initExchangPropLsit();
+    const int descType = static_cast<int>(info.desctype());
+    if (descType == kExDescCountdown && info.has_endstamp()) {
+        m_countdownEnd = info.endstamp();
+        setCountdown(true);
+    } else if (descType == kExDescText) {
+        setCountdown(false);
+        nodes::setTextAt(m_root, "Page/Tips", info.desc());
+    }
+}
+
+void NewStoreExchange::fillSlot(engine::Node* s, const Goods& g) {
+    s->setVisible(true);
+    s->setTag(g.goodsid());
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(s)) {
+        w->setTouchEnabled(true);
+        w->addClickEventListener([this](engine::Ref* sender) { onClickItemButton(nodes::tagOf(sender)); });
+    }
+    nodes::showAt(s, "Back_Special", !g.bgpic().empty());
+    nodes::setTextAt(s, "Name", g.goodsname());
+    storeview::setItemView(ItemManager::s_pItemManager, nodes::child(s, "Item"), g.goodsitemid(), -1, false);
+    storefill::showPieceProgress(nodes::child(s, "Count"), g.goodsitemid(), "NewStoreExchange");
+    std::optional<int64_t> value;
+    if (g.has_labelvar()) value = static_cast<int64_t>(g.labelvar());
+    storefill::showCornerLabel(s, g.has_suggestlabel() ? static_cast<int>(g.suggestlabel()) : 0, value);
+    fillCosts(s, g);
+}
+
+void NewStoreExchange::fillCosts(engine::Node* s, const Goods& g) {
+    auto* list = nodes::childAs<engine::ui::ListView>(s, "Cost/List");
+    auto* model = nodes::childAs<engine::ui::Widget>(s, "Cost/Cell");
+    if (list != nullptr) list->removeAllItems();
+    nodes::show(model, false);
+    if (list != nullptr && model != nullptr) {
+        if (g.costiteminfo_size() == 1) {
+            const int w = static_cast<int>(list->getContentSize().width);
+            model->setContentSize(engine::Size(static_cast<float>(w), model->getContentSize().height));
+            for (const char* part : {"Item", "Num"})
+                if (engine::Node* p = model->getChildByName(part))
+                    p->setPosition(engine::Vec2(static_cast<float>(w / 2), p->getPosition().y));
+        }
+        for (const auto& cost : g.costiteminfo()) {
+            auto* cell = dynamic_cast<engine::ui::Widget*>(model->clone());
+            if (cell == nullptr) continue;
+            cell->setVisible(true);
+            list->pushBackCustomItem(cell);
+            setItemInfo(cell, cost);
+        }
+    }
+    ex_showMarks(s, g, "Cost/List", true);
+}
+
+void NewStoreExchange::setItemInfo(engine::Node* cell, const pto::backpack::ItemInfo& cost) {
+    storeview::setItemNodeView(ItemManager::s_pItemManager, nodes::child(cell, "Item"), static_cast<int>(cost.itemid()),
+                               -1, true, false, false);
+    nodes::setTextAt(cell, "Num", std::to_string(cost.itemnum()));
+}
+
+void NewStoreExchange::initExchangPropLsit() {
+    auto* list = nodes::childAs<engine::ui::ListView>(m_root, "Page/CoinBar/List");
+    if (list == nullptr) return;
+    list->removeAllItems();
+    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
+    auto* model = nodes::childAs<engine::ui::Widget>(m_root, "Page/CoinBar/Cell");
+    if (info == nullptr || model == nullptr) return;
+    for (uint32_t id : info->itemorders()) {
+        auto* cell = dynamic_cast<engine::ui::Widget*>(model->clone());
+        if (cell == nullptr) continue;
+        const int itemId = static_cast<int>(id);
+        cell->setTag(itemId);
+        cell->setVisible(true);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, nodes::child(cell, "Item"), itemId, -1, false, false,
+                                   false);
+        nodes::setTextAt(cell, "Num", std::to_string(ItemManager::s_pItemManager.getItemNum(itemId)));
+        cell->setTouchEnabled(true);
+        cell->addClickEventListener([](engine::Ref* sender) {
+            const int tag = nodes::tagOf(sender);
+            if (tag <= 0 || !ex_inLobby()) return;
+            engine::Node* scene = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode();
+            if (scene == nullptr) return;
+            ItemDetail* detail = ItemDetail::create();
+            if (detail == nullptr || !detail->initLayer(tag)) return;
+            scene->addChild(detail, kExDetailZ, ItemDetail::kClassName);
+        });
+        list->pushBackCustomItem(cell);
+    }
+}
+
+void NewStoreExchange::onClickItemButton(int goodsId) {
+    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
+    if (info == nullptr) return;
+    const Goods* match = nullptr;
+    for (const Goods& g : info->goodsinfos())
+        if (g.goodsid() == goodsId) {
+            match = &g;
+            break;
+        }
+    // Without its goods there is nothing to exchange: an empty one could only ask for id 0.
+    if (match == nullptr) {
+        engine::log("NewStoreExchange: no goods %d on tab %d", goodsId, m_currentTab);
+        return;
+    }
+    const Goods goods = *match;
+    if (!ex_inLobby()) return;
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    engine::Node* store = scene != nullptr ? scene->getChildByName("storeview") : nullptr;
+    if (store == nullptr) return;
+    store->removeChildByName(kPanelName, true);
+    ActivityExchangePanel* panel = ActivityExchangePanel::create();
+    if (panel == nullptr || !panel->initLayer(goods)) return;
+    store->addChild(panel, kExPanelZ, kPanelName);
+}
+
+void NewStoreExchange::rebuildCurrentTab() { initSubPage(m_currentTab); }
+
+bool NewStoreExchange::onExhcangeShopUpdate(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const Int2Args*>(&args);
+    if (a == nullptr || a->value1 != m_currentTab) return true;
+    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
+    const int index = a->value2;
+    const bool known = info != nullptr && index >= 0 && index < info->goodsinfos_size();
+    engine::Node* s = known ? slot(index / kSlotsPerRow, index % kSlotsPerRow + 1) : nullptr;
+    // The record may have been replaced since the grid was built: a slot that is not this
+    // goods' is never marked, the tab is built again from what the store holds.
+    if (s == nullptr || s->getTag() != info->goodsinfos(index).goodsid()) {
+        rebuildCurrentTab();
+        return true;
+    }
+    const Goods& g = info->goodsinfos(index);
+    ex_showMarks(s, g, "Cost/Num", false);
+    storefill::showPieceProgress(nodes::child(s, "Count"), g.goodsitemid(), "NewStoreExchange");
+    auto* coins = nodes::childAs<engine::ui::ListView>(m_root, "Page/CoinBar/List");
+    if (coins != nullptr) {
+        const auto& cells = coins->getItems();
+        for (size_t j = 0; j < cells.size() && j < static_cast<size_t>(info->itemorders_size()); ++j) {
+            const int itemId = static_cast<int>(info->itemorders(static_cast<int>(j)));
+            if (cells[j]->getTag() == itemId)
+                nodes::setTextAt(cells[j], "Num", std::to_string(ItemManager::s_pItemManager.getItemNum(itemId)));
+        }
+    }
+    return true;
+}
+
+void NewStoreExchange::setCountdown(bool on) {
+    if (on == m_countingDown) return;
+    m_countingDown = on;
+    if (on)
+        scheduleUpdate();
+    else
+        unscheduleUpdate();
+}
+
+void NewStoreExchange::update(float) {
+    const int64_t left = util::millisUntil(m_countdownEnd, CTimeMgr::Instance()->GetCurTime());
+    if (m_countdownEnd < 1 || left < 1) {
+        setCountdown(false);
+        return;
+    }
+    const util::TimeSpan t = util::splitMillis(left);
+    TextFormatUtil* f = TextFormatUtil::getSingleton();
+    std::string text;
+    if (t.totalSeconds >= 86400)
+        text = f->formatText(nodes::text(kExTextDays), t.days, t.hours, t.minutes);
+    else if (t.hours >= 1)
+        text = f->formatText(nodes::text(kExTextHours), t.hours, t.minutes, t.seconds);
+    else if (t.minutes >= 1)
+        text = f->formatText(nodes::text(kExTextMinutes), t.minutes, t.seconds);
+    else
+        text = f->formatText(nodes::text(kExTextSeconds), t.seconds);
+    nodes::setTextAt(m_root, "Page/Tips", text);
+}
+
+int NewStoreExchange::getItemPrice(int start, int count, const std::string& prices) {
+    return util::tierPrice(start, count, prices);
+}
