@@ -119,5 +119,7 @@ void installLobbyModeAnswer();
 void uninstallLobbyModeAnswer();
 void installProfileWorkshopAnswer();
 void uninstallProfileWorkshopAnswer();
+void installResultShareAnswer();
+void uninstallResultShareAnswer();
 
 }  // namespace app
