@@ -78,5 +78,6 @@ void CourseHUD::onClickBack(engine::Ref*, TouchEventType type) {
 
 void CourseHUD::onPageTurn(engine::Ref*, engine::ui::PageView::EventType type) {
     if (type != engine::ui::PageView::EventType::Turning || m_pageView == nullptr) return;
-    if (m_pageView->getCurrentPageIndex() == kPictures) hide();
+    // The page view is still turning inside its own touch handling: close after it returns.
+    if (m_pageView->getCurrentPageIndex() == kPictures) scheduleOnce([this](float) { hide(); }, 0.f, "CourseClose");
 }

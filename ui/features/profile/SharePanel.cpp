@@ -204,15 +204,17 @@ bool SharePanel::shareCallback(const LogicEventArgs& args) {
     // Only a share this window started is claimed, and once.
     if (!m_shareStarted || m_rewarded) return false;
     m_shareStarted = false;
+    m_rewarded = claimShareReward();
+    return m_rewarded;
+}
+
+bool SharePanel::claimShareReward() {
     auto* claim = new pto::common::CShareReward();
     claim->set_sharecode(RoleInfoManager::s_Instance.m_selfInfo.userId);
     claim->set_sharetype(pto::common::SHARE_TYPE_100);
-    if (!LogicNet::Instance()->SendCmd(claim, false)) {
-        MessageTip::CreateTips(nodes::text(kShareRefusedText));
-        return false;
-    }
-    m_rewarded = true;
-    return true;
+    if (LogicNet::Instance()->SendCmd(claim, false)) return true;
+    MessageTip::CreateTips(nodes::text(kShareRefusedText));
+    return false;
 }
 
 void SharePanel::onEnter() {

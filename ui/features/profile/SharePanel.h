@@ -35,6 +35,9 @@ public:
     static std::string readShareLink(const std::string& reply);
     // What one share earns: the count of row 1100149's reward item, 30 without it.
     static int rewardPerShare();
+    // Sends the share claim (own user id, share type 100); a refused send shows tip 3004 and
+    // answers false.
+    static bool claimShareReward();
 
     // Builds the window for this edition (video or not).
     void initLayer(const std::string& reply);

@@ -2,19 +2,16 @@
 
 #include <string>
 
-#include "common/common.pb.h"
-#include "data/role/RoleInfoManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "platform/SDKManager.h"
 #include "platform/ShareMgr.h"
-#include "session/LogicNet.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
-#include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/profile/SharePanel.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ResultShareCalls.h"
 
@@ -22,7 +19,6 @@ namespace {
 
 using engine::ui::TouchEventType;
 
-constexpr int kChooserRefusedText = 3004;
 constexpr int kScreenshotChannel = 0;
 
 bool chooserReleased(TouchEventType t) { return t == TouchEventType::Ended; }
@@ -115,15 +111,8 @@ bool SocialChannelHUD::shareLinkCallback(const LogicEventArgs& args) {
     if (done == nullptr || !done->success) return false;
     if (!m_shareStarted || m_rewarded) return false;
     m_shareStarted = false;
-    auto* claim = new pto::common::CShareReward();
-    claim->set_sharecode(RoleInfoManager::s_Instance.m_selfInfo.userId);
-    claim->set_sharetype(pto::common::SHARE_TYPE_100);
-    if (!LogicNet::Instance()->SendCmd(claim, false)) {
-        MessageTip::CreateTips(nodes::text(kChooserRefusedText));
-        return false;
-    }
-    m_rewarded = true;
-    return true;
+    m_rewarded = SharePanel::claimShareReward();
+    return m_rewarded;
 }
 
 void SocialChannelHUD::update(float) {
