@@ -121,5 +121,7 @@ void installProfileWorkshopAnswer();
 void uninstallProfileWorkshopAnswer();
 void installWorldMapAnswer();
 void uninstallWorldMapAnswer();
+void installResultShareAnswer();
+void uninstallResultShareAnswer();
 
 }  // namespace app

@@ -187,6 +187,7 @@ void installLinks() {
     profile::installRoleInfoWindow();
     installLobbyModeAnswer();
     installProfileWorkshopAnswer();
+    installResultShareAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = &profile::makePlayerQuickOperation;
     socialwindows::installSocialWindows();
     enhancewindows::installEnhanceWindows();
@@ -273,6 +274,7 @@ void uninstallLinks() {
     profile::uninstallProfileWindows();
     profile::uninstallRoleInfoWindow();
     uninstallProfileWorkshopAnswer();
+    uninstallResultShareAnswer();
     uninstallLobbyModeAnswer();
     CommonSceneNeighbours::get().makePlayerQuickOperation = nullptr;
     socialwindows::uninstallSocialWindows();

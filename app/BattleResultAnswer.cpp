@@ -7,6 +7,7 @@
 #include "data/activity/ActivityModeManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "platform/SDKManager.h"
+#include "ui/features/profile/UserLevelUp.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/store/FollowButton.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -50,6 +51,11 @@ public:
         CTextValueEditPanelForComment* panel = CTextValueEditPanelForComment::create();
         if (panel != nullptr) panel->initLayer(mapId, "", 0, true);
         return panel;
+    }
+    engine::Node* createUserLevelUp(int newLevel, int levelsGained) override {
+        UserLevelUp* popup = UserLevelUp::create();
+        popup->initLayer(newLevel, levelsGained);
+        return popup->root() != nullptr ? popup : nullptr;
     }
     bool currentMapData(pto::mapeditor::DetailMapInfo* out) override { return WorkshopMgr::Instance().GetCurMapData(out); }
     bool hasCommentedMap(int64_t mapId) override {

@@ -15,6 +15,8 @@
 #include "ui/features/enhance/CExpCardGuideView.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
+#include "ui/features/profile/CourseHUD.h"
+#include "ui/features/profile/SharePanel.h"
 #include "ui/features/bag/BagView.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/features/store/CStoreView.h"
@@ -131,6 +133,16 @@ public:
         return key != nullptr && key->initEnhanceRewardLayer(itemId, count, guild);
     }
     bool initPanel(const char* className, engine::Node* panel, int arg) override {
+        if (className != nullptr && std::strcmp(className, SharePanel::kClassName) == 0) {
+            // The share button has no short-link reply: the window shows the link as an error.
+            return initSharePanel(panel, "");
+        }
+        if (className != nullptr && std::strcmp(className, CourseHUD::kClassName) == 0) {
+            auto* course = dynamic_cast<CourseHUD*>(panel);
+            if (course == nullptr) return false;
+            course->show();
+            return course->root() != nullptr;
+        }
         if (className != nullptr && std::strcmp(className, DiscordPanel::kClassName) == 0) return initCommunityPanel(panel);
         if (className != nullptr && std::strcmp(className, "StartPictures") == 0) {
             // The opening pictures take no argument; a node of another class is kept out.
@@ -228,6 +240,12 @@ public:
         return true;
     }
     // The package popups: the package item and the overflow gift of its product.
+    bool initSharePanel(engine::Node* panel, const std::string& reply) override {
+        auto* share = dynamic_cast<SharePanel*>(panel);
+        if (share == nullptr) return false;
+        share->initLayer(reply);
+        return share->root() != nullptr;
+    }
     bool initPanel2(const char* className, engine::Node* panel, int a, int b) override {
         if (className == nullptr) return true;
         if (std::strcmp(className, RestrictionView::kClassName) == 0 ||

@@ -12,6 +12,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/profile/AntiAddictionHUD.h"
+#include "ui/features/profile/SharePanel.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/scene/CommonScene.h"
@@ -73,6 +74,13 @@ public:
         PopBoxesManager::Instance()->showConfirmBox(text.c_str(), nullptr, nullptr);
     }
     void openVerificationHUD(engine::Node* parent) override { Verification_EnterHUD::openOn(parent); }
+    // The lobby's share window, when it has one.
+    void lobbySharePanelShowAdButton(int resultCode) override {
+        if (SharePanel* share = lobbySharePanel()) share->showAdButton(resultCode);
+    }
+    void lobbyRemoveSharePanel() override {
+        if (SharePanel* share = lobbySharePanel()) share->removeFromParentAndCleanup(true);
+    }
     // The gamepad writes the battle HUD's stick and keys.
     void stickSetReleased() override {
         if (Stick* stick = battleStick()) stick->m_isIdle = true;
@@ -92,6 +100,10 @@ public:
     }
 
 private:
+    static SharePanel* lobbySharePanel() {
+        engine::Node* lobby = SceneManager::Instance()->getMainScene();
+        return lobby != nullptr ? dynamic_cast<SharePanel*>(lobby->getChildByName(SharePanel::kClassName)) : nullptr;
+    }
     static Stick* battleStick() {
         GameScene* scene = GameScene::current();
         UILayer* hud = scene != nullptr ? scene->getUILayer() : nullptr;

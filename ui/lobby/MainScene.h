@@ -347,6 +347,10 @@ public:
     void updateBattlePassPoint();
     void touchFirstPay(engine::Ref*, engine::ui::TouchEventType);
     void touchShare(engine::Ref*, engine::ui::TouchEventType);
+    // The course viewer, replacing an open one (the layout has no button for it).
+    void touchCourse(engine::Ref*, engine::ui::TouchEventType);
+    // A short-link reply arrived: the share window with it, at z-order 0.
+    void updateGetShorLink(const std::string& reply);
     void touchLimitSale(engine::Ref*, engine::ui::TouchEventType);
     void onClickBtnPetEgg(engine::Ref*);
     void touchRoleInfo(engine::Ref*, engine::ui::TouchEventType);

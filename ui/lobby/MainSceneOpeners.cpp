@@ -169,3 +169,13 @@ void MainScene::touchShare(engine::Ref* sender, engine::ui::TouchEventType type)
     if (!barButtonReleased(sender, type)) return;
     lobby::addWindow(this, "SharePanel", "SharePanel", 200, panelInit("SharePanel"));
 }
+
+void MainScene::touchCourse(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    lobby::openWindow(this, "CourseHUD", "CourseHUD", 0, panelInit("CourseHUD"));
+}
+
+void MainScene::updateGetShorLink(const std::string& reply) {
+    lobby::addWindow(this, "SharePanel", "SharePanel", 0,
+                     [reply](engine::Node* w) { return features().initSharePanel(w, reply); });
+}

@@ -5,6 +5,8 @@
 // "Friend", "EmailPanel", "GuildCreateHUD", "GuildMainHUD", "InviteFBHUD") and the notice strip
 // ("NewFans"). The defaults do nothing and let the window open.
 
+#include <string>
+
 #include "util/Seams.h"
 
 namespace engine {
@@ -72,6 +74,9 @@ public:
     virtual void clearEnhanceRedPointFlag() { SEAM_DEFAULT(); }
     // The golden-horn bar of an open room lobby ("GameLobby"); null when it has none.
     virtual engine::Node* gameLobbyHornBar(engine::Node* gameLobby) { SEAM_DEFAULT(); return nullptr; }
+    // SharePanel::initLayer(reply) with the short-link reply the lobby received; false keeps
+    // the window out.
+    virtual bool initSharePanel(engine::Node* panel, const std::string& reply) { SEAM_DEFAULT(); return true; }
 };
 
 }  // namespace ui::neighbours

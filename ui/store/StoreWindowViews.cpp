@@ -7,6 +7,7 @@
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/BattlePassSlots.h"
 #include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
@@ -161,6 +162,27 @@ data::StoreWindow* StoreWindowViews::createGetEquipView(int itemId) {
     // A made popup that does not build is dropped here (autoreleased).
     if (!ui::neighbours::Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(popup, itemId)) return nullptr;
     return asStoreWindow(popup);
+}
+
+data::StoreWindow* StoreWindowViews::createUserLevelUp(int newLevel, int levelsGained) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("UserLevelUp");
+    if (popup == nullptr) return nullptr;
+    if (!ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().initUserLevelUp(popup, newLevel, levelsGained))
+        return nullptr;
+    return asStoreWindow(popup);
+}
+
+data::StoreWindow* StoreWindowViews::createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) {
+    engine::Node* popup = ui::neighbours::WindowMakers::make("PlayerBackGift");
+    if (popup == nullptr) return nullptr;
+    // A gift without a layout is still added: its removal hands on what it holds.
+    if (!ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().initPlayerBackGift(popup, offlineDays, notice))
+        return nullptr;
+    return asStoreWindow(popup);
+}
+
+bool StoreWindowViews::isPlayerBackGift(data::StoreWindow* window) {
+    return window != nullptr && ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().isPlayerBackGift(asNode(window));
 }
 
 }  // namespace storeview

@@ -64,6 +64,11 @@ public:
     // The PvE world's equipment-get popup from the "GetEquipView" maker, built by the PvE world
     // calls; null when no maker is installed or the build failed.
     data::StoreWindow* createGetEquipView(int itemId) override;
+    // The level-up popup and the returning player's gift from their window makers, set up by
+    // the lobby popup calls; null when no maker is installed or the build failed.
+    data::StoreWindow* createUserLevelUp(int newLevel, int levelsGained) override;
+    data::StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) override;
+    bool isPlayerBackGift(data::StoreWindow* window) override;
 };
 
 }  // namespace storeview

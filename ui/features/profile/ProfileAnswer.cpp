@@ -3,10 +3,16 @@
 #include "engine/Types.h"
 #include "ui/features/profile/AntiAddictionHUD.h"
 #include "ui/features/profile/BindChannelHUD.h"
+#include "ui/features/profile/CourseHUD.h"
+#include "ui/features/profile/PlayerBackGift.h"
 #include "ui/features/profile/PlayerQuickOperation.h"
 #include "ui/features/profile/PraiseConform.h"
 #include "ui/features/profile/SearchFriend.h"
+#include "ui/features/profile/SharePanel.h"
+#include "ui/features/profile/SocialChannelHUD.h"
 #include "ui/features/profile/SpectatorHUD.h"
+#include "ui/features/profile/UserLevelUp.h"
+#include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PraiseCalls.h"
@@ -29,6 +35,25 @@ public:
 };
 
 PraiseAnswer g_praise;
+
+class LobbyPopupAnswer : public ui::neighbours::LobbyPopupCalls {
+public:
+    bool initUserLevelUp(engine::Node* popup, int newLevel, int levelsGained) override {
+        auto* p = dynamic_cast<UserLevelUp*>(popup);
+        if (p == nullptr) return false;
+        p->initLayer(newLevel, levelsGained);
+        return p->root() != nullptr;
+    }
+    bool initPlayerBackGift(engine::Node* popup, int offlineDays, const pto::backpack::SOptItemNotice& notice) override {
+        auto* p = dynamic_cast<PlayerBackGift*>(popup);
+        if (p == nullptr) return false;
+        p->showWithItemNotice(offlineDays, notice);
+        return true;
+    }
+    bool isPlayerBackGift(engine::Node* node) override { return dynamic_cast<PlayerBackGift*>(node) != nullptr; }
+};
+
+LobbyPopupAnswer g_lobbyPopups;
 
 }  // namespace
 
@@ -57,6 +82,14 @@ void installProfileWindows() {
     });
     // The scenes' play-time overlay slot.
     WindowMakers::install(AntiAddictionHUD::kClassName, []() -> engine::Node* { return AntiAddictionHUD::create(); });
+    // The lobby's popups, unbuilt: their openers set them up.
+    WindowMakers::install(SharePanel::kClassName, []() -> engine::Node* { return SharePanel::create(); });
+    WindowMakers::install(UserLevelUp::kClassName, []() -> engine::Node* { return UserLevelUp::create(); });
+    WindowMakers::install(CourseHUD::kClassName, []() -> engine::Node* { return CourseHUD::create(); });
+    WindowMakers::install(PlayerBackGift::kClassName, []() -> engine::Node* { return PlayerBackGift::create(); });
+    // The invite window adds it as it comes: built by its node initialisation.
+    WindowMakers::install(SelectFBFriendTypeHUD::kClassName, []() -> engine::Node* { return SelectFBFriendTypeHUD::create(); });
+    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::install(&g_lobbyPopups);
 }
 
 void uninstallProfileWindows() {
@@ -67,6 +100,10 @@ void uninstallProfileWindows() {
     ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::remove(&g_praise);
     WindowMakers::remove(BindChannelHUD::kClassName);
     WindowMakers::remove(AntiAddictionHUD::kClassName);
+    for (const char* name : {SharePanel::kClassName, UserLevelUp::kClassName, CourseHUD::kClassName,
+                             PlayerBackGift::kClassName, SelectFBFriendTypeHUD::kClassName})
+        WindowMakers::remove(name);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::remove(&g_lobbyPopups);
 }
 
 }  // namespace profile

@@ -1,0 +1,76 @@
+#pragma once
+
+// The lobby's share-the-game window: what sharing has earned so far, the share of the game's
+// picture, in the video editions a rewarded video with its cooldown and what it earns. A share
+// this window's own button started is claimed from the server once; the window then closes on
+// the next frame.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+class SharePanel : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "SharePanel";
+    static constexpr const char* kLayout = "Gui/ShareThisGame.csb";
+    static constexpr const char* kVideoLayout = "Gui/ShareThisGame_New.csb";
+    static constexpr const char* kSharePicture = "share.jpg";
+    static constexpr int kRewardRow = 1100149;
+    static constexpr int kOverseasRewardRow = 1100440;
+    static constexpr int kDefaultRewardPerShare = 30;
+    static constexpr int kAdType = 110;
+    static constexpr int kAdPlacement = 1;
+    static constexpr int kTextNoVideoLeft = 6051;
+    static constexpr int kTextVideoCooldown = 6052;
+    static constexpr float kShareButtonPause = 2.0f;
+
+    static SharePanel* create();
+    ~SharePanel() override;
+
+    // The share link of a short-link reply: "error" for no JSON object, "fail" for a non-zero
+    // integer "code", else the string "data" or the reply itself; the first "www." cut out.
+    static std::string readShareLink(const std::string& reply);
+    // What one share earns: the count of row 1100149's reward item, 30 without it.
+    static int rewardPerShare();
+    // Sends the share claim (own user id, share type 100); a refused send shows tip 3004 and
+    // answers false.
+    static bool claimShareReward();
+
+    // Builds the window for this edition (video or not).
+    void initLayer(const std::string& reply);
+    void initLayer(const std::string& reply, bool videoEdition);
+
+    void onClickShareNow(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickPlayAds(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickClose(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCopyLink(engine::Ref* sender, engine::ui::TouchEventType type);
+    // The SDK's answer whether a video can be played: 0 shows the video button, else its tips.
+    void showAdButton(int code);
+    bool shareCallback(const LogicEventArgs& args);
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    engine::Node* root() const { return m_root; }
+    const std::string& shareLink() const { return m_shareLink; }
+    int totalReward() const { return m_totalReward; }
+    int dailyReward() const { return m_dailyReward; }
+    bool rewarded() const { return m_rewarded; }
+
+private:
+    void buildVideoRewards();
+    void close();
+
+    engine::Node* m_root = nullptr;
+    bool m_rewarded = false;
+    // Set by this window's share button; a share started elsewhere is not claimed here.
+    bool m_shareStarted = false;
+    std::string m_shareLink;
+    int m_totalReward = 0;
+    int m_dailyReward = 0;
+    uint64_t m_adCooldownEnd = 1;
+};
