@@ -496,10 +496,13 @@ TEST_F(LaunchToLobby, TheBulletinPicturesFollowTheActivityPanelAndHandOverToTheS
     }
     serverSends(pictures);
     HttpFileDownload* downloads = HttpFileDownload::getInstance();
-    for (int i = 0; i < 400 && !(downloads->getIsDownloadFile(http.url("/pic/first.gif").c_str()) &&
-                                 downloads->getIsDownloadFile(http.url("/pic/second.gif").c_str()));
-         ++i)
+    // Bounded by real time, not by a count of steps: a loaded machine runs many steps before the
+    // download thread gets its turn.
+    EXPECT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([&] {
         h.step(HttpFileDownload::kStepSeconds);
+        return downloads->getIsDownloadFile(http.url("/pic/first.gif").c_str()) &&
+               downloads->getIsDownloadFile(http.url("/pic/second.gif").c_str());
+    }));
     ASSERT_TRUE(downloads->getIsDownloadFile(http.url("/pic/second.gif").c_str()));
 
     // The full activity list opens the panel on the lobby.
