@@ -163,4 +163,9 @@ data::StoreWindow* StoreWindowViews::createGetEquipView(int itemId) {
     return asStoreWindow(popup);
 }
 
+void StoreWindowViews::showExpAddAni(data::StoreWindow* weaponView, int added) {
+    if (weaponView == nullptr) return;
+    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().showExpAddAni(asNode(weaponView), added);
+}
+
 }  // namespace storeview

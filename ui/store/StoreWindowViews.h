@@ -64,6 +64,8 @@ public:
     // The PvE world's equipment-get popup from the "GetEquipView" maker, built by the PvE world
     // calls; null when no maker is installed or the build failed.
     data::StoreWindow* createGetEquipView(int itemId) override;
+    // The island screen's experience bubble through the pet windows' calls.
+    void showExpAddAni(data::StoreWindow* weaponView, int added) override;
 };
 
 }  // namespace storeview
