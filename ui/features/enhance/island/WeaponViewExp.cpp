@@ -189,8 +189,10 @@ void WeaponView::showExpAddAni(int gain) {
     }
     data::StoreSlots::sceneManager().playSoundEffect(kSoundBubble);
     if (bubble == nullptr) return;
+    // The listener stays set while it runs (replacing it would free it mid-call): the bubble's
+    // visibility marks the first completion.
     bubble->setCompleteListener([this, bubble, gain](engine::TrackEntry*) {
-        bubble->setCompleteListener(nullptr);
+        if (!bubble->isVisible()) return;
         bubble->setVisible(false);
         // Removed from within its own callback: the frame finishes first.
         bubble->runAction(engine::RemoveSelf::create());
@@ -260,7 +262,7 @@ bool WeaponView::showNewPetAssigned(const LogicEventArgs&) {
                 [this, anchor, offset, model, petId](engine::Armature* a, engine::ArmatureAnimation::MovementEventType type,
                                                       const std::string& movement) {
                     if (type != engine::ArmatureAnimation::MovementEventType::Complete || movement != "stand_0") return;
-                    a->getAnimation()->setMovementEventCallFunc(nullptr);
+                    if (!a->isVisible()) return;
                     a->setVisible(false);
                     a->runAction(engine::RemoveSelf::create());
                     // The record is looked up again: the card store may have replaced it meanwhile.
@@ -292,9 +294,8 @@ bool WeaponView::showLevelUpAni(const LogicEventArgs&) {
     effect->setVisible(true);
     effect->stopAllActions();
     effect->runAction(t);
-    t->setLastFrameCallFunc([this, t] {
-        t->setLastFrameCallFunc(nullptr);
-        finishLevelUpEffect();
+    t->setLastFrameCallFunc([this] {
+        if (isLevelUpPlaying) finishLevelUpEffect();
     });
     t->gotoFrameAndPlay(0, kLastEffectFrame, false);
     return true;
