@@ -11,6 +11,7 @@
 #include "tests/lobby/IslandFixture.h"
 #include "ui/features/enhance/island/WeaponIslandLevelInfoView.h"
 #include "ui/features/enhance/island/WeaponIslandLevelUpView.h"
+#include "ui/store/StoreWindowViews.h"
 
 namespace lobbytest {
 namespace {
@@ -190,6 +191,12 @@ TEST_F(IslandExp, TheBubbleShowsTheGainAndTheTipsWindowClosesOnATouchOutside) {
     h->frames(30);
     EXPECT_FALSE(shown(root, "Root/Bar_Back0/Particle_2"));
     for (engine::Node* c : back->getChildren()) EXPECT_EQ(dynamic_cast<engine::SkeletonAnimation*>(c), nullptr);
+
+    // The island data's call reaches the screen through the store views and the pet calls.
+    storeview::StoreWindowViews views;
+    views.showExpAddAni(storeview::asStoreWindow(v), 9);
+    h->frames(30);
+    EXPECT_EQ(textOf(root, "Root/Bar_Back0/Particle_2/ValueUp"), "+9");
 
     addText(15033, "#1 of #2");
     data().totalExpNow = 12;

@@ -5,6 +5,7 @@
 #include "engine/ui/ScrollView.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/IslandFixture.h"
+#include "ui/features/enhance/island/WeaponIslandLevelUpView.h"
 
 namespace lobbytest {
 namespace {
@@ -266,6 +267,84 @@ TEST_F(Island, ARefusedSendAtEachButtonShowsTip3004) {
     head->setName("U9");
     v->onClickIconInRankingList(head);
     EXPECT_EQ(tipText(), "3004");
+}
+
+// The whole visit: the button opens the own island, pets arrive, the store is collected, the
+// island levels up, a ranking head visits another island and the close returns home.
+TEST_F(Island, ARoundOfTheIsland) {
+    auto start = record({kPetA});
+    start.set_collecttime(static_cast<uint64_t>(ScreenTestHarness::serverSeconds.load() - 100) * 1000);
+    start.set_explimit(100);
+    start.add_enhancepetlist(kPetB);
+    WeaponView* v = openIsland(start);
+    ASSERT_NE(v, nullptr);
+    engine::Node* root = v->getRoot();
+    EXPECT_TRUE(shown(root, "Root/Assign/Btn_Assign"));
+    EXPECT_EQ(textOf(root, "Root/Assign/Btn_Exp/Num"), "30");
+
+    click(root->getChildByPath("Root/Assign/Btn_Assign"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponAddPet>()));
+    pto::common::SPetWeaponAddPet added;
+    added.add_newpetlist(kPetB);
+    added.set_addexp(12);
+    receive(added);
+    auto placed = record({kPetA, kPetB});
+    receive(placed);
+    h->frames(40);
+    EXPECT_NE(v->ownAnchors()[0]->getChildByName(std::to_string(kPetB)), nullptr);
+    EXPECT_TRUE(shown(root, "Root/Assign_Tips"));
+    EXPECT_FALSE(shown(root, "Root/Assign/Btn_Assign"));
+    click(root->getChildByPath("Root/Assign_Tips/Mask"));
+    EXPECT_FALSE(shown(root, "Root/Assign_Tips"));
+
+    click(root->getChildByPath("Root/Assign/Btn_Get"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponCollect>()));
+    auto collected = record({kPetA, kPetB}, 1, 230);
+    collected.set_collecttime(static_cast<uint64_t>(ScreenTestHarness::serverSeconds.load()) * 1000);
+    receive(collected);
+    EXPECT_EQ(textOf(root, "Root/Assign/Btn_Exp/Num"), "0");
+    EXPECT_TRUE(shown(root, "Root/Assign/Btn_LevelUp"));
+
+    click(root->getChildByPath("Root/Assign/Btn_LevelUp"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponLevelUP>()));
+    receive(record({kPetA, kPetB}, 2, 230));
+    h->frames(40);
+    auto* levelUp = dynamic_cast<WeaponIslandLevelUpView*>(lobby()->getChildByName(WeaponView::kLevelUpName));
+    ASSERT_NE(levelUp, nullptr);
+    EXPECT_EQ(textOf(root, "Root/Bar_Back0/Bar/Exp"), "230/300");
+    click(levelUp->getRoot()->getChildByPath("Root/_Mask"));
+    h->step();
+    EXPECT_EQ(lobby()->getChildByName(WeaponView::kLevelUpName), nullptr);
+
+    pto::rank::SSendPetWeaponFriendRankInfo ranking;
+    auto* row = ranking.add_rankinfolist();
+    row->set_userid("U2");
+    row->set_rank(1);
+    row->set_sex(1);
+    row->set_headicon(1);
+    row->set_nickname("Two");
+    receive(ranking);
+    auto* list = dynamic_cast<engine::ui::ListView*>(root->getChildByPath("Root/RankList/Page/Page_2/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 1u);
+    v->onClickIconInRankingList(list->getItems()[0]->getChildByName("U2"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::friends::CGetShowPetWeaponInfo>()));
+    pto::friends::SGetShowPetWeaponInfo other;
+    other.set_guid("U2");
+    other.set_level(1);
+    other.set_exp(40);
+    other.mutable_userinfo()->set_userid("U2");
+    other.add_petinfolist()->set_petid(kPetC);
+    receive(other);
+    EXPECT_FALSE(v->isOwn());
+    EXPECT_NE(v->otherAnchors()[0]->getChildByName(std::to_string(kPetC)), nullptr);
+    EXPECT_EQ(textOf(root, "Root/Bar_Back0/Bar/Exp"), "40/200");
+
+    click(root->getChildByPath("Root/Btn_Close"));
+    h->step();
+    ASSERT_EQ(view(), v);
+    EXPECT_TRUE(v->isOwn());
+    EXPECT_EQ(textOf(root, "Root/Bar_Back0/Bar/Exp"), "230/300");
 }
 
 }  // namespace
