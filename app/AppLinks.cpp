@@ -32,6 +32,7 @@
 #include "ui/features/season/SeasonAnswer.h"
 #include "ui/features/store/StoreScreensAnswer.h"
 #include "ui/features/petegg/PetEggAnswer.h"
+#include "ui/features/enhance/island/WeaponIslandAnswer.h"
 #include "ui/features/pets/PetsAnswer.h"
 #include "ui/features/mushroomgod/MushRoomGodAnswer.h"
 #include "ui/features/petfight/PetFightAnswer.h"
@@ -178,6 +179,7 @@ void installLinks() {
     season::installSeasonWindows();
     storescreens::installStoreScreens();
     petegg::installPetEggWindows();
+    weaponisland::installWeaponIslandWindows();
     mushroomgod::installMushRoomGodWindows();
     petfight::installPetFightWindows();
     pveworld::installPveWorldWindows();
@@ -267,6 +269,7 @@ void uninstallLinks() {
     season::uninstallSeasonWindows();
     storescreens::uninstallStoreScreens();
     petegg::uninstallPetEggWindows();
+    weaponisland::uninstallWeaponIslandWindows();
     mushroomgod::uninstallMushRoomGodWindows();
     petfight::uninstallPetFightWindows();
     pveworld::uninstallPveWorldWindows();

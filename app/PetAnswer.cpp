@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/features/enhance/EnhancePanel.h"
+#include "ui/features/enhance/island/WeaponView.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
@@ -105,6 +106,16 @@ public:
     bool initActivePrize(engine::Node* window, int activityId) override {
         auto* popup = dynamic_cast<CPetFightingActivePrize*>(window);
         return popup != nullptr && popup->initLayer(activityId);
+    }
+    // The lobby's island screen: the island shown, opened by the island button, the gain animated.
+    void showWeaponIslandByOwner(engine::Node* island, bool own) override {
+        if (auto* view = dynamic_cast<WeaponView*>(island)) view->showWeaponIslandByOwner(own);
+    }
+    void setIsMainSceneOpen(engine::Node* island, bool open) override {
+        if (auto* view = dynamic_cast<WeaponView*>(island)) view->setIsMainSceneOpen(open);
+    }
+    void showExpAddAni(engine::Node* island, int gain) override {
+        if (auto* view = dynamic_cast<WeaponView*>(island)) view->showExpAddAni(gain);
     }
     // The new-component popup the component store puts on the lobby.
     bool initShowMushComb(engine::Node* popup, const MushRoomGodItemData& record) override {

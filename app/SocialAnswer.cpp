@@ -75,6 +75,10 @@ public:
     }
     bool isFollowing(const std::string& userId) override { return friends().IsMyFriend(CFriendDataMgr::kFollow, userId); }
     bool isMutualFriend(const std::string& userId) override { return friends().IsMutualFriend(userId); }
+    bool isFan(const std::string& userId) override { return friends().IsMyFriend(CFriendDataMgr::kFan, userId); }
+    bool isBlacklisted(const std::string& userId) override {
+        return friends().IsMyFriend(CFriendDataMgr::kBlock, userId);
+    }
     void operateFriend(const std::string& userId, int operation) override {
         friends().OperateFriend(operation, userId);
     }

@@ -63,7 +63,11 @@ public:
     // CFriendDataMgr: the user id is in the follow list (friend type 1); the two follow each other.
     virtual bool isFollowing(const std::string& userId) { SEAM_DEFAULT(); return false; }
     virtual bool isMutualFriend(const std::string& userId) { SEAM_DEFAULT(); return false; }
-    // CFriendDataMgr::OperateFriend: 1 follows, 2 unfollows (after the store's confirm box).
+    // CFriendDataMgr::IsMyFriend with friend type 2 (a fan, or a followed player who follows back)
+    // and with type 4 (the player's blacklist).
+    virtual bool isFan(const std::string& userId) { SEAM_DEFAULT(); return false; }
+    virtual bool isBlacklisted(const std::string& userId) { SEAM_DEFAULT(); return false; }
+    // CFriendDataMgr::OperateFriend: 1 follows, 2 unfollows (after the store's confirm box), 4 lifts a block.
     virtual void operateFriend(const std::string& userId, int operation) { SEAM_DEFAULT(); }
     // The id the chat store gives the next message it sends.
     virtual int nextChatMessageId() { SEAM_DEFAULT(); return 0; }

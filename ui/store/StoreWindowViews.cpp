@@ -185,4 +185,9 @@ bool StoreWindowViews::isPlayerBackGift(data::StoreWindow* window) {
     return window != nullptr && ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().isPlayerBackGift(asNode(window));
 }
 
+void StoreWindowViews::showExpAddAni(data::StoreWindow* weaponView, int added) {
+    if (weaponView == nullptr) return;
+    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().showExpAddAni(asNode(weaponView), added);
+}
+
 }  // namespace storeview

@@ -69,6 +69,8 @@ public:
     data::StoreWindow* createUserLevelUp(int newLevel, int levelsGained) override;
     data::StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) override;
     bool isPlayerBackGift(data::StoreWindow* window) override;
+    // The island screen's experience bubble through the pet windows' calls.
+    void showExpAddAni(data::StoreWindow* weaponView, int added) override;
 };
 
 }  // namespace storeview

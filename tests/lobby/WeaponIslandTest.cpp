@@ -1,0 +1,351 @@
+// The pet weapon island screen in the real lobby: opened by the island road, its pets placed
+// with the seeded random engine, its bars and guide, its exit, and its requests.
+
+#include "engine/media/Armature.h"
+#include "engine/ui/ScrollView.h"
+#include "shop/shop.pb.h"
+#include "tests/lobby/IslandFixture.h"
+#include "ui/features/enhance/island/WeaponIslandLevelUpView.h"
+
+namespace lobbytest {
+namespace {
+
+using Island = IslandTest;
+
+TEST_F(Island, TheIslandRoadOpensTheOwnIslandWithItsPetsAlternatingFromTheFirstNode) {
+    WeaponView* v = openIsland(record({kPetC, kPetA, kPetB}));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isOwn());
+    EXPECT_TRUE(v->getIsMainSceneOpen());
+    ASSERT_EQ(v->ownAnchors().size(), 2u);
+    // Ascending id: A on the first node, B on the second, C on the first again.
+    EXPECT_EQ(petsAt(v->ownAnchors()[0]), (std::vector<std::string>{std::to_string(kPetA), std::to_string(kPetC)}));
+    EXPECT_EQ(petsAt(v->ownAnchors()[1]), std::vector<std::string>{std::to_string(kPetB)});
+    engine::seedRandom(kSeed);
+    const auto first = draws();
+    engine::Node* a = v->ownAnchors()[0]->getChildByName(std::to_string(kPetA));
+    auto* body = dynamic_cast<engine::Armature*>(a->getChildren().back());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getArmatureName(), "pet_slime");  // cut from its path
+    EXPECT_EQ(body->getPosition(), engine::Vec2(static_cast<float>(first.first), static_cast<float>(first.second)));
+    // Grade 6: the glow, no light below site level 10.
+    engine::Node* b = v->ownAnchors()[1]->getChildByName(std::to_string(kPetB));
+    EXPECT_NE(b->getChildByName("sPetArm"), nullptr);
+    EXPECT_EQ(b->getChildByName("lightArm"), nullptr);
+    EXPECT_EQ(a->getChildByName("sPetArm"), nullptr);
+    EXPECT_EQ(textOf(v->getRoot(), "Root/Assign/Btn_Exp/Tips_Exp"), "93514 150 2");
+
+    // Placed again with one pet gone: the rest stay as they are, the gone one leaves.
+    engine::Node* c = v->ownAnchors()[0]->getChildByName(std::to_string(kPetC));
+    IntArgs ownIsland;
+    ownIsland.value = 1;
+    receive(record({kPetA, kPetC}));
+    v->initPetsIn(ownIsland);
+    EXPECT_EQ(v->ownAnchors()[0]->getChildByName(std::to_string(kPetA)), a);
+    EXPECT_EQ(v->ownAnchors()[0]->getChildByName(std::to_string(kPetC)), c);
+    EXPECT_TRUE(petsAt(v->ownAnchors()[1]).empty());
+    // A new pet starts the alternation from the first node again.
+    receive(record({kPetA, kPetB, kPetC}));
+    v->initPetsIn(ownIsland);
+    EXPECT_EQ(petsAt(v->ownAnchors()[0]),
+              (std::vector<std::string>{std::to_string(kPetA), std::to_string(kPetC), std::to_string(kPetB)}));
+}
+
+TEST_F(Island, AVisitedRefreshKeepsRebuildsAndRemovesByTheSiteLevel) {
+    WeaponView* v = openIsland(record({kPetA}));
+    ASSERT_NE(v, nullptr);
+    auto visit = [this](std::vector<std::pair<int, int>> pets) {
+        pto::friends::SGetShowPetWeaponInfo m;
+        m.set_guid("U2");
+        m.set_level(2);
+        for (auto [id, slot] : pets) {
+            auto* p = m.add_petinfolist();
+            p->set_petid(static_cast<uint32_t>(id));
+            p->set_petslotlevel(static_cast<uint32_t>(slot));
+        }
+        receive(m);
+    };
+    // Not placed: an unknown card and a card without a piece item; placed: pets not owned.
+    visit({{kPetA, 1}, {kPetB, 2}, {kPetC, 0}, {kNoItemPet, 0}, {9999170, 0}});
+    EXPECT_FALSE(v->isOwn());
+    const auto& other = v->otherAnchors();
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(petsAt(other[0]), (std::vector<std::string>{std::to_string(kPetA), std::to_string(kPetC)}));
+    EXPECT_EQ(petsAt(other[1]), std::vector<std::string>{std::to_string(kPetB)});
+    EXPECT_EQ(other[1]->getChildByName(std::to_string(kPetB))->getTag(), 2);
+    EXPECT_TRUE(other[0]->isVisible());
+    EXPECT_FALSE(v->ownAnchors()[0]->isVisible());
+
+    engine::Node* a = other[0]->getChildByName(std::to_string(kPetA));
+    engine::Node* b = other[1]->getChildByName(std::to_string(kPetB));
+    visit({{kPetA, 1}, {kPetB, 10}});
+    EXPECT_EQ(other[0]->getChildByName(std::to_string(kPetA)), a);
+    engine::Node* rebuilt = nullptr;
+    for (engine::Node* n : other)
+        if (engine::Node* c = n->getChildByName(std::to_string(kPetB))) rebuilt = c;
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, b);
+    EXPECT_EQ(rebuilt->getTag(), 10);
+    // Grade 6 at site level 10: the glow and the light.
+    EXPECT_NE(rebuilt->getChildByName("lightArm"), nullptr);
+    EXPECT_EQ(other[0]->getChildByName(std::to_string(kPetC)), nullptr);
+}
+
+TEST_F(Island, TheAssignablePetBarShowsFiveSlotsOrOnePerPet) {
+    struct Case {
+        std::vector<int> pets;
+        size_t slots;  // 0: the bar keeps what it had
+    };
+    const int ids[] = {kPetA, kPetB, kPetC};
+    std::vector<int> six;
+    for (int i = 0; i < 6; ++i) {
+        const int id = 4100170 + i * 10000;
+        pet(id, 4, 1);
+        six.push_back(id);
+    }
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    own({kPetA, kPetB, kPetC, six[0], six[1], six[2], six[3], six[4], six[5]});
+    auto* list = dynamic_cast<engine::ui::ListView*>(v->getRoot()->getChildByPath("Root/Assign/Bar_Pet/List"));
+    ASSERT_NE(list, nullptr);
+    for (const Case& c : {Case{{}, 0}, Case{{ids[0]}, 5}, Case{{ids[0], ids[1], ids[2]}, 5}, Case{six, 6}}) {
+        auto m = record({});
+        for (int id : c.pets) m.add_enhancepetlist(static_cast<uint32_t>(id));
+        receive(m);
+        EXPECT_EQ(list->getItems().size(), c.slots) << c.pets.size();
+        if (c.slots > 0) {
+            EXPECT_EQ(textOf(v->getRoot(), "Root/Assign/Bar_Pet/Tab/Number"), std::to_string(c.pets.size()));
+        }
+        size_t filled = 0;
+        for (auto* item : list->getItems()) filled += item->getChildByName("Icon") != nullptr;
+        EXPECT_EQ(filled, c.pets.size());
+    }
+    // An empty list later leaves the bar as it was.
+    receive(record({}));
+    EXPECT_EQ(list->getItems().size(), 6u);
+}
+
+TEST_F(Island, SoulCountsShowAsAbsoluteValues) {
+    ItemManager::s_pItemManager.m_items[kSoul] = std::make_unique<Item>(kSoul, -3);
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    auto* list = dynamic_cast<engine::ui::ListView*>(v->getRoot()->getChildByPath("Root/Assign/Bar_Exp/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 5u);
+    engine::Node* icon = list->getItems()[0]->getChildByName("Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(textOf(icon, "Num"), "3");
+}
+
+TEST_F(Island, TheGuideTurnsItsPagesAndItsLastClickAsksForTheEggs) {
+    PetWeaponDataManager::Instance()->setNowGuideStep(0);
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    engine::Node* guide = v->getChildByName(WeaponView::kGuideName);
+    ASSERT_NE(guide, nullptr);
+    auto page = [guide](int i) { return guide->getChildByPath("Root/IslanIntroduce_" + std::to_string(i)); };
+    auto pages = [&] { return std::vector<bool>{page(1)->isVisible(), page(2)->isVisible(), page(3)->isVisible()}; };
+    EXPECT_EQ(pages(), (std::vector<bool>{true, false, false}));
+    struct Step {
+        int page;  // the page clicked
+        int step;
+        std::vector<bool> shown;
+    };
+    for (const Step& s : {Step{1, 1, {true, false, false}}, Step{1, 2, {false, true, false}},
+                          Step{2, 3, {false, false, true}}}) {
+        click(page(s.page)->getChildByName("Click"));
+        EXPECT_EQ(PetWeaponDataManager::Instance()->getNowGuideStep(), s.step);
+        EXPECT_EQ(pages(), s.shown) << s.step;
+    }
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CUpdateGuideStep>(), 3));
+    auto steps = h->sentOf<pto::common::CUpdateGuideStep>(idOf<pto::common::CUpdateGuideStep>());
+    EXPECT_EQ(steps.back().step(), 3);
+    EXPECT_EQ(steps.back().type(), 6);
+    click(page(3)->getChildByName("Click"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::shop::CGetEggSystemData>()));
+    h->step();
+    EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
+}
+
+TEST_F(Island, AGuideClickThatCannotBeReportedKeepsItsStepAndPage) {
+    PetWeaponDataManager::Instance()->setNowGuideStep(1);
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    engine::Node* guide = v->getChildByName(WeaponView::kGuideName);
+    ASSERT_NE(guide, nullptr);
+    engine::Node* second = guide->getChildByPath("Root/IslanIntroduce_2");
+    EXPECT_TRUE(second->isVisible());
+    h->disconnect();
+    click(second->getChildByName("Click"));
+    EXPECT_EQ(PetWeaponDataManager::Instance()->getNowGuideStep(), 1);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(tipText(), "3004");
+}
+
+TEST_F(Island, NoGuideFromStepThree) {
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
+}
+
+TEST_F(Island, TheExitClosesOrReturnsToTheOwnIsland) {
+    struct Case {
+        bool visiting;
+        bool byButton;
+        bool closes;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{false, false, true}, Case{true, true, false},
+                          Case{true, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.visiting) + std::to_string(c.byButton));
+        WeaponView* v = openIsland(record({kPetA}));
+        ASSERT_NE(v, nullptr);
+        v->setIsMainSceneOpen(c.byButton);
+        if (c.visiting) {
+            pto::friends::SGetShowPetWeaponInfo other;
+            other.set_guid("U2");
+            receive(other);
+            ASSERT_FALSE(v->isOwn());
+        }
+        click(v->getRoot()->getChildByPath("Root/Btn_Close"));
+        h->step();
+        if (c.closes) {
+            EXPECT_EQ(view(), nullptr);
+        } else {
+            ASSERT_EQ(view(), v);
+            EXPECT_TRUE(v->isOwn());
+            EXPECT_TRUE(v->ownAnchors()[0]->isVisible());
+            lobby()->removeChild(v);
+        }
+        h->step();
+    }
+}
+
+TEST_F(Island, TheBackKeyExitsLikeTheCloseButton) {
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    h->key(engine::KeyCode::Back);
+    h->step();
+    EXPECT_EQ(view(), nullptr);
+}
+
+TEST_F(Island, EachButtonSendsItsRequest) {
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    engine::Node* root = v->getRoot();
+    // The buttons are pressed where they stand, hidden or not.
+    for (const char* path : {"Root/Assign/Btn_Assign", "Root/Assign/Btn_Pet", "Root/Assign/Btn_Get",
+                             "Root/Assign/Btn_Use", "Root/Assign/Btn_LevelUp"}) {
+        root->getChildByPath(path)->setVisible(true);
+        click(root->getChildByPath(path));
+    }
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponLevelUP>()));
+    EXPECT_EQ(sentCount<pto::common::CPetWeaponAddPet>(), 1u);
+    EXPECT_EQ(sentCount<pto::shop::CGetEggSystemData>(), 1u);
+    auto collects = h->sentOf<pto::common::CPetWeaponCollect>(idOf<pto::common::CPetWeaponCollect>());
+    ASSERT_EQ(collects.size(), 2u);
+    EXPECT_EQ(static_cast<int>(collects[0].optype()), 1);
+    EXPECT_EQ(static_cast<int>(collects[1].optype()), 2);
+}
+
+TEST_F(Island, ARefusedSendAtEachButtonShowsTip3004) {
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    h->disconnect();
+    engine::Node* root = v->getRoot();
+    for (const char* path : {"Root/Assign/Btn_Assign", "Root/Assign/Btn_Pet", "Root/Assign/Btn_Get",
+                             "Root/Assign/Btn_Use", "Root/Assign/Btn_LevelUp"}) {
+        SCOPED_TRACE(path);
+        MessageTip::deinit();
+        root->getChildByPath(path)->setVisible(true);
+        click(root->getChildByPath(path));
+        EXPECT_EQ(tipText(), "3004");
+        EXPECT_TRUE(v->isOwn());
+    }
+    // The visit from a ranking head too.
+    MessageTip::deinit();
+    auto* head = engine::ui::Button::create();
+    head->setName("U9");
+    v->onClickIconInRankingList(head);
+    EXPECT_EQ(tipText(), "3004");
+}
+
+// The whole visit: the button opens the own island, pets arrive, the store is collected, the
+// island levels up, a ranking head visits another island and the close returns home.
+TEST_F(Island, ARoundOfTheIsland) {
+    auto start = record({kPetA});
+    start.set_collecttime(static_cast<uint64_t>(ScreenTestHarness::serverSeconds.load() - 100) * 1000);
+    start.set_explimit(100);
+    start.add_enhancepetlist(kPetB);
+    WeaponView* v = openIsland(start);
+    ASSERT_NE(v, nullptr);
+    engine::Node* root = v->getRoot();
+    EXPECT_TRUE(shown(root, "Root/Assign/Btn_Assign"));
+    EXPECT_EQ(textOf(root, "Root/Assign/Btn_Exp/Num"), "30");
+
+    click(root->getChildByPath("Root/Assign/Btn_Assign"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponAddPet>()));
+    pto::common::SPetWeaponAddPet added;
+    added.add_newpetlist(kPetB);
+    added.set_addexp(12);
+    receive(added);
+    auto placed = record({kPetA, kPetB});
+    receive(placed);
+    h->frames(40);
+    EXPECT_NE(v->ownAnchors()[0]->getChildByName(std::to_string(kPetB)), nullptr);
+    EXPECT_TRUE(shown(root, "Root/Assign_Tips"));
+    EXPECT_FALSE(shown(root, "Root/Assign/Btn_Assign"));
+    click(root->getChildByPath("Root/Assign_Tips/Mask"));
+    EXPECT_FALSE(shown(root, "Root/Assign_Tips"));
+
+    click(root->getChildByPath("Root/Assign/Btn_Get"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponCollect>()));
+    auto collected = record({kPetA, kPetB}, 1, 230);
+    collected.set_collecttime(static_cast<uint64_t>(ScreenTestHarness::serverSeconds.load()) * 1000);
+    receive(collected);
+    EXPECT_EQ(textOf(root, "Root/Assign/Btn_Exp/Num"), "0");
+    EXPECT_TRUE(shown(root, "Root/Assign/Btn_LevelUp"));
+
+    click(root->getChildByPath("Root/Assign/Btn_LevelUp"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponLevelUP>()));
+    receive(record({kPetA, kPetB}, 2, 230));
+    h->frames(40);
+    auto* levelUp = dynamic_cast<WeaponIslandLevelUpView*>(lobby()->getChildByName(WeaponView::kLevelUpName));
+    ASSERT_NE(levelUp, nullptr);
+    EXPECT_EQ(textOf(root, "Root/Bar_Back0/Bar/Exp"), "230/300");
+    click(levelUp->getRoot()->getChildByPath("Root/_Mask"));
+    h->step();
+    EXPECT_EQ(lobby()->getChildByName(WeaponView::kLevelUpName), nullptr);
+
+    pto::rank::SSendPetWeaponFriendRankInfo ranking;
+    auto* row = ranking.add_rankinfolist();
+    row->set_userid("U2");
+    row->set_rank(1);
+    row->set_sex(1);
+    row->set_headicon(1);
+    row->set_nickname("Two");
+    receive(ranking);
+    auto* list = dynamic_cast<engine::ui::ListView*>(root->getChildByPath("Root/RankList/Page/Page_2/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 1u);
+    v->onClickIconInRankingList(list->getItems()[0]->getChildByName("U2"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::friends::CGetShowPetWeaponInfo>()));
+    pto::friends::SGetShowPetWeaponInfo other;
+    other.set_guid("U2");
+    other.set_level(1);
+    other.set_exp(40);
+    other.mutable_userinfo()->set_userid("U2");
+    other.add_petinfolist()->set_petid(kPetC);
+    receive(other);
+    EXPECT_FALSE(v->isOwn());
+    EXPECT_NE(v->otherAnchors()[0]->getChildByName(std::to_string(kPetC)), nullptr);
+    EXPECT_EQ(textOf(root, "Root/Bar_Back0/Bar/Exp"), "40/200");
+
+    click(root->getChildByPath("Root/Btn_Close"));
+    h->step();
+    ASSERT_EQ(view(), v);
+    EXPECT_TRUE(v->isOwn());
+    EXPECT_EQ(textOf(root, "Root/Bar_Back0/Bar/Exp"), "230/300");
+}
+
+}  // namespace
+}  // namespace lobbytest

@@ -1,0 +1,50 @@
+#pragma once
+
+// The island level window of the island screen's next-level icon: the island's level and owner,
+// the bonuses reached (each listed once, from its highest level), and the whole level table with
+// the reached levels highlighted, scrolled so that the island's level stands near the middle.
+
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/ui/TableView.h"
+
+namespace config::pet {
+struct PetWeaponLevelConfig;
+}
+
+class WeaponIslandLevelInfoView : public engine::Layer,
+                                  public engine::ui::TableViewDelegate,
+                                  public engine::ui::TableViewDataSource {
+public:
+    static constexpr const char* kLayout = "Gui/WeaponIsland_LevelInfo.csb";
+    static constexpr int kTextLevel = 93507;
+
+    static WeaponIslandLevelInfoView* create();
+    WeaponIslandLevelInfoView() = default;
+    ~WeaponIslandLevelInfoView() override;
+    const char* getKind() const override { return "WeaponIslandLevelInfoView"; }
+    bool init() override;
+
+    void setLevelInfo(bool own);
+    void initLevelInfTableView();
+    void initAddtionReaction();
+    void updateLevelTableViewOffset();
+
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    engine::Size cellSizeForTable(engine::ui::TableView* table) override;
+    void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) override {}
+
+    engine::Node* getRoot() const { return rootNode; }
+    engine::ui::TableView* table() const { return levelTable; }
+    int level() const { return islandLevel; }
+
+private:
+    engine::Node* levelInfoNode = nullptr;
+    engine::Node* mineLevelNode = nullptr;
+    engine::Node* rootNode = nullptr;
+    engine::ui::TableView* levelTable = nullptr;
+    bool isOwn = true;
+    int islandLevel = 0;
+};

@@ -1,0 +1,444 @@
+#include "ui/features/enhance/island/WeaponView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "config/resource/ResourceRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/LogicLink.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/island/PetWeaponDataManager.h"
+#include "data/item/ItemManager.h"
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/media/Armature.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "shop/shop.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/enhance/island/IslandPets.h"
+#include "ui/features/enhance/island/WeaponIslandLevelInfoView.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/store/ItemCells.h"
+#include "ui/store/PetFightWidgets.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+// The catalogue holds some sets by value and some by pointer.
+LogicEventSet& eventSet(LogicEventSet& s) { return s; }
+LogicEventSet& eventSet(LogicEventSet* s) { return *s; }
+
+int argValue(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const IntArgs*>(&args);
+    return a != nullptr ? a->value : 0;
+}
+
+// The list of a bar with its two templates: the empty slot "Cell_1" and the filled one "Cell_2".
+void fillBar(engine::Node* bar, size_t count, const std::function<void(engine::Node* icon, size_t i)>& fill) {
+    auto* list = nodes::childAs<engine::ui::ListView>(bar, "List");
+    if (list == nullptr) return;
+    list->removeAllItems();
+    auto* empty = nodes::childAs<engine::ui::Widget>(bar, "Cell_1");
+    auto* filled = nodes::childAs<engine::ui::Widget>(bar, "Cell_2");
+    for (engine::ui::Widget* t : {empty, filled}) {
+        if (t == nullptr) continue;
+        t->setVisible(true);
+        t->setAnchorPoint({0, 0});
+        t->setPosition({0, 0});
+    }
+    const size_t slots = std::max<size_t>(count, 5);
+    for (size_t i = 0; i < slots; ++i) {
+        engine::ui::Widget* tmpl = i < count ? filled : empty;
+        if (tmpl == nullptr) continue;
+        engine::ui::Widget* copy = tmpl->clone();
+        list->insertCustomItem(copy, std::min(i, list->getItems().size()));
+        if (i < count) fill(copy->getChildByName("Icon"), i);
+    }
+    nodes::show(empty, false);
+    nodes::show(filled, false);
+}
+
+}  // namespace
+
+WeaponView* WeaponView::create() { return engine::createObject<WeaponView>(); }
+
+WeaponView::~WeaponView() { unschedule(kEnergyKey); }
+
+engine::Node* WeaponView::at(const std::string& path) const { return nodes::child(rootNode, path); }
+
+void WeaponView::bindClick(const std::string& path, int tag, void (WeaponView::*handler)(engine::Ref*)) {
+    auto* w = dynamic_cast<engine::ui::Widget*>(at(path));
+    if (w == nullptr) return;
+    if (tag >= 0) w->setTag(tag);
+    w->addClickEventListener([this, handler](engine::Ref* s) { (this->*handler)(s); });
+}
+
+bool WeaponView::init() {
+    if (!engine::Layer::init()) return false;
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("WeaponView: %s is missing", kLayout);
+        rootNode = engine::Node::create();
+    }
+    addChild(rootNode, 0, kClassName);
+
+    auto* touch = engine::EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    touch->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touch, this);
+
+    bindClick("Root/Btn_Close", -1, &WeaponView::onClickBtnClose);
+    bindClick("Root/Assign/Btn_Assign", -1, &WeaponView::onClickBtnAssign);
+    bindClick("Root/Assign/Btn_Pet", -1, &WeaponView::onClickBtnPet);
+    bindClick("Root/Assign/Btn_Use", 2, &WeaponView::onClickBtnGet);
+    bindClick("Root/Assign/Btn_Get", 1, &WeaponView::onClickBtnGet);
+    if (auto* collection = nodes::childAs<engine::ui::Widget>(rootNode, "Root/Assign/Btn_Collection"))
+        collection->addClickEventListener([](engine::Ref*) {
+            ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(kCollectionJump, "",
+                                                                                             nullptr);
+        });
+    bindClick("Root/Assign/Btn_LevelUp", -1, &WeaponView::onClickBtnLevelUp);
+    bindClick("Root/NextLevel/Icon", -1, &WeaponView::onClickLevelInfoBtn);
+    bindClick("Root/Assign/Btn_Exp", -1, &WeaponView::showExpTips);
+    btnAssign = nodes::childAs<engine::ui::Button>(rootNode, "Root/Assign/Btn_Assign");
+    btnUse = nodes::childAs<engine::ui::Button>(rootNode, "Root/Assign/Btn_Use");
+    btnGet = nodes::childAs<engine::ui::Button>(rootNode, "Root/Assign/Btn_Get");
+    btnLevelUp = nodes::childAs<engine::ui::Button>(rootNode, "Root/Assign/Btn_LevelUp");
+    nextLevelTips = at("Root/NextLevel/Tips");
+    nextLevelTips2 = at("Root/NextLevel/Tips_2");
+
+    char path[48];
+    for (int i = 1; i <= 2; ++i) {
+        std::snprintf(path, sizeof path, "Root/PetNode_%d", i);
+        if (engine::Node* n = at(path)) ownPetNodes.push_back(n);
+        std::snprintf(path, sizeof path, "Root/OtherPetNode_%d", i);
+        if (engine::Node* n = at(path)) otherPetNodes.push_back(n);
+    }
+    for (const char* p : {"Root/NextLevel/Paticle", "Root/Bar_Back0/Particle", "Root/Bar_Back0/Particle_2", "Root/Wnd"})
+        nodes::show(at(p), false);
+
+    if (engine::Node* effect = at("Root/Assign/Effect")) {
+        if (engine::Timeline* t = engine::LayoutLoader::createTimeline("Gui/CreateTeam_Btn_Ready_Effect.csb")) {
+            effect->runAction(t);
+            t->play("Loop", true);
+        }
+        effect->setVisible(false);
+    }
+    barPet = at("Root/Assign/Bar_Pet");
+    barExp = at("Root/Assign/Bar_Exp");
+    assignTips = at("Root/Assign_Tips");
+    nodes::show(barPet, false);
+    nodes::show(barExp, false);
+    nodes::show(assignTips, false);
+    if (auto* mask = nodes::childAs<engine::ui::Widget>(assignTips, "Mask"))
+        mask->addClickEventListener([this](engine::Ref*) { nodes::show(assignTips, false); });
+    nodes::show(at("Root/Assign/Btn_Exp/Particle_1"), false);
+    nodes::show(at("Root/Assign/Btn_Exp/Particle_2"), false);
+
+    IntArgs own;
+    own.value = 1;
+    initPetsIn(own);
+    initPetList(own);
+    initSoulList();
+    initRankingList();
+    ui::common::addBackKeyListener(this, [this] { exitIsland(); });
+    showNoviceGuidance();
+    return true;
+}
+
+void WeaponView::onEnter() {
+    engine::Layer::onEnter();
+    LogicEventSystem* e = events();
+    if (e == nullptr) return;
+    auto bind = [this](auto& set, bool (WeaponView::*fn)(const LogicEventArgs&)) {
+        eventSet(set).RegisterCallback(this, [this, fn](const LogicEventArgs& a) { return (this->*fn)(a); });
+    };
+    bind(e->PetWeaponFriendRanking, &WeaponView::updateFriendsRanking);
+    bind(e->RankingListUpdate, &WeaponView::onUpdateGlobalRanking);
+    bind(e->PetWeaponExperience, &WeaponView::setExperienceAndLevelInfo);
+    bind(e->PetWeaponShowPets, &WeaponView::initPetsIn);
+    bind(e->PetWeaponPetList, &WeaponView::initPetList);
+    bind(e->FriendInfoUpdate, &WeaponView::onFriendInfoUpdate);
+    bind(e->NewPetAssigned, &WeaponView::showNewPetAssigned);
+    bind(e->PetWeaponLevelUp, &WeaponView::showLevelUpAni);
+}
+
+void WeaponView::onExit() {
+    engine::Layer::onExit();
+    if (LogicEventSystem* e = events()) {
+        for (LogicEventSet* set :
+             {&eventSet(e->PetWeaponFriendRanking), &eventSet(e->RankingListUpdate), &eventSet(e->PetWeaponExperience),
+              &eventSet(e->PetWeaponShowPets), &eventSet(e->PetWeaponPetList), &eventSet(e->FriendInfoUpdate),
+              &eventSet(e->NewPetAssigned), &eventSet(e->PetWeaponLevelUp)})
+            set->UnRegisterCallback(this);
+    }
+}
+
+// --- the buttons
+
+namespace {
+
+// A request the screen makes; a refused one says so and changes nothing.
+template <class M>
+bool sendOrTip(const M& m) {
+    if (data::LogicLink::send(m)) return true;
+    MessageTip::CreateTips(nodes::text(WeaponView::kTextRefusedSend));
+    return false;
+}
+
+}  // namespace
+
+void WeaponView::onClickBtnClose(engine::Ref*) { exitIsland(); }
+
+void WeaponView::onClickBtnAssign(engine::Ref*) { sendOrTip(pto::common::CPetWeaponAddPet()); }
+
+void WeaponView::onClickBtnPet(engine::Ref*) { sendOrTip(pto::shop::CGetEggSystemData()); }
+
+void WeaponView::onClickBtnGet(engine::Ref* sender) {
+    const int tag = nodes::tagOf(sender);
+    if (!pto::common::PetWeaponOpType_IsValid(tag)) return;
+    pto::common::CPetWeaponCollect m;
+    m.set_optype(static_cast<pto::common::PetWeaponOpType>(tag));
+    sendOrTip(m);
+}
+
+void WeaponView::onClickBtnLevelUp(engine::Ref*) {
+    if (isLevelUpPlaying) return;
+    sendOrTip(pto::common::CPetWeaponLevelUP());
+}
+
+void WeaponView::onClickLevelInfoBtn(engine::Ref*) {
+    WeaponIslandLevelInfoView* view = WeaponIslandLevelInfoView::create();
+    if (view == nullptr) return;
+    view->setLevelInfo(isOwnIsland);
+    addChild(view, 0, kLevelInfoName);
+}
+
+void WeaponView::showExpTips(engine::Ref*) {
+    engine::Node* wnd = at("Root/Wnd");
+    if (wnd == nullptr) return;
+    wnd->setVisible(true);
+    nodes::setText(wnd->getChildByName("Exp_Rate"), islandpets::formatted(kTextExpRate, islandpets::data().getTotalExpNow(), islandpets::data().getExpLimit()));
+}
+
+// --- the pets
+
+bool WeaponView::initPetsIn(const LogicEventArgs& args) {
+    const bool own = argValue(args) != 0;
+    std::map<uint32_t, uint32_t> pets;
+    const std::vector<engine::Node*>& anchors = own ? ownPetNodes : otherPetNodes;
+    if (own) {
+        for (const auto& e : islandpets::data().petExpList) pets.emplace(e.petid(), e.petslotlevel());
+    } else if (const auto* other = islandpets::data().showPetWeaponInfo.get()) {
+        for (const auto& p : other->petinfolist()) pets.emplace(p.petid(), p.petslotlevel());
+    }
+    // Pets that left the island go, from the own island too; there an arrival effect (a child
+    // not named by an id) stays until it has played.
+    for (engine::Node* anchor : anchors) {
+        std::vector<engine::Node*> gone;
+        for (engine::Node* c : anchor->getChildren()) {
+            const auto id = islandpets::idOfName(c->getName());
+            if (id ? pets.count(*id) == 0 : !own) gone.push_back(c);
+        }
+        for (engine::Node* c : gone) c->removeFromParent();
+    }
+
+    int placed = 0;
+    int64_t production = 0;
+    for (const auto& [id, siteLevel] : pets) {
+        const config::skill::EnhanceConfig* conf = islandpets::cardOf(id);
+        if (conf == nullptr || conf->PieceItem == nullptr) continue;
+        production += conf->PetGrowth[3];
+        const std::string name = std::to_string(id);
+        engine::Node* existing = nullptr;
+        for (engine::Node* anchor : anchors)
+            if (existing == nullptr) existing = anchor->getChildByName(name);
+        if (existing != nullptr) {
+            if (own || existing->getTag() == static_cast<int>(siteLevel)) continue;
+            existing->removeFromParent();
+        }
+        if (anchors.empty()) continue;
+        // x first, then y: the draws are in this order on every island.
+        const int x = engine::randomInt(-125, 125);
+        const int y = engine::randomInt(-200, 200);
+        engine::Node* parent = anchors[static_cast<size_t>(placed) % anchors.size()];
+        const std::string path = islandpets::modelPath(conf);
+        if (own) {
+            const SEnhanceInfoWithConfig* record = CEnhanceMgr::Instance()->FindEnhanceInfoByID(static_cast<int>(id));
+            if (record == nullptr) continue;
+            createPetArmatrueNode(parent, engine::Vec2(static_cast<float>(x), static_cast<float>(y)), path, record);
+        } else {
+            createPetArmatrueNode(parent, engine::Vec2(static_cast<float>(x), static_cast<float>(y)), path,
+                                  static_cast<int>(std::min<uint32_t>(siteLevel, INT32_MAX)),
+                                  conf->PieceItem->Classification[4], static_cast<int>(id));
+        }
+        ++placed;
+    }
+    if (own) {
+        const int64_t shown = std::clamp<int64_t>(production * 10, INT32_MIN, INT32_MAX);
+        nodes::setTextAt(rootNode, "Root/Assign/Btn_Exp/Tips_Exp", islandpets::formatted(kTextProduction, static_cast<int>(shown)));
+    }
+    return true;
+}
+
+void WeaponView::createPetArmatrueNode(engine::Node* parent, const engine::Vec2& at, const std::string& path,
+                                       const SEnhanceInfoWithConfig* record) {
+    if (record == nullptr || record->config == nullptr) return;
+    int grade = -1;
+    int siteLevel = 0;
+    if (record->hasCard) {
+        const auto& levels = record->config->Levels;
+        const size_t entry = record->info.level() > 0 ? record->info.level() - 1 : 0;
+        if (entry < levels.size() && levels[entry] != nullptr) grade = levels[entry]->Costs[1];
+    } else if (record->pieceItem != nullptr) {
+        grade = record->pieceItem->Classification[4];
+    }
+    if (grade == config::item::ItemGrade_6) siteLevel = CEnhanceMgr::getEnhanceSiteLevel(record, 1, false);
+    createPetArmatrueNode(parent, at, path, siteLevel, grade, record->config->Id);
+}
+
+void WeaponView::createPetArmatrueNode(engine::Node* parent, const engine::Vec2& at, const std::string& path,
+                                       int siteLevel, int grade, int petId) {
+    if (parent == nullptr || path.empty()) return;
+    const std::string name = islandpets::armatureName(path);
+    auto& armatures = engine::ArmatureDataManager::getInstance();
+    if (armatures.getArmatureData(name) == nullptr) armatures.addArmatureFileInfo(path);
+    engine::Node* pet = engine::Node::create();
+    parent->addChild(pet);
+    if (grade == config::item::ItemGrade_6) {
+        if (engine::Armature* glow = islandpets::effectArmature("weaponIsland_shengchong2")) {
+            pet->addChild(glow, 0, "sPetArm");
+            glow->setPosition({at.x, at.y - 20});
+        }
+        if (siteLevel >= 10) {
+            if (engine::Armature* light = islandpets::effectArmature("weaponIsland_shengchong1")) {
+                pet->addChild(light, 0, "lightArm");
+                light->setPosition(at);
+            }
+        }
+    }
+    pet->setName(std::to_string(petId));
+    pet->setTag(siteLevel);
+    if (engine::Armature* body = engine::Armature::create(name)) {
+        body->setAnchorPoint({0.5f, 0.5f});
+        body->getAnimation()->play("stand_0", -1, 1);
+        pet->addChild(body);
+        body->setPosition(at);
+    }
+}
+
+bool WeaponView::initPetList(const LogicEventArgs&) {
+    const std::vector<SEnhanceInfoWithConfig*> pets = islandpets::data().getEnhancePetList();
+    if (pets.empty()) return true;
+    nodes::setTextAt(barPet, "Tab/Number", std::to_string(pets.size()));
+    fillBar(barPet, pets.size(), [&pets](engine::Node* icon, size_t i) {
+        storeview::setPetIcon(*CPetFightingModel::Instance(), icon, pets[i], true, false, false, false, false);
+    });
+    return true;
+}
+
+void WeaponView::initSoulList() {
+    const std::map<int32_t, int32_t> souls = islandpets::data().getSoulHad();
+    nodes::setTextAt(barExp, "Tab/Number", std::to_string(islandpets::data().CaculateSoulExp()));
+    std::vector<std::pair<int32_t, int32_t>> rows(souls.begin(), souls.end());
+    fillBar(barExp, rows.size(), [&rows](engine::Node* icon, size_t i) {
+        const int32_t count = rows[i].second;
+        // A count below zero is shown by its size; INT32_MIN has none and shows as the largest.
+        const int32_t shown = count == INT32_MIN ? INT32_MAX : std::abs(count);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, icon, rows[i].first, shown, true, false, false);
+    });
+}
+
+void WeaponView::initRankingList() {
+    auto* first = nodes::childAs<engine::ui::Widget>(rootNode, "Root/RankList/Btn_1");
+    auto* second = nodes::childAs<engine::ui::Widget>(rootNode, "Root/RankList/Btn_2");
+    int tag = 1;
+    for (engine::ui::Widget* b : {first, second}) {
+        const int t = tag++;
+        if (b == nullptr) continue;
+        b->setTag(t);
+        b->addClickEventListener([this](engine::Ref* s) { onClickBtnOnRanking(s); });
+    }
+    if (first != nullptr) onClickBtnOnRanking(first);
+}
+
+// --- the guide
+
+void WeaponView::showNoviceGuidance() {
+    const int step = islandpets::data().getNowGuideStep();
+    if (step >= 3) return;
+    engine::Node* guide = HelpFunc::CreateUINode(kGuideLayout, true);
+    if (guide == nullptr) {
+        engine::log("WeaponView: %s is missing", kGuideLayout);
+        return;
+    }
+    addChild(guide, 0, kGuideName);
+    guideRoot = guide->getChildByName("Root");
+    char name[32];
+    for (int i = 1; i <= 3; ++i) {
+        std::snprintf(name, sizeof name, "IslanIntroduce_%d", i);
+        engine::Node* page = nodes::child(guideRoot, name);
+        if (page == nullptr) continue;
+        page->setVisible(i == step + 1);
+        if (auto* click = nodes::childAs<engine::ui::Widget>(page, "Click"))
+            click->addClickEventListener([this](engine::Ref*) { onGuidePageClick(); });
+    }
+}
+
+void WeaponView::onGuidePageClick() {
+    const int step = islandpets::data().getNowGuideStep();
+    if (step >= 3) {
+        if (!sendOrTip(pto::shop::CGetEggSystemData())) return;
+        guideRoot = nullptr;
+        // Not removed from inside its own click: the next frame takes it away.
+        if (engine::Node* guide = getChildByName(kGuideName)) {
+            guide->setVisible(false);
+            scheduleOnce([this](float) { removeChildByName(kGuideName, true); }, 0.f, "removeGuide");
+        }
+        return;
+    }
+    islandpets::data().setNowGuideStep(step + 1);
+    if (!islandpets::data().sendGuideStep()) {
+        // Not reported: the step and its page stay, for the player to click again.
+        islandpets::data().setNowGuideStep(step);
+        MessageTip::CreateTips(nodes::text(kTextRefusedSend));
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "IslanIntroduce_%d", step);
+    nodes::show(nodes::child(guideRoot, name), false);
+    std::snprintf(name, sizeof name, "IslanIntroduce_%d", step + 1);
+    nodes::show(nodes::child(guideRoot, name), true);
+}
+
+// --- the exit
+
+void WeaponView::exitIsland() {
+    if (isOwnIsland || !isMainSceneOpen) {
+        // The close button's own click is still running: the screen leaves on the next frame.
+        scheduleOnce([this](float) { removeFromParent(); }, 0.f, "closeWeaponView");
+        return;
+    }
+    showWeaponIslandByOwner(true);
+    IntArgs own;
+    own.value = 1;
+    if (LogicEventSystem* e = events()) e->PetWeaponExperience.FireEvent(own, true);
+}

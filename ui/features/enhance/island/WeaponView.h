@@ -1,0 +1,141 @@
+#pragma once
+
+// The pet weapon island screen, the lobby's "WeaponView" child: the own island or a visited
+// one with its pets, the assignable pets and soul items, the experience store and the operate
+// buttons, the owner panel and the two ranking pages, the introduction guide, the energy points
+// over the placed pets, arrivals, the level-up sequence and the scenery of the island's level.
+
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "events/LogicEventSet.h"
+
+namespace engine {
+class Touch;
+class Event;
+namespace ui {
+class Button;
+}
+}  // namespace engine
+struct SEnhanceInfoWithConfig;
+struct RankingInfo;
+
+class WeaponView : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "WeaponView";
+    static constexpr const char* kLayout = "Gui/WeaponIsland.csb";
+    static constexpr const char* kGuideLayout = "Gui/WeaponIsland_Guide.csb";
+    static constexpr const char* kGuideName = "WeaponIslandGuide";
+    static constexpr const char* kEnergyLayout = "Gui/WeaponIsland_EnergyPoint.csb";
+    static constexpr const char* kNextLevelEffect = "Gui/WeaponIsland_Nextlevel_eff.csb";
+    static constexpr const char* kLevelUpName = "WeaponIslandLevelUpView";
+    static constexpr const char* kLevelInfoName = "WeaponIslandLevelInfoView";
+    static constexpr const char* kEnergyKey = "showPetEnergyPoint";
+    static constexpr const char* kAssignTipKey = "ShowAssginTip";
+    static constexpr int kTextRefusedSend = 3004;
+    static constexpr int kTextExpRate = 15033;
+    static constexpr int kTextProduction = 93514;
+    static constexpr int kTextNextLevel = 93506;
+    static constexpr int kTextLevel = 1207;
+    static constexpr int kTextNewPets = 93510;
+    static constexpr int kTextNewExp = 93511;
+    static constexpr int kTextNewProduction = 93512;
+    static constexpr int kCollectionJump = 2300;
+    static constexpr int kRankType = 44;
+    static constexpr int kSoundBubble = 469;
+    static constexpr int kLevelUpZ = 700;
+    static constexpr int kLastEffectFrame = 75;
+
+    static WeaponView* create();
+    WeaponView() = default;
+    ~WeaponView() override;
+    const char* getKind() const override { return kClassName; }
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    virtual bool getIsMainSceneOpen() const { return isMainSceneOpen; }
+    virtual void setIsMainSceneOpen(bool open) { isMainSceneOpen = open; }
+
+    // --- the frame
+    void onClickBtnClose(engine::Ref* sender);
+    void onClickBtnAssign(engine::Ref* sender);
+    void onClickBtnPet(engine::Ref* sender);
+    void onClickBtnGet(engine::Ref* sender);
+    void onClickBtnLevelUp(engine::Ref* sender);
+    void onClickLevelInfoBtn(engine::Ref* sender);
+    void showExpTips(engine::Ref* sender);
+    // IntArgs: 0 the visited island, anything else the own one.
+    bool initPetsIn(const LogicEventArgs& args);
+    void createPetArmatrueNode(engine::Node* parent, const engine::Vec2& at, const std::string& path,
+                               const SEnhanceInfoWithConfig* record);
+    void createPetArmatrueNode(engine::Node* parent, const engine::Vec2& at, const std::string& path, int siteLevel,
+                               int grade, int petId);
+    bool initPetList(const LogicEventArgs& args);
+    void initSoulList();
+    void initRankingList();
+    void showNoviceGuidance();
+
+    // --- the owner view and the rankings
+    void showWeaponIslandByOwner(bool own);
+    bool onFriendInfoUpdate(const LogicEventArgs& args);
+    void onClickFollowButton(engine::Ref* sender);
+    void onClickCancelBlockButton(engine::Ref* sender);
+    void onClickBtnOnRanking(engine::Ref* sender);
+    bool updateFriendsRanking(const LogicEventArgs& args);
+    bool onUpdateGlobalRanking(const LogicEventArgs& args);
+    void onClickIconInRankingList(engine::Ref* sender);
+
+    // --- experience, energy points and operations
+    // IntArgs: 0 the stored other island, anything else the own one.
+    bool setExperienceAndLevelInfo(const LogicEventArgs& args);
+    void setOperateBtnState();
+    void showPetEnergyPoint(float elapsed);
+    void showExpAddAni(int gain);
+
+    // --- arrivals, level-up and scenery
+    bool showNewPetAssigned(const LogicEventArgs& args);
+    bool showLevelUpAni(const LogicEventArgs& args);
+    void setBackground(int level);
+
+    engine::Node* getRoot() const { return rootNode; }
+    bool isOwn() const { return isOwnIsland; }
+    bool energyScheduled() const { return isEnergyScheduled; }
+    bool levelUpPlaying() const { return isLevelUpPlaying; }
+    engine::Node* background() const { return backgroundMap; }
+    const std::vector<engine::Node*>& ownAnchors() const { return ownPetNodes; }
+    const std::vector<engine::Node*>& otherAnchors() const { return otherPetNodes; }
+
+private:
+    engine::Node* at(const std::string& path) const;
+    void bindClick(const std::string& path, int tag, void (WeaponView::*handler)(engine::Ref*));
+    void exitIsland();
+    void onGuidePageClick();
+    void fillRankingPage(const std::vector<RankingInfo>& rows, bool friendsPage);
+    void playEnergyPoint(engine::Node* energy);
+    void storeFullEffects(bool full, bool restart);
+    void finishLevelUpEffect();
+
+    engine::Node* rootNode = nullptr;
+    engine::Node* assignTips = nullptr;
+    engine::Node* barPet = nullptr;
+    engine::Node* barExp = nullptr;
+    engine::ui::Button* btnAssign = nullptr;
+    engine::ui::Button* btnLevelUp = nullptr;
+    engine::ui::Button* btnGet = nullptr;
+    engine::ui::Button* btnUse = nullptr;
+    engine::Node* nextLevelTips = nullptr;
+    engine::Node* nextLevelTips2 = nullptr;
+    engine::Node* backgroundMap = nullptr;
+    std::vector<engine::Node*> ownPetNodes;
+    std::vector<engine::Node*> otherPetNodes;
+    bool isEnergyScheduled = false;
+    bool isOwnIsland = false;
+    bool isLevelUpPlaying = false;
+    bool isMainSceneOpen = false;
+    engine::Node* guideRoot = nullptr;
+};
