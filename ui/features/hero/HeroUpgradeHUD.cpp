@@ -88,9 +88,11 @@ HeroUpgradeHUD* HeroUpgradeHUD::create() { return engine::createObject<HeroUpgra
 HeroUpgradeHUD::HeroUpgradeHUD() = default;
 
 HeroUpgradeHUD::~HeroUpgradeHUD() {
+    clearGuideSlots();
     if (LogicEventSystem* e = heroBus()) {
         for (LogicEventSet* s : {heroSet(e->SkillPointUpdate), heroSet(e->HeroUpgradeUpdate), heroSet(e->UserGuideUpdate),
-                                 heroSet(e->BagItemCountChange), heroSet(e->EnhanceInfoUpdate)})
+                                 heroSet(e->BagItemCountChange), heroSet(e->EnhanceInfoUpdate),
+                                 heroSet(e->LogicNetClosed)})
             if (s != nullptr) s->UnRegisterCallback(this);
     }
     for (const HeroUpgradeInfo* hero : heroList) {
@@ -386,6 +388,7 @@ void HeroUpgradeHUD::build() {
             root->addChild(bar, 999, "CoinBar");
         }
     }
+    seenAnswerCount = HeroUpgradeDataManager::s_Instance.lastAnswer().count;
     initUserGuide();
     refreshDoubelReward();
 
@@ -394,8 +397,10 @@ void HeroUpgradeHUD::build() {
             if (s != nullptr) s->RegisterCallback(this, std::move(fn));
         };
         on(heroSet(e->SkillPointUpdate), [this](const LogicEventArgs& a) { return onUpdateSkillPoint(a); });
-        on(heroSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs&) {
-            updateHUD(false, goOnRunning);
+        on(heroSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs& a) { return onUpgradeListUpdate(a); });
+        // A closed connection answers nothing: the page takes presses again.
+        on(heroSet(e->LogicNetClosed), [this](const LogicEventArgs&) {
+            upgradeAwaitingList = false;
             return true;
         });
         on(heroSet(e->UserGuideUpdate), [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
