@@ -1,6 +1,6 @@
 """Writes the hero upgrade flow's layouts: the awaken line window and its cell, the seven result
-overlays, the two guide overlays, the hero window's hit effect and banners (whose timelines carry
-the result frame events), the line particles and the line scroll time.
+overlays, the two guide overlays, the hero window's hit effect (whose timeline carries the result
+frame events), the line particles and the line scroll time.
 Run from the repository root: python3 scripts/hero_upgrade_layouts.py"""
 import json
 import os
@@ -60,7 +60,7 @@ def banner_file(path):
 
 def awaken_line():
     level = n("Node", "Level", [text("Text_1"), img("Image_Star"), text("Text_3"), text("Text_4"), text("Text_5")])
-    awaken = n("Node", "Awaken", [n("ListView", "List", size=[1000, 220], direction="horizontal"), cell()])
+    awaken = n("Node", "Awaken", [n("ListView", "List", size=[500, 220], direction="horizontal"), cell()])
     coin = n("Node", "Coin", [
         n("Node", "Tips", [text("Name"), text("Limit"), text("Info"), text("Level"), n("Node", "ProcessBar")]),
         btn("Btn_Hot"),
@@ -105,16 +105,11 @@ def hero_window():
     # next go-on attempt), the banners, the astrolabe.
     doc = layout(n("Node", "Hit", [img("Image")]))
     write_json(os.path.join(RES, "Gui/Hero_Hit_Effect.csb"),
-               timeline(doc, [("Play", 0, 40)], [(4, "1"), (16, "2"), (24, "3"), (32, "4")]))
-    banner_file("Gui/Hero_Result_Banner.csb")
+               timeline(doc, [("Play", 0, 28)], [(3, "1"), (10, "2"), (16, "3"), (22, "4")]))
     path = os.path.join(RES, "Gui/Hero_Info.csb")
     with open(path) as f:
         doc = json.load(f)
-    embeds = {"Enhance_Hit_Effect": "Gui/Hero_Hit_Effect.csb",
-              "Enhance_Success_Banner": "Gui/Hero_Result_Banner.csb",
-              "Enhance_Failure_Banner": "Gui/Hero_Result_Banner.csb",
-              "Enhance_Success_HeroEffect": "Gui/Hero_Result_Banner.csb",
-              "Enhance_Failure_HeroEffect": "Gui/Hero_Result_Banner.csb"}
+    embeds = {"Enhance_Hit_Effect": "Gui/Hero_Hit_Effect.csb"}
 
     def walk(node):
         if node.get("name") in embeds:

@@ -18,6 +18,7 @@
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
 
 namespace heroupgradetest {
 
@@ -76,6 +77,22 @@ protected:
     }
     std::string pageFace() { return face(node("Root/Page/Enhance/Btn_Enhance")); }
     using HeroTest::press;
+    // A new window on the lobby, made the way its opener makes it.
+    HeroUpgradeHUD* fresh() {
+        if (lobby() == nullptr) return open();
+        if (hud() == nullptr) {
+            press(at("Root/BtnBar_1/Btn_2"));
+            h->step();
+            if (hud() != nullptr) return hud();
+        }
+        if (hud() != nullptr) hud()->removeFromParent();
+        h->step();
+        auto* w = HeroUpgradeHUD::create();
+        lobby()->addChild(w, 100, HeroUpgradeHUD::kClassName);
+        w->show(0);
+        h->step();
+        return w;
+    }
     void press(HeroUpgradeHUD* w) { w->onClickUpgrade(node("Root/Page/Enhance/Btn_Enhance"), TouchEventType::Ended); }
 
     // The awaken line opened from the page's button.
@@ -126,7 +143,7 @@ TEST_F(UpgradeFlow, ThePagesGoOnStatesDecideWhatAPressSends) {
     for (const Case& c : {Case{"plain", false, false, 1, false, "Tag"}, Case{"armed", true, false, 1, true, "Tag_stop"},
                           Case{"running", true, true, 0, false, "Tag_go"}}) {
         SCOPED_TRACE(c.state);
-        HeroUpgradeHUD* w = open();
+        HeroUpgradeHUD* w = fresh();
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->getHeroList().front()->heroId, kHeroB);
         sent.clear();
@@ -148,13 +165,11 @@ TEST_F(UpgradeFlow, ThePagesGoOnStatesDecideWhatAPressSends) {
             EXPECT_TRUE(w->isGoOnStopRequested());
             EXPECT_FALSE(w->isGoOnRunning());
         }
-        w->hide();
-        h->step();
     }
 }
 
 TEST_F(UpgradeFlow, UntickingInARunLeavesItRunningUntilTheNextModelEvent) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     own(50);
     w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
     EXPECT_EQ(w->getGoOnTargetLevel(), 0);
@@ -172,7 +187,7 @@ TEST_F(UpgradeFlow, UntickingInARunLeavesItRunningUntilTheNextModelEvent) {
 }
 
 TEST_F(UpgradeFlow, TheLastLevelIsAConfigErrorWhileTheBarShowsTheLastMaterial) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     // C stands at 25 of 26 entries: no step 26.
     w->showSeleceHeroInfo(1, true, false);
     ASSERT_EQ(w->getHeroList().at(1)->heroId, kHeroC);
@@ -194,7 +209,7 @@ TEST_F(UpgradeFlow, AffordabilityOfAPlainAndAGoOnAttempt) {
     // Owned 3, count 5, booty 250: 2 bought at 100 make it; at 0 booty buys nothing.
     for (const Case& c : {Case{100, false, false, 10221}, Case{100, true, true, 0}, Case{0, true, false, 217}}) {
         SCOPED_TRACE(testing::Message() << c.price << " " << c.goOn);
-        HeroUpgradeHUD* w = open();
+        HeroUpgradeHUD* w = fresh();
         ASSERT_NE(w, nullptr);
         stepCount(kHeroB, 1, 5);
         own(3);
@@ -209,13 +224,11 @@ TEST_F(UpgradeFlow, AffordabilityOfAPlainAndAGoOnAttempt) {
             EXPECT_TRUE(confirmShown(c.box));
         }
         PopBoxesManager::Instance()->hideConfirmBox();
-        w->hide();
-        h->step();
     }
 }
 
 TEST_F(UpgradeFlow, AnUnusableHeroOpensTheCardBox) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     // A (level 24) has its card at level 0.
     w->showSeleceHeroInfo(2, true, false);
     ASSERT_EQ(w->getHeroList().at(2)->heroId, kHeroA);
@@ -226,7 +239,7 @@ TEST_F(UpgradeFlow, AnUnusableHeroOpensTheCardBox) {
 }
 
 TEST_F(UpgradeFlow, ADoublePressSendsOneRequestUntilTheAnswer) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     own(50);
     press(w);
     press(w);
@@ -247,7 +260,7 @@ TEST_F(UpgradeFlow, ADoublePressSendsOneRequestUntilTheAnswer) {
 }
 
 TEST_F(UpgradeFlow, AListSyncOrAnotherHerosAnswerRecordsNoResult) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     listSync();
     answer(kHeroC, 1, 25, 0);
     EXPECT_EQ(w->getLastUpgradeResult(), -1);
@@ -256,7 +269,7 @@ TEST_F(UpgradeFlow, AListSyncOrAnotherHerosAnswerRecordsNoResult) {
 }
 
 TEST_F(UpgradeFlow, AGoOnRunGoesOnThroughTheHitEffectUntilTheLevelRises) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     if (w->getPageModelNodes().at(0) == nullptr) GTEST_SKIP() << "no model on the page";
     own(50);
     w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
@@ -279,7 +292,7 @@ TEST_F(UpgradeFlow, AGoOnRunGoesOnThroughTheHitEffectUntilTheLevelRises) {
 }
 
 TEST_F(UpgradeFlow, FrameEventFourWithNoResultEndsARunThatPassedItsTarget) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     own(50);
     w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
     press(w);
@@ -295,7 +308,7 @@ TEST_F(UpgradeFlow, FrameEventFourWithNoResultEndsARunThatPassedItsTarget) {
 }
 
 TEST_F(UpgradeFlow, ARefusedPagePressShowsTheTipAndKeepsTheState) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     own(50);
     refuseSends();
     w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
@@ -307,7 +320,7 @@ TEST_F(UpgradeFlow, ARefusedPagePressShowsTheTipAndKeepsTheState) {
 }
 
 TEST_F(UpgradeFlow, TheStopFromAnInvitationActsOnlyOnARun) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     own(50);
     ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().stopHeroAutoUpgrade();
     EXPECT_FALSE(w->isGoOnStopRequested());
@@ -320,7 +333,7 @@ TEST_F(UpgradeFlow, TheStopFromAnInvitationActsOnlyOnARun) {
 }
 
 TEST_F(UpgradeFlow, TheSkillPointBadgeAndTheDoubleRewardMark) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     ItemManager::s_pItemManager.m_items.erase(ItemManager::kSkillPoint);
     w->onUpdateSkillPoint(LogicEventArgs());
     EXPECT_FALSE(shownAt("Root/Btn_Camp/Point"));
@@ -339,7 +352,7 @@ TEST_F(UpgradeFlow, TheSkillPointBadgeAndTheDoubleRewardMark) {
 TEST_F(UpgradeFlow, StepThreeShowsOneOverlayAndItsTouchReportsStepFour) {
     ReadIniConfig::OPEN_USER_GUIDE = true;
     CUserGuideMgr::Instance()->heroUpgradeStep = 3;
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     ASSERT_NE(w->getGuideNode(), nullptr);
     w->show(0);
     int overlays = 0;
@@ -359,7 +372,7 @@ TEST_F(UpgradeFlow, StepFourOpensTheAwakenLineOnTheNextFrameEvenWithTheGuideSwit
         SCOPED_TRACE(on);
         ReadIniConfig::OPEN_USER_GUIDE = on;
         CUserGuideMgr::Instance()->heroUpgradeStep = 3;
-        HeroUpgradeHUD* w = open();
+        HeroUpgradeHUD* w = fresh();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->getGuideNode() != nullptr, on);
         CUserGuideMgr::Instance()->heroUpgradeStep = 4;
@@ -368,7 +381,6 @@ TEST_F(UpgradeFlow, StepFourOpensTheAwakenLineOnTheNextFrameEvenWithTheGuideSwit
         h->frames(1);
         EXPECT_NE(line(w), nullptr);
         EXPECT_EQ(w->getGuideNode(), nullptr);
-        w->hide();
     }
     ReadIniConfig::OPEN_USER_GUIDE = true;
     CUserGuideMgr::Instance()->heroUpgradeStep = 0;
@@ -387,6 +399,10 @@ TEST_F(UpgradeFlow, TheMainTutorialsSlotsCallTheWindowAndAreEmptiedWhenItGoes) {
         guide = dynamic_cast<UserGuide*>(made);
     }
     ASSERT_NE(guide, nullptr);
+    ASSERT_EQ(SceneManager::Instance()->getMainScene(), s);
+    ASSERT_EQ(s->getChildByName("UserGuide"), guide);
+    CUserGuideMgr::Instance()->mainStep = 6;
+    ReadIniConfig::OPEN_USER_GUIDE = true;
     press(at("Root/BtnBar_1/Btn_2"));
     h->step();
     HeroUpgradeHUD* w = hud();
@@ -430,7 +446,7 @@ TEST(AwakenLineValues, LitSegmentsAndScrollSeconds) {
 }
 
 TEST_F(UpgradeFlow, TheLineAtLevelZero) {
-    HeroUpgradeProgress* p = openLine(open());
+    HeroUpgradeProgress* p = openLine(fresh());
     ASSERT_NE(p, nullptr);
     EXPECT_FLOAT_EQ(p->getAwakenListView()->getInnerContainerPosition().x, 0.f);
     engine::Node* c0 = p->cell(0);
@@ -452,20 +468,19 @@ TEST_F(UpgradeFlow, SafeValuesLightTheirSegments) {
     for (auto [safe, lit] : {std::pair{8, 0}, {99, 11}, {100, 12}}) {
         SCOPED_TRACE(safe);
         setLevel(kHeroB, 3, safe);
-        HeroUpgradeHUD* w = open();
+        HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         ASSERT_NE(p, nullptr);
         engine::Node* run = nodes::child(p->cell(3), "Skill_Run");
         int shown = 0;
         for (int n = 1; n <= 12; ++n) shown += nodes::shown(nodes::child(run, "Icon_" + std::to_string(n))) ? 1 : 0;
         EXPECT_EQ(shown, lit);
-        w->hide();
     }
 }
 
 TEST_F(UpgradeFlow, TheLineScrollsTwentyCellsAtMostAndShowsTheLastStepsTips) {
     setLevel(kHeroB, 23, 0);
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
     const float width = nodes::child(p->getRoot(), "Root/Awaken/Cell_Last")->getContentSize().width;
@@ -480,7 +495,7 @@ TEST_F(UpgradeFlow, TheLineScrollsTwentyCellsAtMostAndShowsTheLastStepsTips) {
     w->hide();
 
     setLevel(kHeroB, 24, 0);
-    w = open();
+    w = fresh();
     p = openLine(w);
     engine::Node* c24 = p->cell(24);
     EXPECT_TRUE(nodes::shown(nodes::child(c24, "Skill_Run/Image_4")));
@@ -491,7 +506,7 @@ TEST_F(UpgradeFlow, TheLineScrollsTwentyCellsAtMostAndShowsTheLastStepsTips) {
 }
 
 TEST_F(UpgradeFlow, AtTheMaximumTheButtonHidesAndTheLabelShows) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     w->showSeleceHeroInfo(1, true, false);  // C at 25
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
@@ -502,7 +517,7 @@ TEST_F(UpgradeFlow, AtTheMaximumTheButtonHidesAndTheLabelShows) {
 }
 
 TEST_F(UpgradeFlow, LuckShowsWhileActiveAndHidesAtItsSecond) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     const int64_t now = CTimeMgr::Instance()->GetCurTime();
     auto& b = HeroUpgradeDataManager::s_Instance.heroes.at(kHeroB);
     b.luckExpireTime = now + 2500;
@@ -523,7 +538,7 @@ TEST_F(UpgradeFlow, LuckShowsWhileActiveAndHidesAtItsSecond) {
 }
 
 TEST_F(UpgradeFlow, LinePressesGuardsAndBoxes) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
     stepCount(kHeroB, 1, 5);
@@ -550,7 +565,7 @@ TEST_F(UpgradeFlow, LinePressesGuardsAndBoxes) {
 }
 
 TEST_F(UpgradeFlow, AFailureInAutoContinueSendsTheNextAttemptAndASuccessEndsTheRun) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     own(50);
     p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
@@ -572,7 +587,7 @@ TEST_F(UpgradeFlow, AFailureInAutoContinueSendsTheNextAttemptAndASuccessEndsTheR
 }
 
 TEST_F(UpgradeFlow, ShortMaterialAtAChainEndEndsTheRun) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     own(2);
     price(0);
@@ -588,7 +603,7 @@ TEST_F(UpgradeFlow, ShortMaterialAtAChainEndEndsTheRun) {
 }
 
 TEST_F(UpgradeFlow, UntickingInAChainSendsNothingAtItsEnd) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     own(50);
     p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
@@ -601,7 +616,7 @@ TEST_F(UpgradeFlow, UntickingInAChainSendsNothingAtItsEnd) {
 }
 
 TEST_F(UpgradeFlow, OtherCodesListSyncsAndOtherHeroesStartNoChain) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     own(50);
     p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
@@ -618,7 +633,7 @@ TEST_F(UpgradeFlow, OtherCodesListSyncsAndOtherHeroesStartNoChain) {
 }
 
 TEST_F(UpgradeFlow, ARefusedSendAtEachLineSite) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     own(50);
     // The automatic attempt after a failure.
@@ -645,7 +660,7 @@ TEST_F(UpgradeFlow, ARefusedSendAtEachLineSite) {
 TEST_F(UpgradeFlow, TheLineTutorialRunsFromFourToSix) {
     ReadIniConfig::OPEN_USER_GUIDE = true;
     CUserGuideMgr::Instance()->heroUpgradeStep = 4;
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     own(50);
     HeroUpgradeProgress* p = line(w);
     if (p == nullptr) p = openLine(w);
@@ -673,7 +688,7 @@ TEST_F(UpgradeFlow, ASuccessEndsWithTheSmallGlowOnAFifthStepAndTheBigOneElsewher
                                          std::tuple{8, "Awaken_Line_7", "Awaken_Line_6"}}) {
         SCOPED_TRACE(level);
         setLevel(kHeroB, level - 1, 0);
-        HeroUpgradeHUD* w = open();
+        HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         ASSERT_NE(p, nullptr);
         answer(kHeroB, 1, level, 0);
@@ -686,13 +701,12 @@ TEST_F(UpgradeFlow, ASuccessEndsWithTheSmallGlowOnAFifthStepAndTheBigOneElsewher
         EXPECT_EQ(nodes::child(p->cell(level), std::string("Node_Line/Node_Line_") + other[12] + "/" + other), nullptr);
         EXPECT_NE(nodes::child(p->cell(level), "Node_Line/Node_success/jinenghecheng_anniu_glow"), nullptr);
         EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Enhance_Success_Banner")));
-        w->hide();
     }
 }
 
 TEST_F(UpgradeFlow, AFailureLightsOnlyTheNewSegments) {
     setLevel(kHeroB, 2, 20);
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
     answer(kHeroB, 0, 2, 30);
@@ -712,7 +726,7 @@ TEST_F(UpgradeFlow, AFailureLightsOnlyTheNewSegments) {
 TEST_F(UpgradeFlow, ACriticalFailureShowsTheBannerOnlyWithAutoContinueOff) {
     for (int code : {-1, 0}) {
         SCOPED_TRACE(code);
-        HeroUpgradeHUD* w = open();
+        HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         ASSERT_NE(p, nullptr);
         answer(kHeroB, code, 0, 40, true);
@@ -720,25 +734,23 @@ TEST_F(UpgradeFlow, ACriticalFailureShowsTheBannerOnlyWithAutoContinueOff) {
         EXPECT_NE(nodes::child(p->cell(0), "Node_Line/Node_Line_3/Awaken_Line_3"), nullptr);
         h->frames(30);
         EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Enhance_Failure_Banner")));
-        w->hide();
     }
 }
 
 TEST_F(UpgradeFlow, SuccessesWithoutTheirCellsEndTheChainAtOnce) {
     for (int level : {0, 26}) {
         SCOPED_TRACE(level);
-        HeroUpgradeHUD* w = open();
+        HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         ASSERT_NE(p, nullptr);
         answer(kHeroB, 1, level, 0);
         EXPECT_FALSE(p->isAnimationPlaying());
-        w->hide();
     }
 }
 
 TEST_F(UpgradeFlow, APressWithinFiveOfTheTargetMovesNothing) {
     setLevel(kHeroB, 5, 0);
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
     engine::Node* inner = p->getAwakenListView()->getInnerContainer();
@@ -749,7 +761,7 @@ TEST_F(UpgradeFlow, APressWithinFiveOfTheTargetMovesNothing) {
 }
 
 TEST_F(UpgradeFlow, FiftyAnswersKeepTheTreeBounded) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
     answer(kHeroB, 0, 0, 40);
@@ -763,7 +775,7 @@ TEST_F(UpgradeFlow, FiftyAnswersKeepTheTreeBounded) {
 }
 
 TEST_F(UpgradeFlow, TheLineClosesByItsButtonAndTheBackKey) {
-    HeroUpgradeHUD* w = open();
+    HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
     p->onClickCloseButton(nullptr, TouchEventType::Ended);

@@ -621,7 +621,9 @@ void HeroUpgradeHUD::updateHUD(bool rebuild, bool keepHideNode) {
     }
     showSeleceHeroInfo(currentHeroIndex, true, false);
     onUpdateSkillPoint(LogicEventArgs());
-    upgradeAwaitingList = false;
+    // A request still out keeps its flag through redraws; its answer, a closed connection or a
+    // rebuild releases it.
+    if (rebuild) upgradeAwaitingList = false;
     if (!keepHideNode) nodes::show(hideNode, false);
     if (goOnCheckBox != nullptr) goOnCheckBox->setSelected(goOnSelected);
     updateCollection();

@@ -268,7 +268,6 @@ private:
     engine::Node* freeTimeLabel = nullptr;
     // Answers of the hero upgrade store seen so far: a new one has a higher count.
     uint64_t seenAnswerCount = 0;
-    bool nextAttemptSent = false;
     // The tutorial overlay whose two choose slots hold this window's callbacks.
     engine::RefPtr<engine::Node> guideOverlay;
     static HeroUpgradeHUD* s_guideSlotsOwner;

@@ -184,11 +184,9 @@ void HeroUpgradeHUD::nextGoOnAttempt() {
     if (!cost.complete()) return;
     if (herowindow::canAfford(cost, true)) {
         // A refused automatic attempt ends the run: nothing would ever answer it.
-        if (!herowindow::sendHeroUpgrade(hero->heroId, true)) {
+        if (!sendAttempt(hero->heroId, true)) {
             engine::log("HeroUpgradeHUD: the go-on run ends, its next attempt was not sent");
             endGoOnRun(hero);
-        } else {
-            nextAttemptSent = true;
         }
         return;
     }
@@ -219,11 +217,8 @@ void HeroUpgradeHUD::onFrameEvent(const std::string& event) {
             if (!runContinues(hero)) {
                 modelReaction(kVoiceGoOn);
             } else {
-                nextAttemptSent = false;
                 nextGoOnAttempt();
                 updateHUD(false, goOnRunning);
-                // The redraw clears the busy flag; the attempt just sent is still unanswered.
-                if (nextAttemptSent) upgradeAwaitingList = true;
             }
         } else {
             updateHUD(false, goOnRunning);
@@ -278,9 +273,8 @@ bool HeroUpgradeHUD::onUpgradeListUpdate(const LogicEventArgs&) {
     const HeroUpgradeInfo* hero = shownHero();
     const bool mine = fresh && hero != nullptr && answer.heroId == hero->heroId;
     // Only an answer releases the busy flag: a list sync is no answer to the request.
-    const bool awaiting = upgradeAwaitingList && !fresh;
+    if (fresh) upgradeAwaitingList = false;
     updateHUD(false, goOnRunning);
-    upgradeAwaitingList = awaiting;
     if (!mine) return true;
     lastUpgradeResult = answer.lvAdd;
     // The hit effect's timeline carries the frame events that drive the result display.
