@@ -10,6 +10,9 @@
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/Log.h"
+#include "engine/media/DrawNode.h"
+#include "engine/media/Sprite.h"
+#include "engine/ui/ScrollView.h"
 #include "logic/logic.pb.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -59,6 +62,43 @@ int cardItemOf(const config::hero::HeroSelectConfig* row) {
     return row->Enhance->PieceItem->Id;
 }
 
+const config::skill::EnhanceLevelConfig* upgradeLevelAt(const config::hero::HeroSelectConfig* row, long n) {
+    if (row == nullptr || n < 0 || static_cast<size_t>(n) >= row->UpgradeLevels.size()) return nullptr;
+    const auto& v = row->UpgradeLevels[static_cast<size_t>(n)];
+    return v != nullptr ? v->Level : nullptr;
+}
+
+void fillAwakenList(engine::ui::ListView* list, engine::ui::Widget* model, int cells) {
+    if (list == nullptr || model == nullptr) return;
+    list->setItemModel(model);
+    for (int k = 0; k < cells; ++k) {
+        list->pushBackDefaultItem();
+        engine::ui::Widget* item = list->getItems().back();
+        item->setVisible(false);
+        item->setTag(k);
+        engine::Node* run = nodes::child(item, "Skill_Run");
+        for (int n = 1; n <= 2; ++n) {
+            engine::Node* holder = nodes::child(run, "Progress_" + std::to_string(n));
+            if (holder == nullptr) continue;
+            holder->setVisible(false);
+            engine::Node* image = nodes::child(holder, "Image_3");
+            nodes::show(image, false);
+            engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("_Hero/Hero_Awaken_6.png");
+            if (sprite == nullptr) continue;
+            engine::ProgressTimer* timer = engine::ProgressTimer::create(sprite);
+            timer->setType(static_cast<engine::ProgressTimer::Type>(0));
+            timer->setPercentage(0.f);
+            const engine::Size& s = holder->getContentSize();
+            timer->setPosition(engine::Vec2(s.width / 2, s.height / 2));
+            if (image != nullptr) {
+                timer->setScaleX(image->getScaleX());
+                timer->setScaleY(image->getScaleY());
+            }
+            holder->addChild(timer, 0, "EXPBar" + std::to_string(n));
+        }
+    }
+}
+
 bool sendHeroUpgrade(int heroId, bool canBuyMaterial) {
     pto::logic::CHeroUpgrade m;
     m.set_heroid(static_cast<uint32_t>(heroId));
@@ -88,6 +128,28 @@ void boxShortSingle(int itemId) {
 void boxShortGoOn() {
     PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextShortGoOn).c_str(),
                                                 [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+}
+
+bool pressAllowed(const HeroUpgradeInfo* hero, bool goOn) {
+    const UpgradeCost cost = upgradeCostOf(hero, false);
+    if (cost.level == nullptr) {
+        MessageTip::CreateTips(kConfigError);
+        return false;
+    }
+    if (!heroUsable(cost.row)) {
+        boxNotUsable(cost.row);
+        return false;
+    }
+    if (!cost.complete()) {
+        MessageTip::CreateTips(kConfigError);
+        return false;
+    }
+    if (canAfford(cost, goOn)) return true;
+    if (goOn)
+        boxShortGoOn();
+    else
+        boxShortSingle(cost.item->Id);
+    return false;
 }
 
 void toast(int textId) { MessageTip::CreateTips(nodes::text(textId)); }

@@ -13,6 +13,10 @@ namespace config::skill {
 struct EnhanceLevelConfig;
 }
 struct HeroUpgradeInfo;
+namespace engine::ui {
+class ListView;
+class Widget;
+}
 
 namespace herowindow {
 
@@ -46,6 +50,11 @@ bool canAfford(const UpgradeCost& cost, bool withBooty);
 bool heroUsable(const config::hero::HeroSelectConfig* row);
 // The item that grants the row's card; 0 without one.
 int cardItemOf(const config::hero::HeroSelectConfig* row);
+// The level entry n's link, null when the entry or its link is missing.
+const config::skill::EnhanceLevelConfig* upgradeLevelAt(const config::hero::HeroSelectConfig* row, long n);
+// Pushes `cells` hidden items of `model` into the awaken list, each tagged with its step and
+// with the two radial gauges "EXPBar1" and "EXPBar2" in its "Skill_Run" holders.
+void fillAwakenList(engine::ui::ListView* list, engine::ui::Widget* model, int cells);
 // Sends CHeroUpgrade; a refused send logs and shows tip 3004.
 bool sendHeroUpgrade(int heroId, bool canBuyMaterial);
 // The store on its tabs with an item to show (-1 none).
@@ -55,6 +64,10 @@ void openHeroStore(int firstTab, int secondTab, int item);
 void boxNotUsable(const config::hero::HeroSelectConfig* row);
 void boxShortSingle(int itemId);
 void boxShortGoOn();
+// The checks of a press before its request, in order: the next step ("config error"), the
+// card (box 10222), the material and its item ("config error"), the count (box 10221, or 217
+// for a go-on attempt, which counts booty). True when the attempt may be sent.
+bool pressAllowed(const HeroUpgradeInfo* hero, bool goOn);
 // The toast of a text id.
 void toast(int textId);
 

@@ -30,6 +30,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/hero/HeroUpgradeCost.h"
 #include "ui/features/hero/HeroWindowParts.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/ModelWidgetCalls.h"
@@ -290,33 +291,7 @@ void HeroUpgradeHUD::build() {
         awakenCellModel = dynamic_cast<engine::ui::Widget*>(nodes::child(awakenListView->getParent(), "Cell_Last"));
         nodes::show(awakenCellModel, false);
         if (awakenCellModel != nullptr) {
-            awakenListView->setItemModel(awakenCellModel);
-            for (int k = 0; k < kAwakenSteps; ++k) {
-                awakenListView->pushBackDefaultItem();
-                engine::ui::Widget* item = awakenListView->getItems().back();
-                item->setVisible(false);
-                item->setTag(k);
-                engine::Node* run = nodes::child(item, "Skill_Run");
-                for (int n = 1; n <= 2; ++n) {
-                    engine::Node* holder = nodes::child(run, "Progress_" + std::to_string(n));
-                    if (holder == nullptr) continue;
-                    holder->setVisible(false);
-                    engine::Node* image = nodes::child(holder, "Image_3");
-                    nodes::show(image, false);
-                    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("_Hero/Hero_Awaken_6.png");
-                    if (sprite == nullptr) continue;
-                    engine::ProgressTimer* timer = engine::ProgressTimer::create(sprite);
-                    timer->setType(static_cast<engine::ProgressTimer::Type>(0));
-                    timer->setPercentage(0.f);
-                    const engine::Size& s = holder->getContentSize();
-                    timer->setPosition(engine::Vec2(s.width / 2, s.height / 2));
-                    if (image != nullptr) {
-                        timer->setScaleX(image->getScaleX());
-                        timer->setScaleY(image->getScaleY());
-                    }
-                    holder->addChild(timer, 0, "EXPBar" + std::to_string(n));
-                }
-            }
+            herowindow::fillAwakenList(awakenListView, awakenCellModel, kAwakenSteps);
             scheduleOnce(
                 [this](float) {
                     const auto& items = awakenListView->getItems();

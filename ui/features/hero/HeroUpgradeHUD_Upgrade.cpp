@@ -118,33 +118,11 @@ void HeroUpgradeHUD::onClickUpgrade(engine::Ref*, TouchEventType type) {
     if (currentHeroIndex < 0 || static_cast<size_t>(currentHeroIndex) >= heroList.size()) return;
     if (engine::Node* model = currentModel()) playStyle(model, kStyleTouched);
     const HeroUpgradeInfo* hero = shownHero();
-    const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(hero, false);
-    if (cost.level == nullptr) {
-        MessageTip::CreateTips(herowindow::kConfigError);
-        return;
-    }
-    if (!herowindow::heroUsable(cost.row)) {
-        herowindow::boxNotUsable(cost.row);
-        return;
-    }
-    if (!cost.complete()) {
-        MessageTip::CreateTips(herowindow::kConfigError);
-        return;
-    }
+    if (!herowindow::pressAllowed(hero, goOnSelected)) return;
+    if (!sendAttempt(hero->heroId, goOnSelected)) return;
     if (goOnSelected) {
-        if (!herowindow::canAfford(cost, true)) {
-            herowindow::boxShortGoOn();
-            return;
-        }
-        if (!sendAttempt(hero->heroId, true)) return;
         goOnRunning = true;
         setGoOnFace("Tag_stop");
-    } else {
-        if (!herowindow::canAfford(cost, false)) {
-            herowindow::boxShortSingle(cost.item->Id);
-            return;
-        }
-        if (!sendAttempt(hero->heroId, false)) return;
     }
     heroSound(herowindow::kSoundSent);
 }

@@ -73,11 +73,7 @@ const HeroSelectConfig* rowOf(const HeroUpgradeInfo* h) {
     return h != nullptr ? zeph::xconf::TableConfigs::get<HeroSelectConfig>(h->heroId) : nullptr;
 }
 
-const EnhanceLevelConfig* levelAt(const HeroSelectConfig* row, long n) {
-    if (row == nullptr || n < 0 || static_cast<size_t>(n) >= row->UpgradeLevels.size()) return nullptr;
-    const auto& v = row->UpgradeLevels[static_cast<size_t>(n)];
-    return v != nullptr ? v->Level : nullptr;
-}
+const EnhanceLevelConfig* levelAt(const HeroSelectConfig* row, long n) { return herowindow::upgradeLevelAt(row, n); }
 
 bool fifthStep(int i) { return (i + 1) % 5 == 0; }
 
@@ -205,32 +201,9 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
         nodes::show(awakenCellModel, false);
     }
     if (awakenListView != nullptr && awakenCellModel != nullptr) {
-        awakenListView->setItemModel(awakenCellModel);
+        herowindow::fillAwakenList(awakenListView, awakenCellModel, kCells);
         for (int i = 0; i < kCells; ++i) {
-            awakenListView->pushBackDefaultItem();
-            engine::ui::Widget* item = awakenListView->getItems().back();
-            item->setVisible(false);
-            item->setTag(i);
-            engine::Node* run = nodes::child(item, "Skill_Run");
-            for (int n = 1; n <= 2; ++n) {
-                engine::Node* holder = nodes::child(run, "Progress_" + std::to_string(n));
-                if (holder == nullptr) continue;
-                holder->setVisible(false);
-                engine::Node* image = nodes::child(holder, "Image_3");
-                nodes::show(image, false);
-                engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("_Hero/Hero_Awaken_6.png");
-                if (sprite == nullptr) continue;
-                engine::ProgressTimer* timer = engine::ProgressTimer::create(sprite);
-                timer->setType(static_cast<engine::ProgressTimer::Type>(0));
-                timer->setPercentage(0.f);
-                const engine::Size& s = holder->getContentSize();
-                timer->setPosition(engine::Vec2(s.width / 2, s.height / 2));
-                if (image != nullptr) {
-                    timer->setScaleX(image->getScaleX());
-                    timer->setScaleY(image->getScaleY());
-                }
-                holder->addChild(timer, 0, "EXPBar" + std::to_string(n));
-            }
+            engine::Node* item = cell(i);
             for (const char* p : {"Skill_Off/Btn_1", "Skill_On/Btn_1", "Skill_Run/Btn_1"})
                 bindTouch(nodes::child(item, p), &HeroUpgradeProgress::onClickSkill);
             for (const char* p : {"Skill_On/Particle_1", "Skill_On/Particle_2", "Skill_On/Particle_4",
@@ -515,33 +488,9 @@ void HeroUpgradeProgress::onClickUpgrade(engine::Ref* sender, TouchEventType typ
         herowindow::toast(herowindow::kTextBusy);
         return;
     }
-    const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(heroInfo, false);
-    if (cost.level == nullptr) {
-        MessageTip::CreateTips(herowindow::kConfigError);
-        return;
-    }
-    if (!herowindow::heroUsable(cost.row)) {
-        herowindow::boxNotUsable(cost.row);
-        return;
-    }
-    if (!cost.complete()) {
-        MessageTip::CreateTips(herowindow::kConfigError);
-        return;
-    }
-    if (goOnSelected) {
-        if (!herowindow::canAfford(cost, true)) {
-            herowindow::boxShortGoOn();
-            return;
-        }
-        if (!sendAttempt(true)) return;
-        setFace(kFaceRunning);
-    } else {
-        if (!herowindow::canAfford(cost, false)) {
-            herowindow::boxShortSingle(cost.item->Id);
-            return;
-        }
-        if (!sendAttempt(false)) return;
-    }
+    if (!herowindow::pressAllowed(heroInfo, goOnSelected)) return;
+    if (!sendAttempt(goOnSelected)) return;
+    if (goOnSelected) setFace(kFaceRunning);
     lineSound(herowindow::kSoundSent);
 }
 
