@@ -36,6 +36,8 @@ public:
         case SlotPet: guide->SetSlotPetFunc(std::move(handler), node); break;
         case UnlockSlotPet: guide->SetUnlockSlotPetFunc(std::move(handler), node); break;
         case GoAbilityPetWnd: guide->SetGoAbilityPetWndFunc(std::move(handler), node); break;
+        case ChooseWawali: guide->SetChooseWawaliFunc(std::move(handler), node); break;
+        case ChooseHero: guide->SetChooseHeroFunc(std::move(handler), node); break;
         }
     }
     void show(engine::Node* overlay, Hint hint) override {

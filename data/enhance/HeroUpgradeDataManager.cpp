@@ -121,7 +121,13 @@ void HeroUpgradeDataManager::processSHeroUpgrade(const pto::logic::SHeroUpgrade&
     const auto& i = m.info();
     auto it = heroes.find(clampInt(static_cast<uint64_t>(i.id())));
     if (it != heroes.end()) applyLevels(it->second, i);
-    fireUpdate(clampInt(static_cast<uint64_t>(m.lvadd())), m.addmultipercent() ? 1 : 0);
+    // The level change travels unsigned; a failure that costs a level is -1 on the wire.
+    const int lvAdd = static_cast<int32_t>(m.lvadd());
+    m_lastAnswer.heroId = clampInt(static_cast<uint64_t>(i.id()));
+    m_lastAnswer.lvAdd = lvAdd;
+    m_lastAnswer.addMultiPercent = m.addmultipercent();
+    ++m_lastAnswer.count;
+    fireUpdate(lvAdd, m.addmultipercent() ? 1 : 0);
 }
 
 bool HeroUpgradeDataManager::isMaxUpgradeLevel(const HeroUpgradeInfo* info) const {

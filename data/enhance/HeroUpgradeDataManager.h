@@ -57,10 +57,21 @@ public:
     int getHeroIdForEnhanceId(int enhanceId) const;
     const HeroUpgradeInfo* findHero(int heroId) const;
 
+    // The last single-upgrade answer, kept before its event fires: a list sync fires the same
+    // (0, 0) pair as a plain failure, so screens tell a result by `count` having advanced.
+    struct UpgradeAnswer {
+        int heroId = 0;
+        int lvAdd = 0;
+        bool addMultiPercent = false;
+        uint64_t count = 0;
+    };
+    const UpgradeAnswer& lastAnswer() const { return m_lastAnswer; }
+
     std::map<int, HeroUpgradeInfo> heroes;
     std::map<int, const config::hero::HeroUpgradeConfig*> upgradeConfigs;
 
 private:
     const HeroUpgradeInfo* firstByCard(int enhanceId) const;
     std::vector<data::LogicLink::Registration> m_registrations;
+    UpgradeAnswer m_lastAnswer;
 };

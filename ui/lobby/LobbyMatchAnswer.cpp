@@ -2,6 +2,7 @@
 
 #include "mapinfo/SMapInfo.h"
 #include "engine/Director.h"
+#include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -9,8 +10,8 @@
 namespace lobby {
 namespace {
 
-// The hero upgrade screen and the more-modes bar belong to the lobby's features; until they
-// land those two calls keep the default.
+// The more-modes bar belongs to the lobby's features; until it lands that call keeps the
+// default.
 class Answer : public ui::neighbours::LobbyMatchCalls {
 public:
     bool isLobbyScene() override {
@@ -50,6 +51,12 @@ public:
     }
     void pushReadStoryGetTipsHUD(int storyId) override {
         if (MainScene* lobby = running()) lobby->pushReadStoryGetTipsHUD(storyId);
+    }
+    // Accepting an invitation stops the hero window's go-on run first.
+    void stopHeroAutoUpgrade() override {
+        MainScene* lobby = running();
+        auto* hero = lobby != nullptr ? dynamic_cast<HeroUpgradeHUD*>(lobby->getChildByName("HeroUpgradeHUD")) : nullptr;
+        if (hero != nullptr) hero->stopGoonUpgrade();
     }
     void touchPetIdle() override {
         if (MainScene* lobby = running()) lobby->touchPetIdle(nullptr, engine::ui::TouchEventType::Ended);

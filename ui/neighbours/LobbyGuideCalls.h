@@ -34,7 +34,10 @@ public:
         EnhanceAbility,
         SlotPet,
         UnlockSlotPet,
-        GoAbilityPetWnd
+        GoAbilityPetWnd,
+        // The hero window's: select the tutorial's hero, choose the shown hero.
+        ChooseWawali,
+        ChooseHero
     };
     // The hints the lobby shows.
     enum Hint { GoToAbility, GoToBattle, GoToReward };

@@ -30,6 +30,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/hero/HeroUpgradeCost.h"
 #include "ui/features/hero/HeroWindowParts.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/ModelWidgetCalls.h"
@@ -88,9 +89,11 @@ HeroUpgradeHUD* HeroUpgradeHUD::create() { return engine::createObject<HeroUpgra
 HeroUpgradeHUD::HeroUpgradeHUD() = default;
 
 HeroUpgradeHUD::~HeroUpgradeHUD() {
+    clearGuideSlots();
     if (LogicEventSystem* e = heroBus()) {
         for (LogicEventSet* s : {heroSet(e->SkillPointUpdate), heroSet(e->HeroUpgradeUpdate), heroSet(e->UserGuideUpdate),
-                                 heroSet(e->BagItemCountChange), heroSet(e->EnhanceInfoUpdate)})
+                                 heroSet(e->BagItemCountChange), heroSet(e->EnhanceInfoUpdate),
+                                 heroSet(e->LogicNetClosed)})
             if (s != nullptr) s->UnRegisterCallback(this);
     }
     for (const HeroUpgradeInfo* hero : heroList) {
@@ -288,33 +291,7 @@ void HeroUpgradeHUD::build() {
         awakenCellModel = dynamic_cast<engine::ui::Widget*>(nodes::child(awakenListView->getParent(), "Cell_Last"));
         nodes::show(awakenCellModel, false);
         if (awakenCellModel != nullptr) {
-            awakenListView->setItemModel(awakenCellModel);
-            for (int k = 0; k < kAwakenSteps; ++k) {
-                awakenListView->pushBackDefaultItem();
-                engine::ui::Widget* item = awakenListView->getItems().back();
-                item->setVisible(false);
-                item->setTag(k);
-                engine::Node* run = nodes::child(item, "Skill_Run");
-                for (int n = 1; n <= 2; ++n) {
-                    engine::Node* holder = nodes::child(run, "Progress_" + std::to_string(n));
-                    if (holder == nullptr) continue;
-                    holder->setVisible(false);
-                    engine::Node* image = nodes::child(holder, "Image_3");
-                    nodes::show(image, false);
-                    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("_Hero/Hero_Awaken_6.png");
-                    if (sprite == nullptr) continue;
-                    engine::ProgressTimer* timer = engine::ProgressTimer::create(sprite);
-                    timer->setType(static_cast<engine::ProgressTimer::Type>(0));
-                    timer->setPercentage(0.f);
-                    const engine::Size& s = holder->getContentSize();
-                    timer->setPosition(engine::Vec2(s.width / 2, s.height / 2));
-                    if (image != nullptr) {
-                        timer->setScaleX(image->getScaleX());
-                        timer->setScaleY(image->getScaleY());
-                    }
-                    holder->addChild(timer, 0, "EXPBar" + std::to_string(n));
-                }
-            }
+            herowindow::fillAwakenList(awakenListView, awakenCellModel, kAwakenSteps);
             scheduleOnce(
                 [this](float) {
                     const auto& items = awakenListView->getItems();
@@ -386,6 +363,7 @@ void HeroUpgradeHUD::build() {
             root->addChild(bar, 999, "CoinBar");
         }
     }
+    seenAnswerCount = HeroUpgradeDataManager::s_Instance.lastAnswer().count;
     initUserGuide();
     refreshDoubelReward();
 
@@ -394,8 +372,10 @@ void HeroUpgradeHUD::build() {
             if (s != nullptr) s->RegisterCallback(this, std::move(fn));
         };
         on(heroSet(e->SkillPointUpdate), [this](const LogicEventArgs& a) { return onUpdateSkillPoint(a); });
-        on(heroSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs&) {
-            updateHUD(false, goOnRunning);
+        on(heroSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs& a) { return onUpgradeListUpdate(a); });
+        // A closed connection answers nothing: the page takes presses again.
+        on(heroSet(e->LogicNetClosed), [this](const LogicEventArgs&) {
+            upgradeAwaitingList = false;
             return true;
         });
         on(heroSet(e->UserGuideUpdate), [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
@@ -616,7 +596,9 @@ void HeroUpgradeHUD::updateHUD(bool rebuild, bool keepHideNode) {
     }
     showSeleceHeroInfo(currentHeroIndex, true, false);
     onUpdateSkillPoint(LogicEventArgs());
-    upgradeAwaitingList = false;
+    // A request still out keeps its flag through redraws; its answer, a closed connection or a
+    // rebuild releases it.
+    if (rebuild) upgradeAwaitingList = false;
     if (!keepHideNode) nodes::show(hideNode, false);
     if (goOnCheckBox != nullptr) goOnCheckBox->setSelected(goOnSelected);
     updateCollection();

@@ -11,6 +11,7 @@
 // Closing (close button, back key, select confirmation) acts once: "all_out" plays, the
 // HeroWindowClosed event fires, and the end of "all_out" removes the window.
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -128,6 +129,10 @@ public:
     void initUserGuide();
     void showGuide();
     bool onUserGuideUpdate(const LogicEventArgs& args);
+    void onClickGoToUpgradeGuide(engine::Ref* sender, engine::ui::TouchEventType type);
+    void userGuideSelectWawali();
+    // The hero list changed: a redraw; a new answer for the shown hero also plays its result.
+    bool onUpgradeListUpdate(const LogicEventArgs& args);
 
     // The card may be played: a running trial, limited-time free, or owned with a level.
     static bool isUsable(const SEnhanceInfoWithConfig* record);
@@ -153,6 +158,13 @@ public:
     engine::ui::TableView* getHeroTableView() const { return heroTableView; }
     engine::ui::ListView* getAwakenListView() const { return awakenListView; }
     engine::Timeline* getWindowTimeline() const { return windowTimeline; }
+    bool isGoOnSelected() const { return goOnSelected; }
+    bool isGoOnRunning() const { return goOnRunning; }
+    bool isGoOnStopRequested() const { return goOnStopRequested; }
+    int getGoOnTargetLevel() const { return goOnTargetLevel; }
+    bool isUpgradeAwaiting() const { return upgradeAwaitingList; }
+    int getLastUpgradeResult() const { return lastUpgradeResult; }
+    engine::Node* getGuideNode() const { return guideNode; }
     // The model on the shown hero's page, or null.
     engine::Node* currentModel() const;
 
@@ -175,6 +187,18 @@ private:
     // The centred skin's row and card record, when both exist.
     const config::hero::HeroSkinConfig* centredSkin() const;
     static void playStyle(engine::Node* model, int style);
+    // The upgrade flow's steps (HeroUpgradeHUD_Upgrade.cpp).
+    void setGoOnFace(const char* face);
+    // A go-on run goes on: the level not yet past the target, no stop asked, still running.
+    bool runContinues(const HeroUpgradeInfo* hero) const;
+    void endGoOnRun(const HeroUpgradeInfo* hero);
+    void goOnBookkeeping();
+    bool sendAttempt(int heroId, bool canBuy);
+    void modelReaction(int voiceLevel);
+    void nextGoOnAttempt();
+    engine::Node* shownPageModelNode() const;
+    void onAstrolabeEnd();
+    void clearGuideSlots();
 
     engine::Node* guideNode = nullptr;
     engine::Node* rootNode = nullptr;
@@ -242,6 +266,11 @@ private:
     int goOnTargetLevel = 0;
     // "Root/Page/Enhance/FreeTime", found once at the build: the trial label runs every frame.
     engine::Node* freeTimeLabel = nullptr;
+    // Answers of the hero upgrade store seen so far: a new one has a higher count.
+    uint64_t seenAnswerCount = 0;
+    // The tutorial overlay whose two choose slots hold this window's callbacks.
+    engine::RefPtr<engine::Node> guideOverlay;
+    static HeroUpgradeHUD* s_guideSlotsOwner;
     // Set by the first close; later closes do nothing.
     bool closing = false;
 

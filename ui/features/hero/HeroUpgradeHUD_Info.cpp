@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/hero/HeroProficiencyView.h"
+#include "ui/features/hero/HeroUpgradeCost.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/hero/HeroWindowParts.h"
 #include "util/TextFormatUtil.h"
@@ -33,11 +34,7 @@ constexpr int kHeroTextLevel = 100257;
 constexpr int kHeroTextSafe = 100258;
 constexpr size_t kHeroTrialLabelBytes = 255;
 
-const EnhanceLevelConfig* heroLevelAt(const HeroSelectConfig* row, long n) {
-    if (row == nullptr || n < 0 || static_cast<size_t>(n) >= row->UpgradeLevels.size()) return nullptr;
-    const auto& v = row->UpgradeLevels[static_cast<size_t>(n)];
-    return v != nullptr ? v->Level : nullptr;
-}
+const EnhanceLevelConfig* heroLevelAt(const HeroSelectConfig* row, long n) { return herowindow::upgradeLevelAt(row, n); }
 
 // At most `limit` bytes, never ending inside a UTF-8 sequence.
 std::string heroCutUtf8(std::string s, size_t limit) {

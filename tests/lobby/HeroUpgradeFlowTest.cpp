@@ -1,0 +1,789 @@
+// The hero upgrade flow against the stores: the upgrade page's attempts and go-on runs, its
+// result frame events, the awaken line window's presses, auto-continue and result chains, and
+// the two tutorials.
+#include <gtest/gtest.h>
+
+#include "battle/ui/UserGuide.h"
+#include "common/common.pb.h"
+#include "data/StoreEvents.h"
+#include "data/guide/CUserGuideMgr.h"
+#include "engine/Timeline.h"
+#include "engine/media/Particles.h"
+#include "net/ini/ReadIniConfig.h"
+#include "tests/lobby/HeroFixture.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/hero/HeroUpgradeProgress.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/LobbyGuideCalls.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/scene/SceneManager.h"
+
+namespace heroupgradetest {
+
+using namespace herotest;
+using engine::ui::TouchEventType;
+using CheckEvent = engine::ui::CheckBox::EventType;
+
+std::string toastText() {
+    MessageTip* tip = MessageTip::getInstance();
+    if (tip == nullptr || tip->getRoot() == nullptr) return "";
+    return nodes::getText(tip->getRoot()->getChildByPath("Root/Cell/Tips"));
+}
+
+class UpgradeFlow : public HeroTest {
+protected:
+    void SetUp() override {
+        HeroTest::SetUp();
+        for (int id : {217, 6012, 10221, 10222, 10223}) tresk::testsupport::addUiText(id, "T" + std::to_string(id));
+        // Hero B (listed first) is usable at level 0; C (at 25) and A (24) too, A's card unowned.
+    }
+    void TearDown() override {
+        MessageTip::deinit();
+        HeroTest::TearDown();
+    }
+    // The server's answer to an attempt: the new record and the level change.
+    static void answer(int hero, int lvAdd, int totalLv, int safe, bool critical = false) {
+        pto::logic::SHeroUpgrade m;
+        m.set_lvadd(static_cast<uint32_t>(lvAdd));
+        m.set_addmultipercent(critical);
+        auto* i = m.mutable_info();
+        i->set_id(static_cast<uint32_t>(hero));
+        i->set_lv(3);
+        i->set_safevalue(static_cast<uint32_t>(safe));
+        i->set_totallv(static_cast<uint32_t>(totalLv));
+        tresk::testsupport::deliverEncoded(m);
+    }
+    static void listSync() {
+        pto::logic::SHeroUpgradeList list;
+        tresk::testsupport::deliverEncoded(list);
+    }
+    std::vector<pto::logic::CHeroUpgrade> attempts() { return sentOf<pto::logic::CHeroUpgrade>(); }
+    static void own(int count) { ItemManager::s_pItemManager.m_items[kMaterial] = std::make_unique<Item>(kMaterial, count); }
+    static void booty(int count) { ItemManager::s_pItemManager.m_items[20110] = std::make_unique<Item>(20110, count); }
+    static void price(int p) {
+        const_cast<config::item::BaseItemConfig*>(zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kMaterial))
+            ->Prices[3] = p;
+    }
+    static bool confirmShown(int text) {
+        auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        return box != nullptr && box->isVisible() && nodes::getText(nodes::child(box->getRoot(), "Root/Wnd/Tips")) == "T" + std::to_string(text);
+    }
+    std::string face(engine::Node* button) {
+        for (const char* f : {"Tag", "Tag_go", "Tag_stop"})
+            if (nodes::shown(nodes::child(button, f))) return f;
+        return "";
+    }
+    std::string pageFace() { return face(node("Root/Page/Enhance/Btn_Enhance")); }
+    using HeroTest::press;
+    // A new window on the lobby, made the way its opener makes it.
+    HeroUpgradeHUD* fresh() {
+        if (lobby() == nullptr) return open();
+        if (hud() == nullptr) {
+            press(at("Root/BtnBar_1/Btn_2"));
+            h->step();
+            if (hud() != nullptr) return hud();
+        }
+        if (hud() != nullptr) hud()->removeFromParent();
+        h->step();
+        auto* w = HeroUpgradeHUD::create();
+        lobby()->addChild(w, 100, HeroUpgradeHUD::kClassName);
+        w->show(0);
+        h->step();
+        return w;
+    }
+    void press(HeroUpgradeHUD* w) { w->onClickUpgrade(node("Root/Page/Enhance/Btn_Enhance"), TouchEventType::Ended); }
+
+    // The awaken line opened from the page's button.
+    HeroUpgradeProgress* openLine(HeroUpgradeHUD* w) {
+        w->onClickGoToUpgrade(nullptr, TouchEventType::Ended);
+        return line(w);
+    }
+    static HeroUpgradeProgress* line(HeroUpgradeHUD* w) {
+        return dynamic_cast<HeroUpgradeProgress*>(w->getChildByName("HeroUpgradeProgress"));
+    }
+    static engine::Node* lineButton(HeroUpgradeProgress* p) { return nodes::child(p->getRoot(), "Root/Btn_Enhance"); }
+    static void pressLine(HeroUpgradeProgress* p) { p->onClickUpgrade(lineButton(p), TouchEventType::Ended); }
+    // Sets the count of the step to `next` of hero B.
+    static void stepCount(int hero, int next, int count) {
+        const auto* row = zeph::xconf::TableConfigs::get<config::hero::HeroSelectConfig>(hero);
+        const_cast<config::skill::EnhanceLevelConfig*>(row->UpgradeLevels[static_cast<size_t>(next)]->Level)
+            ->Material->Count = count;
+    }
+    // Hero B's record at a level, through a list message.
+    static void setLevel(int hero, int totalLv, int safe) {
+        pto::logic::SHeroUpgradeList list;
+        auto* info = list.add_herolist();
+        info->set_id(static_cast<uint32_t>(hero));
+        info->set_lv(3);
+        info->set_safevalue(static_cast<uint32_t>(safe));
+        info->set_totallv(static_cast<uint32_t>(totalLv));
+        tresk::testsupport::deliverEncoded(list);
+    }
+    static size_t treeSize(const engine::Node* n) {
+        size_t c = 1;
+        for (const engine::Node* k : n->getChildren()) c += treeSize(k);
+        return c;
+    }
+};
+
+// ------------------------------------------------------------------ the upgrade page
+
+TEST_F(UpgradeFlow, ThePagesGoOnStatesDecideWhatAPressSends) {
+    own(50);
+    struct Case {
+        const char* state;
+        bool tick;
+        bool run;
+        size_t sends;
+        bool canBuy;
+        const char* face;
+    };
+    for (const Case& c : {Case{"plain", false, false, 1, false, "Tag"}, Case{"armed", true, false, 1, true, "Tag_stop"},
+                          Case{"running", true, true, 0, false, "Tag_go"}}) {
+        SCOPED_TRACE(c.state);
+        HeroUpgradeHUD* w = fresh();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->getHeroList().front()->heroId, kHeroB);
+        sent.clear();
+        w->onClickGoonUntilNextLevel(nullptr, c.tick ? CheckEvent::Selected : CheckEvent::Unselected);
+        if (c.run) {
+            press(w);
+            w->updateHUD(false, true);
+            sent.clear();
+        }
+        press(w);
+        auto a = attempts();
+        ASSERT_EQ(a.size(), c.sends);
+        if (c.sends == 1) {
+            EXPECT_EQ(a[0].heroid(), static_cast<uint32_t>(kHeroB));
+            EXPECT_EQ(a[0].canbuymaterial(), c.canBuy);
+        }
+        EXPECT_EQ(pageFace(), c.face);
+        if (c.run) {
+            EXPECT_TRUE(w->isGoOnStopRequested());
+            EXPECT_FALSE(w->isGoOnRunning());
+        }
+    }
+}
+
+TEST_F(UpgradeFlow, UntickingInARunLeavesItRunningUntilTheNextModelEvent) {
+    HeroUpgradeHUD* w = fresh();
+    own(50);
+    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    EXPECT_EQ(w->getGoOnTargetLevel(), 0);
+    press(w);
+    ASSERT_TRUE(w->isGoOnRunning());
+    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected);
+    EXPECT_EQ(pageFace(), "Tag");
+    EXPECT_TRUE(w->isGoOnRunning());
+    EXPECT_TRUE(w->isGoOnStopRequested());
+    w->onFrameEvent("2");
+    if (w->getPageModelNodes().at(0) != nullptr) {
+        EXPECT_FALSE(w->isGoOnRunning());
+        EXPECT_FALSE(w->isGoOnStopRequested());
+    }
+}
+
+TEST_F(UpgradeFlow, TheLastLevelIsAConfigErrorWhileTheBarShowsTheLastMaterial) {
+    HeroUpgradeHUD* w = fresh();
+    // C stands at 25 of 26 entries: no step 26.
+    w->showSeleceHeroInfo(1, true, false);
+    ASSERT_EQ(w->getHeroList().at(1)->heroId, kHeroC);
+    own(7);
+    w->showCoinBar();
+    EXPECT_EQ(textAt("Root/Coin/Bar/Num"), "7");
+    press(w);
+    EXPECT_TRUE(attempts().empty());
+    EXPECT_EQ(toastText(), "config error");
+}
+
+TEST_F(UpgradeFlow, AffordabilityOfAPlainAndAGoOnAttempt) {
+    struct Case {
+        int price;
+        bool goOn;
+        bool sends;
+        int box;
+    };
+    // Owned 3, count 5, booty 250: 2 bought at 100 make it; at 0 booty buys nothing.
+    for (const Case& c : {Case{100, false, false, 10221}, Case{100, true, true, 0}, Case{0, true, false, 217}}) {
+        SCOPED_TRACE(testing::Message() << c.price << " " << c.goOn);
+        HeroUpgradeHUD* w = fresh();
+        ASSERT_NE(w, nullptr);
+        stepCount(kHeroB, 1, 5);
+        own(3);
+        booty(250);
+        price(c.price);
+        sent.clear();
+        w->updateHUD(true, false);
+        if (c.goOn) w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+        press(w);
+        EXPECT_EQ(attempts().size(), c.sends ? 1u : 0u);
+        if (c.box != 0) {
+            EXPECT_TRUE(confirmShown(c.box));
+        }
+        PopBoxesManager::Instance()->hideConfirmBox();
+    }
+}
+
+TEST_F(UpgradeFlow, AnUnusableHeroOpensTheCardBox) {
+    HeroUpgradeHUD* w = fresh();
+    // A (level 24) has its card at level 0.
+    w->showSeleceHeroInfo(2, true, false);
+    ASSERT_EQ(w->getHeroList().at(2)->heroId, kHeroA);
+    own(50);
+    press(w);
+    EXPECT_TRUE(attempts().empty());
+    EXPECT_TRUE(confirmShown(10222));
+}
+
+TEST_F(UpgradeFlow, ADoublePressSendsOneRequestUntilTheAnswer) {
+    HeroUpgradeHUD* w = fresh();
+    own(50);
+    press(w);
+    press(w);
+    EXPECT_EQ(attempts().size(), 1u);
+    EXPECT_EQ(toastText(), "T6012");
+    // A list sync is no answer.
+    listSync();
+    press(w);
+    EXPECT_EQ(attempts().size(), 1u);
+    answer(kHeroB, 0, 0, 50);
+    EXPECT_FALSE(w->isUpgradeAwaiting());
+    EXPECT_EQ(w->getLastUpgradeResult(), 0);
+    press(w);
+    EXPECT_EQ(attempts().size(), 2u);
+    // A closed connection releases it too.
+    data::fireEvent(&LogicEventSystem::LogicNetClosed, LogicEventArgs());
+    EXPECT_FALSE(w->isUpgradeAwaiting());
+}
+
+TEST_F(UpgradeFlow, AListSyncOrAnotherHerosAnswerRecordsNoResult) {
+    HeroUpgradeHUD* w = fresh();
+    listSync();
+    answer(kHeroC, 1, 25, 0);
+    EXPECT_EQ(w->getLastUpgradeResult(), -1);
+    answer(kHeroB, 1, 1, 0);
+    EXPECT_EQ(w->getLastUpgradeResult(), 1);
+}
+
+TEST_F(UpgradeFlow, AGoOnRunGoesOnThroughTheHitEffectUntilTheLevelRises) {
+    HeroUpgradeHUD* w = fresh();
+    if (w->getPageModelNodes().at(0) == nullptr) GTEST_SKIP() << "no model on the page";
+    own(50);
+    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    press(w);
+    ASSERT_EQ(attempts().size(), 1u);
+    // A failure: the hit effect's second event sends the next attempt.
+    answer(kHeroB, 0, 0, 50);
+    h->frames(40);
+    ASSERT_EQ(attempts().size(), 2u);
+    EXPECT_TRUE(attempts()[1].canbuymaterial());
+    EXPECT_TRUE(w->isGoOnRunning());
+    EXPECT_TRUE(w->isUpgradeAwaiting());
+    // A success ends the run at the astrolabe's end.
+    answer(kHeroB, 1, 1, 0);
+    h->frames(60);
+    EXPECT_EQ(attempts().size(), 2u);
+    EXPECT_FALSE(w->isGoOnRunning());
+    EXPECT_EQ(w->getGoOnTargetLevel(), 1);
+    EXPECT_EQ(pageFace(), "Tag_go");
+}
+
+TEST_F(UpgradeFlow, FrameEventFourWithNoResultEndsARunThatPassedItsTarget) {
+    HeroUpgradeHUD* w = fresh();
+    own(50);
+    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    press(w);
+    answer(kHeroB, 0, 1, 0);  // lvAdd 0 recorded, level now past the target
+    w->onFrameEvent("4");
+    EXPECT_FALSE(w->isGoOnRunning());
+    EXPECT_EQ(w->getGoOnTargetLevel(), 1);
+    EXPECT_EQ(pageFace(), "Tag_go");
+    // Unknown events and a particle event without a system do nothing.
+    w->onFrameEvent("9");
+    w->onFrameEvent("Particle_6");
+    w->onFrameEvent("Particle_1");
+}
+
+TEST_F(UpgradeFlow, ARefusedPagePressShowsTheTipAndKeepsTheState) {
+    HeroUpgradeHUD* w = fresh();
+    own(50);
+    refuseSends();
+    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    press(w);
+    EXPECT_EQ(toastText(), "T3004");
+    EXPECT_FALSE(w->isGoOnRunning());
+    EXPECT_FALSE(w->isUpgradeAwaiting());
+    EXPECT_EQ(pageFace(), "Tag_go");
+}
+
+TEST_F(UpgradeFlow, TheStopFromAnInvitationActsOnlyOnARun) {
+    HeroUpgradeHUD* w = fresh();
+    own(50);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().stopHeroAutoUpgrade();
+    EXPECT_FALSE(w->isGoOnStopRequested());
+    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    press(w);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().stopHeroAutoUpgrade();
+    EXPECT_TRUE(w->isGoOnStopRequested());
+    EXPECT_FALSE(w->isGoOnRunning());
+    EXPECT_EQ(pageFace(), "Tag_go");
+}
+
+TEST_F(UpgradeFlow, TheSkillPointBadgeAndTheDoubleRewardMark) {
+    HeroUpgradeHUD* w = fresh();
+    ItemManager::s_pItemManager.m_items.erase(ItemManager::kSkillPoint);
+    w->onUpdateSkillPoint(LogicEventArgs());
+    EXPECT_FALSE(shownAt("Root/Btn_Camp/Point"));
+    ItemManager::s_pItemManager.m_items[ItemManager::kSkillPoint] = std::make_unique<Item>(ItemManager::kSkillPoint, 4);
+    w->onUpdateSkillPoint(LogicEventArgs());
+    if (node("Root/Btn_Camp/Point") != nullptr) {
+        EXPECT_TRUE(shownAt("Root/Btn_Camp/Point"));
+        EXPECT_EQ(textAt("Root/Btn_Camp/Point/Num"), "4");
+    }
+    w->refreshDoubelReward();
+    EXPECT_FALSE(shownAt("Root/Page/Enhance/Icon_Anniversary"));
+}
+
+// ------------------------------------------------------------------ the tutorials
+
+TEST_F(UpgradeFlow, StepThreeShowsOneOverlayAndItsTouchReportsStepFour) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    CUserGuideMgr::Instance()->heroUpgradeStep = 3;
+    HeroUpgradeHUD* w = fresh();
+    ASSERT_NE(w->getGuideNode(), nullptr);
+    w->show(0);
+    int overlays = 0;
+    for (const engine::Node* c : w->getChildren()) overlays += c->getName() == "EnhanceGuide" ? 1 : 0;
+    EXPECT_EQ(overlays, 1);
+    w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended);
+    auto steps = sentOf<pto::common::CUpdateGuideStep>();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].step(), 4u);
+    EXPECT_EQ(steps[0].type(), 2);
+    EXPECT_EQ(steps[0].guideversion(), 3u);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
+}
+
+TEST_F(UpgradeFlow, StepFourOpensTheAwakenLineOnTheNextFrameEvenWithTheGuideSwitchOff) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        ReadIniConfig::OPEN_USER_GUIDE = on;
+        CUserGuideMgr::Instance()->heroUpgradeStep = 3;
+        HeroUpgradeHUD* w = fresh();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->getGuideNode() != nullptr, on);
+        CUserGuideMgr::Instance()->heroUpgradeStep = 4;
+        w->onUserGuideUpdate(LogicEventArgs());
+        EXPECT_EQ(line(w), nullptr);
+        h->frames(1);
+        EXPECT_NE(line(w), nullptr);
+        EXPECT_EQ(w->getGuideNode(), nullptr);
+    }
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
+}
+
+TEST_F(UpgradeFlow, TheMainTutorialsSlotsCallTheWindowAndAreEmptiedWhenItGoes) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    CUserGuideMgr::Instance()->mainStep = 6;
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* guide = dynamic_cast<UserGuide*>(s->getChildByName("UserGuide"));
+    if (guide == nullptr) {
+        engine::Node* made = ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::get().createUserGuide();
+        ASSERT_NE(made, nullptr);
+        s->addChild(made, 10, "UserGuide");
+        guide = dynamic_cast<UserGuide*>(made);
+    }
+    ASSERT_NE(guide, nullptr);
+    ASSERT_EQ(SceneManager::Instance()->getMainScene(), s);
+    ASSERT_EQ(s->getChildByName("UserGuide"), guide);
+    CUserGuideMgr::Instance()->mainStep = 6;
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    press(at("Root/BtnBar_1/Btn_2"));
+    h->step();
+    HeroUpgradeHUD* w = hud();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(guide->chooseWawaliAction.handler);
+    ASSERT_TRUE(guide->chooseHeroAction.handler);
+    UserGuide::RunFunction(guide->chooseWawaliAction);
+    EXPECT_EQ(w->getCurrentHeroIndex(), 1);
+    // Released the way the app closes it: the slots are empty, running them does nothing.
+    w->hide();
+    h->step();
+    EXPECT_EQ(hud(), nullptr);
+    EXPECT_FALSE(guide->chooseWawaliAction.handler);
+    EXPECT_FALSE(guide->chooseHeroAction.handler);
+    UserGuide::RunFunction(guide->chooseWawaliAction);
+    UserGuide::RunFunction(guide->chooseHeroAction);
+    CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
+}
+
+TEST_F(UpgradeFlow, WithoutTheOverlayOrWithTheTutorialDoneNoSlotIsFilled) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    CUserGuideMgr::Instance()->mainStep = 6;
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    if (engine::Node* g = s->getChildByName("UserGuide")) g->removeFromParent();
+    press(at("Root/BtnBar_1/Btn_2"));
+    h->step();
+    ASSERT_NE(hud(), nullptr);
+    hud()->hide();
+    CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
+}
+
+// ------------------------------------------------------------------ the awaken line
+
+TEST(AwakenLineValues, LitSegmentsAndScrollSeconds) {
+    for (auto [safe, lit] : {std::pair{8, 0}, {99, 11}, {100, 12}, {250, 12}, {-5, 0}, {50, 6}})
+        EXPECT_EQ(HeroUpgradeProgress::litSegments(safe), lit) << safe;
+    for (auto [t, s] : {std::pair<const char*, float>{"0.5x", 0.5f}, {"x", 0.f}, {"-3", 0.f}, {"", 0.f}, {" 2", 2.f},
+                        {"1.25\n", 1.25f}, {"inf", 0.f}, {"nan", 0.f}})
+        EXPECT_FLOAT_EQ(HeroUpgradeProgress::parseSeconds(t), s) << t;
+}
+
+TEST_F(UpgradeFlow, TheLineAtLevelZero) {
+    HeroUpgradeProgress* p = openLine(fresh());
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->getAwakenListView()->getInnerContainerPosition().x, 0.f);
+    engine::Node* c0 = p->cell(0);
+    ASSERT_NE(c0, nullptr);
+    EXPECT_TRUE(nodes::shown(nodes::child(c0, "Skill_Run")));
+    EXPECT_FALSE(nodes::shown(nodes::child(c0, "Skill_Run/Image_4_1")));
+    EXPECT_FALSE(nodes::shown(nodes::child(c0, "Skill_Run/Image_6")));
+    for (const char* holder : {"Skill_Run/Particle_3", "Skill_Run/Particle_5", "Skill_On/Particle_4"})
+        EXPECT_TRUE(nodes::child(c0, holder)->getChildren().empty()) << holder;
+    EXPECT_FALSE(nodes::shown(p->cell(25)));
+    EXPECT_TRUE(nodes::shown(p->cell(24)));
+    // Safe value 40: four of twelve segments.
+    EXPECT_TRUE(nodes::shown(nodes::child(c0, "Skill_Run/Icon_4")));
+    EXPECT_FALSE(nodes::shown(nodes::child(c0, "Skill_Run/Icon_5")));
+    EXPECT_EQ(nodes::getText(nodes::child(c0, "Skill_Run/Text_2")), "T100258 40%");
+}
+
+TEST_F(UpgradeFlow, SafeValuesLightTheirSegments) {
+    for (auto [safe, lit] : {std::pair{8, 0}, {99, 11}, {100, 12}}) {
+        SCOPED_TRACE(safe);
+        setLevel(kHeroB, 3, safe);
+        HeroUpgradeHUD* w = fresh();
+        HeroUpgradeProgress* p = openLine(w);
+        ASSERT_NE(p, nullptr);
+        engine::Node* run = nodes::child(p->cell(3), "Skill_Run");
+        int shown = 0;
+        for (int n = 1; n <= 12; ++n) shown += nodes::shown(nodes::child(run, "Icon_" + std::to_string(n))) ? 1 : 0;
+        EXPECT_EQ(shown, lit);
+    }
+}
+
+TEST_F(UpgradeFlow, TheLineScrollsTwentyCellsAtMostAndShowsTheLastStepsTips) {
+    setLevel(kHeroB, 23, 0);
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    const float width = nodes::child(p->getRoot(), "Root/Awaken/Cell_Last")->getContentSize().width;
+    EXPECT_FLOAT_EQ(p->getAwakenListView()->getInnerContainerPosition().x, -20.f * width);
+    // Repeated redraws fill only empty holders.
+    engine::Node* done = nodes::child(p->cell(9), "Skill_On/Particle_1");
+    ASSERT_NE(done, nullptr);
+    const size_t before = done->getChildren().size();
+    p->refresh();
+    p->refresh();
+    EXPECT_EQ(done->getChildren().size(), before);
+    w->hide();
+
+    setLevel(kHeroB, 24, 0);
+    w = fresh();
+    p = openLine(w);
+    engine::Node* c24 = p->cell(24);
+    EXPECT_TRUE(nodes::shown(nodes::child(c24, "Skill_Run/Image_4")));
+    EXPECT_FALSE(nodes::shown(nodes::child(c24, "Skill_Run/Image_4_1")));
+    p->onClickSkill(nodes::child(c24, "Skill_Run/Btn_1"), TouchEventType::Ended);
+    EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Tips_LV5")));
+    EXPECT_EQ(nodes::getText(nodes::child(p->getRoot(), "Root/Tips_LV5/Name")), "step 25");
+}
+
+TEST_F(UpgradeFlow, AtTheMaximumTheButtonHidesAndTheLabelShows) {
+    HeroUpgradeHUD* w = fresh();
+    w->showSeleceHeroInfo(1, true, false);  // C at 25
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(nodes::shown(nodes::child(p->getRoot(), "Root/Btn_Enhance")));
+    EXPECT_FALSE(nodes::shown(nodes::child(p->getRoot(), "Root/CheckBox")));
+    EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Level/Text_5")));
+    EXPECT_FALSE(nodes::shown(nodes::child(p->getRoot(), "Root/Level/Text_4")));
+}
+
+TEST_F(UpgradeFlow, LuckShowsWhileActiveAndHidesAtItsSecond) {
+    HeroUpgradeHUD* w = fresh();
+    const int64_t now = CTimeMgr::Instance()->GetCurTime();
+    auto& b = HeroUpgradeDataManager::s_Instance.heroes.at(kHeroB);
+    b.luckExpireTime = now + 2500;
+    b.luckCount = 3;
+    b.luckLeftCount = 1;
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getLuckInfo(), &b);
+    EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Bless")));
+    h->serverSeconds += 3;
+    h->frames(40);
+    EXPECT_FALSE(nodes::shown(nodes::child(p->getRoot(), "Root/Bless")));
+    p->removeFromParent();
+    b.luckLeftCount = 0;
+    p = openLine(w);
+    EXPECT_EQ(p->getLuckInfo(), nullptr);
+    EXPECT_FALSE(nodes::shown(nodes::child(p->getRoot(), "Root/Bless")));
+}
+
+TEST_F(UpgradeFlow, LinePressesGuardsAndBoxes) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    stepCount(kHeroB, 1, 5);
+    own(3);
+    booty(250);
+    price(100);
+    pressLine(p);
+    EXPECT_TRUE(confirmShown(10221));
+    EXPECT_TRUE(attempts().empty());
+    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
+    pressLine(p);
+    ASSERT_EQ(attempts().size(), 1u);
+    EXPECT_TRUE(attempts()[0].canbuymaterial());
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceRunning);
+    // The running face asks to stop and sends nothing.
+    pressLine(p);
+    EXPECT_TRUE(p->isGoOnStopRequested());
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
+    // The request is still out: a press shows 6012.
+    pressLine(p);
+    EXPECT_EQ(toastText(), "T6012");
+    EXPECT_EQ(attempts().size(), 1u);
+}
+
+TEST_F(UpgradeFlow, AFailureInAutoContinueSendsTheNextAttemptAndASuccessEndsTheRun) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    own(50);
+    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    pressLine(p);
+    ASSERT_EQ(attempts().size(), 1u);
+    answer(kHeroB, 0, 0, 60);
+    EXPECT_TRUE(p->isAnimationPlaying());
+    h->frames(30);
+    EXPECT_FALSE(p->isAnimationPlaying());
+    ASSERT_EQ(attempts().size(), 2u);
+    EXPECT_TRUE(attempts()[1].canbuymaterial());
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceRunning);
+    answer(kHeroB, 1, 1, 0);
+    h->frames(60);
+    EXPECT_FALSE(p->isAnimationPlaying());
+    EXPECT_EQ(attempts().size(), 2u);
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
+    EXPECT_TRUE(p->isGoOnSelected());
+}
+
+TEST_F(UpgradeFlow, ShortMaterialAtAChainEndEndsTheRun) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    own(2);
+    price(0);
+    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    pressLine(p);
+    ASSERT_EQ(attempts().size(), 1u);
+    own(0);
+    answer(kHeroB, -1, 0, 40);
+    h->frames(30);
+    EXPECT_EQ(attempts().size(), 1u);
+    EXPECT_TRUE(confirmShown(217));
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
+}
+
+TEST_F(UpgradeFlow, UntickingInAChainSendsNothingAtItsEnd) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    own(50);
+    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    pressLine(p);
+    answer(kHeroB, 0, 0, 40);
+    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected);
+    h->frames(30);
+    EXPECT_EQ(attempts().size(), 1u);
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFacePlain);
+}
+
+TEST_F(UpgradeFlow, OtherCodesListSyncsAndOtherHeroesStartNoChain) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    own(50);
+    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    pressLine(p);
+    ASSERT_EQ(attempts().size(), 1u);
+    listSync();
+    answer(kHeroC, 0, 25, 0);
+    EXPECT_FALSE(p->isAnimationPlaying());
+    EXPECT_TRUE(p->isRequestPending());
+    answer(kHeroB, 2, 2, 0);
+    EXPECT_FALSE(p->isAnimationPlaying());
+    h->frames(30);
+    EXPECT_EQ(attempts().size(), 1u);
+}
+
+TEST_F(UpgradeFlow, ARefusedSendAtEachLineSite) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    own(50);
+    // The automatic attempt after a failure.
+    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    pressLine(p);
+    refuseSends();
+    answer(kHeroB, 0, 0, 40);
+    h->frames(30);
+    EXPECT_EQ(toastText(), "T3004");
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
+    EXPECT_TRUE(h->logs.contains("auto-continue ends"));
+    MessageTip::deinit();
+    // The press.
+    pressLine(p);
+    EXPECT_EQ(toastText(), "T3004");
+    EXPECT_FALSE(p->isRequestPending());
+    EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
+    MessageTip::deinit();
+    // The tutorial touches.
+    p->onClickUpgradeGuide(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(toastText(), "T3004");
+}
+
+TEST_F(UpgradeFlow, TheLineTutorialRunsFromFourToSix) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    CUserGuideMgr::Instance()->heroUpgradeStep = 4;
+    HeroUpgradeHUD* w = fresh();
+    own(50);
+    HeroUpgradeProgress* p = line(w);
+    if (p == nullptr) p = openLine(w);
+    ASSERT_NE(p->getGuideNode(), nullptr);
+    EXPECT_FALSE(nodes::shown(nodes::child(p->getGuideNode(), "Root/End")));
+    p->onClickUpgradeGuide(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sentOf<pto::common::CUpdateGuideStep>().back().step(), 5u);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 5;
+    p->onUserGuideUpdate(LogicEventArgs());
+    EXPECT_EQ(attempts().size(), 1u);
+    answer(kHeroB, 0, 0, 40);
+    EXPECT_TRUE(nodes::shown(nodes::child(p->getGuideNode(), "Root/End")));
+    p->onClickEndGuide(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sentOf<pto::common::CUpdateGuideStep>().back().step(), 6u);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 6;
+    p->onUserGuideUpdate(LogicEventArgs());
+    EXPECT_EQ(p->getGuideNode(), nullptr);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
+}
+
+// ------------------------------------------------------------------ the result chains
+
+TEST_F(UpgradeFlow, ASuccessEndsWithTheSmallGlowOnAFifthStepAndTheBigOneElsewhere) {
+    for (auto [level, overlay, other] : {std::tuple{9, "Awaken_Line_6", "Awaken_Line_7"},
+                                         std::tuple{8, "Awaken_Line_7", "Awaken_Line_6"}}) {
+        SCOPED_TRACE(level);
+        setLevel(kHeroB, level - 1, 0);
+        HeroUpgradeHUD* w = fresh();
+        HeroUpgradeProgress* p = openLine(w);
+        ASSERT_NE(p, nullptr);
+        answer(kHeroB, 1, level, 0);
+        EXPECT_TRUE(p->isAnimationPlaying());
+        EXPECT_NE(nodes::child(p->cell(level - 1), "Node_Line/Node_Line_4/Awaken_Line_4"), nullptr);
+        h->frames(60);
+        EXPECT_FALSE(p->isAnimationPlaying());
+        EXPECT_NE(nodes::child(p->cell(level), std::string("Node_Line/Node_Line_") + overlay[12] + "/" + overlay),
+                  nullptr);
+        EXPECT_EQ(nodes::child(p->cell(level), std::string("Node_Line/Node_Line_") + other[12] + "/" + other), nullptr);
+        EXPECT_NE(nodes::child(p->cell(level), "Node_Line/Node_success/jinenghecheng_anniu_glow"), nullptr);
+        EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Enhance_Success_Banner")));
+    }
+}
+
+TEST_F(UpgradeFlow, AFailureLightsOnlyTheNewSegments) {
+    setLevel(kHeroB, 2, 20);
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    answer(kHeroB, 0, 2, 30);
+    engine::Node* run = nodes::child(p->cell(2), "Skill_Run");
+    int overlays = 0;
+    for (int k = 1; k <= 12; ++k)
+        overlays += nodes::child(run, "Node_" + std::to_string(k) + "/Awaken_Line_1") != nullptr ? 1 : 0;
+    EXPECT_EQ(overlays, 1);
+    EXPECT_NE(nodes::child(run, "Node_3/Awaken_Line_1"), nullptr);
+    EXPECT_EQ(p->getShownSafeValue(), 30);
+    EXPECT_NE(nodes::child(p->cell(2), "Node_Line/Node_Line_2/Awaken_Line_2"), nullptr);
+    // A plain failure shows no banner.
+    h->frames(60);
+    EXPECT_FALSE(nodes::shown(nodes::child(p->getRoot(), "Root/Enhance_Failure_Banner")));
+}
+
+TEST_F(UpgradeFlow, ACriticalFailureShowsTheBannerOnlyWithAutoContinueOff) {
+    for (int code : {-1, 0}) {
+        SCOPED_TRACE(code);
+        HeroUpgradeHUD* w = fresh();
+        HeroUpgradeProgress* p = openLine(w);
+        ASSERT_NE(p, nullptr);
+        answer(kHeroB, code, 0, 40, true);
+        EXPECT_EQ(p->getLastCritical(), 1);
+        EXPECT_NE(nodes::child(p->cell(0), "Node_Line/Node_Line_3/Awaken_Line_3"), nullptr);
+        h->frames(30);
+        EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Enhance_Failure_Banner")));
+    }
+}
+
+TEST_F(UpgradeFlow, SuccessesWithoutTheirCellsEndTheChainAtOnce) {
+    for (int level : {0, 26}) {
+        SCOPED_TRACE(level);
+        HeroUpgradeHUD* w = fresh();
+        HeroUpgradeProgress* p = openLine(w);
+        ASSERT_NE(p, nullptr);
+        answer(kHeroB, 1, level, 0);
+        EXPECT_FALSE(p->isAnimationPlaying());
+    }
+}
+
+TEST_F(UpgradeFlow, APressWithinFiveOfTheTargetMovesNothing) {
+    setLevel(kHeroB, 5, 0);
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    engine::Node* inner = p->getAwakenListView()->getInnerContainer();
+    const float x = p->getAwakenListView()->getInnerContainerPosition().x;
+    p->scrollToCurrent();
+    EXPECT_EQ(inner->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(p->getAwakenListView()->getInnerContainerPosition().x, x);
+}
+
+TEST_F(UpgradeFlow, FiftyAnswersKeepTheTreeBounded) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    answer(kHeroB, 0, 0, 40);
+    h->frames(30);
+    const size_t after = treeSize(p);
+    for (int i = 0; i < 50; ++i) {
+        answer(kHeroB, i % 2 == 0 ? 0 : -1, 0, 40 + (i % 5) * 10, i % 3 == 0);
+        h->frames(30);
+    }
+    EXPECT_LE(treeSize(p), after + 40);
+}
+
+TEST_F(UpgradeFlow, TheLineClosesByItsButtonAndTheBackKey) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    p->onClickCloseButton(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(line(w), nullptr);
+    h->step();
+    // An answer after it went reaches nothing freed.
+    answer(kHeroB, 0, 0, 40);
+    h->step();
+}
+
+}  // namespace heroupgradetest

@@ -1,0 +1,157 @@
+#include "ui/features/hero/HeroUpgradeCost.h"
+
+#include "config/TableConfigs.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "config/item/ItemRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/LogicLink.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/item/ItemManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "engine/base/Log.h"
+#include "engine/media/DrawNode.h"
+#include "engine/media/Sprite.h"
+#include "engine/ui/ScrollView.h"
+#include "logic/logic.pb.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/hero/HeroUpgradeHUD.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace herowindow {
+
+UpgradeCost upgradeCostOf(const HeroUpgradeInfo* hero, bool clampToLast) {
+    UpgradeCost c;
+    if (hero == nullptr) return c;
+    c.row = zeph::xconf::TableConfigs::get<config::hero::HeroSelectConfig>(hero->heroId);
+    if (c.row == nullptr || hero->totalLv < 0) return c;
+    const auto& levels = c.row->UpgradeLevels;
+    size_t n = static_cast<size_t>(hero->totalLv) + 1;
+    if (clampToLast && n >= levels.size() && !levels.empty()) n = levels.size() - 1;
+    if (n >= levels.size() || levels[n] == nullptr) return c;
+    c.level = levels[n]->Level;
+    if (c.level == nullptr || c.level->Material == nullptr) return c;
+    c.hasMaterial = true;
+    c.item = c.level->Material->Item;
+    c.count = c.level->Material->Count;
+    return c;
+}
+
+int bootyPriceOf(const config::item::BaseItemConfig* item) { return item != nullptr ? item->Prices[3] : 0; }
+
+bool canAfford(const UpgradeCost& cost, bool withBooty) {
+    if (cost.item == nullptr) return false;
+    const ItemManager& items = ItemManager::s_pItemManager;
+    long long owned = items.getItemNum(cost.item->Id);
+    const int price = bootyPriceOf(cost.item);
+    // A price of 0 (or a broken negative one) buys nothing.
+    if (withBooty && price > 0) owned += items.getBootyNum() / price;
+    return owned >= cost.count;
+}
+
+bool heroUsable(const config::hero::HeroSelectConfig* row) {
+    if (row == nullptr || row->Enhance == nullptr) return true;
+    return HeroUpgradeHUD::isUsable(CEnhanceMgr::Instance()->FindEnhanceInfoByID(row->Enhance->Id));
+}
+
+int cardItemOf(const config::hero::HeroSelectConfig* row) {
+    if (row == nullptr || row->Enhance == nullptr || row->Enhance->PieceItem == nullptr) return 0;
+    return row->Enhance->PieceItem->Id;
+}
+
+const config::skill::EnhanceLevelConfig* upgradeLevelAt(const config::hero::HeroSelectConfig* row, long n) {
+    if (row == nullptr || n < 0 || static_cast<size_t>(n) >= row->UpgradeLevels.size()) return nullptr;
+    const auto& v = row->UpgradeLevels[static_cast<size_t>(n)];
+    return v != nullptr ? v->Level : nullptr;
+}
+
+void fillAwakenList(engine::ui::ListView* list, engine::ui::Widget* model, int cells) {
+    if (list == nullptr || model == nullptr) return;
+    list->setItemModel(model);
+    for (int k = 0; k < cells; ++k) {
+        list->pushBackDefaultItem();
+        engine::ui::Widget* item = list->getItems().back();
+        item->setVisible(false);
+        item->setTag(k);
+        engine::Node* run = nodes::child(item, "Skill_Run");
+        for (int n = 1; n <= 2; ++n) {
+            engine::Node* holder = nodes::child(run, "Progress_" + std::to_string(n));
+            if (holder == nullptr) continue;
+            holder->setVisible(false);
+            engine::Node* image = nodes::child(holder, "Image_3");
+            nodes::show(image, false);
+            engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("_Hero/Hero_Awaken_6.png");
+            if (sprite == nullptr) continue;
+            engine::ProgressTimer* timer = engine::ProgressTimer::create(sprite);
+            timer->setType(static_cast<engine::ProgressTimer::Type>(0));
+            timer->setPercentage(0.f);
+            const engine::Size& s = holder->getContentSize();
+            timer->setPosition(engine::Vec2(s.width / 2, s.height / 2));
+            if (image != nullptr) {
+                timer->setScaleX(image->getScaleX());
+                timer->setScaleY(image->getScaleY());
+            }
+            holder->addChild(timer, 0, "EXPBar" + std::to_string(n));
+        }
+    }
+}
+
+bool sendHeroUpgrade(int heroId, bool canBuyMaterial) {
+    pto::logic::CHeroUpgrade m;
+    m.set_heroid(static_cast<uint32_t>(heroId));
+    m.set_canbuymaterial(canBuyMaterial);
+    if (data::LogicLink::send(m)) return true;
+    engine::log("hero upgrade: the request for hero %d was not sent", heroId);
+    toast(HeroUpgradeHUD::kTextNotSent);
+    return false;
+}
+
+void openHeroStore(int firstTab, int secondTab, int item) {
+    ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(firstTab, secondTab, item,
+                                                                                          true);
+}
+
+void boxNotUsable(const config::hero::HeroSelectConfig* row) {
+    const int item = cardItemOf(row);
+    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextNotUsable).c_str(),
+                                                [item] { openHeroStore(1, 0, item); }, nullptr);
+}
+
+void boxShortSingle(int itemId) {
+    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextShortSingle).c_str(),
+                                                [itemId] { openHeroStore(1, 6, itemId); }, nullptr);
+}
+
+void boxShortGoOn() {
+    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextShortGoOn).c_str(),
+                                                [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+}
+
+bool pressAllowed(const HeroUpgradeInfo* hero, bool goOn) {
+    const UpgradeCost cost = upgradeCostOf(hero, false);
+    if (cost.level == nullptr) {
+        MessageTip::CreateTips(kConfigError);
+        return false;
+    }
+    if (!heroUsable(cost.row)) {
+        boxNotUsable(cost.row);
+        return false;
+    }
+    if (!cost.complete()) {
+        MessageTip::CreateTips(kConfigError);
+        return false;
+    }
+    if (canAfford(cost, goOn)) return true;
+    if (goOn)
+        boxShortGoOn();
+    else
+        boxShortSingle(cost.item->Id);
+    return false;
+}
+
+void toast(int textId) { MessageTip::CreateTips(nodes::text(textId)); }
+
+}  // namespace herowindow
