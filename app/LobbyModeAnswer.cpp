@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 
 #include "ui/features/profile/SpectatorHUD.h"
+#include "ui/features/season/SelectGame_ExtraPlay.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -14,6 +15,10 @@ namespace {
 // The lobby's mode windows as it drives them; the live list is the one built so far.
 class LobbyModeAnswer : public ui::neighbours::LobbyModeCalls {
 public:
+    bool initLayer(engine::Node* window) override {
+        if (auto* modes = dynamic_cast<SelectGame_ExtraPlay*>(window)) return modes->initLayer() && modes->root() != nullptr;
+        return true;
+    }
     bool showSpectator(engine::Node* hud) override {
         auto* live = dynamic_cast<SpectatorHUD*>(hud);
         if (live == nullptr) return false;
@@ -45,12 +50,15 @@ LobbyModeAnswer g_lobbyModes;
 
 void installLobbyModeAnswer() {
     ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&g_lobbyModes);
+    ui::neighbours::WindowMakers::install(SelectGame_ExtraPlay::kClassName,
+                                          []() -> engine::Node* { return SelectGame_ExtraPlay::create(); });
     ui::neighbours::WindowMakers::install(CreativePlayerInfoView::kClassName,
                                           []() -> engine::Node* { return CreativePlayerInfoView::create(); });
     ui::neighbours::WindowMakers::install(PlayerInfoPopUpPanel::kClassName,
                                           []() -> engine::Node* { return PlayerInfoPopUpPanel::create(); });
 }
 void uninstallLobbyModeAnswer() {
+    ui::neighbours::WindowMakers::remove(SelectGame_ExtraPlay::kClassName);
     ui::neighbours::WindowMakers::remove(CreativePlayerInfoView::kClassName);
     ui::neighbours::WindowMakers::remove(PlayerInfoPopUpPanel::kClassName);
     ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::remove(&g_lobbyModes);

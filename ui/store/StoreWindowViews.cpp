@@ -14,6 +14,7 @@
 #include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
+#include "ui/neighbours/SeasonSlots.h"
 #include "ui/neighbours/StoreWindowSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
@@ -161,6 +162,11 @@ data::StoreWindow* StoreWindowViews::createGetEquipView(int itemId) {
     // A made popup that does not build is dropped here (autoreleased).
     if (!ui::neighbours::Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(popup, itemId)) return nullptr;
     return asStoreWindow(popup);
+}
+
+data::StoreWindow* StoreWindowViews::createSeasonResult(const pto::common::SSeasonFightLevel& result) {
+    auto& make = ui::neighbours::SeasonSlots::get().makeSeasonResult;
+    return make ? asStoreWindow(make(result)) : nullptr;
 }
 
 }  // namespace storeview

@@ -64,6 +64,8 @@ public:
     // The PvE world's equipment-get popup from the "GetEquipView" maker, built by the PvE world
     // calls; null when no maker is installed or the build failed.
     data::StoreWindow* createGetEquipView(int itemId) override;
+    // The season settlement through the season slot; null until the season windows are installed.
+    data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) override;
 };
 
 }  // namespace storeview
