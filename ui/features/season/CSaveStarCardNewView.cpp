@@ -24,7 +24,7 @@
 
 using engine::ui::TouchEventType;
 
-namespace {
+namespace starcard {
 
 ItemManager& items() { return ItemManager::s_pItemManager; }
 int ownedCards() { return items().getItemNum(CSaveStarCardNewView::kCardItem); }
@@ -44,7 +44,9 @@ void removeSelf(engine::Node* window) {
     window->removeFromParentAndCleanup(true);
 }
 
-}  // namespace
+}  // namespace starcard
+
+using namespace starcard;
 
 CSaveStarCardNewView* CSaveStarCardNewView::create() { return engine::createObject<CSaveStarCardNewView>(); }
 

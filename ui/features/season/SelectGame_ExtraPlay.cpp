@@ -27,7 +27,7 @@
 using engine::ui::TouchEventType;
 using ui::neighbours::Neighbour;
 
-namespace {
+namespace extramodes {
 
 constexpr const char* kWindow = "SelectGame_ExtraPlay";
 
@@ -42,7 +42,9 @@ std::string timeLeft(int s) {
     return activities::textOf(111, r);
 }
 
-}  // namespace
+}  // namespace extramodes
+
+using namespace extramodes;
 
 SelectGame_ExtraPlay* SelectGame_ExtraPlay::create() { return engine::createObject<SelectGame_ExtraPlay>(); }
 
