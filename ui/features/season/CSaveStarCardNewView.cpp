@@ -20,6 +20,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/activities/ActivityCommon.h"
+#include "ui/features/season/SeasonWindowParts.h"
 #include "ui/features/store/NewItemHUD.h"
 
 using engine::ui::TouchEventType;
@@ -36,12 +37,6 @@ void playBirth(engine::Node* root, const char* layout) {
         root->runAction(t);
         t->play("Birth", false);
     }
-}
-
-// The window leaves its parent; kept alive until the call that removed it returns.
-void removeSelf(engine::Node* window) {
-    engine::RefPtr<engine::Node> keep(window);
-    window->removeFromParentAndCleanup(true);
 }
 
 }  // namespace starcard
@@ -120,7 +115,7 @@ bool CSaveStarCardNewView::initLayer(bool useMode, bool canUse, bool buyOnly) {
     }
     refreshUI();
     playBirth(m_root, kLayout);
-    ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
+    ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
 
@@ -271,7 +266,7 @@ void CSaveStarCardNewView::processGetProtectStarCard(int itemId, int count) {
     popup->addItem(itemId, count, 0, 0);
 }
 
-void CSaveStarCardNewView::close() { removeSelf(this); }
+void CSaveStarCardNewView::close() { season::closeWindow(this); }
 
 // --- the rules popup
 
@@ -287,10 +282,10 @@ bool CSaveStarCardNewRule::initLayer() {
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", this, &CSaveStarCardNewRule::onClickCloseButton);
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Ok", this, &CSaveStarCardNewRule::onClickCloseButton);
     playBirth(m_root, kLayout);
-    ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
+    ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
 
 void CSaveStarCardNewRule::onClickCloseButton(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) removeSelf(this);
+    if (type == TouchEventType::Ended) season::closeWindow(this);
 }

@@ -20,6 +20,7 @@
 #include "ui/common/TouchHit.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/season/SeasonHistory.h"
+#include "ui/features/season/SeasonWindowParts.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RankTiers.h"
 
@@ -75,10 +76,7 @@ bool SeasonDetail::initLayer() {
     nodes::bindTouchAt(m_root, "Root/Time/TopPlayer/Btn_Open", this, &SeasonDetail::onSeasonHistoryButton);
     updateSeasonInfo();
     initRewardPanel();
-    ui::common::addBackKeyListener(this, [this] {
-        engine::RefPtr<engine::Node> keep(this);
-        removeFromParentAndCleanup(true);
-    });
+    ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
 
@@ -106,8 +104,7 @@ void SeasonDetail::updateSeasonInfo() {
 void SeasonDetail::initRewardPanel() {
     engine::Node* list = nodes::child(m_root, "Root/Reward/List");
     if (list == nullptr || list->getParent() == nullptr) return;
-    list->setVisible(false);
-    list->removeAllChildrenWithCleanup(true);
+    m_table = season::tableInPlaceOf(list, this, this);
     m_rowTemplate = nodes::child(m_root, "Root/Reward/Cell");
     nodes::show(m_rowTemplate, false);
     m_rows.clear();
@@ -117,13 +114,6 @@ void SeasonDetail::initRewardPanel() {
         if (band->MinLevel == kTopLevel && band->MinStar > kTopStars) continue;
         m_rows.push_back(band);
     }
-    m_table = engine::ui::TableView::create(this, list->getContentSize());
-    m_table->setDelegate(this);
-    m_table->setAnchorPoint(engine::Vec2(0, 0));
-    m_table->setIgnoreAnchorPointForPosition(false);
-    m_table->setPosition(list->getPosition());
-    m_table->setDirection(engine::ui::TableView::Direction::Vertical);
-    m_table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
     list->getParent()->addChild(m_table);
     m_table->reloadData();
 }
@@ -182,9 +172,7 @@ void SeasonDetail::tableCellTouched(engine::ui::TableView*, engine::ui::TableVie
 }
 
 void SeasonDetail::onClickHomeButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    engine::RefPtr<engine::Node> keep(this);
-    removeFromParentAndCleanup(true);
+    if (type == TouchEventType::Ended) season::closeWindow(this);
 }
 
 void SeasonDetail::onSeasonHistoryButton(engine::Ref*, TouchEventType type) {

@@ -15,6 +15,7 @@
 #include "ui/common/TableRows.h"
 #include "ui/common/TouchHit.h"
 #include "ui/features/activities/ActivityCommon.h"
+#include "ui/features/season/SeasonWindowParts.h"
 #include "ui/store/CountryFlags.h"
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
@@ -71,23 +72,12 @@ bool SeasonHistory::initLayer() {
     nodes::show(m_rowTemplate, false);
     engine::Node* list = nodes::child(m_root, "Root/List");
     if (list != nullptr) {
-        list->setVisible(false);
-        list->removeAllChildrenWithCleanup(true);
-        m_table = engine::ui::TableView::create(this, list->getContentSize());
-        m_table->setDelegate(this);
-        m_table->setAnchorPoint(engine::Vec2(0, 0));
-        m_table->setIgnoreAnchorPointForPosition(false);
-        m_table->setPosition(list->getPosition());
-        m_table->setDirection(engine::ui::TableView::Direction::Vertical);
-        m_table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        m_table = season::tableInPlaceOf(list, this, this);
         m_table->reloadData();
         nodes::child(m_root, "Root")->addChild(m_table);
     }
     loadSeasonInfoBySeasonId(-1);
-    ui::common::addBackKeyListener(this, [this] {
-        engine::RefPtr<engine::Node> keep(this);
-        removeFromParentAndCleanup(true);
-    });
+    ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
 
@@ -190,9 +180,7 @@ void SeasonHistory::onClickFollowButton(engine::Ref* sender, TouchEventType type
 }
 
 void SeasonHistory::onClickCloseButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    engine::RefPtr<engine::Node> keep(this);
-    removeFromParentAndCleanup(true);
+    if (type == TouchEventType::Ended) season::closeWindow(this);
 }
 
 void SeasonHistory::onClickLeftButton(engine::Ref*, TouchEventType type) {

@@ -17,6 +17,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/season/SeasonWindowParts.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/features/season/SeasonDetail.h"
@@ -135,11 +136,7 @@ void SeasonMapInfoHUD::show() {
 void SeasonMapInfoHUD::hide() {
     nodes::show(m_root, false);
     scheduleOnce(
-        [this](float) {
-            engine::RefPtr<engine::Node> keep(this);
-            removeFromParentAndCleanup(true);
-        },
-        0.01f, "RemoveSelf");
+        [this](float) { season::closeWindow(this); }, 0.01f, "RemoveSelf");
 }
 
 void SeasonMapInfoHUD::refreshPageView(int page, bool force) {

@@ -13,6 +13,7 @@
 #include "engine/media/Skeleton.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/season/SeasonWindowParts.h"
 #include "ui/store/RankTiers.h"
 
 using engine::ui::TouchEventType;
@@ -60,8 +61,7 @@ bool SeasonResult::initLayer(const pto::common::SSeasonFightLevel* settlement) {
 void SeasonResult::showPage(int step) {
     if (step < 1 || step > 5) return;
     if (step == 5) {
-        engine::RefPtr<engine::Node> keep(this);
-        removeFromParentAndCleanup(true);
+        season::closeWindow(this);
         return;
     }
     const int page = PAGE_INDEX[static_cast<size_t>(step)];

@@ -19,6 +19,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
+#include "ui/features/season/SeasonWindowParts.h"
 #include "ui/neighbours/LobbyCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -123,10 +124,7 @@ bool SelectGame_ExtraPlay::initLayer() {
     nodes::bindTouchAt(m_root, "Root/Select/Space", this, &SelectGame_ExtraPlay::onClickSpaceButton);
     updateTimes(0.f);
     schedule([this](float dt) { updateTimes(dt); }, 1.0f, "updateTimes");
-    ui::common::addBackKeyListener(this, [this] {
-        engine::RefPtr<engine::Node> keep(this);
-        removeFromParentAndCleanup(true);
-    });
+    ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
 
@@ -272,9 +270,7 @@ void SelectGame_ExtraPlay::onClickBtnCloseButton(engine::Ref*, TouchEventType ty
 }
 
 void SelectGame_ExtraPlay::onClickCloseButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    engine::RefPtr<engine::Node> keep(this);
-    removeFromParentAndCleanup(true);
+    if (type == TouchEventType::Ended) season::closeWindow(this);
 }
 
 void SelectGame_ExtraPlay::onClickSpaceButton(engine::Ref*, TouchEventType type) {
