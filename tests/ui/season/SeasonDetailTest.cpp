@@ -81,22 +81,18 @@ protected:
         CFriendDataMgr::Instance()->clear();
         SeasonTest::TearDown();
     }
-    SeasonDetail* openDetail() {
-        SeasonDetail* w = SeasonDetail::create();
+    // A window made and built the way its opener does, on the scene under its name.
+    template <class W>
+    W* openWindow() {
+        W* w = W::create();
         EXPECT_NE(w, nullptr);
         if (w == nullptr) return nullptr;
         w->initLayer();
-        scene->addChild(w, 0, SeasonDetail::kName);
+        scene->addChild(w, 0, W::kName);
         return w;
     }
-    SeasonHistory* openHistory() {
-        SeasonHistory* w = SeasonHistory::create();
-        EXPECT_NE(w, nullptr);
-        if (w == nullptr) return nullptr;
-        w->initLayer();
-        scene->addChild(w, 0, SeasonHistory::kName);
-        return w;
-    }
+    SeasonDetail* openDetail() { return openWindow<SeasonDetail>(); }
+    SeasonHistory* openHistory() { return openWindow<SeasonHistory>(); }
     static engine::Node* row(engine::ui::TableView* table, long i) {
         engine::ui::TableViewCell* cell = table != nullptr ? table->cellAtIndex(i) : nullptr;
         return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
