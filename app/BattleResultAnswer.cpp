@@ -8,6 +8,8 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "platform/SDKManager.h"
 #include "ui/features/profile/UserLevelUp.h"
+#include "ui/features/season/CSaveStarCardNewView.h"
+#include "ui/features/season/SeasonResult.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/store/FollowButton.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -47,6 +49,16 @@ public:
         return row->VictoryInfo;
     }
     // After a battle there is no detail page: the panel sends the comment itself.
+    engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) override {
+        SeasonResult* popup = SeasonResult::create();
+        if (popup != nullptr) popup->initLayer(&settlement);
+        return popup;
+    }
+    engine::Node* createSaveStarCardRule() override {
+        CSaveStarCardNewRule* rules = CSaveStarCardNewRule::create();
+        if (rules != nullptr) rules->initLayer();
+        return rules;
+    }
     engine::Node* createCommentPanel(uint64_t mapId) override {
         CTextValueEditPanelForComment* panel = CTextValueEditPanelForComment::create();
         if (panel != nullptr) panel->initLayer(mapId, "", 0, true);

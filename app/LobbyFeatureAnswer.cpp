@@ -28,6 +28,7 @@
 #include "ui/features/store/RechargeHUD.h"
 #include "ui/features/store/RechargePackageView.h"
 #include "ui/features/season/RankingListHUD.h"
+#include "ui/features/season/SeasonMapInfoHUD.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/EmailPanel.h"
 #include "ui/features/social/Friend.h"
@@ -189,6 +190,12 @@ public:
             if (ranking == nullptr) return false;
             ranking->show();
             return ranking->root() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, SeasonMapInfoHUD::kClassName) == 0) {
+            auto* preview = dynamic_cast<SeasonMapInfoHUD*>(panel);
+            if (preview == nullptr) return false;
+            preview->show();
+            return preview->root() != nullptr;
         }
         if (className != nullptr && std::strcmp(className, CExpCardGuideView::kClassName) == 0) {
             // The argument is the experience card's item.

@@ -2,6 +2,7 @@
 
 #include "ui/features/profile/SpectatorHUD.h"
 #include "ui/features/pveworld/WorldMapView.h"
+#include "ui/features/season/SelectGame_ExtraPlay.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -15,9 +16,11 @@ namespace {
 // The lobby's mode windows as it drives them; the live list is the one built so far.
 class LobbyModeAnswer : public ui::neighbours::LobbyModeCalls {
 public:
-    // The world map builds itself; the mode windows not built yet open as they are.
+    // The world map and the extra modes build themselves; the mode windows not built yet open
+    // as they are.
     bool initLayer(engine::Node* window) override {
         if (auto* map = dynamic_cast<WorldMapView*>(window)) return map->initLayer();
+        if (auto* modes = dynamic_cast<SelectGame_ExtraPlay*>(window)) return modes->initLayer() && modes->root() != nullptr;
         return true;
     }
     bool showSpectator(engine::Node* hud) override {
@@ -51,6 +54,8 @@ LobbyModeAnswer g_lobbyModes;
 
 void installLobbyModeAnswer() {
     ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&g_lobbyModes);
+    ui::neighbours::WindowMakers::install(SelectGame_ExtraPlay::kClassName,
+                                          []() -> engine::Node* { return SelectGame_ExtraPlay::create(); });
     ui::neighbours::WindowMakers::install(CreativePlayerInfoView::kClassName,
                                           []() -> engine::Node* { return CreativePlayerInfoView::create(); });
     ui::neighbours::WindowMakers::install(PlayerInfoPopUpPanel::kClassName,
@@ -59,6 +64,7 @@ void installLobbyModeAnswer() {
                                           []() -> engine::Node* { return WorldMapView::create(); });
 }
 void uninstallLobbyModeAnswer() {
+    ui::neighbours::WindowMakers::remove(SelectGame_ExtraPlay::kClassName);
     ui::neighbours::WindowMakers::remove(CreativePlayerInfoView::kClassName);
     ui::neighbours::WindowMakers::remove(PlayerInfoPopUpPanel::kClassName);
     ui::neighbours::WindowMakers::remove(WorldMapView::kClassName);

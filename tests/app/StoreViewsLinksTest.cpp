@@ -231,8 +231,10 @@ TEST_F(StoreViewsLinks, TheLobbysPanelInitialisesTheBuiltPanelsAndRefusesAStrang
     EXPECT_EQ(pictures->getPageIndex(), 1);
     engine::RefPtr<engine::Node> stranger(engine::Node::create());
     EXPECT_FALSE(init(stranger.get()));
-    // A panel not built yet is let through, as without the answer; a built one refuses it.
-    EXPECT_TRUE(lobby::panelInit("SeasonMapInfoHUD", 2)(stranger.get()));
+    // A panel the answer does not know is let through, as without the answer; a built one
+    // refuses it.
+    EXPECT_TRUE(lobby::panelInit("PanelNobodyBuilt", 2)(stranger.get()));
+    EXPECT_FALSE(lobby::panelInit("SeasonMapInfoHUD", 2)(stranger.get()));
     EXPECT_FALSE(lobby::panelInit("JewelBox", 2)(stranger.get()));
     EXPECT_FALSE(lobby::panelInit("DiscordPanel", 2)(stranger.get()));
     EXPECT_FALSE(lobby::panelInit("RankingListHUD", 2)(stranger.get()));

@@ -15,6 +15,7 @@
 #include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
+#include "ui/neighbours/SeasonSlots.h"
 #include "ui/neighbours/StoreWindowSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
@@ -188,6 +189,11 @@ bool StoreWindowViews::isPlayerBackGift(data::StoreWindow* window) {
 void StoreWindowViews::showExpAddAni(data::StoreWindow* weaponView, int added) {
     if (weaponView == nullptr) return;
     ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().showExpAddAni(asNode(weaponView), added);
+}
+
+data::StoreWindow* StoreWindowViews::createSeasonResult(const pto::common::SSeasonFightLevel& result) {
+    auto& make = ui::neighbours::SeasonSlots::get().makeSeasonResult;
+    return make ? asStoreWindow(make(result)) : nullptr;
 }
 
 }  // namespace storeview

@@ -1,15 +1,29 @@
 #include "ui/features/season/SeasonAnswer.h"
 
 #include "ui/features/season/RankingListHUD.h"
+#include "ui/features/season/SeasonMapInfoHUD.h"
+#include "ui/features/season/SeasonResult.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/SeasonSlots.h"
 
 namespace season {
 
 void installSeasonWindows() {
     ui::neighbours::WindowMakers::install(RankingListHUD::kClassName,
                                           []() -> engine::Node* { return RankingListHUD::create(); });
+    ui::neighbours::WindowMakers::install(SeasonMapInfoHUD::kClassName,
+                                          []() -> engine::Node* { return SeasonMapInfoHUD::create(); });
+    ui::neighbours::SeasonSlots::get().makeSeasonResult = [](const pto::common::SSeasonFightLevel& settlement) -> engine::Node* {
+        SeasonResult* popup = SeasonResult::create();
+        if (popup != nullptr) popup->initLayer(&settlement);
+        return popup;
+    };
 }
 
-void uninstallSeasonWindows() { ui::neighbours::WindowMakers::remove(RankingListHUD::kClassName); }
+void uninstallSeasonWindows() {
+    ui::neighbours::WindowMakers::remove(RankingListHUD::kClassName);
+    ui::neighbours::WindowMakers::remove(SeasonMapInfoHUD::kClassName);
+    ui::neighbours::SeasonSlots::get().makeSeasonResult = nullptr;
+}
 
 }  // namespace season

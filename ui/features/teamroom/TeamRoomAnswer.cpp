@@ -1,6 +1,7 @@
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 
 #include "ui/features/bag/CommonRulerTipsView.h"
+#include "ui/features/season/CSaveStarCardNewView.h"
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
@@ -18,6 +19,11 @@ struct Answer : ui::neighbours::TeamRoomCalls {
     engine::Node* createRuleTips(int ruleId) override {
         CommonRulerTipsView* view = CommonRulerTipsView::create();
         if (view != nullptr) view->initLayer(ruleId);
+        return view;
+    }
+    engine::Node* createSaveStarCardView(bool useMode, bool canUse, bool buyOnly) override {
+        CSaveStarCardNewView* view = CSaveStarCardNewView::create();
+        if (view != nullptr) view->initLayer(useMode, canUse, buyOnly);
         return view;
     }
     engine::Node* createRuleTipsWithText(const std::string& title, const std::string& description) override {

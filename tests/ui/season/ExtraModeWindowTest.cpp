@@ -1,0 +1,225 @@
+// The time-limited mode window: countdowns from the server's map open information, first-win
+// rewards, the rules, and the team room an open mode asks the lobby for.
+
+#include "config/activity/ActivityRecords.h"
+#include "config/fight/GameModeRecords.h"
+#include "logic/logic.pb.h"
+#include "rank/rank.pb.h"
+#include "room/room.pb.h"
+#include "tests/ui/season/SeasonFixture.h"
+#include "ui/features/season/SelectGame_ExtraPlay.h"
+#include "ui/neighbours/LobbyModeCalls.h"
+
+namespace seasontest {
+namespace {
+
+constexpr int kMode1 = 20223;
+constexpr int kMode2 = 480223;
+constexpr int kMode3 = 470223;
+
+struct Open {
+    int mapId;
+    int openIn;  // seconds from now; 0 open, negative a state code
+    int closeIn = 0;
+};
+
+pto::logic::SMapOpenInfo openInfo(const std::vector<Open>& modes) {
+    pto::logic::SMapOpenInfo m;
+    for (const Open& o : modes) {
+        auto* e = m.add_mapopeninfos();
+        e->set_mapid(static_cast<uint32_t>(o.mapId));
+        e->set_mapopentime(o.openIn);
+        e->set_mapclosetime(o.closeIn);
+    }
+    return m;
+}
+
+class ExtraModeWindow : public SeasonTest {
+protected:
+    void SetUp() override {
+        SeasonTest::SetUp();
+        CTimeMgr::Instance()->Init();
+        ASSERT_TRUE(h->connect());
+    }
+    void TearDown() override {
+        CTimeMgr::Instance()->Deinit();
+        SeasonTest::TearDown();
+    }
+    // The window as the lobby's extra-mode button opens it.
+    SelectGame_ExtraPlay* open() {
+        engine::Node* made = ui::neighbours::WindowMakers::make(SelectGame_ExtraPlay::kClassName);
+        auto* w = dynamic_cast<SelectGame_ExtraPlay*>(made);
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr) return nullptr;
+        EXPECT_TRUE(Neighbour<ui::neighbours::LobbyModeCalls>::get().initLayer(w));
+        scene->addChild(w, 100, "SelectGame");
+        return w;
+    }
+    static engine::Node* button(SelectGame_ExtraPlay* w, int i) {
+        return at(w->root(), "Root/Select/Btn_" + std::to_string(i));
+    }
+    static std::string timeText(SelectGame_ExtraPlay* w, int i) { return textAt(button(w, i), "Close/Time/Text"); }
+    static bool closedShown(SelectGame_ExtraPlay* w, int i) { return shownAt(button(w, i), "Close"); }
+};
+
+TEST_F(ExtraModeWindow, CountdownTextsByTheTimeLeft) {
+    serverSends(openInfo({{kMode1, 90061}, {kMode2, 3725}, {kMode3, 125}}));
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(timeText(w, 1), "114:1,1,3");
+    EXPECT_EQ(timeText(w, 2), "113:1,2,3");
+    EXPECT_EQ(timeText(w, 3), "112:2,5,3");
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(closedShown(w, i)) << i;
+    // A new answer restarts the countdowns from its times.
+    serverSends(openInfo({{kMode1, 42}}));
+    EXPECT_EQ(w->secondsToOpen().at(kMode1), 42);
+    EXPECT_EQ(w->secondsToOpen().count(kMode2), 0u);
+    w->updateTimes(0.f);
+    EXPECT_EQ(timeText(w, 1), "111:42,2,3");
+}
+
+TEST_F(ExtraModeWindow, OpeningCountdownRunsOutOnce) {
+    serverSends(openInfo({{kMode1, 2}}));
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    run(1.0f);
+    EXPECT_EQ(w->secondsToOpen().at(kMode1), 1) << "the timer steps once a second";
+    w->updateTimes(1.f);
+    EXPECT_EQ(timeText(w, 1), "111:1,2,3");
+    EXPECT_TRUE(closedShown(w, 1));
+    w->updateTimes(1.f);
+    EXPECT_EQ(timeText(w, 1), "111:0,2,3");
+    EXPECT_FALSE(closedShown(w, 1));
+    EXPECT_EQ(w->secondsToOpen().at(kMode1), SelectGame_ExtraPlay::kSpent);
+    nodes::setTextAt(button(w, 1), "Close/Time/Text", "kept");
+    w->updateTimes(1.f);
+    EXPECT_EQ(timeText(w, 1), "kept");
+    EXPECT_EQ(w->secondsToOpen().at(kMode1), SelectGame_ExtraPlay::kSpent);
+}
+
+TEST_F(ExtraModeWindow, ClosingCountdownClosesTheMode) {
+    serverSends(openInfo({{kMode2, 0, 1}}));
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(closedShown(w, 2));
+    w->updateTimes(1.f);
+    EXPECT_FALSE(closedShown(w, 2));
+    w->updateTimes(1.f);
+    EXPECT_TRUE(closedShown(w, 2));
+    EXPECT_EQ(timeText(w, 2), "111:0,2,3");
+    EXPECT_EQ(w->secondsToClose().at(kMode2), SelectGame_ExtraPlay::kSpent);
+}
+
+TEST_F(ExtraModeWindow, TimerStepsRoundToWholeSeconds) {
+    const std::vector<std::pair<float, int>> steps = {{1.5f, 2}, {0.4f, 0}, {2.5f, 3}, {1.0f, 1}};
+    for (auto [dt, taken] : steps) {
+        SCOPED_TRACE(dt);
+        serverSends(openInfo({{kMode1, 100}}));
+        SelectGame_ExtraPlay* w = open();
+        ASSERT_NE(w, nullptr);
+        w->updateTimes(dt);
+        EXPECT_EQ(w->secondsToOpen().at(kMode1), 100 - taken);
+        scene->removeChildByName("SelectGame", true);
+    }
+}
+
+TEST_F(ExtraModeWindow, FirstWinBlockHiddenWhenWonTodayAndFilledOtherwise) {
+    auto* map = configrows::row<config::fight::GameOpenConfig>(kMode2);
+    auto* item = configrows::row<config::item::BaseItemConfig>(100110);
+    auto* mode = configrows::row<config::activity::ActivityGameOpenConfig>(7);
+    mode->GameOpen = map;
+    for (int n : {3, 5}) {
+        mode->FirstWinRewards.push_back(std::make_unique<config::item::ItemInfo>());
+        mode->FirstWinRewards.back()->Item = item;
+        mode->FirstWinRewards.back()->Count = n;
+    }
+    SActivityGameInfo won;
+    won.mapId = kMode1;
+    won.todayFirstWin = true;
+    RoleInfoManager::s_Instance.m_activityGames[kMode1] = won;
+    serverSends(openInfo({{kMode1, 0}, {kMode2, 0}}));
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(shownAt(button(w, 1), "FirstWin"));
+    EXPECT_TRUE(shownAt(button(w, 2), "FirstWin"));
+    auto* list = dynamic_cast<engine::ui::ListView*>(at(button(w, 2), "FirstWin/Tips/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    for (engine::ui::Widget* row : list->getItems()) EXPECT_TRUE(row->isVisible());
+    EXPECT_FALSE(shownAt(button(w, 2), "FirstWin/Tips/Cell"));
+}
+
+TEST_F(ExtraModeWindow, FirstWinTipsToggleByModeAndHideTogether) {
+    serverSends(openInfo({{kMode1, 0}, {kMode2, 0}, {kMode3, 0}}));
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    pressAt(button(w, 2), "FirstWin/Reward");
+    EXPECT_FALSE(shownAt(button(w, 1), "FirstWin/Tips"));
+    EXPECT_TRUE(shownAt(button(w, 2), "FirstWin/Tips"));
+    w->showFirstReward(-1, true);
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(shownAt(button(w, i), "FirstWin/Tips")) << i;
+    pressAt(w->root(), "Root/Select/Space");
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(shownAt(button(w, i), "FirstWin/Tips")) << i;
+}
+
+TEST_F(ExtraModeWindow, AsksForOpenTimesAtOpeningAndOnErrorNineteenOnly) {
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(sent<pto::logic::CMapOpenInfo>().size(), 1u);
+    for (int code : {18, 19}) {
+        pto::room::SErrorCode error;
+        error.set_errorcode(static_cast<pto::room::EERRORCODE>(code));
+        PointEventArgs args;
+        args.pointer = &error;
+        data::fireEvent(&LogicEventSystem::TeamErrorCode, args);
+    }
+    ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::logic::CMapOpenInfo>(), 2));
+    flushWith(pto::rank::CSeasonInfo());
+    EXPECT_EQ(sentCountOf<pto::logic::CMapOpenInfo>(), 2);
+}
+
+TEST_F(ExtraModeWindow, OpenModeAsksTheLobbyForATeamRoom) {
+    serverSends(openInfo({{kMode1, 0}}));
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    matching.matching = true;
+    pressAt(w->root(), "Root/Select/Btn_1");
+    EXPECT_EQ(tipText(), "2603:#1,#2,#3");
+    EXPECT_TRUE(seasonLobby.rooms.empty());
+    matching.matching = false;
+    seasonLobby.lobbyScene = false;
+    pressAt(w->root(), "Root/Select/Btn_1");
+    EXPECT_TRUE(seasonLobby.rooms.empty());
+    seasonLobby.lobbyScene = true;
+    pressAt(w->root(), "Root/Select/Btn_1");
+    EXPECT_EQ(seasonLobby.rooms, std::vector<std::string>{"20223/"});
+    EXPECT_TRUE(onScene(w)) << "the window stays open";
+    pressAt(button(w, 1), "Close/Button");
+    EXPECT_EQ(tipText(), "115:#1,#2,#3");
+}
+
+TEST_F(ExtraModeWindow, RulesByTheTipsButtonsTag) {
+    const std::vector<std::pair<int, int>> rules = {{20223, 201}, {480223, 202}, {470223, 203}, {120223, 204}, {5, 0}};
+    for (auto [tag, rule] : rules) EXPECT_EQ(SelectGame_ExtraPlay::ruleOf(tag), rule) << tag;
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    at(button(w, 1), "Tips")->setTag(5);
+    pressAt(button(w, 1), "Tips");
+    EXPECT_EQ(w->getChildByName(SelectGame_ExtraPlay::kRulesName), nullptr);
+    pressAt(button(w, 2), "Tips");
+    EXPECT_NE(w->getChildByName(SelectGame_ExtraPlay::kRulesName), nullptr);
+}
+
+TEST_F(ExtraModeWindow, ModeWithoutARecordKeepsTheLayoutsState) {
+    serverSends(openInfo({{kMode1, 0}}));
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(timeText(w, 3), "");
+    EXPECT_FALSE(closedShown(w, 3));
+    EXPECT_EQ(w->secondsToOpen().count(kMode3), 0u);
+    h->key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName("SelectGame"), nullptr);
+}
+
+}  // namespace
+}  // namespace seasontest

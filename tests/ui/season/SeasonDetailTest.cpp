@@ -1,0 +1,340 @@
+// The season detail window and the past seasons' window it opens.
+
+#include "config/fight/FightLevelRecords.h"
+#include "data/friend/CFriendDataMgr.h"
+#include "friends/friends.pb.h"
+#include "rank/rank.pb.h"
+#include "tests/ui/season/SeasonFixture.h"
+#include "ui/features/season/SeasonDetail.h"
+#include "ui/features/season/SeasonHistory.h"
+
+namespace seasontest {
+namespace {
+
+using config::fight::FightLevelRewardConfig;
+
+// The harness's server time falls in November, local time (month index 10).
+constexpr int kMonth = 10;
+
+FightLevelRewardConfig* band(int id, int minLevel, int minStar, int maxLevel, int maxStar) {
+    auto* r = configrows::row<FightLevelRewardConfig>(id);
+    r->MinLevel = minLevel;
+    r->MinStar = minStar;
+    r->MaxLevel = maxLevel;
+    r->MaxStar = maxStar;
+    return r;
+}
+
+// The band's rewards: `items` in November, one other item in every other month.
+void monthRewards(FightLevelRewardConfig* r, const std::vector<int>& items) {
+    for (int m = 0; m < 12; ++m) {
+        auto set = std::make_unique<FightLevelRewardConfig::RewardInfo>();
+        for (int id : m == kMonth ? items : std::vector<int>{999110}) {
+            auto entry = std::make_unique<config::item::ItemInfo>();
+            entry->Item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id);
+            entry->Count = 2;
+            set->Items.push_back(std::move(entry));
+        }
+        r->MonthRewards.push_back(std::move(set));
+    }
+}
+
+SHistorySeasonInfo season(int id, const std::vector<std::pair<std::string, int>>& players = {{"p1", 1}}) {
+    SHistorySeasonInfo s;
+    s.seasonId = id;
+    for (const auto& [user, rank] : players) {
+        SSeasonUserInfo u;
+        u.userId = user;
+        u.rank = rank;
+        u.nickName = user + "#tag";
+        s.users.push_back(u);
+    }
+    return s;
+}
+
+pto::rank::SSeasonInfo seasonReply(const std::vector<int>& ids) {
+    pto::rank::SSeasonInfo m;
+    for (int id : ids) {
+        auto* h = m.add_historyseasoninfo();
+        h->set_seasonid(static_cast<uint32_t>(id));
+        auto* u = h->add_userinfos();
+        u->set_userid("q" + std::to_string(id));
+        u->set_rank(1);
+        u->set_sex(0);
+        u->set_headicon(0);
+        u->set_nickname("q");
+        u->set_level(1);
+        u->set_star(0);
+        u->set_fansnum(0);
+    }
+    return m;
+}
+
+class SeasonWindows : public SeasonTest {
+protected:
+    void SetUp() override {
+        SeasonTest::SetUp();
+        RoleInfoManager::s_Instance.init();
+        for (int id : {100110, 200110, 300110, 999110}) configrows::row<config::item::BaseItemConfig>(id);
+    }
+    void TearDown() override {
+        CFriendDataMgr::Instance()->clear();
+        SeasonTest::TearDown();
+    }
+    // A window made and built the way its opener does, on the scene under its name.
+    template <class W>
+    W* openWindow() {
+        W* w = W::create();
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr) return nullptr;
+        w->initLayer();
+        scene->addChild(w, 0, W::kName);
+        return w;
+    }
+    SeasonDetail* openDetail() { return openWindow<SeasonDetail>(); }
+    SeasonHistory* openHistory() { return openWindow<SeasonHistory>(); }
+    static engine::Node* row(engine::ui::TableView* table, long i) {
+        engine::ui::TableViewCell* cell = table != nullptr ? table->cellAtIndex(i) : nullptr;
+        return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
+    }
+    static bool arrowUsable(SeasonHistory* w, const char* path) {
+        auto* b = dynamic_cast<engine::ui::Widget*>(at(w->root(), path));
+        return b != nullptr && b->isEnabled() && b->isBright();
+    }
+    std::vector<uint32_t> pagesAsked() {
+        std::vector<uint32_t> pages;
+        for (const auto& m : h->sentOf<pto::rank::CSeasonInfo>(data::LogicLink::idOf<pto::rank::CSeasonInfo>()))
+            pages.push_back(m.has_pageindex() ? m.pageindex() : 9999);
+        return pages;
+    }
+    void flush() { flushWith(pto::logic::CMapOpenInfo()); }
+};
+
+TEST_F(SeasonWindows, RemainingTimeInTheLargestWholeUnit) {
+    const std::vector<std::tuple<unsigned, std::string, std::string>> cases = {
+        {59, "59", "100:#1,#2,#3"},   {60, "1", "101:#1,#2,#3"},    {3599, "59", "101:#1,#2,#3"},
+        {3600, "1", "102:#1,#2,#3"},  {86399, "23", "102:#1,#2,#3"}, {86400, "1", "103:#1,#2,#3"},
+    };
+    RoleInfoManager::s_Instance.m_curSeasonId = 7;
+    for (const auto& [seconds, number, unit] : cases) {
+        SCOPED_TRACE(seconds);
+        RoleInfoManager::s_Instance.m_curSeasonRemainTime = seconds;
+        SeasonDetail* w = openDetail();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(textAt(w->root(), "Root/Time/Endtime"), number);
+        EXPECT_EQ(textAt(w->root(), "Root/Time/EndTime_Tag"), unit);
+        EXPECT_EQ(textAt(w->root(), "Root/Title/Tag"), "591:7,2,3");
+        scene->removeChildByName(SeasonDetail::kName, true);
+    }
+}
+
+TEST_F(SeasonWindows, BandsOfOpenLevelsUpToTheTopStars) {
+    band(1, 3, 0, 3, 99);
+    band(2, 4, 0, 4, 99);
+    band(3, 100, 491, 100, 9999);
+    band(4, 100, 492, 100, 9999);
+    RoleInfoManager::s_Instance.m_openFightLevels = {3, 100};
+    SeasonDetail* w = openDetail();
+    ASSERT_NE(w, nullptr);
+    std::vector<int> kept;
+    for (const auto* r : w->rows()) kept.push_back(r->Id);
+    EXPECT_EQ(kept, (std::vector<int>{1, 3}));
+    EXPECT_EQ(w->numberOfCellsInTableView(w->table()), 2);
+}
+
+TEST_F(SeasonWindows, MonthOfTwoItemsFillsTheLastTwoSlotsAndATouchOpensTheTooltip) {
+    enterLobby();
+    monthRewards(band(1, 3, 0, 3, 99), {100110, 200110});
+    RoleInfoManager::s_Instance.m_openFightLevels = {3};
+    SeasonDetail* w = openDetail();
+    ASSERT_NE(w, nullptr);
+    engine::Node* r = row(w->table(), 0);
+    ASSERT_NE(r, nullptr);
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(shownAt(r, "Cell_" + std::to_string(i))) << i;
+    EXPECT_TRUE(shownAt(r, "Cell_4"));
+    EXPECT_TRUE(shownAt(r, "Cell_5"));
+    ASSERT_NE(at(r, "Cell_4/ItemCell/Btn_Hot"), nullptr);
+    EXPECT_EQ(at(r, "Cell_4/ItemCell/Btn_Hot")->getTag(), 100110);
+    EXPECT_EQ(at(r, "Cell_5/ItemCell/Btn_Hot")->getTag(), 200110);
+    auto touchSlot = [&](int i) {
+        engine::Node* slot = at(r, "Cell_" + std::to_string(i));
+        const engine::Size& s = slot->getContentSize();
+        auto* t = new engine::Touch();
+        t->setTouchInfo(0, slot->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
+        w->tableCellTouched(w->table(), w->table()->cellAtIndex(0), t);
+        t->release();
+    };
+    touchSlot(2);
+    EXPECT_TRUE(lobbySlot.details.empty());
+    touchSlot(5);
+    EXPECT_EQ(lobbySlot.details, std::vector<int>{200110});
+}
+
+TEST_F(SeasonWindows, LightMarksTheBandThePlayerIsIn) {
+    struct Case {
+        uint32_t level, stars;
+        int minLevel, minStar, maxLevel, maxStar;
+        bool lit;
+    };
+    const std::vector<Case> cases = {
+        {100, 300, 100, 200, 100, 400, true}, {100, 300, 100, 401, 100, 491, false},
+        {5, 0, 3, 0, 6, 0, true},             {5, 0, 7, 0, 9, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.minLevel));
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        band(1, c.minLevel, c.minStar, c.maxLevel, c.maxStar);
+        RoleInfoManager::s_Instance.m_openFightLevels = {c.minLevel};
+        RoleInfoManager::s_Instance.m_selfInfo.fightLevel = c.level;
+        RoleInfoManager::s_Instance.m_selfInfo.fightStar = c.stars;
+        SeasonDetail* w = openDetail();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(shownAt(row(w->table(), 0), "Light"), c.lit);
+        scene->removeChildByName(SeasonDetail::kName, true);
+    }
+}
+
+TEST_F(SeasonWindows, AsksForSeasonsOnlyWithoutPastOnesAndShowsHistoryOnTheirArrival) {
+    ASSERT_TRUE(h->connect());
+    SeasonDetail* w = openDetail();
+    ASSERT_NE(w, nullptr);
+    flush();
+    EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{0});
+    EXPECT_FALSE(shownAt(w->root(), "Root/Time/TopPlayer/Btn_Open"));
+    serverSends(seasonReply({4}));
+    EXPECT_TRUE(shownAt(w->root(), "Root/Time/TopPlayer/Btn_Open"));
+    scene->removeChildByName(SeasonDetail::kName, true);
+    ASSERT_NE(openDetail(), nullptr);
+    flush();
+    EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{0});
+}
+
+TEST_F(SeasonWindows, HistoryButtonOpensTheNewestSeason) {
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5), season(6), season(7)};
+    SeasonDetail* detail = openDetail();
+    ASSERT_NE(detail, nullptr);
+    pressAt(detail->root(), "Root/Time/TopPlayer/Btn_Open");
+    auto* w = dynamic_cast<SeasonHistory*>(detail->getChildByName(SeasonHistory::kName));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->shownIndex(), 2);
+    EXPECT_EQ(w->shownSeasonId(), 7);
+    EXPECT_EQ(textAt(w->root(), "Root/Title/Tag"), "592:7,2,3");
+    EXPECT_FALSE(arrowUsable(w, "Root/Btn_Right"));
+    EXPECT_TRUE(arrowUsable(w, "Root/Btn_Left"));
+}
+
+TEST_F(SeasonWindows, OldestSeasonAsksForOlderOnesOnceUntilSomeArrive) {
+    ASSERT_TRUE(h->connect());
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5), season(6), season(7)};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    pressAt(w->root(), "Root/Btn_Left");
+    pressAt(w->root(), "Root/Btn_Left");
+    EXPECT_EQ(w->shownIndex(), 0);
+    EXPECT_FALSE(arrowUsable(w, "Root/Btn_Left"));
+    flush();
+    EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{4});
+    // A reply with nothing older, and stepping away and back, ask nothing more.
+    serverSends(seasonReply({}));
+    pressAt(w->root(), "Root/Btn_Right");
+    pressAt(w->root(), "Root/Btn_Left");
+    flush();
+    EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{4});
+    // Two older seasons: the same season stays, now third; the next oldest asks again.
+    serverSends(seasonReply({3, 4}));
+    EXPECT_EQ(w->shownSeasonId(), 5);
+    EXPECT_EQ(w->shownIndex(), 2);
+    EXPECT_TRUE(arrowUsable(w, "Root/Btn_Left"));
+    pressAt(w->root(), "Root/Btn_Left");
+    pressAt(w->root(), "Root/Btn_Left");
+    flush();
+    EXPECT_EQ(pagesAsked(), (std::vector<uint32_t>{4, 6}));
+    // A new window asks again for what the last one asked.
+    scene->removeChildByName(SeasonHistory::kName, true);
+    SeasonHistory* again = openHistory();
+    ASSERT_NE(again, nullptr);
+    pressAt(again->root(), "Root/Btn_Left");
+    for (int i = 0; i < 4; ++i) pressAt(again->root(), "Root/Btn_Left");
+    flush();
+    EXPECT_EQ(pagesAsked(), (std::vector<uint32_t>{4, 6, 6}));
+}
+
+TEST_F(SeasonWindows, RankMedalsAndOwnRank) {
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5, {{"a", 2}, {"b", 7}}), season(6, {{"me", 4}})};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(textAt(w->root(), "Root/MyRank/Num"), "4");
+    EXPECT_TRUE(shownAt(w->root(), "Root/MyRank/Num"));
+    EXPECT_FALSE(shownAt(w->root(), "Root/MyRank/Tips"));
+    pressAt(w->root(), "Root/Btn_Left");
+    EXPECT_TRUE(shownAt(w->root(), "Root/MyRank/Tips"));
+    EXPECT_FALSE(shownAt(w->root(), "Root/MyRank/Num"));
+    engine::Node* second = row(w->table(), 0);
+    engine::Node* seventh = row(w->table(), 1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(seventh, nullptr);
+    EXPECT_EQ(second->getStringTag(), "a");
+    EXPECT_EQ(textAt(second, "Name"), "a");
+    for (const char* medal : {"Rank/1", "Rank/3", "Rank/Num"}) EXPECT_FALSE(shownAt(second, medal)) << medal;
+    EXPECT_TRUE(shownAt(second, "Rank/2"));
+    for (const char* medal : {"Rank/1", "Rank/2", "Rank/3"}) EXPECT_FALSE(shownAt(seventh, medal)) << medal;
+    EXPECT_TRUE(shownAt(seventh, "Rank/Num"));
+    EXPECT_EQ(textAt(seventh, "Rank/Num"), "7");
+}
+
+TEST_F(SeasonWindows, FollowThenTheFriendListKeepsTheRowsInPlace) {
+    ASSERT_TRUE(h->connect());
+    std::vector<std::pair<std::string, int>> players;
+    for (int i = 1; i <= 30; ++i) players.push_back({"u" + std::to_string(i), i});
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5, players)};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    engine::Node* first = row(w->table(), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(shownAt(first, "Btn_Follow/Normal"));
+    EXPECT_FALSE(shownAt(first, "Btn_Follow/Press"));
+    pressAt(first, "Btn_Follow");
+    const auto ops = sent<pto::friends::COperateFriend>();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].friendop(), pto::friends::FRIEND_OP_FOLLOW);
+    EXPECT_EQ(ops[0].userid(), "u1");
+    EXPECT_FALSE(sent<pto::friends::CGetFriendList>().empty());
+    const engine::Vec2 scrolled = w->table()->getContentOffset() + engine::Vec2(0, 200);
+    w->table()->setContentOffset(scrolled, false);
+    engine::Node* shown = nullptr;
+    for (long i = 0; i < 30 && shown == nullptr; ++i) shown = row(w->table(), i);
+    ASSERT_NE(shown, nullptr);
+    const std::string followed = shown->getStringTag();
+    pto::friends::SSyncFriendList list;
+    list.set_friendtype(pto::friends::FriendType(1));
+    list.add_friends()->set_userid(followed);
+    CFriendDataMgr::Instance()->processSSyncFriendList(list);
+    EXPECT_EQ(w->table()->getContentOffset().y, scrolled.y);
+    for (long i = 0; i < 30; ++i) {
+        engine::Node* r = row(w->table(), i);
+        if (r == nullptr || r->getStringTag() != followed) continue;
+        first = r;
+    }
+    ASSERT_EQ(first->getStringTag(), followed);
+    EXPECT_TRUE(shownAt(first, "Btn_Follow/Press"));
+    EXPECT_FALSE(shownAt(first, "Btn_Follow/Normal"));
+    // Unfollowing asks first.
+    pressAt(first, "Btn_Follow");
+    EXPECT_EQ(CFriendDataMgr::Instance()->pendingUnfollowId(), followed);
+}
+
+TEST_F(SeasonWindows, NoPastSeasonLeavesTheLayoutAndAsksNothing) {
+    ASSERT_TRUE(h->connect());
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->table()), 0);
+    EXPECT_EQ(textAt(w->root(), "Root/Title/Tag"), "");
+    flush();
+    EXPECT_TRUE(pagesAsked().empty());
+    h->key(engine::KeyCode::Back);
+    EXPECT_EQ(scene->getChildByName(SeasonHistory::kName), nullptr);
+}
+
+}  // namespace
+}  // namespace seasontest

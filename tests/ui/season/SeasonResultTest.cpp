@@ -1,0 +1,134 @@
+// The season settlement popup: its steps, the chest's rewards, the new rank's name, its close
+// announcement, and its showing on the lobby when the season ends.
+
+#include "common/common.pb.h"
+#include "config/fight/FightLevelRecords.h"
+#include "engine/media/Skeleton.h"
+#include "tests/ui/season/SeasonFixture.h"
+#include "ui/features/season/SeasonResult.h"
+#include "ui/neighbours/BattleResultCalls.h"
+
+namespace seasontest {
+namespace {
+
+pto::common::SSeasonFightLevel settlement(bool withItems, uint32_t before = 3, uint32_t after = 5) {
+    pto::common::SSeasonFightLevel m;
+    m.set_beforefightlevel(before);
+    m.set_beforefightstar(7);
+    m.set_afterfightlevel(after);
+    m.set_afterfightstar(1);
+    if (withItems) {
+        auto* items = m.mutable_items();
+        items->set_opttype(3);
+        auto* item = items->add_itemlist();
+        item->set_itemid(100110);
+        item->set_itemnums(4);
+    }
+    return m;
+}
+
+class SeasonResultPopup : public SeasonTest {
+protected:
+    void SetUp() override {
+        SeasonTest::SetUp();
+        for (auto [level, name] : {std::pair{3, "Silver"}, std::pair{5, "Gold"}})
+            configrows::row<config::fight::FightLevelConfig>(level * 10000 + 220)->Name = name;
+    }
+    SeasonResult* open(const pto::common::SSeasonFightLevel& m) {
+        auto* popup = dynamic_cast<SeasonResult*>(Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult(m));
+        EXPECT_NE(popup, nullptr);
+        if (popup != nullptr) scene->addChild(popup, 300, SeasonResult::kName);
+        return popup;
+    }
+    void tap(SeasonResult* popup) { pressAt(popup->root(), "Root/Space"); }
+    int taps(SeasonResult* popup) {
+        engine::RefPtr<engine::Node> keep(popup);
+        int n = 0;
+        while (onScene(popup) && n < 10) {
+            tap(popup);
+            ++n;
+        }
+        return n;
+    }
+    static std::string pagesShown(SeasonResult* popup) {
+        std::string s;
+        for (int p = 1; p <= 3; ++p) s += shownAt(popup->root(), "Root/Page_" + std::to_string(p)) ? '1' : '0';
+        return s + (shownAt(popup->root(), "Root/Rank") ? "R" : "-");
+    }
+};
+
+TEST_F(SeasonResultPopup, TakesThreeTapsWithRewardsAndTwoWithout) {
+    for (bool withItems : {true, false}) {
+        SCOPED_TRACE(withItems);
+        SeasonResult* popup = open(settlement(withItems));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(pagesShown(popup), "100R");
+        EXPECT_EQ(taps(popup), withItems ? 3 : 2);
+    }
+}
+
+TEST_F(SeasonResultPopup, ChestTapShowsTheRewardsAndTheNewRankTogether) {
+    enterLobby();
+    SeasonResult* popup = open(settlement(true));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->chest(), nullptr);
+    ASSERT_NE(popup->chest()->getCurrent(0), nullptr);
+    EXPECT_EQ(popup->chest()->getCurrent(0)->animation, "birth");
+    tap(popup);
+    EXPECT_EQ(pagesShown(popup), "010-");
+    EXPECT_EQ(scene->getChildByName("GetItemsCommon"), nullptr);
+    tap(popup);
+    EXPECT_EQ(pagesShown(popup), "001R");
+    EXPECT_EQ(popup->step(), 4);
+    EXPECT_NE(scene->getChildByName("GetItemsCommon"), nullptr);
+    EXPECT_EQ(textAt(popup->root(), "Root/Page_3/RankName"), "Gold");
+}
+
+TEST_F(SeasonResultPopup, NewRankNameComesFromTheRankAfter) {
+    SeasonResult* popup = open(settlement(false, 5, 3));
+    ASSERT_NE(popup, nullptr);
+    tap(popup);
+    EXPECT_EQ(textAt(popup->root(), "Root/Page_3/RankName"), "Silver");
+}
+
+TEST_F(SeasonResultPopup, RankAfterWithoutItsRecordLeavesTheNameEmpty) {
+    SeasonResult* popup = open(settlement(false, 3, 8));
+    ASSERT_NE(popup, nullptr);
+    nodes::setTextAt(popup->root(), "Root/Page_3/RankName", "layout");
+    tap(popup);
+    EXPECT_EQ(textAt(popup->root(), "Root/Page_3/RankName"), "");
+    EXPECT_TRUE(h->logs.contains("no fight level record 80220"));
+}
+
+TEST_F(SeasonResultPopup, ClosingAnnouncesItOnce) {
+    SeasonResult* popup = open(settlement(false));
+    ASSERT_NE(popup, nullptr);
+    taps(popup);
+    h->frames(2);
+    EXPECT_EQ(fired, std::vector<std::string>{"closed SeasonResult"});
+}
+
+// The popup outliving the event system (the app shutting down) announces nothing.
+TEST_F(SeasonResultPopup, NoAnnouncementWithoutTheEventSystem) {
+    auto* popup = new SeasonResult();  // one reference, not autoreleased
+    ASSERT_TRUE(popup->init());
+    auto* saved = Singleton<LogicEventSystem>::ms_Singleton;
+    Singleton<LogicEventSystem>::ms_Singleton = nullptr;
+    popup->release();
+    Singleton<LogicEventSystem>::ms_Singleton = saved;
+    EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(SeasonResultPopup, SeasonEndShowsTheSettlementOnTheLobby) {
+    enterLobby();
+    RoleInfoManager::s_Instance.init();
+    serverSends(settlement(true));
+    auto* popup = child<SeasonResult>(SeasonResult::kName);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), 600);
+    EXPECT_TRUE(popup->holdsRewards());
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_pendingSeasonResult, nullptr);
+}
+
+}  // namespace
+}  // namespace seasontest

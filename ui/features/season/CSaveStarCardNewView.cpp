@@ -1,0 +1,291 @@
+#include "ui/features/season/CSaveStarCardNewView.h"
+
+#include <cstdint>
+#include <string>
+
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "data/StoreEvents.h"
+#include "data/item/ItemManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "shop/shop.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/activities/ActivityCommon.h"
+#include "ui/features/season/SeasonWindowParts.h"
+#include "ui/features/store/NewItemHUD.h"
+
+using engine::ui::TouchEventType;
+
+namespace starcard {
+
+ItemManager& items() { return ItemManager::s_pItemManager; }
+int ownedCards() { return items().getItemNum(CSaveStarCardNewView::kCardItem); }
+std::string ownedText() { return activities::textOf(CSaveStarCardNewView::kTextOwned, ownedCards()); }
+
+void playBirth(engine::Node* root, const char* layout) {
+    if (root == nullptr) return;
+    if (engine::Timeline* t = engine::LayoutLoader::createTimeline(layout)) {
+        root->runAction(t);
+        t->play("Birth", false);
+    }
+}
+
+}  // namespace starcard
+
+using namespace starcard;
+
+CSaveStarCardNewView* CSaveStarCardNewView::create() { return engine::createObject<CSaveStarCardNewView>(); }
+
+CSaveStarCardNewView::~CSaveStarCardNewView() {
+    if (LogicEventSystem* e = events()) {
+        e->CurrencyUpdate.UnRegisterCallback(this);
+        e->SaveStarCardCountChange.UnRegisterCallback(this);
+        e->ProtectStarCardGain.UnRegisterCallback(this);
+    }
+    m_bar.reset();
+}
+
+int CSaveStarCardNewView::unitPrice(int* kind, int* moneyType) {
+    int k = 0;
+    const std::vector<Price> prices = CStoreDataInfoMgr::Instance()->getItemPrice(kCardItem, k);
+    if (kind != nullptr) *kind = k;
+    if (moneyType != nullptr) *moneyType = prices.empty() ? 0 : prices.front().moneyType;
+    return prices.empty() ? 0 : prices.front().moneyNums;
+}
+
+// A maximum below 1 would leave the bar no count to stand on.
+int CSaveStarCardNewView::maxBuyCount() {
+    const auto* row = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kCardItem);
+    return row != nullptr && row->Param16 >= 1 ? row->Param16 : 1;
+}
+
+bool CSaveStarCardNewView::initLayer(bool useMode, bool canUse, bool buyOnly) {
+    m_useMode = useMode;
+    m_canUse = canUse;
+    m_buyOnly = buyOnly;
+    unitPrice(&m_priceKind);
+    m_root = HelpFunc::CreateUINode(kLayout, true);
+    if (m_root == nullptr) {
+        engine::log("CSaveStarCardNewView: %s does not load; the window stays empty\n", kLayout);
+        return true;
+    }
+    addChild(m_root, 0, "csavestarcardview");
+    nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", this, &CSaveStarCardNewView::onClickCloseButton);
+    engine::Node* use = nodes::child(m_root, "Root/Wnd/UseCard");
+    nodes::bindTouchAt(use, "ToUse/Btn_Use", this, &CSaveStarCardNewView::onClickUseCardToUseUseButton);
+    nodes::bindTouchAt(use, "ToUse/Btn_Buy", this, &CSaveStarCardNewView::onClickUseCardToUseBuyButton);
+    nodes::bindTouchAt(use, "ToBuy/Btn_Buy", this, &CSaveStarCardNewView::onUseCardToBuyBuyButton);
+    engine::Node* buy = nodes::child(m_root, "Root/Wnd/BuyCard");
+    nodes::bindTouchAt(buy, "Btn_Cancel", this, &CSaveStarCardNewView::onClickBuyCardCancelButton);
+    nodes::bindTouchAt(buy, "Btn_Buy", this, &CSaveStarCardNewView::onClickBuyCardBuyButton);
+    m_countNode = nodes::child(buy, "SelectNum");
+    if (m_countNode != nullptr) {
+        m_bar.hold(CountBar::create());
+        m_bar->initData(m_countNode, 1, maxBuyCount(), 1, 1, 10, false);
+        m_bar->setCallback(this, &CSaveStarCardNewView::itemBarChangedCallback);
+    }
+    if (auto* add = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Coin/Btn_Add")) {
+        add->setBright(!buyOnly);
+        add->setTouchEnabled(!buyOnly);
+        if (!buyOnly) nodes::bindTouch(add, this, &CSaveStarCardNewView::onClickAddDiamondsButton);
+    }
+    if (LogicEventSystem* e = events()) {
+        e->CurrencyUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+            showDiamond();
+            return true;
+        });
+        e->SaveStarCardCountChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            onSaveStarCardCountChanges();
+            return true;
+        });
+        e->ProtectStarCardGain.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto* gain = dynamic_cast<const Int2Args*>(&a);
+            if (gain != nullptr) processGetProtectStarCard(gain->value1, gain->value2);
+            return gain != nullptr;
+        });
+    }
+    refreshUI();
+    playBirth(m_root, kLayout);
+    ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
+    return true;
+}
+
+void CSaveStarCardNewView::refreshUI() {
+    showDiamond();
+    engine::Node* use = nodes::child(m_root, "Root/Wnd/UseCard");
+    engine::Node* buy = nodes::child(m_root, "Root/Wnd/BuyCard");
+    nodes::show(use, m_useMode);
+    nodes::show(buy, !m_useMode);
+    if (m_useMode) {
+        nodes::showAt(use, "ToUse", m_canUse);
+        nodes::showAt(use, "ToBuy", !m_canUse);
+        if (m_canUse) {
+            nodes::setTextAt(use, "ToUse/Tips", ownedText());
+        } else {
+            const bool none = ownedCards() <= 0;
+            nodes::showAt(use, "ToBuy/Tips_2", none);
+            nodes::showAt(use, "ToBuy/Tips_1", !none);
+            if (none)
+                nodes::setTextAt(use, "ToBuy/Tips_2", nodes::text(kTextNoCard));
+            else
+                nodes::setTextAt(use, "ToBuy/Tips_1", ownedText());
+        }
+        return;
+    }
+    nodes::setTextAt(buy, "Tips", ownedText());
+    resetBar();
+}
+
+// The bar back at its lowest count, redrawn, and the price line for it.
+void CSaveStarCardNewView::resetBar() {
+    int count = 1;
+    if (CountBar* bar = m_bar.get()) {
+        count = bar->clamp(std::max(bar->getMinimum(), 1));
+        bar->initData(m_countNode, bar->getMinimum(), bar->getMaximum(), 1, count, 10, false);
+    }
+    itemBarChangedCallback(&count);
+}
+
+void CSaveStarCardNewView::showDiamond() {
+    nodes::loadFrame(nodes::child(m_root, "Root/Wnd/Coin/Icon"), "coin_2.png");
+    nodes::setTextAt(m_root, "Root/Wnd/Coin/Num", std::to_string(items().getBootyNum()));
+}
+
+void CSaveStarCardNewView::itemBarChangedCallback(int* count) {
+    if (count == nullptr) return;
+    const int64_t cost = static_cast<int64_t>(*count) * unitPrice(nullptr);
+    auto* num = nodes::childAs<engine::ui::Text>(m_root, "Root/Wnd/BuyCard/Btn_Buy/Num");
+    if (num == nullptr) return;
+    num->setString(std::to_string(cost));
+    const bool short_ = items().getBootyNum() < cost;
+    num->setTextColor(short_ ? engine::Color4B(255, 0, 0, 255) : engine::Color4B(255, 255, 255, 255));
+}
+
+// The switch and the close follow only a request that went out: a refused one changes nothing.
+void CSaveStarCardNewView::onClickUseCardToUseUseButton(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    pto::room::CSelProtectStarCard use;
+    use.set_usestarcard(true);
+    if (!activities::sendOrTip(use, "CSaveStarCardNewView", "CSelProtectStarCard")) return;
+    activities::toastId(kTextUsed);
+    items().m_protectStarCard = true;
+    data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
+    close();
+}
+
+void CSaveStarCardNewView::onClickUseCardToUseBuyButton(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    m_useMode = false;
+    refreshUI();
+}
+
+void CSaveStarCardNewView::onUseCardToBuyBuyButton(engine::Ref* sender, TouchEventType type) {
+    onClickUseCardToUseBuyButton(sender, type);
+}
+
+void CSaveStarCardNewView::onClickBuyCardCancelButton(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    if (m_buyOnly) {
+        close();
+        return;
+    }
+    m_useMode = true;
+    resetBar();
+    refreshUI();
+}
+
+void CSaveStarCardNewView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    int kind = 0;
+    int moneyType = 0;
+    const int price = unitPrice(&kind, &moneyType);
+    if (kind != m_priceKind) {
+        activities::toastId(kTextPriceChanged);
+        close();
+        return;
+    }
+    const int count = m_bar.get() != nullptr ? m_bar->getValue() : 1;
+    const int64_t cost = static_cast<int64_t>(count) * price;
+    if (items().getBootyNum() < cost) {
+        PopBoxesManager::Instance()->showConfirmBox(
+            nodes::text(kTextRecharge).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+        return;
+    }
+    if (kind == 1 || kind == 2) {
+        pto::shop::CBuyShop buy;
+        buy.set_shopid(static_cast<uint32_t>(CStoreDataInfoMgr::Instance()->findShopIDByItemID(kCardItem, false)));
+        buy.set_usediscount(kind == 2);
+        buy.set_moneytype(static_cast<uint32_t>(moneyType));
+        buy.set_count(static_cast<uint32_t>(count));
+        activities::sendOrTip(buy, "CSaveStarCardNewView", "CBuyShop");
+    } else if (kind == 3) {
+        pto::shop::CBuyBaseItem buy;
+        buy.set_itemid(static_cast<uint32_t>(kCardItem));
+        buy.set_count(static_cast<uint32_t>(count));
+        activities::sendOrTip(buy, "CSaveStarCardNewView", "CBuyBaseItem");
+    }
+}
+
+void CSaveStarCardNewView::onClickAddDiamondsButton(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) RechargeManager::s_Instance.OpenRecharge(2, false);
+}
+
+void CSaveStarCardNewView::onClickCloseButton(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) close();
+}
+
+// A purchase arrived: the use panel, then closed half a second later.
+void CSaveStarCardNewView::onSaveStarCardCountChanges() {
+    nodes::setTextAt(m_root, "Root/Wnd/UseCard/ToUse/Tips", ownedText());
+    nodes::setTextAt(m_root, "Root/Wnd/BuyCard/Tips", ownedText());
+    if (!m_buyOnly) m_useMode = true;
+    scheduleOnce([this](float) { delayRefreshUI(); }, kCloseDelay, "delayRefreshUI");
+}
+
+void CSaveStarCardNewView::delayRefreshUI() {
+    refreshUI();
+    close();
+}
+
+void CSaveStarCardNewView::processGetProtectStarCard(int itemId, int count) {
+    engine::Node* parent = getParent();
+    if (parent == nullptr) return;
+    parent->removeChildByName(kGainName, true);
+    NewItemHUD* popup = NewItemHUD::create();
+    if (popup == nullptr) return;
+    parent->addChild(popup, 999, kGainName);
+    popup->addItem(itemId, count, 0, 0);
+}
+
+void CSaveStarCardNewView::close() { season::closeWindow(this); }
+
+// --- the rules popup
+
+CSaveStarCardNewRule* CSaveStarCardNewRule::create() { return engine::createObject<CSaveStarCardNewRule>(); }
+
+bool CSaveStarCardNewRule::initLayer() {
+    m_root = HelpFunc::CreateUINode(kLayout, true);
+    if (m_root == nullptr) {
+        engine::log("CSaveStarCardNewRule: %s does not load; the popup stays empty\n", kLayout);
+        return true;
+    }
+    addChild(m_root, 0, "csavestarcardviewrule");
+    nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", this, &CSaveStarCardNewRule::onClickCloseButton);
+    nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Ok", this, &CSaveStarCardNewRule::onClickCloseButton);
+    playBirth(m_root, kLayout);
+    ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
+    return true;
+}
+
+void CSaveStarCardNewRule::onClickCloseButton(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) season::closeWindow(this);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The top players of past ranked seasons, one season at a time: arrows step between the
+// seasons held, older ones are asked for when the oldest held is shown, each row follows or
+// unfollows its player and opens the player's profile.
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+struct SSeasonUserInfo;
+
+class SeasonHistory : public engine::Layer,
+                      public ILogicEventHandler,
+                      public engine::ui::TableViewDataSource,
+                      public engine::ui::TableViewDelegate {
+public:
+    static constexpr const char* kLayout = "Gui/SeasonTopPlayer.csb";
+    static constexpr const char* kName = "SeasonHistory";
+
+    static SeasonHistory* create();
+    ~SeasonHistory() override;
+    bool init() override;
+
+    bool initLayer();
+    // Shows the season at a position of the held list (-1: the newest).
+    void loadSeasonInfoBySeasonId(int index);
+    void updateArrowBottonState();
+    void onSeasonInfoUpdate();
+    void setPlayerCellInfo(engine::Node* row, const SSeasonUserInfo& player);
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickLeftButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRightButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickFollowButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
+    long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
+    void tableCellHighlight(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
+    void tableCellUnhighlight(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
+
+    engine::Node* root() const { return m_root; }
+    engine::ui::TableView* table() const { return m_table; }
+    int shownIndex() const { return m_shownIndex; }
+    int shownSeasonId() const { return m_shownSeasonId; }
+
+private:
+    engine::Node* m_root = nullptr;
+    engine::ui::TableView* m_table = nullptr;
+    engine::Node* m_rowTemplate = nullptr;
+    int m_shownIndex = -1;
+    int m_shownSeasonId = -1;
+    // The page of older seasons last asked for: asked again only once the held list grew.
+    int m_askedPage = -1;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// The time-limited modes: up to three mode buttons, each open, opening later (with a
+// countdown) or closed, with today's first-win rewards; an open mode opens a team room on its
+// map. The open times are the server's map open information, asked for at opening.
+
+#include <map>
+#include <set>
+
+#include "data/clock/CTimeMgr.h"
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+namespace config::activity {
+struct ActivityGameOpenConfig;
+}
+
+class SelectGame_ExtraPlay : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "SelectGame_ExtraPlay";
+    static constexpr const char* kLayout = "Gui/SelectGame.csb";
+    static constexpr const char* kRulesName = "CommonRulerTipsView";
+    static constexpr int kButtons = 3;
+    // A countdown that ran out and was handled.
+    static constexpr int kSpent = -999;
+    static constexpr int kErrorResend = 19;
+    static constexpr int kTextMatching = 2603;
+    static constexpr int kTextClosed = 115;
+
+    static SelectGame_ExtraPlay* create();
+    SelectGame_ExtraPlay();
+    ~SelectGame_ExtraPlay() override;
+
+    bool initLayer();
+    void initData();
+    void setBtnUI();
+    void updateTimes(float dt);
+    void setFirstWinUI(engine::Node* button, int mapId);
+    void showFirstReward(int mapId, bool visible);
+
+    void onClickGameButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickGameTipsButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickRewardButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickBtnCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSpaceButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    void onMapOpenInfo();
+    void processSErrorCode(int errorCode);
+
+    // The rule of a tips button's tag; 0 for a tag without one.
+    static int ruleOf(int tag);
+
+    engine::Node* root() const { return m_root; }
+    const std::map<int, int>& secondsToOpen() const { return m_toOpen; }
+    const std::map<int, int>& secondsToClose() const { return m_toClose; }
+    const std::set<int>& modes() const { return m_modes; }
+
+private:
+    engine::Node* button(int i) const;
+    void sendMapOpenInfo();
+
+    engine::Node* m_root = nullptr;
+    std::set<int> m_modes;
+    std::map<int, SOpenInfo> m_openInfos;
+    std::map<int, int> m_toOpen;
+    std::map<int, int> m_toClose;
+    std::map<int, const config::activity::ActivityGameOpenConfig*> m_firstWins;
+};

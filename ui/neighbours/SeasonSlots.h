@@ -1,0 +1,27 @@
+#pragma once
+
+// The season windows the store views below them make: filled by the season folder at
+// start-up. An empty slot makes nothing.
+
+#include <functional>
+
+namespace engine {
+class Node;
+}
+namespace pto::common {
+class SSeasonFightLevel;
+}
+
+namespace ui::neighbours {
+
+struct SeasonSlots {
+    // A new, autoreleased SeasonResult after initLayer on its own copy of the settlement.
+    std::function<engine::Node*(const pto::common::SSeasonFightLevel& settlement)> makeSeasonResult;
+
+    static SeasonSlots& get() {
+        static SeasonSlots s;
+        return s;
+    }
+};
+
+}  // namespace ui::neighbours
