@@ -9,6 +9,7 @@
 #include "config/task/TaskRecords.h"
 #include "tests/petfight/PetLootFixture.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/features/petfight/CPetFightingPetInfo.h"
 
 namespace petloot {
 namespace {
@@ -38,9 +39,7 @@ protected:
         e->set_choosedsite(-1);
         e->set_fightpower(100);
         serverSends(m);
-        ui::neighbours::WindowMakers::install("CPetFightingPetInfo", [] { return engine::Node::create(); });
     }
-    ~PetLevelRewardTest() override { ui::neighbours::WindowMakers::remove("CPetFightingPetInfo"); }
 
     // A pet fight task row: condition entries of two values each, and its rewards.
     static void task(int id, const std::vector<std::pair<int, int>>& conditions,
@@ -244,6 +243,7 @@ TEST_F(PetLevelRewardTest, ARewardsDetailIsThePetsOnTheSceneWhenOwnedAndTheItemT
     press(node(cell(v, 1), "Btn_Get"));
     engine::Node* info = scene->getChildByName("CPetFightingPetInfo");
     ASSERT_NE(info, nullptr);
+    EXPECT_NE(dynamic_cast<CPetFightingPetInfo*>(info), nullptr) << "the app's own popup";
     EXPECT_EQ(info->getLocalZOrder(), 999);
     EXPECT_EQ(v->getChildByName("ItemDetail"), nullptr);
     scene->removeChild(info, true);
