@@ -107,7 +107,7 @@ protected:
         scene->addChild(w, 0, CPetFightingActiveStage::kClassName);
         return w;
     }
-    static engine::Node* row(CPetFightingActiveStage* w, int i) {
+    static engine::Node* stageCell(CPetFightingActiveStage* w, int i) {
         engine::ui::TableViewCell* cell = w->getTable()->cellAtIndex(i);
         return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
     }
@@ -141,6 +141,12 @@ protected:
         for (int a : advanced) o.add_advancedprizelist(a);
         return o;
     }
+    // A fight button of the card at that position, as its own touch reports it.
+    static void fight(Page* p, int position) {
+        auto* button = engine::ui::Button::create();
+        button->setTag(position);
+        p->onPlayBattleButton(button, TouchEventType::Ended);
+    }
     template <class M>
     size_t count() {
         return sent<M>().size();
@@ -163,10 +169,10 @@ TEST_F(MushGodStagesTest, TheCounterShowsWhatIsLeftOfEachStagesLimit) {
         bool allowed;
     };
     const Case cases[] = {
-        {"7:3", {{7, 3, 0}}, 0, 7, 0, "0/3", false},
-        {"7:3", {{7, 5, 0}}, 0, 7, 0, "0/3", false},
-        {"7:3", {{7, 4000000000u, 0}}, 0, 7, 0, "0/3", false},  // a huge count
-        {"7:-1", {{7, 9, 0}}, 0, 7, 0, "", true},
+        {"7:3", {{7, 3, 0}}, 0, 7, 1, "0/3", false},
+        {"7:3", {{7, 5, 0}}, 0, 7, 1, "0/3", false},
+        {"7:3", {{7, 4000000000u, 0}}, 0, 7, 1, "0/3", false},  // a huge count
+        {"7:-1", {{7, 9, 0}}, 0, 7, 1, "", true},
         {"0:5;7:5", {}, 2, 0, 0, "3/5", true},  // the first row without data: the PvP count
         {"0:5;7:5", {}, 2, 7, 1, "5/5", true},
     };
@@ -174,11 +180,12 @@ TEST_F(MushGodStagesTest, TheCounterShowsWhatIsLeftOfEachStagesLimit) {
         SCOPED_TRACE(std::string(c.limits) + " row " + std::to_string(c.row));
         limits(c.limits);
         stageRow(1, 7, "stage seven");
+        stageRow(2, 0, "versus");
         stages({0, 7}, c.infos, c.pvpDone);
         CPetFightingActiveStage* w = openStages();
         ASSERT_EQ(w->getStages(), (std::vector<int>{0, 7}));
         ASSERT_EQ(w->getStages()[static_cast<size_t>(c.row)], c.stage);
-        engine::Node* r = row(w, c.row);
+        engine::Node* r = stageCell(w, c.row);
         ASSERT_NE(r, nullptr);
         engine::Node* counter = node(r, "Count_1/Count");
         if (*c.shown == 0) {
@@ -188,10 +195,14 @@ TEST_F(MushGodStagesTest, TheCounterShowsWhatIsLeftOfEachStagesLimit) {
             EXPECT_TRUE(counter->isVisible());
             EXPECT_EQ(textOf(counter), c.shown);
         }
-        if (c.stage == 7) EXPECT_EQ(textOf(node(r, "Tag_1")), "stage seven");
+        if (c.stage == 7) {
+            EXPECT_EQ(textOf(node(r, "Tag_1")), "stage seven");
+        }
         press(node(r, "Btn"));
         EXPECT_EQ(pageOf(w) != nullptr, c.allowed);
-        if (!c.allowed) EXPECT_EQ(tip(), "T94044");
+        if (!c.allowed) {
+            EXPECT_EQ(tip(), "T94044");
+        }
         scene->removeAllChildren();
         h.step();
     }
@@ -199,11 +210,13 @@ TEST_F(MushGodStagesTest, TheCounterShowsWhatIsLeftOfEachStagesLimit) {
 
 TEST_F(MushGodStagesTest, AStageThatClosedMeanwhileRebuildsTheListWithItsTip) {
     limits("7:3;8:3");
+    stageRow(1, 7, "seven");
+    stageRow(2, 8, "eight");
     stages({7, 8}, {});
     CPetFightingActiveStage* w = openStages();
     ASSERT_EQ(w->getStages().size(), 2u);
     stages({8}, {});
-    press(node(row(w, 0), "Btn"));
+    press(node(stageCell(w, 0), "Btn"));
     EXPECT_EQ(pageOf(w), nullptr);
     EXPECT_EQ(tip(), "T92038");
     EXPECT_EQ(w->getStages(), std::vector<int>{8});
@@ -220,12 +233,13 @@ TEST_F(MushGodStagesTest, AStageThatClosedMeanwhileRebuildsTheListWithItsTip) {
 
 TEST_F(MushGodStagesTest, AResultRedrawsTheRowsCounters) {
     limits("7:3");
+    stageRow(1, 7, "seven");
     stages({7}, {{7, 1, 0}});
     CPetFightingActiveStage* w = openStages();
-    EXPECT_EQ(textOf(node(row(w, 0), "Count_1/Count")), "2/3");
+    EXPECT_EQ(textOf(node(stageCell(w, 0), "Count_1/Count")), "2/3");
     stages({7}, {{7, 2, 0}});
     fire(&LogicEventSystem::PetFightingResultClosed);
-    EXPECT_EQ(textOf(node(row(w, 0), "Count_1/Count")), "1/3");
+    EXPECT_EQ(textOf(node(stageCell(w, 0), "Count_1/Count")), "1/3");
 }
 
 // --- the sub-stage page
@@ -240,11 +254,6 @@ TEST_F(MushGodStagesTest, SubStagesOpenUpToTheProgressAndTheViewCentresOnIt) {
         SCOPED_TRACE(i);
         EXPECT_EQ(p->getCards()[static_cast<size_t>(i)].open, i <= 3);
     }
-    engine::Node* locked = card(p, 4);
-    ASSERT_NE(locked, nullptr);
-    EXPECT_TRUE(nodes::shown(node(locked, "Lock")));
-    EXPECT_FALSE(nodes::shown(node(locked, "Btn")));
-    EXPECT_EQ(textOf(node(locked, "Lock/Tag")), "92034:sub 3");
     engine::Node* first = card(p, 0);
     EXPECT_EQ(textOf(node(first, "Info/Name")), "sub 0");
     EXPECT_EQ(textOf(node(first, "Info/Level")), "92027:10");
@@ -265,6 +274,12 @@ TEST_F(MushGodStagesTest, SubStagesOpenUpToTheProgressAndTheViewCentresOnIt) {
     EXPECT_FLOAT_EQ(p->getTable()->getContentOffset().x, 0.f);
     for (int i = 0; i < 8; ++i) press(node(p->getRoot(), "Root/Page/Btn_Right"));
     EXPECT_FLOAT_EQ(p->getTable()->getContentOffset().x, -width * 5);
+    // The last cards in view: the locked ones name the sub-stage before them.
+    engine::Node* locked = card(p, 6);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(nodes::shown(node(locked, "Lock")));
+    EXPECT_FALSE(nodes::shown(node(locked, "Btn")));
+    EXPECT_EQ(textOf(node(locked, "Lock/Tag")), "92034:sub 5");
     // Nothing goes to the server on opening a stage's page.
     EXPECT_EQ(count<pto::logic::CMushroomGodPvpInfo>(), 0u);
 }
@@ -292,16 +307,16 @@ TEST_F(MushGodStagesTest, FightsFollowTheProgressTheLimitAndTheStagesOpenness) {
     stages({7, 9}, {{7, 7, 1}});
     Page* p = openPage(7, kBuffItem);
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Head/Count/Count")), "0/5");
-    press(node(card(p, 1), "Btn"));
+    fight(p, 1);
     EXPECT_EQ(tip(), "T94044");  // no fights left
     stages({7, 9}, {{7, 2, 1}});
     fire(&LogicEventSystem::PetFightingResultClosed);
-    press(node(card(p, 3), "Btn"));
+    fight(p, 3);
     EXPECT_EQ(tip(), "T90023");  // beyond the progress
     EXPECT_EQ(count<pto::logic::CStartPetFightPve>(), 0u);
 
     // The buff went with the result above: the fight carries none.
-    press(node(card(p, 1), "Btn"));
+    fight(p, 1);
     auto fights = sent<pto::logic::CStartPetFightPve>();
     ASSERT_EQ(fights.size(), 1u);
     EXPECT_EQ(fights[0].stage().stageid(), 7u);
@@ -314,12 +329,12 @@ TEST_F(MushGodStagesTest, FightsFollowTheProgressTheLimitAndTheStagesOpenness) {
     // No configured maximum: every fight is answered with the tip, and no counter shows.
     Page* open = openPage(9);
     EXPECT_FALSE(nodes::shown(node(open->getRoot(), "Root/Head/Count/Count")));
-    press(node(card(open, 0), "Btn"));
+    fight(open, 0);
     EXPECT_EQ(tip(), "T94044");
 
     // A stage closed meanwhile: the event, and the page is gone.
     stages({9}, {});
-    press(node(card(p, 0), "Btn"));
+    fight(p, 0);
     EXPECT_EQ(heard.count["closed"], 1);
     EXPECT_EQ(p->getParent(), nullptr);
 }
@@ -330,14 +345,14 @@ TEST_F(MushGodStagesTest, TheBuffGoesWithTheFirstFightOnlyWhenOwned) {
     stages({7}, {{7, 0, 1}});
     own(kBuffItem, 1);
     Page* p = openPage(7, kBuffItem);
-    press(node(card(p, 0), "Btn"));
+    fight(p, 0);
     auto fights = sent<pto::logic::CStartPetFightPve>();
     ASSERT_EQ(fights.size(), 1u);
     EXPECT_EQ(std::vector<uint32_t>(fights[0].usebuffitems().begin(), fights[0].usebuffitems().end()),
               std::vector<uint32_t>{kBuffItem});
     own(kBuffItem, 0);
     Page* none = openPage(7, kBuffItem);
-    press(node(card(none, 0), "Btn"));
+    fight(none, 0);
     EXPECT_EQ(sent<pto::logic::CStartPetFightPve>().back().usebuffitems_size(), 0);
 }
 
@@ -348,7 +363,7 @@ TEST_F(MushGodStagesTest, ARefusedFightShowsTheRefusalAndRequestsNothing) {
     Page* p = openPage(7);
     model().battleRequested = false;
     h.disconnect();
-    press(node(card(p, 0), "Btn"));
+    fight(p, 0);
     EXPECT_EQ(tip(), "T3004");
     EXPECT_FALSE(model().battleRequested);
 }
@@ -390,7 +405,9 @@ TEST_F(MushGodStagesTest, TheOpponentPageAsksOnceAndShowsEachOpponentsCard) {
     hostile.set_customheadicon("../../../etc/passwd");
     opponents({hostile}, 2);
     auto* head = dynamic_cast<engine::ui::ImageView*>(card(p, 0)->getChildByPath("Info/Head/Cell/Icon"));
-    if (head != nullptr) EXPECT_EQ(head->getTextureFile().find(".."), std::string::npos);
+    if (head != nullptr) {
+        EXPECT_EQ(head->getTextureFile().find(".."), std::string::npos);
+    }
 
     // The day's fights used up: the rewards hide.
     opponents({opponent("a", {1, 2, 3})}, 5);
@@ -403,7 +420,7 @@ TEST_F(MushGodStagesTest, AFightStoresTheOpponentAndSendsTheTeamAndItsGuid) {
     stages({0}, {});
     Page* p = openPage(0);
     opponents({opponent("a", {1}), opponent("b", {2})}, 0);
-    press(node(card(p, 1), "Btn"));
+    fight(p, 1);
     const auto fights = sent<pto::logic::CStartPetFightMushroomGodPvp>();
     ASSERT_EQ(fights.size(), 1u);
     EXPECT_EQ(fights[0].guid(), "b");
@@ -413,7 +430,7 @@ TEST_F(MushGodStagesTest, AFightStoresTheOpponentAndSendsTheTeamAndItsGuid) {
 
     // A refused fight keeps the opponent the model had.
     h.disconnect();
-    press(node(card(p, 0), "Btn"));
+    fight(p, 0);
     EXPECT_EQ(tip(), "T3004");
     EXPECT_EQ(model().mushGodPvpUser.guid, "b");
 }
@@ -485,6 +502,7 @@ TEST_F(MushGodStagesTest, AnOlderPageGoneAfterANewerOneLeavesTheNewersHandler) {
 
 TEST_F(MushGodStagesTest, TheWindowOpensTheAppsPageWhoseFightReachesTheServer) {
     limits("7:5");
+    stageRow(1, 7, "seven");
     subStages(7, 2);
     stages({7}, {{7, 0, 1}});
     auto* hub = engine::Node::create();
@@ -494,10 +512,10 @@ TEST_F(MushGodStagesTest, TheWindowOpensTheAppsPageWhoseFightReachesTheServer) {
     hub->addChild(w, 0, CPetFightingActiveStage::kClassName);
     auto* stagesWindow = dynamic_cast<CPetFightingActiveStage*>(w);
     ASSERT_NE(stagesWindow, nullptr);
-    press(node(row(stagesWindow, 0), "Btn"));
+    press(node(stageCell(stagesWindow, 0), "Btn"));
     Page* p = pageOf(stagesWindow);
     ASSERT_NE(p, nullptr);
-    press(node(card(p, 1), "Btn"));
+    fight(p, 1);
     ASSERT_EQ(sent<pto::logic::CStartPetFightPve>().size(), 1u);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -427,8 +428,11 @@ bool PetFightingSelectPlayer::_sendDataToSeverForActiveStage(int stage, int subS
     auto* s = msg.mutable_stage();
     s->set_stageid(static_cast<uint32_t>(std::max(stage, 0)));
     s->set_substageid(static_cast<uint32_t>(std::max(subStage, 0)));
-    s->set_difficult(static_cast<uint32_t>(std::max(difficulty, 0)));
-    s->set_type(1);
+    // A difficulty the protocol does not know goes as the first, as the hub sends it.
+    s->set_difficult(pto::logic::PET_FIGHT_DIFFICULT_IsValid(difficulty)
+                         ? static_cast<pto::logic::PET_FIGHT_DIFFICULT>(difficulty)
+                         : pto::logic::PET_FIGHT_DIFFICULT_1);
+    s->set_type(pto::logic::PET_FIGHT_PVE_TYPE_1);
     if (buffItemId > 0 && ItemManager::s_pItemManager.getItemNum(buffItemId) >= 1)
         msg.add_usebuffitems(static_cast<uint32_t>(buffItemId));
     if (!data::LogicLink::send(msg)) {
