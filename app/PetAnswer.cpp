@@ -10,6 +10,7 @@
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/features/petfight/CPetFightingMushGodCommonView.h"
 #include "ui/features/petfight/CPetFightingShowMushComb.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/store/PetFightWidgets.h"
@@ -121,6 +122,11 @@ public:
     bool initShowMushComb(engine::Node* popup, const MushRoomGodItemData& record) override {
         auto* shown = dynamic_cast<CPetFightingShowMushComb*>(popup);
         return shown != nullptr && shown->initLayer(&record);
+    }
+    // Another player's mushroom god, from the server's answer to a look at it.
+    bool initMushGodCommonView(engine::Node* view, const pto::common::SGetMushroomGodInfo& info) override {
+        auto* shown = dynamic_cast<CPetFightingMushGodCommonView*>(view);
+        return shown != nullptr && shown->initLayer(&info);
     }
 
 private:

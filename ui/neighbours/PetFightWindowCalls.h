@@ -52,6 +52,12 @@ public:
         return true;
     }
     virtual bool initActiveStage(engine::Node* window, int buffItemId) { SEAM_DEFAULT(); return true; }
+    // The sub-stage page of a mushroom-god stage ("PetFightingSelectPlayer"; stage 0: the
+    // player-versus-player page) that the active-stage window opens; false keeps it out.
+    virtual bool initSelectPlayer(engine::Node* window, int stageId, int buffItemId) {
+        SEAM_DEFAULT();
+        return true;
+    }
 
     // --- the stage popups the hub opens ("CPetFightingStayCheck", "CPetFightingUnlock",
     // "CPetFightingNextMap") and the map information the map chooser opens

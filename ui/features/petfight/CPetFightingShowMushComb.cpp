@@ -30,7 +30,9 @@ CPetFightingShowMushComb* CPetFightingShowMushComb::create() {
     return engine::createObject<CPetFightingShowMushComb>();
 }
 
-CPetFightingShowMushComb::~CPetFightingShowMushComb() {
+CPetFightingShowMushComb::~CPetFightingShowMushComb() { askForNext(); }
+
+void CPetFightingShowMushComb::askForNext() {
     // A popup can go while the lobby is being torn down: the next one is asked for on the next
     // frame, and only when the lobby then runs and is the running scene.
     engine::Director::getInstance().getScheduler().scheduleOnce(

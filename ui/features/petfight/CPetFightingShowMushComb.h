@@ -21,6 +21,9 @@ public:
 
     static CPetFightingShowMushComb* create();
     ~CPetFightingShowMushComb() override;
+    // Asks the component manager for the next queued popup on the next frame, when the lobby
+    // then runs: what a popup or a viewed mushroom god does as it goes.
+    static void askForNext();
     const char* getKind() const override { return kClassName; }
     // Reads the component only during the call. False when the layout is missing.
     bool initLayer(const MushRoomGodItemData* component);

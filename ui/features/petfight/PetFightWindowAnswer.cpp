@@ -1,10 +1,12 @@
 // The set-ups of the pet fighting windows the hub and the pet screens make by class name. Each
 // pet window answers its own call here as it lands; the others keep their defaults.
 
+#include "ui/features/petfight/CPetFightingActiveStage.h"
 #include "ui/features/petfight/CPetFightingBuffCard.h"
 #include "ui/features/petfight/CPetFightingHeroChoose.h"
 #include "ui/features/petfight/CPetFightingMap.h"
 #include "ui/features/petfight/CPetFightingMapPopups.h"
+#include "ui/features/petfight/CPetFightingMushGodCommonView.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/petfight/CPetFightingPetChoose.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
@@ -18,6 +20,7 @@
 #include "ui/features/petfight/CPetFightingTeamInfo.h"
 #include "ui/features/petfight/CPetFightingView.h"
 #include "ui/features/petfight/PetFightAnswer.h"
+#include "ui/features/petfight/PetFightingSelectPlayer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
@@ -112,6 +115,15 @@ public:
         auto* popup = dynamic_cast<CPetFightingPetInfo*>(window);
         return popup != nullptr && popup->initLayer(record);
     }
+    // --- the mushroom-god active stages and their pages
+    bool initActiveStage(engine::Node* window, int buffItemId) override {
+        auto* stages = dynamic_cast<CPetFightingActiveStage*>(window);
+        return stages != nullptr && stages->initLayer(buffItemId);
+    }
+    bool initSelectPlayer(engine::Node* window, int stageId, int buffItemId) override {
+        auto* page = dynamic_cast<PetFightingSelectPlayer*>(window);
+        return page != nullptr && page->initLayer(stageId, buffItemId);
+    }
 };
 
 template <class T>
@@ -142,6 +154,9 @@ void installPetFightWindowAnswer() {
     installMaker<CPetFightingTeamInfo>();
     installMaker<CPetFightingPetInfo>();
     installMaker<CPetFightingView>();
+    installMaker<CPetFightingActiveStage>();
+    installMaker<PetFightingSelectPlayer>();
+    installMaker<CPetFightingMushGodCommonView>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 
@@ -155,7 +170,9 @@ void uninstallPetFightWindowAnswer() {
                              CPetFightingSweepResultView::kClassName, CPetFightingTaskView::kClassName,
                              CPetFightingHeroChoose::kClassName, CPetFightingBuffCard::kClassName,
                              CPetFightingPetChoose::kClassName, CPetFightingTeamInfo::kClassName,
-                             CPetFightingPetInfo::kClassName, CPetFightingView::kClassName})
+                             CPetFightingPetInfo::kClassName, CPetFightingView::kClassName,
+                             CPetFightingActiveStage::kClassName, PetFightingSelectPlayer::kClassName,
+                             CPetFightingMushGodCommonView::kClassName})
         ui::neighbours::WindowMakers::remove(name);
 }
 

@@ -1,0 +1,90 @@
+// The mushroom-god opponent page and the read-only mushroom-god view on hostile replies: the
+// first byte picks the form. 0: the rest as the opponent list, dispatched as the connection does
+// into an open opponent page, then frames, both page buttons and every card's fight and mushroom
+// buttons; 1: the rest as a player's mushroom god built into the view, then every slot and the
+// overview.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/common.pb.h"
+#include "data/LogicLink.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/base/FileUtils.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "fuzz/FuzzSupport.h"
+#include "logic/logic.pb.h"
+#include "protocol/PtoRegistry.h"
+#include "ui/features/petfight/CPetFightingMushGodCommonView.h"
+#include "ui/features/petfight/PetFightingSelectPlayer.h"
+
+namespace {
+
+using engine::ui::TouchEventType;
+
+engine::Scene* stage() {
+    static engine::Scene* scene = [] {
+        fuzzsupport::quietLogs();
+        static LogicEventSystem events;
+        pto::PtoRegistry::initRegistry();
+        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
+        MushRoomGodItemDataManager::Instance()->init();
+        // Every send is queued: fights and looks reach their stores.
+        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+        return fuzzsupport::runningScene();
+    }();
+    return scene;
+}
+
+void press(engine::Node* root, const std::string& path) {
+    auto* w = root != nullptr ? root->getChildByPathAs<engine::ui::Widget>(path) : nullptr;
+    if (w != nullptr && w->getTouchEventListener()) w->getTouchEventListener()(w, TouchEventType::Ended);
+}
+
+void opponentPage(engine::Scene* scene, const uint8_t* body, int length) {
+    pto::logic::SMushroomGodPvpInfo message;
+    if (!message.ParsePartialFromArray(body, length)) return;
+    PetFightingSelectPlayer* page = PetFightingSelectPlayer::create();
+    if (!page->initLayer(0, 0)) return;
+    scene->addChild(page, 0, PetFightingSelectPlayer::kClassName);
+    data::LogicLink::dispatch(data::LogicLink::idOf<pto::logic::SMushroomGodPvpInfo>(), &message);
+    fuzzsupport::frames(4, 0.1f);
+    press(page->getRoot(), "Root/Page/Btn_Right");
+    press(page->getRoot(), "Root/Page/Btn_Left");
+    for (long i = 0; i < page->numberOfCellsInTableView(page->getTable()); ++i) {
+        engine::ui::TableViewCell* cell = page->getTable()->cellAtIndex(i);
+        if (cell == nullptr) continue;
+        press(cell, "Cell/Btn");
+        press(cell, "Cell/Enemy/Mushroom");
+    }
+}
+
+void mushroomGodView(engine::Scene* scene, const uint8_t* body, int length) {
+    pto::common::SGetMushroomGodInfo message;
+    if (!message.ParsePartialFromArray(body, length)) return;
+    CPetFightingMushGodCommonView* view = CPetFightingMushGodCommonView::create();
+    if (!view->initLayer(&message)) return;
+    scene->addChild(view, 999, CPetFightingMushGodCommonView::kClassName);
+    for (int k = 1; k <= 6; ++k) press(view->getRoot(), "Root/Wnd/Panel_Mushroon_God/Price_" + std::to_string(k));
+    press(view->getRoot(), "Root/Wnd/Panel_Mushroon_God/Btn_Overview");
+    press(view->getRoot(), "Root/Wnd/Btn_Close");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Scene* scene = stage();
+    if (size == 0) return 0;
+    const int length = static_cast<int>(size - 1);
+    if (data[0] % 2 == 0)
+        opponentPage(scene, data + 1, length);
+    else
+        mushroomGodView(scene, data + 1, length);
+    fuzzsupport::frames(2, 0.1f);
+    scene->removeAllChildren();
+    fuzzsupport::frames(1, 0.1f);
+    return 0;
+}

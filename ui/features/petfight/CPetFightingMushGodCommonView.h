@@ -1,0 +1,53 @@
+#pragma once
+
+// A player's mushroom god, read-only: six slots with their components (picture, grade glow) and
+// the detail of the selected slot, or the overview that adds every component up. Built from
+// the server's answer to a look at that player; the message is read while it is built.
+
+#include <map>
+
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+namespace pto::common {
+class SGetMushroomGodInfo;
+}
+
+class CPetFightingMushGodCommonView : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetFightingMushGodCommonView";
+    static constexpr const char* kLayout = "Gui/Petpve_Mushroom_Show.csb";
+    static constexpr int kOverview = 6;
+    static constexpr int kTextFight = 1226;
+
+    static CPetFightingMushGodCommonView* create();
+    ~CPetFightingMushGodCommonView() override;
+    const char* getKind() const override { return kClassName; }
+
+    bool initLayer(const pto::common::SGetMushroomGodInfo* info);
+    void synItems(const pto::common::SGetMushroomGodInfo& info);
+    void refreshSiteView();
+    void refreshListView(int slot);
+    void refreshAllSoltListView();
+    void updateAllSkillPanel(engine::Node* panel, const MushRoomGodItemData* item);
+
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSlot(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickAllSlotButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    engine::Node* getRoot() const { return rootNode; }
+    int getSelected() const { return selected; }
+    const std::map<int, MushRoomGodItemData>& getSlots() const { return slots; }
+    const MushRoomGodItemData& getOverview() const { return overview; }
+
+private:
+    engine::Node* slotButton(int slot) const;
+
+    engine::Node* rootNode = nullptr;
+    std::map<int, MushRoomGodItemData> slots;
+    MushRoomGodItemData overview;
+    int selected = kOverview;
+};
