@@ -2,6 +2,7 @@
 
 #include "engine/ui/Widget.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
+#include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/neighbours/JumpTargetCalls.h"
@@ -14,7 +15,7 @@ namespace {
 using Slot = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>;
 
 // The steps the jump dispatcher takes on a window it just opened, for the windows that have
-// landed: the hero window, the pet fighting hub and the anniversary hub. The other windows keep the
+// landed: the hero window, the pet fighting hub, the anniversary hub and the growth road. The other windows keep the
 // interface's defaults until they land.
 class JumpTargetAnswer : public ui::neighbours::JumpTargetCalls {
 public:
@@ -27,6 +28,9 @@ public:
     void heroTrain(engine::Node* heroWindow) override {
         if (auto* hud = dynamic_cast<HeroUpgradeHUD*>(heroWindow))
             hud->onClickTrain(nullptr, engine::ui::TouchEventType::Ended);
+    }
+    void growupTab(engine::Node* growup, int tab) override {
+        if (auto* hud = dynamic_cast<GrowupHUD*>(growup)) hud->jumpTab(tab);
     }
     void openMushGod(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openMushGodUi();

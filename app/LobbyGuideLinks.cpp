@@ -54,6 +54,13 @@ public:
         guide->SetGameBeginFunc(std::move(handler), startButton);
         return true;
     }
+    bool setExitRewardFunc(Handler handler, engine::Node* node) override {
+        engine::Node* lobby = SceneManager::Instance()->getMainScene();
+        auto* guide = lobby != nullptr ? dynamic_cast<UserGuide*>(lobby->getChildByName("UserGuide")) : nullptr;
+        if (guide == nullptr) return false;
+        guide->SetExitRewardFunc(std::move(handler), node);
+        return true;
+    }
 };
 
 GuideAnswer g_guide;
