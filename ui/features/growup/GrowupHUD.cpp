@@ -8,6 +8,7 @@
 
 #include "data/clock/CTimeMgr.h"
 #include "data/guide/CUserGuideMgr.h"
+#include "data/item/ItemManager.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
@@ -21,6 +22,7 @@
 #include "ui/features/growup/GrowupPages.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 
 using engine::Node;
@@ -35,6 +37,17 @@ std::string text(int id) { return nodes::text(id); }
 std::string textWith(int id, long a) { return TextFormatUtil::getSingleton()->formatText(text(id), a); }
 
 std::string textWith(int id, long a, long b) { return TextFormatUtil::getSingleton()->formatText(text(id), a, b); }
+
+void fillRewards(Node* row, const AssignTaskData& task) {
+    for (size_t i = 1; i <= 6; ++i) {
+        Node* item = row->getChildByName("Item_" + std::to_string(i));
+        if (item == nullptr) break;
+        item->setVisible(i <= task.rewards.size());
+        if (i <= task.rewards.size())
+            storeview::setItemNodeView(ItemManager::s_pItemManager, item, task.rewards[i - 1].itemId,
+                                       task.rewards[i - 1].count, true, false, false);
+    }
+}
 
 void dropBindings(Node* n) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) {
@@ -280,6 +293,18 @@ void GrowupHUD::hide() {
 }
 
 void GrowupHUD::delayHide(float) { removeSelf(); }
+
+void GrowupHUD::redrawSubTabs(Node* page, int current, Handler fn) {
+    for (int i = 1;; ++i) {
+        Node* tab = page->getChildByName("Tab_" + grNum(i));
+        if (tab == nullptr) break;
+        tab->setTag(i);
+        bindTo(tab, fn);
+        nodes::setBright(tab, i != current);
+        nodes::show(tab->getChildByName("Tag"), i == current);
+        nodes::show(tab->getChildByName("Tag_Down"), i != current);
+    }
+}
 
 void GrowupHUD::removeSelf() {
     engine::RefPtr<Node> keep(this);

@@ -145,8 +145,9 @@ private:
     // Attaches page n from the cache; `fresh` tells whether this window attached it now.
     engine::Node* attachPage(int n, bool* fresh = nullptr);
     bool pageShown(int n) const;
-    void redrawGroupTabs(engine::Node* page);
-    void redrawGuideTabs(engine::Node* page);
+    // Tabs "Tab_1", "Tab_2", ... of a page: tagged, bound, the current one not bright and marked.
+    void redrawSubTabs(engine::Node* page, int current, Handler fn);
+    void expandChain(int taskId, bool expanded);
     void removeSelf();
     void addHeroDetailBackKey();
 

@@ -5,12 +5,10 @@
 
 #include "config/TableConfigs.h"
 #include "config/task/TaskRecords.h"
-#include "data/item/ItemManager.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/growup/GrowupPages.h"
-#include "ui/store/ItemCells.h"
 
 using engine::Node;
 using engine::ui::TouchEventType;
@@ -24,17 +22,6 @@ constexpr uint8_t kGrSubRowBackOpacity = 125;
 
 const config::task::GroupTaskConfig* grGroupRecord(int id) { return TableConfigs::get<config::task::GroupTaskConfig>(id); }
 
-void grRewards(Node* row, const AssignTaskData& task) {
-    for (size_t i = 1; i <= 6; ++i) {
-        Node* item = row->getChildByName("Item_" + std::to_string(i));
-        if (item == nullptr) break;
-        item->setVisible(i <= task.rewards.size());
-        if (i <= task.rewards.size())
-            storeview::setItemNodeView(ItemManager::s_pItemManager, item, task.rewards[i - 1].itemId,
-                                       task.rewards[i - 1].count, true, false, false);
-    }
-}
-
 std::string grCountText(const AssignTaskData& task) {
     return textWith(GrowupHUD::kTextCount, std::min(task.progress, task.target), task.target);
 }
@@ -46,18 +33,6 @@ void grListTouches(engine::ui::ListView* list) {
 }
 
 }  // namespace
-
-void GrowupHUD::redrawGroupTabs(Node* page) {
-    for (int i = 1;; ++i) {
-        Node* tab = page->getChildByName("Tab_" + std::to_string(i));
-        if (tab == nullptr) break;
-        tab->setTag(i);
-        bindTo(tab, &GrowupHUD::onClickGroupTabButton);
-        nodes::setBright(tab, i != m_groupTab);
-        nodes::show(tab->getChildByName("Tag"), i == m_groupTab);
-        nodes::show(tab->getChildByName("Tag_Down"), i != m_groupTab);
-    }
-}
 
 void GrowupHUD::refreshGroupTaskPanel() {
     if (!pageShown(4)) return;
@@ -72,7 +47,7 @@ void GrowupHUD::refreshGroupTaskPanel() {
                 break;
             }
         }
-        redrawGroupTabs(page);
+        redrawSubTabs(page, m_groupTab, &GrowupHUD::onClickGroupTabButton);
     }
     if (m_groupList == nullptr) {
         m_groupExpanded.clear();
@@ -159,7 +134,7 @@ void GrowupHUD::setGroupTaskCellByTaskData(Node* row, const AssignTaskData& task
     const int k = tasks().getCurGroupTaskIndexByType(record->BigType, record->SmallType);
     row->setVisible(true);
     nodes::setText(row->getChildByName("Title"), task.description);
-    grRewards(row, task);
+    fillRewards(row, task);
     Node* go = row->getChildByName("Btn_Go");
     Node* get = row->getChildByName("Btn_Get");
     nodes::show(go, task.status == 1);
@@ -195,7 +170,7 @@ void GrowupHUD::setGroupTaskCellByTaskData(Node* row, const AssignTaskData& task
 void GrowupHUD::setSubGroupTaskCellByTaskData(Node* subRow, const AssignTaskData& task) {
     subRow->setVisible(true);
     nodes::setText(subRow->getChildByName("Title"), task.description);
-    grRewards(subRow, task);
+    fillRewards(subRow, task);
     nodes::show(subRow->getChildByName("Finish"), task.status == 3);
     Node* num = subRow->getChildByName("Num");
     nodes::show(subRow->getChildByName("Tag"), task.status != 3);
@@ -205,18 +180,17 @@ void GrowupHUD::setSubGroupTaskCellByTaskData(Node* subRow, const AssignTaskData
 }
 
 void GrowupHUD::onClickOpenGroupSubTaskButton(engine::Ref* sender, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    const auto* record = grGroupRecord(nodes::tagOf(sender));
-    if (record == nullptr) return;
-    m_groupExpanded[record->BigType][record->SmallType] = true;
-    reloadGroupTaskListView();
+    if (type == TouchEventType::Ended) expandChain(nodes::tagOf(sender), true);
 }
 
 void GrowupHUD::onClickCloseGroupSubTaskButton(engine::Ref* sender, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    const auto* record = grGroupRecord(nodes::tagOf(sender));
+    if (type == TouchEventType::Ended) expandChain(nodes::tagOf(sender), false);
+}
+
+void GrowupHUD::expandChain(int taskId, bool expanded) {
+    const auto* record = grGroupRecord(taskId);
     if (record == nullptr) return;
-    m_groupExpanded[record->BigType][record->SmallType] = false;
+    m_groupExpanded[record->BigType][record->SmallType] = expanded;
     reloadGroupTaskListView();
 }
 
@@ -224,7 +198,7 @@ void GrowupHUD::setGroupTab(int bigType) {
     Node* page = m_root != nullptr ? this->page(4) : nullptr;
     if (page == nullptr || bigType == m_groupTab) return;
     m_groupTab = bigType;
-    redrawGroupTabs(page);
+    redrawSubTabs(page, m_groupTab, &GrowupHUD::onClickGroupTabButton);
     refreshUI();
     if (m_groupList != nullptr) m_groupList->jumpToTop();
 }

@@ -80,25 +80,13 @@ void grScrollingList(engine::ui::ListView* list, bool ownPressScrolls) {
 
 }  // namespace
 
-void GrowupHUD::redrawGuideTabs(Node* page) {
-    for (int i = 1;; ++i) {
-        Node* tab = page->getChildByName("Tab_" + std::to_string(i));
-        if (tab == nullptr) break;
-        tab->setTag(i);
-        bindTo(tab, &GrowupHUD::onClickGuildTabButton);
-        nodes::setBright(tab, i != m_guideTab);
-        nodes::show(tab->getChildByName("Tag"), i == m_guideTab);
-        nodes::show(tab->getChildByName("Tag_Down"), i != m_guideTab);
-    }
-}
-
 void GrowupHUD::refreshGuideTaskPanel() {
     if (!pageShown(5)) return;
     bool fresh = false;
     Node* page = attachPage(5, &fresh);
     if (page == nullptr) return;
     if (fresh) m_guideTab = 1;
-    redrawGuideTabs(page);
+    redrawSubTabs(page, m_guideTab, &GrowupHUD::onClickGuildTabButton);
     if (Node* strategies = page->getChildByPath("Page/Page_1")) {
         strategies->setVisible(m_guideTab == 1);
         if (auto* list = dynamic_cast<engine::ui::ListView*>(strategies->getChildByName("List"))) {
@@ -139,7 +127,7 @@ void GrowupHUD::setGuildTab(int tab) {
     Node* page = m_root != nullptr ? this->page(5) : nullptr;
     if (page == nullptr || tab == m_guideTab) return;
     m_guideTab = tab;
-    redrawGuideTabs(page);
+    redrawSubTabs(page, m_guideTab, &GrowupHUD::onClickGuildTabButton);
     refreshUI();
 }
 

@@ -119,7 +119,15 @@ void GrowupHUD::setLevelPageMap(int p) {
                 way->setVisible(true);
                 nodes::show(mark, grReached(k));
             }
-            storeview::setLevelTaskCellInfoByTaskData(tasks(), station, list[static_cast<size_t>(k)], true);
+            const AssignTaskData& task = list[static_cast<size_t>(k)];
+            storeview::setLevelTaskCellInfoByTaskData(tasks(), station, task, true);
+            // The filler reaches the window through the lobby, which may not hold it yet while
+            // it opens: the window binds its own claimable stations.
+            if (Node* hot = nodes::child(station, "Level/Item/Btn_Hot"); hot != nullptr && task.status == 2) {
+                hot->setTag(task.id);
+                bindTo(hot, &GrowupHUD::onClickTaskGetButton);
+                hot->setVisible(true);
+            }
         } else {
             station->setVisible(false);
             if (way != nullptr) {

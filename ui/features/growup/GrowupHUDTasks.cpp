@@ -129,14 +129,7 @@ void GrowupHUD::setDailyTaskCellByTaskData(Node* cell, const AssignTaskData& tas
     cell->setVisible(true);
     nodes::setText(cell->getChildByName("Title"), task.title);
     nodes::setText(cell->getChildByName("Txt"), task.description);
-    for (size_t i = 1; i <= 6; ++i) {
-        Node* item = cell->getChildByName("Item_" + std::to_string(i));
-        if (item == nullptr) break;
-        item->setVisible(i <= task.rewards.size());
-        if (i <= task.rewards.size())
-            storeview::setItemNodeView(ItemManager::s_pItemManager, item, task.rewards[i - 1].itemId,
-                                       task.rewards[i - 1].count, true, false, false);
-    }
+    fillRewards(cell, task);
     const std::string count = textWith(kTextCount, grShownProgress(task), task.target);
     Node* num = cell->getChildByName("Num");
     Node* numFinish = cell->getChildByName("Num_Finish");

@@ -6,6 +6,7 @@
 #include <string>
 
 class AssignTaskDataManager;
+struct AssignTaskData;
 
 namespace engine {
 class Node;
@@ -17,6 +18,8 @@ AssignTaskDataManager& tasks();
 std::string text(int id);
 std::string textWith(int id, long a);
 std::string textWith(int id, long a, long b);
+// The task's rewards into the row's "Item_1" to "Item_6"; the nodes past them hide.
+void fillRewards(engine::Node* row, const AssignTaskData& task);
 // Drops every touch, click, scroll and page callback under the node.
 void dropBindings(engine::Node* n);
 
