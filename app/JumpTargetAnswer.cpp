@@ -2,6 +2,7 @@
 
 #include "engine/ui/Widget.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
+#include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/pveworld/WorldMapView.h"
@@ -15,7 +16,8 @@ namespace {
 using Slot = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>;
 
 // The steps the jump dispatcher takes on a window it just opened, for the windows that have
-// landed: the hero window, the pet fighting hub, the anniversary hub and the PvE world map. The other windows keep the
+// landed: the hero window, the pet fighting hub, the anniversary hub, the PvE world map and the
+// growth road. The other windows keep the
 // interface's defaults until they land.
 class JumpTargetAnswer : public ui::neighbours::JumpTargetCalls {
 public:
@@ -31,6 +33,9 @@ public:
     }
     void selectWorldMap(engine::Node* worldMap, int position) override {
         if (auto* map = dynamic_cast<WorldMapView*>(worldMap)) map->resetSelectMap(position);
+    }
+    void growupTab(engine::Node* growup, int tab) override {
+        if (auto* hud = dynamic_cast<GrowupHUD*>(growup)) hud->jumpTab(tab);
     }
     void openMushGod(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openMushGodUi();

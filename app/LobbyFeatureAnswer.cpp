@@ -14,6 +14,9 @@
 #include "ui/features/anniversary/AnniversaryWebShare.h"
 #include "ui/features/enhance/CExpCardGuideView.h"
 #include "ui/features/enhance/EnhancePanel.h"
+#include "ui/features/growup/GrowupHUD.h"
+#include "ui/features/growup/GrowupLayoutCache.h"
+#include "ui/features/growup/GrowupReadStoryTipsHUD.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/profile/CourseHUD.h"
 #include "ui/features/profile/SharePanel.h"
@@ -244,8 +247,23 @@ public:
             page->show(arg);
             return page->getRoot() != nullptr;
         }
+        if (className != nullptr && std::strcmp(className, GrowupHUD::kClassName) == 0) {
+            // The argument is the tab (-1 lets the window choose).
+            auto* growup = dynamic_cast<GrowupHUD*>(panel);
+            if (growup == nullptr) return false;
+            growup->show(arg);
+            return growup->root() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, GrowupReadStoryTipsHUD::kClassName) == 0) {
+            // The argument is the story item.
+            auto* story = dynamic_cast<GrowupReadStoryTipsHUD*>(panel);
+            if (story == nullptr) return false;
+            story->showWithStoryId(arg);
+            return story->root() != nullptr;
+        }
         return true;
     }
+    void dropGrowupLayoutCache() override { GrowupLayoutCache::destroyInstance(); }
     // The package popups: the package item and the overflow gift of its product.
     bool initSharePanel(engine::Node* panel, const std::string& reply) override {
         auto* share = dynamic_cast<SharePanel*>(panel);

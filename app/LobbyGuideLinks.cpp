@@ -10,6 +10,12 @@ namespace app {
 
 namespace {
 
+// The lobby's overlay, its child "UserGuide"; null without a lobby or an overlay.
+UserGuide* lobbyTutorialOverlay() {
+    engine::Node* lobby = SceneManager::Instance()->getMainScene();
+    return lobby != nullptr ? dynamic_cast<UserGuide*>(lobby->getChildByName("UserGuide")) : nullptr;
+}
+
 class GuideAnswer : public ui::neighbours::LobbyGuideCalls {
 public:
     engine::Node* createUserGuide() override {
@@ -50,10 +56,15 @@ public:
         }
     }
     bool setGameBeginFunc(Handler handler, engine::Node* startButton) override {
-        engine::Node* lobby = SceneManager::Instance()->getMainScene();
-        auto* guide = lobby != nullptr ? dynamic_cast<UserGuide*>(lobby->getChildByName("UserGuide")) : nullptr;
+        UserGuide* guide = lobbyTutorialOverlay();
         if (guide == nullptr) return false;
         guide->SetGameBeginFunc(std::move(handler), startButton);
+        return true;
+    }
+    bool setExitRewardFunc(Handler handler, engine::Node* node) override {
+        UserGuide* guide = lobbyTutorialOverlay();
+        if (guide == nullptr) return false;
+        guide->SetExitRewardFunc(std::move(handler), node);
         return true;
     }
 };

@@ -399,12 +399,30 @@ void ListView::visit(Renderer& renderer, const AffineTransform& parentTransform)
     ScrollView::visit(renderer, parentTransform);
 }
 
+bool ListView::onTouchBegan(Touch* touch, Event* event) {
+    if (ownPressScrolls_) return ScrollView::onTouchBegan(touch, event);
+    return Layout::onTouchBegan(touch, event);
+}
+void ListView::onTouchMoved(Touch* touch, Event* event) {
+    if (ownPressScrolls_) ScrollView::onTouchMoved(touch, event);
+    else Layout::onTouchMoved(touch, event);
+}
+void ListView::onTouchEnded(Touch* touch, Event* event) {
+    if (ownPressScrolls_) ScrollView::onTouchEnded(touch, event);
+    else Layout::onTouchEnded(touch, event);
+}
+void ListView::onTouchCancelled(Touch* touch, Event* event) {
+    if (ownPressScrolls_) ScrollView::onTouchCancelled(touch, event);
+    else Layout::onTouchCancelled(touch, event);
+}
+
 void ListView::copyProperties(const Node* source) {
     ScrollView::copyProperties(source);
     if (auto* l = dynamic_cast<const ListView*>(source)) {
         setItemModel(l->model_);
         margin_ = l->margin_;
         gravity_ = l->gravity_;
+        ownPressScrolls_ = l->ownPressScrolls_;
     }
 }
 

@@ -132,6 +132,14 @@ public:
     void setItemsMargin(float m);
     float getItemsMargin() const { return margin_; }
     void setGravity(Gravity g);
+    // Off: a press that starts on the list itself (not on an item) does not scroll it; moves of
+    // touches that start on items still do. On by default.
+    void setScrollOnOwnPress(bool on) { ownPressScrolls_ = on; }
+    bool isScrollOnOwnPress() const { return ownPressScrolls_; }
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
     void doLayout() override;
     void requestDoLayout() override { dirty_ = true; }
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
@@ -150,6 +158,7 @@ private:
     Gravity gravity_ = Gravity::CenterHorizontal;
     bool dirty_ = true;
     bool reordering_ = false;
+    bool ownPressScrolls_ = true;
 };
 
 // Horizontal pages of the view's size; a drag over a quarter of the width (or over the custom

@@ -80,7 +80,19 @@ Text::Text() {
 }
 
 void Text::updateSize() {
-    if (ignoreSize_) setContentSize(measureText(text_, fontSize_));
+    if (!ignoreSize_) return;
+    Size size = measureText(text_, fontSize_);
+    if (maxLineWidth_ > 0.f && size.width > maxLineWidth_) {
+        // Wrapped into lines of at most that width, each as high as one line.
+        const float lines = std::ceil(size.width / maxLineWidth_);
+        size = Size(maxLineWidth_, size.height * lines);
+    }
+    setContentSize(size);
+}
+
+void Text::setMaxLineWidth(float width) {
+    maxLineWidth_ = width > 0.f ? width : 0.f;
+    updateSize();
 }
 
 void Text::setString(const std::string& s) {
@@ -139,6 +151,7 @@ void Text::copyProperties(const Node* source) {
     Widget::copyProperties(source);
     if (auto* t = dynamic_cast<const Text*>(source)) {
         text_ = t->text_;
+        maxLineWidth_ = t->maxLineWidth_;
         fontName_ = t->fontName_;
         fontSize_ = t->fontSize_;
         textColor_ = t->textColor_;

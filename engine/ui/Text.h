@@ -53,6 +53,9 @@ public:
     TextVAlignment getTextVerticalAlignment() const { return vAlign_; }
     // A fixed text area; the content size no longer follows the text.
     void setTextAreaSize(const Size& s);
+    // Text wider than this wraps into more lines (0: one line); only while the size follows the text.
+    void setMaxLineWidth(float width);
+    float getMaxLineWidth() const { return maxLineWidth_; }
     void enableOutline(const Color4B& c, int size);
     void enableShadow(const Color4B& c, const Size& offset, int blur);
     void disableEffect();
@@ -72,6 +75,7 @@ protected:
     void updateSize();
 
 private:
+    float maxLineWidth_ = 0.f;
     std::string text_;
     std::string fontName_;
     float fontSize_ = 20.f;

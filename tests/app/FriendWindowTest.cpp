@@ -8,6 +8,7 @@
 #include "tests/app/SocialSmallWindowsFixture.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/Friend.h"
+#include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/social/NewFans.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -338,7 +339,7 @@ TEST_F(NoticeStrip, NoSecondGrowthWindow) {
     int made = 0;
     ui::neighbours::WindowMakers::install("GrowupHUD", [&made]() -> engine::Node* {
         ++made;
-        return engine::Node::create();
+        return GrowupHUD::create();
     });
     for (int round = 0; round < 2; ++round) {
         NewFans* n = NewFans::create();

@@ -302,6 +302,39 @@ TEST_F(WidgetTest, ListViewItemsInOrderFromTheTop) {
     EXPECT_EQ(list->getChildByName("custom"), nullptr);
 }
 
+// A list set not to scroll from presses on itself still scrolls from moves that start on its
+// items; by default both scroll.
+TEST_F(WidgetTest, AListCanIgnoreDragsThatStartOnItselfButNotOnItsItems) {
+    for (bool ownPress : {true, false}) {
+        auto* list = ListView::create();
+        list->setContentSize(Size(200, 200));
+        list->setScrollOnOwnPress(ownPress);
+        scene->addChild(list);
+        for (int i = 0; i < 6; ++i) {
+            auto* item = Button::create("btn.png");
+            item->setContentSize(Size(100, 100));
+            list->pushBackCustomItem(item);
+        }
+        list->doLayout();
+        const float top = list->getInnerContainerPosition().y;
+        // Items are centred: the list's right edge holds none.
+        input().touchBegan(1, Vec2(185, 100));
+        input().touchMoved(1, Vec2(185, 140));
+        input().touchEnded(1, Vec2(185, 140));
+        EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, ownPress ? top + 40 : top) << ownPress;
+        const float before = list->getInnerContainerPosition().y;
+        input().touchBegan(2, Vec2(100, 100));
+        input().touchMoved(2, Vec2(100, 130));
+        input().touchEnded(2, Vec2(100, 130));
+        EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, before + 30) << ownPress;
+        // A copy keeps the setting.
+        auto* copy = dynamic_cast<ListView*>(list->clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->isScrollOnOwnPress(), ownPress);
+        list->removeFromParent();
+    }
+}
+
 TEST_F(WidgetTest, DragOverAButtonInAScrollViewScrollsAndCancelsThePress) {
     auto* sv = ScrollView::create();
     sv->setContentSize(Size(200, 200));

@@ -329,6 +329,9 @@ TEST_F(JumpTest, NothingOpensWithoutARunningLobby) {
     SceneManager::Instance()->enterGameScene(true);
     h->step();
     ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
+    // The lobby dropped the growth road's cached pages as it went.
+    EXPECT_EQ(features.calls, (std::vector<std::string>{"drop growup cache"}));
+    features.calls.clear();
     for (int code : {5000, 15000, 2000, 50000, 19000}) jump(code, "", orphan.get());
     ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchFirstPay", 0);
     EXPECT_TRUE(features.calls.empty());

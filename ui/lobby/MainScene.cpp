@@ -34,6 +34,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NoticeMgr.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/scene/SceneManager.h"
@@ -102,6 +103,8 @@ MainScene::~MainScene() {
     m_pTeamPanel = nullptr;
     if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
     if (&Neighbour<ui::neighbours::LobbyCalls>::get() == &m_lobbyCalls) Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
+    // The growth road's cached pages go with the lobby.
+    Neighbour<ui::neighbours::LobbyFeatureCalls>::get().dropGrowupLayoutCache();
 }
 
 engine::Node* MainScene::widget(const std::string& path) const {

@@ -367,6 +367,9 @@ public:
     void touchEnterCity(engine::Ref*, engine::ui::TouchEventType);
     void touchVIPView(engine::Ref*, engine::ui::TouchEventType);
     void touchGrowup(engine::Ref*, engine::ui::TouchEventType);
+    // The placeholder mission list ("Mission").
+    void touchMission(engine::Ref*, engine::ui::TouchEventType);
+    bool bindGrowupTaskGetButton(data::StoreWindow* button) override;
     void showJewelBox();
     void onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType);
     void touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType);

@@ -22,6 +22,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/settings/StartPictures.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -31,6 +32,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/ItemCells.h"
+#include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
 
 namespace {
@@ -267,6 +269,18 @@ void MainScene::touchGrowup(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     lobby::openWindow(this, "GrowupHUD", "GrowupHUD", 0,
                       lobby::panelInit("GrowupHUD", -1));
+}
+
+void MainScene::touchMission(engine::Ref*, engine::ui::TouchEventType type) {
+    if (type != Phase::Ended) return;
+    lobby::openWindow(this, "MissionHUD", "Mission", 0, nullptr);
+}
+
+// A level-road station's claim reaches the open growth road while that window exists.
+bool MainScene::bindGrowupTaskGetButton(data::StoreWindow* button) {
+    auto* growup = dynamic_cast<GrowupHUD*>(getChildByName("GrowupHUD"));
+    if (growup == nullptr) return false;
+    return growup->bindTo(storeview::asNode(button), &GrowupHUD::onClickTaskGetButton);
 }
 
 void MainScene::touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType type) {

@@ -55,6 +55,12 @@ public:
         SEAM_DEFAULT();
         return false;
     }
+    // The lobby's overlay takes the growth road's close as its exit-reward action
+    // (UserGuide::SetExitRewardFunc); false without a lobby or an overlay.
+    virtual bool setExitRewardFunc(Handler handler, engine::Node* node) {
+        SEAM_DEFAULT();
+        return false;
+    }
 };
 
 }  // namespace ui::neighbours

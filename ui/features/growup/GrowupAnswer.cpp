@@ -1,6 +1,9 @@
 #include "ui/features/growup/GrowupAnswer.h"
 
 #include "ui/features/growup/CJumpView.h"
+#include "ui/features/growup/GrowupHUD.h"
+#include "ui/features/growup/GrowupReadStoryTipsHUD.h"
+#include "ui/features/growup/MissionHUD.h"
 #include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -24,11 +27,17 @@ JumpViewAnswer g_jumpViewAnswer;
 
 void installGrowupWindows() {
     ui::neighbours::WindowMakers::install(CJumpView::kClassName, []() -> engine::Node* { return CJumpView::create(); });
+    ui::neighbours::WindowMakers::install(GrowupHUD::kClassName, []() -> engine::Node* { return GrowupHUD::create(); });
+    ui::neighbours::WindowMakers::install(GrowupReadStoryTipsHUD::kClassName,
+                                          []() -> engine::Node* { return GrowupReadStoryTipsHUD::create(); });
+    ui::neighbours::WindowMakers::install(MissionHUD::kClassName, []() -> engine::Node* { return MissionHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::install(&g_jumpViewAnswer);
 }
 
 void uninstallGrowupWindows() {
     ui::neighbours::WindowMakers::remove(CJumpView::kClassName);
+    for (const char* cls : {GrowupHUD::kClassName, GrowupReadStoryTipsHUD::kClassName, MissionHUD::kClassName})
+        ui::neighbours::WindowMakers::remove(cls);
     ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::remove(&g_jumpViewAnswer);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-// The growth windows other screens make by class name: the where-to-get view ("CJumpView").
+// The growth windows other screens make by class name: the where-to-get view ("CJumpView"),
+// the growth road ("GrowupHUD"), the story tips ("GrowupReadStoryTipsHUD"), the mission list
+// ("MissionHUD").
 
 namespace growup {
 
