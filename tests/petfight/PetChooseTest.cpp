@@ -128,14 +128,6 @@ protected:
                 cell->getChildByPath("Cell/Cell_" + std::to_string(index % Choose::kPerRow + 1) + "/Select"));
     }
     static void tapTeam(Choose* s, int i) { touchAt(s, s->getTeamTable(), i, teamRow(s, i)); }
-    static bool enabled(engine::Node* n) {
-        auto* w = dynamic_cast<engine::ui::Widget*>(n);
-        return w != nullptr && w->isEnabled();
-    }
-    static bool bright(engine::Node* n) {
-        auto* w = dynamic_cast<engine::ui::Widget*>(n);
-        return w != nullptr && w->isBright();
-    }
     size_t saves() { return sent<pto::logic::CSavePetFightArray>().size(); }
     std::vector<int> lastSavedPets() {
         const auto all = sent<pto::logic::CSavePetFightArray>();

@@ -39,6 +39,14 @@ struct Widgets {
         w->getTouchEventListener()(w, engine::ui::TouchEventType::Ended);
     }
     static std::string textOf(engine::Node* n) { return nodes::getText(n); }
+    static bool enabled(engine::Node* n) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        return w != nullptr && w->isEnabled();
+    }
+    static bool bright(engine::Node* n) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        return w != nullptr && w->isBright();
+    }
     static std::string tip() {
         MessageTip* t = MessageTip::getInstance();
         if (t == nullptr || t->getRoot() == nullptr) return "";

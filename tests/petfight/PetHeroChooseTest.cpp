@@ -142,14 +142,6 @@ protected:
         auto* image = dynamic_cast<engine::ui::ImageView*>(n);
         return image != nullptr ? image->getTextureFile() : "";
     }
-    static bool enabled(engine::Node* n) {
-        auto* w = dynamic_cast<engine::ui::Widget*>(n);
-        return w != nullptr && w->isEnabled();
-    }
-    static bool bright(engine::Node* n) {
-        auto* w = dynamic_cast<engine::ui::Widget*>(n);
-        return w != nullptr && w->isBright();
-    }
     static std::string panel(CPetFightingHeroChoose* s, const std::string& name) {
         return textOf(node(s->getRoot(), "Root/Pool/HeroInfo/" + name));
     }
