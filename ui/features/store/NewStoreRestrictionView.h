@@ -39,6 +39,7 @@ public:
     void clearScrollChildren();
     void setTab(int listIndex);
     void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    using StorePage::onClickItemButton;
     void onClickItemButton(engine::Ref* sender);
     bool onStoreDataChanged(const LogicEventArgs& args);
     void updateRefreshTime(float dt);
