@@ -67,8 +67,8 @@ std::string SharePanel::readShareLink(const std::string& reply) {
     if (doc.HasParseError() || !doc.IsObject()) {
         link = "error";
     } else {
-        const auto code = doc.FindMember("code");
-        const auto data = doc.FindMember("data");
+        auto code = doc.FindMember("code");
+        auto data = doc.FindMember("data");
         if (code != doc.MemberEnd() && code->value.IsInt64() && code->value.GetInt64() != 0) {
             link = "fail";
         } else if (data != doc.MemberEnd() && data->value.IsString()) {
