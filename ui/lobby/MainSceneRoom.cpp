@@ -21,6 +21,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "net/ini/ReadIniConfig.h"
 #include "util/Neighbour.h"
@@ -211,13 +212,11 @@ void MainScene::OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::
     if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();
     if (parent == nullptr) return;
     parent->removeChildByName("CustomMapInfo", true);
-    engine::Node* hud = ui::neighbours::WindowMakers::make("CustomMapInfoHUD");
+    engine::Node* hud = Neighbour<ui::neighbours::WorkshopScreensCalls>::get().makeCustomMapInfo(roomId, inviterId);
     if (hud == nullptr) {
         engine::log("MainScene: no map-info window for room %d\n", roomId);
         return;
     }
-    hud->setTag(roomId);
-    hud->setStringTag(inviterId);
     parent->addChild(hud, 200, "CustomMapInfo");
 }
 
