@@ -108,7 +108,7 @@ void CustomMapInfoHUD::UpdateButtonForCustomMap(const me::DetailMapInfo& map) {
     nodes::show(downloadButton_, canDownload);
     if (canDownload && !isDownloading_) {
         nodes::show(downloadNumText_, true);
-        nodes::setText(downloadNumText_, sizeText("%.2fKB", static_cast<double>(static_cast<float>(map.mapsize()) / 1024.f)));
+        nodes::setText(downloadNumText_, workshop::detail::downloadSizeText(map.mapsize()));
         nodes::show(downloadBar_, false);
     }
     nodes::setText(downloadTagText_, nodes::text(kDownloadLabelText));
