@@ -19,6 +19,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/OwnMember.h"
 #include "util/TextFormatUtil.h"
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -33,7 +34,7 @@ namespace me = pto::mapeditor;
 WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
 void tip(const std::string& text) { data::StoreSlots::views().showTips(text); }
 
-std::string sizeText(const char* format, double value) {
+std::string amountText(const char* format, double value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, format, value);
     return buf;
@@ -167,18 +168,7 @@ void CustomMapInfoHUD::onClickEnterRoomBtn(engine::Ref*) {
         m->set_inviteuserid(inviterUserId_);
         m->set_groupid(static_cast<uint32_t>(roomId_));
         m->set_version(MainScene::getMatchVersion());
-        const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
-        auto* member = m->mutable_memberinfo();
-        member->set_userid(self.userId);
-        member->set_nickname(self.nickName);
-        member->set_headicon(self.headIcon);
-        member->set_sex(self.sex);
-        member->set_iscaptain(false);
-        member->set_fightlevel(self.fightLevel);
-        member->set_fightstar(self.fightStar);
-        member->set_nationalflag(self.nationalFlag);
-        member->set_customheadicon(self.customHeadIcon);
-        member->set_officialverify(self.certified);
+        lobby::fillOwnMemberInfo(m->mutable_memberinfo());
         m->set_mapid(mgr().m_pCurMapInfo != nullptr ? mgr().m_pCurMapInfo->mapid() : 0);
         sent = LogicNet::Instance()->SendCmd(m);
     }
@@ -208,7 +198,7 @@ void CustomMapInfoHUD::update(float) {
     if (!isDownloading_ || !nodes::shown(downloadButton_)) return;
     const float progress = mgr().CurDownloadProgress();
     const double received = static_cast<double>(progress) * static_cast<double>(downloadSize_);
-    nodes::setText(downloadNumText_, sizeText("%.2fM", received / 1024.0 / 1024.0));
+    nodes::setText(downloadNumText_, amountText("%.2fM", received / 1024.0 / 1024.0));
     if (downloadBar_ != nullptr) downloadBar_->setPercent(static_cast<int>(progress * 100.f));
 }
 
