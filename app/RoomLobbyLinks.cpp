@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/StoreSlots.h"
 #include "data/text/TextConfigLoader.h"
@@ -20,6 +21,8 @@
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "workshop/screens/CustomMapInfoHUD.h"
+#include "workshop/screens/WorkshopMainUILayer.h"
 #include "workshop/ui/CoverImages.h"
 
 namespace app {
@@ -81,6 +84,30 @@ public:
     void openMapDetailById(uint64_t mapId, engine::Node* lobby) override {
         if (auto* scene = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()))
             scene->readyToOpenCustomMapDetailInfoHud(static_cast<unsigned long>(mapId), lobby);
+    }
+
+    engine::Node* makeWorkshopHall() override { return WorkshopMainUILayer::create(); }
+    void writeLastPlayed(engine::Node* node, uint32_t lastPlayTime) override {
+        WorkshopMainUILayer::InitLastPlayedUIData(node, lastPlayTime);
+    }
+    void openOfficialMapInfo(engine::Node* lobby, int groupId, int mapId) override {
+        if (lobby == nullptr) return;
+        const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(mapId);
+        lobby->removeChildByName(CustomMapInfoHUD::kChildName, true);
+        CustomMapInfoHUD* window = CustomMapInfoHUD::create(groupId, "");
+        if (window == nullptr) return;
+        window->UpdateOfficialMapUI(conf);
+        lobby->addChild(window, 0, CustomMapInfoHUD::kChildName);
+    }
+    // A listed room's workshop map: its window at once when the map is in the index, otherwise
+    // once the main scene has its info.
+    void openCustomMapInfo(int groupId, uint64_t mapId, int version) override {
+        if (WorkshopMgr::Instance().InitCurMapInfoByMapId(mapId, version)) {
+            MainScene::OpenCustomMapInfoHud(groupId, "", nullptr);
+            return;
+        }
+        if (auto* scene = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()))
+            scene->readyToOpenCustomMapInfoHud(static_cast<unsigned long>(mapId), groupId, "");
     }
 
 private:

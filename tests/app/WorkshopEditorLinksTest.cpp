@@ -38,7 +38,12 @@
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/model/MapEditorOperationRecord.h"
+#include "workshop/screens/CreateCustomMapHUD.h"
 #include "workshop/screens/ModHUD.h"
+#include "workshop/screens/WorkshopMainUILayer.h"
+#include "workshop/screens/WorkshopUserAgreementHUD.h"
+#include "ui/features/roomlobby/GameLobby.h"
+#include "engine/base/UserDefault.h"
 #include "workshop/ui/MapEditorUILayer.h"
 #include "workshop/ui/ValueEditPanels.h"
 #include "workshop/ui/WorkshopConfigHUD.h"
@@ -336,6 +341,48 @@ TEST(WorkshopEditorCost, TheTimeSpentIsHeldToTheReportsField) {
         SCOPED_TRACE(c.now);
         EXPECT_EQ(WorkshopEditorScene::costTime(c.enter, c.now), c.cost);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A touch ended on the widget at `path` under `root`, as the player's finger leaves it.
+void endTouchAt(const engine::Node* root, const std::string& path) {
+    auto* w = dynamic_cast<engine::ui::Widget*>(root != nullptr ? root->getChildByPath(path) : nullptr);
+    ASSERT_NE(w, nullptr) << path;
+    ASSERT_TRUE(w->getTouchEventListener()) << path;
+    w->getTouchEventListener()(w, Touch::Ended);
+}
+
+TEST_F(WorkshopEditorLinks, TheRoomLobbysWorkshopButtonLeadsThroughTheAgreementIntoTheEditor) {
+    ASSERT_TRUE(h.connect());
+    SceneManager::Instance()->m_iLobbyReturnTarget = WorkshopEditorUILayer::kLobbyWorkshopPage;
+    SceneManager::Instance()->enterMainScene(false);
+    h.frames(2);
+    auto* scene = dynamic_cast<MainScene*>(h.runningScene());
+    ASSERT_NE(scene, nullptr);
+    auto* lobby = dynamic_cast<GameLobby*>(scene->getChildByName("GameLobby"));
+    ASSERT_NE(lobby, nullptr);
+    SceneManager::Instance()->m_iLobbyReturnTarget = 0;
+
+    lobby->onClickWorkshopButton(nullptr, Touch::Ended);
+    auto* hall = dynamic_cast<WorkshopMainUILayer*>(lobby->getChildByName(WorkshopMainUILayer::kHallName));
+    ASSERT_NE(hall, nullptr);
+    endTouchAt(hall->pageNode(), "Btn_Create");
+    auto* agreement = dynamic_cast<WorkshopUserAgreementHUD*>(hall->pageNode()->getChildByName(WorkshopUserAgreementHUD::kChildName));
+    ASSERT_NE(agreement, nullptr);
+    endTouchAt(agreement->rootNode(), "Root/Wnd/Btn_Commit");
+    EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey(WorkshopUserAgreementHUD::USER_AGREEMENT_KEY, false));
+    auto* dialog = dynamic_cast<CreateCustomMapHUD*>(hall->pageNode()->getChildByName(CreateCustomMapHUD::kNewMapName));
+    ASSERT_NE(dialog, nullptr);
+    const int before = mgr().m_pWorkshopMapInfo->uploadlist_size();
+    endTouchAt(dialog->rootNode(), "Root/Wnd/Btn_Yes");
+    h.step();
+    EXPECT_NE(dynamic_cast<WorkshopEditorScene*>(h.runningScene()), nullptr);
+    EXPECT_EQ(mgr().m_pWorkshopMapInfo->uploadlist_size(), before + 1);
+    EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(WorkshopMgr::CREATED_MAP_WIDTH_KEY, 0), 8);
+    EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(WorkshopMgr::CREATED_MAP_HEIGHT_KEY, 0), 8);
 }
 
 }  // namespace

@@ -140,6 +140,16 @@ TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
 }
 
 TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
+    // The enter-map window as the workshop makes it: for the room, with the inviter.
+    struct Screens : ui::neighbours::WorkshopScreensCalls {
+        engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId) override {
+            auto* l = engine::Layer::create();
+            l->setTag(roomId);
+            l->setStringTag(inviterId);
+            return l;
+        }
+    } maker;
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&maker);
     ASSERT_TRUE(h->connect());
     MainScene* s = enter(false);
     EXPECT_TRUE(MainScene::AcceptMapInvite(1, 8, "U9", 1, 50223, 0));
@@ -180,7 +190,9 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     engine::Node* hud = s->getChildByName("CustomMapInfo");
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->getTag(), 8);
+    EXPECT_EQ(hud->getStringTag(), "U9");
     EXPECT_EQ(s->m_nPendingMapInfoId, -1);
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
 }
 
 // The map detail page's wait: the data within it closes an open page and opens the new one under

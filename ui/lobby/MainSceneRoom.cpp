@@ -18,9 +18,11 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/OwnMember.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "net/ini/ReadIniConfig.h"
 #include "util/Neighbour.h"
@@ -187,8 +189,17 @@ bool MainScene::AcceptMapInvite(int mapKind, int groupId, const std::string& inv
     m->set_inviteuserid(inviterId);
     m->set_groupid(static_cast<uint32_t>(groupId));
     m->set_version(getMatchVersion());
+    lobby::fillOwnMemberInfo(m->mutable_memberinfo());
+    m->set_mapid(mapId);
+    if (!LogicNet::Instance()->SendCmd(m)) {
+        lobby::refusedSend("CGroupAnswer");
+        return false;
+    }
+    return true;
+}
+
+void lobby::fillOwnMemberInfo(pto::room::MemberInfo* member) {
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
-    auto* member = m->mutable_memberinfo();
     member->set_userid(self.userId);
     member->set_nickname(self.nickName);
     member->set_headicon(self.headIcon);
@@ -199,25 +210,17 @@ bool MainScene::AcceptMapInvite(int mapKind, int groupId, const std::string& inv
     member->set_nationalflag(self.nationalFlag);
     member->set_customheadicon(self.customHeadIcon);
     member->set_officialverify(self.certified);
-    m->set_mapid(mapId);
-    if (!LogicNet::Instance()->SendCmd(m)) {
-        lobby::refusedSend("CGroupAnswer");
-        return false;
-    }
-    return true;
 }
 
 void MainScene::OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::Node* parent) {
     if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();
     if (parent == nullptr) return;
     parent->removeChildByName("CustomMapInfo", true);
-    engine::Node* hud = ui::neighbours::WindowMakers::make("CustomMapInfoHUD");
+    engine::Node* hud = Neighbour<ui::neighbours::WorkshopScreensCalls>::get().makeCustomMapInfo(roomId, inviterId);
     if (hud == nullptr) {
         engine::log("MainScene: no map-info window for room %d\n", roomId);
         return;
     }
-    hud->setTag(roomId);
-    hud->setStringTag(inviterId);
     parent->addChild(hud, 200, "CustomMapInfo");
 }
 

@@ -7,6 +7,7 @@
 // default shows nothing.
 
 #include <cstdint>
+#include <string>
 
 #include "util/Seams.h"
 
@@ -46,6 +47,12 @@ public:
     // The map-size dialog (CreateCustomMapHUD) built with initLayer(width, height, fromEditor),
     // for the caller to add; null while it is not built.
     virtual engine::Node* makeCreateCustomMap(int width, int height, bool fromEditor) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
+    // The enter-map window of room `roomId` (CustomMapInfoHUD::create) filled from the workshop's
+    // current map, for the caller to add; `inviterId` is empty unless an invitation opened it.
+    virtual engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId) {
         SEAM_DEFAULT();
         return nullptr;
     }

@@ -2,10 +2,13 @@
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
+#include "workshop/screens/CreateCustomMapHUD.h"
 #include "workshop/screens/CustomMapCoverHUD.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "workshop/screens/CustomMapInfoHUD.h"
 #include "workshop/screens/ModHUD.h"
 #include "workshop/screens/ScreensAnswers.h"
+#include "workshop/screens/WorkshopMainUILayer.h"
 #include "workshop/ui/CoverImages.h"
 
 namespace workshop {
@@ -35,6 +38,19 @@ public:
         window->combineMinY = y0;
         window->combineMaxX = x1;
         window->combineMaxY = y1;
+    }
+    void initLastPlayedText(engine::Node* text, uint32_t lastPlayTime) override {
+        WorkshopMainUILayer::InitLastPlayedUIData(text, lastPlayTime);
+    }
+    engine::Node* makeCreateCustomMap(int width, int height, bool fromEditor) override {
+        CreateCustomMapHUD* dialog = CreateCustomMapHUD::create();
+        if (dialog != nullptr) dialog->initLayer(width, height, fromEditor);
+        return dialog;
+    }
+    engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId) override {
+        CustomMapInfoHUD* window = CustomMapInfoHUD::create(roomId, inviterId);
+        if (window != nullptr) window->UpdateCustomMapUI();
+        return window;
     }
 };
 

@@ -1,0 +1,272 @@
+// The enter-map window over the real workshop model: the buttons of a workshop map through a
+// download, collecting, entering from the room list or an invitation (and a refused enter), an
+// official map, and the detail page it opens; then the map version window.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/fight/GameModeRecords.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/TextField.h"
+#include "events/LogicEventArgs.h"
+#include "room/room.pb.h"
+#include "room2/room2.pb.h"
+#include "tests/workshop/MapDetailFixture.h"
+#include "ui/features/rooms/RoomPassward.h"
+#include "ui/lobby/MainScene.h"
+#include "workshop/screens/CustomMapInfoHUD.h"
+#include "workshop/screens/CustomMapVersionHUD.h"
+
+namespace workshoptest {
+namespace {
+
+using Window = CustomMapInfoHUD;
+
+class EnterMap : public DetailPageTest {
+protected:
+    void SetUp() override {
+        DetailPageTest::SetUp();
+        tresk::testsupport::addUiText(3501, "password set");
+        RoleInfoManager::s_Instance.m_selfInfo.headIcon = 4;
+        RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 12;
+    }
+    Window* openWindow(int room, const std::string& inviter) {
+        Window* w = Window::create(room, inviter);
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr) return nullptr;
+        w->UpdateCustomMapUI();
+        parent->addChild(w, 200, Window::kChildName);
+        return w;
+    }
+    static engine::Node* at(Window* w, const std::string& path) { return nodes::child(w->rootNode(), "Root/Wnd/" + path); }
+    static bool shownAt(Window* w, const std::string& path) { return nodes::shown(at(w, path)); }
+    static void ended(engine::Node* widget) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(widget);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->getTouchEventListener());
+        w->getTouchEventListener()(w, kEnded);
+    }
+    static void downloadEnd(int v) {
+        IntArgs a;
+        a.value = v;
+        events()->WorkshopDownloadUpdate.FireEvent(a, true);
+    }
+    bool windowOpen() const { return parent->getChildByName(Window::kChildName) != nullptr; }
+};
+
+TEST_F(EnterMap, AMissingFileDownloadsThenEnters) {
+    me::DetailMapInfo d = othersMap(55, "https://maps/55");
+    d.set_mapsize(1536000);
+    ASSERT_TRUE(makeCurrent(d));
+    Window* w = openWindow(8, "");
+    EXPECT_FALSE(shownAt(w, "Btn_Enter"));
+    EXPECT_TRUE(shownAt(w, "Btn_Download"));
+    EXPECT_EQ(nodes::getText(at(w, "Btn_Download/Num")), "1500.00KB");
+    EXPECT_FALSE(shownAt(w, "Btn_Download/Bar"));
+    EXPECT_EQ(nodes::getText(at(w, "Btn_Download/Tag")), "text 100172");
+    EXPECT_EQ(nodes::getText(at(w, "Name")), d.mapname());
+    EXPECT_EQ(nodes::getText(at(w, "Rule")), "run");
+    EXPECT_FALSE(shownAt(w, "Icon_2"));
+
+    ended(at(w, "Btn_Download"));
+    EXPECT_TRUE(w->isDownloading());
+    EXPECT_TRUE(shownAt(w, "Btn_Download/Bar"));
+    const auto ops = takeSent<me::CCustomMapOperation>();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].act(), 5);
+    EXPECT_EQ(ops[0].mapid(), 55u);
+    harness_.step();
+    EXPECT_EQ(nodes::getText(at(w, "Btn_Download/Num")), "0.00M");  // no running task yet
+    EXPECT_EQ(nodes::childAs<engine::ui::Slider>(w->rootNode(), "Root/Wnd/Btn_Download/Bar")->getPercent(), 0);
+
+    downloadEnd(0);
+    EXPECT_EQ(views.tips.back(), "text 100187");
+    EXPECT_FALSE(w->isDownloading());
+    EXPECT_FALSE(shownAt(w, "Btn_Download/Bar"));
+
+    ended(at(w, "Btn_Download"));
+    downloaded("f55");
+    downloadEnd(1);
+    EXPECT_EQ(views.tips.back(), "text 100186");
+    EXPECT_TRUE(shownAt(w, "Btn_Enter"));
+    EXPECT_FALSE(shownAt(w, "Btn_Download"));
+    EXPECT_FALSE(w->isDownloading());
+}
+
+TEST_F(EnterMap, TheCollectButtonByOwnerVersionAndLimit) {
+    struct Case {
+        const char* name;
+        std::string author;
+        int flag;
+        bool star;
+    };
+    const Case cases[] = {{"another's release", "u200", 1, true}, {"own release", "u100", 1, false}, {"test version", "u200", 0, false}};
+    uint64_t id = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        me::DetailMapInfo d = details(id, c.flag, 1, "https://maps/" + std::to_string(id));
+        d.mutable_authorinfo()->set_authoruserid(c.author);
+        mgr().AddCustomMapInfo(d);
+        ASSERT_TRUE(c.flag != 0 ? mgr().InitCurMapInfoByMapId(id, 0) : mgr().InitCurMapInfoForTest(id, 1));
+        Window* w = openWindow(8, "");
+        EXPECT_EQ(shownAt(w, "Btn_Star"), c.star);
+        if (c.star) {
+            EXPECT_FALSE(dynamic_cast<engine::ui::CheckBox*>(at(w, "Btn_Star/Check"))->isSelected());
+            EXPECT_EQ(nodes::getText(at(w, "Btn_Star/Tag")), "text 100158");
+            ended(at(w, "Btn_Star"));
+            const auto sent = takeSent<me::CCollectMap>();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].mapid(), id);
+            EXPECT_TRUE(sent[0].collect());
+        }
+        w->removeFromParentAndCleanup(true);
+    }
+
+    // Twenty collected maps: the star of a collected one only shows the limit.
+    WorkshopMgr::s_iMaxCollectMapNum = 20;
+    for (uint64_t i = 0; i < 20; ++i) entry(1, 300 + i, {"c" + std::to_string(i)});
+    ASSERT_TRUE(mgr().InitCurMapInfoByMapId(305, 0));
+    Window* w = openWindow(8, "");
+    ASSERT_TRUE(shownAt(w, "Btn_Star"));
+    EXPECT_TRUE(dynamic_cast<engine::ui::CheckBox*>(at(w, "Btn_Star/Check"))->isSelected());
+    EXPECT_EQ(nodes::getText(at(w, "Btn_Star/Tag")), "text 100159");
+    views.tips.clear();
+    ended(at(w, "Btn_Star"));
+    EXPECT_EQ(views.tips, std::vector<std::string>{"at most 20"});
+    EXPECT_TRUE(takeSent<me::CCollectMap>().empty());
+}
+
+TEST_F(EnterMap, EnteringFromTheListOrAnInvitation) {
+    ASSERT_TRUE(makeCurrent(othersMap(55, "https://maps/55")));
+    downloaded("f55");
+    // Not connected: the send is refused, the window stays.
+    Window* refused = openWindow(8, "");
+    ASSERT_TRUE(shownAt(refused, "Btn_Enter"));
+    ended(at(refused, "Btn_Enter"));
+    EXPECT_EQ(views.tips.back(), "text 3004");
+    EXPECT_TRUE(windowOpen());
+    refused->removeFromParentAndCleanup(true);
+
+    ASSERT_TRUE(harness_.connect());
+    ended(at(openWindow(8, ""), "Btn_Enter"));
+    EXPECT_FALSE(windowOpen());
+    ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<pto::room2::CRoomInfo>()));
+    const auto rooms = sentOnLine<pto::room2::CRoomInfo>();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].groupid(), 8u);
+
+    ended(at(openWindow(9, "U9"), "Btn_Enter"));
+    EXPECT_FALSE(windowOpen());
+    ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<pto::room::CGroupAnswer>()));
+    const auto answers = sentOnLine<pto::room::CGroupAnswer>();
+    ASSERT_EQ(answers.size(), 1u);
+    const auto& a = answers[0];
+    EXPECT_TRUE(a.accept());
+    EXPECT_EQ(a.inviteuserid(), "U9");
+    EXPECT_EQ(a.groupid(), 9u);
+    EXPECT_EQ(a.mapid(), 55u);
+    EXPECT_EQ(a.version(), MainScene::getMatchVersion());
+    EXPECT_FALSE(a.has_passwd());
+    const auto& m = a.memberinfo();
+    EXPECT_EQ(m.userid(), "u100");
+    EXPECT_EQ(m.headicon(), 4);
+    EXPECT_EQ(m.fightlevel(), 12);
+    EXPECT_FALSE(m.iscaptain());
+    // Only the listed fields: the record is as long as a copy with just those.
+    pto::room::MemberInfo listed;
+    listed.set_userid(m.userid());
+    listed.set_nickname(m.nickname());
+    listed.set_headicon(m.headicon());
+    listed.set_sex(m.sex());
+    listed.set_iscaptain(false);
+    listed.set_fightlevel(m.fightlevel());
+    listed.set_fightstar(m.fightstar());
+    listed.set_nationalflag(m.nationalflag());
+    listed.set_customheadicon(m.customheadicon());
+    listed.set_officialverify(m.officialverify());
+    EXPECT_EQ(m.SerializeAsString(), listed.SerializeAsString());
+    EXPECT_EQ(sentOnLine<pto::room2::CRoomInfo>().size(), 1u);  // still only the list's
+}
+
+TEST_F(EnterMap, AnOfficialMapOffersOnlyEnter) {
+    auto* conf = workshoptables::addRow<config::fight::GameOpenConfig>(1001);
+    conf->Text1 = "first rule";
+    conf->Rule2 = "second rule";
+    conf->MapIcon = "Gui/Image/btn_yellow.png";
+    Window* w = Window::create(8, "");
+    ASSERT_NE(w, nullptr);
+    parent->addChild(w, 0, Window::kChildName);
+    w->UpdateOfficialMapUI(nullptr);
+    EXPECT_TRUE(shownAt(w, "Btn_Enter"));
+    for (const char* hidden : {"Btn_Star", "Btn_Info", "Btn_Download"}) EXPECT_FALSE(shownAt(w, hidden)) << hidden;
+    EXPECT_FALSE(shownAt(w, "Rule_2"));
+    w->UpdateOfficialMapUI(conf);
+    EXPECT_FALSE(shownAt(w, "Icon"));
+    EXPECT_TRUE(shownAt(w, "Icon_2"));
+    EXPECT_EQ(nodes::getText(at(w, "Rule")), "first rule");
+    EXPECT_TRUE(shownAt(w, "Rule_2"));
+    EXPECT_EQ(nodes::getText(at(w, "Rule_2")), "second rule");
+    EXPECT_FALSE(shownAt(w, "Btn_Star"));
+}
+
+TEST_F(EnterMap, InfoReplacesAnOpenDetailPageAndTheBackKeyCloses) {
+    ASSERT_TRUE(makeCurrent(othersMap(55, "https://maps/55")));
+    Page* old = open(parent);
+    ASSERT_NE(old, nullptr);
+    Window* w = openWindow(8, "");
+    ended(at(w, "Btn_Info"));
+    EXPECT_EQ(parent->getChildByName(Page::WND_NAME), nullptr);
+    EXPECT_NE(w->getChildByName(Page::WND_NAME), nullptr);
+    w->removeChildByName(Page::WND_NAME, true);
+    harness_.key(engine::KeyCode::Back);
+    EXPECT_FALSE(windowOpen());
+}
+
+TEST_F(EnterMap, TheVersionWindowHasNoRowsAndTakesAPassword) {
+    CustomMapVersionHUD* v = CustomMapVersionHUD::create();
+    ASSERT_NE(v, nullptr);
+    parent->addChild(v, 0, CustomMapVersionHUD::kChildName);
+    ASSERT_NE(v->versionTableView(), nullptr);
+    EXPECT_EQ(v->numberOfCellsInTableView(v->versionTableView()), 0);
+    EXPECT_EQ(v->versionTableView()->cellAtIndex(0), nullptr);
+    ASSERT_NE(v->passwordField(), nullptr);
+    v->passwordField()->setString("12");
+
+    struct Case {
+        bool confirm;
+        const char* field;
+        size_t tips;
+    };
+    for (const Case& c : {Case{false, "12", 0}, Case{true, "4321", 1}}) {
+        views.tips.clear();
+        ended(nodes::child(v->rootNode(), "Root/Page/Password/Btn_Edit"));
+        RoomPassward* keypad = nullptr;
+        for (engine::Node* n : v->getChildren())
+            if (auto* k = dynamic_cast<RoomPassward*>(n)) keypad = k;
+        ASSERT_NE(keypad, nullptr);
+        if (c.confirm) {
+            for (int digit : {4, 3, 2, 1}) {
+                engine::ui::Button* key = engine::ui::Button::create();
+                key->setTag(digit);
+                keypad->onClickNumButton(key, kEnded);
+            }
+            keypad->onClickEnterButton(nullptr, kEnded);
+        } else {
+            keypad->onClickCloseButton(nullptr, kEnded);
+        }
+        EXPECT_EQ(v->passwordField()->getString(), c.field);
+        EXPECT_EQ(views.tips.size(), c.tips);
+        if (c.tips != 0) {
+            EXPECT_EQ(views.tips.back(), "password set");
+        }
+    }
+    ended(nodes::child(v->rootNode(), "Root/Page/Btn_Create"));  // no action
+    EXPECT_NE(parent->getChildByName(CustomMapVersionHUD::kChildName), nullptr);
+    ended(nodes::child(v->rootNode(), "Root/Btn_Close"));
+    EXPECT_EQ(parent->getChildByName(CustomMapVersionHUD::kChildName), nullptr);
+}
+
+}  // namespace
+}  // namespace workshoptest

@@ -1,0 +1,241 @@
+#include "workshop/screens/CustomMapInfoHUD.h"
+
+#include <cstdio>
+
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
+#include "data/StoreSlots.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSystem.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "mapinfo/SMapInfo.h"
+#include "room/room.pb.h"
+#include "room2/room2.pb.h"
+#include "session/LogicNet.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/lobby/OwnMember.h"
+#include "util/TextFormatUtil.h"
+#include "workshop/model/CustomCoverIconManager.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "workshop/screens/WorkshopWindowKit.h"
+#include "workshop/ui/CoverImages.h"
+
+namespace {
+
+namespace me = pto::mapeditor;
+
+WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
+void tip(const std::string& text) { data::StoreSlots::views().showTips(text); }
+
+std::string amountText(const char* format, double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+}  // namespace
+
+CustomMapInfoHUD* CustomMapInfoHUD::create(int roomId, const std::string& inviterUserId) {
+    auto* window = engine::createObject<CustomMapInfoHUD>();
+    if (window == nullptr || !window->build()) return nullptr;  // autoreleased: freed with the pool
+    window->roomId_ = roomId;
+    window->inviterUserId_ = inviterUserId;
+    return window;
+}
+
+CustomMapInfoHUD::~CustomMapInfoHUD() { deInit(); }
+
+void CustomMapInfoHUD::deInit() {
+    unschedule(kStepKey);
+    if (LogicEventSystem* bus = events()) {
+        bus->WorkshopDataUpdate.UnRegisterCallback(this);
+        bus->WorkshopDownloadUpdate.UnRegisterCallback(this);
+    }
+}
+
+bool CustomMapInfoHUD::build() {
+    engine::Node* root = HelpFunc::CreateUINode(kLayout, true);
+    if (root == nullptr) {
+        engine::log("CustomMapInfoHUD: %s does not load\n", kLayout);
+        return false;
+    }
+    rootNode_ = root;
+    addChild(root, 0, kLayoutName);
+    using workshop::kit::bindEnded;
+    bindEnded(root, "Root/Space", [this](engine::Ref* s) { onClickCloseBtn(s); });
+    enterButton_ = nodes::child(root, "Root/Wnd/Btn_Enter");
+    starButton_ = nodes::child(root, "Root/Wnd/Btn_Star");
+    downloadButton_ = nodes::child(root, "Root/Wnd/Btn_Download");
+    infoButton_ = nodes::child(root, "Root/Wnd/Btn_Info");
+    if (enterButton_ != nullptr) bindEnded(enterButton_, [this](engine::Ref* s) { onClickEnterRoomBtn(s); });
+    if (starButton_ != nullptr) {
+        bindEnded(starButton_, [this](engine::Ref* s) { onClickCollectBtn(s); });
+        nodes::disableTouch(starButton_->getChildByName("Check"));
+    }
+    if (downloadButton_ != nullptr) {
+        bindEnded(downloadButton_, [this](engine::Ref* s) { onClickDownloadBtn(s); });
+        downloadNumText_ = downloadButton_->getChildByName("Num");
+        downloadBar_ = dynamic_cast<engine::ui::Slider*>(downloadButton_->getChildByName("Bar"));
+        downloadTagText_ = downloadButton_->getChildByName("Tag");
+    }
+    if (infoButton_ != nullptr) bindEnded(infoButton_, [this](engine::Ref* s) { onClickInfoBtn(s); });
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    schedule([this](float dt) { update(dt); }, 0.f, kStepKey);
+    if (LogicEventSystem* bus = events()) {
+        bus->WorkshopDataUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCreativeWorkshopDataUpdate(a); });
+        bus->WorkshopDownloadUpdate.RegisterCallback(this,
+                                                     [this](const LogicEventArgs& a) { return onCreativeWorkshopDownloadUpdate(a); });
+    }
+    return true;
+}
+
+void CustomMapInfoHUD::UpdateCustomMapUI() {
+    me::DetailMapInfo map;
+    if (!mgr().GetCurMapData(&map)) return;
+    UpdateButtonForCustomMap(map);
+    UpdateInfoForCustomMap(map);
+}
+
+void CustomMapInfoHUD::UpdateButtonForCustomMap(const me::DetailMapInfo& map) {
+    nodes::show(enterButton_, mgr().IsCurVersionOK());
+    const bool canDownload = mgr().CanDownloadCurVersion();
+    nodes::show(downloadButton_, canDownload);
+    if (canDownload && !isDownloading_) {
+        nodes::show(downloadNumText_, true);
+        nodes::setText(downloadNumText_, workshop::detail::downloadSizeText(map.mapsize()));
+        nodes::show(downloadBar_, false);
+    }
+    nodes::setText(downloadTagText_, nodes::text(kDownloadLabelText));
+    if (starButton_ == nullptr) return;
+    const bool collectable = map.versionflag() != 0 && mgr().GetCurVersionFileState() != kNoFileState;
+    nodes::show(starButton_, collectable);
+    if (!collectable) return;
+    if (map.authorinfo().authoruserid() == RoleInfoManager::s_Instance.m_selfInfo.userId) {
+        nodes::show(starButton_, false);
+        return;
+    }
+    const bool collected = mgr().GetCollectMapIndexById(map.mapid()) >= 0;
+    if (auto* check = dynamic_cast<engine::ui::CheckBox*>(starButton_->getChildByName("Check"))) check->setSelected(collected);
+    nodes::setText(starButton_->getChildByName("Tag"), nodes::text(collected ? kCollectedText : kUncollectedText));
+}
+
+void CustomMapInfoHUD::UpdateInfoForCustomMap(const me::DetailMapInfo& map) {
+    nodes::setTextAt(rootNode_, "Root/Wnd/Name", map.mapname());
+    if (engine::Node* icon = nodes::child(rootNode_, "Root/Wnd/Icon"))
+        workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, icon, &map, true);
+    nodes::showAt(rootNode_, "Root/Wnd/Icon_2", false);
+    nodes::setTextAt(rootNode_, "Root/Wnd/Rule", map.rule());
+    nodes::showAt(rootNode_, "Root/Wnd/Rule_2", false);
+}
+
+void CustomMapInfoHUD::UpdateOfficialMapUI(const config::fight::GameOpenConfig* conf) {
+    nodes::show(enterButton_, true);
+    nodes::show(starButton_, false);
+    nodes::show(infoButton_, false);
+    nodes::show(downloadButton_, false);
+    if (conf == nullptr) return;
+    nodes::setTextAt(rootNode_, "Root/Wnd/Name", SMapInfo(conf->Id).GetMapName());
+    nodes::showAt(rootNode_, "Root/Wnd/Icon", false);
+    if (engine::Node* picture = nodes::child(rootNode_, "Root/Wnd/Icon_2")) {
+        nodes::show(picture, true);
+        nodes::loadFrame(picture, conf->MapIcon);
+    }
+    nodes::setTextAt(rootNode_, "Root/Wnd/Rule", conf->Text1);
+    if (engine::Node* rule2 = nodes::child(rootNode_, "Root/Wnd/Rule_2")) {
+        nodes::show(rule2, true);
+        nodes::setText(rule2, conf->Rule2);
+    }
+}
+
+void CustomMapInfoHUD::onClickCloseBtn(engine::Ref*) { removeFromParentAndCleanup(true); }
+
+void CustomMapInfoHUD::onClickEnterRoomBtn(engine::Ref*) {
+    bool sent = false;
+    if (inviterUserId_.empty()) {
+        auto* m = new pto::room2::CRoomInfo();
+        m->set_groupid(static_cast<uint32_t>(roomId_));
+        sent = LogicNet::Instance()->SendCmd(m);
+    } else {
+        auto* m = new pto::room::CGroupAnswer();
+        m->set_accept(true);
+        m->set_inviteuserid(inviterUserId_);
+        m->set_groupid(static_cast<uint32_t>(roomId_));
+        m->set_version(MainScene::getMatchVersion());
+        lobby::fillOwnMemberInfo(m->mutable_memberinfo());
+        m->set_mapid(mgr().m_pCurMapInfo != nullptr ? mgr().m_pCurMapInfo->mapid() : 0);
+        sent = LogicNet::Instance()->SendCmd(m);
+    }
+    // A refused send keeps the window, so the player can try again.
+    if (!sent) {
+        tip(nodes::text(kRefusedText));
+        return;
+    }
+    removeFromParentAndCleanup(true);
+}
+
+void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {
+    const std::string url = mgr().GetCurMapUrl();
+    if (url.empty()) return;
+    mgr().AddDownloadList(url);
+    nodes::show(downloadNumText_, true);
+    nodes::show(downloadBar_, true);
+    isDownloading_ = true;
+    me::DetailMapInfo map;
+    downloadSize_ = mgr().GetCurMapData(&map) ? map.mapsize() : 0;
+    const int act = mgr().GetCurMapVersionType() != 0 ? 5 : 6;
+    const uint64_t id = mgr().m_pCurMapInfo != nullptr ? mgr().m_pCurMapInfo->mapid() : 0;
+    if (!mgr().SendCustomMapOperationCmd(act, id, mgr().GetCurMapLocalFileName(), 0)) engine::log("CustomMapInfoHUD: the download report was not sent\n");
+}
+
+void CustomMapInfoHUD::update(float) {
+    if (!isDownloading_ || !nodes::shown(downloadButton_)) return;
+    const float progress = mgr().CurDownloadProgress();
+    const double received = static_cast<double>(progress) * static_cast<double>(downloadSize_);
+    nodes::setText(downloadNumText_, amountText("%.2fM", received / 1024.0 / 1024.0));
+    if (downloadBar_ != nullptr) downloadBar_->setPercent(static_cast<int>(progress * 100.f));
+}
+
+bool CustomMapInfoHUD::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
+    UpdateCustomMapUI();
+    return false;
+}
+
+bool CustomMapInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs& args) {
+    const auto* v = dynamic_cast<const IntArgs*>(&args);
+    if (v != nullptr && v->value == 1) {
+        me::DetailMapInfo map;
+        if (!mgr().GetCurMapData(&map)) return false;
+        isDownloading_ = false;  // the button part shows the size again only when idle
+        UpdateButtonForCustomMap(map);
+        tip(nodes::text(kDownloadDoneText));
+    } else {
+        tip(nodes::text(kDownloadFailedText));
+    }
+    if (nodes::shown(downloadBar_)) nodes::show(downloadBar_, false);
+    isDownloading_ = false;
+    return false;
+}
+
+void CustomMapInfoHUD::onClickCollectBtn(engine::Ref*) {
+    if (mgr().m_pWorkshopMapInfo != nullptr && mgr().m_pWorkshopMapInfo->collectlist_size() >= WorkshopMgr::s_iMaxCollectMapNum) {
+        tip(TextFormatUtil::getSingleton()->formatText(nodes::text(kCollectLimitText), WorkshopMgr::s_iMaxCollectMapNum));
+        return;
+    }
+    const auto* cur = mgr().m_pCurMapInfo;
+    auto* check = starButton_ != nullptr ? dynamic_cast<engine::ui::CheckBox*>(starButton_->getChildByName("Check")) : nullptr;
+    if (cur == nullptr || cur->mapid() == 0 || check == nullptr) return;
+    if (!mgr().SendCollectMapCmd(cur->mapid(), !check->isSelected())) tip(nodes::text(kRefusedText));
+}
+
+void CustomMapInfoHUD::onClickInfoBtn(engine::Ref*) {
+    if (CustomMapDetailInfoHUD* page = CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth))
+        if (page->getParent() != nullptr) page->removeFromParentAndCleanup(true);
+    CustomMapDetailInfoHUD::Open(this);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The enter-map window ("CustomMapInfo") between a room's map and the room: a workshop map (the
+// workshop's current map) with enter, download, collect and its detail page, or an official map
+// with enter only. Entering answers the invitation that opened it, or asks for the listed room.
+
+#include <string>
+
+#include "engine/Node.h"
+#include "events/LogicEventSet.h"
+
+namespace config::fight {
+struct GameOpenConfig;
+}
+namespace engine::ui {
+class Slider;
+}
+namespace pto::mapeditor {
+class DetailMapInfo;
+}
+
+class CustomMapInfoHUD : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kChildName = "CustomMapInfo";
+    static constexpr const char* kLayout = "Gui/GameLobby_EnterMapWnd.csb";
+    static constexpr const char* kLayoutName = "EnterMapWnd";
+    static constexpr const char* kStepKey = "CustomMapInfoStep";
+    static constexpr int kUncollectedText = 100158;
+    static constexpr int kCollectedText = 100159;
+    static constexpr int kCollectLimitText = 100163;
+    static constexpr int kDownloadLabelText = 100172;
+    static constexpr int kDownloadDoneText = 100186;
+    static constexpr int kDownloadFailedText = 100187;
+    static constexpr int kRefusedText = 3004;
+    static constexpr int kNoFileState = 3;
+
+    // Null when the layout does not load.
+    static CustomMapInfoHUD* create(int roomId, const std::string& inviterUserId);
+    ~CustomMapInfoHUD() override;
+
+    void UpdateCustomMapUI();
+    void UpdateOfficialMapUI(const config::fight::GameOpenConfig* conf);
+    void UpdateButtonForCustomMap(const pto::mapeditor::DetailMapInfo& map);
+    void UpdateInfoForCustomMap(const pto::mapeditor::DetailMapInfo& map);
+    void onClickCloseBtn(engine::Ref* sender);
+    void onClickEnterRoomBtn(engine::Ref* sender);
+    void onClickDownloadBtn(engine::Ref* sender);
+    void onClickCollectBtn(engine::Ref* sender);
+    void onClickInfoBtn(engine::Ref* sender);
+    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
+    bool onCreativeWorkshopDownloadUpdate(const LogicEventArgs& args);
+    void update(float dt) override;
+    void deInit();
+
+    engine::Node* rootNode() const { return rootNode_; }
+    int roomId() const { return roomId_; }
+    const std::string& inviterUserId() const { return inviterUserId_; }
+    bool isDownloading() const { return isDownloading_; }
+
+private:
+    bool build();
+
+    engine::Node* rootNode_ = nullptr;
+    engine::Node* enterButton_ = nullptr;
+    engine::Node* starButton_ = nullptr;
+    engine::Node* downloadButton_ = nullptr;
+    engine::Node* infoButton_ = nullptr;
+    engine::Node* downloadNumText_ = nullptr;
+    engine::ui::Slider* downloadBar_ = nullptr;
+    engine::Node* downloadTagText_ = nullptr;
+    int roomId_ = 0;
+    std::string inviterUserId_;
+    bool isDownloading_ = false;
+    // The size of the map being downloaded, for the amount received so far.
+    uint32_t downloadSize_ = 0;
+};

@@ -1,0 +1,331 @@
+#include "workshop/screens/WorkshopMainUILayer.h"
+
+#include <ctime>
+
+#include "config/Role/ProfileRecords.h"
+#include "config/TableConfigs.h"
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/ui/Controls.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSystem.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/scene/SceneManager.h"
+#include "util/TextFormatUtil.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
+#include "workshop/model/CustomCoverIconManager.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/CreateCustomMapHUD.h"
+#include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "workshop/screens/WorkshopProgressBar.h"
+#include "workshop/screens/WorkshopUserAgreementHUD.h"
+#include "workshop/ui/CoverImages.h"
+#include "workshop/ui/EditorPanelKit.h"
+
+namespace workshop::mainpage {
+
+int rowCount(int count, bool loaded) { return loaded && count > 0 ? (count + 2) / 3 : 0; }
+
+LevelView levelView(int64_t exp, bool hasNext, int64_t next) {
+    LevelView v;
+    v.exp = exp;
+    if (!hasNext) {
+        v.top = true;
+        v.bar = 100;
+        return v;
+    }
+    v.next = next;
+    // 64 bits: the experience times 100 passes an int well before the table's values do.
+    const int64_t bar = next != 0 ? exp * 100 / next : 0;
+    v.bar = bar < 0 ? 0 : bar > 100 ? 100 : static_cast<int>(bar);
+    return v;
+}
+
+LastPlayed lastPlayed(int64_t lastPlayTime, int64_t now) {
+    LastPlayed r;
+    if (lastPlayTime < 1) {
+        r.text = WorkshopMainUILayer::kNeverPlayedText;
+        return r;
+    }
+    const std::time_t then = static_cast<std::time_t>(lastPlayTime);
+    const std::time_t at = static_cast<std::time_t>(now);
+    std::tm a{};
+    std::tm b{};
+    if (localtime_r(&then, &a) == nullptr || localtime_r(&at, &b) == nullptr) {
+        r.text = WorkshopMainUILayer::kNeverPlayedText;
+        return r;
+    }
+    r.args = 1;
+    if (a.tm_year != b.tm_year) {
+        r.text = WorkshopMainUILayer::kYearsText;
+        r.arg1 = b.tm_year - a.tm_year;
+    } else if (a.tm_mon != b.tm_mon) {
+        r.text = WorkshopMainUILayer::kMonthsText;
+        r.arg1 = b.tm_mon - a.tm_mon;
+    } else if (a.tm_mday != b.tm_mday) {
+        r.text = WorkshopMainUILayer::kDaysText;
+        r.arg1 = b.tm_mday - a.tm_mday;
+    } else {
+        // Hours ago, like the other cases a difference of calendar fields, and the minute.
+        r.text = WorkshopMainUILayer::kTodayText;
+        r.arg1 = b.tm_hour - a.tm_hour;
+        r.arg2 = a.tm_min;
+        r.args = 2;
+    }
+    return r;
+}
+
+}  // namespace workshop::mainpage
+
+namespace {
+
+namespace me = pto::mapeditor;
+
+WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
+
+void tip(const std::string& text) { data::StoreSlots::views().showTips(text); }
+
+template <class... Args>
+std::string formatted(int id, const Args&... args) {
+    return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
+}
+
+bool indexLoaded() { return mgr().m_pWorkshopMapInfo != nullptr; }
+int ownMapCount() { return indexLoaded() ? mgr().m_pWorkshopMapInfo->uploadlist_size() : 0; }
+
+std::string ownLevelKey() {
+    return std::string(WorkshopMainUILayer::kLevelKeyPrefix) + RoleInfoManager::s_Instance.m_selfInfo.userId;
+}
+
+// The level block of the page or the popup: "Sum/Level", "Sum/Exp_Num" and "Sum/Exp_Bar".
+void fillLevelBlock(const engine::Node* block) {
+    if (block == nullptr) return;
+    const auto& own = CreativePlayerInfoMgr::Instance().m_ownInfo;
+    const int level = own.level;
+    nodes::setTextAt(block, "Sum/Level", std::to_string(level));
+    const auto* rec = zeph::xconf::TableConfigs::get<config::Role::CustomMapLevelConfig>(
+        workshop::mainpage::nextLevelRecordId(level));
+    const auto v = workshop::mainpage::levelView(own.exp, rec != nullptr, rec != nullptr ? rec->Exp : 0);
+    if (v.top)
+        nodes::setTextAt(block, "Sum/Exp_Num", std::to_string(v.exp));
+    else
+        nodes::setTextAt(block, "Sum/Exp_Num", formatted(WorkshopMainUILayer::kExpText, v.exp, v.next));
+    nodes::setPercent(nodes::child(block, "Sum/Exp_Bar"), v.bar);
+}
+
+}  // namespace
+
+WorkshopMainUILayer* WorkshopMainUILayer::create() {
+    auto* page = engine::createObject<WorkshopMainUILayer>();
+    if (page != nullptr && !page->build()) return nullptr;  // autoreleased: freed with the pool
+    return page;
+}
+
+WorkshopMainUILayer::~WorkshopMainUILayer() { deInit(); }
+
+void WorkshopMainUILayer::deInit() {
+    if (LogicEventSystem* bus = events()) {
+        bus->WorkshopDataUpdate.UnRegisterCallback(this);
+        if (bus->CoverIconUpdate != nullptr) bus->CoverIconUpdate->UnRegisterCallback(this);
+        if (bus->CoverIconDownload != nullptr) bus->CoverIconDownload->UnRegisterCallback(this);
+    }
+}
+
+bool WorkshopMainUILayer::build() {
+    engine::Node* root = HelpFunc::CreateUINode(kLayout, true);
+    if (root == nullptr) {
+        engine::log("WorkshopMainUILayer: %s does not load\n", kLayout);
+        return false;
+    }
+    engine::Node* page = nodes::child(root, "Root/Page");
+    engine::Node* host = nodes::child(page, "Map");
+    if (page == nullptr || host == nullptr || nodes::child(host, "List") == nullptr || nodes::child(host, "Cell") == nullptr) {
+        engine::log("WorkshopMainUILayer: %s lacks the page or its map list\n", kLayout);
+        return false;
+    }
+    rootNode_ = root;
+    addChild(root, 0, kLayoutName);
+    using workshop::kit::bindEnded;
+    bindEnded(root, "Root/Btn_Close", [this](engine::Ref* s) { onClickCloseBtn(s); });
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    pageNode_ = page;
+    bindEnded(page, "Btn_Create", [this](engine::Ref* s) { onClickCreateMapBtn(s); });
+    bindEnded(page, "Map/Btn_Reset", [this](engine::Ref* s) { onClickResetMapBtn(s); });
+
+    nodes::show(nodes::child(host, "Cell"), false);
+    mapTableView_ = workshop::panelkit::tableInPlaceOf(nodes::child(host, "List"), this, this);
+
+    fillLevel(page);
+    if (engine::Node* rule = nodes::child(page, "Level/Btn_Rule")) {
+        engine::Node* tips = nodes::child(rule, "Tips");
+        nodes::show(tips, false);
+        bindEnded(rule, [tips](engine::Ref*) { nodes::show(tips, !nodes::shown(tips)); });
+        bindEnded(tips, "Space", [tips](engine::Ref*) { nodes::show(tips, false); });
+    }
+    bindEnded(page, "Btn_Info", [this](engine::Ref* s) { OnClickMyCreativeWorkShop(s); });
+
+    if (mapTableView_ != nullptr) mapTableView_->reloadData();
+    if (SceneManager::Instance()->m_iLobbyReturnTarget == kReturnFromEditor) CustomMapDetailInfoHUD::Open(this);
+
+    if (LogicEventSystem* bus = events()) {
+        bus->WorkshopDataUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCreativeWorkshopDataUpdate(a); });
+        if (bus->CoverIconUpdate != nullptr)
+            bus->CoverIconUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
+        if (bus->CoverIconDownload != nullptr)
+            bus->CoverIconDownload->RegisterCallback(this,
+                                                     [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
+    }
+    scheduleOnce([this](float) { ShowWorkshopLevelUp(); }, kLevelUpDelay, kLevelUpKey);
+    return true;
+}
+
+void WorkshopMainUILayer::fillLevel(const engine::Node* block) { fillLevelBlock(nodes::child(block, "Level")); }
+
+void WorkshopMainUILayer::onClickCloseBtn(engine::Ref*) { removeFromParentAndCleanup(true); }
+
+void WorkshopMainUILayer::onClickCreateMapBtn(engine::Ref*) {
+    if (ownMapCount() >= WorkshopMgr::s_iMaxUploadMapNum) {
+        tip(formatted(kMapLimitText, WorkshopMgr::s_iMaxUploadMapNum));
+        return;
+    }
+    if (pageNode_ == nullptr) return;
+    if (engine::UserDefault::getInstance().getBoolForKey(WorkshopUserAgreementHUD::USER_AGREEMENT_KEY, false)) {
+        CreateCustomMapHUD::openNewMap(pageNode_);
+        return;
+    }
+    WorkshopUserAgreementHUD* agreement = WorkshopUserAgreementHUD::create();
+    if (agreement != nullptr) workshop::kit::addWindow(pageNode_, agreement, WorkshopUserAgreementHUD::kChildName, 0);
+}
+
+void WorkshopMainUILayer::onClickResetMapBtn(engine::Ref*) {
+    const workshop::kit::Liveness::Watch watch = live_.watch();
+    PopBoxesManager::Instance()->showConfirmBox(
+        nodes::text(kResetConfirmText).c_str(),
+        [this, watch] {
+            if (!workshop::kit::Liveness::alive(watch)) return;
+            WorkshopProgressBar::OpenProgressBar(this, WorkshopProgressBar::PROGRESS_RESET_MAP_LIST);
+            if (!mgr().SendCustomMapInfoCmd(1, "")) {
+                WorkshopProgressBar::CloseProgressBar(this);
+                tip(nodes::text(kRefusedText));
+            }
+        },
+        nullptr);
+}
+
+void WorkshopMainUILayer::OnClickMyCreativeWorkShop(engine::Ref*) {
+    Int2Args args;
+    args.value1 = 1;
+    args.value2 = 1;
+    data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
+}
+
+void WorkshopMainUILayer::onClickMyMapCell(engine::Ref* sender) { openDetail(nodes::tagOf(sender)); }
+
+void WorkshopMainUILayer::onClickMyMapTab(engine::Ref*) { LoadMapList(false); }
+
+void WorkshopMainUILayer::openDetail(int index) {
+    if (mgr().InitCurMapInfo(0, 0, index)) CustomMapDetailInfoHUD::Open(this);
+}
+
+void WorkshopMainUILayer::LoadMapList(bool keep) { workshop::panelkit::reload(mapTableView_, keep); }
+
+bool WorkshopMainUILayer::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
+    if (mgr().m_bWaitCustomMapInfo == 0) WorkshopProgressBar::CloseProgressBar(this);
+    LoadMapList(true);
+    return false;
+}
+
+bool WorkshopMainUILayer::onCustomCoverIconDownloadUpdate(const LogicEventArgs&) {
+    LoadMapList(true);
+    return false;
+}
+
+void WorkshopMainUILayer::ShowWorkshopLevelUp() {
+    const std::string key = ownLevelKey();
+    auto& settings = engine::UserDefault::getInstance();
+    const int stored = settings.getIntegerForKey(key.c_str(), 1);
+    const int level = CreativePlayerInfoMgr::Instance().m_ownInfo.level;
+    if (stored >= level) return;
+    settings.setIntegerForKey(key.c_str(), level);
+    engine::Node* popup = HelpFunc::CreateUINode(kLevelUpLayout, true);
+    if (popup == nullptr) {
+        engine::log("WorkshopMainUILayer: %s does not load\n", kLevelUpLayout);
+        return;
+    }
+    popup->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    popup->setPosition(engine::Vec2(getContentSize().width / 2, getContentSize().height / 2));
+    addChild(popup, 0);
+    fillLevelBlock(nodes::child(popup, "Root/Level"));
+    nodes::setTextAt(popup, "Root/Tips_1", formatted(kLevelUpText, level));
+    workshop::kit::bindEnded(popup, "Root/Space", [popup](engine::Ref*) { popup->removeFromParentAndCleanup(true); });
+}
+
+void WorkshopMainUILayer::InitLastPlayedUIData(engine::Node* text, int64_t lastPlayTime) {
+    if (text == nullptr) return;
+    const int64_t now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    const auto r = workshop::mainpage::lastPlayed(lastPlayTime, now);
+    if (r.args == 0)
+        nodes::setText(text, nodes::text(r.text));
+    else if (r.args == 1)
+        nodes::setText(text, formatted(r.text, r.arg1));
+    else
+        nodes::setText(text, formatted(r.text, r.arg1, r.arg2));
+}
+
+// ---- the own-map table
+
+engine::Size WorkshopMainUILayer::cellSizeForTable(engine::ui::TableView*) {
+    const engine::Node* cell = nodes::child(pageNode_, "Map/Cell");
+    return cell != nullptr ? cell->getContentSize() : engine::Size();
+}
+
+long WorkshopMainUILayer::numberOfCellsInTableView(engine::ui::TableView*) {
+    return workshop::mainpage::rowCount(ownMapCount(), indexLoaded());
+}
+
+engine::ui::TableViewCell* WorkshopMainUILayer::tableCellAtIndex(engine::ui::TableView* table, long idx) {
+    engine::ui::TableViewCell* cell = table->dequeueCell();
+    if (cell == nullptr) {
+        cell = engine::ui::TableViewCell::create();
+        if (engine::Node* row = workshop::panelkit::cloneRow(cell, nodes::child(pageNode_, "Map/Cell"))) row->setLocalZOrder(1);
+    }
+    for (int j = 0; j < 3; ++j) fillSlot(nodes::child(cell, "Cell/Cell_" + std::to_string(j + 1)), static_cast<int>(idx) * 3 + j);
+    return cell;
+}
+
+void WorkshopMainUILayer::fillSlot(engine::Node* slot, int index) {
+    if (slot == nullptr) return;
+    const int count = ownMapCount();
+    nodes::show(slot, index < count);
+    nodes::disableTouch(slot);
+    if (index >= count) return;
+    const me::WorkshopMapInfo_MapInfo& m = mgr().m_pWorkshopMapInfo->uploadlist(index);
+    const auto& t = m.testmap();
+    slot->setTag(index);
+    nodes::setTextAt(slot, "Hot", formatted(kHotText, m.interest()));
+    workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, nodes::child(slot, "Icon"), t.icon(), m.useiconurl(),
+                                  m.iconurl(), m.iconauditstatus(), true);
+    nodes::setTextAt(slot, "Name", t.mapname());
+    if (engine::Node* author = nodes::child(slot, "Author")) {
+        nodes::show(author, !m.authorname().empty());
+        nodes::setText(author, formatted(kAuthorText, m.authorname()));
+    }
+}
+
+void WorkshopMainUILayer::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
+    if (cell == nullptr || touch == nullptr) return;
+    for (int k = 1; k <= 3; ++k) {
+        engine::Node* slot = nodes::child(cell, "Cell/Cell_" + std::to_string(k));
+        if (!workshop::panelkit::hits(slot, touch)) continue;
+        openDetail(slot->getTag());
+        return;
+    }
+}
