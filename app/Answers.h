@@ -121,5 +121,8 @@ void installProfileWorkshopAnswer();
 void uninstallProfileWorkshopAnswer();
 void installWorldMapAnswer();
 void uninstallWorldMapAnswer();
+// The set-up of the holy-pet site windows (HolyPetWindowCalls).
+void installHolyPetWindowAnswer();
+void uninstallHolyPetWindowAnswer();
 
 }  // namespace app

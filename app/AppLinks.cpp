@@ -78,6 +78,7 @@ void installEnhanceStoreAnswers() {
     installPetGuideNeighbourAnswer();
     installPetFightingNeighbourAnswer();
     installPetDetailNeighbourAnswer();
+    installHolyPetWindowAnswer();
 }
 
 void uninstallEnhanceStoreAnswers() {
@@ -97,6 +98,7 @@ void uninstallEnhanceStoreAnswers() {
     uninstallPetGuideNeighbourAnswer();
     uninstallPetFightingNeighbourAnswer();
     uninstallPetDetailNeighbourAnswer();
+    uninstallHolyPetWindowAnswer();
 }
 
 }  // namespace
