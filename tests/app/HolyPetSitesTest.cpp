@@ -692,6 +692,7 @@ TEST_F(HolyPetSites, SpecialPetPanel) {
     for (bool key : {true, false}) {
         SpPetPanel* p = SpPetPanel::create(kPetA);
         ASSERT_NE(p, nullptr);
+        engine::RefPtr<SpPetPanel> keep(p);  // as the touch dispatch keeps what it touches
         lobby.scene->addChild(p, 0, "SpPetPanel");
         if (key) {
             harness.key(engine::KeyCode::Back);
