@@ -123,5 +123,8 @@ void installWorldMapAnswer();
 void uninstallWorldMapAnswer();
 void installResultShareAnswer();
 void uninstallResultShareAnswer();
+// The set-up of the holy-pet site windows (HolyPetWindowCalls).
+void installHolyPetWindowAnswer();
+void uninstallHolyPetWindowAnswer();
 
 }  // namespace app

@@ -79,6 +79,7 @@ void installEnhanceStoreAnswers() {
     installPetGuideNeighbourAnswer();
     installPetFightingNeighbourAnswer();
     installPetDetailNeighbourAnswer();
+    installHolyPetWindowAnswer();
 }
 
 void uninstallEnhanceStoreAnswers() {
@@ -98,6 +99,7 @@ void uninstallEnhanceStoreAnswers() {
     uninstallPetGuideNeighbourAnswer();
     uninstallPetFightingNeighbourAnswer();
     uninstallPetDetailNeighbourAnswer();
+    uninstallHolyPetWindowAnswer();
 }
 
 }  // namespace

@@ -428,13 +428,13 @@ TEST_F(AbilityActions, WhereToGetAndTheSiteButtons) {
     EXPECT_EQ(panel()->m_selectedSite, 0);
     panel()->onClickLeftPetButton(nullptr, Touch::Ended);
     EXPECT_EQ(panel()->m_selectedSite, 1);
-    // The site windows wait for their owner: nothing is added; the skin chooser has landed.
+    // The site windows and the skin chooser open as the ability window's children.
     panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
     panel()->onWndUpButton(nullptr, Touch::Ended);
     panel()->onClickSpPet(nullptr, Touch::Ended);
     panel()->onClickPetSkinButton(nullptr, Touch::Ended);
     for (const char* name : {"pSwitchAccessoryPet", "pHolyPetWndUp", "SpPetPanel"})
-        EXPECT_EQ(panel()->getChildByName(name), nullptr) << name;
+        EXPECT_NE(panel()->getChildByName(name), nullptr) << name;
     EXPECT_NE(panel()->getChildByName("CPetSkin"), nullptr);
 }
 

@@ -91,22 +91,15 @@ void EnhancePanel::registerEvents() {
         RegisterEvent(&set);
     };
     auto refresh = [this](const LogicEventArgs& a) { return onStoreChanged(a); };
-    auto redraw = [this](const LogicEventArgs&) {
-        setCurEnhance(store().FindEnhanceInfoByID(m_curEnhanceId));
-        return true;
-    };
     on(e->EnhanceInfoUpdate, refresh);
     on(e->CurrencyUpdate, refresh);
-    on(e->HolyPetSync, [this](const LogicEventArgs& a) { return onHolyPetSync(a); });
+    on(e->HolyPetSync, [this](const LogicEventArgs& a) { return onFreshHolyPet(a); });
     on(e->SkillPointUpdate, [this](const LogicEventArgs&) {
         onUpdateSkillPoint();
         return true;
     });
-    on(e->AccessoryPetWindowClosed, [this, redraw](const LogicEventArgs& a) {
-        showHolyPetTipsUIButton(true);
-        return redraw(a);
-    });
-    on(e->HolyPetWindowClosed, redraw);
+    on(e->AccessoryPetWindowClosed, [this](const LogicEventArgs& a) { return onFreshHolyPetTipsUI(a); });
+    on(e->HolyPetWindowClosed, [this](const LogicEventArgs& a) { return onFreshHolyPetAllInfo(a); });
     on(e->PetUpGuideClick, [this](const LogicEventArgs& a) { return onPetUpGuideClicked(a); });
     on(e->PetUpGuideStep, [this](const LogicEventArgs& a) { return onPetUpGuideClicked(a); });
     on(e->UserGuideUpdate, [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
@@ -130,17 +123,6 @@ bool EnhancePanel::onStoreChanged(const LogicEventArgs&) {
     freshTableView(false);
     setCurEnhance(store().FindEnhanceInfoByID(m_curEnhanceId));
     onRedPointUpdate();
-    return true;
-}
-
-bool EnhancePanel::onHolyPetSync(const LogicEventArgs& args) {
-    const auto* p = dynamic_cast<const PointEventArgs*>(&args);
-    const auto* m = p != nullptr ? static_cast<const pto::logic::SOPerateEnhanceResult*>(p->pointer) : nullptr;
-    if (m != nullptr)
-        for (const auto& e : m->enhanceinfo())
-            if (static_cast<int64_t>(e.uid()) == m_curEnhanceId)
-                refreshAccessoryPetUIs(store().FindEnhanceInfoByID(m_curEnhanceId));
-    freshTableView(false);
     return true;
 }
 

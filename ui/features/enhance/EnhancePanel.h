@@ -20,6 +20,10 @@
 
 struct SEnhanceInfoWithConfig;
 class CEnhanceMgr;
+namespace pto::logic {
+class EnhanceInfo;
+class EnhanceInfo_AttachEffect;
+}
 namespace config::skill {
 struct EnhanceSiteConsumeIndexConfig;
 }
@@ -158,7 +162,18 @@ public:
 
     // --- the holy-pet sites (EnhancePanelHolyPets.cpp)
     void refreshAccessoryPetUIs(SEnhanceInfoWithConfig* record);
+    void refreshAccessoryPetUIs_(const SEnhanceInfoWithConfig* record);
+    void showHolyPetNode(bool show);
+    void setHolyPetShine(bool filled1, bool filled2, bool bothFull);
+    // level -1: the entry's own SiteLevel.
+    void showAccessPet(const pto::logic::EnhanceInfo_AttachEffect& entry, int level);
     void showHolyPetTipsUIButton(bool show);
+    // index -1: no entry, the locked defaults.
+    void showHolyPetTipsUIButton_(const pto::logic::EnhanceInfo& info,
+                                  const pto::logic::EnhanceInfo_AttachEffect& entry, int index, bool defaults);
+    bool onFreshHolyPet(const LogicEventArgs& args);
+    bool onFreshHolyPetTipsUI(const LogicEventArgs& args);
+    bool onFreshHolyPetAllInfo(const LogicEventArgs& args);
     void addPetUpGuide();
     bool onPetUpGuideClicked(const LogicEventArgs& args);
     void onClickTipsUIButton(engine::Ref* sender, TouchType type);
@@ -220,7 +235,6 @@ private:
     void registerEvents();
     void fireClosed();
     bool onStoreChanged(const LogicEventArgs& args);
-    bool onHolyPetSync(const LogicEventArgs& args);
     bool onUserGuideUpdate(const LogicEventArgs& args);
     void handOverToGuide();
     void fillPetTab(SEnhanceInfoWithConfig* card);
@@ -228,6 +242,7 @@ private:
     void applyCarryRule(const SEnhanceInfoWithConfig* card);
     void carryInto(int id, int type, int limit, const char* windowName, bool pets);
     void addSideWindow(engine::Node* window, const char* name, int z = 0);
+    void openSiteWindow(int site, int level, bool fromTips);
 
     bool m_closing = false;
 };

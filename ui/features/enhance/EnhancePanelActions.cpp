@@ -317,13 +317,7 @@ void EnhancePanel::onWndUpButton(engine::Ref*, TouchType type) {
     if (type != Touch::Ended || (m_selectedSite != 1 && m_selectedSite != 2)) return;
     const Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
     if (card == nullptr) return;
-    const int level = CEnhanceMgr::getEnhanceSiteLevel(card, m_selectedSite - 1, false);
-    Node* window = ui::neighbours::WindowMakers::make("HolyPetWndUp");
-    if (window == nullptr) return;
-    engine::RefPtr<Node> keep(window);
-    if (Neighbour<ui::neighbours::HolyPetWindowCalls>::get().initHolyPetWndUp(window, m_curEnhanceId, m_siteCosts,
-                                                                             m_selectedSite, level, true))
-        addSideWindow(window, "pHolyPetWndUp");
+    openSiteWindow(m_selectedSite, CEnhanceMgr::getEnhanceSiteLevel(card, m_selectedSite - 1, false), true);
 }
 
 // ---------------------------------------------------------------- skill points

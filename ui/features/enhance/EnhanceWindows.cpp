@@ -1,7 +1,10 @@
 #include "ui/features/enhance/EnhanceWindows.h"
 
 #include "ui/features/enhance/CExpCardGuideView.h"
+#include "ui/features/enhance/HolyPetWndUp.h"
 #include "ui/features/enhance/ShowSkillGet.h"
+#include "ui/features/enhance/SpPetPanel.h"
+#include "ui/features/enhance/SwitchAccessoryPet.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 
 namespace enhancewindows {
@@ -11,11 +14,20 @@ void installEnhanceWindows() {
                                           []() -> engine::Node* { return ShowSkillGet::create(); });
     ui::neighbours::WindowMakers::install(CExpCardGuideView::kClassName,
                                           []() -> engine::Node* { return CExpCardGuideView::create(); });
+    ui::neighbours::WindowMakers::install(HolyPetWndUp::kClassName,
+                                          []() -> engine::Node* { return HolyPetWndUp::create(); });
+    ui::neighbours::WindowMakers::install(SwitchAccessoryPet::kClassName,
+                                          []() -> engine::Node* { return SwitchAccessoryPet::create(); });
+    ui::neighbours::WindowMakers::install(SpPetPanel::kClassName,
+                                          []() -> engine::Node* { return SpPetPanel::createEmpty(); });
 }
 
 void uninstallEnhanceWindows() {
     ui::neighbours::WindowMakers::remove(ShowSkillGet::kClassName);
     ui::neighbours::WindowMakers::remove(CExpCardGuideView::kClassName);
+    ui::neighbours::WindowMakers::remove(HolyPetWndUp::kClassName);
+    ui::neighbours::WindowMakers::remove(SwitchAccessoryPet::kClassName);
+    ui::neighbours::WindowMakers::remove(SpPetPanel::kClassName);
 }
 
 }  // namespace enhancewindows
