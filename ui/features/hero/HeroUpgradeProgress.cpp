@@ -297,9 +297,20 @@ void HeroUpgradeProgress::refresh() {
     refreshCost();
     const HeroSelectConfig* row = rowOf(heroInfo);
     const int levels = row != nullptr ? static_cast<int>(row->UpgradeLevels.size()) : 0;
-    for (int i = 0; i < kCells; ++i) drawCell(i, levels);
-    nodes::setText(levelText, formatted(kTextLevel, std::to_string(totalLv())));
-    if (heroInfo != nullptr) nodes::loadFrame(starImage, "star_abil_" + std::to_string(heroInfo->lv) + ".png");
+    const CellInputs inputs{totalLv(), heroInfo != nullptr ? heroInfo->safeValue : 0, levels, row};
+    for (int i = 0; i < kCells; ++i) {
+        if (drawnCells[static_cast<size_t>(i)] == inputs) continue;
+        drawCell(i, levels);
+        drawnCells[static_cast<size_t>(i)] = inputs;
+    }
+    if (drawnLevel != totalLv()) {
+        drawnLevel = totalLv();
+        nodes::setText(levelText, formatted(kTextLevel, std::to_string(drawnLevel)));
+    }
+    if (heroInfo != nullptr && drawnStar != heroInfo->lv) {
+        drawnStar = heroInfo->lv;
+        nodes::loadFrame(starImage, "star_abil_" + std::to_string(drawnStar) + ".png");
+    }
     if (goOnCheckBox != nullptr) goOnCheckBox->setSelected(goOnSelected);
 }
 
@@ -701,6 +712,7 @@ engine::Node* HeroUpgradeProgress::playOverlay(engine::Node* anchor, int n, std:
 
 void HeroUpgradeProgress::endChain() {
     animationPlaying = false;
+    forgetDrawn();
     refresh();
     checkAndContinueUpgrade();
 }
