@@ -14,6 +14,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/lobby/HeroFixture.h"
+#include "tests/support/ServerAnswers.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/hero/HeroUpgradeProgress.h"
@@ -886,6 +887,7 @@ protected:
         data::LogicLink::setSendSink(previousSink);  // sends go over the connection
         CUserGuideMgr::Instance()->Init();            // the guide's syncs, as the app listens
         ASSERT_TRUE(h->connect());
+        answers = std::make_unique<tresk::testsupport::ServerAnswers>(h->server());
         ASSERT_NE(enter(), nullptr);
         // Hero B from the server: level 2, safe value 40.
         pto::logic::SHeroUpgradeList list;
@@ -900,6 +902,7 @@ protected:
         serveGuide();
     }
     void TearDown() override {
+        answers.reset();
         CUserGuideMgr::Instance()->Deinit();
         UpgradeFlow::TearDown();
     }
@@ -907,7 +910,7 @@ protected:
     // The server's results for the next attempts, in order, successes after them; a success
     // raises the level and clears the safe value, a failure adds 10 to it.
     void serve(std::vector<int> results) {
-        h->answer<pto::logic::CHeroUpgrade, pto::logic::SHeroUpgrade>(
+        answers->answer<pto::logic::CHeroUpgrade, pto::logic::SHeroUpgrade>(
             data::LogicLink::idOf<pto::logic::CHeroUpgrade>(), data::LogicLink::idOf<pto::logic::SHeroUpgrade>(),
             [results, next = size_t{0}, level = heroB().totalLv, safe = heroB().safeValue](
                 const pto::logic::CHeroUpgrade& q, pto::logic::SHeroUpgrade& r) mutable {
@@ -925,7 +928,7 @@ protected:
     }
     // A tutorial step reported comes back as the guide's sync.
     void serveGuide() {
-        h->answer<pto::common::CUpdateGuideStep, pto::common::SSyncUserGuide>(
+        answers->answer<pto::common::CUpdateGuideStep, pto::common::SSyncUserGuide>(
             data::LogicLink::idOf<pto::common::CUpdateGuideStep>(), data::LogicLink::idOf<pto::common::SSyncUserGuide>(),
             [](const pto::common::CUpdateGuideStep& q, pto::common::SSyncUserGuide& r) {
                 r.set_step(CUserGuideMgr::kFinished);
@@ -937,6 +940,7 @@ protected:
     std::vector<pto::logic::CHeroUpgrade> attemptsSent() {
         return h->sentOf<pto::logic::CHeroUpgrade>(data::LogicLink::idOf<pto::logic::CHeroUpgrade>());
     }
+    std::unique_ptr<tresk::testsupport::ServerAnswers> answers;
     std::vector<pto::common::CUpdateGuideStep> stepsSent() {
         return h->sentOf<pto::common::CUpdateGuideStep>(data::LogicLink::idOf<pto::common::CUpdateGuideStep>());
     }

@@ -9,7 +9,6 @@
 //   h.deliver(1006, reply);                             // the server sends; queued client side
 //   h.frames(2);                                        // the common scene handles it
 //   auto sent = h.sentOf<pto::user::CLogin>(1005);      // what the client sent, decoded
-//   h.answer<CReq, SRep>(10, 11, [](const CReq& q, SRep& r) { ...; return true; });  // the server replies
 //   h.tap({100, 200}); h.key(engine::KeyCode::Back);
 //   h.logs.contains("...")
 //
@@ -26,10 +25,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -161,32 +157,6 @@ public:
         if (!server().sendMessage(id, message)) return false;
         return LoopbackTcpServer::waitUntil([&] { return LogicNet::Instance()->queuedMessages() > before; });
     }
-    // From here on the server answers every frame of `requestId` that parses as Request: `reply`
-    // fills the answer, sent as `replyId`, or returns false to stay silent. It runs on the
-    // server's thread, so what it keeps is its own; a second call for an id replaces the first.
-    template <class Request, class Reply, class F>
-    void answer(int requestId, int replyId, F reply) {
-        {
-            std::lock_guard<std::mutex> lock(answersMutex_);
-            answers_[requestId] = std::make_shared<std::function<void(const std::string&)>>(
-                [this, replyId, reply = std::move(reply)](const std::string& body) mutable {
-                    Request q;
-                    Reply r;
-                    if (q.ParsePartialFromString(body) && reply(q, r)) server_->sendMessage(replyId, r);
-                });
-        }
-        server().setOnFrame([this](const LoopbackTcpServer::Frame& f) {
-            std::shared_ptr<std::function<void(const std::string&)>> a;
-            {
-                std::lock_guard<std::mutex> lock(answersMutex_);
-                auto it = answers_.find(f.id);
-                if (it == answers_.end()) return;
-                a = it->second;
-            }
-            (*a)(f.body);
-        });
-    }
-
     // Handles every queued message now, one UpdateNet each.
     void handleAll() {
         for (int i = 0; i < 10000 && LogicNet::Instance()->queuedMessages() > 0; ++i) LogicNet::Instance()->UpdateNet();
@@ -240,8 +210,6 @@ private:
 
     std::unique_ptr<LogicEventSystem> events_;
     std::unique_ptr<LoopbackTcpServer> server_;
-    std::mutex answersMutex_;
-    std::map<int, std::shared_ptr<std::function<void(const std::string&)>>> answers_;
     std::filesystem::path dir_;
     std::string savedRoot_;
     std::vector<std::string> savedSearch_;
