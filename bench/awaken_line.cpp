@@ -81,6 +81,22 @@ void BM_AwakenLineRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_AwakenLineRefresh);
 
+// A redraw after the safe value moved: every cell is drawn again.
+void BM_AwakenLineRefreshAfterChange(benchmark::State& state) {
+    Line s;
+    auto& hero = HeroUpgradeDataManager::s_Instance.heroes.at(10280);
+    const size_t systems = particleSystems(s.line);
+    const long before = g_allocs.load();
+    for (auto _ : state) {
+        hero.safeValue = hero.safeValue == 50 ? 51 : 50;
+        s.line->refresh();
+    }
+    state.counters["allocs/refresh"] =
+        benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["new particle systems"] = static_cast<double>(particleSystems(s.line) - systems);
+}
+BENCHMARK(BM_AwakenLineRefreshAfterChange);
+
 // The floor: the same three state nodes, the cell text and the step picture set directly.
 void BM_AwakenLineFloor(benchmark::State& state) {
     Line s;

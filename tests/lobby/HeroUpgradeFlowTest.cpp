@@ -5,12 +5,16 @@
 
 #include "battle/ui/UserGuide.h"
 #include "common/common.pb.h"
+#include "config/resource/ResourceRecords.h"
 #include "data/StoreEvents.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "engine/Timeline.h"
+#include "engine/audio/Studio.h"
 #include "engine/media/Particles.h"
 #include "net/ini/ReadIniConfig.h"
+#include "platform/audio/FMODAudioEngine.h"
 #include "tests/lobby/HeroFixture.h"
+#include "tests/support/ServerAnswers.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/hero/HeroUpgradeProgress.h"
@@ -38,8 +42,14 @@ protected:
         HeroTest::SetUp();
         for (int id : {217, 6012, 10221, 10222, 10223}) tresk::testsupport::addUiText(id, "T" + std::to_string(id));
         // Hero B (listed first) is usable at level 0; C (at 25) and A (24) too, A's card unowned.
+        // Every sound of the flow names an event of its own, so the audio layer's log tells them apart.
+        for (int id : {340, 341, 342, 343, 344, 497, 498, 499})
+            row<config::resource::SoundResourceConfig>(id * 10000 + 81)->ResourcePath = kSoundPrefix + std::to_string(id);
+        FMODAudioEngine::setEventOpen(true);
+        engine::audio::StudioSystem::clearCallLog();
     }
     void TearDown() override {
+        FMODAudioEngine::shutdown();
         MessageTip::deinit();
         HeroTest::TearDown();
     }
@@ -54,6 +64,16 @@ protected:
         i->set_safevalue(static_cast<uint32_t>(safe));
         i->set_totallv(static_cast<uint32_t>(totalLv));
         tresk::testsupport::deliverEncoded(m);
+    }
+    static constexpr const char* kSoundPrefix = "event:/UI/hero_";
+    // The sounds played since the last call, in order.
+    static std::vector<int> sounds() {
+        std::vector<int> out;
+        const std::string asked = std::string("system.getEvent ") + kSoundPrefix;
+        for (const auto& l : engine::audio::StudioSystem::getCallLog())
+            if (l.rfind(asked, 0) == 0) out.push_back(std::stoi(l.substr(asked.size())));
+        engine::audio::StudioSystem::clearCallLog();
+        return out;
     }
     static void listSync() {
         pto::logic::SHeroUpgradeList list;
@@ -317,6 +337,28 @@ TEST_F(UpgradeFlow, ARefusedPagePressShowsTheTipAndKeepsTheState) {
     EXPECT_FALSE(w->isGoOnRunning());
     EXPECT_FALSE(w->isUpgradeAwaiting());
     EXPECT_EQ(pageFace(), "Tag_go");
+}
+
+TEST_F(UpgradeFlow, ThePageSoundsASentPressAndTheBannerOfTheRecordedResult) {
+    HeroUpgradeHUD* w = fresh();
+    own(50);
+    sounds();
+    press(w);
+    EXPECT_EQ(sounds(), std::vector<int>{340});
+    for (auto [lvAdd, banner] : {std::pair{1, 341}, std::pair{0, 342}, std::pair{-1, 342}}) {
+        SCOPED_TRACE(lvAdd);
+        answer(kHeroB, lvAdd, lvAdd == 1 ? 1 : 0, 40);
+        ASSERT_EQ(w->getLastUpgradeResult(), lvAdd);
+        sounds();
+        w->onFrameEvent("3");
+        EXPECT_EQ(sounds(), std::vector<int>{banner});
+    }
+    // A refused press is silent.
+    ASSERT_FALSE(w->isUpgradeAwaiting());
+    refuseSends();
+    press(w);
+    EXPECT_EQ(toastText(), "T3004");
+    EXPECT_TRUE(sounds().empty());
 }
 
 TEST_F(UpgradeFlow, TheStopFromAnInvitationActsOnlyOnARun) {
@@ -704,6 +746,52 @@ TEST_F(UpgradeFlow, ASuccessEndsWithTheSmallGlowOnAFifthStepAndTheBigOneElsewher
     }
 }
 
+TEST_F(UpgradeFlow, TheLinesPressAndChainsSoundInOrder) {
+    struct Case {
+        const char* name;
+        int level, safe;  // before
+        int lvAdd, totalLv, safeAfter;
+        std::vector<int> chain;
+        bool atOnce;  // in the frame of the answer
+    };
+    for (const Case& c : {Case{"success", 8, 0, 1, 9, 0, {497}, false}, Case{"failure", 2, 20, 0, 2, 30, {499, 498}, true},
+                          Case{"unchanged", 2, 30, 0, 2, 30, {499, 498}, true},
+                          Case{"lower", 2, 30, 0, 2, 0, {498}, true}}) {
+        SCOPED_TRACE(c.name);
+        setLevel(kHeroB, c.level, c.safe);
+        HeroUpgradeHUD* w = fresh();
+        HeroUpgradeProgress* p = openLine(w);
+        ASSERT_NE(p, nullptr);
+        own(50);
+        sounds();
+        pressLine(p);
+        ASSERT_EQ(sounds(), std::vector<int>{340});
+        answer(kHeroB, c.lvAdd, c.totalLv, c.safeAfter);
+        // The page behind plays its own result; the line's sounds are 497 to 499.
+        auto lineSounds = [] {
+            std::vector<int> out;
+            for (int id : sounds())
+                if (id >= 497 && id <= 499) out.push_back(id);
+            return out;
+        };
+        std::vector<int> chain = lineSounds();
+        if (c.atOnce) {
+            EXPECT_EQ(chain, c.chain);
+        }
+        h->frames(60);
+        for (int id : lineSounds()) chain.push_back(id);
+        EXPECT_EQ(chain, c.chain);
+        sent.clear();
+    }
+    // A refused press is silent.
+    HeroUpgradeProgress* p = line(hud());
+    ASSERT_NE(p, nullptr);
+    refuseSends();
+    pressLine(p);
+    EXPECT_EQ(toastText(), "T3004");
+    EXPECT_TRUE(sounds().empty());
+}
+
 TEST_F(UpgradeFlow, AFailureLightsOnlyTheNewSegments) {
     setLevel(kHeroB, 2, 20);
     HeroUpgradeHUD* w = fresh();
@@ -784,6 +872,194 @@ TEST_F(UpgradeFlow, TheLineClosesByItsButtonAndTheBackKey) {
     // An answer after it went reaches nothing freed.
     answer(kHeroB, 0, 0, 40);
     h->step();
+}
+
+
+// ------------------------------------------------------------------ against the test server
+
+// The flow on real frames: the lobby entered and the window opened by its button, the stores
+// filled by the server's frames, the sends read off the server, which answers attempts and
+// tutorial steps as the logic server does.
+class UpgradeOnLoopback : public UpgradeFlow {
+protected:
+    void SetUp() override {
+        UpgradeFlow::SetUp();
+        data::LogicLink::setSendSink(previousSink);  // sends go over the connection
+        CUserGuideMgr::Instance()->Init();            // the guide's syncs, as the app listens
+        ASSERT_TRUE(h->connect());
+        answers = std::make_unique<tresk::testsupport::ServerAnswers>(h->server());
+        ASSERT_NE(enter(), nullptr);
+        // Hero B from the server: level 2, safe value 40.
+        pto::logic::SHeroUpgradeList list;
+        auto* info = list.add_herolist();
+        info->set_id(static_cast<uint32_t>(kHeroB));
+        info->set_lv(3);
+        info->set_safevalue(40);
+        info->set_totallv(2);
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::logic::SHeroUpgradeList>(), list));
+        h->frames(2);
+        ASSERT_EQ(heroB().totalLv, 2);
+        serveGuide();
+    }
+    void TearDown() override {
+        answers.reset();
+        CUserGuideMgr::Instance()->Deinit();
+        UpgradeFlow::TearDown();
+    }
+    static const HeroUpgradeInfo& heroB() { return *HeroUpgradeDataManager::s_Instance.findHero(kHeroB); }
+    // The server's results for the next attempts, in order, successes after them; a success
+    // raises the level and clears the safe value, a failure adds 10 to it.
+    void serve(std::vector<int> results) {
+        answers->answer<pto::logic::CHeroUpgrade, pto::logic::SHeroUpgrade>(
+            data::LogicLink::idOf<pto::logic::CHeroUpgrade>(), data::LogicLink::idOf<pto::logic::SHeroUpgrade>(),
+            [results, next = size_t{0}, level = heroB().totalLv, safe = heroB().safeValue](
+                const pto::logic::CHeroUpgrade& q, pto::logic::SHeroUpgrade& r) mutable {
+                const int result = next < results.size() ? results[next++] : 1;
+                level += result;
+                safe = result == 1 ? 0 : std::min(safe + 10, 100);
+                r.set_lvadd(static_cast<uint32_t>(result));
+                auto* i = r.mutable_info();
+                i->set_id(q.heroid());
+                i->set_lv(3);
+                i->set_safevalue(static_cast<uint32_t>(safe));
+                i->set_totallv(static_cast<uint32_t>(level));
+                return true;
+            });
+    }
+    // A tutorial step reported comes back as the guide's sync.
+    void serveGuide() {
+        answers->answer<pto::common::CUpdateGuideStep, pto::common::SSyncUserGuide>(
+            data::LogicLink::idOf<pto::common::CUpdateGuideStep>(), data::LogicLink::idOf<pto::common::SSyncUserGuide>(),
+            [](const pto::common::CUpdateGuideStep& q, pto::common::SSyncUserGuide& r) {
+                r.set_step(CUserGuideMgr::kFinished);
+                r.set_guideversion(CUserGuideMgr::kGuideVersion);
+                r.set_heroupgradestep(q.step());
+                return true;
+            });
+    }
+    std::vector<pto::logic::CHeroUpgrade> attemptsSent() {
+        return h->sentOf<pto::logic::CHeroUpgrade>(data::LogicLink::idOf<pto::logic::CHeroUpgrade>());
+    }
+    std::unique_ptr<tresk::testsupport::ServerAnswers> answers;
+    std::vector<pto::common::CUpdateGuideStep> stepsSent() {
+        return h->sentOf<pto::common::CUpdateGuideStep>(data::LogicLink::idOf<pto::common::CUpdateGuideStep>());
+    }
+    // Frames until `done`, giving the server's answers a moment to arrive before each; bounded.
+    template <class F>
+    bool runUntil(F done, int maxFrames = 900) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::Instance()->queuedMessages() > 0; },
+                                         std::chrono::milliseconds(2));
+            h->step();
+        }
+        return done();
+    }
+};
+
+TEST_F(UpgradeOnLoopback, APressFromEachWindowGoesToTheServerAndItsAnswerComesBack) {
+    HeroUpgradeHUD* w = fresh();
+    ASSERT_NE(w, nullptr);
+    own(50);
+    serve({1});
+    sounds();
+    press(w);
+    ASSERT_TRUE(runUntil([&] { return !w->isUpgradeAwaiting(); }));
+    auto sent = attemptsSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].heroid(), static_cast<uint32_t>(kHeroB));
+    EXPECT_FALSE(sent[0].canbuymaterial());
+    EXPECT_EQ(heroB().totalLv, 3);
+    EXPECT_EQ(w->getLastUpgradeResult(), 1);
+    EXPECT_EQ(sounds().at(0), 340);
+
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    serve({0});
+    pressLine(p);
+    EXPECT_TRUE(p->isRequestPending());
+    ASSERT_TRUE(runUntil([&] { return !p->isRequestPending() && !p->isAnimationPlaying(); }));
+    EXPECT_EQ(attemptsSent().size(), 2u);
+    EXPECT_EQ(heroB().totalLv, 3);
+    EXPECT_EQ(heroB().safeValue, 10);
+    EXPECT_EQ(p->getShownSafeValue(), 10);
+}
+
+TEST_F(UpgradeOnLoopback, GoOnFromEachWindowRunsUntilTheLevelRises) {
+    struct Case {
+        const char* name;
+        bool onLine;
+        std::vector<int> results;
+        size_t sends;
+    };
+    // A fall below the start keeps the page's run going to its target level.
+    for (const Case& c : {Case{"page", false, {0, 0, 1}, 3}, Case{"page with a fall", false, {0, -1, 0, 1}, 5},
+                          Case{"awaken line", true, {0, 0, 1}, 3}}) {
+        SCOPED_TRACE(c.name);
+        HeroUpgradeHUD* w = fresh();
+        ASSERT_NE(w, nullptr);
+        if (!c.onLine && w->getPageModelNodes().at(0) == nullptr) GTEST_SKIP() << "no model on the page";
+        own(50);
+        h->server().clearFrames();
+        const int start = heroB().totalLv;
+        serve(c.results);
+        if (c.onLine) {
+            HeroUpgradeProgress* p = openLine(w);
+            ASSERT_NE(p, nullptr);
+            p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+            pressLine(p);
+            ASSERT_TRUE(runUntil([&] {
+                return heroB().totalLv == start + 1 && !p->isAnimationPlaying() && !p->isRequestPending();
+            }));
+            EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
+        } else {
+            w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+            press(w);
+            ASSERT_TRUE(runUntil([&] { return heroB().totalLv == start + 1 && !w->isGoOnRunning(); }));
+            EXPECT_EQ(pageFace(), "Tag_go");
+        }
+        // Nothing is sent after the rise.
+        h->frames(60);
+        auto sent = attemptsSent();
+        ASSERT_EQ(sent.size(), c.sends);
+        for (size_t i = 1; i < sent.size(); ++i) EXPECT_TRUE(sent[i].canbuymaterial());
+        EXPECT_EQ(heroB().totalLv, start + 1);
+        w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected);
+    }
+}
+
+TEST_F(UpgradeOnLoopback, TheTutorialRunsFromStepThreeToSix) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    pto::common::SSyncUserGuide sync;
+    sync.set_step(CUserGuideMgr::kFinished);
+    sync.set_guideversion(CUserGuideMgr::kGuideVersion);
+    sync.set_heroupgradestep(3);
+    ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync));
+    h->frames(2);
+    ASSERT_EQ(CUserGuideMgr::Instance()->heroUpgradeStep, 3);
+    HeroUpgradeHUD* w = fresh();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->getGuideNode(), nullptr);
+    own(50);
+    serve({0});
+    // Step 3: the page's overlay reports 4, and the awaken line opens with its own.
+    w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended);
+    ASSERT_TRUE(runUntil([&] { return line(w) != nullptr; }));
+    EXPECT_EQ(stepsSent().back().step(), 4u);
+    EXPECT_EQ(w->getGuideNode(), nullptr);
+    HeroUpgradeProgress* p = line(w);
+    ASSERT_NE(p->getGuideNode(), nullptr);
+    // Step 4 to 5: the attempt goes out, and its answer shows the end of the tutorial.
+    p->onClickUpgradeGuide(nullptr, TouchEventType::Ended);
+    ASSERT_TRUE(runUntil([&] { return CUserGuideMgr::Instance()->heroUpgradeStep == 5 && !attemptsSent().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !p->isRequestPending(); }));
+    EXPECT_EQ(attemptsSent().size(), 1u);
+    EXPECT_TRUE(nodes::shown(nodes::child(p->getGuideNode(), "Root/End")));
+    // Step 6 closes it.
+    p->onClickEndGuide(nullptr, TouchEventType::Ended);
+    ASSERT_TRUE(runUntil([&] { return p->getGuideNode() == nullptr; }));
+    EXPECT_EQ(stepsSent().back().step(), 6u);
+    EXPECT_EQ(CUserGuideMgr::Instance()->heroUpgradeStep, 6);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
 }
 
 }  // namespace heroupgradetest

@@ -297,9 +297,20 @@ void HeroUpgradeProgress::refresh() {
     refreshCost();
     const HeroSelectConfig* row = rowOf(heroInfo);
     const int levels = row != nullptr ? static_cast<int>(row->UpgradeLevels.size()) : 0;
-    for (int i = 0; i < kCells; ++i) drawCell(i, levels);
-    nodes::setText(levelText, formatted(kTextLevel, std::to_string(totalLv())));
-    if (heroInfo != nullptr) nodes::loadFrame(starImage, "star_abil_" + std::to_string(heroInfo->lv) + ".png");
+    const CellInputs inputs{totalLv(), heroInfo != nullptr ? heroInfo->safeValue : 0, levels, row};
+    for (int i = 0; i < kCells; ++i) {
+        if (drawnCells[static_cast<size_t>(i)] == inputs) continue;
+        drawCell(i, levels);
+        drawnCells[static_cast<size_t>(i)] = inputs;
+    }
+    if (drawnLevel != totalLv()) {
+        drawnLevel = totalLv();
+        nodes::setText(levelText, formatted(kTextLevel, std::to_string(drawnLevel)));
+    }
+    if (heroInfo != nullptr && drawnStar != heroInfo->lv) {
+        drawnStar = heroInfo->lv;
+        nodes::loadFrame(starImage, "star_abil_" + std::to_string(drawnStar) + ".png");
+    }
     if (goOnCheckBox != nullptr) goOnCheckBox->setSelected(goOnSelected);
 }
 
@@ -401,7 +412,11 @@ void HeroUpgradeProgress::refreshCost() {
     const HeroSelectConfig* row = rowOf(heroInfo);
     if (row == nullptr || rootNode == nullptr) return;
     const bool atMax = HeroUpgradeDataManager::s_Instance.isMaxUpgradeLevel(heroInfo);
-    for (const char* p : {"Root/Btn_Enhance", "Root/CheckBox", "Root/Tag_1"}) nodes::showAt(rootNode, p, !atMax);
+    // Made once: a redraw allocates nothing for paths past the short-string size.
+    static const std::string kToggled[] = {"Root/Btn_Enhance", "Root/CheckBox", "Root/Tag_1"};
+    static const std::string kCostNum = "Root/Btn_Enhance/Cost/Num";
+    static const std::string kCostIcon = "Root/Btn_Enhance/Cost/Icon";
+    for (const std::string& p : kToggled) nodes::showAt(rootNode, p, !atMax);
     if (atMax) {
         nodes::show(nextStepLabel, false);
         nodes::show(maxLevelLabel, true);
@@ -411,10 +426,10 @@ void HeroUpgradeProgress::refreshCost() {
     const EnhanceLevelConfig* next = levelAt(row, static_cast<long>(totalLv()) + 1);
     if (next == nullptr) return;
     if (next->Material != nullptr) {
-        auto* num = nodes::childAs<engine::ui::Text>(rootNode, "Root/Btn_Enhance/Cost/Num");
+        auto* num = nodes::childAs<engine::ui::Text>(rootNode, kCostNum);
         nodes::setText(num, std::to_string(next->Material->Count));
         if (const auto* item = next->Material->Item) {
-            nodes::loadFrame(nodes::child(rootNode, "Root/Btn_Enhance/Cost/Icon"), item->Icon);
+            nodes::loadFrame(nodes::child(rootNode, kCostIcon), item->Icon);
             const bool short_ = ItemManager::s_pItemManager.getItemNum(item->Id) < next->Material->Count;
             if (num != nullptr)
                 num->setTextColor(short_ ? engine::Color4B{255, 0, 0, 255} : engine::Color4B{255, 255, 255, 255});
@@ -701,6 +716,7 @@ engine::Node* HeroUpgradeProgress::playOverlay(engine::Node* anchor, int n, std:
 
 void HeroUpgradeProgress::endChain() {
     animationPlaying = false;
+    forgetDrawn();
     refresh();
     checkAndContinueUpgrade();
 }

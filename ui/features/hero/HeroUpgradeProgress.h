@@ -10,6 +10,7 @@
 // a closed connection or the window's end. Only a new answer for this window's hero plays a
 // chain; a list sync or another hero's answer only redraws.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -132,6 +133,22 @@ private:
     const HeroUpgradeInfo* heroInfo = nullptr;
     const HeroUpgradeInfo* luckInfo = nullptr;
     int shownSafeValue = 0;
+    // What the cells, the level label and the star were last drawn from: a redraw rewrites
+    // only what changed. A chain draws on the cells itself, so its end forgets them.
+    struct CellInputs {
+        int totalLv = -1;
+        int safe = -1;
+        int levels = -1;
+        const void* row = nullptr;
+        bool operator==(const CellInputs&) const = default;
+    };
+    std::array<CellInputs, kCells> drawnCells{};
+    int drawnLevel = -1;
+    int drawnStar = -1;
+    void forgetDrawn() {
+        drawnCells.fill(CellInputs{});
+        drawnLevel = drawnStar = -1;
+    }
     // A sent attempt not yet answered, and the store's answer count last seen.
     bool requestPending = false;
     uint64_t seenAnswerCount = 0;
