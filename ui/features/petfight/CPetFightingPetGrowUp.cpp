@@ -186,9 +186,9 @@ void CPetFightingPetGrowUp::bindButtons() {
         {"Root/Panel_LevelTab/Btn_LevelUp", &CPetFightingPetGrowUp::onClickUpButton},
         {"Root/Panel_LevelTab/Panel_Item/Item_1/Btn", &CPetFightingPetGrowUp::onClickItemButton1},
         {"Root/Panel_LevelTab/Panel_Item/Item_2/Btn", &CPetFightingPetGrowUp::onClickItemButton2},
-        {"Root/Panel_LifeTab/Btn_Huiyilu", &CPetFightingPetGrowUp::onClickStoryButton},
+        {"Root/Panel_LifeTab/Btn_Huiyilu", &CPetFightingPetGrowUp::onClickMemoriButton},
         {"Root/Panel_LifeTab/Piece/Btn", &CPetFightingPetGrowUp::onClickPieceButton},
-        {"Root/Panel_LifeTab/Mission/Btn", &CPetFightingPetGrowUp::onClickMissionButton},
+        {"Root/Panel_LifeTab/Mission/Btn", &CPetFightingPetGrowUp::onClickQuickUpButton},
     };
     for (const auto& [path, bound] : buttons) {
         auto handler = bound;  // clang does not capture a structured binding
