@@ -4,7 +4,7 @@
 // (level-up by the level-up material, step-up by the three costs of the step) and the life page.
 // CPetFightingPetGrowUp.cpp builds the frame, the grid, its filters and order and the page switch;
 // CPetFightingPetGrowUpLevel.cpp the level page, its progress bar, the hold repeat and the answers;
-// CPetFightingPetGrowUpLife.cpp the life page.
+// CPetFightingPetGrowUpLife.cpp the life page: the growth task chain, its popups and the story.
 
 #include <vector>
 

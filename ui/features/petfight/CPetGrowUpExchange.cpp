@@ -97,10 +97,7 @@ bool CPetGrowUpExchange::initLayer(const SEnhanceInfoWithConfig* pet) {
     return true;
 }
 
-const SEnhanceInfoWithConfig* CPetGrowUpExchange::currentPet() const {
-    CEnhanceMgr* store = CEnhanceMgr::existing();
-    return store != nullptr && petCard != 0 ? store->FindEnhanceInfoByID(petCard) : nullptr;
-}
+const SEnhanceInfoWithConfig* CPetGrowUpExchange::currentPet() const { return petgrowth::petRecord(petCard); }
 
 void CPetGrowUpExchange::initUI() {
     const SEnhanceInfoWithConfig* pet = currentPet();

@@ -1,7 +1,6 @@
 #include "ui/features/petfight/CPetGrowUpStory.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
@@ -13,6 +12,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/petfight/PetFightTouch.h"
 #include "ui/features/petfight/PetGrowthTasks.h"
 #include "util/TextFormatUtil.h"
 
@@ -98,8 +98,7 @@ bool CPetGrowUpStory::initLayer(const SEnhanceInfoWithConfig* pet) {
 }
 
 void CPetGrowUpStory::initdata() {
-    CEnhanceMgr* store = CEnhanceMgr::existing();
-    const SEnhanceInfoWithConfig* pet = store != nullptr && petCard != 0 ? store->FindEnhanceInfoByID(petCard) : nullptr;
+    const SEnhanceInfoWithConfig* pet = petgrowth::petRecord(petCard);
     chapterCount = pet != nullptr ? chaptersOfGrade(CEnhanceMgr::cardGrade(pet)) : 0;
     stories.clear();
     if (pet != nullptr && pet->config != nullptr) stories = CPetFightingModel::Instance()->getEnhanceStory(pet->config->Id);
@@ -149,12 +148,8 @@ engine::ui::TableViewCell* CPetGrowUpStory::tableCellAtIndex(engine::ui::TableVi
 
 void CPetGrowUpStory::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
     engine::Node* c = cell != nullptr ? cell->getChildByName("Cell") : nullptr;
-    if (c == nullptr || !c->isVisible() || touch == nullptr || c->getParent() == nullptr) return;
-    const engine::Rect box = c->getBoundingBox();
-    const engine::Vec2 a = c->getParent()->convertToWorldSpace(box.origin);
-    const engine::Vec2 b = c->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
-    const engine::Rect world(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-    if (!world.containsPoint(touch->getLocation())) return;
+    if (c == nullptr || !c->isVisible() || touch == nullptr) return;
+    if (!petfight::touchInside(c, touch->getLocation())) return;
     const int id = c->getTag();
     if (unlocked(id)) {
         freshStoryPanel(id);

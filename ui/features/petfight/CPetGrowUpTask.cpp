@@ -41,10 +41,7 @@ bool CPetGrowUpTask::initLayer(int task, const SEnhanceInfoWithConfig* pet) {
     return true;
 }
 
-const SEnhanceInfoWithConfig* CPetGrowUpTask::currentPet() const {
-    CEnhanceMgr* store = CEnhanceMgr::existing();
-    return store != nullptr && petCard != 0 ? store->FindEnhanceInfoByID(petCard) : nullptr;
-}
+const SEnhanceInfoWithConfig* CPetGrowUpTask::currentPet() const { return petgrowth::petRecord(petCard); }
 
 void CPetGrowUpTask::initUI() {
     const AssignTaskData task = petgrowth::taskRecord(taskId);

@@ -4,6 +4,7 @@
 #include "config/item/ItemRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/EnhanceRecord.h"
 #include "data/item/ItemManager.h"
 #include "data/petfight/CPetFightingModel.h"
@@ -24,6 +25,11 @@ using zeph::xconf::TableConfigs;
 using ui::neighbours::Neighbour;
 
 const TaskRow* taskRow(int id) { return id > 0 ? TableConfigs::get<TaskRow>(id) : nullptr; }
+
+const SEnhanceInfoWithConfig* petRecord(int cardId) {
+    const CEnhanceMgr* store = CEnhanceMgr::existing();
+    return store != nullptr && cardId != 0 ? store->FindEnhanceInfoByID(cardId) : nullptr;
+}
 
 AssignTaskData taskRecord(int id) { return AssignTaskDataManager::s_pInstance.getPetGrowthTaskData(id); }
 

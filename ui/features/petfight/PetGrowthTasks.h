@@ -28,6 +28,8 @@ inline constexpr int kTextClaim = 94028;
 inline constexpr int kTextGo = 94029;
 
 const TaskRow* taskRow(int id);
+// The enhance store's record of a card now, or null; popups keep a card id, not the record.
+const SEnhanceInfoWithConfig* petRecord(int cardId);
 // The task store's record; id 0 when the store has none.
 AssignTaskData taskRecord(int id);
 // The item a hand-in task takes (the first value of its first condition entry), or 0.
