@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-using Slot = ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>;
+using ActivityRoomSlot = ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>;
 
 class ActivityRoomAnswer : public ui::neighbours::ActivityRoomCalls {
 public:
@@ -40,7 +40,7 @@ ActivityRoomAnswer g_activityRoomAnswer;
 
 }  // namespace
 
-void installActivityRoomAnswer() { Slot::install(&g_activityRoomAnswer); }
-void uninstallActivityRoomAnswer() { Slot::remove(&g_activityRoomAnswer); }
+void installActivityRoomAnswer() { ActivityRoomSlot::install(&g_activityRoomAnswer); }
+void uninstallActivityRoomAnswer() { ActivityRoomSlot::remove(&g_activityRoomAnswer); }
 
 }  // namespace app

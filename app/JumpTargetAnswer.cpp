@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-using Slot = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>;
+using JumpTargetSlot = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>;
 
 // The steps the jump dispatcher takes on a window it just opened, for the windows that have
 // landed: the hero window, the pet fighting hub, the anniversary hub, the PvE world map and the
@@ -46,7 +46,7 @@ JumpTargetAnswer g_jumpTargets;
 
 }  // namespace
 
-void installJumpTargetAnswer() { Slot::install(&g_jumpTargets); }
-void uninstallJumpTargetAnswer() { Slot::remove(&g_jumpTargets); }
+void installJumpTargetAnswer() { JumpTargetSlot::install(&g_jumpTargets); }
+void uninstallJumpTargetAnswer() { JumpTargetSlot::remove(&g_jumpTargets); }
 
 }  // namespace app

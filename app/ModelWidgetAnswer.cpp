@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-using Slot = ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>;
+using ModelWidgetSlot = ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>;
 
 // The hero and skin models the feature screens show. Calls on a node that is not a model do
 // nothing.
@@ -39,7 +39,7 @@ ModelWidgetAnswer g_modelWidgetAnswer;
 
 }  // namespace
 
-void installModelWidgetAnswer() { Slot::install(&g_modelWidgetAnswer); }
-void uninstallModelWidgetAnswer() { Slot::remove(&g_modelWidgetAnswer); }
+void installModelWidgetAnswer() { ModelWidgetSlot::install(&g_modelWidgetAnswer); }
+void uninstallModelWidgetAnswer() { ModelWidgetSlot::remove(&g_modelWidgetAnswer); }
 
 }  // namespace app

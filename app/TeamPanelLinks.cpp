@@ -17,7 +17,7 @@
 namespace app {
 namespace {
 
-using Slot = ui::neighbours::Neighbour<ui::neighbours::TeamPanelCalls>;
+using TeamPanelSlot = ui::neighbours::Neighbour<ui::neighbours::TeamPanelCalls>;
 
 // The team panel's model widgets, card cells and jumps.
 class TeamPanelAnswer : public ui::neighbours::TeamPanelCalls {
@@ -86,10 +86,10 @@ TeamPanelAnswer g_teamPanelAnswer;
 
 }  // namespace
 
-void installTeamPanelLinks() { Slot::install(&g_teamPanelAnswer); }
+void installTeamPanelLinks() { TeamPanelSlot::install(&g_teamPanelAnswer); }
 
 void uninstallTeamPanelLinks() {
-    if (&Slot::get() == &g_teamPanelAnswer) Slot::install(nullptr);
+    if (&TeamPanelSlot::get() == &g_teamPanelAnswer) TeamPanelSlot::install(nullptr);
 }
 
 }  // namespace app

@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-using Slot = ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>;
+using WorkshopFeatureSlot = ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>;
 
 class WorkshopFeatureAnswer : public ui::neighbours::WorkshopFeatureCalls {
 public:
@@ -39,7 +39,7 @@ WorkshopFeatureAnswer g_workshopFeatureAnswer;
 
 }  // namespace
 
-void installWorkshopFeatureAnswer() { Slot::install(&g_workshopFeatureAnswer); }
-void uninstallWorkshopFeatureAnswer() { Slot::remove(&g_workshopFeatureAnswer); }
+void installWorkshopFeatureAnswer() { WorkshopFeatureSlot::install(&g_workshopFeatureAnswer); }
+void uninstallWorkshopFeatureAnswer() { WorkshopFeatureSlot::remove(&g_workshopFeatureAnswer); }
 
 }  // namespace app

@@ -17,6 +17,7 @@ public:
     static SpPetPanel* create(int petId);
     // A panel before init(petId), for the makers by class name.
     static SpPetPanel* createEmpty();
+    using engine::Layer::init;
     virtual bool init(int petId);
     virtual void onClickUpgradeBtn(engine::Ref* sender, TouchType type);
     virtual void onClickHideBtn(engine::Ref* sender, TouchType type);

@@ -67,11 +67,14 @@ std::string SharePanel::readShareLink(const std::string& reply) {
     if (doc.HasParseError() || !doc.IsObject()) {
         link = "error";
     } else {
-        auto code = doc.FindMember("code");
-        auto data = doc.FindMember("data");
-        if (code != doc.MemberEnd() && code->value.IsInt64() && code->value.GetInt64() != 0) {
+        // Read through a const view: its iterators compare without the ambiguity C++20 finds in
+        // the mutable ones.
+        const rapidjson::Document& view = doc;
+        const auto code = view.FindMember("code");
+        const auto data = view.FindMember("data");
+        if (code != view.MemberEnd() && code->value.IsInt64() && code->value.GetInt64() != 0) {
             link = "fail";
-        } else if (data != doc.MemberEnd() && data->value.IsString()) {
+        } else if (data != view.MemberEnd() && data->value.IsString()) {
             link.assign(data->value.GetString(), data->value.GetStringLength());
         } else {
             link = reply;
