@@ -164,11 +164,14 @@ TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
     record.uid = 4;
     pto::common::SGetMushroomGodInfo info;
     info.add_compos();
-    EXPECT_NE(views.createShowMushComb(record), nullptr);  // the app's own popup, built by the app's pet calls
-    EXPECT_EQ(views.createMushGodCommonView(info), nullptr);  // no maker yet
+    // The app's own popup and view, built by the app's pet calls.
+    EXPECT_NE(views.createShowMushComb(record), nullptr);
+    EXPECT_NE(views.createMushGodCommonView(info), nullptr);
     ui::neighbours::WindowMakers::install("CPetFightingShowMushComb", [] { return engine::Node::create(); });
     ui::neighbours::WindowMakers::install("CPetFightingMushGodCommonView", [] { return engine::Node::create(); });
-    EXPECT_EQ(views.createShowMushComb(record), nullptr);  // the app's set-up refuses a node that is no popup
+    // The app's set-up refuses a node that is no popup or view.
+    EXPECT_EQ(views.createShowMushComb(record), nullptr);
+    EXPECT_EQ(views.createMushGodCommonView(info), nullptr);
     MushroomInits inits;
     auto* previous = ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(&inits);
     EXPECT_NE(views.createMushGodCommonView(info), nullptr);
