@@ -86,6 +86,7 @@ void CPetFightingPetGrowUp::subscribe() {
     bind(e.TaskInfoUpdate, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
     bind(e.PetGrowUpJump, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
     bind(e.PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
+    bind(e.EnhanceInfoUpdate, &CPetFightingPetGrowUp::onCardsUpdated);
     if (e.JumpGoNotice != nullptr) {
         bind(*e.JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
         m_subscribedClose = true;
@@ -97,7 +98,8 @@ void CPetFightingPetGrowUp::unsubscribe() {
     // A bus made after ours never heard of this screen.
     if (e == nullptr || e != m_events) return;
     for (LogicEventSet* set :
-         {&e->PetLevelChange, &e->PetStepChange, &e->TaskInfoUpdate, &e->PetGrowUpJump, &e->PetGrowthExchange})
+         {&e->PetLevelChange, &e->PetStepChange, &e->TaskInfoUpdate, &e->PetGrowUpJump, &e->PetGrowthExchange,
+          &e->EnhanceInfoUpdate})
         set->UnRegisterCallback(this);
     if (m_subscribedClose && e->JumpGoNotice != nullptr) e->JumpGoNotice->UnRegisterCallback(this);
     m_subscribedClose = false;
@@ -393,6 +395,20 @@ void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui:
 
 bool CPetFightingPetGrowUp::onSwitchPetGrowupView(const LogicEventArgs&) {
     setRightTab(0);
+    return true;
+}
+
+bool CPetFightingPetGrowUp::onCardsUpdated(const LogicEventArgs&) {
+    // The card store may replace its records: the lists must not keep the old ones. The model
+    // has resolved its own lists and teams by now.
+    if (rootNode == nullptr) return true;
+    if (CEnhanceMgr* store = CEnhanceMgr::existing()) teamCopy.resolve(*store);
+    teamPets = teamCopy.pets;
+    if (displayed == &filtered) filterPetItems();
+    const int count = displayed != nullptr ? static_cast<int>(displayed->size()) : 0;
+    if (selectedIndex >= count) selectedIndex = std::max(0, count - 1);
+    if (table != nullptr) table->reloadData();
+    if (selectedPet() != nullptr) freshPetInfo(false);
     return true;
 }
 

@@ -111,6 +111,7 @@ public:
     // --- the other events
     bool onSwitchPetGrowupView(const LogicEventArgs& args);
     bool onPetUpgradeExchangeEvent(const LogicEventArgs& args);
+    bool onCardsUpdated(const LogicEventArgs& args);
     bool onClickClosePetGrowUpView(const LogicEventArgs& args);
 
     // --- read by tests and the life page
