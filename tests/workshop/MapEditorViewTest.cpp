@@ -558,6 +558,30 @@ TEST_F(MapEditorView, LoadersPickTheirKindByExtensionAndBoxesFollowTheCollisionK
     for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(scaled[i], kept[i] * 2.f) << i;
 }
 
+TEST_F(MapEditorView, ColourChangesReachEveryKindOfPartAndRecover) {
+    ASSERT_NE(enter(), nullptr);
+    paint(kMage, 1, 1);
+    paint(kSlime, 2, 1);
+    View* mage = viewAt(4, 1, 1);
+    View* slime = viewAt(6, 2, 1);
+    const engine::Color4B red{255, 0, 0, 255};
+    const engine::Color4B black{0, 0, 0, 255};
+    auto model = [](View* v, int part) { return dynamic_cast<engine::Sprite3D*>(v->part(part)); };
+    for (View* v : {mage, slime}) v->startChangeColor(View::kColorHurt, red);
+    EXPECT_TRUE(model(mage, View::kModel)->getAddColor() == red);
+    EXPECT_TRUE(model(mage, View::kWeapon + 1)->getAddColor() == red);
+    EXPECT_TRUE(slime->part(View::kSkeleton)->getColor() == (engine::Color3B{255, 0, 0}));
+    for (View* v : {mage, slime}) v->recoverColor();
+    EXPECT_TRUE(model(mage, View::kModel)->getAddColor() == black);
+    EXPECT_TRUE(model(mage, View::kWeapon)->getAddColor() == black);
+    EXPECT_TRUE(slime->part(View::kSkeleton)->getColor() == (engine::Color3B{255, 255, 255}));
+    // The holder turns only for a change of a degree or more.
+    mage->setAngle(0.5f);
+    EXPECT_EQ(mage->holder()->getRotation(), 0.f);
+    mage->setAngle(10.f);
+    EXPECT_EQ(mage->holder()->getRotation(), 10.f);
+}
+
 TEST_F(MapEditorView, TheRenderTestKeepsAHundredPointMargin) {
     ASSERT_NE(enter(), nullptr);
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Gui/editor.plist");

@@ -471,36 +471,26 @@ bool MapEditorViewEntity::isLoadNow() const {
     return true;
 }
 
-void MapEditorViewEntity::startChangeColor(ColorChangeType, const engine::Color4B& colour) {
-    const engine::Color3B tint{colour.r, colour.g, colour.b};
+void MapEditorViewEntity::colourParts(const engine::Color4B& additive, const engine::Color3B& tint) {
     for (int s = 0; s < 2; ++s) {
         for (int k : {kArmature, kSkeleton, kParticle, kFourth, kModel}) {
             engine::Node* p = m_parts[static_cast<size_t>(k + s)];
             if (p == nullptr) continue;
-            if (auto* a = dynamic_cast<engine::Armature*>(p)) a->setAddColor(colour);
-            else if (auto* m = dynamic_cast<engine::Sprite3D*>(p)) m->setAddColor(colour);
+            if (auto* a = dynamic_cast<engine::Armature*>(p)) a->setAddColor(additive);
+            else if (auto* m = dynamic_cast<engine::Sprite3D*>(p)) m->setAddColor(additive);
             else p->setColor(tint);
         }
     }
     if (m_parts[kModel] != nullptr)
         for (int i : {10, 11})
-            if (auto* w = dynamic_cast<engine::Sprite3D*>(m_parts[static_cast<size_t>(i)])) w->setAddColor(colour);
+            if (auto* w = dynamic_cast<engine::Sprite3D*>(m_parts[static_cast<size_t>(i)])) w->setAddColor(additive);
 }
 
-void MapEditorViewEntity::recoverColor() {
-    for (int s = 0; s < 2; ++s) {
-        for (int k : {kArmature, kSkeleton, kParticle, kFourth, kModel}) {
-            engine::Node* p = m_parts[static_cast<size_t>(k + s)];
-            if (p == nullptr) continue;
-            if (auto* a = dynamic_cast<engine::Armature*>(p)) a->setAddColor(kBlack);
-            else if (auto* m = dynamic_cast<engine::Sprite3D*>(p)) m->setAddColor(kBlack);
-            else p->setColor(kWhite);
-        }
-    }
-    if (m_parts[kModel] != nullptr)
-        for (int i : {10, 11})
-            if (auto* w = dynamic_cast<engine::Sprite3D*>(m_parts[static_cast<size_t>(i)])) w->setAddColor(kBlack);
+void MapEditorViewEntity::startChangeColor(ColorChangeType, const engine::Color4B& colour) {
+    colourParts(colour, engine::Color3B{colour.r, colour.g, colour.b});
 }
+
+void MapEditorViewEntity::recoverColor() { colourParts(kBlack, kWhite); }
 
 void MapEditorViewEntity::setAngle(float degrees) {
     if (m_pHolder != nullptr && std::fabs(m_pHolder->getRotation() - degrees) >= 1.f) m_pHolder->setRotation(degrees);

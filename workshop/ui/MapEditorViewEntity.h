@@ -109,6 +109,8 @@ public:
 private:
     bool onOpacityChanged(const LogicEventArgs& args);
     void makeHolder();
+    // Additive colour on armatures and 3D models (weapons too), the tint on the other parts.
+    void colourParts(const engine::Color4B& additive, const engine::Color3B& tint);
     engine::Node* contain(engine::Node* part);
 
     std::array<engine::Node*, kPartCount> m_parts{};
