@@ -4,6 +4,7 @@
 // property list beside it names the ranges), playing a named clip on a model, and the
 // queue of background model loads the views ask for.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,6 +30,8 @@ struct VELoadInfo {
     int slot = -1;
     int weaponIndex = 0;
     bool done = false;
+    // The editor's unit key, whole (its keys do not fit entityKey).
+    uint64_t unitKey = 0;
 };
 
 class AnimationDataMgr {

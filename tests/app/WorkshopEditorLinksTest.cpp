@@ -47,6 +47,7 @@
 #include "workshop/ui/MapEditorUILayer.h"
 #include "workshop/ui/ValueEditPanels.h"
 #include "workshop/ui/WorkshopConfigHUD.h"
+#include "workshop/ui/MapEditorLayer.h"
 #include "workshop/ui/WorkshopEditorScene.h"
 #include "workshop/ui/WorkshopEditorUILayer.h"
 
@@ -145,7 +146,11 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
     ASSERT_TRUE(h.waitForSent(idOf<pto::user::CUpdateUserStatus>()));
     // The scene manager puts status 5 (in the editor) on the wire as online status 7, 6 as 3.
     EXPECT_EQ(statuses(), (std::vector<int>{7}));
-    EXPECT_EQ(editor->mapView(), nullptr);  // the map view is not built yet
+    // The app's map view, below the shell, drawing the current level.
+    auto* view = dynamic_cast<MapEditorLayer*>(editor->mapView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getParent(), editor);
+    EXPECT_TRUE(view->isReady());
     WorkshopEditorUILayer* shell = editor->shell();
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(shell->getParent(), editor);

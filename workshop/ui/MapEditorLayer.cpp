@@ -1,0 +1,661 @@
+#include "workshop/ui/MapEditorLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/view/LayerNode.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/media/Armature.h"
+#include "engine/media/DrawNode.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/SpriteFrame.h"
+#include "engine/media/TiledMap.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSystem.h"
+#include "config/TableConfigs.h"
+#include "config/hero/EntityRecords.h"
+#include "config/mapeditor/MapEditorRecords.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
+#include "ui/scene/SceneManager.h"
+#include "util/SaturatingCast.h"
+#include "workshop/model/MapEditorMgr.h"
+#include "workshop/model/MapEditorOperationRecord.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "workshop/ui/MapEditorUILayer.h"
+#include "workshop/ui/MapEditorViewEntity.h"
+#include "workshop/ui/WorkshopEditorScene.h"
+#include "workshop/ui/WorkshopEditorUILayer.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr float kViewUnit = 64.f;
+constexpr int kBeachStep = 4;
+
+int trunc(float v) { return korvo_util::saturatingToInt(v); }
+bool sameUnit(const Vec2& a, const Vec2& b) { return trunc(a.x) == trunc(b.x) && trunc(a.y) == trunc(b.y); }
+
+void sceneBound(MapEditorMgr* model, MapEditorMgr::LevelData* level, int& x0, int& y0, int& x1, int& y1) {
+    x0 = 4, y0 = 4, x1 = 16, y1 = 16;
+    if (model != nullptr && level != nullptr) model->GetSceneBound(level, &x0, &y0, &x1, &y1);
+}
+
+}  // namespace
+
+MapEditorLayer* MapEditorLayer::create() { return engine::createObject<MapEditorLayer>(); }
+
+MapEditorLayer::MapEditorLayer() {
+    m_views.reserve(5000);
+    for (auto*& layer : m_drawLayers) {
+        layer = LayerNode::create();
+        layer->retain();
+    }
+    MapEditorViewEntity::resetScreenSize();
+}
+
+MapEditorLayer::~MapEditorLayer() {
+    if (m_pTouchListener != nullptr) {
+        engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pTouchListener);
+        m_pTouchListener->release();
+    }
+    for (auto& [key, list] : m_pool)
+        for (auto* v : list) v->release();
+    for (auto& idle : m_tmpIdle)
+        for (auto* v : idle) v->release();
+    for (auto* layer : m_drawLayers)
+        if (layer != nullptr) layer->release();
+}
+
+bool MapEditorLayer::init() {
+    if (!WorkshopEditorMapView::init()) return false;
+    m_pModel = WorkshopMgr::Instance().m_pMapEditorMgr;
+    if (m_pModel != nullptr) setScale(m_pModel->m_fScale);
+    if (auto* bus = events()) {
+        bus->MapUnitDataSet.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSetUnit(a); });
+        bus->MapUnitDataClear.RegisterCallback(this, [this](const LogicEventArgs& a) { return onClearUnit(a); });
+        bus->GABConfigChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            ReloadMap();
+            return false;
+        });
+        bus->MapEditorToolSelect.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectTool(a); });
+        bus->MapEditorEntitySelect.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectEntity(a); });
+        bus->CustomMapSizeReset.RegisterCallback(this, [this](const LogicEventArgs& a) { return onResetSize(a); });
+        if (bus->RefLinesSwitch != nullptr)
+            bus->RefLinesSwitch->RegisterCallback(this, [this](const LogicEventArgs& a) { return onSwitchRefLines(a); });
+    }
+    return true;
+}
+
+void MapEditorLayer::deInit() {
+    clearSelection();
+    for (auto& [key, view] : m_views) {
+        view->deInit();
+        view->removeFromParent();
+    }
+    m_views.clear();
+    for (auto& [key, list] : m_pool)
+        for (auto* v : list) v->release();
+    m_pool.clear();
+    for (auto& idle : m_tmpIdle) {
+        for (auto* v : idle) v->release();
+        idle.clear();
+    }
+    // Active previews belong to their draw layers.
+    for (auto& active : m_tmpActive) active.clear();
+    engine::ArmatureDataManager::getInstance().ClearDecorativeDisplay();
+    if (auto* bus = events()) {
+        bus->MapUnitDataSet.UnRegisterCallback(this);
+        bus->MapUnitDataClear.UnRegisterCallback(this);
+        bus->GABConfigChange.UnRegisterCallback(this);
+        bus->MapEditorToolSelect.UnRegisterCallback(this);
+        bus->MapEditorEntitySelect.UnRegisterCallback(this);
+        bus->CustomMapSizeReset.UnRegisterCallback(this);
+        if (bus->RefLinesSwitch != nullptr) bus->RefLinesSwitch->UnRegisterCallback(this);
+    }
+}
+
+void MapEditorLayer::update(float dt) {
+    if (m_iScrollDirection >= 0 && m_bReady && m_pBackground != nullptr) {
+        const float a = static_cast<float>((m_iScrollDirection + 180) % 360) * 3.1415927f / 180.f;
+        Vec2 p = m_pBackground->getPosition();
+        p = Vec2(p.x + dt * MOVE_SPEED * std::cos(a), p.y + dt * MOVE_SPEED * std::sin(a));
+        clampToBounds(p);
+        m_pBackground->setPosition(p);
+        if (m_pModel != nullptr) m_pModel->SetBgPos(m_pModel->GetCurLevel(), trunc(p.x), trunc(p.y));
+    }
+    for (auto& [key, view] : m_views) view->update(dt);
+}
+
+void MapEditorLayer::ReloadMap() {
+    setTouchEnabled(false);
+    clearSelection();
+    destroyAllEntity();
+    initBackground();
+    GenerateBeach();
+    GenerateBgForShare();
+    makeDrawLayers();
+    GenerateMap();
+    setTouchEnabled(true);
+}
+
+void MapEditorLayer::makeDrawLayers() {
+    for (int i = 0; i < kDrawLayerNum; ++i) {
+        auto*& layer = m_drawLayers[i];
+        if (layer != nullptr) layer->release();
+        layer = LayerNode::create();
+        layer->retain();
+        if (m_pBackground != nullptr) m_pBackground->addChild(layer, i + 1);
+    }
+}
+
+MapEditorViewEntity* MapEditorLayer::getViewEntityByKey(uint64_t key) const {
+    auto it = std::lower_bound(m_views.begin(), m_views.end(), key,
+                               [](const auto& pair, uint64_t k) { return pair.first < k; });
+    return it != m_views.end() && it->first == key ? it->second : nullptr;
+}
+
+size_t MapEditorLayer::pooledCount(int32_t poolKey) const {
+    auto it = m_pool.find(poolKey);
+    return it == m_pool.end() ? 0 : it->second.size();
+}
+
+void MapEditorLayer::createEntity(int entityConfigId, uint64_t key, const Vec2& pos, bool translucent, float) {
+    if (!m_bReady) return;
+    const auto* entry = zeph::xconf::TableConfigs::get<config::mapeditor::MapEditorEntityConfig>(entityConfigId);
+    const auto* battle = entry != nullptr ? zeph::xconf::TableConfigs::get<config::hero::EntityConfig>(entry->EntityId) : nullptr;
+    const int32_t poolKey = battle != nullptr ? battle->ConfigId : 0;
+    MapEditorViewEntity* view = nullptr;
+    bool pooled = false;
+    if (auto it = m_pool.find(poolKey); it != m_pool.end() && !it->second.empty()) {
+        view = it->second.back();
+        it->second.pop_back();
+        pooled = true;
+        view->m_pParentBackground = m_pBackground;
+        view->initEntity(key, pos, translucent);
+    } else {
+        view = MapEditorViewEntity::create();
+        if (view == nullptr) return;
+        view->m_pParentBackground = m_pBackground;
+        view->m_uKey = key;
+        if (!view->createEntity(entityConfigId)) return;  // autoreleased: gone at the frame's end
+        view->initEntity(key, pos, translucent);
+    }
+    auto at = std::upper_bound(m_views.begin(), m_views.end(), key,
+                               [](uint64_t k, const auto& pair) { return k < pair.first; });
+    m_views.insert(at, {key, view});
+    if (LayerNode* layer = drawLayer(view->m_iDrawLayer)) layer->addChild(view);
+    if (pooled) view->release();
+    GenerateRefLines(pos);
+}
+
+void MapEditorLayer::recycle(MapEditorViewEntity* view) {
+    if (view == m_pSelectedView) clearSelection();
+    view->retain();
+    view->setVisible(false);
+    m_pool[view->m_iPoolKey].push_back(view);
+    view->deInit();
+    view->removeFromParent();
+}
+
+void MapEditorLayer::destroyEntity(uint64_t key) {
+    auto it = std::lower_bound(m_views.begin(), m_views.end(), key,
+                               [](const auto& pair, uint64_t k) { return pair.first < k; });
+    if (it == m_views.end() || it->first != key) return;
+    MapEditorViewEntity* view = it->second;
+    m_views.erase(it);
+    recycle(view);
+}
+
+void MapEditorLayer::destroyAllEntity() {
+    auto views = std::move(m_views);
+    m_views.clear();
+    m_views.reserve(5000);
+    for (auto& [key, view] : views) recycle(view);
+}
+
+void MapEditorLayer::createTmpEntity(const Vec2& pos, TmpEntityType type) {
+    if (!m_bReady || (type != TMP_BRUSH && type != TMP_COMBINE)) return;
+    MapEditorViewEntity* view = nullptr;
+    bool pooled = false;
+    if (!m_tmpIdle[type].empty()) {
+        view = m_tmpIdle[type].back();
+        m_tmpIdle[type].pop_back();
+        pooled = true;
+    } else {
+        view = MapEditorViewEntity::create();
+        if (view == nullptr || !view->createTmpEntity(MapEditorViewEntity::COMBINED_AREA_RES_PATH)) return;
+    }
+    view->m_pParentBackground = m_pBackground;
+    view->initEntity(0, pos, false);
+    m_tmpActive[type].push_back(view);
+    if (LayerNode* layer = drawLayer(view->m_iDrawLayer)) layer->addChild(view);
+    if (pooled) view->release();
+}
+
+void MapEditorLayer::destroyTmpEntity(TmpEntityType type) {
+    if (type != TMP_BRUSH && type != TMP_COMBINE) return;
+    for (auto* view : m_tmpActive[type]) {
+        view->retain();
+        view->setVisible(false);
+        m_tmpIdle[type].push_back(view);
+        view->deInit();
+        view->removeFromParent();
+    }
+    m_tmpActive[type].clear();
+}
+
+void MapEditorLayer::clampToBounds(Vec2& p) const {
+    if (p.x < m_bounds[0]) p.x = m_bounds[0];
+    if (p.y < m_bounds[2]) p.y = m_bounds[2];
+    if (p.x > m_bounds[1]) p.x = m_bounds[1];
+    if (p.y > m_bounds[3]) p.y = m_bounds[3];
+}
+
+void MapEditorLayer::checkBackgroundPos(Vec2& pos) const { clampToBounds(pos); }
+
+void MapEditorLayer::initBackground() {
+    if (m_pModel == nullptr) return;
+    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (m_pBackground != nullptr) {
+        m_pBackground->removeFromParent();
+        m_pBackground = nullptr;
+        m_pBeachBatch = nullptr;
+        m_pShareBackground = nullptr;
+    }
+    const std::string& file = level != nullptr ? level->tileMapFile : MapEditorMgr::EMPTY_STR;
+    engine::Node* map = engine::TiledMap::create(file);
+    if (map == nullptr) {
+        // A missing map file still gives a view to edit on, only without ground.
+        engine::log("MapEditorLayer: tile map '%s' does not load\n", file.c_str());
+        map = engine::Node::create();
+    }
+    m_pBackground = map;
+    addChild(map, 0, kBackgroundTag);
+    const engine::Size size = map->getContentSize();
+    m_pModel->SetTextureSize(level, trunc(size.width), trunc(size.height));
+
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    const float half = static_cast<float>(MapEditorMgr::s_iUnitPixelSize) * 0.5f;
+    const int w = level != nullptr ? level->width : 0;
+    const int h = level != nullptr ? level->height : 0;
+    const Vec2 nearPt = m_pModel->UnitToWorldPosition(level, -6, -6);
+    const Vec2 farPt = level != nullptr ? m_pModel->UnitToWorldPosition(level, w + 6, h + 6)
+                                        : m_pModel->UnitToWorldPosition(level, 6, 6);
+    m_bounds[0] = half - (farPt.x - win.width);
+    m_bounds[1] = -nearPt.x - half;
+    m_bounds[2] = half - (farPt.y - win.height);
+    m_bounds[3] = -nearPt.y - half;
+
+    Vec2 start;
+    if (level != nullptr && level->bgPos) {
+        start = *level->bgPos;
+    } else {
+        const Vec2 c = m_pModel->UnitToWorldPosition(level, 0, 0);
+        start = Vec2(win.width / 2 - c.x, win.height / 2 - c.y);
+    }
+    clampToBounds(start);
+    map->setPosition(start);
+    m_pModel->SetBgPos(level, trunc(start.x), trunc(start.y));
+    m_bReady = true;
+}
+
+std::vector<BeachPiece> MapEditorLayer::beachPieces(int x0, int y0, int x1, int y1) {
+    std::vector<BeachPiece> out;
+    const float s = kBeachScale;
+    for (int m : {1, -1}) {
+        const float X0 = static_cast<float>(m == 1 ? x0 : x1);
+        const float fm = static_cast<float>(m);
+        out.push_back({1, X0 - 6 * fm, static_cast<float>(y1 + 6), s * fm, s});
+        out.push_back({4, X0 - 2 * fm, static_cast<float>(y1 + 2), s * fm, s});
+        out.push_back({8, X0 - 2 * fm, static_cast<float>(y0 - 2), s * fm, s});
+        out.push_back({10, X0 - 6 * fm, static_cast<float>(y0 - 6), s * fm, s});
+    }
+    const int w = x1 - x0;
+    const int nw = w / kBeachStep;
+    const auto along = [](int origin, int k) { return static_cast<float>(origin) + (static_cast<float>(k) - 0.5f) * kBeachStep; };
+    if (w > -8) {
+        for (int k = 0; k == 0 || k <= nw; ++k) {
+            out.push_back({2, along(x0, k), static_cast<float>(y1 + 6), s, s});
+            out.push_back({11, along(x0, k), static_cast<float>(y0 - 6), s, s});
+        }
+    }
+    if (w > 3) {
+        for (int k = 1; k <= nw; ++k) {
+            out.push_back({5, along(x0, k), static_cast<float>(y1 + 2), s, s});
+            out.push_back({9, along(x0, k), static_cast<float>(y0 - 2), s, s});
+        }
+    }
+    const int h = y1 - y0;
+    const int nh = h / kBeachStep;
+    if (h > -8) {
+        for (int k = 0; k == 0 || k <= nh; ++k) {
+            out.push_back({3, static_cast<float>(x0 - 6), along(y0, k), s, s});
+            out.push_back({3, static_cast<float>(x1 + 6), along(y0, k), -s, s});
+        }
+    }
+    if (h > 3) {
+        for (int k = 1; k <= nh; ++k) {
+            out.push_back({6, static_cast<float>(x0 - 2), along(y0, k), s, s});
+            out.push_back({6, static_cast<float>(x1 + 2), along(y0, k), -s, s});
+        }
+    }
+    return out;
+}
+
+void MapEditorLayer::GenerateBeach() {
+    if (m_pModel == nullptr || m_pBackground == nullptr) return;
+    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    const std::string sheet = level != nullptr ? level->borderPlist : "character/other/beach/grasswall_0010.plist";
+    const std::string prefix = level != nullptr ? level->borderFramePrefix : "grass__";
+    std::vector<std::string> frames;
+    char name[256];
+    for (int k = 1; k <= 11; ++k) {
+        std::snprintf(name, sizeof name, "%s%02d.png", prefix.c_str(), k);
+        frames.emplace_back(name);
+    }
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    if (!cache.addSpriteFramesWithFile(sheet)) engine::log("MapEditorLayer: beach sheet '%s' does not load\n", sheet.c_str());
+    const std::string texture = (sheet.size() < 5 ? sheet : sheet.substr(0, sheet.size() - 5)) + "png";
+    m_pBeachBatch = engine::SpriteBatchNode::create(texture, 29);
+    if (m_pBeachBatch == nullptr) {
+        engine::log("MapEditorLayer: beach texture '%s' does not load\n", texture.c_str());
+        return;
+    }
+    m_pBackground->addChild(m_pBeachBatch, 0);
+    int x0, y0, x1, y1;
+    sceneBound(m_pModel, level, x0, y0, x1, y1);
+    for (const BeachPiece& p : beachPieces(x0, y0, x1, y1)) {
+        auto* sprite = engine::Sprite::createWithSpriteFrameName(frames[static_cast<size_t>(p.frame - 1)]);
+        if (sprite == nullptr) continue;
+        sprite->setScaleX(p.scaleX);
+        sprite->setScaleY(p.scaleY);
+        sprite->setPosition(p.x * kViewUnit, p.y * kViewUnit);
+        m_pBeachBatch->addChild(sprite);
+    }
+}
+
+void MapEditorLayer::GenerateBgForShare() {
+    if (m_pBackground == nullptr) return;
+    if (engine::Node* lines = m_pBackground->getChildByName("RefLines")) lines->removeFromParent();
+    MapEditorMgr::LevelData* level = m_pModel != nullptr ? m_pModel->GetCurLevel() : nullptr;
+    const std::string& file = level != nullptr ? level->tileMapFile : MapEditorMgr::EMPTY_STR;
+    engine::Node* share = engine::TiledMap::create(file);
+    if (share == nullptr) share = engine::Node::create();
+    int x0, y0, x1, y1;
+    sceneBound(m_pModel, level, x0, y0, x1, y1);
+    const int w = level != nullptr ? level->width : 0;
+    const int h = level != nullptr ? level->height : 0;
+    share->setContentSize(engine::Size(static_cast<float>(w) * kViewUnit, static_cast<float>(h) * kViewUnit));
+    m_pBackground->addChild(share, 1, "BgForShare");
+    share->setPosition(static_cast<float>(x0) * kViewUnit, static_cast<float>(y0) * kViewUnit);
+    share->setVisible(false);
+    m_pShareBackground = share;
+}
+
+void MapEditorLayer::GenerateNonBuildArea() {
+    if (m_pBackground == nullptr) return;
+    int x0, y0, x1, y1;
+    sceneBound(m_pModel, m_pModel != nullptr ? m_pModel->GetCurLevel() : nullptr, x0, y0, x1, y1);
+    const float l = static_cast<float>(x0) * kViewUnit - 8, r = static_cast<float>(x1) * kViewUnit + 8;
+    const float b = static_cast<float>(y0) * kViewUnit - 8, t = static_cast<float>(y1) * kViewUnit + 8;
+    const Vec2 corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    auto* outline = engine::DrawNode::create();
+    outline->drawPolygon(corners, 4, engine::Color4F(1, 0, 0, 0), 8, engine::Color4F(1, 0, 0, 1));
+    m_pBackground->addChild(outline);
+}
+
+void MapEditorLayer::GenerateMap() {
+    if (m_pModel == nullptr) return;
+    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (level == nullptr) return;
+    for (int y = 0; y < level->height; ++y)
+        for (int x = 0; x < level->width; ++x)
+            for (int layer = 0; layer < MapEditorMgr::kLayerNum; ++layer) {
+                MapEditorMgr::MapUnitData* unit = m_pModel->GetMapUnitData(level, layer, x, y);
+                if (unit == nullptr) continue;
+                createEntity(MapEditorMgr::DocInt(unit->entityInfo.id()), unit->key,
+                             m_pModel->UnitToWorldPosition(level, x, y), m_pModel->IsTranslucent(level, x, y));
+            }
+}
+
+void MapEditorLayer::GenerateRefLines(const Vec2& pos) {
+    m_refPoint = pos;
+    if (WorkshopMgr::Instance().m_bShowReferenceLines == 0 || m_pBackground == nullptr) return;
+    if (engine::Node* old = m_pBackground->getChildByName("RefLines")) old->removeFromParent();
+    auto* lines = engine::DrawNode::create();
+    m_pBackground->addChild(lines, 1, "RefLines");
+    const engine::Size size = m_pBackground->getContentSize();
+    const engine::Color4F colour(0.f, 1.f, 0.047058824f, 0.4f);
+    lines->drawSegment(Vec2(0, pos.y), Vec2(size.width, pos.y), kRefLineRadius, colour);
+    lines->drawSegment(Vec2(pos.x, 0), Vec2(pos.x, size.height), kRefLineRadius, colour);
+}
+
+bool MapEditorLayer::onSetUnit(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const SetMapUnitDataEventArgs*>(&args);
+    const auto* unit = a != nullptr ? static_cast<const MapEditorMgr::MapUnitData*>(a->unitData) : nullptr;
+    if (unit == nullptr) return false;
+    createEntity(a->unitValue, unit->key, Vec2(static_cast<float>(a->value1), static_cast<float>(a->value2)), a->flag);
+    return false;
+}
+
+bool MapEditorLayer::onClearUnit(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const ClearMapUnitDataEventArgs*>(&args);
+    const auto* unit = a != nullptr ? static_cast<const MapEditorMgr::MapUnitData*>(a->unitData) : nullptr;
+    if (unit != nullptr) destroyEntity(unit->key);
+    return false;
+}
+
+void MapEditorLayer::clearSelection() {
+    if (m_pSelectedView != nullptr) m_pSelectedView->stopFloatAnim();
+    m_pSelectedView = nullptr;
+}
+
+bool MapEditorLayer::onSelectTool(const LogicEventArgs&) {
+    const int tool = currentTool();
+    if (tool >= 0 && tool != MapEditorUILayer::EDIT_TOOL_SELECT) clearSelection();
+    return false;
+}
+
+bool MapEditorLayer::onSelectEntity(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const Int3Args*>(&args);
+    if (a == nullptr) return false;
+    clearSelection();
+    if (m_pModel == nullptr) return false;
+    MapEditorMgr::MapUnitData* unit = m_pModel->GetMapUnitData(m_pModel->GetCurLevel(), a->value1, a->value2, a->value3);
+    MapEditorViewEntity* view = unit != nullptr ? getViewEntityByKey(unit->key) : nullptr;
+    if (view == nullptr) return false;
+    view->startFloatAnim();
+    m_pSelectedView = view;
+    GenerateRefLines(view->getPosition());
+    return false;
+}
+
+bool MapEditorLayer::onResetSize(const LogicEventArgs&) {
+    if (m_pModel != nullptr) m_pModel->ResetMapSize(m_pModel->GetCurLevel());
+    ReloadMap();
+    return false;
+}
+
+bool MapEditorLayer::onSwitchRefLines(const LogicEventArgs&) {
+    if (WorkshopMgr::Instance().m_bShowReferenceLines != 0) {
+        GenerateRefLines(m_refPoint);
+    } else if (m_pBackground != nullptr) {
+        if (engine::Node* lines = m_pBackground->getChildByName("RefLines")) lines->setVisible(false);
+    }
+    return false;
+}
+
+void MapEditorLayer::setTouchEnabled(bool on) {
+    if (m_pBackground == nullptr || on == m_bTouchEnabled) return;
+    m_bTouchEnabled = on;
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    if (m_pTouchListener != nullptr) {
+        dispatcher.removeEventListener(m_pTouchListener);
+        m_pTouchListener->release();
+        m_pTouchListener = nullptr;
+    }
+    if (!on) return;
+    m_pTouchListener = engine::EventListenerTouchOneByOne::create();
+    m_pTouchListener->retain();
+    m_pTouchListener->setSwallowTouches(true);
+    m_pTouchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    m_pTouchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    m_pTouchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    m_pTouchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    dispatcher.addEventListenerWithSceneGraphPriority(m_pTouchListener, m_pBackground);
+}
+
+Vec2 MapEditorLayer::unitOf(const Vec2& screen) const {
+    if (m_pModel == nullptr || m_pBackground == nullptr) return {};
+    const Vec2 p = m_pBackground->convertToNodeSpace(screen);
+    return m_pModel->WorldToUnitPosition(m_pModel->GetCurLevel(), p.x, p.y);
+}
+
+int MapEditorLayer::currentTool() const {
+    auto* scene = dynamic_cast<WorkshopEditorScene*>(SceneManager::Instance()->getCreativeWorkshopScene());
+    WorkshopEditorUILayer* shell = scene != nullptr ? scene->shell() : nullptr;
+    auto* panel = shell != nullptr ? dynamic_cast<MapEditorUILayer*>(shell->mapEditorPanel()) : nullptr;
+    return panel != nullptr ? panel->m_eCurTool : -1;
+}
+
+bool MapEditorLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    m_bTouchActive = false;
+    if (m_pModel == nullptr || !isVisible()) return false;
+    m_bTouchActive = true;
+    m_beginPos = touch->getLocation();
+    m_beginUnit = unitOf(m_beginPos);
+    engine::log("MapEditorLayer::onTouchBegan pos %f, %f", m_beginPos.x, m_beginPos.y);
+    engine::log("MapEditorLayer::onTouchBegan unitPos %f, %f", m_beginUnit.x, m_beginUnit.y);
+    return true;
+}
+
+void MapEditorLayer::previewRect(TmpEntityType type) {
+    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (level == nullptr) return;
+    const int ax = trunc(m_beginUnit.x), ay = trunc(m_beginUnit.y);
+    const int bx = trunc(m_lastUnit.x), by = trunc(m_lastUnit.y);
+    engine::log("MapEditorLayer::onTouchMoved rect %d, %d, %d, %d", ax, ay, bx, by);
+    for (int y = std::min(ay, by); y <= std::max(ay, by); ++y)
+        for (int x = std::min(ax, bx); x <= std::max(ax, bx); ++x)
+            if (level->inGrid(x, y)) createTmpEntity(m_pModel->UnitToWorldPosition(level, x, y), type);
+}
+
+void MapEditorLayer::onTouchMoved_Brush() {
+    if (m_pModel->m_iBrushEntityId > 0) previewRect(TMP_BRUSH);
+}
+
+void MapEditorLayer::onTouchMoved_Combine() { previewRect(TMP_COMBINE); }
+
+void MapEditorLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    if (m_pModel == nullptr) return;
+    m_curPos = touch->getLocation();
+    const Vec2 u = unitOf(m_curPos);
+    if (sameUnit(u, m_lastUnit)) return;
+    m_lastUnit = u;
+    destroyTmpEntity(TMP_BRUSH);
+    destroyTmpEntity(TMP_COMBINE);
+    switch (currentTool()) {
+        case MapEditorUILayer::EDIT_TOOL_BRUSH: onTouchMoved_Brush(); break;
+        case MapEditorUILayer::EDIT_TOOL_ERASER: onTouchMoved_Eraser(); break;
+        case MapEditorUILayer::EDIT_TOOL_COMBINE: onTouchMoved_Combine(); break;
+        default: break;
+    }
+    engine::log("MapEditorLayer::onTouchMoved pos %f, %f", m_curPos.x, m_curPos.y);
+    engine::log("MapEditorLayer::onTouchMoved unitPos %f, %f", m_lastUnit.x, m_lastUnit.y);
+}
+
+void MapEditorLayer::onTouchEnded(engine::Touch* touch, engine::Event* event) {
+    if (m_pModel == nullptr) return;
+    m_endPos = touch->getLocation();
+    if (!m_bTouchActive) {
+        onTouchCancelled(touch, event);
+        return;
+    }
+    m_bTouchActive = false;
+    destroyTmpEntity(TMP_BRUSH);
+    destroyTmpEntity(TMP_COMBINE);
+    m_endUnit = unitOf(m_endPos);
+    switch (currentTool()) {
+        case MapEditorUILayer::EDIT_TOOL_BRUSH: onTouchEnded_Brush(); break;
+        case MapEditorUILayer::EDIT_TOOL_ERASER: onTouchEnded_Eraser(); break;
+        case MapEditorUILayer::EDIT_TOOL_SELECT: onTouchEnded_Select(); break;
+        case MapEditorUILayer::EDIT_TOOL_COMBINE: onTouchEnded_Combine(); break;
+        default: break;
+    }
+    engine::log("MapEditorLayer::onTouchEnded ScreenPos %f, %f\n", m_endPos.x, m_endPos.y);
+    engine::log("MapEditorLayer::onTouchEnded unitPos %f, %f", m_endUnit.x, m_endUnit.y);
+}
+
+void MapEditorLayer::onTouchCancelled(engine::Touch*, engine::Event*) { engine::log("MapEditorLayer::onTouchCancelled\n"); }
+
+void MapEditorLayer::onTouchEnded_Brush() {
+    const int b = m_pModel->m_iBrushEntityId;
+    const auto* entry = b > 0 ? zeph::xconf::TableConfigs::get<config::mapeditor::MapEditorEntityConfig>(b) : nullptr;
+    if (entry == nullptr) return;
+    const int layer = entry->Layer;
+    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (sameUnit(m_beginUnit, m_endUnit)) {
+        const int x = trunc(m_beginUnit.x), y = trunc(m_beginUnit.y);
+        MapEditorMgr::MapUnitData* old = m_pModel->GetMapUnitData(level, layer, x, y);
+        OperationRecord_BrushEntity record(b, m_beginUnit, old != nullptr ? &old->entityInfo : nullptr);
+        m_pModel->RecordOperation(&record);
+        m_pModel->SetMapUnitData(level, x, y, b, true);
+        return;
+    }
+    const int xmin = std::min(trunc(m_beginUnit.x), trunc(m_endUnit.x)), xmax = std::max(trunc(m_beginUnit.x), trunc(m_endUnit.x));
+    const int ymin = std::min(trunc(m_beginUnit.y), trunc(m_endUnit.y)), ymax = std::max(trunc(m_beginUnit.y), trunc(m_endUnit.y));
+    OperationRecord_BatchBrushEntity record(b);
+    for (int y = ymin; y <= ymax; ++y)
+        for (int x = xmin; x <= xmax; ++x) BatchBrushOneEntity(layer, x, y, b, &record);
+    m_pModel->RecordOperation(&record);
+}
+
+void MapEditorLayer::BatchBrushOneEntity(int layer, int x, int y, int entityConfigId, OperationRecord_BatchBrushEntity* record) {
+    if (m_pModel == nullptr || record == nullptr) return;
+    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    const Vec2 unit(static_cast<float>(x), static_cast<float>(y));
+    record->AddPos(unit);
+    if (MapEditorMgr::MapUnitData* old = m_pModel->GetMapUnitData(level, layer, x, y)) record->AddReplacedPos(old->entityInfo, unit);
+    m_pModel->SetMapUnitData(level, x, y, entityConfigId, true);
+}
+
+void MapEditorLayer::onTouchEnded_Select() {
+    const int x = trunc(m_endUnit.x), y = trunc(m_endUnit.y);
+    Int3Args args;
+    args.value1 = m_pModel->GetBottomLogicLayerOfUnit(m_pModel->GetCurLevel(), x, y);
+    args.value2 = x;
+    args.value3 = y;
+    if (auto* bus = events()) bus->MapEditorEntitySelect.FireEvent(args);
+}
+
+void MapEditorLayer::onTouchEnded_Combine() {
+    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    const int sx = trunc(m_beginUnit.x), sy = trunc(m_beginUnit.y), ex = trunc(m_endUnit.x), ey = trunc(m_endUnit.y);
+    const int x0 = std::max(0, std::min(sx, ex)), y0 = std::max(0, std::min(sy, ey));
+    int x1 = std::max(sx, ex), y1 = std::max(sy, ey);
+    if (level == nullptr) {
+        x1 = y1 = -1;
+    } else {
+        if (x1 >= level->width) x1 = level->width - 1;
+        if (y1 >= level->height) y1 = level->height - 1;
+    }
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get().openCombineModule(this, x0, y0, x1, y1);
+}
+
+void MapEditorLayer::DeleteMapUnitData(const Vec2& unit) {
+    if (m_pModel == nullptr) return;
+    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    const int x = trunc(unit.x), y = trunc(unit.y);
+    const int layer = m_pModel->GetTopLogicLayerOfUnit(level, x, y);
+    if (MapEditorMgr::MapUnitData* top = m_pModel->GetMapUnitData(level, layer, x, y)) {
+        OperationRecord_EraseEntity record(top->entityInfo, unit);
+        m_pModel->RecordOperation(&record);
+    }
+    m_pModel->ClearMapUnitData(level, layer, x, y);
+    engine::log("MapEditorLayer::onTouchEnded_Eraser UnitPos %f, %f\n", unit.x, unit.y);
+}
