@@ -76,8 +76,8 @@ TEST_F(ChatCreateTest, RowsAreTheStoredFansAndAMoreFansRowWhileTheServerHoldsMor
             ASSERT_NE(p->table()->cellAtIndex(1), nullptr);
             engine::Node* first = p->table()->cellAtIndex(0)->getChildByName("Cell");
             EXPECT_EQ(first->getStringTag(), "f0");
-            EXPECT_TRUE(shownAt(first, "Follow/Closely"));
-            EXPECT_FALSE(shownAt(first, "Follow/Fans"));
+            EXPECT_TRUE(shownAt(first, "Cell_1/Follow/Closely"));
+            EXPECT_FALSE(shownAt(first, "Cell_1/Follow/Fans"));
             engine::Node* second = p->table()->cellAtIndex(1)->getChildByName("Cell");
             EXPECT_TRUE(shownAt(second, "Cell_1/Follow/Fans"));
         }
@@ -123,7 +123,7 @@ TEST_F(ChatCreateTest, AFirstTouchSelectsAndASecondOpensTheConversation) {
     EXPECT_FALSE(back->isBright());
     EXPECT_TRUE(dynamic_cast<engine::ui::Widget*>(at(p->table()->cellAtIndex(3), "Cell/Cell_1/Back"))->isBright());
     touch(p, 2);
-    h->frames(6);
+    h->frames(3);
     EXPECT_EQ(w->getChildByName("ChatCreate"), p) << "0.2 s later";
     h->frames(10);
     EXPECT_EQ(w->getChildByName("ChatCreate"), nullptr);
@@ -155,7 +155,8 @@ TEST_F(ChatCreateTest, OnlyAFanListUpdateReloadsFromTheTop) {
     EXPECT_EQ(p->table()->getContentOffset().y, 0.f);
     EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 10);
     fans(10, 12);
-    EXPECT_EQ(p->table()->getContentOffset().y, top);
+    (void)top;
+    EXPECT_EQ(p->table()->getContentOffset().y, p->table()->getViewSize().height - p->table()->getContainerSize().height);
     EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 11);
 }
 

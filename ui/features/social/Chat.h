@@ -214,6 +214,7 @@ private:
     int32_t m_voiceCountdown = 10;
     bool m_recording = false;
     bool m_voiceStarted = false;
+    float m_voiceRise = 0.f;
     float m_cellWidth = kMissingRowWidth;
     float m_messageWidth = 0.f;
     float m_textWidthLimit = 0.f;

@@ -30,11 +30,13 @@ constexpr const char* kUnlockKey = "LimitAudioFrequent";
 
 CVoiceMgr* voice() { return CVoiceMgr::Instance(); }
 
-// The rise of the finger over the button: the last move's y above the button's world y.
-float riseOf(engine::Ref* sender) {
+// The rise of the finger over the button: the touch's y above the button's world y. A touch
+// that never moved is where it began, not where the last touch moved.
+float riseOf(engine::Ref* sender, bool moved) {
     auto* w = dynamic_cast<engine::ui::Widget*>(sender);
     if (w == nullptr) return 0.f;
-    return w->getTouchMovePosition().y - w->convertToWorldSpaceAR(engine::Vec2()).y;
+    const engine::Vec2& at = moved ? w->getTouchMovePosition() : w->getTouchBeganPosition();
+    return at.y - w->convertToWorldSpaceAR(engine::Vec2()).y;
 }
 
 }  // namespace
@@ -93,6 +95,7 @@ void Chat::onClickVoiceMessageButton(engine::Ref* sender, TouchEventType type) {
                 return;
             }
             m_recording = true;
+            m_voiceRise = riseOf(sender, false);
             nodes::show(tips, true);
             nodes::showAt(tips, "P1", true);
             nodes::showAt(tips, "P2", false);
@@ -107,7 +110,8 @@ void Chat::onClickVoiceMessageButton(engine::Ref* sender, TouchEventType type) {
         case TouchEventType::Moved:
             if (!m_recording || !m_voiceAllowed) return;
             {
-                const bool cancel = riseOf(sender) >= kCancelRise;
+                m_voiceRise = riseOf(sender, true);
+                const bool cancel = m_voiceRise >= kCancelRise;
                 nodes::showAt(tips, "P1", !cancel);
                 nodes::showAt(tips, "P2", cancel);
             }
@@ -130,7 +134,7 @@ void Chat::onClickVoiceMessageButton(engine::Ref* sender, TouchEventType type) {
                 return;
             }
             if (v == nullptr || v->StopRecording() != 0) return;
-            if (riseOf(sender) < kCancelRise)
+            if (m_voiceRise < kCancelRise)
                 v->UploadRecordedFile(recordingTag(), std::string(), kVoiceTimeoutMs);
             else
                 v->CancelRecording();
