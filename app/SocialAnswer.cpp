@@ -3,6 +3,7 @@
 #include "data/chat/CChatDataMgr.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "data/guild/ClanDataManager.h"
+#include "ui/features/social/ChatQuickMsgEdit.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SocialCalls.h"
@@ -105,6 +106,12 @@ public:
         if (dataType != 0 && dataType != 1) return out;
         for (const auto& line : chat().fastChats[dataType]) out.push_back(line.content());
         return out;
+    }
+    engine::Node* createQuickMsgEdit() override {
+        ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
+        if (w == nullptr) return nullptr;
+        w->setQuickType(CChatDataMgr::DATATYPE_FIRST);
+        return w->initLayer() ? w : nullptr;
     }
 };
 

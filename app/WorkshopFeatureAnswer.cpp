@@ -5,6 +5,7 @@
 #include "app/update/UpdateManager.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "data/chat/CChatDataMgr.h"
+#include "ui/features/social/ChatQuickMsgEdit.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopFeatureCalls.h"
@@ -32,6 +33,13 @@ public:
         if (CChatDataMgr* chat = CChatDataMgr::Instance())
             for (const auto& line : chat->fastChats[CChatDataMgr::DATATYPE_SECOND]) out.push_back(line.content());
         return out;
+    }
+    engine::Node* createQuickMsgEdit(int quickType) override {
+        if (quickType != CChatDataMgr::DATATYPE_FIRST && quickType != CChatDataMgr::DATATYPE_SECOND) return nullptr;
+        ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
+        if (w == nullptr) return nullptr;
+        w->setQuickType(static_cast<CChatDataMgr::DATATYPE>(quickType));
+        return w->initLayer() ? w : nullptr;
     }
 };
 

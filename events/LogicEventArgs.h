@@ -431,6 +431,21 @@ public:
     std::string text;
 };
 
+// A recorded voice message the voice service finished uploading: the tag the recording was
+// started with, the uploaded file's id and the voice payload the chat line carries.
+class VoiceUploadFileArgs : public LogicEventArgs {
+public:
+    std::string tag;
+    std::string fileId;
+    std::string payload;
+};
+
+// A voice message the voice service finished downloading: the local file's path.
+class VoiceDownloadFileArgs : public LogicEventArgs {
+public:
+    std::string path;
+};
+
 class GetSystemMessageEventArgs : public LogicEventArgs {
 public:
     bool flag = false;

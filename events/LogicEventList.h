@@ -84,8 +84,8 @@
     X(Spare74)                     /*  74 never fired */ \
     X(VoiceStateChange)            /*  75 never fired */ \
     X(ChatSpare1)                  /*  76 never fired */ \
-    X(VoiceUploadFile)             /*  77 never fired */ \
-    X(VoicePlayRecordedFile)       /*  78 never fired */ \
+    X(VoiceUploadFile)             /*  77 VoiceUploadFileArgs (by the voice service; none here) */ \
+    X(VoicePlayRecordedFile)       /*  78 VoiceDownloadFileArgs (by the voice service; none here) */ \
     X(ChatSpare2)                  /*  79 never fired */ \
     X(VoicePlayStart)              /*  80 never fired */ \
     X(ChatSpare3)                  /*  81 never fired */ \

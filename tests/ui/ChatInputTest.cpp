@@ -199,6 +199,8 @@ TEST_F(ChatVoiceTest, PrivateVoiceIdReachesTheEngineWhole) {
     serve(m);
     Chat* w = openRoom(1, 0);
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(voice.recorded(), (Strings{"mode"})) << "set once, when the window is made";
+    voice.calls.clear();
     touchBubble(w, 0, "Cell_1/Msg");
     EXPECT_EQ(voice.recorded(), (Strings{"download 18446744073709551615 60000"}));
 }

@@ -201,9 +201,11 @@ bool Chat::initLayer(int tab, int publicSubTab, bool hideInvitations) {
     nodes::showAt(quick, "Bubble", false);
     nodes::showAt(quick, "Space", false);
     nodes::bindTouchAt(quick, "Space", toggle);
-    nodes::bindTouchAt(bar, "Input/Speaker", [this](engine::Ref* s, TouchEventType t) { onClickSpeakerButton(s, t); });
-    for (const char* horn : {"Root/Wnd/Message/Useable/Cell_1", "Root/Wnd/Message/Useable/Cell_2"})
-        nodes::bindTouchAt(m_root, horn, [this](engine::Ref* s, TouchEventType t) { onClickHornButton(s, t); });
+    nodes::bindTouchAt(bar, "Input/Speaker", [this](engine::Ref* s, TouchEventType t) { onClickVoiceMessageButton(s, t); });
+    nodes::bindTouchAt(m_root, "Root/Wnd/Message/Useable/Cell_1",
+                       [this](engine::Ref* s, TouchEventType t) { onClickGoldenHornButton(s, t); });
+    nodes::bindTouchAt(m_root, "Root/Wnd/Message/Useable/Cell_2",
+                       [this](engine::Ref* s, TouchEventType t) { onClickSilverHornButton(s, t); });
     nodes::showAt(m_root, "Root/Wnd/Message/Tips", false);
 
     std::string unsent;

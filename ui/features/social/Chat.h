@@ -107,7 +107,6 @@ public:
     bool onSendMessageSucceed(const LogicEventArgs& args);
     bool onQuickMessageUpdate(const LogicEventArgs& args);
     bool onGroupMemberInfo(const LogicEventArgs& args);
-    // The voice and horn handlers; their behaviour comes with the voice and horn windows.
     bool onBagItemCountChanged(const LogicEventArgs& args);
     bool onApplyMessageKey(const LogicEventArgs& args);
     bool onUploadFile(const LogicEventArgs& args);
@@ -115,8 +114,10 @@ public:
     bool OnPlayStart(const LogicEventArgs& args);
     bool OnPlayCompletion(const LogicEventArgs& args);
     bool onRecording(const LogicEventArgs& args);
-    void onClickSpeakerButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    void onClickHornButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickVoiceMessageButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void voiceMessageTimer(float dt);
+    void onClickGoldenHornButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickSilverHornButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void showHornView();
     void showGoldenHornMessages();
     void startVoice();
@@ -172,6 +173,10 @@ public:
     int publicSubTab() const { return m_publicTab; }
     const std::string& currentTarget(int tab) const { return m_target[tab == 1 ? 1 : 0]; }
     bool nodeNumbers() const { return m_showNodeNumber; }
+    bool recording() const { return m_recording; }
+    int voiceCountdown() const { return m_voiceCountdown; }
+    bool voiceAllowed() const { return m_voiceAllowed; }
+    engine::Node* voiceIcon() const { return m_voiceIcon; }
     const pto::equip::EquipmentInfo* equipment() const { return m_equipInfo.get(); }
     float textWidthLimit() const { return m_textWidthLimit; }
     float cellWidth() const { return m_cellWidth; }
@@ -190,6 +195,9 @@ private:
     SChatInfo* currentConversation();
     engine::Label* makeLabel(const std::string& text) const;
     void narrow(engine::Label* label) const;
+    void openHorn(int kind);
+    // What names a recording: "PUBLIC_TAB_" and the sub-tab, or the private partner's id.
+    std::string recordingTag() const;
     void sendNow(int tab, int subTab, const std::string& text, const std::string& partner);
     void noteGuildLook();
     float measureOnLabel(const std::string& text);
@@ -206,13 +214,14 @@ private:
     int32_t m_voiceCountdown = 10;
     bool m_recording = false;
     bool m_voiceStarted = false;
+    float m_voiceRise = 0.f;
     float m_cellWidth = kMissingRowWidth;
     float m_messageWidth = 0.f;
     float m_textWidthLimit = 0.f;
     engine::Size m_joinTitleSize;
     float m_voiceHeight = 0.f;
     int64_t m_lastSendTime = 0;
-    [[maybe_unused]] bool m_voiceAllowed = true;  // read by the voice messages
+    bool m_voiceAllowed = true;
     engine::Node* m_voiceIcon = nullptr;
     engine::Node* m_followedVoice = nullptr;
     engine::Node* m_sendButton = nullptr;

@@ -1,0 +1,405 @@
+// The chat window's new-conversation popup and the quick message windows, with the stores filled
+// by the loopback server's frames.
+#include "tests/ui/ChatFixture.h"
+
+#include "data/friend/CFriendDataMgr.h"
+#include "engine/base/UserDefault.h"
+#include "friends/friends.pb.h"
+#include "ui/features/social/ChatCreate.h"
+#include "ui/features/social/ChatQuickMsgEdit.h"
+#include "ui/neighbours/SocialCalls.h"
+#include "ui/neighbours/WorkshopFeatureCalls.h"
+
+namespace chattest {
+
+namespace {
+
+pto::friends::FriendInfo newChatFan(int i, int types = 2) {
+    pto::friends::FriendInfo r;
+    r.set_userid("f" + std::to_string(i));
+    r.set_nickname("fan" + std::to_string(i));
+    r.set_headicon(1);
+    r.set_sex(1);
+    r.set_status(static_cast<pto::user::OnlineStatus>(3));
+    r.set_friendtype(static_cast<uint32_t>(types));
+    return r;
+}
+
+}  // namespace
+
+class ChatCreateTest : public ChatTest {
+protected:
+    void TearDown() override {
+        ChatTest::TearDown();
+        CFriendDataMgr::destroyInstance();
+    }
+    void fans(int count, int total, int type = 2) {
+        CFriendDataMgr::Instance();
+        pto::friends::SSyncFriendList m;
+        m.set_friendtype(static_cast<pto::friends::FriendType>(type));
+        for (int i = 0; i < count; ++i) *m.add_friends() = newChatFan(i, i == 0 ? 3 : type);
+        m.set_friendnum(static_cast<uint32_t>(total));
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::friends::SSyncFriendList>(), m));
+        h->handleAll();
+    }
+    ChatCreate* openPopup(Chat*& w) {
+        w = openRoom(1, 0);
+        if (w == nullptr) return nullptr;
+        press(w->root(), "Root/Wnd/History/Btn_NewChat");
+        return dynamic_cast<ChatCreate*>(w->getChildByName("ChatCreate"));
+    }
+    static void touch(ChatCreate* p, long i) {
+        engine::ui::TableViewCell* cell = p->table()->cellAtIndex(i);
+        ASSERT_NE(cell, nullptr) << i;
+        p->tableCellTouched(p->table(), cell);
+    }
+    size_t fanRequests() {
+        return h->sentOf<pto::friends::CGetFriendList>(data::LogicLink::idOf<pto::friends::CGetFriendList>()).size();
+    }
+};
+
+TEST_F(ChatCreateTest, RowsAreTheStoredFansAndAMoreFansRowWhileTheServerHoldsMore) {
+    struct Case {
+        int stored, total;
+        long rows;
+    };
+    for (const Case& c : {Case{10, 10, 10}, Case{10, 25, 11}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.stored) + " of " + std::to_string(c.total));
+        if (c.stored > 0) fans(c.stored, c.total);
+        Chat* w = nullptr;
+        ChatCreate* p = openPopup(w);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->numberOfCellsInTableView(p->table()), c.rows);
+        EXPECT_EQ(shownAt(p->root(), "Root/Wnd/Tips"), c.rows == 0);
+        EXPECT_FALSE(shownAt(p->root(), "Root/Wnd/Cell"));
+        if (c.rows > 0) {
+            ASSERT_NE(p->table()->cellAtIndex(1), nullptr);
+            engine::Node* first = p->table()->cellAtIndex(0)->getChildByName("Cell");
+            EXPECT_EQ(first->getStringTag(), "f0");
+            EXPECT_TRUE(shownAt(first, "Cell_1/Follow/Closely"));
+            EXPECT_FALSE(shownAt(first, "Cell_1/Follow/Fans"));
+            engine::Node* second = p->table()->cellAtIndex(1)->getChildByName("Cell");
+            EXPECT_TRUE(shownAt(second, "Cell_1/Follow/Fans"));
+        }
+        scene->removeChildByName("ChatPanel", true);
+        CFriendDataMgr::destroyInstance();
+    }
+}
+
+TEST_F(ChatCreateTest, TheMoreFansRowAsksOnceInThreeSecondsAndKeepsWindowAndSelection) {
+    fans(10, 25);
+    Chat* w = nullptr;
+    ChatCreate* p = openPopup(w);
+    ASSERT_NE(p, nullptr);
+    touch(p, 1);
+    EXPECT_EQ(p->selectedUserId(), "f1");
+    p->table()->setContentOffset(engine::Vec2(0, 0), false);  // the bottom rows
+    const size_t before = fanRequests();
+    touch(p, 10);
+    touch(p, 10);
+    h->frames(20);
+    ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::friends::CGetFriendList>(), before + 1));
+    EXPECT_EQ(fanRequests(), before + 1);
+    EXPECT_EQ(w->getChildByName("ChatCreate"), p);
+    EXPECT_EQ(p->selectedUserId(), "f1");
+    g_nowMs += 4000;
+    touch(p, 10);
+    EXPECT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::friends::CGetFriendList>(), before + 2));
+}
+
+TEST_F(ChatCreateTest, AFirstTouchSelectsAndASecondOpensTheConversation) {
+    fans(10, 10);
+    Chat* w = nullptr;
+    ChatCreate* p = openPopup(w);
+    ASSERT_NE(p, nullptr);
+    const float top = p->table()->getContentOffset().y;
+    p->table()->setContentOffset(engine::Vec2(0, top + 84.f), false);
+    const engine::Vec2 offset = p->table()->getContentOffset();
+    touch(p, 2);
+    EXPECT_EQ(p->selectedUserId(), "f2");
+    EXPECT_EQ(p->table()->getContentOffset().y, offset.y);
+    auto* back = dynamic_cast<engine::ui::Widget*>(at(p->table()->cellAtIndex(2), "Cell/Cell_1/Back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isBright());
+    EXPECT_TRUE(dynamic_cast<engine::ui::Widget*>(at(p->table()->cellAtIndex(3), "Cell/Cell_1/Back"))->isBright());
+    touch(p, 2);
+    h->frames(3);
+    EXPECT_EQ(w->getChildByName("ChatCreate"), p) << "0.2 s later";
+    h->frames(10);
+    EXPECT_EQ(w->getChildByName("ChatCreate"), nullptr);
+    EXPECT_EQ(w->currentTarget(1), "f2");
+    EXPECT_NE(chat().FindChatInfo("f2"), nullptr);
+}
+
+TEST_F(ChatCreateTest, TheCreateButtonNeedsASelection) {
+    fans(3, 3);
+    Chat* w = nullptr;
+    ChatCreate* p = openPopup(w);
+    ASSERT_NE(p, nullptr);
+    press(p->root(), "Root/Wnd/Btn_NewChat");
+    EXPECT_EQ(w->getChildByName("ChatCreate"), p);
+    touch(p, 1);
+    press(p->root(), "Root/Wnd/Btn_NewChat");
+    EXPECT_EQ(w->getChildByName("ChatCreate"), nullptr);
+    EXPECT_EQ(w->currentTarget(1), "f1");
+}
+
+TEST_F(ChatCreateTest, OnlyAFanListUpdateReloadsFromTheTop) {
+    fans(10, 10);
+    Chat* w = nullptr;
+    ChatCreate* p = openPopup(w);
+    ASSERT_NE(p, nullptr);
+    const float top = p->table()->getContentOffset().y;
+    p->table()->setContentOffset(engine::Vec2(0, 0), false);
+    fans(2, 2, 1);  // the follow list
+    EXPECT_EQ(p->table()->getContentOffset().y, 0.f);
+    EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 10);
+    fans(10, 12);
+    (void)top;
+    EXPECT_EQ(p->table()->getContentOffset().y, p->table()->getViewSize().height - p->table()->getContainerSize().height);
+    EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 11);
+}
+
+// --- quick message windows
+
+class QuickMsgTest : public ChatTest {
+protected:
+    static constexpr std::pair<int, const char*> kQuickTexts[] = {{100192, "left #1"}, {100193, "over #1"}};
+    void SetUp() override {
+        ChatTest::SetUp();
+        for (const auto& [id, t] : kQuickTexts) text(id, t);
+        engine::UserDefault::getInstance().deleteValueForKey("DELETE_MESSAGE_KEY_me");
+    }
+    void entries(int list, const std::vector<std::pair<int, int>>& numbersAndPositions) {
+        pto::chat::SSetSelfFastChat m;
+        for (const auto& [no, pos] : numbersAndPositions) {
+            pto::chat::FastChat* e = m.add_fastchats();
+            e->set_fastno(no);
+            e->set_content("text " + std::to_string(no));
+            e->set_fastpos(pos);
+            if (list == 1) e->set_fastchattype(pto::chat::FastChatType_4);
+        }
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::chat::SSetSelfFastChat>(), m));
+        h->handleAll();
+    }
+    ChatQuickMsgEdit* openList(int list) {
+        engine::Node* n = list == 0 ? ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit()
+                                    : ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get().createQuickMsgEdit(1);
+        auto* w = dynamic_cast<ChatQuickMsgEdit*>(n);
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr) return nullptr;
+        EXPECT_EQ(w->getQuickType(), list);
+        scene->addChild(w, 300, "Quick");
+        return w;
+    }
+    static ChatQuickMsgCreate* popup(ChatQuickMsgEdit* w) {
+        return dynamic_cast<ChatQuickMsgCreate*>(w->getChildByName("ChatQuickMsgCreate"));
+    }
+    static engine::ui::TextField* field(ChatQuickMsgCreate* p) {
+        return dynamic_cast<engine::ui::TextField*>(at(p->root(), "Root/Wnd/Input/Field"));
+    }
+    static int marked(ChatQuickMsgEdit* w) {
+        int found = -1;
+        for (size_t i = 0; i < w->list()->getItems().size(); ++i)
+            if (shownAt(w->list()->getItem(i), "Select")) found = found == -1 ? static_cast<int>(i) : -2;
+        return found;
+    }
+    template <class M>
+    std::vector<M> sent(size_t count) {
+        const int id = data::LogicLink::idOf<M>();
+        if (count > 0) h->waitForSent(id, count);
+        return h->sentOf<M>(id);
+    }
+};
+
+TEST_F(QuickMsgTest, ThePopupCountsAgainstTheLimitAndSendsNewAndEditedEntries) {
+    for (int list = 0; list < 2; ++list) {
+        SCOPED_TRACE("list " + std::to_string(list));
+        entries(list, {{651, 7}, {652, 300}});
+        ChatQuickMsgEdit* w = openList(list);
+        ASSERT_NE(w, nullptr);
+        press(w->root(), "Root/Wnd/Btn_Add");
+        ChatQuickMsgCreate* p = popup(w);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(shownAt(p->root(), "Root/Wnd/Btn_Remove"));
+        field(p)->attachWithIME();
+        field(p)->insertText(std::string(121, 'q'));
+        EXPECT_EQ(textAt(p->root(), "Root/Wnd/LimitTips"), "over 1");
+        EXPECT_FALSE(enabledAt(p->root(), "Root/Wnd/Btn_Yes"));
+        field(p)->deleteBackward();
+        EXPECT_EQ(textAt(p->root(), "Root/Wnd/LimitTips"), "left 0");
+        EXPECT_TRUE(enabledAt(p->root(), "Root/Wnd/Btn_Yes"));
+        field(p)->setString("  new one  ");
+        press(p->root(), "Root/Wnd/Btn_Yes");
+        EXPECT_EQ(popup(w), nullptr);
+        auto set = sent<pto::chat::CSetSelfFastChat>(static_cast<size_t>(2 * list + 1));
+        ASSERT_EQ(set.size(), static_cast<size_t>(2 * list + 1));
+        EXPECT_EQ(set.back().chatcontent(), "new one");
+        EXPECT_FALSE(set.back().has_fastno());
+        EXPECT_EQ(set.back().fastpos(), 301);
+        EXPECT_EQ(set.back().has_fastchattype(), list == 1);
+
+        // Editing: the old text as placeholder, the number and old position kept.
+        press(w->list()->getItem(0), "Btn_Edit");
+        p = popup(w);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(shownAt(p->root(), "Root/Wnd/Btn_Remove"));
+        EXPECT_EQ(field(p)->getPlaceHolder(), "text 651");
+        EXPECT_EQ(field(p)->getString(), "");
+        field(p)->setString("changed");
+        press(p->root(), "Root/Wnd/Btn_Yes");
+        set = sent<pto::chat::CSetSelfFastChat>(static_cast<size_t>(2 * list + 2));
+        ASSERT_EQ(set.size(), static_cast<size_t>(2 * list + 2));
+        EXPECT_EQ(set.back().fastno(), 651);
+        EXPECT_EQ(set.back().fastpos(), 7);
+        EXPECT_EQ(set.back().chatcontent(), "changed");
+        scene->removeChildByName("Quick", true);
+    }
+}
+
+TEST_F(QuickMsgTest, AnEmptyListGivesPositionOneAndABlankTextSendsNothing) {
+    ChatQuickMsgEdit* w = openList(0);
+    ASSERT_NE(w, nullptr);
+    press(w->root(), "Root/Wnd/Btn_Add");
+    field(popup(w))->setString("   ");
+    press(popup(w)->root(), "Root/Wnd/Btn_Yes");
+    EXPECT_EQ(popup(w), nullptr);
+    press(w->root(), "Root/Wnd/Btn_Add");
+    field(popup(w))->setString("first");
+    press(popup(w)->root(), "Root/Wnd/Btn_Yes");
+    const auto set = sent<pto::chat::CSetSelfFastChat>(1);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].fastpos(), 1);
+}
+
+TEST_F(QuickMsgTest, DeletingSendsAndRemembersOnlyPresets) {
+    struct Case {
+        int number;
+        bool remembered;
+    };
+    const Case cases[] = {{650182, true}, {651, false}, {182, false}};
+    for (int list = 0; list < 2; ++list) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("list " + std::to_string(list) + ", entry " + std::to_string(c.number));
+            engine::UserDefault::getInstance().deleteValueForKey("DELETE_MESSAGE_KEY_me");
+            entries(list, {{c.number, 1}, {9, 2}});
+            ChatQuickMsgEdit* w = openList(list);
+            ASSERT_NE(w, nullptr);
+            const size_t before = sent<pto::chat::CDelSelfFastChat>(0).size();
+            press(w->list()->getItem(0), "Btn_Edit");
+            press(popup(w)->root(), "Root/Wnd/Btn_Remove");
+            EXPECT_EQ(popup(w), nullptr);
+            const auto del = sent<pto::chat::CDelSelfFastChat>(before + 1);
+            ASSERT_EQ(del.size(), before + 1);
+            ASSERT_EQ(del.back().fastchatkey_size(), 1);
+            EXPECT_EQ(del.back().fastchatkey(0), c.number);
+            EXPECT_EQ(del.back().has_fastchattype(), list == 1);
+            const std::string stored = engine::UserDefault::getInstance().getStringForKey("DELETE_MESSAGE_KEY_me", "");
+            if (c.remembered) {
+                EXPECT_EQ(stored, ChatQuickMsgCreate::withDeleted("{\"delete\":[]}", c.number));
+                EXPECT_NE(stored.find("650182"), std::string::npos);
+                // Gone from the list at once, and the list starts from a cleared selection.
+                EXPECT_EQ(chat().fastChats[list].size(), 1u);
+                EXPECT_EQ(w->list()->getItems().size(), 1u);
+                EXPECT_EQ(w->selectedNumber(), 9);
+            } else {
+                EXPECT_EQ(stored, "");
+                EXPECT_EQ(chat().fastChats[list].size(), 2u) << "the server's answer removes it";
+            }
+            scene->removeChildByName("Quick", true);
+            chat().fastChats[0].clear();
+            chat().fastChats[1].clear();
+        }
+    }
+}
+
+TEST_F(QuickMsgTest, TheDeletionListTakesANumberOnlyInAFirstDeleteArray) {
+    struct Case {
+        const char* stored;
+        const char* after;  // compact form; "" : left alone
+    };
+    const Case cases[] = {
+        {"{\"delete\":[]}", "{\"delete\":[650182]}"},
+        {"{\"delete\":[10182]}", "{\"delete\":[10182,650182]}"},
+        {"{\"delete\":5}", "{\"delete\":[650182]}"},
+        {"{\"other\":[1],\"delete\":[2]}", "{\"delete\":[650182]}"},
+        {"{}", "{\"delete\":[650182]}"},
+        {"not json", ""},
+        {"[1,2]", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string out = ChatQuickMsgCreate::withDeleted(c.stored, 650182);
+        std::string compact;
+        for (char ch : out)
+            if (ch != ' ' && ch != '\n' && ch != '\t') compact += ch;
+        EXPECT_EQ(compact, c.after);
+        if (!out.empty()) {
+            EXPECT_NE(out.find('\n'), std::string::npos) << "the formatted print";
+        }
+    }
+    // Through the popup: text that is no JSON stays as it was.
+    engine::UserDefault::getInstance().setStringForKey("DELETE_MESSAGE_KEY_me", "not json");
+    entries(0, {{650182, 1}});
+    ChatQuickMsgEdit* w = openList(0);
+    ASSERT_NE(w, nullptr);
+    press(w->list()->getItem(0), "Btn_Edit");
+    press(popup(w)->root(), "Root/Wnd/Btn_Remove");
+    EXPECT_TRUE(chat().fastChats[0].empty());
+}
+
+TEST_F(QuickMsgTest, MovesUploadTheirListOnceWhenTheWindowGoes) {
+    for (int list = 0; list < 2; ++list) {
+        SCOPED_TRACE("list " + std::to_string(list));
+        chat().fastChats[0].clear();
+        chat().fastChats[1].clear();
+        entries(list, {{1, 0}, {2, 1}, {3, 2}});
+        const size_t before = sent<pto::chat::CChangeFastPos>(0).size();
+        ChatQuickMsgEdit* w = openList(list);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->selectedNumber(), 1);
+        EXPECT_EQ(marked(w), 0);
+        EXPECT_TRUE(shownAt(w->list()->getItem(0), "Btn_Up"));
+        EXPECT_FALSE(shownAt(w->list()->getItem(1), "Btn_Up"));
+        press(w->list()->getItem(0), "Btn_Up");  // already first
+        EXPECT_FALSE(w->orderChanged());
+        press(w->root(), "Root/Wnd/Btn_Close");
+        EXPECT_EQ(scene->getChildByName("Quick"), nullptr);
+        h->frames(2);
+        EXPECT_EQ(sent<pto::chat::CChangeFastPos>(0).size(), before);
+
+        w = openList(list);
+        press(w->list()->getItem(0), "Btn_Down");
+        EXPECT_TRUE(w->orderChanged());
+        EXPECT_EQ(w->selectedNumber(), 1);
+        EXPECT_EQ(marked(w), 1) << "the moved entry stays selected";
+        h->key(engine::KeyCode::Back);
+        EXPECT_EQ(scene->getChildByName("Quick"), nullptr);
+        const auto moved = sent<pto::chat::CChangeFastPos>(before + 1);
+        ASSERT_EQ(moved.size(), before + 1);
+        EXPECT_EQ(moved.back().has_fastchattype(), list == 1);
+        ASSERT_EQ(moved.back().fastpos_size(), 3);
+        EXPECT_EQ(moved.back().fastpos(0).fastno(), 2);
+        EXPECT_EQ(moved.back().fastpos(1).fastno(), 1);
+    }
+}
+
+TEST_F(QuickMsgTest, AnAddedEntryIsSelectedAndScrolledTo) {
+    std::vector<std::pair<int, int>> many;
+    for (int i = 1; i <= 12; ++i) many.emplace_back(i, i);
+    entries(0, many);
+    ChatQuickMsgEdit* w = openList(0);
+    ASSERT_NE(w, nullptr);
+    press(w->list()->getItem(3));
+    EXPECT_EQ(w->selectedNumber(), 4);
+    entries(1, {{70, 1}});  // the other list changes nothing here
+    EXPECT_EQ(w->selectedNumber(), 4);
+    entries(0, {{99, 13}});
+    EXPECT_EQ(w->selectedNumber(), 99);
+    EXPECT_EQ(marked(w), 12);
+    EXPECT_TRUE(shownAt(w->list()->getItem(12), "Btn_Edit"));
+    h->frames(3);
+    EXPECT_EQ(w->list()->getInnerContainerPosition().y, 0.f);
+}
+
+}  // namespace chattest
