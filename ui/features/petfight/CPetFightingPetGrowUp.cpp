@@ -15,6 +15,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/petfight/PetFightTabs.h"
+#include "ui/features/petfight/PetFightTouch.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -188,9 +189,9 @@ void CPetFightingPetGrowUp::bindButtons() {
         {"Root/Panel_LevelTab/Btn_LevelUp", &CPetFightingPetGrowUp::onClickUpButton},
         {"Root/Panel_LevelTab/Panel_Item/Item_1/Btn", &CPetFightingPetGrowUp::onClickItemButton1},
         {"Root/Panel_LevelTab/Panel_Item/Item_2/Btn", &CPetFightingPetGrowUp::onClickItemButton2},
-        {"Root/Panel_LifeTab/Btn_Huiyilu", &CPetFightingPetGrowUp::onClickStoryButton},
+        {"Root/Panel_LifeTab/Btn_Huiyilu", &CPetFightingPetGrowUp::onClickMemoriButton},
         {"Root/Panel_LifeTab/Piece/Btn", &CPetFightingPetGrowUp::onClickPieceButton},
-        {"Root/Panel_LifeTab/Mission/Btn", &CPetFightingPetGrowUp::onClickMissionButton},
+        {"Root/Panel_LifeTab/Mission/Btn", &CPetFightingPetGrowUp::onClickQuickUpButton},
     };
     for (const auto& [path, bound] : buttons) {
         auto handler = bound;  // clang does not capture a structured binding
@@ -374,13 +375,8 @@ void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui:
     for (int s = 1; s <= kSlots && touched < 0; ++s) {
         engine::Node* slot = nodes::child(cell, "Cell/Cell_" + std::to_string(s));
         engine::Node* select = nodes::child(slot, "Select");
-        if (slot == nullptr || !slot->isVisible() || select == nullptr || select->getParent() == nullptr) continue;
-        const engine::Rect box = select->getBoundingBox();
-        const engine::Vec2 a = select->getParent()->convertToWorldSpace(box.origin);
-        const engine::Vec2 b =
-            select->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
-        const engine::Rect world(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-        if (world.containsPoint(at)) touched = select->getTag();
+        if (slot == nullptr || !slot->isVisible() || select == nullptr) continue;
+        if (petfight::touchInside(select, at)) touched = select->getTag();
     }
     if (touched < 0) return;
     if (static_cast<size_t>(touched) < displayed->size()) selectedIndex = touched;

@@ -4,7 +4,7 @@
 // (level-up by the level-up material, step-up by the three costs of the step) and the life page.
 // CPetFightingPetGrowUp.cpp builds the frame, the grid, its filters and order and the page switch;
 // CPetFightingPetGrowUpLevel.cpp the level page, its progress bar, the hold repeat and the answers;
-// CPetFightingPetGrowUpLife.cpp the life page.
+// CPetFightingPetGrowUpLife.cpp the life page: the growth task chain, its popups and the story.
 
 #include <vector>
 
@@ -19,6 +19,9 @@ namespace config::pet {
 struct PetLevelupConfig;
 struct PetStepupConfig;
 }  // namespace config::pet
+namespace config::task {
+struct PetGrowthTaskConfig;
+}
 namespace engine {
 class Timeline;
 }
@@ -101,12 +104,17 @@ public:
 
     // --- the life page
     void freshPetLifeNode(const SEnhanceInfoWithConfig* pet);
-    void freshTaskSlots(const SEnhanceInfoWithConfig* pet);
-    void onClickTaskSlot(engine::Ref* sender, engine::ui::TouchEventType type);
-    void onClickStoryButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void setTaskNode(engine::Node* slot, engine::Node* line, int taskId, int slotIndex);
+    void freshPetLifeTaskView(bool allDone);
+    void onClickButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickQuickUpButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickMemoriButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickPieceButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    void onClickMissionButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void jumpToUI(const config::task::PetGrowthTaskConfig* row);
     bool onUpdateTaskInfoEvent(const LogicEventArgs& args);
+    void playTaskFinishAni();
+    // The first unfinished slot of the chain, from 0; the slot count when all are taken.
+    int getCurrentTaskSlot() const { return currentTaskSlot; }
 
     // --- the other events
     bool onSwitchPetGrowupView(const LogicEventArgs& args);
@@ -145,6 +153,8 @@ private:
     // A send the connection refused: tip 3004, the ready flag kept, a hold ended.
     void refused();
     void openJumpView(engine::Ref* sender, int required);
+    // The selected pet's growth tasks in chain order.
+    std::vector<int32_t> lifeTasks() const;
 
     // --- members in the documented order
     engine::ui::TableView* table = nullptr;
@@ -166,10 +176,10 @@ private:
     float barFollowUp = -1.f;
     float barLastTarget = 0.f;
     engine::Timeline* levelUpTimeline = nullptr;
-    [[maybe_unused]] engine::Node* finishHighlight = nullptr;
-    [[maybe_unused]] int actedTaskId = -1;
-    [[maybe_unused]] int actedTaskState = 0;
-    [[maybe_unused]] int currentTaskSlot = -1;
+    engine::Node* finishHighlight = nullptr;
+    int actedTaskId = -1;
+    int actedTaskState = 1;
+    int currentTaskSlot = -1;
     engine::Timeline* rewardTimeline = nullptr;
     bool ready = true;
     int firstCostCount = 0;

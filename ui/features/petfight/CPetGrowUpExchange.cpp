@@ -1,0 +1,156 @@
+#include "ui/features/petfight/CPetGrowUpExchange.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "config/item/ItemRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/ServerSettings.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/item/ItemManager.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "logic/logic.pb.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/activities/ActivityCommon.h"
+#include "ui/features/petfight/PetGrowthTasks.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+
+struct GradeSettings {
+    int grade;
+    int step;
+    int first;
+    int gain;
+};
+constexpr GradeSettings kSettings[] = {
+    {6, 7300240, 7330240, 7360240},
+    {5, 7310240, 7340240, 7370240},
+    {4, 7320240, 7350240, 7380240},
+};
+
+const GradeSettings* settingsOf(int grade) {
+    for (const GradeSettings& s : kSettings)
+        if (s.grade == grade) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+int CPetGrowUpExchange::gainOf(int grade) {
+    const GradeSettings* s = settingsOf(grade);
+    return s != nullptr ? data::serverSettingInt(s->gain) : 0;
+}
+
+int CPetGrowUpExchange::firstPriceOf(int grade) {
+    const GradeSettings* s = settingsOf(grade);
+    return s != nullptr ? data::serverSettingInt(s->first) : 0;
+}
+
+int CPetGrowUpExchange::stepOf(int grade) {
+    const GradeSettings* s = settingsOf(grade);
+    return s != nullptr ? data::serverSettingInt(s->step) : 0;
+}
+
+int CPetGrowUpExchange::priceOf(int first, int64_t done, int step) {
+    // |done| and |step| stay below 2^31, so the product and the sum fit in 64 bits.
+    const int64_t price = static_cast<int64_t>(first) + done * static_cast<int64_t>(step);
+    return static_cast<int>(std::clamp<int64_t>(price, INT_MIN, INT_MAX));
+}
+
+CPetGrowUpExchange* CPetGrowUpExchange::create() { return engine::createObject<CPetGrowUpExchange>(); }
+
+CPetGrowUpExchange::CPetGrowUpExchange() {
+    m_events = Singleton<LogicEventSystem>::ms_Singleton;
+    if (m_events != nullptr)
+        m_events->PetGrowthExchange.RegisterCallback(
+            this, [this](const LogicEventArgs& a) { return onPetUpgradeExchangeEvent(a); });
+}
+
+CPetGrowUpExchange::~CPetGrowUpExchange() {
+    // A bus made after ours never heard of this popup.
+    if (m_events != nullptr && m_events == Singleton<LogicEventSystem>::ms_Singleton)
+        m_events->PetGrowthExchange.UnRegisterCallback(this);
+}
+
+bool CPetGrowUpExchange::initLayer(const SEnhanceInfoWithConfig* pet) {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("CPetGrowUpExchange: %s is missing; no popup", kLayout);
+        return false;
+    }
+    addChild(rootNode, 0, kClassName);
+    nodes::showAt(rootNode, "Root/Wnd", false);
+    petCard = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
+    nodes::bindTouchAt(rootNode, "Root/Wnd_1/Btn_Close", this, &CPetGrowUpExchange::onClickCloseButton);
+    nodes::bindTouchAt(rootNode, "Root/Wnd_1/Btn", this, &CPetGrowUpExchange::onClickOkButton);
+    nodes::showAt(rootNode, "Root/Wnd_1/Info/Panel_Skill", false);
+    nodes::showAt(rootNode, "Root/Wnd_1/Info/Panel_Skin", false);
+    initUI();
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    return true;
+}
+
+const SEnhanceInfoWithConfig* CPetGrowUpExchange::currentPet() const { return petgrowth::petRecord(petCard); }
+
+void CPetGrowUpExchange::initUI() {
+    const SEnhanceInfoWithConfig* pet = currentPet();
+    if (pet == nullptr) return;
+    engine::Node* wnd = nodes::child(rootNode, "Root/Wnd_1");
+    nodes::setTextAt(wnd, "Title", nodes::text(kTextTitle));
+    const int grade = CEnhanceMgr::cardGrade(pet);
+    openedCount = pet->repeatCostNum;
+    needed = settingsOf(grade) != nullptr ? priceOf(firstPriceOf(grade), pet->repeatCostNum, stepOf(grade)) : 0;
+    gain = gainOf(grade);
+    const auto* piece = pet->config != nullptr ? pet->config->PieceItem : nullptr;
+    owned = piece != nullptr ? ItemManager::s_pItemManager.getItemNum(piece->Id) : 0;
+
+    auto& f = *TextFormatUtil::getSingleton();
+    nodes::setTextAt(wnd, "Info/Panel_Info/Tag", f.formatText(nodes::text(petgrowth::kTextPieceTag), gain));
+    nodes::setTextAt(wnd, "Info/Panel_Tips/Tips", f.formatText(nodes::text(kTextNeeded), needed));
+    const int64_t percent = static_cast<int64_t>(owned) * 100 / (needed >= 2 ? needed : 1);
+    nodes::setPercent(nodes::child(wnd, "Info/Panel_Progress/ProcessBar"),
+                      static_cast<int>(std::min<int64_t>(percent, INT_MAX)));
+    nodes::setTextAt(wnd, "Info/Panel_Progress/Tips", f.formatText(nodes::text(petgrowth::kTextProgress), owned, needed));
+    const bool enough = owned >= needed;
+    nodes::setTextAt(wnd, "Btn/Tag", nodes::text(enough ? petgrowth::kTextClaim : petgrowth::kTextTaken));
+    if (!enough) {
+        if (auto* button = dynamic_cast<engine::ui::Widget*>(nodes::child(wnd, "Btn"))) button->setEnabled(false);
+        HelpFunc::SetButtonBright(nodes::child(wnd, "Btn"), false);
+    }
+}
+
+void CPetGrowUpExchange::onClickOkButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    if (owned < needed) {
+        removeFromParentAndCleanup(true);
+        return;
+    }
+    const SEnhanceInfoWithConfig* pet = currentPet();
+    if (pet == nullptr || pet->config == nullptr) return;
+    pto::logic::CPetGrowthRepeatCostPiece m;
+    m.set_enhanceuid(static_cast<uint32_t>(pet->config->Id));
+    activities::sendOrTip(m, kClassName, "the piece exchange");
+}
+
+bool CPetGrowUpExchange::onPetUpgradeExchangeEvent(const LogicEventArgs&) {
+    const SEnhanceInfoWithConfig* pet = currentPet();
+    // The answer names no pet: only a change of this pet's count is this popup's answer.
+    if (pet != nullptr && pet->repeatCostNum == openedCount) return true;
+    if (pet != nullptr && pet->config != nullptr)
+        MessageTip::CreateTips(
+            TextFormatUtil::getSingleton()->formatText(nodes::text(kTextDone), needed, pet->config->Name, gain));
+    removeFromParentAndCleanup(true);
+    return true;
+}
+
+void CPetGrowUpExchange::onClickCloseButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,120 @@
+#include "ui/features/petfight/CPetGrowUpTask.h"
+
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "config/petfight/PetFightRecords.h"
+#include "data/StoreEvents.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/BackKeyListener.h"
+#include "ui/common/HelpFunc.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/petfight/PetGrowthTasks.h"
+#include "ui/store/PetFightWidgets.h"
+#include "util/TextFormatUtil.h"
+
+namespace {
+
+using Phase = engine::ui::TouchEventType;
+using petgrowth::TaskRow;
+
+}  // namespace
+
+CPetGrowUpTask* CPetGrowUpTask::create() { return engine::createObject<CPetGrowUpTask>(); }
+
+bool CPetGrowUpTask::initLayer(int task, const SEnhanceInfoWithConfig* pet) {
+    rootNode = HelpFunc::CreateUINode(kLayout, true);
+    if (rootNode == nullptr) {
+        engine::log("CPetGrowUpTask: %s is missing; no popup", kLayout);
+        return false;
+    }
+    addChild(rootNode, 0, kClassName);
+    nodes::showAt(rootNode, "Root/Wnd_1", false);
+    taskId = task;
+    petCard = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
+    nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", this, &CPetGrowUpTask::onClickCloseButton);
+    nodes::bindTouchAt(rootNode, "Root/Wnd/Btn", this, &CPetGrowUpTask::onClickOkButton);
+    initUI();
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    return true;
+}
+
+const SEnhanceInfoWithConfig* CPetGrowUpTask::currentPet() const { return petgrowth::petRecord(petCard); }
+
+void CPetGrowUpTask::initUI() {
+    const AssignTaskData task = petgrowth::taskRecord(taskId);
+    const TaskRow* row = petgrowth::taskRow(taskId);
+    if (task.id == 0 || row == nullptr) return;
+    engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
+    nodes::setTextAt(wnd, "Title", row->Title);
+    nodes::setTextAt(wnd, "Info/Panel_Tips/Tips", row->Description);
+    const int value = petgrowth::shownProgress(task, *row);
+    nodes::setTextAt(wnd, "Info/Panel_Progress/Tips",
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(petgrowth::kTextProgress), value,
+                                                                task.target));
+    nodes::setPercent(nodes::child(wnd, "Info/Panel_Progress/ProcessBar"),
+                      value * 100 / (task.target >= 2 ? task.target : 1));
+
+    const int kind = CPetFightingModel::getPetGrowupTaskType(taskId);
+    engine::Node* info = nodes::child(wnd, "Info/Panel_Info");
+    engine::Node* skill = nodes::child(wnd, "Info/Panel_Skill");
+    engine::Node* skin = nodes::child(wnd, "Info/Panel_Skin");
+    nodes::show(info, kind == 0);
+    nodes::show(skill, kind == 1);
+    nodes::show(skin, kind == 2);
+    if (kind == 2) {
+        const auto* item = row->Prizes.empty() || row->Prizes.front() == nullptr
+                               ? nullptr
+                               : zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(row->Prizes.front()->ItemId);
+        if (item != nullptr) {
+            nodes::setTextAt(skin, "Tag", item->Name);
+            petgrowth::showPrizeModel(*row, nodes::child(skin, "Model"), false);
+        }
+    } else if (kind == 1) {
+        CEnhanceMgr* store = CEnhanceMgr::existing();
+        const SEnhanceInfoWithConfig* card =
+            store != nullptr ? store->FindEnhanceInfoByID(petgrowth::prizeCard(*row)) : nullptr;
+        storeview::setPetIcon(*CPetFightingModel::Instance(), nodes::child(skill, "Item"), card, false, false, false,
+                              false, true);
+        const SEnhanceInfoWithConfig* pet = currentPet();
+        const auto* data = pet != nullptr && pet->config != nullptr ? CPetFightingModel::getPetData(pet) : nullptr;
+        if (data != nullptr) {
+            // A skill level past the list names no skill; the panel keeps its texts.
+            const size_t at = data->Skills.size() < 2 ? static_cast<size_t>(pet->growthSkillLv) : 1;
+            const auto* entry = at < data->Skills.size() ? data->Skills[at] : nullptr;
+            if (entry != nullptr) {
+                nodes::setTextAt(skill, "Title", entry->Name);
+                nodes::setTextAt(skill, "Tips", entry->Description);
+            }
+        }
+    } else {
+        nodes::loadFrame(nodes::child(info, "Icon"), task.status == 3 ? row->FinishIcon : row->Icon);
+        nodes::setTextAt(info, "Tag", row->RewardTag);
+    }
+    nodes::setTextAt(wnd, "Btn/Tag", petgrowth::actionLabel(task, *row));
+}
+
+void CPetGrowUpTask::jumpToUI(const config::task::PetGrowthTaskConfig* row) {
+    if (row == nullptr) return;
+    const petgrowth::Jump jump = petgrowth::jumpOf(row->ConditionType);
+    if (jump == petgrowth::Jump::LevelPage)
+        data::fireEvent(&LogicEventSystem::PetGrowUpJump);
+    else
+        petgrowth::openSharedJump(jump, *row);
+}
+
+void CPetGrowUpTask::onClickOkButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    const AssignTaskData task = petgrowth::taskRecord(taskId);
+    const TaskRow* row = petgrowth::taskRow(taskId);
+    if (task.id != 0 && row != nullptr && petgrowth::runTaskAction(task, *row, currentPet())) jumpToUI(row);
+    // Last: the parent may hold the only reference.
+    removeFromParentAndCleanup(true);
+}
+
+void CPetGrowUpTask::onClickCloseButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The growth task popup of the life page: a task's title, description, progress and prize (an
+// attribute raise, a skill or a model) with the task's action. A picture of the task when it
+// opened; it follows no task change.
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+
+struct SEnhanceInfoWithConfig;
+namespace config::task {
+struct PetGrowthTaskConfig;
+}
+
+class CPetGrowUpTask : public engine::Layer, public ILogicEventHandler {
+public:
+    static constexpr const char* kClassName = "CPetGrowUpTask";
+    static constexpr const char* kLayout = "Gui/PetPve_Mission_Deta.csb";
+
+    static CPetGrowUpTask* create();
+    const char* getKind() const override { return kClassName; }
+
+    bool initLayer(int taskId, const SEnhanceInfoWithConfig* pet);
+    void initUI();
+    void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    void jumpToUI(const config::task::PetGrowthTaskConfig* row);
+    engine::Node* getRoot() const { return rootNode; }
+
+private:
+    // The pet's record as the enhance store holds it now, or null.
+    const SEnhanceInfoWithConfig* currentPet() const;
+
+    engine::Node* rootNode = nullptr;
+    int taskId = 0;
+    // Kept by card id: the store may replace its records while the popup is open.
+    int petCard = 0;
+};
