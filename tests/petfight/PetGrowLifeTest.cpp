@@ -225,7 +225,7 @@ TEST_F(PetLifeTest, AHandInSendsTheGoalAndShinesOnlyWhenItsGoalIsReached) {
     quick(s);
     ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CPetGrowthCostItem>()));
     ASSERT_EQ(handIns().size(), 1u);
-    const auto& sent = handIns()[0];
+    const auto sent = handIns()[0];
     ASSERT_TRUE(sent.has_itemid() && sent.has_petenhanceuid() && sent.has_num());
     EXPECT_EQ(sent.itemid(), static_cast<uint32_t>(kHandItem));
     EXPECT_EQ(sent.petenhanceuid(), static_cast<uint32_t>(pet(0)));
