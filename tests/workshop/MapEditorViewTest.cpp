@@ -62,7 +62,7 @@ constexpr int kSliced = 7150340;
 constexpr int kKeptBox = 7160340, kScaledBox = 7170340;
 constexpr int kTilt = 30;
 
-struct Screens : ui::neighbours::WorkshopScreensCalls {
+struct ModuleScreens : ui::neighbours::WorkshopScreensCalls {
     void openCombineModule(engine::Node* parent, int x0, int y0, int x1, int y1) override {
         combines.push_back({x0, y0, x1, y1});
         parents.push_back(parent);
@@ -187,7 +187,7 @@ protected:
     void tool(Panel::EDIT_TOOL_TYPE which) { panel_->onSelectTool_impl(which); }
     size_t records() const { return model()->m_vecOperationRecord.size(); }
 
-    Screens screens_;
+    ModuleScreens screens_;
     Selections selections_;
     std::vector<std::string> savedPaths_;
     WorkshopEditorScene* scene_ = nullptr;
