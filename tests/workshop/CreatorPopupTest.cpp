@@ -5,6 +5,7 @@
 #include "data/chat/CChatDataMgr.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
+#include "ui/features/social/ChatQuickMsgEdit.h"
 #include "tests/workshop/CreatorPageFixture.h"
 
 namespace workshoptest {
@@ -129,9 +130,11 @@ TEST_F(CreatorPopup, TheQuickListFollowsTheChatStore) {
     bus().QuickMessagesUpdate.FireEvent(changed, true);
     ASSERT_EQ(list->getItems().size(), 3u);
     EXPECT_EQ(nodes::getText(at(list->getItems()[1], "Tag")), "two");
-    // The editor is not built yet: nothing opens.
+    // The edit cell opens the app's quick message editor on the workshop's list.
     p->onClickEditQuickDynamicBtn(list->getItems()[2]);
-    EXPECT_EQ(p->getChildByName("ChatQuickMsgEdit"), nullptr);
+    auto* editor = dynamic_cast<ChatQuickMsgEdit*>(p->getChildByName("ChatQuickMsgEdit"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getQuickType(), CChatDataMgr::DATATYPE_SECOND);
 }
 
 TEST_F(CreatorPopup, TheAnnouncement) {

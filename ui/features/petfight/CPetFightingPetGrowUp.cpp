@@ -403,6 +403,8 @@ bool CPetFightingPetGrowUp::onCardsUpdated(const LogicEventArgs&) {
     if (displayed == &filtered) filterPetItems();
     const int count = displayed != nullptr ? static_cast<int>(displayed->size()) : 0;
     if (selectedIndex >= count) selectedIndex = std::max(0, count - 1);
+    // A screen taken out of the tree, waiting for its release, keeps its lists right but draws nothing.
+    if (!isRunning()) return true;
     if (table != nullptr) table->reloadData();
     if (selectedPet() != nullptr) freshPetInfo(false);
     return true;
