@@ -561,6 +561,64 @@ TEST_F(PetExchangeTest, AnExchangeSendsThePetAndItsAnswerToastsAndCloses) {
     EXPECT_EQ(tip(), "paid 50 of pet 0 for 7");
 }
 
+// A grade 4 pet's whole chain against the server: the hand-in, each claim as the server moves the
+// tasks on, the piece panel after the last, then an exchange and its answer.
+TEST_F(PetExchangeTest, AChainIsWorkedThroughClaimedAndExchanged) {
+    // Grade 4's first price, step and gain.
+    rowAt<config::common::SvrGameConfig>(7350240)->Value = "30";
+    rowAt<config::common::SvrGameConfig>(7320240)->Value = "10";
+    rowAt<config::common::SvrGameConfig>(7380240)->Value = "7";
+    cards({{.grade = 4}});
+    pieceItem(0);
+    chain(0, {{.condition = 33, .goal = 5}, {}, {}});
+    items({{kHandItem, 5}, {kPiece, 40}});
+    tasks({});
+    CPetFightingPetGrowUp* s = openLife();
+    ASSERT_NE(s, nullptr);
+    const int claimId = data::LogicLink::idOf<pto::assign::CGetTaskPrize>();
+
+    quick(s);
+    ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CPetGrowthCostItem>()));
+    EXPECT_EQ(handIns().back().num(), 5u);
+    tasks({{taskId(0, 1), 5, false}}, false);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        if (k > 1) tasks({{taskId(0, k), 10, false}}, false);
+        EXPECT_EQ(s->getCurrentTaskSlot(), k - 1) << "the tasks taken so far";
+        EXPECT_EQ(textAt(s, "Root/Panel_LifeTab/Mission/Btn/Tag"), "Claim");
+        quick(s);
+        ASSERT_TRUE(h.waitForSent(claimId, static_cast<size_t>(k)));
+        EXPECT_EQ(claims().back().taskid(), static_cast<uint32_t>(taskId(0, k)));
+        tasks({{taskId(0, k), k == 1 ? 5 : 10, true}}, false);
+        EXPECT_EQ(textAt(s, "Root/Panel_LifeTab/Reward_Show/Text_19"), "reward " + std::to_string(k));
+    }
+    EXPECT_TRUE(storyPoint(0));
+    EXPECT_EQ(s->getCurrentTaskSlot(), 3);
+    EXPECT_TRUE(shown(s, "Root/Panel_LifeTab/Panel_LifeB/Glow"));
+    EXPECT_TRUE(shown(s, "Root/Panel_LifeTab/Piece"));
+    EXPECT_FALSE(shown(s, "Root/Panel_LifeTab/Mission"));
+
+    // The first exchange costs the first price; the bag holds enough.
+    done(0, 0);
+    CPetGrowUpExchange* e = openExchange(s);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->getNeeded(), 30);
+    EXPECT_EQ(at(e, "Root/Wnd_1/Info/Panel_Progress/Tips"), "40/30");
+    press(button(e));
+    ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CPetGrowthRepeatCostPiece>()));
+    EXPECT_EQ(exchanges().back().enhanceuid(), static_cast<uint32_t>(pet(0)));
+    items({{kPiece, 10}});
+    done(0, 1);
+    EXPECT_EQ(s->getChildByName(CPetGrowUpExchange::kClassName), nullptr);
+    EXPECT_EQ(tip(), "paid 30 of pet 0 for 7");
+
+    // The next one costs a step more, and the bag is short of it.
+    e = openExchange(s);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->getNeeded(), 40);
+    EXPECT_FALSE(button(e)->isEnabled());
+}
+
 TEST_F(PetExchangeTest, PriceAndOwnedEdges) {
     struct Case {
         const char* name;
