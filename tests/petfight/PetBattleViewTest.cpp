@@ -1,6 +1,7 @@
 // The pet battle playback on the stand-in: recorded battles arrive as frames from the loopback
 // server, the hub's handler opens the view, and the test steps frame by frame: the screen's
-// panels, each kind's presentation, the hit-point bars, the skip, the result and the close.
+// panels, each kind's presentation, the hit-point bars, the skip, the result and the close,
+// and one stage battle's whole road from the hub's battle button to the stay it grants.
 #include <cmath>
 #include <functional>
 
@@ -75,9 +76,7 @@ protected:
         self("Me", 2);
         owned({kHeroCard, kPetCard, kEnemy, kFoePet});
         model().guidePassed = true;
-        hub = CPetFightingIdle::create();
-        EXPECT_TRUE(hub->initLayer(false));
-        scene->addChild(hub, 100, "CPetFightingIdleView");
+        openHub();
     }
     ~PetBattleViewTest() override {
         scene->removeAllChildren();
@@ -89,6 +88,18 @@ protected:
     }
 
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
+    // The hub as the lobby opens it, over the model as it stands; an open one goes first.
+    void openHub() {
+        if (hub != nullptr) hub->removeFromParentAndCleanup(true);
+        hub = CPetFightingIdle::create();
+        EXPECT_TRUE(hub->initLayer(false));
+        scene->addChild(hub, 100, "CPetFightingIdleView");
+    }
+    engine::Node* hubAt(const std::string& path) const {
+        engine::Node* n = nodes::child(hub->getRoot(), path);
+        EXPECT_NE(n, nullptr) << path;
+        return n;
+    }
     CPetFightingView* shownView() const { return dynamic_cast<CPetFightingView*>(hub->getChildByName(kViewName)); }
     CPetFightingView* stage(const fix::Battle& b, int type = 0) {
         serverSends(fix::pve(b, 3, 7, 2, type));
@@ -103,6 +114,30 @@ protected:
         return stepUntil([v] { return v->playback().state() >= PetFightingPlayback::kRunning; });
     }
     engine::Node* result(CPetFightingView* v) const { return v->getChildByName(CPetFightingView::kResultName); }
+    // Frames through the versus screen and every step to the win window; null without one.
+    CPetFightingResult* playedToTheWin(CPetFightingView* v) {
+        if (v == nullptr || !pastVersus(v) || !stepUntil([&] { return result(v) != nullptr; }, 3000)) {
+            ADD_FAILURE() << "the battle never reached its result";
+            return nullptr;
+        }
+        for (const auto& states : v->record().states)
+            for (const StateOf& s : states) EXPECT_TRUE(s.finished);
+        auto* win = dynamic_cast<CPetFightingResult*>(result(v));
+        EXPECT_NE(win, nullptr) << "not the win window";
+        return win;
+    }
+    // Everything the client sent of one kind, once the first has arrived.
+    template <class M>
+    std::vector<M> sentOnce() {
+        const int id = data::LogicLink::idOf<M>();
+        EXPECT_TRUE(h.waitForSent(id));
+        return h.sentOf<M>(id);
+    }
+    static void expectStage(const pto::logic::PetFightPveStage& s, uint32_t map, uint32_t stage, int difficulty) {
+        EXPECT_EQ(s.stageid(), map);
+        EXPECT_EQ(s.substageid(), stage);
+        EXPECT_EQ(s.difficult(), difficulty);
+    }
     static engine::Node* at(CPetFightingView* v, const std::string& path) {
         engine::Node* n = v->getRoot()->getChildByPath(path);
         EXPECT_NE(n, nullptr) << path;
@@ -326,25 +361,69 @@ TEST_F(PetBattleViewTest, AStageWinPlaysToTheWinWindowAndItsCloseAsksToStay) {
     task.hear(events().PetFightingTaskClosed);
     model().battleRequested = true;
     CPetFightingView* v = stage(fix::stageWin());
-    ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(pastVersus(v));
-    ASSERT_TRUE(stepUntil([&] { return result(v) != nullptr; }, 3000));
-    auto* win = dynamic_cast<CPetFightingResult*>(result(v));
+    CPetFightingResult* win = playedToTheWin(v);
     ASSERT_NE(win, nullptr);
-    for (const auto& states : v->record().states)
-        for (const StateOf& s : states) EXPECT_TRUE(s.finished);
     EXPECT_FALSE(model().battleRequested);
     EXPECT_EQ(textAt(v, "Root/Round/Tag "), "Round 3");
     press(nodes::child(win->getRoot(), "Root/Space"));
     EXPECT_EQ(shownView(), nullptr);
-    ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CPetFightStayPve>()));
-    const auto stays = h.sentOf<pto::logic::CPetFightStayPve>(data::LogicLink::idOf<pto::logic::CPetFightStayPve>());
+    const auto stays = sentOnce<pto::logic::CPetFightStayPve>();
     ASSERT_EQ(stays.size(), 1u);
-    EXPECT_EQ(stays[0].stage().stageid(), 3u);
-    EXPECT_EQ(stays[0].stage().substageid(), 7u);
-    EXPECT_EQ(stays[0].stage().difficult(), 2);
+    expectStage(stays[0].stage(), 3, 7, 2);
     EXPECT_FALSE(stays[0].stage().has_type());
     EXPECT_EQ(task.values.size(), 1u);
+    h.frames(2);
+}
+
+// One stage battle through the app's own windows: the hub's battle button asks for it, the
+// balance plays to the win window, its close asks to stay, and the granted stay shows on the hub.
+TEST_F(PetBattleViewTest, TheBattleButtonPlaysTheStageToAStayShownOnTheHub) {
+    using petfightkit::arrayInfo;
+    const int64_t now = static_cast<int64_t>(h.serverSeconds.load()) * 1000;
+    petfightkit::stayPrize(kStageRow, 7707, {600, 600, 600});
+    // Stage 3-7 found two minutes ago; a team of one pet.
+    serverSends(arrayInfo({{1, 0, 1}, {3, 6, 2}}, {1, 0, 1}, 0, {3, 7, 2}, now - 120000, kHeroCard, {kPetCard}, 500.f));
+    openHub();
+    h.step();
+    ASSERT_EQ(hub->getBarStateShown(), 0);
+    press(hubAt("Root/Preview/Bar/Btn_Battle"));
+    const auto battles = sentOnce<pto::logic::CStartPetFightPve>();
+    ASSERT_EQ(battles.size(), 1u);
+    expectStage(battles[0].stage(), 3, 7, 2);
+    EXPECT_TRUE(model().battleRequested);
+
+    CPetFightingView* v = stage(fix::stageWin());
+    CPetFightingResult* win = playedToTheWin(v);
+    ASSERT_NE(win, nullptr);
+    EXPECT_FALSE(model().battleRequested);
+
+    // The won stage moves the progress on; the close searches the next one and asks to stay.
+    serverSends(arrayInfo({{1, 0, 1}, {3, 7, 2}}, {1, 0, 1}, 0, {3, 7, 2}, now - 120000, kHeroCard, {kPetCard}, 500.f));
+    const int search = data::LogicLink::idOf<pto::logic::CPetFightSearch>();
+    const size_t searches = h.sentFrames(search).size();
+    press(nodes::child(win->getRoot(), "Root/Space"));
+    EXPECT_EQ(shownView(), nullptr);
+    const auto stays = sentOnce<pto::logic::CPetFightStayPve>();
+    ASSERT_EQ(stays.size(), 1u);
+    expectStage(stays[0].stage(), 3, 7, 2);
+    EXPECT_TRUE(h.waitForSent(search, searches + 1));
+    EXPECT_EQ(hub->getSelectedStage(), 7);
+    h.step();
+    EXPECT_FALSE(nodes::shown(hubAt("Root/Preview/Loot_Info"))) << "no stay before the server grants it";
+
+    // The server grants the stay, begun 700 s ago: one box of three is ready.
+    pto::logic::SPetFightStayPve stay;
+    petfightkit::put(stay.mutable_stage(), {3, 7, 2});
+    stay.set_startstamp(static_cast<uint64_t>(now - 700 * 1000));
+    serverSends(stay);
+    h.step();
+    EXPECT_TRUE(nodes::shown(hubAt("Root/Preview/Loot_Info")));
+    EXPECT_EQ(nodes::getText(hubAt("Root/Preview/Loot_Info/Num")), "1/3");
+    for (long i : {5L, 6L, 7L}) {
+        engine::ui::TableViewCell* cell = hub->getStageTable()->cellAtIndex(i);
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(nodes::shown(cell->getChildByPath("Cell/Active")), i == 6) << "only the stay stage's cell, not " << i;
+    }
     h.frames(2);
 }
 

@@ -27,6 +27,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
+#include "tests/petfight/PetFightTestKit.h"
 #include "tests/platform/AdRecordingSdk.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -101,9 +102,8 @@ inline constexpr const char* kWindowNames[] = {"CPetFightingNewArrayed", "CPetFi
                                                "CPetFightingActiveStage", "CPetFightingStayCheck",   "CPetFightingUnlock",
                                                "CPetFightingNextMap",    "CPetFightingView"};
 
-struct Stage {
-    int map, stage, difficulty;
-};
+using petfightkit::put;
+using petfightkit::Stage;
 
 class PetFightHubTest : public ::testing::Test {
 protected:
@@ -201,30 +201,12 @@ protected:
         add(kHeroCard);
         serverSends(m);
     }
-    static void put(pto::logic::PetFightPveStage* s, const Stage& st) {
-        s->set_stageid(static_cast<uint32_t>(st.map));
-        s->set_substageid(static_cast<uint32_t>(st.stage));
-        s->set_difficult(static_cast<pto::logic::PET_FIGHT_DIFFICULT>(st.difficulty));
-    }
     int64_t nowMs() const { return static_cast<int64_t>(ScreenTestHarness::serverSeconds.load()) * 1000; }
 
-    // The pet fighting state message: progress per difficulty, a stay and a search (stamps in
-    // server milliseconds, 0 for none), one team of the given pets and the hero card.
+    // The pet fighting state message with one team of the given pets and the hero card.
     void state(const std::vector<Stage>& progress, Stage stay, int64_t stayStamp, Stage search, int64_t searchStamp,
                const std::vector<int>& teamPets = {}, float hp = 0.f) {
-        pto::logic::SPetFightArrayInfo m;
-        for (const Stage& p : progress) put(m.add_pveprogress(), p);
-        put(m.mutable_pvestaystage(), stay);
-        m.set_pvestaystamp(static_cast<uint64_t>(stayStamp));
-        put(m.mutable_searchstage(), search);
-        m.set_startsearchstamp(static_cast<uint64_t>(searchStamp));
-        auto* team = m.add_infos();
-        team->set_idx(0);
-        team->add_heroids(kHeroCard);
-        for (int id : teamPets) team->add_petids(id);
-        team->set_hp(hp);
-        m.set_useteamidx(0);
-        serverSends(m);
+        serverSends(petfightkit::arrayInfo(progress, stay, stayStamp, search, searchStamp, kHeroCard, teamPets, hp));
     }
 
     CPetFightingIdle* open(bool prize = false) {

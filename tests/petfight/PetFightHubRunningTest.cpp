@@ -78,12 +78,7 @@ protected:
     }
     // The stay prize of stage 3-s at difficulty 2.
     static void stayPrize(int s, const std::vector<int32_t>& intervals, int expPerHour = 0, int goldPerHour = 0) {
-        auto* p = row<config::petfight::PveStageStayPrize>(kPrize + s);
-        p->BoxSeconds = intervals;
-        p->ExpPerHour = expPerHour;
-        p->GoldPerHour = goldPerHour;
-        stage(s)->StayPrize =
-            zeph::xconf::TableConfigs::get<config::petfight::PveStageStayPrize>(kPrize + s);
+        petfightkit::stayPrize(kStage + s, kPrize + s, intervals, expPerHour, goldPerHour);
     }
 
     // Everything the client sent of one kind, once a marker sent after it has arrived.

@@ -1,18 +1,23 @@
 #pragma once
 
-// What the pet screens' benches share: the store and coin-bar double, and the touch, tip and
-// confirm-box readers their tests use.
+// What the pet screens' benches share: the store and coin-bar double, the touch, tip and
+// confirm-box readers their tests use, the pet fighting state message and a stage's stay prize.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/TableConfigs.h"
+#include "config/TableRows.h"
+#include "config/petfight/PveStageRecords.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "logic/logic.pb.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 
 namespace petfightkit {
@@ -72,5 +77,47 @@ struct Frames {
         for (const auto& n : names) engine::SpriteFrameCache::getInstance().removeSpriteFrameByName(n);
     }
 };
+
+struct Stage {
+    int map, stage, difficulty;
+};
+
+inline void put(pto::logic::PetFightPveStage* s, const Stage& st) {
+    s->set_stageid(static_cast<uint32_t>(st.map));
+    s->set_substageid(static_cast<uint32_t>(st.stage));
+    s->set_difficult(static_cast<pto::logic::PET_FIGHT_DIFFICULT>(st.difficulty));
+}
+
+// The pet fighting state message: progress per difficulty, a stay and a search (stamps in
+// server milliseconds, 0 for none), one team of the given pets and hero card.
+inline pto::logic::SPetFightArrayInfo arrayInfo(const std::vector<Stage>& progress, Stage stay, int64_t stayStamp,
+                                                Stage search, int64_t searchStamp, int heroCard,
+                                                const std::vector<int>& teamPets = {}, float hp = 0.f) {
+    pto::logic::SPetFightArrayInfo m;
+    for (const Stage& p : progress) put(m.add_pveprogress(), p);
+    put(m.mutable_pvestaystage(), stay);
+    m.set_pvestaystamp(static_cast<uint64_t>(stayStamp));
+    put(m.mutable_searchstage(), search);
+    m.set_startsearchstamp(static_cast<uint64_t>(searchStamp));
+    auto* team = m.add_infos();
+    team->set_idx(0);
+    team->add_heroids(heroCard);
+    for (int id : teamPets) team->add_petids(id);
+    team->set_hp(hp);
+    m.set_useteamidx(0);
+    return m;
+}
+
+// A stay prize row of box intervals and hourly rates, given to a stage row.
+inline void stayPrize(int stageRow, int prizeRow, const std::vector<int32_t>& intervals, int expPerHour = 0,
+                      int goldPerHour = 0) {
+    auto* p = configrows::row<config::petfight::PveStageStayPrize>(prizeRow);
+    p->BoxSeconds = intervals;
+    p->ExpPerHour = expPerHour;
+    p->GoldPerHour = goldPerHour;
+    const_cast<config::petfight::PveStageConfig*>(
+        zeph::xconf::TableConfigs::get<config::petfight::PveStageConfig>(stageRow))
+        ->StayPrize = p;
+}
 
 }  // namespace petfightkit
