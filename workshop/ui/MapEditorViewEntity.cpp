@@ -378,20 +378,11 @@ void MapEditorViewEntity::createBodyNodeAsync() {
             const std::string& path = m_resPath[s];
             if (path.empty()) continue;
             VELoadInfo info;
-            info.path = path;
-            info.unitKey = m_uKey;
             info.bodyType = s;
-            const uint64_t key = m_uKey;
-            AnimationDataMgr::getInstance()->addSprite(
-                path,
-                [key, asker = this](engine::Sprite3D* model, VELoadInfo* rec) {
-                    rec->done = true;
-                    MapEditorViewEntity* view = askerOf(key, asker);
-                    if (view == nullptr || model == nullptr) return;
-                    const BodyType slot = rec->bodyType == 1 ? kBody1 : kBody0;
-                    view->setBodyNode(view->CreateArmatrueNode(rec->path.c_str(), slot, true, model), slot);
-                },
-                info);
+            loadModelAsync(path, info, [](MapEditorViewEntity* view, engine::Sprite3D* model, const VELoadInfo& rec) {
+                const BodyType slot = rec.bodyType == 1 ? kBody1 : kBody0;
+                view->setBodyNode(view->CreateArmatrueNode(rec.path.c_str(), slot, true, model), slot);
+            });
         }
         return;
     }
@@ -414,21 +405,28 @@ void MapEditorViewEntity::createWeaponNodeAsync() {
         const std::string& path = m_resPath[static_cast<size_t>(2 + hand)];
         if (path.empty()) continue;
         VELoadInfo info;
-        info.path = path;
-        info.unitKey = m_uKey;
         info.weaponIndex = hand;
-        const uint64_t key = m_uKey;
-        AnimationDataMgr::getInstance()->addSprite(
-            path,
-            [key, asker = this](engine::Sprite3D* model, VELoadInfo* rec) {
-                rec->done = true;
-                MapEditorViewEntity* view = askerOf(key, asker);
-                if (view == nullptr || model == nullptr) return;
-                model->setName(rec->path);
-                view->setWeaponNode(model, rec->bodyType, rec->weaponIndex);
-            },
-            info);
+        loadModelAsync(path, info, [](MapEditorViewEntity* view, engine::Sprite3D* model, const VELoadInfo& rec) {
+            model->setName(rec.path);
+            view->setWeaponNode(model, rec.bodyType, rec.weaponIndex);
+        });
     }
+}
+
+void MapEditorViewEntity::loadModelAsync(const std::string& path, const VELoadInfo& slot, ModelReady ready) {
+    VELoadInfo info = slot;
+    info.path = path;
+    info.unitKey = m_uKey;
+    const uint64_t key = m_uKey;
+    AnimationDataMgr::getInstance()->addSprite(
+        path,
+        [key, asker = this, ready](engine::Sprite3D* model, VELoadInfo* rec) {
+            rec->done = true;
+            MapEditorViewEntity* view = askerOf(key, asker);
+            if (view == nullptr || model == nullptr) return;
+            ready(view, model, *rec);
+        },
+        info);
 }
 
 void MapEditorViewEntity::updateCreateArmature(float) {

@@ -17,6 +17,8 @@ namespace engine {
 class Sprite3D;
 }
 
+struct VELoadInfo;
+
 class MapEditorViewEntity : public engine::Node, public ILogicEventHandler {
 public:
     // Body slots, as the battle's body types.
@@ -71,6 +73,9 @@ public:
     void createWeaponNodeSync();
     void createBodyNodeAsync();
     void createWeaponNodeAsync();
+    // Loads a 3D model for this view's unit; `ready` runs only if the view still shows that unit.
+    using ModelReady = void (*)(MapEditorViewEntity*, engine::Sprite3D*, const VELoadInfo&);
+    void loadModelAsync(const std::string& path, const VELoadInfo& info, ModelReady ready);
     void updateCreateArmature(float dt);
     bool isLoadNow() const;
     static void ArmatureLoaded(float, int) {}
