@@ -1,60 +1,14 @@
 // The chat window's new-conversation popup and the quick message windows, with the stores filled
 // by the loopback server's frames.
-#include "tests/ui/ChatFixture.h"
-
-#include "data/friend/CFriendDataMgr.h"
-#include "engine/base/UserDefault.h"
-#include "friends/friends.pb.h"
-#include "ui/features/social/ChatCreate.h"
-#include "ui/features/social/ChatQuickMsgEdit.h"
-#include "ui/neighbours/SocialCalls.h"
-#include "ui/neighbours/WorkshopFeatureCalls.h"
+#include "tests/ui/ChatSubWindowsKit.h"
 
 namespace chattest {
 
-namespace {
-
-pto::friends::FriendInfo newChatFan(int i, int types = 2) {
-    pto::friends::FriendInfo r;
-    r.set_userid("f" + std::to_string(i));
-    r.set_nickname("fan" + std::to_string(i));
-    r.set_headicon(1);
-    r.set_sex(1);
-    r.set_status(static_cast<pto::user::OnlineStatus>(3));
-    r.set_friendtype(static_cast<uint32_t>(types));
-    return r;
-}
-
-}  // namespace
-
-class ChatCreateTest : public ChatTest {
+class ChatCreateTest : public ChatSubWindowTest {
 protected:
-    void TearDown() override {
-        ChatTest::TearDown();
-        CFriendDataMgr::destroyInstance();
-    }
-    void fans(int count, int total, int type = 2) {
-        CFriendDataMgr::Instance();
-        pto::friends::SSyncFriendList m;
-        m.set_friendtype(static_cast<pto::friends::FriendType>(type));
-        for (int i = 0; i < count; ++i) *m.add_friends() = newChatFan(i, i == 0 ? 3 : type);
-        m.set_friendnum(static_cast<uint32_t>(total));
-        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::friends::SSyncFriendList>(), m));
-        h->handleAll();
-    }
     ChatCreate* openPopup(Chat*& w) {
         w = openRoom(1, 0);
-        if (w == nullptr) return nullptr;
-        press(w->root(), "Root/Wnd/History/Btn_NewChat");
-        return dynamic_cast<ChatCreate*>(w->getChildByName("ChatCreate"));
-    }
-    static void touch(ChatCreate* p, long i) {
-        engine::ui::TableViewCell* cell = p->table()->cellAtIndex(i);
-        ASSERT_NE(cell, nullptr) << i;
-        p->tableCellTouched(p->table(), cell);
-    }
-    size_t fanRequests() {
-        return h->sentOf<pto::friends::CGetFriendList>(data::LogicLink::idOf<pto::friends::CGetFriendList>()).size();
+        return w != nullptr ? newChatPopup(w) : nullptr;
     }
 };
 
@@ -162,53 +116,11 @@ TEST_F(ChatCreateTest, OnlyAFanListUpdateReloadsFromTheTop) {
 
 // --- quick message windows
 
-class QuickMsgTest : public ChatTest {
+class QuickMsgTest : public ChatSubWindowTest {
 protected:
-    static constexpr std::pair<int, const char*> kQuickTexts[] = {{100192, "left #1"}, {100193, "over #1"}};
     void SetUp() override {
-        ChatTest::SetUp();
-        for (const auto& [id, t] : kQuickTexts) text(id, t);
-        engine::UserDefault::getInstance().deleteValueForKey("DELETE_MESSAGE_KEY_me");
-    }
-    void entries(int list, const std::vector<std::pair<int, int>>& numbersAndPositions) {
-        pto::chat::SSetSelfFastChat m;
-        for (const auto& [no, pos] : numbersAndPositions) {
-            pto::chat::FastChat* e = m.add_fastchats();
-            e->set_fastno(no);
-            e->set_content("text " + std::to_string(no));
-            e->set_fastpos(pos);
-            if (list == 1) e->set_fastchattype(pto::chat::FastChatType_4);
-        }
-        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::chat::SSetSelfFastChat>(), m));
-        h->handleAll();
-    }
-    ChatQuickMsgEdit* openList(int list) {
-        engine::Node* n = list == 0 ? ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit()
-                                    : ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get().createQuickMsgEdit(1);
-        auto* w = dynamic_cast<ChatQuickMsgEdit*>(n);
-        EXPECT_NE(w, nullptr);
-        if (w == nullptr) return nullptr;
-        EXPECT_EQ(w->getQuickType(), list);
-        scene->addChild(w, 300, "Quick");
-        return w;
-    }
-    static ChatQuickMsgCreate* popup(ChatQuickMsgEdit* w) {
-        return dynamic_cast<ChatQuickMsgCreate*>(w->getChildByName("ChatQuickMsgCreate"));
-    }
-    static engine::ui::TextField* field(ChatQuickMsgCreate* p) {
-        return dynamic_cast<engine::ui::TextField*>(at(p->root(), "Root/Wnd/Input/Field"));
-    }
-    static int marked(ChatQuickMsgEdit* w) {
-        int found = -1;
-        for (size_t i = 0; i < w->list()->getItems().size(); ++i)
-            if (shownAt(w->list()->getItem(i), "Select")) found = found == -1 ? static_cast<int>(i) : -2;
-        return found;
-    }
-    template <class M>
-    std::vector<M> sent(size_t count) {
-        const int id = data::LogicLink::idOf<M>();
-        if (count > 0) h->waitForSent(id, count);
-        return h->sentOf<M>(id);
+        ChatSubWindowTest::SetUp();
+        quickLists();
     }
 };
 

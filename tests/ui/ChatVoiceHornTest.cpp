@@ -1,97 +1,26 @@
 // The chat window's hold-to-talk voice messages through a recording voice engine, and its horns:
 // counts, the horn window and the golden-horn panel.
-#include "tests/ui/ChatFixture.h"
+#include "tests/ui/ChatSubWindowsKit.h"
 
-#include "backpack/backpack.pb.h"
-#include "data/item/ItemManager.h"
-#include "engine/EventDispatcher.h"
 #include "engine/Timeline.h"
-#include "ui/features/social/ChatHorn.h"
 
 namespace chattest {
 
-namespace {
-
-// Records the recording calls as well; a stop can be made to fail.
-struct TalkVoiceDouble : RecordingVoice {
-    int stopResult = 0;
-    int ApplyMessageKey(int arg) override {
-        calls.push_back("key " + std::to_string(arg));
-        return 0;
-    }
-    int StartRecording(const std::string& tag, const std::string&) override {
-        calls.push_back("start " + tag);
-        return 0;
-    }
-    int StopRecording() override {
-        calls.push_back("stop");
-        return stopResult;
-    }
-    int CancelRecording() override {
-        calls.push_back("cancel");
-        return 0;
-    }
-    int UploadRecordedFile(const std::string& tag, const std::string& extra, int arg) override {
-        calls.push_back("upload " + tag + " [" + extra + "] " + std::to_string(arg));
-        return 0;
-    }
-};
-
-}  // namespace
-
-class ChatTalkTest : public ChatTest {
+class ChatTalkTest : public ChatSubWindowTest {
 protected:
-    static constexpr std::pair<int, const char*> kVoiceTexts[] = {
-        {533, "#1s left"}, {703, "Too often"}, {10309, "Too short"}, {534, "[voice]"}};
-
     void SetUp() override {
-        ChatTest::SetUp();
-        for (const auto& [id, t] : kVoiceTexts) text(id, t);
-        CVoiceMgr::SetOpenInfo(true, true, false, false);
-        ASSERT_NE(CVoiceMgr::Instance(), nullptr);
+        ChatSubWindowTest::SetUp();
+        openVoice();
     }
-    void attach() { CVoiceMgr::Instance()->setEngineForTesting(&voice); }
 
     // Opens the window in voice mode; the engine is attached first unless told otherwise.
     Chat* openTalking(int tab, bool withEngine = true) {
-        if (withEngine) attach();
+        if (withEngine) attachVoice();
         Chat* w = openRoom(tab, 0);
         if (w == nullptr) return nullptr;
-        press(w->root(), "Root/Wnd/Message/Input/Btn_Tab");
-        h->frames(1);
-        speaker = at(w->root(), "Root/Wnd/Message/Input/Input/Speaker");
-        EXPECT_TRUE(shownAt(w->root(), "Root/Wnd/Message/Input/Input/Speaker"));
-        base = speaker->convertToWorldSpaceAR(engine::Vec2());
-        const engine::Size s = speaker->getContentSize();
-        inside = engine::Vec2(s.width / 2, s.height / 2);
+        toSpeaker(w);
         return w;
     }
-    engine::EventDispatcher& input() { return engine::Director::getInstance().getEventDispatcher(); }
-    engine::Vec2 point(float rise) const {
-        const engine::Vec2 origin = speaker->convertToWorldSpace(engine::Vec2());
-        return engine::Vec2(origin.x + inside.x, base.y + rise);
-    }
-    void down() { input().touchBegan(0, point(inside.y)); }
-    void move(float rise) { input().touchMoved(0, point(rise)); }
-    void up() { input().touchEnded(0, point(inside.y)); }
-    void seconds(float s) { h->frames(static_cast<int>(s / tresk::testsupport::ScreenTestHarness::kFrame + 0.5f)); }
-    void uploaded(const std::string& tag, const std::string& file, const std::string& payload = "") {
-        VoiceUploadFileArgs a;
-        a.tag = tag;
-        a.fileId = file;
-        a.payload = payload;
-        events()->VoiceUploadFile.FireEvent(a, true);
-    }
-    Strings recording() const {
-        Strings out;
-        for (const auto& c : voice.recorded())
-            if (c != "mode" && c.rfind("key", 0) != 0) out.push_back(c);
-        return out;
-    }
-
-    TalkVoiceDouble voice;
-    engine::Node* speaker = nullptr;
-    engine::Vec2 base, inside;
 };
 
 TEST_F(ChatTalkTest, OpeningSetsTheModeAndKeyOnceAndEveryFrameUpdates) {
@@ -299,38 +228,11 @@ TEST_F(ChatTalkTest, ADownloadPlaysAndPlaybackLoopsTheIcon) {
 
 // --- horns
 
-class ChatHornTest : public ChatTest {
+class ChatHornTest : public ChatSubWindowTest {
 protected:
-    static constexpr std::pair<int, const char*> kHornTexts[] = {
-        {709, "Buy one?"}, {710, "Golden"}, {711, "Silver"}, {712, "G #1"}, {713, "S #1"},
-        {100192, "left #1"}, {100193, "over #1"}};
-
     void SetUp() override {
-        ChatTest::SetUp();
-        for (const auto& [id, t] : kHornTexts) text(id, t);
-        for (int id : {ChatHorn::kGoldenItem, ChatHorn::kSilverItem}) {
-            auto* r = new config::item::BaseItemConfig;
-            r->Id = id;
-            r->ShowInBag = true;
-            zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), r);
-        }
-        ItemManager::s_pItemManager.init();
-    }
-    void TearDown() override {
-        own(ChatHorn::kGoldenItem, 0);
-        own(ChatHorn::kSilverItem, 0);
-        ItemManager::s_pItemManager.unregisterHandlers();
-        ChatTest::TearDown();
-    }
-    // The bag as the server syncs it.
-    void own(int item, int count) {
-        pto::backpack::SSynItem m;
-        auto* info = m.add_info();
-        info->set_itemid(static_cast<uint32_t>(item));
-        info->set_itemnum(static_cast<uint32_t>(count));
-        m.set_shownewitem(false);
-        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::backpack::SSynItem>(), m));
-        h->handleAll();
+        ChatSubWindowTest::SetUp();
+        stockHorns();
     }
     static void limitRow(const char* value) {
         auto* r = new config::common::SvrGameConfig;
@@ -338,29 +240,10 @@ protected:
         r->Value = value;
         zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), r);
     }
-    ChatHorn* horn(Chat* w) { return dynamic_cast<ChatHorn*>(w->getChildByName("ChatHorn")); }
-    void typeInHorn(ChatHorn* h, const std::string& s) {
-        auto* f = dynamic_cast<engine::ui::TextField*>(at(h->root(), "Root/Wnd/Input/Field"));
-        ASSERT_NE(f, nullptr);
-        f->setString("");
-        f->attachWithIME();
-        f->insertText(s);
-    }
-    void seconds(float s) { h->frames(static_cast<int>(s / tresk::testsupport::ScreenTestHarness::kFrame + 0.5f)); }
     pto::chat::SSendMessage golden(int64_t no) {
         return channelLine(pto::chat::CHANNEL_TYPE_WORLD, "rich", "gold!", no, 33);
     }
 };
-
-namespace {
-struct HornStoreStandIn : ui::neighbours::LobbyFeatureCalls {
-    void openNewStore(int tab, int subTab, int item, bool flag) override {
-        opened.push_back(std::to_string(tab) + " " + std::to_string(subTab) + " " + std::to_string(item) + " " +
-                         (flag ? "true" : "false"));
-    }
-    Strings opened;
-};
-}  // namespace
 
 TEST_F(ChatHornTest, CountsShowOnlyOnTheWorldSubTabAndFollowTheBag) {
     RoleInfoManager::s_Instance.m_selfInfo.guildId = 77;
