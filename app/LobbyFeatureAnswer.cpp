@@ -42,6 +42,7 @@
 #include "ui/features/social/NewFans.h"
 #include "ui/features/tasks/AchievementHUD.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/features/roomlobby/GameLobby.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -107,6 +108,10 @@ public:
     }
     void updateInvite(engine::Node* hud) override {
         if (auto* window = dynamic_cast<InviteFBHUD*>(hud)) window->updateHUD();
+    }
+    engine::Node* gameLobbyHornBar(engine::Node* gameLobby) override {
+        auto* window = dynamic_cast<GameLobby*>(gameLobby);
+        return window != nullptr ? window->goldenHornBar() : nullptr;
     }
     // The community panel opens the invite page of our own setting: https only (plain http
     // only to a local test service); any other address opens nothing.

@@ -15,6 +15,7 @@
 #include "room2/room2.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
+#include "ui/features/roomlobby/GameLobby.h"
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/bag/CoinBar.h"
@@ -325,6 +326,21 @@ TEST_F(RoomLinksTest, TheActivityRoomShowsTheCurrencyBarWhoseRoutesAndSoundsReac
     EXPECT_EQ(std::count(log.begin(), log.end(), "system.getEvent event:/UI/gaingold"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "system.getEvent event:/UI/gaincrystle"), 0);
     ItemManager::s_pItemManager.m_items.clear();
+}
+
+TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
+    MainScene* s = enter(false);
+    ASSERT_NE(s, nullptr);
+    auto* window = dynamic_cast<GameLobby*>(ui::neighbours::WindowMakers::make("GameLobby"));
+    ASSERT_NE(window, nullptr);
+    s->addChild(window, 0, "GameLobby");
+    ASSERT_NE(window->goldenHornBar(), nullptr);
+    MainScene::AddGoldenHorn("big news");
+    auto* txt = dynamic_cast<engine::ui::Text*>(window->goldenHornBar()->getChildByPath("Rect/Txt"));
+    ASSERT_NE(txt, nullptr);
+    EXPECT_EQ(txt->getString(), "big news");
+    h->step();
+    EXPECT_TRUE(window->goldenHornBar()->isVisible());
 }
 
 }  // namespace roomlinks

@@ -236,6 +236,8 @@ public:
     int getEditMapStyle() const { return editMapStyle; }
     int getEditTeamCombine() const { return editTeamCombine; }
     int getEditOfficialType() const { return editOfficialType; }
+    // The window's own golden-horn bar ("Rect/Txt" inside), which the lobby's horn lines fill too.
+    engine::Node* goldenHornBar() const { return goldenHornNode; }
 
 private:
     void initUI();
