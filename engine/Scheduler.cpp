@@ -7,6 +7,21 @@ namespace engine {
 namespace {
 // Frame times such as 1/60 add up to a hair below the interval they should reach.
 constexpr double kTimeEpsilon = 1e-6;
+
+template <class Entry>
+void forget(std::unordered_map<const void*, std::vector<Entry*>>& index, Entry* e) {
+    auto it = index.find(e->target);
+    if (it == index.end()) return;
+    std::erase(it->second, e);
+    if (it->second.empty()) index.erase(it);
+}
+
+template <class Entry>
+const std::vector<Entry*>* entriesOf(const std::unordered_map<const void*, std::vector<Entry*>>& index,
+                                     const void* target) {
+    auto it = index.find(target);
+    return it == index.end() ? nullptr : &it->second;
+}
 }  // namespace
 
 Scheduler::~Scheduler() = default;
@@ -23,6 +38,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
     unscheduleUpdate(target);
     auto e = std::make_unique<UpdateEntry>(
         UpdateEntry{target, priority, nextOrder_++, std::move(callback), paused});
+    updatesOf_[target].push_back(e.get());
     if (updating_ > 0) {
         pendingUpdates_.push_back(std::move(e));
     } else {
@@ -31,34 +47,38 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+    const auto* entries = entriesOf(updatesOf_, target);
+    if (entries == nullptr) return;
+    // Dropped callbacks are destroyed on the way out, once the lists are consistent: their
+    // captures' destructors may come back here.
+    std::vector<Callback> dropped;
     bool marked = false;
-    for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (auto& e : *list) {
-            if (e->target == target && !e->dead) {
-                e->dead = true;
-                marked = true;
-                // Its captures may refer to the target: drop them now, unless it may be running.
-                if (updating_ == 0) e->callback = nullptr;
-            }
+    for (UpdateEntry* e : *entries) {
+        if (e->dead) continue;
+        e->dead = true;
+        marked = true;
+        // Its captures may refer to the target: drop them now, unless it may be running.
+        if (updating_ == 0) {
+            dropped.push_back(std::move(e->callback));
+            e->callback = nullptr;
         }
     }
-    // Every node's clean-up unschedules: compact only when something was scheduled.
-    if (marked && updating_ == 0) compact();
+    // Every node's clean-up unschedules, and a compaction walks every entry: the dead ones
+    // (callbacks already dropped) wait for the frame's end unless they outnumber the others.
+    if (marked && updating_ == 0 && ++deadUpdates_ > updates_.size() / 2) compact();
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    for (const auto* list : {&updates_, &pendingUpdates_}) {
-        for (const auto& e : *list) {
-            if (e->target == target && !e->dead) return true;
-        }
-    }
+    if (const auto* entries = entriesOf(updatesOf_, target))
+        for (const UpdateEntry* e : *entries)
+            if (!e->dead) return true;
     return false;
 }
 
 Scheduler::TimerEntry* Scheduler::findTimer(const std::string& key, const void* target) const {
-    for (const auto& t : timers_) {
-        if (!t->dead && t->target == target && t->key == key) return t.get();
-    }
+    if (const auto* entries = entriesOf(timersOf_, target))
+        for (TimerEntry* t : *entries)
+            if (!t->dead && t->key == key) return t;
     return nullptr;
 }
 
@@ -85,6 +105,7 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
     t->repeat = repeat;
     t->useDelay = delay > 0.f;
     t->paused = paused;
+    timersOf_[target].push_back(t.get());
     timers_.push_back(std::move(t));
 }
 
@@ -102,8 +123,9 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::unscheduleAllForTarget(const void* target) {
     unscheduleUpdate(target);
     bool marked = false;
-    for (auto& t : timers_) {
-        if (t->target == target && !t->dead) {
+    if (const auto* entries = entriesOf(timersOf_, target)) {
+        for (TimerEntry* t : *entries) {
+            if (t->dead) continue;
             t->dead = true;
             marked = true;
         }
@@ -120,39 +142,31 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (auto& e : *list) {
-            if (e->target == target) e->paused = true;
-        }
-    }
-    for (auto& t : timers_) {
-        if (t->target == target) t->paused = true;
-    }
+    if (const auto* entries = entriesOf(updatesOf_, target))
+        for (UpdateEntry* e : *entries) e->paused = true;
+    if (const auto* entries = entriesOf(timersOf_, target))
+        for (TimerEntry* t : *entries) t->paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (auto& e : *list) {
-            if (e->target == target) e->paused = false;
-        }
-    }
-    for (auto& t : timers_) {
-        if (t->target == target) t->paused = false;
-    }
+    if (const auto* entries = entriesOf(updatesOf_, target))
+        for (UpdateEntry* e : *entries) e->paused = false;
+    if (const auto* entries = entriesOf(timersOf_, target))
+        for (TimerEntry* t : *entries) t->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
     bool any = false;
-    for (const auto* list : {&updates_, &pendingUpdates_}) {
-        for (const auto& e : *list) {
-            if (e->target == target && !e->dead) {
-                if (!e->paused) return false;
-                any = true;
-            }
+    if (const auto* entries = entriesOf(updatesOf_, target)) {
+        for (const UpdateEntry* e : *entries) {
+            if (e->dead) continue;
+            if (!e->paused) return false;
+            any = true;
         }
     }
-    for (const auto& t : timers_) {
-        if (t->target == target && !t->dead) {
+    if (const auto* entries = entriesOf(timersOf_, target)) {
+        for (const TimerEntry* t : *entries) {
+            if (t->dead) continue;
             if (!t->paused) return false;
             any = true;
         }
@@ -235,18 +249,24 @@ void Scheduler::compact() {
     ++updating_;
     for (auto& e : pendingUpdates_) {
         if (e->dead) {
+            forget(updatesOf_, e.get());
             deadUpdates.push_back(std::move(e));
         } else {
             insertUpdate(std::move(e));
         }
     }
     pendingUpdates_.clear();
+    deadUpdates_ = 0;
     for (auto& e : updates_) {
-        if (e->dead) deadUpdates.push_back(std::move(e));
+        if (!e->dead) continue;
+        forget(updatesOf_, e.get());
+        deadUpdates.push_back(std::move(e));
     }
     std::erase_if(updates_, [](const auto& e) { return !e; });
     for (auto& t : timers_) {
-        if (t->dead) deadTimers.push_back(std::move(t));
+        if (!t->dead) continue;
+        forget(timersOf_, t.get());
+        deadTimers.push_back(std::move(t));
     }
     std::erase_if(timers_, [](const auto& t) { return !t; });
     --updating_;

@@ -96,6 +96,13 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<UpdateEntry>> updates_;
+    // Each target's entries (live and dead until compacted), in the order they were made: every
+    // node's enter, exit and clean-up asks about its own target, and walking every entry of the
+    // program there made a tree of thousands of animated nodes quadratic to move.
+    std::unordered_map<const void*, std::vector<UpdateEntry*>> updatesOf_;
+    std::unordered_map<const void*, std::vector<TimerEntry*>> timersOf_;
+    // Updates unscheduled since the last compaction.
+    size_t deadUpdates_ = 0;
     std::vector<std::unique_ptr<UpdateEntry>> pendingUpdates_;
     std::vector<std::unique_ptr<TimerEntry>> timers_;
     unsigned long long nextOrder_ = 0;

@@ -21,6 +21,8 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/host/HostBridge.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
@@ -48,6 +50,7 @@
 #include "workshop/ui/ValueEditPanels.h"
 #include "workshop/ui/WorkshopConfigHUD.h"
 #include "workshop/ui/MapEditorLayer.h"
+#include "workshop/ui/MapEditorViewEntity.h"
 #include "workshop/ui/WorkshopEditorScene.h"
 #include "workshop/ui/WorkshopEditorUILayer.h"
 
@@ -334,6 +337,41 @@ TEST_F(WorkshopEditorLinks, TheMapEditorTabRunsAScriptedSessionUpToATestPlay) {
               static_cast<int32_t>(ScreenTestHarness::serverSeconds.load()));
     h.step();
     EXPECT_NE(dynamic_cast<TestGame*>(h.runningScene()), nullptr);
+}
+
+// The sample root holds what the map view draws with, for the default look and for each
+// ground-and-border choice of the sample tables: the tile map, every border piece's frame and
+// the brush marker's frame.
+TEST_F(WorkshopEditorLinks, TheMapViewFindsItsGroundBorderAndMarkerInTheSampleRoot) {
+    ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
+    h.logs.clear();
+    WorkshopEditorScene* editor = enterEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* view = dynamic_cast<MapEditorLayer*>(editor->mapView());
+    ASSERT_NE(view, nullptr);
+    MapEditorMgr* model = mgr().m_pMapEditorMgr;
+    MapEditorMgr::LevelData* level = model->GetCurLevel();
+    auto drawn = [&](const std::string& look) {
+        SCOPED_TRACE(look);
+        EXPECT_STREQ(view->background()->getKind(), "TiledMap");
+        EXPECT_GT(view->background()->getContentSize().width, 0.f);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        model->GetSceneBound(level, &x0, &y0, &x1, &y1);
+        ASSERT_NE(view->beachBatch(), nullptr);
+        EXPECT_EQ(view->beachBatch()->getChildrenCount(), MapEditorLayer::beachPieces(x0, y0, x1, y1).size());
+        EXPECT_FALSE(h.logs.contains("MapEditorLayer:"));
+        EXPECT_FALSE(h.logs.contains("isn't found"));
+        EXPECT_FALSE(h.logs.contains("cannot be loaded"));
+    };
+    drawn(level->tileMapFile);
+    EXPECT_NE(engine::SpriteFrameCache::getInstance().getSpriteFrameByName(MapEditorViewEntity::COMBINED_AREA_RES_PATH),
+              nullptr);
+    for (int choice : {0, 1}) {
+        h.logs.clear();
+        model->SetGABEnumIndex(level, choice);
+        ASSERT_EQ(level->gabIndex, choice);
+        drawn(level->tileMapFile);
+    }
 }
 
 TEST(WorkshopEditorCost, TheTimeSpentIsHeldToTheReportsField) {

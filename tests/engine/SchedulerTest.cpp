@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,4 +166,52 @@ TEST(SchedulerTest, TimerScheduledFromAnUpdateStartsNextFrame) {
     for (; frame < 4; ++frame) s.update(0.1f);
     // "every" runs from frame 1 on; "once" after three whole frames of 0.1 s, in frame 3.
     EXPECT_EQ(fired, (std::vector<int>{101, 102, 3, 103}));
+}
+
+// Many targets, each asked about on its own as nodes enter, leave and are cleaned up: a pause,
+// an unschedule or a re-schedule touches only its target, an unscheduled update's captures go
+// at once, and the frame keeps priority-then-arrival order across all of it.
+TEST(SchedulerTest, PerTargetCallsAmongManyTargetsTouchOnlyTheirTarget) {
+    Scheduler s;
+    constexpr int kTargets = 200;
+    std::vector<int> targets(kTargets);
+    std::vector<int> ran;
+    for (int i = 0; i < kTargets; ++i)
+        s.scheduleUpdate(&targets[i], i % 2, false, [&ran, i](float) { ran.push_back(i); });
+    s.schedule([&ran](float) { ran.push_back(-1); }, &targets[7], 0.f, false, "timer");
+
+    auto probe = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = probe;
+    s.scheduleUpdate(&targets[3], 0, false, [&ran, probe](float) { ran.push_back(3); });
+    probe.reset();
+    s.pauseTarget(&targets[7]);
+    s.unscheduleUpdate(&targets[5]);
+    s.unscheduleUpdate(&targets[3]);
+    EXPECT_TRUE(watched.expired());  // dropped by the unschedule, not at the frame's end
+    s.scheduleUpdate(&targets[4], 0, false, [&ran](float) { ran.push_back(1004); });
+
+    EXPECT_TRUE(s.isTargetPaused(&targets[7]));
+    EXPECT_FALSE(s.isTargetPaused(&targets[8]));
+    EXPECT_FALSE(s.isUpdateScheduled(&targets[5]));
+    EXPECT_FALSE(s.isUpdateScheduled(&targets[3]));
+    EXPECT_TRUE(s.isUpdateScheduled(&targets[4]));
+    EXPECT_TRUE(s.isScheduled("timer", &targets[7]));
+
+    std::vector<int> expected;
+    for (int i = 0; i < kTargets; i += 2)
+        if (i != 4) expected.push_back(i);
+    expected.push_back(1004);
+    for (int i = 1; i < kTargets; i += 2)
+        if (i != 3 && i != 5 && i != 7) expected.push_back(i);
+    s.update(0.1f);
+    EXPECT_EQ(ran, expected);
+
+    ran.clear();
+    s.resumeTarget(&targets[7]);
+    s.unscheduleAllForTarget(&targets[0]);
+    s.update(0.1f);
+    EXPECT_EQ(ran.size(), expected.size() + 1);  // 0 gone, 7's update and timer back
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), 7), 1);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), -1), 1);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), 0), 0);
 }
