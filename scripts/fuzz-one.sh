@@ -10,7 +10,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
 start=$SECONDS
-if ! "$dir/fuzz/fuzz_$name" -max_total_time="$budget" -rss_limit_mb=2048 -print_final_stats=1 "$work" >"$log" 2>&1; then
+# Findings and slow inputs go beside the log, not into the source tree.
+if ! "$dir/fuzz/fuzz_$name" -max_total_time="$budget" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$dir/logs/fuzz_${name}_" "$work" >"$log" 2>&1; then
   echo "fuzz: $name FAILED (log: $log)"
   tail -n 80 "$log"
   exit 1
