@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MushroomGodFuzzStage.h"
 #include "logic/logic.pb.h"
 #include "protocol/PtoRegistry.h"
 #include "ui/features/petfight/CPetFightingMushGodCommonView.h"
@@ -24,20 +25,7 @@
 namespace {
 
 using engine::ui::TouchEventType;
-
-engine::Scene* stage() {
-    static engine::Scene* scene = [] {
-        fuzzsupport::quietLogs();
-        static LogicEventSystem events;
-        pto::PtoRegistry::initRegistry();
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        MushRoomGodItemDataManager::Instance()->init();
-        // Every send is queued: fights and looks reach their stores.
-        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
-        return fuzzsupport::runningScene();
-    }();
-    return scene;
-}
+using mushgodfuzz::stage;
 
 void press(engine::Node* root, const std::string& path) {
     auto* w = root != nullptr ? root->getChildByPathAs<engine::ui::Widget>(path) : nullptr;

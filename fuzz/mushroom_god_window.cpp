@@ -17,6 +17,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MushroomGodFuzzStage.h"
 #include "logic/logic.pb.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
@@ -25,20 +26,7 @@
 namespace {
 
 using engine::ui::TouchEventType;
-
-engine::Scene* stage() {
-    static engine::Scene* scene = [] {
-        fuzzsupport::quietLogs();
-        static LogicEventSystem events;
-        pto::PtoRegistry::initRegistry();
-        engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        MushRoomGodItemDataManager::Instance()->init();
-        // Every send is queued: the window reaches each of its states.
-        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
-        return fuzzsupport::runningScene();
-    }();
-    return scene;
-}
+using mushgodfuzz::stage;
 
 void frames(int n) { fuzzsupport::frames(n, 0.2f); }
 
