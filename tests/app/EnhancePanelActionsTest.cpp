@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/data/EnhanceFixture.h"
+#include "tests/app/EnhanceProbe.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/bag/BuyConform.h"
@@ -111,20 +112,7 @@ protected:
         harness.handleAll();
     }
     // Everything sent before it has reached the server once the probe has.
-    void flush() {
-        pto::logic::CGetEnhanceInfo probe;
-        probe.set_uid(kProbe);
-        ASSERT_TRUE(data::LogicLink::send(probe));
-        ++probes;
-        ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([this] {
-            int seen = 0;
-            for (const auto& f : harness.sentFrames(kGetInfoId)) {
-                pto::logic::CGetEnhanceInfo m;
-                seen += m.ParseFromString(f.body) && m.uid() == kProbe;
-            }
-            return seen >= probes;
-        }));
-    }
+    void flush() { ASSERT_TRUE(enhanceprobe::flush(harness, probes, kProbe)); }
     template <class M>
     std::vector<M> received(int id) {
         flush();

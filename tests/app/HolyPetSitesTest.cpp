@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/data/EnhanceFixture.h"
+#include "tests/app/EnhanceProbe.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
@@ -34,7 +35,6 @@ using Touch = engine::ui::TouchEventType;
 using Record = SEnhanceInfoWithConfig;
 
 constexpr int kSyncId = 3031;
-constexpr int kGetInfoId = 3030;
 constexpr int kSiteId = 3037;
 constexpr int kResultId = 3038;
 constexpr int kProbe = 999999;
@@ -94,20 +94,7 @@ protected:
         site(e, l2, holy2);
         return e;
     }
-    void flush() {
-        pto::logic::CGetEnhanceInfo probe;
-        probe.set_uid(kProbe);
-        ASSERT_TRUE(data::LogicLink::send(probe));
-        ++probes;
-        ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([this] {
-            int seen = 0;
-            for (const auto& f : harness.sentFrames(kGetInfoId)) {
-                pto::logic::CGetEnhanceInfo m;
-                seen += m.ParseFromString(f.body) && m.uid() == kProbe;
-            }
-            return seen >= probes;
-        }));
-    }
+    void flush() { ASSERT_TRUE(enhanceprobe::flush(harness, probes, kProbe)); }
     std::vector<pto::logic::COperateEnhanceSite> sent() {
         flush();
         return harness.sentOf<pto::logic::COperateEnhanceSite>(kSiteId);

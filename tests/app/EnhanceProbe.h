@@ -1,0 +1,29 @@
+#pragma once
+
+// A marker for the enhance screens' tests: once this card info request (for a card no screen asks
+// about) has reached the loopback server, everything a screen sent before it has too.
+
+#include "data/LogicLink.h"
+#include "logic/logic.pb.h"
+#include "tests/support/ScreenTestHarness.h"
+
+namespace enhanceprobe {
+
+// Sends one more probe for `card` and waits for the server to hold `++probes` of them.
+inline bool flush(tresk::testsupport::ScreenTestHarness& harness, int& probes, int32_t card) {
+    pto::logic::CGetEnhanceInfo probe;
+    probe.set_uid(card);
+    if (!data::LogicLink::send(probe)) return false;
+    ++probes;
+    const int id = data::LogicLink::idOf<pto::logic::CGetEnhanceInfo>();
+    return tresk::testsupport::LoopbackTcpServer::waitUntil([&] {
+        int seen = 0;
+        for (const auto& f : harness.sentFrames(id)) {
+            pto::logic::CGetEnhanceInfo m;
+            seen += m.ParseFromString(f.body) && m.uid() == card;
+        }
+        return seen >= probes;
+    });
+}
+
+}  // namespace enhanceprobe
