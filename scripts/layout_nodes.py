@@ -22,6 +22,22 @@ def img(name, **kw):
 def btn(name, children=(), **kw):
     return n("Button", name, children, size=[60, 60], **kw)
 
+def lay(name, children=(), **kw):
+    return n("Layout", name, children, **kw)
+
+def placed_btn(name, pos, children=(), size=(60, 60)):
+    """A touchable button of the given size at the given position."""
+    return n("Button", name, children, size=list(size), position=list(pos), touchEnabled=True)
+
+SCREEN = [1334, 750]
+
+def screen_doc(name, children, timeline=None):
+    """A layout of a screen-sized root node at 60 frames a second, with its timeline if any."""
+    d = {"frameRate": 60, "root": n("Node", name, size=SCREEN, children=children)}
+    if timeline:
+        d["timeline"] = timeline
+    return d
+
 def write_json(path, doc, indent=None):
     """Writes the document and a line end, making its folder when missing."""
     os.makedirs(os.path.dirname(path), exist_ok=True)

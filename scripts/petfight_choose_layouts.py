@@ -3,29 +3,10 @@
 info panel's layouts under res/Gui/, with the node trees their code looks up by path. Slots and
 buttons sit apart so that a touch at a slot's middle reaches it alone. Run from the repository
 root after changing a tree here."""
-from layout_nodes import img, n, text, write_json
+from layout_nodes import img, lay, n, placed_btn as btn, SCREEN, screen_doc as doc, text, write_json
+from petfight_nodes import four, pet_icon
 
 PARTICLE = "Gui/particle/pifu_star/pifu_star.plist"
-SCREEN = [1334, 750]
-
-def lay(name, children=(), **kw):
-    return n("Layout", name, children, **kw)
-
-def btn(name, pos, children=(), size=(60, 60)):
-    return n("Button", name, children, size=list(size), position=list(pos), touchEnabled=True)
-
-def doc(name, children, timeline=None):
-    d = {"frameRate": 60, "root": n("Node", name, size=SCREEN, children=children)}
-    if timeline:
-        d["timeline"] = timeline
-    return d
-
-def pet_icon(name="Icon", pos=(0, 0)):
-    item = lay("Item", [img("Icon"), img("Grade"), img("Quality"), img("Slot_1"), img("Slot_2")], size=[90, 90])
-    return lay(name, [item, lay("Panel_Star"), text("Level")], size=[90, 90], position=list(pos))
-
-def four(prefix="PetClass"):
-    return lay(prefix, [lay("Cell_%d" % i, [text("Num", "0")], position=[60 * (i - 1), 0]) for i in range(1, 5)])
 
 def tips():
     pages = lay("Root", [lay("Page_%d" % p, [text("Tips_%d" % t) for t in range(1, 5)] + [img("Icon_3")])

@@ -5,15 +5,10 @@ exchange popup (two windows in one file), the slot shine timeline and the story 
 chapter strip and its show and hide animations. Run from the repository root after changing a
 tree here."""
 import json
-from layout_nodes import img, n, text, write_json
-
-SCREEN = [1334, 750]
+from layout_nodes import img, lay, n, placed_btn, SCREEN, text, write_json
 
 def btn(name, pos=(0, 0), children=(), size=(120, 50)):
-    return n("Button", name, children, size=list(size), position=list(pos), touchEnabled=True)
-
-def lay(name, children=(), **kw):
-    return n("Layout", name, children, **kw)
+    return placed_btn(name, pos, children, size)
 
 def slot(i):
     x = 80 + 100 * (i - 1)

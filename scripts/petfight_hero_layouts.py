@@ -3,16 +3,7 @@
 under res/Gui/, with the node trees their code looks up by path. Card buttons sit apart so that
 a touch between two of them reaches neither. Run from the repository root after changing a
 tree here."""
-from layout_nodes import img, n, text, write_json
-
-def lay(name, children=(), **kw):
-    return n("Layout", name, children, **kw)
-
-def btn(name, pos, children=(), size=(60, 60)):
-    return n("Button", name, children, size=list(size), position=list(pos), touchEnabled=True)
-
-def doc(name, children):
-    return {"frameRate": 60, "root": n("Node", name, size=[1334, 750], children=children)}
+from layout_nodes import img, lay, n, placed_btn as btn, screen_doc as doc, text, write_json
 
 def hero_choose():
     inner = lay("Card", [img("Select", size=[160, 220], position=[80, 110]), img("Cost"), img("Icon"),

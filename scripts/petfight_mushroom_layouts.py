@@ -3,18 +3,7 @@
 and the read-only mushroom-god view under res/Gui/, with the node trees their code looks up by
 path ("Panel_Mushroon_God" is spelled so). Cards and buttons sit apart so that a touch at a
 button's middle reaches it alone. Run from the repository root after changing a tree here."""
-from layout_nodes import img, n, text, write_json
-
-SCREEN = [1334, 750]
-
-def lay(name, children=(), **kw):
-    return n("Layout", name, children, **kw)
-
-def btn(name, pos, children=(), size=(60, 60)):
-    return n("Button", name, children, size=list(size), position=list(pos), touchEnabled=True)
-
-def doc(name, children):
-    return {"frameRate": 60, "root": n("Node", name, size=SCREEN, children=children)}
+from layout_nodes import img, lay, n, placed_btn as btn, SCREEN, screen_doc as doc, text, write_json
 
 def item_cell(name, x):
     kids = [img("Icon"), lay("Quality", [img(str(q), visible=False) for q in range(1, 8)]), img("Type"),

@@ -4,22 +4,9 @@ stay popup, the locked stage, the stay-prize activity, the map chooser with its 
 timelines, the map information and the new-map popup with its "lv" frame event and particles,
 with the node trees their code looks up by path. Run from the repository root after changing a
 tree here."""
-from layout_nodes import img, n, text, write_json
+from layout_nodes import img, lay, n, placed_btn as btn, SCREEN, screen_doc as doc, text, write_json
 
 PARTICLE = "Gui/particle/pifu_star/pifu_star.plist"
-SCREEN = [1334, 750]
-
-def lay(name, children=(), **kw):
-    return n("Layout", name, children, **kw)
-
-def btn(name, pos, children=(), size=(60, 60)):
-    return n("Button", name, children, size=list(size), position=list(pos), touchEnabled=True)
-
-def doc(name, children, timeline=None):
-    d = {"frameRate": 60, "root": n("Node", name, size=SCREEN, children=children)}
-    if timeline:
-        d["timeline"] = timeline
-    return d
 
 def anim(duration=60, events=()):
     t = {"duration": duration, "animations": [{"name": "animation0", "start": 0, "end": duration}]}
