@@ -291,6 +291,57 @@ TEST_F(Transfers, AReplyAfterTheTimeOutIsMergedButEndsNothing) {
     EXPECT_TRUE(takeSent<me::CCustomMapOperation>().empty());
 }
 
+// The progress bar's ten seconds end the upload; a token after them belongs to nothing: not
+// to the map current by then, not as a test upload.
+TEST_F(Transfers, ATokenAfterTheTimeOutStartsNothingAndTheNextUploadIsItsOwn) {
+    server.route("/upload", {200, R"({"fileName":"draft","mapUrl":"maps/next"})"});
+    struct Case {
+        const char* name;
+        bool switchMap;
+    };
+    for (const Case& c : {Case{"the same map", false}, Case{"after a map switch", true}}) {
+        SCOPED_TRACE(c.name);
+        WorkshopMgr::InitWorkshopMapInfo(&index());
+        currentMap(110, me::LocalFileState_3);
+        ASSERT_TRUE(mgr().UploadMap(false));  // a publish
+        ASSERT_EQ(takeSent<me::CPreUploadMap>().size(), 1u);
+        Singleton<LogicEventSystem>::ms_Singleton->UploadProgressTick.FireEvent(LogicEventArgs());
+        EXPECT_FALSE(mgr().m_bUploading);
+        if (c.switchMap) {
+            MapInfo* other = currentMap(111, me::LocalFileState_3);
+            other->mutable_testmap()->set_localfilename("other");
+            put("other", "another map's document");
+        }
+        fired();
+        const size_t before = server.requests().size();
+        harness_.logs.clear();
+        tokenArrives("late");
+        for (int i = 0; i < 3; ++i) mgr().update(0.f);
+        mgr().JoinTransfers();
+        EXPECT_EQ(server.requests().size(), before) << "nothing is posted";
+        EXPECT_EQ(fired(), std::vector<std::string>{});
+        EXPECT_NE(mgr().m_strUploadToken, "late");
+        EXPECT_FALSE(mgr().m_bUploading);
+        EXPECT_TRUE(harness_.logs.contains("an upload that ended"));
+
+        // The next upload asks again and posts what is current then, with its own flag.
+        ASSERT_TRUE(mgr().UploadMap(true));
+        ASSERT_EQ(takeSent<me::CPreUploadMap>().size(), 1u);
+        tokenArrives("fresh");
+        ASSERT_TRUE(stepUntilFired("Progress(80)"));
+        ASSERT_EQ(server.requests().size(), before + 1);
+        const auto parts = formParts(server.requests().back());
+        ASSERT_EQ(parts.size(), 11u);
+        EXPECT_EQ(parts[0].value, "fresh");
+        EXPECT_EQ(parts[3].value, c.switchMap ? "other" : "draft");
+        EXPECT_EQ(parts[2].value, c.switchMap ? "another map's document" : "the document bytes");
+        EXPECT_EQ(parts[5].value, "0");
+        Singleton<LogicEventSystem>::ms_Singleton->UploadProgressTick.FireEvent(LogicEventArgs());
+        sent.clear();
+        mgr().DeinitGameData();
+    }
+}
+
 // ---- deletion
 
 TEST_F(Transfers, ADeletionPostsItsTokenOnlyForADeletionThisClientAskedFor) {

@@ -116,7 +116,9 @@ bool WorkshopMgr::SendCustomMapOperationCmd(int act, uint64_t mapId, const std::
 
 void WorkshopMgr::processSPreUploadMap(const me::SPreUploadMap& msg) {
     if (!m_bPreUploadRequested) {
-        engine::log("WorkshopMgr: an upload token nobody asked for; ignored");
+        // Nobody asked, or the upload that asked has ended (its time-out): whatever map is
+        // current now is not the one that asked.
+        engine::log("WorkshopMgr: an upload token nobody asked for, or for an upload that ended; ignored");
         return;
     }
     m_bPreUploadRequested = 0;
@@ -274,6 +276,8 @@ void WorkshopMgr::onUploadCustomMapOverTime() {
     m_bUploading = 0;
     m_bTestUpload = 1;
     m_bUploadReady = 1;
+    // A token that still comes belongs to an upload the player saw end.
+    m_bPreUploadRequested = 0;
 }
 
 std::string WorkshopMgr::MapMd5OfUrl(const std::string& url) const {

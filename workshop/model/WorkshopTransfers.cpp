@@ -191,11 +191,7 @@ bool WorkshopMgr::IsAvailableCurMapData() const {
     return play != nullptr && rules->GetMutablePlayConfigCount(play, LogicPlayMgr::PLAY_TYPE_TEAM) > 0;
 }
 
-void WorkshopMgr::failUpload(int textId) {
-    OnUploadComplete(false, textId);
-    // A token that still comes has nothing to upload.
-    m_bPreUploadRequested = 0;
-}
+void WorkshopMgr::failUpload(int textId) { OnUploadComplete(false, textId); }
 
 bool WorkshopMgr::UploadMap(bool testUpload) {
     if (m_bUploading || m_pCurMapInfo == nullptr) return false;
@@ -256,6 +252,8 @@ void WorkshopMgr::OnUploadComplete(bool success, int textId) {
     m_bUploading = 0;
     m_bTestUpload = 1;
     m_bUploadReady = 1;
+    // A token that still comes has nothing to upload.
+    m_bPreUploadRequested = 0;
 }
 
 // ---- the upload thread
