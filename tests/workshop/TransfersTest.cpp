@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -420,6 +421,48 @@ TEST_F(Transfers, ADownloadedFileTakesItsVersionsName) {
         ++id;
     }
     expectConsistent();
+}
+
+TEST_F(Transfers, TheMapsDigestMatchesInEitherCase) {
+    startDownloader();
+    const std::string bytes = "the map's bytes";
+    std::ofstream(root_ / "probe", std::ios::binary) << bytes;
+    const std::string lower = md5Of(root_ / "probe");
+    ASSERT_EQ(lower.size(), 32u);
+    std::string upper = lower;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_NE(upper, lower);
+    struct Case {
+        const char* name;
+        std::string mapMd5;
+    };
+    const Case cases[] = {{"lower case", lower}, {"upper case", upper}};
+    uint64_t id = 130;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = "maps/" + std::to_string(id) + "/1";
+        MapInfo* collected = entry(1, id, {});
+        VersionInfo* v = collected->add_versionlist();
+        WorkshopMgr::InitVersionInfo(v);
+        v->set_version(1);
+        v->set_versionflag(me::VersionFlag_1);
+        v->set_state(me::LocalFileState_1);
+        v->set_mapurl(url);
+        me::DetailMapInfo d = details(id, 1, 1, url);
+        d.set_mapmd5(c.mapMd5);
+        deliver(sync(d));
+        server.route("/files/" + url, {200, bytes});
+        mgr().AddDownloadList(url);
+        ASSERT_TRUE(stepUntilFired("Download(1)"));
+        const std::string file = "RELEASE-" + WorkshopMgr::GetLocalFileName(url);
+        EXPECT_EQ(readAll(folder() / file), bytes);
+        const MapInfo* e = mgr().GetCollectMapInfoByMapId(id);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(e->versionlist_size(), 1);
+        EXPECT_EQ(e->versionlist(0).localfilename(), file);
+        EXPECT_EQ(e->versionlist(0).state(), me::LocalFileState_0);
+        ++id;
+    }
 }
 
 TEST_F(Transfers, AnAddressThatFailsThreeTimesIsDroppedAndTheNextStartsThatFrame) {

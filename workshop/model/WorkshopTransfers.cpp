@@ -1,6 +1,7 @@
 // The workshop's transfers: the publish and test upload of the current map (a token from the
 // logic server, then a multipart upload on a thread of its own, then the reply), the deletion
 // of a map's file on the storage, and the download queue the frame update drives.
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <fstream>
@@ -47,6 +48,13 @@ void fireDownloadUpdate(int value) { workshop::fireIntEvent(&LogicEventSystem::W
 void fireIndexChanged() { workshop::fireDataUpdate(-1, -1, 0); }
 
 void showTextTip(int id) { data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(id)); }
+
+// Two hexadecimal digests alike but for the letters' case: ours is lower case, the server's
+// may be either.
+bool sameHexDigest(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 // What a transfer thread hands back to the main thread.
 struct UploadResult {
@@ -514,7 +522,7 @@ void WorkshopMgr::finishDownload() {
     const std::string expected = MapMd5OfUrl(url);
     if (!expected.empty()) {
         std::string md5;
-        if (!FileUtilsExt::getInstance()->GetFileMD5(downloaded, &md5) || md5 != expected) {
+        if (!FileUtilsExt::getInstance()->GetFileMD5(downloaded, &md5) || !sameHexDigest(md5, expected)) {
             engine::FileOps::removeFile(downloaded);
             return failed("the file's digest is not the map's");
         }
