@@ -109,6 +109,68 @@ TEST_F(MapDocument, AVersionWithoutANameGetsOneThatTheIndexFileNames) {
     EXPECT_EQ(saved->uploadlist(0).testmap().localfilename(), name);
 }
 
+// A full disk, as far as one file goes: a document is written through a temporary file
+// beside it, so a directory in the temporary file's place makes the write fail and keeps the
+// old file; a directory in the file's own place makes a new file fail.
+void blockTemporaryOf(const fs::path& file) {
+    fs::create_directories(file.string() + ".tmp" + std::to_string(::getpid()));
+}
+
+TEST_F(MapDocument, ASaveThatCanBeWrittenNowhereKeepsTheOldNameAndTheIndex) {
+    struct Case {
+        const char* what;
+        bool named;         // the version has a document under its name
+        bool freshBlocked;  // the second write fails too
+    };
+    const Case cases[] = {
+        {"a full disk for both names", true, true},
+        {"a version without a name, the new one unwritable", false, true},
+        {"a full disk for the old name only", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openNewMap();
+        mgr().SaveMapData();
+        if (!c.named) test().set_localfilename("");
+        const std::string name = docName();
+        const std::string oldDocument = name.empty() ? std::string() : readAll(folder() / name);
+        mgr().SaveLocalMapInfo();
+        const std::string oldIndex = readAll(indexFile());
+        test().set_state(me::LocalFileState_0);
+        mapLevel()->name = "Edited";
+        g_now += 10;
+        const std::string fresh = std::to_string(g_now);
+        if (c.named) blockTemporaryOf(folder() / name);
+        if (c.freshBlocked) fs::create_directories(folder() / fresh);
+
+        EXPECT_EQ(mgr().SaveMapData(), !c.freshBlocked);
+        if (c.freshBlocked) {
+            EXPECT_EQ(docName(), name) << "the version keeps the name of its last document";
+            EXPECT_EQ(readAll(indexFile()), oldIndex) << "the index is not saved naming a missing file";
+            EXPECT_FALSE(fs::is_regular_file(folder() / fresh));
+            EXPECT_EQ(test().state(), me::LocalFileState_0) << "the file on disk did not change";
+            if (c.named) {
+                EXPECT_EQ(readAll(folder() / name), oldDocument);
+                // Once the disk has room again, the next save writes the edit under the old name.
+                fs::remove_all(folder() / (name + ".tmp" + std::to_string(::getpid())));
+                EXPECT_TRUE(mgr().SaveMapData());
+                EXPECT_EQ(docName(), name);
+                ASSERT_TRUE(mgr().InitGameData());
+                EXPECT_EQ(mapLevel()->name, "Edited");
+            }
+        } else {
+            EXPECT_EQ(docName(), fresh);
+            auto saved = readRecord<WorkshopMgr::Index>(WorkshopMgr::SAVE_FILE_NAME);
+            ASSERT_NE(saved, nullptr);
+            EXPECT_EQ(saved->uploadlist(saved->uploadlist_size() - 1).testmap().localfilename(), fresh);
+            EXPECT_EQ(test().state(), me::LocalFileState_3);
+        }
+        fs::remove_all(folder() / fresh);
+        std::error_code ec;
+        if (!name.empty()) fs::remove_all(folder() / (name + ".tmp" + std::to_string(::getpid())), ec);
+    }
+}
+
 TEST_F(MapDocument, AnUnreadableDocumentOpensAsEmptyEditorsAtLevelZero) {
     ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
     for (const char* bytes : {"not a document", ""}) {

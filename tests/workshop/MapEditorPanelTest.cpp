@@ -468,6 +468,20 @@ TEST_F(MapEditorPanel, ClearAsksFirstAndCanBeUndoneSaveWritesOnlyAChangeAndTheOt
     EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
     EXPECT_EQ(workshoptest::readAll(file), saved);
 
+    // A document that cannot be written (its temporary file and a new name both blocked) is
+    // not reported as saved.
+    paint(t::kRock, 4, 4);
+    MessageTip::deinit();
+    const auto pid = std::to_string(::getpid());
+    workshoptest::g_now += 10;
+    std::filesystem::create_directories(file.string() + ".tmp" + pid);
+    std::filesystem::create_directories(folder() / std::to_string(workshoptest::g_now));
+    tapOn(button("Node_LT/Btn_Save"));
+    EXPECT_EQ(lastTip(), "");
+    EXPECT_EQ(workshoptest::readAll(file), saved);
+    std::filesystem::remove_all(file.string() + ".tmp" + pid);
+    std::filesystem::remove_all(folder() / std::to_string(workshoptest::g_now));
+
     // Guide lines follow the box; the module button opens the list form over this layer.
     fired_.seen.clear();
     tapOn(button("Node_RT/Btn_GuideLine"));

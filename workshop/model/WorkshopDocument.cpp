@@ -186,10 +186,10 @@ void WorkshopMgr::ChangeLevel(int n) {
     m_iCurLevelNum = n + 1;
 }
 
-void WorkshopMgr::SaveMapData(bool) {
-    if (!m_pPlayEditorMgr || !m_pDataEditorMgr || m_pMapEditorMgr == nullptr || m_pCurMapInfo == nullptr) return;
+bool WorkshopMgr::SaveMapData(bool) {
+    if (!m_pPlayEditorMgr || !m_pDataEditorMgr || m_pMapEditorMgr == nullptr || m_pCurMapInfo == nullptr) return true;
     VersionInfo* version = mutableCurVersion();
-    if (version == nullptr) return;
+    if (version == nullptr) return true;
     // One document reused from save to save: it runs at every tab switch, and a cleared
     // message keeps its allocations while it serialises as a new one.
     if (!m_pSaveDoc) m_pSaveDoc = std::make_unique<me::WorkshopData>();
@@ -218,7 +218,7 @@ void WorkshopMgr::SaveMapData(bool) {
             // The same bytes, positions and all: nothing to do (a document without levels is
             // always written).
             if (!levels->empty() && doc.SerializeAsString() == std::string_view(body, static_cast<std::size_t>(length)))
-                return;
+                return true;
             stored = std::make_unique<me::WorkshopData>();
             if (!stored->ParsePartialFromArray(body, length)) stored.reset();
         }
@@ -254,15 +254,21 @@ void WorkshopMgr::SaveMapData(bool) {
         if (!m_strWorkshopDir.empty()) engine::FileOps::createDirectory(m_strWorkshopDir);
         if (path.empty() || !FilePtoHelper::WritePtoToFile(path.c_str(), &doc)) {
             const std::string fresh = NewLocalFileName();
-            version->set_localfilename(fresh);
             const std::string freshPath = LocalFilePath(fresh);
-            if (freshPath.empty() || !FilePtoHelper::WritePtoToFile(freshPath.c_str(), &doc))
-                engine::log("WorkshopMgr::SaveMapData: the document was not written under '%s' either", fresh.c_str());
+            if (freshPath.empty() || !FilePtoHelper::WritePtoToFile(freshPath.c_str(), &doc)) {
+                // Nothing was written: the old name still names the last document that was, and
+                // the index must not be saved naming a file that is not there.
+                engine::log("WorkshopMgr::SaveMapData: the document was written neither under '%s' nor under '%s'",
+                            name.c_str(), fresh.c_str());
+                return false;
+            }
+            version->set_localfilename(fresh);
             // The index names the new file at once: a restart must not point at the old name.
             SaveLocalMapInfo();
         }
     }
     if (contentChanged) m_pCurMapInfo->mutable_testmap()->set_state(me::LocalFileState_3);
+    return true;
 }
 
 bool WorkshopMgr::SerializeCurDataLevel(std::string* out) const {

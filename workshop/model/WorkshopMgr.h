@@ -288,7 +288,9 @@ public:
     bool InitGameData(const std::string& path);
     void DeinitGameData();
     void ChangeLevel(int n);
-    void SaveMapData(bool unused = false);
+    // False when the document changed and could be written neither under its name nor under a
+    // new one; the version then keeps its name and the index is left as it was.
+    bool SaveMapData(bool unused = false);
     void SetMapInfo(SMapInfo& info, const pto::room::MapInfo& roomMap);
     // The data editor's current level, serialised (the battle's custom map data); false
     // without a data editor.

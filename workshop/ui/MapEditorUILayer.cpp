@@ -564,8 +564,8 @@ void MapEditorUILayer::onClickClear(engine::Ref*, TouchEventType type) {
 
 void MapEditorUILayer::onClickSave(engine::Ref*, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
-    WorkshopMgr::Instance().SaveMapData(true);
-    MessageTip::CreateTips(nodes::text(kSavedText));
+    // A document that could not be written is not reported as saved.
+    if (WorkshopMgr::Instance().SaveMapData(true)) MessageTip::CreateTips(nodes::text(kSavedText));
 }
 
 void MapEditorUILayer::onSwitchRefLine(engine::Ref*, engine::ui::CheckBox::EventType type) {
