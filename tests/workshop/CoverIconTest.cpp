@@ -470,10 +470,39 @@ TEST_F(Cover, CoverFileNames) {
         {std::string(256, 'x'), ""},
         {std::string(255, 'x'), std::string(255, 'x')},
         {"../../etc/passwd", "..-..-etc-passwd"},
+        // The folder's own files.
+        {CustomCoverIconManager::kPickedFileName, ""},
+        {CustomCoverIconManager::kClipFileName, ""},
+        {CustomCoverIconManager::kIndexFileName, ""},
+        {std::string("x/") + CustomCoverIconManager::kIndexFileName, std::string("x-") + CustomCoverIconManager::kIndexFileName},
     };
     for (const Case& c : cases) EXPECT_EQ(CustomCoverIconManager::getLocalFileName(c.url), c.name) << c.url;
     covers().getLocalCustomCoverIconPath("..");
     EXPECT_TRUE(covers().m_vecDownloadList.empty()) << "a refused name is not downloaded";
+}
+
+// A cover address that names one of the folder's own files never reaches the disk: the
+// picked picture, the crop and the cache index keep their bytes.
+TEST_F(Cover, ACoverAddressNamingTheFoldersOwnFilesIsNeverDownloaded) {
+    startDownloader();
+    CustomCoverIconManager::m_szDownloadUrl = server.url("/files");
+    std::ofstream(at("kept.png")) << "k";
+    covers().m_mapLocalPics = {{"kept.png", at("kept.png")}};
+    covers().saveLocalPic();
+    std::ofstream(at(CustomCoverIconManager::kPickedFileName)) << "picked";
+    std::ofstream(at(CustomCoverIconManager::kClipFileName)) << "clip";
+    for (const char* name : {CustomCoverIconManager::kPickedFileName, CustomCoverIconManager::kClipFileName,
+                             CustomCoverIconManager::kIndexFileName}) {
+        SCOPED_TRACE(name);
+        const std::string before = readAll(at(name));
+        server.route(std::string("/files/") + name, {200, "a hostile picture"});
+        EXPECT_EQ(covers().getLocalCustomCoverIconPath(name), "");
+        EXPECT_TRUE(covers().m_vecDownloadList.empty());
+        for (int i = 0; i < 3; ++i) covers().update(0.f);
+        EXPECT_EQ(server.hits(std::string("/files/") + name), 0u);
+        EXPECT_EQ(readAll(at(name)), before);
+    }
+    EXPECT_EQ(covers().getLocalCustomCoverIconPath("kept.png"), at("kept.png"));
 }
 
 TEST_F(Cover, TheCacheIndexSurvivesARestartWithOnlyFilesOfTheFolder) {

@@ -391,6 +391,12 @@ std::string CustomCoverIconManager::getLocalFileName(const std::string& url) {
         engine::log("CustomCoverIconManager: a cover address gives no file name; not downloaded");
         return {};
     }
+    // The folder's own files: a download must not replace the picked picture, the crop or the index.
+    if (name == kPickedFileName || name == kClipFileName || name == kIndexFileName) {
+        engine::log("CustomCoverIconManager: a cover address names the folder's own file %s; not downloaded",
+                    name.c_str());
+        return {};
+    }
     return name;
 }
 
