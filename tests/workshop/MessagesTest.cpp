@@ -427,7 +427,41 @@ TEST_F(Messages, TheResetInsideTheProfileHandlerLeavesEveryLaterMessageHandledOn
     drop.set_collect(false);
     deliver(drop);
     EXPECT_EQ(fired(), std::vector<std::string>{"Data(-1,-1,0)"});
-    EXPECT_EQ(index().uploadlist_size(), 0);
+    EXPECT_EQ(index().uploadlist_size(), 1) << "an un-collection leaves an own map";
+}
+
+// A server that lets the player collect an own map: un-collecting it again removes the
+// collected entry only, and an own map that was never collected stays too.
+TEST_F(Messages, UnCollectingAnOwnMapRemovesOnlyItsCollectedEntry) {
+    entry(0, 83, {"own83"});
+    entry(0, 84, {"own84"});
+    me::SCollectMap answer;
+    answer.set_mapid(83);
+    answer.set_collect(true);
+    deliver(answer);
+    EXPECT_EQ(index().uploadlist_size(), 2) << "a collect answer adds or removes nothing";
+    EXPECT_EQ(index().collectlist_size(), 0);
+    // The collected copy arrives with the next profile.
+    entry(1, 83, {"fav83"});
+
+    answer.set_collect(false);
+    deliver(answer);
+    EXPECT_EQ(index().collectlist_size(), 0);
+    ASSERT_EQ(index().uploadlist_size(), 2);
+    ASSERT_NE(mgr().GetUploadMapInfoByMapId(83), nullptr);
+    EXPECT_EQ(mgr().GetUploadMapInfoByMapId(83)->versionlist(0).localfilename(), "own83");
+    EXPECT_TRUE(has("own83"));
+    EXPECT_FALSE(has("fav83"));
+
+    answer.set_mapid(84);
+    deliver(answer);
+    EXPECT_NE(mgr().GetUploadMapInfoByMapId(84), nullptr);
+    EXPECT_TRUE(has("own84"));
+    // What is saved agrees.
+    auto saved = readRecord<WorkshopMgr::Index>(WorkshopMgr::SAVE_FILE_NAME);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->uploadlist_size(), 2);
+    EXPECT_EQ(saved->collectlist_size(), 0);
 }
 
 // ---- messages nobody asked for, and ids of 64 bits

@@ -146,8 +146,9 @@ void WorkshopMgr::processSSyncMapInfo(const me::SSyncMapInfo& msg) {
 }
 
 void WorkshopMgr::processSCollectMap(const me::SCollectMap& msg) {
+    // An un-collection concerns the collected entry only: an own map of that id stays.
     if (!msg.collect())
-        if (MapInfo* entry = GetMapInfoByMapId(msg.mapid(), -1)) {
+        if (MapInfo* entry = GetCollectMapInfoByMapId(msg.mapid())) {
             DelMapInfo(entry, true);
             SaveLocalMapInfo();
         }
