@@ -54,8 +54,10 @@ TEST_F(LocalIndex, ADamagedIndexFileGivesAnEmptyIndex) {
         {"length 0xFFFFFFFF", std::string("\xFF\xFF\xFF\xFF\x02", 5) + whole.substr(5)},
         {"garbage", "not an index at all"},
     };
+    // Each file is read by a login after a logout (a login while an index is held saves it first).
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        mgr().Deinit();
         put(WorkshopMgr::SAVE_FILE_NAME, c.bytes);
         init();
         ASSERT_NE(mgr().m_pWorkshopMapInfo, nullptr);
@@ -63,10 +65,12 @@ TEST_F(LocalIndex, ADamagedIndexFileGivesAnEmptyIndex) {
         EXPECT_EQ(mgr().m_pWorkshopMapInfo->nextplaceposforhistorylist(), 1u);
     }
     SCOPED_TRACE("another record");
+    mgr().Deinit();
     putRecord(WorkshopMgr::SAVE_FILE_NAME, foreign);
     init();
     EXPECT_EQ(mgr().m_pWorkshopMapInfo->uploadlist_size(), 0);
     // The intact index loads.
+    mgr().Deinit();
     putRecord(WorkshopMgr::SAVE_FILE_NAME, saved);
     init();
     ASSERT_EQ(mgr().m_pWorkshopMapInfo->uploadlist_size(), 1);
@@ -436,6 +440,46 @@ TEST_F(LocalIndex, LogoutDropsTheAccountAndTheNextLoginSeesOnlyItsOwn) {
     init();
     EXPECT_NE(mgr().GetMapInfoByMapId(501, -1), nullptr);
     EXPECT_EQ(mgr().GetMapInfoByMapId(502, -1), nullptr);
+}
+
+// A session logs in again (the server's init message once more) without a logout between.
+TEST_F(LocalIndex, ASecondLoginKeepsTheSameUsersUnsavedChangesAndStartsAnotherUserClean) {
+    init();
+    entry(0, 601, {"kept"});
+    // Changes the manager makes without saving the index at once.
+    mgr().AddSrvMap(601);
+    mgr().m_pWorkshopMapInfo->set_nextplaceposforhistorylist(7);
+    mgr().m_pCustomMapInfo = std::make_unique<pto::mapeditor::SCustomMapInfo>();
+    mgr().m_setCommentedMapId.insert(77);
+    EXPECT_FALSE(fs::exists(indexFile()));
+
+    init();
+    ASSERT_NE(mgr().GetUploadMapInfoByMapId(601), nullptr) << "the same user sees its unsaved map again";
+    EXPECT_EQ(mgr().m_pWorkshopMapInfo->nextplaceposforhistorylist(), 7u);
+    EXPECT_TRUE(fs::exists(indexFile()));
+    EXPECT_TRUE(has("kept"));
+    EXPECT_GE(mgr().GetSrvMapIndexById(601), 0);
+
+    // Another user: nothing of the first account, which is saved into its own folder.
+    entry(1, 602, {"collected"});
+    login("u200");
+    init();
+    EXPECT_EQ(mgr().GetMapInfoByMapId(601, -1), nullptr);
+    EXPECT_EQ(mgr().GetMapInfoByMapId(602, -1), nullptr);
+    EXPECT_TRUE(mgr().m_vecSrvMapId.empty());
+    EXPECT_EQ(mgr().m_pCustomMapInfo, nullptr);
+    EXPECT_FALSE(mgr().hasCommentedMap(77));
+    EXPECT_EQ(mgr().m_strWorkshopDir, folder("u200").string() + "/");
+    auto first = std::unique_ptr<WorkshopMgr::Index>(
+        FilePtoHelper::ReadPtoFromFile<WorkshopMgr::Index>(indexFile("u100").c_str()));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->uploadlist_size(), 1);
+    ASSERT_EQ(first->collectlist_size(), 1);
+    EXPECT_EQ(first->collectlist(0).mapid(), 602u);
+    // The second user's index starts empty; the first user's comes back with its own login.
+    login("u100");
+    init();
+    EXPECT_NE(mgr().GetMapInfoByMapId(602, -1), nullptr);
 }
 
 }  // namespace

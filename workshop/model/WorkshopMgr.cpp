@@ -128,7 +128,17 @@ int64_t WorkshopMgr::UnixNow() { return g_clock(); }
 // ---- lifecycle
 
 void WorkshopMgr::Init() {
-    const std::string& user = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    const std::string user = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    // Init runs at every login of a session. The same user again: what is held is saved before
+    // the folder is read, so no change is lost. Another user: the previous account is closed
+    // as a logout closes it (its index saved into its own folder) and the new one starts clean.
+    if (m_pWorkshopMapInfo != nullptr) {
+        if (user == m_strIndexUserId)
+            SaveLocalMapInfo();
+        else
+            Deinit();
+    }
+    m_strIndexUserId = user;
     const std::string external = DeviceManager::s_Instance.GetExternalDir();
     m_strWorkshopDir.clear();
     if (!IsPlainFileName(user)) {

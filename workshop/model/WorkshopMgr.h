@@ -431,6 +431,8 @@ public:
 
     // ---- members, in the order of the manager's description
     std::string m_strWorkshopDir;
+    // The user whose login last ran Init: while an index is held, it is that user's.
+    std::string m_strIndexUserId;
     std::unique_ptr<PlayEditorMgr> m_pPlayEditorMgr;
     std::unique_ptr<DataEditorMgr> m_pDataEditorMgr;
     // The map editor the edit records act on: the one this manager made (owned below) or,
