@@ -10,6 +10,7 @@
 
 #include "app/Answers.h"
 #include "battle/match/BattleDataManager.h"
+#include "battle/match/BattleManager.h"
 #include "battle/match/DataEditorMgr.h"
 #include "battle/match/LogicPlayMgr.h"
 #include "battle/match/PlayEditorMgr.h"
@@ -24,7 +25,9 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "mapinfo/SMapInfo.h"
 #include "net/ini/UpdateIniConfig.h"
+#include "room/room.pb.h"
 #include "session/FilePtoHelper.h"
 #include "tests/support/UiTexts.h"
 #include "tests/workshop/MapEditorTables.h"
@@ -423,6 +426,54 @@ TEST_F(MapEditorPanel, TestPlayNeedsABornPointAndATeamThenStartsASingleGameOfThe
         MessageTip::deinit();
         SceneManager::destroyInstance();
     }
+}
+
+// A test play and a match in a workshop room give the battle the same kind of map: a custom
+// map (kind 2) carrying the data editor's level; only the test play's room flag is set.
+TEST_F(MapEditorPanel, TestPlayGivesTheBattleTheMapKindOfAWorkshopRoom) {
+    Panel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    paint(t::kBornPoint, 2, 2);
+    giveTeams();
+    auto& role = RoleInfoManager::s_Instance;
+    tapOn(button("Node_LT/Btn_Test"));
+    const SMapInfo testPlay = role.m_mapInfo;
+    ASSERT_FALSE(testPlay.customData.empty());
+
+    // What the match start of a workshop room stores: the room's map and the same level.
+    pto::room::MapInfo room;
+    room.mutable_custommapinfo()->set_mapid(880);
+    role.setMapInfo(room, testPlay.customData);
+    const SMapInfo workshopRoom = role.m_mapInfo;
+
+    struct Read {
+        int kind, mapType, roomType;
+        bool roomFlag;
+        std::string data;
+    };
+    auto readByTheBattle = [](const SMapInfo& map) {
+        BattleManager::InitData init;
+        init.mapInfo = &map;
+        BattleManager::create(init);
+        const SMapInfo& m = BattleManager::ConstInstance()->getMapInfo();
+        Read r{m.kind, m.GetMapType(), m.GetRoomType(), m.roomFlag, m.customData};
+        BattleManager::destroyInstance();
+        return r;
+    };
+    const Read test = readByTheBattle(testPlay);
+    const Read real = readByTheBattle(workshopRoom);
+    EXPECT_EQ(test.kind, SMapInfo::kCustom);
+    EXPECT_EQ(test.kind, real.kind);
+    EXPECT_EQ(test.mapType, real.mapType);
+    EXPECT_EQ(test.roomType, real.roomType);
+    EXPECT_EQ(test.data, real.data);
+    EXPECT_TRUE(test.roomFlag);
+    EXPECT_FALSE(real.roomFlag);
+
+    role.m_mapInfo.Clear();
+    engine::Director::getInstance().reset();
+    MessageTip::deinit();
+    SceneManager::destroyInstance();
 }
 
 TEST_F(MapEditorPanel, ClearAsksFirstAndCanBeUndoneSaveWritesOnlyAChangeAndTheOtherButtons) {
