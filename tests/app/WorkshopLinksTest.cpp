@@ -393,7 +393,7 @@ TEST_F(WorkshopLinks, TheCoverWindowOpensTheHostsPicker) {
     mgr().m_pCurMapInfo = e;
     mgr().m_iCurVersionIndex = 0;
     CustomCoverIconManager::s_Instance.m_iMaxUploadIconNum = 3;
-    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get().openCustomMapCover(main);
+    CustomMapCoverHUD::Open(main);
     auto* window = dynamic_cast<CustomMapCoverHUD*>(main->getChildByName(CustomMapCoverHUD::kChildName));
     ASSERT_NE(window, nullptr);
     engine::HostBridge::getInstance().clearCalls();

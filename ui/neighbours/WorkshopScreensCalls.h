@@ -2,9 +2,8 @@
 
 // What the room windows ask of the creative workshop's screens until they land: the map
 // detail window, the cover painter and the last-played line; what the cover manager asks of
-// them: the crop window; what the map detail page asks: the cover window; what the editor's
-// settings ask: the map-size dialog; and what the map editor asks: the module window. The
-// default shows nothing.
+// them: the crop window; what the editor's settings ask: the map-size dialog; and what the map
+// editor asks: the module window. The default shows nothing.
 
 #include <cstdint>
 #include <string>
@@ -37,8 +36,6 @@ public:
     // The cover manager, once the host stored a picked picture: the crop window of `scene`
     // refreshed with it, or a new one opened there.
     virtual void openCoverClip(engine::Node* scene) { SEAM_DEFAULT(); }
-    // The map detail page's cover button: the cover window of the current map under `parent`.
-    virtual void openCustomMapCover(engine::Node* parent) { SEAM_DEFAULT(); }
     // The map editor's module window over `parent`: its module list (the toolbar's button), or
     // the export page of a combined entity for the dragged cells x0..x1, y0..y1 (the combine
     // gesture). Either replaces an older module window of `parent`.

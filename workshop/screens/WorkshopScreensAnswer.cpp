@@ -3,7 +3,6 @@
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
 #include "workshop/screens/CreateCustomMapHUD.h"
-#include "workshop/screens/CustomMapCoverHUD.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/CustomMapInfoHUD.h"
 #include "workshop/screens/ModHUD.h"
@@ -27,7 +26,6 @@ public:
         workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, icon, &map, approvedOnly);
     }
     void openCoverClip(engine::Node* scene) override { CustomCoverClipHUD::openOn(scene); }
-    void openCustomMapCover(engine::Node* parent) override { CustomMapCoverHUD::Open(parent); }
     void openModuleList(engine::Node* parent) override {
         if (ModHUD* window = ModHUD::Open(parent)) window->InitUI(ModHUD::HUD_TYPE_MOD);
     }
