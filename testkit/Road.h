@@ -61,6 +61,7 @@ struct ClientReport {
     int errorBoxes = 0;                                // error boxes seen
     std::vector<std::string> unlistedDefaults;         // seam defaults that ran and are not waiting
     std::vector<std::string> storesLeft;               // stores still holding data after logout
+    std::vector<std::pair<int, int>> textsMissing;     // text ids asked for without a row, how often
     double cpuSeconds = 0, battleCpuSeconds = 0;
     double wallSeconds = 0, battleWallSeconds = 0;
     bool completed = false;
