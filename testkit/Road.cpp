@@ -706,9 +706,8 @@ bool copyRoot(const std::string& from, const fs::path& to, const std::string& up
                                                  {"UPS_SERVER_ADDR", reports}});
 }
 
-// The lines a log holds more than `limit` times, with their counts: a line logged every frame
-// drowns what the log is for. The default sink writes a run of one line once and then "(the line
-// above N more times)".
+}  // namespace
+
 std::vector<std::string> repeatedLines(const std::string& logFile, int limit) {
     std::map<std::string, long> counts;
     std::ifstream in(logFile);
@@ -727,6 +726,8 @@ std::vector<std::string> repeatedLines(const std::string& logFile, int limit) {
         if (n > limit) out.push_back("'" + text + "' " + std::to_string(n) + " times");
     return out;
 }
+
+namespace {
 
 // What the road needs of a resource root, checked before any server opens (a client would wait
 // out its step's time limit instead): tables, the battle's map and the hero both players play,
@@ -885,6 +886,13 @@ Outcome drive(const Options& o, const Spawn& spawn) {
             out.problems.push_back(who + "'s log repeats a line: " + l);
         out.clients.push_back(std::move(r));
     }
+    // Clients that reached the battle scene while the relay sent nothing never had their link.
+    bool inBattle = false;
+    for (const ClientReport& r : out.clients)
+        for (const Step& step : r.steps) inBattle = inBattle || step.name == "battle to its end";
+    if (inBattle && out.relayFrames == 0)
+        out.problems.push_back("the battle link never came up: the relay sent no frame (its link lost " +
+                               std::to_string(out.relayLost) + " datagrams)");
     if (out.clients.size() == 2 && out.clients[0].completed && out.clients[1].completed) {
         const ClientReport &a = out.clients[0], &b = out.clients[1];
         if (a.digests != b.digests) out.problems.push_back("the two clients' battle digests differ");

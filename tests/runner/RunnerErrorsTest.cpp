@@ -29,12 +29,13 @@ std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-// The runner with its arguments, from a working folder when one is given.
-RunResult runner(const std::vector<std::string>& args, const std::string& cwd = {}) {
+// The runner with its arguments, from a working folder when one is given; its log (standard
+// error) in the output unless dropped.
+RunResult runner(const std::vector<std::string>& args, const std::string& cwd = {}, bool withLog = true) {
     std::string command = cwd.empty() ? std::string() : "cd " + quoted(cwd) + " && ";
     command += quoted(TRESK_HEADLESS);
     for (const auto& a : args) command += " " + quoted(a);
-    command += " 2>&1";
+    command += withLog ? " 2>&1" : " 2>/dev/null";
     RunResult r;
     FILE* p = ::popen(command.c_str(), "r");
     if (p == nullptr) return r;
@@ -135,6 +136,7 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         // The road checks the root before any server or client starts, and names the table.
         {{"--road", at("noheroes")}, 1, "lacks row 1001 of the table config.hero.HeroConfig"},
         {{"--road", at("empty")}, 1, "holds no tables"},
+        {{"--road", "--loss", "60"}, 2, "--loss 60 is out of its range 0..50"},
         {{at("noheroes"), "--frames", "30"}, 1, "the tables seated 0 of the 6 heroes asked"},
         {{res, "--replay", at("cut.replay")}, 1, "the replay stopped at frame"},
         {{res, "--replay", at("bad.replay")}, 1, "the replay stopped at frame"},
@@ -175,6 +177,17 @@ TEST_F(RunnerErrors, AFrameLimitedRecordingReplaysWithTheSameDigests) {
     const std::vector<std::string> recorded = digests(limited.output);
     EXPECT_EQ(recorded.size(), 10u);  // frames 0, 90, ..., 810
     EXPECT_EQ(digests(replay.output), recorded);
+}
+
+// Standard output is the runner's report; the library's debug lines go through the log.
+TEST_F(RunnerErrors, StandardOutputHoldsOnlyTheRunnersLines) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{TRESK_SOURCE_DIR "/res", "--frames", "90"},
+                                                 std::vector<std::string>{TRESK_SOURCE_DIR "/res", "--replay", at("three.replay")}}) {
+        const RunResult r = runner(args, {}, false);
+        EXPECT_EQ(r.status, 0) << r.output;
+        std::istringstream in(r.output);
+        for (std::string l; std::getline(in, l);) EXPECT_EQ(l.rfind("runner: ", 0), 0u) << l;
+    }
 }
 
 // The road from a folder that is not the source tree: the waiting list is found all the same.

@@ -417,7 +417,8 @@ int runRoad(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--loss") {
-            static constexpr NumberOption kLoss{"--loss", 0, 90};
+            // Beyond half the datagrams lost the battle link may never come up within the road's limits.
+            static constexpr NumberOption kLoss{"--loss", 0, 50};
             long v = 0;
             const std::string why = readNumber(kLoss, argc, argv, i, v);
             if (!why.empty()) return refuse(why);
