@@ -1,4 +1,5 @@
 #include "app/Answers.h"
+#include "data/text/MissingTexts.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/Log.h"
 #include "session/BattleLinks.h"
@@ -14,9 +15,10 @@ class TipLinkAnswer : public session::TipLink {
 public:
     void showTip(int textId, const std::vector<std::string>& args) override {
         const char* text = TextConfigLoader::s_pInstance.findTextByID(textId);
-        // A blank toast would tell the player nothing.
+        // A blank toast would tell the player nothing. Named once, counted after.
         if (text == nullptr || *text == '\0') {
-            engine::log("TipLinkAnswer: text %d has no text; no tip shown", textId);
+            if (texts::noteMissing(textId))
+                engine::log("TipLinkAnswer: text %d has no text; no tip shown (not named again)", textId);
             return;
         }
         MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatTextList(text, args));

@@ -100,6 +100,14 @@ void ReplaySystem::RecordFrame(const pto::Message* message) {
     WriteProtocol(*message, -1);
 }
 
+void ReplaySystem::RecordEnd(int frame, EndReason reason) {
+    if (!m_recordOpen.load(std::memory_order_acquire)) return;
+    pto::temp_cpp::ReplayEnd end;
+    end.set_endframe(static_cast<uint32_t>(frame < 0 ? 0 : frame));
+    end.set_endreason(static_cast<uint32_t>(reason));
+    WriteProtocol(end, -1);
+}
+
 void ReplaySystem::freeQueue() {
     std::lock_guard<std::recursive_mutex> lock(m_queueMutex);
     m_recordQueue.clear();
@@ -372,6 +380,7 @@ bool ReplaySystem::StartReplay(const char* path) {
         return false;
     }
     m_playFinished = false;
+    m_recordedEnd = RecordedEnd();
     m_frameCarry = 0;
     SetState(kPlaying);
     m_playSpeed = 1.0f;
@@ -383,7 +392,20 @@ pto::battle::SFrameUpdate_Impl* ReplaySystem::GetFrame() {
     if (m_playFinished) return nullptr;
     if (ReadRecord()) {
         auto* frame = new pto::battle::SFrameUpdate_Impl();
-        if (frame->ParseFromArray(m_readBuffer.data(), m_readLength)) return frame;
+        if (frame->ParseFromArray(m_readBuffer.data(), m_readLength)) {
+            // A unit without frames may be the end record: the playback ends there, as recorded.
+            pto::temp_cpp::ReplayEnd end;
+            if (frame->frames_size() > 0 || !end.ParseFromArray(m_readBuffer.data(), m_readLength)) return frame;
+            delete frame;
+            m_recordedEnd.reason = end.endreason() == 1   ? EndReason::kGameOver
+                                   : end.endreason() == 2 ? EndReason::kFrameLimit
+                                                          : EndReason::kUnknown;
+            m_recordedEnd.frame = static_cast<int>(end.endframe());
+            engine::log("[ReplaySystem] the record ends after frame %u (reason %u)", end.endframe(), end.endreason());
+            closePlayFile();
+            m_playFinished = true;
+            return nullptr;
+        }
         engine::log("[ReplaySystem] frame record does not parse, replay ends");
         delete frame;
         closePlayFile();

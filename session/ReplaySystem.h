@@ -40,6 +40,14 @@ public:
         std::string path;
     };
 
+    // Why a recording stopped, as its end record says. Files without one (older ones, and the
+    // battles the scene records, which end when the connection does) read as unknown.
+    enum class EndReason : int { kUnknown = 0, kGameOver = 1, kFrameLimit = 2 };
+    struct RecordedEnd {
+        EndReason reason = EndReason::kUnknown;
+        int frame = 0;  // the logic frames played before it
+    };
+
     static constexpr int kRecentLimit = 10;
     static constexpr int kOwnLimit = 100;
     static constexpr int kFlushEvery = 10;
@@ -72,6 +80,8 @@ public:
     void StartRecord(const pto::room::SEnterBattle* battleStart, bool local);
     // Queues a copy of one frame unit while the record file is open. Any thread.
     void RecordFrame(const pto::Message* message);
+    // Queues the end record after the frames: the game stopped after `frame` logic frames.
+    void RecordEnd(int frame, EndReason reason);
     void EndRecordOrRelay(bool toRecent);
     void EndRecord();
     void EndReplay();
@@ -102,6 +112,8 @@ public:
     bool lastSaveSucceeded() const { return m_lastSaveSucceeded.load(); }
     void setMapType(int type) { m_mapType = type; }
     bool isPlayFinished() const { return m_playFinished; }
+    // The end record the playback met; unknown until then, and for files without one.
+    const RecordedEnd& recordedEnd() const { return m_recordedEnd; }
     // The recording thread still runs its loop (false once a write error stopped it).
     bool isRecordingActive() const { return m_recordingActive.load(); }
 
@@ -144,6 +156,7 @@ private:
     int m_recordsSinceFlush = 0;
     float m_playSpeed = 1.0f;
     bool m_playFinished = false;
+    RecordedEnd m_recordedEnd;
     std::thread m_recordThread;
     std::vector<std::vector<uint8_t>> m_recordQueue;
     mutable std::recursive_mutex m_queueMutex;

@@ -30,8 +30,12 @@
 #include "data/DataStores.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
+#include "data/text/MissingTexts.h"
 #include "data/text/TextConfigLoader.h"
+#include "config/InitConfigData.h"
 #include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
+#include "config/hero/EntityRecords.h"
 #include "config/common/CommonRecords.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
@@ -43,6 +47,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "mapinfo/SMapInfo.h"
 #include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
 #include "platform/SDKManager.h"
@@ -95,6 +100,7 @@ constexpr int kArchiveRes = 7;
 constexpr int kStepFrames = 3000;    // a step of the road fails after this many frames
 constexpr int kStepWallMs = 60000;   // and this much real time (a loaded machine runs it slowly)
 constexpr int kBattleLimitMs = 60000;  // the battle, in real time: the relay's frames come at its pace
+constexpr int kRepeatedLine = 300;     // a client log line seen more often is logged per frame
 
 int64_t steadyNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -298,6 +304,7 @@ void writeReport(const ClientReport& r, const std::string& file) {
     out << "tips " << r.notSentTips << "\nboxes " << r.errorBoxes << "\n";
     for (const std::string& d : r.unlistedDefaults) out << "default " << d << "\n";
     for (const std::string& s : r.storesLeft) out << "store " << s << "\n";
+    for (const auto& [id, n] : r.textsMissing) out << "notext " << id << " " << n << "\n";
     out << "cpu " << r.cpuSeconds << " " << r.battleCpuSeconds << "\n";
     out << "wall " << r.wallSeconds << " " << r.battleWallSeconds << "\n";
     if (!r.failure.empty()) out << "failure " << r.failure << "\n";
@@ -343,6 +350,10 @@ ClientReport readReport(const std::string& file) {
             r.unlistedDefaults.push_back(rest());
         } else if (what == "store") {
             r.storesLeft.push_back(rest());
+        } else if (what == "notext") {
+            int id = 0, n = 0;
+            s >> id >> n;
+            r.textsMissing.emplace_back(id, n);
         } else if (what == "cpu") {
             s >> r.cpuSeconds >> r.battleCpuSeconds;
         } else if (what == "wall") {
@@ -610,7 +621,8 @@ private:
             report_.storesLeft.emplace_back("role: own account");
         if (!RoleInfoManager::s_Instance.m_teamMembers.empty()) report_.storesLeft.emplace_back("role: team members");
 
-        report_.unlistedDefaults = testkit::unlistedDefaults(defaultsBefore, "app/seams-waiting.txt");
+        report_.unlistedDefaults = testkit::unlistedDefaults(defaultsBefore, testkit::waitingListPath());
+        for (const auto& [id, n] : texts::missing()) report_.textsMissing.emplace_back(id, n);
         report_.completed = true;
     }
 
@@ -696,6 +708,51 @@ bool copyRoot(const std::string& from, const fs::path& to, const std::string& up
 
 }  // namespace
 
+std::vector<std::string> repeatedLines(const std::string& logFile, int limit) {
+    std::map<std::string, long> counts;
+    std::ifstream in(logFile);
+    std::string line, previous;
+    while (std::getline(in, line)) {
+        long more = 0;
+        if (std::sscanf(line.c_str(), "(the line above %ld more times)", &more) == 1 && !previous.empty()) {
+            counts[previous] += more;
+            continue;
+        }
+        ++counts[line];
+        previous = line;
+    }
+    std::vector<std::string> out;
+    for (const auto& [text, n] : counts)
+        if (n > limit) out.push_back("'" + text + "' " + std::to_string(n) + " times");
+    return out;
+}
+
+namespace {
+
+// What the road needs of a resource root, checked before any server opens (a client would wait
+// out its step's time limit instead): tables, the battle's map and the hero both players play,
+// each named with its table when missing.
+std::string rootProblem(const std::string& resRoot) {
+    engine::FileUtils::getInstance().setResourceRoot(fs::absolute(resRoot).string());
+    InitConfigData::init();
+    const ConfigLoadReport& loaded = InitConfigData::lastReport();
+    if (loaded.tables + loaded.modules == 0) return "the resource root " + resRoot + " holds no tables";
+    auto lacks = [&resRoot](const char* table, int row, const char* what) {
+        return "the resource root " + resRoot + " lacks row " + std::to_string(row) + " of the table " + table +
+               " (" + what + "): is the table there?";
+    };
+    using zeph::xconf::TableConfigs;
+    const auto* entity = TableConfigs::get<config::hero::EntityConfig>(kHero);
+    if (entity == nullptr) return lacks(config::hero::EntityConfig::xconf_name, kHero, "the entity both players play");
+    if (TableConfigs::get<config::hero::HeroConfig>(entity->ConfigId) == nullptr)
+        return lacks(config::hero::HeroConfig::xconf_name, entity->ConfigId, "the hero both players play");
+    if (SMapInfo(kMap).gameOpenConfig == nullptr)
+        return lacks(config::fight::GameOpenConfig::xconf_name, kMap, "the battle's map");
+    return {};
+}
+
+}  // namespace
+
 pid_t spawnSelf(const std::vector<std::string>& args, const std::string& spec, const std::string& logFile) {
     return testkit::spawnSelf(args, kClientVariable, spec, logFile);
 }
@@ -723,6 +780,15 @@ int runClient(const std::string& spec) {
 
 Outcome drive(const Options& o, const Spawn& spawn) {
     Outcome out;
+    // The clients check their seam defaults against the committed list, wherever they run.
+    if (!std::ifstream(testkit::waitingListPath())) {
+        out.problems.push_back("cannot read the waiting list " + testkit::waitingListPath());
+        return out;
+    }
+    if (const std::string why = rootProblem(o.resRoot); !why.empty()) {
+        out.problems.push_back(why);
+        return out;
+    }
     pto::PtoRegistry::initRegistry();
     BattleRelay::Options ro;
     ro.players = kSeats;
@@ -813,8 +879,20 @@ Outcome drive(const Options& o, const Spawn& spawn) {
         if (r.errorBoxes > 0) out.problems.push_back(who + " showed " + std::to_string(r.errorBoxes) + " error boxes");
         for (const auto& d : r.unlistedDefaults) out.problems.push_back(who + ": " + d);
         for (const auto& s : r.storesLeft) out.problems.push_back(who + ": not cleared at logout: " + s);
+        for (const auto& [id, n] : r.textsMissing)
+            out.problems.push_back(who + " asked for text " + std::to_string(id) + " " + std::to_string(n) +
+                                   " times: the tables have no row for it");
+        for (const auto& l : repeatedLines((dir / ("client" + std::to_string(seat) + ".log")).string(), kRepeatedLine))
+            out.problems.push_back(who + "'s log repeats a line: " + l);
         out.clients.push_back(std::move(r));
     }
+    // Clients that reached the battle scene while the relay sent nothing never had their link.
+    bool inBattle = false;
+    for (const ClientReport& r : out.clients)
+        for (const Step& step : r.steps) inBattle = inBattle || step.name == "battle to its end";
+    if (inBattle && out.relayFrames == 0)
+        out.problems.push_back("the battle link never came up: the relay sent no frame (its link lost " +
+                               std::to_string(out.relayLost) + " datagrams)");
     if (out.clients.size() == 2 && out.clients[0].completed && out.clients[1].completed) {
         const ClientReport &a = out.clients[0], &b = out.clients[1];
         if (a.digests != b.digests) out.problems.push_back("the two clients' battle digests differ");
@@ -887,8 +965,11 @@ std::string describe(const Outcome& o) {
     for (size_t c = 0; c < o.updateChecks.size(); ++c)
         s << "road: client " << c + 1 << ": " << o.updateChecks[c] << " update checks, "
           << (c < o.addressQueries.size() ? o.addressQueries[c] : 0) << " address queries\n";
-    s << "road: the picture service served " << o.pictureFetches << " pictures\n";
-    s << "road: the relay sent " << o.relayFrames << " frames, its link lost " << o.relayLost << " datagrams\n";
+    // A road refused before its servers opened has nothing to say of them.
+    if (!o.updateChecks.empty()) {
+        s << "road: the picture service served " << o.pictureFetches << " pictures\n";
+        s << "road: the relay sent " << o.relayFrames << " frames, its link lost " << o.relayLost << " datagrams\n";
+    }
     for (const std::string& p : o.problems) s << "road: " << p << "\n";
     s << (o.completed() ? "road: completed\n" : "road: not completed\n");
     return s.str();

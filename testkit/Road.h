@@ -61,6 +61,7 @@ struct ClientReport {
     int errorBoxes = 0;                                // error boxes seen
     std::vector<std::string> unlistedDefaults;         // seam defaults that ran and are not waiting
     std::vector<std::string> storesLeft;               // stores still holding data after logout
+    std::vector<std::pair<int, int>> textsMissing;     // text ids asked for without a row, how often
     double cpuSeconds = 0, battleCpuSeconds = 0;
     double wallSeconds = 0, battleWallSeconds = 0;
     bool completed = false;
@@ -86,6 +87,11 @@ pid_t spawnSelf(const std::vector<std::string>& args, const std::string& spec, c
 
 // The client side: walks the road as spec says and writes its report; 0 when it completed.
 int runClient(const std::string& spec);
+
+// The lines a log file holds more than `limit` times, each with its count: a line logged every
+// frame drowns what the log is for. A run of one line counts as the log's default sink writes it,
+// the line once and then "(the line above N more times)".
+std::vector<std::string> repeatedLines(const std::string& logFile, int limit);
 
 // One line per step, then the battle summary and the defaults, as the runner prints them.
 std::string describe(const Outcome& outcome);

@@ -70,8 +70,12 @@ bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point dea
     return ok;
 }
 
+std::string waitingListPath() { return TRESK_SOURCE_DIR "/app/seams-waiting.txt"; }
+
 std::vector<std::string> unlistedDefaults(const std::vector<std::string>& before, const std::string& waitingFile) {
     std::ifstream in(waitingFile, std::ios::binary);
+    // A list that cannot be read is no empty list: every waiting default would read as unlisted.
+    if (!in) return {"cannot read the waiting list " + waitingFile};
     std::stringstream text;
     text << in.rdbuf();
     std::vector<std::string> problems;

@@ -21,8 +21,13 @@ pid_t spawnSelf(const std::vector<std::string>& args, const std::string& variabl
 // every one exited with 0. Each pid is set to -1 once reaped.
 bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point deadline);
 
+// The committed waiting list of the source tree this program was built from: found from any
+// working folder.
+std::string waitingListPath();
+
 // The seam defaults that ran since `before` (sorted, as the ledger gives them) and that the
-// waiting list file does not name, as the ledger's check words them.
+// waiting list file does not name, as the ledger's check words them; one "cannot read" line when
+// the file cannot be read.
 std::vector<std::string> unlistedDefaults(const std::vector<std::string>& before, const std::string& waitingFile);
 
 }  // namespace tresk::testkit

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
+#include "data/text/MissingTexts.h"
 #include "data/text/TextConfigLoader.h"
 #include "session/SessionLinks.h"
 #include "ui/common/MessageTip.h"
@@ -19,7 +20,7 @@ bool ControlLinks::isAutoSelectSkill() const {
     return engine::UserDefault::getInstance().getBoolForKey("isAutoSelectSkill_NEW", false);
 }
 
-void ControlLinks::showTip(int textId) { MessageTip::CreateTips(TextConfigLoader::s_pInstance.getTextByID(textId)); }
+void ControlLinks::showTip(int textId) { MessageTip::CreateTips(texts::tipText(textId)); }
 
 int64_t ControlLinks::serverTime() const { return CTimeMgr::Instance()->GetCurTime(); }
 

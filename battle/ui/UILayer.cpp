@@ -415,6 +415,7 @@ void UILayer::initBattleHUD(bool watching, bool battleRoyale) {
 void UILayer::initSkillBar() {
     engine::Node* skill = hud("Root/Node_MB/Skill");
     if (!skill || !skill->isVisible()) return;
+    skillBarShown.clear();
     for (std::size_t i = 0; i < 5; ++i) {
         const int n = SKILL_NUM_IN_SKILL_BAR[i];
         skillBarPanels[i] = skill->getChildByName("P" + std::to_string(n));
@@ -1717,9 +1718,14 @@ void UILayer::updateSkills() {
         if (it) chosen = static_cast<int>(i);
     }
     if (chosen < 0) return;
+    // Runs every render frame; the icons change only with the bar and the skills bound.
+    const std::vector<int> bound = look.getBoundSkills(*hero);
+    std::vector<int> shown{chosen, extra ? extraId : 0};
+    shown.insert(shown.end(), bound.begin(), bound.end());
+    if (shown == skillBarShown) return;
+    skillBarShown = std::move(shown);
     engine::ui::ImageView** icons = skillBarIcons[static_cast<std::size_t>(chosen)];
     if (extra && skillRow(extraId)) loadFrame(icons[0], skillIcon(extraId, "skill_icon/wujineng.png"));
-    const std::vector<int> bound = look.getBoundSkills(*hero);
     const int first = extra ? 1 : 0;
     for (int i = 0; i < n && first + i < size; ++i)
         loadFrame(icons[first + i],

@@ -372,6 +372,7 @@ public:
     engine::Node* opNode = nullptr;
     std::array<engine::Node*, 5> skillBarPanels{};
     std::array<engine::ui::ImageView**, 5> skillBarIcons{};
+    std::vector<int> skillBarShown;  // the bar and skills whose icons are loaded
     engine::Node* skillToolTips = nullptr;
     std::vector<engine::Node*> skillTipCells;
     std::vector<engine::Timeline*> skillTipTimelines;

@@ -1,9 +1,12 @@
 #include "data/text/TextConfigLoader.h"
 
 #include <cstdint>
+#include <mutex>
 
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
+#include "data/text/MissingTexts.h"
+#include "engine/base/Log.h"
 
 TextConfigLoader TextConfigLoader::s_pInstance;
 
@@ -11,6 +14,30 @@ const char* TextConfigLoader::getTextByID(int id) const {
     const char* text = findTextByID(id);
     return text != nullptr ? text : " ";
 }
+
+namespace texts {
+namespace {
+std::mutex g_mutex;
+std::map<int, int> g_missing;
+}  // namespace
+
+bool noteMissing(int id) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return ++g_missing[id] == 1;
+}
+
+std::map<int, int> missing() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_missing;
+}
+
+const char* tipText(int id) {
+    const char* text = TextConfigLoader::s_pInstance.findTextByID(id);
+    if (text != nullptr) return text;
+    if (noteMissing(id)) engine::log("tip %d has no text; shown blank (not named again)", id);
+    return " ";
+}
+}  // namespace texts
 
 const char* TextConfigLoader::findTextByID(int id) const {
     // Row id = text id * 10000 + 180, wrapping in 32 bits as the table's ids do.

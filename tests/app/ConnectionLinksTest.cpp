@@ -22,6 +22,7 @@
 #include "data/Neighbours.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/text/MissingTexts.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/host/HostBridge.h"
@@ -236,6 +237,11 @@ TEST_F(TipLinks, AnIdWithoutATextShowsNothingAndLogs) {
         EXPECT_EQ(MessageTip::queuedCount(), 0u) << id;
         EXPECT_TRUE(h.logs.contains("text " + std::to_string(id) + " has no text")) << id;
     }
+    // Asked for again, it is counted, not named again.
+    h.logs.clear();
+    session::TipLink::get().showTip(987654, {});
+    EXPECT_FALSE(h.logs.contains("has no text"));
+    EXPECT_EQ(texts::missing().at(987654), 2);
 }
 
 // A send the battle connection refuses in a running battle (here: while a replay plays) shows

@@ -108,6 +108,28 @@ TEST_F(HudPanelTest, SkillBarSizeFollowsTheMapAndTheExtraSkill) {
     }
 }
 
+// The bar is updated every render frame: its icons are loaded again only when the skills bound
+// change (a missing sprite is logged once, not once a frame).
+TEST_F(HudPanelTest, SkillBarIconsLoadOnlyWhenTheBoundSkillsChange) {
+    worldWithHero(2);
+    look.bound = {11, 12};
+    hud->updateSkills();
+    engine::ui::ImageView* slot1 = hud->skillBarIcons[0][0];
+    ASSERT_NE(slot1, nullptr);
+    ASSERT_EQ(frameOf(slot1), "icon11");
+    slot1->loadTexture("icon99", engine::ui::TextureResType::Plist);  // a marker: kept unless reloaded
+    look.bound = {11, 12, 77};  // 77 has no row: the placeholder
+    hud->updateSkills();
+    EXPECT_EQ(frameOf(slot1), "icon11");
+    slot1->loadTexture("icon99", engine::ui::TextureResType::Plist);
+    for (int frame = 0; frame < 30; ++frame) hud->updateSkills();
+    EXPECT_EQ(frameOf(slot1), "icon99") << "the unchanged bar was loaded again";
+    EXPECT_EQ(frameOf(hud->skillBarIcons[0][2]), "skill_icon/wujineng.png");
+    look.bound = {13, 12, 77};
+    hud->updateSkills();
+    EXPECT_EQ(frameOf(slot1), "icon13");
+}
+
 TEST_F(HudPanelTest, TheModelsHeroGivesTheSkillBarItsExtraAndBoundSkills) {
     ModelEntityLook model;
     ViewEntityLook::swap(&model);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "temp_cpp/temp_cpp.pb.h"
 #include "tests/battlenet/BattleNetFixture.h"
 
 namespace battlenettest {
@@ -171,6 +172,58 @@ TEST_F(ReplayTest, StartRecordsComeFirstAndEndWritesTheQueue) {
     }
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(replay()->GetFrame(), nullptr);
+}
+
+// A recording that knows why it stopped ends with an end record: the playback stops there and
+// says so, frame units without frames before it still play, and a reader that takes the end
+// record for one more frame unit finds one without frames.
+TEST_F(ReplayTest, TheEndRecordEndsThePlaybackAndReadsAsAnEmptyUnitToOlderReaders) {
+    auto start = battleStart();
+    replay()->StartRecord(&start, true);
+    for (int i = 0; i < 3; ++i) net()->processProtocol({98, new pto::battle::SFrameUpdate_Impl()});
+    for (auto& b : fetchBytes()) (void)b;
+    replay()->RecordEnd(900, ReplaySystem::EndReason::kFrameLimit);
+    replay()->EndRecordOrRelay(true);
+    const std::string path = recentPath();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The last record: 4 length bytes, then the end record's body.
+    pto::temp_cpp::ReplayEnd end;
+    end.set_endframe(900);
+    end.set_endreason(2);
+    const std::string body = end.SerializeAsString();
+    ASSERT_GE(bytes.size(), body.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - body.size()), body);
+    pto::battle::SFrameUpdate_Impl asUnit;
+    EXPECT_TRUE(asUnit.ParseFromString(body));
+    EXPECT_EQ(asUnit.frames_size(), 0);
+
+    ASSERT_TRUE(replay()->StartReplay(path.c_str()));
+    EXPECT_EQ(replay()->recordedEnd().reason, ReplaySystem::EndReason::kUnknown);
+    int frames = 0;
+    while (auto* f = replay()->GetFrame()) {
+        ++frames;
+        delete f;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(replay()->recordedEnd().reason, ReplaySystem::EndReason::kFrameLimit);
+    EXPECT_EQ(replay()->recordedEnd().frame, 900);
+    replay()->EndRecordOrRelay(true);
+
+    // The same file without its end record, as files were before: it plays, its end unknown.
+    const std::string old = (dir / "old.replay").string();
+    std::ofstream(old, std::ios::binary) << bytes.substr(0, bytes.size() - body.size() - 4);
+    ASSERT_TRUE(replay()->StartReplay(old.c_str()));
+    frames = 0;
+    while (auto* f = replay()->GetFrame()) {
+        ++frames;
+        delete f;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(replay()->recordedEnd().reason, ReplaySystem::EndReason::kUnknown);
 }
 
 TEST_F(ReplayTest, HeadCasesAreRefusedWithTheirTips) {

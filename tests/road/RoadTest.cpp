@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "testkit/Road.h"
+#include "testkit/Spawn.h"
 
 namespace {
 
@@ -82,6 +85,22 @@ TEST(Road, TheBattleThroughTwentyPercentLossStillAgrees) {
 // does: the clients render thousands of frames meanwhile, and the lobby's own give-up time
 // must not run out on them faster than real time.
 TEST(Road, ALogicServerSlowToLetThemIntoTheLobbyStillSeesBothThrough) { expectTheWholeRoad(walk(0.0, 200)); }
+
+// The road's own checks, on small inputs: a waiting list that cannot be read is said so (not read
+// as an empty list), and a log line counts with the runs the log's sink folds.
+TEST(RoadChecks, AnUnreadableWaitingListAndALineRepeatedPerFrameAreNamed) {
+    EXPECT_EQ(tresk::testkit::unlistedDefaults({}, "/nonexistent/seams-waiting.txt"),
+              std::vector<std::string>{"cannot read the waiting list /nonexistent/seams-waiting.txt"});
+    const std::string log = ::testing::TempDir() + "road-repeats.log";
+    {
+        std::ofstream out(log);
+        for (int i = 0; i < 3; ++i) out << "ImageView: no sprite frame 'a.png'\nother\n";
+        out << "ImageView: no sprite frame 'a.png'\n(the line above 10 more times)\nonce\n";
+    }
+    EXPECT_EQ(road::repeatedLines(log, 13), std::vector<std::string>{"'ImageView: no sprite frame 'a.png'' 14 times"});
+    EXPECT_EQ(road::repeatedLines(log, 14), std::vector<std::string>{});
+    std::remove(log.c_str());
+}
 
 // One client of the tests above (skipped unless started by one); the process ends in it.
 TEST(RoadClient, Run) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,13 @@ std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-RunResult runner(const std::vector<std::string>& args) {
-    std::string command = quoted(TRESK_HEADLESS);
+// The runner with its arguments, from a working folder when one is given; its log (standard
+// error) in the output unless dropped.
+RunResult runner(const std::vector<std::string>& args, const std::string& cwd = {}, bool withLog = true) {
+    std::string command = cwd.empty() ? std::string() : "cd " + quoted(cwd) + " && ";
+    command += quoted(TRESK_HEADLESS);
     for (const auto& a : args) command += " " + quoted(a);
-    command += " 2>&1";
+    command += withLog ? " 2>&1" : " 2>/dev/null";
     RunResult r;
     FILE* p = ::popen(command.c_str(), "r");
     if (p == nullptr) return r;
@@ -62,6 +66,31 @@ protected:
         std::string bad = bytes;
         for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 40; ++i) bad[i] = '\xFF';
         std::ofstream(dir / "bad.replay", std::ios::binary) << bad;
+        // The whole game as a file from before the end record: the same records less the last.
+        std::ofstream(dir / "old.replay", std::ios::binary) << bytes.substr(0, lastRecordAt(bytes));
+        // A game stopped by a frame limit, whole and cut before its end record.
+        limited = runner({TRESK_SOURCE_DIR "/res", "--frames", "900", "--record", (dir / "limited.replay").string()});
+        ASSERT_EQ(limited.status, 0) << limited.output;
+        std::ifstream lin(dir / "limited.replay", std::ios::binary);
+        const std::string lbytes((std::istreambuf_iterator<char>(lin)), {});
+        std::ofstream(dir / "limited-cut.replay", std::ios::binary) << lbytes.substr(0, lbytes.size() * 2 / 3);
+        std::ofstream(dir / "limited-old.replay", std::ios::binary) << lbytes.substr(0, lastRecordAt(lbytes));
+        const RunResult three =
+            runner({TRESK_SOURCE_DIR "/res", "--heroes", "3", "--frames", "90", "--record", (dir / "three.replay").string()});
+        ASSERT_EQ(three.status, 0) << three.output;
+    }
+    // Where the last record of a replay file starts (after the 72-byte head, each record a
+    // 4-byte big-endian length and its body).
+    static size_t lastRecordAt(const std::string& bytes) {
+        size_t at = 72, last = 72;
+        while (at + 4 <= bytes.size()) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+            const size_t n = (size_t{p[0]} << 24) | (size_t{p[1]} << 16) | (size_t{p[2]} << 8) | p[3];
+            if (at + 4 + n > bytes.size()) break;
+            last = at;
+            at += 4 + n;
+        }
+        return last;
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -69,6 +98,7 @@ protected:
     }
     static std::string at(const char* name) { return (dir / name).string(); }
     static inline fs::path dir;
+    static inline RunResult limited;
 };
 
 struct Case {
@@ -86,6 +116,8 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--seed"}, 2, "--seed needs a value, a whole number 0..4294967295"},
         {{"--frames", "0"}, 2, "--frames 0 is out of its range 1..108000"},
         {{"--frames", "108001"}, 2, "--frames 108001 is out of its range 1..108000"},
+        {{"--frames", "99999999999999999999"}, 2, "--frames 99999999999999999999 is out of its range 1..108000"},
+        {{"--frames", "1e3"}, 2, "--frames takes a whole number 1..108000, not '1e3'"},
         {{"--heroes", "13"}, 2, "--heroes 13 is out of its range 1..12"},
         {{"--heroes", "two"}, 2, "--heroes takes a whole number 1..12, not 'two'"},
         {{"--bogus"}, 2, "unknown option '--bogus'"},
@@ -97,11 +129,24 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--scenes", at("missing")}, 1, "is not a folder"},
         {{"--scenes", at("empty")}, 1, "holds no tables"},
         {{"--seams", at("empty")}, 1, "holds no tables"},
+        // A mode flag after the root is that mode still; two modes are one too many.
+        {{at("empty"), "--scenes"}, 1, "holds no tables"},
+        {{at("empty"), "--seams", "--check", "x"}, 1, "holds no tables"},
+        {{"--scenes", "--road"}, 2, "--scenes and --road do not go together"},
+        // The road checks the root before any server or client starts, and names the table.
+        {{"--road", at("noheroes")}, 1, "lacks row 1001 of the table config.hero.HeroConfig"},
+        {{"--road", at("empty")}, 1, "holds no tables"},
+        {{"--road", "--loss", "60"}, 2, "--loss 60 is out of its range 0..50"},
         {{at("noheroes"), "--frames", "30"}, 1, "the tables seated 0 of the 6 heroes asked"},
         {{res, "--replay", at("cut.replay")}, 1, "the replay stopped at frame"},
         {{res, "--replay", at("bad.replay")}, 1, "the replay stopped at frame"},
         {{res, "--frames", "60"}, 0, "stopped at the frame limit, frame 60, before game over"},
         {{res, "--replay", at("full.replay")}, 0, "game over at frame 1800"},
+        {{res, "--replay", at("old.replay")}, 0, "game over at frame 1800"},
+        {{res, "--replay", at("limited.replay")}, 0, "the replay reached its recorded end, the frame limit at frame 900"},
+        {{res, "--replay", at("limited-cut.replay")}, 1, "the replay stopped at frame"},
+        {{res, "--replay", at("limited-old.replay")}, 1, "the replay stopped at frame 900 before the game's end"},
+        {{res, "--replay", at("three.replay")}, 0, "runner: battle: seed 20261227, 3 heroes, map 1001, replay"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -116,6 +161,40 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
     }
     // The refused record path left no file behind, and no probe stayed.
     EXPECT_FALSE(fs::exists(at("x.replay")));
+}
+
+// What a frame-limited recording printed every 90 frames, its replay prints too.
+TEST_F(RunnerErrors, AFrameLimitedRecordingReplaysWithTheSameDigests) {
+    const RunResult replay = runner({TRESK_SOURCE_DIR "/res", "--replay", at("limited.replay")});
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    auto digests = [](const std::string& out) {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("runner: frame ", 0) == 0) lines.push_back(l);
+        return lines;
+    };
+    const std::vector<std::string> recorded = digests(limited.output);
+    EXPECT_EQ(recorded.size(), 10u);  // frames 0, 90, ..., 810
+    EXPECT_EQ(digests(replay.output), recorded);
+}
+
+// Standard output is the runner's report; the library's debug lines go through the log.
+TEST_F(RunnerErrors, StandardOutputHoldsOnlyTheRunnersLines) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{TRESK_SOURCE_DIR "/res", "--frames", "90"},
+                                                 std::vector<std::string>{TRESK_SOURCE_DIR "/res", "--replay", at("three.replay")}}) {
+        const RunResult r = runner(args, {}, false);
+        EXPECT_EQ(r.status, 0) << r.output;
+        std::istringstream in(r.output);
+        for (std::string l; std::getline(in, l);) EXPECT_EQ(l.rfind("runner: ", 0), 0u) << l;
+    }
+}
+
+// The road from a folder that is not the source tree: the waiting list is found all the same.
+TEST_F(RunnerErrors, TheRoadCompletesFromAnyWorkingFolder) {
+    const RunResult r = runner({"--road", TRESK_SOURCE_DIR "/res"}, at("empty"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("road: completed"), std::string::npos) << r.output;
 }
 
 }  // namespace

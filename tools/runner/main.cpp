@@ -32,12 +32,15 @@
 #include "testkit/Road.h"
 #include "util/TextNumber.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -188,6 +191,14 @@ struct LocalPresence : session::BattlePresenceLink {
     int mapParseValue(const std::string&) override { return 0; }
 };
 
+// The seats a frame unit adds a hero for.
+int heroesAdded(const pto::battle::SFrameUpdate_Impl& unit) {
+    std::set<uint32_t> seats;
+    for (const auto& f : unit.frames())
+        for (const auto& add : f.cmdaddhero()) seats.insert(add.playerindex());
+    return static_cast<int>(seats.size());
+}
+
 // The local seat's operations go through the battle connection's local frame source, which
 // turns the operations of one logic frame into its frame unit (the local AddHero filled from
 // the role and enhance stores). The runner records the whole unit itself, with the bots' seats.
@@ -220,7 +231,13 @@ int runBattle(const BattleOptions& o) {
         const pto::room::SEnterBattle& start = replays->cachedBattleStart();
         c.seed = start.seed();
         c.gameLimit = static_cast<float>(start.gamelimittime());
-        battle.unitSource = [replays]() { return std::unique_ptr<pto::battle::SFrameUpdate_Impl>(replays->GetFrame()); };
+        // The first unit seats the recorded heroes: read ahead for their count, played first.
+        auto first = std::make_shared<std::unique_ptr<pto::battle::SFrameUpdate_Impl>>(replays->GetFrame());
+        c.heroes = *first ? heroesAdded(**first) : 0;
+        battle.unitSource = [replays, first]() {
+            if (*first) return std::move(*first);
+            return std::unique_ptr<pto::battle::SFrameUpdate_Impl>(replays->GetFrame());
+        };
     }
     LocalPresence presence;
     pto::PtoRegistry::initRegistry();
@@ -284,11 +301,24 @@ int runBattle(const BattleOptions& o) {
     case ScriptedBattle::End::FrameLimit:
         std::printf("runner: stopped at the frame limit, frame %d, before game over\n", frames);
         break;
-    case ScriptedBattle::End::StreamEnded:
-        std::printf("runner: battle: the replay stopped at frame %d before the game's end (cut short, or a "
-                    "record that does not parse)\n", frames);
-        status = 1;
+    case ScriptedBattle::End::StreamEnded: {
+        // A replay of a game stopped by a frame limit ends where its end record says.
+        const ReplaySystem::RecordedEnd& recorded = replays->recordedEnd();
+        if (recorded.reason == ReplaySystem::EndReason::kFrameLimit && recorded.frame == frames) {
+            std::printf("runner: the replay reached its recorded end, the frame limit at frame %d, before game over\n",
+                        frames);
+        } else if (recorded.reason != ReplaySystem::EndReason::kUnknown) {
+            std::printf("runner: battle: the replay ended at frame %d, its record says %s at frame %d\n", frames,
+                        recorded.reason == ReplaySystem::EndReason::kGameOver ? "game over" : "the frame limit",
+                        recorded.frame);
+            status = 1;
+        } else {
+            std::printf("runner: battle: the replay stopped at frame %d before the game's end (cut short, or a "
+                        "record that does not parse)\n", frames);
+            status = 1;
+        }
         break;
+    }
     case ScriptedBattle::End::None:
         std::printf("runner: battle: no end after %d frames\n", frames);
         status = 1;
@@ -303,6 +333,11 @@ int runBattle(const BattleOptions& o) {
     std::printf("runner: %d logic frames, %.1f us per logic frame\n", frames, frames > 0 ? us / frames : 0.0);
     battle.stop();
     if (!o.record.empty()) {
+        // The record says where the game stopped, so its replay knows a whole file from a cut one.
+        if (battle.end() == ScriptedBattle::End::Match || battle.end() == ScriptedBattle::End::FrameLimit)
+            replays->RecordEnd(frames, battle.end() == ScriptedBattle::End::Match
+                                           ? ReplaySystem::EndReason::kGameOver
+                                           : ReplaySystem::EndReason::kFrameLimit);
         replays->EndRecordOrRelay(false);
         const std::string file = findReplay(scratch);
         std::error_code ec;
@@ -340,14 +375,21 @@ constexpr NumberOption kSeed{"--seed", 0, 4294967295L};
 constexpr NumberOption kFrames{"--frames", 1, 30L * 3600};
 constexpr NumberOption kHeroes{"--heroes", 1, 12};
 
+// A sign at most, then digits only.
+bool wholeNumberText(std::string_view t) {
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // Reads the value after argv[i] as a number of the option's range; an empty string when it
 // fits, else why not.
 std::string readNumber(const NumberOption& o, int argc, char** argv, int& i, long& out) {
     if (i + 1 >= argc) return std::string(o.name) + " needs a value, a whole number " + o.range();
     const char* text = argv[++i];
     const std::optional<int64_t> v = util::parseWholeInt64(text);
-    if (!v) return std::string(o.name) + " takes a whole number " + o.range() + ", not '" + text + "'";
-    if (*v < o.lo || *v > o.hi) return std::string(o.name) + " " + text + " is out of its range " + o.range();
+    // Too many digits for any number is a whole number still, one out of range.
+    if (!v && !wholeNumberText(text)) return std::string(o.name) + " takes a whole number " + o.range() + ", not '" + text + "'";
+    if (!v || *v < o.lo || *v > o.hi) return std::string(o.name) + " " + text + " is out of its range " + o.range();
     out = static_cast<long>(*v);
     return {};
 }
@@ -375,7 +417,8 @@ int runRoad(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--loss") {
-            static constexpr NumberOption kLoss{"--loss", 0, 90};
+            // Beyond half the datagrams lost the battle link may never come up within the road's limits.
+            static constexpr NumberOption kLoss{"--loss", 0, 50};
             long v = 0;
             const std::string why = readNumber(kLoss, argc, argv, i, v);
             if (!why.empty()) return refuse(why);
@@ -403,6 +446,17 @@ int main(int argc, char** argv) {
         const char* spec = std::getenv(tresk::testkit::road::kClientVariable);
         return tresk::testkit::road::runClient(spec != nullptr ? spec : "");
     }
+    // A mode flag may come anywhere: it is moved first, where each mode reads it.
+    std::vector<char*> args(argv, argv + argc);
+    int modeAt = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a != "--scenes" && a != "--seams" && a != "--road") continue;
+        if (modeAt != 0) return refuse(std::string(argv[modeAt]) + " and " + a + " do not go together: one mode a run");
+        modeAt = i;
+    }
+    if (modeAt > 1) std::rotate(args.begin() + 1, args.begin() + modeAt, args.begin() + modeAt + 1);
+    argv = args.data();
     if (argc > 1 && std::string(argv[1]) == "--scenes") {
         if (argc > 3 || (argc == 3 && argv[2][0] == '-'))
             return refuse(std::string("--scenes takes only a resource root, not '") + argv[argc - 1] + "'");

@@ -13,6 +13,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/team/CTeamMgr.h"
+#include "data/text/MissingTexts.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/LayoutLoader.h"
@@ -50,7 +51,7 @@ void showTipText(const std::string& t) {
 
 void showTip(int textId) {
     engine::log("MainScene tip %d\n", textId);
-    MessageTip::CreateTips(text(textId));
+    MessageTip::CreateTips(texts::tipText(textId));
 }
 
 void refusedSend(const char* what) {
