@@ -19,7 +19,11 @@ public:
     void UpdateEnhanceOpenInfo(bool fire) override { CEnhanceMgr::Instance()->UpdateEnhanceOpenInfo(fire); }
     int slotTypeCount() override { return static_cast<int>(CEnhanceMgr::Instance()->typeLists.size()); }
     bool IsSkinType(int type) override { return CEnhanceMgr::IsSkinType(type); }
-    int GetMainChooseId(int type) override { return CEnhanceMgr::Instance()->GetMainChooseId(type); }
+    // The card, not its skill: the run looks up the card's holy pets and compares card ids.
+    int GetMainChooseCardId(int type) override {
+        const SEnhanceInfoWithConfig* r = CEnhanceMgr::Instance()->GetMainChooseEnhanceInfo(type);
+        return r != nullptr && r->config != nullptr ? r->config->Id : 0;
+    }
     std::vector<int32_t> getEnchanceSlaveIds(int enhanceId) override {
         return CEnhanceMgr::Instance()->getEnchanceSlaveIds(enhanceId);
     }

@@ -34,8 +34,8 @@ public:
     // What the automatic test run uses to re-choose the equipped cards.
     virtual int slotTypeCount() { SEAM_DEFAULT(); return 0; }
     virtual bool IsSkinType(int type) { SEAM_DEFAULT(); return false; }
-    // The main card chosen for a type; 0 when none.
-    virtual int GetMainChooseId(int type) { SEAM_DEFAULT(); return 0; }
+    // The config id of the main card chosen for a type (not its skill id); 0 when none.
+    virtual int GetMainChooseCardId(int type) { SEAM_DEFAULT(); return 0; }
     virtual std::vector<int32_t> getEnchanceSlaveIds(int enhanceId) { SEAM_DEFAULT(); return {}; }
     virtual void setEnchanceSlave(int enhanceId, int slot, int slaveId) { SEAM_DEFAULT(); }
     // The config ids of the usable cards of a type, in the store's order.

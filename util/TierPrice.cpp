@@ -41,17 +41,19 @@ std::vector<int> parseTierPrices(std::string_view prices) {
 
 int tierPriceSum(const std::vector<int>& tiers, int sold, int count) {
     if (count <= 0 || tiers.empty()) return 0;
-    const int64_t first = std::max(sold, 0);
-    const int64_t end = first + count;
+    const int64_t end = static_cast<int64_t>(sold) + count;
     const int64_t last = static_cast<int64_t>(tiers.size()) - 1;
+    const int64_t unit = tiers.back();
     int64_t sum = 0;
-    int64_t k = first;
-    for (; k < end && k < last; ++k) sum = addCapped(sum, tiers[static_cast<size_t>(k)]);
-    if (k < end) {
-        const int64_t rest = end - k;
-        const int64_t unit = tiers.back();
-        sum = unit != 0 && rest > (kIntMax - sum) / unit ? kIntMax : sum + rest * unit;
+    auto addLast = [&sum, unit](int64_t n) { sum = unit != 0 && n > (kIntMax - sum) / unit ? kIntMax : sum + n * unit; };
+    int64_t k = sold;
+    // Units before the first tier cost the last price, as those past the end do.
+    if (k < 0) {
+        addLast(std::min<int64_t>(end, 0) - k);
+        k = 0;
     }
+    for (; k < end && k < last; ++k) sum = addCapped(sum, tiers[static_cast<size_t>(k)]);
+    if (k < end) addLast(end - k);
     return toInt(sum);
 }
 
@@ -62,21 +64,29 @@ int tierPrice(int sold, int count, std::string_view prices) {
 
 int affordableUnits(const std::vector<int>& tiers, int sold, int most, int64_t balance) {
     if (most <= 0 || balance < 0 || tiers.empty()) return 0;
-    const int64_t first = std::max(sold, 0);
     const int64_t last = static_cast<int64_t>(tiers.size()) - 1;
+    const int64_t unit = tiers.back();
     int64_t spent = 0;
-    int units = 0;
-    for (int64_t k = first; units < most && k < last; ++k) {
-        if (spent + tiers[static_cast<size_t>(k)] > balance) return units;
+    int64_t units = 0;
+    // Takes up to n units at the last price; false when the balance stopped it short.
+    auto takeLast = [&](int64_t n) {
+        const int64_t more = unit == 0 ? n : std::min(n, (balance - spent) / unit);
+        units += more;
+        spent += more * unit;
+        return more == n;
+    };
+    int64_t k = sold;
+    if (k < 0) {
+        if (!takeLast(std::min<int64_t>(most, -k))) return static_cast<int>(units);
+        k = 0;
+    }
+    for (; units < most && k < last; ++k) {
+        if (spent + tiers[static_cast<size_t>(k)] > balance) return static_cast<int>(units);
         spent += tiers[static_cast<size_t>(k)];
         ++units;
     }
-    if (units == most) return units;
-    // Every further unit costs the last tier.
-    const int64_t unit = tiers.back();
-    const int64_t left = most - units;
-    const int64_t more = unit == 0 ? left : std::min(left, (balance - spent) / unit);
-    return units + static_cast<int>(more);
+    if (units < most) takeLast(most - units);
+    return static_cast<int>(units);
 }
 
 }  // namespace util

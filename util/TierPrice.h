@@ -15,9 +15,9 @@ namespace util {
 // one counts 0 with a log line. Never empty: "" is the one tier 0.
 std::vector<int> parseTierPrices(std::string_view prices);
 
-// The price of `count` units after `sold` were bought: unit k costs tier min(k, last). 0 for a
-// count of 0 or less; sold below 0 counts from the first tier. Summed in 64 bits and saturated
-// to the int range; the work is bounded by the tier count, not by `count`.
+// The price of `count` units after `sold` were bought: unit k costs tier k, and the last tier
+// when k is at or past the end or negative. 0 for a count of 0 or less. Summed in 64 bits and
+// saturated to the int range; the work is bounded by the tier count, not by `count`.
 int tierPriceSum(const std::vector<int>& tiers, int sold, int count);
 int tierPrice(int sold, int count, std::string_view prices);
 

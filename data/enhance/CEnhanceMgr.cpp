@@ -858,13 +858,15 @@ void CEnhanceMgr::GetChooseAttachEffects(const Record* record, std::vector<Skill
         const EnhanceLevelConfig* sl = currentLevel(s);
         const std::vector<int>* rates = sl != nullptr && sl->SkillEntry != nullptr ? &sl->SkillEntry->AttachStrength
                                                                                    : nullptr;
-        int d = e.sitelevel();
+        const int level = std::min(e.sitelevel(), kMaxSiteLevel);
+        const int trialLevel = std::min(e.experlvl(), kMaxSiteLevel);
+        int d = level;
         if (rates != nullptr) {
             if (!trial && d > static_cast<int>(rates->size())) continue;
-            if (trial) d = std::max(d, e.experlvl());
+            if (trial) d = std::max(d, trialLevel);
         } else {
             if (!trial) continue;
-            d = std::max(e.sitelevel(), e.experlvl());
+            d = std::max(level, trialLevel);
         }
         // Site level 0 has no element: full rate, as for a missing one.
         int rate = 100;
@@ -967,8 +969,9 @@ const EnhanceSiteConsumeConfig* siteCost(const Record* r, int& state) {
     const auto& effects = r->info.attacheffect();
     const int r1 = effects.size() > 0 ? effects[0].sitelevel() : 0;
     const int r2 = effects.size() > 1 ? effects[1].sitelevel() : 0;
-    const int s1 = std::clamp(r1, 0, kMaxSiteLevel);
-    const int s2 = std::clamp(r2, 0, kMaxSiteLevel);
+    // Capped from above only: a negative level matches no step below and has no price.
+    const int s1 = std::min(r1, kMaxSiteLevel);
+    const int s2 = std::min(r2, kMaxSiteLevel);
     auto site = [index](size_t i) -> const EnhanceSiteConsumeIndexConfig::SiteConsumeConfig* {
         return index != nullptr && i < index->Sites.size() ? index->Sites[i].get() : nullptr;
     };
@@ -980,6 +983,7 @@ const EnhanceSiteConsumeConfig* siteCost(const Record* r, int& state) {
         return s != nullptr ? s->OpenCost : nullptr;
     };
     if (s1 == 0) return openCost(site(0));
+    if (s1 < 0 || s2 < 0) return nullptr;
     if (s2 == 0) {
         if (r1 <= 9) return levelCost(site(0), r1 - 1);
         if (r1 == 10) return openCost(site(1));
@@ -1047,7 +1051,7 @@ CEnhanceMgr::FrequentInfo CEnhanceMgr::getFrequentInfo(int itemId) {
         // Past site 0's top with site 1 still locked: pieces are wanted, none counted.
         const auto& effects = r->info.attacheffect();
         const int r2 = effects.size() > 1 ? effects[1].sitelevel() : 0;
-        if (state == 1 && r2 <= 0) return {true, 0};
+        if (state == 1 && r2 == 0) return {true, 0};
         return {};
     }
     if (cost->Cells.empty() || cost->Cells.front() == nullptr) return {};

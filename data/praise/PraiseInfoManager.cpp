@@ -47,7 +47,8 @@ void PraiseInfoManager::processSSendPraiseList(const pto::friends::SSendPraiseLi
             line.userId = e.praiseuserid();
             line.nickName = e.nickname();
             line.praiseNum = static_cast<int32_t>(std::min<uint32_t>(e.praisenum(), INT32_MAX));
-            line.headIcon = static_cast<int32_t>(std::min<uint32_t>(e.headicon(), INT32_MAX));
+            // Packed head and frame ids, kept bit for bit: a frame id of 0x8000 or above sets the top bit.
+            line.headIcon = static_cast<int32_t>(e.headicon());
             line.customHeadIcon = e.customheadicon();
             line.vipLevel = static_cast<int32_t>(std::min<uint32_t>(e.viplevel(), INT32_MAX));
             line.frozen = e.frozen();

@@ -107,7 +107,7 @@ void CPveStageDataMgr::readTables() {
     for (const auto& [id, conf] :
          TableConfigs::getTableConf_internal(config::genius::GeniusLevelUpCostConfig::runtime_typeid())) {
         const auto* row = static_cast<const config::genius::GeniusLevelUpCostConfig*>(conf);
-        if (row != nullptr) m_geniusCostByLevel.try_emplace(row->Level, row);
+        if (row != nullptr) m_geniusCostByLevel.try_emplace(row->Level, row->Id);
     }
 
     m_mapLevelCount.clear();
@@ -128,6 +128,9 @@ void CPveStageDataMgr::resetStamina() {
 
 void CPveStageDataMgr::Init() {
     Deinit();
+    // Start-up runs after every table load (a language switch reloads them): what the store
+    // took from the tables before may be stale or freed.
+    readTables();
     using Self = CPveStageDataMgr;
     m_registrations.push_back(data::LogicLink::on(this, &Self::processSGeniusInfo));
     m_registrations.push_back(data::LogicLink::on(this, &Self::processSShowUserLevelData));
@@ -360,8 +363,11 @@ bool CPveStageDataMgr::mallHasFree() {
 
 bool CPveStageDataMgr::talentCanUp() const {
     auto it = m_geniusCostByLevel.find(static_cast<int>(m_levelUpTimes + 1));
-    if (it == m_geniusCostByLevel.end() || it->second == nullptr) return false;
-    for (const auto& cost : it->second->Costs) {
+    if (it == m_geniusCostByLevel.end()) return false;
+    // Looked up at each use (every lobby frame): a row of released tables is never read.
+    const auto* row = TableConfigs::get<config::genius::GeniusLevelUpCostConfig>(it->second);
+    if (row == nullptr) return false;
+    for (const auto& cost : row->Costs) {
         if (!cost) continue;
         const int itemId = cost->Item != nullptr ? cost->Item->Id : 0;
         if (ItemManager::s_pItemManager.getItemNum(itemId) < cost->Count) return false;

@@ -49,7 +49,8 @@ public:
     CPveStageDataMgr(const CPveStageDataMgr&) = delete;
     CPveStageDataMgr& operator=(const CPveStageDataMgr&) = delete;
 
-    // What the tables give: read at construction; again only when the tables were reloaded.
+    // What the tables give: read at construction and again by Init, which start-up runs after
+    // every table load.
     void readTables();
     void Init();
     void Deinit();
@@ -104,7 +105,8 @@ public:
     std::map<uint64_t, uint32_t> m_mapMaxLevel;
     std::map<uint64_t, uint64_t> m_mapLastPlayTime;
     std::map<uint64_t, bool> m_mapMultiStamina;
-    std::map<int, const config::genius::GeniusLevelUpCostConfig*> m_geniusCostByLevel;
+    // Level-up ordinal to the id of its cost row, looked up at each use.
+    std::map<int, int> m_geniusCostByLevel;
     std::map<uint64_t, uint32_t> m_mapLevelCount;
     std::vector<std::vector<int>> m_stageGroups;
     uint32_t m_maxPower = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <utility>
 
 #include "app/AppLinks.h"
 #include "common/common.pb.h"
@@ -427,13 +429,19 @@ TEST_F(AbilityActions, WhereToGetAndTheSiteButtons) {
 }
 
 TEST_F(AbilityActions, SkillPointResetPriceAndWindow) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float base, factor, cap;
         int resets, price;
     } cases[] = {{100, 2, 5, 1, 200}, {100, 2, 5, 9, 1600}, {100, 2, 5, 0, 100}, {100, 2, 0.5f, 3, 100},
-                 {100, 2, 5, -3, 12}};
+                 {100, 2, 5, -3, 12},
+                 // A cap past the int range, or no number at all, never reaches the cast.
+                 {100, 2, kInf, 9, 51200}, {100, 2, 3e9f, 9, 51200}, {100, 2, -kInf, 9, 0},
+                 {100, 2, -3e9f, 9, 0}, {100, 2, kNaN, 9, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(EnhancePanel::skillResetPrice(c.base, c.factor, c.cap, c.resets), c.price) << c.resets;
+        EXPECT_EQ(EnhancePanel::skillResetPrice(c.base, c.factor, c.cap, c.resets), c.price)
+            << c.cap << " " << c.resets;
 
     row<config::common::SvrGameConfig>(150240)->Value = "100";
     row<config::common::SvrGameConfig>(160240)->Value = "2x";
@@ -462,6 +470,15 @@ TEST_F(AbilityActions, SkillPointResetPriceAndWindow) {
     harness.key(engine::KeyCode::Back);
     EXPECT_EQ(panel()->getChildByName(EnhancePanel::kResetName), nullptr);
     ASSERT_NE(panel(), nullptr);
+    // The cap's text as the server sent it.
+    for (auto [capText, price] : {std::pair{"inf", "51200"}, std::pair{"1e40", "51200"}, std::pair{"nan", "0"}}) {
+        row<config::common::SvrGameConfig>(170240)->Value = capText;
+        press("Root/Pack/SkillPoint/Btn_Reset");
+        window = panel()->getChildByName(EnhancePanel::kResetName);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(nodes::getText(window->getChildByPath("Root/Wnd/Main/Cost/Num")), price) << capText;
+        harness.key(engine::KeyCode::Back);
+    }
 }
 
 TEST_F(AbilityActions, RefusedSendsSayNotSentAndChangeNothing) {
@@ -532,6 +549,16 @@ TEST_F(AbilityActions, SelectingACardAndBuyingItsPieces) {
     windows = 0;
     for (Node* c : panel()->getChildren()) windows += dynamic_cast<BuyConform*>(c) != nullptr;
     EXPECT_EQ(windows, 1);
+    // Repeated taps replace the dialog by its name; they never stack.
+    Node* first = panel()->getChildByName(BuyConform::kName);
+    ASSERT_NE(first, nullptr);
+    engine::RefPtr<Node> firstKept(first);
+    for (int tap = 0; tap < 3; ++tap) panel()->onClickBuyEnhancePieces(tagged(kPieceCard).get(), Touch::Ended);
+    windows = 0;
+    for (Node* c : panel()->getChildren()) windows += dynamic_cast<BuyConform*>(c) != nullptr;
+    EXPECT_EQ(windows, 1);
+    EXPECT_NE(panel()->getChildByName(BuyConform::kName), first);
+    EXPECT_EQ(first->getParent(), nullptr);
 }
 
 // ---------------------------------------------------------------- the detail area

@@ -102,7 +102,6 @@ protected:
         data::StoreSlots::setLobby(&lobbySlot);
         h.runScene(scene);
         store().Clear();
-        store().readTables();
         store().Init();
     }
     ~PveWorldLinks() override {

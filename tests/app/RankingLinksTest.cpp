@@ -737,6 +737,39 @@ TEST_F(EquipmentView, TotalsSumsAndTheOrderOfProperties) {
     EXPECT_EQ(window(), w);
 }
 
+TEST_F(EquipmentView, TotalsPastTheIntRangeAreHeldAtItsTop) {
+    // The server's values are unsigned: a sum past INT_MAX, or one value past it, never reads
+    // as negative.
+    struct Case {
+        std::vector<uint32_t> attack;
+        uint32_t affix;
+        const char* total;
+        const char* affixRow;
+    };
+    const Case cases[] = {
+        {{0}, 0, "0", "W21 +0.0"},
+        {{INT32_MAX}, INT32_MAX, "2147483647", "W21 +2147483647.0"},
+        {{INT32_MAX, 1}, 0x80000000u, "2147483647", "W21 +2147483647.0"},
+        {{0x80000000u, 0x80000000u}, UINT32_MAX, "2147483647", "W21 +2147483647.0"},
+        {{UINT32_MAX}, 7, "2147483647", "W21 +7.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total + std::string(" ") + c.affixRow);
+        pto::friends::SGetShowEquipInfo m;
+        std::vector<Pro> pros;
+        for (uint32_t a : c.attack) pros.push_back({14, a});
+        for (uint32_t a : c.attack) pros.push_back({11, a});
+        pros.push_back({21, c.affix});
+        piece(m, 1, 501, pros, 0);
+        UserEquipInfoView* v = show(m);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(textAt(v->root(), "Root/Wnd/Panel_View/Attribute/Attack/Num"), c.total);
+        EXPECT_EQ(textAt(v->root(), "Root/Wnd/Panel_View/Attribute/Blood/Num"), c.total);
+        EXPECT_GE(v->attackTotal(), 0);
+        EXPECT_EQ(properties(v), std::vector<std::string>{c.affixRow});
+    }
+}
+
 TEST_F(EquipmentView, AbsentAwakeLevelsAndAnItemsOwnClick) {
     pto::friends::SGetShowEquipInfo m;
     piece(m, 1, 501, {{21, 4}});       // no awake level

@@ -208,6 +208,13 @@ TEST_F(ShareWindowsTest, AShareOfItsOwnButtonIsClaimedOnceAndClosesTheWindowOnTh
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(claims().empty());
     EXPECT_EQ(share(), w);
+    // The failure ended this window's share: one started elsewhere afterwards is not claimed here.
+    ShareMgr::getInstance()->shareVFSPicture("share.jpg", SOCIAL_CHANNEL_TYPE(0));
+    shareEnds(true);
+    h->step();
+    EXPECT_TRUE(claims().empty());
+    EXPECT_FALSE(w->rewarded());
+    EXPECT_EQ(share(), w);
 
     // A success claims once, a second one before the window closes claims nothing more.
     release(button);

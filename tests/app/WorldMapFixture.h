@@ -104,7 +104,6 @@ protected:
         VIPDataMgr::Instance()->m_vipLevel = -1;
         VIPDataMgr::Instance()->m_frozen = false;
         zeph::xconf::TableConfigs::releaseAllForTesting();
-        store().readTables();
         tasks().clearData();
     }
 
@@ -114,7 +113,6 @@ protected:
         if (groups != nullptr) setting(CPveStageDataMgr::kStageGroupsSetting, groups);
         if (multiStamina != nullptr) setting(WorldMapView::kMultiStaminaSetting, multiStamina);
         store().Clear();
-        store().readTables();
         store().Init();
         tasks().clearData();
         tasks().init();

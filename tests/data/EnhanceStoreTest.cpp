@@ -2,6 +2,8 @@
 // and site costs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/data/EnhanceFixture.h"
 
 namespace {
@@ -336,6 +338,13 @@ TEST_F(EnhanceStore, SiteUpgradeCostBySiteLevels) {
         {{10, 3}, 150, {0, 3000, 6, 3}},
         {{10, 10}, 150, {0, 0, 6, 1}},
         {{5, 2}, 150, {0, 0, 6, 0}},        // no next step
+        {{INT32_MAX}, 150, {0, 0, 6, 1}},
+        // A negative level from the server is no step: no unlock cost, no level price.
+        {{-1}, 150, {0, 0, 6, 0}},
+        {{INT32_MIN}, 150, {0, 0, 6, 0}},
+        {{-1, 3}, 150, {0, 0, 6, 0}},
+        {{2, -1}, 150, {0, 0, 6, 0}},
+        {{10, -1}, 2000, {0, 0, 6, 0}},
     };
     setBag(kPetPieceItem, 6);
     for (const Case& c : cases) {
@@ -375,6 +384,26 @@ TEST_F(EnhanceStore, HolyPetSkillsOfAChosenCard) {
     out.clear();
     store->GetChooseAttachEffects(store->FindEnhanceInfoByID(kPetS), out);
     EXPECT_TRUE(out.empty());
+}
+
+TEST_F(EnhanceStore, AHolyPetPastTheTopSiteLevelFightsAtTheTop) {
+    // The holy pet has ten rates; a level above ten is read as ten, not skipped.
+    struct Case {
+        int siteLevel;
+        int rate;
+    };
+    const Case cases[] = {{9, 90}, {10, 100}, {11, 100}, {INT32_MAX, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.siteLevel);
+        auto pet = info(kPetS, 1, 0);
+        site(pet, c.siteLevel, kHolyA);
+        sync({pet, info(kHolyA, 1)});
+        std::vector<SkillArgs> out;
+        store->GetChooseAttachEffects(store->FindEnhanceInfoByID(kPetS), out);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].skillId, kPetSkillBase + kHolyA);
+        EXPECT_EQ(out[0].rate, c.rate);
+    }
 }
 
 TEST_F(EnhanceStore, SiteLevelsWithTrialAndSlaveAttach) {
@@ -457,6 +486,9 @@ TEST_F(EnhanceStore, PiecesWantedForTheNextSiteStep) {
         {{10}, {}},             // site 2 opens for coins alone
         {{11}, {true, 0}},
         {{10, 10}, {}},
+        {{-1}, {}},
+        {{11, -1}, {}},
+        {{10, -1}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.sites));

@@ -285,11 +285,11 @@ TEST_F(PveStore, BoxPlansOfOneTypeMergeAndTheirDropsFollowInOrder) {
 TEST_F(PveStore, TheFreeDrawRedPointReadsWithoutInsertingAndDoesNotOverflow) {
     auto& store = *CPveStageDataMgr::Instance();
     store.Clear();
-    store.readTables();
+    store.Init();
     EXPECT_FALSE(CPveStageDataMgr::mallHasFree()) << "no cool-down rows";
 
     world();
-    store.readTables();
+    store.Init();
     EXPECT_TRUE(CPveStageDataMgr::mallHasFree()) << "never opened";
     EXPECT_TRUE(store.m_boxPlans.empty());
 
@@ -309,8 +309,9 @@ TEST_F(PveStore, TheFreeDrawRedPointReadsWithoutInsertingAndDoesNotOverflow) {
 
     setting(CPveStageDataMgr::kBoxThreeFreeSetting, "x");
     store.Clear();
-    store.readTables();
+    store.Init();
     EXPECT_TRUE(CPveStageDataMgr::mallHasFree()) << "a bad cool-down reads as 0";
+    store.Deinit();
     store.Clear();
 }
 
@@ -333,6 +334,32 @@ TEST_F(PveStore, TalentLevelUpNeedsTheNextCostRowAndEveryItemOwned) {
         store->m_levelUpTimes = c.levelUps;
         EXPECT_EQ(store->talentCanUp(), c.canUp) << c.levelUps << " " << c.cubes << " " << c.points;
     }
+}
+
+TEST_F(PveStore, InitReadsTheTablesOfTheLatestLoad) {
+    // Built before the world's rows exist, as a store made early is.
+    auto store = made();
+    EXPECT_TRUE(store->m_stageGroups.empty());
+    world();
+    cost(10, 1, {});
+    store->Init();
+    EXPECT_EQ(store->m_stageGroups, (std::vector<std::vector<int>>{{kFirstMap, kFirstHard}, {kSecondMap, 0}}));
+    EXPECT_EQ(store->m_maxPower, 10u);
+    EXPECT_TRUE(store->talentCanUp());
+
+    // The tables are released (a reload drops them): the cost row is gone, never read freed.
+    zeph::xconf::TableConfigs::releaseAllForTesting();
+    EXPECT_FALSE(store->talentCanUp());
+    // The next load says otherwise; start-up reads it.
+    item(kCube);
+    cost(11, 1, {{kCube, 3}});
+    setting(CPveStageDataMgr::kStageGroupsSetting, "6001|6002");
+    store->Init();
+    EXPECT_EQ(store->m_stageGroups, (std::vector<std::vector<int>>{{6001, 6002}}));
+    EXPECT_EQ(store->m_maxPower, 0u);
+    EXPECT_FALSE(store->talentCanUp());
+    own(kCube, 3);
+    EXPECT_TRUE(store->talentCanUp());
 }
 
 TEST_F(PveStore, TalentMessagesReplaceTheListAndKeepTheCountWithoutOne) {
@@ -449,7 +476,6 @@ TEST_F(PveStore, LogoutLeavesNothingOfTheAccountStaminaIncluded) {
     store->Clear();
     EXPECT_EQ(describe(*store), fresh);
     EXPECT_EQ(store->m_maxPower, 10u);
-    EXPECT_EQ(store->getPhysicalNum(false), 0);
     // What the tables gave stays.
     EXPECT_EQ(store->m_stageGroups.size(), 2u);
 

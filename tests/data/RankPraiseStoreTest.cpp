@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -251,6 +253,19 @@ TEST_F(PraiseStore, PagesOfTenFilledAndReset) {
     store().clear();
     EXPECT_EQ(store().getPraiseInfoByPage(2), nullptr);
     EXPECT_EQ(store().totalNum(), 30);  // the total stays
+}
+
+TEST_F(PraiseStore, PackedHeadsKeepEveryBit) {
+    // Low 16 bits the head, high 16 the frame: a frame of 0x8000 and above must come back whole.
+    const uint32_t heads[] = {0, 5, 0x7FFF0003u, 0x80000003u, 0xFFFF0001u, 0xFFFFFFFFu};
+    pto::friends::SSendPraiseList m;
+    m.set_rankbegin(1);
+    for (uint32_t h : heads) m.add_praiseuserinfos()->set_headicon(h);
+    deliver(m);
+    const PraisePageInfo* page = store().getPraiseInfoByPage(1);
+    ASSERT_NE(page, nullptr);
+    for (size_t i = 0; i < std::size(heads); ++i)
+        EXPECT_EQ(static_cast<uint32_t>(page->lines[i].headIcon), heads[i]) << i;
 }
 
 TEST_F(PraiseStore, RequestsReportRefusal) {

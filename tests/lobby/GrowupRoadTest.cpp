@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/base/FileUtils.h"
 #include "ui/features/growup/GrowupHUD.h"
@@ -72,8 +73,11 @@ TEST_F(GrowupRoadTest, TimeTextsShowHoursAndMinutesUntilTheDailyRefresh) {
     enterLobby();
     GrowupHUD* g = openGrowup();
     ASSERT_NE(g, nullptr);
-    const std::pair<double, const char*> cases[] = {{3599, "daily 0:59"}, {3600, "daily 1:0"}, {59, "daily 0:0"},
-                                                    {59.9, "daily 0:0"}};
+    const std::pair<double, const char*> cases[] = {
+        {3599, "daily 0:59"}, {3600, "daily 1:0"}, {59, "daily 0:0"}, {59.9, "daily 0:0"},
+        // A stamp near the top of the server's uint64 is past the range of long: held at its top.
+        {1.8e19, "daily 2562047788015215:30"}, {std::numeric_limits<double>::infinity(), "daily 2562047788015215:30"},
+        {std::numeric_limits<double>::quiet_NaN(), "daily 0:0"}};
     for (const auto& [seconds, shownText] : cases) {
         g->formatTimeString(seconds, GrowupHUD::kTextDailyTimer);
         EXPECT_EQ(g->timeText(), shownText) << seconds;
@@ -83,6 +87,10 @@ TEST_F(GrowupRoadTest, TimeTextsShowHoursAndMinutesUntilTheDailyRefresh) {
     EXPECT_NEAR(GrowupHUD::getCurrExpireTime(), 7260, 1);
     taskInfo({}, static_cast<double>(now - 100));
     EXPECT_EQ(GrowupHUD::getCurrExpireTime(), 0);
+    taskInfo({}, 1.8e19);
+    g->formatTimeString(GrowupHUD::getCurrExpireTime(), GrowupHUD::kTextDailyTimer);
+    EXPECT_EQ(g->timeText(), "daily 2562047788015215:30");
+    taskInfo({}, static_cast<double>(now - 100));
     // Without daily tasks the daily page's countdown is the "none" text, refreshed each second.
     g->setTab(1);
     engine::Node* none = at(g, "Page/PageLayout_2/Page_2/Page/Page_2/Tips");

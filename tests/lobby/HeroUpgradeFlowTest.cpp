@@ -3,6 +3,8 @@
 // the two tutorials.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "battle/ui/UserGuide.h"
 #include "common/common.pb.h"
 #include "config/resource/ResourceRecords.h"
@@ -674,6 +676,32 @@ TEST_F(UpgradeFlow, OtherCodesListSyncsAndOtherHeroesStartNoChain) {
     EXPECT_EQ(attempts().size(), 1u);
 }
 
+TEST_F(UpgradeFlow, ALevelChangeWithNoOutcomeEndsTheAutomaticRun) {
+    // Outside -1..1 nothing plays and no chain end comes: the run must not stay "running".
+    for (int code : {2, -2, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(code);
+        sent.clear();
+        HeroUpgradeHUD* w = fresh();
+        HeroUpgradeProgress* p = openLine(w);
+        own(50);
+        p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+        pressLine(p);
+        ASSERT_EQ(attempts().size(), 1u);
+        ASSERT_EQ(p->getFace(), HeroUpgradeProgress::kFaceRunning);
+        h->logs.clear();
+        answer(kHeroB, code, 0, 40);
+        h->frames(30);
+        EXPECT_FALSE(p->isAnimationPlaying());
+        EXPECT_EQ(attempts().size(), 1u);
+        EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
+        EXPECT_TRUE(h->logs.contains("the automatic run ends"));
+        // The next press starts a new run instead of reading as a stop.
+        pressLine(p);
+        EXPECT_EQ(attempts().size(), 2u);
+        EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceRunning);
+    }
+}
+
 TEST_F(UpgradeFlow, ARefusedSendAtEachLineSite) {
     HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
@@ -814,6 +842,7 @@ TEST_F(UpgradeFlow, AFailureLightsOnlyTheNewSegments) {
 TEST_F(UpgradeFlow, ACriticalFailureShowsTheBannerOnlyWithAutoContinueOff) {
     for (int code : {-1, 0}) {
         SCOPED_TRACE(code);
+        sent.clear();
         HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         ASSERT_NE(p, nullptr);

@@ -208,7 +208,7 @@ struct ChoosingEnhance : FakeEnhance {
     std::vector<std::string> calls;
     int slotTypeCount() override { return types; }
     bool IsSkinType(int t) override { return std::find(skins.begin(), skins.end(), t) != skins.end(); }
-    int GetMainChooseId(int t) override { return mains.count(t) ? mains[t] : 0; }
+    int GetMainChooseCardId(int t) override { return mains.count(t) ? mains[t] : 0; }
     std::vector<int32_t> getEnchanceSlaveIds(int id) override { return slaves[id]; }
     void setEnchanceSlave(int id, int slot, int slave) override {
         calls.push_back("slave " + std::to_string(id) + " " + std::to_string(slot) + " " + std::to_string(slave));

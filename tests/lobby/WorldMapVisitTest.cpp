@@ -33,7 +33,6 @@ protected:
                 "{\"V_I_Value_MaxLevel\":10,\"V_I_Value_Consume\":5}";
         addText(WorldMapView::kTextNoStamina, "Tired");
         pve().Clear();
-        pve().readTables();
         pve().Init();
         app::installLobbyModeAnswer();
         app::installWorldMapAnswer();
@@ -48,7 +47,6 @@ protected:
         pve().Deinit();
         pve().Clear();
         LobbyTest::TearDown();
-        pve().readTables();
     }
     static CPveStageDataMgr& pve() { return *CPveStageDataMgr::Instance(); }
     // The level data: 5001 finished long ago, `last` played just now, and the stamina.

@@ -539,9 +539,12 @@ TEST_F(TeamChatTest, QuickMessagesToggleAndSendTheirTextId) {
     room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
     EXPECT_FALSE(quick->isVisible());
     EXPECT_EQ(social.chats, (std::vector<std::string>{"4|4||652|Me#01"}));
+    // A refused line is the chat store's to explain (it shows its own tip); the room adds none.
     social.chatOk = false;
+    clearTip();
     room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
-    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(tipText(), "");
+    EXPECT_EQ(social.chats.size(), 2u);
 }
 
 TEST_F(TeamChatTest, TheChatButtonOpensOneChatWindowOverTheRoom) {

@@ -198,10 +198,12 @@ TEST_F(InviteFriendViewTest, RecruitPostCarriesTheRoomAsCompactJson) {
     EXPECT_EQ(social.chats[0], "2|9||come play|" + v->roomDescription());
     EXPECT_EQ(tipText(), "T727");
 
+    // Refused: the chat store's own tip says why (blank, level, no connection); none here.
     social.chatOk = false;
     clearTip();
     Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
-    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(social.chats.size(), 2u);
+    EXPECT_EQ(tipText(), "");
 }
 
 TEST_F(InviteFriendViewTest, LeavingTheRoomClosesTheWindowShortlyAfter) {

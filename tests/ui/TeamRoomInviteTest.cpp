@@ -242,9 +242,11 @@ TEST_F(TeamRoomTest, ThePostedRecordByteForByteAndItsToast) {
     EXPECT_EQ(w->worldInvitePayload(), R"({"type":1,"value":42,"sender":"Q\"x\\y","maptype":1,"inviteuserid":"me"})");
     StringArgs edited;
     edited.text = "join us";
+    // Refused: the chat store's own tip says why; the room shows neither 3004 nor the toast.
     social.chatOk = false;
+    clearTip();
     Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
-    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(tipText(), "");
     social.chatOk = true;
     Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
     EXPECT_EQ(tipText(), "T727");

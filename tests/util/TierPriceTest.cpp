@@ -40,7 +40,13 @@ TEST(TierPrice, PricesOfUnitsAfterThoseSold) {
         {"-5|4", 0, 2, 4},
         {"10|20", 0, 0, 0},
         {"10|20", 0, -1, 0},
-        {"10|20", -3, 1, 10},  // sold below 0 counts from the first tier
+        // An index below 0 takes the last price, as one past the end does.
+        {"10|20", -3, 1, 20},
+        {"10|20|30", -1, 3, 60},  // 30 + 10 + 20
+        {"10|20|30", -2, 5, 120},  // 30 + 30 + 10 + 20 + 30
+        {"5|0", INT_MIN, 2, 0},
+        {"0|5", INT_MIN, 3, 15},
+        {"10|20|30", INT_MIN, INT_MAX, INT_MAX},
     };
     for (const PriceCase& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.prices + "\" sold " + std::to_string(c.sold) + " count " +
@@ -68,7 +74,7 @@ TEST(TierPrice, AffordableUnitsAgreeWithLoweringTheCount) {
     const char* texts[] = {"10|20|30", "0", "", "7", "0|0|5", "5|1|9|2", "100|1"};
     for (const char* text : texts) {
         const std::vector<int> tiers = util::parseTierPrices(text);
-        for (int sold = 0; sold <= 5; ++sold)
+        for (int sold = -4; sold <= 5; ++sold)
             for (int most = 0; most <= 12; ++most)
                 for (int64_t balance : {0, 1, 9, 10, 29, 30, 75, 90, 1000}) {
                     int n = most;
@@ -81,6 +87,11 @@ TEST(TierPrice, AffordableUnitsAgreeWithLoweringTheCount) {
     EXPECT_EQ(util::affordableUnits(util::parseTierPrices("0"), 0, INT_MAX, 0), INT_MAX);
     EXPECT_EQ(util::affordableUnits(util::parseTierPrices("1"), 0, INT_MAX, int64_t{1} << 40), INT_MAX);
     EXPECT_EQ(util::affordableUnits(util::parseTierPrices("1"), 0, 5, -1), 0);
+    // Before the first tier every unit costs the last price.
+    EXPECT_EQ(util::affordableUnits(util::parseTierPrices("1|1000"), -2, 3, 2001), 3);
+    EXPECT_EQ(util::affordableUnits(util::parseTierPrices("1|1000"), -2, 3, 2000), 2);
+    EXPECT_EQ(util::affordableUnits(util::parseTierPrices("1|1000"), -2, 3, 1999), 1);
+    EXPECT_EQ(util::affordableUnits(util::parseTierPrices("1|0"), INT_MIN, INT_MAX, 0), INT_MAX);
 }
 
 }  // namespace tierpricetest

@@ -404,7 +404,7 @@ void MainScene::chooseEnhanceForAutoRun() {
     constexpr int kFirstSlotType = 101;
     constexpr int kPetSlotType = 105;
     for (int t = kFirstSlotType; t < store.slotTypeCount(); ++t) {
-        const int main = store.GetMainChooseId(t);
+        const int main = store.GetMainChooseCardId(t);
         if (t == kPetSlotType && main >= 1) {
             const std::vector<int32_t> slaves = store.getEnchanceSlaveIds(main);
             if (!slaves.empty()) {

@@ -543,9 +543,11 @@ TEST_F(CustomRoomInviteTest, WorldChannelPayloadByteForByte) {
               R"({"type":1,"value":42,"sender":"Q\"x","maptype":2,"istestmap":1,"mapid":901,"mapversion":3,"inviteuserid":"me"})");
     StringArgs edited;
     edited.text = "come";
+    // Refused: the chat store's own tip says why; the room shows neither 3004 nor the toast.
     social.chatOk = false;
+    clearTip();
     Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
-    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(tipText(), "");
     social.chatOk = true;
     Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
     EXPECT_EQ(tipText(), "T727");

@@ -181,6 +181,44 @@ TEST_F(CStoreViewTest, ARefusedPageRequestShowsTheRefusalAndAsksAgainOnReentry) 
     EXPECT_TRUE(linkingShown());
 }
 
+TEST_F(CStoreViewTest, ARefusedMarketRequestLeavesNoPageWaiting) {
+    // The flag makes the market's replies build the page; one that will not come must not
+    // leave it set. Goods already held keep the page (and its refresh) live.
+    struct Case {
+        const char* name;
+        int tab;
+        bool cachedGoods;
+        bool waiting;
+    };
+    const Case cases[] = {
+        {"fragment room, nothing held", STORE_TAB_FRAGMENT, false, false},
+        {"fragment room, goods held", STORE_TAB_FRAGMENT, true, true},
+        {"gold house", STORE_TAB_GOLD_HOUSE, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        market().m_storePageWaiting = false;
+        market().m_marketGoods.clear();
+        if (c.cachedGoods) {
+            market().m_marketGoods = {goods(1, "10", 5, 0)};
+            market().m_nextRefreshTime = (markettest::clockAt(10, 0, 0) + 3600) * 1000;
+        }
+        refuse();
+        open(c.tab);
+        EXPECT_EQ(market().m_storePageWaiting, c.waiting);
+        EXPECT_FALSE(linkingShown());
+        accept();
+        // A reply that comes after all builds nothing behind the player's back.
+        if (!c.waiting) {
+            if (c.tab == STORE_TAB_GOLD_HOUSE)
+                goldHouse({goods(5, "10", 5, 0)});
+            else
+                privateShop();
+            EXPECT_FALSE(view()->isPageCreated(c.tab));
+        }
+    }
+}
+
 TEST_F(CStoreViewTest, SlotDataBuildsTheSlotPageOnceItIsHeld) {
     open(STORE_TAB_LOTTERY);
     EXPECT_EQ(sentOf<pto::recharge::CSlotMachineData>().size(), 1u);

@@ -2,6 +2,7 @@
 // refresh and its guards, the goods cells' states and labels.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,31 @@ TEST_F(MarketHUDTest, CellStatesByStockAndOwnership) {
         EXPECT_EQ(shownAt(n, "Cost/Tag_Get"), state == "owned");
     }
     EXPECT_EQ(textAt(cell(hud, 0), "Cost/Num"), "20");  // the next unit's tier
+}
+
+TEST_F(MarketHUDTest, TheStockLeftIsHeldInsideTheIntRange) {
+    // Worked out wide: a negative sold count under the largest limit is past the int range.
+    struct Case {
+        pto::shop::Goods goods;
+        const char* stock;
+        const char* price;
+    };
+    const Case cases[] = {
+        {goods(1, "10|20", INT32_MAX, -1), "stock 2147483647", "20"},  // before the first tier: the last price
+        {goods(2, "10|20", INT32_MAX, INT32_MIN), "stock 2147483647", "20"},
+        {goods(3, "10|20", INT32_MAX, INT32_MAX), "stock 0", "20"},
+    };
+    std::vector<pto::shop::Goods> list;
+    for (const Case& c : cases) list.push_back(c.goods);
+    openPrivate(list);
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].goods.goodsid());
+        engine::Node* n = cell(hud, static_cast<long>(i));
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(textAt(n, "Stock/Num"), cases[i].stock);
+        EXPECT_EQ(textAt(n, "Cost/Num"), cases[i].price);
+    }
 }
 
 TEST_F(MarketHUDTest, LabelsFreeMarkAndSpecialBack) {

@@ -2,6 +2,7 @@
 // marks, the coin bar, the description countdown, the one-goods change and the popup.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tests/ui/store/MarketFixture.h"
 #include "tests/ui/store/StorePagesFixture.h"
 #include "ui/features/activities/ActivityExchangePanel.h"
+#include "ui/features/store/StoreSlotFill.h"
 
 namespace storepagestest {
 namespace {
@@ -118,7 +120,7 @@ TEST_F(StoreExchangePageTest, NineGoodsGiveThreeRowsWithTheirMarksInOrder) {
     ASSERT_EQ(rowCount(p), 3u);
     EXPECT_TRUE(p->slot(2, 1)->isVisible());
     for (int k = 2; k <= 4; ++k) EXPECT_FALSE(p->slot(2, k)->isVisible()) << k;
-    EXPECT_EQ(p->slot(2, 1)->getTag(), 9);
+    EXPECT_EQ(p->slot(2, 1)->getTag(), storefill::kTagBase + 9);
     EXPECT_EQ(textAt(p->slot(0, 1), "Name"), "goods 1");
 
     struct Case {
@@ -235,17 +237,17 @@ TEST_F(StoreExchangePageTest, AReplacedRecordOrAnUnknownIndexRebuildsTheTabInste
     gone.set_sellnums(1);
     change(gone);
     ASSERT_NE(p->slot(0, 1), before);
-    EXPECT_EQ(p->slot(0, 1)->getTag(), 7);
+    EXPECT_EQ(p->slot(0, 1)->getTag(), storefill::kTagBase + 7);
     EXPECT_TRUE(shownAt(p->slot(0, 1), "Tag"));
     EXPECT_FALSE(shownAt(p->slot(0, 2), "Tag"));
-    EXPECT_EQ(p->slot(0, 3)->getTag(), 2);
+    EXPECT_EQ(p->slot(0, 3)->getTag(), storefill::kTagBase + 2);
     // An index past the tab's goods.
     Int2Args args;
     args.value1 = 0;
     args.value2 = 40;
     Singleton<LogicEventSystem>::ms_Singleton->ExchangeShopUpdate->FireEvent(args, true);
     EXPECT_EQ(rowCount(p), 1u);
-    EXPECT_EQ(p->slot(0, 1)->getTag(), 7);
+    EXPECT_EQ(p->slot(0, 1)->getTag(), storefill::kTagBase + 7);
 }
 
 TEST_F(StoreExchangePageTest, ASlotOpensThePopupForItsGoodsAndAnUnknownOneOpensNothing) {
@@ -262,6 +264,39 @@ TEST_F(StoreExchangePageTest, ASlotOpensThePopupForItsGoodsAndAnUnknownOneOpensN
     int panels = 0;
     for (engine::Node* c : view()->getChildren()) panels += c->getName() == NewStoreExchange::kPanelName;
     EXPECT_EQ(panels, 1);
+}
+
+TEST_F(StoreExchangePageTest, SlotTagsKeepTheirIdsInsideTheIntRange) {
+    // Tags are the id plus the base, as the buy page's are; an id past that gets none and a
+    // tap on its slot opens nothing.
+    struct Case {
+        int id;
+        int tag;
+        bool opens;
+    };
+    const Case cases[] = {
+        {0, storefill::kTagBase, true},
+        {5, storefill::kTagBase + 5, true},
+        {INT32_MAX - storefill::kTagBase, INT32_MAX, true},
+        {INT32_MAX - storefill::kTagBase + 1, 0, false},
+        {INT32_MAX, 0, false},
+        {-1, storefill::kTagBase - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        record({Tab{{exGoods(c.id)}}});
+        NewStoreExchange* p = exchangePage();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->slot(0, 1)->getTag(), c.tag);
+        tap(p->slot(0, 1), "Back");
+        auto* popup = dynamic_cast<ActivityExchangePanel*>(panel());
+        EXPECT_EQ(popup != nullptr, c.opens);
+        if (popup != nullptr) {
+            EXPECT_EQ(popup->root()->getChildByPath("Root/Wnd/Main/Btn_Get")->getTag(), c.id);
+        }
+        scene->removeChildByName(CStoreView::kName, true);
+        h.step();
+    }
 }
 
 TEST_F(StoreExchangePageTest, ACoinCellOpensTheTooltipOnTheMainScene) {

@@ -318,7 +318,14 @@ TEST_F(StoreRecommendPageTest, ARotationSettingThatIsNoPositiveNumberKeepsTwoSec
         const char* setting;
         float interval;
     };
-    for (const Case& k : {Case{"3000", 3.f}, Case{"0", 2.f}, Case{"x", 2.f}, Case{"-500", 2.f}}) {
+    const Case cases[] = {
+        {"3000", 3.f}, {"0", 2.f}, {"x", 2.f}, {"-500", 2.f},
+        // A decimal number of milliseconds, blanks trimmed.
+        {"1500.5", 1.5005f}, {" 2500 ", 2.5f}, {"2500\t\n", 2.5f}, {"+750", 0.75f}, {".5", 0.0005f},
+        {"1500ms", 2.f}, {"1.5.0", 2.f}, {"", 2.f}, {"   ", 2.f}, {"-0", 2.f},
+        {"inf", 2.f}, {"nan", 2.f}, {"1e400", 2.f}, {"1e300", 2.f},
+    };
+    for (const Case& k : cases) {
         markettest::setting(CNewStoreRecommendView::kIntervalSetting, k.setting);
         CNewStoreRecommendView* p = withAdverts({});
         ASSERT_NE(p, nullptr);

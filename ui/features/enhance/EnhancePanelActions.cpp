@@ -2,6 +2,7 @@
 // carrying, the main choice, the store and where-to-get jumps, the side windows, the holy-pet
 // site buttons, the skill-point area with its reset window and the trial expiry checks.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -46,6 +47,7 @@ constexpr int kResetBaseSetting = 150240;
 constexpr int kResetFactorSetting = 160240;
 constexpr int kResetCapSetting = 170240;
 constexpr const char* kAbilityButtonSound = "event:/UI/button";
+constexpr const char* kBuyPiecesName = "BuyConform";
 
 void actionTip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 
@@ -149,7 +151,9 @@ void EnhancePanel::onClickBuyEnhancePieces(engine::Ref* sender, TouchType type) 
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
     if (!Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initBuyPieces(window, card)) return;
-    addChild(window, 0);
+    // Named and replaced so that repeated taps never stack dialogs.
+    removeChildByName(kBuyPiecesName, true);
+    addChild(window, 0, kBuyPiecesName);
 }
 
 // ---------------------------------------------------------------- selecting and carrying
@@ -331,7 +335,14 @@ void EnhancePanel::onClickSkillTipButton(engine::Ref*, TouchType type) {
 }
 
 int EnhancePanel::skillResetPrice(float base, float factor, float cap, int resets) {
-    const int capSteps = static_cast<int>(cap - 1.f);
+    // The cap is server text: "nan" is no number at all, and a cap past the int range (or
+    // "inf") is held at its edge before the cast, which would be undefined there.
+    const float steps = cap - 1.f;
+    if (std::isnan(steps)) {
+        engine::log("EnhancePanel: reset step cap is not a number; no price");
+        return 0;
+    }
+    const int capSteps = steps >= 2147483648.f ? INT_MAX : steps < -2147483648.f ? INT_MIN : static_cast<int>(steps);
     const int k = std::min(capSteps, resets);
     const double price = static_cast<double>(base) * std::pow(static_cast<double>(factor), static_cast<double>(k));
     if (!(price == price)) return 0;

@@ -3,6 +3,8 @@
 
 #include "ui/features/growup/GrowupHUD.h"
 
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <sys/time.h>
 
@@ -241,7 +243,13 @@ void GrowupHUD::updateTime(float) {
 }
 
 void GrowupHUD::formatTimeString(double seconds, int textId) {
-    const long s = static_cast<long>(seconds);
+    // The stamp is the server's uint64: past the range of long the cast would be undefined.
+    constexpr double kEdge = 9223372036854775808.0;  // 2^63
+    long s = 0;
+    if (std::isnan(seconds))
+        engine::log("GrowupHUD: time left is not a number; shown as 0");
+    else
+        s = seconds >= kEdge ? LONG_MAX : seconds < -kEdge ? LONG_MIN : static_cast<long>(seconds);
     m_timeText = textWith(textId, s / 3600, (s % 3600) / 60);
 }
 

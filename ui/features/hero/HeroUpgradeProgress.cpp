@@ -582,6 +582,13 @@ bool HeroUpgradeProgress::onUpdateHeroUpgrade(const LogicEventArgs&) {
         lastCritical = 0;
         stopGoonUpgrade();
         playSuccess();
+    } else {
+        // No outcome plays, so no chain end will continue the run or close it: it ends here.
+        engine::log("HeroUpgradeProgress: level change %d has no outcome to show; the automatic run ends", r);
+        if (goOnSelected) {
+            goOnStopRequested = false;
+            setFace(kFaceArmed);
+        }
     }
     if (guideNode != nullptr) nodes::showAt(guideNode, "Root/End", true);
     return true;

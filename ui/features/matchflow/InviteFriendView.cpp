@@ -360,8 +360,9 @@ std::string InviteFriendView::roomDescription() const {
 bool InviteFriendView::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
     const auto* message = dynamic_cast<const StringArgs*>(&args);
     if (message == nullptr) return true;
+    // A refusal shows the chat store's own tip (blank line, level, no connection), never a second one.
     if (!social().sendChatMessage(kWorldChannel, kInviteChatType, "", message->text, roomDescription())) {
-        matchflow::tipText(matchflow::kTextNotSent);
+        engine::log("InviteFriendView: world invitation not sent");
         return true;
     }
     matchflow::tipText(kTextPosted);

@@ -203,7 +203,12 @@ void SharePanel::showAdButton(int code) {
 
 bool SharePanel::shareCallback(const LogicEventArgs& args) {
     const auto* done = dynamic_cast<const ShareFinishArgs*>(&args);
-    if (done == nullptr || !done->success) return false;
+    if (done == nullptr) return false;
+    // A failure ends this window's share: a later one started elsewhere is not ours to claim.
+    if (!done->success) {
+        m_shareStarted = false;
+        return false;
+    }
     // Only a share this window started is claimed, and once.
     if (!m_shareStarted || m_rewarded) return false;
     m_shareStarted = false;

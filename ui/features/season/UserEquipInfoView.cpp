@@ -1,6 +1,8 @@
 #include "ui/features/season/UserEquipInfoView.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -29,6 +31,10 @@ std::string slotPath(int slot, const char* leaf) {
 
 // Server numbers are unsigned; past INT_MAX they read as negative, so no table row matches.
 int asInt(uint32_t v) { return static_cast<int>(v); }
+
+// A property value is an amount: past INT_MAX it is held there, never read as negative.
+int valueOf(uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MAX)); }
+int clampedTotal(int64_t v) { return static_cast<int>(std::min<int64_t>(v, INT32_MAX)); }
 
 void sortByWeight(std::vector<UserEquipInfoView::EquipItem>& items) {
     korvo_util::sort(items.begin(), items.end(), &UserEquipInfoView::stSortEquipByWeight);
@@ -96,6 +102,9 @@ bool UserEquipInfoView::initLayer(const pto::friends::SGetShowEquipInfo* message
     return true;
 }
 
+int UserEquipInfoView::attackTotal() const { return equipview::clampedTotal(m_attack); }
+int UserEquipInfoView::bloodTotal() const { return equipview::clampedTotal(m_blood); }
+
 void UserEquipInfoView::synItems(const pto::friends::SGetShowEquipInfo& message) {
     m_properties.clear();
     m_awake.clear();
@@ -104,10 +113,10 @@ void UserEquipInfoView::synItems(const pto::friends::SGetShowEquipInfo& message)
         std::vector<EquipItem> items;
         for (const auto& p : entry.proinfos()) {
             const int type = equipview::asInt(p.protype());
-            const int value = equipview::asInt(p.provalue());
-            if (type == kBloodType) m_blood += value;
-            else if (type == kAttackType) m_attack += value;
-            else items.push_back({type, value});
+            // Totals are summed wide from the unsigned values and held at INT_MAX when shown.
+            if (type == kBloodType) m_blood += p.provalue();
+            else if (type == kAttackType) m_attack += p.provalue();
+            else items.push_back({type, equipview::valueOf(p.provalue())});
         }
         equipview::sortByWeight(items);
         m_properties[slot] = std::move(items);
@@ -140,8 +149,8 @@ void UserEquipInfoView::setSelectCells() {
 }
 
 void UserEquipInfoView::setAllWeaponInfo() {
-    nodes::setTextAt(m_root, "Root/Wnd/Panel_View/Attribute/Attack/Num", std::to_string(m_attack));
-    nodes::setTextAt(m_root, "Root/Wnd/Panel_View/Attribute/Blood/Num", std::to_string(m_blood));
+    nodes::setTextAt(m_root, "Root/Wnd/Panel_View/Attribute/Attack/Num", std::to_string(attackTotal()));
+    nodes::setTextAt(m_root, "Root/Wnd/Panel_View/Attribute/Blood/Num", std::to_string(bloodTotal()));
     nodes::setTextAt(m_root, "Root/Wnd/Panel_View/Tag", nodes::text(kTextAllPieces));
     nodes::setTextAt(m_root, "Root/Wnd/Panel_View/Level", std::string());
     std::map<int, int64_t> sums;

@@ -4,6 +4,7 @@
 // cells, the summed attack and blood of all pieces, the other properties summed by kind, and
 // the pieces' awake skills. A slot's button narrows both lists to that piece.
 
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -52,8 +53,8 @@ public:
 
     engine::Node* root() const { return m_root; }
     int selectedSlot() const { return m_selected; }
-    int attackTotal() const { return m_attack; }
-    int bloodTotal() const { return m_blood; }
+    int attackTotal() const;
+    int bloodTotal() const;
 
 private:
     engine::Node* m_root = nullptr;
@@ -62,6 +63,6 @@ private:
     int m_selected = -1;
     std::map<int, std::vector<EquipItem>> m_properties;
     std::map<int, AwakePair> m_awake;
-    int m_attack = 0;
-    int m_blood = 0;
+    int64_t m_attack = 0;
+    int64_t m_blood = 0;
 };

@@ -1,7 +1,9 @@
 #include "ui/features/store/CNewStoreRecommendView.h"
 
 #include <charconv>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
@@ -91,17 +93,23 @@ CNewStoreRecommendView::~CNewStoreRecommendView() {
 float CNewStoreRecommendView::readInterval() {
     const std::string* row = data::serverSetting(kIntervalSetting);
     if (row == nullptr) return kDefaultInterval;
-    int64_t ms = 0;
-    const char* first = row->data();
-    const char* last = first + row->size();
-    const auto [end, err] = std::from_chars(first, last, ms);
-    // Only a positive whole number of milliseconds: anything else would turn every frame.
-    if (err != std::errc() || end != last || ms <= 0) {
+    // A decimal number of milliseconds ("1500.5"), blanks around it allowed.
+    std::string_view text(*row);
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    double ms = 0;
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), ms);
+    const double seconds = ms / 1000.0;
+    // Only a positive finite interval a float holds: anything else would turn every frame or never.
+    if (err != std::errc() || end != text.data() + text.size() || !(seconds > 0.0) ||
+        seconds > static_cast<double>(std::numeric_limits<float>::max())) {
         engine::log("CNewStoreRecommendView: rotation setting %d \"%s\" is no positive interval; %.1f s kept",
                     kIntervalSetting, row->c_str(), kDefaultInterval);
         return kDefaultInterval;
     }
-    return static_cast<float>(static_cast<double>(ms) / 1000.0);
+    return static_cast<float>(seconds);
 }
 
 void CNewStoreRecommendView::initLayer(int commodityId) {

@@ -318,8 +318,9 @@ void CStoreView::dealShardHousePageNode(int page) {
         ShopOpenArgs cached;
         cached.value = 0;
         onShopOpen(cached);
-    } else {
-        sv_requestShop(pto::shop::ShopType_0, true);
+    } else if (!sv_requestShop(pto::shop::ShopType_0, true)) {
+        // No reply will come to build the page: nothing waits for one.
+        m.m_storePageWaiting = false;
     }
     sv_requestShop(pto::shop::ShopType_1, false);
 }
@@ -328,7 +329,7 @@ void CStoreView::dealGoldHousePageNode(int page) {
     if (m_created[page]) return;
     sv_market().m_storePageWaiting = true;
     if (sv_market().m_goldHouseGoods.empty()) {
-        sv_requestShop(pto::shop::ShopType_2, true);
+        if (!sv_requestShop(pto::shop::ShopType_2, true)) sv_market().m_storePageWaiting = false;
         return;
     }
     StorePage* content = StorePageMakers::make(StorePageMakers::kGoldHouse);

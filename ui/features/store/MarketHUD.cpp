@@ -99,7 +99,8 @@ bool isFreeGoods(const pto::shop::Goods& goods) {
 }
 
 int stockLeft(const pto::shop::Goods& goods) {
-    return static_cast<int>(std::max<int64_t>(0, int64_t{goods.limitnum()} - goods.sellnums()));
+    // Worked out wide: a negative sold count with the largest limit is past the int range.
+    return static_cast<int>(std::clamp<int64_t>(int64_t{goods.limitnum()} - goods.sellnums(), 0, INT32_MAX));
 }
 
 void setUsable(engine::Node* n, bool usable) { bag::setUsable(n, usable, false); }

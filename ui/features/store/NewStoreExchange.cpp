@@ -188,10 +188,15 @@ void NewStoreExchange::initSubPage(int tab) {
 
 void NewStoreExchange::fillSlot(engine::Node* s, const Goods& g) {
     s->setVisible(true);
-    s->setTag(g.goodsid());
+    // Tagged as the buy page's slots are: an id whose tag would leave the int range gets none,
+    // and an untagged slot (0) never reads as goods 0.
+    s->setTag(storefill::tagOf(g.goodsid()).value_or(0));
     if (auto* w = dynamic_cast<engine::ui::Widget*>(s)) {
         w->setTouchEnabled(true);
-        w->addClickEventListener([this](engine::Ref* sender) { onClickItemButton(nodes::tagOf(sender)); });
+        w->addClickEventListener([this](engine::Ref* sender) {
+            const int tag = nodes::tagOf(sender);
+            if (tag >= storefill::kTagBase) onClickItemButton(tag - storefill::kTagBase);
+        });
     }
     nodes::showAt(s, "Back_Special", !g.bgpic().empty());
     nodes::setTextAt(s, "Name", g.goodsname());
@@ -299,7 +304,7 @@ bool NewStoreExchange::onExhcangeShopUpdate(const LogicEventArgs& args) {
     engine::Node* s = known ? slot(index / kSlotsPerRow, index % kSlotsPerRow + 1) : nullptr;
     // The record may have been replaced since the grid was built: a slot that is not this
     // goods' is never marked, the tab is built again from what the store holds.
-    if (s == nullptr || s->getTag() != info->goodsinfos(index).goodsid()) {
+    if (s == nullptr || s->getTag() != storefill::tagOf(info->goodsinfos(index).goodsid()).value_or(0)) {
         rebuildCurrentTab();
         return true;
     }

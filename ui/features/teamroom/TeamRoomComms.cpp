@@ -140,9 +140,10 @@ void TeamRoomComms::onClickSendQuickMessageButton(engine::Ref* sender, TouchType
     if (type != TouchType::Ended) return;
     auto* row = dynamic_cast<engine::Node*>(sender);
     if (row == nullptr) return;
+    // A refused line is the chat store's to explain (blank, level, no connection): no tip here.
     if (!social().sendChatMessage(kTeamChannel, kTeamChannel, std::string(), std::to_string(row->getTag()),
                                   RoleInfoManager::s_Instance.m_selfInfo.nickName))
-        matchflow::tipText(matchflow::kTextNotSent);
+        engine::log("TeamRoomComms: quick message not sent\n");
     matchflow::setVisible(chatPanel, "QuickTalk", false);
 }
 
@@ -515,9 +516,9 @@ bool TeamRoomComms::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
         engine::log("TeamRoomComms: no map to invite to\n");
         return true;
     }
-    // The toast only for a line the chat store took.
+    // The toast only for a line the chat store took; a refusal shows the store's own tip.
     if (!social().sendChatMessage(kWorldChannel, kInviteChatType, std::string(), edited->text, payload)) {
-        matchflow::tipText(matchflow::kTextNotSent);
+        engine::log("TeamRoomComms: world invitation not sent\n");
         return true;
     }
     matchflow::tipText(kTextPosted);
