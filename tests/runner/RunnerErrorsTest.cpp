@@ -88,6 +88,8 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--frames", "108001"}, 2, "--frames 108001 is out of its range 1..108000"},
         {{"--heroes", "13"}, 2, "--heroes 13 is out of its range 1..12"},
         {{"--heroes", "two"}, 2, "--heroes takes a whole number 1..12, not 'two'"},
+        {{"--game-seconds", "0"}, 2, "--game-seconds 0 is out of its range 1..3600"},
+        {{"--game-seconds", "3601"}, 2, "--game-seconds 3601 is out of its range 1..3600"},
         {{"--bogus"}, 2, "unknown option '--bogus'"},
         {{"--record", ""}, 2, "--record needs a file path, not an empty one"},
         {{"--record", "/nonexistent-folder/x.replay"}, 2, "--record /nonexistent-folder/x.replay cannot be written"},
@@ -102,6 +104,7 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{res, "--replay", at("bad.replay")}, 1, "the replay stopped at frame"},
         {{res, "--frames", "60"}, 0, "stopped at the frame limit, frame 60, before game over"},
         {{res, "--replay", at("full.replay")}, 0, "game over at frame 1800"},
+        {{res, "--game-seconds", "5"}, 0, "game over at frame 150"},
     };
     for (const Case& c : cases) {
         std::string line;
