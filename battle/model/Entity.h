@@ -455,8 +455,9 @@ protected:
     AttributeSlots attributeSlots_;
     int attributeSlotCount_ = 0;
     std::vector<int> grantedSkills_;
-    std::map<int, int> skillAddFrames_;
+    std::vector<std::pair<int, int>> skillAddFrames_;  // (skill key, frame), first add kept
     std::list<CSkill*> skills_;  // most recently added first
+    std::list<CSkill*> spareSkillNodes_;  // nodes of released skills, spliced back in on an add
     std::map<int, std::vector<int>> chains_;
     std::vector<SFollowedEntity> followers_;
     std::map<unsigned long, std::string> stringAttributes_;
