@@ -55,15 +55,16 @@ bool isAccumulating(int type) { return type == 8 || type == 9 || type == 10 || t
 void SetSkillLevelReader(SkillLevelReader reader) { g_skillLevel = reader ? reader : &skillLevelOfNothing; }
 int GetSkillLevel(const CSkill* skill) { return skill ? g_skillLevel(skill) : 0; }
 
+namespace entity_detail {
+unsigned g_entityFreeSerial = 1;
+}  // namespace entity_detail
 namespace {
-unsigned s_entityFreeSerial = 1;
+unsigned& s_entityFreeSerial = entity_detail::g_entityFreeSerial;
 }  // namespace
 
-unsigned EntityFreeSerial() { return s_entityFreeSerial; }
 void NoteEntitiesFreed() { ++s_entityFreeSerial; }
 
-Entity* CSkillEntity::GetEntity(bool refresh) const {
-    if (entity && !refresh && serial == s_entityFreeSerial) return entity;
+Entity* CSkillEntity::lookUp() const {
     BattleManager* bm = BattleManager::Instance();
     entity = bm ? bm->findEntityByKey(key) : nullptr;
     serial = s_entityFreeSerial;
