@@ -12,22 +12,8 @@ const SParseValueInfo SParseValueInfo::ParseValueEmpty{};
 namespace {
 EntityCampReader g_campReader = nullptr;
 
-// The number at the start of a text as atoi reads it, without atoi's overflow: digits beyond
-// the int32 range saturate.
 int leadingInt(const std::string& s, std::size_t from = 0, std::size_t to = std::string::npos) {
-    if (to == std::string::npos || to > s.size()) to = s.size();
-    std::size_t i = from;
-    while (i < to && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
-    bool neg = false;
-    if (i < to && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-    long long v = 0;
-    for (; i < to && s[i] >= '0' && s[i] <= '9'; ++i) {
-        v = v * 10 + (s[i] - '0');
-        if (v > 2147483648LL) v = 2147483648LL;
-    }
-    if (neg) v = -v;
-    if (v > 2147483647LL) v = 2147483647LL;
-    return static_cast<int>(v);
+    return config::skill::ParseValue::LeadingInt(s, from, to);
 }
 }  // namespace
 
@@ -140,7 +126,7 @@ const SParseValueInfo* ParseValueMgr::constant(int n) {
 
 const SParseValueInfo* ParseValueMgr::GetParseValue(const config::skill::ParseValue* pv, int campIndex) {
     if (!pv) return nullptr;
-    if (pv->Kind == 1) return constant(leadingInt(pv->Value));
+    if (pv->Kind == 1) return constant(pv->LiteralRead ? pv->Literal : leadingInt(pv->Value));
     if (pv->Kind != 2) return nullptr;
     const std::string& name = pv->Value;
     if (name.empty() || name[0] != 'A') return GetParseValue(name);

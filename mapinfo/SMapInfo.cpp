@@ -119,7 +119,8 @@ int SMapInfo::GetRoomType() const {
 }
 
 namespace {
-int valueOr(const ParseValueMgr* mgr, const char* name, int absent) {
+// The names are built once: the world step asks some of them every frame.
+int valueOr(const ParseValueMgr* mgr, const std::string& name, int absent) {
     if (!mgr) return absent;
     const SParseValueInfo* v = mgr->GetParseValue(name);
     if (!v) return absent;
@@ -127,11 +128,18 @@ int valueOr(const ParseValueMgr* mgr, const char* name, int absent) {
 }
 }  // namespace
 
-int SMapInfo::GetReviveType() const { return valueOr(parseValues.get(), "V_I_ReLive", -1); }
+int SMapInfo::GetReviveType() const {
+    static const std::string kName = "V_I_ReLive";
+    return valueOr(parseValues.get(), kName, -1);
+}
 
 int SMapInfo::GetMaxSkillNum() const {
     const int def = (gameOpenConfig && gameOpenConfig->MapType == 7) ? 8 : 4;
-    return valueOr(parseValues.get(), "V_I_Value_MaxSkillsCap", def);
+    static const std::string kName = "V_I_Value_MaxSkillsCap";
+    return valueOr(parseValues.get(), kName, def);
 }
 
-int SMapInfo::GetDemonScore() const { return valueOr(parseValues.get(), "V_I_DemonKing_Score", 320); }
+int SMapInfo::GetDemonScore() const {
+    static const std::string kName = "V_I_DemonKing_Score";
+    return valueOr(parseValues.get(), kName, 320);
+}

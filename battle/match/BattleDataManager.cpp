@@ -39,6 +39,7 @@ void BattleDataManager::deInitLevel() { unregisterHandlers(); }
 
 void BattleDataManager::clearAll() {
     players.clear();
+    seatIndex_.clear();
     battleStartTime = 0;
     titles.fill(TitleData{});
     mvpIndex = kNobody;
@@ -102,14 +103,15 @@ void BattleDataManager::addPlayer(int seat) {
     auto d = std::make_unique<BattleData>();
     if (const BattleManager* bm = BattleManager::ConstInstance()) d->joinFrame = bm->getFrameCount();
     players.emplace(seat, std::move(d));
+    seatIndex_.rebuild(players);
 }
 
-void BattleDataManager::delPlayer(int seat) { players.erase(seat); }
-
-BattleData* BattleDataManager::getBattleData(int seat) {
-    auto it = players.find(seat);
-    return it == players.end() ? nullptr : it->second.get();
+void BattleDataManager::delPlayer(int seat) {
+    players.erase(seat);
+    seatIndex_.rebuild(players);
 }
+
+BattleData* BattleDataManager::getBattleData(int seat) { return seatIndex_.find(seat); }
 
 BattleData* BattleDataManager::getBattleDataByKey(int key) {
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(key);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/match/FlatKeyIndex.h"
 #include "events/LogicEventSet.h"
 
 namespace config::achieve {
@@ -126,6 +127,7 @@ private:
     void calcOne(int index, Kind kind, Stat stat);
 
     std::map<int32_t, std::unique_ptr<BattleData>> players;
+    FlatKeyIndex<BattleData> seatIndex_;  // players as a sorted block, rebuilt on every change
     int32_t battleStartTime = 0;
     std::array<TitleData, kTitleCount> titles{};
     int32_t mvpIndex = kNobody;

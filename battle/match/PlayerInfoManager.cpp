@@ -159,6 +159,7 @@ void PlayerInfoManager::storeRecord(PlayInfo* info) {
     const int camp = info->common.camp;
     byIndex[seat] = info;
     byKey[info->common.key] = info;
+    reindex();
     allInfos.push_back(info);
     // Callers keep camps within 0..101 (the operation that adds a hero checks its team).
     CampInfo& c = camps[static_cast<std::size_t>(camp)];
@@ -195,6 +196,7 @@ void PlayerInfoManager::addPlayer(const PlayInfo::DataForInit& data) {
         takeOutOfAllInfos(old);
         delete old;
         byIndex.erase(seat);
+        reindex();
     }
     storeRecord(new PlayInfo(data));
 }
@@ -223,6 +225,7 @@ void PlayerInfoManager::removePlayerByKey(int key) {
     takeOutOfAllInfos(p);
     byKey.erase(p->common.key);
     byIndex.erase(p->common.seatIndex);
+    reindex();
     const int removedSeat = p->common.seatIndex;
     delete p;
     if (validCamp(camp)) {
@@ -240,6 +243,7 @@ void PlayerInfoManager::clear() {
     for (auto& [seat, p] : byIndex) delete p;
     byIndex.clear();
     byKey.clear();
+    reindex();
     allInfos.clear();
     campRanks.clear();
     campKills.fill(0);
@@ -252,14 +256,8 @@ void PlayerInfoManager::clear() {
 
 // ---------------------------------------------------------------- lookups
 
-PlayInfo* PlayerInfoManager::getPlayInfoByIndex(int seat) const {
-    auto it = byIndex.find(seat);
-    return it == byIndex.end() ? nullptr : it->second;
-}
-PlayInfo* PlayerInfoManager::getPlayInfoByKey(int key) const {
-    auto it = byKey.find(key);
-    return it == byKey.end() ? nullptr : it->second;
-}
+PlayInfo* PlayerInfoManager::getPlayInfoByIndex(int seat) const { return seatIndex_.find(seat); }
+PlayInfo* PlayerInfoManager::getPlayInfoByKey(int key) const { return keyIndex_.find(key); }
 int PlayerInfoManager::findIndexByKey(int key) const {
     const PlayInfo* p = getPlayInfoByKey(key);
     return p ? p->common.seatIndex : -1;
@@ -908,6 +906,7 @@ void PlayerInfoManager::loadPlayerData() {
         if (!e || !p || e->getEntityType() != Entity::kHero) continue;
         byKey.erase(p->common.key);
         byKey[e->getKey()] = p;
+        reindex();
         p->common.key = e->getKey();
         if (MatchHooks::get().importLevelData)
             MatchHooks::get().importLevelData(*e, *p, &save, rd->bringData.get());

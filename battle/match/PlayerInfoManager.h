@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/match/FlatKeyIndex.h"
 #include "battle/model/CSkillRandom.h"
 #include "battle/model/Hero.h"
 #include "events/LogicEventSet.h"
@@ -268,6 +269,13 @@ private:
 
     std::map<int32_t, PlayInfo*> byIndex;  // owning
     std::map<int32_t, PlayInfo*> byKey;
+    // byKey and byIndex as sorted blocks, rebuilt by reindex() after every change of either.
+    FlatKeyIndex<PlayInfo> keyIndex_;
+    FlatKeyIndex<PlayInfo> seatIndex_;
+    void reindex() {
+        keyIndex_.rebuild(byKey);
+        seatIndex_.rebuild(byIndex);
+    }
     std::vector<PlayInfo*> allInfos;
     std::map<int32_t, int32_t> campRanks;
     std::array<int32_t, kCampCount> campKills{};

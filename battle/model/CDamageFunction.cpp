@@ -19,9 +19,8 @@ void CDamageFunction::Init() {
 
 float CDamageFunction::GetParamValue(const Param* p, float fallback) const {
     if (!p) return fallback;
-    std::vector<CSkillEntity> found;
-    GetEntitys(p->Source, &found);
-    Entity* e = found.empty() ? nullptr : found.front().GetEntity(false);
+    CSkillEntity first;
+    Entity* e = FirstEntityOf(p->Source, first) ? first.GetEntity(false) : nullptr;
     if (!e) return fallback;
     if (!p->Value) return 0.0f;
     const BattleManager* bm = BattleManager::ConstInstance();
@@ -63,8 +62,10 @@ float CDamageFunction::GetDamageValue(bool* critical) {
         float m = 1.0f;
         const int tc = target->getCamp();
         if (tc >= 1 && tc <= 5 && bm) {
-            const std::string name = "A_I_Value_attackteam" + std::to_string(tc);
-            const SParseValueInfo* pv = bm->getMapInfo().GetParseValue(name);
+            static const std::string kNames[] = {"A_I_Value_attackteam1", "A_I_Value_attackteam2",
+                                                 "A_I_Value_attackteam3", "A_I_Value_attackteam4",
+                                                 "A_I_Value_attackteam5"};
+            const SParseValueInfo* pv = bm->getMapInfo().GetParseValue(kNames[tc - 1]);
             // A map without the parameter leaves the damage as it is.
             if (pv && pv != &SParseValueInfo::ParseValueEmpty)
                 m = static_cast<float>(pv->GetValue(attacker)) / 100.0f;

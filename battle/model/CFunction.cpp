@@ -90,6 +90,35 @@ void CFunction::GetEntitys(int type, std::vector<CSkillEntity>* out) const {
     }
 }
 
+bool CFunction::FirstEntityOf(int type, CSkillEntity& out) const {
+    switch (type) {
+        case 1:
+            if (!m_pCreatorEntity) return false;
+            out = *m_pCreatorEntity;
+            return true;
+        case 2:
+            if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return false;
+            out = m_pTargetEntitys->front();
+            return true;
+        case 3: {
+            Entity* c = creator();
+            Entity* s = c ? findByKey(c->getSummoner()) : nullptr;
+            if (!s) return false;
+            out = CSkillEntity(s->getKey(), s);
+            return true;
+        }
+        case 4: {
+            Entity* c = creator();
+            if (!c || c->getEntityType() != Entity::kHero) return false;
+            Entity* k = findByKey(static_cast<Hero*>(c)->getKillerKey());
+            if (!k) return false;
+            out = CSkillEntity(k->getKey(), k);
+            return true;
+        }
+        default: return false;
+    }
+}
+
 void CFunction::GetEntitys(std::vector<SEntityFunctionBinding>* out) {
     if (!out) return;
     const int order = static_cast<int>(out->size());

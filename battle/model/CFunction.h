@@ -94,6 +94,8 @@ public:
     // Appends the entities of a type as seen from the creator (1 creator, 2 targets,
     // 3 summoner, 4 a hero creator's killer).
     void GetEntitys(int type, std::vector<CSkillEntity>* out) const;
+    // The first entry GetEntitys(type) would append, without a list; false when it appends none.
+    bool FirstEntityOf(int type, CSkillEntity& out) const;
     // One binding per entity of the node's own type, ordered after what out holds.
     void GetEntitys(std::vector<SEntityFunctionBinding>* out);
     int GetAngleByDirectionType(int type) const;

@@ -244,8 +244,20 @@ void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSki
 
 void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
     // The comparison is strict, so a stable merge sort gives exactly the order of the
-    // program's insertion sort, without its quadratic time on whole-map skills.
-    std::stable_sort(v.begin(), v.end(), &FunctionComparisonByEntityKey);
+    // program's insertion sort, without its quadratic time on whole-map skills. Short lists
+    // (every cast of a few nodes) take the insertion sort itself: the merge sort's buffer is
+    // a heap block per cast.
+    if (v.size() > kInsertionSortMax) {
+        std::stable_sort(v.begin(), v.end(), &FunctionComparisonByEntityKey);
+        return;
+    }
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (!FunctionComparisonByEntityKey(v[i], v[i - 1])) continue;
+        SEntityFunctionBinding x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && FunctionComparisonByEntityKey(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {

@@ -122,6 +122,7 @@ public:
 
     // Into run order: entity by entity, each in function list order.
     static void SortBindings(std::vector<SEntityFunctionBinding>& v);
+    static constexpr std::size_t kInsertionSortMax = 64;
 
     std::vector<SEntityFunctionBinding> m_vBindings;
 };

@@ -55,15 +55,16 @@ bool isAccumulating(int type) { return type == 8 || type == 9 || type == 10 || t
 void SetSkillLevelReader(SkillLevelReader reader) { g_skillLevel = reader ? reader : &skillLevelOfNothing; }
 int GetSkillLevel(const CSkill* skill) { return skill ? g_skillLevel(skill) : 0; }
 
+namespace entity_detail {
+unsigned g_entityFreeSerial = 1;
+}  // namespace entity_detail
 namespace {
-unsigned s_entityFreeSerial = 1;
+unsigned& s_entityFreeSerial = entity_detail::g_entityFreeSerial;
 }  // namespace
 
-unsigned EntityFreeSerial() { return s_entityFreeSerial; }
 void NoteEntitiesFreed() { ++s_entityFreeSerial; }
 
-Entity* CSkillEntity::GetEntity(bool refresh) const {
-    if (entity && !refresh && serial == s_entityFreeSerial) return entity;
+Entity* CSkillEntity::lookUp() const {
     BattleManager* bm = BattleManager::Instance();
     entity = bm ? bm->findEntityByKey(key) : nullptr;
     serial = s_entityFreeSerial;
@@ -728,8 +729,15 @@ bool Entity::addSkill(CSkill* s, bool) {
         return true;
     }
     const BattleManager* bm = BattleManager::ConstInstance();
-    skillAddFrames_.emplace(s->m_nKey, bm ? bm->getFrameCount() : 0);
-    skills_.push_front(s);
+    const int key = s->m_nKey;
+    if (std::none_of(skillAddFrames_.begin(), skillAddFrames_.end(), [key](const auto& a) { return a.first == key; }))
+        skillAddFrames_.emplace_back(key, bm ? bm->getFrameCount() : 0);
+    if (spareSkillNodes_.empty()) {
+        skills_.push_front(s);
+    } else {
+        skills_.splice(skills_.begin(), spareSkillNodes_, spareSkillNodes_.begin());
+        skills_.front() = s;
+    }
     return true;
 }
 
@@ -741,7 +749,7 @@ std::size_t Entity::liveBindings() const {
 
 void Entity::releaseSkills() {
     for (CSkill* s : skills_) s->Release();
-    skills_.clear();
+    spareSkillNodes_.splice(spareSkillNodes_.end(), skills_);
 }
 
 void Entity::skill_update(float dt) {
@@ -750,7 +758,8 @@ void Entity::skill_update(float dt) {
     const int frame = bm ? bm->getFrameCount() : 0;
     for (auto it = skills_.begin(); it != skills_.end();) {
         CSkill* s = *it;
-        auto added = skillAddFrames_.find(s->m_nKey);
+        auto added = std::find_if(skillAddFrames_.begin(), skillAddFrames_.end(),
+                                  [key = s->m_nKey](const auto& a) { return a.first == key; });
         if (added != skillAddFrames_.end() && added->second == frame) {
             ++it;
             continue;
@@ -761,7 +770,9 @@ void Entity::skill_update(float dt) {
             ++it;
         } else {
             s->Release();
-            it = skills_.erase(it);
+            auto next = std::next(it);
+            spareSkillNodes_.splice(spareSkillNodes_.begin(), skills_, it);
+            it = next;
         }
     }
     skillAddFrames_.clear();

@@ -55,7 +55,10 @@ int GetSkillLevel(const CSkill* skill);
 // Counts the times the world has freed entities. A cached entity pointer is trusted only while
 // the count is the one it was taken at, so a skill or follower outliving its entity looks the
 // key up again (and finds nothing) instead of reading freed memory.
-unsigned EntityFreeSerial();
+namespace entity_detail {
+extern unsigned g_entityFreeSerial;
+}
+inline unsigned EntityFreeSerial() { return entity_detail::g_entityFreeSerial; }
 void NoteEntitiesFreed();
 
 // An entity as skills hold it: a key and a cached pointer, re-resolved through the world.
@@ -67,7 +70,14 @@ struct CSkillEntity {
     // Only for a pointer just taken from the world: the stamp says it is current. Copy a held
     // entry instead of rebuilding it from its parts, or a stale pointer passes for a fresh one.
     CSkillEntity(int k, Entity* e) : key(k), entity(e), serial(EntityFreeSerial()) {}
-    Entity* GetEntity(bool refresh) const;
+    // The cached pointer while it is current (asked on every hit, so inline), else a lookup.
+    Entity* GetEntity(bool refresh) const {
+        if (entity && !refresh && serial == EntityFreeSerial()) return entity;
+        return lookUp();
+    }
+
+private:
+    Entity* lookUp() const;
 };
 
 struct STATE_DETAILS {
@@ -455,8 +465,9 @@ protected:
     AttributeSlots attributeSlots_;
     int attributeSlotCount_ = 0;
     std::vector<int> grantedSkills_;
-    std::map<int, int> skillAddFrames_;
+    std::vector<std::pair<int, int>> skillAddFrames_;  // (skill key, frame), first add kept
     std::list<CSkill*> skills_;  // most recently added first
+    std::list<CSkill*> spareSkillNodes_;  // nodes of released skills, spliced back in on an add
     std::map<int, std::vector<int>> chains_;
     std::vector<SFollowedEntity> followers_;
     std::map<unsigned long, std::string> stringAttributes_;

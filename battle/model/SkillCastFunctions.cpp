@@ -7,6 +7,7 @@
 #include "util/SaturatingCast.h"
 
 #include <cstdint>
+#include <deque>
 
 using korvo_util::saturatingToInt;
 
@@ -100,9 +101,17 @@ void CRepeatFunction::Run(CSkillEntity* se) {
             s->m_bInterruptParent = m_pConfig->InterruptParent;
             s->m_nParentKey = m_nSkillKey;
             s->SetLevel(GetSkillLevel(m_pSkill));
-            std::vector<CSkillEntity> saved;
+            // The cast may nest another repeat: one saved list per depth, kept between casts
+            // (a deque, whose growth leaves the outer levels' lists where they are).
+            static std::deque<std::vector<CSkillEntity>> savedByDepth;
+            static std::size_t depth = 0;
+            if (savedByDepth.size() <= depth) savedByDepth.resize(depth + 1);
+            std::vector<CSkillEntity>& saved = savedByDepth[depth];
+            saved.clear();
             if (once && s->m_pTargetEntitys) saved = *s->m_pTargetEntitys;
+            ++depth;
             const bool accepted = e->addSkill(s, false);
+            --depth;
             if (!accepted && once)
                 for (const CSkillEntity& y : saved) {
                     auto it = m_pHitEntitys.find(y.key);

@@ -10,7 +10,28 @@
 
 namespace config::skill {
 
-XCONF_LOAD(ParseValue)
+int ParseValue::LeadingInt(const std::string& s, std::size_t from, std::size_t to) {
+    if (to == std::string::npos || to > s.size()) to = s.size();
+    std::size_t i = from;
+    while (i < to && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    bool neg = false;
+    if (i < to && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    long long v = 0;
+    for (; i < to && s[i] >= '0' && s[i] <= '9'; ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > 2147483648LL) v = 2147483648LL;
+    }
+    if (neg) v = -v;
+    if (v > 2147483647LL) v = 2147483647LL;
+    return static_cast<int>(v);
+}
+
+void ParseValue::load(::zeph::xconf::DataLine& l) {
+    xconf_read(l);
+    Literal = LeadingInt(Value);
+    LiteralRead = true;
+}
+[[maybe_unused]] static const bool xconf_link_parse_value = ::zeph::xconf::registerLinkTarget<ParseValue>();
 XCONF_LOAD(Operation)
 XCONF_LOAD(CommonValueType3)
 XCONF_LOAD(CommonValueType2)

@@ -3,6 +3,9 @@
 // Small value records that the skill tables (and a few hero tables) nest: numbers that may
 // come from a map parameter, arithmetic steps, scaled values, directions and kind filters.
 
+#include <cstddef>
+#include <string>
+
 #include "config/Record.h"
 
 namespace config::skill {
@@ -14,6 +17,13 @@ struct ParseValue {
     XCONF_NESTED(ParseValue,
         (Kind, i32),
         (Value, string))
+    // The number at the start of a text as atoi reads it, digits beyond the int32 range
+    // saturating: Value's meaning when Kind is 1, and a parameter name's [index].
+    static int LeadingInt(const std::string& s, std::size_t from = 0, std::size_t to = std::string::npos);
+    // LeadingInt(Value), read once when the row is loaded (a row built in code has none and
+    // reads Value on use).
+    bool LiteralRead = false;
+    int Literal = 0;
 };
 
 // One arithmetic step; Operand in hundredths, 0 standing for the skill level.

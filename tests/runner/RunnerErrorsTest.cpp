@@ -120,6 +120,8 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--frames", "1e3"}, 2, "--frames takes a whole number 1..108000, not '1e3'"},
         {{"--heroes", "13"}, 2, "--heroes 13 is out of its range 1..12"},
         {{"--heroes", "two"}, 2, "--heroes takes a whole number 1..12, not 'two'"},
+        {{"--game-seconds", "0"}, 2, "--game-seconds 0 is out of its range 1..3600"},
+        {{"--game-seconds", "3601"}, 2, "--game-seconds 3601 is out of its range 1..3600"},
         {{"--bogus"}, 2, "unknown option '--bogus'"},
         {{"--record", ""}, 2, "--record needs a file path, not an empty one"},
         {{"--record", "/nonexistent-folder/x.replay"}, 2, "--record /nonexistent-folder/x.replay cannot be written"},
@@ -147,6 +149,7 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{res, "--replay", at("limited-cut.replay")}, 1, "the replay stopped at frame"},
         {{res, "--replay", at("limited-old.replay")}, 1, "the replay stopped at frame 900 before the game's end"},
         {{res, "--replay", at("three.replay")}, 0, "runner: battle: seed 20261227, 3 heroes, map 1001, replay"},
+        {{res, "--game-seconds", "5"}, 0, "game over at frame 150"},
     };
     for (const Case& c : cases) {
         std::string line;

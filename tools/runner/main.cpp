@@ -161,6 +161,7 @@ struct BattleOptions {
     uint32_t seed = 20261227;
     int frames = 0;
     int heroes = 6;
+    int gameSeconds = 60;
     std::string record;
     std::string replay;
 };
@@ -220,6 +221,7 @@ int runBattle(const BattleOptions& o) {
     c.seed = o.seed;
     c.heroes = o.heroes;
     c.frameLimit = o.frames;
+    c.gameLimit = static_cast<float>(o.gameSeconds);
     const auto scratch = scratchFolder();
     ReplaySystem* replays = ReplaySystem::getInstance();
     replays->Init(scratch.string() + "/", "tresk", "runner");
@@ -355,8 +357,8 @@ int runBattle(const BattleOptions& o) {
 }
 
 constexpr const char* kUsage =
-    "usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] [--record FILE] "
-    "[--replay FILE] | --scenes [RESOURCE_ROOT] | --seams [RESOURCE_ROOT] [--check WAITING_LIST] | --road "
+    "usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] [--game-seconds N] "
+    "[--record FILE] [--replay FILE] | --scenes [RESOURCE_ROOT] | --seams [RESOURCE_ROOT] [--check WAITING_LIST] | --road "
     "[RESOURCE_ROOT] [--loss PERCENT]\n";
 
 // An argument the runner refuses: what was wrong with which argument, then the usage.
@@ -374,6 +376,7 @@ struct NumberOption {
 constexpr NumberOption kSeed{"--seed", 0, 4294967295L};
 constexpr NumberOption kFrames{"--frames", 1, 30L * 3600};
 constexpr NumberOption kHeroes{"--heroes", 1, 12};
+constexpr NumberOption kGameSeconds{"--game-seconds", 1, 3600};
 
 // A sign at most, then digits only.
 bool wholeNumberText(std::string_view t) {
@@ -495,6 +498,9 @@ int main(int argc, char** argv) {
         } else if (a == "--heroes") {
             why = readNumber(kHeroes, argc, argv, i, v);
             battle.heroes = static_cast<int>(v);
+        } else if (a == "--game-seconds") {
+            why = readNumber(kGameSeconds, argc, argv, i, v);
+            battle.gameSeconds = static_cast<int>(v);
         } else if (a == "--record" || a == "--replay") {
             if (i + 1 >= argc) return refuse(a + " needs a file path");
             (a == "--record" ? battle.record : battle.replay) = argv[++i];
