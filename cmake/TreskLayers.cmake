@@ -43,18 +43,95 @@ set(TRESK_UNITY_ALONE
   ui/store/VIPView.cpp
 )
 
-# tresk_unity(<target> <sources...>): batches the target's sources when TRESK_UNITY is on.
+# tresk_write_if_changed(<path> <content>): rewrites a generated file only when its text changes,
+# so a new configure does not recompile what it includes.
+function(tresk_write_if_changed path content)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${content}")
+endfunction()
+
+# tresk_unity(<target> <sources...>): batches the target's sources when TRESK_UNITY is on. The
+# batches are our own files in the build tree that include each source by its path from the
+# project root (found through the root's include path), so their text, and with it the compiler
+# cache's key, is the same in every checkout. CMake's own batches include absolute paths.
+# The batching waits for the end of the folder's CMakeLists.txt, so it sees the per-file options
+# set after the target: a file with options of its own compiles alone, as in CMake's batches.
 function(tresk_unity target)
   if(NOT TRESK_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRESK_UNITY_BATCH})
-  foreach(src IN LISTS ARGN)
-    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src}")
-    if(rel IN_LIST TRESK_UNITY_ALONE)
-      set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_property(TARGET ${target} APPEND PROPERTY TRESK_UNITY_SOURCES ${ARGN})
+  get_property(queued TARGET ${target} PROPERTY TRESK_UNITY_QUEUED)
+  if(NOT queued)
+    set_property(TARGET ${target} PROPERTY TRESK_UNITY_QUEUED ON)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tresk_unity_batches [[${target}]])")
+  endif()
+endfunction()
+
+# Writes the batch being filled (a batch of one is just that file, compiled as it is).
+macro(tresk_unity_flush)
+  list(LENGTH batch count)
+  if(count GREATER 1)
+    set(text "// Generated: one unity batch of ${target}.\n")
+    foreach(b IN LISTS batch)
+      file(RELATIVE_PATH r "${PROJECT_SOURCE_DIR}" "${b}")
+      string(APPEND text "#include \"${r}\"\n")
+    endforeach()
+    set(f "${dir}/batch_${index}.cpp")
+    tresk_write_if_changed("${f}" "${text}")
+    list(APPEND files "${f}")
+    list(APPEND batched ${batch})
+    math(EXPR index "${index} + 1")
+  endif()
+  set(batch "")
+endmacro()
+
+function(tresk_unity_batches target)
+  get_property(srcs TARGET ${target} PROPERTY TRESK_UNITY_SOURCES)
+  # Only what the target still builds (a folder may take a file back out after the target).
+  get_property(still TARGET ${target} PROPERTY SOURCES)
+  set(kept "")
+  foreach(src IN LISTS srcs)
+    if(src IN_LIST still)
+      list(APPEND kept "${src}")
     endif()
   endforeach()
+  set(srcs ${kept})
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}")
+  set(batched "")
+  set(batch "")
+  set(index 0)
+  set(files "")
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src}")
+    string(FIND "${src}" "${PROJECT_BINARY_DIR}/" in_build)
+    get_filename_component(ext "${src}" LAST_EXT)
+    set(own OFF)
+    foreach(p COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(v "${src}" ${p})
+      if(v)
+        set(own ON)
+      endif()
+    endforeach()
+    if(ext MATCHES "^\\.(cpp|cc)$" AND NOT own AND in_build EQUAL -1 AND NOT rel MATCHES "^\\.\\./"
+       AND NOT rel IN_LIST TRESK_UNITY_ALONE)
+      list(APPEND batch "${src}")
+      list(LENGTH batch n)
+      if(n EQUAL TRESK_UNITY_BATCH)
+        tresk_unity_flush()
+      endif()
+    endif()
+  endforeach()
+  tresk_unity_flush()
+  if(batched)
+    set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${files})
+  endif()
 endfunction()
 
 # tresk_layer(<name> [DIR <dir>] [EXCLUDE <subdir>...] [DEPS <target>...] [SOURCES <extra>...])
@@ -102,6 +179,31 @@ function(tresk_product_library)
   endif()
 endfunction()
 
+# The checkout's paths for tests, benchmarks and fuzz targets (testkit/SourceRoot.h): one small
+# generated file holds them, so no other compile line or object names the checkout.
+function(tresk_use_source_root target)
+  if(NOT TARGET tresk_source_root)
+    set(f "${PROJECT_BINARY_DIR}/source_root/SourceRoot.cpp")
+    tresk_write_if_changed("${f}" "// Generated: where this checkout lies.
+#include \"testkit/SourceRoot.h\"
+
+const std::string& tresk::testkit::sourceDir() {
+    static const std::string dir = \"${PROJECT_SOURCE_DIR}\";
+    return dir;
+}
+const std::string& tresk::testkit::fixturesDir() {
+    static const std::string dir = sourceDir() + \"/tests/fixtures\";
+    return dir;
+}
+")
+    add_library(tresk_source_root STATIC "${f}")
+    target_include_directories(tresk_source_root PRIVATE "${PROJECT_SOURCE_DIR}")
+  endif()
+  # Every file sees the macros without an include of its own.
+  target_compile_options(${target} PRIVATE -include testkit/SourceRoot.h)
+  target_link_libraries(${target} PRIVATE tresk_source_root)
+endfunction()
+
 # tresk_test(<name> [DIR <dir>] DEPS <target>...): one test executable from every .cpp of DIR.
 function(tresk_test name)
   cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
@@ -120,9 +222,7 @@ function(tresk_test name)
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
   tresk_unity(test_${name} ${srcs})
-  target_compile_definitions(test_${name} PRIVATE
-    TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TRESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  tresk_use_source_root(test_${name})
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
@@ -134,7 +234,7 @@ function(tresk_bench src)
   get_filename_component(stem "${src}" NAME_WE)
   add_executable(bench_${stem} "${src}")
   target_compile_options(bench_${stem} PRIVATE ${TRESK_WARNINGS})
-  target_compile_definitions(bench_${stem} PRIVATE TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  tresk_use_source_root(bench_${stem})
   target_link_libraries(bench_${stem} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
 
@@ -143,7 +243,7 @@ function(tresk_fuzz src)
   cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
   get_filename_component(stem "${src}" NAME_WE)
   add_executable(fuzz_${stem} "${src}")
-  target_compile_definitions(fuzz_${stem} PRIVATE TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  tresk_use_source_root(fuzz_${stem})
   target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${stem} PRIVATE ${F_DEPS} Threads::Threads)
   add_dependencies(tresk_fuzzers fuzz_${stem})
