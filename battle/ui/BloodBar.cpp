@@ -33,12 +33,6 @@
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
 
-// GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
-// (its known -Wrestrict false positive); the code below only concatenates.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 using engine::Color3B;
 using engine::Node;
 using engine::ui::ImageView;
