@@ -45,11 +45,11 @@ constexpr int kNoMasteryLevels[] = {4, 101};
 
 auto& results() { return ui::neighbours::BattleResults::get(); }
 bool ended(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
-int ownSeat() {
+int pubgOwnSeat() {
     NetworkStatusManager* net = NetworkStatusManager::getSingleton();
     return net != nullptr ? net->m_iPlayerIndex : 0;
 }
-bool isOwn(const PlayInfo& p) { return p.common.seatIndex == ownSeat(); }
+bool isOwn(const PlayInfo& p) { return p.common.seatIndex == pubgOwnSeat(); }
 bool isAI(const PlayInfo& p) { return p.common.seatIndex < 0; }
 int victoryText(int rank) { return rank == 2 || rank == 3 ? 12011 : rank < 4 ? 12010 : 12012; }
 template <class T>

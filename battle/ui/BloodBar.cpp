@@ -90,7 +90,7 @@ void setPercent(LoadingBar* bar, float& last, float percent) {
 }
 
 // Bars take their frame too, unlike nodes::loadFrame.
-void loadFrame(Node* n, const std::string& frame) {
+void loadBarFrame(Node* n, const std::string& frame) {
     if (auto* bar = dynamic_cast<LoadingBar*>(n)) bar->loadTexture(frame, engine::ui::TextureResType::Plist);
     else if (auto* image = dynamic_cast<ImageView*>(n)) image->loadTexture(frame, engine::ui::TextureResType::Plist);
 }
@@ -196,7 +196,7 @@ void BloodBar::resetPooledLayout(Node* layout) {
         for (int k = 1; k <= kAmmoCells; ++k) {
             Node* cell = ammo->getChildByName("Cell_" + std::to_string(k));
             show(cell, false);
-            loadFrame(cell, "");  // the layout draws its cells without a picture
+            loadBarFrame(cell, "");  // the layout draws its cells without a picture
         }
     // List notices an earlier bar left under "Root/Tips_1".
     if (Node* tips = r->getChildByName("Tips_1")) {
@@ -361,7 +361,7 @@ void BloodBar::applyLooks() {
         picture = getCampBloodColor(camp);
         nameColor = kRedName;
     }
-    loadFrame(hpBar, picture);
+    loadBarFrame(hpBar, picture);
     if (nameText) nameText->setColor(nameColor);
 }
 
@@ -625,7 +625,7 @@ void BloodBar::applyOpt(const rapidjson::Value& opts) {
                         Node* cell = ammoNode->getChildByName("Cell_" + std::to_string(k));
                         if (!cell) continue;
                         cell->setVisible(k <= n);
-                        if (icon) loadFrame(cell, std::string(icon->GetString(), icon->GetStringLength()));
+                        if (icon) loadBarFrame(cell, std::string(icon->GetString(), icon->GetStringLength()));
                     }
                 }
                 continue;
