@@ -52,7 +52,7 @@ engine::EventListenerKeyboard* listenBack(engine::Node* window, std::function<vo
     return l;
 }
 
-void removeSelf(engine::Node* window) {
+void removeVerification(engine::Node* window) {
     engine::RefPtr<engine::Node> keep(window);
     window->removeFromParentAndCleanup(true);
 }
@@ -76,13 +76,13 @@ void VerificationHUD::show() {
         if (engine::Node* cell = root_ != nullptr ? root_->getChildByPath("Root/Wnd/Main/Item") : nullptr)
             ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::get().setItemNodeView(cell, kItemId, 1, true);
     }
-    if (keys_ == nullptr) keys_ = listenBack(this, [this] { removeSelf(this); });
+    if (keys_ == nullptr) keys_ = listenBack(this, [this] { removeVerification(this); });
 }
 
-void VerificationHUD::hide() { removeSelf(this); }
+void VerificationHUD::hide() { removeVerification(this); }
 
 void VerificationHUD::onClickClose(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) removeSelf(this);
+    if (type == TouchEventType::Ended) removeVerification(this);
 }
 
 void VerificationHUD::onClickVerification(engine::Ref*, TouchEventType type) {
@@ -123,7 +123,7 @@ void Verification_EnterHUD::show() {
 
 void Verification_EnterHUD::close() {
     statusHandler_.release();
-    removeSelf(this);
+    removeVerification(this);
 }
 
 void Verification_EnterHUD::hide() { close(); }
