@@ -34,7 +34,7 @@ constexpr const char* kCardParticle = "Gui/particle/pet/chongji1.plist";
 
 auto& mvpResults() { return ui::neighbours::BattleResults::get(); }
 void vis(engine::Node* n, bool visible) { resultui::show(n, visible); }
-bool ended(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
+bool mvpEnded(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
 int ownSeat() {
     NetworkStatusManager* net = NetworkStatusManager::getSingleton();
     return net != nullptr ? net->m_iPlayerIndex : 0;
@@ -197,7 +197,7 @@ void BattleResultMVP::close() {
 }
 
 void BattleResultMVP::onClickNext(engine::Ref*, TouchEventType type) {
-    if (ended(type)) close();
+    if (mvpEnded(type)) close();
 }
 
 void BattleResultMVP::action_out_callback() { removeFromParentAndCleanup(true); }
@@ -216,7 +216,7 @@ void BattleResultMVP::onFrameEvent(const std::string& event) {
 }
 
 void BattleResultMVP::onClickPetDetail(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!mvpEnded(type)) return;
     if (auto* n = dynamic_cast<engine::Node*>(sender)) showPetWindow(n->getTag());
 }
 
@@ -238,7 +238,7 @@ void BattleResultMVP::onClickClosePetWindow(engine::Ref*, TouchEventType) { hide
 void BattleResultMVP::hidePetWindow() { vis(m_petWindow, false); }
 
 void BattleResultMVP::onClickFollow(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!mvpEnded(type)) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     const PlayInfo* p = button != nullptr ? PlayerInfoManager::Instance().getPlayInfoByIndex(button->getTag()) : nullptr;
     // Nothing is sent for an unknown player or one without an account: the button keeps its look.

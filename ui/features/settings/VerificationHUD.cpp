@@ -41,7 +41,7 @@ void attach(engine::Node* root, const char* path, W* window, void (W::*fn)(engin
 }
 
 // The back key closes the window while it is visible and no other listener took the key.
-engine::EventListenerKeyboard* listenBack(engine::Node* window, std::function<void()> close) {
+engine::EventListenerKeyboard* verificationListenBack(engine::Node* window, std::function<void()> close) {
     auto* l = engine::EventListenerKeyboard::create();
     l->onKeyReleased = [window, close = std::move(close)](engine::KeyCode key, engine::Event* event) {
         if (key != engine::KeyCode::Back || event->isStopped() || !window->isVisible()) return;
@@ -76,7 +76,7 @@ void VerificationHUD::show() {
         if (engine::Node* cell = root_ != nullptr ? root_->getChildByPath("Root/Wnd/Main/Item") : nullptr)
             ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::get().setItemNodeView(cell, kItemId, 1, true);
     }
-    if (keys_ == nullptr) keys_ = listenBack(this, [this] { removeVerification(this); });
+    if (keys_ == nullptr) keys_ = verificationListenBack(this, [this] { removeVerification(this); });
 }
 
 void VerificationHUD::hide() { removeVerification(this); }
@@ -118,7 +118,7 @@ void Verification_EnterHUD::show() {
     }
     statusHandler_.stand<pto::user::SRealNameStatus>(
         [this](const pto::user::SRealNameStatus& m) { ProcessSRealNameStatus(m); });
-    if (keys_ == nullptr) keys_ = listenBack(this, [this] { close(); });
+    if (keys_ == nullptr) keys_ = verificationListenBack(this, [this] { close(); });
 }
 
 void Verification_EnterHUD::close() {
