@@ -2,45 +2,19 @@
 
 set_property(GLOBAL PROPERTY TRESK_LAYERS "")
 
-# Sources compiled alone even in unity builds: their file-local names clash with a neighbour's in
-# the same batch (paths from the project root). Renaming is better; this list is for the rest.
+# Sources compiled alone even in unity builds (paths from the project root): a file-local name
+# that clashes with a neighbour's in its batch is renamed after its file instead; this list is for
+# what renaming does not mend, each with its reason.
 set(TRESK_UNITY_ALONE
-  app/ProfileWorkshopAnswer.cpp
-  app/update/Patcher.cpp
-  battle/model/Hero.cpp
-  battle/ui/BattleResult2.cpp
-  battle/ui/BattleResultBase.cpp
-  battle/ui/BattleResult_PUBG.cpp
-  battle/ui/BattleResult_PVE.cpp
-  battle/ui/BloodBar.cpp
-  battle/ui/FightLevelPanel.cpp
-  battle/ui/PlayerList.cpp
-  battle/ui/SpectatorSocial.cpp
-  battle/ui/Stick.cpp
-  battle/ui/UILayer.cpp
-  battle/ui/UILayerEffects.cpp
-  battle/ui/UILayerReactions.cpp
-  battle/view/ViewEntity.cpp
-  data/recharge/RechargeManager.cpp
-  platform/ShareMgr.cpp
-  ui/features/matchflow/InviteFriendView.cpp
-  ui/features/roomlobby/GameLobbyFeed.cpp
-  ui/features/roomlobby/GameLobbySearch.cpp
-  ui/features/rooms/CreateCustomTeam2.cpp
-  ui/features/rooms/CustomRoomBase.cpp
-  ui/features/settings/VerificationHUD.cpp
-  ui/features/teamroom/CreateTeamBaseCards.cpp
-  ui/features/teamroom/CreateTeamComponentViewModels.cpp
-  ui/features/teamroom/CreateTeamRedPacket.cpp
+  # MainScene's parts each define the same one-line accessors of the lobby's neighbours
+  # (features(), stores(), workshop(), currentLobby()) in their unnamed namespaces: one shared
+  # header of them would let these join their batches.
   ui/lobby/MainSceneGuides.cpp
   ui/lobby/MainSceneReturns.cpp
   ui/lobby/MainSceneRightBar.cpp
   ui/lobby/MainSceneRoom.cpp
   ui/lobby/MainSceneSocial.cpp
   ui/lobby/MainSceneStart.cpp
-  ui/store/ItemCells.cpp
-  ui/store/SalePopups.cpp
-  ui/store/VIPView.cpp
 )
 
 # tresk_write_if_changed(<path> <content>): rewrites a generated file only when its text changes,
