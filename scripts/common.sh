@@ -15,7 +15,9 @@ configure() {
   cmake -S . -B "$dir" -G Ninja -DTRESK_WERROR=ON "$@" >/dev/null
 }
 
-gcc_flags=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+# Release (-O3, no debug info): the links are quicker, and CI builds one optimised configuration,
+# whose warnings differ from -O2's. Nothing relies on assert(); the battle's digests are the same.
+gcc_flags=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release)
 
 # Wall time of each step, printed by print_times at the end.
 step_names=()
