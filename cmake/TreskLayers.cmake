@@ -134,6 +134,22 @@ function(tresk_layer name)
     target_link_libraries(tresk_${name} PUBLIC ${L_DEPS})
   endif()
   set_property(GLOBAL APPEND PROPERTY TRESK_LAYERS tresk_${name})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tresk_outside_of [[tresk_${name}]])")
+endfunction()
+
+# tresk_outside_of(<target>): the interface target <target>_outside with what <target> links from
+# outside the project, made in <target>'s folder (at its end, for a layer), where their imported
+# targets are seen. Benchmarks link these beside the product library.
+function(tresk_outside_of target)
+  get_target_property(deps ${target} INTERFACE_LINK_LIBRARIES)
+  set(outside "")
+  foreach(d IN LISTS deps)
+    if(d AND NOT d MATCHES "tresk_")
+      list(APPEND outside "${d}")
+    endif()
+  endforeach()
+  add_library(${target}_outside INTERFACE)
+  target_link_libraries(${target}_outside INTERFACE ${outside})
 endfunction()
 
 # The shared library that holds every layer: the layers' objects, plus the layers
@@ -202,14 +218,29 @@ function(tresk_test name)
     PROPERTIES TIMEOUT 120 WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# tresk_bench(<file.cpp> DEPS ...): one Google Benchmark program per file.
+# tresk_bench(<file.cpp> [DEPS ...]): one Google Benchmark program per file. Benchmarks link the
+# product library and the testkit's objects, not every layer again: each program held the whole
+# library (up to a third of a gigabyte) and their links were most of the build's link time. The layers' include paths, definitions and
+# outside libraries come through tresk_bench_support.
 function(tresk_bench src)
   cmake_parse_arguments(B "" "" "DEPS" ${ARGN})
   get_filename_component(stem "${src}" NAME_WE)
-  add_executable(bench_${stem} "${src}")
+  if(NOT TARGET tresk_bench_support)
+    add_library(tresk_bench_support INTERFACE)
+    get_property(layers GLOBAL PROPERTY TRESK_LAYERS)
+    foreach(t IN LISTS layers ITEMS tresk_testkit)
+      target_include_directories(tresk_bench_support INTERFACE $<TARGET_PROPERTY:${t},INTERFACE_INCLUDE_DIRECTORIES>)
+      target_include_directories(tresk_bench_support SYSTEM INTERFACE
+        $<TARGET_PROPERTY:${t},INTERFACE_SYSTEM_INCLUDE_DIRECTORIES>)
+      target_compile_definitions(tresk_bench_support INTERFACE $<TARGET_PROPERTY:${t},INTERFACE_COMPILE_DEFINITIONS>)
+      target_link_libraries(tresk_bench_support INTERFACE ${t}_outside)
+    endforeach()
+    target_link_libraries(tresk_bench_support INTERFACE tresk)
+  endif()
+  add_executable(bench_${stem} "${src}" $<TARGET_OBJECTS:tresk_testkit>)
   target_compile_options(bench_${stem} PRIVATE ${TRESK_WARNINGS})
   tresk_use_source_root(bench_${stem})
-  target_link_libraries(bench_${stem} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
+  target_link_libraries(bench_${stem} PRIVATE tresk_bench_support ${B_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
 
 # tresk_fuzz(<file.cpp> DEPS ...): one libFuzzer target per file, seeds in fuzz/corpus/<stem>/.
