@@ -19,7 +19,7 @@ static void BM_Road(benchmark::State& state) {
     int roads = 0;
     for (auto _ : state) {
         road::Options o;
-        o.resRoot = TRESK_SOURCE_DIR "/res";
+        o.resRoot = TRESK_SOURCE_DIR + "/res";
         const road::Outcome r = road::drive(o, [](const std::string& spec, const std::string& log) {
             return road::spawnSelf({"--road-client"}, spec, log);
         });

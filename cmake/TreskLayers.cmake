@@ -2,59 +2,110 @@
 
 set_property(GLOBAL PROPERTY TRESK_LAYERS "")
 
-# Sources compiled alone even in unity builds: their file-local names clash with a neighbour's in
-# the same batch (paths from the project root). Renaming is better; this list is for the rest.
+# Sources compiled alone even in unity builds (paths from the project root): a file-local name
+# that clashes with a neighbour's in its batch is renamed after its file instead; this list is for
+# what renaming does not mend, each with its reason.
 set(TRESK_UNITY_ALONE
-  app/ProfileWorkshopAnswer.cpp
-  app/update/Patcher.cpp
-  battle/model/Hero.cpp
-  battle/ui/BattleResult2.cpp
-  battle/ui/BattleResultBase.cpp
-  battle/ui/BattleResult_PUBG.cpp
-  battle/ui/BattleResult_PVE.cpp
-  battle/ui/BloodBar.cpp
-  battle/ui/FightLevelPanel.cpp
-  battle/ui/PlayerList.cpp
-  battle/ui/SpectatorSocial.cpp
-  battle/ui/Stick.cpp
-  battle/ui/UILayer.cpp
-  battle/ui/UILayerEffects.cpp
-  battle/ui/UILayerReactions.cpp
-  battle/view/ViewEntity.cpp
-  data/recharge/RechargeManager.cpp
-  platform/ShareMgr.cpp
-  ui/features/matchflow/InviteFriendView.cpp
-  ui/features/roomlobby/GameLobbyFeed.cpp
-  ui/features/roomlobby/GameLobbySearch.cpp
-  ui/features/rooms/CreateCustomTeam2.cpp
-  ui/features/rooms/CustomRoomBase.cpp
-  ui/features/settings/VerificationHUD.cpp
-  ui/features/teamroom/CreateTeamBaseCards.cpp
-  ui/features/teamroom/CreateTeamComponentViewModels.cpp
-  ui/features/teamroom/CreateTeamRedPacket.cpp
+  # MainScene's parts each define the same one-line accessors of the lobby's neighbours
+  # (features(), stores(), workshop(), currentLobby()) in their unnamed namespaces: one shared
+  # header of them would let these join their batches.
   ui/lobby/MainSceneGuides.cpp
   ui/lobby/MainSceneReturns.cpp
   ui/lobby/MainSceneRightBar.cpp
   ui/lobby/MainSceneRoom.cpp
   ui/lobby/MainSceneSocial.cpp
   ui/lobby/MainSceneStart.cpp
-  ui/store/ItemCells.cpp
-  ui/store/SalePopups.cpp
-  ui/store/VIPView.cpp
 )
 
-# tresk_unity(<target> <sources...>): batches the target's sources when TRESK_UNITY is on.
+# tresk_write_if_changed(<path> <content>): rewrites a generated file only when its text changes,
+# so a new configure does not recompile what it includes.
+function(tresk_write_if_changed path content)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${content}")
+endfunction()
+
+# tresk_unity(<target> <sources...>): batches the target's sources when TRESK_UNITY is on. The
+# batches are our own files in the build tree that include each source by its path from the
+# project root (found through the root's include path), so their text, and with it the compiler
+# cache's key, is the same in every checkout. CMake's own batches include absolute paths.
+# The batching waits for the end of the folder's CMakeLists.txt, so it sees the per-file options
+# set after the target: a file with options of its own compiles alone, as in CMake's batches.
 function(tresk_unity target)
   if(NOT TRESK_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRESK_UNITY_BATCH})
-  foreach(src IN LISTS ARGN)
-    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src}")
-    if(rel IN_LIST TRESK_UNITY_ALONE)
-      set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_property(TARGET ${target} APPEND PROPERTY TRESK_UNITY_SOURCES ${ARGN})
+  get_property(queued TARGET ${target} PROPERTY TRESK_UNITY_QUEUED)
+  if(NOT queued)
+    set_property(TARGET ${target} PROPERTY TRESK_UNITY_QUEUED ON)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tresk_unity_batches [[${target}]])")
+  endif()
+endfunction()
+
+# Writes the batch being filled (a batch of one is just that file, compiled as it is).
+macro(tresk_unity_flush)
+  list(LENGTH batch count)
+  if(count GREATER 1)
+    set(text "// Generated: one unity batch of ${target}.\n")
+    foreach(b IN LISTS batch)
+      file(RELATIVE_PATH r "${PROJECT_SOURCE_DIR}" "${b}")
+      string(APPEND text "#include \"${r}\"\n")
+    endforeach()
+    set(f "${dir}/batch_${index}.cpp")
+    tresk_write_if_changed("${f}" "${text}")
+    list(APPEND files "${f}")
+    list(APPEND batched ${batch})
+    math(EXPR index "${index} + 1")
+  endif()
+  set(batch "")
+endmacro()
+
+function(tresk_unity_batches target)
+  get_property(srcs TARGET ${target} PROPERTY TRESK_UNITY_SOURCES)
+  # Only what the target still builds (a folder may take a file back out after the target).
+  get_property(still TARGET ${target} PROPERTY SOURCES)
+  set(kept "")
+  foreach(src IN LISTS srcs)
+    if(src IN_LIST still)
+      list(APPEND kept "${src}")
     endif()
   endforeach()
+  set(srcs ${kept})
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}")
+  set(batched "")
+  set(batch "")
+  set(index 0)
+  set(files "")
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src}")
+    string(FIND "${src}" "${PROJECT_BINARY_DIR}/" in_build)
+    get_filename_component(ext "${src}" LAST_EXT)
+    set(own OFF)
+    foreach(p COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(v "${src}" ${p})
+      if(v)
+        set(own ON)
+      endif()
+    endforeach()
+    if(ext MATCHES "^\\.(cpp|cc)$" AND NOT own AND in_build EQUAL -1 AND NOT rel MATCHES "^\\.\\./"
+       AND NOT rel IN_LIST TRESK_UNITY_ALONE)
+      list(APPEND batch "${src}")
+      list(LENGTH batch n)
+      if(n EQUAL TRESK_UNITY_BATCH)
+        tresk_unity_flush()
+      endif()
+    endif()
+  endforeach()
+  tresk_unity_flush()
+  if(batched)
+    set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${files})
+  endif()
 endfunction()
 
 # tresk_layer(<name> [DIR <dir>] [EXCLUDE <subdir>...] [DEPS <target>...] [SOURCES <extra>...])
@@ -83,6 +134,22 @@ function(tresk_layer name)
     target_link_libraries(tresk_${name} PUBLIC ${L_DEPS})
   endif()
   set_property(GLOBAL APPEND PROPERTY TRESK_LAYERS tresk_${name})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tresk_outside_of [[tresk_${name}]])")
+endfunction()
+
+# tresk_outside_of(<target>): the interface target <target>_outside with what <target> links from
+# outside the project, made in <target>'s folder (at its end, for a layer), where their imported
+# targets are seen. Benchmarks link these beside the product library.
+function(tresk_outside_of target)
+  get_target_property(deps ${target} INTERFACE_LINK_LIBRARIES)
+  set(outside "")
+  foreach(d IN LISTS deps)
+    if(d AND NOT d MATCHES "tresk_")
+      list(APPEND outside "${d}")
+    endif()
+  endforeach()
+  add_library(${target}_outside INTERFACE)
+  target_link_libraries(${target}_outside INTERFACE ${outside})
 endfunction()
 
 # The shared library that holds every layer: the layers' objects, plus the layers
@@ -100,6 +167,31 @@ function(tresk_product_library)
   if(NOT TRESK_SANITIZE AND NOT TRESK_FUZZ)
     target_link_options(tresk PRIVATE -Wl,--no-undefined)
   endif()
+endfunction()
+
+# The checkout's paths for tests, benchmarks and fuzz targets (testkit/SourceRoot.h): one small
+# generated file holds them, so no other compile line or object names the checkout.
+function(tresk_use_source_root target)
+  if(NOT TARGET tresk_source_root)
+    set(f "${PROJECT_BINARY_DIR}/source_root/SourceRoot.cpp")
+    tresk_write_if_changed("${f}" "// Generated: where this checkout lies.
+#include \"testkit/SourceRoot.h\"
+
+const std::string& tresk::testkit::sourceDir() {
+    static const std::string dir = \"${PROJECT_SOURCE_DIR}\";
+    return dir;
+}
+const std::string& tresk::testkit::fixturesDir() {
+    static const std::string dir = sourceDir() + \"/tests/fixtures\";
+    return dir;
+}
+")
+    add_library(tresk_source_root STATIC "${f}")
+    target_include_directories(tresk_source_root PRIVATE "${PROJECT_SOURCE_DIR}")
+  endif()
+  # Every file sees the macros without an include of its own.
+  target_compile_options(${target} PRIVATE -include testkit/SourceRoot.h)
+  target_link_libraries(${target} PRIVATE tresk_source_root)
 endfunction()
 
 # tresk_test(<name> [DIR <dir>] DEPS <target>...): one test executable from every .cpp of DIR.
@@ -120,22 +212,35 @@ function(tresk_test name)
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
   tresk_unity(test_${name} ${srcs})
-  target_compile_definitions(test_${name} PRIVATE
-    TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TRESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  tresk_use_source_root(test_${name})
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# tresk_bench(<file.cpp> DEPS ...): one Google Benchmark program per file.
+# tresk_bench(<file.cpp> [DEPS ...]): one Google Benchmark program per file. Benchmarks link the
+# product library and the testkit's objects, not every layer again: each program held the whole
+# library (up to a third of a gigabyte) and their links were most of the build's link time. The layers' include paths, definitions and
+# outside libraries come through tresk_bench_support.
 function(tresk_bench src)
   cmake_parse_arguments(B "" "" "DEPS" ${ARGN})
   get_filename_component(stem "${src}" NAME_WE)
-  add_executable(bench_${stem} "${src}")
+  if(NOT TARGET tresk_bench_support)
+    add_library(tresk_bench_support INTERFACE)
+    get_property(layers GLOBAL PROPERTY TRESK_LAYERS)
+    foreach(t IN LISTS layers ITEMS tresk_testkit)
+      target_include_directories(tresk_bench_support INTERFACE $<TARGET_PROPERTY:${t},INTERFACE_INCLUDE_DIRECTORIES>)
+      target_include_directories(tresk_bench_support SYSTEM INTERFACE
+        $<TARGET_PROPERTY:${t},INTERFACE_SYSTEM_INCLUDE_DIRECTORIES>)
+      target_compile_definitions(tresk_bench_support INTERFACE $<TARGET_PROPERTY:${t},INTERFACE_COMPILE_DEFINITIONS>)
+      target_link_libraries(tresk_bench_support INTERFACE ${t}_outside)
+    endforeach()
+    target_link_libraries(tresk_bench_support INTERFACE tresk)
+  endif()
+  add_executable(bench_${stem} "${src}" $<TARGET_OBJECTS:tresk_testkit>)
   target_compile_options(bench_${stem} PRIVATE ${TRESK_WARNINGS})
-  target_compile_definitions(bench_${stem} PRIVATE TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(bench_${stem} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
+  tresk_use_source_root(bench_${stem})
+  target_link_libraries(bench_${stem} PRIVATE tresk_bench_support ${B_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
 
 # tresk_fuzz(<file.cpp> DEPS ...): one libFuzzer target per file, seeds in fuzz/corpus/<stem>/.
@@ -143,7 +248,7 @@ function(tresk_fuzz src)
   cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
   get_filename_component(stem "${src}" NAME_WE)
   add_executable(fuzz_${stem} "${src}")
-  target_compile_definitions(fuzz_${stem} PRIVATE TRESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  tresk_use_source_root(fuzz_${stem})
   target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${stem} PRIVATE ${F_DEPS} Threads::Threads)
   add_dependencies(tresk_fuzzers fuzz_${stem})

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string text(int id) { return platform::shell().getTextByID(id); }
+std::string shareText(int id) { return platform::shell().getTextByID(id); }
 
 void fireShareFinish(bool ok) {
     if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) {
@@ -145,26 +145,26 @@ void ShareMgr::inviteFriends(const char* path, SOCIAL_CHANNEL_TYPE channel, SDKM
     writer.Int(areaInfo(region, shell.serverType()));
     writer.EndObject();
     if (SDKManager* sdk = SDKManager::current()) {
-        sdk->inviteFriends(copy, text(kTextTitle), text(kTextDescription), channel, buffer.GetString(), region, filter);
+        sdk->inviteFriends(copy, shareText(kTextTitle), shareText(kTextDescription), channel, buffer.GetString(), region, filter);
     }
 }
 
 void ShareMgr::shareLink(const char* url, SOCIAL_CHANNEL_TYPE channel) {
     m_bAwaitingResult = true;
     if (SDKManager* sdk = SDKManager::current())
-        sdk->shareLinks(url != nullptr ? url : "", text(kTextTitle), s_iconPictureUrl, text(kTextDescription), channel);
+        sdk->shareLinks(url != nullptr ? url : "", shareText(kTextTitle), s_iconPictureUrl, shareText(kTextDescription), channel);
 }
 
 void ShareMgr::shareGetNow(std::string& url, SOCIAL_CHANNEL_TYPE channel) {
     m_bAwaitingResult = false;
     if (SDKManager* sdk = SDKManager::current())
-        sdk->shareLinks(url, text(kTextTitle), s_iconPictureUrl, text(kTextDescription), channel);
+        sdk->shareLinks(url, shareText(kTextTitle), s_iconPictureUrl, shareText(kTextDescription), channel);
 }
 
 void ShareMgr::genLinkAndShare(std::string& url, std::string& picture, SOCIAL_CHANNEL_TYPE channel) {
     m_bAwaitingResult = false;
     if (SDKManager* sdk = SDKManager::current())
-        sdk->shareLinks(url, text(kTextTitle), picture, text(kTextDescription), channel);
+        sdk->shareLinks(url, shareText(kTextTitle), picture, shareText(kTextDescription), channel);
 }
 
 void ShareMgr::shareLink(std::string url, std::string title, std::string text, std::string picture) {

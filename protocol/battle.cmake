@@ -70,8 +70,10 @@ if(TRESK_BENCH AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/battle/battle.proto")
     VERBATIM)
   add_library(tresk_bench_battle_stock STATIC EXCLUDE_FROM_ALL "${_stock_dir}/benchstock/battle_stock.pb.cc")
   target_include_directories(tresk_bench_battle_stock SYSTEM PUBLIC "${_stock_dir}" "${PTO_GEN_DIR}")
-  # Its room and qquser records live in the protocol layer.
-  target_link_libraries(tresk_bench_battle_stock PUBLIC tresk_protocol protobuf::libprotobuf-lite)
+  # Its room and qquser records live in the protocol layer, which the benchmark has from the
+  # product library.
+  target_link_libraries(tresk_bench_battle_stock PUBLIC protobuf::libprotobuf-lite)
+  add_dependencies(tresk_bench_battle_stock tresk_protocol)
   set_source_files_properties("${_stock_dir}/benchstock/battle_stock.pb.cc" PROPERTIES COMPILE_OPTIONS "-w")
   function(_tresk_link_bench_battle_stock)
     if(TARGET bench_battle_codec)

@@ -4,13 +4,20 @@
 
 jobs="${TRESK_JOBS:-$(nproc)}"  # TRESK_JOBS caps build and test parallelism
 
+# ccache keys on paths relative to the checkout (the build sets -ffile-prefix-map to match), so a
+# checkout at another path compiles from the same cache.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+
 # configure <dir> <cmake args...>
 configure() {
   local dir="$1"; shift
   cmake -S . -B "$dir" -G Ninja -DTRESK_WERROR=ON "$@" >/dev/null
 }
 
-gcc_flags=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+# Release (-O3, no debug info): the links are quicker, and CI builds one optimised configuration,
+# whose warnings differ from -O2's. Nothing relies on assert(); the battle's digests are the same.
+gcc_flags=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release)
 
 # Wall time of each step, printed by print_times at the end.
 step_names=()
@@ -45,4 +52,18 @@ build() {
     return "$rc"
   fi
   echo "build: done (log: $log)"
+}
+
+# ccache_log <file>: this run's cache results go to <file> (other users of the cache do not count);
+# ccache_summary prints its hits, misses and hit rate.
+ccache_log() {
+  export CCACHE_STATSLOG="$1"
+  rm -f "$CCACHE_STATSLOG"
+}
+ccache_summary() {
+  local log="${CCACHE_STATSLOG:-}"
+  [ -n "$log" ] && command -v ccache >/dev/null || return 0
+  [ -f "$log" ] || { echo "ccache: no compiles"; return 0; }
+  awk '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { h++ } $1 == "cache_miss" { m++ }
+       END { t = h + m; printf "ccache: %d hits, %d misses, %.1f %% hit rate\n", h, m, t ? 100 * h / t : 0 }' "$log"
 }

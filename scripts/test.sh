@@ -35,7 +35,7 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 logs="$dir/logs"
-trap 'echo "$flavour: $(print_times)"' EXIT
+trap 'echo "$flavour: $(print_times)"; ccache_summary' EXIT
 
 # Every fuzz target for FUZZ_SECONDS on its seed corpus, as many at a time as there are jobs.
 run_fuzzers() {
@@ -62,7 +62,7 @@ run_tests() {
   echo "tests: log $log"
 }
 
-begin_step; configure "$dir" "${cfg[@]}"; mkdir -p "$logs"; end_step configure
+begin_step; mkdir -p "$logs"; ccache_log "$logs/ccache.log"; configure "$dir" "${cfg[@]}"; end_step configure
 if [ "$flavour" = fuzz ]; then
   begin_step; build "$dir" "$logs/build.log" tresk_fuzzers; end_step build
   begin_step; run_fuzzers; end_step fuzz

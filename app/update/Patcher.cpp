@@ -33,7 +33,7 @@ constexpr int kChainedFiles = 256;
 // Larger than any index or package we would read whole.
 constexpr int64_t kMaxWholeRead = int64_t(1) << 31;
 
-bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
+bool patchReadWhole(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
     FILE* f = DownloadMgr::FileOpen(path.c_str(), "rb");
     if (!f) return false;
@@ -68,7 +68,7 @@ bool writeRecord(const std::string& path, std::initializer_list<std::string_view
 bool readStrings(const std::string& path, size_t count, bool whole, std::vector<std::string>& out) {
     out.clear();
     std::vector<uint8_t> bytes;
-    if (!readWhole(path, bytes) || bytes.empty()) return false;
+    if (!patchReadWhole(path, bytes) || bytes.empty()) return false;
     Octets o;
     o.add(bytes.data(), 0, int(bytes.size()));
     try {
@@ -86,7 +86,7 @@ std::string readRecord(const std::string& path) {
     return readStrings(path, 1, false, value) ? value[0] : "";
 }
 
-bool fileExists(const std::string& path) {
+bool patchFileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
@@ -303,7 +303,7 @@ void Patcher::Init(int codeVersion, int codeVersion2, int resVersion) {
     std::remove(GetTempUnzipPath().c_str());
     update::removePatchLeftovers(Root());
     const std::string bundle = GetPatchedBundlePath();
-    if (!fileExists(bundle)) return;
+    if (!patchFileExists(bundle)) return;
     uint8_t head[kHeadSize] = {};
     bool read = false;
     if (FILE* f = DownloadMgr::FileOpen(bundle.c_str(), "rb")) {
@@ -441,12 +441,12 @@ void Patcher::FinishIndex() {
     const std::string url = m_pTask->m_szUrl;
     std::vector<uint8_t> bytes;
     if (m_pTask->IsSucceeded()) {
-        const bool read = readWhole(m_pTask->m_szLocalPath, bytes);
+        const bool read = patchReadWhole(m_pTask->m_szLocalPath, bytes);
         // Only an index signed with our key is trusted with digests and library pins.
         m_bIndexSigned = false;
         if (read && m_indexKey && m_pSigTask && m_pSigTask->IsSucceeded()) {
             std::vector<uint8_t> sig;
-            if (readWhole(m_pSigTask->m_szLocalPath, sig))
+            if (patchReadWhole(m_pSigTask->m_szLocalPath, sig))
                 m_bIndexSigned = uv::ed25519Verify(*m_indexKey, bytes.data(), bytes.size(), sig.data(), sig.size());
             if (!m_bIndexSigned) engine::log("patcher: the patch index signature does not verify");
             // Kept for a diff recorded from this index: a later start takes its pin from them.
@@ -539,7 +539,7 @@ uint64_t Patcher::Update() {
             }
             m_szDiffFilePath = m_pTask->m_szLocalPath;
             std::vector<uint8_t> bytes;
-            bool ok = readWhole(m_szDiffFilePath, bytes) && bytes.size() >= 4 &&
+            bool ok = patchReadWhole(m_szDiffFilePath, bytes) && bytes.size() >= 4 &&
                       crc16(update::kCrcPackage, bytes.data() + 4, bytes.size() - 4) == (bytes[0] | bytes[1] << 8);
             if (ok && m_diffSha256 && uv::sha256(bytes.data(), bytes.size()) != *m_diffSha256) {
                 engine::log("patcher: %s does not match its sha256", m_szDiffName.c_str());
@@ -590,7 +590,7 @@ uint64_t Patcher::Update() {
             }
             // A task that failed while replacing keeps its record, and then the package too,
             // so the next start applies it again.
-            const bool kept = fileExists(GetDiffDBPath()) && readRecord(GetDiffDBPath()) == m_szDiffFilePath;
+            const bool kept = patchFileExists(GetDiffDBPath()) && readRecord(GetDiffDBPath()) == m_szDiffFilePath;
             if (!kept && !packageURL.empty()) m_pDownloads->DeleteFileByURL(packageURL);
             m_pTask.reset();
             m_szLastDownloadPatchURL.clear();

@@ -43,7 +43,7 @@ int largestBand(long typeId) {
 bool positive(int v) { return static_cast<float>(v) > 0.0001f; }
 
 // Sums of configured numbers held at the int32 limits rather than wrapping.
-int satAdd(int a, int64_t b) {
+int entitySatAdd(int a, int64_t b) {
     const int64_t r = static_cast<int64_t>(a) + b;
     return r > INT32_MAX ? INT32_MAX : (r < INT32_MIN ? INT32_MIN : static_cast<int>(r));
 }
@@ -425,7 +425,7 @@ void Entity::addForceMove(int kind, int stateId, int value, int speed, int direc
             forceMoveSpeed_ = speed;
             forceMoveDirection_ = direction;
             break;
-        case 2: forceMoveSpeed_ = satAdd(forceMoveSpeed_, speed); break;
+        case 2: forceMoveSpeed_ = entitySatAdd(forceMoveSpeed_, speed); break;
         case 3: forceMoveSpeed_ = speed; break;
         case 4: {
             addState(stateId, value);
@@ -494,7 +494,7 @@ void Entity::setScore(int s) {
     a.entityKey = key_;
     a.level = scoreLevel_;
     a.score = score_;
-    a.change = satAdd(s, -static_cast<int64_t>(old));
+    a.change = entitySatAdd(s, -static_cast<int64_t>(old));
     if (auto* es = events()) es->HeroScoreChange.FireEvent(a, true);
 }
 
@@ -1048,12 +1048,12 @@ void Entity::addAdditionalAttributes(int id, int value, const std::vector<SSetti
                 break;
             }
             case 1: case 13: case 18: case 19: case 34: case 50: setValueByType(a.type, a.value); break;
-            case 8: setValueByType(8, satAdd(exp_, a.value)); break;
-            case 9: setValueByType(9, satAdd(dropExp_, a.value)); break;
-            case 10: setValueByType(10, satAdd(score_, a.value)); break;
-            case 15: setValueByType(15, satAdd(drop1_, a.value)); break;
+            case 8: setValueByType(8, entitySatAdd(exp_, a.value)); break;
+            case 9: setValueByType(9, entitySatAdd(dropExp_, a.value)); break;
+            case 10: setValueByType(10, entitySatAdd(score_, a.value)); break;
+            case 15: setValueByType(15, entitySatAdd(drop1_, a.value)); break;
             default:
-                if (a.type >= 101 && a.type <= 120) setValueByType(a.type, satAdd(customInts_[a.type - 101], a.value));
+                if (a.type >= 101 && a.type <= 120) setValueByType(a.type, entitySatAdd(customInts_[a.type - 101], a.value));
                 break;
         }
     }
@@ -1085,7 +1085,7 @@ void Entity::delAdditionalAttributes(int id) {
                 case 15: cur = drop1_; break;
                 default: cur = customInts_[a.type - 101]; break;
             }
-            setValueByType(a.type, satAdd(cur, -static_cast<int64_t>(a.value)));
+            setValueByType(a.type, entitySatAdd(cur, -static_cast<int64_t>(a.value)));
         } else if (a.type == 13) {
             setCollidable(defaultCollidable_);
         } else if (a.type == 18) {

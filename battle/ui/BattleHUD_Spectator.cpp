@@ -29,12 +29,6 @@
 #include "ui/neighbours/PetCalls.h"
 #include "util/Neighbour.h"
 
-// GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
-// (its known -Wrestrict false positive); the code below only concatenates.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 using engine::Node;
 using engine::ui::TouchEventType;
 using resultui::bindTouch;

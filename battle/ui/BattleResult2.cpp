@@ -44,7 +44,7 @@ BattleResult2* BattleResult2::s_pInstance = nullptr;
 
 namespace {
 auto& results() { return ui::neighbours::BattleResults::get(); }
-bool ended(TouchEventType t) { return t == TouchEventType::Ended; }
+bool result2Ended(TouchEventType t) { return t == TouchEventType::Ended; }
 const BattleManager* battle() { return BattleManager::ConstInstance(); }
 }  // namespace
 
@@ -429,7 +429,7 @@ void BattleResult2::showReward() {
 }
 
 void BattleResult2::onClickSubClose(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type) || m_subCloseButton == nullptr || !m_subCloseButton->isVisible()) return;
+    if (!result2Ended(type) || m_subCloseButton == nullptr || !m_subCloseButton->isVisible()) return;
     if (SpectatorSystem::getInstance()->GetMode() == 1) {
         onClickHomeButton(nullptr, TouchEventType::Ended);
         return;
@@ -478,14 +478,14 @@ bool BattleResult2::onPanelClosed(const LogicEventArgs& args) {
 }
 
 void BattleResult2::onClickAgainButton(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!result2Ended(type)) return;
     engine::RefPtr<engine::Node> keep(this);
     removeFromParentAndCleanup(true);
     scene().exitGameScene(true, false);
 }
 
 void BattleResult2::onClickHomeButton(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!result2Ended(type)) return;
     const SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
     // Map ids are 64-bit: narrowed, an id from 2^31 up would be skipped or commented as another.
     const uint64_t mapId = map.detailMapInfo ? map.detailMapInfo->mapid() : 0;
@@ -510,7 +510,7 @@ void BattleResult2::onClickCloseReport(engine::Ref* sender, TouchEventType type)
 }
 
 void BattleResult2::onClickChange(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!result2Ended(type)) return;
     if (auto* n = dynamic_cast<engine::Node*>(sender)) m_curTab = n->getTag();
     resultui::showAt(m_layout, "Root/Page/Table", true);
     resultui::showAt(m_layout, "Root/Page/Mvp", false);

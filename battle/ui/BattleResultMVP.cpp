@@ -32,9 +32,9 @@ namespace {
 constexpr const char* kLayout = "Gui/BattleResult_MVP.csb";
 constexpr const char* kCardParticle = "Gui/particle/pet/chongji1.plist";
 
-auto& results() { return ui::neighbours::BattleResults::get(); }
+auto& mvpResults() { return ui::neighbours::BattleResults::get(); }
 void vis(engine::Node* n, bool visible) { resultui::show(n, visible); }
-bool ended(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
+bool mvpEnded(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
 int ownSeat() {
     NetworkStatusManager* net = NetworkStatusManager::getSingleton();
     return net != nullptr ? net->m_iPlayerIndex : 0;
@@ -146,7 +146,7 @@ void BattleResultMVP::fillSlot(engine::Node* slot, const PlayInfo& p) {
         return;
     }
     vis(follow, true);
-    const bool followed = results().isMyFriend(1, p.common.accountId);
+    const bool followed = mvpResults().isMyFriend(1, p.common.accountId);
     vis(child(follow, "Normal"), !followed);
     vis(child(follow, "Press"), followed);
 }
@@ -170,7 +170,7 @@ void BattleResultMVP::fillPetCard(engine::Node* slot, const PlayInfo& p) {
         bindTouch(hot, [this](engine::Ref* s, TouchEventType t) { onClickPetDetail(s, t); });
     }
     loadFrame(child(info, "Item/Icon"), card->Icon);
-    if (const auto held = results().heldEnhanceCard(static_cast<int>(card->Id))) {
+    if (const auto held = mvpResults().heldEnhanceCard(static_cast<int>(card->Id))) {
         if (engine::Node* grade = info->getChildByName("Grade")) {
             grade->setVisible(false);
             vis(info->getChildByName("Back_S"), held->stars > 5);
@@ -197,7 +197,7 @@ void BattleResultMVP::close() {
 }
 
 void BattleResultMVP::onClickNext(engine::Ref*, TouchEventType type) {
-    if (ended(type)) close();
+    if (mvpEnded(type)) close();
 }
 
 void BattleResultMVP::action_out_callback() { removeFromParentAndCleanup(true); }
@@ -216,7 +216,7 @@ void BattleResultMVP::onFrameEvent(const std::string& event) {
 }
 
 void BattleResultMVP::onClickPetDetail(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!mvpEnded(type)) return;
     if (auto* n = dynamic_cast<engine::Node*>(sender)) showPetWindow(n->getTag());
 }
 
@@ -227,7 +227,7 @@ void BattleResultMVP::showPetWindow(int heroSkillId) {
     setText(child(m_petWindow, "Wnd/Title"), card->Name);
     setText(child(m_petWindow, "Wnd/Main/Tips"), card->Description);
     loadFrame(child(m_petWindow, "Wnd/Main/Item/Icon"), card->Icon);
-    if (const auto held = results().heldEnhanceCard(static_cast<int>(card->Id))) {
+    if (const auto held = mvpResults().heldEnhanceCard(static_cast<int>(card->Id))) {
         vis(child(m_petWindow, "Wnd/Main/Item/Grade"), false);
         loadFrame(child(m_petWindow, "Wnd/Main/Item/Quality"), qualityFrame(held->quality));
     }
@@ -238,14 +238,14 @@ void BattleResultMVP::onClickClosePetWindow(engine::Ref*, TouchEventType) { hide
 void BattleResultMVP::hidePetWindow() { vis(m_petWindow, false); }
 
 void BattleResultMVP::onClickFollow(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!mvpEnded(type)) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     const PlayInfo* p = button != nullptr ? PlayerInfoManager::Instance().getPlayInfoByIndex(button->getTag()) : nullptr;
     // Nothing is sent for an unknown player or one without an account: the button keeps its look.
     if (p == nullptr) return;
     const bool ai = p->common.seatIndex < 0;
     if (!ai && p->common.accountId.empty()) return;
-    const bool sent = ai ? results().operateAIFriend(1) : results().operateFriend(1, p->common.accountId);
+    const bool sent = ai ? mvpResults().operateAIFriend(1) : mvpResults().operateFriend(1, p->common.accountId);
     if (!sent) {
         MessageTip::CreateTips(resultui::text(kNotSentText));
         return;

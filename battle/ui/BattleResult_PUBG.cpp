@@ -29,12 +29,6 @@
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
-// GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
-// (its known -Wrestrict false positive); the code below only concatenates.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 using resultui::bindTouch;
 using resultui::child;
 using resultui::setText;
@@ -49,13 +43,13 @@ constexpr const char* kSwitch = "Root/Page/PlayerData/Btn_Switch/Root";
 constexpr int kSkinCard = 3;
 constexpr int kNoMasteryLevels[] = {4, 101};
 
-auto& results() { return ui::neighbours::BattleResults::get(); }
-bool ended(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
-int ownSeat() {
+auto& pubgResults() { return ui::neighbours::BattleResults::get(); }
+bool pubgEnded(engine::ui::TouchEventType t) { return t == engine::ui::TouchEventType::Ended; }
+int pubgOwnSeat() {
     NetworkStatusManager* net = NetworkStatusManager::getSingleton();
     return net != nullptr ? net->m_iPlayerIndex : 0;
 }
-bool isOwn(const PlayInfo& p) { return p.common.seatIndex == ownSeat(); }
+bool isOwn(const PlayInfo& p) { return p.common.seatIndex == pubgOwnSeat(); }
 bool isAI(const PlayInfo& p) { return p.common.seatIndex < 0; }
 int victoryText(int rank) { return rank == 2 || rank == 3 ? 12011 : rank < 4 ? 12010 : 12012; }
 template <class T>
@@ -210,7 +204,7 @@ void BattleResult_PUBG::styleFollow(engine::Node* cell, const PlayInfo& member) 
         follow->setVisible(false);
         return;
     }
-    results().setFollowButton(follow, member.common.accountId);
+    pubgResults().setFollowButton(follow, member.common.accountId);
 }
 
 void BattleResult_PUBG::fillMemberCell(engine::Node* cell, const PlayInfo& m) {
@@ -298,7 +292,7 @@ void BattleResult_PUBG::ChangeReportPraise(bool praise) {
 }
 
 void BattleResult_PUBG::onClickChangePraisePanelButton(engine::Ref*, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!pubgEnded(type)) return;
     engine::Node* sw = child(m_dataPanel, kSwitch);
     ChangeReportPraise(sw == nullptr || sw->getTag() == 0);
 }
@@ -315,7 +309,7 @@ bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
 }
 
 void BattleResult_PUBG::onClickPraiseButton(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!pubgEnded(type)) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     engine::Node* normal = child(button, "Normal");
     if (normal == nullptr || !normal->isVisible()) return;
@@ -325,7 +319,7 @@ void BattleResult_PUBG::onClickPraiseButton(engine::Ref* sender, TouchEventType 
     ui::neighbours::PraiseRequest request;
     request.userId = id;
     request.moneyPraise = false;  // a teammate's like on the result screen is free
-    if (!results().praiseFriend(request)) {
+    if (!pubgResults().praiseFriend(request)) {
         MessageTip::CreateTips(text(kNotSentText));
         return;
     }
@@ -334,13 +328,13 @@ void BattleResult_PUBG::onClickPraiseButton(engine::Ref* sender, TouchEventType 
 }
 
 void BattleResult_PUBG::onClickShowTipsButton(engine::Ref*, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!pubgEnded(type)) return;
     engine::Node* tips = child(m_dataPanel, "Root/Page/Tips");
     show(tips, tips != nullptr && !tips->isVisible());
 }
 
 void BattleResult_PUBG::onClickGameDataButton(engine::Ref*, TouchEventType type) {
-    if (ended(type)) show(m_dataPanel, true);
+    if (pubgEnded(type)) show(m_dataPanel, true);
 }
 
 void BattleResult_PUBG::delayShow(float) {
@@ -379,7 +373,7 @@ void BattleResult_PUBG::fillMastery(const pto::common::SSyncGameOverInfo& info) 
         });
         int heroId = change.heroorskinid();
         if (const auto* card = row<config::skill::EnhanceConfig>(heroId); card != nullptr && card->CardClass == kSkinCard)
-            heroId = results().enhanceHeroId(card->CardType);
+            heroId = pubgResults().enhanceHeroId(card->CardType);
         const auto kda = RoleInfoManager::s_Instance.getPlayerKDAByHero(true);
         if (auto it = kda.find(heroId); it != kda.end()) {
             if (const auto* level = row<config::hero::HeroProficiencyConfig>(it->second.masteryLevel * 10000 + 284))

@@ -25,7 +25,7 @@ using resultui::show;
 
 namespace {
 
-constexpr const char* kLayoutFile = "Gui/World_GameOver.csb";
+constexpr const char* kPveLayoutFile = "Gui/World_GameOver.csb";
 
 LogicPlayMgr* rules() {
     BattleManager* b = BattleManager::Instance();
@@ -63,9 +63,9 @@ engine::Node* BattleResult_PVE::wnd() const { return child(m_layout, "Root/Wnd")
 
 void BattleResult_PVE::InitUI() {
     if (!initBaseLayer(SCREEN_SHOT_NAME)) return;
-    m_layout = HelpFunc::CreateUINode(kLayoutFile, true);
+    m_layout = HelpFunc::CreateUINode(kPveLayoutFile, true);
     if (m_layout == nullptr) {
-        engine::log("BattleResult_PVE: %s did not load", kLayoutFile);
+        engine::log("BattleResult_PVE: %s did not load", kPveLayoutFile);
         return;
     }
     addChild(m_layout, 0, "BattleResult_PVE");
@@ -145,7 +145,7 @@ void BattleResult_PVE::ShowTitle(bool win) {
         // A setting of 0 (or a malformed one) names no multiplier: the mark needs a real one.
         triple->setVisible(value > 0 && value == m_summary->awardmagnification());
     }
-    if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayoutFile)) {
+    if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kPveLayoutFile)) {
         m_layout->runAction(t);
         t->play(win ? "animation0" : "animation1", false);
     }

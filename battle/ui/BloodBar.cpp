@@ -33,12 +33,6 @@
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
 
-// GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
-// (its known -Wrestrict false positive); the code below only concatenates.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 using engine::Color3B;
 using engine::Node;
 using engine::ui::ImageView;
@@ -96,7 +90,7 @@ void setPercent(LoadingBar* bar, float& last, float percent) {
 }
 
 // Bars take their frame too, unlike nodes::loadFrame.
-void loadFrame(Node* n, const std::string& frame) {
+void loadBarFrame(Node* n, const std::string& frame) {
     if (auto* bar = dynamic_cast<LoadingBar*>(n)) bar->loadTexture(frame, engine::ui::TextureResType::Plist);
     else if (auto* image = dynamic_cast<ImageView*>(n)) image->loadTexture(frame, engine::ui::TextureResType::Plist);
 }
@@ -202,7 +196,7 @@ void BloodBar::resetPooledLayout(Node* layout) {
         for (int k = 1; k <= kAmmoCells; ++k) {
             Node* cell = ammo->getChildByName("Cell_" + std::to_string(k));
             show(cell, false);
-            loadFrame(cell, "");  // the layout draws its cells without a picture
+            loadBarFrame(cell, "");  // the layout draws its cells without a picture
         }
     // List notices an earlier bar left under "Root/Tips_1".
     if (Node* tips = r->getChildByName("Tips_1")) {
@@ -367,7 +361,7 @@ void BloodBar::applyLooks() {
         picture = getCampBloodColor(camp);
         nameColor = kRedName;
     }
-    loadFrame(hpBar, picture);
+    loadBarFrame(hpBar, picture);
     if (nameText) nameText->setColor(nameColor);
 }
 
@@ -631,7 +625,7 @@ void BloodBar::applyOpt(const rapidjson::Value& opts) {
                         Node* cell = ammoNode->getChildByName("Cell_" + std::to_string(k));
                         if (!cell) continue;
                         cell->setVisible(k <= n);
-                        if (icon) loadFrame(cell, std::string(icon->GetString(), icon->GetStringLength()));
+                        if (icon) loadBarFrame(cell, std::string(icon->GetString(), icon->GetStringLength()));
                     }
                 }
                 continue;

@@ -17,12 +17,6 @@
 #include "ui/store/RankTiers.h"
 #include "util/TextFormatUtil.h"
 
-// GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
-// (its known -Wrestrict false positive); the code below only concatenates.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 using engine::ui::TouchEventType;
 using resultui::child;
 using resultui::show;

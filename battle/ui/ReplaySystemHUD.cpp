@@ -23,7 +23,7 @@ using nodes::text;
 constexpr const char* kPanel = "Root/ReplaySystem";
 constexpr const char* kAuto = "-Auto";
 
-bool ended(TouchEventType type) { return type == TouchEventType::Ended; }
+bool replayEnded(TouchEventType type) { return type == TouchEventType::Ended; }
 
 std::vector<ReplaySystem::ReplayFileRecords> listOf(int page) {
     ReplaySystem* store = ReplaySystem::getInstance();
@@ -159,17 +159,17 @@ engine::ui::TableViewCell* ReplaySystemHUD::tableCellAtIndex(engine::ui::TableVi
 }
 
 void ReplaySystemHUD::onClickBack(engine::Ref*, TouchEventType type) {
-    if (ended(type)) hide();
+    if (replayEnded(type)) hide();
 }
 
 void ReplaySystemHUD::onClickPage(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!replayEnded(type)) return;
     page = tagOf(sender);
     updateStatus();
 }
 
 void ReplaySystemHUD::onClickPlay(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!replayEnded(type)) return;
     const int e = tagOf(sender);
     const auto list = listOf(page);
     if (e < 0 || e >= static_cast<int>(list.size())) return;
@@ -177,7 +177,7 @@ void ReplaySystemHUD::onClickPlay(engine::Ref* sender, TouchEventType type) {
 }
 
 void ReplaySystemHUD::onClickSave(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!replayEnded(type)) return;
     const int e = tagOf(sender);
     const auto list = listOf(0);
     if (e < 0 || e >= static_cast<int>(list.size())) return;
@@ -197,7 +197,7 @@ void ReplaySystemHUD::onClickSave(engine::Ref* sender, TouchEventType type) {
 }
 
 void ReplaySystemHUD::onClickDel(engine::Ref* sender, TouchEventType type) {
-    if (!ended(type)) return;
+    if (!replayEnded(type)) return;
     const int e = tagOf(sender);
     const auto list = listOf(1);
     if (e < 0 || e >= static_cast<int>(list.size())) return;

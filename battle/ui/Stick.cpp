@@ -20,7 +20,7 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTouchMargin = 300.f;
 constexpr float kFloatInset = 20.f;
-constexpr float kWideShift = 100.f;
+constexpr float kStickWideShift = 100.f;
 constexpr float kKnobReturn = 0.3f;
 
 void sendSkill(uint32_t index) {
@@ -70,8 +70,8 @@ bool Stick::initStick() {
     m_arrow->setRotation(1.f);
     if (Controls::get().isWideScreen()) {
         engine::Size s = m_panel->getContentSize();
-        m_panel->setContentSize(engine::Size(s.width + kWideShift, s.height));
-        for (engine::Node* n : {m_bg, m_knob, m_arrow}) n->setPositionX(n->getPosition().x + kWideShift);
+        m_panel->setContentSize(engine::Size(s.width + kStickWideShift, s.height));
+        for (engine::Node* n : {m_bg, m_knob, m_arrow}) n->setPositionX(n->getPosition().x + kStickWideShift);
     }
     if (auto* w = dynamic_cast<engine::ui::Widget*>(m_panel)) w->setSwallowTouches(false);
     m_panelSize = m_panel->getContentSize();

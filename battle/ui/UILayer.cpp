@@ -64,12 +64,6 @@
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
 
-// GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
-// (its known -Wrestrict false positive); the code below only concatenates.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 using HudMakers = korvo_util::Neighbour<HudPanelMakers>;
 
 using namespace hudsupport;

@@ -29,7 +29,7 @@ using controls::FuncParams;
 
 namespace {
 
-constexpr int kPveMap = 7;
+constexpr int kDirectivesPveMap = 7;
 
 // An object document (event id 9 has no "opt"); false on a parse error or another root.
 bool parseObject(const std::string& t, rapidjson::Document& doc) {
@@ -219,7 +219,7 @@ void UILayer::showSkillTips() {
     };
     int rows = 0;
     const int base = r.GetBaseSkillId();
-    if (base > 0 && mapType() != kPveMap) {
+    if (base > 0 && mapType() != kDirectivesPveMap) {
         rows = 1;
         if (const auto* s = zeph::xconf::TableConfigs::get<config::skill::HeroSkillConfig>(base)) {
             loadFrame(skillToolTips->getChildByPath("Icon/1"), s->Icon);

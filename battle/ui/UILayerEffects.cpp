@@ -34,8 +34,8 @@ using namespace hudsupport;
 
 namespace {
 
-constexpr int kPveMap = 7;
-constexpr uint32_t kKillCountBit = 1u << 17;
+constexpr int kEffectsPveMap = 7;
+constexpr uint32_t kEffectsKillCountBit = 1u << 17;
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void UILayer::updateKDA() {
     setText(hud("Root/Node_LT/KDA/Num_2"), std::to_string(p ? p->deaths : 0));
     setText(hud("Root/Node_LT/KDA/Num_3"), std::to_string(p ? p->assists : 0));
     const BattleManager* bm = battle();
-    if (bm && (bm->getRankingFlags() & kKillCountBit)) updateKillCountRankingScore();
+    if (bm && (bm->getRankingFlags() & kEffectsKillCountBit)) updateKillCountRankingScore();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -234,7 +234,7 @@ bool offerStands(int heroKey) {
 
 bool UILayer::onHeroKilled(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const KillEventArgs*>(&args);
-    if (!a || mapType() != kPveMap || !gameLayer || a->killedKey != gameLayer->getMainHeroKey()) return true;
+    if (!a || mapType() != kEffectsPveMap || !gameLayer || a->killedKey != gameLayer->getMainHeroKey()) return true;
     // A watcher answers nothing for the player it follows: the answer is in the operations.
     if (RoleInfoManager::s_Instance.m_watching) return true;
     BattleManager* bm = BattleManager::Instance();

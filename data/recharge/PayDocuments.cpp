@@ -22,7 +22,7 @@ void put(JsonWriter& w, const char* key, int value) {
     w.Int(value);
 }
 
-data::DeviceNeighbour& device() { return data::Neighbour<data::DeviceNeighbour>::get(); }
+data::DeviceNeighbour& payDevice() { return data::Neighbour<data::DeviceNeighbour>::get(); }
 const std::string& roleId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::string RechargeManager::GenerateMemoJsonStr(pto::recharge::CPOrder& order) 
 
 std::string RechargeManager::GenerateAndroidPayJsonStr(pto::recharge::CPOrder& order) {
     std::string proid = order.proid().c_str();
-    if (device().getPackageName() == device().overseaAndroidPackageName()) {
+    if (payDevice().getPackageName() == payDevice().overseaAndroidPackageName()) {
         for (char& c : proid)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -76,7 +76,7 @@ std::string RechargeManager::GenerateIOSPayJsonStr(pto::recharge::CPOrder& order
     w.StartObject();
     put(w, "uid", order.account());
     put(w, "roleId", roleId());
-    put(w, "appVersion", device().getVersionString());
+    put(w, "appVersion", payDevice().getVersionString());
     put(w, "areaId", std::to_string(order.areaid()));
     put(w, "proId", order.proid());
     put(w, "proNum", 1);
@@ -89,5 +89,5 @@ std::string RechargeManager::GenerateIOSPayJsonStr(pto::recharge::CPOrder& order
 void RechargeManager::VQUnionPay(pto::recharge::CPOrder& order) {
     const std::string document = GenerateAndroidPayJsonStr(order);
     engine::log("payJson length: %zu", document.size());
-    device().pay(document);
+    payDevice().pay(document);
 }

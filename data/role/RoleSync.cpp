@@ -16,12 +16,6 @@
 #include "guild/guild.pb.h"
 #include "util/KorvoSort.h"
 
-// GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
-// (its known -Wrestrict false positive); the code below only concatenates.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 namespace {
 
 using data::toInt32;

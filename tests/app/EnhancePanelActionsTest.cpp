@@ -902,11 +902,11 @@ TEST_F(AbilityActions, TheCarryWindows) {
     EXPECT_TRUE(received<pto::logic::CChooseEnhance>(kChooseId).size() == 1u);
 
     // A layout without the list still closes.
-    engine::FileUtils::getInstance().setResourceRoot(TRESK_FIXTURES "/enhance/bare");
+    engine::FileUtils::getInstance().setResourceRoot(TRESK_FIXTURES + "/enhance/bare");
     engine::RefPtr<EnhanceReplacePet> bare(EnhanceReplacePet::create());
     lobby.scene->addChild(bare.get(), 0, "EnhanceReplacePet");
     EXPECT_TRUE(bare->initLayer(kPetC));
-    engine::FileUtils::getInstance().setResourceRoot(TRESK_SOURCE_DIR "/res");
+    engine::FileUtils::getInstance().setResourceRoot(TRESK_SOURCE_DIR + "/res");
     ASSERT_NE(bare->m_root, nullptr);
     press(bare->m_root->getChildByPath("Root/Space"));
     EXPECT_EQ(bare->getParent(), nullptr);

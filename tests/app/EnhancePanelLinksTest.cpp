@@ -472,13 +472,13 @@ TEST_F(EnhancePanelLinks, FaultyLayoutsLogAndNeverCrash) {
     syncAll({cardsOf(kCardBase, 100, 2), {info(kPetS, 1, 0)}});
     auto& files = engine::FileUtils::getInstance();
     // No layout at all: nothing is opened.
-    files.setResourceRoot(TRESK_FIXTURES "/enhance/missing");
+    files.setResourceRoot(TRESK_FIXTURES + "/enhance/missing");
     harness.logs.clear();
     EXPECT_FALSE(EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 0, 0, -1, lobby.scene));
     EXPECT_EQ(panel(), nullptr);
     EXPECT_TRUE(harness.logs.contains("does not load"));
     // A bare layout: the window opens without lists, and every path skips what is missing.
-    files.setResourceRoot(TRESK_FIXTURES "/enhance/bare");
+    files.setResourceRoot(TRESK_FIXTURES + "/enhance/bare");
     for (int page : {0, 1}) {
         SCOPED_TRACE(page);
         ASSERT_TRUE(EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), 2, 0, kPetS,
@@ -499,7 +499,7 @@ TEST_F(EnhancePanelLinks, FaultyLayoutsLogAndNeverCrash) {
     EXPECT_TRUE(harness.logs.contains("no Root/Pack/Cell"));
     harness.key(engine::KeyCode::Back);
     EXPECT_EQ(panel(), nullptr);
-    files.setResourceRoot(TRESK_SOURCE_DIR "/res");
+    files.setResourceRoot(TRESK_SOURCE_DIR + "/res");
 }
 
 TEST_F(EnhancePanelLinks, StoreAndCurrencyEventsRefreshTheRedPoints) {

@@ -362,7 +362,7 @@ TEST_F(GuildWindows, ListsDrawTheirRows) {
     tresk::testsupport::addUiText(15037, "T15037 #1");
     auto& frames = engine::SpriteFrameCache::getInstance();
     for (const char* name : {"gold.png", "none.png", "sex_1.png"})
-        frames.addSpriteFrame(engine::SpriteFrame::create(TRESK_SOURCE_DIR "/res/Ver_6/Image/zanwu.png", engine::Rect(0, 0, 8, 8)),
+        frames.addSpriteFrame(engine::SpriteFrame::create(TRESK_SOURCE_DIR + "/res/Ver_6/Image/zanwu.png", engine::Rect(0, 0, 8, 8)),
                               name);
     for (const auto& [row, icon] : std::vector<std::pair<int, std::string>>{{50220, "gold.png"}, {9990220, "none.png"}}) {
         auto* r = new config::fight::FightLevelConfig();

@@ -61,7 +61,7 @@ protected:
         auto& frames = engine::SpriteFrameCache::getInstance();
         for (const std::string& name : pictures)
             frames.addSpriteFrame(
-                engine::SpriteFrame::create(TRESK_SOURCE_DIR "/res/Ver_6/Image/zanwu.png", engine::Rect(0, 0, 8, 8)), name);
+                engine::SpriteFrame::create(TRESK_SOURCE_DIR + "/res/Ver_6/Image/zanwu.png", engine::Rect(0, 0, 8, 8)), name);
         app::installLinks();
         harness.runScene(lobby.scene);
         previousSink = data::LogicLink::setSendSink(nullptr);

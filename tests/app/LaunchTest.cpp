@@ -30,7 +30,7 @@ std::string rootWith(const std::map<std::string, std::string>& overrides) {
     auto dir = std::filesystem::temp_directory_path() /
                ("tresk-launch-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
-    std::ifstream in(TRESK_SOURCE_DIR "/res/UpdateIniConfig.ini");
+    std::ifstream in(TRESK_SOURCE_DIR + "/res/UpdateIniConfig.ini");
     std::ofstream out(dir / "UpdateIniConfig.ini");
     std::string line;
     while (std::getline(in, line)) {

@@ -168,7 +168,7 @@ protected:
     // (App.SeamsWaitingListMatchesTheApp); a default an earlier test of this process ran is
     // not seen again here, as each default is noted once per process.
     std::vector<std::string> unlistedDefaults() const {
-        return tresk::testkit::unlistedDefaults(defaultsBefore, TRESK_SOURCE_DIR "/app/seams-waiting.txt");
+        return tresk::testkit::unlistedDefaults(defaultsBefore, TRESK_SOURCE_DIR + "/app/seams-waiting.txt");
     }
 
     ScreenTestHarness h;

@@ -833,7 +833,7 @@ TEST_F(MushRoomGodLinks, TheStopButtonClosesAfterHalfASecondAndAsksForTheGrowthI
 
 TEST_F(MushRoomGodLinks, AMissingOrBareLayoutLogsAndEveryReplyAndButtonIsHarmless) {
     growth({{1, 0, {1}}, {2, 0, {2}}}, {1});
-    for (const char* root : {TRESK_FIXTURES "/mushroomgod", TRESK_FIXTURES "/mushroomgod/bare"}) {
+    for (const std::string& root : {TRESK_FIXTURES + "/mushroomgod", TRESK_FIXTURES + "/mushroomgod/bare"}) {
         engine::FileUtils::getInstance().setResourceRoot(root);
         MushRoomGodHUD* hud = open();
         ASSERT_NE(hud, nullptr) << root;

@@ -237,7 +237,7 @@ TEST_F(ProfileWindow, ChangePageIgnoresTheCurrentOutOfRangeAndMissingTabsAndHide
     EXPECT_EQ(fresh->currentPage(), 6);
 
     // A layout without the tenth tab: choosing its page shows no page of its own.
-    std::ifstream in(TRESK_SOURCE_DIR "/res/Gui/PlayerInfo_0.csb");
+    std::ifstream in(TRESK_SOURCE_DIR + "/res/Gui/PlayerInfo_0.csb");
     std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string tab = "\"name\": \"Tab_10\"";
     ASSERT_NE(layout.find(tab), std::string::npos);

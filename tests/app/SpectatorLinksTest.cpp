@@ -131,7 +131,7 @@ TEST_F(SpectatorLinks, CellsShowTheClockStarsGameTypeAndRankMarks) {
     }
     auto& frames = engine::SpriteFrameCache::getInstance();
     for (const char* name : {"hero_a.png", "hero_b.png", "hero_c.png"})
-        frames.addSpriteFrame(engine::SpriteFrame::create(TRESK_SOURCE_DIR "/res/Ver_6/Image/zanwu.png", engine::Rect(0, 0, 8, 8)),
+        frames.addSpriteFrame(engine::SpriteFrame::create(TRESK_SOURCE_DIR + "/res/Ver_6/Image/zanwu.png", engine::Rect(0, 0, 8, 8)),
                               name);
     ASSERT_NE(enterConnected(), nullptr);
     struct Case {

@@ -37,7 +37,12 @@ inline void put32(Bytes& b, size_t at, uint32_t v) {
 inline void append32(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
-inline void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+// Not insert(): GCC 12 at -O3 reports its move of a vector of known size as out of bounds.
+inline void append(Bytes& b, const Bytes& more) {
+    const size_t at = b.size();
+    b.resize(at + more.size());
+    std::copy(more.begin(), more.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+}
 inline Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Deterministic filler: repetitive enough to compress, varied enough to be real data.

@@ -157,7 +157,7 @@ TEST_F(MapBlocksTest, WorkshopLevelTakesMissingSizesFromTheDefaultScene) {
     ASSERT_TRUE(scene->InitBattleScene(l));
     EXPECT_EQ(scene->blockSize, 4);  // drawn from the default record's 4..4
     EXPECT_EQ(scene->unitNumX, 8);
-    EXPECT_EQ(scene->groundMap, TRESK_FIXTURES "/battle/ground.tmx");
+    EXPECT_EQ(scene->groundMap, TRESK_FIXTURES + "/battle/ground.tmx");
     EXPECT_EQ(scene->bgHeight, 40 * 64);  // read from the ground map file
     EXPECT_EQ(flagged(), 4);
     EXPECT_EQ(placedUnits(), 4);
@@ -171,7 +171,7 @@ TEST_F(MapBlocksTest, WorkshopGroundAndMushroomsFromTheirEnums) {
         ground->Choices.back()->Value = v;
     }
     auto* g = addRow<config::mapeditor::GroundAndBorderConfig>(55);
-    g->TileMap = TRESK_FIXTURES "/engine/Map/arena.tmx";
+    g->TileMap = TRESK_FIXTURES + "/engine/Map/arena.tmx";
     g->BorderPlist = "border.plist";
     auto* mush = addRow<config::mapeditor::EnumTypeParamConfig>(100050382);
     mush->Choices.push_back(std::make_unique<config::mapeditor::EnumTypeParamConfig::EnumValueConfig>());

@@ -110,7 +110,7 @@ inline void registerContent() {
         auto* s = addRow<config::map::SceneInitConfig>(id);
         s->MapPool = id == kSceneId ? 1 : 0;
         s->Weight = 10;
-        s->TileMap = TRESK_FIXTURES "/battle/ground.tmx";
+        s->TileMap = TRESK_FIXTURES + "/battle/ground.tmx";
         s->BlockSizeMin = s->BlockSizeMax = 4;
         s->BlocksAcrossMin = s->BlocksAcrossMax = 5;
         s->BlocksDownMin = s->BlocksDownMax = 5;

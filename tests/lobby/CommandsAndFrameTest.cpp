@@ -246,9 +246,9 @@ TEST_F(LobbyTest, LayoutsWithoutOptionalOrRequiredWidgetsStillEnter) {
         h = std::make_unique<ScreenTestHarness>();
         // The fixture stands in for the lobby layout.
         std::filesystem::create_directories(h->scratchDir() / "res/Gui");
-        std::filesystem::copy(TRESK_SOURCE_DIR "/res", h->scratchDir() / "res",
+        std::filesystem::copy(TRESK_SOURCE_DIR + "/res", h->scratchDir() / "res",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(std::string(TRESK_FIXTURES "/lobby/") + fixture,
+        std::filesystem::copy_file(std::string(TRESK_FIXTURES + "/lobby/") + fixture,
                                    h->scratchDir() / "res/Gui/MainScene.csb",
                                    std::filesystem::copy_options::overwrite_existing);
         files.setResourceRoot((h->scratchDir() / "res").string());

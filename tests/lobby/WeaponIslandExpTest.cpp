@@ -466,7 +466,9 @@ TEST_F(IslandExp, TheLevelWindowListsEachBonusOnceAndScrollsToTheLevel) {
         float offset;  // H 400, h 80, 10 rows: half a view is 2 rows
     };
     for (const Case& c : {Case{0, {}, 400 - 80 * 10}, Case{5, {"b4", "b5", "b2"}, 400 - 80 * 7},
-                          Case{7, {"b4", "b5", "b6", "b7", "b2"}, 400 - 80 * 5}, Case{10, {"b4", "b5", "b6", "b7", "b8", "b9", "b10", "b2"}, 400 - 80 * 2}}) {
+                          Case{7, {"b4", "b5", "b6", "b7", "b2"}, 400 - 80 * 5}, Case{10, {"b4", "b5", "b6", "b7", "b8", "b9", "b10", "b2"}, 400 - 80 * 2},
+                          // Far past the last row: every bonus, found without a walk over every level below.
+                          Case{2147483647u, {"b4", "b5", "b6", "b7", "b8", "b9", "b10", "b2"}, 400 - 80 * 2}}) {
         SCOPED_TRACE(c.level);
         WeaponView* v = openIsland(record({}, c.level));
         ASSERT_NE(v, nullptr);

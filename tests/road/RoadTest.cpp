@@ -38,7 +38,7 @@ std::vector<std::string> stepNames(const road::ClientReport& r) {
 
 road::Outcome walk(double loss, int lateEntryMs = 0) {
     road::Options o;
-    o.resRoot = TRESK_SOURCE_DIR "/res";
+    o.resRoot = TRESK_SOURCE_DIR + "/res";
     o.loss = loss;
     o.lateEntryMs = lateEntryMs;
     o.limitMs = 100000;  // below the test's own time-out

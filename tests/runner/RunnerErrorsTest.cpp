@@ -54,10 +54,10 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir / "empty");
         // A root whose hero table is missing.
-        fs::copy(TRESK_SOURCE_DIR "/res", dir / "noheroes", fs::copy_options::recursive);
+        fs::copy(TRESK_SOURCE_DIR + "/res", dir / "noheroes", fs::copy_options::recursive);
         fs::remove(dir / "noheroes" / "ConfigData" / "config.hero.HeroConfig.txt");
         // A whole game's replay, then one cut short and one whose records are overwritten.
-        const RunResult rec = runner({TRESK_SOURCE_DIR "/res", "--record", (dir / "full.replay").string()});
+        const RunResult rec = runner({TRESK_SOURCE_DIR + "/res", "--record", (dir / "full.replay").string()});
         ASSERT_EQ(rec.status, 0) << rec.output;
         std::ifstream in(dir / "full.replay", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -108,7 +108,7 @@ struct Case {
 };
 
 TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
-    const std::string res = TRESK_SOURCE_DIR "/res";
+    const std::string res = TRESK_SOURCE_DIR + "/res";
     const std::vector<Case> cases = {
         {{"--seed", "abc"}, 2, "--seed takes a whole number 0..4294967295, not 'abc'"},
         {{"--seed", "4294967296"}, 2, "--seed 4294967296 is out of its range 0..4294967295"},

@@ -133,14 +133,14 @@ TEST_F(SceneTest, PurgeNeverRunsInGameOrCityAndARequestThereActsOnTheFirstFrameA
         SCOPED_TRACE(blocked);
         enter(blocked, true);
         sm()->purgeRequest();
-        ASSERT_NE(textures.addImage(TRESK_FIXTURES "/engine/Media/hero.png"), nullptr);
+        ASSERT_NE(textures.addImage(TRESK_FIXTURES + "/engine/Media/hero.png"), nullptr);
         h.step(0.f);  // the frame's chain runs the manager's step too
         sm()->update(100.f);
         EXPECT_TRUE(sm()->m_bPurgeRequested);
-        EXPECT_TRUE(textures.isLoaded(TRESK_FIXTURES "/engine/Media/hero.png"));
+        EXPECT_TRUE(textures.isLoaded(TRESK_FIXTURES + "/engine/Media/hero.png"));
         enter(Scene_Main);  // its first frame purges
         EXPECT_FALSE(sm()->m_bPurgeRequested);
-        EXPECT_FALSE(textures.isLoaded(TRESK_FIXTURES "/engine/Media/hero.png"));
+        EXPECT_FALSE(textures.isLoaded(TRESK_FIXTURES + "/engine/Media/hero.png"));
         EXPECT_EQ(sm()->m_fPurgeTimer, 0.f);
     }
 }

@@ -68,7 +68,7 @@ public:
     // The server clock the stores read, in seconds (device clock injected).
     static inline std::atomic<long> serverSeconds{1700000000};
 
-    explicit ScreenTestHarness(const std::string& resourceRoot = TRESK_SOURCE_DIR "/res") {
+    explicit ScreenTestHarness(const std::string& resourceRoot = TRESK_SOURCE_DIR + "/res") {
         setenv("TZ", "CST-8", 1);
         tzset();
         previousSink_ = engine::setLogSink([this](const std::string& l) { logs.lines.push_back(l); });

@@ -95,7 +95,7 @@ TEST_F(PracticeTest, JewelBoxTip) {
 }
 
 TEST_F(PracticeTest, AMissingLevelButtonLeavesTheOthersWorkingAndBackCloses) {
-    engine::FileUtils::getInstance().setSearchPaths({TRESK_FIXTURES "/matchflow"});
+    engine::FileUtils::getInstance().setSearchPaths({TRESK_FIXTURES + "/matchflow"});
     DifficultyHUD* hud = open();
     EXPECT_EQ(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_5"), nullptr);
     pressAt(hud->getRootNode(), "Root/Wnd/Main/Level_6");

@@ -183,7 +183,7 @@ TEST_F(ProgressBarTest, RecordsHowTheUploadEnded) {
 TEST_F(ProgressBarTest, ALayoutWithoutItsBarOpensNothing) {
     auto& files = engine::FileUtils::getInstance();
     const std::string root = files.getResourceRoot();
-    files.setResourceRoot(TRESK_SOURCE_DIR "/tests/fixtures/workshop_screens");
+    files.setResourceRoot(TRESK_SOURCE_DIR + "/tests/fixtures/workshop_screens");
     engine::Node* owner = parent();
     EXPECT_EQ(PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD), nullptr);
     files.setResourceRoot(root);

@@ -38,7 +38,7 @@ void loadPicture(Node* n, const std::string& picture) {
         image->loadTexture(picture, picture.empty() ? TextureResType::Local : TextureResType::Plist);
 }
 
-void setString(Node* n, const std::string& s) {
+void setCellString(Node* n, const std::string& s) {
     if (auto* text = dynamic_cast<engine::ui::Text*>(n)) text->setString(s);
 }
 
@@ -76,7 +76,7 @@ Node* fillFromRow(Node* node, int itemId, int highest) {
         }
         if (Node* quality = child<Node>(node, "Quality")) showQuality(quality, row->Classification[2], highest);
         if (Node* grade = node->getChildByPath("Grade")) grade->setVisible(false);
-        setString(node->getChildByPath("Name"), row->Name);
+        setCellString(node->getChildByPath("Name"), row->Name);
         return nullptr;
     }
     if (!isItemId(itemId)) return nullptr;
@@ -88,7 +88,7 @@ Node* fillFromRow(Node* node, int itemId, int highest) {
     }
     if (Node* quality = child<Node>(node, "Quality")) showQuality(quality, row->Classification[3], highest);
     if (Node* grade = node->getChildByPath("Grade")) grade->setVisible(false);
-    setString(node->getChildByPath("Name"), row->Name);
+    setCellString(node->getChildByPath("Name"), row->Name);
     if (row->SmallIcon.empty()) return nullptr;
     Node* type = child<Node>(node, "Type");
     if (type == nullptr) return nullptr;
@@ -155,7 +155,7 @@ void setItemNodeView(const ItemManager& items, Node* node, int itemId, int count
     if (Node* type = node->getChildByPath("Type")) type->setVisible(false);
     if (Node* num = child<Node>(node, "Num")) {
         num->setVisible(count >= 0);
-        if (count >= 0) setString(num, std::to_string(count));
+        if (count >= 0) setCellString(num, std::to_string(count));
     }
     if (Node* super = node->getChildByPath("Super")) super->setVisible(false);
     Node* type = fillFromRow(node, itemId, 7);
@@ -181,7 +181,7 @@ void setItemView(const ItemManager& items, Node* target, int itemId, int count, 
     if (Node* type = cell->getChildByPath("Type")) type->setVisible(false);
     if (Node* num = child<Node>(cell, "Num")) {
         num->setVisible(count >= 2);
-        if (count >= 2) setString(num, std::to_string(count));
+        if (count >= 2) setCellString(num, std::to_string(count));
     }
     fillFromRow(cell, itemId, 6);
     bindDetail(cell, itemId, showDetail, false);

@@ -15,7 +15,7 @@ class TeamPanelModelsTest : public TeamPanelTest {
 protected:
     void SetUp() override {
         TeamPanelTest::SetUp();
-        engine::FileUtils::getInstance().setSearchPaths({TRESK_FIXTURES "/teampanel"});
+        engine::FileUtils::getInstance().setSearchPaths({TRESK_FIXTURES + "/teampanel"});
         addSkin(5001, "a.c3b");
         addSkin(5002, "b.c3b", 4);
         addPedestal(8001, "Gui/DiEffect.csb");

@@ -20,7 +20,7 @@ namespace {
 constexpr int kTeamInvite = 1;
 constexpr int kQuickDataType = 0;
 
-ui::neighbours::SocialCalls& social() { return ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get(); }
+ui::neighbours::SocialCalls& inviteSocial() { return ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get(); }
 
 }  // namespace
 
@@ -166,7 +166,7 @@ void CustomInviteMsgHUD::updateQuickMessages() {
         list->setItemModel(model);
         model->setVisible(false);
     }
-    const std::vector<std::string> quick = social().quickMessages(kQuickDataType);
+    const std::vector<std::string> quick = inviteSocial().quickMessages(kQuickDataType);
     if (!list->getItems().empty()) list->removeLastItem();
     while (list->getItems().size() > quick.size()) list->removeLastItem();
     for (size_t i = 0; i < quick.size(); ++i) {
@@ -203,5 +203,5 @@ void CustomInviteMsgHUD::onClickSendQuickButton(engine::Ref* sender, TouchType t
 
 void CustomInviteMsgHUD::onClickEditQuickButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    if (engine::Node* editor = social().createQuickMsgEdit()) addChild(editor, 0, "ChatQuickMsgEdit");
+    if (engine::Node* editor = inviteSocial().createQuickMsgEdit()) addChild(editor, 0, "ChatQuickMsgEdit");
 }

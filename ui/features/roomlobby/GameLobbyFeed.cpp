@@ -30,8 +30,8 @@ using matchflow::find;
 using ui::neighbours::Neighbour;
 using ui::neighbours::RoomLobbyCalls;
 
-constexpr int kTextHot = 100154;
-constexpr int kTextAuthor = 100194;
+constexpr int kFeedTextHot = 100154;
+constexpr int kFeedTextAuthor = 100194;
 constexpr int kPublishRated = 3;
 constexpr int kStars = 5;
 constexpr int kKindWithMap = 1;
@@ -141,10 +141,10 @@ engine::ui::TableViewCell* GameLobby::tableCellAtIndex_DynamicTableView(engine::
     if (p->has_mapinfo()) {
         const pto::mapeditor::PublishMapInfo& m = p->mapinfo();
         engine::Node* map = find(body, "MapInfo");
-        setText(map, "Hot", formatted(kTextHot, m.interest()));
+        setText(map, "Hot", formatted(kFeedTextHot, m.interest()));
         calls().paintCover(find(map, "Icon"), m.icon(), true, m.iconurl(), 0, false);
         setText(map, "Name", m.mapname());
-        setText(map, "Author", formatted(kTextAuthor, m.has_authorname() && !m.authorname().empty() ? m.authorname() : authorName));
+        setText(map, "Author", formatted(kFeedTextAuthor, m.has_authorname() && !m.authorname().empty() ? m.authorname() : authorName));
         const bool rated = m.has_score() && m.score() >= 1.0;
         show(find(map, "Grade/Mushroom"), rated);
         show(find(map, "Grade/Tips"), !rated);

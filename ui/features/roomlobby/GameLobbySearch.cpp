@@ -48,7 +48,7 @@ constexpr int kTextAuthor = 100194;
 constexpr int kSearchLockMs = 3000;
 constexpr int kMapsPerRow = 2;
 
-data::WorkshopNeighbour& workshop() { return Neighbour<data::WorkshopNeighbour>::get(); }
+data::WorkshopNeighbour& searchWorkshop() { return Neighbour<data::WorkshopNeighbour>::get(); }
 
 // Line breaks would split one text into several records of the line-separated store.
 std::string withoutLineBreaks(std::string text) {
@@ -416,7 +416,7 @@ void GameLobby::onClickStyleFilterBtn_CancelAll(engine::Ref*, TouchEventType typ
 
 void GameLobby::onClickStyleFilterBtn_SetDefault(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
-    editMapStyle = workshop().mapStyleAll();
+    editMapStyle = searchWorkshop().mapStyleAll();
     refreshStyleFilter();
 }
 
@@ -521,14 +521,14 @@ engine::Size GameLobby::tableCellSizeForIndex_CollectionTableView(engine::ui::Ta
 }
 
 long GameLobby::numberOfCellsInTableView_CollectionTableView(engine::ui::TableView*) {
-    const long n = std::max(workshop().collectMapCount(), 0);
+    const long n = std::max(searchWorkshop().collectMapCount(), 0);
     return (n + kMapsPerRow - 1) / kMapsPerRow;
 }
 
 bool GameLobby::fillCollectedHalf(engine::Node* half, int index) {
-    if (index >= workshop().collectMapCount()) return false;
+    if (index >= searchWorkshop().collectMapCount()) return false;
     pto::mapeditor::WorkshopMapInfo_MapInfo map;
-    if (!workshop().GetDetailCollectMapInfo(index, map) || map.versionlist_size() == 0) return false;
+    if (!searchWorkshop().GetDetailCollectMapInfo(index, map) || map.versionlist_size() == 0) return false;
     const auto& v = map.versionlist(map.versionlist_size() - 1);
     calls().paintCover(find(half, "Icon"), static_cast<int>(v.icon()), map.useiconurl(), map.iconurl(),
                        static_cast<int>(map.iconauditstatus()), true);
@@ -647,8 +647,8 @@ void GameLobby::onClickMap(engine::Ref* sender, TouchEventType type) {
     case SUB_TAB_SEARCH_MAP: list = &searchMapResult.mapinfos(); break;
     case SUB_TAB_COLLECTION: {
         pto::mapeditor::WorkshopMapInfo_MapInfo map;
-        if (t < workshop().collectMapCount() && workshop().GetDetailCollectMapInfo(t, map) &&
-            workshop().InitCurMapInfoByMapId(map.mapid(), 0))
+        if (t < searchWorkshop().collectMapCount() && searchWorkshop().GetDetailCollectMapInfo(t, map) &&
+            searchWorkshop().InitCurMapInfoByMapId(map.mapid(), 0))
             calls().openMapDetail(this);
         return;
     }
@@ -657,10 +657,10 @@ void GameLobby::onClickMap(engine::Ref* sender, TouchEventType type) {
     }
     if (t >= list->size()) return;
     const pto::mapeditor::DetailMapInfo& map = list->Get(t);
-    workshop().AddCustomMapInfo(map);
+    searchWorkshop().AddCustomMapInfo(map);
     const std::string& author = map.authorinfo().authoruserid();
     const bool own = author.empty() || author == RoleInfoManager::s_Instance.m_selfInfo.userId;
-    const bool selected = own ? workshop().InitCurMapInfoForTest(map.mapid(), 0)
-                              : workshop().InitCurMapInfoByMapId(map.mapid(), static_cast<int>(map.version()));
+    const bool selected = own ? searchWorkshop().InitCurMapInfoForTest(map.mapid(), 0)
+                              : searchWorkshop().InitCurMapInfoByMapId(map.mapid(), static_cast<int>(map.version()));
     if (selected) calls().openMapDetail(this);
 }

@@ -18,7 +18,7 @@ namespace {
 
 using matchflow::find;
 
-std::string formatted(int id, const std::string& a) { return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), a); }
+std::string roomFormatted(int id, const std::string& a) { return TextFormatUtil::getSingleton()->formatText(matchflow::text(id), a); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void CustomRoomBase::openCustomRoomLayer(TeamRoomComms& comms, uint32_t shownRoo
     setShuffleSwitch(false);
     matchflow::bind(root, "Root/Wnd/RoomInfo/Btn_Edit", [this](engine::Ref* s, TouchType t) { onClickPasswordButton(s, t); });
     nodes::showAt(root, "Root/Wnd/RoomInfo/Btn_Edit", false);
-    matchflow::setText(root, "Root/Wnd/RoomInfo/Id", formatted(kTextRoomId, std::to_string(shownRoomId)));
+    matchflow::setText(root, "Root/Wnd/RoomInfo/Id", roomFormatted(kTextRoomId, std::to_string(shownRoomId)));
 }
 
 void CustomRoomBase::drawRoomInfo(int32_t selfReadyStatus, bool listHasPassword) {
@@ -89,7 +89,7 @@ void CustomRoomBase::drawRoomInfo(int32_t selfReadyStatus, bool listHasPassword)
     nodes::showAt(root, "Root/Wnd/Btn_Ready", !captain && selfReadyStatus != 0);
     nodes::showAt(root, "Root/Wnd/Btn_Unready", !captain && selfReadyStatus == 0);
     nodes::showAt(root, "Root/Wnd/RoomInfo", true);
-    if (listHasPassword) matchflow::setText(root, "Root/Wnd/RoomInfo/Password", formatted(kTextPassword, password));
+    if (listHasPassword) matchflow::setText(root, "Root/Wnd/RoomInfo/Password", roomFormatted(kTextPassword, password));
     if (password.empty()) matchflow::setText(root, "Root/Wnd/RoomInfo/Password", matchflow::text(kTextNoPassword));
     nodes::showAt(root, "Root/Wnd/RoomInfo/Btn_Edit", captain);
 }

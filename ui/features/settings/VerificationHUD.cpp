@@ -41,7 +41,7 @@ void attach(engine::Node* root, const char* path, W* window, void (W::*fn)(engin
 }
 
 // The back key closes the window while it is visible and no other listener took the key.
-engine::EventListenerKeyboard* listenBack(engine::Node* window, std::function<void()> close) {
+engine::EventListenerKeyboard* verificationListenBack(engine::Node* window, std::function<void()> close) {
     auto* l = engine::EventListenerKeyboard::create();
     l->onKeyReleased = [window, close = std::move(close)](engine::KeyCode key, engine::Event* event) {
         if (key != engine::KeyCode::Back || event->isStopped() || !window->isVisible()) return;
@@ -52,7 +52,7 @@ engine::EventListenerKeyboard* listenBack(engine::Node* window, std::function<vo
     return l;
 }
 
-void removeSelf(engine::Node* window) {
+void removeVerification(engine::Node* window) {
     engine::RefPtr<engine::Node> keep(window);
     window->removeFromParentAndCleanup(true);
 }
@@ -76,13 +76,13 @@ void VerificationHUD::show() {
         if (engine::Node* cell = root_ != nullptr ? root_->getChildByPath("Root/Wnd/Main/Item") : nullptr)
             ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::get().setItemNodeView(cell, kItemId, 1, true);
     }
-    if (keys_ == nullptr) keys_ = listenBack(this, [this] { removeSelf(this); });
+    if (keys_ == nullptr) keys_ = verificationListenBack(this, [this] { removeVerification(this); });
 }
 
-void VerificationHUD::hide() { removeSelf(this); }
+void VerificationHUD::hide() { removeVerification(this); }
 
 void VerificationHUD::onClickClose(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) removeSelf(this);
+    if (type == TouchEventType::Ended) removeVerification(this);
 }
 
 void VerificationHUD::onClickVerification(engine::Ref*, TouchEventType type) {
@@ -118,12 +118,12 @@ void Verification_EnterHUD::show() {
     }
     statusHandler_.stand<pto::user::SRealNameStatus>(
         [this](const pto::user::SRealNameStatus& m) { ProcessSRealNameStatus(m); });
-    if (keys_ == nullptr) keys_ = listenBack(this, [this] { close(); });
+    if (keys_ == nullptr) keys_ = verificationListenBack(this, [this] { close(); });
 }
 
 void Verification_EnterHUD::close() {
     statusHandler_.release();
-    removeSelf(this);
+    removeVerification(this);
 }
 
 void Verification_EnterHUD::hide() { close(); }

@@ -27,8 +27,8 @@ using nodes::tagOf;
 using matchflow::find;
 using ui::neighbours::Neighbour;
 
-const std::string& selfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
-bool emptyId(const std::string& id) { return id.size() <= 1; }
+const std::string& cardsSelfId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
+bool cardsEmptyId(const std::string& id) { return id.size() <= 1; }
 
 // The card number a bar button stands for: the tag of its bar.
 int barCardOf(engine::Ref* sender) {
@@ -155,7 +155,7 @@ void CreateTeamBase::UpdateBtnBarFor3P(engine::Node* card, const pto::room::Memb
     if (bar == nullptr) return;
     if (m != nullptr) {
         if (engine::Node* kick = bar->getChildByName("Btn_2")) {
-            kick->setVisible(m->userid() != selfId() && selfIsCaptain);
+            kick->setVisible(m->userid() != cardsSelfId() && selfIsCaptain);
             kick->setStringTag(m->userid());
         }
     } else if (!locked) {
@@ -182,7 +182,7 @@ void CreateTeamBase::UpdatePrepareUIFor3P(engine::Node* card, const pto::room::M
     }
     if (m->iscaptain()) return;
     const int status = static_cast<int>(m->readystatus());
-    if (m->userid() == selfId()) {
+    if (m->userid() == cardsSelfId()) {
         prepare->setVisible(true);
         cancel->setVisible(status == 0);
         ready->setVisible(status == 1);
@@ -241,7 +241,7 @@ void CreateTeamBase::UpdateEquipFor3P(engine::Node* card, const pto::room::Membe
     equip->setVisible(m != nullptr);
     if (m == nullptr) return;
     DrawEnhanceCells(equip, m->echanceinfo(), 2);
-    const bool own = m->userid() == selfId();
+    const bool own = m->userid() == cardsSelfId();
     if (engine::Node* change = equip->getChildByName("Btn_Change")) {
         change->setVisible(own);
         if (own) {
@@ -265,7 +265,7 @@ void CreateTeamBase::onClickHotButton_impl(engine::Ref* sender, TouchType type) 
     const int n = tagOf(sender);
     if (n < 1 || n > kCards) return;
     const std::string& id = positionUserIds[static_cast<size_t>(n)];
-    if (emptyId(id) || id == selfId()) return;
+    if (cardsEmptyId(id) || id == cardsSelfId()) return;
     for (int i = 1; i <= kCards; ++i)
         if (engine::Node* bar = find(rootNode, cardPath(i) + "/BtnBar")) {
             bar->setVisible(i == n);
@@ -278,7 +278,7 @@ void CreateTeamBase::onClickMemberInfoButton_impl(engine::Ref* sender, TouchType
     const int n = barCardOf(sender);
     if (n < 0) return;
     const std::string& id = positionUserIds[static_cast<size_t>(n)];
-    if (!emptyId(id)) RoleInfoManager::s_Instance.sendGetRoleInfo(id);
+    if (!cardsEmptyId(id)) RoleInfoManager::s_Instance.sendGetRoleInfo(id);
 }
 
 void CreateTeamBase::onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type) {
@@ -287,7 +287,7 @@ void CreateTeamBase::onClickQuitGroupButton_impl(engine::Ref* sender, TouchType 
     const std::string id = n > 0 ? positionUserIds[static_cast<size_t>(n)] : std::string();
     // A CQuitGroup without a user id means leaving oneself: a kick whose member is gone by now
     // (or is the player) sends nothing rather than that.
-    if (!emptyId(id) && id != selfId()) {
+    if (!cardsEmptyId(id) && id != cardsSelfId()) {
         pto::room::CQuitGroup m;
         m.set_userid(id);
         matchflow::sendOrTip(m);

@@ -1,5 +1,6 @@
 #include "ui/features/enhance/island/IslandPets.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "config/TableConfigs.h"
@@ -65,6 +66,14 @@ const config::pet::PetWeaponLevelConfig* levelRow(int64_t level) {
     const int64_t id = level * 10000 + 394;
     if (level < 0 || id > INT32_MAX) return nullptr;
     return zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(static_cast<int>(id));
+}
+
+int64_t topLevel() {
+    int64_t top = 0;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::pet::PetWeaponLevelConfig::runtime_typeid()))
+        if (conf != nullptr && id >= 394 && (id - 394) % 10000 == 0) top = std::max<int64_t>(top, (id - 394) / 10000);
+    return top;
 }
 
 int sceneNumber(const std::string& armature) {

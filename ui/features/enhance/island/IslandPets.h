@@ -53,6 +53,8 @@ std::string armatureName(const std::string& path);
 engine::Armature* effectArmature(const std::string& name);
 // The level table's row of a level (id level × 10000 + 394); null when absent or out of range.
 const config::pet::PetWeaponLevelConfig* levelRow(int64_t level);
+// The highest level levelRow has a row for (0 for none).
+int64_t topLevel();
 // The number after "wuqichangjing" in a scene armature's name; 0 when there is none.
 int sceneNumber(const std::string& armature);
 

@@ -144,7 +144,8 @@ engine::ui::TableViewCell* WeaponIslandLevelInfoView::tableCellAtIndex(engine::u
 
 void WeaponIslandLevelInfoView::initAddtionReaction() {
     std::vector<const PetWeaponLevelConfig*> kept;
-    for (int n = islandLevel; n >= 1; --n) {
+    // From the highest level with a row, not from the level the server sent: that may be 2^31.
+    for (int64_t n = std::min<int64_t>(islandLevel, islandpets::topLevel()); n >= 1; --n) {
         const PetWeaponLevelConfig* conf = islandpets::levelRow(n);
         if (conf == nullptr) continue;
         const bool listed =
