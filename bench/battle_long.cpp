@@ -40,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 void loadSample() {
     static const bool done = [] {
         engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::getInstance().setResourceRoot(TRESK_SOURCE_DIR "/res");
+        engine::FileUtils::getInstance().setResourceRoot(TRESK_SOURCE_DIR + "/res");
         return InitConfigData::init();
     }();
     (void)done;

@@ -70,7 +70,7 @@ bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point dea
     return ok;
 }
 
-std::string waitingListPath() { return TRESK_SOURCE_DIR "/app/seams-waiting.txt"; }
+std::string waitingListPath() { return TRESK_SOURCE_DIR + "/app/seams-waiting.txt"; }
 
 std::vector<std::string> unlistedDefaults(const std::vector<std::string>& before, const std::string& waitingFile) {
     std::ifstream in(waitingFile, std::ios::binary);

@@ -69,14 +69,14 @@ protected:
         // The whole game as a file from before the end record: the same records less the last.
         std::ofstream(dir / "old.replay", std::ios::binary) << bytes.substr(0, lastRecordAt(bytes));
         // A game stopped by a frame limit, whole and cut before its end record.
-        limited = runner({TRESK_SOURCE_DIR "/res", "--frames", "900", "--record", (dir / "limited.replay").string()});
+        limited = runner({TRESK_SOURCE_DIR + "/res", "--frames", "900", "--record", (dir / "limited.replay").string()});
         ASSERT_EQ(limited.status, 0) << limited.output;
         std::ifstream lin(dir / "limited.replay", std::ios::binary);
         const std::string lbytes((std::istreambuf_iterator<char>(lin)), {});
         std::ofstream(dir / "limited-cut.replay", std::ios::binary) << lbytes.substr(0, lbytes.size() * 2 / 3);
         std::ofstream(dir / "limited-old.replay", std::ios::binary) << lbytes.substr(0, lastRecordAt(lbytes));
         const RunResult three =
-            runner({TRESK_SOURCE_DIR "/res", "--heroes", "3", "--frames", "90", "--record", (dir / "three.replay").string()});
+            runner({TRESK_SOURCE_DIR + "/res", "--heroes", "3", "--frames", "90", "--record", (dir / "three.replay").string()});
         ASSERT_EQ(three.status, 0) << three.output;
     }
     // Where the last record of a replay file starts (after the 72-byte head, each record a
@@ -168,7 +168,7 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
 
 // What a frame-limited recording printed every 90 frames, its replay prints too.
 TEST_F(RunnerErrors, AFrameLimitedRecordingReplaysWithTheSameDigests) {
-    const RunResult replay = runner({TRESK_SOURCE_DIR "/res", "--replay", at("limited.replay")});
+    const RunResult replay = runner({TRESK_SOURCE_DIR + "/res", "--replay", at("limited.replay")});
     ASSERT_EQ(replay.status, 0) << replay.output;
     auto digests = [](const std::string& out) {
         std::vector<std::string> lines;
@@ -184,8 +184,8 @@ TEST_F(RunnerErrors, AFrameLimitedRecordingReplaysWithTheSameDigests) {
 
 // Standard output is the runner's report; the library's debug lines go through the log.
 TEST_F(RunnerErrors, StandardOutputHoldsOnlyTheRunnersLines) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{TRESK_SOURCE_DIR "/res", "--frames", "90"},
-                                                 std::vector<std::string>{TRESK_SOURCE_DIR "/res", "--replay", at("three.replay")}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{TRESK_SOURCE_DIR + "/res", "--frames", "90"},
+                                                 std::vector<std::string>{TRESK_SOURCE_DIR + "/res", "--replay", at("three.replay")}}) {
         const RunResult r = runner(args, {}, false);
         EXPECT_EQ(r.status, 0) << r.output;
         std::istringstream in(r.output);
@@ -195,7 +195,7 @@ TEST_F(RunnerErrors, StandardOutputHoldsOnlyTheRunnersLines) {
 
 // The road from a folder that is not the source tree: the waiting list is found all the same.
 TEST_F(RunnerErrors, TheRoadCompletesFromAnyWorkingFolder) {
-    const RunResult r = runner({"--road", TRESK_SOURCE_DIR "/res"}, at("empty"));
+    const RunResult r = runner({"--road", TRESK_SOURCE_DIR + "/res"}, at("empty"));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("road: completed"), std::string::npos) << r.output;
 }
