@@ -83,7 +83,7 @@ public:
     // The main scene asks for the map's info and opens the page once it has arrived.
     void openMapDetailById(uint64_t mapId, engine::Node* lobby) override {
         if (auto* scene = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()))
-            scene->readyToOpenCustomMapDetailInfoHud(static_cast<unsigned long>(mapId), lobby);
+            scene->readyToOpenCustomMapDetailInfoHud(mapId, lobby);
     }
 
     engine::Node* makeWorkshopHall() override { return WorkshopMainUILayer::create(); }
@@ -107,7 +107,7 @@ public:
             return;
         }
         if (auto* scene = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()))
-            scene->readyToOpenCustomMapInfoHud(static_cast<unsigned long>(mapId), groupId, "");
+            scene->readyToOpenCustomMapInfoHud(mapId, groupId, "");
     }
 
 private:

@@ -160,7 +160,9 @@ void CityLayer::initCityViewPlayer() {
 bool CityLayer::onCityEnterPlayer(const CityEventArgs& a) {
     const auto* args = dynamic_cast<const CityEnterPlayerArgs*>(&a);
     if (args == nullptr || args->player == nullptr) return true;
+    // A view built or still being built: a second enter adds none.
     if (m_views.find(args->userId) != m_views.end()) return true;
+    if (CityViewCreateHelper::getInstance()->hasTask(args->userId, this)) return true;
     if (args->userId == CityManager::Instance()->getMyPlayerId()) {
         CityViewPlayer* view = CityViewPlayer::create();
         if (view == nullptr) return true;
@@ -174,6 +176,13 @@ bool CityLayer::onCityEnterPlayer(const CityEventArgs& a) {
 
 void CityLayer::addCityViewCallback(const std::string& userId, const CityPlayer* player, CityViewPlayer* view) {
     if (player == nullptr || view == nullptr) return;
+    // One view per user: a second would stay on screen after the leave as a ghost following
+    // whoever reuses the player.
+    if (m_views.find(userId) != m_views.end()) {
+        engine::log("CityLayer: %s already has a view; the new one is dropped", userId.c_str());
+        view->deInit();
+        return;
+    }
     int index = player->getLayer();
     if (index < 0 || index >= kLayerCount) {
         engine::log("CityLayer: %s is on layer %d; drawn on layer 0", userId.c_str(), index);

@@ -52,8 +52,25 @@ void CityViewCreateHelper::dropTask(_CityViewTaskStruct* task) {
 
 bool CityViewCreateHelper::isScheduled() const { return scheduler().isScheduled(kStepKey, this); }
 
+bool CityViewCreateHelper::hasTask(const std::string& userId, const engine::Ref* target) const {
+    auto same = [&](const _CityViewTaskStruct* t) { return t != nullptr && t->userId == userId && t->target == target; };
+    if (m_pendingTasks != nullptr)
+        for (const auto* t : *m_pendingTasks)
+            if (same(t)) return true;
+    for (const auto* queue : {m_loadingViews, m_notReady}) {
+        if (queue == nullptr) continue;
+        for (const auto* info : *queue)
+            if (same(info->task)) return true;
+    }
+    return false;
+}
+
 void CityViewCreateHelper::addCityViewTask(const std::string& userId, const CityEntityResData& res, engine::Ref* target,
                                            Callback callback) {
+    if (hasTask(userId, target)) {
+        engine::log("CityViewCreateHelper: the view of %s is already on its way; the second task is dropped", userId.c_str());
+        return;
+    }
     if (m_pendingTasks == nullptr) {
         m_pendingTasks = new std::deque<_CityViewTaskStruct*>();
         m_loadingViews = new std::deque<_DataInfo*>();

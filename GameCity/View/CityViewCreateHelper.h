@@ -40,7 +40,11 @@ public:
     // Destroys the instance (tests and shutdown): the next getInstance makes a fresh one.
     static void destroyInstance();
 
+    // One task per user and target: a second one while the first is queued or loading is
+    // dropped with a log line (its view would be a duplicate).
     void addCityViewTask(const std::string& userId, const CityEntityResData& res, engine::Ref* target, Callback callback);
+    // A task for that user and target is queued or loading.
+    bool hasTask(const std::string& userId, const engine::Ref* target) const;
     // The member-function form: `callback` of `target`.
     template <class T>
     void addCityViewTask(const std::string& userId, const CityEntityResData& res, T* target,

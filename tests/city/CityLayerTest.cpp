@@ -168,6 +168,34 @@ TEST_F(CityMapLayer, AMissingBorderFrameMakesNoSprite) {
     EXPECT_TRUE(h->logs.contains("no border frame 'nope_01.png'"));
 }
 
+TEST_F(CityMapLayer, AnEnterForAQueuedViewQueuesNoSecondAndTheCallbackTakesOneViewPerUser) {
+    add("me");
+    CityPlayer* other = add("other");
+    CityLayer* l = make();
+    ASSERT_TRUE(CityViewCreateHelper::getInstance()->hasTask("other", l));
+    CityEnterPlayerArgs again;
+    again.userId = "other";
+    again.player = other;
+    cityEvents()->CityEnterPlayer.FireEvent(again, true);
+    EXPECT_EQ(CityViewCreateHelper::getInstance()->outstanding(), 1);
+    for (int i = 0; i < 30 && l->views().size() < 2; ++i) h->step();
+    h->frames(5);
+    EXPECT_EQ(l->views().size(), 2u);
+    EXPECT_EQ(l->getLayerNode(3)->getChildrenCount(), 2u);
+
+    // A view handed over for a user already shown is refused and stays unbound.
+    CityViewPlayer* extra = CityViewPlayer::create();
+    l->addCityViewCallback("other", other, extra);
+    EXPECT_EQ(l->views().size(), 2u);
+    EXPECT_EQ(extra->getParent(), nullptr);
+    EXPECT_EQ(other->getView(), l->views().find("other")->second);
+    EXPECT_TRUE(h->logs.contains("other already has a view"));
+    // The leave takes the one view: no ghost stays on the layer.
+    CityManager::Instance()->destroyCityPlayer("other");
+    EXPECT_EQ(l->views().size(), 1u);
+    EXPECT_EQ(l->getLayerNode(3)->getChildrenCount(), 1u);
+}
+
 TEST_F(CityMapLayer, CallbackWithoutPlayerOrViewDoesNothing) {
     CityLayer* l = make();
     l->addCityViewCallback("x", nullptr, CityViewPlayer::create());

@@ -58,6 +58,27 @@ TEST_F(CityViewQueue, ScheduledWhileTasksAreOutstanding) {
     EXPECT_EQ(target->handed, (std::vector<std::string>{"A", "B"}));
 }
 
+// One task per user and target, at either stage: a second would hand over a duplicate view.
+TEST_F(CityViewQueue, ASecondTaskForAUserOnItsWayIsDropped) {
+    add("A");
+    task("A", slow);
+    task("A", slow);
+    EXPECT_EQ(queue()->outstanding(), 1) << "queued";
+    EXPECT_TRUE(queue()->hasTask("A", target));
+    EXPECT_FALSE(queue()->hasTask("A", nullptr));
+    h->step();
+    ASSERT_EQ(queue()->loadingCount(), 1u);
+    task("A", quick);
+    EXPECT_EQ(queue()->outstanding(), 1) << "loading";
+    EXPECT_TRUE(h->logs.contains("the view of A is already on its way"));
+    for (int i = 0; i < 20 && target->handed.empty(); ++i) h->step();
+    h->frames(3);
+    EXPECT_EQ(target->handed, (std::vector<std::string>{"A"}));
+    EXPECT_FALSE(queue()->hasTask("A", target));
+    task("A", quick);  // done: a new task is taken again
+    EXPECT_EQ(queue()->outstanding(), 1);
+}
+
 TEST_F(CityViewQueue, HandOverKeepsTheOrderTasksWereAdded) {
     add("A");
     add("B");

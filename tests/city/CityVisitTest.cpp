@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/view/LayerNode.h"
 #include "tests/city/CityVisitFixture.h"
 
 namespace citytest {
@@ -211,6 +212,45 @@ TEST_F(CityVisit, LeavingWhileOthersStillLoadDropsTheirTasksAndViews) {
     EXPECT_EQ(CityViewCreateHelper::getInstance()->outstanding(), 0);
     EXPECT_EQ(CityViewCreateHelper::getInstance()->loadingCount(), 0u);
     EXPECT_FALSE(CityViewCreateHelper::getInstance()->isScheduled());
+}
+
+// The server announces a player again while the avatar is still queued: one view, and after the
+// leave none follows the pooled player into its next user.
+TEST_F(CityVisit, ASecondEnterForAQueuedPlayerMakesOneViewAndTheLeaveLeavesNoGhost) {
+    visit();
+    preload();
+    ASSERT_NE(layer(), nullptr);
+    ASSERT_EQ(CityViewCreateHelper::getInstance()->outstanding(), 3);
+    pto::city::SPlayerEnter again;
+    *again.add_enterplayers() = player("U4", 300, 300);
+    ASSERT_TRUE(h->deliver(idOf<pto::city::SPlayerEnter>(), again));
+    h->step();
+    EXPECT_EQ(CityViewCreateHelper::getInstance()->outstanding(), 3);
+    for (int i = 0; i < 60 && CityViewCreateHelper::getInstance()->outstanding() > 0; ++i) h->step();
+    h->frames(3);
+    EXPECT_EQ(layer()->views().size(), 4u);
+    auto views = [this] {
+        size_t n = 0;
+        for (int i = 0; i < 7; ++i)
+            for (engine::Node* c : layer()->getLayerNode(i)->getChildren()) n += dynamic_cast<CityViewPlayer*>(c) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(views(), 4u);
+
+    pto::city::SPlayerLeave leave;
+    leave.add_userid("U4");
+    ASSERT_TRUE(h->deliver(idOf<pto::city::SPlayerLeave>(), leave));
+    h->step();
+    EXPECT_EQ(view("U4"), nullptr);
+    EXPECT_EQ(views(), 3u);
+    pto::city::SPlayerEnter next;
+    *next.add_enterplayers() = player("U5", 900, 900);
+    ASSERT_TRUE(h->deliver(idOf<pto::city::SPlayerEnter>(), next));
+    for (int i = 0; i < 60 && view("U5") == nullptr; ++i) h->step();
+    h->frames(3);
+    ASSERT_NE(view("U5"), nullptr);
+    EXPECT_EQ(views(), 4u);
+    EXPECT_EQ(layer()->views().size(), 4u);
 }
 
 TEST_F(CityVisit, TheQueueGoesDownWithLoadsUnderWay) {

@@ -6,6 +6,7 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/CreativePlayerInfoView.h"
 #include "workshop/screens/PlayerInfoPopUpPanel.h"
@@ -80,6 +81,58 @@ TEST_F(CreatorWindowsTest, TheLobbyOpensTheCreatorPageAndThePublishPopup) {
     EXPECT_EQ(nodes::getText(nodes::child(popup->rootNode, "Root/Wnd/InputField/Tips")), "text 100229");
     EXPECT_EQ(popup->inputField->getPlaceHolder(), "text 100233");
     EXPECT_TRUE(nodes::shown(nodes::child(popup->rootNode, "Root/Wnd/InputField/Btn_Quick")));
+}
+
+// The creator page asks the lobby for a map no list holds, then is closed before the map's info
+// arrives: the lobby opens no detail page under the closed one.
+TEST_F(CreatorWindowsTest, ACreatorPageClosedDuringTheMapWaitGetsNoDetailPage) {
+    struct Screens : ui::neighbours::WorkshopScreensCalls {
+        void openCustomMapDetailInfo(engine::Node* parent) override {
+            // As the real page does, it goes under its parent.
+            if (parent != nullptr) parent->addChild(engine::Node::create(), 0, "detail");
+            opened.push_back(parent != nullptr ? parent->getName() : std::string("top"));
+        }
+        void closeCustomMapDetailInfo() override {}
+        std::vector<std::string> opened;
+    } detail;
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&detail);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
+    Int2Args info;
+    info.value1 = 0;
+    info.value2 = 1;
+    auto arrive = [events] {
+        UpdateCreativeWorkshopDataEventArgs data;
+        data.value1 = 1;
+        data.value = 1099511627776ull;
+        events->WorkshopDataUpdate.FireEvent(data);
+    };
+    const engine::RefPtr<engine::Node> tag(engine::Node::create());  // across the frames below
+    tag->setStringTag("1099511627776");
+    workshop.known = true;
+    for (bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        events->ShowCreativeInfo->FireEvent(info);
+        auto pages = named(s, CreativePlayerInfoView::kClassName);
+        ASSERT_EQ(pages.size(), 1u);
+        auto* page = dynamic_cast<CreativePlayerInfoView*>(pages[0]);
+        page->onClickMap(tag.get());
+        EXPECT_EQ(workshop.calls.back(), "getMapInfo 1099511627776 0") << "the whole 64-bit id";
+        if (closed) {
+            page->removeFromParentAndCleanup(true);
+            h->step();
+        }
+        arrive();
+        h->step();
+        if (closed) {
+            EXPECT_TRUE(detail.opened.empty());
+        } else {
+            EXPECT_EQ(detail.opened, std::vector<std::string>{CreativePlayerInfoView::kClassName});
+            EXPECT_NE(page->getChildByName("detail"), nullptr);
+        }
+    }
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
 }
 
 }  // namespace

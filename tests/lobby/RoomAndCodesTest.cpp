@@ -223,6 +223,61 @@ TEST_F(LobbyTest, TheMapDetailWaitReplacesThePageUnderTheRememberedParent) {
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
 }
 
+// The wait holds its parent: a parent closed meanwhile drops the opening, and the end of the wait
+// lets the parent go.
+TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) {
+    struct Screens : ui::neighbours::WorkshopScreensCalls {
+        void openCustomMapDetailInfo(engine::Node* parent) override {
+            opened.push_back(parent != nullptr ? parent->getName() : std::string("top"));
+        }
+        void closeCustomMapDetailInfo() override {}
+        std::vector<std::string> opened;
+    } detail;
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&detail);
+    MainScene* s = enter(false);
+    workshop.known = true;
+    auto arrive = [] {
+        UpdateCreativeWorkshopDataEventArgs data;
+        data.value1 = 1;
+        data.value = uint64_t(1) << 40;
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+    };
+
+    engine::Node* page = engine::Node::create();
+    page->setName("page");
+    s->addChild(page);
+    s->readyToOpenCustomMapDetailInfoHud(uint64_t(1) << 40, page);
+    page->removeFromParentAndCleanup(true);
+    h->step();  // the frame's pool takes the page's last reference but the wait's
+    h->logs.clear();
+    arrive();
+    h->step();
+    EXPECT_TRUE(detail.opened.empty());
+    EXPECT_TRUE(h->logs.contains("the page that asked for the map detail has closed"));
+
+    // The wait running out lets its parent go at once.
+    engine::Node* kept = engine::Node::create();
+    engine::RefPtr<engine::Node> mine(kept);
+    s->addChild(kept);
+    h->step();  // the creator's reference goes with the frame's pool
+    const unsigned before = kept->getReferenceCount();
+    s->readyToOpenCustomMapDetailInfoHud(7, kept);
+    EXPECT_EQ(kept->getReferenceCount(), before + 1);
+    h->step(1.5f);
+    h->step(1.6f);
+    EXPECT_FALSE(s->m_bWaitMapDetailInfo);
+    EXPECT_EQ(kept->getReferenceCount(), before);
+
+    // A parent still shown gets the page.
+    s->readyToOpenCustomMapDetailInfoHud(uint64_t(1) << 40, kept);
+    kept->setName("kept");
+    arrive();
+    h->step();
+    EXPECT_EQ(detail.opened, std::vector<std::string>{"kept"});
+    EXPECT_EQ(kept->getReferenceCount(), before);
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
+}
+
 TEST_F(LobbyTest, ErrorCodesWithAndWithoutValue) {
     MainScene* s = enter(false);
     struct Case {

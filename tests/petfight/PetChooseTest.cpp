@@ -619,6 +619,29 @@ TEST_F(TeamInfoTest, ATeamChangeRedrawsThePagesButNotTheHeaderOrTheFigures) {
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_2/Cell_1/Tips_2")), "90032:6");
 }
 
+// The panel keeps the team's values and pet ids: a team the model no longer holds, then a full
+// card sync that replaces every record, leave its figures and lists drawn from the new records.
+TEST_F(TeamInfoTest, ATeamGoneFromTheModelKeepsItsFiguresAcrossACardSync) {
+    petCard(0, {5, {13, 100, 300, 0}, 1});
+    own();
+    team({0}, 8, {{40, {1}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}}, 55);
+    CPetFightingTeamInfo* p = openInfo();
+    pto::logic::SPetFightArrayInfo noTeams;
+    serverSends(noTeams);
+    ASSERT_EQ(model().team(0), nullptr);
+    own();
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90052:6");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "40%");
+    EXPECT_EQ(rows(p).front().second, std::vector<int>{pet(1)});
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90056:150");
+    // A sync without the team's pet: the figures leave it out.
+    pto::logic::SSyncEnhanceInfo without;
+    serverSends(without);
+    press(node(p->getRoot(), "Root/Page_1/Btn_L"));
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90052:0");
+}
+
 TEST_F(TeamInfoTest, APageTheServerSentNoEntryForShowsNoRateAndOnlyItsOwnLists) {
     own(12);
     team({0}, 8, {{40, {1}, {}}}, 55);

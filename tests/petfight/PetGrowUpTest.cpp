@@ -673,5 +673,22 @@ TEST_F(StepSuccTest, PowerAndLevelLimitsOfBothSteps) {
     EXPECT_EQ(scene->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
 }
 
+TEST_F(StepSuccTest, ARedrawAfterACardSyncReadsTheStoreAgain) {
+    cards({PetSpec{}});
+    growth(0, {37, 1, 0, 0});
+    CPetGrowUpStepSucc* p = popup(0);
+    ASSERT_EQ(text(p, "Root/Panel_Pet/Pet_Old/Icon/Level"), "Lv.37");
+    // The sync replaces the pet's record, then one without the pet takes it away.
+    cards({PetSpec{}});
+    growth(0, {12, 1, 0, 0});
+    p->initUI();
+    EXPECT_EQ(text(p, "Root/Panel_Pet/Pet_Old/Icon/Level"), "Lv.12");
+    serverSends(pto::logic::SSyncEnhanceInfo());
+    h.logs.clear();
+    p->initUI();
+    EXPECT_EQ(text(p, "Root/Panel_Pet/Pet_Old/Icon/Level"), "Lv.12");
+    EXPECT_TRUE(h.logs.contains("is gone from the card store; not redrawn"));
+}
+
 }  // namespace
 }  // namespace petgrowup

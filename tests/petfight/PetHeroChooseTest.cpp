@@ -76,6 +76,11 @@ protected:
     // Heroes A and B owned, C with that level (a sync names every card); one team with hero A
     // and pets 0 and 1.
     void ownHeroes(int levelOfC = 0) {
+        syncCards(levelOfC);
+        teams({{{0, 1}, 10}}, 5);
+    }
+    // The full card sync alone; `withC` false leaves hero C out of it.
+    void syncCards(int levelOfC = 0, bool withC = true) {
         pto::logic::SSyncEnhanceInfo m;
         auto add = [&m](int id, int level) {
             auto* e = m.add_enhanceinfos();
@@ -88,9 +93,8 @@ protected:
         for (int i = 0; i < kPets; ++i) add(pet(i), 1);
         add(kHeroA, 1);
         add(kHeroB, 1);
-        add(kHeroC, levelOfC);
+        if (withC) add(kHeroC, levelOfC);
         serverSends(m);
-        teams({{{0, 1}, 10}}, 5);
     }
     void upgrade(int rosterRow, int star, int total) {
         pto::logic::SHeroUpgradeList m;
@@ -358,6 +362,35 @@ TEST_F(HeroChooseTest, AnUpgradeRedrawsTheCardsAndThePanel) {
     EXPECT_EQ(frameOf(card(s, kHeroA)->getChildByPath("Card/Card/Star")), "star_abil_4.png");
     EXPECT_EQ(panel(s, "Name"), "skill 20");
     EXPECT_EQ(panel(s, "Power/Num"), "1020");
+}
+
+// A full card sync replaces every record the screen showed: the list, the selection and the
+// team's hero are read again, and the choice still reaches the server.
+TEST_F(HeroChooseTest, AFullCardSyncWhileOpenReadsTheHeroesAgain) {
+    ownHeroes(1);
+    CPetFightingHeroChoose* s = openChoice();
+    tapCard(s, kHeroC);
+    syncCards(1);
+    ASSERT_EQ(s->numberOfCellsInTableView(s->getTable()), 3);
+    EXPECT_EQ(s->getShownEnhanceId(), kHeroC);
+    EXPECT_EQ(s->getInUseHeroId(), kHeroA);
+    EXPECT_TRUE(nodes::shown(card(s, kHeroA)->getChildByName("Use")));
+    EXPECT_EQ(textOf(card(s, kHeroC)->getChildByPath("Card/Card/Name")), "hero " + std::to_string(kHeroC));
+    EXPECT_TRUE(enabled(insert(s)));
+
+    // Hero C gone: the selection falls back to the first hero, the list holds two.
+    syncCards(1, false);
+    ASSERT_EQ(s->numberOfCellsInTableView(s->getTable()), 2);
+    EXPECT_EQ(s->getSelected(), 0);
+    tapCard(s, kHeroB);
+    press(node(s->getRoot(), "Root/Pool/HeroInfo/Btn_Info"));
+    EXPECT_NE(s->getChildByName(CPetFightingHeroChoose::kInfoName), nullptr);
+    press(insert(s));
+    EXPECT_FALSE(choiceOpen());
+    const auto saves = sent<pto::logic::CSavePetFightArray>();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(std::vector<int>(saves[0].array().heroids().begin(), saves[0].array().heroids().end()),
+              std::vector<int>{kHeroB});
 }
 
 TEST_F(HeroChooseTest, AnEmptyHeroListSelectsNothingAndItsButtonsAreInert) {

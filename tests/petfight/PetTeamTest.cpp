@@ -639,6 +639,29 @@ TEST_F(PetTeamTest, PetGrowthAdviceOpensTheGrowthScreenOnTheHubOnly) {
     EXPECT_EQ(windows.calls.back(), "PetGrowUp 0 none 0");
 }
 
+// The pet popup keeps its pet's id across a full card sync: the growth screen gets the record
+// the store holds then, and a pet gone from the store closes the popup.
+TEST_F(PetTeamTest, ThePetAdviceLooksItsPetUpAfterACardSync) {
+    cards();
+    teams({{{0}, 10}, {{1}, 10}}, 3, 1);
+    CPetFightingNewArrayed* s = open();
+    press(node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
+    auto* popup =
+        dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getPetId(), pet(1));
+    cards();
+    press(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Btn_Enter"));
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"PetGrowUp 1 " + std::to_string(pet(1)) + " 0"}));
+
+    auto* lone = CPetFightingUpgradeLevel::create();
+    ASSERT_TRUE(lone->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))));
+    scene->addChild(lone, 0, "Lone");
+    serverSends(pto::logic::SSyncEnhanceInfo());
+    EXPECT_EQ(scene->getChildByName("Lone"), nullptr);
+    EXPECT_TRUE(h.logs.contains("pet card " + std::to_string(pet(2)) + " is gone from the card store"));
+}
+
 TEST_F(PetTeamTest, AdvicePopupsCloseOnTheBackdropAndTheBackKey) {
     cards();
     auto* a = CPetFightingUpgradePowder::create();

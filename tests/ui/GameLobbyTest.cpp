@@ -572,6 +572,43 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     EXPECT_EQ(fake.marker, 0);
 }
 
+// The confirm boxes outlive the window that asked: a window closed meanwhile takes the answer
+// with it, whether still waiting for the frame's release or freed.
+TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
+    auto* conf = new config::fight::GameOpenConfig;
+    conf->Id = 20223;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), conf);
+    pto::room::SRoomList list;
+    list.set_type(pto::room::RoomListType_1);
+    auto* r = list.add_roomlist();
+    r->set_mapid(20223);
+    r->set_matchid(55);
+    r->set_captainid("cap");
+    for (bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "freed" : "closed");
+        GameLobby* l = open();
+        ASSERT_NE(l, nullptr);
+        RoomMgr::Instance()->processSRoomList(list);
+        engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
+        l->tableCellTouched(view, view->cellAtIndex(0), nullptr);
+        ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
+        scene->removeChildByName("GameLobby", true);
+        if (freed) h->step();
+        h->logs.clear();
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        EXPECT_TRUE(sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>()).empty());
+        EXPECT_TRUE(h->logs.contains("the room list has closed; the watch is not asked for"));
+        EXPECT_EQ(fake.marker, 0);
+    }
+    GameLobby* l = open();
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended);
+    scene->removeChildByName("GameLobby", true);
+    h->step();
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_TRUE(h->logs.contains("its search records stay"));
+}
+
 TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
     struct Hall : FakeLobbyCalls {
         engine::Node* makeWorkshopHall() override { return engine::Node::create(); }

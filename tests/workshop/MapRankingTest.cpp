@@ -65,6 +65,48 @@ TEST_F(RankingPage, RowsShowBadgeHeadNameAndScore) {
     EXPECT_FALSE(shown(p, "Root/Page/Page_3/Btn_Confirm"));
 }
 
+// The removal's confirm box outlives the page: it keeps the map shown when the author asked,
+// and a page closed before the confirm sends nothing.
+TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePage) {
+    ASSERT_TRUE(harness_.connect());
+    data::LogicLink::setSendSink(nullptr);
+    for (bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "page closed" : "no map current any more");
+        rankedMap({ranked("u7", "Ann", 1, 9), ranked("u8", "Bob", 2, 5)}, "u100");
+        Page* p = open();
+        ASSERT_NE(p, nullptr);
+        p->setTab(2);
+        tapAt(p->rootNode(), "Root/Page/Page_3/Btn_Clear");
+        tapNode(nodes::child(rows(p)[1], "Btn_Del"));
+        ASSERT_NE(box(), nullptr);
+        mgr().m_pCurMapInfo = nullptr;  // another page took the current map away
+        if (closeFirst) {
+            p->removeFromParentAndCleanup(true);
+            harness_.step();
+        }
+        harness_.logs.clear();
+        box()->onClickSure(nullptr, kEnded);
+        if (closeFirst) {
+            EXPECT_TRUE(harness_.logs.contains("the ranking's page has closed; u8 not removed"));
+            continue;
+        }
+        ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>()));
+        const auto sent = sentOnLine<me::CClearMapRank>();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].mapid(), kMap);
+        EXPECT_EQ(sent[0].clearplayer(0), "u8");
+        p->removeFromParentAndCleanup(true);
+    }
+    // Whatever was sent has arrived by now: still the one removal.
+    me::CClearMapRank marker;
+    marker.set_mapid(1);
+    ASSERT_TRUE(data::LogicLink::send(marker));
+    ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>(), 2));
+    const auto all = sentOnLine<me::CClearMapRank>();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].mapid(), 1u);
+}
+
 TEST_F(RankingPage, EmptyClosedAndWithoutAMap) {
     struct Case {
         const char* name;

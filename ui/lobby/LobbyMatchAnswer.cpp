@@ -20,7 +20,7 @@ public:
     bool acceptMapInvite(int kind, int groupId, const std::string& inviterId, int versionFlag, int64_t mapId,
                          int version) override {
         if (mapId < 0) return false;
-        return MainScene::AcceptMapInvite(kind, groupId, inviterId, versionFlag, static_cast<unsigned long>(mapId),
+        return MainScene::AcceptMapInvite(kind, groupId, inviterId, versionFlag, static_cast<uint64_t>(mapId),
                                           version);
     }
     bool createGroupTeam(int mapId, const std::string& password) override {
@@ -31,7 +31,7 @@ public:
     }
     void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) override {
         if (auto* lobby = dynamic_cast<MainScene*>(engine::Director::getInstance().getRunningScene()))
-            lobby->readyToOpenCustomMapDetailInfoHud(static_cast<unsigned long>(mapId), parent);
+            lobby->readyToOpenCustomMapDetailInfoHud(mapId, parent);
     }
     std::string matchVersion() override { return MainScene::getMatchVersion(); }
     engine::Node* lobbyNode() override { return running(); }

@@ -153,10 +153,12 @@ public:
     bool onGroupOpen(const LogicEventArgs& args);
     bool onGroupInvite(const LogicEventArgs& args);
     static bool AcceptMapInvite(int mapKind, int groupId, const std::string& inviterId, int versionFlag,
-                                unsigned long mapId, int version);
+                                uint64_t mapId, int version);
     static void OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::Node* parent = nullptr);
-    void readyToOpenCustomMapInfoHud(unsigned long mapId, int roomId, std::string inviterId);
-    void readyToOpenCustomMapDetailInfoHud(unsigned long mapId, engine::Node* parent);
+    void readyToOpenCustomMapInfoHud(uint64_t mapId, int roomId, std::string inviterId);
+    // The parent is held until the info arrives or the wait ends; a parent that has left the
+    // stage meanwhile (its page was closed) drops the opening.
+    void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent);
     bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
     bool onMapIsOld(const LogicEventArgs& args);
 
@@ -507,7 +509,7 @@ public:
     bool m_bOpenMapDetailReady = false;
     float m_fWaitMapInfoTime = 0.f;
     float m_fWaitMapDetailTime = 0.f;
-    engine::Node* m_pPendingMapDetailParent = nullptr;
+    engine::RefPtr<engine::Node> m_pPendingMapDetailParent;
     int32_t m_nPendingRechargePage = -1;
     engine::Node* m_pLuckBagWebNode = nullptr;
     // The activity-mode button's picture as last loaded.
@@ -542,7 +544,10 @@ private:
     void arrive();
     void chooseEnhanceForAutoRun();
     void showMatchingView(int expectedSeconds);
-    void endMapWaits() { m_bWaitMapInfo = m_bWaitMapDetailInfo = false; }
+    void endMapWaits() {
+        m_bWaitMapInfo = m_bWaitMapDetailInfo = false;
+        m_pPendingMapDetailParent.reset();
+    }
     void offerRejoin(int mapId);
     engine::Node* widget(const std::string& path) const;
     void fillHeadCell();

@@ -10,6 +10,7 @@
 #include "data/pve/CPveStageDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/Log.h"
 #include "engine/media/Texture.h"
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
@@ -96,7 +97,10 @@ void MainScene::update(float dt) {
     }
     if (m_bWaitMapDetailInfo) {
         m_fWaitMapDetailTime += dt;
-        if (m_fWaitMapDetailTime > MAX_WAIT_TIME_FOR_OPEN_MAP_DETAIL_INFO_HUD) m_bWaitMapDetailInfo = false;
+        if (m_fWaitMapDetailTime > MAX_WAIT_TIME_FOR_OPEN_MAP_DETAIL_INFO_HUD) {
+            m_bWaitMapDetailInfo = false;
+            m_pPendingMapDetailParent.reset();
+        }
     }
     if (m_bOpenMapInfoReady) {
         m_bOpenMapInfoReady = false;
@@ -107,10 +111,16 @@ void MainScene::update(float dt) {
     if (m_bOpenMapDetailReady) {
         m_bOpenMapDetailReady = false;
         // At most one page: the open one goes, the new one opens under the remembered parent
-        // (none: the top window).
-        ui::neighbours::WorkshopScreensCalls& screens = ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get();
-        screens.closeCustomMapDetailInfo();
-        screens.openCustomMapDetailInfo(m_pPendingMapDetailParent);
+        // (none: the top window). A parent closed during the wait takes the opening with it.
+        const engine::RefPtr<engine::Node> parent = std::move(m_pPendingMapDetailParent);
+        m_pPendingMapDetailParent.reset();
+        if (parent && !parent->isRunning()) {
+            engine::log("MainScene: the page that asked for the map detail has closed; not opened\n");
+        } else {
+            ui::neighbours::WorkshopScreensCalls& screens = ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get();
+            screens.closeCustomMapDetailInfo();
+            screens.openCustomMapDetailInfo(parent.get());
+        }
     }
 
     setPveActiveNode(false);

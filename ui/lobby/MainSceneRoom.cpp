@@ -173,7 +173,7 @@ bool MainScene::onGroupInvite(const LogicEventArgs& args) {
 }
 
 bool MainScene::AcceptMapInvite(int mapKind, int groupId, const std::string& inviterId, int versionFlag,
-                                unsigned long mapId, int version) {
+                                uint64_t mapId, int version) {
     if (mapKind == SMapInfo::kCustom) {
         const bool current = versionFlag == 1 ? workshop().InitCurMapInfoByMapId(mapId, version)
                                               : workshop().InitCurMapInfoForTest(mapId, version);
@@ -224,7 +224,7 @@ void MainScene::OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::
     parent->addChild(hud, 200, "CustomMapInfo");
 }
 
-void MainScene::readyToOpenCustomMapInfoHud(unsigned long mapId, int roomId, std::string inviterId) {
+void MainScene::readyToOpenCustomMapInfoHud(uint64_t mapId, int roomId, std::string inviterId) {
     if (m_bWaitMapInfo) return;
     workshop().SendGetMapInfoCmd(mapId, roomId);
     m_fWaitMapInfoTime = 0.f;
@@ -233,7 +233,7 @@ void MainScene::readyToOpenCustomMapInfoHud(unsigned long mapId, int roomId, std
     m_strPendingMapInfoText = std::move(inviterId);
 }
 
-void MainScene::readyToOpenCustomMapDetailInfoHud(unsigned long mapId, engine::Node* parent) {
+void MainScene::readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) {
     if (m_bWaitMapDetailInfo) return;
     workshop().SendGetMapInfoCmd(mapId, 0);
     m_fWaitMapDetailTime = 0.f;

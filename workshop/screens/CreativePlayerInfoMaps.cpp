@@ -182,7 +182,7 @@ void CreativePlayerInfoView::onClickMap(engine::Ref* sender) {
         uint64_t id = 0;
         if (!workshop::kit::mapIdOfTag(tag, &id)) return;
         if (auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()))
-            lobby->readyToOpenCustomMapDetailInfoHud(static_cast<unsigned long>(id), this);
+            lobby->readyToOpenCustomMapDetailInfoHud(id, this);
         return;
     }
     WorkshopMgr& w = WorkshopMgr::Instance();

@@ -60,10 +60,9 @@ void fillRankCell(engine::Node* row, const me::MapRankUserInfo& entry) {
     nodes::setTextAt(row, "Score", std::to_string(entry.value()));
 }
 
-void sendRemoval(const std::string& userId) {
-    const WorkshopMgr::MapInfo* e = currentEntry();
+void sendRemoval(uint64_t mapId, const std::string& userId) {
     me::CClearMapRank m;
-    m.set_mapid(e != nullptr ? e->mapid() : 0);
+    m.set_mapid(mapId);
     m.set_allclear(false);
     m.add_clearplayer(userId);
     if (!data::LogicLink::send(m)) dp::tip(CustomMapDetailInfoHUD::kSendRefusedText);
@@ -127,10 +126,23 @@ void CustomMapDetailInfoHUD::initRankingList(bool manage) {
         if (auto* del = nodes::childAs<engine::ui::Widget>(row, "Btn_Del")) {
             del->setStringTag(entry.userid());
             del->setVisible(manage);
-            del->addClickEventListener([](engine::Ref* s) {
+            del->addClickEventListener([watch = m_liveness.watch()](engine::Ref* s) {
+                // The map is the one shown when asked: the box may outlive the page, and another
+                // page may have made another map current by the time it is confirmed.
                 const std::string id = dp::stringTagOf(s);
-                PopBoxesManager::Instance()->showConfirmBox(nodes::text(kRemoveConfirmText).c_str(),
-                                                            [id] { sendRemoval(id); }, [] {});
+                const WorkshopMgr::MapInfo* shown = currentEntry();
+                const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
+                PopBoxesManager::Instance()->showConfirmBox(
+                    nodes::text(kRemoveConfirmText).c_str(),
+                    [watch, mapId, id] {
+                        if (!workshop::kit::Liveness::alive(watch)) {
+                            engine::log("CustomMapDetailInfoHUD: the ranking's page has closed; %s not removed",
+                                        id.c_str());
+                            return;
+                        }
+                        sendRemoval(mapId, id);
+                    },
+                    [] {});
             });
         }
     }

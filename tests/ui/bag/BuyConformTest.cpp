@@ -7,7 +7,9 @@
 
 #include "backpack/backpack.pb.h"
 #include "config/skill/EnhanceRecords.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "data/LogicLink.h"
+#include "logic/logic.pb.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
@@ -27,11 +29,18 @@ using engine::ui::TouchEventType;
 constexpr int kGem = 700110;
 constexpr int kPiece = 610110;
 constexpr int kHero = 620110;
+constexpr int kCard = 4242;
 constexpr int kCoinMoney = 2;
 constexpr int kBootyMoney = 1;
 
 class BuyConformTest : public bagtest::BagTest {
 protected:
+    ~BuyConformTest() override { CEnhanceMgr::destroyInstance(); }
+    // A card store of the test's own: the dialog finds its card there, by id.
+    static CEnhanceMgr* freshStore() {
+        CEnhanceMgr::destroyInstance();
+        return CEnhanceMgr::Instance();
+    }
     BuyConform* openItem(int mode, int animation = 0) {
         BuyConform* d = BuyConform::create();
         scene->addChild(d, 200, BuyConform::kName);
@@ -61,8 +70,12 @@ protected:
         auto* piece =
             const_cast<config::item::BaseItemConfig*>(itemRow(kPiece, "Hero piece", kCoinMoney, 10));
         piece->ComposeTarget = target;
-        enhanceRow.Id = 4242;
-        card.config = &enhanceRow;
+        enhanceRow = new config::skill::EnhanceConfig();
+        enhanceRow->Id = kCard;
+        enhanceRow->SortOrder = 1;
+        enhanceRow->ListState = 1;
+        zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), enhanceRow);
+        card.config = enhanceRow;
         card.pieceItem = piece;
         card.ownPieces = owned;
         card.needPieces = needed;
@@ -86,8 +99,9 @@ protected:
     }
 
     const config::item::BaseItemConfig* gem = itemRow(kGem, "Gem", kCoinMoney, 100);
-    config::skill::EnhanceConfig enhanceRow;
-    SEnhanceInfoWithConfig card;
+    config::skill::EnhanceConfig* enhanceRow = nullptr;
+    CEnhanceMgr* store = freshStore();
+    SEnhanceInfoWithConfig& card = store->records[kCard];
     size_t flushes = 0;
 };
 
@@ -508,6 +522,78 @@ TEST_F(EnhancePieces, ALayoutWithoutTheOptionalWidgetsStillWorks) {
     BuyConform* item = openItem(2);
     tap(item->getRoot(), "Wnd/SelectNum/Btn_U");
     EXPECT_EQ(item->getBuyCount(), 2);
+}
+
+// The card store replaces every record on a full sync (the ability window asks for one when a
+// trial ends, with this dialog open over it): the dialog holds the card's id and finds the new
+// record, or closes when the card is gone.
+TEST_F(EnhancePieces, AFullCardSyncWhileOpenIsReadAgainOrClosesTheDialog) {
+    // The piece item as the tables have it, so that the sync builds the card again from the bag.
+    auto* piece = const_cast<config::item::BaseItemConfig*>(card.pieceItem);
+    auto* target = const_cast<config::item::BaseItemConfig*>(piece->ComposeTarget);
+    target->Compose = std::make_unique<config::item::BaseItemConfig::ComposeItemConfig>();
+    target->Compose->Cells.push_back(std::make_unique<config::item::BaseItemConfig::ComposeCell>());
+    target->Compose->Cells.back()->Count = 10;
+    ASSERT_TRUE(h.connect());
+    auto syncFrame = [this] {
+        ASSERT_TRUE(h.deliver(data::LogicLink::idOf<pto::logic::SSyncEnhanceInfo>(), pto::logic::SSyncEnhanceInfo()));
+        h.handleAll();
+    };
+    // `card` names the store's record only until the first sync replaces it.
+    const SEnhanceInfoWithConfig before = card;
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "the card is built again" : "the card is gone");
+        piece->Classification[0] = 3;
+        piece->Enhance = kept ? enhanceRow : nullptr;
+        setBalance(kPiece, 7);
+        store->records[kCard] = before;  // 4 of 10 pieces
+        closed = 0;
+        h.logs.clear();
+        BuyConform* d = BuyConform::create();
+        scene->addChild(d, 200, BuyConform::kName);
+        ASSERT_TRUE(d->initLayerWithEnhanceInfo(store->FindEnhanceInfoByID(kCard)));
+        d->setBuyCount(5);
+        syncFrame();
+        if (!kept) {
+            EXPECT_FALSE(onScene(d));
+            EXPECT_TRUE(h.logs.contains("enhance card 4242 is gone from the card store"));
+            h.step();
+            EXPECT_EQ(closed, 1);
+            continue;
+        }
+        ASSERT_TRUE(onScene(d));
+        // The new record holds the 7 pieces of the bag: 3 left to buy, the count brought within them.
+        EXPECT_EQ(d->getMaxCount(), 3);
+        EXPECT_EQ(d->getBuyCount(), 3);
+        tap(d->getRoot(), "Wnd/SelectNum/Btn_Max");
+        EXPECT_EQ(textAt(d->getRoot(), "Wnd/Card/Bar/Num"), "10/10");
+        tap(d->getRoot(), "Wnd/Btn_Buy");
+        flush();
+        auto composes = sent<pto::backpack::CComposeItem>();
+        ASSERT_EQ(composes.size(), 1u);
+        EXPECT_EQ(composes[0].buyfragmentnums(), 3);
+        d->removeFromParentAndCleanup(true);
+        h.step();
+    }
+}
+
+TEST_F(EnhancePieces, ACardGoneWithoutAnEventClosesTheDialogAtTheNextPress) {
+    ASSERT_TRUE(h.connect());
+    const SEnhanceInfoWithConfig stranger = card;
+    BuyConform* d = openEnhance();
+    tap(d->getRoot(), "Wnd/SelectNum/Btn_U");
+    store->records.erase(kCard);  // a logout's clear fires nothing
+    tap(d->getRoot(), "Wnd/SelectNum/Btn_U");
+    EXPECT_EQ(d->getBuyCount(), 3);
+    tap(d->getRoot(), "Wnd/Btn_Buy");
+    EXPECT_FALSE(onScene(d));
+    EXPECT_TRUE(h.logs.contains("enhance card 4242 is gone from the card store (buy)"));
+    flush();
+    EXPECT_TRUE(sent<pto::backpack::CComposeItem>().empty());
+    // A card that the store does not hold opens nothing.
+    BuyConform* other = BuyConform::create();
+    EXPECT_FALSE(other->initLayerWithEnhanceInfo(&stranger));
+    EXPECT_EQ(other->getRoot(), nullptr);
 }
 
 TEST_F(EnhancePieces, ANullRecordOrAMissingLayoutOpensNothing) {

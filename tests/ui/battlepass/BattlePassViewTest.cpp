@@ -171,6 +171,21 @@ TEST_F(BattlePassTest, ARefusedClaimShowsTheNetworkTip) {
     EXPECT_EQ(tipText(), "3004:#1,#2,#3");
 }
 
+TEST_F(BattlePassTest, TheBoxConfirmAnsweredAfterThePassClosedOpensNothing) {
+    serverSends(passMessage(3, {{1, true, levelsOf(3), 0, 6}, {2, false, levelsOf(2)}}));
+    CBattlePassView* v = openPass();
+    ASSERT_NE(v, nullptr);
+    pressAt(v->root(), "Root/Wnd/Page/Quest/Btn_Box");
+    ConfirmBox* confirm = PopBoxesManager::Instance()->m_pConfirmBox;
+    ASSERT_NE(confirm, nullptr);
+    v->removeFromParentAndCleanup(true);
+    h->step();
+    h->logs.clear();
+    confirm->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_TRUE(h->logs.contains("the pass window has closed; no purchase window"));
+    EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
+}
+
 TEST_F(BattlePassTest, TheLevelButtonsAndTheBox) {
     Msg m = passMessage(3, {{1, true, levelsOf(3), 0, 6}, {2, false, levelsOf(2)}});
     serverSends(m);

@@ -9,6 +9,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/LogicLink.h"
 #include "data/StoreEvents.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -90,7 +91,7 @@ BuyConform::~BuyConform() {
 bool BuyConform::openLayout(int configType, const char* rootName) {
     setConfigType(configType);
     // Nothing of an earlier opening carries over: its record would answer the wrong events.
-    m_enhance = nullptr;
+    m_enhanceId = 0;
     m_itemConfig = nullptr;
     m_mode = BuyItem_Mushroom;
     unschedule(kAddKey);
@@ -135,12 +136,18 @@ void BuyConform::subscribe(bool enhanceEvents) {
 }
 
 bool BuyConform::initLayerWithEnhanceInfo(const SEnhanceInfoWithConfig* record) {
-    if (record == nullptr) {
+    if (record == nullptr || record->config == nullptr) {
         engine::log("BuyConform: no enhance record to buy pieces of");
         return false;
     }
+    const int id = record->config->Id;
+    const CEnhanceMgr* store = CEnhanceMgr::existing();
+    if (store == nullptr || store->FindEnhanceInfoByID(id) == nullptr) {
+        engine::log("BuyConform: enhance card %d is not in the card store; nothing to buy", id);
+        return false;
+    }
     if (!openLayout(kConfigEnhance, kName)) return false;
-    m_enhance = record;
+    m_enhanceId = id;
     initData();
     initBtnConnect();
     freshCountView();
@@ -194,23 +201,41 @@ int BuyConform::checkedBalance() const {
     return -1;
 }
 
+const SEnhanceInfoWithConfig* BuyConform::enhanceRecord() const {
+    if (m_configType != kConfigEnhance || m_enhanceId == 0) return nullptr;
+    const CEnhanceMgr* store = CEnhanceMgr::existing();
+    return store != nullptr ? store->FindEnhanceInfoByID(m_enhanceId) : nullptr;
+}
+
+const SEnhanceInfoWithConfig* BuyConform::enhanceRecordOrClose(const char* where) {
+    if (const SEnhanceInfoWithConfig* r = enhanceRecord()) return r;
+    engine::log("BuyConform: enhance card %d is gone from the card store (%s); closing", m_enhanceId, where);
+    m_enhanceId = 0;
+    removeFromParentAndCleanup(true);
+    return nullptr;
+}
+
+void BuyConform::readEnhanceLimits(const SEnhanceInfoWithConfig& card) {
+    // Pieces already complete (or the card owned) leave nothing to buy.
+    m_maxCount = std::max(0, card.needPieces - card.ownPieces);
+    if (card.pieceItem != nullptr) {
+        m_currency = priceCurrency(*card.pieceItem);
+        m_unitPrice = pricePerUnit(*card.pieceItem);
+    }
+    if (card.hasCard) m_maxCount = 0;
+}
+
 void BuyConform::initData() {
     m_buyCount = 1;
-    if (m_enhance == nullptr) return;
-    // Pieces already complete (or the card owned) leave nothing to buy.
-    m_maxCount = std::max(0, m_enhance->needPieces - m_enhance->ownPieces);
-    if (m_enhance->pieceItem != nullptr) {
-        m_currency = priceCurrency(*m_enhance->pieceItem);
-        m_unitPrice = pricePerUnit(*m_enhance->pieceItem);
-    }
-    if (m_enhance->hasCard) m_maxCount = 0;
+    const SEnhanceInfoWithConfig* card = enhanceRecord();
+    if (card == nullptr) return;
+    readEnhanceLimits(*card);
     nodes::setTextAt(m_root, "Wnd/Title", nodes::text(kTextEnhanceTitle));
     nodes::setTextAt(m_root, "Wnd/Tips", nodes::text(kTextEnhanceTips));
     nodes::bindTouchAt(m_root, "Wnd/Btn_Buy",
                        [this](engine::Ref* s, TouchEventType t) { onClickPurchaseButton(s, t); });
-    if (engine::Node* card = nodes::child(m_root, "Wnd/Card"))
-        Neighbour<ui::neighbours::EnhanceCalls>::get().setEnhanceCardView(card, m_enhance, false, false, true,
-                                                                          true);
+    if (engine::Node* cell = nodes::child(m_root, "Wnd/Card"))
+        Neighbour<ui::neighbours::EnhanceCalls>::get().setEnhanceCardView(cell, card, false, false, true, true);
     nodes::showAt(m_root, "Wnd/BuyGold", false);
 }
 
@@ -242,9 +267,10 @@ void BuyConform::freshCountViewForEnhance() {
         storeview::setMoneyView(ItemManager::s_pItemManager, buy, config::shop::MoneyType(m_currency),
                                 saturated(totalPrice()), true);
     }
-    if (m_enhance == nullptr) return;
-    const int have = m_buyCount + m_enhance->ownPieces;
-    const int needed = m_enhance->needPieces;
+    const SEnhanceInfoWithConfig* card = enhanceRecord();
+    if (card == nullptr) return;
+    const int have = m_buyCount + card->ownPieces;
+    const int needed = card->needPieces;
     const double percent = needed > 0 ? std::min(100.0, have * 100.0 / needed) : 100.0;
     if (auto* bar = nodes::childAs<engine::ui::Slider>(m_root, "Wnd/Card/Bar"))
         bar->setPercent(static_cast<int>(percent));
@@ -397,7 +423,9 @@ void BuyConform::delBuyCountUpdate(float) {
 }
 
 void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended || m_configType != kConfigEnhance || m_enhance == nullptr) return;
+    if (type != TouchEventType::Ended || m_configType != kConfigEnhance || m_enhanceId == 0) return;
+    const SEnhanceInfoWithConfig* card = enhanceRecordOrClose("buy");
+    if (card == nullptr) return;
     // Nothing is missing: there is no piece to buy.
     if (m_maxCount <= 0) return;
     if (!isMoneyEnough()) {
@@ -406,7 +434,7 @@ void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
             nullptr);
         return;
     }
-    const BaseItemConfig* piece = m_enhance->pieceItem;
+    const BaseItemConfig* piece = card->pieceItem;
     if (piece == nullptr || piece->ComposeTarget == nullptr) {
         engine::log("BuyConform: the piece item of enhance card has no compose target; nothing bought");
         return;
@@ -459,9 +487,9 @@ bool BuyConform::onUpdateMoney(const LogicEventArgs&) {
 
 bool BuyConform::onPiecesInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr || m_enhance == nullptr || m_enhance->pieceItem == nullptr ||
-        a->value1 != m_enhance->pieceItem->Id)
-        return true;
+    if (a == nullptr || m_enhanceId == 0) return true;
+    const SEnhanceInfoWithConfig* card = enhanceRecordOrClose("pieces update");
+    if (card == nullptr || card->pieceItem == nullptr || a->value1 != card->pieceItem->Id) return true;
     initData();
     freshCountView();
     if (m_maxCount == 0) closeLater();
@@ -470,9 +498,18 @@ bool BuyConform::onPiecesInfoUpdate(const LogicEventArgs& args) {
 
 bool BuyConform::onEnhanceInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const EnhanceInfoUpdateEventArgs*>(&args);
-    if (a == nullptr || m_enhance == nullptr || m_enhance->config == nullptr ||
-        a->configId != m_enhance->config->Id)
+    if (a == nullptr || m_enhanceId == 0) return true;
+    const SEnhanceInfoWithConfig* card = enhanceRecordOrClose("card update");
+    if (card == nullptr) return true;
+    if (a->configId == -1) {
+        // A full refresh (a card sync, any piece change) may have new values for the card: the
+        // limits are read again, the player's count stays as far as they allow.
+        readEnhanceLimits(*card);
+        if (m_buyCount > m_maxCount) m_buyCount = std::max(1, m_maxCount);
+        freshCountView();
         return true;
+    }
+    if (a->configId != m_enhanceId) return true;
     initData();
     freshCountView();
     if (a->value1 >= 1) closeLater();

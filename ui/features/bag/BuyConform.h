@@ -41,7 +41,9 @@ public:
     ~BuyConform() override;
 
     // Each opening answers false, with a log line, when its record is null or the layout is
-    // missing. A second opening on an open dialog replaces its root.
+    // missing. A second opening on an open dialog replaces its root. The enhance opening keeps
+    // the card's id only and looks its record up in the card store at each use: a full card
+    // sync replaces every record, and a card that is gone after one closes the dialog.
     bool initLayerWithEnhanceInfo(const SEnhanceInfoWithConfig* record);
     bool initLayerWithBuyMushroomInfo(const config::item::BaseItemConfig* item, int openAnimation);
     bool initLayerWithBuyItem(const config::item::BaseItemConfig* item, int openAnimation, BuyItem mode);
@@ -75,6 +77,7 @@ public:
     int getUnitPrice() const { return m_unitPrice; }
     int getMode() const { return m_mode; }
     int getConfigType() const { return m_configType; }
+    int getEnhanceId() const { return m_enhanceId; }
 
 private:
     bool openLayout(int configType, const char* rootName);
@@ -89,6 +92,12 @@ private:
     void countButton(engine::ui::TouchEventType type, const char* key, void (BuyConform::*repeat)(float),
                      bool (BuyConform::*tapStep)());
     void setItemTexts();
+    // The card's record in the store now; null outside enhance mode or once the card is gone.
+    const SEnhanceInfoWithConfig* enhanceRecord() const;
+    // The record for a handler; when the card is gone the dialog closes (a log line) and null
+    // comes back, after which the handler must not touch the dialog.
+    const SEnhanceInfoWithConfig* enhanceRecordOrClose(const char* where);
+    void readEnhanceLimits(const SEnhanceInfoWithConfig& card);
 
     engine::Node* m_root = nullptr;
     int m_buyCount = 1;
@@ -97,7 +106,8 @@ private:
     int m_currency = 0;
     int m_mode = 0;
     int m_holdCounter = 0;
-    const SEnhanceInfoWithConfig* m_enhance = nullptr;
+    // The card's enhance id in enhance mode, else 0.
+    int m_enhanceId = 0;
     const config::item::BaseItemConfig* m_itemConfig = nullptr;
     int m_configType = -1;
     bool m_backKeyBound = false;

@@ -422,8 +422,17 @@ void CBattlePassView::onClickBox() {
         openOrTip();
         return;
     }
-    PopBoxesManager::Instance()->showConfirmBox(activities::textOf(kPassTextBoxConfirm, b).c_str(),
-                                                [this] { openBuyBattlePassView(); }, openOrTip);
+    const std::weak_ptr<int> alive = m_alive;
+    PopBoxesManager::Instance()->showConfirmBox(
+        activities::textOf(kPassTextBoxConfirm, b).c_str(),
+        [this, alive] {
+            if (alive.expired() || !isRunning()) {
+                engine::log("CBattlePassView: the pass window has closed; no purchase window");
+                return;
+            }
+            openBuyBattlePassView();
+        },
+        openOrTip);
 }
 
 void CBattlePassView::playBoxAnim() {

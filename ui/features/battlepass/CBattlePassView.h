@@ -5,6 +5,7 @@
 // and lasting tasks, the task box). It reads everything from the battle pass store.
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     engine::Timeline* getTimeline() const { return timeline; }
 
 private:
+    // Expires with the window: the confirm box it asks outlives it, its answer checks this.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
     void bindButtons();
     void closeSelf();
     bool passTwoOwned() const;

@@ -5,6 +5,7 @@
 #include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/StoreEvents.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -34,14 +35,22 @@ CPetFightingHeroChoose* CPetFightingHeroChoose::create() { return engine::create
 
 CPetFightingHeroChoose::CPetFightingHeroChoose() {
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr)
+    if (m_events != nullptr) {
         m_events->HeroUpgradeUpdate.RegisterCallback(this,
                                                      [this](const LogicEventArgs& a) { return onHeroUpgrade(a); });
+        // The model, made at start-up, hears the card update first and has resolved its teams
+        // and dropped its hero list by the time this runs.
+        m_events->EnhanceInfoUpdate.RegisterCallback(this,
+                                                     [this](const LogicEventArgs& a) { return onCardsUpdate(a); });
+    }
 }
 
 CPetFightingHeroChoose::~CPetFightingHeroChoose() {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) e->HeroUpgradeUpdate.UnRegisterCallback(this);
+    if (e != nullptr && e == m_events) {
+        e->HeroUpgradeUpdate.UnRegisterCallback(this);
+        e->EnhanceInfoUpdate.UnRegisterCallback(this);
+    }
 }
 
 int CPetFightingHeroChoose::enhanceIdOf(const SEnhanceInfoWithConfig* hero) {
@@ -51,7 +60,11 @@ int CPetFightingHeroChoose::enhanceIdOf(const SEnhanceInfoWithConfig* hero) {
 
 const SEnhanceInfoWithConfig* CPetFightingHeroChoose::heroAt(int index) const {
     if (index < 0 || index >= heroCount()) return nullptr;
-    return (*heroes)[static_cast<size_t>(index)];
+    const int id = heroIds[static_cast<size_t>(index)];
+    const CEnhanceMgr* store = CEnhanceMgr::existing();
+    const SEnhanceInfoWithConfig* r = store != nullptr ? store->FindEnhanceInfoByID(id) : nullptr;
+    if (r == nullptr) engine::log("CPetFightingHeroChoose: hero card %d is gone from the card store; skipped", id);
+    return r;
 }
 
 const HeroSelectConfig* CPetFightingHeroChoose::heroRow(int enhanceId) const {
@@ -96,11 +109,13 @@ bool CPetFightingHeroChoose::initLayer(int team) {
 void CPetFightingHeroChoose::synItems() {
     const OneArrayInfo* t = heroModel().team(teamIndex);
     teamKnown = t != nullptr;
-    teamCopy = t != nullptr ? *t : OneArrayInfo{};
-    teamHeroes = teamCopy.heros;
-    heroes = &heroModel().getAllHeros();
+    teamHeroIds.clear();
+    if (t != nullptr)
+        for (const SEnhanceInfoWithConfig* h : t->heros) teamHeroIds.push_back(enhanceIdOf(h));
+    heroIds.clear();
+    for (const SEnhanceInfoWithConfig* h : heroModel().getAllHeros()) heroIds.push_back(enhanceIdOf(h));
     // The hero in use is the team's own, whether or not its card has been drawn yet.
-    inUseHeroId = teamHeroes.empty() ? 0 : enhanceIdOf(teamHeroes.front());
+    inUseHeroId = teamHeroIds.empty() ? 0 : teamHeroIds.front();
 }
 
 long CPetFightingHeroChoose::numberOfCellsInTableView(engine::ui::TableView*) { return heroCount(); }
@@ -130,7 +145,7 @@ void CPetFightingHeroChoose::fillCard(engine::Node* clone, int index) {
     nodes::loadFrame(nodes::child(card, "Card/Star"), "star_abil_" + std::to_string(star) + ".png");
     if (hero->config != nullptr) nodes::setTextAt(card, "Card/Name", hero->config->Name);
     bool inTeam = false;
-    for (const SEnhanceInfoWithConfig* h : teamHeroes) inTeam = inTeam || enhanceIdOf(h) == e;
+    for (int id : teamHeroIds) inTeam = inTeam || id == e;
     nodes::show(clone->getChildByName("Use"), inTeam);
     nodes::show(clone->getChildByName("Free"), false);
     nodes::setBright(icon, CPetFightingModel::ownsCard(hero));
@@ -244,5 +259,19 @@ void CPetFightingHeroChoose::close() {
 
 bool CPetFightingHeroChoose::onHeroUpgrade(const LogicEventArgs&) {
     refreshAll();
+    return true;
+}
+
+bool CPetFightingHeroChoose::onCardsUpdate(const LogicEventArgs&) {
+    if (rootNode == nullptr) return true;
+    // The selection follows its hero through the new list; a hero gone selects the first.
+    const int chosen = selected >= 0 && selected < heroCount() ? heroIds[static_cast<size_t>(selected)] : 0;
+    synItems();
+    selected = heroCount() > 0 ? 0 : -1;
+    for (int i = 0; i < heroCount(); ++i)
+        if (heroIds[static_cast<size_t>(i)] == chosen) selected = i;
+    if (tableView != nullptr) tableView->reloadData();
+    setHeroInfo();
+    showButton();
     return true;
 }

@@ -3,7 +3,8 @@
 // The hero choice of one pet team: every open hero card as a horizontal list, the selected
 // one's pet-fight skill and power, and the choice (saved at once, then the screen closes), the
 // jump to the hero upgrade screen and the hero skill popup. While the guide waits for this
-// screen, its close hands the guide back once.
+// screen, its close hands the guide back once. It keeps the heroes' card ids, never the card
+// store's records: a card update re-reads the list, and each use looks its record up.
 
 #include <map>
 #include <vector>
@@ -65,10 +66,13 @@ public:
 
 private:
     bool onHeroUpgrade(const LogicEventArgs& args);
+    bool onCardsUpdate(const LogicEventArgs& args);
     void refreshAll();
     void fillCard(engine::Node* card, int index);
     void close();
-    int heroCount() const { return heroes != nullptr ? static_cast<int>(heroes->size()) : 0; }
+    int heroCount() const { return static_cast<int>(heroIds.size()); }
+    // The record of the listed hero at that index, looked up now; null outside the list or
+    // when the card store no longer holds it (a log line).
     const SEnhanceInfoWithConfig* heroAt(int index) const;
     const config::hero::HeroSelectConfig* heroRow(int enhanceId) const;
     static int enhanceIdOf(const SEnhanceInfoWithConfig* hero);
@@ -78,9 +82,9 @@ private:
     engine::Size cardSize;
     int teamIndex = 0;
     bool teamKnown = false;
-    OneArrayInfo teamCopy;
-    std::vector<SEnhanceInfoWithConfig*> teamHeroes;
-    std::vector<SEnhanceInfoWithConfig*>* heroes = nullptr;
+    // The team's heroes and the listed heroes, by enhance id.
+    std::vector<int> teamHeroIds;
+    std::vector<int> heroIds;
     int selected = -1;
     int inUseHeroId = 0;
     int heroStar = 0;

@@ -104,6 +104,9 @@ void CPetFightingTeamInfo::synItems() {
     for (auto& l : notOwned) l.clear();
     CPetFightingModel& m = infoModel();
     if (const OneArrayInfo* t = m.team(teamIndex)) teamCopy = *t;
+    // A team the model no longer holds keeps its last values; its records may be gone.
+    teamCopy.pets.clear();
+    teamCopy.heros.clear();
     for (Record* pet : m.getOwnedPets()) {
         const int p = pageOf(pet);
         if (p < 0) continue;
@@ -111,22 +114,30 @@ void CPetFightingTeamInfo::synItems() {
         // A page the server sent no entry for has no lists to leave the pet out of.
         if (const PetFightTriggerRate* e = entryOf(p); e != nullptr && (listed(e->mustPetIds, id) || listed(e->otherPetIds, id)))
             continue;
-        ownedUnlisted[static_cast<size_t>(p)].push_back(pet);
+        ownedUnlisted[static_cast<size_t>(p)].push_back(id);
     }
     for (Record* pet : m.getAllPets()) {
         if (CPetFightingModel::ownsCard(pet)) continue;
         const int p = pageOf(pet);
-        if (p >= 0) notOwned[static_cast<size_t>(p)].push_back(pet);
+        if (p >= 0 && pet->config != nullptr) notOwned[static_cast<size_t>(p)].push_back(pet->config->Id);
     }
 }
 
-void CPetFightingTeamInfo::initTeamInfo() {
-    float speed = 0, defence = 0, dodge = 0;
-    for (const Record* pet : teamCopy.pets) {
+CPetFightingModel::Dimensional CPetFightingTeamInfo::teamDimensions() const {
+    CPetFightingModel::Dimensional sum;
+    const CEnhanceMgr* store = CEnhanceMgr::existing();
+    for (int32_t id : teamCopy.petIds) {
+        const Record* pet = store != nullptr ? store->FindEnhanceInfoByID(id) : nullptr;
         if (pet == nullptr || pet->config == nullptr) continue;
         const CPetFightingModel::Dimensional d = infoModel().getEnhanceDimensional(pet);
-        speed += d.speed, defence += d.defence, dodge += d.dodge;
+        sum.speed += d.speed, sum.defence += d.defence, sum.dodge += d.dodge, sum.morale += d.morale;
     }
+    return sum;
+}
+
+void CPetFightingTeamInfo::initTeamInfo() {
+    const CPetFightingModel::Dimensional team = teamDimensions();
+    const float speed = team.speed, defence = team.defence, dodge = team.dodge;
     auto half = [](float v) { return korvo_util::saturatingToInt(static_cast<double>(v) * 0.5); };
     engine::Node* page = nodes::child(rootNode, "Root/Page_2");
     engine::Node* c1 = nodes::child(page, "Cell_1");
@@ -176,24 +187,18 @@ void CPetFightingTeamInfo::refreshListView() {
     if (list == nullptr) return;
     list->removeAllItems();
     list->setItemModel(nodes::childAs<engine::ui::Widget>(rootNode, "Root/Page_1/Cell_Row"));
-    CEnhanceMgr* store = CEnhanceMgr::existing();
-    auto lookUp = [store](const std::vector<int32_t>& ids) {
-        std::vector<const Record*> out;
-        for (int32_t id : ids) out.push_back(store != nullptr ? store->FindEnhanceInfoByID(id) : nullptr);
-        return out;
-    };
     const auto p = static_cast<size_t>(page);
     if (const PetFightTriggerRate* e = entryOf(page)) {
-        appendRow(list, kRowTexts[0], lookUp(e->mustPetIds), true);
-        appendRow(list, kRowTexts[1], lookUp(e->otherPetIds), true);
+        appendRow(list, kRowTexts[0], e->mustPetIds, true);
+        appendRow(list, kRowTexts[1], e->otherPetIds, true);
     }
-    appendRow(list, kRowTexts[2], {ownedUnlisted[p].begin(), ownedUnlisted[p].end()}, true);
-    appendRow(list, kRowTexts[3], {notOwned[p].begin(), notOwned[p].end()}, false);
+    appendRow(list, kRowTexts[2], ownedUnlisted[p], true);
+    appendRow(list, kRowTexts[3], notOwned[p], false);
 }
 
-void CPetFightingTeamInfo::appendRow(engine::ui::ListView* list, int textId, const std::vector<const Record*>& pets,
+void CPetFightingTeamInfo::appendRow(engine::ui::ListView* list, int textId, const std::vector<int32_t>& petIds,
                                      bool owned) {
-    if (pets.empty() || list->getItemModel() == nullptr) return;
+    if (petIds.empty() || list->getItemModel() == nullptr) return;
     list->pushBackDefaultItem();
     engine::ui::Widget* row = list->getItems().back();
     row->setVisible(true);
@@ -204,7 +209,9 @@ void CPetFightingTeamInfo::appendRow(engine::ui::ListView* list, int textId, con
     cells->removeAllItems();
     cells->setItemModel(cellModel);
     CPetFightingModel& m = infoModel();
-    for (const Record* pet : pets) {
+    const CEnhanceMgr* store = CEnhanceMgr::existing();
+    for (int32_t id : petIds) {
+        const Record* pet = store != nullptr ? store->FindEnhanceInfoByID(id) : nullptr;
         cells->pushBackDefaultItem();
         engine::ui::Widget* cell = cells->getItems().back();
         cell->setVisible(true);
@@ -226,12 +233,8 @@ void CPetFightingTeamInfo::freshPetInfo() {
         nodes::setTextAt(chance, "Num", "");
         return;
     }
-    float speed = 0, dodge = 0;
-    for (const Record* pet : teamCopy.pets) {
-        if (pet == nullptr || pet->config == nullptr) continue;
-        const CPetFightingModel::Dimensional d = infoModel().getEnhanceDimensional(pet);
-        speed += d.speed, dodge += d.dodge;
-    }
+    const CPetFightingModel::Dimensional team = teamDimensions();
+    const float speed = team.speed, dodge = team.dodge;
     const auto p = static_cast<size_t>(page);
     nodes::setTextAt(chance, "Tag", nodes::text(kPageTexts[p][0]));
     std::string hint = nodes::text(kPageTexts[p][1]);

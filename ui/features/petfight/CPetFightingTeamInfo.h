@@ -3,7 +3,8 @@
 // The team info panel of one pet team: the team's first-round trigger rate, four pages (one per
 // trigger group: its rate, a hint and the rows of must, other, remaining owned and not owned
 // pets) and the figures derived from the team's summed dimensions. The pages follow team
-// changes; the header and the figures keep what they showed at opening.
+// changes; the header and the figures keep what they showed at opening. It keeps the team's
+// values and pet ids, never the card store's records, and looks each pet up when it draws.
 
 #include <array>
 #include <vector>
@@ -48,14 +49,16 @@ private:
     bool onArrayedChanged(const LogicEventArgs& args);
     // The trigger entry of a page; null when the server sent none for it.
     const PetFightTriggerRate* entryOf(int p) const;
-    void appendRow(engine::ui::ListView* list, int textId, const std::vector<const SEnhanceInfoWithConfig*>& pets,
-                   bool owned);
+    void appendRow(engine::ui::ListView* list, int textId, const std::vector<int32_t>& petIds, bool owned);
+    // The summed dimensions of the team's pets as the card store holds them now.
+    CPetFightingModel::Dimensional teamDimensions() const;
 
     engine::Node* rootNode = nullptr;
     int teamIndex = 0;
     int page = 0;
+    // The team as last seen in the model, its record lists left empty (the ids stay).
     OneArrayInfo teamCopy;
-    std::array<std::vector<SEnhanceInfoWithConfig*>, kPages> ownedUnlisted;
-    std::array<std::vector<SEnhanceInfoWithConfig*>, kPages> notOwned;
+    std::array<std::vector<int32_t>, kPages> ownedUnlisted;
+    std::array<std::vector<int32_t>, kPages> notOwned;
     LogicEventSystem* m_events = nullptr;
 };

@@ -147,29 +147,58 @@ CPetFightingUpgradeLevel* CPetFightingUpgradeLevel::create() {
     return engine::createObject<CPetFightingUpgradeLevel>();
 }
 
+CPetFightingUpgradeLevel::~CPetFightingUpgradeLevel() {
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    if (e != nullptr && e == m_events) e->EnhanceInfoUpdate.UnRegisterCallback(this);
+}
+
 bool CPetFightingUpgradeLevel::initLayer(const SEnhanceInfoWithConfig* given) {
     if (!build(kLayout, kClassName)) return false;
-    pet = given;
+    petId = given != nullptr && given->config != nullptr ? given->config->Id : 0;
+    if (m_events == nullptr && (m_events = Singleton<LogicEventSystem>::ms_Singleton) != nullptr)
+        m_events->EnhanceInfoUpdate.RegisterCallback(this,
+                                                     [this](const LogicEventArgs& a) { return onCardsUpdate(a); });
     refreshUI();
     return true;
+}
+
+const SEnhanceInfoWithConfig* CPetFightingUpgradeLevel::petRecord() const {
+    const CEnhanceMgr* store = petId != 0 ? CEnhanceMgr::existing() : nullptr;
+    return store != nullptr ? store->FindEnhanceInfoByID(petId) : nullptr;
 }
 
 void CPetFightingUpgradeLevel::refreshUI() {
     fillPanel({"Root/Wnd/Advice_1", kGrowthItem, nullptr, 94025, 94026,
                [this] { onClickUpPetGrowUpButton(nullptr, Phase::Ended); }});
-    fillPanel(
-        {"Root/Wnd/Advice_2", 0, pet, 94001, 94002, [this] { onClickUpPetButton(nullptr, Phase::Ended); }});
+    fillPanel({"Root/Wnd/Advice_2", 0, petRecord(), 94001, 94002,
+               [this] { onClickUpPetButton(nullptr, Phase::Ended); }});
+}
+
+bool CPetFightingUpgradeLevel::onCardsUpdate(const LogicEventArgs&) {
+    if (petId == 0 || petRecord() != nullptr) return true;
+    engine::log("CPetFightingUpgradeLevel: pet card %d is gone from the card store; closing", petId);
+    removeFromParentAndCleanup(true);
+    return true;
 }
 
 void CPetFightingUpgradeLevel::onClickUpPetGrowUpButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    const SEnhanceInfoWithConfig* p = pet;
-    act([p] { openPetGrowth(CPetFightingModel::Instance()->UseTeamIdx, p); });
+    const int id = petId;
+    // The growth screen gets the pet's record as the store holds it at this moment.
+    act([id] {
+        const CEnhanceMgr* store = id != 0 ? CEnhanceMgr::existing() : nullptr;
+        const SEnhanceInfoWithConfig* p = store != nullptr ? store->FindEnhanceInfoByID(id) : nullptr;
+        if (id != 0 && p == nullptr) {
+            engine::log("CPetFightingUpgradeLevel: pet card %d is gone from the card store; no growth screen", id);
+            return;
+        }
+        openPetGrowth(CPetFightingModel::Instance()->UseTeamIdx, p);
+    });
 }
 
 void CPetFightingUpgradeLevel::onClickUpPetButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    const int card = pet != nullptr && pet->config != nullptr ? pet->config->Id : -1;
+    const int card = petId != 0 ? petId : -1;
     act([card] {
         if (card != -1) openEnhance(card);
     });

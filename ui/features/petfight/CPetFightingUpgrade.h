@@ -58,14 +58,24 @@ public:
     static constexpr const char* kLayout = "Gui/PetPVE_Power_pet.csb";
 
     static CPetFightingUpgradeLevel* create();
+    ~CPetFightingUpgradeLevel() override;
     const char* getKind() const override { return kClassName; }
+    // Keeps the pet's card id only: a card sync replaces the store's records, and the popup
+    // looks its pet up at each use (a pet gone from the store closes it).
     bool initLayer(const SEnhanceInfoWithConfig* pet);
     void refreshUI();
     void onClickUpPetGrowUpButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickUpPetButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    int getPetId() const { return petId; }
 
 private:
-    const SEnhanceInfoWithConfig* pet = nullptr;
+    // The pet's record now; null without a pet or once it is gone.
+    const SEnhanceInfoWithConfig* petRecord() const;
+    bool onCardsUpdate(const LogicEventArgs& args);
+
+    // The pet's enhance id, 0 for none.
+    int petId = 0;
+    LogicEventSystem* m_events = nullptr;
 };
 
 class CPetFightingUpgradePowder : public petfight::AdvicePopup {

@@ -38,7 +38,7 @@ bool CPetGrowUpStepSucc::initLayer(const SEnhanceInfoWithConfig* record) {
         return false;
     }
     addChild(rootNode, 0, kClassName);
-    pet = record;
+    petId = record != nullptr && record->config != nullptr ? record->config->Id : 0;
     if (!nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); }))
         engine::log("CPetGrowUpStepSucc: the layout has no Root/Space; only the back key closes it");
     initUI();
@@ -51,7 +51,12 @@ bool CPetGrowUpStepSucc::initLayer(const SEnhanceInfoWithConfig* record) {
 }
 
 void CPetGrowUpStepSucc::initUI() {
-    if (pet == nullptr) return;
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    const SEnhanceInfoWithConfig* pet = store != nullptr && petId != 0 ? store->FindEnhanceInfoByID(petId) : nullptr;
+    if (pet == nullptr) {
+        if (petId != 0) engine::log("CPetGrowUpStepSucc: pet card %d is gone from the card store; not redrawn", petId);
+        return;
+    }
     CPetFightingModel& model = *CPetFightingModel::Instance();
     const config::pet::PetStepupConfig* old = stepRow(pet, -1);
     const config::pet::PetStepupConfig* now = stepRow(pet, 0);
@@ -74,9 +79,8 @@ void CPetGrowUpStepSucc::initUI() {
         storeview::setPetIcon(model, cell->getChildByName("Icon"), pet, false, false, false, false, true);
     }
 
-    CEnhanceMgr* store = CEnhanceMgr::existing();
     // The record is the store's own; reading its power only fills the store's cache.
-    const int power = store != nullptr ? store->getEnhanceFightPower(const_cast<SEnhanceInfoWithConfig*>(pet)) : 0;
+    const int power = store->getEnhanceFightPower(const_cast<SEnhanceInfoWithConfig*>(pet));
     if (old != nullptr && now != nullptr) {
         nodes::setTextAt(rootNode, "Root/Panel_Tag_1/Num_Old", std::to_string(power));
         nodes::setTextAt(rootNode, "Root/Panel_Tag_1/Num_New",

@@ -1,7 +1,8 @@
 #pragma once
 
 // The popup that celebrates a pet's step-up: the pet before and after, with the old step's stars,
-// the fight power and the level limit of both steps. A fixed picture of the moment it was built.
+// the fight power and the level limit of both steps. A fixed picture of the moment it was built;
+// it keeps the pet's card id, and a redraw looks the record up again.
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -19,11 +20,12 @@ public:
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(const SEnhanceInfoWithConfig* pet);
+    // Draws the pet as the card store holds it now; a pet gone from the store leaves the picture.
     void initUI();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     engine::Node* getRoot() const { return rootNode; }
 
 private:
     engine::Node* rootNode = nullptr;
-    const SEnhanceInfoWithConfig* pet = nullptr;
+    int petId = 0;
 };

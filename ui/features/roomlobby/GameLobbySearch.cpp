@@ -305,9 +305,14 @@ void GameLobby::onClickSearchRecord(engine::Ref* sender, TouchEventType type) {
 
 void GameLobby::onClickDelRecord(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
+    const std::weak_ptr<int> alive = m_alive;
     PopBoxesManager::Instance()->showConfirmBox(
         matchflow::text(kTextDeleteRecords).c_str(),
-        [this] {
+        [this, alive] {
+            if (alive.expired() || !isRunning()) {
+                engine::log("GameLobby: the room list has closed; its search records stay");
+                return;
+            }
             for (engine::Node* cell : searchRecordCell) show(cell, false);
             searchRecordWritePos = 0;
             saveSearchRecord();
