@@ -126,5 +126,8 @@ void uninstallResultShareAnswer();
 // The set-up of the holy-pet site windows (HolyPetWindowCalls).
 void installHolyPetWindowAnswer();
 void uninstallHolyPetWindowAnswer();
+// The battle connection's presence questions outside battle scenes: the role store's watching flag.
+void installBattlePresenceAnswer();
+void uninstallBattlePresenceAnswer();
 
 }  // namespace app

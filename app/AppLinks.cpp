@@ -100,6 +100,7 @@ void uninstallEnhanceStoreAnswers() {
     uninstallPetFightingNeighbourAnswer();
     uninstallPetDetailNeighbourAnswer();
     uninstallHolyPetWindowAnswer();
+    uninstallBattlePresenceAnswer();
 }
 
 }  // namespace
@@ -111,6 +112,7 @@ void installLinks() {
     installUiLinkAnswer();
     installDataLinkAnswer();
     installPlatformShellAnswer();
+    installBattlePresenceAnswer();
     installDeviceNeighbourAnswer();
     installPackageNeighbourAnswer();
     platform::installLiveSessionLinks();

@@ -1,7 +1,9 @@
 #include "app/Answers.h"
 #include "battle/ui/UserGuide.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/task/AssignTaskDataManager.h"
 #include "ui/store/EnhanceCards.h"
+#include "ui/store/TaskCells.h"
 #include "engine/ui/Widget.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/BattleSceneCalls.h"
@@ -12,8 +14,7 @@ namespace app {
 
 namespace {
 
-// The tutorial overlay's lobby, battle, account and card calls. The level-task ones wait for
-// the task store.
+// The tutorial overlay's lobby, battle, account, card and level-task calls.
 class GuideLinksAnswer : public GuideLinks {
 public:
     bool hasMainScene() const override { return SceneManager::Instance()->getMainScene() != nullptr; }
@@ -41,8 +42,28 @@ public:
     void setSitePetItemView(engine::Node* node) override { storeview::SetSitePetItemView(store(), node, nullptr, 1); }
     void enhance(int enhanceId) override { store().Enhance(enhanceId); }
     void chooseEnhance(int enhanceId) override { store().ChooseEnhance(enhanceId, 0, false); }
+    // The task store's level road (kind 0), its states as the store numbers them.
+    int levelTaskCount() const override { return static_cast<int>(levelTasks().size()); }
+    int levelTaskState(int index) const override {
+        const AssignTaskData* task = levelTask(index);
+        return task != nullptr ? task->status : 0;
+    }
+    // The tutorial shows the cell without its claim button: it presses the button itself.
+    void setLevelTaskCell(engine::Node* cell, int index) override {
+        if (const AssignTaskData* task = levelTask(index))
+            storeview::setLevelTaskCellInfoByTaskData(AssignTaskDataManager::s_pInstance, cell, *task, false);
+    }
 
 private:
+    static constexpr int kLevelTasks = 0;
+    static const std::vector<AssignTaskData>& levelTasks() {
+        return AssignTaskDataManager::s_pInstance.getAssignTasksByType(kLevelTasks);
+    }
+    static const AssignTaskData* levelTask(int index) {
+        const auto& list = levelTasks();
+        return index >= 0 && static_cast<std::size_t>(index) < list.size() ? &list[static_cast<std::size_t>(index)]
+                                                                           : nullptr;
+    }
     static CEnhanceMgr& store() { return *CEnhanceMgr::Instance(); }
 };
 

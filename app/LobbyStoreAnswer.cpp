@@ -48,6 +48,8 @@ public:
         return true;
     }
     bool jigsawRedPoint() override { return activities().jigsawRedPoint; }
+    // The event-driven refresh of the anniversary point: the anniversary jigsaw's red point.
+    bool anniversaryFlag() override { return activities().jigsawRedPoint; }
     bool hasBonusPool() override { return activities().blessingDonateInfo() != nullptr; }
     bool isDoubleRewardOpen(int type) override { return activities().isDoubleRewardOpen(type); }
     // The lobby's opened flags of the lucky draw (2), bonus pool (3) and timed ranking (5).

@@ -1,5 +1,6 @@
 #include "app/RoomLobbyLinks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/ChatStrip.h"
 #include "util/TextNumber.h"
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int kMapStyleParam = 100060382;
 constexpr int kSendRefusedText = 3004;
+constexpr const char* kCreateRoomName = "CreateRoomHUD";
 
 // The map styles: each choice's value is its bit, written as a decimal number.
 const config::mapeditor::EnumTypeParamConfig* styles() {
@@ -87,6 +90,16 @@ public:
     }
 
     engine::Node* makeWorkshopHall() override { return WorkshopMainUILayer::create(); }
+    // The room creation window on its page (1 the workshop's) and map, on the lobby scene;
+    // nothing without the lobby.
+    void openCreateRoom(int roomType, int mapId) override {
+        engine::Scene* lobby = SceneManager::Instance()->getMainScene();
+        auto& make = ui::neighbours::RoomWindows::get().createRoomHUD;
+        if (lobby == nullptr || !make) return;
+        lobby->removeChildByName(kCreateRoomName, true);
+        if (engine::Node* hud = make(roomType, static_cast<uint64_t>(std::max(mapId, 0))))
+            lobby->addChild(hud, 0, kCreateRoomName);
+    }
     void writeLastPlayed(engine::Node* node, uint32_t lastPlayTime) override {
         WorkshopMainUILayer::InitLastPlayedUIData(node, lastPlayTime);
     }

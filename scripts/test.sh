@@ -29,6 +29,8 @@ case "$flavour" in
 esac
 
 begin_step; bash scripts/setup.sh; end_step setup
+# Every project include of a layer's files belongs to a layer it links.
+begin_step; python3 scripts/check-includes.py; end_step includes
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"

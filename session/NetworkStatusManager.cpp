@@ -130,7 +130,6 @@ void NetworkStatusManager::setBattleServer(const char* address, int port, unsign
     m_ullMatchId = matchId;
     m_iPlayerIndex = playerIndex;
     m_iTeamIndex = teamIndex;
-    BattleSceneLink::get().setMatchId(matchId);
     BattleLink::get().setPlayerIndex(playerIndex);
 }
 
@@ -335,8 +334,8 @@ void NetworkStatusManager::processSGMSwitch(pto::Message* message, zeph::net::Pt
     }
     engine::Director::getInstance().setDisplayStats(gm);
     if (sw->has_serialopen()) data.setSerialCodeOpen(sw->serialopen());
+    // The battle scene reads the switch when it opens its record file.
     DeterminismFileUtil::s_bAllowGenerateFile = ReadIniConfig::SYNC_CHECK_ENABLE ? true : gm;
-    BattleSceneLink::get().setAllowDeterminismFile(DeterminismFileUtil::s_bAllowGenerateFile);
     PlatformLink::get().initAntiAddiction(*sw);
     data.setCreativeWorkshopOpen(sw->opencustommap());
     if (sw->has_openinviteplayer()) data.setInviteRewardEnabled(sw->openinviteplayer());

@@ -120,8 +120,6 @@ public:
     virtual void exitGameScene(bool a, bool b) { SEAM_DEFAULT(); }
     virtual void sendLeaveBattle() { SEAM_DEFAULT(); }
     virtual void setServerFrame(int frame) { SEAM_DEFAULT(); }
-    virtual void setMatchId(uint64_t matchId) { SEAM_DEFAULT(); }
-    virtual void setAllowDeterminismFile(bool on) { SEAM_DEFAULT(); }
 };
 
 // The battle connection as the connection state sees it; the battle connection implements it.

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "util/Seams.h"
 
@@ -69,6 +70,29 @@ private:
 
     static inline I* installed_ = nullptr;
     static inline const bool declared_ = seams::declare(typeid(I), &Neighbour::answerName);
+};
+
+// The holder of a struct of function slots that their owners fill at start-up (one window
+// maker, one opener each). The struct names its slots for the ledger:
+//   template <class F> void forEachSlot(F&& f) const { f("makeX", bool(makeX)); ... }
+// Each empty slot waits like a default method of an interface.
+template <class S>
+class Slots {
+public:
+    static S& get() {
+        (void)declared_;
+        static S slots;
+        return slots;
+    }
+
+private:
+    static std::vector<seams::Slot> list() {
+        std::vector<seams::Slot> out;
+        get().forEachSlot([&out](const char* name, bool filled) { out.push_back({name, filled}); });
+        return out;
+    }
+
+    static inline const bool declared_ = seams::declareSlots(typeid(S), &Slots::list);
 };
 
 }  // namespace korvo_util

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@ namespace {
 struct Ledger {
     std::mutex lock;
     std::map<std::string, std::string (*)()> seams;
+    std::map<std::string, std::vector<Slot> (*)()> slotHolders;
     std::map<std::string, std::string> owners;
     std::set<std::string> defaults;
 };
@@ -46,6 +48,13 @@ bool declare(const std::type_info& interface, std::string (*answer)()) {
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
     l.seams.emplace(typeName(interface), answer);
+    return true;
+}
+
+bool declareSlots(const std::type_info& holder, std::vector<Slot> (*slots)()) {
+    Ledger& l = ledger();
+    std::lock_guard<std::mutex> hold(l.lock);
+    l.slotHolders.emplace(typeName(holder), slots);
     return true;
 }
 
@@ -103,19 +112,44 @@ void refusedRemove(const std::type_info& interface, const std::type_info& instal
 
 std::vector<Seam> all() {
     std::map<std::string, std::string (*)()> copy;
+    std::map<std::string, std::vector<Slot> (*)()> holders;
     std::map<std::string, std::string> owners;
     {
         Ledger& l = ledger();
         std::lock_guard<std::mutex> hold(l.lock);
         copy = l.seams;
+        holders = l.slotHolders;
         owners = l.owners;
     }
-    std::vector<Seam> out;
-    out.reserve(copy.size());
+    std::map<std::string, Seam> byName;
     for (const auto& [name, answer] : copy) {
         auto o = owners.find(name);
-        out.push_back({name, answer(), o != owners.end() ? o->second : std::string()});
+        Seam s;
+        s.interface = name;
+        s.answer = answer();
+        s.owner = o != owners.end() ? o->second : std::string();
+        byName[name] = std::move(s);
     }
+    for (const auto& [name, list] : holders) {
+        Seam s;
+        s.interface = name;
+        s.slotHolder = true;
+        std::size_t filled = 0;
+        for (const Slot& slot : list()) {
+            s.slots.push_back(slot.name);
+            if (slot.filled) {
+                ++filled;
+            } else {
+                s.emptySlots.push_back(name + "::" + slot.name);
+            }
+        }
+        // A holder with any slot filled counts as answered; its empty slots wait one by one.
+        if (filled > 0) s.answer = "its owners (" + std::to_string(filled) + " of " + std::to_string(s.slots.size()) + " slots)";
+        byName[name] = std::move(s);
+    }
+    std::vector<Seam> out;
+    out.reserve(byName.size());
+    for (auto& [name, s] : byName) out.push_back(std::move(s));
     return out;
 }
 
@@ -143,7 +177,10 @@ std::string report() {
                       std::to_string(seams.size() - installed - owned) + " waiting\n";
     for (const Seam& s : seams) {
         out += "  " + s.interface + std::string(width - s.interface.size() + 2, ' ');
-        if (!s.answer.empty()) {
+        if (s.slotHolder && !s.answer.empty()) {
+            out += "slots filled by " + s.answer;
+            for (const std::string& e : s.emptySlots) out += ", empty " + e.substr(s.interface.size() + 2);
+        } else if (!s.answer.empty()) {
             out += "installed by " + s.answer;
         } else if (!s.owner.empty()) {
             out += "answered while it runs by " + s.owner;
@@ -198,8 +235,22 @@ std::vector<std::string> checkWaiting(const std::vector<Seam>& seams,
             continue;
         }
         const std::size_t last = e.name.rfind("::");
-        if (last != std::string::npos && byName.count(e.name.substr(0, last)) != 0) {
+        auto of = last != std::string::npos ? byName.find(e.name.substr(0, last)) : byName.end();
+        if (of != byName.end()) {
+            const Seam& seam = *of->second;
             methods.insert(e.name);
+            const std::string where = "line " + std::to_string(e.line) + ": " + e.name;
+            if (seam.slotHolder) {
+                const std::string slot = e.name.substr(last + 2);
+                if (std::find(seam.slots.begin(), seam.slots.end(), slot) == seam.slots.end()) {
+                    problems.push_back(where + " is no slot of " + seam.interface);
+                } else if (std::find(seam.emptySlots.begin(), seam.emptySlots.end(), e.name) == seam.emptySlots.end()) {
+                    problems.push_back(where + " is listed as waiting but its slot is filled");
+                }
+            } else if (!seam.answer.empty() && seam.owner.empty()) {
+                problems.push_back(where + " is listed as waiting but " + seam.answer +
+                                   " answers its interface from launch: the answer gives the method or the line goes");
+            }
             continue;
         }
         problems.push_back("line " + std::to_string(e.line) + ": " + e.name +
@@ -208,6 +259,9 @@ std::vector<std::string> checkWaiting(const std::vector<Seam>& seams,
     for (const Seam& s : seams) {
         if (s.waiting() && wholes.count(s.interface) == 0)
             problems.push_back(s.interface + " is neither answered nor on the waiting list");
+        if (s.waiting() || wholes.count(s.interface) != 0) continue;
+        for (const std::string& slot : s.emptySlots)
+            if (methods.count(slot) == 0) problems.push_back(slot + " is an empty slot and is not on the waiting list");
     }
     if (checkDefaults) {
         for (const std::string& d : defaults) {

@@ -14,11 +14,23 @@ struct Seam {
     std::string interface;
     std::string answer;  // the answering type installed now
     std::string owner;   // who installs an answer while it runs (a scene, a connection)
+    // A holder of function slots: every slot by name, and those still empty.
+    bool slotHolder = false;
+    std::vector<std::string> slots;
+    std::vector<std::string> emptySlots;
     bool waiting() const { return answer.empty() && owner.empty(); }
+};
+
+// One slot of a slot holder: its name and whether an owner filled it.
+struct Slot {
+    std::string name;
+    bool filled = false;
 };
 
 // Called by each holder once, at start-up. Returns true.
 bool declare(const std::type_info& interface, std::string (*answer)());
+// Called by each slot holder once, at start-up: `slots` lists its slots as they are now.
+bool declareSlots(const std::type_info& holder, std::vector<Slot> (*slots)());
 // Records that `owner` installs an answer while it runs (Neighbour<I>::answeredWhile).
 bool answeredWhile(const std::type_info& interface, const char* owner);
 // Called by SEAM_DEFAULT() once per default body, with the body's __PRETTY_FUNCTION__.
@@ -50,7 +62,9 @@ struct WaitingEntry {
 std::vector<WaitingEntry> parseWaiting(const std::string& text, std::vector<std::string>& problems);
 
 // What is wrong between the ledger and the list: an interface neither answered nor listed,
-// one listed whole but answered, a listed name the process does not know. With
+// one listed whole but answered, a method listed although its interface is installed at
+// launch and no owner answers it while it runs (its owner has landed), a slot listed but
+// filled, an empty slot not listed, a listed name the process does not know. With
 // `checkDefaults`, also every default run of a method that is not listed (whole or by method),
 // except those of interfaces answered while their owner runs.
 std::vector<std::string> checkWaiting(const std::vector<Seam>& seams,

@@ -66,10 +66,12 @@
 #include "session/FilePtoHelper.h"
 #include "session/BattleClock.h"
 #include "session/BattleNet.h"
+#include "session/DeterminismFileUtil.h"
 #include "session/LogicNet.h"
 #include "session/Netpas.h"
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
+#include "platform/DeviceManager.h"
 #include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
@@ -184,23 +186,18 @@ int gameLimitSetting() {
 
 }  // namespace
 
-GameSceneHooks& GameSceneHooks::get() {
-    static GameSceneHooks hooks = [] {
-        GameSceneHooks h;
-        h.netErrorBox = [](int id, Button sure, Button cancel) {
-            PopBoxesManager::Instance()->showNetErrorBox(text(id), sure, cancel);
-        };
-        h.confirmBox = [](int id, Button sure, Button cancel) {
-            PopBoxesManager::Instance()->showConfirmBox(text(id), sure, cancel);
-        };
-        h.linkingBox = [](int id) { PopBoxesManager::Instance()->showLinkingBox(text(id), false); };
-        h.tip = [](int id) { session::TipLink::get().showTip(id, {}); };
-        h.logicUp = [] { return LogicNet::Instance()->isConnected(); };
-        h.reconnectLogic = [] { status()->connectLogicServer(); };
-        h.nowSeconds = [] { return static_cast<uint32_t>(getTime() / 1000); };
-        return h;
-    }();
-    return hooks;
+GameSceneHooks::GameSceneHooks() {
+    netErrorBox = [](int id, Button sure, Button cancel) {
+        PopBoxesManager::Instance()->showNetErrorBox(text(id), sure, cancel);
+    };
+    confirmBox = [](int id, Button sure, Button cancel) {
+        PopBoxesManager::Instance()->showConfirmBox(text(id), sure, cancel);
+    };
+    linkingBox = [](int id) { PopBoxesManager::Instance()->showLinkingBox(text(id), false); };
+    tip = [](int id) { session::TipLink::get().showTip(id, {}); };
+    logicUp = [] { return LogicNet::Instance()->isConnected(); };
+    reconnectLogic = [] { status()->connectLogicServer(); };
+    nowSeconds = [] { return static_cast<uint32_t>(getTime() / 1000); };
 }
 
 GameScene* GameScene::create() {
@@ -231,6 +228,10 @@ void GameScene::uninstallSceneLinks() {
     if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
     if (&Controls::get() == &m_controls) Controls::install(nullptr);
     if (HudMakers::installed() == &m_hudMakers) HudMakers::swap(m_hudMakers.previous);
+    if (session::BattlePresenceLink::installed() == this) {
+        session::BattlePresenceLink::swap(m_presenceBefore);
+        m_presenceBefore = nullptr;
+    }
     if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
     if (data::StoreSlots::battleScene() == &m_storeSlot) data::StoreSlots::setBattleScene(nullptr);
 }
@@ -257,7 +258,8 @@ void GameScene::onEnter() {
     if (HudMakers::installed() != &m_hudMakers) m_hudMakers.previous = HudMakers::swap(&m_hudMakers);
     WatchSlot::install(&m_watch);
     session::BattleSceneLink::install(this);
-    session::BattlePresenceLink::install(this);
+    // The app's answer outside battles comes back when the scene goes.
+    if (session::BattlePresenceLink::installed() != this) m_presenceBefore = session::BattlePresenceLink::swap(this);
     data::StoreSlots::setBattleScene(&m_storeSlot);
     loadPreRes();
     m_pFieldController = std::make_unique<BattleFieldController>();
@@ -366,6 +368,7 @@ void GameScene::onExit() {
     if (BattleManager* bm = BattleManager::Instance()) bm->deInit();
     BattleManager::destroyInstance();
     CustomTimer::s_Instance.Clear();
+    DeterminismFileUtil::DeInit();
     PlayerInfoManager::Instance().clear();
     if (m_pAfterDrawListener != nullptr) {
         engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pAfterDrawListener);
@@ -403,7 +406,6 @@ void GameScene::onExit() {
     if (s_current == this) s_current = nullptr;
     if (&ViewScene::get() == this) ViewScene::install(nullptr);
     if (&session::BattleSceneLink::get() == this) session::BattleSceneLink::install(nullptr);
-    if (&session::BattlePresenceLink::get() == this) session::BattlePresenceLink::install(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -481,6 +483,10 @@ void GameScene::createBattleMgr() {
 }
 
 void GameScene::initLayer() {
+    // The record file, when the start-up or the server's GM switch allowed it: a replay reads it.
+    DeterminismFileUtil::s_bIsReadMode = replaying();
+    if (const std::string dir = DeviceManager::s_Instance.GetExternalDir(); !dir.empty())
+        DeterminismFileUtil::Init((dir + "/").c_str());
     if (replaying()) {
         // Nor has a replay: its stored entry is the first of its own battle.
         s_iBattleStage = -1;
@@ -791,7 +797,11 @@ engine::Node* GameScene::SceneHudMakers::make(const std::string& kind) {
     if (kind == "MapIndicatorHUD") return MapIndicatorHUD::create();
     if (kind == "SquareMiniMap") return SquareMiniMap::create();
     if (kind == "SelectHero") return SelectHero::createSelectHero();
-    if (kind == "UserGuide") return UserGuide::create();
+    if (kind == "UserGuide") {
+        UserGuide* guide = UserGuide::create();
+        if (guide->initLayer()) guide->ShowGuideBattleIgnoreButton();
+        return guide;
+    }
     if (kind == "HowToPlay") return BattleHUD_HowToPlay::create();
     if (kind == "BattleHUD_PUBG") return BattleHUD_PUBG::create();
     if (kind == "BattleHUD_PveDamage") return BattleHUD_PveDamage::create();
@@ -799,18 +809,6 @@ engine::Node* GameScene::SceneHudMakers::make(const std::string& kind) {
 }
 
 int GameScene::SceneHudMakers::spectateMode() const { return SpectatorSystem::getInstance()->GetMode(); }
-
-void GameScene::SceneHudMakers::showDamage(engine::Node* number, int kind, int damage) {
-    if (auto* d = dynamic_cast<BattleHUD_PveDamage*>(number)) d->showDamage(kind, damage);
-}
-
-void GameScene::SceneHudMakers::deInitPanel(engine::Node* panel) {
-    if (auto* m = dynamic_cast<MapIndicatorHUD*>(panel)) {
-        m->deInit();
-    } else if (auto* s = dynamic_cast<SquareMiniMap*>(panel)) {
-        s->deInit();
-    }
-}
 
 void GameScene::SceneControls::showTip(int textId) {
     if (auto& tip = GameSceneHooks::get().tip) tip(textId);

@@ -84,9 +84,11 @@ public:
 using SceneWorkshops = korvo_util::Neighbour<SceneWorkshop>;
 
 // What the scene reaches beside it that is not all built: the common boxes and tips (by text
-// id), the result screen the results part chooses, and the logic-server connection. The
-// defaults use the pop-up boxes and the logic connection; tests install recorders.
+// id), the result screen the results part chooses, and the logic-server connection. A new
+// holder starts with the defaults (the pop-up boxes and the logic connection); tests install
+// recorders.
 struct GameSceneHooks {
+    GameSceneHooks();
     using Button = std::function<void()>;
     std::function<void(int text, Button sure, Button cancel)> netErrorBox;
     std::function<void(int text, Button sure, Button cancel)> confirmBox;
@@ -103,7 +105,19 @@ struct GameSceneHooks {
     // Takes the place of the HUD's respawn panel call after a death (shown or hidden).
     std::function<void(bool show)> respawnPanel;
 
-    static GameSceneHooks& get();
+    // The slots the scene needs filled. openBattleResult, sendLogic and respawnPanel only
+    // take the place of the scene's own path, so empty they wait for nothing.
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("netErrorBox", bool(netErrorBox));
+        f("confirmBox", bool(confirmBox));
+        f("linkingBox", bool(linkingBox));
+        f("tip", bool(tip));
+        f("logicUp", bool(logicUp));
+        f("reconnectLogic", bool(reconnectLogic));
+        f("nowSeconds", bool(nowSeconds));
+    }
+    static GameSceneHooks& get() { return korvo_util::Slots<GameSceneHooks>::get(); }
 };
 
 class GameScene : public CommonScene,
@@ -416,8 +430,6 @@ private:
         engine::Node* makeSettingPanel(bool restricted) override { return next().makeSettingPanel(restricted); }
         int spectateMode() const override;
         bool battleTutorialActive() const override { return next().battleTutorialActive(); }
-        void showDamage(engine::Node* number, int kind, int damage) override;
-        void deInitPanel(engine::Node* panel) override;
         void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override {
             next().setOverlayTimes(overlay, prepare, lastPrepare, gameLimit);
         }
@@ -432,6 +444,8 @@ private:
         mutable HudPanelMakers fallback;
     };
     SceneHudMakers m_hudMakers;
+    // The presence answer the scene took over on entering, handed back when it leaves.
+    session::BattlePresenceLink* m_presenceBefore = nullptr;
     // What the watch overlays ask of the scene: following a player and the newest server frame.
     struct SceneWatch : WatchLinks {
         explicit SceneWatch(GameScene* s) : scene(s) {}

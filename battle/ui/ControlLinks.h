@@ -36,7 +36,8 @@ public:
     virtual bool isWatching() const { SEAM_DEFAULT(); return false; }
     // The persisted rocker setting; fixed unless the player chose floating.
     virtual bool isFixedRocker() const;
-    virtual bool isWideScreen() const { SEAM_DEFAULT(); return false; }
+    // The device manager's screen shape, as the HUD layer reads it.
+    virtual bool isWideScreen() const;
     // Plays the no-energy animation on the own hero view.
     virtual void showNomanaAni(float value) { SEAM_DEFAULT(); }
     // The scene follows another player.

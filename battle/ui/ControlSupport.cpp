@@ -4,6 +4,7 @@
 #include "battle/match/BattleManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
+#include "platform/DeviceManager.h"
 #include "session/NetworkStatusManager.h"
 #include "ui/common/PopBoxesManager.h"
 #include "engine/base/Log.h"
@@ -13,6 +14,8 @@
 #include "data/text/TextConfigLoader.h"
 #include "session/SessionLinks.h"
 #include "ui/common/MessageTip.h"
+
+bool ControlLinks::isWideScreen() const { return DeviceManager::s_Instance.isWideScreen(); }
 
 bool ControlLinks::isFixedRocker() const { return engine::UserDefault::getInstance().getBoolForKey("isFixedRocker", true); }
 

@@ -14,10 +14,13 @@
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Entity.h"
 #include "battle/model/Hero.h"
+#include "battle/ui/BattleHUD_PveDamage.h"
 #include "battle/ui/DemonDataInstance.h"
+#include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/RandomSkillLayer.h"
 #include "battle/ui/RespawnPanel.h"
 #include "battle/ui/SkillPanel.h"
+#include "battle/ui/SquareMiniMap.h"
 #include "battle/ui/Stick.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewEntity.h"
@@ -282,8 +285,8 @@ void UILayer::deInit() {
     subscribed_.clear();
     data::LogicLink::off(bestPlayerReg_);
     data::LogicLink::off(fresherTaskReg_);
-    for (engine::Node* panel : {mapIndicatorHUD, squareMiniMap})
-        if (panel) HudMakers::get().deInitPanel(panel);
+    if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->deInit();
+    if (auto* s = dynamic_cast<SquareMiniMap*>(squareMiniMap)) s->deInit();
     if (goalNode) {
         if (engine::Ref* t = goalNode->getUserObject()) t->release();
         goalNode->setUserObject(nullptr);
@@ -727,7 +730,7 @@ void UILayer::showPveDamage(engine::Vec2 position, int kind, int damage) {
     const engine::Size w = engine::Director::getInstance().getWinSize();
     number->setPosition(position.x - w.width / 2.f, position.y - w.height / 2.f + 60.f);
     hudRoot->addChild(number, 0, "BattleHUD_PveDamage");
-    HudMakers::get().showDamage(number, kind, damage);
+    if (auto* d = dynamic_cast<BattleHUD_PveDamage*>(number)) d->showDamage(kind, damage);
 }
 
 void UILayer::setTime(float prepare, float lastPrepare, float gameLimit, float extra) {

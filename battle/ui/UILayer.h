@@ -66,10 +66,6 @@ public:
     virtual int spectateMode() const { SEAM_DEFAULT(); return 0; }
     // The in-battle tutorial runs (its overlay is made).
     virtual bool battleTutorialActive() const { SEAM_DEFAULT(); return false; }
-    // Shows a PvE damage number made by `make("BattleHUD_PveDamage")`: kind 1 critical, 0 normal.
-    virtual void showDamage(engine::Node* number, int kind, int damage) { SEAM_DEFAULT(); }
-    // Tears down the map indicators or the square minimap before the HUD leaves.
-    virtual void deInitPanel(engine::Node* panel) { SEAM_DEFAULT(); }
     // Gives a watch overlay the prepare, last prepare and game limit times.
     virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {
         SEAM_DEFAULT();

@@ -26,6 +26,8 @@ bool at(int type, int sub) { return progress().CheckStep(type, sub); }
 
 UserGuide* UserGuide::create() { return engine::createObject<UserGuide>(); }
 
+bool UserGuide::battleTutorialActive() { return progress().mainStep == 0; }
+
 UserGuide::~UserGuide() {
     if (m_keyListener) engine::Director::getInstance().getEventDispatcher().removeEventListener(m_keyListener.get());
 }
@@ -297,7 +299,8 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
         g.UploadGuideStep(-1);
         g.subStep += 1;
     } else if (is(9, 1)) {
-        if (links.levelTaskCount() >= 2 && links.levelTaskState(0) == 2) {
+        // On to the second reward once the first one was taken.
+        if (links.levelTaskCount() >= 2 && links.levelTaskState(0) == kTaskClaimed) {
             RunFunction(goRewardAction);
             HideAllWnd();
             fillLevelCell(showWindow("Root/GetLevelReward_3"), "Level_2", 1);

@@ -36,7 +36,8 @@ public:
     virtual void setSitePetItemView(engine::Node* node) { SEAM_DEFAULT(); }
     virtual void enhance(int enhanceId) { SEAM_DEFAULT(); }
     virtual void chooseEnhance(int enhanceId) { SEAM_DEFAULT(); }
-    // The level tasks (type 0): their number, the state of one (2 claimed), its cell view.
+    // The level tasks (type 0): their number, the state of one as the task store numbers it
+    // (1 in progress, 2 reward claimable, 3 reward claimed), its cell view.
     virtual int levelTaskCount() const { SEAM_DEFAULT(); return 0; }
     virtual int levelTaskState(int index) const { SEAM_DEFAULT(); return 0; }
     virtual void setLevelTaskCell(engine::Node* cell, int index) { SEAM_DEFAULT(); }
@@ -57,9 +58,14 @@ public:
     static constexpr int kSecondPet = 2030170;
     static constexpr int kSlotPet = 3020170;
     static constexpr int kPetCardType = 100;
+    // The task store's state of a level task whose reward was taken.
+    static constexpr int kTaskClaimed = 3;
 
     static UserGuide* create();
     ~UserGuide() override;
+    // The tutorial progress is at the in-battle tutorial (guide type 0), whose overlay the
+    // battle HUD builds.
+    static bool battleTutorialActive();
 
     bool initLayer();
     static void RunFunction(const ButtonAction& action);

@@ -4,6 +4,7 @@
 
 #include "battle/ui/BattleHUD_OB.h"
 #include "battle/ui/BattleHUD_Spectator.h"
+#include "battle/ui/UserGuide.h"
 #include "session/ReplaySystem.h"
 #include "util/Neighbour.h"
 
@@ -14,6 +15,8 @@ engine::Node* WatchHudMakers::make(const std::string& kind) {
 }
 
 int WatchHudMakers::spectateMode() const { return SpectatorSystem::getInstance()->GetMode(); }
+
+bool WatchHudMakers::battleTutorialActive() const { return UserGuide::battleTutorialActive(); }
 
 void WatchHudMakers::setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {
     if (auto* view = dynamic_cast<BattleHUD_View_Base*>(overlay)) view->setDurations(prepare, lastPrepare, gameLimit);

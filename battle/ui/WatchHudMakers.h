@@ -16,6 +16,8 @@ public:
     engine::Node* make(const std::string& kind) override;
     engine::Node* makeSettingPanel(bool restricted) override { return settings_ ? settings_(restricted) : nullptr; }
     int spectateMode() const override;
+    // The tutorial overlay's own state: the in-battle tutorial runs.
+    bool battleTutorialActive() const override;
     void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override;
     void endSpectator(engine::Node* overlay) override;
     void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) override;

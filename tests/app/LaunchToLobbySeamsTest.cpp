@@ -171,6 +171,23 @@ protected:
         return tresk::testkit::unlistedDefaults(defaultsBefore, TRESK_SOURCE_DIR + "/app/seams-waiting.txt");
     }
 
+    // The waiting list's lines whose interface no scene answers while it runs: with every
+    // owner landed, none.
+    static std::vector<std::string> linesNoSceneAnswers() {
+        std::ifstream in(TRESK_SOURCE_DIR "/app/seams-waiting.txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> problems;
+        for (const auto& e : korvo_util::seams::parseWaiting(text.str(), problems)) {
+            const std::size_t last = e.name.rfind("::");
+            const std::string interface = last == std::string::npos ? e.name : e.name.substr(0, last);
+            bool scene = false;
+            for (const auto& s : korvo_util::seams::all()) scene = scene || (s.interface == interface && !s.owner.empty());
+            if (!scene) problems.push_back(e.name);
+        }
+        return problems;
+    }
+
     ScreenTestHarness h;
     LoopbackHttpServer http;
     approad::LoginRoadReset reset;
@@ -286,6 +303,7 @@ TEST_F(LaunchToLobby, TheAppsOwnAnswersCarryTheRunAndNoUnlistedDefaultRuns) {
     EXPECT_EQ(h.sentFrames(orderId).size(), 1u);
 
     EXPECT_EQ(unlistedDefaults(), std::vector<std::string>{});
+    EXPECT_EQ(linesNoSceneAnswers(), std::vector<std::string>{});
 }
 
 // A chat session of the logged-in player against the loopback logic and HTTP servers: the

@@ -24,6 +24,7 @@
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/ui/rewards/RewardRows.h"
+#include "ui/features/growup/MissionHUD.h"
 #include "ui/features/profile/CourseHUD.h"
 #include "ui/features/profile/PlayerBackGift.h"
 #include "ui/features/profile/UserLevelUp.h"
@@ -279,6 +280,20 @@ TEST_F(LobbyPopupsTest, OpeningTheCourseAgainReplacesItOnTheFirstPage) {
     s->touchCourse(s, Touch::Ended);
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(course(), nullptr);
+}
+
+// The lobby's own course and mission buttons open their windows.
+TEST_F(LobbyPopupsTest, TheCourseAndMissionButtonsOpenTheirWindows) {
+    MainScene* s = enterConnected();
+    ASSERT_NE(s, nullptr);
+    engine::Node* courseButton = at(s->m_pRootNode, "Root/BtnBar_2/Btn_Course");
+    engine::Node* missionButton = at(s->m_pRootNode, "Root/BtnBar_2/Btn_Mission");
+    ASSERT_NE(courseButton, nullptr);
+    ASSERT_NE(missionButton, nullptr);
+    release(courseButton);
+    EXPECT_NE(course(), nullptr);
+    release(missionButton);
+    EXPECT_NE(dynamic_cast<MissionHUD*>(s->getChildByName("Mission")), nullptr);
 }
 
 // --- the returning player's gift

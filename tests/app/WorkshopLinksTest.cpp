@@ -33,6 +33,7 @@
 #include "tests/support/LoopbackTcpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/neighbours/CustomRoomCalls.h"
+#include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
@@ -216,6 +217,8 @@ TEST_F(WorkshopLinks, AWorkshopMapOpensThroughTheAppsCallsAndTheSceneReachesItsE
     std::vector<ui::neighbours::CampRule> camps;
     EXPECT_TRUE(room.camps(camps));
     EXPECT_TRUE(camps.empty());
+    // A three-player room on this map file has no team maximum.
+    EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().playLevelFirstTeamMax(), 0);
     EXPECT_FALSE(room.levelHasAI());
     std::string bytes;
     EXPECT_TRUE(workshop().saveEditorLevel(bytes));
@@ -303,6 +306,8 @@ TEST_F(WorkshopLinks, TheRoomReadsTheOpenLevelsCampsAndAISwitch) {
         EXPECT_EQ(camps[i].size, want[i].second) << i;
     }
     EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::MatchServiceCalls>::get().playEditorCampSize(), 3);
+    // A three-player room on the map file takes the first team's maximum.
+    EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().playLevelFirstTeamMax(), 3);
 
     // The AI switch is the data level's; a level without it has no AI.
     EXPECT_FALSE(room.levelHasAI());

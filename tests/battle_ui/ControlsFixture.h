@@ -59,14 +59,13 @@ struct LinksDouble : ControlLinks {
     int selfKey = 7;
     int mainKey = 7;
     Hero* hero = nullptr;
-    bool watching = false, fixed = true, wide = false;
+    bool watching = false, fixed = true;
     std::vector<std::string> calls;
     int getSelfViewKey() const override { return selfKey; }
     Hero* getSelfHero() const override { return hero; }
     int getMainHeroKey() const override { return mainKey; }
     bool isWatching() const override { return watching; }
     bool isFixedRocker() const override { return fixed; }
-    bool isWideScreen() const override { return wide; }
     void showNomanaAni(float v) override { calls.push_back("nomana " + std::to_string(static_cast<int>(v))); }
     void changePlayerView(int key) override { calls.push_back("view " + std::to_string(key)); }
     bool world = true, localSingle = false, autoSelect = false, paused = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battle/ui/UILayer.h"
+#include "battle/ui/WatchHudMakers.h"
 #include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
@@ -63,11 +64,11 @@ struct SceneDouble : ViewSceneLinks {
     }
 };
 
-struct MakersDouble : HudPanelMakers {
+// The app's makers, whose tutorial state is the tutorial store's, with recording panels.
+struct MakersDouble : WatchHudMakers {
     std::vector<std::string> made;
     std::vector<bool> settings;
     int spectate = 0;
-    bool tutorial = false;
     engine::Node* make(const std::string& kind) override {
         made.push_back(kind);
         return engine::Node::create();
@@ -77,9 +78,6 @@ struct MakersDouble : HudPanelMakers {
         return engine::Node::create();
     }
     int spectateMode() const override { return spectate; }
-    bool battleTutorialActive() const override { return tutorial; }
-    int deInits = 0;
-    void deInitPanel(engine::Node*) override { ++deInits; }
     std::vector<std::string> times;
     void setOverlayTimes(engine::Node*, float p, float l, float g) override {
         times.push_back(std::to_string(int(p)) + " " + std::to_string(int(l)) + " " + std::to_string(int(g)));

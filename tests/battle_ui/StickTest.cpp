@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "ControlsFixture.h"
+#include "battle/ui/SkillPanel.h"
 #include "battle/ui/Stick.h"
+#include "platform/DeviceManager.h"
 #include "engine/media/Armature.h"
 
 namespace controlstest {
@@ -161,6 +163,24 @@ TEST_F(StickTest, DoubleClickEndSendsOnlyAfterStart) {
     stick->onDoubleClickEnd();
     stick->onDoubleClickEnd();
     EXPECT_EQ(sent.ops, (std::vector<std::string>{"UseSkill 5 false", "UseSkill 9 false"}));
+}
+
+// The stick and the skill panel take the screen shape from the device manager, as the HUD does.
+TEST_F(StickTest, WideScreenShiftComesFromTheDevice) {
+    const float narrowBase = stick->m_bgOrigin.x;
+    SkillPanel* narrowPanel = SkillPanel::createSkillPanel(nullptr, engine::Vec2());
+    ASSERT_NE(narrowPanel, nullptr);
+    ASSERT_NE(narrowPanel->m_sets[0].setNode, nullptr);
+    const float narrowSet = narrowPanel->m_sets[0].setNode->getPositionX();
+
+    DeviceManager::s_Instance.setWideScreen(true);
+    Stick* wide = Stick::createStick();
+    SkillPanel* widePanel = SkillPanel::createSkillPanel(nullptr, engine::Vec2());
+    DeviceManager::s_Instance.setWideScreen(false);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(widePanel, nullptr);
+    EXPECT_FLOAT_EQ(wide->m_bgOrigin.x, narrowBase + 100.f);
+    EXPECT_FLOAT_EQ(widePanel->m_sets[0].setNode->getPositionX(), narrowSet - 100.f);
 }
 
 }  // namespace

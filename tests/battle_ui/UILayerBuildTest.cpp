@@ -3,6 +3,7 @@
 
 #include "tests/battle_ui/HudFixture.h"
 
+#include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/RandomSkillLayer.h"
 #include "battle/ui/RespawnPanel.h"
 #include "battle/ui/SkillPanel.h"
@@ -58,8 +59,13 @@ TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
     EXPECT_NE(invoker.current(fresher).token, 0u);
     // A newer owner of the best-player message keeps it when the HUD leaves.
     auto newer = invoker.registerHandler(best, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    // The map indicators leave the bus with the HUD.
+    MapIndicatorHUD* indicators = MapIndicatorHUD::create();
+    hud->addChild(indicators);
+    hud->mapIndicatorHUD = indicators;
+    ASSERT_TRUE(es.EntityDestroy.IsRegisted(indicators));
     hud->deInit();
-    EXPECT_EQ(makers.deInits, 2);  // the map indicators and the square minimap
+    EXPECT_FALSE(es.EntityDestroy.IsRegisted(indicators));
     for (LogicEventSet* s : want) EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
     EXPECT_EQ(invoker.current(fresher).token, 0u);
     EXPECT_EQ(invoker.current(best).token, newer);
@@ -273,16 +279,17 @@ TEST_F(HudTest, OpenQuickChatPanelTakesTheBackKeyFirst) {
 }
 
 TEST_F(HudTest, TutorialOverlayHidesTheQuickTalkButton) {
-    makers.tutorial = true;
+    CUserGuideMgr::Instance()->mainStep = 0;  // the in-battle tutorial
     makeHud();
     EXPECT_NE(hud->getChildByName("UserGuide"), nullptr);
     EXPECT_FALSE(visible(hud->quickTalkButton));
     hud->deInit();
     hud->removeFromParent();
-    makers.tutorial = false;
+    CUserGuideMgr::Instance()->mainStep = 1;  // past it
     makeHud();
     EXPECT_EQ(hud->getChildByName("UserGuide"), nullptr);
     EXPECT_TRUE(visible(hud->quickTalkButton));
+    CUserGuideMgr::destroyInstance();
 }
 
 TEST_F(HudTest, MiniMapFollowsItsSettingAndIsNotOfferedInExercise) {

@@ -1,4 +1,9 @@
 #include "ControlsFixture.h"
+#include "app/Answers.h"
+#include "assign/assign.pb.h"
+#include "config/TableConfigs.h"
+#include "config/task/TaskRecords.h"
+#include "data/task/AssignTaskDataManager.h"
 #include "battle/ui/UserGuide.h"
 #include "common/common.pb.h"
 #include "data/LogicLink.h"
@@ -17,7 +22,8 @@ using Ops = std::vector<std::string>;
 struct GuideDouble : GuideLinks {
     std::vector<std::string> calls;
     bool mainScene = true, exercise = false, petCards = true;
-    std::vector<int> taskStates;
+    // The app's answer, which the level-task calls go on to.
+    GuideLinks* app = nullptr;
     int record = 0;
     bool hasMainScene() const override { return mainScene; }
     void mainSceneExitButton() override { calls.push_back("exit"); }
@@ -30,9 +36,12 @@ struct GuideDouble : GuideLinks {
     void setSitePetItemView(engine::Node*) override { calls.push_back("sitePet"); }
     void enhance(int id) override { calls.push_back("enhance " + std::to_string(id)); }
     void chooseEnhance(int id) override { calls.push_back("choose " + std::to_string(id)); }
-    int levelTaskCount() const override { return static_cast<int>(taskStates.size()); }
-    int levelTaskState(int i) const override { return taskStates[static_cast<size_t>(i)]; }
-    void setLevelTaskCell(engine::Node*, int i) override { calls.push_back("task " + std::to_string(i)); }
+    int levelTaskCount() const override { return app->levelTaskCount(); }
+    int levelTaskState(int i) const override { return app->levelTaskState(i); }
+    void setLevelTaskCell(engine::Node* cell, int i) override {
+        calls.push_back("task " + std::to_string(i));
+        app->setLevelTaskCell(cell, i);
+    }
 };
 
 class UserGuideTest : public ControlsTest {
@@ -40,7 +49,22 @@ protected:
     void SetUp() override {
         ControlsTest::SetUp();
         pto::PtoRegistry::initRegistry();
-        Guide::swap(&guide);
+        app::installGuideLinksAnswer();
+        guide.app = Guide::swap(&guide);
+        // Two level tasks of five each, in the task store from the tables.
+        for (int id : {321, 10321}) {
+            auto* row = new config::task::LvTaskConfig();
+            row->Id = id;
+            row->Title = "level " + std::to_string(id);
+            row->TargetCount = 5;
+            row->SortWeight = id;
+            auto prize = std::make_unique<config::task::AbstractTaskConfig::TaskPrize>();
+            prize->ItemId = 7001;
+            prize->Count = 2;
+            row->Prizes.push_back(std::move(prize));
+            zeph::xconf::TableConfigs::registerConf(config::task::LvTaskConfig::runtime_typeid(), row);
+        }
+        levelTasks({1, 1});
         data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) {
             if (auto* s = dynamic_cast<const pto::common::CUpdateGuideStep*>(&m)) uploads.push_back(static_cast<int>(s->step()));
         });
@@ -52,6 +76,8 @@ protected:
         ReadIniConfig::USE_NEW_MAINSCENE = false;
         data::LogicLink::setSendSink(nullptr);
         Guide::install(nullptr);
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        AssignTaskDataManager::s_pInstance.clearData();
         CUserGuideMgr::destroyInstance();
         pto::PtoRegistry::deInit();
         ControlsTest::TearDown();
@@ -83,6 +109,23 @@ protected:
     void at(int type, int sub) {
         CUserGuideMgr::Instance()->mainStep = type;
         CUserGuideMgr::Instance()->subStep = sub;
+    }
+    // The server's full task state with the two level tasks in these states (1 in progress,
+    // 2 claimable, 3 claimed).
+    static void levelTasks(const std::vector<int>& states) {
+        pto::assign::STaskInfo info;
+        const int ids[] = {321, 10321};
+        for (size_t i = 0; i < states.size() && i < 2; ++i) {
+            auto* t = info.add_infos();
+            t->set_taskid(static_cast<uint32_t>(ids[i]));
+            t->set_taskenum(static_cast<pto::assign::TaskEnum>(1));  // the level road
+            t->set_progress(states[i] == 1 ? 0u : 5u);
+            t->set_finish(states[i] == 3);
+        }
+        AssignTaskDataManager::s_pInstance.processSTaskInfo(info);
+        auto& list = AssignTaskDataManager::s_pInstance.getAssignTasksByType(0);
+        ASSERT_EQ(list.size(), 2u);
+        for (size_t i = 0; i < states.size() && i < 2; ++i) ASSERT_EQ(list[i].status, states[i]);
     }
     std::pair<int, int> progress() { return {CUserGuideMgr::Instance()->mainStep, CUserGuideMgr::Instance()->subStep}; }
     // The visible windows of "Root".
@@ -223,10 +266,11 @@ TEST_F(UserGuideTest, HintSequenceTable) {
         {4, 2, {}, {"enhanceAction"}, {"FirstUnlockAbility_3"}, {5, 2}, {5}},
         {5, 1, {}, {"chooseAction 2030170"}, {"FirstUnlockAbility_3"}, {5, 2}, {}},
         {5, 2, {}, {"choose 2030170", "goAbility"}, {"CloseAbility"}, {6, 100}, {6}},
-        {8, 0, {0}, {"goReward", "task 0"}, {"GetLevelReward_2"}, {8, 1}, {}},
+        {8, 0, {2, 1}, {"goReward", "task 0"}, {"GetLevelReward_2"}, {8, 1}, {}},
         {8, 1, {}, {}, {}, {9, 1}, {9}},
-        {9, 0, {2, 0}, {"goReward", "task 1"}, {"GetLevelReward_3"}, {9, 1}, {}},
-        {9, 0, {1, 0}, {}, {}, {9, 0}, {}},  // the first reward is not claimed yet
+        {9, 0, {3, 2}, {"goReward", "task 1"}, {"GetLevelReward_3"}, {9, 1}, {}},
+        {9, 0, {2, 2}, {}, {}, {9, 0}, {}},  // the first reward is claimable, not taken yet
+        {9, 0, {1, 1}, {}, {}, {9, 0}, {}},
         {9, 1, {}, {}, {"CloseAbility"}, {10, 100}, {10}},
         {10, 0, {}, {"goAbility", "goPet", "card"}, {"UnlockPet_1"}, {10, 1}, {}},
         {10, 1, {}, {"chooseAction 3020170"}, {"UnlockPet_2"}, {10, 2}, {}},
@@ -237,7 +281,7 @@ TEST_F(UserGuideTest, HintSequenceTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "," + std::to_string(c.sub));
         at(c.type, c.sub);
-        guide.taskStates = c.tasks;
+        if (!c.tasks.empty()) levelTasks(c.tasks);
         guide.calls.clear();
         uploads.clear();
         g->guideRoot->getChildByPath("Root/Mask")->setVisible(true);
@@ -262,7 +306,7 @@ TEST_F(UserGuideTest, RewardHintsFillTheLevelCells) {
     EXPECT_EQ(slot->getChildrenCount(), 1u);
     EXPECT_NE(slot->getChildByName("wawali"), nullptr);
     // The claim button's own callback becomes the reward action.
-    guide.taskStates = {2, 0};
+    levelTasks({3, 2});
     auto* hot = g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/GetLevelReward_3/Level_2/Level/Item/Btn_Hot");
     hot->addTouchEventListener([this](engine::Ref*, T) { guide.calls.push_back("claim"); });
     at(9, 1);
@@ -326,7 +370,7 @@ TEST_F(UserGuideTest, LayoutWithoutOptionalNodesSurvivesEveryStep) {
     paths.insert(paths.begin(), std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle_ui_bare");
     fu.setSearchPaths(paths);
     UserGuide* g = make();
-    guide.taskStates = {2, 2};
+    levelTasks({3, 3});
     g->ShowGuideBattleIgnoreButton();
     for (int type = 1; type <= 11; ++type) {
         for (int sub = 0; sub <= 3; ++sub) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
+#include "data/role/RoleInfoManager.h"
 #include "battle/battle.pb.h"
 #include "net/enet/Enet.h"
 #include "session/BattleClock.h"
@@ -38,10 +40,12 @@ struct FakePresence : session::BattlePresenceLink {
     bool hasBattle() override { return battle; }
     bool localSingleGame() override { return local; }
     bool pursueMode() override { return pursue; }
-    bool observer() override { return watching; }
+    // The app's own answer: the role store's watching flag.
+    bool observer() override { return app != nullptr && app->observer(); }
     bool fixedScene() override { return fixed; }
     int mapParseValue(const std::string& key) override { return key == "V_I_Bool_Pet" ? petMap : 0; }
-    bool battle = true, local = false, pursue = false, watching = false, fixed = false;
+    bool battle = true, local = false, pursue = false, fixed = false;
+    session::BattlePresenceLink* app = nullptr;
     int petMap = 0;
 };
 
@@ -156,7 +160,8 @@ protected:
     void SetUp() override {
         pto::PtoRegistry::initRegistry();
         previousClock = SysTime::setClock(&SteppedClock::read);
-        session::BattlePresenceLink::swap(&presence);
+        app::installBattlePresenceAnswer();
+        presence.app = session::BattlePresenceLink::swap(&presence);
         BattleNet::Start();
         ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
         SpectatorSystem::getInstance()->Clear();
@@ -164,6 +169,7 @@ protected:
     void TearDown() override {
         BattleNet::Shutdown();
         session::BattlePresenceLink::install(nullptr);
+        RoleInfoManager::s_Instance.m_watching = false;
         SysTime::setClock(previousClock);
         SpectatorSystem::getInstance()->Clear();
         pto::PtoRegistry::deInit();

@@ -25,10 +25,21 @@ TEST_F(BattleNetTest, ConnectDataCarriesMatchPlayerAndKind) {
     ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 3 && net()->IsConnected(); }));
     EXPECT_EQ(server.connectData[2], 0x5C00u);
 
-    presence.watching = true;
+    // The role store says the player watches: the connect carries the observer bit, with a
+    // battle scene's answer and without one (the lobby connects before any scene exists).
+    RoleInfoManager::s_Instance.m_watching = true;
     net()->Connect("127.0.0.1", server.port(), 0x5000, 3);
     ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 4; }));
     EXPECT_EQ(server.connectData[3], 0x5F00u | (uint64_t(1) << 54));
+    session::BattlePresenceLink::swap(presence.app);
+    net()->Connect("127.0.0.1", server.port(), 0x5000, 3);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 5; }));
+    EXPECT_EQ(server.connectData[4], 0x5F00u | (uint64_t(1) << 54));
+    RoleInfoManager::s_Instance.m_watching = false;
+    net()->ReConnect("127.0.0.1", server.port(), 0x5000, 3, 1);
+    ASSERT_TRUE(server.pumpUntil([&] { return server.connectData.size() == 6; }));
+    EXPECT_EQ(server.connectData[5], 0x5E00u);
+    session::BattlePresenceLink::swap(&presence);
 }
 
 TEST_F(BattleNetTest, OperationsMergeAndRepeatUntilAcknowledged) {

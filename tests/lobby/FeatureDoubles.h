@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "engine/Node.h"
@@ -65,7 +66,8 @@ struct FakeStores : ui::neighbours::LobbyStoreCalls {
     bool enhanceFlag = false;
     int finished = 0;
     int anniversaryPages = 0;
-    bool anniversaryEventFlag = false;
+    // The app's answer, which the flag of the event-driven anniversary refresh comes from.
+    static inline ui::neighbours::LobbyStoreCalls* app = nullptr;
     int jigsaw = -1;  // -1: no jigsaw info
     bool jigsawPoint = false;
     bool bonusPool = false;
@@ -88,7 +90,7 @@ struct FakeStores : ui::neighbours::LobbyStoreCalls {
     bool enhanceRedPointFlag() override { return enhanceFlag; }
     int finishedActivityNum() override { return finished; }
     int anniversaryPagePoints() override { return anniversaryPages; }
-    bool anniversaryFlag() override { return anniversaryEventFlag; }
+    bool anniversaryFlag() override { return app != nullptr && app->anniversaryFlag(); }
     bool jigsawPieces(int& pieces) override {
         pieces = jigsaw;
         return jigsaw >= 0;
@@ -151,7 +153,8 @@ protected:
     void SetUp() override {
         LobbyTest::SetUp();
         ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&features);
-        ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::swap(&stores);
+        app::installLobbyStoreAnswer();
+        FakeStores::app = ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::swap(&stores);
         ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::swap(&guide);
         for (const char* cls : kClasses) {
             std::string name = cls;
@@ -165,6 +168,7 @@ protected:
         for (const char* cls : kClasses) ui::neighbours::WindowMakers::remove(cls);
         ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(nullptr);
         ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(nullptr);
+        FakeStores::app = nullptr;
         ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::install(nullptr);
         LobbyTest::TearDown();
     }

@@ -5,6 +5,7 @@
 
 #include "activity/activity.pb.h"
 #include "config/item/ItemRecords.h"
+#include "data/activity/ActivityDataManager.h"
 #include "data/activity/SevenDaysActivityMgr.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -26,6 +27,7 @@ protected:
         SevenDaysActivityMgr::Instance()->m_dayRewardCounts.fill(0);
         CStoreDataInfoMgr::Instance()->m_privateStoreRedPoint = false;
         CUserGuideMgr::Instance()->discordStep = 0;
+        ActivityDataManager::Instance()->jigsawRedPoint = false;
         FeaturesTest::TearDown();
     }
     static void bagItem(int id, int count) {
@@ -56,6 +58,7 @@ TEST_F(RedPointsTest, EachRuleLightsItsPointFromTheStores) {
     const Apply bag = [](MainScene* s) { s->onUpdateBagPoint(LogicEventArgs()); };
     const Apply store = [](MainScene* s) { s->onUpdateNewStoreRedPoint(LogicEventArgs()); };
     const Apply activity = [](MainScene* s) { s->refreshActivityPoint(); };
+    const Apply anniversaryEvent = [](MainScene* s) { s->updateAnniversaryPoint(); };
     const Apply jigsaw = [](MainScene* s) { s->updateJigsawPoint(); };
     struct Case {
         const char* what;
@@ -96,6 +99,11 @@ TEST_F(RedPointsTest, EachRuleLightsItsPointFromTheStores) {
         {"anniversary, no page point", [](FakeStores&) {}, frame, "Root/BtnBar_2/Btn_Anniversary/Point", 1, false,
          nullptr},
         {"anniversary, page points", [](FakeStores& st) { st.anniversaryPages = 2; }, frame,
+         "Root/BtnBar_2/Btn_Anniversary/Point", 0, true, nullptr},
+        {"anniversary event, nothing to claim", [](FakeStores&) {}, anniversaryEvent,
+         "Root/BtnBar_2/Btn_Anniversary/Point", 1, false, nullptr},
+        {"anniversary event, the activity store's jigsaw point",
+         [](FakeStores&) { ActivityDataManager::Instance()->jigsawRedPoint = true; }, anniversaryEvent,
          "Root/BtnBar_2/Btn_Anniversary/Point", 0, true, nullptr},
         {"lucky draw without data", [](FakeStores&) {}, frame, "Root/BtnBar_2/Btn_LuckyDraw", 1, false, nullptr},
         {"lucky draw unseen", [](FakeStores& st) { st.limitedDraw = true; }, frame,
@@ -149,6 +157,7 @@ TEST_F(RedPointsTest, EachRuleLightsItsPointFromTheStores) {
         SevenDaysActivityMgr::Instance()->m_dayRewardCounts.fill(0);
         CStoreDataInfoMgr::Instance()->m_privateStoreRedPoint = false;
         CUserGuideMgr::Instance()->discordStep = 0;
+        ActivityDataManager::Instance()->jigsawRedPoint = false;
         c.set(stores);
         engine::Node* n = at(c.path);
         ASSERT_NE(n, nullptr);

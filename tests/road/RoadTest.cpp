@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "testkit/Road.h"
 #include "testkit/Spawn.h"
+#include "util/Seams.h"
 
 namespace {
 
@@ -71,6 +73,25 @@ void expectTheWholeRoad(const road::Outcome& r) {
     EXPECT_EQ(std::count(a.ranking.begin(), a.ranking.end(), 2), 1);
     EXPECT_EQ(a.results.size(), a.ranking.size());
     EXPECT_EQ(a.results, b.results);
+}
+
+// What the road may leave to defaults: only methods of interfaces a running scene answers.
+TEST(Road, TheWaitingListHoldsOnlyLinesARunningSceneAnswers) {
+    std::ifstream in(TRESK_SOURCE_DIR + "/app/seams-waiting.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> problems;
+    std::vector<std::string> notScenes;
+    for (const auto& e : korvo_util::seams::parseWaiting(text.str(), problems)) {
+        const std::size_t last = e.name.rfind("::");
+        const std::string interface = last == std::string::npos ? e.name : e.name.substr(0, last);
+        bool scene = false;
+        for (const auto& seam : korvo_util::seams::all()) scene = scene || (seam.interface == interface && !seam.owner.empty());
+        if (!scene) notScenes.push_back(e.name);
+    }
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(notScenes, std::vector<std::string>{});
 }
 
 TEST(Road, TwoPlayersWalkFromLaunchToLogoutAndAgreeOnTheBattle) { expectTheWholeRoad(walk(0.0)); }

@@ -332,7 +332,6 @@ TEST_F(NetworkStatusTest, ServerSwitchesWithAbsentFields) {
     EXPECT_TRUE(fakes.data.bindTip);
     EXPECT_FALSE(fakes.data.serial);
     EXPECT_TRUE(fakes.data.invite);
-    EXPECT_TRUE(fakes.battleScene.determinism);
     EXPECT_TRUE(DeterminismFileUtil::s_bAllowGenerateFile);
     DeterminismFileUtil::s_bAllowGenerateFile = false;
     EXPECT_EQ(fakes.log.count("query bind phone"), 1u);

@@ -131,13 +131,10 @@ public:
     void exitGameScene(bool, bool) override { log_.add("exit battle"); }
     void sendLeaveBattle() override { log_.add("leave battle"); }
     void setServerFrame(int frame) override { log_.add("server frame " + std::to_string(frame)); }
-    void setMatchId(uint64_t id) override { log_.add("match id " + std::to_string(id)); }
-    void setAllowDeterminismFile(bool on) override { determinism = on; }
 
     bool present = true;
     bool running = true;
     bool network = true;
-    bool determinism = false;
 
 private:
     CallLog& log_;

@@ -41,7 +41,6 @@ struct FakeLobby : ui::neighbours::LobbyMatchCalls {
     std::vector<std::string> calls;
     bool isLobbyScene() override { return lobbyScene; }
     void stopHeroAutoUpgrade() override { calls.push_back("stopUpgrade"); }
-    void showMoreBtnBar(bool show) override { calls.push_back(std::string("bar ") + (show ? "1" : "0")); }
     bool acceptMapInvite(int kind, int groupId, const std::string& inviter, int flag, int64_t mapId, int version) override {
         calls.push_back("accept " + std::to_string(kind) + " " + std::to_string(groupId) + " " + inviter + " " +
                         std::to_string(flag) + " " + std::to_string(mapId) + " " + std::to_string(version));

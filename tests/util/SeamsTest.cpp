@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ public:
 
 private:
     int n_;
+};
+
+// A holder of function slots.
+struct SlotProbe {
+    std::function<int()> first;
+    std::function<int()> second;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("first", bool(first));
+        f("second", bool(second));
+    }
 };
 
 }  // namespace seamtest
@@ -137,38 +149,98 @@ TEST(Seams, WaitingListParsing) {
     EXPECT_EQ(problems[0], "line 5: lonely names no owner");
 }
 
+Seam seam(const char* interface, const char* answer, const char* owner) {
+    Seam s;
+    s.interface = interface;
+    s.answer = answer;
+    s.owner = owner;
+    return s;
+}
+
 TEST(Seams, WaitingListCheck) {
-    const std::vector<Seam> seams = {{"A", "", ""}, {"B", "BAnswer", ""}, {"C", "", ""}, {"E", "", "the E scene"}};
-    const std::vector<std::string> defaults = {"A::f", "B::g", "B::h", "E::k"};
+    Seam slots = seam("S", "its owners (1 of 2 slots)", "");
+    slots.slotHolder = true;
+    slots.slots = {"x", "y"};
+    slots.emptySlots = {"S::y"};
+    Seam bare = seam("T", "", "");
+    bare.slotHolder = true;
+    bare.slots = {"z"};
+    bare.emptySlots = {"T::z"};
+    const std::vector<Seam> seams = {seam("A", "", ""),           seam("B", "BAnswer", ""),
+                                     seam("C", "", ""),           seam("E", "", "the E scene"),
+                                     seam("F", "FAnswer", "the F scene"), slots, bare};
+    const std::vector<std::string> defaults = {"A::f", "B::g", "B::h", "E::k", "F::m"};
+    const std::vector<WaitingEntry> base = {{"A", "a", 1}, {"C", "c", 2}, {"S::y", "s", 3}, {"T", "t", 4}};
+    auto with = [&base](std::vector<WaitingEntry> more) {
+        std::vector<WaitingEntry> all = base;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
     struct Case {
         const char* name;
         std::vector<WaitingEntry> waiting;
         bool checkDefaults;
         std::vector<std::string> problems;
     } cases[] = {
-        {"all waiting ones listed", {{"A", "a", 1}, {"C", "c", 2}}, false, {}},
-        {"one waiting not listed", {{"A", "a", 1}}, false, {"C is neither answered nor on the waiting list"}},
-        {"listed whole but installed",
-         {{"A", "a", 1}, {"B", "b", 2}, {"C", "c", 3}},
+        {"all waiting ones listed", base, false, {}},
+        {"one waiting not listed",
+         {{"A", "a", 1}, {"S::y", "s", 3}, {"T", "t", 4}},
          false,
-         {"B is listed as waiting but BAnswer answers it"}},
+         {"C is neither answered nor on the waiting list"}},
+        {"listed whole but installed", with({{"B", "b", 5}}), false, {"B is listed as waiting but BAnswer answers it"}},
         {"answered while its owner runs",
-         {{"A", "a", 1}, {"C", "c", 2}, {"E", "e", 3}},
+         with({{"E", "e", 5}}),
          false,
          {"E is listed as waiting but the E scene answers it"}},
-        {"unknown name",
-         {{"A", "a", 1}, {"C", "c", 2}, {"D::x", "d", 3}},
+        {"unknown name", with({{"D::x", "d", 5}}), false, {"line 5: D::x is no seam interface or method of one"}},
+        // A method of an interface installed at launch waits for nothing: its owner has landed.
+        {"a landed owner's line",
+         with({{"B::g", "b", 5}}),
          false,
-         {"line 3: D::x is no seam interface or method of one"}},
-        {"defaults of listed methods pass", {{"A", "a", 1}, {"C", "c", 2}, {"B::g", "b", 3}, {"B::h", "b", 4}}, true, {}},
-        {"an unlisted default fails",
-         {{"A", "a", 1}, {"C", "c", 2}, {"B::g", "b", 3}},
+         {"line 5: B::g is listed as waiting but BAnswer answers its interface from launch: the answer gives the "
+          "method or the line goes"}},
+        // Only B's defaults fail: a scene's interface may list its methods, installed at launch or not.
+        {"a scene's lines pass",
+         with({{"E::k", "e", 5}, {"F::m", "f", 6}}),
          true,
-         {"B::h ran its default and is not on the waiting list"}},
+         {"B::g ran its default and is not on the waiting list", "B::h ran its default and is not on the waiting list"}},
+        {"an unlisted default fails",
+         base,
+         true,
+         {"B::g ran its default and is not on the waiting list", "B::h ran its default and is not on the waiting list"}},
+        {"an empty slot not listed",
+         {{"A", "a", 1}, {"C", "c", 2}, {"T", "t", 4}},
+         false,
+         {"S::y is an empty slot and is not on the waiting list"}},
+        {"a filled slot listed", with({{"S::x", "s", 5}}), false, {"line 5: S::x is listed as waiting but its slot is filled"}},
+        {"no such slot", with({{"S::w", "s", 5}}), false, {"line 5: S::w is no slot of S"}},
+        {"a holder with every slot empty is listed whole",
+         {{"A", "a", 1}, {"C", "c", 2}, {"S::y", "s", 3}},
+         false,
+         {"T is neither answered nor on the waiting list"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(korvo_util::seams::checkWaiting(seams, defaults, c.waiting, c.checkDefaults), c.problems) << c.name;
     }
+}
+
+TEST(Seams, SlotHoldersAreInTheLedger) {
+    auto find = [] {
+        for (const Seam& s : korvo_util::seams::all())
+            if (s.interface == "seamtest::SlotProbe") return s;
+        return Seam{};
+    };
+    auto& probe = korvo_util::Slots<seamtest::SlotProbe>::get();
+    Seam s = find();
+    ASSERT_TRUE(s.slotHolder);
+    EXPECT_TRUE(s.waiting());
+    EXPECT_EQ(s.emptySlots, (std::vector<std::string>{"seamtest::SlotProbe::first", "seamtest::SlotProbe::second"}));
+    probe.second = [] { return 2; };
+    s = find();
+    EXPECT_FALSE(s.waiting());
+    EXPECT_EQ(s.emptySlots, std::vector<std::string>{"seamtest::SlotProbe::first"});
+    EXPECT_NE(korvo_util::seams::report().find("seamtest::SlotProbe"), std::string::npos);
+    probe = {};
 }
 
 }  // namespace

@@ -102,16 +102,11 @@ void gjRunStep(MainScene& lobby, const Plan& p) {
     if (p.step == "scrollToHero") targets.scrollToHero(child, p.stepArg);
     else if (p.step == "heroTrain") targets.heroTrain(child);
     else if (p.step == "bagTab") {
-        if (auto* bag = dynamic_cast<CBagView*>(child))
-            bag->setTabByBagTab(static_cast<BagTabPublic>(p.stepArg));
-        else
-            targets.setBagTab(child, p.stepArg);
+        if (auto* bag = dynamic_cast<CBagView*>(child)) bag->setTabByBagTab(static_cast<BagTabPublic>(p.stepArg));
     }
     else if (p.step == "rankingPage") {
         if (auto* ranking = dynamic_cast<RankingListHUD*>(child))
             ranking->onClickMainPage(gjSenderButton(p.stepArg), engine::ui::TouchEventType::Ended);
-        else
-            targets.rankingMainPage(child, p.stepArg);
     }
     else if (p.step == "settingTab") {
         if (auto* panel = dynamic_cast<SettingPanel*>(child)) panel->setTabByIndex(p.stepArg);

@@ -10,8 +10,7 @@
 namespace lobby {
 namespace {
 
-// The more-modes bar belongs to the lobby's features; until it lands that call keeps the
-// default.
+// What the match flow's windows ask of the lobby.
 class Answer : public ui::neighbours::LobbyMatchCalls {
 public:
     bool isLobbyScene() override {
@@ -57,6 +56,10 @@ public:
         MainScene* lobby = running();
         auto* hero = lobby != nullptr ? dynamic_cast<HeroUpgradeHUD*>(lobby->getChildByName("HeroUpgradeHUD")) : nullptr;
         if (hero != nullptr) hero->stopGoonUpgrade();
+    }
+    // An accepted invitation closes the lobby's more-modes bar.
+    void showMoreBtnBar(bool show) override {
+        if (MainScene* lobby = running()) lobby->showMoreBtnBar(show);
     }
     void touchPetIdle() override {
         if (MainScene* lobby = running()) lobby->touchPetIdle(nullptr, engine::ui::TouchEventType::Ended);

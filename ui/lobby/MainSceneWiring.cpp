@@ -301,6 +301,8 @@ void MainScene::wireWidgets() {
     bind("Root/BtnBar_2/Btn_BonusPool", &MainScene::touchBonusPool, kEnded, false);
     bind("Root/BtnBar_2/Btn_LuckyDraw", &MainScene::touchLuckyDraw, kEnded, false);
     bind("Root/BtnBar_2/Btn_RankList_Timed", &MainScene::touchLimitTimeRank, kEnded, false);
+    bind("Root/BtnBar_2/Btn_Course", &MainScene::touchCourse, kEnded, true);
+    bind("Root/BtnBar_2/Btn_Mission", &MainScene::touchMission, kEnded, true);
     // The store's red point waits for the store views.
     show(child(mall, "Point"), false);
     bind("Root/BtnBar_1/Btn_BossBattle", &MainScene::touchThreeHero, kPress, true);

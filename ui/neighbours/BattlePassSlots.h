@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "util/Neighbour.h"
+
 namespace engine {
 class Node;
 }
@@ -16,10 +18,11 @@ struct BattlePassSlots {
     // A new, autoreleased CBuyPassView after initLayer(returnToPass); null when none.
     std::function<engine::Node*(bool returnToPass)> makeBuyPassView;
 
-    static BattlePassSlots& get() {
-        static BattlePassSlots s;
-        return s;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("makeBuyPassView", bool(makeBuyPassView));
     }
+    static BattlePassSlots& get() { return korvo_util::Slots<BattlePassSlots>::get(); }
 };
 
 }  // namespace ui::neighbours

@@ -20,10 +20,6 @@ public:
     virtual void scrollToHero(engine::Node* heroWindow, int heroId) { SEAM_DEFAULT(); }
     // HeroUpgradeHUD::onClickTrain as a finished tap: the power-up layout over the hero window.
     virtual void heroTrain(engine::Node* heroWindow) { SEAM_DEFAULT(); }
-    // CBagView::setTabByBagTab.
-    virtual void setBagTab(engine::Node* bag, int tab) { SEAM_DEFAULT(); }
-    // RankingListHUD::onClickMainPage with a button tagged with the page.
-    virtual void rankingMainPage(engine::Node* ranking, int page) { SEAM_DEFAULT(); }
     // AnniversaryPanel::onClickTabsButton with a button tagged with the tab.
     virtual void anniversaryTab(engine::Node* panel, int tab) { SEAM_DEFAULT(); }
     // GrowupHUD::jumpTab.

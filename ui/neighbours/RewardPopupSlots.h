@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "util/Neighbour.h"
+
 namespace engine {
 class Node;
 }
@@ -19,10 +21,13 @@ struct RewardPopupSlots {
     std::function<bool(engine::Node*)> isItemsPopup;
     std::function<void(engine::Node*, const pto::backpack::SOptItemNotice&)> updateItemsPopup;
 
-    static RewardPopupSlots& get() {
-        static RewardPopupSlots s;
-        return s;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("makeItemsPopup", bool(makeItemsPopup));
+        f("isItemsPopup", bool(isItemsPopup));
+        f("updateItemsPopup", bool(updateItemsPopup));
     }
+    static RewardPopupSlots& get() { return korvo_util::Slots<RewardPopupSlots>::get(); }
 };
 
 }  // namespace ui::neighbours

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "util/Neighbour.h"
+
 namespace engine {
 class Node;
 }
@@ -18,10 +20,11 @@ struct SeasonSlots {
     // A new, autoreleased SeasonResult after initLayer on its own copy of the settlement.
     std::function<engine::Node*(const pto::common::SSeasonFightLevel& settlement)> makeSeasonResult;
 
-    static SeasonSlots& get() {
-        static SeasonSlots s;
-        return s;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("makeSeasonResult", bool(makeSeasonResult));
     }
+    static SeasonSlots& get() { return korvo_util::Slots<SeasonSlots>::get(); }
 };
 
 }  // namespace ui::neighbours

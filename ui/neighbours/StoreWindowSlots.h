@@ -5,16 +5,19 @@
 
 #include <functional>
 
+#include "util/Neighbour.h"
+
 namespace ui::neighbours {
 
 struct StoreWindowSlots {
     // NewStore::openNewStorePublic(page, sub-tab, id, id is an item); false when nothing opened.
     std::function<bool(int page, int subTab, int id, bool idIsItem)> openNewStore;
 
-    static StoreWindowSlots& get() {
-        static StoreWindowSlots s;
-        return s;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("openNewStore", bool(openNewStore));
     }
+    static StoreWindowSlots& get() { return korvo_util::Slots<StoreWindowSlots>::get(); }
 };
 
 }  // namespace ui::neighbours

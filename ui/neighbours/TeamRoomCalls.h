@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "util/Neighbour.h"
 #include "util/Seams.h"
 
 namespace engine {
@@ -57,10 +58,13 @@ struct RoomWindows {
     std::function<engine::Node*(std::function<void(bool, std::string)> done)> roomPassword;
     std::function<engine::Node*()> createBattleLobby;
 
-    static RoomWindows& get() {
-        static RoomWindows w;
-        return w;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("createRoomHUD", bool(createRoomHUD));
+        f("roomPassword", bool(roomPassword));
+        f("createBattleLobby", bool(createBattleLobby));
     }
+    static RoomWindows& get() { return korvo_util::Slots<RoomWindows>::get(); }
 };
 
 // The lobby's team panel of the new layout. The default does nothing.

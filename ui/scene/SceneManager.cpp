@@ -27,6 +27,7 @@
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
 #include "session/BattleNet.h"
+#include "session/DeterminismFileUtil.h"
 #include "session/LogicNet.h"
 #include "session/MultipartPost.h"
 #include "session/NetEngine.h"
@@ -156,7 +157,7 @@ void SceneManager::init() {
     ForbiddenWord::m_Instance.Init();
     PopBoxesManager::Instance();
     CTimeMgr::Instance()->Init();
-    session::BattleSceneLink::get().setAllowDeterminismFile(ReadIniConfig::SYNC_CHECK_ENABLE || ReadIniConfig::OPEN_GM);
+    DeterminismFileUtil::s_bAllowGenerateFile = ReadIniConfig::SYNC_CHECK_ENABLE || ReadIniConfig::OPEN_GM;
 
     NetworkStatusManager::getSingleton()->init();
     if (m_pSDKManager == nullptr && sys.makePlatform) {

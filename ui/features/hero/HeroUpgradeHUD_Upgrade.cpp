@@ -8,6 +8,7 @@
 #include "config/hero/HeroRosterRecords.h"
 #include "config/item/ItemRecords.h"
 #include "config/resource/ResourceRecords.h"
+#include "data/StoreSlots.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -28,8 +29,8 @@
 #include "ui/features/hero/HeroWindowParts.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/scene/SceneManager.h"
 
 using engine::ui::TouchEventType;
 using herowindow::ended;
@@ -44,9 +45,7 @@ constexpr int kVoicePlain = 5;
 constexpr int kVoiceGoOn = 25;
 constexpr int kDoubleRewardType = 6;
 
-void heroSound(int id) {
-    if (SceneManager* s = SceneManager::Instance()) s->playSoundEffect(id);
-}
+void heroSound(int id) { data::StoreSlots::sceneManager().playSoundEffect(id); }
 
 engine::Timeline* timelineOf(engine::Node* n) {
     return n != nullptr ? dynamic_cast<engine::Timeline*>(n->getActionByTag(n->getTag())) : nullptr;
@@ -365,9 +364,7 @@ bool HeroUpgradeHUD::onUserGuideUpdate(const LogicEventArgs&) {
 
 void HeroUpgradeHUD::initUserGuide() {
     if (!ReadIniConfig::OPEN_USER_GUIDE || CUserGuideMgr::Instance()->mainStep > 99) return;
-    SceneManager* scenes = SceneManager::Instance();
-    engine::Node* lobby = scenes != nullptr ? scenes->getMainScene() : nullptr;
-    engine::Node* overlay = lobby != nullptr ? lobby->getChildByName("UserGuide") : nullptr;
+    engine::Node* overlay = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().lobbyChild("UserGuide");
     if (overlay == nullptr) return;
     using Guide = ui::neighbours::LobbyGuideCalls;
     lobbyGuide().setAction(overlay, Guide::ChooseWawali, [this](engine::Ref*, TouchEventType) { userGuideSelectWawali(); },

@@ -9,6 +9,7 @@
 #include "config/hero/HeroRosterRecords.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
+#include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -35,7 +36,6 @@
 #include "ui/features/hero/HeroWindowParts.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/scene/SceneManager.h"
 #include "util/TextFormatUtil.h"
 
 using config::hero::HeroSelectConfig;
@@ -62,7 +62,7 @@ inline LogicEventSet* lineSet(LogicEventSet& s) { return &s; }
 inline LogicEventSet* lineSet(LogicEventSet* s) { return s; }
 
 void lineSound(int id) {
-    if (SceneManager* s = SceneManager::Instance()) s->playSoundEffect(id);
+    data::StoreSlots::sceneManager().playSoundEffect(id);
 }
 
 std::string formatted(int id, const std::string& a) {

@@ -8,7 +8,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/ChatShared.h"
-#include "ui/scene/SceneManager.h"
+#include "platform/audio/FMODAudioEngine.h"
 
 using engine::ui::TouchEventType;
 using namespace chatwindow;
@@ -73,7 +73,7 @@ void Chat::voiceMessageTimer(float) {
     --m_voiceCountdown;
     if (m_voiceCountdown >= 0) return;
     m_recording = false;
-    if (SceneManager* scenes = SceneManager::Instance()) scenes->resumeFmod();
+    FMODAudioEngine::Resume();
     nodes::showAt(m_root, "Root/Wnd/Message/Tips", false);
     unschedule(kCountdownKey);
     // The time limit uploads whatever the finger does.

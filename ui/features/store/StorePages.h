@@ -11,6 +11,7 @@
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "util/Neighbour.h"
 
 class StorePage : public engine::Layer {
 public:
@@ -42,10 +43,12 @@ struct StorePageMakers {
     enum Kind { kRecommend, kBuy, kGoldHouse, kRestriction, kExchange, kKindCount };
     std::function<StorePage*()> makers[kKindCount];
 
-    static StorePageMakers& get() {
-        static StorePageMakers m;
-        return m;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        static const char* const names[kKindCount] = {"recommend", "buy", "goldHouse", "restriction", "exchange"};
+        for (int k = 0; k < kKindCount; ++k) f(names[k], bool(makers[k]));
     }
+    static StorePageMakers& get() { return korvo_util::Slots<StorePageMakers>::get(); }
     static StorePage* make(Kind kind) {
         auto& maker = get().makers[kind];
         StorePage* page = maker ? maker() : nullptr;

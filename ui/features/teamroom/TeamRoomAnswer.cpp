@@ -1,9 +1,13 @@
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/features/season/CSaveStarCardNewView.h"
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
+#include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -16,6 +20,13 @@ struct Answer : ui::neighbours::TeamRoomCalls {
         return CreateTeamBase::CheckAndSendCGroupUpdate(equipNode, static_cast<uint32_t>(groupId));
     }
     bool sendReadyStatus(bool ready) override { return CreateTeamBase::SendReadyStatus(ready); }
+    // The play editor's current level, as the workshop answers the custom rooms: its first
+    // team's member limit.
+    int playLevelFirstTeamMax() override {
+        std::vector<ui::neighbours::CampRule> camps;
+        if (!ui::neighbours::Neighbour<ui::neighbours::CustomRoomCalls>::get().camps(camps) || camps.empty()) return 0;
+        return std::max(0, camps.front().size);
+    }
     engine::Node* createRuleTips(int ruleId) override {
         CommonRulerTipsView* view = CommonRulerTipsView::create();
         if (view != nullptr) view->initLayer(ruleId);
