@@ -174,7 +174,7 @@ protected:
     // The waiting list's lines whose interface no scene answers while it runs: with every
     // owner landed, none.
     static std::vector<std::string> linesNoSceneAnswers() {
-        std::ifstream in(TRESK_SOURCE_DIR "/app/seams-waiting.txt", std::ios::binary);
+        std::ifstream in(TRESK_SOURCE_DIR + "/app/seams-waiting.txt", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         std::vector<std::string> problems;
