@@ -11,7 +11,8 @@ inline std::atomic<long> g_allocs{0};
 // Frees of a non-null pointer: allocations less frees are the blocks still live.
 inline std::atomic<long> g_frees{0};
 
-void* operator new(std::size_t n) {
+// Out of line, so GCC does not see malloc behind new and take a delete for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();

@@ -27,7 +27,7 @@ Patcher Patcher::_patcher;
 
 namespace {
 
-constexpr int kRetries = 2;
+constexpr int kPatchRetries = 2;
 constexpr size_t kHeadSize = 13;
 constexpr int kChainedFiles = 256;
 // Larger than any index or package we would read whole.
@@ -372,11 +372,11 @@ void Patcher::QueueIndex(const std::string& url) {
     m_bIndexSigned = false;
     m_szSignedIndex.clear();
     m_szIndexSignature.clear();
-    m_pTask = std::make_unique<DetachableTask>(false, kRetries);
+    m_pTask = std::make_unique<DetachableTask>(false, kPatchRetries);
     m_pDownloads->Download(url, m_pTask.get());
     m_pSigTask.reset();
     if (m_indexKey) {
-        m_pSigTask = std::make_unique<DetachableTask>(false, kRetries);
+        m_pSigTask = std::make_unique<DetachableTask>(false, kPatchRetries);
         m_pDownloads->Download(url + ".sig", m_pSigTask.get());
     }
     SetState(kFetchIndex, 0);
@@ -515,7 +515,7 @@ uint64_t Patcher::Update() {
             if (!m_szLastDownloadPatchURL.empty() && m_szLastDownloadPatchURL != url)
                 m_pDownloads->DeleteFileByURL(m_szLastDownloadPatchURL);
             m_szLastDownloadPatchURL = url;
-            m_pTask = std::make_unique<DetachableTask>(true, kRetries);
+            m_pTask = std::make_unique<DetachableTask>(true, kPatchRetries);
             m_pDownloads->Download(url, m_pTask.get());
             m_bConfirmed = false;
             SetState(kDownloadDiff, 0);

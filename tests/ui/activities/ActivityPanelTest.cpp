@@ -25,7 +25,7 @@ struct Sub {
     int kind;  // 0 task, 1 exchange
     uint32_t progress, value;
     bool taken = false;
-    std::string content = "";
+    const char* content = "";
     uint32_t begin = 0, end = 0;
 };
 
@@ -170,7 +170,8 @@ TEST_F(ActivityPanelTest, TaskCellStates) {
         Sub sub;
         bool goShown, goEnabled, getShown, getEnabled;
         std::string goTag, getTag;
-    } cases[] = {
+    };
+    static const Case cases[] = {
         {"claimed", {10, 0, 3, 3, true}, false, true, true, false, "9503:#1,#2,#3", "9503:#1,#2,#3"},
         {"reached in its window", {10, 0, 3, 3, false, "", 80000, 235959}, false, true, true, true, "9502:#1,#2,#3",
          "9502:#1,#2,#3"},

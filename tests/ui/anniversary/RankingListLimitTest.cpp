@@ -227,13 +227,13 @@ TEST_F(RankingListLimitTest, ATapAsksForWhatTheRankTypeShows) {
         p->onRowTapped(0);
         std::vector<int> ids = sentIds();
         ASSERT_FALSE(ids.empty() && !c.other.empty()) << c.type;
-        if (!ids.empty()) ids.resize(1);
+        if (ids.size() > 1) ids.erase(ids.begin() + 1, ids.end());
         EXPECT_EQ(ids, c.other) << c.type;
         EXPECT_EQ(jumpCalls.jumps, c.jumps) << c.type;
         jumpCalls.jumps.clear();
         p->onRowTapped(1);
         ids = sentIds();
-        if (!ids.empty()) ids.resize(1);
+        if (ids.size() > 1) ids.erase(ids.begin() + 1, ids.end());
         EXPECT_EQ(ids, c.own) << c.type;
         EXPECT_EQ(jumpCalls.jumps, c.jumps) << c.type;
         // Past the list: nothing.
