@@ -1,6 +1,7 @@
 #include "testkit/Monkey.h"
 
 #include <cxxabi.h>
+#include <execinfo.h>
 #include <google/protobuf/compiler/importer.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/dynamic_message.h>
@@ -60,6 +61,7 @@
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
 #include "logic/logic.pb.h"
@@ -167,7 +169,13 @@ void onSanitizerDeath() { reportOnce("a sanitizer report ended the run"); }
 #endif
 
 void onSignal(int sig) {
+    const bool first = !g_reported.load();
     reportOnce(sig == SIGABRT ? "the run aborted (SIGABRT)" : "the run crashed (a fatal signal)");
+    if (first) {
+        void* frames[48];
+        const int n = ::backtrace(frames, 48);
+        ::backtrace_symbols_fd(frames, n, 2);
+    }
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -266,6 +274,14 @@ struct Monkey::Impl {
 
     void frame(float dt = kFrame) {
         engine::Director::getInstance().mainLoop(dt);
+        // A scene builds its own layers over its first frames: they are the scene's, no windows.
+        engine::Scene* scene = running();
+        if (scene != baseScene) takeBase();
+        if (scene != nullptr && baseFrames > 0) {
+            --baseFrames;
+            for (engine::Node* c : scene->getChildren())
+                if (!isBase(c) && !windowClass.count(c)) base.emplace_back(c);
+        }
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -652,13 +668,21 @@ struct Monkey::Impl {
 
     engine::Scene* running() { return engine::Director::getInstance().getRunningScene(); }
 
+    int baseFrames = 0;
     void takeBase() {
         base.clear();
         baseScene = running();
+        baseFrames = 10;
         if (baseScene == nullptr) return;
         for (engine::Node* c : baseScene->getChildren()) base.emplace_back(c);
     }
+    // The floating tip and the play-time overlay belong to the scene, which keeps them by
+    // pointer: no player closes them, so they are no windows here.
+    static bool overlay(const engine::Node* n) {
+        return dynamic_cast<const MessageTip*>(n) != nullptr || n->getName() == CommonScene::kPlayTimeOverlayName;
+    }
     bool isBase(const engine::Node* n) const {
+        if (overlay(n)) return true;
         for (const auto& b : base)
             if (b.get() == n) return true;
         return false;
@@ -838,7 +862,9 @@ struct Monkey::Impl {
             d.dispatchKey(engine::KeyCode::Back, false);
             frames(2);
         }
-        if (held->getParent() != nullptr && topWindow() == held.get()) {
+        // Removed outright only over the lobby, whose windows are all made to be closed; another
+        // scene's layers are its own.
+        if (held->getParent() != nullptr && topWindow() == held.get() && running() == sm()->getMainScene()) {
             how += ", then removed";
             held->removeFromParent();
             frames(1);

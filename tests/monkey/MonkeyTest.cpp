@@ -125,7 +125,11 @@ std::map<std::string, int> openedIn(const std::string& output) {
 
 // Windows WindowMakers holds that a monkey cannot open, and why.
 const std::map<std::string, std::string>& excused() {
-    static const std::map<std::string, std::string> why = {};
+    static const std::map<std::string, std::string> why = {
+        // It loads the anniversary share page, an address of the client configuration that the
+        // sample root does not hold; without one it is refused and opens nothing.
+        {"AnniversaryWebShare", "no share address in the sample's client configuration"},
+    };
     return why;
 }
 
