@@ -6,6 +6,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/message.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -180,6 +181,13 @@ void onSignal(int sig) {
     ::raise(sig);
 }
 
+// The watchdog asks the stuck main thread where it is.
+pthread_t g_mainThread;
+void onWhere(int) {
+    void* frames[48];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 48), 2);
+}
+
 void onTerminate() {
     std::string what = "an uncaught exception ended the run";
     if (std::exception_ptr e = std::current_exception()) {
@@ -191,6 +199,8 @@ void onTerminate() {
         }
     }
     reportOnce(what.c_str());
+    void* frames[48];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 48), 2);
     std::abort();
 }
 
@@ -365,6 +375,8 @@ struct Monkey::Impl {
         engine::HostBridge::getInstance().reset();
         engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;",
                                                     engine::HostValue((scratch / "ext").string()));
+        // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
+        engine::HostBridge::getInstance().setEndProcessHook([](int) {});
         StartScene::resetAddressStatics();
         StartScene::s_connectTimeoutMs = 2000;
         StartScene::s_transferTimeoutMs = 3000;
@@ -652,7 +664,8 @@ struct Monkey::Impl {
     // A message of that schema filled by the seed, framed with its id and sent as the server.
     bool sendBuilt(const Schema& s, bool hostile) {
         std::unique_ptr<gp::Message> msg(factory->GetPrototype(s.type)->New());
-        int budget = hostile ? 1500 : 400;
+        // One list of 300 and change: hostile, not multiplied through nested lists.
+        int budget = 400;
         fill(*msg, hostile, 0, budget);
         if (!logic->hasClient()) return false;
         const size_t before = LogicNet::Instance()->queuedMessages();
@@ -965,6 +978,8 @@ struct Monkey::Impl {
                 if (started != 0 && wallNs() - started > kHangNs * 5) {
                     // Stuck for good: nothing will come back to report it.
                     reportOnce("a step hung (no return after 10 s of wall time)");
+                    ::pthread_kill(g_mainThread, SIGUSR2);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     std::_Exit(3);
                 }
             }
@@ -997,6 +1012,8 @@ bool Monkey::launch() {
     ::signal(SIGILL, &onSignal);
     ::signal(SIGABRT, &onSignal);
     ::signal(SIGPIPE, SIG_IGN);
+    g_mainThread = ::pthread_self();
+    ::signal(SIGUSR2, &onWhere);
     return impl_->launch();
 }
 

@@ -54,7 +54,7 @@ private:
     long seen_ = 0;
 };
 
-void runPlanted() {
+[[maybe_unused]] void runPlanted() {
     ui::neighbours::WindowMakers::install(PlantedRecordWindow::kClassName,
                                           []() -> engine::Node* { return PlantedRecordWindow::create(); });
     tresk::testkit::Monkey::Options o;
