@@ -136,6 +136,8 @@ void BuyPhysicalView::setButton() {
     const int64_t owned = ownedCurrency();
     int64_t price = 0;
     for (int n = 1; n <= m_count; ++n) {
+        // The purchases made are the server's count: the next one past the largest has no price.
+        if (made > INT32_MAX - n) break;
         const int64_t next = price + priceOf(made + n);
         if (next > owned) break;
         price = next;
