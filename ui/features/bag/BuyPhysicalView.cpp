@@ -159,7 +159,7 @@ void BuyPhysicalView::refreshAddView() {
     if (m_count < 1) return;
     const int made = purchasesMade();
     int64_t stamina = 0;
-    for (int n = 1; n <= m_count; ++n) stamina += staminaOf(made + n);
+    for (int n = 1; n <= m_count && made <= INT32_MAX - n; ++n) stamina += staminaOf(made + n);
     if (stamina == 0) return;
     if (engine::Node* num = nodes::child(m_root, "Wnd/Card/Item/Num")) {
         nodes::setText(num, std::to_string(stamina));
