@@ -1,5 +1,7 @@
 #include "platform/AntiAddictionMgr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Director.h"
@@ -112,7 +114,9 @@ float AntiAddictionMgr::GetOnlineReminderInterval() const {
 }
 
 std::string AntiAddictionMgr::FormatOnlineDuration() const {
-    const long long minutes = static_cast<long long>(onlineDuration_ / 60.f);
+    // The count is the server's: a negative, huge or not-a-number one reads within range.
+    const float seconds = std::isfinite(onlineDuration_) ? std::clamp(onlineDuration_, 0.f, 1e9f) : 0.f;
+    const long long minutes = static_cast<long long>(seconds / 60.f);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", minutes / 60, minutes % 60);
     return buf;

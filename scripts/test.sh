@@ -8,6 +8,8 @@
 #              (what CI runs beside gcc: one build covers clang, the sanitizers and fuzzing)
 #   tsan       clang with ThreadSanitizer, only the tests of the threaded parts (the battle and
 #              logic connections, the download manager, the platform queue); run by hand
+#   monkey     the runner's monkey in the sanitizer build (build/clang-san), seed after seed of
+#              5000 steps for MONKEY_SECONDS (default 600); run by hand
 # The console gets each step's progress and a summary; the whole output of each step goes to a
 # log under the build tree, which the summary names. Failures are printed in full.
 set -euo pipefail
@@ -20,12 +22,13 @@ case "$flavour" in
   clang) dir=build/clang; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_BENCH=OFF) ;;
   asan)  dir=build/asan;  cfg=("${gcc_flags[@]}" -DTRESK_SANITIZE=ON -DTRESK_BENCH=OFF) ;;
   fuzz)  dir=build/fuzz;  cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_FUZZ=ON -DTRESK_TESTS=OFF -DTRESK_BENCH=OFF) ;;
+  monkey) dir=build/clang-san; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_SANITIZE=ON -DTRESK_FUZZ=ON -DTRESK_BENCH=OFF) ;;
   clang-san) dir=build/clang-san; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_SANITIZE=ON -DTRESK_FUZZ=ON -DTRESK_BENCH=OFF) ;;
   tsan)  dir=build/tsan;  cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_BENCH=OFF
                                "-DCMAKE_C_FLAGS=-fsanitize=thread -fno-omit-frame-pointer"
                                "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer"
                                -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread) ;;
-  *) echo "usage: $0 [gcc|clang|asan|fuzz|clang-san|tsan]" >&2; exit 2 ;;
+  *) echo "usage: $0 [gcc|clang|asan|fuzz|clang-san|tsan|monkey]" >&2; exit 2 ;;
 esac
 
 begin_step; bash scripts/setup.sh; end_step setup
@@ -69,6 +72,30 @@ if [ "$flavour" = fuzz ]; then
   begin_step; build "$dir" "$logs/build.log" tresk_fuzzers; end_step build
   begin_step; run_fuzzers; end_step fuzz
   exit 0
+fi
+
+if [ "$flavour" = monkey ]; then
+  # Seeds from 1000 up, each a run of its own, until the time is spent; the first fault stops it
+  # with the run's whole output (the seed, the step and its last steps for the replay).
+  begin_step; build "$dir" "$logs/build.log" tresk_headless; end_step build
+  begin_step
+  budget="${MONKEY_SECONDS:-600}"
+  start=$SECONDS
+  seed=1000
+  rc=0
+  while [ $((SECONDS - start)) -lt "$budget" ]; do
+    log="$logs/monkey-$seed.log"
+    if ! "$dir/tools/tresk_headless" --monkey res --seed "$seed" --steps 5000 >"$log" 2>&1; then
+      echo "monkey: seed $seed FAILED (log: $log)"
+      tail -n 60 "$log"
+      rc=1
+      break
+    fi
+    echo "monkey: seed $seed clean ($(grep -m1 -o '[0-9]* messages sent' "$log" || true))"
+    seed=$((seed + 1))
+  done
+  end_step monkey
+  exit "$rc"
 fi
 
 if [ "$flavour" = tsan ]; then

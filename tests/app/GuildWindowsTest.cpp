@@ -316,6 +316,15 @@ TEST_F(GuildWindows, RefreshDrawsTheStore) {
     guildArrives(g);
     EXPECT_EQ(textAt(w->page(0), "Info/GuildExp"), "1500/0");
     EXPECT_FLOAT_EQ(bar->getPercent(), 75);
+
+    // Levels and posts at the ends of their range (a hostile server) have no rows: the window
+    // draws on without them.
+    for (int level : {INT32_MIN, INT32_MAX, -1}) {
+        g.mutable_levelinfo()->set_level(level);
+        g.mutable_memberlist(0)->set_post(level);
+        guildArrives(g);
+        EXPECT_EQ(textAt(w->page(0), "Info/GuildLevel"), "Lv." + std::to_string(level));
+    }
 }
 
 TEST_F(GuildWindows, RecruitCoolDownAndLine) {

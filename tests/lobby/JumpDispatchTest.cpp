@@ -135,6 +135,14 @@ TEST(JumpPlan, EveryCodeOpensWhatItsButtonWould) {
     }
 }
 
+// The list of codes that do something is the whole set: what the monkey opens by jump.
+TEST(JumpPlan, TheCodeListHoldsEveryCodeThatDoesSomething) {
+    std::vector<int32_t> acting;
+    for (int32_t code = -10; code <= 100000; ++code)
+        if (GuiJumpManager::plan(code, "").kind != Plan::None) acting.push_back(code);
+    EXPECT_EQ(GuiJumpManager::jumpTypes(), acting);
+}
+
 TEST(JumpPlan, NumbersBeyondThirtyTwoBitsReadAsZero) {
     EXPECT_EQ(describePlan(GuiJumpManager::plan(15100, "4294967296")), "store 0 0 0 0");
     EXPECT_EQ(describePlan(GuiJumpManager::plan(15100, "-2147483649")), "store 0 0 0 0");

@@ -205,6 +205,11 @@ TEST_F(PlayTimeTest, TextsAndFormattingOfTheCount) {
     serverSays(90061.f);
     EXPECT_EQ(mgr().FormatOnlineDuration(), "25:01");
     EXPECT_TRUE(shell.calls.empty());  // the limit is off: nothing shown
+    // Counts no player reaches, from a hostile server, read within range.
+    serverSays(-5.f);
+    EXPECT_EQ(mgr().FormatOnlineDuration(), "00:00");
+    serverSays(1.7e30f);
+    EXPECT_EQ(mgr().FormatOnlineDuration(), "277777:47");
 }
 
 TEST_F(PlayTimeTest, DeinitPutsTheStartValuesBack) {

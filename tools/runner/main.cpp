@@ -30,6 +30,7 @@
 #include "room/room.pb.h"
 #include "util/Seams.h"
 #include "testkit/Road.h"
+#include "tools/runner/MonkeyMode.h"
 #include "util/TextNumber.h"
 
 #include <algorithm>
@@ -359,7 +360,7 @@ int runBattle(const BattleOptions& o) {
 constexpr const char* kUsage =
     "usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] [--game-seconds N] "
     "[--record FILE] [--replay FILE] | --scenes [RESOURCE_ROOT] | --seams [RESOURCE_ROOT] [--check WAITING_LIST] | --road "
-    "[RESOURCE_ROOT] [--loss PERCENT]\n";
+    "[RESOURCE_ROOT] [--loss PERCENT] | --monkey [RESOURCE_ROOT] [--seed N] [--steps N]\n";
 
 // An argument the runner refuses: what was wrong with which argument, then the usage.
 int refuse(const std::string& why) {
@@ -454,7 +455,7 @@ int main(int argc, char** argv) {
     int modeAt = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a != "--scenes" && a != "--seams" && a != "--road") continue;
+        if (a != "--scenes" && a != "--seams" && a != "--road" && a != "--monkey") continue;
         if (modeAt != 0) return refuse(std::string(argv[modeAt]) + " and " + a + " do not go together: one mode a run");
         modeAt = i;
     }
@@ -482,6 +483,7 @@ int main(int argc, char** argv) {
         return runScenes(root, true, waiting);
     }
     if (argc > 1 && std::string(argv[1]) == "--road") return runRoad(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--monkey") return runMonkeyMode(argc, argv, kUsage);
     std::string resRoot = "res";
     BattleOptions battle;
     bool recordGiven = false;

@@ -1,5 +1,6 @@
 #include "ui/lobby/GuiJumpManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -254,6 +255,23 @@ GuiJumpManager::Plan GuiJumpManager::plan(config::task::JumpType type, const std
         case 60000: return gjOpener("touchPVEMainBtn");
         default: return {};  // 999999 too: the caller opens web pages itself
     }
+}
+
+const std::vector<config::task::JumpType>& GuiJumpManager::jumpTypes() {
+    static const std::vector<config::task::JumpType> codes = [] {
+        std::vector<config::task::JumpType> out = {1000,  3000,  3100,  4000,  6000,  7200,  7700,  8000,  10000,
+                                                    11000, 11100, 12000, 13000, 14000, 14100, 15000, 15100, 15200,
+                                                    15300, 15400, 15500, 15600, 15700, 15800, 15900, 16000, 17000,
+                                                    18000, 19000, 19100, 19200, 20000, 30000, 31000, 40000, 50000,
+                                                    60000};
+        for (const auto* table : {&enhanceFirstTabs(), &bagTabs(), &settingTabs(), &matchTypeTabs()})
+            for (const auto& [code, tab] : *table)
+                if (plan(code, "").kind != Plan::None) out.push_back(code);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }();
+    return codes;
 }
 
 MainScene* GuiJumpManager::runningLobby() {

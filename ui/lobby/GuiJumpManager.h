@@ -50,6 +50,8 @@ public:
     static std::vector<std::string> splitString(std::string text, std::string separator);
     static void jumpWebViewByUrl(const std::string& url, engine::Node* parent);
 
+    // Every code whose plan does something, ascending.
+    static const std::vector<config::task::JumpType>& jumpTypes();
     // The plan of a code; kind None for a code that does nothing.
     static Plan plan(config::task::JumpType type, const std::string& params);
     // Runs the lobby opener of that name with a fresh button of that tag as a finished tap;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "util/Seams.h"
 
@@ -32,6 +33,13 @@ public:
     static engine::Node* make(const std::string& className) {
         auto it = table().find(className);
         return it != table().end() && it->second ? it->second() : nullptr;
+    }
+    // Every class name installed now, in name order.
+    static std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const auto& [name, maker] : table())
+            if (maker) out.push_back(name);
+        return out;
     }
 
 private:

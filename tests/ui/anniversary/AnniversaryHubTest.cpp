@@ -637,6 +637,18 @@ TEST_F(ReportTest, FirstViewComputesStoresAndShowsTheGuide) {
     EXPECT_TRUE(shownAt(hub->guide(), "Root/Share"));
 }
 
+// Star counts at the ends of their range (a hostile role sync) add up without overflowing:
+// the total is shown and stored at the largest count.
+TEST_F(ReportTest, StarCountsAtTheirLimitsSaturateTheTotal) {
+    RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    self.historyLevels = {HistoryLevelInfo{1, 3, INT32_MAX}, HistoryLevelInfo{2, 6, INT32_MAX}};
+    self.fightLevel = 6;
+    self.fightStar = UINT32_MAX;
+    AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
+    EXPECT_EQ(report(hub, "Root/Page_2/Num_Star"), "2147483647");
+    EXPECT_EQ(stored("UDStarNum"), INT32_MAX);
+}
+
 TEST_F(ReportTest, ALaterViewShowsTheStoredFigures) {
     open(AnniversaryPanel::kReportTab);
     RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;

@@ -115,6 +115,17 @@ TEST_F(Stamina, AllPurchasesMadeLeaveNothingToPress) {
         EXPECT_FALSE(usable(v->getRoot(), b)) << b;
 }
 
+// The largest count of purchases made (a hostile server) leaves nothing to buy, without
+// overflowing the next purchase's number.
+TEST_F(Stamina, TheLargestCountOfPurchasesMadeLeavesNothingToPress) {
+    purchases({10, 20, 40});
+    setBalance(kCrystal, 1000);
+    stage.made = INT32_MAX;
+    BuyPhysicalView* v = open();
+    EXPECT_EQ(v->getMaxCount(), 0);
+    EXPECT_FALSE(usable(v->getRoot(), "Wnd/Btn_Buy"));
+}
+
 TEST_F(Stamina, AStaminaAmountOfNoneLeavesTheItemsNumber) {
     purchases({10, 20});
     setBalance(kCrystal, 100);

@@ -100,6 +100,15 @@ TEST_F(SeasonResultPopup, RankAfterWithoutItsRecordLeavesTheNameEmpty) {
     EXPECT_TRUE(h->logs.contains("no fight level record 80220"));
 }
 
+// A rank after past the row ids (a hostile settlement) has no record, without overflowing.
+TEST_F(SeasonResultPopup, ARankAfterPastTheRowIdsHasNoName) {
+    SeasonResult* popup = open(settlement(false, 3, 100030382));
+    ASSERT_NE(popup, nullptr);
+    tap(popup);
+    EXPECT_EQ(textAt(popup->root(), "Root/Page_3/RankName"), "");
+    EXPECT_TRUE(h->logs.contains("no fight level record 0"));
+}
+
 TEST_F(SeasonResultPopup, ClosingAnnouncesItOnce) {
     SeasonResult* popup = open(settlement(false));
     ASSERT_NE(popup, nullptr);

@@ -207,6 +207,17 @@ TEST(GuildRules, OffsetsKeptOverReloads) {
         EXPECT_FLOAT_EQ(touchedRowOffset(t.y, 80, t.rows, t.selected, 600), t.out) << t.y << " " << t.selected;
 }
 
+// A post of any size names a row or none, never an overflowed id.
+TEST(GuildRules, PostRowsOfAnyPost) {
+    struct Case {
+        int post, row;
+    };
+    for (const Case c : {Case{0, 10304}, Case{3, 40304}, Case{-1, 304}, Case{INT32_MAX, 0}, Case{INT32_MIN, 0},
+                         Case{214748, 0}, Case{214747, 2147480304}}) {
+        EXPECT_EQ(postRow(c.post), c.row) << c.post;
+    }
+}
+
 TEST(GuildRules, RecruitPayloadIsExact) {
     EXPECT_EQ(recruitPayload(9007199254740993ULL, "Guild \"A\""),
               R"({"type":2,"value":9007199254740993,"sender":"Guild \"A\""})");

@@ -77,6 +77,29 @@ TEST_F(LotteryPanelTest, TheRingComesFromTheDataWithBonusRepeatsAndGaps) {
     EXPECT_EQ(nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool")->getPercent(), 30);
 }
 
+// Positions and counts at the ends of their range: the positions are off the ring, the counts of
+// one cell add up to the largest count.
+TEST_F(LotteryPanelTest, PositionsAndCountsAtTheirLimitsNeitherOverflowNorLand) {
+    auto d = slotData();
+    auto* group = d.mutable_slotmachineconfig(0);
+    for (int pos : {INT32_MIN, INT32_MAX}) {
+        auto* off = group->add_showitem();
+        off->set_itemid(prizeOf(1));
+        off->set_itemnums(9);
+        off->set_showpos(pos);
+    }
+    for (int n : {INT32_MAX, INT32_MAX}) {
+        auto* big = group->add_showitem();
+        big->set_itemid(prizeOf(1));
+        big->set_itemnums(n);
+        big->set_showpos(2);
+    }
+    LotteryPanel* p = lotteryPage(d);
+    EXPECT_EQ(h.logs.count("off the ring"), 2);
+    ASSERT_NE(p->ringSlot(1), nullptr);
+    EXPECT_EQ(p->ringSlot(1)->count, INT32_MAX);
+}
+
 TEST_F(LotteryPanelTest, FreeDrawsShowTheFreeButtonInPlaceOfTheOneDraw) {
     for (int free : {0, 2}) {
         LotteryPanel* p = lotteryPage(slotData(free));

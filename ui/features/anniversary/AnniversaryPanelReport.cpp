@@ -2,6 +2,8 @@
 // stored on the device under the user id, a guide through the pages to the share step, and the
 // picture share (the sharing look drawn one frame before the screenshot).
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -59,8 +61,9 @@ struct TierPair {
 };
 
 // Stars up to a tier: every star of the levels below it, plus its own.
-int report_starsUpTo(const TierPair& pair) {
-    int stars = pair.star;
+// Summed wide: the star counts are the server's and the tables', any size.
+int64_t report_starsUpTo(const TierPair& pair) {
+    int64_t stars = pair.star;
     for (const auto& [id, rec] : TableConfigs::getTableConf_internal(config::fight::FightLevelConfig::runtime_typeid())) {
         const int level = id / 10000;
         if (level >= 1 && level < pair.level) stars += static_cast<const config::fight::FightLevelConfig*>(rec)->StarCount;
@@ -201,12 +204,13 @@ void AnniversaryPanel::refreshPageReport() {
     std::vector<TierPair> pairs;
     for (const auto& h : self.historyLevels) pairs.push_back({h.level, h.star});
     pairs.push_back({static_cast<int>(self.fightLevel), static_cast<int>(self.fightStar)});
-    int stars = 0;
+    int64_t starSum = 0;
     TierPair best;
     for (const TierPair& pair : pairs) {
-        stars += report_starsUpTo(pair);
+        starSum += report_starsUpTo(pair);
         if (pair.level > best.level || (pair.level == best.level && pair.star > best.star)) best = pair;
     }
+    const int stars = static_cast<int>(std::clamp<int64_t>(starSum, INT32_MIN, INT32_MAX));
     setNum("Root/Page_2/Num_Star", read ? stored("UDStarNum") : stars);
     storeview::setFightLevel(roles, reportNode("Root/Page_2/Tiers"), read ? stored("UDFightLevel") : best.level,
                              read ? stored("UDFightStar") : best.star, 2, 0, false);

@@ -136,6 +136,8 @@ void BuyPhysicalView::setButton() {
     const int64_t owned = ownedCurrency();
     int64_t price = 0;
     for (int n = 1; n <= m_count; ++n) {
+        // The purchases made are the server's count: the next one past the largest has no price.
+        if (made > INT32_MAX - n) break;
         const int64_t next = price + priceOf(made + n);
         if (next > owned) break;
         price = next;
@@ -157,7 +159,7 @@ void BuyPhysicalView::refreshAddView() {
     if (m_count < 1) return;
     const int made = purchasesMade();
     int64_t stamina = 0;
-    for (int n = 1; n <= m_count; ++n) stamina += staminaOf(made + n);
+    for (int n = 1; n <= m_count && made <= INT32_MAX - n; ++n) stamina += staminaOf(made + n);
     if (stamina == 0) return;
     if (engine::Node* num = nodes::child(m_root, "Wnd/Card/Item/Num")) {
         nodes::setText(num, std::to_string(stamina));

@@ -82,7 +82,9 @@ void SeasonResult::showPage(int step) {
     if (step == 4) {
         storeview::setFightLevel(roles, rank, static_cast<int>(m_afterLevel), static_cast<int>(m_afterStar), 0,
                                  RoleInfoManager::kKeepColor, false);
-        const int id = static_cast<int>(m_afterLevel) * 10000 + 220;
+        // The level is the server's: a row id beyond the ids is no row.
+        const int64_t wideId = static_cast<int64_t>(m_afterLevel) * 10000 + 220;
+        const int id = wideId >= 0 && wideId <= INT32_MAX ? static_cast<int>(wideId) : 0;
         const auto* row = zeph::xconf::TableConfigs::get<config::fight::FightLevelConfig>(id);
         // The name needs the record of the rank after; without it the name stays empty.
         if (row == nullptr) engine::log("SeasonResult: no fight level record %d; the new rank has no name\n", id);

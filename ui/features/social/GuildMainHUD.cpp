@@ -229,7 +229,10 @@ void GuildMainHUD::updateHUD(bool keepOffsets) {
     nodes::setTextAt(m_mainPage, "Info/GuildID", idText);
     drawFlag(nodes::child(m_mainPage, "Info/GuildFlag"), base);
     nodes::setTextAt(m_mainPage, "Info/GuildLevel", "Lv." + std::to_string(level.level()));
-    if (const auto* L = row<config::guild::GuildLevelConfig>(level.level() * 10000 + 300)) {
+    // The level is the server's: a row id beyond the ids is no row.
+    const int64_t levelRow = int64_t{level.level()} * 10000 + 300;
+    const int levelId = levelRow >= 0 && levelRow <= INT32_MAX ? static_cast<int>(levelRow) : 0;
+    if (const auto* L = row<config::guild::GuildLevelConfig>(levelId)) {
         nodes::setTextAt(m_mainPage, "Info/GuildExp", std::to_string(level.totalexp()) + "/" + std::to_string(L->UpgradeExp));
         if (L->UpgradeExp > 0) {
             const uint64_t target = static_cast<uint64_t>(L->UpgradeExp);

@@ -97,8 +97,12 @@ ActionLine actionLine(const pto::guild::PBGuildLogInfo& entry, const LogNames& n
 constexpr int kFightLevelSuffix = 220;
 constexpr int kFightLevelFallbackRow = 9990220;
 inline int fightLevelRow(int64_t level) { return static_cast<int>(level * 10000 + kFightLevelSuffix); }
-// The post-name row of a post (0 member, 1 leader, 2 and 3 the offices).
-inline int postRow(int post) { return (post + 1) * 10000 + 304; }
+// The post-name row of a post (0 member, 1 leader, 2 and 3 the offices); 0, no row, for a post
+// whose row would lie beyond the ids (a server's post of any size).
+inline int postRow(int post) {
+    const int64_t row = (int64_t{post} + 1) * 10000 + 304;
+    return row >= 0 && row <= INT32_MAX ? static_cast<int>(row) : 0;
+}
 
 // A reload keeps the remembered offset when the rows overflow the view and the offset still
 // leaves the view filled.

@@ -128,14 +128,17 @@ void LotteryPanel::buildRing() {
                         LotteryItemData{show.itemid(), show.itemnums(), show.showpos(), kBonusConfigType}));
                 continue;
             }
-            const int pos = show.showpos() - 1;
-            if (pos < 0 || pos >= kCellCount) {
+            // Read wide: the server's position may be any int.
+            const int64_t wide = int64_t{show.showpos()} - 1;
+            if (wide < 0 || wide >= kCellCount) {
                 engine::log("LotteryPanel: prize %d at position %d is off the ring; skipped", show.itemid(),
                             show.showpos());
                 continue;
             }
+            const int pos = static_cast<int>(wide);
             if (m_ring[pos] != nullptr) {
-                m_ring[pos]->count += show.itemnums();
+                const int64_t sum = int64_t{m_ring[pos]->count} + show.itemnums();
+                m_ring[pos]->count = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
             } else if (lp_itemRecord(show.itemid()) != nullptr) {
                 m_ring[pos] = std::make_unique<LotteryItemData>(
                     LotteryItemData{show.itemid(), show.itemnums(), pos, group.configtype()});

@@ -1,0 +1,1111 @@
+#include "testkit/Monkey.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <google/protobuf/compiler/importer.h>
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/message.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/AppLinks.h"
+#include "app/scenes/PlaceholderScenes.h"
+#include "app/scenes/StartScene.h"
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Node.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/host/HostBridge.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "net/ProtocolMap.h"
+#include "net/ini/ReadIniConfig.h"
+#include "platform/SDKManager.h"
+#include "platform/audio/FMODAudioEngine.h"
+#include "protocol/PtoRegistry.h"
+#include "session/LogicNet.h"
+#include "session/NetEngine.h"
+#include "session/ReplaySystem.h"
+#include "session/UPSMgr.h"
+#include "testkit/LoopbackHttpServer.h"
+#include "testkit/LoopbackTcpServer.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneManager.h"
+#include "user/user.pb.h"
+#include "logic/logic.pb.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TRESK_MONKEY_SANITIZER_HOOK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define TRESK_MONKEY_SANITIZER_HOOK 1
+#endif
+#endif
+#ifdef TRESK_MONKEY_SANITIZER_HOOK
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace tresk::testkit {
+
+namespace fs = std::filesystem;
+namespace gp = google::protobuf;
+using tresk::testsupport::LoopbackHttpServer;
+using tresk::testsupport::LoopbackTcpServer;
+using zeph::net::ProtocolMap;
+
+namespace {
+
+constexpr float kFrame = 1.f / 30.f;
+constexpr int64_t kHangNs = 2'000'000'000;  // a step longer than this is a hang
+constexpr int kJournal = 20;
+constexpr int kWindowZ = 500;
+constexpr const char* kOwnAccount = "monkey-own";
+
+int64_t wallNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The server clock the stores read: the monkey's own steps, never the machine's.
+std::atomic<long> g_serverSeconds{1700000000};
+int readServerClock(struct timeval* tv, void*) {
+    tv->tv_sec = g_serverSeconds.load();
+    tv->tv_usec = 0;
+    return 0;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A node's own class, without namespaces.
+std::string classOf(const engine::Node* n) {
+    if (n == nullptr) return "";
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && d != nullptr ? d : typeid(*n).name();
+    std::free(d);
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+// Schema errors are the build's business (protoc compiled the same files): counted only.
+struct SchemaErrors : gp::compiler::MultiFileErrorCollector {
+    void AddError(const std::string& file, int line, int, const std::string& message) override {
+        if (errors++ < 5) std::fprintf(stderr, "monkey: schema %s:%d: %s\n", file.c_str(), line, message.c_str());
+    }
+    int errors = 0;
+};
+
+// What ended the run, for the crash and death paths: plain buffers, written with write().
+struct Journal {
+    std::array<std::array<char, 240>, kJournal> lines{};
+    std::atomic<int> count{0};
+    char head[200] = {};
+    void add(const std::string& line) {
+        auto& slot = lines[static_cast<size_t>(count.load() % kJournal)];
+        std::snprintf(slot.data(), slot.size(), "%s", line.c_str());
+        count++;
+    }
+    void print(const char* why) const {
+        auto put = [](const char* s) { (void)!::write(2, s, std::strlen(s)); };
+        put("monkey: ");
+        put(why);
+        put("\n");
+        put(head);
+        put("monkey: the last steps:\n");
+        const int n = count.load();
+        for (int i = std::max(0, n - kJournal); i < n; ++i) {
+            put("monkey:   ");
+            put(lines[static_cast<size_t>(i % kJournal)].data());
+            put("\n");
+        }
+    }
+};
+
+Journal g_journal;
+std::atomic<bool> g_reported{false};
+
+void reportOnce(const char* why) {
+    if (g_reported.exchange(true)) return;
+    g_journal.print(why);
+}
+
+#ifdef TRESK_MONKEY_SANITIZER_HOOK
+void onSanitizerDeath() { reportOnce("a sanitizer report ended the run"); }
+#endif
+
+void onSignal(int sig) {
+    const bool first = !g_reported.load();
+    reportOnce(sig == SIGABRT ? "the run aborted (SIGABRT)" : "the run crashed (a fatal signal)");
+    if (first) {
+        void* frames[48];
+        const int n = ::backtrace(frames, 48);
+        ::backtrace_symbols_fd(frames, n, 2);
+    }
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// The watchdog asks the stuck main thread where it is.
+pthread_t g_mainThread;
+void onWhere(int) {
+    void* frames[48];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 48), 2);
+}
+
+void onTerminate() {
+    std::string what = "an uncaught exception ended the run";
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            what += std::string(": ") + ex.what();
+        } catch (...) {
+        }
+    }
+    reportOnce(what.c_str());
+    void* frames[48];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 48), 2);
+    std::abort();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct Monkey::Impl {
+    explicit Impl(Monkey& owner) : m(owner), rng(owner.options_.seed) {}
+
+    Monkey& m;
+    std::mt19937_64 rng;
+    const uint8_t* bytes = nullptr;
+    size_t bytesLeft = 0;
+    bool bytesMode = false;
+    bool dry = false;
+
+    // The app's world.
+    fs::path scratch;
+    std::unique_ptr<LogicEventSystem> events;
+    std::unique_ptr<LoopbackHttpServer> http;
+    std::unique_ptr<LoopbackTcpServer> logic;
+    engine::LogSink previousSink;
+    CTimeMgr::DeviceClock previousClock = nullptr;
+    std::vector<std::string> logTail;
+    bool launched = false;
+
+    // The schemas.
+    gp::compiler::DiskSourceTree tree;
+    SchemaErrors schemaErrors;
+    std::unique_ptr<gp::compiler::Importer> importer;
+    std::unique_ptr<gp::DynamicMessageFactory> factory;
+    struct Schema {
+        int id;
+        const gp::Descriptor* type;
+    };
+    std::vector<Schema> schemas;         // every stock message with an id
+    std::vector<Schema> fullSyncs;       // the stores' full syncs
+    std::vector<int> cardIds, tableIds;  // ids of records that exist
+    std::map<std::string, std::vector<int64_t>> seenIds;  // id values sent so far, by field name
+
+    // What opens.
+    std::vector<std::string> classNames;
+    std::vector<int32_t> jumpCodes;
+    std::map<std::string, std::string> makerNull;  // class -> why it never opened
+    std::set<std::string> openedByMaker;
+    std::map<int32_t, int> jumpOpened;  // code -> windows it opened
+    std::map<const engine::Node*, std::string> windowClass;  // open windows the monkey saw, by class
+    engine::Scene* baseScene = nullptr;
+    std::vector<engine::RefPtr<engine::Node>> base;  // the running scene's own children
+
+    // The watchdog.
+    std::atomic<int64_t> stepStarted{0};
+    std::atomic<bool> stopWatch{false};
+    std::thread watchdog;
+
+    // ---------------------------------------------------------------- choices
+
+    uint64_t draw(uint64_t n) {
+        if (n <= 1) return 0;
+        if (!bytesMode) return std::uniform_int_distribution<uint64_t>(0, n - 1)(rng);
+        uint64_t v = 0;
+        const int need = n <= 256 ? 1 : n <= 65536 ? 2 : 4;
+        for (int i = 0; i < need; ++i) {
+            if (bytesLeft == 0) {
+                dry = true;
+                return 0;
+            }
+            v = (v << 8) | *bytes++;
+            --bytesLeft;
+        }
+        return v % n;
+    }
+    bool chance(int percent) { return static_cast<int>(draw(100)) < percent; }
+    template <class T>
+    const T& oneOf(const std::vector<T>& v) {
+        return v[static_cast<size_t>(draw(v.size()))];
+    }
+
+    // ---------------------------------------------------------------- frames
+
+    void frame(float dt = kFrame) {
+        engine::Director::getInstance().mainLoop(dt);
+        // A scene builds its own layers over its first frames: they are the scene's, no windows.
+        engine::Scene* scene = running();
+        if (scene != baseScene) takeBase();
+        if (scene != nullptr && baseFrames > 0) {
+            --baseFrames;
+            for (engine::Node* c : scene->getChildren())
+                if (!isBase(c) && !windowClass.count(c)) base.emplace_back(c);
+        }
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Frames until the received messages are handled (one a frame), bounded.
+    void settle() {
+        for (int i = 0; i < 400 && LogicNet::Instance()->queuedMessages() > 0; ++i) frame();
+        frame();
+    }
+    static SceneManager* sm() { return SceneManager::Instance(); }
+
+    // ---------------------------------------------------------------- launch
+
+    bool fail(const std::string& why) {
+        m.failure_ = why;
+        return false;
+    }
+
+    void answer(const LoopbackTcpServer::Frame& f) {
+        if (f.id == ProtocolMap::idOf<pto::user::CLoginToLI>()) {
+            pto::user::SLoginFormLI reply;
+            reply.set_st(static_cast<pto::user::LoginStCode>(1));
+            reply.set_uid("u-monkey");
+            reply.set_pwd("p");
+            reply.set_token("t");
+            reply.set_belongarea(4);
+            logic->sendMessage(ProtocolMap::idOf<pto::user::SLoginFormLI>(), reply);
+        } else if (f.id == ProtocolMap::idOf<pto::user::CCheckCreateRole>()) {
+            pto::user::SCheckCreateRole check;
+            check.set_isneed(false);
+            logic->sendMessage(ProtocolMap::idOf<pto::user::SCheckCreateRole>(), check);
+        } else if (f.id == ProtocolMap::idOf<pto::logic::CEnterPvp>()) {
+            logic->sendMessage(ProtocolMap::idOf<pto::common::SInit>(), pto::common::SInit());
+            pto::common::SSynRoleInfo role;
+            auto* u = role.mutable_userinfo();
+            u->set_userid(kOwnAccount);
+            u->set_nickname("Monkey");
+            u->set_age(0);
+            u->set_signature("");
+            u->set_headicon(1);
+            u->set_nationalflag(1);
+            logic->sendMessage(ProtocolMap::idOf<pto::common::SSynRoleInfo>(), role);
+        } else if (f.id == ProtocolMap::idOf<pto::user::CReconn>()) {
+            pto::user::SLogin reply;
+            reply.set_st(static_cast<pto::user::LoginStCode>(1));
+            logic->sendMessage(ProtocolMap::idOf<pto::user::SLogin>(), reply);
+        }
+    }
+
+    bool until(const std::function<bool()>& done, int limit = 600) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return done();
+    }
+
+    bool launch() {
+        const Options& o = m.options_;
+        if (!loadSchemas()) return false;
+        static int counter = 0;
+        scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(scratch / "ext");
+        setenv("TZ", "CST-8", 1);
+        tzset();
+        previousSink = engine::setLogSink([this](const std::string& l) {
+            if (logTail.size() >= 40) logTail.erase(logTail.begin());
+            logTail.push_back(l);
+        });
+        previousClock = CTimeMgr::setDeviceClock(&readServerClock);
+        auto& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(fs::absolute(o.resRoot).string());
+        files.setSearchPaths({});
+        files.setWritablePath(scratch.string() + "/");
+        engine::UserDefault::getInstance().setFilePath((scratch / "settings.txt").string());
+        if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) events = std::make_unique<LogicEventSystem>();
+        pto::PtoRegistry::initRegistry();
+        engine::Director::getInstance().reset();
+        NetEngine::Start();
+        SceneManager::destroyInstance();
+        engine::HostBridge::getInstance().reset();
+        engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;",
+                                                    engine::HostValue((scratch / "ext").string()));
+        // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
+        engine::HostBridge::getInstance().setEndProcessHook([](int) {});
+        StartScene::resetAddressStatics();
+        StartScene::s_connectTimeoutMs = 2000;
+        StartScene::s_transferTimeoutMs = 3000;
+        ReadIniConfig::ResetDefaults();
+
+        http = std::make_unique<LoopbackHttpServer>();
+        logic = std::make_unique<LoopbackTcpServer>();
+        logic->setOnFrame([this](const LoopbackTcpServer::Frame& f) { answer(f); });
+        http->route("/ups/ServerState", {200, "ok"});
+        http->route("/address", {200, R"({"status":1,"ip":"127.0.0.1","port":)" + std::to_string(logic->port()) + "}"});
+
+        app::installLinks();
+        app::registerSceneMakers();
+        UPSMgr::getInstance()->m_szReportAddress = http->url("/ups");
+        sm()->init();
+        launched = true;
+        ReadIniConfig::INI_NEW_ADDRESS_COUNT = 1;
+        ReadIniConfig::INI_NEW_ADDRESS_IPS = {http->url("/address") +
+                                              "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d"};
+        engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
+        frame(0.f);
+        if (sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
+        if (!until([] {
+                return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
+                       LogicNet::Instance()->isConnected();
+            }, 3000))
+            return fail("launch: no address or no logic connection");
+        SDKManager* sdk = sm()->m_pSDKManager;
+        if (sdk == nullptr) return fail("launch: no platform");
+        sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
+        frame();
+        sdk->addLoginCallBack({SDKManager::kLogin, 0,
+                               R"({"accountid":"id9","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
+                               "", 2});
+        if (!until([] {
+                return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
+                       RoleInfoManager::s_Instance.m_selfInfo.userId == kOwnAccount;
+            }, 3000))
+            return fail("launch: the lobby was not reached with the own role");
+        frames(3);
+        collectIds();
+        classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
+        if (o.windows.empty()) jumpCodes = GuiJumpManager::jumpTypes();
+        takeBase();
+        // The stores start full, as a real session's do.
+        for (const Schema& s : fullSyncs) sendBuilt(s, false);
+        settle();
+        startWatchdog();
+        return true;
+    }
+
+    void teardown() {
+        stopWatch = true;
+        if (watchdog.joinable()) watchdog.join();
+        if (launched) {
+            windowClass.clear();
+            base.clear();
+            engine::Director::getInstance().reset();
+            MessageTip::deinit();
+            SpectatorSystem::getInstance()->Clear();
+            sm()->clearData();
+            app::uninstallLinks();
+            sm()->deInit();
+            PopBoxesManager::destroy();
+            SceneManager::destroyInstance();
+            for (int type = Scene_Update; type <= Scene_PetFighting; ++type) SceneManager::setMaker(type, nullptr);
+            StartScene::resetAddressStatics();
+            ReadIniConfig::ResetDefaults();
+            FMODAudioEngine::shutdown();
+            LogicNet* net = LogicNet::Instance();
+            net->Close();
+            net->UpdateNet();
+            net->clearHandler();
+            NetEngine::Shutdown();
+            engine::Director::getInstance().reset();
+            logic.reset();
+            http.reset();
+            pto::PtoRegistry::deInit();
+            events.reset();
+            engine::HostBridge::getInstance().reset();
+            zeph::xconf::TableConfigs::releaseAllForTesting();
+            CTimeMgr::setDeviceClock(previousClock);
+            engine::setLogSink(previousSink);
+            std::error_code ec;
+            fs::remove_all(scratch, ec);
+        }
+    }
+
+    // ---------------------------------------------------------------- schemas
+
+    std::string protocolRoot() const {
+        const Options& o = m.options_;
+        if (!o.protocolRoot.empty()) return o.protocolRoot;
+        const fs::path beside = fs::absolute(o.resRoot).parent_path() / "protocol";
+        std::error_code ec;
+        if (fs::is_regular_file(beside / "MessageIds.inc", ec)) return beside.string();
+#ifdef TRESK_SOURCE_DIR
+        return std::string(TRESK_SOURCE_DIR) + "/protocol";
+#else
+        return beside.string();
+#endif
+    }
+
+    bool loadSchemas() {
+        const std::string root = protocolRoot();
+        std::ifstream ids(root + "/MessageIds.inc");
+        if (!ids) return fail("schemas: no MessageIds.inc in " + root);
+        tree.MapPath("", root);
+        importer = std::make_unique<gp::compiler::Importer>(&tree, &schemaErrors);
+        const std::regex row(R"(^\s*PTO_MESSAGE\((\d+),\s*pto::(\w+)::(\w+)\))");
+        std::string line;
+        std::set<std::string> imported;
+        while (std::getline(ids, line)) {
+            std::smatch mt;
+            if (!std::regex_search(line, mt, row)) continue;
+            const std::string package = mt[2];
+            if (imported.insert(package).second) importer->Import(package + "/" + package + ".proto");
+            const gp::Descriptor* d = importer->pool()->FindMessageTypeByName("pto." + package + "." + std::string(mt[3]));
+            if (d != nullptr) schemas.push_back({std::stoi(mt[1]), d});
+        }
+        if (schemas.empty()) return fail("schemas: no message of MessageIds.inc found in the .proto files of " + root);
+        factory = std::make_unique<gp::DynamicMessageFactory>(importer->pool());
+        // The full syncs the stores take: cards, role, bag, pets, tasks and activities.
+        for (const char* name : {"pto.logic.SSyncEnhanceInfo", "pto.common.SSynRoleInfo", "pto.backpack.SSynItem",
+                                 "pto.logic.SPetFightArrayInfo", "pto.logic.SPetGrowthInfo", "pto.assign.STaskInfo",
+                                 "pto.activity.SSevenDayActivityInfo", "pto.activity.SDynamicActivityListNotice",
+                                 "pto.activity.SWeeklyActivity"})
+            for (const Schema& s : schemas)
+                if (s.type->full_name() == name) fullSyncs.push_back(s);
+        return true;
+    }
+
+    void collectIds() {
+        for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(config::skill::EnhanceConfig::runtime_typeid()))
+            if (conf != nullptr) cardIds.push_back(id);
+        for (long key = 0; key < 1000 && tableIds.size() < 50000; ++key)
+            for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(key))
+                if (conf != nullptr) tableIds.push_back(id);
+        if (cardIds.empty()) cardIds.push_back(1);
+        if (tableIds.empty()) tableIds.push_back(1);
+    }
+
+    // ---------------------------------------------------------------- values
+
+    static bool idField(const gp::FieldDescriptor* f) {
+        const std::string n = lower(f->name());
+        return n == "id" || (n.size() > 2 && n.compare(n.size() - 2, 2, "id") == 0) ||
+               (n.size() > 3 && n.compare(n.size() - 3, 3, "ids") == 0);
+    }
+    static bool cardField(const gp::FieldDescriptor* f) {
+        const std::string n = lower(f->name());
+        return n == "uid" || n.find("enhance") != std::string::npos || n.find("card") != std::string::npos ||
+               n.find("hero") != std::string::npos || n.find("pet") != std::string::npos;
+    }
+
+    // An id that exists (seen before, a card or a table record) or one that does not.
+    int64_t idValue(const gp::FieldDescriptor* f, bool hostile) {
+        auto& seen = seenIds[lower(f->name())];
+        const int roll = static_cast<int>(draw(100));
+        int64_t v;
+        if (hostile && roll < 20) {
+            v = 900000000 + static_cast<int64_t>(draw(1000));  // nobody's
+        } else if (!seen.empty() && roll < 55) {
+            v = oneOf(seen);
+        } else if (cardField(f)) {
+            v = oneOf(cardIds);
+        } else {
+            v = oneOf(tableIds);
+        }
+        if (!hostile && seen.size() < 64) seen.push_back(v);
+        return v;
+    }
+
+    template <class T>
+    T edge(bool hostile, const gp::FieldDescriptor* f) {
+        if (idField(f) && chance(70)) return static_cast<T>(idValue(f, hostile));
+        if (!hostile) return static_cast<T>(draw(20));
+        switch (draw(8)) {
+            case 0: return T(0);
+            case 1: return static_cast<T>(-1);
+            case 2: return std::numeric_limits<T>::max();
+            case 3: return std::numeric_limits<T>::min();
+            case 4: return T(1);
+            case 5: return static_cast<T>(idValue(f, true));
+            default: return static_cast<T>(draw(100));
+        }
+    }
+
+    std::string text(bool hostile, const gp::FieldDescriptor* f) {
+        if (idField(f)) {
+            if (chance(40)) return kOwnAccount;
+            if (chance(40)) return std::to_string(idValue(f, hostile));
+        }
+        if (!hostile) return draw(4) == 0 ? "" : "m" + std::to_string(draw(1000));
+        switch (draw(6)) {
+            case 0: return "";
+            case 1: return std::string(10000, static_cast<char>('a' + draw(26)));
+            case 2: return "http://127.0.0.1:1/x.png";
+            case 3: return std::to_string(idValue(f, true));
+            case 4: return "%s%n\xc3\xa9\t\n";
+            default: return "m" + std::to_string(draw(1000));
+        }
+    }
+
+    int listSize(bool hostile, int depth) {
+        if (!hostile) return depth > 2 ? static_cast<int>(draw(2)) : static_cast<int>(draw(6));
+        const int n = static_cast<int>(draw(4));
+        if (n == 3 && depth <= 1) return 300;
+        return n == 0 ? 0 : n == 1 ? 1 : static_cast<int>(draw(4));
+    }
+
+    void setOne(gp::Message& msg, const gp::FieldDescriptor* f, bool hostile, int depth, int& budget) {
+        const gp::Reflection* r = msg.GetReflection();
+        const bool rep = f->is_repeated();
+        switch (f->cpp_type()) {
+            case gp::FieldDescriptor::CPPTYPE_INT32: {
+                const auto v = edge<int32_t>(hostile, f);
+                rep ? r->AddInt32(&msg, f, v) : r->SetInt32(&msg, f, v);
+                break;
+            }
+            case gp::FieldDescriptor::CPPTYPE_INT64: {
+                const auto v = edge<int64_t>(hostile, f);
+                rep ? r->AddInt64(&msg, f, v) : r->SetInt64(&msg, f, v);
+                break;
+            }
+            case gp::FieldDescriptor::CPPTYPE_UINT32: {
+                const auto v = edge<uint32_t>(hostile, f);
+                rep ? r->AddUInt32(&msg, f, v) : r->SetUInt32(&msg, f, v);
+                break;
+            }
+            case gp::FieldDescriptor::CPPTYPE_UINT64: {
+                const auto v = edge<uint64_t>(hostile, f);
+                rep ? r->AddUInt64(&msg, f, v) : r->SetUInt64(&msg, f, v);
+                break;
+            }
+            case gp::FieldDescriptor::CPPTYPE_DOUBLE:
+            case gp::FieldDescriptor::CPPTYPE_FLOAT: {
+                static const double values[] = {0.0, -1.0, 1.0, 0.5, 1e30, -1e30};
+                const double v = hostile ? values[draw(6)] : static_cast<double>(draw(100));
+                if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_FLOAT)
+                    rep ? r->AddFloat(&msg, f, static_cast<float>(v)) : r->SetFloat(&msg, f, static_cast<float>(v));
+                else
+                    rep ? r->AddDouble(&msg, f, v) : r->SetDouble(&msg, f, v);
+                break;
+            }
+            case gp::FieldDescriptor::CPPTYPE_BOOL: {
+                const bool v = chance(50);
+                rep ? r->AddBool(&msg, f, v) : r->SetBool(&msg, f, v);
+                break;
+            }
+            case gp::FieldDescriptor::CPPTYPE_ENUM: {
+                const gp::EnumDescriptor* e = f->enum_type();
+                const gp::EnumValueDescriptor* v = e->value(static_cast<int>(draw(static_cast<uint64_t>(e->value_count()))));
+                rep ? r->AddEnum(&msg, f, v) : r->SetEnum(&msg, f, v);
+                break;
+            }
+            case gp::FieldDescriptor::CPPTYPE_STRING: {
+                const std::string v = text(hostile, f);
+                rep ? r->AddString(&msg, f, v) : r->SetString(&msg, f, v);
+                break;
+            }
+            case gp::FieldDescriptor::CPPTYPE_MESSAGE: {
+                gp::Message* sub = rep ? r->AddMessage(&msg, f) : r->MutableMessage(&msg, f);
+                fill(*sub, hostile, depth + 1, budget);
+                break;
+            }
+        }
+    }
+
+    void fill(gp::Message& msg, bool hostile, int depth, int& budget) {
+        const gp::Descriptor* d = msg.GetDescriptor();
+        for (int i = 0; i < d->field_count(); ++i) {
+            const gp::FieldDescriptor* f = d->field(i);
+            if (f->is_repeated()) {
+                const int n = budget > 0 && depth < 5 ? listSize(hostile, depth) : 0;
+                for (int k = 0; k < n && budget > 0; ++k, --budget) setOne(msg, f, hostile, depth, budget);
+            } else if (f->is_required() || (depth < 5 && budget > 0 && chance(hostile ? 60 : 75))) {
+                if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE && depth >= 6 && !f->is_required()) continue;
+                --budget;
+                setOne(msg, f, hostile, depth, budget);
+            }
+        }
+    }
+
+    // A message of that schema filled by the seed, framed with its id and sent as the server.
+    bool sendBuilt(const Schema& s, bool hostile) {
+        std::unique_ptr<gp::Message> msg(factory->GetPrototype(s.type)->New());
+        // One list of 300 and change: hostile, not multiplied through nested lists.
+        int budget = 400;
+        fill(*msg, hostile, 0, budget);
+        if (!logic->hasClient()) return false;
+        const size_t before = LogicNet::Instance()->queuedMessages();
+        // Framed with the id as the transport frames it (PtoHelper), the bytes the schema gives.
+        if (!logic->sendMessage(s.id, static_cast<const gp::MessageLite&>(*msg))) return false;
+        ++m.messagesSent_;
+        LoopbackTcpServer::waitUntil([before] { return LogicNet::Instance()->queuedMessages() > before; },
+                                     std::chrono::milliseconds(1000));
+        return true;
+    }
+
+    // ---------------------------------------------------------------- the scene's windows
+
+    engine::Scene* running() { return engine::Director::getInstance().getRunningScene(); }
+
+    int baseFrames = 0;
+    void takeBase() {
+        base.clear();
+        baseScene = running();
+        baseFrames = 10;
+        if (baseScene == nullptr) return;
+        for (engine::Node* c : baseScene->getChildren()) base.emplace_back(c);
+    }
+    // The floating tip and the play-time overlay belong to the scene, which keeps them by
+    // pointer: no player closes them, so they are no windows here.
+    static bool overlay(const engine::Node* n) {
+        return dynamic_cast<const MessageTip*>(n) != nullptr || n->getName() == CommonScene::kPlayTimeOverlayName;
+    }
+    bool isBase(const engine::Node* n) const {
+        if (overlay(n)) return true;
+        for (const auto& b : base)
+            if (b.get() == n) return true;
+        return false;
+    }
+
+    // The highest visible child of the running scene that is not the scene's own; null in the
+    // bare scene.
+    engine::Node* topWindow() {
+        engine::Scene* scene = running();
+        if (scene == nullptr) return nullptr;
+        if (scene != baseScene) takeBase();
+        const auto& children = scene->getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->isVisible() && !isBase(*it)) return *it;
+        return nullptr;
+    }
+    std::string nameOf(engine::Node* w) {
+        if (w == nullptr) return "";
+        auto it = windowClass.find(w);
+        if (it != windowClass.end()) return it->second;
+        return classOf(w);
+    }
+    // Windows that came up during a step (by any way): counted as opened under their class.
+    void noteNewWindows(int32_t jump = 0) {
+        engine::Scene* scene = running();
+        if (scene == nullptr) return;
+        if (scene != baseScene) takeBase();
+        std::set<const engine::Node*> alive;
+        for (engine::Node* c : scene->getChildren()) {
+            alive.insert(c);
+            if (isBase(c) || windowClass.count(c)) continue;
+            const std::string name = classOf(c);
+            windowClass[c] = name;
+            m.counts_[name].opened++;
+            if (jump != 0) jumpOpened[jump]++;
+        }
+        for (auto it = windowClass.begin(); it != windowClass.end();)
+            it = alive.count(it->first) ? std::next(it) : windowClass.erase(it);
+    }
+
+    static void widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out) {
+        for (engine::Node* c : n->getChildren()) {
+            if (!c->isVisible()) continue;
+            if (auto* w = dynamic_cast<engine::ui::Widget*>(c))
+                if (w->isEnabled() && w->isTouchEnabled()) out.push_back(w);
+            widgetsBelow(c, out);
+        }
+    }
+    static engine::Vec2 centreOf(engine::ui::Widget* w) {
+        const engine::Size& s = w->getContentSize();
+        return w->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+    }
+    void touch(const engine::Vec2& at, bool moveOut) {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.touchBegan(3, at);
+        if (moveOut) {
+            const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
+            d.touchMoved(3, away);
+            d.touchEnded(3, away);
+        } else {
+            d.touchEnded(3, at);
+        }
+    }
+
+    // ---------------------------------------------------------------- steps
+
+    // What the step under way does, journalled before it acts: a crash inside it names it.
+    int stepNumber() const { return m.stepNumber_; }
+    void note(const std::string& what) {
+        auto& slot = g_journal.lines[static_cast<size_t>((g_journal.count.load() - 1) % kJournal)];
+        std::snprintf(slot.data(), slot.size(), "%d: %s", stepNumber(), what.c_str());
+    }
+    // Half the time a class or code not opened yet, so a run covers them all soon.
+    template <class T, class Opened>
+    const T& pickPreferringNew(const std::vector<T>& all, const Opened& opened) {
+        if (chance(50)) {
+            std::vector<const T*> fresh;
+            for (const T& v : all)
+                if (!opened(v)) fresh.push_back(&v);
+            if (!fresh.empty()) return *fresh[static_cast<size_t>(draw(fresh.size()))];
+        }
+        return oneOf(all);
+    }
+
+    std::string open() {
+        engine::Scene* scene = running();
+        if (scene == nullptr) return "open: no scene";
+        if (classNames.empty() || (!jumpCodes.empty() && chance(30))) {
+            if (jumpCodes.empty()) return "open: nothing to open";
+            const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpOpened.count(c) != 0; });
+            std::string params;
+            switch (draw(4)) {
+                case 0: break;
+                case 1: params = std::to_string(oneOf(cardIds)); break;
+                case 2: params = "-1"; break;
+                default: params = std::to_string(draw(10));
+            }
+            note("jump " + std::to_string(code) + " '" + params + "'");
+            GuiJumpManager::jumpUIByType(code, params, topWindow());
+            frames(2);
+            noteNewWindows(code);
+            return "jump " + std::to_string(code) + " '" + params + "'";
+        }
+        const std::string& name =
+            pickPreferringNew(classNames, [this](const std::string& c) { return openedByMaker.count(c) != 0; });
+        note("open " + name);
+        engine::Node* holder = scene;
+        engine::Node* w = lobby::openWindow(holder, name, name, kWindowZ, lobby::panelInit(name.c_str()));
+        if (w == nullptr) {
+            if (!openedByMaker.count(name)) makerNull[name] = "its maker or its set-up answered null";
+            return "open " + name + ": nothing opened";
+        }
+        openedByMaker.insert(name);
+        makerNull.erase(name);
+        windowClass[w] = name;
+        m.counts_[name].opened++;
+        frames(2);
+        noteNewWindows();
+        return "open " + name;
+    }
+
+    std::string tap() {
+        engine::Node* top = topWindow();
+        engine::Node* root = top != nullptr ? top : running();
+        if (root == nullptr) return "tap: no scene";
+        std::vector<engine::ui::Widget*> widgets;
+        widgetsBelow(root, widgets);
+        if (widgets.empty()) return "tap " + nameOf(top) + ": nothing touchable";
+        engine::ui::Widget* w = oneOf(widgets);
+        const std::string what = nameOf(top) + "/" + w->getName();
+        const bool moveOut = chance(15);
+        note("tap " + what);
+        if (top != nullptr) m.counts_[nameOf(top)].tapped++;
+        touch(centreOf(w), moveOut);
+        frames(2);
+        noteNewWindows();
+        return std::string("tap ") + what + (moveOut ? " (moved out)" : "");
+    }
+
+    static engine::ui::Widget* closeButton(engine::Node* window) {
+        std::vector<engine::ui::Widget*> widgets;
+        widgetsBelow(window, widgets);
+        for (engine::ui::Widget* w : widgets) {
+            const std::string n = lower(w->getName());
+            if (n.find("close") != std::string::npos || n.find("back") != std::string::npos ||
+                n.find("return") != std::string::npos)
+                return w;
+        }
+        return nullptr;
+    }
+
+    std::string close() {
+        engine::Node* top = topWindow();
+        if (top == nullptr) {
+            auto& d = engine::Director::getInstance().getEventDispatcher();
+            d.dispatchKey(engine::KeyCode::Back, true);
+            d.dispatchKey(engine::KeyCode::Back, false);
+            frames(2);
+            noteNewWindows();
+            return "close: the back key in the bare scene";
+        }
+        const std::string name = nameOf(top);
+        note("close " + name);
+        m.counts_[name].closed++;
+        engine::RefPtr<engine::Node> held(top);
+        std::string how;
+        if (engine::ui::Widget* b = closeButton(top)) {
+            how = "button " + b->getName();
+            touch(centreOf(b), false);
+            frames(2);
+        }
+        if (how.empty() || held->getParent() != nullptr) {
+            if (!how.empty()) how += ", then ";
+            how += "the back key";
+            auto& d = engine::Director::getInstance().getEventDispatcher();
+            d.dispatchKey(engine::KeyCode::Back, true);
+            d.dispatchKey(engine::KeyCode::Back, false);
+            frames(2);
+        }
+        // Removed outright only over the lobby, whose windows are all made to be closed; another
+        // scene's layers are its own.
+        if (held->getParent() != nullptr && topWindow() == held.get() && running() == sm()->getMainScene()) {
+            how += ", then removed";
+            held->removeFromParent();
+            frames(1);
+        }
+        noteNewWindows();
+        return "close " + name + " (" + how + ")";
+    }
+
+    std::string message() {
+        if (!logic->hasClient()) return "message: no connection";
+        if (chance(35) && !fullSyncs.empty()) {
+            const Schema& s = oneOf(fullSyncs);
+            note("full sync " + s.type->name());
+            const bool sent = sendBuilt(s, false);
+            settle();
+            noteNewWindows();
+            return "full sync " + s.type->name() + (sent ? "" : " (not sent)");
+        }
+        // A type some open window or store handles now.
+        std::vector<const Schema*> handled;
+        auto& invoker = LogicNet::Instance()->m_invoker;
+        for (const Schema& s : schemas)
+            if (invoker.current(s.id).token != 0) handled.push_back(&s);
+        if (handled.empty()) return "message: nothing handles any";
+        const Schema& s = *oneOf(handled);
+        note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");
+        const bool sent = sendBuilt(s, true);
+        settle();
+        noteNewWindows();
+        return "message " + s.type->name() + " (" + std::to_string(s.id) + ")" + (sent ? "" : " (not sent)");
+    }
+
+    std::string time() {
+        static const float spans[] = {kFrame, 0.5f, 1.f, 3.f, 10.f, 30.f, 90.f};
+        const float dt = spans[draw(7)];
+        note("time " + std::to_string(dt) + " s");
+        g_serverSeconds += static_cast<long>(dt);
+        frame(dt);
+        frame();
+        noteNewWindows();
+        char text[48];
+        std::snprintf(text, sizeof text, "time %.3f s", static_cast<double>(dt));
+        return text;
+    }
+
+    std::string reconnect() {
+        note("drop the connection");
+        logic->closeClient();
+        // The client sees the close, reconnects on its own check and sends its reconnect,
+        // which the server answers.
+        const int before = logic->accepted();
+        for (int i = 0; i < 200 && logic->accepted() == before; ++i) {
+            g_serverSeconds += 1;
+            frame(0.5f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const bool back = logic->accepted() > before;
+        frames(4);
+        settle();
+        noteNewWindows();
+        return back ? "dropped, reconnected" : "dropped, not reconnected";
+    }
+
+    void goLobby() {
+        // Everything closed: the windows removed; another scene left for the lobby.
+        if (sm()->getSceneType() != Scene_Main || running() != sm()->getMainScene()) {
+            sm()->enterMainScene(false);
+            frames(3);
+        }
+        engine::Scene* scene = running();
+        if (scene != nullptr && scene == baseScene) {
+            std::vector<engine::RefPtr<engine::Node>> extra;
+            for (engine::Node* c : scene->getChildren())
+                if (!isBase(c)) extra.emplace_back(c);
+            for (auto& c : extra) c->removeFromParent();
+        }
+        frames(2);
+        noteNewWindows();
+    }
+
+    std::string oneStep() {
+        const int roll = static_cast<int>(draw(100));
+        if (roll < 20) return open();
+        if (roll < 55) return tap();
+        if (roll < 67) return close();
+        if (roll < 85) return message();
+        if (roll < 97) return time();
+        return reconnect();
+    }
+
+    // ---------------------------------------------------------------- the watchdog
+
+    void startWatchdog() {
+        watchdog = std::thread([this] {
+            while (!stopWatch) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                const int64_t started = stepStarted.load();
+                if (started != 0 && wallNs() - started > kHangNs * 5) {
+                    // Stuck for good: nothing will come back to report it.
+                    reportOnce("a step hung (no return after 10 s of wall time)");
+                    ::pthread_kill(g_mainThread, SIGUSR2);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    std::_Exit(3);
+                }
+            }
+        });
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+Monkey::Monkey(Options options) : options_(std::move(options)) {
+    if (!options_.out) options_.out = [](const std::string& l) {
+        std::fputs(l.c_str(), stdout);
+        std::fflush(stdout);
+    };
+    impl_ = std::make_unique<Impl>(*this);
+}
+
+Monkey::~Monkey() { impl_->teardown(); }
+
+bool Monkey::launch() {
+    std::snprintf(g_journal.head, sizeof g_journal.head, "monkey: seed %llu, launch\n",
+                  static_cast<unsigned long long>(options_.seed));
+#ifdef TRESK_MONKEY_SANITIZER_HOOK
+    __sanitizer_set_death_callback(&onSanitizerDeath);
+#endif
+    std::set_terminate(&onTerminate);
+    ::signal(SIGSEGV, &onSignal);
+    ::signal(SIGBUS, &onSignal);
+    ::signal(SIGFPE, &onSignal);
+    ::signal(SIGILL, &onSignal);
+    ::signal(SIGABRT, &onSignal);
+    ::signal(SIGPIPE, SIG_IGN);
+    g_mainThread = ::pthread_self();
+    ::signal(SIGUSR2, &onWhere);
+    return impl_->launch();
+}
+
+void Monkey::chooseFrom(const uint8_t* data, size_t size) {
+    impl_->bytes = data;
+    impl_->bytesLeft = size;
+    impl_->bytesMode = true;
+    impl_->dry = false;
+}
+
+bool Monkey::step() {
+    Impl& i = *impl_;
+    if (i.bytesMode && (i.dry || i.bytesLeft == 0)) return false;
+    ++stepNumber_;
+    std::snprintf(g_journal.head, sizeof g_journal.head, "monkey: seed %llu, step %d (replay: --seed %llu --steps %d)\n",
+                  static_cast<unsigned long long>(options_.seed), stepNumber_,
+                  static_cast<unsigned long long>(options_.seed), stepNumber_);
+    const int64_t t0 = wallNs();
+    i.stepStarted = t0;
+    std::string what;
+    if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
+        g_journal.add(std::to_string(stepNumber_) + ": back to the lobby");
+        i.goLobby();
+        what = "back to the lobby";
+    } else {
+        // The step is journalled before it runs: a crash inside it names it.
+        g_journal.add(std::to_string(stepNumber_) + ": ...");
+        try {
+            what = i.oneStep();
+        } catch (const std::exception& e) {
+            reportOnce((std::string("an uncaught exception ended the run: ") + e.what()).c_str());
+            std::_Exit(2);
+        }
+        auto& slot = g_journal.lines[static_cast<size_t>((g_journal.count.load() - 1) % kJournal)];
+        std::snprintf(slot.data(), slot.size(), "%d: %s", stepNumber_, what.c_str());
+    }
+    i.stepStarted = 0;
+    const int64_t took = wallNs() - t0;
+    if (took > kHangNs) {
+        char why[120];
+        std::snprintf(why, sizeof why, "a step hung (%.2f s of wall time, over 2 s)", static_cast<double>(took) / 1e9);
+        reportOnce(why);
+        std::_Exit(3);
+    }
+    if (options_.progressEvery > 0 && stepNumber_ % options_.progressEvery == 0) {
+        int opened = 0;
+        for (const auto& [name, c] : counts_) opened += c.opened;
+        char line[300];
+        std::snprintf(line, sizeof line, "monkey: step %d, %d windows opened, %d messages sent, top %s\n", stepNumber_,
+                      opened, messagesSent_, topWindowName().empty() ? "(lobby)" : topWindowName().c_str());
+        options_.out(line);
+    }
+    return true;
+}
+
+int Monkey::run(int steps) {
+    for (int k = 0; k < steps; ++k)
+        if (!step()) break;
+    return 0;
+}
+
+void Monkey::backToLobby() { impl_->goLobby(); }
+
+std::string Monkey::topWindowName() { return impl_->nameOf(impl_->topWindow()); }
+
+int Monkey::schemaCount() const { return static_cast<int>(impl_->schemas.size()); }
+
+std::vector<std::pair<std::string, std::string>> Monkey::neverOpened() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& name : impl_->classNames) {
+        if (impl_->openedByMaker.count(name)) continue;
+        auto it = impl_->makerNull.find(name);
+        out.emplace_back(name, it != impl_->makerNull.end() ? it->second : "never drawn");
+    }
+    for (int32_t code : impl_->jumpCodes)
+        if (!impl_->jumpOpened.count(code)) out.emplace_back("jump " + std::to_string(code), "opened no window");
+    return out;
+}
+
+std::string Monkey::table() const {
+    std::ostringstream t;
+    t << "monkey: " << stepNumber_ << " steps, " << messagesSent_ << " messages sent\n";
+    t << "monkey: window                                   opened  tapped  closed\n";
+    for (const auto& [name, c] : counts_) {
+        char line[200];
+        std::snprintf(line, sizeof line, "monkey: %-40s %7d %7d %7d\n", name.c_str(), c.opened, c.tapped, c.closed);
+        t << line;
+    }
+    const auto never = neverOpened();
+    t << "monkey: never opened: " << never.size() << "\n";
+    for (const auto& [name, why] : never) t << "monkey:   " << name << ": " << why << "\n";
+    return t.str();
+}
+
+}  // namespace tresk::testkit

@@ -1,0 +1,100 @@
+#pragma once
+
+// The monkey: the real app, launched into the lobby on its own start-up links against the
+// loopback address and logic servers, then driven by a seeded random engine through steps a
+// player and a hostile server could take in any order:
+//   open    a window by class name (every one WindowMakers holds) or by jump code (every one
+//           the dispatcher knows), as the lobby opens them;
+//   tap     a visible, enabled, touchable widget of the top window, through the touch
+//           dispatch at its centre (sometimes moved out before it ends);
+//   close   the top window by its close or back button, else the back key, else removed;
+//   message a full sync the stores take, or a message of a type some open window or store
+//           handles with edge values; built at run time from the .proto schemas and framed
+//           with the id from MessageIds.inc;
+//   time    the scheduler and the server clock stepped 1 frame to 90 s;
+//   drop    the logic connection closed by the server, the reconnect answered;
+// and every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
+// report, a crash, an uncaught exception or a hang ends the process with the seed, the step
+// and the last 20 steps (stderr), so the run can be replayed.
+//
+//   tresk::testkit::Monkey m({.resRoot = "res", .seed = 1});
+//   if (!m.launch()) ...;                       // m.failure() says why
+//   int status = m.run(20000);                  // 0 when clean
+//   std::printf("%s", m.table().c_str());
+//
+// The fuzz target draws from bytes instead (chooseFrom); it launches once and runs each input
+// from the lobby. Wall time is only the watchdog's: the app's clock is the monkey's steps.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tresk::testkit {
+
+class Monkey {
+public:
+    struct Options {
+        std::string resRoot = "res";
+        // The folder of the .proto schemas and MessageIds.inc; default: protocol/ beside the
+        // resource root, else the source tree's.
+        std::string protocolRoot;
+        uint64_t seed = 1;
+        int progressEvery = 500;  // a progress line every so many steps (0: none)
+        int lobbyEvery = 50;
+        // Only these classes are opened by name, and no jump (a test's focus); empty: every
+        // class WindowMakers holds and every jump code.
+        std::vector<std::string> windows;
+        std::function<void(const std::string&)> out;  // progress and table lines (default stdout)
+    };
+
+    // Per window class: opened, tapped and closed.
+    struct Counts {
+        int opened = 0, tapped = 0, closed = 0;
+    };
+
+    explicit Monkey(Options options);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    // Launches the app into the lobby; false with failure() set when it did not get there.
+    bool launch();
+    // Runs that many steps; 0 when clean (a fault ends the process before it returns).
+    int run(int steps);
+    // One step chosen by the engine or the bytes; false once the bytes are used up.
+    bool step();
+    // Every window closed and the lobby running again.
+    void backToLobby();
+    // Draws from these bytes from now on instead of the engine (the fuzz target).
+    void chooseFrom(const uint8_t* data, size_t size);
+
+    const std::string& failure() const { return failure_; }
+    int steps() const { return stepNumber_; }
+    int messagesSent() const { return messagesSent_; }
+    const std::map<std::string, Counts>& counts() const { return counts_; }
+    // The classes WindowMakers holds that never opened, and the jump codes that never opened a
+    // window, each with why.
+    std::vector<std::pair<std::string, std::string>> neverOpened() const;
+    // The closing table: each class with its counts, then what never opened.
+    std::string table() const;
+    // The top window's class name ("" in the bare lobby).
+    std::string topWindowName();
+
+    // The message schemas in use: their count, and the names of those with ids.
+    int schemaCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Options options_;
+    std::string failure_;
+    int stepNumber_ = 0;
+    int messagesSent_ = 0;
+    std::map<std::string, Counts> counts_;
+};
+
+}  // namespace tresk::testkit
