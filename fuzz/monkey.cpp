@@ -7,6 +7,10 @@
 
 #include "testkit/Monkey.h"
 
+namespace {
+tresk::testkit::Monkey* g_monkey = nullptr;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tresk::testkit::Monkey* monkey = [] {
         tresk::testkit::Monkey::Options o;
@@ -16,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o.lobbyEvery = 0;
         auto* m = new tresk::testkit::Monkey(o);
         if (!m->launch()) std::abort();
+        // Torn down at exit before the statics the launch made, so no server thread is left
+        // joinable when they go.
+        g_monkey = m;
+        std::atexit([] { delete g_monkey; });
         return m;
     }();
     monkey->backToLobby();
