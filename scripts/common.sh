@@ -57,7 +57,8 @@ build() {
 # ccache_log <file>: this run's cache results go to <file> (other users of the cache do not count);
 # ccache_summary prints its hits, misses and hit rate.
 ccache_log() {
-  export CCACHE_STATSLOG="$1"
+  # Absolute: ccache runs in the build tree, and opens no file whose folder is not there.
+  export CCACHE_STATSLOG="$PWD/$1"
   rm -f "$CCACHE_STATSLOG"
 }
 ccache_summary() {
