@@ -292,6 +292,13 @@ void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, items_.
 void ListView::insertCustomItem(Widget* item, size_t index) {
     if (!item || item->getParent()) return;
     index = std::min(index, items_.size());
+    if (index == items_.size() && (items_.empty() || items_.back()->getLocalZOrder() <= 0)) {
+        // An item at the end follows the others as it is: taking every item off and back on
+        // for each one appended makes a long list quadratic, and re-enters the items already shown.
+        inner_->addChild(item, 0);
+        doLayout();
+        return;
+    }
     // Items are kept in list order; the container's children follow it.
     std::vector<Widget*> order = items_;
     order.insert(order.begin() + static_cast<long>(index), item);

@@ -444,6 +444,28 @@ TEST_F(WidgetTest, WidgetsCascadeOpacityToTheirChildren) {
     EXPECT_EQ(label->getDisplayedOpacity(), 0);
 }
 
+TEST_F(WidgetTest, AppendingToAListLeavesTheShownItemsInPlace) {
+    // A popup with one cell per item of a long reward list appends hundreds of items; the
+    // ones already shown must not leave the scene and come back for each one appended.
+    auto* list = ListView::create();
+    list->setContentSize(Size(100, 100));
+    scene->addChild(list);
+    auto* model = Widget::create();
+    model->setContentSize(Size(100, 40));
+    list->setItemModel(model);
+    list->pushBackDefaultItem();
+    int exits = 0;
+    list->getItem(0)->setOnExitCallback([&exits] { ++exits; });
+    for (int i = 0; i < 2000; ++i) list->pushBackDefaultItem();
+    EXPECT_EQ(exits, 0);
+    ASSERT_EQ(list->getItems().size(), 2001u);
+    EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, 2001 * 40);
+    EXPECT_FLOAT_EQ(list->getItem(2000)->getPositionY(), 0);
+    EXPECT_FLOAT_EQ(list->getItem(0)->getPositionY(), 2000 * 40);
+    list->getItem(0)->setOnExitCallback(nullptr);
+    list->removeAllItems();
+}
+
 TEST_F(WidgetTest, ItemsAndPagesThatLeaveByThemselvesLeaveTheLists) {
     // An item or page whose own button takes it off (removeFromParent) is gone from the
     // view's list too: the list must not keep a pointer to it.
