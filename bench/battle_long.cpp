@@ -28,6 +28,7 @@
 
 #include "battle/battle.pb.h"
 #include "battle/match/ScriptedBattle.h"
+#include "bench/SampleTables.h"
 #include "config/InitConfigData.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -37,14 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void loadSample() {
-    static const bool done = [] {
-        engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::getInstance().setResourceRoot(TRESK_SOURCE_DIR + "/res");
-        return InitConfigData::init();
-    }();
-    (void)done;
-}
 
 double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 

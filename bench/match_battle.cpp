@@ -11,21 +11,13 @@
 
 #include "battle/battle.pb.h"
 #include "battle/match/ScriptedBattle.h"
+#include "bench/SampleTables.h"
 #include "config/InitConfigData.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 
 namespace {
-
-void loadSample() {
-    static const bool done = [] {
-        engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::getInstance().setResourceRoot(TRESK_SOURCE_DIR + "/res");
-        return InitConfigData::init();
-    }();
-    (void)done;
-}
 
 struct Times {
     std::vector<double> us;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunCommand.h"
 #include "app/AppLinks.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/Node.h"
@@ -83,23 +84,12 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossACardSyncAndNamesItsSteps) {
 
 // --- the CI seeds, through the runner as a user runs it ---
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using tresk::testsupport::RunResult;
 
 RunResult runMonkey(int seed, int steps) {
     const std::string command = std::string("'") + TRESK_HEADLESS + "' --monkey '" + TRESK_SOURCE_DIR + "/res' --seed " +
                                 std::to_string(seed) + " --steps " + std::to_string(steps) + " 2>&1";
-    RunResult r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-    const int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return tresk::testsupport::runCommand(command);
 }
 
 // The classes the closing table lists, with their opened count.

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using tresk::testsupport::RunResult;
 
 std::string quoted(const std::string& s) {
     std::string q = "'";
@@ -36,15 +35,7 @@ RunResult runner(const std::vector<std::string>& args, const std::string& cwd = 
     command += quoted(TRESK_HEADLESS);
     for (const auto& a : args) command += " " + quoted(a);
     command += withLog ? " 2>&1" : " 2>/dev/null";
-    RunResult r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-    const int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return tresk::testsupport::runCommand(command);
 }
 
 class RunnerErrors : public ::testing::Test {
