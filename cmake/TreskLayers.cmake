@@ -6,15 +6,6 @@ set_property(GLOBAL PROPERTY TRESK_LAYERS "")
 # that clashes with a neighbour's in its batch is renamed after its file instead; this list is for
 # what renaming does not mend, each with its reason.
 set(TRESK_UNITY_ALONE
-  # MainScene's parts each define the same one-line accessors of the lobby's neighbours
-  # (features(), stores(), workshop(), currentLobby()) in their unnamed namespaces: one shared
-  # header of them would let these join their batches.
-  ui/lobby/MainSceneGuides.cpp
-  ui/lobby/MainSceneReturns.cpp
-  ui/lobby/MainSceneRightBar.cpp
-  ui/lobby/MainSceneRoom.cpp
-  ui/lobby/MainSceneSocial.cpp
-  ui/lobby/MainSceneStart.cpp
 )
 
 # tresk_write_if_changed(<path> <content>): rewrites a generated file only when its text changes,

@@ -26,6 +26,7 @@
 #include "ui/features/settings/StartPictures.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
@@ -36,6 +37,9 @@
 #include "ui/store/VIPView.h"
 
 namespace {
+
+using lobby::features;
+using lobby::stores;
 
 using nodes::bindTouch;
 using nodes::child;
@@ -62,10 +66,6 @@ constexpr const char* kSweepTimeline = "Gui/saoguang.csb";
 constexpr const char* kGrowupIconTimeline = "Gui/Btn_Growup_icon.csb";
 constexpr const char* kGrowupTipsTimeline = "Gui/MainScene_BindTips02.csb";
 
-ui::neighbours::LobbyFeatureCalls& features() {
-    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
-}
-ui::neighbours::LobbyStoreCalls& stores() { return ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get(); }
 Guide& guide() { return ui::neighbours::Neighbour<Guide>::get(); }
 
 // Rewinds a tagged timeline to its first frame and stops the node's actions.

@@ -20,6 +20,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
@@ -29,6 +30,8 @@
 const int32_t MATCH_TYPE[6] = {0, 2, 3, 4, 0, 5};
 
 namespace {
+
+using lobby::currentLobby;
 
 constexpr int kTextWorkshopLocked = 191102;
 
@@ -48,8 +51,6 @@ void fillOwnMember(pto::room::MemberInfo& m, bool captain) {
     m.set_customheadicon(self.customHeadIcon);
     m.set_officialverify(self.certified);
 }
-
-MainScene* currentLobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
 
 }  // namespace
 

@@ -16,11 +16,14 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
 
 namespace {
+
+using lobby::features;
 
 using Phase = engine::ui::TouchEventType;
 
@@ -28,10 +31,6 @@ constexpr int kTipBoxLocked = 10220;
 constexpr int kTipLevelTooLow = 60004;
 constexpr int kHeroUpgradeLevelRow = 6000240;
 constexpr const char* kLuckBagLayout = "Gui/Anniversary_Share.csb";
-
-ui::neighbours::LobbyFeatureCalls& features() {
-    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
-}
 
 using lobby::panelInit;
 

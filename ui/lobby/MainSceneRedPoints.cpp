@@ -21,11 +21,14 @@
 #include "platform/GameConfigManager.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 
 namespace {
+
+using lobby::stores;
 
 using nodes::child;
 using nodes::show;
@@ -33,8 +36,6 @@ using nodes::show;
 // The enhance types the collect point counts.
 constexpr std::array<int, 6> kCollectTypes = {100, 105, 107, 106, 102, 150};
 constexpr int kLuckBagActivity = 8;
-
-ui::neighbours::LobbyStoreCalls& stores() { return ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get(); }
 
 void setNum(engine::Node* point, const std::string& text) {
     nodes::setTextOfAt<engine::ui::Text>(point, "Num", text);

@@ -17,6 +17,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -25,15 +26,13 @@
 
 namespace {
 
+using lobby::features;
+
 constexpr int kTextOpenBox = 10206;
 constexpr int kSoundUnlock = 213;
 constexpr int kPetPveLevelRow = 6770240;
 constexpr const char* kPetPveTimeline = "Gui/MainScene_PetPVETips.csb";
 constexpr const char* kTomorrowShownKey = "SHOW_TOMORROW_GIFT";
-
-ui::neighbours::LobbyFeatureCalls& features() {
-    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
-}
 
 engine::SkeletonAnimation* spine(engine::Node* n) { return dynamic_cast<engine::SkeletonAnimation*>(n); }
 

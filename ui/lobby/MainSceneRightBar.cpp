@@ -30,6 +30,7 @@
 #include "ui/features/store/LotteryPanel.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -41,6 +42,9 @@
 
 namespace {
 
+using lobby::features;
+using lobby::stores;
+
 using nodes::show;
 using Phase = engine::ui::TouchEventType;
 
@@ -50,11 +54,6 @@ constexpr int kAchievementLoaded = 2;
 constexpr int kPageLuckyDraw = 2;
 constexpr int kPageBonusPool = 3;
 constexpr int kPageTimedRanking = 5;
-
-ui::neighbours::LobbyFeatureCalls& features() {
-    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
-}
-ui::neighbours::LobbyStoreCalls& stores() { return ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get(); }
 
 using lobby::panelInit;
 

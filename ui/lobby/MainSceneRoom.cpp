@@ -18,6 +18,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/lobby/OwnMember.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -29,11 +30,10 @@
 
 namespace {
 
+using lobby::workshop;
+using lobby::currentLobby;
+
 using ui::neighbours::Neighbour;
-
-data::WorkshopNeighbour& workshop() { return korvo_util::Neighbour<data::WorkshopNeighbour>::get(); }
-
-MainScene* currentLobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
 
 struct RoomChoice {
     enum Action { kNone, kWindow, kPanel, kGroupMatchUp, kWorkshopWindow };

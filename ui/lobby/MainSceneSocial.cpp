@@ -20,6 +20,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
@@ -27,6 +28,8 @@
 #include "util/TextFormatUtil.h"
 
 namespace {
+
+using lobby::features;
 
 using Phase = engine::ui::TouchEventType;
 using engine::ui::Text;
@@ -47,9 +50,6 @@ constexpr float kHornSpeed = 50.f;
 constexpr float kHornMinSeconds = 30.f;
 constexpr const char* kMessageSound = "event:/UI/newmessege";
 
-ui::neighbours::LobbyFeatureCalls& features() {
-    return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
-}
 data::SocialStoreNeighbour& chats() { return korvo_util::Neighbour<data::SocialStoreNeighbour>::get(); }
 
 // The notice strip, made when missing; null when it cannot be made.

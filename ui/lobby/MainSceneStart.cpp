@@ -25,6 +25,7 @@
 #include "room/room.pb.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-data::WorkshopNeighbour& workshop() { return korvo_util::Neighbour<data::WorkshopNeighbour>::get(); }
+using lobby::workshop;
 
 constexpr int kPveMapType = 7;
 constexpr int kAiRoomType = 3;
