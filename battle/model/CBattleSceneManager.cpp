@@ -111,7 +111,7 @@ void CBattleSceneManager::destroyInstance() {
     g_instance = nullptr;
 }
 
-CBattleSceneManager::CBattleSceneManager() : weightsByType(3), cells_(static_cast<std::size_t>(kLayers) * kMaxCells * kMaxCells) {
+CBattleSceneManager::CBattleSceneManager() : weightsByType(3) {
     int totals[3] = {0, 0, 0};
     for (const auto& [id, conf] : TableConfigs::getTableConf_internal(config::map::SceneInitConfig::runtime_typeid())) {
         const auto* rec = static_cast<const config::map::SceneInitConfig*>(conf);
@@ -446,7 +446,9 @@ void CBattleSceneManager::SetBattleSceneData(int x, int y, const SUnitData& unit
         engine::log("battle scene: entity %d has layer %d outside 0..%d; not placed", unit.entityId, rec->Layer, kLayers - 1);
         return;
     }
-    auto& cell = cells_[static_cast<std::size_t>(index(rec->Layer, x, y))];
+    const std::size_t i = index(rec->Layer, x, y);
+    if (i >= cells_.size()) cells_.resize(index(0, 0, y + 1));
+    auto& cell = cells_[i];
     if (!cell) cell = std::make_unique<UnitList>();
     cell->push_back(unit);
 }
@@ -454,7 +456,8 @@ void CBattleSceneManager::SetBattleSceneData(int x, int y, const SUnitData& unit
 const CBattleSceneManager::UnitList* CBattleSceneManager::GetBattleSceneData(int layer, int x, int y) const {
     if (layer < 0 || layer >= kLayers || x < 0 || y < 0 || x >= unitNumX || y >= unitNumY || x >= kMaxCells || y >= kMaxCells)
         return nullptr;
-    return cells_[static_cast<std::size_t>(index(layer, x, y))].get();
+    const std::size_t i = index(layer, x, y);
+    return i < cells_.size() ? cells_[i].get() : nullptr;
 }
 
 int CBattleSceneManager::GetTopLayerOfUnit(int x, int y) const {
@@ -518,7 +521,7 @@ void CBattleSceneManager::GetSceneBound_temp(float& minX, float& minY, float& ma
 }
 
 void CBattleSceneManager::ClearBattleSceneData() {
-    for (auto& c : cells_) c.reset();
+    cells_.clear();
 }
 
 void CBattleSceneManager::ClearAreaList() { areas.clear(); }

@@ -126,7 +126,11 @@ public:
 
 private:
     bool sizesValid() const;
-    static int index(int layer, int x, int y) { return layer * kMaxCells * kMaxCells + y * kMaxCells + x; }
+    // Row by row, a cell's layers side by side: the grid grows to the last row placed, so a
+    // battle's start zeroes only the rows its map has, not the whole 200 x 200 x 7.
+    static std::size_t index(int layer, int x, int y) {
+        return (static_cast<std::size_t>(y) * kMaxCells + static_cast<std::size_t>(x)) * kLayers + static_cast<std::size_t>(layer);
+    }
     std::pair<int, int> offset() const;
 
     std::vector<std::unique_ptr<UnitList>> cells_;
