@@ -78,9 +78,9 @@ bool InitConfigData::init() {
             ++report.missing;
             continue;
         }
-        if (!config::XconfDefinition::isBuilt(name)) ++report.withoutClass;
+        if (!config::XconfDefinition::isBuilt(i)) ++report.withoutClass;
         try {
-            config::XconfDefinition::load(name, buf, size);
+            config::XconfDefinition::load(i, buf, size);
         } catch (const std::exception& e) {
             engine::log("%s: split failed (%s), table skipped", name.c_str(), e.what());
             ++report.malformed;

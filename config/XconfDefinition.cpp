@@ -62,16 +62,20 @@ void XconfDefinition::init() {
     counts_ = DefinitionCounts{};
 }
 
-bool XconfDefinition::isBuilt(const std::string& name) {
-    const int i = indexOfName(name);
-    if (i < 0) return false;
-    const Entry& e = entries()[static_cast<size_t>(i)];
+bool XconfDefinition::isBuilt(const std::string& name) { return isBuilt(indexOfName(name)); }
+
+bool XconfDefinition::isBuilt(int index) {
+    if (index < 0 || index >= XconfFileName::kCount) return false;
+    const Entry& e = entries()[static_cast<size_t>(index)];
     return e.split != nullptr || e.module != nullptr;
 }
 
 void XconfDefinition::load(const std::string& name, unsigned char* data, int size) {
-    const int i = indexOfName(name);
-    if (i < 0) {
+    load(indexOfName(name), data, size);
+}
+
+void XconfDefinition::load(int i, unsigned char* data, int size) {
+    if (i < 0 || i >= XconfFileName::kCount) {
         delete[] data;
         return;
     }
@@ -87,7 +91,7 @@ void XconfDefinition::load(const std::string& name, unsigned char* data, int siz
         delete[] slot.first;  // the same module handed twice: the later file wins
         slot = {data, size};
     } else {
-        engine::log("%s: no record class yet, table skipped", name.c_str());
+        engine::log("%s: no record class yet, table skipped", XconfFileName::kNames[i]);
         delete[] data;
     }
 }

@@ -46,11 +46,14 @@ public:
     // module is kept for finishLoad; a name of the list whose class is not built yet is
     // skipped with a log line, any other name is ignored.
     static void load(const std::string& name, unsigned char* data, int size);
+    // The same for the list's entry at `index` (the bootstrap walks the list in order).
+    static void load(int index, unsigned char* data, int size);
     // Reads every record's fields, then the modules, then frees the file buffers.
     static zeph::xconf::FinishCounts finishLoad();
 
     // True when `name` is in the list and a package has declared its class.
     static bool isBuilt(const std::string& name);
+    static bool isBuilt(int index);
     static const DefinitionCounts& counts() { return counts_; }
 
     // Module files from their reading until finishLoad, by index in the table list so they

@@ -1,9 +1,13 @@
 #include "engine/base/FileUtils.h"
 
-#include <mutex>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
+#include <mutex>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -89,16 +93,25 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
     }
     std::string full = fullPathForFilename(path);
     if (full.empty()) return std::nullopt;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> data;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    in.seekg(0, std::ios::beg);
-    data.resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
-    return data;
+    // One open, one size and one read: the bootstrap reads a few hundred small tables this way,
+    // and a stream's buffer, locale and seeks cost more than the read.
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::vector<uint8_t>> result;
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0) {
+        std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        if (done == data.size()) result = std::move(data);
+    }
+    ::close(fd);
+    return result;
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& path) const {
