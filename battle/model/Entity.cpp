@@ -28,7 +28,7 @@ using korvo_util::saturatingToInt;
 using zeph::xconf::TableConfigs;
 
 namespace {
-constexpr float kLogicPerMetre = 100.0f;
+constexpr float kLogicPerMetre = 100.0f;  // as getXPos and getYPos have it
 constexpr int64_t kFixedMasks[Entity::kFixedSlots] = {3, 1, 2, 1, 4, 8, 32, 982, 512};
 
 
@@ -794,8 +794,6 @@ void Entity::skill_update(float dt) {
 
 // ---------------------------------------------------------------- body and angles
 
-float Entity::getXPos() const { return body_ ? body_->GetPosition().x * kLogicPerMetre : pos_.x; }
-float Entity::getYPos() const { return body_ ? body_->GetPosition().y * kLogicPerMetre : pos_.y; }
 b2Vec2 Entity::getVelocity() const { return body_ ? body_->GetLinearVelocity() : b2Vec2(0.0f, 0.0f); }
 
 void Entity::setPos(const b2Vec2& p) {
