@@ -187,6 +187,7 @@ void BattleManager::deInit() {
     if (!graveyard.empty()) NoteEntitiesFreed();
     graveyard.clear();
     world.reset();
+    treeOrder_.changed();
     usedNicknameIds.clear();
     aiMakeUpDone = false;
     hasAI = true;
@@ -323,10 +324,16 @@ void BattleManager::addEdge(const b2Vec2& a, const b2Vec2& b) {
     fd.shape = &edge;
     fd.density = 10.0f;
     body->CreateFixture(&fd);
+    treeOrder_.changed();
+}
+
+void NoteTreeChange() {
+    if (BattleManager* bm = BattleManager::Instance()) bm->treeOrder().changed();
 }
 
 void BattleManager::initPhysics() {
     world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
+    treeOrder_.changed();
     world->SetAllowSleeping(true);
     world->SetWarmStarting(false);
     world->SetContinuousPhysics(true);
@@ -542,6 +549,7 @@ void BattleManager::updateSingleFrame() {
     }
     // 10. Physics.
     world->Step(frameDelta, kVelocityIterations, kPositionIterations);
+    treeOrder_.changed();
     // 11. After physics, with a fresh count.
     const std::size_t n2 = entityMap.size();
     for (std::size_t i = 0; i < n2 && i < entityMap.size(); ++i) entityMap[i].entity->update_after_physics(frameDelta);

@@ -19,6 +19,7 @@
 
 #include "mapinfo/SMapInfo.h"
 #include "battle/model/Entity.h"
+#include "battle/model/TreeOrder.h"
 #include "events/LogicEventSet.h"
 #include "events/LogicEventSystem.h"
 
@@ -171,6 +172,8 @@ public:
     void checkFunctionChche() {}
 
     b2World* getB2World() const { return world.get(); }
+    // The physics tree's leaves in query order, for the area selectors.
+    TreeOrder& treeOrder() { return treeOrder_; }
     float getLogicTime() const { return logicTime; }
     float getFrameDelta() const { return frameDelta; }
     int getFrameCount() const { return frameCount; }
@@ -244,6 +247,7 @@ private:
     static BattleManager* s_pBattleManager;
 
     std::unique_ptr<b2World> world;
+    TreeOrder treeOrder_;
     std::vector<KeyEntity> entityMap;
     std::vector<KeyEntity> characterMap;
     std::map<int32_t, std::unique_ptr<CCustomObject>> customObjectMap;

@@ -95,6 +95,25 @@ bool CCampCondition::GetTargetResult(const CSkillEntity* t) {
     return outcome(e, c) == 1;
 }
 
+bool CCampCondition::FilterTarget() {
+    if (!targets) return false;
+    std::vector<CSkillEntity>& list = *targets;
+    const Entity* c = creatorEntity();
+    for (std::size_t j = 0; j < list.size();) {
+        const Entity* e = list[j].GetEntity(false);
+        if (e && c && outcome(e, c) == 1) {
+            ++j;
+            continue;
+        }
+        if (j + 1 != list.size()) {
+            list[j] = list.back();
+            list[j].GetEntity(false);
+        }
+        list.pop_back();
+    }
+    return !list.empty();
+}
+
 bool CCampCondition::GetCreatorResult() {
     const Entity* c = creatorEntity();
     if (!c || !targets || targets->empty()) return false;

@@ -71,6 +71,8 @@ public:
     bool GetCreatorResult() override;
     bool GetTargetResult(const CSkillEntity* t) override;
     using CCondition::GetTargetResult;
+    // The base's walk with the creator looked up once (every area selection runs one).
+    bool FilterTarget() override;
 
 private:
     int outcome(const Entity* tested, const Entity* other) const;  // -1: the rule gives false

@@ -214,6 +214,7 @@ CMoveEdge::CMoveEdge() : CCustomObject(kCustomBorder) {
         b->SetTransform(places[i], b->GetAngle());
         walls_[i] = b;
     }
+    NoteTreeChange();
     for (b2Body* w : walls_) w->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
 }
 
@@ -237,6 +238,7 @@ void CMoveEdge::deInit() {
         if (world) world->DestroyBody(walls_[i]);
         walls_[i] = nullptr;
     }
+    NoteTreeChange();
     if (auto* es = events()) es->EntityFunctionLogic.UnRegisterCallback(this);
 }
 
@@ -284,6 +286,7 @@ void CMoveEdge::setWallVelocity(b2Body* w, const b2Vec2& v, bool horizontal) {
     if (along > -0.0001f && along < 0.0001f) return;
     const b2Vec2 p = w->GetPosition();
     w->SetTransform(b2Vec2(p.x + v.x / 30.0f, p.y + v.y / 30.0f), w->GetAngle());
+    NoteTreeChange();
 }
 
 void CMoveEdge::stopMove() {
@@ -304,6 +307,7 @@ void CMoveEdge::update(float dt) {
             {t.x / 100.0f, (t.y + t.height / 2.0f) / 100.0f},
         };
         for (int i = 0; i < 4; ++i) walls_[i]->SetTransform(places[i], walls_[i]->GetAngle());
+        NoteTreeChange();
         snapPending = false;
     }
     if (effectSkill != 0 && PassesFrameGap(frame, effectFrameGap)) {

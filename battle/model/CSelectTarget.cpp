@@ -53,6 +53,14 @@ b2World* physics() {
     return bm ? bm->getB2World() : nullptr;
 }
 
+// The world's box query, answered from the battle's tree order; the callback's own test is
+// called directly.
+template <class Q>
+void queryTree(Q* q, b2World* w, const b2AABB& box) {
+    BattleManager::Instance()->treeOrder().query(*w, box,
+                                                 [q](b2Fixture* f) { return q->Q::ReportFixture(f); });
+}
+
 void build() {
     SelectTable& t = table();
     t.built = true;
@@ -345,7 +353,7 @@ void CCircleQueryCallback::Query() {
     b2AABB box;
     box.lowerBound.Set(cx / 100.0f - radius / 100.0f, cy / 100.0f - radius / 100.0f);
     box.upperBound.Set(cx / 100.0f + radius / 100.0f, cy / 100.0f + radius / 100.0f);
-    w->QueryAABB(this, box);
+    queryTree(this, w, box);
 }
 
 bool CCircleQueryCallback::ReportFixture(b2Fixture* f) {
@@ -375,7 +383,7 @@ void CSectorQueryCallback::Query() {
     b2AABB box;
     box.lowerBound.Set(cx / 100.0f - radius / 100.0f, cy / 100.0f - radius / 100.0f);
     box.upperBound.Set(cx / 100.0f + radius / 100.0f, cy / 100.0f + radius / 100.0f);
-    w->QueryAABB(this, box);
+    queryTree(this, w, box);
 }
 
 bool CSectorQueryCallback::ReportFixture(b2Fixture* f) {
@@ -413,7 +421,7 @@ void CRectQueryCallback::Query() {
     b2AABB box;
     box.lowerBound.Set(cx / 100.0f - width / 200.0f, cy / 100.0f - height / 200.0f);
     box.upperBound.Set(cx / 100.0f + width / 200.0f, cy / 100.0f + height / 200.0f);
-    w->QueryAABB(this, box);
+    queryTree(this, w, box);
 }
 
 bool CRectQueryCallback::ReportFixture(b2Fixture* f) {

@@ -28,7 +28,7 @@ using korvo_util::saturatingToInt;
 using zeph::xconf::TableConfigs;
 
 namespace {
-constexpr float kLogicPerMetre = 100.0f;
+constexpr float kLogicPerMetre = 100.0f;  // as getXPos and getYPos have it
 constexpr int64_t kFixedMasks[Entity::kFixedSlots] = {3, 1, 2, 1, 4, 8, 32, 982, 512};
 
 
@@ -166,6 +166,7 @@ void Entity::createBody(const DataForInit& d, const config::hero::CollisionConfi
     def.fixedRotation = true;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world->CreateBody(&def);
+    NoteTreeChange();
     InitCollision(collision);
 }
 
@@ -195,6 +196,7 @@ void Entity::InitCollision(const config::hero::CollisionConfig* collision) {
             fd.shape = &p;
             body_->CreateFixture(&fd);
         }
+        NoteTreeChange();
         setAngle(angles_[0], 0);  // custom shapes turn with their facing
     } else if (collision->Shape == 2 && collision->Rect) {
         collisionType_ = 2;
@@ -206,6 +208,7 @@ void Entity::InitCollision(const config::hero::CollisionConfig* collision) {
                      static_cast<float>(std::max(collision->Rect->Height, 1)) / kLogicPerMetre * 0.5f);
         fd.shape = &box;
         body_->CreateFixture(&fd);
+        NoteTreeChange();
     } else {
         collisionType_ = 1;
         b2CircleShape circle;
@@ -214,6 +217,7 @@ void Entity::InitCollision(const config::hero::CollisionConfig* collision) {
         circle.m_radius = static_cast<float>(physicalRadius_) / kLogicPerMetre;
         fd.shape = &circle;
         body_->CreateFixture(&fd);
+        NoteTreeChange();
     }
 }
 
@@ -228,7 +232,10 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     if (!initCommon(d, config->Collision.get(), config->StaticBody)) return false;
     setCollidable(config->Collidable);
     active_ = config->BodyActive;
-    if (!active_ && body_) body_->SetEnabled(false);
+    if (!active_ && body_) {
+        body_->SetEnabled(false);
+        NoteTreeChange();
+    }
     // The row's skills (and a placed item's editor parameters), unless restored from saved data.
     if (!d.levelSaveData && !d.bringInfo) InitSkillAndAttri(d);
     // Entering the whole map.
@@ -244,6 +251,7 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
         const auto [u, v] = scene->WorldToUnitPosition(getXPos(), getYPos());
         const auto [wx, wy] = scene->UnitToWorldPosition(saturatingToInt(u), saturatingToInt(v));
         body_->SetTransform(b2Vec2(wx * 0.01f, wy * 0.01f), body_->GetAngle());
+        NoteTreeChange();
     }
     if (d.fireCreateEvent) {
         CreateEntityEventArgs c;
@@ -260,7 +268,10 @@ void Entity::deInit() {
     if (type_ != kHero && areaEventsAllowed()) areaLeaveAll(false);
     if (body_) {
         body_->GetUserData().pointer = 0;
-        if (BattleManager* bm = BattleManager::Instance(); bm && bm->getB2World()) bm->getB2World()->DestroyBody(body_);
+        if (BattleManager* bm = BattleManager::Instance(); bm && bm->getB2World()) {
+            bm->getB2World()->DestroyBody(body_);
+            bm->treeOrder().changed();
+        }
         body_ = nullptr;
     }
     currentArea_ = -1;
@@ -277,6 +288,7 @@ void Entity::Clone(Entity* t) const {
     if (t->body_ && world) {
         t->body_->GetUserData().pointer = 0;
         world->DestroyBody(t->body_);
+        NoteTreeChange();
     }
     t->body_ = nullptr;
     if (body_ && world) {
@@ -285,6 +297,7 @@ void Entity::Clone(Entity* t) const {
         def.position = body_->GetPosition();
         def.userData.pointer = reinterpret_cast<uintptr_t>(t);
         t->body_ = world->CreateBody(&def);
+        NoteTreeChange();
     }
     t->pos_ = pos_;
     t->key_ = key_;
@@ -411,6 +424,7 @@ void Entity::move(float vx, float vy) {
     if (std::fabs(vx) < 0.0001f && std::fabs(vy) < 0.0001f) return;
     const b2Vec2 p = body_->GetPosition();
     body_->SetTransform(b2Vec2(p.x + vx / 30.0f, p.y + vy / 30.0f), body_->GetAngle());
+    NoteTreeChange();
 }
 
 void Entity::setMove(int angleDeg, float speed) {
@@ -780,13 +794,14 @@ void Entity::skill_update(float dt) {
 
 // ---------------------------------------------------------------- body and angles
 
-float Entity::getXPos() const { return body_ ? body_->GetPosition().x * kLogicPerMetre : pos_.x; }
-float Entity::getYPos() const { return body_ ? body_->GetPosition().y * kLogicPerMetre : pos_.y; }
 b2Vec2 Entity::getVelocity() const { return body_ ? body_->GetLinearVelocity() : b2Vec2(0.0f, 0.0f); }
 
 void Entity::setPos(const b2Vec2& p) {
     pos_ = p;
-    if (body_) body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), body_->GetAngle());
+    if (body_) {
+        body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), body_->GetAngle());
+        NoteTreeChange();
+    }
 }
 
 void Entity::InitB2Body(const b2Vec2& p, bool staticBody) {
@@ -799,13 +814,20 @@ void Entity::InitB2Body(const b2Vec2& p, bool staticBody) {
         def.position.Set(p.x / kLogicPerMetre, p.y / kLogicPerMetre);
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
         body_ = world->CreateBody(&def);
+        NoteTreeChange();
     }
-    if (staticBody) body_->SetType(b2_staticBody);
+    if (staticBody) {
+        body_->SetType(b2_staticBody);
+        NoteTreeChange();
+    }
 }
 
 void Entity::flash(float x, float y) {
     pos_.Set(x, y);
-    if (body_) body_->SetTransform(b2Vec2(x / kLogicPerMetre, y / kLogicPerMetre), body_->GetAngle());
+    if (body_) {
+        body_->SetTransform(b2Vec2(x / kLogicPerMetre, y / kLogicPerMetre), body_->GetAngle());
+        NoteTreeChange();
+    }
 }
 
 void Entity::setCollidable(bool on) {
@@ -837,8 +859,10 @@ void Entity::setAngle(int degrees, int part) {
     if (part < 0 || part > 1) return;
     const int a = NormalizeAngle(degrees);
     angles_[part] = a;
-    if (body_ && collisionType_ == 3)
+    if (body_ && collisionType_ == 3) {
         body_->SetTransform(body_->GetPosition(), static_cast<float>(a) * KorvoMathUtils::kRadPerDeg);
+        NoteTreeChange();
+    }
     fireAngle(part, a);
 }
 
@@ -1384,6 +1408,7 @@ void Entity::follower_update(float) {
         if (f->body_ && body_) {
             const b2Vec2 p = body_->GetPosition();
             f->body_->SetTransform(b2Vec2(dx / 100.0f + p.x, dy / 100.0f + p.y), f->body_->GetAngle());
+            NoteTreeChange();
         }
         if (row->FollowScale) f->bodyScale_ = bodyScale_;
         ++i;

@@ -293,8 +293,9 @@ public:
     }
 
     // ---- Body, position and movement.
-    float getXPos() const;  // logic units; from the body when there is one
-    float getYPos() const;
+    // Logic units (100 a metre); from the body when there is one. Inline: asked for every hit.
+    float getXPos() const { return body_ ? body_->GetPosition().x * 100.0f : pos_.x; }
+    float getYPos() const { return body_ ? body_->GetPosition().y * 100.0f : pos_.y; }
     b2Vec2 getVelocity() const;
     void setPos(const b2Vec2& logicPos);
     void flash(float x, float y);

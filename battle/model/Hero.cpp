@@ -167,7 +167,10 @@ bool Hero::init(const config::hero::HeroConfig* row, DataForInit& d) {
     }
     setCollidable(row->Collidable);
     active_ = row->BodyActive;
-    if (!active_ && body_) body_->SetEnabled(false);
+    if (!active_ && body_) {
+        body_->SetEnabled(false);
+        NoteTreeChange();
+    }
     if (!d.levelSaveData && !d.bringInfo) InitSkillAndAttri(d);
     if (!needFixtures_) fireAIRestart(key_);
     if (areaEventsAllowed() && BattleManager::hooks().findAreaEvent(this, -1, BattleWorldHooks::kAreaEnter)) {
@@ -739,7 +742,10 @@ void Hero::resetReviveData(bool toBirthPlace) {
     fixed_[kDeadSlot - 1].active = false;
     if (toBirthPlace && bm) {
         const b2Vec2 p = bm->GetRandomBirthPlace(camp_);
-        if (body_) body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), 0.0f);
+        if (body_) {
+            body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), 0.0f);
+            NoteTreeChange();
+        }
         pos_ = p;
     }
     if (score_ >= lastScoreThreshold())

@@ -201,4 +201,25 @@ TEST_F(SampleBattle, RecordsFollowTheHeroesScoresEveryFrameAndAReplayPlaysAlike)
     replay.stop();
 }
 
+// Every area query of whole sample battles at 6, 12 and 30 heroes, answered from the tree order,
+// equals the tree walk's answer: no change of the physics tree goes unnoted.
+TEST_F(SampleBattle, AreaQueriesAnswerAsTheTreeWalk) {
+    for (int heroes : {6, 12, 30}) {
+        ScriptedBattle battle;
+        ScriptedBattle::Config c;
+        c.seed = 5;
+        c.heroes = heroes;
+        c.frameLimit = 1200;
+        ASSERT_TRUE(battle.start(c)) << log.all();
+        BattleManager* bm = BattleManager::Instance();
+        ASSERT_NE(bm, nullptr);
+        bm->treeOrder().setChecking(true);
+        battle.runToEnd();
+        EXPECT_GT(bm->treeOrder().checks(), 1000u) << heroes << " heroes";
+        EXPECT_EQ(bm->treeOrder().mismatches(), 0u) << heroes << " heroes, of " << bm->treeOrder().checks();
+        bm->treeOrder().setChecking(false);
+        battle.stop();
+    }
+}
+
 }  // namespace

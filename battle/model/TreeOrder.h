@@ -1,0 +1,120 @@
+#pragma once
+
+// The physics tree's leaves in the order its box query reports them, kept until the tree may
+// have changed. Fixtures whose body carries no user data (walls, the moving border: no selector
+// reports them) are left out. An area query then tests the leaves' boxes, four at a time, in
+// that order instead of walking the tree: the fixtures it reports, and their order, are those of
+// b2World::QueryAABB (a leaf overlaps a box only if every node above it does, and pruning a walk
+// keeps the order of what is left), for a fraction of the walk.
+//
+// Whatever can add, remove or move a proxy (a world step, a transform, a fixture or body made or
+// destroyed, a body enabled, disabled or retyped) is followed by NoteTreeChange(). A missed call
+// would answer from a stale tree; the proxy count is checked as well, and the cross-check walks
+// the tree beside every answer and counts the answers that differ (the tests turn it on).
+
+#include <box2d/box2d.h>
+
+#include <cstddef>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+class TreeOrder {
+public:
+    void changed() { valid_ = false; }
+    // Calls report(fixture) for every fixture of a body with user data whose proxy's box
+    // overlaps `box`, in the library's order, until report returns false.
+    template <class Report>
+    void query(const b2World& world, const b2AABB& box, Report&& report) {
+        if (checking_) check(world, box);
+        if (!valid_ || world_ != &world || proxies_ != world.GetProxyCount()) rebuild(world);
+        if (!finite_) {
+            // A leaf box with an infinity or a NaN breaks the containment the order rests on.
+            Walk<Report> w{&world.GetContactManager().m_broadPhase, &report};
+            world.GetContactManager().m_broadPhase.Query(&w, box);
+            return;
+        }
+        const Box q(box);
+        for (std::size_t g = 0; g < groups_.size(); ++g)
+            for (unsigned hit = overlapping(groups_[g], q); hit; hit &= hit - 1)
+                if (!report(fixtures_[4 * g + static_cast<unsigned>(__builtin_ctz(hit))])) return;
+    }
+
+    // Turning it on or off starts the counts again.
+    void setChecking(bool on) {
+        checking_ = on;
+        checks_ = mismatches_ = 0;
+    }
+    std::size_t checks() const { return checks_; }
+    std::size_t mismatches() const { return mismatches_; }
+
+private:
+    // Four leaves' bounds, lane by lane; `used` marks the lanes that hold a leaf.
+    struct alignas(16) Group {
+        float lx[4], ly[4], ux[4], uy[4];
+        unsigned used;
+    };
+#if defined(__SSE2__)
+    // A query box's bounds, each in every lane.
+    struct Box {
+        explicit Box(const b2AABB& b)
+            : lx(_mm_set1_ps(b.lowerBound.x)),
+              ly(_mm_set1_ps(b.lowerBound.y)),
+              ux(_mm_set1_ps(b.upperBound.x)),
+              uy(_mm_set1_ps(b.upperBound.y)) {}
+        __m128 lx, ly, ux, uy;
+    };
+#else
+    using Box = b2AABB;
+#endif
+    // Bit i set when lane i overlaps `q`, by b2TestOverlap's test (apart when a difference of
+    // bounds is > 0): with finite leaf boxes, x - y > 0 exactly when x > y, for any query box
+    // (an infinity or a NaN in it included).
+    static unsigned overlapping(const Group& k, const Box& q) {
+#if defined(__SSE2__)
+        const __m128 below =
+            _mm_or_ps(_mm_cmpgt_ps(q.lx, _mm_load_ps(k.ux)), _mm_cmpgt_ps(q.ly, _mm_load_ps(k.uy)));
+        const __m128 above =
+            _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(k.lx), q.ux), _mm_cmpgt_ps(_mm_load_ps(k.ly), q.uy));
+        const __m128 apart = _mm_or_ps(below, above);
+        return ~static_cast<unsigned>(_mm_movemask_ps(apart)) & k.used;
+#else
+        unsigned hit = 0;
+        for (unsigned i = 0; i < 4; ++i) {
+            const bool apart = (q.lowerBound.x > k.ux[i]) | (q.lowerBound.y > k.uy[i]) |
+                               (k.lx[i] > q.upperBound.x) | (k.ly[i] > q.upperBound.y);
+            if (!apart) hit |= 1u << i;
+        }
+        return hit & k.used;
+#endif
+    }
+    template <class Report>
+    struct Walk {
+        const b2BroadPhase* broadPhase;
+        Report* report;
+        bool QueryCallback(int32 proxyId) {
+            b2Fixture* f = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
+            return !owned(f) || (*report)(f);
+        }
+    };
+    static bool owned(b2Fixture* f) { return f->GetBody()->GetUserData().pointer != 0; }
+    void rebuild(const b2World& world);
+    void check(const b2World& world, const b2AABB& box);
+
+    std::vector<Group> groups_;
+    std::vector<b2Fixture*> fixtures_;
+    std::vector<b2AABB> boxes_;                  // the rebuild's
+    std::vector<b2Fixture*> walked_, answered_;  // the cross-check's
+    const b2World* world_ = nullptr;
+    int32 proxies_ = -1;
+    bool valid_ = false;
+    bool finite_ = false;
+    bool checking_ = false;
+    std::size_t checks_ = 0;
+    std::size_t mismatches_ = 0;
+};
+
+// The running battle's tree may have changed (see above).
+void NoteTreeChange();

@@ -1,0 +1,154 @@
+// The tree order answers an area query with the fixtures, and in the order, of the world's own
+// box query (less the bodies without user data), through steps, teleports, new and destroyed
+// bodies.
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/model/TreeOrder.h"
+
+namespace {
+
+struct Collect : b2QueryCallback {
+    std::vector<b2Fixture*> out;
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->GetBody()->GetUserData().pointer != 0) out.push_back(f);
+        return true;
+    }
+};
+
+b2AABB box(float x0, float y0, float x1, float y1) {
+    b2AABB b;
+    b.lowerBound.Set(x0, y0);
+    b.upperBound.Set(x1, y1);
+    return b;
+}
+
+b2Body* circle(b2World& w, float x, float y, float r, b2BodyType type = b2_dynamicBody) {
+    b2BodyDef def;
+    def.type = type;
+    def.position.Set(x, y);
+    def.userData.pointer = 1;
+    b2Body* b = w.CreateBody(&def);
+    b2CircleShape s;
+    s.m_radius = r;
+    b2FixtureDef fd;
+    fd.shape = &s;
+    fd.density = 1.0f;
+    b->CreateFixture(&fd);
+    return b;
+}
+
+class TreeOrderTest : public ::testing::Test {
+protected:
+    TreeOrderTest() : world(b2Vec2(0.0f, 0.0f)) {
+        // Walls (without user data), a grid of small bodies and a few large ones, moving in
+        // different directions.
+        b2BodyDef def;
+        b2Body* walls = world.CreateBody(&def);
+        b2EdgeShape e;
+        e.SetTwoSided(b2Vec2(-1.0f, -1.0f), b2Vec2(21.0f, -1.0f));
+        walls->CreateFixture(&e, 0.0f);
+        e.SetTwoSided(b2Vec2(-1.0f, -1.0f), b2Vec2(-1.0f, 21.0f));
+        walls->CreateFixture(&e, 0.0f);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                b2Body* b = circle(world, 1.0f + 3.3f * i, 1.0f + 3.1f * j, 0.3f + 0.1f * ((i + j) % 4));
+                b->SetLinearVelocity(b2Vec2(static_cast<float>((i * 7 + j * 3) % 5) - 2.0f,
+                                            static_cast<float>((i * 5 + j) % 7) - 3.0f));
+                bodies.push_back(b);
+            }
+        bodies.push_back(circle(world, 10.0f, 10.0f, 4.0f, b2_staticBody));
+        bodies.push_back(circle(world, 15.0f, 5.0f, 2.5f, b2_kinematicBody));
+    }
+
+    // Every box of the table, answered both ways.
+    void expectSameAnswers(const char* when) {
+        const b2AABB boxes[] = {
+            box(0.0f, 0.0f, 20.0f, 20.0f),  box(4.0f, 4.0f, 7.0f, 7.0f),
+            box(9.5f, 9.5f, 10.5f, 10.5f),  box(-5.0f, -5.0f, -2.0f, -2.0f),
+            box(14.0f, 0.0f, 20.0f, 30.0f), box(-100.0f, -100.0f, 100.0f, 100.0f),
+            box(3.3f, 3.1f, 3.3f, 3.1f),    box(0.0f, 8.0f, 20.0f, 9.0f),
+        };
+        for (const b2AABB& b : boxes) {
+            Collect walked;
+            world.QueryAABB(&walked, b);
+            std::vector<b2Fixture*> answered;
+            order.query(world, b, [&answered](b2Fixture* f) {
+                answered.push_back(f);
+                return true;
+            });
+            EXPECT_EQ(answered, walked.out) << when << ": box " << b.lowerBound.x << "," << b.lowerBound.y
+                                            << " " << b.upperBound.x << "," << b.upperBound.y;
+        }
+    }
+
+    b2World world;
+    std::vector<b2Body*> bodies;
+    TreeOrder order;
+};
+
+TEST_F(TreeOrderTest, AnswersAsTheWorldQueryThroughChanges) {
+    expectSameAnswers("at the start");
+    for (int step = 0; step < 40; ++step) {
+        world.Step(1.0f / 30.0f, 8, 3);
+        order.changed();
+        expectSameAnswers("after a step");
+        if (step % 5 == 0) {
+            b2Body* b = bodies[static_cast<std::size_t>(step) % bodies.size()];
+            b->SetTransform(b2Vec2(20.0f - b->GetPosition().x, b->GetPosition().y + 1.0f), 0.0f);
+            order.changed();
+            expectSameAnswers("after a teleport");
+        }
+        if (step % 7 == 3) {
+            world.DestroyBody(bodies.back());
+            bodies.pop_back();
+            order.changed();
+            expectSameAnswers("after a destroyed body");
+            bodies.push_back(circle(world, 0.5f * static_cast<float>(step), 7.0f, 0.6f));
+            order.changed();
+            expectSameAnswers("after a new body");
+        }
+    }
+}
+
+TEST_F(TreeOrderTest, StopsWhenTheReportSaysSo) {
+    const b2AABB b = box(0.0f, 0.0f, 20.0f, 20.0f);
+    Collect walked;
+    world.QueryAABB(&walked, b);
+    ASSERT_GT(walked.out.size(), 3u);
+    std::vector<b2Fixture*> answered;
+    order.query(world, b, [&answered](b2Fixture* f) {
+        answered.push_back(f);
+        return answered.size() < 3;
+    });
+    EXPECT_EQ(answered, std::vector<b2Fixture*>(walked.out.begin(), walked.out.begin() + 3));
+}
+
+// A change nobody noted is found by the cross-check; one that adds or removes a proxy is
+// answered right even so, by the proxy count.
+TEST_F(TreeOrderTest, TheCrossCheckCountsAStaleAnswer) {
+    order.setChecking(true);
+    expectSameAnswers("at the start");
+    EXPECT_EQ(order.mismatches(), 0u);
+    bodies.push_back(circle(world, 5.0f, 5.0f, 1.0f));  // not noted
+    expectSameAnswers("after a new body not noted");
+    EXPECT_EQ(order.mismatches(), 0u);
+    for (b2Body* b : bodies)
+        b->SetTransform(b2Vec2(20.0f - b->GetPosition().x, 20.0f - b->GetPosition().y), 0.0f);
+    const std::size_t before = order.checks();
+    std::vector<b2Fixture*> ignored;
+    order.query(world, box(0.0f, 0.0f, 6.0f, 6.0f), [&ignored](b2Fixture* f) {
+        ignored.push_back(f);
+        return true;
+    });
+    EXPECT_EQ(order.checks(), before + 1);
+    EXPECT_EQ(order.mismatches(), 1u);
+    order.changed();
+    expectSameAnswers("after the teleports are noted");
+    EXPECT_EQ(order.mismatches(), 1u);
+}
+
+}  // namespace
