@@ -158,6 +158,9 @@ function(tresk_product_library)
   if(NOT TRESK_SANITIZE AND NOT TRESK_FUZZ)
     target_link_options(tresk PRIVATE -Wl,--no-undefined)
   endif()
+  # Calls between the library's own functions go straight to them rather than through the PLT;
+  # data (every singleton's static) still resolves to one copy for the whole process.
+  target_link_options(tresk PRIVATE -Wl,-Bsymbolic-functions)
 endfunction()
 
 # The checkout's paths for tests, benchmarks and fuzz targets (testkit/SourceRoot.h): one small
