@@ -199,7 +199,7 @@ function(tresk_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS})
+  target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS} ${TRESK_TEST_OPTIMISE})
   # A fixture in an unnamed namespace is a base of its TEST_F classes; in a unity batch GCC takes
   # the included test file for a header and warns, though each test file stands alone.
   if(TRESK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
