@@ -158,6 +158,9 @@ function(tresk_product_library)
   if(NOT TRESK_SANITIZE AND NOT TRESK_FUZZ)
     target_link_options(tresk PRIVATE -Wl,--no-undefined)
   endif()
+  # Calls between the library's own functions go straight to them rather than through the PLT;
+  # data (every singleton's static) still resolves to one copy for the whole process.
+  target_link_options(tresk PRIVATE -Wl,-Bsymbolic-functions)
 endfunction()
 
 # The checkout's paths for tests, benchmarks and fuzz targets (testkit/SourceRoot.h): one small
@@ -196,7 +199,7 @@ function(tresk_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS})
+  target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS} ${TRESK_TEST_OPTIMISE})
   # A fixture in an unnamed namespace is a base of its TEST_F classes; in a unity batch GCC takes
   # the included test file for a header and warns, though each test file stands alone.
   if(TRESK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

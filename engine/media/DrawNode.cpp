@@ -69,7 +69,7 @@ Rect DrawNode::getDrawnBounds() const {
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
     if (primitives_.empty()) return;
-    char buf[96];
+    char buf[128];  // four 20-digit counts fit
     std::snprintf(buf, sizeof buf, "dots=%zu lines=%zu segments=%zu polygons=%zu",
                   countOf(PrimitiveType::Dot), countOf(PrimitiveType::Line), countOf(PrimitiveType::Segment),
                   countOf(PrimitiveType::Polygon));
