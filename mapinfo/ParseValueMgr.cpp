@@ -114,7 +114,8 @@ const SParseValueInfo* ParseValueMgr::GetParseValue(const std::string& name) con
 }
 
 bool ParseValueMgr::GetIsCampDiff() const {
-    const SParseValueInfo* v = GetParseValue("V_I_Bool_CampDiff");
+    static const std::string kName = "V_I_Bool_CampDiff";
+    const SParseValueInfo* v = GetParseValue(kName);
     return v && v->kind == SParseValueInfo::kInt && v->value != 0;
 }
 

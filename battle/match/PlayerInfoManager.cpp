@@ -141,7 +141,8 @@ uint32_t PlayerInfoManager::rankingFlags() const {
 }
 int PlayerInfoManager::reviveCount() const {
     const BattleManager* bm = BattleManager::ConstInstance();
-    return bm ? bm->getMapInfo().GetInt("V_I_Value_ReviveCount") : -1;
+    static const std::string kName = "V_I_Value_ReviveCount";  // built once: asked on every kill
+    return bm ? bm->getMapInfo().GetInt(kName) : -1;
 }
 
 void PlayerInfoManager::takeOutOfAllInfos(const PlayInfo* info) {
@@ -529,7 +530,8 @@ bool PlayerInfoManager::onKDAChange(int killerKey, int victimKey) {
                 if (bm) bm->delayDestoryHerosByCamp(camp);
             }
         }
-        const int m = bm ? bm->getMapInfo().GetInt("V_I_Value_MaxKillCount") : -1;
+        static const std::string kMaxKills = "V_I_Value_MaxKillCount";
+        const int m = bm ? bm->getMapInfo().GetInt(kMaxKills) : -1;
         if ((flags & 2u) && m >= 0) {
             int64_t sum = 0;
             for (const auto& [key, p] : byKey)

@@ -138,11 +138,18 @@ void CMushroomMgr::Update(int frame) {
 void CMushroomMgr::QueryAABB(std::function<void(CMushroom*)>* callback, const b2AABB& b) {
     if (!callback) return;
     const MushroomBox q{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y};
+    // A producer's list is walked from a copy, since a callback may change it. The copy's
+    // buffer is kept between queries; a query from inside a callback makes its own.
+    std::vector<CMushroom*> nested;
+    std::vector<CMushroom*>& copy = querying_ ? nested : queryCopy_;
+    const bool outer = !querying_;
+    querying_ = true;
     for (std::size_t i = 0; i < producers.size(); ++i) {
         CMushroomProducer* p = producers[i];
         if (!p->box.overlaps(q)) continue;
-        const std::vector<CMushroom*> copy = p->mushrooms;
+        copy.assign(p->mushrooms.begin(), p->mushrooms.end());
         for (CMushroom* m : copy)
             if (m->box.overlaps(q)) (*callback)(m);
     }
+    if (outer) querying_ = false;
 }

@@ -105,4 +105,6 @@ public:
 
 private:
     static CMushroomMgr* s_instance;
+    std::vector<CMushroom*> queryCopy_;
+    bool querying_ = false;
 };

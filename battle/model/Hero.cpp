@@ -282,7 +282,8 @@ void Hero::update(float dt) {
     }
     if (restartCheck) {
         const BattleManager* bm = BattleManager::ConstInstance();
-        const int v = bm ? bm->getMapInfo().GetInt("V_I_Value_ReviveCount") : 0;
+        static const std::string kReviveCount = "V_I_Value_ReviveCount";
+        const int v = bm ? bm->getMapInfo().GetInt(kReviveCount) : 0;
         if (v < 1) {
             if (v == -1) onRestartGame();
         } else {
