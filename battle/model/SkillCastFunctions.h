@@ -26,6 +26,16 @@ public:
     CSkillValue m_oCount;
     int m_nStartFrame = 0;
     bool m_bHasHitMap = false;
+
+private:
+    int interval(Entity* e);
+    // The interval read on the last frame, with what it was computed from.
+    bool m_bIntervalKept = false;
+    int m_nKeptParam = 0;
+    int m_nKeptLevel = 0;
+    int m_nKeptInterval = 0;
+
+public:
     std::map<int, bool> m_pHitEntitys;  // key -> met again after it was first added
 
     static std::vector<CSkillEntity> s_pTempSkillEntityArray;
