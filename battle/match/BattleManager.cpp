@@ -100,6 +100,7 @@ BattleManager* BattleManager::create(const InitData& data) {
     bm->setRoomFightLevel(data.roomFightLevel);
     bm->matchState = (bm->isExerciseMode || !data.needPrepare) ? kRunning : kWaitPrepare;
     if (data.mapInfo) bm->mapInfo.SetMapInfo(*data.mapInfo);
+    bm->demonScore = bm->mapInfo.GetDemonScore();  // read by every frame step
     bm->fireMatchState();
     return bm;
 }
@@ -492,7 +493,6 @@ void BattleManager::updateSingleFrame() {
         if (e->isDestroy()) toRemove.push_back(e->getKey());
     }
     // 5. Demon king.
-    const int demonScore = mapInfo.GetDemonScore();
     if (candidate != topScorerKey || candidateRevive + 1 == frameCount || (best >= demonScore && demonKingKey == -1)) {
         topScorerKey = candidate;
         if (best >= demonScore && mapInfo.GetMapType() != 7) {

@@ -260,8 +260,6 @@ void PlayerInfoManager::clear() {
 
 // ---------------------------------------------------------------- lookups
 
-PlayInfo* PlayerInfoManager::getPlayInfoByIndex(int seat) const { return seatIndex_.find(seat); }
-PlayInfo* PlayerInfoManager::getPlayInfoByKey(int key) const { return keyIndex_.find(key); }
 int PlayerInfoManager::findIndexByKey(int key) const {
     const PlayInfo* p = getPlayInfoByKey(key);
     return p ? p->common.seatIndex : -1;

@@ -173,8 +173,9 @@ public:
     void clear();
 
     // ---- Lookups.
-    PlayInfo* getPlayInfoByIndex(int seat) const;
-    PlayInfo* getPlayInfoByKey(int key) const;
+    // Inline: asked on every hit.
+    PlayInfo* getPlayInfoByIndex(int seat) const { return seatIndex_.find(seat); }
+    PlayInfo* getPlayInfoByKey(int key) const { return keyIndex_.find(key); }
     int findIndexByKey(int key) const;
     int findKeyByIndex(int seat) const;
     class Entity* getHeroByPlayerIndex(int seat) const;
