@@ -37,12 +37,26 @@ const SParseValueInfo* CDamageFunction::formulaParam(const Param* p) {
     return bm && p && p->Value && p->Value->Value ? bm->getMapInfo().GetParseValue(p->Value->Value.get(), -1) : nullptr;
 }
 
-float CDamageFunction::GetParamValue(const Param* p, float fallback) const { return paramValue(p, formulaParam(p), fallback); }
+float CDamageFunction::GetParamValue(const Param* p, float fallback) const {
+    return paramValue(p, formulaParam(p), fallback, nullptr);
+}
 
-float CDamageFunction::paramValue(const Param* p, const SParseValueInfo* pv, float fallback) const {
-    if (!p) return fallback;
+Entity* CDamageFunction::sourceEntity(int source, SourceEntities* seen) const {
+    const bool keep = seen && source >= 0 && source < 5;
+    if (keep && seen->found[source]) return seen->entity[source];
     CSkillEntity first;
-    Entity* e = FirstEntityOf(p->Source, first) ? first.GetEntity(false) : nullptr;
+    Entity* e = FirstEntityOf(source, first) ? first.GetEntity(false) : nullptr;
+    if (keep) {
+        seen->entity[source] = e;
+        seen->found[source] = true;
+    }
+    return e;
+}
+
+float CDamageFunction::paramValue(const Param* p, const SParseValueInfo* pv, float fallback,
+                                  SourceEntities* seen) const {
+    if (!p) return fallback;
+    Entity* e = sourceEntity(p->Source, seen);
     if (!e) return fallback;
     if (!p->Value) return 0.0f;
     const float base = static_cast<float>(pv ? pv->GetValue(e) : 0);
@@ -54,8 +68,9 @@ float CDamageFunction::GetDamageValue(bool* critical) {
     s_pDamageCreator.clear();
     GetEntitys(m_pConfig->Source, &s_pDamageCreator);
     if (s_pDamageCreator.empty()) return -1.0f;
-    auto param = [this](int i, const Param* p, float fallback) {
-        return m_oMapParams.resolved ? paramValue(p, m_oMapParams.formula[i], fallback) : GetParamValue(p, fallback);
+    SourceEntities seen;
+    auto param = [this, &seen](int i, const Param* p, float fallback) {
+        return paramValue(p, m_oMapParams.resolved ? m_oMapParams.formula[i] : formulaParam(p), fallback, &seen);
     };
     const float A = param(0, m_pConfig->Attack.get(), 0.0f);
     const float B = param(1, m_pConfig->Defence.get(), 0.0f);

@@ -35,7 +35,13 @@ private:
         const SParseValueInfo* formula[6] = {};       // Attack .. DamageReduction, as GetDamageValue reads them
         const SParseValueInfo* campMultiplier[5] = {};  // by target camp 1..5
     };
-    float paramValue(const Param* p, const SParseValueInfo* pv, float fallback) const;
+    // The entity each source names, found once for all the parameters of one damage value.
+    struct SourceEntities {
+        Entity* entity[5] = {};
+        bool found[5] = {};
+    };
+    Entity* sourceEntity(int source, SourceEntities* seen) const;
+    float paramValue(const Param* p, const SParseValueInfo* pv, float fallback, SourceEntities* seen) const;
     static const SParseValueInfo* formulaParam(const Param* p);
     MapParams m_oMapParams;
 };
