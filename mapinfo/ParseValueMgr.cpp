@@ -52,8 +52,7 @@ int SParseValueInfo::GetValueForCamp(int camp) const {
     return 0;
 }
 
-int SParseValueInfo::GetValue(const Entity* entity) const {
-    if (kind == kInt) return value;
+int SParseValueInfo::arrayValue(const Entity* entity) const {
     if (kind != kArray || !entity) return 0;
     return GetValueForCamp(g_campReader ? g_campReader(entity) : 0);
 }
