@@ -121,6 +121,7 @@ void Hero::destroyFlyingMushrooms() {
 }
 
 void Hero::resetButtons() {
+    buttonsSettled_ = false;
     for (int i = 0; i < kButtons; ++i) {
         buttonState_[i] = true;
         buttonBinding_[i] = 0;
@@ -298,17 +299,22 @@ void Hero::update(float dt) {
 }
 
 void Hero::bindSkill_update(float) {
+    // One state changes a frame; a pass that found none holds until the energy or a button changes.
+    if (buttonsSettled_ && energy_ == settledEnergy_) return;
     for (int i = 0; i < kButtons; ++i) {
         const bool s = energy_ >= buttonLimit_[i];
         if (s == buttonState_[i]) continue;
         buttonState_[i] = s;
+        buttonsSettled_ = false;
         UpdateSkillIconEventArgs a;
         a.entityKey = key_;
         a.buttonIndex = i;
         a.flag = false;
         if (auto* es = events()) es->SkillIconUpdate.FireEvent(a, true);
-        break;
+        return;
     }
+    buttonsSettled_ = true;
+    settledEnergy_ = energy_;
 }
 
 void Hero::move_update(float dt) {
@@ -387,6 +393,7 @@ void Hero::bindSkill(int button, int id) {
         buttonLimit_[button] = p ? p->GetValue(nullptr) : 0;
     }
     buttonState_[button] = energy_ >= buttonLimit_[button];
+    buttonsSettled_ = false;
     UpdateSkillIconEventArgs a;
     a.entityKey = key_;
     a.buttonIndex = button;
