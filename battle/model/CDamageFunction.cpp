@@ -127,8 +127,8 @@ void CDamageFunction::Run(CSkillEntity* se) {
         const int attacker = s_pDamageCreator.empty() ? -1 : s_pDamageCreator.front().key;
         static_cast<Hero*>(e)->addHurtFromEnemy(saturatingToInt(v), attacker, m_pConfig->BreakCombo);
     }
-    const BattleManager* bm = BattleManager::ConstInstance();
-    if (bm && bm->getMapInfo().GetMapType() == 7 && m_pConfig->ShowDamage) {
+    const BattleManager* bm = m_pConfig->ShowDamage ? BattleManager::ConstInstance() : nullptr;
+    if (bm && bm->getMapInfo().GetMapType() == 7) {
         Int3Args a;
         a.value1 = e->getKey();
         a.value2 = critical ? 1 : 0;
