@@ -113,12 +113,11 @@ void CRepeatFunction::Run(CSkillEntity* se) {
                 s_pTempTargetEntityCopyArray.assign(got ? got->begin() : s_pTempTargetEntityCopyArray.end(),
                                                     got ? got->end() : s_pTempTargetEntityCopyArray.end());
                 for (const CSkillEntity& x : s_pTempTargetEntityCopyArray) {
-                    auto it = m_pHitEntitys.find(x.key);
-                    if (it != m_pHitEntitys.end()) {
+                    if (bool* again = m_pHitEntitys.find(x.key)) {
                         s->RemoveTargetEntity(x);
-                        it->second = true;
+                        *again = true;
                     } else {
-                        m_pHitEntitys.emplace(x.key, false);
+                        m_pHitEntitys.add(x.key);
                     }
                 }
             }
@@ -138,8 +137,8 @@ void CRepeatFunction::Run(CSkillEntity* se) {
             --depth;
             if (!accepted && once)
                 for (const CSkillEntity& y : saved) {
-                    auto it = m_pHitEntitys.find(y.key);
-                    if (it != m_pHitEntitys.end() && !it->second) m_pHitEntitys.erase(it);
+                    const bool* again = m_pHitEntitys.find(y.key);
+                    if (again && !*again) m_pHitEntitys.erase(y.key);
                 }
         } else {
             if (once) m_pHitEntitys.erase(e->getKey());
