@@ -116,7 +116,7 @@ Hero::Hero() {
 Hero::~Hero() { destroyFlyingMushrooms(); }
 
 void Hero::destroyFlyingMushrooms() {
-    for (SMushroomMoveInfo& m : mushroomMoves_) delete m.mushroom;
+    for (SMushroomMoveInfo& m : mushroomMoves_) CMushroom::End(m.mushroom);
     mushroomMoves_.clear();
 }
 
@@ -867,7 +867,7 @@ void Hero::mushroom_update(float) {
             ++i;
             continue;
         }
-        delete m.mushroom;
+        CMushroom::End(m.mushroom);
         mushroomMoves_[i] = mushroomMoves_.back();
         mushroomMoves_.pop_back();
     }
