@@ -52,8 +52,7 @@ int SParseValueInfo::GetValueForCamp(int camp) const {
     return 0;
 }
 
-int SParseValueInfo::GetValue(const Entity* entity) const {
-    if (kind == kInt) return value;
+int SParseValueInfo::arrayValue(const Entity* entity) const {
     if (kind != kArray || !entity) return 0;
     return GetValueForCamp(g_campReader ? g_campReader(entity) : 0);
 }
@@ -114,7 +113,8 @@ const SParseValueInfo* ParseValueMgr::GetParseValue(const std::string& name) con
 }
 
 bool ParseValueMgr::GetIsCampDiff() const {
-    const SParseValueInfo* v = GetParseValue("V_I_Bool_CampDiff");
+    static const std::string kName = "V_I_Bool_CampDiff";
+    const SParseValueInfo* v = GetParseValue(kName);
     return v && v->kind == SParseValueInfo::kInt && v->value != 0;
 }
 

@@ -25,7 +25,8 @@ struct SParseValueInfo {
     static SParseValueInfo makeArray(std::vector<int> values);
 
     // kInt: the value; kArray: the element of the entity's camp c (1-based), else 0.
-    int GetValue(const Entity* entity) const;
+    // Inline for the plain value: skill values read it on every use.
+    int GetValue(const Entity* entity) const { return kind == kInt ? value : arrayValue(entity); }
     // The same with the camp given directly (the battle entity gives its own camp).
     int GetValueForCamp(int camp) const;
 
@@ -34,6 +35,9 @@ struct SParseValueInfo {
     std::unique_ptr<std::vector<int>> array;
 
     static const SParseValueInfo ParseValueEmpty;
+
+private:
+    int arrayValue(const Entity* entity) const;
 };
 
 // How the value of an entity's camp is read; set by the entity layer (the map layer sits

@@ -111,7 +111,6 @@ void BattleDataManager::delPlayer(int seat) {
     seatIndex_.rebuild(players);
 }
 
-BattleData* BattleDataManager::getBattleData(int seat) { return seatIndex_.find(seat); }
 
 BattleData* BattleDataManager::getBattleDataByKey(int key) {
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByKey(key);

@@ -75,7 +75,7 @@ public:
     void clearAll();
     void addPlayer(int seatIndex);
     void delPlayer(int seatIndex);
-    BattleData* getBattleData(int seatIndex);
+    BattleData* getBattleData(int seatIndex) { return seatIndex_.find(seatIndex); }  // inline: asked on every hit
     BattleData* getBattleDataByKey(int key);
     const std::map<int32_t, std::unique_ptr<BattleData>>& getPlayers() const { return players; }
     void setMapInfo(const std::string& info) { mapInfo = info; }

@@ -100,6 +100,7 @@ BattleManager* BattleManager::create(const InitData& data) {
     bm->setRoomFightLevel(data.roomFightLevel);
     bm->matchState = (bm->isExerciseMode || !data.needPrepare) ? kRunning : kWaitPrepare;
     if (data.mapInfo) bm->mapInfo.SetMapInfo(*data.mapInfo);
+    bm->demonScore = bm->mapInfo.GetDemonScore();  // read by every frame step
     bm->fireMatchState();
     return bm;
 }
@@ -499,7 +500,6 @@ void BattleManager::updateSingleFrame() {
         if (e->isDestroy()) toRemove.push_back(e->getKey());
     }
     // 5. Demon king.
-    const int demonScore = mapInfo.GetDemonScore();
     if (candidate != topScorerKey || candidateRevive + 1 == frameCount || (best >= demonScore && demonKingKey == -1)) {
         topScorerKey = candidate;
         if (best >= demonScore && mapInfo.GetMapType() != 7) {
@@ -620,12 +620,14 @@ bool BattleManager::isCountDownMode() const {
 int BattleManager::getCDTargetScore() const {
     if (!isCountDownMode()) return 0;
     if (mapInfo.kind == SMapInfo::kCustom || mapInfo.kind == SMapInfo::kMapFile || mapInfo.GetMapType() == 7) return 0;
-    return mapInfo.GetInt("V_I_CountDown_Conditon");
+    static const std::string kName = "V_I_CountDown_Conditon";
+    return mapInfo.GetInt(kName);
 }
 
 int BattleManager::getMaxCDBreakTimes() const {
     if (logicPlayMgr) return -2;  // the workshop parameter comes with the custom-play rules
-    return mapInfo.GetInt("V_I_CountDown_Frequency");
+    static const std::string kName = "V_I_CountDown_Frequency";
+    return mapInfo.GetInt(kName);
 }
 
 bool BattleManager::canBreakCD() const {
@@ -637,10 +639,11 @@ bool BattleManager::canBreakCD() const {
 
 float BattleManager::getCountDownTime(int n) const {
     if (logicPlayMgr) return -1.0f;  // its three parameters come with the custom-play rules
-    const int64_t t = static_cast<int64_t>(mapInfo.GetInt("V_I_CountDown_Time")) -
-                      static_cast<int64_t>(n) * mapInfo.GetInt("V_I_CountDown_Decrement");
+    static const std::string kTime = "V_I_CountDown_Time", kDecrement = "V_I_CountDown_Decrement",
+                             kMinTime = "V_I_CountDown_MinTime";
+    const int64_t t = static_cast<int64_t>(mapInfo.GetInt(kTime)) - static_cast<int64_t>(n) * mapInfo.GetInt(kDecrement);
     const float result = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(t)));
-    const float minimum = static_cast<float>(mapInfo.GetInt("V_I_CountDown_MinTime"));
+    const float minimum = static_cast<float>(mapInfo.GetInt(kMinTime));
     return std::max(result, minimum);
 }
 
@@ -649,7 +652,8 @@ bool BattleManager::checkBattleEnd() {
     if (mapInfo.kind == SMapInfo::kCustom || mapInfo.kind == SMapInfo::kMapFile || mapInfo.GetMapType() == 7) return true;
     const int max = getMaxCDBreakTimes();
     if (max == -2 || !(max < 0 || max > countDownBreaks)) return true;
-    const int target = mapInfo.GetInt("V_I_CountDown_Conditon");
+    static const std::string kCondition = "V_I_CountDown_Conditon";
+    const int target = mapInfo.GetInt(kCondition);
     int leader = -1;
     if (hooks().availableCamps)
         for (const auto& [camp, score] : hooks().availableCamps())
@@ -840,7 +844,8 @@ b2Vec2 BattleManager::GetRandomBirthPlace(int camp) {
             const b2Vec2 p = GetRandomBirthPlace(-1);
             rec.points.push_back(p);
         } else if (n >= 2) {
-            if (mapInfo.GetInt("V_I_Value_RevivePointFind") == 1) {
+            static const std::string kInTurn = "V_I_Value_RevivePointFind";
+            if (mapInfo.GetInt(kInTurn) == 1) {
                 const int c = rec.nextIndex;
                 rec.nextIndex = static_cast<int>(static_cast<uint32_t>(c) + 1u);
                 index = c % n;

@@ -293,6 +293,7 @@ private:
     std::list<int32_t> recentBirthPlaces;
     std::vector<PendingCampRemoval> pendingCampRemovals;
     SMapInfo mapInfo;
+    int32_t demonScore = 0;  // the map's, from create()
     CConditionManager* conditionManager = nullptr;
     std::vector<std::vector<std::unique_ptr<CFunction>>> functionCache;
     std::vector<std::unique_ptr<CSkill>> skillCache;

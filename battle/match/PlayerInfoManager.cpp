@@ -141,7 +141,8 @@ uint32_t PlayerInfoManager::rankingFlags() const {
 }
 int PlayerInfoManager::reviveCount() const {
     const BattleManager* bm = BattleManager::ConstInstance();
-    return bm ? bm->getMapInfo().GetInt("V_I_Value_ReviveCount") : -1;
+    static const std::string kName = "V_I_Value_ReviveCount";  // built once: asked on every kill
+    return bm ? bm->getMapInfo().GetInt(kName) : -1;
 }
 
 void PlayerInfoManager::takeOutOfAllInfos(const PlayInfo* info) {
@@ -149,6 +150,7 @@ void PlayerInfoManager::takeOutOfAllInfos(const PlayInfo* info) {
     if (it == allInfos.end()) return;
     const int camp = info->common.camp;
     allInfos.erase(it);
+    rankedValid_ = false;
     if (std::none_of(allInfos.begin(), allInfos.end(),
                      [camp](const PlayInfo* p) { return p->common.camp == camp; }))
         fireCampScoreChange();
@@ -161,6 +163,7 @@ void PlayerInfoManager::storeRecord(PlayInfo* info) {
     byKey[info->common.key] = info;
     reindex();
     allInfos.push_back(info);
+    rankedValid_ = false;
     // Callers keep camps within 0..101 (the operation that adds a hero checks its team).
     CampInfo& c = camps[static_cast<std::size_t>(camp)];
     if (c.camp == -1) {
@@ -246,6 +249,7 @@ void PlayerInfoManager::clear() {
     reindex();
     allInfos.clear();
     campRanks.clear();
+    rankedValid_ = false;
     campKills.fill(0);
     campPlayers.fill(0);
     campEverPlayers.fill(0);
@@ -256,8 +260,6 @@ void PlayerInfoManager::clear() {
 
 // ---------------------------------------------------------------- lookups
 
-PlayInfo* PlayerInfoManager::getPlayInfoByIndex(int seat) const { return seatIndex_.find(seat); }
-PlayInfo* PlayerInfoManager::getPlayInfoByKey(int key) const { return keyIndex_.find(key); }
 int PlayerInfoManager::findIndexByKey(int key) const {
     const PlayInfo* p = getPlayInfoByKey(key);
     return p ? p->common.seatIndex : -1;
@@ -526,7 +528,8 @@ bool PlayerInfoManager::onKDAChange(int killerKey, int victimKey) {
                 if (bm) bm->delayDestoryHerosByCamp(camp);
             }
         }
-        const int m = bm ? bm->getMapInfo().GetInt("V_I_Value_MaxKillCount") : -1;
+        static const std::string kMaxKills = "V_I_Value_MaxKillCount";
+        const int m = bm ? bm->getMapInfo().GetInt(kMaxKills) : -1;
         if ((flags & 2u) && m >= 0) {
             int64_t sum = 0;
             for (const auto& [key, p] : byKey)
@@ -685,25 +688,63 @@ bool PlayerInfoManager::sortByNumAndScore(const TEAM_INFO& a, const TEAM_INFO& b
     return a.scoreSum < b.scoreSum;
 }
 
+bool PlayerInfoManager::rankingUnchanged(uint32_t flags) const {
+    if (!rankedValid_ || flags != rankedFlags_ || ranked_.size() != allInfos.size()) return false;
+    for (std::size_t i = 0; i < allInfos.size(); ++i) {
+        const PlayInfo& p = *allInfos[i];
+        if (!(ranked_[i] == RankedEntry{p.score, p.kills, p.rankPenalty, p.common.camp, p.common.rank, p.teamRank,
+                                        p.left}))
+            return false;
+    }
+    return true;
+}
+
 void PlayerInfoManager::sortAllInfos() {
     const uint32_t flags = rankingFlags();
-    if (flags & (1u << 17))
+    const bool byKills = flags & (1u << 17);
+    const bool byCamp = !byKills && (flags & (1u << 19));
+    // A reversed ranking turns its ties over on every pass, and the camp order's compare is
+    // not a strict one: those sort every time.
+    const bool repeatable = !byCamp && !(flags & (1u << 28));
+    if (repeatable && rankingUnchanged(flags)) return;
+    if (byKills)
         korvo_util::sort(allInfos.begin(), allInfos.end(), &PlayerInfoManager::sortByKillCount);
-    else if (flags & (1u << 19))
+    else if (byCamp)
         korvo_util::sort(allInfos.begin(), allInfos.end(), [this](const PlayInfo* a, const PlayInfo* b) {
             return sortPlayerByCampScore(a, b);
         });
     else
         korvo_util::sort(allInfos.begin(), allInfos.end(), &PlayerInfoManager::sortByScore);
     if (flags & (1u << 28)) std::reverse(allInfos.begin(), allInfos.end());
-    campRanks.clear();
+    // Camps ranked by their first player; the map is written only when that changed.
+    campOrder_.clear();
+    auto campRank = [this](int camp) {
+        for (const auto& [c, r] : campOrder_)
+            if (c == camp) return r;
+        return 0;
+    };
     for (std::size_t i = 0; i < allInfos.size(); ++i) {
         PlayInfo* p = allInfos[i];
         p->common.rank = static_cast<int32_t>(i + 1);
-        if (!campRanks.count(p->common.camp))
-            campRanks[p->common.camp] = static_cast<int32_t>(campRanks.size()) + 1;
+        if (campRank(p->common.camp) == 0)
+            campOrder_.emplace_back(p->common.camp, static_cast<int32_t>(campOrder_.size()) + 1);
     }
-    for (PlayInfo* p : allInfos) p->teamRank = campRanks[p->common.camp];
+    bool same = campRanks.size() == campOrder_.size();
+    for (std::size_t i = 0; same && i < campOrder_.size(); ++i) {
+        auto it = campRanks.find(campOrder_[i].first);
+        same = it != campRanks.end() && it->second == campOrder_[i].second;
+    }
+    if (!same) {
+        campRanks.clear();
+        for (const auto& [c, r] : campOrder_) campRanks.emplace(c, r);
+    }
+    for (PlayInfo* p : allInfos) p->teamRank = campRank(p->common.camp);
+    ranked_.clear();
+    for (const PlayInfo* p : allInfos)
+        ranked_.push_back(
+            RankedEntry{p->score, p->kills, p->rankPenalty, p->common.camp, p->common.rank, p->teamRank, p->left});
+    rankedFlags_ = flags;
+    rankedValid_ = true;
 }
 
 void PlayerInfoManager::getTeamList(std::vector<int>& out) const {

@@ -173,8 +173,9 @@ public:
     void clear();
 
     // ---- Lookups.
-    PlayInfo* getPlayInfoByIndex(int seat) const;
-    PlayInfo* getPlayInfoByKey(int key) const;
+    // Inline: asked on every hit.
+    PlayInfo* getPlayInfoByIndex(int seat) const { return seatIndex_.find(seat); }
+    PlayInfo* getPlayInfoByKey(int key) const { return keyIndex_.find(key); }
     int findIndexByKey(int key) const;
     int findKeyByIndex(int seat) const;
     class Entity* getHeroByPlayerIndex(int seat) const;
@@ -278,6 +279,19 @@ private:
     }
     std::vector<PlayInfo*> allInfos;
     std::map<int32_t, int32_t> campRanks;
+    // What the last ranking read and wrote, entry by entry of allInfos. Sorting a list that
+    // is already sorted, by keys that have not changed, gives the same list and ranks, so
+    // sortAllInfos stops there; a change of membership drops the record.
+    struct RankedEntry {
+        int32_t score, kills, rankPenalty, camp, rank, teamRank;
+        bool left;
+        bool operator==(const RankedEntry&) const = default;
+    };
+    std::vector<RankedEntry> ranked_;
+    uint32_t rankedFlags_ = 0;
+    bool rankedValid_ = false;
+    std::vector<std::pair<int32_t, int32_t>> campOrder_;  // (camp, rank) by first place; reused
+    bool rankingUnchanged(uint32_t flags) const;
     std::array<int32_t, kCampCount> campKills{};
     std::array<int32_t, kCampCount> campPlayers{};
     std::array<int32_t, kCampCount> campEverPlayers{};

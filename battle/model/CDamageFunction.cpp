@@ -17,14 +17,48 @@ void CDamageFunction::Init() {
     m_fDamageValue = -1.0f;
 }
 
+namespace {
+const std::string kCampMultiplierNames[] = {"A_I_Value_attackteam1", "A_I_Value_attackteam2", "A_I_Value_attackteam3",
+                                            "A_I_Value_attackteam4", "A_I_Value_attackteam5"};
+}  // namespace
+
+CDamageFunction::CDamageFunction(const config::skill::FunctionDamage* row) : CFunctionOf(row) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (!bm || !row) return;
+    const Param* params[6] = {row->Attack.get(),     row->Defence.get(),       row->CritChance.get(),
+                              row->DefenceIgnore.get(), row->CritDamage.get(), row->DamageReduction.get()};
+    for (int i = 0; i < 6; ++i) m_oMapParams.formula[i] = formulaParam(params[i]);
+    for (int c = 0; c < 5; ++c) m_oMapParams.campMultiplier[c] = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
+    m_oMapParams.resolved = true;
+}
+
+const SParseValueInfo* CDamageFunction::formulaParam(const Param* p) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm && p && p->Value && p->Value->Value ? bm->getMapInfo().GetParseValue(p->Value->Value.get(), -1) : nullptr;
+}
+
 float CDamageFunction::GetParamValue(const Param* p, float fallback) const {
-    if (!p) return fallback;
+    return paramValue(p, formulaParam(p), fallback, nullptr);
+}
+
+Entity* CDamageFunction::sourceEntity(int source, SourceEntities* seen) const {
+    const bool keep = seen && source >= 0 && source < 5;
+    if (keep && seen->found[source]) return seen->entity[source];
     CSkillEntity first;
-    Entity* e = FirstEntityOf(p->Source, first) ? first.GetEntity(false) : nullptr;
+    Entity* e = FirstEntityOf(source, first) ? first.GetEntity(false) : nullptr;
+    if (keep) {
+        seen->entity[source] = e;
+        seen->found[source] = true;
+    }
+    return e;
+}
+
+float CDamageFunction::paramValue(const Param* p, const SParseValueInfo* pv, float fallback,
+                                  SourceEntities* seen) const {
+    if (!p) return fallback;
+    Entity* e = sourceEntity(p->Source, seen);
     if (!e) return fallback;
     if (!p->Value) return 0.0f;
-    const BattleManager* bm = BattleManager::ConstInstance();
-    const SParseValueInfo* pv = bm && p->Value->Value ? bm->getMapInfo().GetParseValue(p->Value->Value.get(), -1) : nullptr;
     const float base = static_cast<float>(pv ? pv->GetValue(e) : 0);
     return Entity::getValueByType(p->Value->Type, base, e, m_pSkill, p->Value->Operation.get());
 }
@@ -34,14 +68,18 @@ float CDamageFunction::GetDamageValue(bool* critical) {
     s_pDamageCreator.clear();
     GetEntitys(m_pConfig->Source, &s_pDamageCreator);
     if (s_pDamageCreator.empty()) return -1.0f;
-    const float A = GetParamValue(m_pConfig->Attack.get(), 0.0f);
-    const float B = GetParamValue(m_pConfig->Defence.get(), 0.0f);
-    const float C = GetParamValue(m_pConfig->CritChance.get(), 0.0f);
-    const float D = GetParamValue(m_pConfig->DefenceIgnore.get(), 0.0f);
+    SourceEntities seen;
+    auto param = [this, &seen](int i, const Param* p, float fallback) {
+        return paramValue(p, m_oMapParams.resolved ? m_oMapParams.formula[i] : formulaParam(p), fallback, &seen);
+    };
+    const float A = param(0, m_pConfig->Attack.get(), 0.0f);
+    const float B = param(1, m_pConfig->Defence.get(), 0.0f);
+    const float C = param(2, m_pConfig->CritChance.get(), 0.0f);
+    const float D = param(3, m_pConfig->DefenceIgnore.get(), 0.0f);
     // Without its row a critical hit deals the plain damage (the whole ratio), not a
     // hundredth of it.
-    const float G = GetParamValue(m_pConfig->CritDamage.get(), DECIMAL_RATIO);
-    const float F = GetParamValue(m_pConfig->DamageReduction.get(), 0.0f);
+    const float G = param(4, m_pConfig->CritDamage.get(), DECIMAL_RATIO);
+    const float F = param(5, m_pConfig->DamageReduction.get(), 0.0f);
     int roll = 0;
     RandNum::Instance().__NextInt(0, 1, 100, &roll);
     const bool crit = roll <= saturatingToInt(C);
@@ -62,10 +100,8 @@ float CDamageFunction::GetDamageValue(bool* critical) {
         float m = 1.0f;
         const int tc = target->getCamp();
         if (tc >= 1 && tc <= 5 && bm) {
-            static const std::string kNames[] = {"A_I_Value_attackteam1", "A_I_Value_attackteam2",
-                                                 "A_I_Value_attackteam3", "A_I_Value_attackteam4",
-                                                 "A_I_Value_attackteam5"};
-            const SParseValueInfo* pv = bm->getMapInfo().GetParseValue(kNames[tc - 1]);
+            const SParseValueInfo* pv = m_oMapParams.resolved ? m_oMapParams.campMultiplier[tc - 1]
+                                                              : bm->getMapInfo().GetParseValue(kCampMultiplierNames[tc - 1]);
             // A map without the parameter leaves the damage as it is.
             if (pv && pv != &SParseValueInfo::ParseValueEmpty)
                 m = static_cast<float>(pv->GetValue(attacker)) / 100.0f;
@@ -91,8 +127,8 @@ void CDamageFunction::Run(CSkillEntity* se) {
         const int attacker = s_pDamageCreator.empty() ? -1 : s_pDamageCreator.front().key;
         static_cast<Hero*>(e)->addHurtFromEnemy(saturatingToInt(v), attacker, m_pConfig->BreakCombo);
     }
-    const BattleManager* bm = BattleManager::ConstInstance();
-    if (bm && bm->getMapInfo().GetMapType() == 7 && m_pConfig->ShowDamage) {
+    const BattleManager* bm = m_pConfig->ShowDamage ? BattleManager::ConstInstance() : nullptr;
+    if (bm && bm->getMapInfo().GetMapType() == 7) {
         Int3Args a;
         a.value1 = e->getKey();
         a.value2 = critical ? 1 : 0;

@@ -15,7 +15,7 @@ public:
     // Percentages are of this ratio.
     static constexpr float DECIMAL_RATIO = 100.0f;
 
-    using CFunctionOf::CFunctionOf;
+    explicit CDamageFunction(const config::skill::FunctionDamage* row);
     void Init() override;
     bool Run() override;
     void Run(CSkillEntity* e);
@@ -26,4 +26,22 @@ public:
 
     float m_fDamageValue = -1.0f;
     static std::vector<CSkillEntity> s_pDamageCreator;
+
+private:
+    // The map parameters the formula reads, looked up once when the battle builds the row's
+    // template (its copies carry them); a node made without a battle looks them up on use.
+    struct MapParams {
+        bool resolved = false;
+        const SParseValueInfo* formula[6] = {};       // Attack .. DamageReduction, as GetDamageValue reads them
+        const SParseValueInfo* campMultiplier[5] = {};  // by target camp 1..5
+    };
+    // The entity each source names, found once for all the parameters of one damage value.
+    struct SourceEntities {
+        Entity* entity[5] = {};
+        bool found[5] = {};
+    };
+    Entity* sourceEntity(int source, SourceEntities* seen) const;
+    float paramValue(const Param* p, const SParseValueInfo* pv, float fallback, SourceEntities* seen) const;
+    static const SParseValueInfo* formulaParam(const Param* p);
+    MapParams m_oMapParams;
 };

@@ -10,10 +10,15 @@
 
 CFunction::CFunction(FUNCTION_TYPE type, int entityType) : m_nEntityType(entityType), m_eFunctionType(type) {}
 
-int CFunction::currentFrame() {
+namespace {
+// The gate below asks it for every node run: read here, not through the exported call.
+int gateFrameNow() {
     const BattleManager* bm = BattleManager::ConstInstance();
     return bm ? bm->getFrameCount() : 0;
 }
+}  // namespace
+
+int CFunction::currentFrame() { return gateFrameNow(); }
 
 void CFunction::resetBase() {
     m_pCreatorConditions = nullptr;
@@ -41,7 +46,7 @@ void CFunction::Init() {
 
 bool CFunction::runGate() {
     if (!m_bAlive) return false;
-    const int frame = currentFrame();
+    const int frame = gateFrameNow();
     if (m_nLastRunFrame == frame) return true;
     if (m_nRunCount == 0) {
         m_bAlive = false;

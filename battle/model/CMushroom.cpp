@@ -1,5 +1,7 @@
 #include "battle/model/CMushroom.h"
 
+#include <new>
+
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/KorvoMathUtils.h"
 #include "battle/model/RandNum.h"
@@ -31,6 +33,26 @@ CMushroom::~CMushroom() {
     if (auto* es = events()) es->MushroomDestroy.FireEvent(a, true);
 }
 
+CMushroom* CMushroom::Make(CMushroomProducer* producer, const config::hero::MushroomConfig* config, int index,
+                           int value, b2Vec2 position, int layer) {
+    CMushroomMgr* mgr = CMushroomMgr::Instance();
+    if (mgr->spare_.empty()) return new CMushroom(producer, config, index, value, position, layer);
+    void* storage = mgr->spare_.back();
+    mgr->spare_.pop_back();
+    return new (storage) CMushroom(producer, config, index, value, position, layer);
+}
+
+void CMushroom::End(CMushroom* m) {
+    if (!m) return;
+    CMushroomMgr* mgr = CMushroomMgr::s_instance;
+    if (!mgr) {
+        delete m;
+        return;
+    }
+    m->~CMushroom();
+    mgr->spare_.push_back(m);
+}
+
 void CMushroom::RemoveFromProducer() {
     if (producer) producer->DestoryMushroom(index);
     producer = nullptr;
@@ -50,7 +72,7 @@ CMushroomProducer::CMushroomProducer(b2Vec2 p, int r, int m, int i, int l)
 }
 
 CMushroomProducer::~CMushroomProducer() {
-    for (CMushroom* m : mushrooms) delete m;
+    for (CMushroom* m : mushrooms) CMushroom::End(m);
     mushrooms.clear();
 }
 
@@ -78,7 +100,7 @@ void CMushroomProducer::ProduceMushroom() {
     const float fa = static_cast<float>(a);
     const b2Vec2 pos(static_cast<float>(r) * KorvoMathUtils::cosDeg(fa) + x,
                      y + KorvoMathUtils::sinDeg(fa) * static_cast<float>(r));
-    mushrooms.push_back(new CMushroom(this, kind, static_cast<int>(mushrooms.size()), 1, pos, layer));
+    mushrooms.push_back(CMushroom::Make(this, kind, static_cast<int>(mushrooms.size()), 1, pos, layer));
 }
 
 void CMushroomProducer::DestoryMushroom(int k) {
@@ -95,6 +117,10 @@ CMushroomMgr* CMushroomMgr::Instance() {
         s_instance->Init();
     }
     return s_instance;
+}
+
+CMushroomMgr::~CMushroomMgr() {
+    for (void* p : spare_) ::operator delete(p);
 }
 
 void CMushroomMgr::destroyInstance() {
@@ -138,11 +164,18 @@ void CMushroomMgr::Update(int frame) {
 void CMushroomMgr::QueryAABB(std::function<void(CMushroom*)>* callback, const b2AABB& b) {
     if (!callback) return;
     const MushroomBox q{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y};
+    // A producer's list is walked from a copy, since a callback may change it. The copy's
+    // buffer is kept between queries; a query from inside a callback makes its own.
+    std::vector<CMushroom*> nested;
+    std::vector<CMushroom*>& copy = querying_ ? nested : queryCopy_;
+    const bool outer = !querying_;
+    querying_ = true;
     for (std::size_t i = 0; i < producers.size(); ++i) {
         CMushroomProducer* p = producers[i];
         if (!p->box.overlaps(q)) continue;
-        const std::vector<CMushroom*> copy = p->mushrooms;
+        copy.assign(p->mushrooms.begin(), p->mushrooms.end());
         for (CMushroom* m : copy)
             if (m->box.overlaps(q)) (*callback)(m);
     }
+    if (outer) querying_ = false;
 }

@@ -40,6 +40,13 @@ public:
     CMushroom(const CMushroom&) = delete;
     CMushroom& operator=(const CMushroom&) = delete;
 
+    // Mushrooms are made and ended through these: the manager keeps the storage of ended
+    // ones and builds new ones in it, so a steady game makes them without allocating. End
+    // also takes a mushroom made by a plain new.
+    static CMushroom* Make(CMushroomProducer* producer, const config::hero::MushroomConfig* config, int index,
+                           int value, b2Vec2 position, int layer);
+    static void End(CMushroom* m);
+
     void RemoveFromProducer();
     void SetPos(b2Vec2 p);
 
@@ -83,6 +90,10 @@ class CMushroomMgr {
 public:
     static CMushroomMgr* Instance();
     static void destroyInstance();
+    CMushroomMgr() = default;
+    ~CMushroomMgr();
+    CMushroomMgr(const CMushroomMgr&) = delete;
+    CMushroomMgr& operator=(const CMushroomMgr&) = delete;
 
     void Init();
     void Deinit();
@@ -104,5 +115,9 @@ public:
     std::vector<const config::hero::MushroomConfig*> kinds;
 
 private:
+    friend class CMushroom;
     static CMushroomMgr* s_instance;
+    std::vector<CMushroom*> queryCopy_;
+    bool querying_ = false;
+    std::vector<void*> spare_;  // storage of ended mushrooms
 };

@@ -1178,14 +1178,16 @@ float Entity::getValueByType(int type, float base, const config::skill::Operatio
 
 float Entity::getValueByType(int type, float base, const Entity* e, const CSkill* skill,
                              const config::skill::Operation* op) {
-    const int level = GetSkillLevel(skill);
     if (type <= 999 && e) {
         if (!op || op->Operand != 0) return e->getValueByType(type, base, op);
         config::skill::Operation tmp;
         tmp.Symbol = op->Symbol;
-        tmp.Operand = level;
+        tmp.Operand = GetSkillLevel(skill);
         return e->getValueByType(type, base, &tmp);
     }
+    // The level is read only by the steps below that use it.
+    const bool usesLevel = type == 1002 || type == 1003 || (op && op->Operand == 0);
+    const int level = usesLevel ? GetSkillLevel(skill) : 0;
     float v = base / 100.0f;
     // A skill of level 0 has no per-level share: the value stays as configured rather than
     // becoming infinite.

@@ -116,11 +116,12 @@ Hero::Hero() {
 Hero::~Hero() { destroyFlyingMushrooms(); }
 
 void Hero::destroyFlyingMushrooms() {
-    for (SMushroomMoveInfo& m : mushroomMoves_) delete m.mushroom;
+    for (SMushroomMoveInfo& m : mushroomMoves_) CMushroom::End(m.mushroom);
     mushroomMoves_.clear();
 }
 
 void Hero::resetButtons() {
+    buttonsSettled_ = false;
     for (int i = 0; i < kButtons; ++i) {
         buttonState_[i] = true;
         buttonBinding_[i] = 0;
@@ -285,7 +286,8 @@ void Hero::update(float dt) {
     }
     if (restartCheck) {
         const BattleManager* bm = BattleManager::ConstInstance();
-        const int v = bm ? bm->getMapInfo().GetInt("V_I_Value_ReviveCount") : 0;
+        static const std::string kReviveCount = "V_I_Value_ReviveCount";
+        const int v = bm ? bm->getMapInfo().GetInt(kReviveCount) : 0;
         if (v < 1) {
             if (v == -1) onRestartGame();
         } else {
@@ -300,17 +302,22 @@ void Hero::update(float dt) {
 }
 
 void Hero::bindSkill_update(float) {
+    // One state changes a frame; a pass that found none holds until the energy or a button changes.
+    if (buttonsSettled_ && energy_ == settledEnergy_) return;
     for (int i = 0; i < kButtons; ++i) {
         const bool s = energy_ >= buttonLimit_[i];
         if (s == buttonState_[i]) continue;
         buttonState_[i] = s;
+        buttonsSettled_ = false;
         UpdateSkillIconEventArgs a;
         a.entityKey = key_;
         a.buttonIndex = i;
         a.flag = false;
         if (auto* es = events()) es->SkillIconUpdate.FireEvent(a, true);
-        break;
+        return;
     }
+    buttonsSettled_ = true;
+    settledEnergy_ = energy_;
 }
 
 void Hero::move_update(float dt) {
@@ -389,6 +396,7 @@ void Hero::bindSkill(int button, int id) {
         buttonLimit_[button] = p ? p->GetValue(nullptr) : 0;
     }
     buttonState_[button] = energy_ >= buttonLimit_[button];
+    buttonsSettled_ = false;
     UpdateSkillIconEventArgs a;
     a.entityKey = key_;
     a.buttonIndex = button;
@@ -865,7 +873,7 @@ void Hero::mushroom_update(float) {
             ++i;
             continue;
         }
-        delete m.mushroom;
+        CMushroom::End(m.mushroom);
         mushroomMoves_[i] = mushroomMoves_.back();
         mushroomMoves_.pop_back();
     }

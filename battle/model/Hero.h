@@ -243,6 +243,10 @@ private:
     int buttonBinding_[kButtons] = {};
     int buttonLimit_[kButtons] = {};
     bool buttonState_[kButtons] = {};
+    // Every button's state matched the energy held here when the frame's pass last looked;
+    // a write of a limit or a state clears it.
+    bool buttonsSettled_ = false;
+    int settledEnergy_ = 0;
     int currentButton_ = kNoButton;
     int buttonRepeatCount_ = 0;
     int configExtraValue_ = 1;

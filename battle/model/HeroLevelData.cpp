@@ -160,6 +160,7 @@ void Hero::clone(Hero* t) const {
     std::copy(std::begin(buttonBinding_), std::end(buttonBinding_), std::begin(t->buttonBinding_));
     std::copy(std::begin(buttonLimit_), std::end(buttonLimit_), std::begin(t->buttonLimit_));
     std::copy(std::begin(buttonState_), std::end(buttonState_), std::begin(t->buttonState_));
+    t->buttonsSettled_ = false;
     t->currentButton_ = currentButton_;
     t->buttonRepeatCount_ = buttonRepeatCount_;
     t->configExtraValue_ = configExtraValue_;

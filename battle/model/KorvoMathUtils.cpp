@@ -21,6 +21,36 @@ int32_t at(const std::array<int32_t, N>& table, int first, int32_t index) {
 
 constexpr float kBand = 9.9999997e-05f;
 
+// The quarter table folded once over the whole circle: one read per sine.
+constexpr int32_t foldedSine(int32_t d) {
+    if (d <= 90) return kSin[static_cast<std::size_t>(d)];
+    if (d <= 180) return kSin[static_cast<std::size_t>(180 - d)];
+    if (d <= 270) return -kSin[static_cast<std::size_t>(d - 180)];
+    return -kSin[static_cast<std::size_t>(360 - d)];
+}
+constexpr std::array<int32_t, 360> kSineByDegree = [] {
+    std::array<int32_t, 360> t{};
+    for (int32_t d = 0; d < 360; ++d) t[static_cast<std::size_t>(d)] = foldedSine(d);
+    return t;
+}();
+static_assert(kSineByDegree[90] == 65536 && kSineByDegree[180] == 0 && kSineByDegree[270] == -65536 &&
+              kSineByDegree[359] == -kSin[1]);
+
+// Inside this file the public steps below call these, so a sine or cosine is one call.
+inline int32_t sineWhole(int32_t d) {
+    d %= 360;
+    if (d < 0) d += 360;
+    return kSineByDegree[static_cast<std::size_t>(d)];
+}
+
+inline int32_t cosineWhole(float x) {
+    // trunc(x) + 90 wraps in 32 bits as the device's addition does; then through float and
+    // back, which changes only a value beyond 2^24 in magnitude.
+    const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(saturatingToInt(x)) + 90u);
+    constexpr int32_t kExact = 1 << 24;
+    return sineWhole(d >= -kExact && d <= kExact ? d : saturatingToInt(static_cast<float>(d)));
+}
+
 }  // namespace
 
 bool KorvoMathUtils::isFloatEqual(float a, float b, float eps) {
@@ -38,33 +68,18 @@ int32_t KorvoMathUtils::abs(int32_t v) {
     return v < 0 ? -v : v;
 }
 
-int32_t KorvoMathUtils::sineOfWholeDegrees(int32_t d) {
-    d %= 360;
-    if (d < 0) d += 360;
-    if (d <= 90) return kSin[static_cast<std::size_t>(d)];
-    if (d <= 180) return kSin[static_cast<std::size_t>(180 - d)];
-    if (d <= 270) return -kSin[static_cast<std::size_t>(d - 180)];
-    return -kSin[static_cast<std::size_t>(360 - d)];
-}
+int32_t KorvoMathUtils::sineOfWholeDegrees(int32_t d) { return sineWhole(d); }
 
-int32_t KorvoMathUtils::cosineOfWholeDegrees(float x) {
-    // trunc(x) + 90 wraps in 32 bits as the device's addition does; then through float and back.
-    const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(saturatingToInt(x)) + 90u);
-    return sineOfWholeDegrees(saturatingToInt(static_cast<float>(d)));
-}
+int32_t KorvoMathUtils::cosineOfWholeDegrees(float x) { return cosineWhole(x); }
 
-float KorvoMathUtils::sinDeg(float x) {
-    return static_cast<float>(sineOfWholeDegrees(saturatingToInt(x))) * (1.0f / 65536.0f);
-}
+float KorvoMathUtils::sinDeg(float x) { return static_cast<float>(sineWhole(saturatingToInt(x))) * (1.0f / 65536.0f); }
 
-float KorvoMathUtils::cosDeg(float x) {
-    return static_cast<float>(cosineOfWholeDegrees(x)) * (1.0f / 65536.0f);
-}
+float KorvoMathUtils::cosDeg(float x) { return static_cast<float>(cosineWhole(x)) * (1.0f / 65536.0f); }
 
 float KorvoMathUtils::tanDeg(float x) {
-    const int32_t c = cosineOfWholeDegrees(x);
+    const int32_t c = cosineWhole(x);
     if (c == 0) return 0.0f;
-    const int32_t s = sineOfWholeDegrees(saturatingToInt(x));
+    const int32_t s = sineWhole(saturatingToInt(x));
     return (static_cast<float>(s) * (1.0f / 65536.0f)) / (static_cast<float>(c) * (1.0f / 65536.0f));
 }
 

@@ -4,6 +4,8 @@
 #include "battle/model/CSkill.h"
 #include "battle/model/RandNum.h"
 #include "config/skill/SkillRecords.h"
+#include "config/skill/SkillValues.h"
+#include "mapinfo/ParseValueMgr.h"
 #include "util/SaturatingCast.h"
 
 #include <cstdint>
@@ -43,6 +45,7 @@ CRepeatFunction::CRepeatFunction(const config::skill::FunctionRepeat* row)
       m_oCount(row ? row->Repetitions.get() : nullptr, nullptr) {}
 
 void CRepeatFunction::afterCopy() {
+    m_bIntervalKept = false;
     m_pHitEntitys.clear();
     m_bHasHitMap = m_pConfig && !m_pConfig->RepeatTargets;
 }
@@ -57,12 +60,33 @@ void CRepeatFunction::Init() {
         m_nRunCount = saturatingToInt(c);
     }
     m_nStartFrame = frameNow();
+    m_bIntervalKept = false;
     m_pHitEntitys.clear();
+}
+
+// The interval is read on every frame. One that reads no entity field (a type above 999, or
+// no entity) depends only on its parameter and, for some types and steps, the skill level:
+// it is computed again only when those change.
+int CRepeatFunction::interval(Entity* e) {
+    const config::skill::CommonValueType3& row = *m_oInterval.row;
+    if (row.Type <= 999 && e) return saturatingToInt(getValueByType(m_oInterval, e));
+    const config::skill::Operation* op = row.Operation.get();
+    const int param = m_oInterval.param ? m_oInterval.param->GetValue(e) : 0;
+    const bool usesLevel = row.Type == 1002 || row.Type == 1003 || (op && op->Operand == 0);
+    const int level = usesLevel ? GetSkillLevel(m_pSkill) : 0;
+    if (!m_bIntervalKept || param != m_nKeptParam || level != m_nKeptLevel) {
+        m_nKeptInterval =
+            saturatingToInt(Entity::getValueByType(row.Type, static_cast<float>(param), e, m_pSkill, op));
+        m_nKeptParam = param;
+        m_nKeptLevel = level;
+        m_bIntervalKept = true;
+    }
+    return m_nKeptInterval;
 }
 
 bool CRepeatFunction::Run() {
     if (!m_oInterval.row) return true;
-    const int iv = saturatingToInt(getValueByType(m_oInterval, entity()));
+    const int iv = interval(entity());
     if (iv == 0) return true;
     // 64 bits: a frame difference of INT_MIN over -1 must not trap.
     if ((static_cast<int64_t>(frameNow()) - m_nStartFrame) % iv != 0) return true;
@@ -89,12 +113,11 @@ void CRepeatFunction::Run(CSkillEntity* se) {
                 s_pTempTargetEntityCopyArray.assign(got ? got->begin() : s_pTempTargetEntityCopyArray.end(),
                                                     got ? got->end() : s_pTempTargetEntityCopyArray.end());
                 for (const CSkillEntity& x : s_pTempTargetEntityCopyArray) {
-                    auto it = m_pHitEntitys.find(x.key);
-                    if (it != m_pHitEntitys.end()) {
+                    if (bool* again = m_pHitEntitys.find(x.key)) {
                         s->RemoveTargetEntity(x);
-                        it->second = true;
+                        *again = true;
                     } else {
-                        m_pHitEntitys.emplace(x.key, false);
+                        m_pHitEntitys.add(x.key);
                     }
                 }
             }
@@ -114,8 +137,8 @@ void CRepeatFunction::Run(CSkillEntity* se) {
             --depth;
             if (!accepted && once)
                 for (const CSkillEntity& y : saved) {
-                    auto it = m_pHitEntitys.find(y.key);
-                    if (it != m_pHitEntitys.end() && !it->second) m_pHitEntitys.erase(it);
+                    const bool* again = m_pHitEntitys.find(y.key);
+                    if (again && !*again) m_pHitEntitys.erase(y.key);
                 }
         } else {
             if (once) m_pHitEntitys.erase(e->getKey());

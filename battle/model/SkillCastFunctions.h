@@ -3,7 +3,9 @@
 // The kinds that cast further skills: repeatedly, after a delay, or one picked by weight.
 // They are how skills last over time.
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "battle/model/CFunction.h"
@@ -13,6 +15,32 @@
 // Returns the instance (already offered or released), null when the id has no skill.
 class CSkill;
 bool CastSkillOn(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets, int level);
+
+// The keys a once-only repeat has met, ascending, each with whether it was met again after
+// it was first added: a flat list, kept between casts.
+class CHitKeys {
+public:
+    bool* find(int key) {
+        auto it = lowerBound(key);
+        return it != keys_.end() && it->first == key ? &it->second : nullptr;
+    }
+    void add(int key) {
+        auto it = lowerBound(key);
+        if (it == keys_.end() || it->first != key) keys_.insert(it, {key, false});
+    }
+    void erase(int key) {
+        auto it = lowerBound(key);
+        if (it != keys_.end() && it->first == key) keys_.erase(it);
+    }
+    void clear() { keys_.clear(); }
+
+private:
+    std::vector<std::pair<int, bool>>::iterator lowerBound(int key) {
+        return std::lower_bound(keys_.begin(), keys_.end(), key,
+                                [](const std::pair<int, bool>& k, int v) { return k.first < v; });
+    }
+    std::vector<std::pair<int, bool>> keys_;
+};
 
 class CRepeatFunction : public CFunctionOf<CRepeatFunction, config::skill::FunctionRepeat, FUNCTION_REPEAT> {
 public:
@@ -26,7 +54,17 @@ public:
     CSkillValue m_oCount;
     int m_nStartFrame = 0;
     bool m_bHasHitMap = false;
-    std::map<int, bool> m_pHitEntitys;  // key -> met again after it was first added
+
+private:
+    int interval(Entity* e);
+    // The interval read on the last frame, with what it was computed from.
+    bool m_bIntervalKept = false;
+    int m_nKeptParam = 0;
+    int m_nKeptLevel = 0;
+    int m_nKeptInterval = 0;
+
+public:
+    CHitKeys m_pHitEntitys;
 
     static std::vector<CSkillEntity> s_pTempSkillEntityArray;
     static std::vector<CSkillEntity> s_pTempTargetEntityCopyArray;

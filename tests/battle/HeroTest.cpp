@@ -203,6 +203,44 @@ TEST_F(HeroTest, ButtonStatesChangeOnePerFrame) {
     EXPECT_FALSE(h->getButtonState(2));
 }
 
+// A pass that finds every state matching the energy is not repeated while nothing changes;
+// a change of energy, and states copied in by a clone, are still followed.
+TEST_F(HeroTest, SettledButtonStatesFollowEnergyAndClones) {
+    auto* s1 = rows::skill(fn::sid(2));
+    s1->EnergyCost = std::make_unique<config::skill::ParseValue>();
+    s1->EnergyCost->Kind = 1;
+    s1->EnergyCost->Value = "30";
+    bm = makeWorld();
+    Hero* h = hero();
+    Hero* g = hero(2, {800.0f, 500.0f});
+    for (Hero* x : {h, g}) {
+        x->bindSkill(1, fn::sid(2));
+        x->bindSkill(2, fn::sid(2));
+    }
+    g->setEnergy(10);
+    for (int i = 0; i < 3; ++i) g->bindSkill_update(0.0f);  // both off, then a pass that finds nothing
+    EXPECT_FALSE(g->getButtonState(1));
+    EXPECT_FALSE(g->getButtonState(2));
+    g->setEnergy(40);
+    g->bindSkill_update(0.0f);
+    EXPECT_TRUE(g->getButtonState(1));
+    EXPECT_FALSE(g->getButtonState(2));
+    g->bindSkill_update(0.0f);
+    EXPECT_TRUE(g->getButtonState(2));
+    g->setEnergy(10);
+    for (int i = 0; i < 3; ++i) g->bindSkill_update(0.0f);
+    EXPECT_FALSE(g->getButtonState(2));
+    // h has the same energy but has not looked yet: its states are still on. Its clone
+    // brings them to g at g's own energy, and g's next passes turn them off.
+    h->setEnergy(10);
+    h->clone(g);
+    EXPECT_TRUE(g->getButtonState(1));
+    g->bindSkill_update(0.0f);
+    EXPECT_FALSE(g->getButtonState(1));
+    g->bindSkill_update(0.0f);
+    EXPECT_FALSE(g->getButtonState(2));
+}
+
 TEST_F(HeroTest, ClampedValuesAndValuesByType) {
     bm = makeWorld();
     Hero* h = hero();

@@ -252,4 +252,36 @@ TEST_F(PlayAreaTest, HeroesEatMushroomsWithinTheirScope) {
     EXPECT_EQ(h->getMushroomsEatenThisFrame(), 0);
 }
 
+// An ended mushroom's storage is used again for the next one, which starts afresh: a new
+// serial, no view listener, its own place, producer and value.
+TEST_F(PlayAreaTest, AMushroomMadeWhereAnEndedOneWasStartsAfresh) {
+    bm = makeWorld();
+    auto* p = new CMushroomProducer(b2Vec2(1000.0f, 1000.0f), 200, 10, 300, 0);
+    CMushroomMgr::Instance()->producers.push_back(p);
+    struct Listener : IMushroomListener {
+        void onMushroomMoved(float, float) override { ++moved; }
+        int moved = 0;
+    } view;
+    CMushroom* a = CMushroom::Make(p, nullptr, 0, 3, b2Vec2(10.0f, 20.0f), 1);
+    a->viewListener = &view;
+    a->SetPos(b2Vec2(11.0f, 21.0f));
+    ASSERT_EQ(view.moved, 1);
+    const int first = a->serialId;
+    const void* storage = a;
+    CMushroom::End(a);
+    CMushroom* b = CMushroom::Make(nullptr, nullptr, 5, 1, b2Vec2(30.0f, 40.0f), 2);
+    EXPECT_EQ(static_cast<const void*>(b), storage);
+    EXPECT_GT(b->serialId, first);
+    EXPECT_EQ(b->viewListener, nullptr);
+    EXPECT_EQ(b->producer, nullptr);
+    EXPECT_EQ(b->x, 30.0f);
+    EXPECT_EQ(b->y, 40.0f);
+    EXPECT_EQ(b->index, 5);
+    EXPECT_EQ(b->value, 1);
+    EXPECT_EQ(b->layer, 2);
+    b->SetPos(b2Vec2(31.0f, 41.0f));
+    EXPECT_EQ(view.moved, 1);
+    CMushroom::End(b);
+}
+
 }  // namespace

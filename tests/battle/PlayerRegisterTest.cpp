@@ -1,6 +1,9 @@
 // The player and camp register: records and counters, kills, streaks, combos and map-script
 // reports, rankings and team standing, and the carry-over of heroes between levels.
 
+#include <algorithm>
+#include <functional>
+
 #include "MatchFixture.h"
 #include "config/resource/ResourceRecords.h"
 #include "room2/room2.pb.h"
@@ -329,6 +332,46 @@ TEST_F(MatchTest, RankingsByScoreKeepTiesAndCampsByTotals) {
     a->deaths = 10;
     pm().setPlayerLive(10, false);
     EXPECT_EQ(pm().getAliveTeamNum(), 3);
+}
+
+TEST_F(MatchTest, RankingSortsAgainWheneverAKeyItReadsChanged) {
+    // Every pass gives what a fresh stable sort of the list it starts from gives: a pass
+    // after no change keeps the list, one after any change of a key, a rank written from
+    // outside or a change of players must not.
+    makeMatchWorld(true, 2, R"({"V_I_Enum_RankingType":2})");
+    PlayInfo* a = addRecord(1, 10, 1);
+    PlayInfo* b = addRecord(2, 20, 2);
+    PlayInfo* c = addRecord(3, 30, 1);
+    a->kills = 3;
+    b->kills = 2;
+    c->kills = 1;
+    pm().sortAllInfos();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"kills", [&] { c->kills = 4; }},                  // c a b
+        {"kills tie", [&] { b->kills = 3; }},              // c a b
+        {"score", [&] { b->score = 5; }},                  // c b a
+        {"left", [&] { c->left = true; }},                 // b a c
+        {"rank penalty", [&] { a->rankPenalty = 1; }},     // a b c
+        {"team rank", [&] { pm().setTeamRank(1, 9); }},    // a b c, camp 1's rank back to 1
+        {"joined", [&] { addRecord(4, 40, 3)->kills = 9; }},  // a d b c
+        {"left the match", [&] { pm().removePlayerByKey(20); }},
+        {"nothing again", [] {}},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        std::vector<PlayInfo*> want = pm().getAllInfos();
+        std::stable_sort(want.begin(), want.end(), &PlayerInfoManager::sortByKillCount);
+        pm().sortAllInfos();
+        EXPECT_EQ(pm().getAllInfos(), want);
+        for (std::size_t r = 0; r < want.size(); ++r) {
+            EXPECT_EQ(want[r]->common.rank, static_cast<int>(r + 1));
+            EXPECT_EQ(want[r]->teamRank, pm().getCampRanks().at(want[r]->common.camp));
+        }
+    }
+    EXPECT_EQ(pm().getAllInfos(), (std::vector<PlayInfo*>{a, pm().getPlayInfoByKey(40), c}));
+    EXPECT_EQ(pm().getCampRanks(), (std::map<int32_t, int32_t>{{1, 1}, {3, 2}}));
 }
 
 TEST_F(MatchTest, AiPlacementAndGroupPlacement) {

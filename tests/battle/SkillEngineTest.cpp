@@ -251,6 +251,27 @@ TEST_F(SkillTest, RepeatWithoutRepeatedHitsSkipsTargetsAlreadyHit) {
     EXPECT_EQ(recorder.count("view", 12), 1);
 }
 
+// The hit keys of a once-only repeat, added out of order, found, marked, and taken out.
+TEST(RepeatHitKeys, KeysAddedInAnyOrderAreFoundMarkedAndErased) {
+    CHitKeys k;
+    for (int key : {30, 10, 20, 10, -5, 40}) k.add(key);  // 10 twice: kept once, unmarked
+    for (int key : {-5, 10, 20, 30, 40}) {
+        ASSERT_NE(k.find(key), nullptr) << key;
+        EXPECT_FALSE(*k.find(key)) << key;
+    }
+    EXPECT_EQ(k.find(15), nullptr);
+    EXPECT_EQ(k.find(41), nullptr);
+    *k.find(20) = true;
+    k.add(20);  // already there: the mark stays
+    EXPECT_TRUE(*k.find(20));
+    k.erase(10);
+    k.erase(11);  // absent: nothing
+    EXPECT_EQ(k.find(10), nullptr);
+    for (int key : {-5, 20, 30, 40}) EXPECT_NE(k.find(key), nullptr) << key;
+    k.clear();
+    EXPECT_EQ(k.find(30), nullptr);
+}
+
 TEST_F(SkillTest, DelayCastsOnceAfterItsDelayAndZeroDelayIsInstant) {
     fn::event(2, 2, 13);
     fn::skill(2, 0, {fn::fid(2, fn::kEvent)});

@@ -6,6 +6,7 @@
 #include "battle/model/KorvoMathUtils.h"
 #include "battle/model/MathTables.h"
 #include "battle/model/b2MathUtils.h"
+#include "util/SaturatingCast.h"
 
 using K = KorvoMathUtils;
 
@@ -35,6 +36,23 @@ TEST(KorvoMath, SineAndCosineCases) {
         const float s = K::sinDeg(static_cast<float>(d));
         EXPECT_LE(std::fabs(s - static_cast<float>(std::sin(d * M_PI / 180.0))), 1.0f / 65536.0f) << d;
     }
+}
+
+// The cosine reads sin(trunc(x) + 90), the sum passed through a float and back: exact up to
+// 2^24 in magnitude, rounded to an even neighbour beyond it.
+TEST(KorvoMath, CosineTakesTheSumThroughAFloat) {
+    auto viaFloat = [](float x) {
+        const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(korvo_util::saturatingToInt(x)) + 90u);
+        return K::sinDeg(static_cast<float>(d));
+    };
+    for (const float x : {16777125.0f, 16777126.0f, 16777127.0f, 16777130.0f, 33554432.0f, -16777306.0f,
+                          -16777307.0f, -16777310.0f, 1e9f, -1e9f, 0.0f, -90.0f, 359.9f})
+        EXPECT_EQ(K::cosDeg(x), viaFloat(x)) << x;
+    EXPECT_EQ(K::cosDeg(16777127.0f), K::sinDeg(16777216.0f));  // 16777217 rounds down to 2^24
+    for (int d = -720; d <= 720; ++d)
+        EXPECT_LE(std::fabs(K::cosDeg(static_cast<float>(d)) - static_cast<float>(std::cos(d * M_PI / 180.0))),
+                  1.0f / 65536.0f)
+            << d;
 }
 
 TEST(KorvoMath, ArcCases) {
