@@ -47,7 +47,10 @@ public:
 
     void SetLevel(int level) { m_nLevel = level; }
     void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
-    void Release();
+    // Back to the template's pool (every cast ends here, so inline).
+    void Release() {
+        if (m_pPool) m_pPool->push_back(this);
+    }
     std::vector<CSkillEntity>* GetTargetEntitys();
     void SetTargetEntitys(const std::vector<CSkillEntity>* targets);
     // Stops every skill keyed m_nParentKey in the list of the entity keyed m_nCreatorKey (or
@@ -79,11 +82,14 @@ protected:
     bool conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)());
     CSkill(CSkill* tmpl, SkillType type);
     // The node slots of the row's id list, in order.
-    int functionCount() const;
+    int functionCount() const { return functionCount_; }
     void wire(CFunction* f);
 
 private:
+    static int functionCountOf(const std::vector<int>* ids);
+
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
+    int functionCount_ = 0;
 };
 
 class CSelfSkill : public CSkill {
