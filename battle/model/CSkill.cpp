@@ -146,7 +146,12 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
 }
 
 std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
-    if (CSelectTarget* sel = CSelectTarget::GetSelectById(m_nSelectTargetId)) {
+    if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
+        select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
+        selectFor_ = m_nSelectTargetId;
+        selectGeneration_ = CSelectTarget::TableGeneration();
+    }
+    if (CSelectTarget* sel = select_) {
         if (!m_pTargetEntitys) m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>();
         if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
         sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());

@@ -10,6 +10,7 @@
 #include "battle/model/CFunction.h"
 
 class CCondition;
+class CSelectTarget;
 
 namespace config::skill {
 struct HeroSkillConfig;
@@ -90,6 +91,10 @@ private:
 
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
     int functionCount_ = 0;
+    // The selector found for selectFor_ under the table's selectGeneration_.
+    CSelectTarget* select_ = nullptr;
+    int selectFor_ = 0;
+    unsigned selectGeneration_ = 0;
 };
 
 class CSelfSkill : public CSkill {
