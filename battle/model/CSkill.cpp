@@ -96,7 +96,9 @@ bool CSkill::conditionsHold(const std::vector<int>* ids, bool (CCondition::*test
     return true;
 }
 
-bool CSkill::GetCreatorConditionsResult() { return conditionsHold(m_pCreatorConditions, &CCondition::GetCreatorResult); }
+bool CSkill::creatorConditionsHold() {
+    return conditionsHold(m_pCreatorConditions, &CCondition::GetCreatorResult);
+}
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;

@@ -37,7 +37,10 @@ public:
     virtual void CleanInvalidFunction() {}
     virtual void Update(float dt);
     virtual void RemoveTargetEntity(const CSkillEntity&) {}
-    bool GetCreatorConditionsResult();
+    // Most rows list no creator condition: those pass without a call.
+    bool GetCreatorConditionsResult() {
+        return !m_pCreatorConditions || m_pCreatorConditions->empty() || creatorConditionsHold();
+    }
     virtual bool GetTargetConditionsResult() { return true; }
     virtual bool GetTargetConditionsResult(const CSkillEntity& e);
     virtual void RemoveAllFunction() {}
@@ -88,6 +91,7 @@ protected:
 
 private:
     static int functionCountOf(const std::vector<int>* ids);
+    bool creatorConditionsHold();
 
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
     int functionCount_ = 0;
