@@ -285,11 +285,6 @@ CFunction* BattleManager::getFunctionTemplate(int kind, int index) const {
     return index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
-CSkill* BattleManager::getSkillTemplate(int index) const {
-    return index >= 0 && index < static_cast<int>(skillCache.size()) ? skillCache[static_cast<std::size_t>(index)].get()
-                                                                      : nullptr;
-}
-
 void BattleManager::initConditionMgr() {
     // Rows may have been reloaded since the last battle: the buff and selector tables are
     // built again on their first lookup.

@@ -167,8 +167,11 @@ public:
     int getSkillKeyCounter() const { return skillKeyCounter; }
     // The function template of a kind (1..23) at a row band, or null.
     CFunction* getFunctionTemplate(int kind, int index) const;
-    // The skill template of a row band, or null.
-    CSkill* getSkillTemplate(int index) const;
+    // The skill template of a row band, or null (asked by every cast, so inline).
+    CSkill* getSkillTemplate(int index) const {
+        if (index < 0 || index >= static_cast<int>(skillCache.size())) return nullptr;
+        return skillCache[static_cast<std::size_t>(index)].get();
+    }
     void checkFunctionChche() {}
 
     b2World* getB2World() const { return world.get(); }

@@ -157,6 +157,7 @@ bool CSkillEntityTypeCondition::GetTargetResult(const CSkillEntity* t) {
 
 CCompareValueCondition::CCompareValueCondition(const config::skill::ConditionValueCompare* row)
     : CCondition(kConditionValue, row->Id) {
+    ownInit_ = true;
     containType = row->Compare;
     const BattleManager* bm = BattleManager::ConstInstance();
     auto fill = [bm](Side& s, const config::skill::ConditionValueCompare::CompareValue* v) {
@@ -381,13 +382,4 @@ void CConditionManager::Build() {
     take.template operator()<config::skill::ConditionPack>(
         [this](auto* r) -> CCondition* { return new CPackCondition(r, this); });
     for (auto& [uid, c] : all) place(c);
-}
-
-CCondition* CConditionManager::GetCondition(int uid) {
-    const int index = GetConditionIndexByUid(uid);
-    if (index < 0 || static_cast<std::size_t>(index) >= conditions_.size()) return nullptr;
-    CCondition* c = conditions_[static_cast<std::size_t>(index)];
-    if (!c || c->getUid() != uid) return nullptr;  // an index shared with another uid is not this one's
-    c->Init();
-    return c;
 }

@@ -43,6 +43,16 @@ public:
     }
     void SetBindSkill(const CSkill* s) { bindSkill = s; }
     int getUid() const { return uid_; }
+    // What a fetch resets: Init() for a kind with scratch of its own, else just the binding
+    // (asked on every fetch, so without a virtual call).
+    void Reset() {
+        if (ownInit_) {
+            Init();
+            return;
+        }
+        creator = nullptr;
+        targets = nullptr;
+    }
 
     int conditionType;
     int containType = 1;
@@ -55,6 +65,7 @@ protected:
     std::vector<CSkillEntity>* targets = nullptr;
     const CSkill* bindSkill = nullptr;
     int uid_;
+    bool ownInit_ = false;  // a kind that overrides Init() sets it
 };
 
 class CBuffCondition : public CCondition {
@@ -168,7 +179,14 @@ public:
     void Build();
     void Clear();
     // The condition of uid after Init(); null when none was built there.
-    CCondition* GetCondition(int uid);
+    CCondition* GetCondition(int uid) {
+        const int index = GetConditionIndexByUid(uid);
+        if (index < 0 || static_cast<std::size_t>(index) >= conditions_.size()) return nullptr;
+        CCondition* c = conditions_[static_cast<std::size_t>(index)];
+        if (!c || c->getUid() != uid) return nullptr;  // an index shared with another uid is not this one's
+        c->Reset();
+        return c;
+    }
     static int GetConditionIndexByUid(int uid) { return uid / 1000 + uid % 10; }
     std::size_t collisionCount() const { return collisions_; }
 

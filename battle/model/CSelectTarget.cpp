@@ -121,6 +121,7 @@ void CSelectTarget::ClearTable() {
     t.owned.clear();
     t.collisions = 0;
     t.built = false;
+    ++s_tableGeneration;
 }
 
 std::size_t CSelectTarget::collisionCount() { return table().collisions; }

@@ -36,6 +36,8 @@ public:
     // one index are logged and the smaller id keeps it.
     static CSelectTarget* GetSelectById(int selectId);
     static void ClearTable();
+    // Changes whenever the table is cleared: a selector found under another value is gone.
+    static unsigned TableGeneration() { return s_tableGeneration; }
     static int IndexOf(int selectId) { return selectId / 1000 + selectId % 10; }
     static std::size_t collisionCount();
     static int MaskOf(const config::skill::EntityKindTypeSelect* kinds);
@@ -63,6 +65,9 @@ protected:
     const CSkillEntity* creator_ = nullptr;
     std::vector<CSkillEntity>* output_ = nullptr;
     const std::vector<int>* conditions_;
+
+private:
+    static inline unsigned s_tableGeneration = 1;
 };
 
 class CSelectTargetInheritance : public CSelectTarget {

@@ -25,6 +25,7 @@ CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make
     m_pCreatorConditions = &row->CreatorConditions;
     m_pTargetConditions = &row->TargetConditions;
     m_pFunctionIds = &row->Functions;
+    functionCount_ = functionCountOf(m_pFunctionIds);
     m_nSelectTargetId = row->TargetSelect;
     if (row->Functions.size() > static_cast<std::size_t>(kMaxFunctions))
         LogicLogInterface::Log("CSkill: skill %d lists %d functions; the first %d are used", row->Id,
@@ -36,6 +37,7 @@ CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
     m_pCreatorConditions = tmpl->m_pCreatorConditions;
     m_pTargetConditions = tmpl->m_pTargetConditions;
     m_pFunctionIds = tmpl->m_pFunctionIds;
+    functionCount_ = tmpl->functionCount_;
     m_nSelectTargetId = tmpl->m_nSelectTargetId;
     m_pPool = tmpl->m_pPool;
 }
@@ -45,10 +47,10 @@ CSkill::~CSkill() {
         for (CSkill* s : *ownedPool_) delete s;
 }
 
-int CSkill::functionCount() const {
-    if (!m_pFunctionIds) return 0;
-    const int n = static_cast<int>(m_pFunctionIds->size());
-    return n < kMaxFunctions ? n : kMaxFunctions;
+int CSkill::functionCountOf(const std::vector<int>* ids) {
+    if (!ids) return 0;
+    const std::size_t n = ids->size();
+    return n < static_cast<std::size_t>(kMaxFunctions) ? static_cast<int>(n) : kMaxFunctions;
 }
 
 CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
@@ -94,7 +96,9 @@ bool CSkill::conditionsHold(const std::vector<int>* ids, bool (CCondition::*test
     return true;
 }
 
-bool CSkill::GetCreatorConditionsResult() { return conditionsHold(m_pCreatorConditions, &CCondition::GetCreatorResult); }
+bool CSkill::creatorConditionsHold() {
+    return conditionsHold(m_pCreatorConditions, &CCondition::GetCreatorResult);
+}
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
@@ -143,12 +147,13 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     return s;
 }
 
-void CSkill::Release() {
-    if (m_pPool) m_pPool->push_back(this);
-}
-
 std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
-    if (CSelectTarget* sel = CSelectTarget::GetSelectById(m_nSelectTargetId)) {
+    if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
+        select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
+        selectFor_ = m_nSelectTargetId;
+        selectGeneration_ = CSelectTarget::TableGeneration();
+    }
+    if (CSelectTarget* sel = select_) {
         if (!m_pTargetEntitys) m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>();
         if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
         sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());

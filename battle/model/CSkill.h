@@ -10,6 +10,7 @@
 #include "battle/model/CFunction.h"
 
 class CCondition;
+class CSelectTarget;
 
 namespace config::skill {
 struct HeroSkillConfig;
@@ -36,7 +37,10 @@ public:
     virtual void CleanInvalidFunction() {}
     virtual void Update(float dt);
     virtual void RemoveTargetEntity(const CSkillEntity&) {}
-    bool GetCreatorConditionsResult();
+    // Most rows list no creator condition: those pass without a call.
+    bool GetCreatorConditionsResult() {
+        return !m_pCreatorConditions || m_pCreatorConditions->empty() || creatorConditionsHold();
+    }
     virtual bool GetTargetConditionsResult() { return true; }
     virtual bool GetTargetConditionsResult(const CSkillEntity& e);
     virtual void RemoveAllFunction() {}
@@ -47,7 +51,10 @@ public:
 
     void SetLevel(int level) { m_nLevel = level; }
     void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
-    void Release();
+    // Back to the template's pool (every cast ends here, so inline).
+    void Release() {
+        if (m_pPool) m_pPool->push_back(this);
+    }
     std::vector<CSkillEntity>* GetTargetEntitys();
     void SetTargetEntitys(const std::vector<CSkillEntity>* targets);
     // Stops every skill keyed m_nParentKey in the list of the entity keyed m_nCreatorKey (or
@@ -79,11 +86,19 @@ protected:
     bool conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)());
     CSkill(CSkill* tmpl, SkillType type);
     // The node slots of the row's id list, in order.
-    int functionCount() const;
+    int functionCount() const { return functionCount_; }
     void wire(CFunction* f);
 
 private:
+    static int functionCountOf(const std::vector<int>* ids);
+    bool creatorConditionsHold();
+
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
+    int functionCount_ = 0;
+    // The selector found for selectFor_ under the table's selectGeneration_.
+    CSelectTarget* select_ = nullptr;
+    int selectFor_ = 0;
+    unsigned selectGeneration_ = 0;
 };
 
 class CSelfSkill : public CSkill {

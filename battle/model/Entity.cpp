@@ -703,9 +703,11 @@ bool Entity::addSkill(CSkill* s, bool) {
         s->Release();
         return false;
     }
-    const bool kept = s->GetCreatorConditionsResult() &&
-                      (s->m_eSkillType == SKILL_SELF ||
-                       (s->m_pTargetEntitys && !s->m_pTargetEntitys->empty() && s->GetTargetConditionsResult()));
+    // Most casts that fail find no target: that test comes first, as conditions only read
+    // (their draws are made in selection), so skipping them changes nothing but the cost.
+    const bool self = s->m_eSkillType == SKILL_SELF;
+    const bool kept = (self || (s->m_pTargetEntitys && !s->m_pTargetEntitys->empty())) &&
+                      s->GetCreatorConditionsResult() && (self || s->GetTargetConditionsResult());
     if (!kept) {
         s->m_bInterrupted = true;
         if (s->m_bInterruptParent) s->StopParent(this);

@@ -2,6 +2,7 @@
 // bindings and pools, repeat/delay/random casting frame by frame, damage, forced moves,
 // summons and the view events of a cast.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "FunctionRows.h"
 #include "battle/model/CDamageFunction.h"
+#include "battle/model/CSelectTarget.h"
 #include "battle/model/CSkill.h"
 #include "battle/model/MoveSummonFunctions.h"
 #include "battle/model/SkillCastFunctions.h"
@@ -451,6 +453,31 @@ TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
     EXPECT_FALSE(c->addSkill(again, false));  // no targets: refused, interrupted, pooled
     EXPECT_TRUE(again->m_bInterrupted);
     EXPECT_EQ(CSkill::CreateSkillBySkillConfigId(c, fn::sid(9), nullptr, -1), nullptr);
+}
+
+TEST_F(SkillTest, PooledSkillSelectsWithTheSelectorOfTheCurrentTable) {
+    fn::event(1, 2, 31);
+    fn::skill(1, 1005, {fn::fid(1, fn::kEvent)});
+    auto* circle = rows::selectCircle(1005, 100);
+    world();
+    Entity* c = addHero(bm, 1, {1000, 1000});
+    Entity* far = addHero(bm, 2, {1300, 1000});
+    auto selected = [&](CSkill*& made) {
+        made = CSkill::CreateSkillBySkillConfigId(c, fn::sid(1), nullptr, -1);
+        std::vector<int> keys;
+        if (made && made->m_pTargetEntitys)
+            for (const CSkillEntity& t : *made->m_pTargetEntitys) keys.push_back(t.key);
+        if (made) made->Release();
+        return std::count(keys.begin(), keys.end(), far->getKey());
+    };
+    CSkill* first = nullptr;
+    EXPECT_EQ(selected(first), 0);
+    // A reloaded row comes with a new table: the pooled instance must not keep the old selector.
+    circle->Radius = rows::literal<config::skill::CircleParameters>(1000);
+    CSelectTarget::ClearTable();
+    CSkill* again = nullptr;
+    EXPECT_EQ(selected(again), 1);
+    EXPECT_EQ(again, first);
 }
 
 TEST_F(SkillTest, KeptSkillsStopAtTheLiveLimitsOfTheirCaster) {
