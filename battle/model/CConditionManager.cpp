@@ -12,6 +12,27 @@
 
 using zeph::xconf::TableConfigs;
 
+namespace {
+
+// Drops the targets `keep` refuses; a gap takes the last target, whose entity is looked up again.
+template <class Keep>
+bool dropRefused(std::vector<CSkillEntity>& list, Keep keep) {
+    for (std::size_t j = 0; j < list.size();) {
+        if (keep(list[j])) {
+            ++j;
+            continue;
+        }
+        if (j + 1 != list.size()) {
+            list[j] = list.back();
+            list[j].GetEntity(false);
+        }
+        list.pop_back();
+    }
+    return !list.empty();
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- base
 
 void CCondition::Init() {
@@ -28,19 +49,7 @@ bool CCondition::GetTargetResult() {
 
 bool CCondition::FilterTarget() {
     if (!targets) return false;
-    std::vector<CSkillEntity>& list = *targets;
-    for (std::size_t j = 0; j < list.size();) {
-        if (GetTargetResult(&list[j])) {
-            ++j;
-            continue;
-        }
-        if (j + 1 != list.size()) {
-            list[j] = list.back();
-            list[j].GetEntity(false);
-        }
-        list.pop_back();
-    }
-    return !list.empty();
+    return dropRefused(*targets, [this](CSkillEntity& t) { return GetTargetResult(&t); });
 }
 
 void CCondition::GetEntitys(int type, std::vector<CSkillEntity>* out) {
@@ -97,21 +106,11 @@ bool CCampCondition::GetTargetResult(const CSkillEntity* t) {
 
 bool CCampCondition::FilterTarget() {
     if (!targets) return false;
-    std::vector<CSkillEntity>& list = *targets;
     const Entity* c = creatorEntity();
-    for (std::size_t j = 0; j < list.size();) {
-        const Entity* e = list[j].GetEntity(false);
-        if (e && c && outcome(e, c) == 1) {
-            ++j;
-            continue;
-        }
-        if (j + 1 != list.size()) {
-            list[j] = list.back();
-            list[j].GetEntity(false);
-        }
-        list.pop_back();
-    }
-    return !list.empty();
+    return dropRefused(*targets, [this, c](CSkillEntity& t) {
+        const Entity* e = t.GetEntity(false);
+        return e && c && outcome(e, c) == 1;
+    });
 }
 
 bool CCampCondition::GetCreatorResult() {
