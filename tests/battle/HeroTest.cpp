@@ -53,6 +53,13 @@ struct Killed : ILogicEventHandler {
 
 class HeroTest : public WorldTest {
 protected:
+    // The skill row's energy cost as a plain number.
+    static void costEnergy(int skillId, const char* cost) {
+        auto* row = rows::skill(skillId);
+        row->EnergyCost = std::make_unique<config::skill::ParseValue>();
+        row->EnergyCost->Kind = 1;
+        row->EnergyCost->Value = cost;
+    }
     void SetUp() override {
         WorldTest::SetUp();
         rows::heroSlots();
@@ -185,10 +192,7 @@ TEST_F(HeroTest, AButtonCastsSixteenTimesThenLetsGo) {
 }
 
 TEST_F(HeroTest, ButtonStatesChangeOnePerFrame) {
-    auto* s1 = rows::skill(fn::sid(2));
-    s1->EnergyCost = std::make_unique<config::skill::ParseValue>();
-    s1->EnergyCost->Kind = 1;
-    s1->EnergyCost->Value = "30";
+    costEnergy(fn::sid(2), "30");
     bm = makeWorld();
     Hero* h = hero();
     h->bindSkill(1, fn::sid(2));
@@ -206,10 +210,7 @@ TEST_F(HeroTest, ButtonStatesChangeOnePerFrame) {
 // A pass that finds every state matching the energy is not repeated while nothing changes;
 // a change of energy, and states copied in by a clone, are still followed.
 TEST_F(HeroTest, SettledButtonStatesFollowEnergyAndClones) {
-    auto* s1 = rows::skill(fn::sid(2));
-    s1->EnergyCost = std::make_unique<config::skill::ParseValue>();
-    s1->EnergyCost->Kind = 1;
-    s1->EnergyCost->Value = "30";
+    costEnergy(fn::sid(2), "30");
     bm = makeWorld();
     Hero* h = hero();
     Hero* g = hero(2, {800.0f, 500.0f});
