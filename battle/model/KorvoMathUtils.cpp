@@ -28,20 +28,15 @@ constexpr int32_t foldedSine(int32_t d) {
     if (d <= 270) return -kSin[static_cast<std::size_t>(d - 180)];
     return -kSin[static_cast<std::size_t>(360 - d)];
 }
-constexpr std::array<int32_t, 360> kSineByDegree = [] {
+constexpr std::array<int32_t, 360> kFolded = [] {
     std::array<int32_t, 360> t{};
     for (int32_t d = 0; d < 360; ++d) t[static_cast<std::size_t>(d)] = foldedSine(d);
     return t;
 }();
-static_assert(kSineByDegree[90] == 65536 && kSineByDegree[180] == 0 && kSineByDegree[270] == -65536 &&
-              kSineByDegree[359] == -kSin[1]);
+static_assert(kFolded[90] == 65536 && kFolded[180] == 0 && kFolded[270] == -65536 && kFolded[359] == -kSin[1]);
 
 // Inside this file the public steps below call these, so a sine or cosine is one call.
-inline int32_t sineWhole(int32_t d) {
-    d %= 360;
-    if (d < 0) d += 360;
-    return kSineByDegree[static_cast<std::size_t>(d)];
-}
+inline int32_t sineWhole(int32_t d) { return KorvoMathUtils::sineAt(d % 360); }
 
 inline int32_t cosineWhole(float x) {
     // trunc(x) + 90 wraps in 32 bits as the device's addition does; then through float and
@@ -52,6 +47,12 @@ inline int32_t cosineWhole(float x) {
 }
 
 }  // namespace
+
+constinit const std::array<int32_t, 720> KorvoMathUtils::kSineTwoTurns = [] {
+    std::array<int32_t, 720> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = kFolded[i % 360];
+    return t;
+}();
 
 bool KorvoMathUtils::isFloatEqual(float a, float b, float eps) {
     if (eps == 0.0f) return a == b;
@@ -72,9 +73,11 @@ int32_t KorvoMathUtils::sineOfWholeDegrees(int32_t d) { return sineWhole(d); }
 
 int32_t KorvoMathUtils::cosineOfWholeDegrees(float x) { return cosineWhole(x); }
 
-float KorvoMathUtils::sinDeg(float x) { return static_cast<float>(sineWhole(saturatingToInt(x))) * (1.0f / 65536.0f); }
+float KorvoMathUtils::sinDegAnyTurn(float x) {
+    return static_cast<float>(sineWhole(saturatingToInt(x))) * (1.0f / 65536.0f);
+}
 
-float KorvoMathUtils::cosDeg(float x) { return static_cast<float>(cosineWhole(x)) * (1.0f / 65536.0f); }
+float KorvoMathUtils::cosDegAnyTurn(float x) { return static_cast<float>(cosineWhole(x)) * (1.0f / 65536.0f); }
 
 float KorvoMathUtils::tanDeg(float x) {
     const int32_t c = cosineWhole(x);

@@ -4,6 +4,8 @@
 // arithmetic, so every client computes bit-identical directions without the platform's math
 // library. The fractional part of an angle is cut off before any lookup.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 class KorvoMathUtils {
@@ -16,8 +18,20 @@ public:
     static float abs(float v) { return v < 0.0f ? -v : v; }
     static int32_t abs(int32_t v);
 
-    static float sinDeg(float x);
-    static float cosDeg(float x);
+    // Inline for an angle within a turn either way (what the battle passes nearly always):
+    // the entry the general step reads, without the call and the wrap.
+    static float sinDeg(float x) {
+        if (x > -361.0f && x < 360.0f)
+            return static_cast<float>(sineAt(static_cast<int32_t>(x))) * (1.0f / 65536.0f);
+        return sinDegAnyTurn(x);
+    }
+    static float cosDeg(float x) {
+        if (x > -451.0f && x < 270.0f)
+            return static_cast<float>(sineAt(static_cast<int32_t>(x) + 90)) * (1.0f / 65536.0f);
+        return cosDegAnyTurn(x);
+    }
+    static float sinDegAnyTurn(float x);
+    static float cosDegAnyTurn(float x);
     static float tanDeg(float x);
     static float sinRad(float x) { return sinDeg(x * kDegPerRad); }
     static float cosRad(float x) { return cosDeg(x * kDegPerRad); }
@@ -38,6 +52,10 @@ public:
         a = b;
         b = t;
     }
+
+    // The sine x 65536 of each whole degree from -360 to 359 (the quarter table folded).
+    static const std::array<int32_t, 720> kSineTwoTurns;
+    static int32_t sineAt(int32_t d) { return kSineTwoTurns[static_cast<std::size_t>(d + 360)]; }  // |d| < 360
 
     // The shared steps, also used by the physics library's twin. Table indexes are held
     // inside their tables (a NaN or an index a float product rounds onto the table's end).

@@ -55,6 +55,24 @@ TEST(KorvoMath, CosineTakesTheSumThroughAFloat) {
             << d;
 }
 
+// The inline read within a turn answers as the general step does, at the edges of its range
+// and on every quarter degree between them.
+TEST(KorvoMath, InlineTurnMatchesTheGeneralStep) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edges[] = {-451.0f, -450.99f, -450.0f, -361.0f, -360.99f, -360.5f, -360.0f, -359.5f,
+                           -91.0f,  -90.99f,  -90.5f,  -90.0f,  -0.5f,    -0.0f,   0.0f,    0.5f,
+                           269.99f, 270.0f,   359.99f, 360.0f,  360.5f,   inf,     -inf,    std::nanf("")};
+    for (const float x : edges) {
+        EXPECT_EQ(K::sinDeg(x), K::sinDegAnyTurn(x)) << x;
+        EXPECT_EQ(K::cosDeg(x), K::cosDegAnyTurn(x)) << x;
+    }
+    for (int q = -4 * 460; q <= 4 * 460; ++q) {
+        const float x = static_cast<float>(q) / 4.0f;
+        EXPECT_EQ(K::sinDeg(x), K::sinDegAnyTurn(x)) << x;
+        EXPECT_EQ(K::cosDeg(x), K::cosDegAnyTurn(x)) << x;
+    }
+}
+
 TEST(KorvoMath, ArcCases) {
     EXPECT_EQ(K::asinDeg(1.5f), 90.0f);
     EXPECT_EQ(K::asinDeg(-0.5f), -30.0f);
