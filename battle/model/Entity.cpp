@@ -770,6 +770,14 @@ void Entity::releaseSkills() {
 
 void Entity::skill_update(float dt) {
     skillsRunning_ = true;
+    if (skills_.empty()) {
+        skillAddFrames_.clear();
+        return;
+    }
+    runSkills(dt);
+}
+
+void Entity::runSkills(float dt) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
     for (auto it = skills_.begin(); it != skills_.end();) {

@@ -395,6 +395,8 @@ protected:
     virtual void state_update(float dt);
     virtual bool score_update(float dt);
     void initSkill();
+    // The walk of a non-empty skill list; apart so an entity without skills skips its set-up.
+    [[gnu::noinline]] void runSkills(float dt);
     bool applyLook(int id);
     void cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotForm);
     void eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skipChain);
