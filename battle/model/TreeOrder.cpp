@@ -1,7 +1,6 @@
 #include "battle/model/TreeOrder.h"
 
 #include <cfloat>
-#include <cmath>
 
 namespace {
 struct Collect {
@@ -13,53 +12,60 @@ struct Collect {
         return true;
     }
 };
-bool finite(const b2AABB& b) {
-    return std::isfinite(b.lowerBound.x) && std::isfinite(b.lowerBound.y) && std::isfinite(b.upperBound.x) &&
-           std::isfinite(b.upperBound.y);
+// x - x is +0 for a finite x and NaN for an infinity or a NaN, which a sum then keeps.
+bool finiteBox(const b2AABB& b) {
+    const float z = (b.lowerBound.x - b.lowerBound.x) + (b.lowerBound.y - b.lowerBound.y) +
+                    (b.upperBound.x - b.upperBound.x) + (b.upperBound.y - b.upperBound.y);
+    return z == 0.0f;
 }
 }  // namespace
 
 void TreeOrder::rebuild(const b2World& world) {
     const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    // One pass: every leaf's box is checked, the owned ones are laid into their lanes as the
+    // walk reports them. A leaf is a proxy, so the proxy count bounds the lanes needed.
     struct All {
         const b2BroadPhase* broadPhase;
-        std::vector<b2AABB>* boxes;
-        std::vector<b2Fixture*>* fixtures;
+        Group* groups;
+        b2Fixture** fixtures;
+        std::size_t room;
+        std::size_t kept;
+        int32 leaves;
+        bool finite;
         bool QueryCallback(int32 proxyId) {
-            boxes->push_back(broadPhase->GetFatAABB(proxyId));
-            fixtures->push_back(static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture);
+            ++leaves;
+            const b2AABB& b = broadPhase->GetFatAABB(proxyId);
+            finite &= finiteBox(b);
+            b2Fixture* f = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
+            if (owned(f) && kept < room) {
+                const std::size_t lane = kept % 4;
+                Group& g = groups[kept / 4];
+                g.lx[lane] = b.lowerBound.x;
+                g.ly[lane] = b.lowerBound.y;
+                g.ux[lane] = b.upperBound.x;
+                g.uy[lane] = b.upperBound.y;
+                g.used |= 1u << lane;
+                fixtures[kept++] = f;
+            }
             return true;
         }
     };
-    boxes_.clear();
-    fixtures_.clear();
-    All all{&bp, &boxes_, &fixtures_};
+    const int32 proxies = world.GetProxyCount();
+    const std::size_t room = proxies > 0 ? static_cast<std::size_t>(proxies) : 0;
+    groups_.assign((room + 3) / 4, Group{});
+    fixtures_.resize(room);
+    All all{&bp, groups_.data(), fixtures_.data(), room, 0, 0, true};
     b2AABB everything;
     everything.lowerBound.Set(-FLT_MAX, -FLT_MAX);
     everything.upperBound.Set(FLT_MAX, FLT_MAX);
     bp.Query(&all, everything);
-    finite_ = true;
-    for (const b2AABB& b : boxes_) finite_ = finite_ && finite(b);
-    // A leaf the full walk missed (a box outside even the largest one) leaves the order unknown.
-    if (static_cast<int32>(boxes_.size()) != world.GetProxyCount()) finite_ = false;
-    groups_.clear();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < fixtures_.size(); ++i) {
-        if (!owned(fixtures_[i])) continue;
-        const std::size_t lane = kept % 4;
-        if (lane == 0) groups_.push_back(Group{});
-        Group& g = groups_.back();
-        const b2AABB& b = boxes_[i];
-        g.lx[lane] = b.lowerBound.x;
-        g.ly[lane] = b.lowerBound.y;
-        g.ux[lane] = b.upperBound.x;
-        g.uy[lane] = b.upperBound.y;
-        g.used |= 1u << lane;
-        fixtures_[kept++] = fixtures_[i];
-    }
-    fixtures_.resize(kept);
+    groups_.resize((all.kept + 3) / 4);
+    fixtures_.resize(all.kept);
+    // A leaf the full walk missed (a box outside even the largest one) leaves the order unknown;
+    // so does one past the count, which found no lane.
+    finite_ = all.finite && all.leaves == proxies;
     world_ = &world;
-    proxies_ = world.GetProxyCount();
+    proxies_ = proxies;
     valid_ = true;
 }
 

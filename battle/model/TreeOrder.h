@@ -105,7 +105,6 @@ private:
 
     std::vector<Group> groups_;
     std::vector<b2Fixture*> fixtures_;
-    std::vector<b2AABB> boxes_;                  // the rebuild's
     std::vector<b2Fixture*> walked_, answered_;  // the cross-check's
     const b2World* world_ = nullptr;
     int32 proxies_ = -1;

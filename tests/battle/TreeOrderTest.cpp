@@ -5,6 +5,8 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "battle/model/TreeOrder.h"
@@ -149,6 +151,31 @@ TEST_F(TreeOrderTest, TheCrossCheckCountsAStaleAnswer) {
     order.changed();
     expectSameAnswers("after the teleports are noted");
     EXPECT_EQ(order.mismatches(), 1u);
+}
+
+// Any body, with user data or without, at a place whose box has an infinity or a NaN in a
+// bound: the answers stay those of the world's walk, there and once the body is back.
+TEST_F(TreeOrderTest, AnswersAsTheWalkWhileABoxIsNotFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    b2BodyDef def;
+    b2Body* bare = world.CreateBody(&def);  // no user data
+    b2CircleShape s;
+    s.m_radius = 0.5f;
+    bare->CreateFixture(&s, 0.0f);
+    const b2Vec2 places[] = {{inf, 3.0f}, {3.0f, -inf}, {nan, 3.0f}, {3.0f, nan}, {-inf, 3.0f}};
+    std::vector<b2Body*> moved(bodies.begin(), bodies.end());
+    moved.push_back(bare);
+    for (b2Body* b : moved)
+        for (const b2Vec2& p : places) {
+            const b2Vec2 was = b->GetPosition();
+            b->SetTransform(p, 0.0f);
+            order.changed();
+            expectSameAnswers("with a box that is not finite");
+            b->SetTransform(was, 0.0f);
+            order.changed();
+            expectSameAnswers("with the body back");
+        }
 }
 
 }  // namespace
