@@ -391,26 +391,33 @@ void Entity::update_after_physics(float dt) {
 
 void Entity::move_update(float) {
     if (fixed_[kForceMoveSlot - 1].active) {
-        const float fs = static_cast<float>(forceMoveSpeed_) / 100.0f;
-        const float ss = static_cast<float>(summonSpeed_) / 100.0f;
-        const float fd = static_cast<float>(forceMoveDirection_);
-        const float sd = static_cast<float>(summonStickDir_);
-        b2Vec2 v(KorvoMathUtils::cosDeg(fd) * fs + KorvoMathUtils::cosDeg(sd) * ss,
-                 KorvoMathUtils::sinDeg(fd) * fs + KorvoMathUtils::sinDeg(sd) * ss);
-        const float m = std::sqrt(v.x * v.x + v.y * v.y);
-        if (m >= 0.0001f) {
-            const float k = fs / m;
-            move(v.x * k, v.y * k);
-            return;
-        }
+        if (forcedMove()) return;
     } else if (speed_ != 0.0f && body_) {
-        // The walking stand-in (see setMove).
-        const float v = speed_ / kLogicPerMetre;
-        const float a = static_cast<float>(angles_[0]);
-        body_->SetLinearVelocity(b2Vec2(KorvoMathUtils::cosDeg(a) * v, KorvoMathUtils::sinDeg(a) * v));
+        walk();
         return;
     }
     if (body_ && body_->IsEnabled() && body_->GetType() != b2_staticBody) body_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+}
+
+bool Entity::forcedMove() {
+    const float fs = static_cast<float>(forceMoveSpeed_) / 100.0f;
+    const float ss = static_cast<float>(summonSpeed_) / 100.0f;
+    const float fd = static_cast<float>(forceMoveDirection_);
+    const float sd = static_cast<float>(summonStickDir_);
+    b2Vec2 v(KorvoMathUtils::cosDeg(fd) * fs + KorvoMathUtils::cosDeg(sd) * ss,
+             KorvoMathUtils::sinDeg(fd) * fs + KorvoMathUtils::sinDeg(sd) * ss);
+    const float m = std::sqrt(v.x * v.x + v.y * v.y);
+    if (m < 0.0001f) return false;
+    const float k = fs / m;
+    move(v.x * k, v.y * k);
+    return true;
+}
+
+void Entity::walk() {
+    // The walking stand-in (see setMove).
+    const float v = speed_ / kLogicPerMetre;
+    const float a = static_cast<float>(angles_[0]);
+    body_->SetLinearVelocity(b2Vec2(KorvoMathUtils::cosDeg(a) * v, KorvoMathUtils::sinDeg(a) * v));
 }
 
 void Entity::move(float vx, float vy) {
@@ -481,6 +488,13 @@ bool Entity::score_update(float) {
     const std::vector<int32_t>& t = bm->getScoreLevels();
     const int n = static_cast<int>(t.size());
     if (scoreLevel_ + 1 >= n || score_ < t[static_cast<std::size_t>(scoreLevel_ + 1)]) return false;
+    scoreLevelUp(bm);
+    return true;
+}
+
+void Entity::scoreLevelUp(BattleManager* bm) {
+    const std::vector<int32_t>& t = bm->getScoreLevels();
+    const int n = static_cast<int>(t.size());
     ++scoreLevel_;
     const BattleWorldHooks& h = BattleManager::hooks();
     if (scoreLevel_ == n - 1) {
@@ -496,7 +510,6 @@ bool Entity::score_update(float) {
     a.score = score_;
     a.change = 0;
     if (auto* es = events()) es->HeroScoreChange.FireEvent(a, true);
-    return true;
 }
 
 void Entity::setScore(int s) {
@@ -1455,6 +1468,10 @@ void Entity::areaLeaveAll(bool resetCurrent) {
 void Entity::area_update(float) {
     if (type_ == kItem16 || fixed_[kDeadSlot - 1].active) return;
     if (!areaEventsAllowed()) return;
+    areaPass();
+}
+
+void Entity::areaPass() {
     auto& find = BattleManager::hooks().findAreaEvent;
     BattleManager* bm = BattleManager::Instance();
     CBattleSceneManager* scene = CBattleSceneManager::Instance();

@@ -43,6 +43,7 @@ namespace google::protobuf {
 template <typename T>
 class RepeatedPtrField;
 }
+class BattleManager;
 class CSkill;
 class Entity;
 
@@ -392,8 +393,14 @@ protected:
     void createBody(const DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody,
                     b2World* world);
     virtual void move_update(float dt);
+    // The pushed and the walking velocities, apart so the still entity's pass stays short;
+    // forcedMove is false when the push sums to no direction.
+    [[gnu::noinline]] bool forcedMove();
+    [[gnu::noinline]] void walk();
     virtual void state_update(float dt);
     virtual bool score_update(float dt);
+    // The level reached and what follows it; apart so the pass that finds none stays short.
+    [[gnu::noinline]] void scoreLevelUp(BattleManager* bm);
     void initSkill();
     // The walk of a non-empty skill list; apart so an entity without skills skips its set-up.
     [[gnu::noinline]] void runSkills(float dt);
@@ -403,6 +410,8 @@ protected:
     void fireAngle(int part, int a);
     bool areaEventsAllowed() const;
     void areaLeaveAll(bool resetCurrent);
+    // The area pass past its early returns; apart so an entity that returns stays short.
+    [[gnu::noinline]] void areaPass();
 
     int key_ = -1;
     int type_ = 0;
