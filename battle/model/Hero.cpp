@@ -853,14 +853,22 @@ void Hero::mushroomEatCallback(CMushroom* m) {
 void Hero::mushroom_update(float) {
     if (type_ != kHero) return;
     mushroomsEatenThisFrame_ = 0;
-    if (frameNow() % 10 == key_ % 10) {
-        const float x = getXPos(), y = getYPos();
-        const float r = static_cast<float>(mushroomScope_);
-        b2AABB box;
-        box.lowerBound.Set(x - r, y - r);
-        box.upperBound.Set(x + r, y + r);
-        CMushroomMgr::Instance()->QueryAABB(&mushroomEatFunction_, box);
-    }
+    // Most frames neither look for mushrooms nor fly any: those steps are out of line.
+    if (frameNow() % 10 == key_ % 10) lookForMushrooms();
+    if (!mushroomMoves_.empty()) flyMushrooms();
+    if (mushroomsEatenThisFrame_ >= 1) eatMushrooms(mushroomsEatenThisFrame_);
+}
+
+void Hero::lookForMushrooms() {
+    const float x = getXPos(), y = getYPos();
+    const float r = static_cast<float>(mushroomScope_);
+    b2AABB box;
+    box.lowerBound.Set(x - r, y - r);
+    box.upperBound.Set(x + r, y + r);
+    CMushroomMgr::Instance()->QueryAABB(&mushroomEatFunction_, box);
+}
+
+void Hero::flyMushrooms() {
     const float hx = getXPos(), hy = getYPos();
     for (std::size_t i = 0; i < mushroomMoves_.size();) {
         SMushroomMoveInfo& m = mushroomMoves_[i];
@@ -877,8 +885,9 @@ void Hero::mushroom_update(float) {
         mushroomMoves_[i] = mushroomMoves_.back();
         mushroomMoves_.pop_back();
     }
-    const int eaten = mushroomsEatenThisFrame_;
-    if (eaten < 1) return;
+}
+
+void Hero::eatMushrooms(int eaten) {
     mushroomScoreTotal_ = satAdd(mushroomScoreTotal_, eaten);
     setScore(satAdd(score_, eaten));
     const BattleManager* bm = BattleManager::ConstInstance();

@@ -214,6 +214,9 @@ protected:
     virtual void level_update(float dt);
     bool score_update(float dt) override;
     void mushroom_update(float dt);
+    [[gnu::noinline]] void lookForMushrooms();
+    [[gnu::noinline]] void flyMushrooms();
+    [[gnu::noinline]] void eatMushrooms(int eaten);
 
 private:
     static bool validButton(int b) { return b >= 0 && b < kButtons; }
