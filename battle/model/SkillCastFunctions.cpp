@@ -85,14 +85,47 @@ int CRepeatFunction::interval(Entity* e) {
 }
 
 bool CRepeatFunction::Run() {
-    if (!m_oInterval.row) return true;
+    // Most calls fall between two firings: those frames are known from the last reading.
+    const int frame = frameNow();
+    if (IdleAt(frame)) return true;
+    return runAt(frame);
+}
+
+bool CRepeatFunction::runAt(int frame) {
+    if (!m_oInterval.row) {
+        m_nIdleFrom = INT32_MIN;
+        m_nIdleTo = INT32_MAX;
+        return true;
+    }
     const int iv = interval(entity());
+    noteIdle(frame, iv);
     if (iv == 0) return true;
     // 64 bits: a frame difference of INT_MIN over -1 must not trap.
-    if ((static_cast<int64_t>(frameNow()) - m_nStartFrame) % iv != 0) return true;
+    if ((static_cast<int64_t>(frame) - m_nStartFrame) % iv != 0) return true;
     if (!runGate()) return false;
     Run(&m_oEntity);
     return true;
+}
+
+// Only an interval of a type above 999 with a plain parameter and no level in its steps
+// reads nothing that changes; then every frame before the next multiple returns at once.
+void CRepeatFunction::noteIdle(int frame, int iv) {
+    const config::skill::CommonValueType3& row = *m_oInterval.row;
+    const config::skill::Operation* op = row.Operation.get();
+    const bool fixed = row.Type > 999 && (!m_oInterval.param || m_oInterval.param->kind == SParseValueInfo::kInt) &&
+                       row.Type != 1002 && row.Type != 1003 && !(op && op->Operand == 0);
+    if (!fixed) return;
+    if (iv == 0) {
+        m_nIdleFrom = INT32_MIN;
+        m_nIdleTo = INT32_MAX;
+        return;
+    }
+    const int64_t m = iv < 0 ? -static_cast<int64_t>(iv) : iv;
+    const int64_t r = ((static_cast<int64_t>(frame) - m_nStartFrame) % m + m) % m;
+    const int64_t next = static_cast<int64_t>(frame) + (r == 0 ? m : m - r);
+    if (frame == INT32_MAX || next - 1 <= frame) return;
+    m_nIdleFrom = frame + 1;
+    m_nIdleTo = next - 1 > INT32_MAX ? INT32_MAX : static_cast<int>(next - 1);
 }
 
 void CRepeatFunction::Run(CSkillEntity* se) {
