@@ -6,6 +6,7 @@
 #include "SkillRows.h"
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CSelectTarget.h"
+#include "battle/model/CSkill.h"
 #include "config/common/CommonRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 
@@ -208,6 +209,64 @@ TEST_F(SelectorTest, CircleEdgesAndWholeMap) {
     EXPECT_TRUE(select(4005, c).empty());
     // No creator, no selection: the output is left as it was (empty here).
     EXPECT_TRUE(select(1005, nullptr).empty());
+}
+
+// A circle's centre moves by its distance along its direction, and its radius reads the skill
+// level only through the types and steps that name it.
+TEST_F(SelectorTest, CircleCentreAndRadiusOfEveryKind) {
+    Entity* c = hero(1, 1000, 1000);
+    c->setAngle(0, 0);
+    Entity* ahead = hero(2, 1250, 1000);
+    Entity* behind = hero(2, 750, 1000);
+    Entity* side = hero(2, 1000, 1250);
+    c->setLockEntity(behind->getKey());
+    struct Case {
+        int type, base, symbol, operand;  // the radius in hundredths; symbol -1: no step
+        int direction, distance, level;
+        std::vector<Entity*> want;
+    } cases[] = {
+        {1001, 10000, -1, 0, 1, 0, 100, {c}},
+        {1001, 10000, -1, 0, 1, 250, 100, {ahead}},
+        {1001, 10000, -1, 0, 2, 250, 100, {behind}},
+        {1001, 10000, -1, 0, 2, 0, 100, {c}},
+        {1002, 10000, -1, 0, 1, 0, 100, {c}},
+        {1002, 10000, -1, 0, 1, 0, 300, {c, ahead, behind, side}},
+        {1003, 30000, -1, 0, 1, 0, 300, {c}},
+        {1001, 10000, 0, 15000, 1, 0, 100, {c, ahead, behind, side}},
+        {1001, 10000, 2, 0, 1, 0, 300, {c, ahead, behind, side}},
+        {1001, 10000, 2, 0, 1, 0, 100, {c}},
+    };
+    int id = 10005;
+    for (const Case& k : cases) {
+        auto* r = rows::selectCircle(id, 0);
+        r->Radius->Type = k.type;
+        r->Radius->Base = k.base;
+        if (k.symbol >= 0) {
+            r->Radius->Operation = std::make_unique<config::skill::Operation>();
+            r->Radius->Operation->Symbol = k.symbol;
+            r->Radius->Operation->Operand = k.operand;
+        }
+        r->Direction = k.direction;
+        r->Distance = k.distance;
+        id += 10000;
+    }
+    CSelectTarget::ClearTable();
+    CSkill skill(nullptr);
+    id = 10005;
+    for (const Case& k : cases) {
+        skill.SetLevel(k.level);
+        std::vector<int> got = select(id, c, &skill);
+        std::vector<int> want;
+        for (Entity* e : k.want) want.push_back(e->getKey());
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << id;
+        id += 10000;
+    }
+    // Towards a lock entity that is gone there is no selection, at any distance.
+    c->setLockEntity(99999);
+    EXPECT_TRUE(select(30005, c, &skill).empty());
+    EXPECT_TRUE(select(40005, c, &skill).empty());
 }
 
 TEST_F(SelectorTest, SectorAcceptsWithinHalfTheOpening) {
