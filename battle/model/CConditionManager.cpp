@@ -338,6 +338,7 @@ void CConditionManager::Clear() {
     for (CCondition* c : conditions_) delete c;
     conditions_.clear();
     collisions_ = 0;
+    ++s_generation;
 }
 
 void CConditionManager::place(CCondition* c) {
@@ -381,4 +382,5 @@ void CConditionManager::Build() {
     take.template operator()<config::skill::ConditionPack>(
         [this](auto* r) -> CCondition* { return new CPackCondition(r, this); });
     for (auto& [uid, c] : all) place(c);
+    ++s_generation;
 }

@@ -145,8 +145,9 @@ void CSelectTarget::Filter() {
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return;
-    for (int uid : *conditions_) {
-        if (CCondition* c = cm->GetCondition(uid)) {
+    for (CCondition* c : conditionRefs_.Of(cm, *conditions_)) {
+        if (c) {
+            c->Reset();
             c->SetEntitys(creator_, output_);
             c->SetBindSkill(skill_);
             c->FilterTarget();

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "battle/model/CConditionManager.h"
 #include "battle/model/Entity.h"
 
 namespace config::skill {
@@ -67,6 +68,7 @@ protected:
     const CSkillEntity* creator_ = nullptr;
     std::vector<CSkillEntity>* output_ = nullptr;
     const std::vector<int>* conditions_;
+    CConditionRefs conditionRefs_;
 
 private:
     static inline unsigned s_tableGeneration = 1;

@@ -81,13 +81,14 @@ void CSkill::wire(CFunction* f) {
     f->SetConditions(m_pCreatorConditions, m_pTargetConditions);
 }
 
-bool CSkill::conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)()) {
+bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)()) {
     if (!ids || ids->empty()) return true;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
-    for (int id : *ids) {
-        CCondition* c = cm ? cm->GetCondition(id) : nullptr;
+    if (!cm) return false;
+    for (CCondition* c : refs.Of(cm, *ids)) {
         if (!c) return false;
+        c->Reset();
         c->SetTargetEntitys(m_pTargetEntitys.get());
         c->SetCreateEntity(&m_oCreator);
         c->SetBindSkill(this);
@@ -97,16 +98,17 @@ bool CSkill::conditionsHold(const std::vector<int>* ids, bool (CCondition::*test
 }
 
 bool CSkill::creatorConditionsHold() {
-    return conditionsHold(m_pCreatorConditions, &CCondition::GetCreatorResult);
+    return conditionsHold(m_pCreatorConditions, creatorRefs_, &CCondition::GetCreatorResult);
 }
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
-    for (int id : *m_pTargetConditions) {
-        CCondition* c = cm ? cm->GetCondition(id) : nullptr;
+    if (!cm) return false;
+    for (CCondition* c : targetRefs_.Of(cm, *m_pTargetConditions)) {
         if (!c) return false;
+        c->Reset();
         c->SetTargetEntitys(nullptr);
         c->SetCreateEntity(&m_oCreator);
         c->SetBindSkill(this);
@@ -266,7 +268,8 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
-    return conditionsHold(m_pTargetConditions, static_cast<bool (CCondition::*)()>(&CCondition::GetTargetResult));
+    return conditionsHold(m_pTargetConditions, targetRefs_,
+                          static_cast<bool (CCondition::*)()>(&CCondition::GetTargetResult));
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {

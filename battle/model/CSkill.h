@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "battle/model/CConditionManager.h"
 #include "battle/model/CFunction.h"
 
-class CCondition;
 class CSelectTarget;
 
 namespace config::skill {
@@ -81,9 +81,10 @@ public:
     std::vector<CSkill*>* m_pPool = nullptr;
 
 protected:
-    // Every condition of `ids` bound to this skill's creator and targets passes `test`; none
-    // listed is a pass, an id without its condition a fail.
-    bool conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)());
+    // Every condition of `ids` (found through `refs`) bound to this skill's creator and
+    // targets passes `test`; none listed is a pass, an id without its condition a fail.
+    bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)());
+    CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }

@@ -366,6 +366,33 @@ TEST_F(SelectorTest, FiltersTrimAndIdsCollide) {
     EXPECT_FALSE(inSkillID(24060021));
 }
 
+// Selectors and skills find their conditions again once the manager is built anew: a uid
+// without a condition, then given one, filters from the next build on.
+TEST_F(SelectorTest, ConditionsAreFoundAgainAfterTheManagerIsRebuilt) {
+    constexpr int kLater = 77002;
+    rows::selectCircle(1005, 10000, {kLater});
+    auto* row = addRow<config::skill::HeroSkillConfig>(130020);
+    row->TargetConditions = {kLater};
+    CSkill skill(row);
+    Entity* c = hero(1, 1000, 1000);
+    Entity* foe = hero(2, 1500, 1000);
+    Entity* mate = hero(1, 1200, 1000);
+    skill.Init(CSkillEntity(c->getKey(), c), nullptr);
+    const CSkillEntity f(foe->getKey(), foe), m(mate->getKey(), mate);
+    std::vector<int> all = select(1005, c);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<int>{c->getKey(), foe->getKey(), mate->getKey()}));
+    EXPECT_FALSE(skill.GetTargetConditionsResult(f));  // a uid without its condition fails
+    rows::campCondition(kLater, 4, 1);
+    bm->getConditionManager()->Build();
+    EXPECT_EQ(select(1005, c), (std::vector<int>{foe->getKey()}));
+    EXPECT_TRUE(skill.GetTargetConditionsResult(f));
+    EXPECT_FALSE(skill.GetTargetConditionsResult(m));
+    bm->getConditionManager()->Clear();
+    EXPECT_EQ(select(1005, c).size(), 3u);
+    EXPECT_FALSE(skill.GetTargetConditionsResult(f));
+}
+
 }  // namespace
 
 namespace {
