@@ -157,6 +157,11 @@ void CRepeatFunction::Run(CSkillEntity* se) {
             s->m_bInterruptParent = m_pConfig->InterruptParent;
             s->m_nParentKey = m_nSkillKey;
             s->SetLevel(GetSkillLevel(m_pSkill));
+            // Only a once-only repeat looks at what it cast on after a refusal.
+            if (!once) {
+                e->addSkill(s, false);
+                continue;
+            }
             // The cast may nest another repeat: one saved list per depth, kept between casts
             // (a deque, whose growth leaves the outer levels' lists where they are).
             static std::deque<std::vector<CSkillEntity>> savedByDepth;
@@ -164,11 +169,11 @@ void CRepeatFunction::Run(CSkillEntity* se) {
             if (savedByDepth.size() <= depth) savedByDepth.resize(depth + 1);
             std::vector<CSkillEntity>& saved = savedByDepth[depth];
             saved.clear();
-            if (once && s->m_pTargetEntitys) saved = *s->m_pTargetEntitys;
+            if (s->m_pTargetEntitys) saved = *s->m_pTargetEntitys;
             ++depth;
             const bool accepted = e->addSkill(s, false);
             --depth;
-            if (!accepted && once)
+            if (!accepted)
                 for (const CSkillEntity& y : saved) {
                     const bool* again = m_pHitEntitys.find(y.key);
                     if (again && !*again) m_pHitEntitys.erase(y.key);
