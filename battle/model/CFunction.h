@@ -51,7 +51,8 @@ struct SEntityFunctionBinding {
     int order = 0;
 };
 
-class CFunction {
+// Aligned so that the vtable pointer and the idle frames share a line.
+class alignas(32) CFunction {
 public:
     static constexpr int kNoAngle = Entity::kNoAngle;
     // A sum of an angle and an offset at or below this is no angle.

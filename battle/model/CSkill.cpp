@@ -40,6 +40,7 @@ CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
     functionCount_ = tmpl->functionCount_;
     m_nSelectTargetId = tmpl->m_nSelectTargetId;
     m_pPool = tmpl->m_pPool;
+    m_pFunctions = std::make_unique<std::unique_ptr<CFunction>[]>(static_cast<std::size_t>(functionCount_));
 }
 
 CSkill::~CSkill() {

@@ -18,7 +18,7 @@ struct HeroSkillConfig;
 
 enum SkillType { SKILL_TEMPLATE = 1, SKILL_SELF = 2, SKILL_MULTI_TARGET = 4 };
 
-class CSkill {
+class alignas(64) CSkill {
 public:
     static constexpr int kMaxFunctions = 40;
     static constexpr int kSelfSelectId = 10050;
@@ -61,23 +61,28 @@ public:
     // of the given entity).
     void StopParent(Entity* owner) const;
 
+    // What the caster's pass and a self skill's update read on every frame comes first, in
+    // the instance's first line (the class is aligned to one).
     SkillType m_eSkillType = SKILL_TEMPLATE;
     int m_nKey = 0;
+    bool m_bInterrupted = false;
+    bool m_bInterruptParent = false;
+    bool m_bAlive = true;
+    bool m_bInstant = true;
     int m_nSkillId = 0;
     int m_nLevel = 100;
     int m_nParentKey = -1;
     int m_nCreatorKey = -1;
-    bool m_bInterrupted = false;
-    bool m_bInterruptParent = false;
-    bool m_bAlive = true;
+    int m_nSelectTargetId = 0;
+    // A self skill's running nodes (see CSelfSkill); empty in the other kinds.
+    std::vector<CFunction*> m_vFunctions;
     const std::vector<int>* m_pCreatorConditions = nullptr;
     const std::vector<int>* m_pTargetConditions = nullptr;
     const std::vector<int>* m_pFunctionIds = nullptr;
-    int m_nSelectTargetId = 0;
     CSkillEntity m_oCreator;
     std::unique_ptr<std::vector<CSkillEntity>> m_pTargetEntitys;
-    bool m_bInstant = true;
-    std::unique_ptr<CFunction> m_pFunctions[kMaxFunctions];
+    // One slot per entry of the row's id list (at most kMaxFunctions); none in a template.
+    std::unique_ptr<std::unique_ptr<CFunction>[]> m_pFunctions;
     std::vector<CSkill*>* m_pPool = nullptr;
 
 protected:
@@ -113,8 +118,6 @@ public:
     void RemoveTargetEntity(const CSkillEntity& e) override;
     bool GetTargetConditionsResult() override { return true; }
     void RemoveAllFunction() override { m_vFunctions.clear(); }
-
-    std::vector<CFunction*> m_vFunctions;
 };
 
 class CMultiTargetSkill : public CSkill {
