@@ -107,9 +107,18 @@ bool CCampCondition::GetTargetResult(const CSkillEntity* t) {
 bool CCampCondition::FilterTarget() {
     if (!targets) return false;
     const Entity* c = creatorEntity();
-    return dropRefused(*targets, [this, c](CSkillEntity& t) {
+    // Without a creator, or with a rule that gives false, the walk drops every target.
+    if (!c || value < 1 || value > 8) {
+        targets->clear();
+        return false;
+    }
+    // The rule with the creator's camp read once: a target stays when its camp test gives `keep`.
+    const bool keep = containType == 3;
+    const int camp = value == 1 || value == 2 ? c->getCamp() : value - 3;
+    const bool same = value != 2;
+    return dropRefused(*targets, [keep, camp, same](CSkillEntity& t) {
         const Entity* e = t.GetEntity(false);
-        return e && c && outcome(e, c) == 1;
+        return e && ((e->getCamp() == camp) == same) == keep;
     });
 }
 

@@ -101,6 +101,40 @@ TEST_F(ConditionSelectTest, CampAndBuffConditionsAtTheirBoundaries) {
     EXPECT_FALSE(cond(kSameCampAccept, &me, nullptr)->GetTargetResult(&gone));
 }
 
+// A camp filter keeps exactly the targets its per-target test accepts, walking as the base
+// filter does (the last target moves into each gap), for every rule; without a creator, or
+// with a rule that gives false, nothing is kept.
+TEST_F(ConditionSelectTest, CampFilterKeepsWhatItsTargetTestAccepts) {
+    rows::campCondition(25001, 3, 2);  // other camp
+    rows::campCondition(26001, 4, 2);  // not another camp
+    rows::campCondition(27001, 4, 5);  // not camp 2
+    bm->getConditionManager()->Build();
+    Entity* a = hero(1, 300, 300);
+    std::vector<CSkillEntity> all;
+    for (int camp : {2, 1, 5, 2, 1, 1, 2}) {
+        Entity* e = hero(camp, 400, 300);
+        all.push_back(CSkillEntity(e->getKey(), e));
+    }
+    all.push_back(CSkillEntity(9999, nullptr));  // gone
+    const CSkillEntity me(a->getKey(), a);
+    for (int uid : {kSameCampAccept, kSameCampReject, kCampRule9, kCamp101, 25001, 26001, 27001}) {
+        for (const CSkillEntity* creator : {&me, static_cast<const CSkillEntity*>(nullptr)}) {
+            std::vector<CSkillEntity> want = all;
+            for (std::size_t j = 0; j < want.size();) {
+                if (cond(uid, creator, nullptr)->GetTargetResult(&want[j])) {
+                    ++j;
+                    continue;
+                }
+                want[j] = want.back();
+                want.pop_back();
+            }
+            std::vector<CSkillEntity> got = all;
+            EXPECT_EQ(cond(uid, creator, &got)->FilterTarget(), !want.empty()) << uid;
+            EXPECT_EQ(keys(got), keys(want)) << uid << (creator ? "" : " without a creator");
+        }
+    }
+}
+
 TEST_F(ConditionSelectTest, FilterCountAndPack) {
     Entity* a = hero(1, 300, 300);
     std::vector<Entity*> h;
