@@ -377,20 +377,22 @@ bool CCircleQueryCallback::ReportFixture(b2Fixture* f) {
     Entity* e = entityOf(f);
     if (!live(e) || !matches(e, mask)) return true;
     const float dx = e->getXPos() - cx, dy = e->getYPos() - cy;
+    bool hit = false;
     switch (e->getCollisionType()) {
         case 1: {
             const float reach = radius + static_cast<float>(e->getPhysicalRadius());
-            if (dx * dx + dy * dy < reach * reach) output->push_back(CSkillEntity(e->getKey(), e));
+            hit = dx * dx + dy * dy < reach * reach;
             break;
         }
-        case 3: output->push_back(CSkillEntity(e->getKey(), e)); break;
+        case 3: hit = true; break;
         case 2:
-            if (std::fabs(dx) <= radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
-                std::fabs(dy) <= radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f)
-                output->push_back(CSkillEntity(e->getKey(), e));
+            hit = std::fabs(dx) <= radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
+                  std::fabs(dy) <= radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
             break;
         default: break;
     }
+    // One append for every shape: the common case then stays inline.
+    if (hit) output->push_back(CSkillEntity(e->getKey(), e));
     return true;
 }
 
