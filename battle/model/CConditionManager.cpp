@@ -104,22 +104,32 @@ bool CCampCondition::GetTargetResult(const CSkillEntity* t) {
     return outcome(e, c) == 1;
 }
 
+bool CCampCondition::rule(const Entity* c, Rule& r) const {
+    if (!c || value < 1 || value > 8) return false;
+    r.keep = containType == 3;
+    r.camp = value == 1 || value == 2 ? c->getCamp() : value - 3;
+    r.same = value != 2;
+    return true;
+}
+
+bool CCampCondition::GetTargetResult() {
+    if (!targets || targets->empty()) return true;
+    Rule r;
+    if (!rule(creatorEntity(), r)) return false;
+    for (const CSkillEntity& t : *targets)
+        if (!r.passes(t.GetEntity(false))) return false;
+    return true;
+}
+
 bool CCampCondition::FilterTarget() {
     if (!targets) return false;
-    const Entity* c = creatorEntity();
+    Rule r;
     // Without a creator, or with a rule that gives false, the walk drops every target.
-    if (!c || value < 1 || value > 8) {
+    if (!rule(creatorEntity(), r)) {
         targets->clear();
         return false;
     }
-    // The rule with the creator's camp read once: a target stays when its camp test gives `keep`.
-    const bool keep = containType == 3;
-    const int camp = value == 1 || value == 2 ? c->getCamp() : value - 3;
-    const bool same = value != 2;
-    return dropRefused(*targets, [keep, camp, same](CSkillEntity& t) {
-        const Entity* e = t.GetEntity(false);
-        return e && ((e->getCamp() == camp) == same) == keep;
-    });
+    return dropRefused(*targets, [r](CSkillEntity& t) { return r.passes(t.GetEntity(false)); });
 }
 
 bool CCampCondition::GetCreatorResult() {
@@ -134,6 +144,11 @@ CEntityKindTypeCondition::CEntityKindTypeCondition(const config::skill::Conditio
     : CCondition(kConditionEntityType, row->Id) {
     containType = row->Contain;
     value = row->Kind;
+}
+
+bool CEntityKindTypeCondition::FilterTarget() {
+    if (!targets) return false;
+    return dropRefused(*targets, [this](CSkillEntity& t) { return test(t.GetEntity(false)); });
 }
 
 bool CEntityKindTypeCondition::test(const Entity* e) const {

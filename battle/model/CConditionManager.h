@@ -81,12 +81,21 @@ public:
     explicit CCampCondition(const config::skill::ConditionCamp* row);
     bool GetCreatorResult() override;
     bool GetTargetResult(const CSkillEntity* t) override;
-    using CCondition::GetTargetResult;
-    // The base's walk with the creator looked up once (every area selection runs one).
+    // The base's walks with the creator and the rule read once (every area selection runs
+    // one, every cast on targets the other).
+    bool GetTargetResult() override;
     bool FilterTarget() override;
 
 private:
     int outcome(const Entity* tested, const Entity* other) const;  // -1: the rule gives false
+    // A target passes when (its camp is `camp`) is `same`, and that is `keep`.
+    struct Rule {
+        bool keep = false, same = false;
+        int camp = 0;
+        bool passes(const Entity* e) const { return e && ((e->getCamp() == camp) == same) == keep; }
+    };
+    // False when no target can pass: no creator, or a rule that gives false.
+    bool rule(const Entity* creator, Rule& r) const;
 };
 
 class CEntityKindTypeCondition : public CCondition {
@@ -95,6 +104,8 @@ public:
     bool GetCreatorResult() override { return test(creatorEntity()); }
     bool GetTargetResult(const CSkillEntity* t) override { return test(t ? t->GetEntity(false) : nullptr); }
     using CCondition::GetTargetResult;
+    // The base's walk with the test called directly.
+    bool FilterTarget() override;
 
 private:
     bool test(const Entity* e) const;

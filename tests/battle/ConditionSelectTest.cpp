@@ -101,13 +101,15 @@ TEST_F(ConditionSelectTest, CampAndBuffConditionsAtTheirBoundaries) {
     EXPECT_FALSE(cond(kSameCampAccept, &me, nullptr)->GetTargetResult(&gone));
 }
 
-// A camp filter keeps exactly the targets its per-target test accepts, walking as the base
-// filter does (the last target moves into each gap), for every rule; without a creator, or
-// with a rule that gives false, nothing is kept.
-TEST_F(ConditionSelectTest, CampFilterKeepsWhatItsTargetTestAccepts) {
+// Camp and kind filters keep exactly the targets their per-target test accepts, walking as
+// the base filter does (the last target moves into each gap), for every rule; without a
+// creator, or with a camp rule that gives false, nothing is kept. The list form passes when
+// every target does.
+TEST_F(ConditionSelectTest, CampAndKindFiltersKeepWhatTheirTargetTestAccepts) {
     rows::campCondition(25001, 3, 2);  // other camp
     rows::campCondition(26001, 4, 2);  // not another camp
     rows::campCondition(27001, 4, 5);  // not camp 2
+    rows::kindCondition(28001, 4, 1);  // not a hero
     bm->getConditionManager()->Build();
     Entity* a = hero(1, 300, 300);
     std::vector<CSkillEntity> all;
@@ -117,7 +119,7 @@ TEST_F(ConditionSelectTest, CampFilterKeepsWhatItsTargetTestAccepts) {
     }
     all.push_back(CSkillEntity(9999, nullptr));  // gone
     const CSkillEntity me(a->getKey(), a);
-    for (int uid : {kSameCampAccept, kSameCampReject, kCampRule9, kCamp101, 25001, 26001, 27001}) {
+    for (int uid : {kSameCampAccept, kSameCampReject, kCampRule9, kCamp101, 25001, 26001, 27001, 40003, 28001}) {
         for (const CSkillEntity* creator : {&me, static_cast<const CSkillEntity*>(nullptr)}) {
             std::vector<CSkillEntity> want = all;
             for (std::size_t j = 0; j < want.size();) {
@@ -131,6 +133,12 @@ TEST_F(ConditionSelectTest, CampFilterKeepsWhatItsTargetTestAccepts) {
             std::vector<CSkillEntity> got = all;
             EXPECT_EQ(cond(uid, creator, &got)->FilterTarget(), !want.empty()) << uid;
             EXPECT_EQ(keys(got), keys(want)) << uid << (creator ? "" : " without a creator");
+            // The list form over the whole list, the kept ones, one refused and none.
+            std::vector<CSkillEntity> none, one(1, all.back());
+            EXPECT_EQ(cond(uid, creator, &all)->GetTargetResult(), want.size() == all.size()) << uid;
+            EXPECT_TRUE(cond(uid, creator, &want)->GetTargetResult()) << uid;
+            EXPECT_FALSE(cond(uid, creator, &one)->GetTargetResult()) << uid;
+            EXPECT_TRUE(cond(uid, creator, &none)->GetTargetResult()) << uid;
         }
     }
 }
