@@ -62,6 +62,15 @@ void CRepeatFunction::Init() {
     m_nStartFrame = frameNow();
     m_bIntervalKept = false;
     m_pHitEntitys.clear();
+    // Only an interval of a type above 999 with a plain parameter and no level in its steps
+    // reads nothing that changes.
+    m_bIntervalFixed = false;
+    if (const config::skill::CommonValueType3* row = m_oInterval.row) {
+        const config::skill::Operation* op = row->Operation.get();
+        m_bIntervalFixed = row->Type > 999 &&
+                           (!m_oInterval.param || m_oInterval.param->kind == SParseValueInfo::kInt) &&
+                           row->Type != 1002 && row->Type != 1003 && !(op && op->Operand == 0);
+    }
 }
 
 // The interval is read on every frame. One that reads no entity field (a type above 999, or
@@ -107,14 +116,9 @@ bool CRepeatFunction::runAt(int frame) {
     return true;
 }
 
-// Only an interval of a type above 999 with a plain parameter and no level in its steps
-// reads nothing that changes; then every frame before the next multiple returns at once.
+// An interval that cannot change: every frame before the next multiple returns at once.
 void CRepeatFunction::noteIdle(int frame, int iv) {
-    const config::skill::CommonValueType3& row = *m_oInterval.row;
-    const config::skill::Operation* op = row.Operation.get();
-    const bool fixed = row.Type > 999 && (!m_oInterval.param || m_oInterval.param->kind == SParseValueInfo::kInt) &&
-                       row.Type != 1002 && row.Type != 1003 && !(op && op->Operand == 0);
-    if (!fixed) return;
+    if (!m_bIntervalFixed) return;
     if (iv == 0) {
         m_nIdleFrom = INT32_MIN;
         m_nIdleTo = INT32_MAX;

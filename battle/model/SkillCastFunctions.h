@@ -61,6 +61,7 @@ private:
     [[gnu::noinline]] bool runAt(int frame);
     // The idle frames after `frame` up to the next multiple, when the interval cannot change.
     void noteIdle(int frame, int iv);
+    bool m_bIntervalFixed = false;  // set by Init()
     // The interval read on the last frame, with what it was computed from.
     bool m_bIntervalKept = false;
     int m_nKeptParam = 0;
