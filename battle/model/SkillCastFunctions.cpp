@@ -106,7 +106,8 @@ bool CRepeatFunction::runAt(int frame) {
         m_nIdleTo = INT32_MAX;
         return true;
     }
-    const int iv = interval(entity());
+    // An interval that cannot change is the one kept from its first reading.
+    const int iv = m_bIntervalFixed && m_bIntervalKept ? m_nKeptInterval : interval(entity());
     noteIdle(frame, iv);
     if (iv == 0) return true;
     // 64 bits: a frame difference of INT_MIN over -1 must not trap.
