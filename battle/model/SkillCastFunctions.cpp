@@ -73,9 +73,9 @@ void CRepeatFunction::Init() {
     }
 }
 
-// The interval is read on every frame. One that reads no entity field (a type above 999, or
-// no entity) depends only on its parameter and, for some types and steps, the skill level:
-// it is computed again only when those change.
+// The interval is read on every frame it may have changed in. One that reads no entity field
+// (a type above 999, or no entity) depends only on its parameter and, for some types and
+// steps, the skill level: it is computed again only when those change.
 int CRepeatFunction::interval(Entity* e) {
     const config::skill::CommonValueType3& row = *m_oInterval.row;
     if (row.Type <= 999 && e) return saturatingToInt(getValueByType(m_oInterval, e));
