@@ -735,8 +735,17 @@ void PlayerInfoManager::sortAllInfos() {
         same = it != campRanks.end() && it->second == campOrder_[i].second;
     }
     if (!same) {
-        campRanks.clear();
-        for (const auto& [c, r] : campOrder_) campRanks.emplace(c, r);
+        // The same camps in another order only change their ranks: written in place, the
+        // map's nodes are kept.
+        bool sameCamps = campRanks.size() == campOrder_.size();
+        for (std::size_t i = 0; sameCamps && i < campOrder_.size(); ++i)
+            sameCamps = campRanks.count(campOrder_[i].first) != 0;
+        if (sameCamps) {
+            for (const auto& [c, r] : campOrder_) campRanks.find(c)->second = r;
+        } else {
+            campRanks.clear();
+            for (const auto& [c, r] : campOrder_) campRanks.emplace(c, r);
+        }
     }
     for (PlayInfo* p : allInfos) p->teamRank = campRank(p->common.camp);
     ranked_.clear();
