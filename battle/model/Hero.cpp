@@ -111,6 +111,8 @@ HeroHooks& Hero::hooks() {
 
 Hero::Hero() {
     mushroomEatFunction_ = [this](CMushroom* m) { mushroomEatCallback(m); };
+    // Mushrooms in flight, eaten over the last ten frames (long games show up to 8).
+    mushroomMoves_.reserve(64);
 }
 
 Hero::~Hero() { destroyFlyingMushrooms(); }
