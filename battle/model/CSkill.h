@@ -48,6 +48,9 @@ public:
     // The instance every cast goes through; null when the id has no template.
     static CSkill* CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                               int parentKey);
+    // Makes instances of the id's template until it has made `count`, into its pool, so that
+    // casts up to that many at once allocate nothing.
+    static void KeepInstances(int skillId, std::size_t count);
 
     void SetLevel(int level) { m_nLevel = level; }
     void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
@@ -81,6 +84,10 @@ public:
     std::vector<CSkill*>* m_pPool = nullptr;
 
 protected:
+    // The target list's storage, reserved when the instance is made; it becomes the list
+    // when one is first needed (until then the skill has none, which is not an empty one).
+    std::unique_ptr<std::vector<CSkillEntity>> keptTargets_;
+    std::unique_ptr<std::vector<CSkillEntity>> takeTargets();
     // Every condition of `ids` bound to this skill's creator and targets passes `test`; none
     // listed is a pass, an id without its condition a fail.
     bool conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)());
@@ -94,6 +101,7 @@ private:
     bool creatorConditionsHold();
 
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
+    std::size_t made_ = 0;                              // a template's instances
     int functionCount_ = 0;
     // The selector found for selectFor_ under the table's selectGeneration_.
     CSelectTarget* select_ = nullptr;
