@@ -148,12 +148,17 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     return s;
 }
 
-void CSkill::KeepInstances(int skillId, std::size_t count) {
+void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     BattleManager* bm = BattleManager::Instance();
     CSkill* tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
-    if (!tmpl || tmpl->made_ >= count) return;
-    tmpl->m_pPool->reserve(count);
-    for (; tmpl->made_ < count; ++tmpl->made_) {
+    if (!tmpl) return;
+    const std::pair<int, std::size_t> keeper(key, each);
+    if (std::find(tmpl->keepers_.begin(), tmpl->keepers_.end(), keeper) != tmpl->keepers_.end()) return;
+    tmpl->keepers_.push_back(keeper);
+    tmpl->kept_ += each;
+    if (tmpl->made_ >= tmpl->kept_) return;
+    tmpl->m_pPool->reserve(tmpl->kept_);
+    for (; tmpl->made_ < tmpl->kept_; ++tmpl->made_) {
         if (tmpl->m_nSelectTargetId == kSelfSelectId)
             tmpl->m_pPool->push_back(new CSelfSkill(tmpl, 0));
         else

@@ -5,6 +5,7 @@
 // in the battle's skill cache; instances are pooled per row and re-initialised on reuse.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "battle/model/CFunction.h"
@@ -48,9 +49,10 @@ public:
     // The instance every cast goes through; null when the id has no template.
     static CSkill* CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                               int parentKey);
-    // Makes instances of the id's template until it has made `count`, into its pool, so that
-    // casts up to that many at once allocate nothing.
-    static void KeepInstances(int skillId, std::size_t count);
+    // Keeps `each` instances of the id's template for the caster keyed `key` (once a key and
+    // count), beside those kept for others: made now into its pool, so that casts up to that
+    // many at once allocate nothing.
+    static void KeepInstances(int skillId, int key, std::size_t each);
 
     void SetLevel(int level) { m_nLevel = level; }
     void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
@@ -102,6 +104,8 @@ private:
 
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
     std::size_t made_ = 0;                              // a template's instances
+    std::size_t kept_ = 0;                              // instances kept for casters
+    std::vector<std::pair<int, std::size_t>> keepers_;  // (caster key, count) kept for
     int functionCount_ = 0;
     // The selector found for selectFor_ under the table's selectGeneration_.
     CSelectTarget* select_ = nullptr;

@@ -763,19 +763,19 @@ std::size_t Entity::liveBindings() const {
     return n;
 }
 
-void Entity::reserveSteadyStorage(std::size_t heroes) {
+void Entity::reserveSteadyStorage() {
     // The skills initSkill casts (the texts', the look's) come at each death and revival; one
-    // may still run at the next, so two a hero.
+    // may still run at the next, so two.
     for (const std::string* text : {&skillText_, &deadSkillText_})
         for (std::size_t start = 0; !text->empty();) {
             const std::size_t amp = text->find('&', start);
             const std::size_t n = amp == std::string::npos ? std::string::npos : amp - start;
             if (const int id = util::textToInt(text->substr(start, n)); id != 0)
-                CSkill::KeepInstances(id, 2 * heroes);
+                CSkill::KeepInstances(id, key_, 2);
             if (amp == std::string::npos) break;
             start = amp + 1;
         }
-    if (resource_ && resource_->SkillId != 0) CSkill::KeepInstances(resource_->SkillId, 2 * heroes);
+    if (resource_ && resource_->SkillId != 0) CSkill::KeepInstances(resource_->SkillId, key_, 2);
     // A list node for every skill the entity may keep (at most kMaxLiveSkills), and the
     // adds of one frame, which are kept skills too.
     const auto live = static_cast<std::size_t>(kMaxLiveSkills);

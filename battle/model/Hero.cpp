@@ -387,9 +387,8 @@ bool Hero::score_update(float dt) {
 void Hero::bindSkill(int button, int id) {
     if (!validButton(button)) return;
     buttonBinding_[button] = id;
-    // A click casts kRepeatLimit + 2 times: that many running for each hero comes from the pool.
-    if (const BattleManager* bm = BattleManager::ConstInstance())
-        CSkill::KeepInstances(id, bm->getCharacterMap().size() * (kRepeatLimit + 2));
+    // A click casts kRepeatLimit + 2 times: that many running come from the pool.
+    CSkill::KeepInstances(id, key_, kRepeatLimit + 2);
     if (button == currentButton_) {
         currentButton_ = kNoButton;
         buttonRepeatCount_ = 0;
