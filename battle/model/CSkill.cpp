@@ -150,7 +150,7 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
 
 void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     BattleManager* bm = BattleManager::Instance();
-    CSkill* tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
+    CSkill* tmpl = bm && skillId > 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;  // 0: unbound
     if (!tmpl) return;
     const std::pair<int, std::size_t> keeper(key, each);
     if (std::find(tmpl->keepers_.begin(), tmpl->keepers_.end(), keeper) != tmpl->keepers_.end()) return;

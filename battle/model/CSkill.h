@@ -103,8 +103,8 @@ private:
     bool creatorConditionsHold();
 
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
-    std::size_t made_ = 0;                              // a template's instances
-    std::size_t kept_ = 0;                              // instances kept for casters
+    std::size_t made_ = 0;                             // a template's instances
+    std::size_t kept_ = 0;                             // instances kept for casters
     std::vector<std::pair<int, std::size_t>> keepers_;  // (caster key, count) kept for
     int functionCount_ = 0;
     // The selector found for selectFor_ under the table's selectGeneration_.

@@ -779,7 +779,8 @@ void Entity::reserveSteadyStorage() {
     // A list node for every skill the entity may keep (at most kMaxLiveSkills), and the
     // adds of one frame, which are kept skills too.
     const auto live = static_cast<std::size_t>(kMaxLiveSkills);
-    for (std::size_t n = skills_.size() + spareSkillNodes_.size(); n < live; ++n) spareSkillNodes_.push_back(nullptr);
+    for (std::size_t n = skills_.size() + spareSkillNodes_.size(); n < live; ++n)
+        spareSkillNodes_.push_back(nullptr);
     skillAddFrames_.reserve(live);
     // Grants pile up between deaths (a hero's mushrooms each grant one) and states hold
     // one entry an id: not bounded, these are well above what long games show (80, 2).
