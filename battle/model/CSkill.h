@@ -5,6 +5,7 @@
 // in the battle's skill cache; instances are pooled per row and re-initialised on reuse.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "battle/model/CConditionManager.h"
@@ -48,6 +49,10 @@ public:
     // The instance every cast goes through; null when the id has no template.
     static CSkill* CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                               int parentKey);
+    // Keeps `each` instances of the id's template for the caster keyed `key` (once a key and
+    // count), beside those kept for others: made now into its pool, so that casts up to that
+    // many at once allocate nothing.
+    static void KeepInstances(int skillId, int key, std::size_t each);
 
     void SetLevel(int level) { m_nLevel = level; }
     void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
@@ -86,6 +91,10 @@ public:
     std::vector<CSkill*>* m_pPool = nullptr;
 
 protected:
+    // The target list's storage, reserved when the instance is made; it becomes the list
+    // when one is first needed (until then the skill has none, which is not an empty one).
+    std::unique_ptr<std::vector<CSkillEntity>> keptTargets_;
+    std::unique_ptr<std::vector<CSkillEntity>> takeTargets();
     // Every condition of `ids` (found through `refs`) bound to this skill's creator and
     // targets passes `test`; none listed is a pass, an id without its condition a fail.
     bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)());
@@ -100,6 +109,9 @@ private:
     bool creatorConditionsHold();
 
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
+    std::size_t made_ = 0;                             // a template's instances
+    std::size_t kept_ = 0;                             // instances kept for casters
+    std::vector<std::pair<int, std::size_t>> keepers_;  // (caster key, count) kept for
     int functionCount_ = 0;
     // The selector found for selectFor_ under the table's selectGeneration_.
     CSelectTarget* select_ = nullptr;

@@ -523,6 +523,40 @@ TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
     EXPECT_EQ(CSkill::CreateSkillBySkillConfigId(c, fn::sid(9), nullptr, -1), nullptr);
 }
 
+TEST_F(SkillTest, KeptInstancesAreKeptOnceACasterAndCastAsFreshOnes) {
+    // A caster's count is kept once however often it asks (it asks at each bind). A kept
+    // instance casts as a fresh one: with the targets it is given, and without any list when
+    // its selector has no row (no list is not an empty list to the functions that read it).
+    fn::event(1, 2, 31);
+    fn::skill(1, 0, {fn::fid(1, fn::kEvent)});
+    fn::skill(2, 777, {fn::fid(1, fn::kEvent)});
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t = addHero(bm, 2, {200, 100});
+    CSkill* tmpl = bm->getSkillTemplate(1);
+    ASSERT_NE(tmpl, nullptr);
+    const std::size_t pooled = tmpl->m_pPool->size();
+    CSkill::KeepInstances(fn::sid(1), c->getKey(), 2);
+    CSkill::KeepInstances(fn::sid(1), c->getKey(), 2);
+    EXPECT_EQ(tmpl->m_pPool->size(), pooled + 2);
+    CSkill::KeepInstances(fn::sid(1), t->getKey(), 2);
+    EXPECT_EQ(tmpl->m_pPool->size(), pooled + 4);
+    CSkill::KeepInstances(fn::sid(2), c->getKey(), 2);
+
+    const auto targets = of({t});
+    CSkill* s = CSkill::CreateSkillBySkillConfigId(c, fn::sid(1), &targets, -1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->m_pTargetEntitys, nullptr);
+    ASSERT_EQ(s->m_pTargetEntitys->size(), 1u);
+    EXPECT_EQ(s->m_pTargetEntitys->front().key, t->getKey());
+    EXPECT_EQ(s->BindingCount(), 1u);
+    s->Release();
+    CSkill* unselected = CSkill::CreateSkillBySkillConfigId(c, fn::sid(2), nullptr, -1);
+    ASSERT_NE(unselected, nullptr);
+    EXPECT_EQ(unselected->m_pTargetEntitys, nullptr);
+    EXPECT_FALSE(c->addSkill(unselected, false));
+}
+
 TEST_F(SkillTest, PooledSkillSelectsWithTheSelectorOfTheCurrentTable) {
     fn::event(1, 2, 31);
     fn::skill(1, 1005, {fn::fid(1, fn::kEvent)});
