@@ -292,19 +292,21 @@ void BattleDataManager::calcTitle() {
     calcTotalScore();
     calcMaxComboCount();
     countAchievement();
-    std::vector<THREE_TITLE> candidates;
+    // At most one candidate a title: a fixed block, as the game's last frame makes these.
+    std::array<THREE_TITLE, kTitleCount> candidates{};
+    const auto begin = candidates.begin();
+    auto end = begin;
     for (int i = 0; i < kTitleCount; ++i) {
         const TitleData& t = titles[static_cast<std::size_t>(i)];
         if (t.seatIndex == kNobody) continue;
-        auto it = std::find_if(candidates.begin(), candidates.end(),
-                               [&t](const THREE_TITLE& c) { return c.seatIndex == t.seatIndex; });
-        if (it == candidates.end())
-            candidates.push_back({t.seatIndex, t.power, i});
+        auto it = std::find_if(begin, end, [&t](const THREE_TITLE& c) { return c.seatIndex == t.seatIndex; });
+        if (it == end)
+            *end++ = {t.seatIndex, t.power, i};
         else if (it->power < t.power)
             *it = {t.seatIndex, t.power, i};
     }
-    korvo_util::sort(candidates.begin(), candidates.end(), &BattleDataManager::sortByPower);
-    for (std::size_t i = 0; i < 3 && i < candidates.size(); ++i) threeTitles[i] = candidates[i];
+    korvo_util::sort(begin, end, &BattleDataManager::sortByPower);
+    for (std::size_t i = 0; i < 3 && begin + i < end; ++i) threeTitles[i] = candidates[i];
 }
 
 void BattleDataManager::countAchievement() {

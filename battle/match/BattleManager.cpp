@@ -739,6 +739,7 @@ Entity* BattleManager::createHero(Entity::DataForInit& d) {
     entityMap.push_back({d.key, hero});
     if (d.entityType == Entity::kHero) characterMap.push_back({d.key, hero});
     hero->init(hc, d);
+    hero->reserveSteadyStorage();
     if (hc->HeroKind == 3) bossKey = d.key;
     return hero;
 }

@@ -83,6 +83,28 @@ PlayInfo::PlayInfo(const DataForInit& d)
     highHeroLevel = common.heroLevel > 24;
 }
 
+void PlayInfo::countHeroKill(int32_t uid) {
+    auto it = heroKills.find(uid);
+    if (it == heroKills.end()) {
+        if (spareKillNodes_.empty()) {
+            it = heroKills.emplace(uid, 0).first;
+        } else {
+            auto node = spareKillNodes_.extract(spareKillNodes_.begin());
+            node.key() = uid;
+            node.mapped() = 0;
+            it = heroKills.insert(std::move(node)).position;
+        }
+    }
+    it->second += 1;
+}
+
+void PlayInfo::keepHeroKillNodes(std::size_t heroes) {
+    while (heroKills.size() + spareKillNodes_.size() < heroes) {
+        const int32_t key = spareKillNodes_.empty() ? 0 : spareKillNodes_.rbegin()->first + 1;
+        spareKillNodes_.emplace_hint(spareKillNodes_.end(), key, 0);
+    }
+}
+
 const HeroPlayerRecord* PlayInfo::heroRecord() {
     heroRecord_.keptSkills.clear();
     for (std::size_t i = 0; i + 1 < extraSkills.size(); i += 2)
@@ -164,6 +186,9 @@ void PlayerInfoManager::storeRecord(PlayInfo* info) {
     reindex();
     allInfos.push_back(info);
     rankedValid_ = false;
+    // Each player counts kills by the victim's hero: a node kept for every hero in the
+    // battle makes a first kill allocate nothing.
+    for (PlayInfo* p : allInfos) p->keepHeroKillNodes(allInfos.size());
     // Callers keep camps within 0..101 (the operation that adds a hero checks its team).
     CampInfo& c = camps[static_cast<std::size_t>(camp)];
     if (c.camp == -1) {
@@ -458,7 +483,7 @@ bool PlayerInfoManager::onKDAChange(int killerKey, int victimKey) {
     if (killerKey != victimKey && K) {
         K->kills += 1;
         if (const Entity* ve = bm ? bm->findEntityByKey(victimKey) : nullptr)
-            if (ve->getRealHeroUid() > 0) K->heroKills[ve->getRealHeroUid()] += 1;
+            if (ve->getRealHeroUid() > 0) K->countHeroKill(ve->getRealHeroUid());
         const std::string victimName = V ? V->common.nickName : std::string();
         const int victimCamp = V ? V->common.camp : 0;
         if (victimCamp == K->common.camp) K->teamKills += 1;
@@ -735,8 +760,17 @@ void PlayerInfoManager::sortAllInfos() {
         same = it != campRanks.end() && it->second == campOrder_[i].second;
     }
     if (!same) {
-        campRanks.clear();
-        for (const auto& [c, r] : campOrder_) campRanks.emplace(c, r);
+        // The same camps in another order only change their ranks: written in place, the
+        // map's nodes are kept.
+        bool sameCamps = campRanks.size() == campOrder_.size();
+        for (std::size_t i = 0; sameCamps && i < campOrder_.size(); ++i)
+            sameCamps = campRanks.count(campOrder_[i].first) != 0;
+        if (sameCamps) {
+            for (const auto& [c, r] : campOrder_) campRanks.find(c)->second = r;
+        } else {
+            campRanks.clear();
+            for (const auto& [c, r] : campOrder_) campRanks.emplace(c, r);
+        }
     }
     for (PlayInfo* p : allInfos) p->teamRank = campRank(p->common.camp);
     ranked_.clear();

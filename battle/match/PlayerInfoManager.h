@@ -108,9 +108,14 @@ public:
 
     // What the hero reads of its player when it revives, refreshed from the fields above.
     const HeroPlayerRecord* heroRecord();
+    // One more kill of the hero `uid` in heroKills; a first one takes a kept node.
+    void countHeroKill(int32_t uid);
+    // Keeps heroKills nodes for `heroes` heroes, counted ones included.
+    void keepHeroKillNodes(std::size_t heroes);
 
 private:
     HeroPlayerRecord heroRecord_;
+    std::map<int32_t, int32_t> spareKillNodes_;  // nodes for heroKills, keys meaningless
 };
 
 struct CampScoreInfo {

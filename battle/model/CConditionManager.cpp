@@ -104,13 +104,32 @@ bool CCampCondition::GetTargetResult(const CSkillEntity* t) {
     return outcome(e, c) == 1;
 }
 
+bool CCampCondition::rule(const Entity* c, Rule& r) const {
+    if (!c || value < 1 || value > 8) return false;
+    r.keep = containType == 3;
+    r.camp = value == 1 || value == 2 ? c->getCamp() : value - 3;
+    r.same = value != 2;
+    return true;
+}
+
+bool CCampCondition::GetTargetResult() {
+    if (!targets || targets->empty()) return true;
+    Rule r;
+    if (!rule(creatorEntity(), r)) return false;
+    for (const CSkillEntity& t : *targets)
+        if (!r.passes(t.GetEntity(false))) return false;
+    return true;
+}
+
 bool CCampCondition::FilterTarget() {
     if (!targets) return false;
-    const Entity* c = creatorEntity();
-    return dropRefused(*targets, [this, c](CSkillEntity& t) {
-        const Entity* e = t.GetEntity(false);
-        return e && c && outcome(e, c) == 1;
-    });
+    Rule r;
+    // Without a creator, or with a rule that gives false, the walk drops every target.
+    if (!rule(creatorEntity(), r)) {
+        targets->clear();
+        return false;
+    }
+    return dropRefused(*targets, [r](CSkillEntity& t) { return r.passes(t.GetEntity(false)); });
 }
 
 bool CCampCondition::GetCreatorResult() {
@@ -125,6 +144,11 @@ CEntityKindTypeCondition::CEntityKindTypeCondition(const config::skill::Conditio
     : CCondition(kConditionEntityType, row->Id) {
     containType = row->Contain;
     value = row->Kind;
+}
+
+bool CEntityKindTypeCondition::FilterTarget() {
+    if (!targets) return false;
+    return dropRefused(*targets, [this](CSkillEntity& t) { return test(t.GetEntity(false)); });
 }
 
 bool CEntityKindTypeCondition::test(const Entity* e) const {
@@ -338,6 +362,7 @@ void CConditionManager::Clear() {
     for (CCondition* c : conditions_) delete c;
     conditions_.clear();
     collisions_ = 0;
+    ++s_generation;
 }
 
 void CConditionManager::place(CCondition* c) {
@@ -381,4 +406,5 @@ void CConditionManager::Build() {
     take.template operator()<config::skill::ConditionPack>(
         [this](auto* r) -> CCondition* { return new CPackCondition(r, this); });
     for (auto& [uid, c] : all) place(c);
+    ++s_generation;
 }

@@ -81,12 +81,21 @@ public:
     explicit CCampCondition(const config::skill::ConditionCamp* row);
     bool GetCreatorResult() override;
     bool GetTargetResult(const CSkillEntity* t) override;
-    using CCondition::GetTargetResult;
-    // The base's walk with the creator looked up once (every area selection runs one).
+    // The base's walks with the creator and the rule read once (every area selection runs
+    // one, every cast on targets the other).
+    bool GetTargetResult() override;
     bool FilterTarget() override;
 
 private:
     int outcome(const Entity* tested, const Entity* other) const;  // -1: the rule gives false
+    // A target passes when (its camp is `camp`) is `same`, and that is `keep`.
+    struct Rule {
+        bool keep = false, same = false;
+        int camp = 0;
+        bool passes(const Entity* e) const { return e && ((e->getCamp() == camp) == same) == keep; }
+    };
+    // False when no target can pass: no creator, or a rule that gives false.
+    bool rule(const Entity* creator, Rule& r) const;
 };
 
 class CEntityKindTypeCondition : public CCondition {
@@ -95,6 +104,8 @@ public:
     bool GetCreatorResult() override { return test(creatorEntity()); }
     bool GetTargetResult(const CSkillEntity* t) override { return test(t ? t->GetEntity(false) : nullptr); }
     using CCondition::GetTargetResult;
+    // The base's walk with the test called directly.
+    bool FilterTarget() override;
 
 private:
     bool test(const Entity* e) const;
@@ -180,19 +191,48 @@ public:
     void Clear();
     // The condition of uid after Init(); null when none was built there.
     CCondition* GetCondition(int uid) {
+        CCondition* c = Find(uid);
+        if (c) c->Reset();
+        return c;
+    }
+    // The same without the reset.
+    CCondition* Find(int uid) const {
         const int index = GetConditionIndexByUid(uid);
         if (index < 0 || static_cast<std::size_t>(index) >= conditions_.size()) return nullptr;
         CCondition* c = conditions_[static_cast<std::size_t>(index)];
         if (!c || c->getUid() != uid) return nullptr;  // an index shared with another uid is not this one's
-        c->Reset();
         return c;
     }
     static int GetConditionIndexByUid(int uid) { return uid / 1000 + uid % 10; }
     std::size_t collisionCount() const { return collisions_; }
+    // Changes whenever any manager's conditions are built or cleared.
+    static unsigned Generation() { return s_generation; }
 
 private:
     void place(CCondition* c);
 
     std::vector<CCondition*> conditions_;
     std::size_t collisions_ = 0;
+    static inline unsigned s_generation = 1;
+};
+
+// The conditions of a uid list as Find gives them (null for a uid without one), looked up
+// again only when the manager or its build changes. A user resets each before use, as
+// GetCondition would.
+class CConditionRefs {
+public:
+    const std::vector<CCondition*>& Of(const CConditionManager* cm, const std::vector<int>& uids) {
+        if (cm != manager_ || generation_ != CConditionManager::Generation()) {
+            list_.clear();
+            for (int uid : uids) list_.push_back(cm->Find(uid));
+            manager_ = cm;
+            generation_ = CConditionManager::Generation();
+        }
+        return list_;
+    }
+
+private:
+    std::vector<CCondition*> list_;
+    const CConditionManager* manager_ = nullptr;
+    unsigned generation_ = 0;
 };

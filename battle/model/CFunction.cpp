@@ -32,6 +32,8 @@ void CFunction::resetBase() {
     m_pSkill = nullptr;
     m_bAlive = true;
     m_bInterruptParent = false;
+    m_nIdleFrom = 1;
+    m_nIdleTo = 0;
 }
 
 void CFunction::Init() {
@@ -42,6 +44,8 @@ void CFunction::Init() {
     m_nLastRunFrame = -1;
     m_bAlive = true;
     m_bInterruptParent = false;
+    m_nIdleFrom = 1;
+    m_nIdleTo = 0;
 }
 
 bool CFunction::runGate() {

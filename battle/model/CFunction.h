@@ -51,7 +51,8 @@ struct SEntityFunctionBinding {
     int order = 0;
 };
 
-class CFunction {
+// Aligned so that the vtable pointer and the idle frames share a line.
+class alignas(32) CFunction {
 public:
     static constexpr int kNoAngle = Entity::kNoAngle;
     // A sum of an angle and an offset at or below this is no angle.
@@ -62,12 +63,13 @@ public:
 
     virtual void Init();
     virtual bool Run() = 0;
-    virtual bool GetIsInterruptParent() const { return m_bInterruptParent; }
+    bool GetIsInterruptParent() const { return m_bInterruptParent; }
 
     FUNCTION_TYPE GetFunctionType() const { return m_eFunctionType; }
     int GetEntityType() const { return m_nEntityType; }
     int GetFunctionId() const { return m_nFunctionId; }
     bool IsAlive() const { return m_bAlive; }
+    bool IdleAt(int frame) const { return frame >= m_nIdleFrom && frame <= m_nIdleTo; }
     int GetRunCount() const { return m_nRunCount; }
     int GetLastRunFrame() const { return m_nLastRunFrame; }
     const CSkillEntity& GetEntity() const { return m_oEntity; }
@@ -126,6 +128,10 @@ protected:
 public:
     int m_nEntityType;
     FUNCTION_TYPE m_eFunctionType;
+    // Frames (inclusive) in which Run() is known to do nothing but return true; a kind that
+    // knows it sets them, beside the vtable pointer, so that a skipped run reads one line.
+    int m_nIdleFrom = 1;
+    int m_nIdleTo = 0;
     const std::vector<int>* m_pCreatorConditions = nullptr;
     const std::vector<int>* m_pTargetConditions = nullptr;
     CSkillEntity* m_pCreatorEntity = nullptr;

@@ -1,5 +1,6 @@
 #include "battle/model/CMushroom.h"
 
+#include <algorithm>
 #include <new>
 
 #include "battle/model/CBattleSceneManager.h"
@@ -131,6 +132,7 @@ void CMushroomMgr::destroyInstance() {
 
 void CMushroomMgr::Init() {
     serialCounter = 0;
+    reserved_ = 0;
     producers.clear();
     kinds.clear();
     const auto& rows = TableConfigs::getTableConf_internal(config::hero::MushroomConfig::runtime_typeid());
@@ -155,6 +157,16 @@ void CMushroomMgr::CreateMushroomProducer(int configId, b2Vec2 position, int lay
     const auto* r = TableConfigs::get<config::hero::MushroomProducerConfig>(configId);
     if (!r) return;
     producers.push_back(new CMushroomProducer(position, r->Radius, r->MaxCount, r->Interval, layer));
+    // Storage for the producer's maximum on the map and as many again eaten and still in
+    // flight, so that filling up to the maximum allocates nothing once the battle runs.
+    // The storage is topped up, not added to: a battle's Init finds every earlier mushroom
+    // ended, so the spare list then holds all the storage made before.
+    const auto most = static_cast<std::size_t>(std::max(0, r->MaxCount));
+    producers.back()->mushrooms.reserve(most);
+    queryCopy_.reserve(most);
+    reserved_ += 2 * most;
+    spare_.reserve(reserved_);
+    while (spare_.size() < reserved_) spare_.push_back(::operator new(sizeof(CMushroom)));
 }
 
 void CMushroomMgr::Update(int frame) {

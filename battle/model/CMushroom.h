@@ -120,4 +120,5 @@ private:
     std::vector<CMushroom*> queryCopy_;
     bool querying_ = false;
     std::vector<void*> spare_;  // storage of ended mushrooms
+    std::size_t reserved_ = 0;  // mushrooms this battle's producers keep storage for
 };

@@ -38,6 +38,13 @@ SSelectValue valueOf(const P* p) {
         v.opSymbol = p->Operation->Symbol;
         v.opValue = p->Operation->Operand;
     }
+    v.fixed = v.type > 999 && v.type != 1002 && v.type != 1003 && !(v.hasOp && v.opValue == 0);
+    if (v.fixed) {
+        config::skill::Operation op;
+        op.Symbol = v.opSymbol;
+        op.Operand = v.opValue;
+        v.value = Entity::getValueByType(v.type, static_cast<float>(v.base), nullptr, nullptr, v.hasOp ? &op : nullptr);
+    }
     return v;
 }
 
@@ -138,8 +145,9 @@ void CSelectTarget::Filter() {
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return;
-    for (int uid : *conditions_) {
-        if (CCondition* c = cm->GetCondition(uid)) {
+    for (CCondition* c : conditionRefs_.Of(cm, *conditions_)) {
+        if (c) {
+            c->Reset();
             c->SetEntitys(creator_, output_);
             c->SetBindSkill(skill_);
             c->FilterTarget();
@@ -148,11 +156,12 @@ void CSelectTarget::Filter() {
     }
 }
 
-float CSelectTarget::number(int type, int base, int opSymbol, int opValue, bool hasOp) const {
+float CSelectTarget::number(const SSelectValue& v) const {
+    if (v.fixed) return v.value;
     config::skill::Operation op;
-    op.Symbol = opSymbol;
-    op.Operand = opValue;
-    return Entity::getValueByType(type, static_cast<float>(base), origin(), skill_, hasOp ? &op : nullptr);
+    op.Symbol = v.opSymbol;
+    op.Operand = v.opValue;
+    return Entity::getValueByType(v.type, static_cast<float>(v.base), origin(), skill_, v.hasOp ? &op : nullptr);
 }
 
 bool CSelectTarget::direction(const Entity* o, int d, bool circleOnly, float& theta) const {
@@ -234,7 +243,7 @@ CSelectTargetNearest::CSelectTargetNearest(const config::skill::SelectNearest* r
 void CSelectTargetNearest::GetSelectTargets() {
     const Entity* o = origin();
     if (!o || !output_) return;
-    const float r = number(radius_.type, radius_.base, radius_.opSymbol, radius_.opValue, radius_.hasOp);
+    const float r = number(radius_);
     CCircleQueryCallback q(r, o->getXPos(), o->getYPos(), output_, mask_);
     q.Query();
     Filter();
@@ -280,7 +289,7 @@ b2Vec2 centreOf(const Entity* o, float theta, int offsetAngle, int distance) {
 void CSelectTargetSector::GetSelectTargets() {
     const Entity* o = origin();
     if (!o || !output_) return;
-    const float r = number(radius_.type, radius_.base, radius_.opSymbol, radius_.opValue, radius_.hasOp);
+    const float r = number(radius_);
     float theta = 0.0f;
     if (!direction(o, directionType_, false, theta)) return;
     const b2Vec2 c = centreOf(o, theta, centreAngle_, centreDistance_);
@@ -302,11 +311,18 @@ CSelectTargetCircle::CSelectTargetCircle(const config::skill::SelectCircle* r)
 void CSelectTargetCircle::GetSelectTargets() {
     const Entity* o = origin();
     if (!o || !output_) return;
-    const float r = number(radius_.type, radius_.base, radius_.opSymbol, radius_.opValue, radius_.hasOp);
-    float theta = 0.0f;
+    const float r = number(radius_);
     const int d = directionType_ >= 1 && directionType_ <= 4 ? directionType_ : 0;
-    if (!direction(o, d, true, theta)) return;
-    const b2Vec2 c = centreOf(o, theta, centreAngle_, centreDistance_);
+    b2Vec2 c(o->getXPos(), o->getYPos());
+    if (centreDistance_ != 0) {
+        float theta = 0.0f;
+        if (!direction(o, d, true, theta)) return;
+        c = centreOf(o, theta, centreAngle_, centreDistance_);
+    } else if (d == 2 && !o->GetLockEntity()) {
+        // At no distance the facing moves nothing (a zero of either sign added to the origin
+        // tests every entity alike); only a lock entity that is gone still ends the selection.
+        return;
+    }
     CCircleQueryCallback q(r, c.x, c.y, output_, mask_);
     q.Query();
     Filter();
@@ -325,8 +341,8 @@ CSelectTargetRect::CSelectTargetRect(const config::skill::SelectRect* r)
 void CSelectTargetRect::GetSelectTargets() {
     const Entity* o = origin();
     if (!o || !output_) return;
-    const float w = number(width_.type, width_.base, width_.opSymbol, width_.opValue, width_.hasOp);
-    const float h = number(height_.type, height_.base, height_.opSymbol, height_.opValue, height_.hasOp);
+    const float w = number(width_);
+    const float h = number(height_);
     float theta = 0.0f;
     if (!direction(o, directionType_, false, theta)) return;
     const b2Vec2 c = centreOf(o, theta, centreAngle_, centreDistance_);
@@ -361,20 +377,22 @@ bool CCircleQueryCallback::ReportFixture(b2Fixture* f) {
     Entity* e = entityOf(f);
     if (!live(e) || !matches(e, mask)) return true;
     const float dx = e->getXPos() - cx, dy = e->getYPos() - cy;
+    bool hit = false;
     switch (e->getCollisionType()) {
         case 1: {
             const float reach = radius + static_cast<float>(e->getPhysicalRadius());
-            if (dx * dx + dy * dy < reach * reach) output->push_back(CSkillEntity(e->getKey(), e));
+            hit = dx * dx + dy * dy < reach * reach;
             break;
         }
-        case 3: output->push_back(CSkillEntity(e->getKey(), e)); break;
+        case 3: hit = true; break;
         case 2:
-            if (std::fabs(dx) <= radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
-                std::fabs(dy) <= radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f)
-                output->push_back(CSkillEntity(e->getKey(), e));
+            hit = std::fabs(dx) <= radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
+                  std::fabs(dy) <= radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
             break;
         default: break;
     }
+    // One append for every shape: the common case then stays inline.
+    if (hit) output->push_back(CSkillEntity(e->getKey(), e));
     return true;
 }
 

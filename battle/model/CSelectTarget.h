@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "battle/model/CConditionManager.h"
 #include "battle/model/Entity.h"
 
 namespace config::skill {
@@ -20,6 +21,8 @@ struct SelectSector;
 struct SelectCircle;
 struct SelectRect;
 }  // namespace config::skill
+
+struct SSelectValue;
 
 enum SELECT_ENTITY_TYPE { kSelectCreator = 1, kSelectNearest = 3, kSelectSector = 4, kSelectCircle = 5,
                           kSelectInherit = 7, kSelectRect = 8, kSelectRelation = 9 };
@@ -55,7 +58,7 @@ public:
 
 protected:
     Entity* origin() const { return creator_ ? creator_->GetEntity(false) : nullptr; }
-    float number(int type, int base, int opSymbol, int opValue, bool hasOp) const;
+    float number(const SSelectValue& v) const;
     // The facing an area selector measures from; false when it needs a lock entity that is gone.
     bool direction(const Entity* o, int directionType, bool circleOnly, float& theta) const;
 
@@ -65,6 +68,7 @@ protected:
     const CSkillEntity* creator_ = nullptr;
     std::vector<CSkillEntity>* output_ = nullptr;
     const std::vector<int>* conditions_;
+    CConditionRefs conditionRefs_;
 
 private:
     static inline unsigned s_tableGeneration = 1;
@@ -101,6 +105,9 @@ struct SSelectValue {
     bool hasOp = false;
     int opSymbol = 0;
     int opValue = 0;
+    // A type above 999 whose steps read no level reads nothing at all: its value, made once.
+    bool fixed = false;
+    float value = 0.0f;
 };
 
 class CSelectTargetNearest : public CSelectTarget {

@@ -40,6 +40,7 @@ CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
     functionCount_ = tmpl->functionCount_;
     m_nSelectTargetId = tmpl->m_nSelectTargetId;
     m_pPool = tmpl->m_pPool;
+    m_pFunctions = std::make_unique<std::unique_ptr<CFunction>[]>(static_cast<std::size_t>(functionCount_));
 }
 
 CSkill::~CSkill() {
@@ -81,13 +82,14 @@ void CSkill::wire(CFunction* f) {
     f->SetConditions(m_pCreatorConditions, m_pTargetConditions);
 }
 
-bool CSkill::conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)()) {
+bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)()) {
     if (!ids || ids->empty()) return true;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
-    for (int id : *ids) {
-        CCondition* c = cm ? cm->GetCondition(id) : nullptr;
+    if (!cm) return false;
+    for (CCondition* c : refs.Of(cm, *ids)) {
         if (!c) return false;
+        c->Reset();
         c->SetTargetEntitys(m_pTargetEntitys.get());
         c->SetCreateEntity(&m_oCreator);
         c->SetBindSkill(this);
@@ -97,16 +99,17 @@ bool CSkill::conditionsHold(const std::vector<int>* ids, bool (CCondition::*test
 }
 
 bool CSkill::creatorConditionsHold() {
-    return conditionsHold(m_pCreatorConditions, &CCondition::GetCreatorResult);
+    return conditionsHold(m_pCreatorConditions, creatorRefs_, &CCondition::GetCreatorResult);
 }
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
-    for (int id : *m_pTargetConditions) {
-        CCondition* c = cm ? cm->GetCondition(id) : nullptr;
+    if (!cm) return false;
+    for (CCondition* c : targetRefs_.Of(cm, *m_pTargetConditions)) {
         if (!c) return false;
+        c->Reset();
         c->SetTargetEntitys(nullptr);
         c->SetCreateEntity(&m_oCreator);
         c->SetBindSkill(this);
@@ -122,6 +125,7 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     if (!tmpl) return nullptr;
     CSkill* s = nullptr;
     if (tmpl->m_pPool->empty()) {
+        ++tmpl->made_;
         if (tmpl->m_nSelectTargetId == kSelfSelectId)
             s = new CSelfSkill(tmpl, creator ? creator->getCamp() : 0);
         else
@@ -147,6 +151,24 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     return s;
 }
 
+void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
+    BattleManager* bm = BattleManager::Instance();
+    CSkill* tmpl = bm && skillId > 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;  // 0: unbound
+    if (!tmpl) return;
+    const std::pair<int, std::size_t> keeper(key, each);
+    if (std::find(tmpl->keepers_.begin(), tmpl->keepers_.end(), keeper) != tmpl->keepers_.end()) return;
+    tmpl->keepers_.push_back(keeper);
+    tmpl->kept_ += each;
+    if (tmpl->made_ >= tmpl->kept_) return;
+    tmpl->m_pPool->reserve(tmpl->kept_);
+    for (; tmpl->made_ < tmpl->kept_; ++tmpl->made_) {
+        if (tmpl->m_nSelectTargetId == kSelfSelectId)
+            tmpl->m_pPool->push_back(new CSelfSkill(tmpl, 0));
+        else
+            tmpl->m_pPool->push_back(new CMultiTargetSkill(tmpl));
+    }
+}
+
 std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
     if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
         select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
@@ -154,7 +176,7 @@ std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
         selectGeneration_ = CSelectTarget::TableGeneration();
     }
     if (CSelectTarget* sel = select_) {
-        if (!m_pTargetEntitys) m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>();
+        if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
         if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
         sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());
         sel->GetSelectTargets();
@@ -162,8 +184,12 @@ std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
     return m_pTargetEntitys.get();
 }
 
+std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
+    return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
+}
+
 void CSkill::SetTargetEntitys(const std::vector<CSkillEntity>* targets) {
-    if (!m_pTargetEntitys) m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>();
+    if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
     m_pTargetEntitys->clear();
     if (targets)
         for (const CSkillEntity& t : *targets) m_pTargetEntitys->push_back(t);
@@ -184,6 +210,7 @@ void CSkill::StopParent(Entity* owner) const {
 CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
     for (int i = 0; i < functionCount(); ++i) m_pFunctions[i].reset(AddFunction((*m_pFunctionIds)[i], nullptr, 0));
     m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>(1);
+    m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
 void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
@@ -228,6 +255,16 @@ void CSelfSkill::RemoveTargetEntity(const CSkillEntity& e) {
 
 CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TARGET) {
     for (int i = 0; i < functionCount(); ++i) m_pFunctions[i].reset(AddFunction((*m_pFunctionIds)[i], nullptr, 0));
+    // Room for every entity of the battle as a target, and the bindings that makes (a node
+    // on the targets binds each, the others one entity), so that casts allocate nothing.
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const std::size_t entities = bm ? bm->getEntityMap().size() : 0;
+    std::size_t bindings = 0;
+    for (int i = 0; i < functionCount(); ++i)
+        if (const CFunction* f = m_pFunctions[i].get()) bindings += f->GetEntityType() == 2 ? entities : 1;
+    keptTargets_ = std::make_unique<std::vector<CSkillEntity>>();
+    keptTargets_->reserve(entities);
+    m_vBindings.reserve(bindings);
 }
 
 void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
@@ -266,7 +303,8 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
-    return conditionsHold(m_pTargetConditions, static_cast<bool (CCondition::*)()>(&CCondition::GetTargetResult));
+    return conditionsHold(m_pTargetConditions, targetRefs_,
+                          static_cast<bool (CCondition::*)()>(&CCondition::GetTargetResult));
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {

@@ -5,11 +5,12 @@
 // in the battle's skill cache; instances are pooled per row and re-initialised on reuse.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "battle/model/CConditionManager.h"
 #include "battle/model/CFunction.h"
 
-class CCondition;
 class CSelectTarget;
 
 namespace config::skill {
@@ -18,7 +19,7 @@ struct HeroSkillConfig;
 
 enum SkillType { SKILL_TEMPLATE = 1, SKILL_SELF = 2, SKILL_MULTI_TARGET = 4 };
 
-class CSkill {
+class alignas(64) CSkill {
 public:
     static constexpr int kMaxFunctions = 40;
     static constexpr int kSelfSelectId = 10050;
@@ -48,6 +49,10 @@ public:
     // The instance every cast goes through; null when the id has no template.
     static CSkill* CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                               int parentKey);
+    // Keeps `each` instances of the id's template for the caster keyed `key` (once a key and
+    // count), beside those kept for others: made now into its pool, so that casts up to that
+    // many at once allocate nothing.
+    static void KeepInstances(int skillId, int key, std::size_t each);
 
     void SetLevel(int level) { m_nLevel = level; }
     void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
@@ -61,29 +66,39 @@ public:
     // of the given entity).
     void StopParent(Entity* owner) const;
 
+    // What the caster's pass and a self skill's update read on every frame comes first, in
+    // the instance's first line (the class is aligned to one).
     SkillType m_eSkillType = SKILL_TEMPLATE;
     int m_nKey = 0;
+    bool m_bInterrupted = false;
+    bool m_bInterruptParent = false;
+    bool m_bAlive = true;
+    bool m_bInstant = true;
     int m_nSkillId = 0;
     int m_nLevel = 100;
     int m_nParentKey = -1;
     int m_nCreatorKey = -1;
-    bool m_bInterrupted = false;
-    bool m_bInterruptParent = false;
-    bool m_bAlive = true;
+    int m_nSelectTargetId = 0;
+    // A self skill's running nodes (see CSelfSkill); empty in the other kinds.
+    std::vector<CFunction*> m_vFunctions;
     const std::vector<int>* m_pCreatorConditions = nullptr;
     const std::vector<int>* m_pTargetConditions = nullptr;
     const std::vector<int>* m_pFunctionIds = nullptr;
-    int m_nSelectTargetId = 0;
     CSkillEntity m_oCreator;
     std::unique_ptr<std::vector<CSkillEntity>> m_pTargetEntitys;
-    bool m_bInstant = true;
-    std::unique_ptr<CFunction> m_pFunctions[kMaxFunctions];
+    // One slot per entry of the row's id list (at most kMaxFunctions); none in a template.
+    std::unique_ptr<std::unique_ptr<CFunction>[]> m_pFunctions;
     std::vector<CSkill*>* m_pPool = nullptr;
 
 protected:
-    // Every condition of `ids` bound to this skill's creator and targets passes `test`; none
-    // listed is a pass, an id without its condition a fail.
-    bool conditionsHold(const std::vector<int>* ids, bool (CCondition::*test)());
+    // The target list's storage, reserved when the instance is made; it becomes the list
+    // when one is first needed (until then the skill has none, which is not an empty one).
+    std::unique_ptr<std::vector<CSkillEntity>> keptTargets_;
+    std::unique_ptr<std::vector<CSkillEntity>> takeTargets();
+    // Every condition of `ids` (found through `refs`) bound to this skill's creator and
+    // targets passes `test`; none listed is a pass, an id without its condition a fail.
+    bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)());
+    CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }
@@ -94,6 +109,9 @@ private:
     bool creatorConditionsHold();
 
     std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
+    std::size_t made_ = 0;                             // a template's instances
+    std::size_t kept_ = 0;                             // instances kept for casters
+    std::vector<std::pair<int, std::size_t>> keepers_;  // (caster key, count) kept for
     int functionCount_ = 0;
     // The selector found for selectFor_ under the table's selectGeneration_.
     CSelectTarget* select_ = nullptr;
@@ -112,8 +130,6 @@ public:
     void RemoveTargetEntity(const CSkillEntity& e) override;
     bool GetTargetConditionsResult() override { return true; }
     void RemoveAllFunction() override { m_vFunctions.clear(); }
-
-    std::vector<CFunction*> m_vFunctions;
 };
 
 class CMultiTargetSkill : public CSkill {

@@ -776,6 +776,31 @@ std::size_t Entity::liveBindings() const {
     return n;
 }
 
+void Entity::reserveSteadyStorage() {
+    // The skills initSkill casts (the texts', the look's) come at each death and revival; one
+    // may still run at the next, so two.
+    for (const std::string* text : {&skillText_, &deadSkillText_})
+        for (std::size_t start = 0; !text->empty();) {
+            const std::size_t amp = text->find('&', start);
+            const std::size_t n = amp == std::string::npos ? std::string::npos : amp - start;
+            if (const int id = util::textToInt(text->substr(start, n)); id != 0)
+                CSkill::KeepInstances(id, key_, 2);
+            if (amp == std::string::npos) break;
+            start = amp + 1;
+        }
+    if (resource_ && resource_->SkillId != 0) CSkill::KeepInstances(resource_->SkillId, key_, 2);
+    // A list node for every skill the entity may keep (at most kMaxLiveSkills), and the
+    // adds of one frame, which are kept skills too.
+    const auto live = static_cast<std::size_t>(kMaxLiveSkills);
+    for (std::size_t n = skills_.size() + spareSkillNodes_.size(); n < live; ++n)
+        spareSkillNodes_.push_back(nullptr);
+    skillAddFrames_.reserve(live);
+    // Grants pile up between deaths (a hero's mushrooms each grant one) and states hold
+    // one entry an id: not bounded, these are well above what long games show (80, 2).
+    grantedSkills_.reserve(256);
+    states_.reserve(16);
+}
+
 void Entity::releaseSkills() {
     for (CSkill* s : skills_) s->Release();
     spareSkillNodes_.splice(spareSkillNodes_.end(), skills_);

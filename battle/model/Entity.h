@@ -194,6 +194,9 @@ public:
     std::size_t liveBindings() const;
     // Every running skill back to its pool, the list emptied.
     void releaseSkills();
+    // Storage a hero's frames would otherwise grow into, made once when it is created, its
+    // own skills' instances included.
+    void reserveSteadyStorage();
     virtual void skill_update(float dt);
     // A placed entity's editor parameters (new scheme first), the extra creation data (saved
     // level, brought equipment), the row's skill list, then old-scheme parameters, whose

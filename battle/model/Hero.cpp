@@ -111,6 +111,8 @@ HeroHooks& Hero::hooks() {
 
 Hero::Hero() {
     mushroomEatFunction_ = [this](CMushroom* m) { mushroomEatCallback(m); };
+    // Mushrooms in flight, eaten over the last ten frames (long games show up to 8).
+    mushroomMoves_.reserve(64);
 }
 
 Hero::~Hero() { destroyFlyingMushrooms(); }
@@ -385,6 +387,8 @@ bool Hero::score_update(float dt) {
 void Hero::bindSkill(int button, int id) {
     if (!validButton(button)) return;
     buttonBinding_[button] = id;
+    // A click casts kRepeatLimit + 2 times: that many running come from the pool.
+    CSkill::KeepInstances(id, key_, kRepeatLimit + 2);
     if (button == currentButton_) {
         currentButton_ = kNoButton;
         buttonRepeatCount_ = 0;

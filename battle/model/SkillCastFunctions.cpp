@@ -62,11 +62,20 @@ void CRepeatFunction::Init() {
     m_nStartFrame = frameNow();
     m_bIntervalKept = false;
     m_pHitEntitys.clear();
+    // Only an interval of a type above 999 with a plain parameter and no level in its steps
+    // reads nothing that changes.
+    m_bIntervalFixed = false;
+    if (const config::skill::CommonValueType3* row = m_oInterval.row) {
+        const config::skill::Operation* op = row->Operation.get();
+        m_bIntervalFixed = row->Type > 999 &&
+                           (!m_oInterval.param || m_oInterval.param->kind == SParseValueInfo::kInt) &&
+                           row->Type != 1002 && row->Type != 1003 && !(op && op->Operand == 0);
+    }
 }
 
-// The interval is read on every frame. One that reads no entity field (a type above 999, or
-// no entity) depends only on its parameter and, for some types and steps, the skill level:
-// it is computed again only when those change.
+// The interval is read on every frame it may have changed in. One that reads no entity field
+// (a type above 999, or no entity) depends only on its parameter and, for some types and
+// steps, the skill level: it is computed again only when those change.
 int CRepeatFunction::interval(Entity* e) {
     const config::skill::CommonValueType3& row = *m_oInterval.row;
     if (row.Type <= 999 && e) return saturatingToInt(getValueByType(m_oInterval, e));
@@ -85,14 +94,43 @@ int CRepeatFunction::interval(Entity* e) {
 }
 
 bool CRepeatFunction::Run() {
-    if (!m_oInterval.row) return true;
-    const int iv = interval(entity());
+    // Most calls fall between two firings: those frames are known from the last reading.
+    const int frame = frameNow();
+    if (IdleAt(frame)) return true;
+    return runAt(frame);
+}
+
+bool CRepeatFunction::runAt(int frame) {
+    if (!m_oInterval.row) {
+        m_nIdleFrom = INT32_MIN;
+        m_nIdleTo = INT32_MAX;
+        return true;
+    }
+    // An interval that cannot change is the one kept from its first reading.
+    const int iv = m_bIntervalFixed && m_bIntervalKept ? m_nKeptInterval : interval(entity());
+    noteIdle(frame, iv);
     if (iv == 0) return true;
     // 64 bits: a frame difference of INT_MIN over -1 must not trap.
-    if ((static_cast<int64_t>(frameNow()) - m_nStartFrame) % iv != 0) return true;
+    if ((static_cast<int64_t>(frame) - m_nStartFrame) % iv != 0) return true;
     if (!runGate()) return false;
     Run(&m_oEntity);
     return true;
+}
+
+// An interval that cannot change: every frame before the next multiple returns at once.
+void CRepeatFunction::noteIdle(int frame, int iv) {
+    if (!m_bIntervalFixed) return;
+    if (iv == 0) {
+        m_nIdleFrom = INT32_MIN;
+        m_nIdleTo = INT32_MAX;
+        return;
+    }
+    const int64_t m = iv < 0 ? -static_cast<int64_t>(iv) : iv;
+    const int64_t r = ((static_cast<int64_t>(frame) - m_nStartFrame) % m + m) % m;
+    const int64_t next = static_cast<int64_t>(frame) + (r == 0 ? m : m - r);
+    if (frame == INT32_MAX || next - 1 <= frame) return;
+    m_nIdleFrom = frame + 1;
+    m_nIdleTo = next - 1 > INT32_MAX ? INT32_MAX : static_cast<int>(next - 1);
 }
 
 void CRepeatFunction::Run(CSkillEntity* se) {
@@ -124,6 +162,11 @@ void CRepeatFunction::Run(CSkillEntity* se) {
             s->m_bInterruptParent = m_pConfig->InterruptParent;
             s->m_nParentKey = m_nSkillKey;
             s->SetLevel(GetSkillLevel(m_pSkill));
+            // Only a once-only repeat looks at what it cast on after a refusal.
+            if (!once) {
+                e->addSkill(s, false);
+                continue;
+            }
             // The cast may nest another repeat: one saved list per depth, kept between casts
             // (a deque, whose growth leaves the outer levels' lists where they are).
             static std::deque<std::vector<CSkillEntity>> savedByDepth;
@@ -131,11 +174,11 @@ void CRepeatFunction::Run(CSkillEntity* se) {
             if (savedByDepth.size() <= depth) savedByDepth.resize(depth + 1);
             std::vector<CSkillEntity>& saved = savedByDepth[depth];
             saved.clear();
-            if (once && s->m_pTargetEntitys) saved = *s->m_pTargetEntitys;
+            if (s->m_pTargetEntitys) saved = *s->m_pTargetEntitys;
             ++depth;
             const bool accepted = e->addSkill(s, false);
             --depth;
-            if (!accepted && once)
+            if (!accepted)
                 for (const CSkillEntity& y : saved) {
                     const bool* again = m_pHitEntitys.find(y.key);
                     if (again && !*again) m_pHitEntitys.erase(y.key);

@@ -57,6 +57,11 @@ public:
 
 private:
     int interval(Entity* e);
+    // Run() past the idle frames; not inlined, so that a skipped run saves no registers.
+    [[gnu::noinline]] bool runAt(int frame);
+    // The idle frames after `frame` up to the next multiple, when the interval cannot change.
+    void noteIdle(int frame, int iv);
+    bool m_bIntervalFixed = false;  // set by Init()
     // The interval read on the last frame, with what it was computed from.
     bool m_bIntervalKept = false;
     int m_nKeptParam = 0;

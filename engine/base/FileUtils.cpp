@@ -91,27 +91,34 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
             if (auto data = archive->read(path)) return data;
         }
     }
-    std::string full = fullPathForFilename(path);
-    if (full.empty()) return std::nullopt;
-    // One open, one size and one read: the bootstrap reads a few hundred small tables this way,
-    // and a stream's buffer, locale and seeks cost more than the read.
-    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::vector<uint8_t>> result;
-    if (::fstat(fd, &st) == 0 && st.st_size >= 0) {
-        std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
+    // One open, one size and one read per file: the bootstrap reads a few hundred small tables
+    // this way, and a stream's buffer, locale and seeks (or a stat before the open) cost more than
+    // the read. The first candidate that opens as a regular file is the one fullPathForFilename
+    // names; O_NONBLOCK keeps a fifo on the way from blocking the open.
+    for (const auto& c : candidates(path)) {
+        const int fd = ::open(c.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            continue;
         }
-        if (done == data.size()) result = std::move(data);
+        std::optional<std::vector<uint8_t>> result;
+        if (st.st_size >= 0) {
+            std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+            size_t done = 0;
+            while (done < data.size()) {
+                const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            if (done == data.size()) result = std::move(data);
+        }
+        ::close(fd);
+        return result;
     }
-    ::close(fd);
-    return result;
+    return std::nullopt;
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& path) const {

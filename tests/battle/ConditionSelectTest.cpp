@@ -6,6 +6,7 @@
 #include "SkillRows.h"
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CSelectTarget.h"
+#include "battle/model/CSkill.h"
 #include "config/common/CommonRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 
@@ -98,6 +99,48 @@ TEST_F(ConditionSelectTest, CampAndBuffConditionsAtTheirBoundaries) {
     const CSkillEntity gone(9999, nullptr);
     EXPECT_FALSE(cond(kHasBuff, &me, nullptr)->GetTargetResult(&gone));
     EXPECT_FALSE(cond(kSameCampAccept, &me, nullptr)->GetTargetResult(&gone));
+}
+
+// Camp and kind filters keep exactly the targets their per-target test accepts, walking as
+// the base filter does (the last target moves into each gap), for every rule; without a
+// creator, or with a camp rule that gives false, nothing is kept. The list form passes when
+// every target does.
+TEST_F(ConditionSelectTest, CampAndKindFiltersKeepWhatTheirTargetTestAccepts) {
+    rows::campCondition(25001, 3, 2);  // other camp
+    rows::campCondition(26001, 4, 2);  // not another camp
+    rows::campCondition(27001, 4, 5);  // not camp 2
+    rows::kindCondition(28001, 4, 1);  // not a hero
+    bm->getConditionManager()->Build();
+    Entity* a = hero(1, 300, 300);
+    std::vector<CSkillEntity> all;
+    for (int camp : {2, 1, 5, 2, 1, 1, 2}) {
+        Entity* e = hero(camp, 400, 300);
+        all.push_back(CSkillEntity(e->getKey(), e));
+    }
+    all.push_back(CSkillEntity(9999, nullptr));  // gone
+    const CSkillEntity me(a->getKey(), a);
+    for (int uid : {kSameCampAccept, kSameCampReject, kCampRule9, kCamp101, 25001, 26001, 27001, 40003, 28001}) {
+        for (const CSkillEntity* creator : {&me, static_cast<const CSkillEntity*>(nullptr)}) {
+            std::vector<CSkillEntity> want = all;
+            for (std::size_t j = 0; j < want.size();) {
+                if (cond(uid, creator, nullptr)->GetTargetResult(&want[j])) {
+                    ++j;
+                    continue;
+                }
+                want[j] = want.back();
+                want.pop_back();
+            }
+            std::vector<CSkillEntity> got = all;
+            EXPECT_EQ(cond(uid, creator, &got)->FilterTarget(), !want.empty()) << uid;
+            EXPECT_EQ(keys(got), keys(want)) << uid << (creator ? "" : " without a creator");
+            // The list form over the whole list, the kept ones, one refused and none.
+            std::vector<CSkillEntity> none, one(1, all.back());
+            EXPECT_EQ(cond(uid, creator, &all)->GetTargetResult(), want.size() == all.size()) << uid;
+            EXPECT_TRUE(cond(uid, creator, &want)->GetTargetResult()) << uid;
+            EXPECT_FALSE(cond(uid, creator, &one)->GetTargetResult()) << uid;
+            EXPECT_TRUE(cond(uid, creator, &none)->GetTargetResult()) << uid;
+        }
+    }
 }
 
 TEST_F(ConditionSelectTest, FilterCountAndPack) {
@@ -210,6 +253,64 @@ TEST_F(SelectorTest, CircleEdgesAndWholeMap) {
     EXPECT_TRUE(select(1005, nullptr).empty());
 }
 
+// A circle's centre moves by its distance along its direction, and its radius reads the skill
+// level only through the types and steps that name it.
+TEST_F(SelectorTest, CircleCentreAndRadiusOfEveryKind) {
+    Entity* c = hero(1, 1000, 1000);
+    c->setAngle(0, 0);
+    Entity* ahead = hero(2, 1250, 1000);
+    Entity* behind = hero(2, 750, 1000);
+    Entity* side = hero(2, 1000, 1250);
+    c->setLockEntity(behind->getKey());
+    struct Case {
+        int type, base, symbol, operand;  // the radius in hundredths; symbol -1: no step
+        int direction, distance, level;
+        std::vector<Entity*> want;
+    } cases[] = {
+        {1001, 10000, -1, 0, 1, 0, 100, {c}},
+        {1001, 10000, -1, 0, 1, 250, 100, {ahead}},
+        {1001, 10000, -1, 0, 2, 250, 100, {behind}},
+        {1001, 10000, -1, 0, 2, 0, 100, {c}},
+        {1002, 10000, -1, 0, 1, 0, 100, {c}},
+        {1002, 10000, -1, 0, 1, 0, 300, {c, ahead, behind, side}},
+        {1003, 30000, -1, 0, 1, 0, 300, {c}},
+        {1001, 10000, 0, 15000, 1, 0, 100, {c, ahead, behind, side}},
+        {1001, 10000, 2, 0, 1, 0, 300, {c, ahead, behind, side}},
+        {1001, 10000, 2, 0, 1, 0, 100, {c}},
+    };
+    int id = 10005;
+    for (const Case& k : cases) {
+        auto* r = rows::selectCircle(id, 0);
+        r->Radius->Type = k.type;
+        r->Radius->Base = k.base;
+        if (k.symbol >= 0) {
+            r->Radius->Operation = std::make_unique<config::skill::Operation>();
+            r->Radius->Operation->Symbol = k.symbol;
+            r->Radius->Operation->Operand = k.operand;
+        }
+        r->Direction = k.direction;
+        r->Distance = k.distance;
+        id += 10000;
+    }
+    CSelectTarget::ClearTable();
+    CSkill skill(nullptr);
+    id = 10005;
+    for (const Case& k : cases) {
+        skill.SetLevel(k.level);
+        std::vector<int> got = select(id, c, &skill);
+        std::vector<int> want;
+        for (Entity* e : k.want) want.push_back(e->getKey());
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << id;
+        id += 10000;
+    }
+    // Towards a lock entity that is gone there is no selection, at any distance.
+    c->setLockEntity(99999);
+    EXPECT_TRUE(select(30005, c, &skill).empty());
+    EXPECT_TRUE(select(40005, c, &skill).empty());
+}
+
 TEST_F(SelectorTest, SectorAcceptsWithinHalfTheOpening) {
     rows::selectSector(1004, 300, 90);
     Entity* c = hero(1, 1000, 1000);
@@ -305,6 +406,33 @@ TEST_F(SelectorTest, FiltersTrimAndIdsCollide) {
     EXPECT_EQ(CSelectTarget::GetSelectById(-1), nullptr);
     EXPECT_TRUE(inSkillID(24060020));
     EXPECT_FALSE(inSkillID(24060021));
+}
+
+// Selectors and skills find their conditions again once the manager is built anew: a uid
+// without a condition, then given one, filters from the next build on.
+TEST_F(SelectorTest, ConditionsAreFoundAgainAfterTheManagerIsRebuilt) {
+    constexpr int kLater = 77002;
+    rows::selectCircle(1005, 10000, {kLater});
+    auto* row = addRow<config::skill::HeroSkillConfig>(130020);
+    row->TargetConditions = {kLater};
+    CSkill skill(row);
+    Entity* c = hero(1, 1000, 1000);
+    Entity* foe = hero(2, 1500, 1000);
+    Entity* mate = hero(1, 1200, 1000);
+    skill.Init(CSkillEntity(c->getKey(), c), nullptr);
+    const CSkillEntity f(foe->getKey(), foe), m(mate->getKey(), mate);
+    std::vector<int> all = select(1005, c);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<int>{c->getKey(), foe->getKey(), mate->getKey()}));
+    EXPECT_FALSE(skill.GetTargetConditionsResult(f));  // a uid without its condition fails
+    rows::campCondition(kLater, 4, 1);
+    bm->getConditionManager()->Build();
+    EXPECT_EQ(select(1005, c), (std::vector<int>{foe->getKey()}));
+    EXPECT_TRUE(skill.GetTargetConditionsResult(f));
+    EXPECT_FALSE(skill.GetTargetConditionsResult(m));
+    bm->getConditionManager()->Clear();
+    EXPECT_EQ(select(1005, c).size(), 3u);
+    EXPECT_FALSE(skill.GetTargetConditionsResult(f));
 }
 
 }  // namespace

@@ -238,6 +238,74 @@ TEST_F(SkillTest, RepeatFiresOnItsIntervalAndFinishes) {
     EXPECT_EQ(h->getSkillList().size(), 1u);
 }
 
+// Intervals of every value type, with and without a step: a repeat fires exactly on the
+// multiples of its interval from its start, follows a level change when its interval reads
+// the level, and a pooled instance cast again counts from its new start.
+TEST_F(SkillTest, RepeatFiresOnTheMultiplesOfEveryKindOfInterval) {
+    struct Case {
+        int type, hundredths, symbol, operand;  // symbol -1: no step
+        int before, level, after;               // the interval at level 100, the new level, its interval
+    } cases[] = {{1001, 300, -1, 0, 3, 200, 3},  {1001, -400, -1, 0, -4, 200, -4}, {1001, 0, -1, 0, 0, 200, 0},
+                 {1002, 300, -1, 0, 3, 50, 1},   {1003, 600, -1, 0, 6, 200, 3},    {1001, 300, 2, 200, 6, 200, 6},
+                 {1001, 300, 2, 0, 3, 50, 1},    {1001, 150, -1, 0, 1, 200, 1},    {0, 200, -1, 0, 2, 200, 2}};
+    auto repeatRow = [](int index, int type, int hundredths, int symbol, int operand, int count) {
+        fn::repeat(index, 1, 2, 1, count, true);
+        auto* r = const_cast<cs::FunctionRepeat*>(
+            zeph::xconf::TableConfigs::get<cs::FunctionRepeat>(fn::fid(index, fn::kRepeat)));
+        r->Interval = fn::num(hundredths);
+        r->Interval->Type = type;
+        if (symbol >= 0) {
+            r->Interval->Operation = std::make_unique<cs::Operation>();
+            r->Interval->Operation->Symbol = symbol;
+            r->Interval->Operation->Operand = operand;
+        }
+        fn::skill(index, CSkill::kSelfSelectId, {fn::fid(index, fn::kRepeat)});
+    };
+    fn::event(2, 2, 13);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    int index = 3;
+    for (const Case& c : cases) repeatRow(index++, c.type, c.hundredths, c.symbol, c.operand, 100);
+    repeatRow(index, 1001, 400, -1, 0, 2);  // fires twice, then its instance goes back to the pool
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    auto due = [](int from, int frame, int iv) { return iv != 0 && (frame - from) % iv == 0; };
+    index = 3;
+    for (const Case& c : cases) {
+        step(7);
+        const int start = bm->getFrameCount();
+        int seen = recorder.count("view", 13);
+        ASSERT_TRUE(cast(h, index++));
+        std::vector<int> got, want;
+        if (recorder.count("view", 13) > seen) got.push_back(start);
+        if (due(start, start, c.before)) want.push_back(start);
+        for (int i = 1; i <= 24; ++i) {
+            // Between two multiples of the old interval.
+            if (i == 13) h->getSkillList().front()->SetLevel(c.level);
+            seen = recorder.count("view", 13);
+            step();
+            const int f = bm->getFrameCount();
+            if (recorder.count("view", 13) > seen) got.push_back(f);
+            if (due(start, f, i < 13 ? c.before : c.after)) want.push_back(f);
+        }
+        EXPECT_EQ(got, want) << c.type << " " << c.hundredths << " " << c.symbol << " " << c.operand;
+        h->getSkillList().front()->m_bAlive = false;
+        step(2);
+        ASSERT_TRUE(h->getSkillList().empty());
+    }
+    // The first cast fires at s and s + 4 and ends at s + 8; the pooled instance cast at s + 10
+    // fires there and four frames on, not on the first cast's multiples.
+    const int before = recorder.count("view", 13);
+    ASSERT_TRUE(cast(h, index));
+    step(10);
+    ASSERT_TRUE(h->getSkillList().empty());
+    ASSERT_TRUE(cast(h, index));
+    EXPECT_EQ(recorder.count("view", 13), before + 3);
+    step(3);
+    EXPECT_EQ(recorder.count("view", 13), before + 3);
+    step();
+    EXPECT_EQ(recorder.count("view", 13), before + 4);
+}
+
 TEST_F(SkillTest, RepeatWithoutRepeatedHitsSkipsTargetsAlreadyHit) {
     fn::event(2, 2, 12);
     fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
@@ -453,6 +521,40 @@ TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
     EXPECT_FALSE(c->addSkill(again, false));  // no targets: refused, interrupted, pooled
     EXPECT_TRUE(again->m_bInterrupted);
     EXPECT_EQ(CSkill::CreateSkillBySkillConfigId(c, fn::sid(9), nullptr, -1), nullptr);
+}
+
+TEST_F(SkillTest, KeptInstancesAreKeptOnceACasterAndCastAsFreshOnes) {
+    // A caster's count is kept once however often it asks (it asks at each bind). A kept
+    // instance casts as a fresh one: with the targets it is given, and without any list when
+    // its selector has no row (no list is not an empty list to the functions that read it).
+    fn::event(1, 2, 31);
+    fn::skill(1, 0, {fn::fid(1, fn::kEvent)});
+    fn::skill(2, 777, {fn::fid(1, fn::kEvent)});
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t = addHero(bm, 2, {200, 100});
+    CSkill* tmpl = bm->getSkillTemplate(1);
+    ASSERT_NE(tmpl, nullptr);
+    const std::size_t pooled = tmpl->m_pPool->size();
+    CSkill::KeepInstances(fn::sid(1), c->getKey(), 2);
+    CSkill::KeepInstances(fn::sid(1), c->getKey(), 2);
+    EXPECT_EQ(tmpl->m_pPool->size(), pooled + 2);
+    CSkill::KeepInstances(fn::sid(1), t->getKey(), 2);
+    EXPECT_EQ(tmpl->m_pPool->size(), pooled + 4);
+    CSkill::KeepInstances(fn::sid(2), c->getKey(), 2);
+
+    const auto targets = of({t});
+    CSkill* s = CSkill::CreateSkillBySkillConfigId(c, fn::sid(1), &targets, -1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->m_pTargetEntitys, nullptr);
+    ASSERT_EQ(s->m_pTargetEntitys->size(), 1u);
+    EXPECT_EQ(s->m_pTargetEntitys->front().key, t->getKey());
+    EXPECT_EQ(s->BindingCount(), 1u);
+    s->Release();
+    CSkill* unselected = CSkill::CreateSkillBySkillConfigId(c, fn::sid(2), nullptr, -1);
+    ASSERT_NE(unselected, nullptr);
+    EXPECT_EQ(unselected->m_pTargetEntitys, nullptr);
+    EXPECT_FALSE(c->addSkill(unselected, false));
 }
 
 TEST_F(SkillTest, PooledSkillSelectsWithTheSelectorOfTheCurrentTable) {

@@ -7,6 +7,8 @@
 
 #include "engine/base/FileUtils.h"
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 class FileUtilsTest : public ::testing::Test {
@@ -47,6 +49,20 @@ TEST_F(FileUtilsTest, SearchPathsComeBeforeTheRoot) {
     EXPECT_FALSE(fu.isFileExist("patch"));  // a folder is not a file
     ASSERT_TRUE(fu.getDataFromFile("empty.txt").has_value());
     EXPECT_TRUE(fu.getDataFromFile("empty.txt")->empty());
+}
+
+// A folder or a fifo under a search path is passed over for the next candidate, as
+// fullPathForFilename does; the fifo must not block the read.
+TEST_F(FileUtilsTest, ReadsPassOverWhatIsNotARegularFile) {
+    auto& fu = engine::FileUtils::getInstance();
+    fs::create_directories(root_ / "dirs" / "a.txt");
+    fs::create_directories(root_ / "pipes");
+    ASSERT_EQ(::mkfifo((root_ / "pipes" / "a.txt").c_str(), 0600), 0);
+    fu.setSearchPaths({"dirs", "pipes"});
+    EXPECT_EQ(fu.fullPathForFilename("a.txt"), (root_ / "a.txt").string());
+    EXPECT_EQ(fu.getStringFromFile("a.txt").value(), "root");
+    fu.setSearchPaths({"pipes"});
+    EXPECT_FALSE(fu.getDataFromFile("pipes/a.txt").has_value());
 }
 
 TEST(JoinPath, OneSlashBetween) {
