@@ -150,13 +150,14 @@ void install() {
         // The ranks read below are those of this frame, on every client.
         pm.sortAllInfos();
         BattleDataManager& stats = BattleDataManager::Instance();
+        const float dt = bm->getFrameDelta();
+        const float now = bm->getLogicTime();
         std::vector<int> breaks;
-        for (const auto& [seat, p] : pm.getByIndex()) {
+        for (const auto& [seat, p] : pm.getSeatOrder()) {
             BattleData* b = stats.getBattleData(seat);
             if (!b) continue;
-            if (p->common.rank == 1 && b->topLevelFrame >= 1) b->topLevelTime += bm->getFrameDelta();
-            if (p->comboTime != 0.0f && bm->getLogicTime() - p->comboTime > kComboBreak)
-                breaks.push_back(p->common.key);
+            if (p->common.rank == 1 && b->topLevelFrame >= 1) b->topLevelTime += dt;
+            if (p->comboTime != 0.0f && now - p->comboTime > kComboBreak) breaks.push_back(p->common.key);
         }
         for (int key : breaks) pm.breakCombo(key);
         MatchClock::Instance().step();

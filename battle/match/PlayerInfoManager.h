@@ -195,6 +195,8 @@ public:
     bool CanSendLogInfo(int seat, int excludedSeat) const;
     const std::vector<PlayInfo*>& getAllInfos() const { return allInfos; }
     const std::map<int32_t, PlayInfo*>& getByIndex() const { return byIndex; }
+    // byIndex's (seat, record) pairs in the same order, for the walk made every frame.
+    const std::vector<std::pair<int32_t, PlayInfo*>>& getSeatOrder() const { return seatOrder_; }
     const std::map<int32_t, PlayInfo*>& getByKey() const { return byKey; }
     const std::map<int32_t, int32_t>& getCampRanks() const { return campRanks; }
     int getCampCount() const { return campCount; }
@@ -275,12 +277,15 @@ private:
 
     std::map<int32_t, PlayInfo*> byIndex;  // owning
     std::map<int32_t, PlayInfo*> byKey;
-    // byKey and byIndex as sorted blocks, rebuilt by reindex() after every change of either.
+    // byKey and byIndex as sorted blocks and byIndex as a list, rebuilt by reindex() after
+    // every change of either.
     FlatKeyIndex<PlayInfo> keyIndex_;
     FlatKeyIndex<PlayInfo> seatIndex_;
+    std::vector<std::pair<int32_t, PlayInfo*>> seatOrder_;
     void reindex() {
         keyIndex_.rebuild(byKey);
         seatIndex_.rebuild(byIndex);
+        seatOrder_.assign(byIndex.begin(), byIndex.end());
     }
     std::vector<PlayInfo*> allInfos;
     std::map<int32_t, int32_t> campRanks;

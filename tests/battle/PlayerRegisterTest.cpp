@@ -66,6 +66,45 @@ TEST_F(MatchTest, RegistryCountersAndReplacement) {
     EXPECT_EQ(pm().getPlayerNumByCamp(2), 0);
 }
 
+// The players' pass walks the seat list kept beside byIndex: it must follow every change of
+// the register, AI seats (negative) and replaced seats included.
+TEST_F(MatchTest, SeatListFollowsEveryChangeOfTheRegister) {
+    BattleManager* bm = makeMatchWorld(true);
+    auto matches = [] {
+        const auto& m = pm().getByIndex();
+        const std::vector<std::pair<int32_t, PlayInfo*>> want(m.begin(), m.end());
+        return pm().getSeatOrder() == want;
+    };
+    PlayInfo::DataForInit ai;
+    ai.common.camp = 2;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"players", [this, bm] {
+             addPlayerWithHero(bm, 3, 1);
+             addPlayerWithHero(bm, 1, 2);
+         }},
+        {"ai seats", [&ai] {
+             ai.common.key = 2000;
+             pm().addAIPlayer(ai, 1);
+             ai.common.key = 2001;
+             pm().addAIPlayer(ai, 0);
+         }},
+        {"dead seat replaced", [] {
+             PlayInfo* p = pm().getPlayInfoByIndex(3);
+             pm().setPlayerLive(p->common.key, false);
+             addRecord(3, 999, 1);
+         }},
+        {"removed by key", [] { pm().removePlayerByKey(2000); }},
+        {"seat between", [] { addRecord(2, 998, 2); }},
+        {"cleared", [] { pm().clear(); }},
+        {"after clear", [] { addRecord(5, 997, 1); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_TRUE(matches()) << name;
+    }
+    EXPECT_EQ(pm().getSeatOrder().size(), 1u);
+}
+
 TEST_F(MatchTest, CampScoresScoresAndLookups) {
     BattleManager* bm = makeMatchWorld(true);
     addRecord(1, 10, 1);
