@@ -193,20 +193,23 @@ void installHeroHooks() {
     h.setKills = [&pm](int key, int kills) {
         if (PlayInfo* p = pm.getPlayInfoByKey(key)) p->kills = kills;
     };
-    h.addStatistic = [](int key, int kind, int amount) {
-        BattleDataManager& s = BattleDataManager::Instance();
+    // Asked twice on every hit: the record and its statistics are found inline, once.
+    h.addStatistic = [&pm](int key, int kind, int amount) {
+        const PlayInfo* p = pm.getPlayInfoByKey(key);
+        BattleData* b = p ? BattleDataManager::Instance().getBattleData(p->common.seatIndex) : nullptr;
+        if (!b) return;
         switch (kind) {
             case Hero::kDamageTaken:
-                s.addHurt(key, amount);
+                b->hurtTaken += amount;
                 break;
             case Hero::kDamageDealt:
-                s.addDamage(key, amount);
+                b->damageDealt += amount;
                 break;
             case Hero::kTopLevelKill:
-                if (BattleData* b = s.getBattleDataByKey(key)) b->topLevelKills += amount;
+                b->topLevelKills += amount;
                 break;
             case Hero::kMushrooms:
-                s.addMushroomScore(key, amount);
+                b->mushroomScore += amount;
                 break;
             default:
                 break;

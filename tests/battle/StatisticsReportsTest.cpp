@@ -19,6 +19,36 @@ void achievement(int kind, int priority) {
 }
 }  // namespace
 
+// The hero's statistic hook finds the player's statistics by hero key through the seat; each
+// kind lands in its own field, and a key without a player or an unknown kind changes nothing.
+TEST_F(MatchTest, HeroStatisticsReachTheSeatOfTheirKey) {
+    makeMatchWorld(true);
+    addRecord(4, 70, 1);
+    addRecord(2, 71, 2);
+    const auto& hook = Hero::hooks().addStatistic;
+    ASSERT_TRUE(hook);
+    struct Case {
+        int kind;
+        int BattleData::*field;
+    };
+    const Case cases[] = {
+        {Hero::kDamageTaken, &BattleData::hurtTaken},
+        {Hero::kDamageDealt, &BattleData::damageDealt},
+        {Hero::kTopLevelKill, &BattleData::topLevelKills},
+        {Hero::kMushrooms, &BattleData::mushroomScore},
+    };
+    for (const Case& c : cases) {
+        hook(70, c.kind, 5);
+        hook(70, c.kind, 2);
+        hook(999, c.kind, 100);
+        EXPECT_EQ(stats().getBattleData(4)->*c.field, 7) << c.kind;
+        EXPECT_EQ(stats().getBattleData(2)->*c.field, 0) << c.kind;
+    }
+    hook(71, -1, 50);
+    const BattleData& other = *stats().getBattleData(2);
+    EXPECT_EQ(other.hurtTaken + other.damageDealt + other.topLevelKills + other.mushroomScore, 0);
+}
+
 TEST_F(MatchTest, TitlesPickWinnersByTheirOwnStatistic) {
     makeMatchWorld(true);
     for (int s = 1; s <= 3; ++s) addRecord(s, 10 * s, s);
