@@ -119,15 +119,6 @@ BattleData* BattleDataManager::getBattleDataByKey(int key) {
 
 // ---------------------------------------------------------------- feeds
 
-void BattleDataManager::addHurt(int key, int amount) {
-    if (BattleData* b = getBattleDataByKey(key)) b->hurtTaken += amount;
-}
-void BattleDataManager::addDamage(int key, int amount) {
-    if (BattleData* b = getBattleDataByKey(key)) b->damageDealt += amount;
-}
-void BattleDataManager::addMushroomScore(int key, int amount) {
-    if (BattleData* b = getBattleDataByKey(key)) b->mushroomScore += amount;
-}
 void BattleDataManager::onTopLevel(int key, int frame) {
     // Only the first arrival counts.
     if (BattleData* b = getBattleDataByKey(key))

@@ -106,10 +106,7 @@ public:
     }
     static bool sortByPower(const THREE_TITLE& a, const THREE_TITLE& b) { return a.power > b.power; }
 
-    // Fed by the hero, the mushrooms and the frame step.
-    void addHurt(int key, int amount);
-    void addDamage(int key, int amount);
-    void addMushroomScore(int key, int amount);
+    // Fed by the frame step (the hero's statistics go straight to getBattleData).
     void onTopLevel(int key, int frame);
     // The event handlers (public so the registered lambdas and tests reach them).
     void onUseType(int key, int type);
