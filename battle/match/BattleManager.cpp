@@ -68,6 +68,7 @@ void korvoContactListener::BeginContact(b2Contact* contact) {
 
 BattleManager::BattleManager() : aiInfoList(std::make_unique<std::vector<pto::room::AIInfo>>()) {
     entityMap.reserve(5000);
+    keySlots.assign(kKeySlots, KeyEntity{0, nullptr});
     characterMap.reserve(100);
 }
 
@@ -203,6 +204,8 @@ void BattleManager::destroyAllEntity() {
     for (KeyEntity& ke : entityMap) delete ke.entity;
     NoteEntitiesFreed();
     entityMap.clear();
+    std::fill(keySlots.begin(), keySlots.end(), KeyEntity{0, nullptr});
+    displacedKeys = 0;
     characterMap.clear();
 }
 
@@ -736,7 +739,7 @@ Entity* BattleManager::createHero(Entity::DataForInit& d) {
     if (!hc) return nullptr;
     auto* hero = new Hero();
     d.key = takeKey();
-    entityMap.push_back({d.key, hero});
+    addToEntityMap(d.key, hero);
     if (d.entityType == Entity::kHero) characterMap.push_back({d.key, hero});
     hero->init(hc, d);
     hero->reserveSteadyStorage();
@@ -749,7 +752,7 @@ Entity* BattleManager::createItem(Entity::DataForInit& d) {
     if (!ic) return nullptr;
     auto* e = new Entity();
     d.key = takeKey();
-    entityMap.push_back({d.key, e});
+    addToEntityMap(d.key, e);
     e->init(ic, d);
     return e;
 }
@@ -928,10 +931,28 @@ std::size_t BattleManager::lowerBound(int key) const {
         entityMap.begin());
 }
 
+void BattleManager::addToEntityMap(int key, Entity* e) {
+    entityMap.push_back({key, e});
+    KeyEntity& s = keySlots[static_cast<uint32_t>(key) & (kKeySlots - 1)];
+    if (s.entity)
+        ++displacedKeys;
+    else
+        s = {key, e};
+}
+
+void BattleManager::eraseFromEntityMap(std::size_t i) {
+    const int key = entityMap[i].key;
+    KeyEntity& s = keySlots[static_cast<uint32_t>(key) & (kKeySlots - 1)];
+    if (s.key == key)
+        s = {0, nullptr};
+    else
+        --displacedKeys;
+    entityMap.erase(entityMap.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
 void BattleManager::destroyEntity(int key) {
-    const std::size_t i = lowerBound(key);
-    if (i >= entityMap.size() || entityMap[i].key != key) return;
-    Entity* e = entityMap[i].entity;
+    Entity* e = findEntityByKey(key);
+    if (!e) return;
     bool flag = false;
     if (e->getEntityType() == Entity::kHero) {
         flag = static_cast<Hero*>(e)->getAIType() == 1;
@@ -946,7 +967,7 @@ void BattleManager::destroyEntity(int key) {
     if (auto* es = events()) es->EntityDestroy.FireEvent(a, true);
     // The event's handlers may have created or removed entities: find the entry again.
     const std::size_t j = lowerBound(key);
-    if (j < entityMap.size() && entityMap[j].key == key) entityMap.erase(entityMap.begin() + static_cast<std::ptrdiff_t>(j));
+    if (j < entityMap.size() && entityMap[j].key == key) eraseFromEntityMap(j);
     if (hooks().removePlayerByKey) hooks().removePlayerByKey(key);
     graveyard.push_back(e);
 }
@@ -979,11 +1000,14 @@ void BattleManager::destoryHerosByCamp() {
 // ---------------------------------------------------------------- lookups
 
 Entity* BattleManager::findEntityByKey(int key) {
-    const std::size_t i = lowerBound(key);
-    return (i < entityMap.size() && entityMap[i].key == key) ? entityMap[i].entity : nullptr;
+    const KeyEntity& s = keySlots[static_cast<uint32_t>(key) & (kKeySlots - 1)];
+    if (s.key == key) return s.entity;
+    return displacedKeys == 0 ? nullptr : searchEntityByKey(key);
 }
 
-const Entity* BattleManager::findEntityByKey(int key) const {
+const Entity* BattleManager::findEntityByKey(int key) const { return const_cast<BattleManager*>(this)->findEntityByKey(key); }
+
+Entity* BattleManager::searchEntityByKey(int key) const {
     const std::size_t i = lowerBound(key);
     return (i < entityMap.size() && entityMap[i].key == key) ? entityMap[i].entity : nullptr;
 }

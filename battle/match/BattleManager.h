@@ -154,8 +154,12 @@ public:
     void onActionRemoveBornPoint(const EntityFunctionEventArgs& args);
 
     // ---- Lookups.
+    // By the key's slot; the sorted search only while some live entity lost its slot to another.
     Entity* findEntityByKey(int key);
     const Entity* findEntityByKey(int key) const;
+    // Slots of the key table, a power of two; a key shares its slot with those kKeySlots apart.
+    static constexpr uint32_t kKeySlots = 8192;
+    int displacedEntityCount() const { return displacedKeys; }
     Entity* findHeroByKey(int key);
     const Entity* findHeroByKey(int key) const;
     CCustomObject* findCustomObjectByKey(int key);
@@ -240,6 +244,10 @@ private:
     void addEdge(const b2Vec2& a, const b2Vec2& b);
     int takeKey() { return ++nextKey; }
     std::size_t lowerBound(int key) const;
+    Entity* searchEntityByKey(int key) const;
+    // entityMap's entries enter and leave only through these two, which keep the key table.
+    void addToEntityMap(int key, Entity* e);
+    void eraseFromEntityMap(std::size_t i);
     void onEntityLogicFunctionEvent(const EntityFunctionEventArgs& a);
     void onHeroScoreChange(const HeroScoreChangeEventArgs& a);
     void onReadyToCountDown();
@@ -252,6 +260,10 @@ private:
     std::unique_ptr<b2World> world;
     TreeOrder treeOrder_;
     std::vector<KeyEntity> entityMap;
+    // entityMap's entries by key modulo kKeySlots: an entry finds its slot free or counts as
+    // displaced. Empty slots hold key 0 (never taken) and no entity.
+    std::vector<KeyEntity> keySlots;
+    int32_t displacedKeys = 0;
     std::vector<KeyEntity> characterMap;
     std::map<int32_t, std::unique_ptr<CCustomObject>> customObjectMap;
     float logicTime = 0.0f;

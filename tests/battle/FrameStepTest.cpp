@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -481,4 +483,131 @@ TEST_F(WorldTest, RankAISetIsTheLastRowHoldingTheFightLevel) {
     EXPECT_EQ(bm->getRankAIConfig(), b);
     bm->setRoomFightLevel(70);
     EXPECT_EQ(bm->getRankAIConfig(), a);
+}
+
+namespace {
+// Runs a check from inside every entity's destruction event, while it is still listed.
+class DestroyWatch : public ILogicEventHandler {
+public:
+    DestroyWatch(LogicEventSet& set, std::function<void(int)> onDestroy) : onDestroy_(std::move(onDestroy)) {
+        set.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            if (auto* d = dynamic_cast<const DestroyEntityEventArgs*>(&a)) onDestroy_(d->entityKey);
+            return true;
+        });
+    }
+
+private:
+    std::function<void(int)> onDestroy_;
+};
+
+// What the key lookup must answer: the binary search of the sorted entity list.
+const Entity* searchSorted(const BattleManager* bm, int key) {
+    const auto& m = bm->getEntityMap();
+    auto it = std::lower_bound(m.begin(), m.end(), key, [](const auto& k, int v) { return k.key < v; });
+    return it != m.end() && it->key == key ? it->entity : nullptr;
+}
+
+// Every key taken so far and its neighbours, the far ends of int, and each live key's slot mates.
+::testing::AssertionResult lookupsAgree(const BattleManager* bm) {
+    std::vector<int> probes = {INT_MIN, -1, 0, INT_MAX};
+    for (int k = 1; k <= bm->getNextKey() + 2; ++k) probes.push_back(k);
+    for (const auto& ke : bm->getEntityMap())
+        for (int64_t d : {-int64_t{BattleManager::kKeySlots}, int64_t{BattleManager::kKeySlots}})
+            if (ke.key + d > INT_MIN && ke.key + d < INT_MAX) probes.push_back(static_cast<int>(ke.key + d));
+    for (int k : probes)
+        if (bm->findEntityByKey(k) != searchSorted(bm, k))
+            return ::testing::AssertionFailure() << "key " << k << " at next key " << bm->getNextKey();
+    return ::testing::AssertionSuccess();
+}
+
+// Takes keys without leaving anything behind after the next step.
+void burnKeysUpTo(BattleManager* bm, int lastKey) {
+    while (bm->getNextKey() < lastKey) {
+        auto o = std::make_unique<CCustomObject>();
+        o->setDestroy(true);
+        bm->addCustomObject(std::move(o));
+    }
+}
+}  // namespace
+
+TEST_F(WorldTest, KeyLookupAnswersTheSortedSearchThroughSharedSlotsAndDeferredRemovals) {
+    BattleManager* bm = makeWorld();
+    int checkedInside = 0;
+    DestroyWatch watch(events_->EntityDestroy, [&](int key) {
+        EXPECT_NE(bm->findEntityByKey(key), nullptr);  // still listed while its event runs
+        EXPECT_TRUE(lookupsAgree(bm));
+        ++checkedInside;
+    });
+    const int slots = static_cast<int>(BattleManager::kKeySlots);
+    Entity* old = addHero(bm, 1, b2Vec2(900, 900));
+    Entity* other = addHero(bm, 2, b2Vec2(1300, 900));
+    const int ko = old->getKey(), kt = other->getKey();
+    EXPECT_TRUE(lookupsAgree(bm));
+    EXPECT_EQ(bm->displacedEntityCount(), 0);
+
+    // A hero whose key shares the old hero's slot is found by the search.
+    burnKeysUpTo(bm, ko + slots - 1);
+    bm->updateSingleFrame();
+    Entity* mate = addHero(bm, 1, b2Vec2(1100, 1300));
+    ASSERT_EQ(mate->getKey(), ko + slots);
+    EXPECT_EQ(bm->displacedEntityCount(), 1);
+    EXPECT_EQ(bm->findEntityByKey(ko + slots), mate);
+    EXPECT_EQ(bm->findEntityByKey(ko), old);
+    EXPECT_TRUE(lookupsAgree(bm));
+
+    // The old hero leaves in a frame's removal pass: its slot frees while its mate stays displaced.
+    old->setDestroy(true);
+    bm->updateSingleFrame();
+    EXPECT_EQ(bm->findEntityByKey(ko), nullptr);
+    EXPECT_EQ(bm->findEntityByKey(ko + slots), mate);
+    EXPECT_EQ(bm->displacedEntityCount(), 1);
+    EXPECT_TRUE(lookupsAgree(bm));
+
+    // Two turns of the table later a key lands in the freed slot, and one on the other hero's.
+    burnKeysUpTo(bm, ko + 2 * slots - 1);
+    Entity* third = addHero(bm, 2, b2Vec2(1500, 1500));
+    ASSERT_EQ(third->getKey(), ko + 2 * slots);
+    burnKeysUpTo(bm, kt + 2 * slots - 1);
+    Entity* fourth = addHero(bm, 2, b2Vec2(700, 1500));
+    ASSERT_EQ(fourth->getKey(), kt + 2 * slots);
+    bm->updateSingleFrame();
+    EXPECT_EQ(bm->displacedEntityCount(), 2);
+    EXPECT_TRUE(lookupsAgree(bm));
+
+    // Random creations and removals, direct and deferred, until only the slot owners are left.
+    std::mt19937 gen(7);
+    for (int i = 0; i < 300; ++i) {
+        const unsigned r = gen() % 10;
+        const auto& m = bm->getEntityMap();
+        if (r < 4) {
+            Entity::DataForInit d;
+            d.configId = r == 0 ? kCopyEntity : kHeroEntity;
+            d.position.Set(static_cast<float>(500 + gen() % 1000), static_cast<float>(500 + gen() % 1000));
+            d.camp = 1;
+            bm->createEntity(d);
+        } else if (r < 6 && !m.empty()) {
+            bm->destroyEntity(m[gen() % m.size()].key);
+        } else if (r < 8 && !m.empty()) {
+            m[gen() % m.size()].entity->setDestroy(true);
+            bm->updateSingleFrame();
+        } else {
+            burnKeysUpTo(bm, bm->getNextKey() + static_cast<int>(gen() % (2 * BattleManager::kKeySlots)));
+            bm->updateSingleFrame();
+        }
+        ASSERT_TRUE(lookupsAgree(bm)) << "step " << i;
+    }
+    while (!bm->getEntityMap().empty()) bm->destroyEntity(bm->getEntityMap().back().key);
+    EXPECT_EQ(bm->displacedEntityCount(), 0);
+    EXPECT_TRUE(lookupsAgree(bm));
+    EXPECT_GT(checkedInside, 100);
+
+    // A new world takes its keys from the start again and finds none of the old ones.
+    const int last = addHero(bm, 1, b2Vec2(900, 900))->getKey();
+    bm->deInit();
+    bm->init();
+    Entity* first = addHero(bm, 1, b2Vec2(900, 900));
+    EXPECT_LT(first->getKey(), slots);
+    EXPECT_EQ(bm->findEntityByKey(last), nullptr);
+    EXPECT_EQ(bm->displacedEntityCount(), 0);
+    EXPECT_TRUE(lookupsAgree(bm));
 }
