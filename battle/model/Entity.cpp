@@ -60,6 +60,18 @@ unsigned g_entityFreeSerial = 1;
 }  // namespace entity_detail
 namespace {
 unsigned& s_entityFreeSerial = entity_detail::g_entityFreeSerial;
+
+// Calls use(id) for each non-zero id of a skill text ("id&id&...").
+template <class Use>
+void forEachSkillId(const std::string& text, Use&& use) {
+    for (std::size_t start = 0; !text.empty();) {
+        const std::size_t amp = text.find('&', start);
+        const int id = util::textToInt(text.substr(start, amp == std::string::npos ? std::string::npos : amp - start));
+        if (id != 0) use(id);
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+    }
+}
 }  // namespace
 
 void NoteEntitiesFreed() { ++s_entityFreeSerial; }
@@ -674,13 +686,7 @@ void Entity::initSkill() {
     releaseSkills();
     skillsRunning_ = false;
     const std::string& text = fixed_[kDeadSlot - 1].active ? deadSkillText_ : skillText_;
-    for (std::size_t start = 0; !text.empty();) {
-        const std::size_t amp = text.find('&', start);
-        const int id = util::textToInt(text.substr(start, amp == std::string::npos ? std::string::npos : amp - start));
-        if (id != 0) addSkill(id, 0, nullptr);
-        if (amp == std::string::npos) break;
-        start = amp + 1;
-    }
+    forEachSkillId(text, [this](int id) { addSkill(id, 0, nullptr); });
     // The look's own skill, after the text's, whatever the text holds.
     if (resource_ && resource_->SkillId != 0) addSkill(resource_->SkillId, 0, nullptr);
 }
@@ -780,14 +786,7 @@ void Entity::reserveSteadyStorage() {
     // The skills initSkill casts (the texts', the look's) come at each death and revival; one
     // may still run at the next, so two.
     for (const std::string* text : {&skillText_, &deadSkillText_})
-        for (std::size_t start = 0; !text->empty();) {
-            const std::size_t amp = text->find('&', start);
-            const std::size_t n = amp == std::string::npos ? std::string::npos : amp - start;
-            if (const int id = util::textToInt(text->substr(start, n)); id != 0)
-                CSkill::KeepInstances(id, key_, 2);
-            if (amp == std::string::npos) break;
-            start = amp + 1;
-        }
+        forEachSkillId(*text, [this](int id) { CSkill::KeepInstances(id, key_, 2); });
     if (resource_ && resource_->SkillId != 0) CSkill::KeepInstances(resource_->SkillId, key_, 2);
     // A list node for every skill the entity may keep (at most kMaxLiveSkills), and the
     // adds of one frame, which are kept skills too.
