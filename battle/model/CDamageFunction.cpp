@@ -10,7 +10,7 @@
 
 using korvo_util::saturatingToInt;
 
-std::vector<CSkillEntity> CDamageFunction::s_pDamageCreator;
+int CDamageFunction::s_nDamageCreatorKey = -1;
 
 void CDamageFunction::Init() {
     CFunction::Init();
@@ -23,10 +23,24 @@ const std::string kCampMultiplierNames[] = {"A_I_Value_attackteam1", "A_I_Value_
 }  // namespace
 
 CDamageFunction::CDamageFunction(const config::skill::FunctionDamage* row) : CFunctionOf(row) {
-    const BattleManager* bm = BattleManager::ConstInstance();
-    if (!bm || !row) return;
+    if (!row) return;
     const Param* params[6] = {row->Attack.get(),     row->Defence.get(),       row->CritChance.get(),
                               row->DefenceIgnore.get(), row->CritDamage.get(), row->DamageReduction.get()};
+    for (int i = 0; i < 6; ++i) {
+        Term& t = m_oTerms[i];
+        const Param* q = params[i];
+        t.row = q;
+        if (!q) continue;
+        // Only sources 1..4 name an entity (FirstEntityOf finds none for any other).
+        t.source = q->Source >= 1 && q->Source <= 4 ? q->Source : 0;
+        m_nSourceMask |= 1u << t.source;
+        if (!q->Value) continue;
+        t.hasValue = true;
+        t.type = q->Value->Type;
+        t.op = q->Value->Operation.get();
+    }
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (!bm) return;
     for (int i = 0; i < 6; ++i) m_oMapParams.formula[i] = formulaParam(params[i]);
     for (int c = 0; c < 5; ++c) m_oMapParams.campMultiplier[c] = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
     m_oMapParams.resolved = true;
@@ -38,25 +52,17 @@ const SParseValueInfo* CDamageFunction::formulaParam(const Param* p) {
 }
 
 float CDamageFunction::GetParamValue(const Param* p, float fallback) const {
-    return paramValue(p, formulaParam(p), fallback, nullptr);
+    return paramValue(p, formulaParam(p), fallback);
 }
 
-Entity* CDamageFunction::sourceEntity(int source, SourceEntities* seen) const {
-    const bool keep = seen && source >= 0 && source < 5;
-    if (keep && seen->found[source]) return seen->entity[source];
+Entity* CDamageFunction::sourceEntity(int source) const {
     CSkillEntity first;
-    Entity* e = FirstEntityOf(source, first) ? first.GetEntity(false) : nullptr;
-    if (keep) {
-        seen->entity[source] = e;
-        seen->found[source] = true;
-    }
-    return e;
+    return FirstEntityOf(source, first) ? first.GetEntity(false) : nullptr;
 }
 
-float CDamageFunction::paramValue(const Param* p, const SParseValueInfo* pv, float fallback,
-                                  SourceEntities* seen) const {
+float CDamageFunction::paramValue(const Param* p, const SParseValueInfo* pv, float fallback) const {
     if (!p) return fallback;
-    Entity* e = sourceEntity(p->Source, seen);
+    Entity* e = sourceEntity(p->Source);
     if (!e) return fallback;
     if (!p->Value) return 0.0f;
     const float base = static_cast<float>(pv ? pv->GetValue(e) : 0);
@@ -65,21 +71,33 @@ float CDamageFunction::paramValue(const Param* p, const SParseValueInfo* pv, flo
 
 float CDamageFunction::GetDamageValue(bool* critical) {
     if (m_fDamageValue >= 0.0f) return m_fDamageValue;
-    s_pDamageCreator.clear();
-    GetEntitys(m_pConfig->Source, &s_pDamageCreator);
-    if (s_pDamageCreator.empty()) return -1.0f;
-    SourceEntities seen;
-    auto param = [this, &seen](int i, const Param* p, float fallback) {
-        return paramValue(p, m_oMapParams.resolved ? m_oMapParams.formula[i] : formulaParam(p), fallback, &seen);
-    };
-    const float A = param(0, m_pConfig->Attack.get(), 0.0f);
-    const float B = param(1, m_pConfig->Defence.get(), 0.0f);
-    const float C = param(2, m_pConfig->CritChance.get(), 0.0f);
-    const float D = param(3, m_pConfig->DefenceIgnore.get(), 0.0f);
+    CSkillEntity creator;
+    const bool found = FirstEntityOf(m_pConfig->Source, creator);
+    s_nDamageCreatorKey = found ? creator.key : -1;
+    if (!found) return -1.0f;
+    Entity* attacker = creator.GetEntity(false);
+    // The entity of each source the parameters name, found once for all six.
+    Entity* sources[5] = {};
+    for (int src = 1; src <= 4; ++src)
+        if (m_nSourceMask & (1u << src)) sources[src] = src == m_pConfig->Source ? attacker : sourceEntity(src);
     // Without its row a critical hit deals the plain damage (the whole ratio), not a
     // hundredth of it.
-    const float G = param(4, m_pConfig->CritDamage.get(), DECIMAL_RATIO);
-    const float F = param(5, m_pConfig->DamageReduction.get(), 0.0f);
+    static constexpr float kFallback[6] = {0.0f, 0.0f, 0.0f, 0.0f, DECIMAL_RATIO, 0.0f};
+    float v[6];
+    for (int i = 0; i < 6; ++i) {
+        const Term& t = m_oTerms[i];
+        Entity* e = t.row ? sources[t.source] : nullptr;
+        if (!e) {
+            v[i] = kFallback[i];
+        } else if (!t.hasValue) {
+            v[i] = 0.0f;
+        } else {
+            const SParseValueInfo* pv = m_oMapParams.resolved ? m_oMapParams.formula[i] : formulaParam(t.row);
+            const float base = static_cast<float>(pv ? pv->GetValue(e) : 0);
+            v[i] = Entity::getValueByType(t.type, base, e, m_pSkill, t.op);
+        }
+    }
+    const float A = v[0], B = v[1], C = v[2], D = v[3], G = v[4], F = v[5];
     int roll = 0;
     RandNum::Instance().__NextInt(0, 1, 100, &roll);
     const bool crit = roll <= saturatingToInt(C);
@@ -91,7 +109,6 @@ float CDamageFunction::GetDamageValue(bool* critical) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const bool pve = bm && bm->getMapInfo().GetMapType() == 7;
     if (d < 1.0f && pve) m_fDamageValue = 1.0f;
-    Entity* attacker = s_pDamageCreator.front().GetEntity(false);
     Entity* target = entity();
     if (!attacker) return m_fDamageValue;
     if (m_pConfig->CritSetting != 1) attacker->setValueByType(m_pConfig->CritSetting, crit ? 1 : 0);
@@ -124,8 +141,7 @@ void CDamageFunction::Run(CSkillEntity* se) {
     bool critical = false;
     const float v = GetDamageValue(&critical);
     if (v >= 0.0f) {
-        const int attacker = s_pDamageCreator.empty() ? -1 : s_pDamageCreator.front().key;
-        static_cast<Hero*>(e)->addHurtFromEnemy(saturatingToInt(v), attacker, m_pConfig->BreakCombo);
+        static_cast<Hero*>(e)->addHurtFromEnemy(saturatingToInt(v), s_nDamageCreatorKey, m_pConfig->BreakCombo);
     }
     const BattleManager* bm = m_pConfig->ShowDamage ? BattleManager::ConstInstance() : nullptr;
     if (bm && bm->getMapInfo().GetMapType() == 7) {

@@ -3,8 +3,6 @@
 // The one way skills hurt heroes: a damage value from six formula parameters, one critical
 // roll and a per-camp multiplier, computed once per cast and dealt to every hero it is bound to.
 
-#include <vector>
-
 #include "battle/model/CFunction.h"
 #include "config/skill/FunctionRecords.h"
 
@@ -25,7 +23,9 @@ public:
     float GetDamageValue(bool* critical);
 
     float m_fDamageValue = -1.0f;
-    static std::vector<CSkillEntity> s_pDamageCreator;
+    // The key of the first source entity of the last damage value worked out by any node, -1
+    // when it had none: the attacker a hit names, also for a node that reuses its value.
+    static int s_nDamageCreatorKey;
 
 private:
     // The map parameters the formula reads, looked up once when the battle builds the row's
@@ -35,13 +35,21 @@ private:
         const SParseValueInfo* formula[6] = {};       // Attack .. DamageReduction, as GetDamageValue reads them
         const SParseValueInfo* campMultiplier[5] = {};  // by target camp 1..5
     };
-    // The entity each source names, found once for all the parameters of one damage value.
-    struct SourceEntities {
-        Entity* entity[5] = {};
-        bool found[5] = {};
+    // One formula parameter as the row gives it, taken out of the row once: the entity source
+    // (0 for one that names none), and the value row's type and step.
+    struct Term {
+        const Param* row = nullptr;  // null: the parameter is left out and reads its fallback
+        int source = 0;
+        bool hasValue = false;
+        int type = 0;
+        const config::skill::Operation* op = nullptr;
     };
-    Entity* sourceEntity(int source, SourceEntities* seen) const;
-    float paramValue(const Param* p, const SParseValueInfo* pv, float fallback, SourceEntities* seen) const;
+    // Attack .. DamageReduction, as GetDamageValue reads them, and the sources they name (bit s
+    // for source s).
+    Term m_oTerms[6];
+    unsigned m_nSourceMask = 0;
+    Entity* sourceEntity(int source) const;
+    float paramValue(const Param* p, const SParseValueInfo* pv, float fallback) const;
     static const SParseValueInfo* formulaParam(const Param* p);
     MapParams m_oMapParams;
 };

@@ -445,6 +445,61 @@ TEST_F(SkillTest, DamageFormulaCriticalHitsAndCampMultipliers) {
     }
 }
 
+// Each formula parameter reads the entity its own source names: the creator, the cast's
+// target, or none (the creator's summoner when it has none, a source number past the list),
+// when the parameter reads its fallback; a parameter without a value row reads 0.
+TEST_F(SkillTest, DamageParametersReadTheEntityOfTheirOwnSource) {
+    // A tenth of the entity's blood (value type 5 reads a percentage of it).
+    auto tenthOfBlood = [](int source) {
+        auto p = std::make_unique<cs::FunctionDamage::DamageFormulaParam>();
+        p->Source = source;
+        p->Value = fn::num(10);
+        p->Value->Type = 5;
+        return p;
+    };
+    auto noValue = [](int source) {
+        auto p = std::make_unique<cs::FunctionDamage::DamageFormulaParam>();
+        p->Source = source;
+        return p;
+    };
+    using ParamPtr = std::unique_ptr<cs::FunctionDamage::DamageFormulaParam>;
+    struct Case {
+        const char* what;
+        bool critical;  // the critical chance is 100, else the parameter is absent
+        ParamPtr defence;
+        ParamPtr critDamage;
+        int loss;
+    };
+    // Attack 100 from the creator, whose blood is 800; the target's blood is 400.
+    Case cases[] = {
+        {"defence of the target", false, tenthOfBlood(2), nullptr, 60},
+        {"defence of the creator", false, tenthOfBlood(1), nullptr, 20},
+        {"defence of a missing summoner", false, tenthOfBlood(3), nullptr, 100},
+        {"defence of an unknown source", false, tenthOfBlood(9), nullptr, 100},
+        {"critical damage of the target", true, nullptr, tenthOfBlood(2), 40},
+        {"critical damage of a missing summoner", true, nullptr, tenthOfBlood(3), 100},
+        {"critical damage without a value", true, nullptr, noValue(1), 0},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    for (int i = 0; i < n; ++i) {
+        cs::FunctionDamage* r = fn::damage(i + 1, 2, {100, -1, cases[i].critical ? 100 : -1, -1, -1, -1});
+        r->Defence = std::move(cases[i].defence);
+        r->CritDamage = std::move(cases[i].critDamage);
+        fn::skill(i + 1, 0, {fn::fid(i + 1, fn::kDamage)});
+    }
+    world();
+    auto* a = static_cast<Hero*>(addHero(bm, 1, {100, 100}));
+    a->setBlood(800);
+    for (int i = 0; i < n; ++i) {
+        auto* t = static_cast<Hero*>(addHero(bm, 2, {200.0f + 100.0f * static_cast<float>(i), 100}));
+        t->setBlood(400);
+        const auto targets = of({t});
+        ASSERT_TRUE(cast(a, i + 1, &targets)) << cases[i].what;
+        EXPECT_EQ(400 - t->getBlood(), cases[i].loss) << cases[i].what;
+        EXPECT_EQ(a->getBlood(), 800) << cases[i].what;
+    }
+}
+
 TEST_F(SkillTest, OneDamageRollForEveryTargetOfACast) {
     fn::damage(1, 2, {100, 0, 50, 200, 0, 0});
     fn::skill(1, 0, {fn::fid(1, fn::kDamage)});
