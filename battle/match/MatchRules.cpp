@@ -193,10 +193,18 @@ void installHeroHooks() {
     h.setKills = [&pm](int key, int kills) {
         if (PlayInfo* p = pm.getPlayInfoByKey(key)) p->kills = kills;
     };
-    // Asked twice on every hit: the record and its statistics are found inline, once.
-    h.addStatistic = [&pm](int key, int kind, int amount) {
+    // The statistics of a hero key, through its player's seat; asked on every hit.
+    auto statsOf = [&pm](int key) -> BattleData* {
         const PlayInfo* p = pm.getPlayInfoByKey(key);
-        BattleData* b = p ? BattleDataManager::Instance().getBattleData(p->common.seatIndex) : nullptr;
+        return p ? BattleDataManager::Instance().getBattleData(p->common.seatIndex) : nullptr;
+    };
+    h.addHurt = [statsOf](int key, int credited, bool dealt, int amount) {
+        if (BattleData* b = statsOf(key)) b->hurtTaken += amount;
+        if (!dealt) return;
+        if (BattleData* b = statsOf(credited)) b->damageDealt += amount;
+    };
+    h.addStatistic = [statsOf](int key, int kind, int amount) {
+        BattleData* b = statsOf(key);
         if (!b) return;
         switch (kind) {
             case Hero::kDamageTaken:

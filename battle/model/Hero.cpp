@@ -712,12 +712,12 @@ void Hero::addHurtFromEnemy(int damage, int attackerKey, bool breakCombo) {
         }
     }
     HeroHooks& h = hooks();
-    if (h.addStatistic) h.addStatistic(key_, kDamageTaken, damage);
     BattleManager* bm = BattleManager::Instance();
     const Entity* attacker = bm ? bm->findEntityByKey(attackerKey) : nullptr;
+    // The damage is dealt by an attacker still in the world, or by its summoner.
+    const int credited = !attacker ? -1 : attacker->getSummoner() != -1 ? attacker->getSummoner() : attackerKey;
+    if (h.addHurt) h.addHurt(key_, credited, attacker != nullptr, damage);
     if (!attacker) return;
-    const int credited = attacker->getSummoner() != -1 ? attacker->getSummoner() : attackerKey;
-    if (h.addStatistic) h.addStatistic(credited, kDamageDealt, damage);
     HeroHurtEventArgs a;
     a.hurtKey = key_;
     a.attackerKey = attackerKey;

@@ -67,6 +67,9 @@ struct HeroHooks {
     std::function<void(int heroKey, int kills)> setKills;
     // Statistics: damage taken, damage dealt, top-level kills, mushrooms (by hero key).
     std::function<void(int heroKey, int kind, int amount)> addStatistic;
+    // Both statistics of one hit in one call: the damage the hero took and, when `dealt`, the
+    // damage dealt by the key credited with it.
+    std::function<void(int heroKey, int creditedKey, bool dealt, int amount)> addHurt;
 };
 
 class Hero : public Entity {

@@ -286,9 +286,15 @@ TEST_F(HeroTest, DeathCreditsTheKillerAndCostsScore) {
     bm = makeWorld();
     Killed killed;
     killed.listen(*events_);
-    std::vector<std::pair<int, int>> stats;  // (key, amount) of damage taken
-    Hero::hooks().addStatistic = [&](int key, int kind, int n) {
-        if (kind == Hero::kDamageTaken) stats.emplace_back(key, n);
+    struct Hurt {
+        int key, credited;
+        bool dealt;
+        int amount;
+        bool operator==(const Hurt&) const = default;
+    };
+    std::vector<Hurt> stats;
+    Hero::hooks().addHurt = [&](int key, int credited, bool dealt, int n) {
+        stats.push_back({key, dealt ? credited : -1, dealt, n});
     };
     Hero::hooks().oldScore = [](int) { return 60; };
     Hero* h = hero();
@@ -299,10 +305,17 @@ TEST_F(HeroTest, DeathCreditsTheKillerAndCostsScore) {
     EXPECT_EQ(h->getBlood(), 0);
     EXPECT_EQ(h->getKillerKey(), a->getKey());
     EXPECT_TRUE(h->isDiePending());
-    // Already dying: blood stays, the killer is kept, the damage counts in full.
+    // Already dying: blood stays, the killer is kept, the damage counts in full. An attacker
+    // no longer in the world is credited with nothing.
     h->addHurtFromEnemy(50, 999, false);
     EXPECT_EQ(h->getKillerKey(), a->getKey());
-    EXPECT_EQ(stats, (std::vector<std::pair<int, int>>{{h->getKey(), 30}, {h->getKey(), 50}}));
+    // A summon's damage is credited to its summoner.
+    Hero* summon = hero(2, {900.0f, 100.0f});
+    summon->setSummoner(a->getKey());
+    h->addHurtFromEnemy(20, summon->getKey(), false);
+    EXPECT_EQ(stats, (std::vector<Hurt>{{h->getKey(), a->getKey(), true, 30},
+                                        {h->getKey(), -1, false, 50},
+                                        {h->getKey(), a->getKey(), true, 20}}));
     h->update(BattleManager::kFrameDelta);
     ASSERT_EQ(killed.got.size(), 1u);
     EXPECT_EQ(killed.got[0].killerKey, a->getKey());

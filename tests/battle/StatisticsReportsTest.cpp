@@ -49,6 +49,38 @@ TEST_F(MatchTest, HeroStatisticsReachTheSeatOfTheirKey) {
     EXPECT_EQ(other.hurtTaken + other.damageDealt + other.topLevelKills + other.mushroomScore, 0);
 }
 
+// A hit's hook counts the damage taken at the hero's seat and, only when dealt, the damage
+// dealt at the credited key's seat; a key without a player counts nowhere.
+TEST_F(MatchTest, HitStatisticsReachTheSeatsOfBothKeys) {
+    makeMatchWorld(true);
+    addRecord(4, 70, 1);
+    addRecord(2, 71, 2);
+    const auto& hook = Hero::hooks().addHurt;
+    ASSERT_TRUE(hook);
+    struct Case {
+        int key, credited;
+        bool dealt;
+        int taken4, dealt4, taken2, dealt2;  // the totals after the hit
+    };
+    const Case cases[] = {
+        {70, 71, true, 5, 0, 0, 5},     // 70 hurt by 71
+        {71, 70, true, 5, 5, 5, 5},     // and back
+        {70, 71, false, 10, 5, 5, 5},   // an attacker gone: taken only
+        {70, 999, true, 15, 5, 5, 5},   // credited to a key without a player
+        {999, 71, true, 15, 5, 5, 10},  // a victim without a player
+        {70, 70, true, 20, 10, 5, 10},  // a hero's own damage
+    };
+    for (const Case& c : cases) {
+        hook(c.key, c.credited, c.dealt, 5);
+        const BattleData& s4 = *stats().getBattleData(4);
+        const BattleData& s2 = *stats().getBattleData(2);
+        EXPECT_EQ(s4.hurtTaken, c.taken4) << c.key << " by " << c.credited;
+        EXPECT_EQ(s4.damageDealt, c.dealt4) << c.key << " by " << c.credited;
+        EXPECT_EQ(s2.hurtTaken, c.taken2) << c.key << " by " << c.credited;
+        EXPECT_EQ(s2.damageDealt, c.dealt2) << c.key << " by " << c.credited;
+    }
+}
+
 TEST_F(MatchTest, TitlesPickWinnersByTheirOwnStatistic) {
     makeMatchWorld(true);
     for (int s = 1; s <= 3; ++s) addRecord(s, 10 * s, s);
