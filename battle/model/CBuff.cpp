@@ -11,14 +11,8 @@ using zeph::xconf::TableConfigs;
 
 namespace {
 
-using BuffTable = std::vector<std::unique_ptr<CBuff>>;
-BuffTable& table(int kind) {
-    static BuffTable tables[3];
-    return tables[kind];
-}
-
 template <class Row>
-void build(BuffTable& t) {
+void build(std::vector<std::unique_ptr<CBuff>>& t) {
     const auto& rows = TableConfigs::getTableConf_internal(Row::runtime_typeid());
     if (rows.empty()) return;
     const int last = rows.rbegin()->first / 10000;
@@ -36,26 +30,22 @@ CBuff::CBuff(int id, const std::vector<int>* groups, int slot) : id_(id), groups
 CBuff::CBuff(const config::skill::BuffConfig* row) : CBuff(row->Id, &row->Teams, kNoSlot) {}
 CBuff::CBuff(const config::skill::InsideBuffConfig* row) : CBuff(row->Id, &row->Teams, row->StateType) {}
 
-CBuff* CBuff::GetBuffById(int id) {
-    const int c = id % 10;
-    if (c < 0 || c > 2 || id < 0) return nullptr;
-    const int kind = c;  // 0 plain, 1 inside, 2 high frequency
-    BuffTable& t = table(kind);
-    if (t.empty()) {
-        if (kind == 0) build<config::skill::BuffConfig>(t);
-        if (kind == 1) build<config::skill::InsideBuffConfig>(t);
-        if (kind == 2) build<config::skill::HighFrequencyBuffConfig>(t);
-    }
+CBuff::Table CBuff::s_tables[3];
+
+CBuff* CBuff::lookUpBuilding(int kind, int id) {
+    Table& t = s_tables[kind];
+    if (kind == 0) build<config::skill::BuffConfig>(t);
+    if (kind == 1) build<config::skill::InsideBuffConfig>(t);
+    if (kind == 2) build<config::skill::HighFrequencyBuffConfig>(t);
     const std::size_t i = static_cast<std::size_t>(id / 10000);
     return i < t.size() ? t[i].get() : nullptr;
 }
 
 void CBuff::ClearTables() {
-    for (int k = 0; k < 3; ++k) table(k).clear();
+    for (Table& t : s_tables) t.clear();
 }
 
-int64_t CBuff::GetTeam() {
-    if (mask_ != 0 || !groups_) return mask_;
+int64_t CBuff::readMask() {
     uint64_t sum = 0;  // unsigned: a group listed twice may carry into the sign bit
     for (int g : *groups_) {
         if (g <= 0) continue;
@@ -67,5 +57,6 @@ int64_t CBuff::GetTeam() {
         sum += static_cast<uint64_t>(std::ldexp(1.0, g - 1));
     }
     mask_ = static_cast<int64_t>(sum);
+    maskRead_ = true;
     return mask_;
 }
