@@ -464,6 +464,11 @@ void ReplaySystem::Init(const std::string& dir, const std::string& version, cons
     fs::create_directories(m_folder + "/own/", ec);
 }
 
+void ReplaySystem::setClientVersion(const std::string& version) {
+    std::lock_guard<std::recursive_mutex> lock(m_listMutex);
+    m_clientVersion = version;
+}
+
 void ReplaySystem::readLoaclFiles() {
     std::lock_guard<std::recursive_mutex> lock(m_listMutex);
     m_recent.clear();
