@@ -462,14 +462,6 @@ const CBattleSceneManager::UnitList* CBattleSceneManager::placed(std::size_t i) 
     return at != cells_.end() && at->first == i ? at->second.get() : nullptr;
 }
 
-const CBattleSceneManager::UnitList* CBattleSceneManager::GetBattleSceneData(int layer, int x, int y) const {
-    if (layer < 0 || layer >= kLayers || x < 0 || y < 0 || x >= unitNumX || y >= unitNumY || x >= kMaxCells || y >= kMaxCells)
-        return nullptr;
-    const std::size_t cell = static_cast<std::size_t>(y) * kMaxCells + static_cast<std::size_t>(x);
-    if (cell >= layerBits_.size() || !(layerBits_[cell] >> layer & 1u)) return nullptr;
-    return placed(index(layer, x, y));
-}
-
 int CBattleSceneManager::GetTopLayerOfUnit(int x, int y) const {
     for (int l = kLayers - 1; l >= 0; --l)
         if (GetBattleSceneData(l, x, y)) return l;

@@ -80,7 +80,15 @@ public:
     void InitRandomUnitInRandomBlock(const SRandomObject& obj, int blockX, int blockY);
 
     void SetBattleSceneData(int x, int y, const SUnitData& unit);
-    const UnitList* GetBattleSceneData(int layer, int x, int y) const;
+    // Inline: the world's start asks every cell and layer of the grid, nearly all of them empty.
+    const UnitList* GetBattleSceneData(int layer, int x, int y) const {
+        if (layer < 0 || layer >= kLayers || x < 0 || y < 0 || x >= unitNumX || y >= unitNumY || x >= kMaxCells ||
+            y >= kMaxCells)
+            return nullptr;
+        const std::size_t cell = static_cast<std::size_t>(y) * kMaxCells + static_cast<std::size_t>(x);
+        if (cell >= layerBits_.size() || !(layerBits_[cell] >> layer & 1u)) return nullptr;
+        return placed(index(layer, x, y));
+    }
     int GetTopLayerOfUnit(int x, int y) const;
     int GetTopLayerOfBlock(int blockX, int blockY) const;
     void SetMapFlag(int blockX, int blockY, bool on);
