@@ -394,8 +394,9 @@ pto::battle::SFrameUpdate_Impl* ReplaySystem::GetFrame() {
         auto* frame = new pto::battle::SFrameUpdate_Impl();
         if (frame->ParseFromArray(m_readBuffer.data(), m_readLength)) {
             // A unit without frames may be the end record: the playback ends there, as recorded.
+            if (frame->frames_size() > 0) return frame;
             pto::temp_cpp::ReplayEnd end;
-            if (frame->frames_size() > 0 || !end.ParseFromArray(m_readBuffer.data(), m_readLength)) return frame;
+            if (!end.ParseFromArray(m_readBuffer.data(), m_readLength)) return frame;
             delete frame;
             m_recordedEnd.reason = end.endreason() == 1   ? EndReason::kGameOver
                                    : end.endreason() == 2 ? EndReason::kFrameLimit
@@ -462,6 +463,11 @@ void ReplaySystem::Init(const std::string& dir, const std::string& version, cons
     }
     std::error_code ec;
     fs::create_directories(m_folder + "/own/", ec);
+}
+
+void ReplaySystem::setClientVersion(const std::string& version) {
+    std::lock_guard<std::recursive_mutex> lock(m_listMutex);
+    m_clientVersion = version;
 }
 
 void ReplaySystem::readLoaclFiles() {

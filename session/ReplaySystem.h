@@ -76,6 +76,9 @@ public:
     bool isPlaying() const { return GetState() == kPlaying; }
 
     void Init(const std::string& dir, const std::string& version, const std::string& account);
+    // The client version alone, which a played file's head must carry: a process that only
+    // plays files needs no folder of its own made, read or cleared for that.
+    void setClientVersion(const std::string& version);
     void RecordMatchProtocol(const pto::room::SMatchStart* message);
     void StartRecord(const pto::room::SEnterBattle* battleStart, bool local);
     // Queues a copy of one frame unit while the record file is open. Any thread.

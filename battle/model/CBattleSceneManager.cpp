@@ -447,17 +447,19 @@ void CBattleSceneManager::SetBattleSceneData(int x, int y, const SUnitData& unit
         return;
     }
     const std::size_t i = index(rec->Layer, x, y);
-    if (i >= cells_.size()) cells_.resize(index(0, 0, y + 1));
-    auto& cell = cells_[i];
-    if (!cell) cell = std::make_unique<UnitList>();
-    cell->push_back(unit);
+    const std::size_t cell = static_cast<std::size_t>(y) * kMaxCells + static_cast<std::size_t>(x);
+    if (cell >= layerBits_.size()) layerBits_.resize(static_cast<std::size_t>(y + 1) * kMaxCells);
+    auto at = std::lower_bound(cells_.begin(), cells_.end(), i, [](const auto& c, std::size_t k) { return c.first < k; });
+    if (at == cells_.end() || at->first != i) {
+        at = cells_.emplace(at, i, std::make_unique<UnitList>());
+        layerBits_[cell] = static_cast<uint8_t>(layerBits_[cell] | (1u << rec->Layer));
+    }
+    at->second->push_back(unit);
 }
 
-const CBattleSceneManager::UnitList* CBattleSceneManager::GetBattleSceneData(int layer, int x, int y) const {
-    if (layer < 0 || layer >= kLayers || x < 0 || y < 0 || x >= unitNumX || y >= unitNumY || x >= kMaxCells || y >= kMaxCells)
-        return nullptr;
-    const std::size_t i = index(layer, x, y);
-    return i < cells_.size() ? cells_[i].get() : nullptr;
+const CBattleSceneManager::UnitList* CBattleSceneManager::placed(std::size_t i) const {
+    auto at = std::lower_bound(cells_.begin(), cells_.end(), i, [](const auto& c, std::size_t k) { return c.first < k; });
+    return at != cells_.end() && at->first == i ? at->second.get() : nullptr;
 }
 
 int CBattleSceneManager::GetTopLayerOfUnit(int x, int y) const {
@@ -522,6 +524,7 @@ void CBattleSceneManager::GetSceneBound_temp(float& minX, float& minY, float& ma
 
 void CBattleSceneManager::ClearBattleSceneData() {
     cells_.clear();
+    layerBits_.clear();
 }
 
 void CBattleSceneManager::ClearAreaList() { areas.clear(); }

@@ -8,6 +8,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -79,7 +80,15 @@ public:
     void InitRandomUnitInRandomBlock(const SRandomObject& obj, int blockX, int blockY);
 
     void SetBattleSceneData(int x, int y, const SUnitData& unit);
-    const UnitList* GetBattleSceneData(int layer, int x, int y) const;
+    // Inline: the world's start asks every cell and layer of the grid, nearly all of them empty.
+    const UnitList* GetBattleSceneData(int layer, int x, int y) const {
+        if (layer < 0 || layer >= kLayers || x < 0 || y < 0 || x >= unitNumX || y >= unitNumY || x >= kMaxCells ||
+            y >= kMaxCells)
+            return nullptr;
+        const std::size_t cell = static_cast<std::size_t>(y) * kMaxCells + static_cast<std::size_t>(x);
+        if (cell >= layerBits_.size() || !(layerBits_[cell] >> layer & 1u)) return nullptr;
+        return placed(index(layer, x, y));
+    }
     int GetTopLayerOfUnit(int x, int y) const;
     int GetTopLayerOfBlock(int blockX, int blockY) const;
     void SetMapFlag(int blockX, int blockY, bool on);
@@ -126,14 +135,18 @@ public:
 
 private:
     bool sizesValid() const;
-    // Row by row, a cell's layers side by side: the grid grows to the last row placed, so a
-    // battle's start zeroes only the rows its map has, not the whole 200 x 200 x 7.
+    // Row by row, a cell's layers side by side: the order of the placed cells is the grid's.
     static std::size_t index(int layer, int x, int y) {
         return (static_cast<std::size_t>(y) * kMaxCells + static_cast<std::size_t>(x)) * kLayers + static_cast<std::size_t>(layer);
     }
     std::pair<int, int> offset() const;
+    const UnitList* placed(std::size_t i) const;
 
-    std::vector<std::unique_ptr<UnitList>> cells_;
+    // A map places a few dozen of its thousands of cells: only those are kept, sorted by index,
+    // with a byte of layer bits a cell (grown to the last row placed) so that asking an empty
+    // cell, as the world's walk over the grid mostly does, is one load.
+    std::vector<std::pair<std::size_t, std::unique_ptr<UnitList>>> cells_;
+    std::vector<uint8_t> layerBits_;
 };
 
 // Custom collision shapes: "x,y,x,y,..." cell pairs on a 41 x 41 grid centred on the body.

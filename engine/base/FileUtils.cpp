@@ -16,11 +16,17 @@ namespace fs = std::filesystem;
 std::string joinPath(const std::string& a, const std::string& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
-    bool aSlash = a.back() == '/';
-    bool bSlash = b.front() == '/';
-    if (aSlash && bSlash) return a + b.substr(1);
-    if (aSlash || bSlash) return a + b;
-    return a + "/" + b;
+    const bool aSlash = a.back() == '/';
+    const bool bSlash = b.front() == '/';
+    // Built in one allocation: the bootstrap joins a path for each of a few hundred tables.
+    const std::size_t skip = aSlash && bSlash ? 1 : 0;
+    const bool slash = !aSlash && !bSlash;
+    std::string out;
+    out.reserve(a.size() + (slash ? 1 : 0) + b.size() - skip);
+    out.append(a);
+    if (slash) out.push_back('/');
+    out.append(b, skip, std::string::npos);
+    return out;
 }
 
 FileUtils& FileUtils::getInstance() {

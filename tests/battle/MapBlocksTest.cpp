@@ -260,6 +260,54 @@ TEST_F(MapBlocksTest, OfficialMapsAndMissingScenes) {
     EXPECT_EQ(scene->mushroomPlans, (std::vector<int>{3, 7}));
 }
 
+// Units placed in any order are found again by cell and layer, a cell's units in placing order,
+// and the walk over the grid meets them row by row, a cell's layers upwards.
+TEST_F(MapBlocksTest, PlacedCellsAnswerByCellAndLayer) {
+    layout(20, 10, 10);  // the full 200 x 200 cells
+    struct Placement {
+        int x, y, entity, level;
+    };
+    const Placement placements[] = {
+        {199, 199, kBlockEntity, 5}, {5, 7, kBlockEntity, 1}, {0, 0, kHeroEntity, 1},
+        {5, 7, kHeroEntity, 1},      {5, 7, kBlockEntity, 2}, {6, 7, kBlockEntity, 3},
+    };
+    for (const Placement& p : placements) scene->SetBattleSceneData(p.x, p.y, Scene::SUnitData{p.entity, p.level, 101, nullptr});
+
+    // (layer, x, y): the levels placed there, in the order the walk meets them.
+    struct Cell {
+        int layer, x, y;
+        std::vector<int> levels;
+    };
+    const std::vector<Cell> expected = {
+        {3, 0, 0, {1}}, {1, 5, 7, {1, 2}}, {3, 5, 7, {1}}, {1, 6, 7, {3}}, {1, 199, 199, {5}},
+    };
+    std::vector<Cell> walked;
+    for (int y = 0; y < scene->unitNumY; ++y)
+        for (int x = 0; x < scene->unitNumX; ++x)
+            for (int l = 0; l < Scene::kLayers; ++l)
+                if (const auto* units = scene->GetBattleSceneData(l, x, y)) {
+                    walked.push_back({l, x, y, {}});
+                    for (const auto& u : *units) walked.back().levels.push_back(u.level);
+                }
+    ASSERT_EQ(walked.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(walked[i].layer, expected[i].layer) << i;
+        EXPECT_EQ(walked[i].x, expected[i].x) << i;
+        EXPECT_EQ(walked[i].y, expected[i].y) << i;
+        EXPECT_EQ(walked[i].levels, expected[i].levels) << i;
+    }
+    EXPECT_EQ(scene->GetTopLayerOfUnit(5, 7), 3);
+    EXPECT_EQ(scene->GetTopLayerOfUnit(7, 5), -1);
+    EXPECT_EQ(scene->GetBattleSceneData(1, 0, 0), nullptr);  // the hero's cell, another layer
+
+    // Cleared, nothing is left; a later map places again from an empty grid.
+    scene->ClearBattleSceneData();
+    EXPECT_EQ(placedUnits(), 0);
+    scene->SetBattleSceneData(3, 0, Scene::SUnitData{kBlockEntity, 1, 101, nullptr});
+    EXPECT_EQ(placedUnits(), 1);
+    EXPECT_NE(scene->GetBattleSceneData(1, 3, 0), nullptr);
+}
+
 TEST_F(MapBlocksTest, CellPositions) {
     layout(4, 5, 5);
     scene->setBackgroundSize(40 * 64, 30 * 64);  // offsets (40 - 20) / 2 = 10 and (30 - 20) / 2 = 5

@@ -265,6 +265,26 @@ TEST_F(ReplayTest, HeadCasesAreRefusedWithTheirTips) {
     EXPECT_EQ(tips.tips, std::vector<int>{ReplaySystem::kTipOpen});
 }
 
+// The version alone decides which files play; the folder and its lists stay as Init left them.
+TEST_F(ReplayTest, AVersionAloneChoosesWhichFilesPlay) {
+    const auto recorded = recordBattle(30);
+    const std::string path = recentPath();
+    const std::string folder = replay()->replayFolder();
+
+    replay()->setClientVersion("9.9.9");
+    EXPECT_FALSE(replay()->StartReplay(path.c_str()));
+    EXPECT_EQ(tips.tips, std::vector<int>{ReplaySystem::kTipVersion});
+
+    tips.tips.clear();
+    replay()->setClientVersion("1.2.3");
+    EXPECT_EQ(play(path, 1.0f), recorded);
+    EXPECT_TRUE(tips.tips.empty());
+
+    EXPECT_EQ(replay()->replayFolder(), folder);
+    ASSERT_EQ(replay()->recentList().size(), 1u);
+    EXPECT_EQ(replay()->recentList().back().path, path);
+}
+
 TEST_F(ReplayTest, CutRecordEndsPlaybackWithALogLine) {
     recordBattle(10);
     const std::string path = recentPath();

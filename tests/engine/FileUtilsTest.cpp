@@ -70,6 +70,15 @@ TEST(JoinPath, OneSlashBetween) {
     EXPECT_EQ(engine::joinPath("a/", "/b"), "a/b");
     EXPECT_EQ(engine::joinPath("a/", "b"), "a/b");
     EXPECT_EQ(engine::joinPath("", "b"), "b");
+    // Only the one slash the two sides share is dropped; an empty side leaves the other as it is.
+    const struct {
+        const char* a;
+        const char* b;
+        const char* joined;
+    } more[] = {
+        {"a", "/b", "a/b"}, {"a", "", "a"}, {"/", "/b", "/b"}, {"a/", "//b", "a//b"}, {"res/x", "ConfigData/t.txt", "res/x/ConfigData/t.txt"},
+    };
+    for (const auto& c : more) EXPECT_EQ(engine::joinPath(c.a, c.b), c.joined) << c.a << " + " << c.b;
 }
 
 namespace {

@@ -4,8 +4,13 @@
 // place.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/RunCommand.h"
 
@@ -31,6 +36,44 @@ TEST(RunnerStart, AModeFlagRunsTheAppsRunnerWithTheSameArguments) {
     const auto r = runCommand("'" + TRESK_HEADLESS + "' res --road --scenes 2>&1");
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("--road and --scenes do not go together"), std::string::npos) << r.output;
+}
+
+// Only a recording writes files: a replay, or a run that records nothing, makes no folder in
+// the temporary folder (a tree made and removed again costs a replay's start more than its disk
+// reads of the replay), and a recording leaves nothing there but the replay system's own folder.
+TEST(RunnerStart, OnlyARecordingMakesAFolderOfItsOwn) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = fs::temp_directory_path() / ("tresk-runner-start-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp / "tresk-writable");  // the writable folder the library names
+    const std::string env = "TMPDIR='" + tmp.string() + "' ";
+    const std::string res = " '" + TRESK_SOURCE_DIR + "/res'";
+    const std::string file = (tmp / "g.replay").string();
+    const auto record = runCommand(env + "'" + TRESK_HEADLESS + "'" + res + " --frames 90 --record '" + file + "' 2>&1");
+    ASSERT_EQ(record.status, 0) << record.output;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"g.replay", "tresk-writable"}));
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, tmp.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_TO), 0);
+    for (const std::string& args : {res + " --replay '" + file + "'", res + " --frames 90"}) {
+        const auto r = runCommand(env + "'" + TRESK_HEADLESS + "'" + args + " 2>&1");
+        EXPECT_EQ(r.status, 0) << args << "\n" << r.output;
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        std::string names;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            names += std::string(" ") + (e->len > 0 ? e->name : "?");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+        EXPECT_LE(n, 0) << args << " made or removed:" << names;
+    }
+    ::close(watch);
+    fs::remove_all(tmp);
 }
 
 }  // namespace

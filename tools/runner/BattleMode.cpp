@@ -71,6 +71,9 @@ struct BattleOptions {
     std::string replay;
 };
 
+// The client version the runner's replay files carry in their head.
+constexpr const char* kClientVersion = "tresk";
+
 // A scratch folder of this process for the replay files.
 std::filesystem::path scratchFolder() {
     auto p = std::filesystem::temp_directory_path() / ("tresk-battle-" + std::to_string(::getpid()));
@@ -127,9 +130,16 @@ int runBattle(const BattleOptions& o) {
     c.heroes = o.heroes;
     c.frameLimit = o.frames;
     c.gameLimit = static_cast<float>(o.gameSeconds);
-    const auto scratch = scratchFolder();
+    // Only a recording writes: it gets a scratch folder for the replay system's files. A run that
+    // records nothing makes no folder, and a replay only needs the version its file must carry.
+    std::filesystem::path scratch;
     ReplaySystem* replays = ReplaySystem::getInstance();
-    replays->Init(scratch.string() + "/", "tresk", "runner");
+    if (!o.record.empty()) {
+        scratch = scratchFolder();
+        replays->Init(scratch.string() + "/", kClientVersion, "runner");
+    } else {
+        replays->setClientVersion(kClientVersion);
+    }
     if (!o.replay.empty()) {
         if (!replays->StartReplay(o.replay.c_str())) {
             std::printf("runner: battle: the replay %s cannot be played\n", o.replay.c_str());
@@ -256,8 +266,10 @@ int runBattle(const BattleOptions& o) {
         }
     }
     if (!o.replay.empty()) replays->EndRecordOrRelay(false);
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
     return status;
 }
 
