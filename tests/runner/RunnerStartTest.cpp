@@ -73,6 +73,18 @@ TEST(RunnerStart, OnlyARecordingMakesAFolderOfItsOwn) {
         EXPECT_LE(n, 0) << args << " made or removed:" << names;
     }
     ::close(watch);
+
+    // A recording that stops before its battle (a root without a hero table) removes its folder too.
+    const fs::path noHeroes = tmp / "noheroes";
+    fs::copy(TRESK_SOURCE_DIR + "/res", noHeroes, fs::copy_options::recursive);
+    fs::remove(noHeroes / "ConfigData" / "config.hero.HeroConfig.txt");
+    const auto refused = runCommand(env + "'" + TRESK_HEADLESS + "' '" + noHeroes.string() + "' --frames 30 --record '" +
+                                    (tmp / "none.replay").string() + "' 2>&1");
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    left.clear();
+    for (const auto& e : fs::directory_iterator(tmp)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"g.replay", "noheroes", "tresk-writable"}));
     fs::remove_all(tmp);
 }
 

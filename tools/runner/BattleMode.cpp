@@ -74,12 +74,19 @@ struct BattleOptions {
 // The client version the runner's replay files carry in their head.
 constexpr const char* kClientVersion = "tresk";
 
-// A scratch folder of this process for the replay files.
-std::filesystem::path scratchFolder() {
-    auto p = std::filesystem::temp_directory_path() / ("tresk-battle-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-}
+// A scratch folder of this process for the replay files, removed on every way out of the run.
+struct ScratchFolder {
+    std::filesystem::path path;
+    void make() {
+        path = std::filesystem::temp_directory_path() / ("tresk-battle-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        if (path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
 
 // The one replay file below a folder, or empty.
 std::string findReplay(const std::filesystem::path& dir) {
@@ -132,11 +139,11 @@ int runBattle(const BattleOptions& o) {
     c.gameLimit = static_cast<float>(o.gameSeconds);
     // Only a recording writes: it gets a scratch folder for the replay system's files. A run that
     // records nothing makes no folder, and a replay only needs the version its file must carry.
-    std::filesystem::path scratch;
+    ScratchFolder scratch;
     ReplaySystem* replays = ReplaySystem::getInstance();
     if (!o.record.empty()) {
-        scratch = scratchFolder();
-        replays->Init(scratch.string() + "/", kClientVersion, "runner");
+        scratch.make();
+        replays->Init(scratch.path.string() + "/", kClientVersion, "runner");
     } else {
         replays->setClientVersion(kClientVersion);
     }
@@ -256,7 +263,7 @@ int runBattle(const BattleOptions& o) {
                                            ? ReplaySystem::EndReason::kGameOver
                                            : ReplaySystem::EndReason::kFrameLimit);
         replays->EndRecordOrRelay(false);
-        const std::string file = findReplay(scratch);
+        const std::string file = findReplay(scratch.path);
         std::error_code ec;
         if (file.empty() || !std::filesystem::copy_file(file, o.record, std::filesystem::copy_options::overwrite_existing, ec)) {
             std::printf("runner: battle: the replay could not be written to %s\n", o.record.c_str());
@@ -266,10 +273,6 @@ int runBattle(const BattleOptions& o) {
         }
     }
     if (!o.replay.empty()) replays->EndRecordOrRelay(false);
-    if (!scratch.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    }
     return status;
 }
 
