@@ -194,6 +194,8 @@ private:
 
 template <class Set, class Args>
 inline void OrderedEventSet<Set, Args>::FireEvent(const Args& args, bool /*flag*/) {
+    // Most battle events have no listener in a headless or replayed game.
+    if (m_slots.empty()) return;
     FireScope scope(*this);
     // Until the frame turns dirty the table's storage and size stay put, and the walk keeps
     // them in registers. A removal during the fire only marks its entry.
