@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FunctionRows.h"
+#include "battle/model/CBuff.h"
 #include "battle/model/CDamageFunction.h"
 #include "battle/model/CSelectTarget.h"
 #include "battle/model/CSkill.h"
@@ -195,6 +196,37 @@ TEST_F(SkillTest, InstantSkillRunsOnceAndLastingSkillWaitsForTheNextFrame) {
     step(2);  // count spent: the node finishes, then the skill is released
     EXPECT_EQ(recorder.count("view", 9), 3);
     EXPECT_TRUE(h->getSkillList().empty());
+}
+
+// A pooled instance keeps its buff node, and the node the buff it found: rows read again
+// (the tables dropped) must reach the next cast through it.
+TEST_F(SkillTest, PooledBuffNodeFollowsTheBuffTables) {
+    constexpr int kLater = 3000200;  // no row until the middle of the battle
+    fn::buff(1, 1, kStateA, 5);
+    fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kBuff)});
+    fn::buff(2, 1, kLater, 5);
+    fn::skill(2, CSkill::kSelfSelectId, {fn::fid(2, fn::kBuff)});
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    h->addState(kStateB, 50);
+    ASSERT_TRUE(cast(h, 1));
+    ASSERT_TRUE(cast(h, 2));
+    EXPECT_TRUE(h->isStateActive(kStateA));
+    EXPECT_TRUE(h->isStateActive(kStateB));  // no shared group yet
+    EXPECT_FALSE(h->isStateActive(kLater));
+
+    rows::buff(kStateA, {3});
+    rows::buff(kStateB, {3});
+    rows::buff(kLater);
+    CBuff::ClearTables();
+    h->delState(kStateA);
+    h->delState(kStateB);  // an entry keeps the mask it was added with
+    h->addState(kStateB, 50);
+    ASSERT_TRUE(cast(h, 1));
+    ASSERT_TRUE(cast(h, 2));
+    EXPECT_TRUE(h->isStateActive(kStateA));
+    EXPECT_FALSE(h->isStateActive(kStateB));
+    EXPECT_TRUE(h->isStateActive(kLater));
 }
 
 TEST_F(SkillTest, RepeatFiresOnItsIntervalAndFinishes) {
