@@ -16,7 +16,9 @@ int nextSkillKey() {
 }
 }  // namespace
 
-CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<std::vector<CSkill*>>()) {
+void SkillPool::grow() { slots_.push_back(nullptr); }
+
+CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<SkillPool>()) {
     SetSkillLevelReader(&skillLevelOf);
     m_nKey = nextSkillKey();
     m_pPool = ownedPool_.get();
@@ -145,7 +147,12 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
         s->Release();
         return nullptr;
     }
-    s->Init(CSkillEntity(creator ? creator->getKey() : -1, creator), targets);
+    // The instance's kind is known here: its Init without the virtual call.
+    const CSkillEntity c(creator ? creator->getKey() : -1, creator);
+    if (s->m_eSkillType == SKILL_SELF)
+        static_cast<CSelfSkill*>(s)->CSelfSkill::Init(c, targets);
+    else
+        static_cast<CMultiTargetSkill*>(s)->CMultiTargetSkill::Init(c, targets);
     s->m_nSkillId = skillId;
     s->m_nParentKey = parentKey;
     return s;

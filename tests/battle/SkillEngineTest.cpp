@@ -566,6 +566,32 @@ TEST_F(SkillTest, BindingsRunByEntityKeyThenFunctionOrder) {
     }
 }
 
+TEST(SkillPoolTest, LastInFirstOutOverSlotsItKeepsAndSlotsItGrows) {
+    // Only the addresses are used: four distinct instance addresses, never read.
+    alignas(CSkill) static unsigned char storage[4][sizeof(CSkill)];
+    CSkill* s[4];
+    for (int i = 0; i < 4; ++i) s[i] = reinterpret_cast<CSkill*>(storage[i]);
+    SkillPool p;
+    EXPECT_TRUE(p.empty());
+    p.reserve(1);
+    EXPECT_TRUE(p.empty());
+    p.push_back(s[0]);
+    p.push_back(s[1]);  // past the reserved slot
+    EXPECT_EQ(p.back(), s[1]);
+    p.pop_back();
+    p.push_back(s[2]);  // into the slot s[1] left
+    p.push_back(s[3]);  // a new one
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(std::vector<CSkill*>(p.begin(), p.end()), (std::vector<CSkill*>{s[0], s[2], s[3]}));
+    std::vector<CSkill*> out;
+    while (!p.empty()) {
+        out.push_back(p.back());
+        p.pop_back();
+    }
+    EXPECT_EQ(out, (std::vector<CSkill*>{s[3], s[2], s[0]}));
+    EXPECT_EQ(p.begin(), p.end());
+}
+
 TEST(SkillBindings, SortGivesTheInsertionSortOrderAlsoWithRepeatedEntities) {
     // Node by node over target lists that repeat keys (a target listed twice binds twice).
     for (int seed = 1; seed <= 20; ++seed) {
