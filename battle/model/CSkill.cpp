@@ -120,6 +120,20 @@ bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     return true;
 }
 
+namespace {
+// The rare branches of a cast, out of line so that the common one saves fewer registers.
+[[gnu::noinline]] CSkill* madeFor(CSkill* tmpl, const Entity* creator) {
+    if (tmpl->m_nSelectTargetId == CSkill::kSelfSelectId) return new CSelfSkill(tmpl, creator ? creator->getCamp() : 0);
+    return new CMultiTargetSkill(tmpl);
+}
+[[gnu::noinline]] CSkill* refused(CSkill* s, const Entity* creator, int skillId) {
+    LogicLogInterface::Log("CSkill: entity %d runs %d skills; skill %d refused", creator->getKey(),
+                           Entity::kMaxLiveSkills, skillId);
+    s->Release();
+    return nullptr;
+}
+}  // namespace
+
 CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                            int parentKey) {
     BattleManager* bm = BattleManager::Instance();
@@ -128,10 +142,7 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     CSkill* s = nullptr;
     if (tmpl->m_pPool->empty()) {
         ++tmpl->made_;
-        if (tmpl->m_nSelectTargetId == kSelfSelectId)
-            s = new CSelfSkill(tmpl, creator ? creator->getCamp() : 0);
-        else
-            s = new CMultiTargetSkill(tmpl);
+        s = madeFor(tmpl, creator);
     } else {
         s = tmpl->m_pPool->back();
         tmpl->m_pPool->pop_back();
@@ -141,12 +152,8 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     }
     // A kept skill the caster has no room for is refused before it selects and binds: at the
     // limit every further cast would be built only to be dropped.
-    if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills)) {
-        LogicLogInterface::Log("CSkill: entity %d runs %d skills; skill %d refused", creator->getKey(),
-                               Entity::kMaxLiveSkills, skillId);
-        s->Release();
-        return nullptr;
-    }
+    if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills))
+        return refused(s, creator, skillId);
     // The instance's kind is known here: its Init without the virtual call.
     const CSkillEntity c(creator ? creator->getKey() : -1, creator);
     if (s->m_eSkillType == SKILL_SELF)

@@ -29,7 +29,8 @@ public:
     std::size_t size() const { return size_; }
     CSkill* back() const { return slots_[size_ - 1]; }
     void pop_back() { --size_; }
-    void push_back(CSkill* s) {
+    // Inlined wherever an instance is given back: the call would cost more than the store.
+    [[gnu::always_inline]] void push_back(CSkill* s) {
         if (size_ == slots_.size()) grow();
         slots_[size_++] = s;
     }
@@ -83,8 +84,9 @@ public:
 
     void SetLevel(int level) { m_nLevel = level; }
     void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
-    // Back to the template's pool (every cast ends here, so inline).
-    void Release() {
+    // Back to the template's pool (every cast ends here: inlined even where the compiler
+    // would not, as in a large caster).
+    [[gnu::always_inline]] void Release() {
         if (m_pPool) m_pPool->push_back(this);
     }
     std::vector<CSkillEntity>* GetTargetEntitys();
