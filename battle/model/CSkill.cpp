@@ -84,7 +84,8 @@ void CSkill::wire(CFunction* f) {
     f->SetConditions(m_pCreatorConditions, m_pTargetConditions);
 }
 
-bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)()) {
+template <bool Creator>
+bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs) {
     if (!ids || ids->empty()) return true;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
@@ -95,13 +96,13 @@ bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, b
         c->SetTargetEntitys(m_pTargetEntitys.get());
         c->SetCreateEntity(&m_oCreator);
         c->SetBindSkill(this);
-        if (!(c->*test)()) return false;
+        if (!(Creator ? c->GetCreatorResult() : c->GetTargetResult())) return false;
     }
     return true;
 }
 
 bool CSkill::creatorConditionsHold() {
-    return conditionsHold(m_pCreatorConditions, creatorRefs_, &CCondition::GetCreatorResult);
+    return conditionsHold<true>(m_pCreatorConditions, creatorRefs_);
 }
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
@@ -317,8 +318,7 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
-    return conditionsHold(m_pTargetConditions, targetRefs_,
-                          static_cast<bool (CCondition::*)()>(&CCondition::GetTargetResult));
+    return conditionsHold<false>(m_pTargetConditions, targetRefs_);
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {

@@ -125,8 +125,10 @@ protected:
     std::unique_ptr<std::vector<CSkillEntity>> keptTargets_;
     std::unique_ptr<std::vector<CSkillEntity>> takeTargets();
     // Every condition of `ids` (found through `refs`) bound to this skill's creator and
-    // targets passes `test`; none listed is a pass, an id without its condition a fail.
-    bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)());
+    // targets passes its creator or its target test; none listed is a pass, an id without
+    // its condition a fail.
+    template <bool Creator>
+    bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs);
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
     // The node slots of the row's id list, in order.
