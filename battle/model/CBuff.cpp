@@ -43,6 +43,7 @@ CBuff* CBuff::lookUpBuilding(int kind, int id) {
 
 void CBuff::ClearTables() {
     for (Table& t : s_tables) t.clear();
+    ++s_generation;
 }
 
 int64_t CBuff::readMask() {

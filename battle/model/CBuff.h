@@ -38,6 +38,8 @@ public:
     }
     // Drops the tables; the next lookup builds them from the rows then loaded.
     static void ClearTables();
+    // Changes whenever the tables are dropped: a buff found before then is gone.
+    static unsigned TableGeneration() { return s_generation; }
 
     // The exclusion mask: bit g - 1 for each group g (a group listed twice adds twice).
     int64_t GetTeam() { return maskRead_ || !groups_ ? mask_ : readMask(); }
@@ -48,6 +50,7 @@ private:
     using Table = std::vector<std::unique_ptr<CBuff>>;
     // By kind, indexed by id / 10000; built from the rows on the first lookup of the kind.
     static Table s_tables[3];
+    static inline unsigned s_generation = 1;
     static CBuff* lookUpBuilding(int kind, int id);
 
     int id_;

@@ -69,12 +69,19 @@ void CCondition::GetEntitys(int type, std::vector<CSkillEntity>* out) {
 CBuffCondition::CBuffCondition(const config::skill::ConditionBuff* row) : CCondition(kConditionBuff, row->Id) {
     containType = row->Contain;
     value = row->StateId;
+    const int c = value % 10;
+    if (c == 1) {
+        const int slot = value / 10000;
+        if (slot >= 1 && slot <= Entity::kFixedSlots) slot_ = slot;
+    } else if (c == 0 || c == 2) {
+        slot_ = 0;
+    }
 }
 
 bool CBuffCondition::GetTargetResult(const CSkillEntity* t) {
     const Entity* e = t ? t->GetEntity(false) : nullptr;
     if (!e) return false;
-    const STATE_DETAILS* d = e->getStateDetails(value);
+    const STATE_DETAILS* d = slot_ > 0 ? &e->fixedState(slot_) : (slot_ == 0 ? e->getStateDetails(value) : nullptr);
     if (containType == 2) return !d || !d->active;
     return d && d->active;
 }

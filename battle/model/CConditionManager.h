@@ -71,9 +71,14 @@ protected:
 class CBuffCondition : public CCondition {
 public:
     explicit CBuffCondition(const config::skill::ConditionBuff* row);
-    bool GetCreatorResult() override { return GetTargetResult(creator); }
+    bool GetCreatorResult() override { return CBuffCondition::GetTargetResult(creator); }
     bool GetTargetResult(const CSkillEntity* t) override;
     using CCondition::GetTargetResult;
+
+private:
+    // Where Entity::getStateDetails finds the state `value`, worked out once (every cast of
+    // most skills tests one): its fixed slot, 0 for the sorted states, -1 for none.
+    int slot_ = -1;
 };
 
 class CCampCondition : public CCondition {

@@ -16,7 +16,9 @@ int nextSkillKey() {
 }
 }  // namespace
 
-CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<std::vector<CSkill*>>()) {
+void SkillPool::grow() { slots_.push_back(nullptr); }
+
+CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<SkillPool>()) {
     SetSkillLevelReader(&skillLevelOf);
     m_nKey = nextSkillKey();
     m_pPool = ownedPool_.get();
@@ -82,7 +84,8 @@ void CSkill::wire(CFunction* f) {
     f->SetConditions(m_pCreatorConditions, m_pTargetConditions);
 }
 
-bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)()) {
+template <bool Creator>
+bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs) {
     if (!ids || ids->empty()) return true;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
@@ -93,13 +96,13 @@ bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, b
         c->SetTargetEntitys(m_pTargetEntitys.get());
         c->SetCreateEntity(&m_oCreator);
         c->SetBindSkill(this);
-        if (!(c->*test)()) return false;
+        if (!(Creator ? c->GetCreatorResult() : c->GetTargetResult())) return false;
     }
     return true;
 }
 
 bool CSkill::creatorConditionsHold() {
-    return conditionsHold(m_pCreatorConditions, creatorRefs_, &CCondition::GetCreatorResult);
+    return conditionsHold<true>(m_pCreatorConditions, creatorRefs_);
 }
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
@@ -118,6 +121,20 @@ bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     return true;
 }
 
+namespace {
+// The rare branches of a cast, out of line so that the common one saves fewer registers.
+[[gnu::noinline]] CSkill* madeFor(CSkill* tmpl, const Entity* creator) {
+    if (tmpl->m_nSelectTargetId == CSkill::kSelfSelectId) return new CSelfSkill(tmpl, creator ? creator->getCamp() : 0);
+    return new CMultiTargetSkill(tmpl);
+}
+[[gnu::noinline]] CSkill* refused(CSkill* s, const Entity* creator, int skillId) {
+    LogicLogInterface::Log("CSkill: entity %d runs %d skills; skill %d refused", creator->getKey(),
+                           Entity::kMaxLiveSkills, skillId);
+    s->Release();
+    return nullptr;
+}
+}  // namespace
+
 CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                            int parentKey) {
     BattleManager* bm = BattleManager::Instance();
@@ -126,10 +143,7 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     CSkill* s = nullptr;
     if (tmpl->m_pPool->empty()) {
         ++tmpl->made_;
-        if (tmpl->m_nSelectTargetId == kSelfSelectId)
-            s = new CSelfSkill(tmpl, creator ? creator->getCamp() : 0);
-        else
-            s = new CMultiTargetSkill(tmpl);
+        s = madeFor(tmpl, creator);
     } else {
         s = tmpl->m_pPool->back();
         tmpl->m_pPool->pop_back();
@@ -139,13 +153,14 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     }
     // A kept skill the caster has no room for is refused before it selects and binds: at the
     // limit every further cast would be built only to be dropped.
-    if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills)) {
-        LogicLogInterface::Log("CSkill: entity %d runs %d skills; skill %d refused", creator->getKey(),
-                               Entity::kMaxLiveSkills, skillId);
-        s->Release();
-        return nullptr;
-    }
-    s->Init(CSkillEntity(creator ? creator->getKey() : -1, creator), targets);
+    if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills))
+        return refused(s, creator, skillId);
+    // The instance's kind is known here: its Init without the virtual call.
+    const CSkillEntity c(creator ? creator->getKey() : -1, creator);
+    if (s->m_eSkillType == SKILL_SELF)
+        static_cast<CSelfSkill*>(s)->CSelfSkill::Init(c, targets);
+    else
+        static_cast<CMultiTargetSkill*>(s)->CMultiTargetSkill::Init(c, targets);
     s->m_nSkillId = skillId;
     s->m_nParentKey = parentKey;
     return s;
@@ -303,8 +318,7 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
-    return conditionsHold(m_pTargetConditions, targetRefs_,
-                          static_cast<bool (CCondition::*)()>(&CCondition::GetTargetResult));
+    return conditionsHold<false>(m_pTargetConditions, targetRefs_);
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {

@@ -19,6 +19,32 @@ struct HeroSkillConfig;
 
 enum SkillType { SKILL_TEMPLATE = 1, SKILL_SELF = 2, SKILL_MULTI_TARGET = 4 };
 
+class CSkill;
+
+// The free instances of a template, last in first out. The slots it has held stay, so that
+// an instance given back (every cast ends so) is a store unless the pool is at its peak.
+class SkillPool {
+public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    CSkill* back() const { return slots_[size_ - 1]; }
+    void pop_back() { --size_; }
+    // Inlined wherever an instance is given back: the call would cost more than the store.
+    [[gnu::always_inline]] void push_back(CSkill* s) {
+        if (size_ == slots_.size()) grow();
+        slots_[size_++] = s;
+    }
+    void reserve(std::size_t n) { slots_.reserve(n); }
+    CSkill* const* begin() const { return slots_.data(); }
+    CSkill* const* end() const { return slots_.data() + size_; }
+
+private:
+    [[gnu::noinline]] void grow();  // one slot more
+
+    std::vector<CSkill*> slots_;
+    std::size_t size_ = 0;
+};
+
 class alignas(64) CSkill {
 public:
     static constexpr int kMaxFunctions = 40;
@@ -32,9 +58,11 @@ public:
 
     virtual void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets);
     CFunction* AddFunction(int functionId, CFunction* source, int arg);
-    virtual bool HasFunctions() const { return false; }
+    // Asked of every kept skill on every frame and of every cast: by kind, not by a virtual
+    // call (defined below the kinds; a template has none).
+    bool HasFunctions() const;
     // The function bindings this cast holds (one per function and entity it acts on).
-    virtual std::size_t BindingCount() const { return 0; }
+    std::size_t BindingCount() const;
     virtual void CleanInvalidFunction() {}
     virtual void Update(float dt);
     virtual void RemoveTargetEntity(const CSkillEntity&) {}
@@ -44,7 +72,7 @@ public:
     }
     virtual bool GetTargetConditionsResult() { return true; }
     virtual bool GetTargetConditionsResult(const CSkillEntity& e);
-    virtual void RemoveAllFunction() {}
+    void RemoveAllFunction();
 
     // The instance every cast goes through; null when the id has no template.
     static CSkill* CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
@@ -56,8 +84,9 @@ public:
 
     void SetLevel(int level) { m_nLevel = level; }
     void SetCreatorEntity(int key) { m_oCreator = CSkillEntity(key, nullptr); }
-    // Back to the template's pool (every cast ends here, so inline).
-    void Release() {
+    // Back to the template's pool (every cast ends here: inlined even where the compiler
+    // would not, as in a large caster).
+    [[gnu::always_inline]] void Release() {
         if (m_pPool) m_pPool->push_back(this);
     }
     std::vector<CSkillEntity>* GetTargetEntitys();
@@ -88,7 +117,7 @@ public:
     std::unique_ptr<std::vector<CSkillEntity>> m_pTargetEntitys;
     // One slot per entry of the row's id list (at most kMaxFunctions); none in a template.
     std::unique_ptr<std::unique_ptr<CFunction>[]> m_pFunctions;
-    std::vector<CSkill*>* m_pPool = nullptr;
+    SkillPool* m_pPool = nullptr;
 
 protected:
     // The target list's storage, reserved when the instance is made; it becomes the list
@@ -96,8 +125,10 @@ protected:
     std::unique_ptr<std::vector<CSkillEntity>> keptTargets_;
     std::unique_ptr<std::vector<CSkillEntity>> takeTargets();
     // Every condition of `ids` (found through `refs`) bound to this skill's creator and
-    // targets passes `test`; none listed is a pass, an id without its condition a fail.
-    bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs, bool (CCondition::*test)());
+    // targets passes its creator or its target test; none listed is a pass, an id without
+    // its condition a fail.
+    template <bool Creator>
+    bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs);
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
     // The node slots of the row's id list, in order.
@@ -108,7 +139,7 @@ private:
     static int functionCountOf(const std::vector<int>* ids);
     bool creatorConditionsHold();
 
-    std::unique_ptr<std::vector<CSkill*>> ownedPool_;  // the template's
+    std::unique_ptr<SkillPool> ownedPool_;  // the template's
     std::size_t made_ = 0;                             // a template's instances
     std::size_t kept_ = 0;                             // instances kept for casters
     std::vector<std::pair<int, std::size_t>> keepers_;  // (caster key, count) kept for
@@ -123,27 +154,21 @@ class CSelfSkill : public CSkill {
 public:
     CSelfSkill(CSkill* tmpl, int camp);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
-    bool HasFunctions() const override { return !m_vFunctions.empty(); }
-    std::size_t BindingCount() const override { return m_vFunctions.size(); }
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
     bool GetTargetConditionsResult() override { return true; }
-    void RemoveAllFunction() override { m_vFunctions.clear(); }
 };
 
 class CMultiTargetSkill : public CSkill {
 public:
     explicit CMultiTargetSkill(CSkill* tmpl);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
-    bool HasFunctions() const override { return !m_vBindings.empty(); }
-    std::size_t BindingCount() const override { return m_vBindings.size(); }
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
     bool GetTargetConditionsResult() override;
     bool GetTargetConditionsResult(const CSkillEntity& e) override { return CSkill::GetTargetConditionsResult(e); }
-    void RemoveAllFunction() override { m_vBindings.clear(); }
 
     // Entity key ascending, then order ascending.
     static bool FunctionComparisonByEntityKey(const SEntityFunctionBinding& a, const SEntityFunctionBinding& b) {
@@ -157,3 +182,20 @@ public:
 
     std::vector<SEntityFunctionBinding> m_vBindings;
 };
+
+inline bool CSkill::HasFunctions() const {
+    if (m_eSkillType == SKILL_MULTI_TARGET) return !static_cast<const CMultiTargetSkill*>(this)->m_vBindings.empty();
+    return !m_vFunctions.empty();
+}
+
+inline std::size_t CSkill::BindingCount() const {
+    if (m_eSkillType == SKILL_MULTI_TARGET) return static_cast<const CMultiTargetSkill*>(this)->m_vBindings.size();
+    return m_vFunctions.size();
+}
+
+inline void CSkill::RemoveAllFunction() {
+    if (m_eSkillType == SKILL_MULTI_TARGET)
+        static_cast<CMultiTargetSkill*>(this)->m_vBindings.clear();
+    else
+        m_vFunctions.clear();
+}

@@ -982,12 +982,13 @@ void Entity::cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotFor
     }
 }
 
-void Entity::addState(int id, int value) {
+void Entity::addState(int id, int value) { addState(id, value, value != 0 ? CBuff::GetBuffById(id) : nullptr); }
+
+void Entity::addState(int id, int value, CBuff* buff) {
     if (value == 0) {
         delState(id);
         return;
     }
-    CBuff* buff = CBuff::GetBuffById(id);
     if (!buff) return;
     const int64_t mask = buff->GetTeam();
     if (mask != 0) cancelByMask(mask, id, 0, false);

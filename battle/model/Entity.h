@@ -62,6 +62,8 @@ extern unsigned g_entityFreeSerial;
 inline unsigned EntityFreeSerial() { return entity_detail::g_entityFreeSerial; }
 void NoteEntitiesFreed();
 
+class CBuff;
+
 // An entity as skills hold it: a key and a cached pointer, re-resolved through the world.
 struct CSkillEntity {
     int key = -1;
@@ -329,6 +331,8 @@ public:
 
     // ---- States.
     void addState(int id, int value);
+    // The same with the id's buff already found (CBuff::GetBuffById; null when it has none).
+    void addState(int id, int value, CBuff* buff);
     // A fixed slot with a mask (-1: the slot's own); the slot itself is tested too.
     void addStateSlot(int slot, int value, int64_t mask = -1);
     void delState(int id);

@@ -2,6 +2,7 @@
 
 #include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
+#include "battle/model/CBuff.h"
 #include "config/skill/SkillRecords.h"
 #include "util/SaturatingCast.h"
 
@@ -61,7 +62,15 @@ void CBuffFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
     if (!e || !m_pConfig) return;
     const int v = m_oValue.row ? saturatingToInt(getValueByType(m_oValue, e)) : 0;
-    e->addState(m_pConfig->StateId, v);
+    e->addState(m_pConfig->StateId, v, v != 0 ? buff() : nullptr);
+}
+CBuff* CBuffFunction::buff() {
+    // A miss is asked again: the tables of a kind are built on a lookup once rows are there.
+    if (!buff_ || buffGeneration_ != CBuff::TableGeneration()) {
+        buff_ = CBuff::GetBuffById(m_pConfig->StateId);
+        buffGeneration_ = CBuff::TableGeneration();
+    }
+    return buff_;
 }
 
 // ---- Direction

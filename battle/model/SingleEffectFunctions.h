@@ -29,6 +29,12 @@ public:
     bool Run() override;
     void Run(CSkillEntity* e);
     CSkillValue m_oValue;
+
+private:
+    // The row's state's buff, looked up again only after the buff tables are dropped.
+    CBuff* buff();
+    CBuff* buff_ = nullptr;
+    unsigned buffGeneration_ = 0;
 };
 
 class CDirectionFunction : public CFunctionOf<CDirectionFunction, cs::FunctionDirection, FUNCTION_DIRECTION> {

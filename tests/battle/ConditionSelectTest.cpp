@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SkillRows.h"
+#include "battle/model/CBuff.h"
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CSelectTarget.h"
 #include "battle/model/CSkill.h"
@@ -99,6 +100,41 @@ TEST_F(ConditionSelectTest, CampAndBuffConditionsAtTheirBoundaries) {
     const CSkillEntity gone(9999, nullptr);
     EXPECT_FALSE(cond(kHasBuff, &me, nullptr)->GetTargetResult(&gone));
     EXPECT_FALSE(cond(kSameCampAccept, &me, nullptr)->GetTargetResult(&gone));
+}
+
+// A buff condition reads its state where the entity keeps it: a fixed slot, the sorted states
+// (plain and high frequency ids), or nowhere (an id of another kind, a slot out of range).
+TEST_F(ConditionSelectTest, BuffConditionsFindTheirStateWhereverItIsKept) {
+    rows::fastBuff(30002);
+    struct Case {
+        int state;
+        bool held;  // whether adding it gives the entity the state
+    } const cases[] = {
+        {10061, true}, {80061, true}, {90061, true}, {100061, false}, {61, false},
+        {10000, true}, {30002, true}, {10003, false}, {-10, false},
+    };
+    int uid = 50001;  // two uids a case, with indexes 51 up
+    for (const Case& c : cases) {
+        rows::buffCondition(uid, 1, c.state);
+        rows::buffCondition(uid + 1000, 2, c.state);
+        uid += 2000;
+    }
+    bm->getConditionManager()->Build();
+    CBuff::ClearTables();
+    Entity* a = hero(1, 300, 300);
+    const CSkillEntity me(a->getKey(), a);
+    uid = 50001;
+    for (const Case& c : cases) {
+        for (bool added : {false, true}) {
+            if (added) a->addState(c.state, 50);
+            ASSERT_EQ(a->isStateActive(c.state), added && c.held) << c.state;
+            const bool has = added && c.held;
+            EXPECT_EQ(cond(uid, &me, nullptr)->GetTargetResult(&me), has) << c.state << " added " << added;
+            EXPECT_EQ(cond(uid + 1000, &me, nullptr)->GetTargetResult(&me), !has) << c.state << " added " << added;
+            EXPECT_EQ(cond(uid, &me, nullptr)->GetCreatorResult(), has) << c.state << " added " << added;
+        }
+        uid += 2000;
+    }
 }
 
 // Camp and kind filters keep exactly the targets their per-target test accepts, walking as

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FunctionRows.h"
+#include "battle/model/CBuff.h"
 #include "battle/model/CDamageFunction.h"
 #include "battle/model/CSelectTarget.h"
 #include "battle/model/CSkill.h"
@@ -195,6 +196,37 @@ TEST_F(SkillTest, InstantSkillRunsOnceAndLastingSkillWaitsForTheNextFrame) {
     step(2);  // count spent: the node finishes, then the skill is released
     EXPECT_EQ(recorder.count("view", 9), 3);
     EXPECT_TRUE(h->getSkillList().empty());
+}
+
+// A pooled instance keeps its buff node, and the node the buff it found: rows read again
+// (the tables dropped) must reach the next cast through it.
+TEST_F(SkillTest, PooledBuffNodeFollowsTheBuffTables) {
+    constexpr int kLater = 3000200;  // no row until the middle of the battle
+    fn::buff(1, 1, kStateA, 5);
+    fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kBuff)});
+    fn::buff(2, 1, kLater, 5);
+    fn::skill(2, CSkill::kSelfSelectId, {fn::fid(2, fn::kBuff)});
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    h->addState(kStateB, 50);
+    ASSERT_TRUE(cast(h, 1));
+    ASSERT_TRUE(cast(h, 2));
+    EXPECT_TRUE(h->isStateActive(kStateA));
+    EXPECT_TRUE(h->isStateActive(kStateB));  // no shared group yet
+    EXPECT_FALSE(h->isStateActive(kLater));
+
+    rows::buff(kStateA, {3});
+    rows::buff(kStateB, {3});
+    rows::buff(kLater);
+    CBuff::ClearTables();
+    h->delState(kStateA);
+    h->delState(kStateB);  // an entry keeps the mask it was added with
+    h->addState(kStateB, 50);
+    ASSERT_TRUE(cast(h, 1));
+    ASSERT_TRUE(cast(h, 2));
+    EXPECT_TRUE(h->isStateActive(kStateA));
+    EXPECT_FALSE(h->isStateActive(kStateB));
+    EXPECT_TRUE(h->isStateActive(kLater));
 }
 
 TEST_F(SkillTest, RepeatFiresOnItsIntervalAndFinishes) {
@@ -532,6 +564,32 @@ TEST_F(SkillTest, BindingsRunByEntityKeyThenFunctionOrder) {
         EXPECT_EQ(recorder.got[i].key, keys[i]) << i;
         EXPECT_EQ(recorder.got[i].value, ids[i]) << i;
     }
+}
+
+TEST(SkillPoolTest, LastInFirstOutOverSlotsItKeepsAndSlotsItGrows) {
+    // Only the addresses are used: four distinct instance addresses, never read.
+    alignas(CSkill) static unsigned char storage[4][sizeof(CSkill)];
+    CSkill* s[4];
+    for (int i = 0; i < 4; ++i) s[i] = reinterpret_cast<CSkill*>(storage[i]);
+    SkillPool p;
+    EXPECT_TRUE(p.empty());
+    p.reserve(1);
+    EXPECT_TRUE(p.empty());
+    p.push_back(s[0]);
+    p.push_back(s[1]);  // past the reserved slot
+    EXPECT_EQ(p.back(), s[1]);
+    p.pop_back();
+    p.push_back(s[2]);  // into the slot s[1] left
+    p.push_back(s[3]);  // a new one
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(std::vector<CSkill*>(p.begin(), p.end()), (std::vector<CSkill*>{s[0], s[2], s[3]}));
+    std::vector<CSkill*> out;
+    while (!p.empty()) {
+        out.push_back(p.back());
+        p.pop_back();
+    }
+    EXPECT_EQ(out, (std::vector<CSkill*>{s[3], s[2], s[0]}));
+    EXPECT_EQ(p.begin(), p.end());
 }
 
 TEST(SkillBindings, SortGivesTheInsertionSortOrderAlsoWithRepeatedEntities) {
