@@ -1,6 +1,7 @@
 #include "battle/model/TreeOrder.h"
 
 #include <cfloat>
+#include <cstring>
 
 namespace {
 struct Collect {
@@ -28,14 +29,20 @@ void TreeOrder::rebuild(const b2World& world) {
         const b2BroadPhase* broadPhase;
         Group* groups;
         b2Fixture** fixtures;
+        int32* ids;
+        b2AABB* boxes;
         std::size_t room;
         std::size_t kept;
         int32 leaves;
         bool finite;
         bool QueryCallback(int32 proxyId) {
-            ++leaves;
             const b2AABB& b = broadPhase->GetFatAABB(proxyId);
             finite &= finiteBox(b);
+            if (static_cast<std::size_t>(leaves) < room) {
+                ids[leaves] = proxyId;
+                boxes[leaves] = b;
+            }
+            ++leaves;
             b2Fixture* f = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
             if (owned(f) && kept < room) {
                 const std::size_t lane = kept % 4;
@@ -54,7 +61,9 @@ void TreeOrder::rebuild(const b2World& world) {
     const std::size_t room = proxies > 0 ? static_cast<std::size_t>(proxies) : 0;
     groups_.assign((room + 3) / 4, Group{});
     fixtures_.resize(room);
-    All all{&bp, groups_.data(), fixtures_.data(), room, 0, 0, true};
+    leafIds_.resize(room);
+    leafBoxes_.resize(room);
+    All all{&bp, groups_.data(), fixtures_.data(), leafIds_.data(), leafBoxes_.data(), room, 0, 0, true};
     b2AABB everything;
     everything.lowerBound.Set(-FLT_MAX, -FLT_MAX);
     everything.upperBound.Set(FLT_MAX, FLT_MAX);
@@ -67,6 +76,20 @@ void TreeOrder::rebuild(const b2World& world) {
     world_ = &world;
     proxies_ = proxies;
     valid_ = true;
+}
+
+void TreeOrder::stepped(const b2World& world) {
+    // While a box is not finite the queries walk the tree; the next rebuild looks again.
+    if (!valid_ || !finite_ || world_ != &world || proxies_ != world.GetProxyCount()) {
+        valid_ = false;
+        return;
+    }
+    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    for (std::size_t i = 0; i < leafIds_.size(); ++i)
+        if (std::memcmp(&bp.GetFatAABB(leafIds_[i]), &leafBoxes_[i], sizeof(b2AABB)) != 0) {
+            valid_ = false;
+            return;
+        }
 }
 
 void TreeOrder::check(const b2World& world, const b2AABB& box) {
