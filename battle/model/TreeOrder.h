@@ -46,7 +46,7 @@ public:
             return;
         }
         const Box q(box);
-        for (std::size_t g = 0; g < groups_.size(); ++g)
+        for (std::size_t g = 0; g < groupCount_; ++g)
             for (unsigned hit = overlapping(groups_[g], q); hit; hit &= hit - 1)
                 if (!report(fixtures_[4 * g + static_cast<unsigned>(__builtin_ctz(hit))])) return;
     }
@@ -114,9 +114,12 @@ private:
 
     std::vector<Group> groups_;
     std::vector<b2Fixture*> fixtures_;
-    // Every leaf at the last rebuild, owned or not, and its fat box then.
+    // Every leaf at the last rebuild, owned or not, and its fat box then. The vectors only
+    // grow; the counts say how much of them holds the tree.
     std::vector<int32> leafIds_;
     std::vector<b2AABB> leafBoxes_;
+    std::size_t leafCount_ = 0;
+    std::size_t groupCount_ = 0;
     std::vector<b2Fixture*> walked_, answered_;  // the cross-check's
     const b2World* world_ = nullptr;
     int32 proxies_ = -1;
