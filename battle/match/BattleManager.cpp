@@ -547,7 +547,7 @@ void BattleManager::updateSingleFrame() {
     }
     // 10. Physics.
     world->Step(frameDelta, kVelocityIterations, kPositionIterations);
-    treeOrder_.changed();
+    treeOrder_.stepped(*world);
     // 11. After physics, with a fresh count.
     const std::size_t n2 = entityMap.size();
     for (std::size_t i = 0; i < n2 && i < entityMap.size(); ++i) entityMap[i].entity->update_after_physics(frameDelta);

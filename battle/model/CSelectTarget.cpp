@@ -353,6 +353,32 @@ void CSelectTargetRect::GetSelectTargets() {
 
 // ---------------------------------------------------------------- queries
 
+namespace {
+// Inlined into the scan of the tree order, the most frequent query's loop.
+[[gnu::always_inline]] inline bool circleTest(CCircleQueryCallback& q, b2Fixture* f) {
+    Entity* e = entityOf(f);
+    if (!live(e) || !matches(e, q.mask)) return true;
+    const float dx = e->getXPos() - q.cx, dy = e->getYPos() - q.cy;
+    bool hit = false;
+    switch (e->getCollisionType()) {
+        case 1: {
+            const float reach = q.radius + static_cast<float>(e->getPhysicalRadius());
+            hit = dx * dx + dy * dy < reach * reach;
+            break;
+        }
+        case 3: hit = true; break;
+        case 2:
+            hit = std::fabs(dx) <= q.radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
+                  std::fabs(dy) <= q.radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
+            break;
+        default: break;
+    }
+    // One append for every shape: the common case then stays inline.
+    if (hit) q.output->push_back(CSkillEntity(e->getKey(), e));
+    return true;
+}
+}  // namespace
+
 void CCircleQueryCallback::Query() {
     if (!output) return;
     if (radius >= CSelectTarget::kWholeMapRadius) {
@@ -370,31 +396,10 @@ void CCircleQueryCallback::Query() {
     b2AABB box;
     box.lowerBound.Set(cx / 100.0f - radius / 100.0f, cy / 100.0f - radius / 100.0f);
     box.upperBound.Set(cx / 100.0f + radius / 100.0f, cy / 100.0f + radius / 100.0f);
-    queryTree(this, w, box);
+    BattleManager::Instance()->treeOrder().query(*w, box, [this](b2Fixture* f) { return circleTest(*this, f); });
 }
 
-bool CCircleQueryCallback::ReportFixture(b2Fixture* f) {
-    Entity* e = entityOf(f);
-    if (!live(e) || !matches(e, mask)) return true;
-    const float dx = e->getXPos() - cx, dy = e->getYPos() - cy;
-    bool hit = false;
-    switch (e->getCollisionType()) {
-        case 1: {
-            const float reach = radius + static_cast<float>(e->getPhysicalRadius());
-            hit = dx * dx + dy * dy < reach * reach;
-            break;
-        }
-        case 3: hit = true; break;
-        case 2:
-            hit = std::fabs(dx) <= radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
-                  std::fabs(dy) <= radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
-            break;
-        default: break;
-    }
-    // One append for every shape: the common case then stays inline.
-    if (hit) output->push_back(CSkillEntity(e->getKey(), e));
-    return true;
-}
+bool CCircleQueryCallback::ReportFixture(b2Fixture* f) { return circleTest(*this, f); }
 
 void CSectorQueryCallback::Query() {
     b2World* w = physics();

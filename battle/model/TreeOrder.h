@@ -7,10 +7,11 @@
 // b2World::QueryAABB (a leaf overlaps a box only if every node above it does, and pruning a walk
 // keeps the order of what is left), for a fraction of the walk.
 //
-// Whatever can add, remove or move a proxy (a world step, a transform, a fixture or body made or
-// destroyed, a body enabled, disabled or retyped) is followed by NoteTreeChange(). A missed call
-// would answer from a stale tree; the proxy count is checked as well, and the cross-check walks
-// the tree beside every answer and counts the answers that differ (the tests turn it on).
+// A world step is followed by stepped(); whatever else can add, remove or move a proxy (a
+// transform, a fixture or body made or destroyed, a body enabled, disabled or retyped) by
+// NoteTreeChange(). A missed call would answer from a stale tree; the proxy count is checked as
+// well, and the cross-check walks the tree beside every answer and counts the answers that
+// differ (the tests turn it on).
 
 #include <box2d/box2d.h>
 
@@ -24,6 +25,14 @@
 class TreeOrder {
 public:
     void changed() { valid_ = false; }
+    // After a world step, which moves proxies but makes and destroys none. The tree keeps its
+    // shape unless the library reinserted a leaf, and a reinserted leaf always gets a fat box
+    // other than the one it had; so while every leaf keeps the box it had at the last rebuild,
+    // the order holds. Looked at after every step, so a leaf cannot leave its box and come back
+    // to it unseen across steps. Only within one step could a leaf be reinserted twice back
+    // into the very box it had: the same leaves are reported then, in an order that is still
+    // the same on every machine, and the cross-check would count it.
+    void stepped(const b2World& world);
     // Calls report(fixture) for every fixture of a body with user data whose proxy's box
     // overlaps `box`, in the library's order, until report returns false.
     template <class Report>
@@ -37,7 +46,7 @@ public:
             return;
         }
         const Box q(box);
-        for (std::size_t g = 0; g < groups_.size(); ++g)
+        for (std::size_t g = 0; g < groupCount_; ++g)
             for (unsigned hit = overlapping(groups_[g], q); hit; hit &= hit - 1)
                 if (!report(fixtures_[4 * g + static_cast<unsigned>(__builtin_ctz(hit))])) return;
     }
@@ -105,6 +114,12 @@ private:
 
     std::vector<Group> groups_;
     std::vector<b2Fixture*> fixtures_;
+    // Every leaf at the last rebuild, owned or not, and its fat box then. The vectors only
+    // grow; the counts say how much of them holds the tree.
+    std::vector<int32> leafIds_;
+    std::vector<b2AABB> leafBoxes_;
+    std::size_t leafCount_ = 0;
+    std::size_t groupCount_ = 0;
     std::vector<b2Fixture*> walked_, answered_;  // the cross-check's
     const b2World* world_ = nullptr;
     int32 proxies_ = -1;

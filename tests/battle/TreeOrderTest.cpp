@@ -116,6 +116,35 @@ TEST_F(TreeOrderTest, AnswersAsTheWorldQueryThroughChanges) {
     }
 }
 
+// Steps only looked at: the order is kept while no leaf left its box. Most bodies rest; one
+// with user data, then one without, runs back and forth fast enough to be reinserted at every
+// step, its boxes coming back to earlier ones; a resting body is then pushed off once.
+TEST_F(TreeOrderTest, AnswersAsTheWorldQueryThroughStepsItOnlyLooksAt) {
+    for (b2Body* b : bodies) b->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(12.0f, 12.0f);
+    b2Body* bare = world.CreateBody(&def);  // no user data
+    b2CircleShape s;
+    s.m_radius = 0.4f;
+    bare->CreateFixture(&s, 1.0f);
+    order.changed();
+    expectSameAnswers("at the start");
+    b2Body* runners[] = {bodies[7], bare};
+    for (int step = 0; step < 90; ++step) {
+        for (b2Body* b : runners) b->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        if (step >= 10 && step < 70) {
+            b2Body* b = runners[(step - 10) / 30];
+            b->SetLinearVelocity(b2Vec2(step % 2 ? 9.0f : -9.0f, step % 4 < 2 ? 0.0f : 6.0f));
+        }
+        if (step == 80) bodies[20]->SetLinearVelocity(b2Vec2(0.0f, 12.0f));
+        if (step == 81) bodies[20]->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        world.Step(1.0f / 30.0f, 8, 3);
+        order.stepped(world);
+        expectSameAnswers("after a step");
+    }
+}
+
 TEST_F(TreeOrderTest, StopsWhenTheReportSaysSo) {
     const b2AABB b = box(0.0f, 0.0f, 20.0f, 20.0f);
     Collect walked;
