@@ -817,16 +817,34 @@ void Entity::skill_update(float dt) {
 void Entity::runSkills(float dt) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
+    // Whether some skill was first added this frame, kept up to date as the walk adds: the
+    // skills of earlier adds run without a look through the list.
+    std::size_t seen = 0;
+    bool addedNow = false;
     for (auto it = skills_.begin(); it != skills_.end();) {
         CSkill* s = *it;
-        auto added = std::find_if(skillAddFrames_.begin(), skillAddFrames_.end(),
-                                  [key = s->m_nKey](const auto& a) { return a.first == key; });
-        if (added != skillAddFrames_.end() && added->second == frame) {
-            ++it;
-            continue;
+        if (skillAddFrames_.size() != seen) {
+            if (skillAddFrames_.size() < seen) {  // cleared by an update under the walk
+                seen = 0;
+                addedNow = false;
+            }
+            for (; seen < skillAddFrames_.size(); ++seen) addedNow |= skillAddFrames_[seen].second == frame;
         }
-        if (s->HasFunctions()) {
-            s->Update(dt);
+        if (addedNow) {
+            auto added = std::find_if(skillAddFrames_.begin(), skillAddFrames_.end(),
+                                      [key = s->m_nKey](const auto& a) { return a.first == key; });
+            if (added != skillAddFrames_.end() && added->second == frame) {
+                ++it;
+                continue;
+            }
+        }
+        const bool self = s->m_eSkillType == SKILL_SELF;
+        if (self ? !s->m_vFunctions.empty() : s->HasFunctions()) {
+            if (!self) {
+                s->Update(dt);
+            } else if (!s->IdleAt(frame)) {
+                static_cast<CSelfSkill*>(s)->CSelfSkill::Update(dt);
+            }
             if (!skillsRunning_) break;  // the list was rebuilt under the walk
             ++it;
         } else {
