@@ -401,6 +401,10 @@ protected:
     [[gnu::noinline]] bool forcedMove();
     [[gnu::noinline]] void walk();
     virtual void state_update(float dt);
+    // A fixed slot's end, and the dynamic states' count-down; apart so the pass over slots
+    // that only count down stays short.
+    [[gnu::noinline]] void endSlot(int index);
+    [[gnu::noinline]] void countDownStates();
     virtual bool score_update(float dt);
     // The level reached and what follows it; apart so the pass that finds none stays short.
     [[gnu::noinline]] void scoreLevelUp(BattleManager* bm);
@@ -469,6 +473,13 @@ protected:
     bool skillsRunning_ = false;
     // Set by deInit: the entity is never updated again, so it keeps no skill.
     bool deInited_ = false;
+    // Bit i mirrors fixed_[i].active: the per-frame passes read one word, not the slots.
+    unsigned fixedActive_ = 0;
+    void setSlotActive(int index, bool on) {
+        fixed_[index].active = on;
+        fixedActive_ = on ? fixedActive_ | 1u << index : fixedActive_ & ~(1u << index);
+    }
+    bool slotActive(int slot) const { return (fixedActive_ >> (slot - 1) & 1u) != 0; }
     std::string skillText_;
     std::string deadSkillText_;
     std::string bodyPaths_[5];
