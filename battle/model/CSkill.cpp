@@ -71,6 +71,8 @@ void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*)
     m_nParentKey = -1;
     m_nCreatorKey = -1;
     m_nKey = nextSkillKey();
+    m_nIdleFrom = 1;
+    m_nIdleTo = 0;
     RemoveAllFunction();
 }
 
@@ -245,13 +247,16 @@ void CSelfSkill::CleanInvalidFunction() {
 }
 
 void CSelfSkill::Update(float) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const int frame = bm ? bm->getFrameCount() : 0;
     for (std::size_t i = 0; i < m_vFunctions.size();) {
         if (!m_bAlive) {
             RemoveAllFunction();
             return;
         }
         CFunction* f = m_vFunctions[i];
-        f->Run();
+        // An idle node's run returns at once.
+        if (!f->IdleAt(frame)) f->Run();
         if (f->GetIsInterruptParent()) m_bInterrupted = true;
         if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
         if (!f->m_bAlive)
@@ -259,7 +264,19 @@ void CSelfSkill::Update(float) {
         else
             ++i;
     }
-    if (!m_bAlive) RemoveAllFunction();
+    if (!m_bAlive) {
+        RemoveAllFunction();
+        return;
+    }
+    // Only a node's own run changes its idle frames, and only this update runs the nodes: the
+    // frames all of them leave idle need no update.
+    int from = INT32_MIN, to = INT32_MAX;
+    for (const CFunction* f : m_vFunctions) {
+        from = std::max(from, f->m_nIdleFrom);
+        to = std::min(to, f->m_nIdleTo);
+    }
+    m_nIdleFrom = from;
+    m_nIdleTo = to;
 }
 
 void CSelfSkill::RemoveTargetEntity(const CSkillEntity& e) {
@@ -326,6 +343,8 @@ void CMultiTargetSkill::CleanInvalidFunction() {
 }
 
 void CMultiTargetSkill::Update(float) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const int frame = bm ? bm->getFrameCount() : 0;
     for (std::size_t i = 0; i < m_vBindings.size();) {
         if (!m_bAlive) {
             RemoveAllFunction();
@@ -334,7 +353,7 @@ void CMultiTargetSkill::Update(float) {
         SEntityFunctionBinding& b = m_vBindings[i];
         CFunction* f = b.function;
         f->SetEntity(&b.entity);
-        f->Run();
+        if (!f->IdleAt(frame)) f->Run();
         if (f->GetIsInterruptParent()) m_bInterrupted = true;
         if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
         if (!f->m_bAlive)

@@ -71,6 +71,11 @@ public:
         return !m_pCreatorConditions || m_pCreatorConditions->empty() || creatorConditionsHold();
     }
     virtual bool GetTargetConditionsResult() { return true; }
+    // Update() at this frame would change nothing: its nodes are idle, and with the skill
+    // alive and not stopping its parent it runs no step of its own.
+    bool IdleAt(int frame) const {
+        return frame >= m_nIdleFrom && frame <= m_nIdleTo && m_bAlive && !(m_bInterrupted && m_bInterruptParent);
+    }
     virtual bool GetTargetConditionsResult(const CSkillEntity& e);
     void RemoveAllFunction();
 
@@ -103,13 +108,17 @@ public:
     bool m_bInterruptParent = false;
     bool m_bAlive = true;
     bool m_bInstant = true;
-    int m_nSkillId = 0;
     int m_nLevel = 100;
     int m_nParentKey = -1;
     int m_nCreatorKey = -1;
-    int m_nSelectTargetId = 0;
+    // Frames (inclusive) in which Update() would only call nodes that return at once: every
+    // node of a self skill idle (see CFunction::IdleAt), as its last update left them.
+    int m_nIdleFrom = 1;
+    int m_nIdleTo = 0;
     // A self skill's running nodes (see CSelfSkill); empty in the other kinds.
     std::vector<CFunction*> m_vFunctions;
+    int m_nSkillId = 0;
+    int m_nSelectTargetId = 0;
     const std::vector<int>* m_pCreatorConditions = nullptr;
     const std::vector<int>* m_pTargetConditions = nullptr;
     const std::vector<int>* m_pFunctionIds = nullptr;

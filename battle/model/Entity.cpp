@@ -1,6 +1,7 @@
 #include "battle/model/Entity.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "battle/match/BattleManager.h"
@@ -111,7 +112,7 @@ void Entity::initData(const DataForInit* d) {
     skillAddFrames_.clear();
     angles_[0] = angles_[1] = 0;
     for (int& a : animations_) a = 21;
-    for (STATE_DETAILS& f : fixed_) f.active = false;
+    for (int i = 0; i < kFixedSlots; ++i) setSlotActive(i, false);
     for (int& c : customInts_) c = 0;
     states_.clear();
     attributeSlots_.clear();
@@ -330,6 +331,7 @@ void Entity::Clone(Entity* t) const {
     t->forceMoveSpeed_ = forceMoveSpeed_;
     t->forceMoveDirection_ = forceMoveDirection_;
     std::copy(std::begin(fixed_), std::end(fixed_), std::begin(t->fixed_));
+    t->fixedActive_ = fixedActive_;
     t->states_ = states_;
     t->attributeSlots_ = attributeSlots_;
     t->attributeSlotCount_ = attributeSlotCount_;
@@ -402,7 +404,7 @@ void Entity::update_after_physics(float dt) {
 }
 
 void Entity::move_update(float) {
-    if (fixed_[kForceMoveSlot - 1].active) {
+    if (slotActive(kForceMoveSlot)) {
         if (forcedMove()) return;
     } else if (speed_ != 0.0f && body_) {
         walk();
@@ -463,8 +465,8 @@ void Entity::addForceMove(int kind, int stateId, int value, int speed, int direc
         case 4: {
             addState(stateId, value);
             const float cur = static_cast<float>(forceMoveSpeed_) / 100.0f;
-            const float a = fixed_[kMovingSlot - 1].active ? cur : 0.0f;
-            const float b = fixed_[kForceMoveSlot - 1].active ? cur : 0.0f;
+            const float a = slotActive(kMovingSlot) ? cur : 0.0f;
+            const float b = slotActive(kForceMoveSlot) ? cur : 0.0f;
             const float fd = static_cast<float>(forceMoveDirection_);
             const float nd = static_cast<float>(direction);
             const float h = b * KorvoMathUtils::cosDeg(fd) + a * KorvoMathUtils::cosDeg(nd);
@@ -685,7 +687,7 @@ void Entity::initSkill() {
     grantedSkills_.clear();
     releaseSkills();
     skillsRunning_ = false;
-    const std::string& text = fixed_[kDeadSlot - 1].active ? deadSkillText_ : skillText_;
+    const std::string& text = slotActive(kDeadSlot) ? deadSkillText_ : skillText_;
     forEachSkillId(text, [this](int id) { addSkill(id, 0, nullptr); });
     // The look's own skill, after the text's, whatever the text holds.
     if (resource_ && resource_->SkillId != 0) addSkill(resource_->SkillId, 0, nullptr);
@@ -817,16 +819,34 @@ void Entity::skill_update(float dt) {
 void Entity::runSkills(float dt) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
+    // Whether some skill was first added this frame, kept up to date as the walk adds: the
+    // skills of earlier adds run without a look through the list.
+    std::size_t seen = 0;
+    bool addedNow = false;
     for (auto it = skills_.begin(); it != skills_.end();) {
         CSkill* s = *it;
-        auto added = std::find_if(skillAddFrames_.begin(), skillAddFrames_.end(),
-                                  [key = s->m_nKey](const auto& a) { return a.first == key; });
-        if (added != skillAddFrames_.end() && added->second == frame) {
-            ++it;
-            continue;
+        if (skillAddFrames_.size() != seen) {
+            if (skillAddFrames_.size() < seen) {  // cleared by an update under the walk
+                seen = 0;
+                addedNow = false;
+            }
+            for (; seen < skillAddFrames_.size(); ++seen) addedNow |= skillAddFrames_[seen].second == frame;
         }
-        if (s->HasFunctions()) {
-            s->Update(dt);
+        if (addedNow) {
+            auto added = std::find_if(skillAddFrames_.begin(), skillAddFrames_.end(),
+                                      [key = s->m_nKey](const auto& a) { return a.first == key; });
+            if (added != skillAddFrames_.end() && added->second == frame) {
+                ++it;
+                continue;
+            }
+        }
+        const bool self = s->m_eSkillType == SKILL_SELF;
+        if (self ? !s->m_vFunctions.empty() : s->HasFunctions()) {
+            if (!self) {
+                s->Update(dt);
+            } else if (!s->IdleAt(frame)) {
+                static_cast<CSelfSkill*>(s)->CSelfSkill::Update(dt);
+            }
             if (!skillsRunning_) break;  // the list was rebuilt under the walk
             ++it;
         } else {
@@ -966,7 +986,7 @@ void Entity::cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotFor
         if (s == kDeadSlot) continue;
         STATE_DETAILS& f = fixed_[s - 1];
         if (!f.active || (f.mask & mask) == 0) continue;
-        f.active = false;
+        setSlotActive(s - 1, false);
         f.value = 0;
         delAdditionalAttributes(f.id);
         if (slotForm ? s != addedSlot : f.id != addedId) delChain(f.id, -1);
@@ -995,7 +1015,7 @@ void Entity::addState(int id, int value, CBuff* buff) {
     if (buff->getSlot() != CBuff::kNoSlot) {
         const int slot = buff->getSlot();
         if (slot < 1 || slot > kFixedSlots) return;
-        fixed_[slot - 1].active = true;
+        setSlotActive(slot - 1, true);
         fixed_[slot - 1].value = value;
         return;
     }
@@ -1015,7 +1035,7 @@ void Entity::addStateSlot(int slot, int value, int64_t mask) {
     if (slot < 1 || slot > kFixedSlots) return;
     if (mask == -1) mask = fixed_[slot - 1].mask;
     if (mask != 0) cancelByMask(mask, fixed_[slot - 1].id, slot, true);
-    fixed_[slot - 1].active = true;
+    setSlotActive(slot - 1, true);
     fixed_[slot - 1].value = value;
 }
 
@@ -1025,7 +1045,7 @@ void Entity::delState(int id) {
     if (c == 1) {
         const int slot = id / 10000;
         if (slot >= 1 && slot <= kFixedSlots) {
-            fixed_[slot - 1].active = false;
+            setSlotActive(slot - 1, false);
             fixed_[slot - 1].value = 0;
         }
     } else if (c == 0 || c == 2) {
@@ -1039,7 +1059,7 @@ void Entity::delState(int id) {
 
 void Entity::delStateSlot(int slot) {
     if (slot < 1 || slot > kFixedSlots) return;
-    fixed_[slot - 1].active = false;
+    setSlotActive(slot - 1, false);
     fixed_[slot - 1].value = 0;
 }
 
@@ -1056,16 +1076,29 @@ const STATE_DETAILS* Entity::getStateDetails(int id) const {
 }
 
 void Entity::state_update(float) {
-    for (STATE_DETAILS& f : fixed_) {
-        if (!f.active) continue;
-        if (f.value != 0) {
-            if (f.value != INT32_MIN) --f.value;  // the longest-running state stays there
-        } else {
-            f.active = false;
-            delAdditionalAttributes(f.id);
-            delChain(f.id, -1);
+    // The active slots in slot order; an ended one may start or end others, so the slots
+    // past it are read again.
+    for (unsigned m = fixedActive_; m != 0;) {
+        const int i = std::countr_zero(m);
+        int& v = fixed_[i].value;
+        if (v != 0) {
+            if (v != INT32_MIN) --v;  // the longest-running state stays there
+            m &= m - 1;
+            continue;
         }
+        endSlot(i);
+        m = fixedActive_ & ~0u << (i + 1);
     }
+    if (!states_.empty()) countDownStates();
+}
+
+void Entity::endSlot(int i) {
+    setSlotActive(i, false);
+    delAdditionalAttributes(fixed_[i].id);
+    delChain(fixed_[i].id, -1);
+}
+
+void Entity::countDownStates() {
     for (std::size_t i = 0; i < states_.size();) {
         if (states_[i].value != 0) {
             if (states_[i].value != INT32_MIN) --states_[i].value;
@@ -1491,7 +1524,7 @@ void Entity::areaLeaveAll(bool resetCurrent) {
 }
 
 void Entity::area_update(float) {
-    if (type_ == kItem16 || fixed_[kDeadSlot - 1].active) return;
+    if (type_ == kItem16 || slotActive(kDeadSlot)) return;
     if (!areaEventsAllowed()) return;
     areaPass();
 }

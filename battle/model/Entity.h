@@ -405,6 +405,10 @@ protected:
     [[gnu::noinline]] bool forcedMove();
     [[gnu::noinline]] void walk();
     virtual void state_update(float dt);
+    // A fixed slot's end, and the dynamic states' count-down; apart so the pass over slots
+    // that only count down stays short.
+    [[gnu::noinline]] void endSlot(int index);
+    [[gnu::noinline]] void countDownStates();
     virtual bool score_update(float dt);
     // The level reached and what follows it; apart so the pass that finds none stays short.
     [[gnu::noinline]] void scoreLevelUp(BattleManager* bm);
@@ -419,9 +423,36 @@ protected:
     void areaLeaveAll(bool resetCurrent);
     // The area pass past its early returns; apart so an entity that returns stays short.
     [[gnu::noinline]] void areaPass();
+    // A fixed slot's flag and its bit in fixedActive_, set together.
+    void setSlotActive(int index, bool on) {
+        fixed_[index].active = on;
+        fixedActive_ = on ? fixedActive_ | 1u << index : fixedActive_ & ~(1u << index);
+    }
+    bool slotActive(int slot) const { return (fixedActive_ >> (slot - 1) & 1u) != 0; }
 
+    // What the per-frame passes read of every entity comes first, together.
     int key_ = -1;
     int type_ = 0;
+    int score_ = 0;
+    int scoreLevel_ = 0;
+    int reviveFrame_ = -1;
+    int exp_ = 0;
+    int maxExp_ = 0;
+    // Bit i mirrors fixed_[i].active: the per-frame passes read one word, not the slots.
+    unsigned fixedActive_ = 0;
+    float speed_ = 0.0f;
+    float areaTimer_ = 0.0f;
+    bool destroy_ = false;
+    bool diePending_ = false;
+    bool skillsRunning_ = false;
+    // Set by deInit: the entity is never updated again, so it keeps no skill.
+    bool deInited_ = false;
+    b2Vec2 pos_{0.0f, 0.0f};
+    b2Body* body_ = nullptr;
+    std::list<CSkill*> skills_;  // most recently added first
+    std::vector<STATE_DETAILS> states_;  // ascending id
+    std::vector<std::pair<int, int>> skillAddFrames_;  // (skill key, frame), first add kept
+    std::vector<SFollowedEntity> followers_;
     int configId_ = 0;
     int uid_ = 0;
     int realHeroUid_ = 0;
@@ -435,14 +466,9 @@ protected:
     void applyShade(const config::hero::ShadeConfig* shade);
     int camp_ = 0;
     int level_ = 1;
-    int score_ = 0;
-    int scoreLevel_ = 0;
-    int reviveFrame_ = -1;
     int blood_ = 0;
-    int exp_ = 0;
     int dropExp_ = 0;
     int drop1_ = 0;
-    int maxExp_ = 0;
     int summoner_ = -1;
     int lockEntity_ = -1;
     int angles_[2] = {0, 0};
@@ -457,45 +483,32 @@ protected:
     int physicalRectA_ = 0;
     int physicalRectB_ = 0;
     int customInts_[20] = {};
-    float speed_ = 0.0f;
     float bodyScale_ = 1.0f;
     float customShapeScale_ = 50.0f;
-    bool destroy_ = false;
     bool active_ = true;
     bool persistent_ = true;
-    bool diePending_ = false;
     bool bounceOnContact_ = false;
     bool faceBounce_ = false;
     bool notifyAngle_ = false;
     bool defaultCollidable_ = true;
     bool collidable_ = true;
     bool needFixtures_ = true;
-    bool skillsRunning_ = false;
-    // Set by deInit: the entity is never updated again, so it keeps no skill.
-    bool deInited_ = false;
     std::string skillText_;
     std::string deadSkillText_;
     std::string bodyPaths_[5];
     const config::resource::HeroResourceConfig* resource_ = nullptr;
-    b2Vec2 pos_{0.0f, 0.0f};
-    b2Body* body_ = nullptr;
     STATE_DETAILS fixed_[kFixedSlots];
-    std::vector<STATE_DETAILS> states_;  // ascending id
     AttributeSlots attributeSlots_;
     int attributeSlotCount_ = 0;
     std::vector<int> grantedSkills_;
-    std::vector<std::pair<int, int>> skillAddFrames_;  // (skill key, frame), first add kept
-    std::list<CSkill*> skills_;  // most recently added first
     std::list<CSkill*> spareSkillNodes_;  // nodes of released skills, spliced back in on an add
     std::map<int, std::vector<int>> chains_;
-    std::vector<SFollowedEntity> followers_;
     std::map<unsigned long, std::string> stringAttributes_;
     int currentArea_ = -1;
     // Keyed by area id: ids come from the map document and need not be small or dense.
     std::map<int, float> areaEnterTimes_;
     float mapStayTime_ = 0.0f;
     bool mapStayArmed_ = true;
-    float areaTimer_ = 0.0f;
 };
 
 // The hero derives from the entity; most users of either want both.

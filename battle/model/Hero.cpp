@@ -267,12 +267,12 @@ void Hero::update(float dt) {
     move_update(dt);
     skill_update(dt);
     if (diePending_) dieLogic();
-    const STATE_DETAILS& dead = fixed_[kDeadSlot - 1];
-    const bool reviveNow = dead.active && dead.value == -61;
-    const bool restartCheck = dead.active && dead.value == -301;
+    const bool dying = slotActive(kDeadSlot);
+    const bool reviveNow = dying && fixed_[kDeadSlot - 1].value == -61;
+    const bool restartCheck = dying && fixed_[kDeadSlot - 1].value == -301;
     state_update(dt);
     level_update(dt);
-    if (!fixed_[kDeadSlot - 1].active) mushroom_update(dt);
+    if (!slotActive(kDeadSlot)) mushroom_update(dt);
     score_update(dt);
     bindSkill_update(dt);
     if (areaTimer_ >= START_AREA_UPDATE_TIME)
@@ -323,8 +323,8 @@ void Hero::bindSkill_update(float) {
 }
 
 void Hero::move_update(float dt) {
-    const bool moving = fixed_[kMovingSlot - 1].active;
-    const bool forced = fixed_[kForceMoveSlot - 1].active;
+    const bool moving = slotActive(kMovingSlot);
+    const bool forced = slotActive(kForceMoveSlot);
     if (!moving && !forced) {
         // Standing still (or walked by the entity's scripted stand-in, see Entity::setMove).
         Entity::move_update(dt);
@@ -374,8 +374,7 @@ bool Hero::score_update(float dt) {
             Entity::addSkill(id, 0, nullptr);
         }
     }
-    const STATE_DETAILS& dead = fixed_[kDeadSlot - 1];
-    if (dead.active && dead.value == -3 && hooks().oldScore) {
+    if (slotActive(kDeadSlot) && fixed_[kDeadSlot - 1].value == -3 && hooks().oldScore) {
         const int old = hooks().oldScore(key_);
         if (old > lastScoreThreshold()) setScore(old);
     }
@@ -751,7 +750,7 @@ void Hero::dieLogic() {
 void Hero::resetReviveData(bool toBirthPlace) {
     BattleManager* bm = BattleManager::Instance();
     reviveFrame_ = frameNow();
-    fixed_[kDeadSlot - 1].active = false;
+    setSlotActive(kDeadSlot - 1, false);
     if (toBirthPlace && bm) {
         const b2Vec2 p = bm->GetRandomBirthPlace(camp_);
         if (body_) {

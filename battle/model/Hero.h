@@ -231,11 +231,21 @@ private:
     int* fieldOfSetting(int type);
 
     int maxBlood_ = 0;
+    // What the hero's frame reads besides the entity's comes first.
     int energy_ = 0;
-    int maxEnergy_ = 0;
+    int currentButton_ = kNoButton;
+    int buttonRepeatCount_ = 0;
     int moveDirectionType_ = 3;
     int stickDir_ = 0;
     int heroSpeed_ = 0;
+    int reviveStartFrame_ = -1;
+    int mushroomsEatenThisFrame_ = 0;
+    // Every button's state matched the energy held here when the frame's pass last looked;
+    // a write of a limit or a state clears it.
+    bool buttonsSettled_ = false;
+    int settledEnergy_ = 0;
+    std::vector<SMushroomMoveInfo> mushroomMoves_;
+    int maxEnergy_ = 0;
     int damage_ = 0;
     int damageScope_ = 0;
     int mushroomScope_ = 50;
@@ -249,21 +259,12 @@ private:
     int buttonBinding_[kButtons] = {};
     int buttonLimit_[kButtons] = {};
     bool buttonState_[kButtons] = {};
-    // Every button's state matched the energy held here when the frame's pass last looked;
-    // a write of a limit or a state clears it.
-    bool buttonsSettled_ = false;
-    int settledEnergy_ = 0;
-    int currentButton_ = kNoButton;
-    int buttonRepeatCount_ = 0;
     int configExtraValue_ = 1;
-    int mushroomsEatenThisFrame_ = 0;
     int mushroomScoreTotal_ = 0;
-    std::vector<SMushroomMoveInfo> mushroomMoves_;
     int aiType_ = 0;
     CSkillRandom skillRandom_{-1};
     std::function<void(CMushroom*)> mushroomEatFunction_;
     bool trusteeship_ = false;
-    int reviveStartFrame_ = -1;
     std::map<int, int> tempLoot_;
     std::map<int, int> startLoot_;
     std::unique_ptr<pto::equip::SPVEBringInfo> bringInfo_;

@@ -108,25 +108,27 @@ bool CRepeatFunction::runAt(int frame) {
     }
     // An interval that cannot change is the one kept from its first reading.
     const int iv = m_bIntervalFixed && m_bIntervalKept ? m_nKeptInterval : interval(entity());
-    noteIdle(frame, iv);
-    if (iv == 0) return true;
-    // 64 bits: a frame difference of INT_MIN over -1 must not trap.
-    if ((static_cast<int64_t>(frame) - m_nStartFrame) % iv != 0) return true;
+    if (iv == 0) {
+        if (m_bIntervalFixed) {
+            m_nIdleFrom = INT32_MIN;
+            m_nIdleTo = INT32_MAX;
+        }
+        return true;
+    }
+    // The frames since the start modulo the interval's size, with the sign of their count: zero
+    // exactly when the interval divides them, whatever its sign. 64 bits: INT_MIN's size fits.
+    const int64_t m = iv < 0 ? -static_cast<int64_t>(iv) : iv;
+    const int64_t q = m == 1 ? 0 : (static_cast<int64_t>(frame) - m_nStartFrame) % m;
+    if (m_bIntervalFixed) noteIdle(frame, m, q < 0 ? q + m : q);
+    if (q != 0) return true;
     if (!runGate()) return false;
     Run(&m_oEntity);
     return true;
 }
 
-// An interval that cannot change: every frame before the next multiple returns at once.
-void CRepeatFunction::noteIdle(int frame, int iv) {
-    if (!m_bIntervalFixed) return;
-    if (iv == 0) {
-        m_nIdleFrom = INT32_MIN;
-        m_nIdleTo = INT32_MAX;
-        return;
-    }
-    const int64_t m = iv < 0 ? -static_cast<int64_t>(iv) : iv;
-    const int64_t r = ((static_cast<int64_t>(frame) - m_nStartFrame) % m + m) % m;
+// An interval of size m that cannot change, r frames past a multiple: every frame before the
+// next multiple returns at once.
+void CRepeatFunction::noteIdle(int frame, int64_t m, int64_t r) {
     const int64_t next = static_cast<int64_t>(frame) + (r == 0 ? m : m - r);
     if (frame == INT32_MAX || next - 1 <= frame) return;
     m_nIdleFrom = frame + 1;

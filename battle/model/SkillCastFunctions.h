@@ -4,6 +4,7 @@
 // They are how skills last over time.
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -60,7 +61,7 @@ private:
     // Run() past the idle frames; not inlined, so that a skipped run saves no registers.
     [[gnu::noinline]] bool runAt(int frame);
     // The idle frames after `frame` up to the next multiple, when the interval cannot change.
-    void noteIdle(int frame, int iv);
+    void noteIdle(int frame, int64_t size, int64_t past);
     bool m_bIntervalFixed = false;  // set by Init()
     // The interval read on the last frame, with what it was computed from.
     bool m_bIntervalKept = false;

@@ -101,6 +101,38 @@ TEST_F(EntityStateTest, StateOfNFramesLastsNPlusOneUpdates) {
     EXPECT_EQ(e->getStateDetails(30000)->value, -61);
 }
 
+// Fixed slots running together count down in the entity's pass and each ends after its own
+// frames, however it was set; a copy's slots go on counting where the original's were.
+TEST_F(EntityStateTest, FixedSlotsTogetherEndOnTheirOwnFramesAlsoInACopy) {
+    struct Case {
+        int slot, frames;
+        bool bySlot;  // addStateSlot rather than addState
+    } cases[] = {{1, 3, false}, {3, 0, true}, {5, 5, false}, {6, 1, true}, {9, 2, false}};
+    Entity* copy = addHero(bm, 2, b2Vec2(100.0f, 100.0f));
+    const int copyKey = copy->getKey();
+    for (bool copied : {false, true}) {
+        for (const Case& c : cases) {
+            if (c.bySlot)
+                e->addStateSlot(c.slot, c.frames, 0);  // cancelling nothing
+            else
+                e->addState(c.slot * 10000 + 61, c.frames);
+        }
+        Entity* u = e;
+        if (copied) {
+            e->update(BattleManager::kFrameDelta);  // the copy starts one frame in
+            e->Clone(copy);
+            u = copy;
+        }
+        for (int n = copied ? 2 : 1; n <= 8; ++n) {
+            u->update(BattleManager::kFrameDelta);
+            for (const Case& c : cases)
+                EXPECT_EQ(u->isStateActive(c.slot * 10000 + 61), n < c.frames + 1)
+                    << "slot " << c.slot << " update " << n << (copied ? " copy" : "");
+        }
+    }
+    copy->setKey(copyKey);
+}
+
 TEST_F(EntityStateTest, SlotMasksCancelWhatTheyShare) {
     e->addState(20061, 10);  // mask 1
     e->addState(30061, 10);  // mask 2

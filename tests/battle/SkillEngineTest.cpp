@@ -338,6 +338,94 @@ TEST_F(SkillTest, RepeatFiresOnTheMultiplesOfEveryKindOfInterval) {
     EXPECT_EQ(recorder.count("view", 13), before + 4);
 }
 
+// Between its firings a repeat's skill is left alone; what shares the skill with it still runs on
+// its own frames, and a stop or a loss of its nodes from outside still ends it on the next pass.
+TEST_F(SkillTest, SkillsOfWaitingRepeatsRunTheirOtherNodesAndStopOnTime) {
+    fn::event(2, 2, 21);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::event(4, 2, 22);
+    fn::skill(4, 0, {fn::fid(4, fn::kEvent)});
+    // Intervals of a type that reads no entity: the frames between firings are known.
+    auto repeat = [](int index, int skillIndex, int interval, int count) {
+        fn::repeat(index, 1, skillIndex, interval, count, true);
+        const_cast<cs::FunctionRepeat*>(zeph::xconf::TableConfigs::get<cs::FunctionRepeat>(fn::fid(index, fn::kRepeat)))
+            ->Interval->Type = 1001;
+    };
+    repeat(10, 2, 4, 3);     // 21 every fourth frame, three times
+    repeat(11, 4, 6, 2);     // 22 every sixth frame, twice
+    fn::delay(12, 1, 4, 3);  // 22 three frames on
+    repeat(13, 4, 1, 20);    // 22 every frame
+    fn::skill(20, CSkill::kSelfSelectId, {fn::fid(10, fn::kRepeat), fn::fid(11, fn::kRepeat)});
+    fn::skill(21, CSkill::kSelfSelectId, {fn::fid(10, fn::kRepeat), fn::fid(12, fn::kDelay)});
+    fn::skill(22, CSkill::kSelfSelectId, {fn::fid(10, fn::kRepeat), fn::fid(13, fn::kRepeat)});
+    enum Outside { kNothing, kStop, kLoseNodes };
+    struct Case {
+        int skill;
+        Outside outside;  // done after the first frame
+        std::vector<int> at21, at22;  // frames after the cast
+        int released;
+    } cases[] = {
+        {20, kNothing, {0, 4, 8}, {0, 6}, 13},
+        {21, kNothing, {0, 4, 8}, {3}, 13},
+        {22, kNothing, {0, 4, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 21},
+        {20, kStop, {0}, {0}, 3},
+        {20, kLoseNodes, {0}, {0}, 2},
+    };
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    for (const Case& c : cases) {
+        step(5);
+        const int start = bm->getFrameCount();
+        std::vector<int> at21, at22;
+        auto note = [&](int before21, int before22) {
+            if (recorder.count("view", 21) > before21) at21.push_back(bm->getFrameCount() - start);
+            if (recorder.count("view", 22) > before22) at22.push_back(bm->getFrameCount() - start);
+        };
+        int before21 = recorder.count("view", 21), before22 = recorder.count("view", 22);
+        ASSERT_TRUE(cast(h, c.skill));
+        note(before21, before22);
+        int released = -1;
+        for (int i = 1; i <= 24 && released < 0; ++i) {
+            before21 = recorder.count("view", 21);
+            before22 = recorder.count("view", 22);
+            step();
+            note(before21, before22);
+            if (h->getSkillList().empty()) released = i;
+            if (i == 1 && c.outside == kStop) h->getSkillList().front()->m_bAlive = false;
+            if (i == 1 && c.outside == kLoseNodes) h->getSkillList().front()->RemoveTargetEntity(CSkillEntity(h->getKey(), h));
+        }
+        EXPECT_EQ(at21, c.at21) << c.skill << " " << c.outside;
+        EXPECT_EQ(at22, c.at22) << c.skill << " " << c.outside;
+        EXPECT_EQ(released, c.released) << c.skill << " " << c.outside;
+        h->releaseSkills();
+    }
+}
+
+// A repeat bound to another entity casts as that entity: what it adds there during an earlier
+// pass of the frame waits for the frame after, as a cast between frames does.
+TEST_F(SkillTest, ASkillAddedBeforeItsCastersPassWaitsForTheNextFrame) {
+    fn::event(2, 2, 23);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    fn::repeat(3, 1, 2, 1, 2, true);  // on its caster, this frame and the next
+    fn::skill(3, CSkill::kSelfSelectId, {fn::fid(3, fn::kRepeat)});
+    fn::repeat(4, 2, 3, 1, 2, true);  // casts 3 as each target, this frame and the next
+    fn::skill(4, 0, {fn::fid(4, fn::kRepeat)});
+    world();
+    Entity* a = addHero(bm, 1, {100, 100});
+    Entity* b = addHero(bm, 2, {300, 100});
+    ASSERT_LT(a->getKey(), b->getKey());  // a's pass comes first
+    const auto targets = of({b});
+    ASSERT_TRUE(cast(a, 4, &targets));
+    std::vector<int> perFrame{recorder.count("view", 23)};
+    for (int i = 0; i < 3; ++i) {
+        const int before = recorder.count("view", 23);
+        step();
+        perFrame.push_back(recorder.count("view", 23) - before);
+    }
+    // The second cast on b fires when a's pass adds it and not again in b's pass that frame.
+    EXPECT_EQ(perFrame, (std::vector<int>{1, 2, 1, 0}));
+}
+
 TEST_F(SkillTest, RepeatWithoutRepeatedHitsSkipsTargetsAlreadyHit) {
     fn::event(2, 2, 12);
     fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
