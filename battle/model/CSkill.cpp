@@ -19,6 +19,7 @@ int nextSkillKey() {
 void SkillPool::grow() { slots_.push_back(nullptr); }
 
 CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<SkillPool>()) {
+    ++s_templateGeneration;
     SetSkillLevelReader(&skillLevelOf);
     m_nKey = nextSkillKey();
     m_pPool = ownedPool_.get();
@@ -46,8 +47,9 @@ CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
 }
 
 CSkill::~CSkill() {
-    if (ownedPool_)
-        for (CSkill* s : *ownedPool_) delete s;
+    if (!ownedPool_) return;
+    ++s_templateGeneration;
+    for (CSkill* s : *ownedPool_) delete s;
 }
 
 int CSkill::functionCountOf(const std::vector<int>* ids) {
@@ -137,11 +139,8 @@ namespace {
 }
 }  // namespace
 
-CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
-                                           int parentKey) {
-    BattleManager* bm = BattleManager::Instance();
-    CSkill* tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
-    if (!tmpl) return nullptr;
+CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
+                       int parentKey) {
     CSkill* s = nullptr;
     if (tmpl->m_pPool->empty()) {
         ++tmpl->made_;
@@ -166,6 +165,25 @@ CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const s
     s->m_nSkillId = skillId;
     s->m_nParentKey = parentKey;
     return s;
+}
+
+CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
+                                           int parentKey) {
+    BattleManager* bm = BattleManager::Instance();
+    CSkill* tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
+    return tmpl ? castOf(tmpl, creator, skillId, targets, parentKey) : nullptr;
+}
+
+CSkill* CSkill::CreateSkillBySkillConfigId(SkillTemplateRef& ref, Entity* creator, int skillId,
+                                           const std::vector<CSkillEntity>* targets, int parentKey) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (ref.id != skillId || ref.battle != bm || ref.generation != s_templateGeneration) {
+        ref.tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
+        ref.id = skillId;
+        ref.battle = bm;
+        ref.generation = s_templateGeneration;
+    }
+    return ref.tmpl ? castOf(ref.tmpl, creator, skillId, targets, parentKey) : nullptr;
 }
 
 void CSkill::KeepInstances(int skillId, int key, std::size_t each) {

@@ -82,6 +82,10 @@ public:
     // The instance every cast goes through; null when the id has no template.
     static CSkill* CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                               int parentKey);
+    // The same through the caller's kept template, looked up again only for another id, in
+    // another battle or once any template was made or freed.
+    static CSkill* CreateSkillBySkillConfigId(SkillTemplateRef& ref, Entity* creator, int skillId,
+                                              const std::vector<CSkillEntity>* targets, int parentKey);
     // Keeps `each` instances of the id's template for the caster keyed `key` (once a key and
     // count), beside those kept for others: made now into its pool, so that casts up to that
     // many at once allocate nothing.
@@ -149,6 +153,10 @@ private:
     bool creatorConditionsHold();
 
     std::unique_ptr<SkillPool> ownedPool_;  // the template's
+    // A cast of a template found.
+    [[gnu::always_inline]] static inline CSkill* castOf(CSkill* tmpl, Entity* creator, int skillId,
+                                                      const std::vector<CSkillEntity>* targets, int parentKey);
+    static inline unsigned s_templateGeneration = 1;  // bumped as a template is made or freed
     std::size_t made_ = 0;                             // a template's instances
     std::size_t kept_ = 0;                             // instances kept for casters
     std::vector<std::pair<int, std::size_t>> keepers_;  // (caster key, count) kept for

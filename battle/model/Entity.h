@@ -47,6 +47,15 @@ class BattleManager;
 class CSkill;
 class Entity;
 
+// The template of the one skill id a caller casts again and again, kept between its casts
+// (see CSkill::CreateSkillBySkillConfigId).
+struct SkillTemplateRef {
+    CSkill* tmpl = nullptr;
+    const BattleManager* battle = nullptr;
+    unsigned generation = 0;
+    int id = -1;
+};
+
 // How a bound skill's level is read. The skill classes install their reader; without one a
 // skill reads as level 0.
 using SkillLevelReader = int (*)(const CSkill*);

@@ -258,7 +258,7 @@ void Hero::update(float dt) {
         const int before = buttonRepeatCount_++;
         if (before <= kRepeatLimit) {
             Entity::addSkill(
-                CSkill::CreateSkillBySkillConfigId(this, buttonBinding_[currentButton_], nullptr, -1), false);
+                CSkill::CreateSkillBySkillConfigId(buttonSkill_, this, buttonBinding_[currentButton_], nullptr, -1), false);
         } else {
             currentButton_ = kNoButton;
             buttonRepeatCount_ = 0;
@@ -411,7 +411,7 @@ void Hero::onButtonClicked(int button) {
     if (!validButton(button) || buttonBinding_[button] <= 0) return;
     currentButton_ = button;
     buttonRepeatCount_ = 0;
-    Entity::addSkill(CSkill::CreateSkillBySkillConfigId(this, buttonBinding_[button], nullptr, -1), false);
+    Entity::addSkill(CSkill::CreateSkillBySkillConfigId(buttonSkill_, this, buttonBinding_[button], nullptr, -1), false);
 }
 
 void Hero::onButtonClickedStickDir(int button, int dir) {

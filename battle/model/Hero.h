@@ -257,6 +257,7 @@ private:
     int killerKey_ = -1;
     int buttonStickDir_[kButtons] = {};
     int buttonBinding_[kButtons] = {};
+    SkillTemplateRef buttonSkill_;  // of the button last cast
     int buttonLimit_[kButtons] = {};
     bool buttonState_[kButtons] = {};
     int configExtraValue_ = 1;

@@ -145,7 +145,7 @@ void CRepeatFunction::Run(CSkillEntity* se) {
     for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
         const CSkillEntity& t = (*m_pTargetEntitys)[i];
         s_pTempSkillEntityArray[0] = t;
-        CSkill* s = CSkill::CreateSkillBySkillConfigId(e, skillId, &s_pTempSkillEntityArray, -1);
+        CSkill* s = CSkill::CreateSkillBySkillConfigId(m_oSkill, e, skillId, &s_pTempSkillEntityArray, -1);
         if (!s) break;
         if (s->HasFunctions()) {
             if (once) {

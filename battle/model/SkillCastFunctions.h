@@ -68,6 +68,7 @@ private:
     int m_nKeptParam = 0;
     int m_nKeptLevel = 0;
     int m_nKeptInterval = 0;
+    SkillTemplateRef m_oSkill;  // of the row's skill
 
 public:
     CHitKeys m_pHitEntitys;

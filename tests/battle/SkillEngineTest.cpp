@@ -724,6 +724,49 @@ TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
     EXPECT_EQ(CSkill::CreateSkillBySkillConfigId(c, fn::sid(9), nullptr, -1), nullptr);
 }
 
+TEST_F(SkillTest, CallersKeptTemplateFollowsItsIdAndItsWorld) {
+    // A caller's kept template stands for one id of one world: another id, or a new world
+    // (whose manager and templates may sit where the freed ones were), takes the template
+    // the plain lookup finds, and its pool gives the instance.
+    fn::event(1, 2, 31);
+    fn::skill(1, 0, {fn::fid(1, fn::kEvent)});
+    fn::skill(2, 0, {fn::fid(1, fn::kEvent)});
+    const struct {
+        bool newWorld;
+        int index;
+    } casts[] = {{true, 1}, {false, 1}, {false, 2}, {true, 2}, {true, 2}, {false, 1}, {true, 1}};
+    SkillTemplateRef ref;
+    Entity* c = nullptr;
+    Entity* t = nullptr;
+    int n = 0;
+    for (const auto& k : casts) {
+        SCOPED_TRACE(n++);
+        if (k.newWorld) {
+            world();
+            c = addHero(bm, 1, {100, 100});
+            t = addHero(bm, 2, {200, 100});
+        }
+        CSkill* tmpl = bm->getSkillTemplate(k.index);
+        ASSERT_NE(tmpl, nullptr);
+        CSkill* next = tmpl->m_pPool->empty() ? nullptr : tmpl->m_pPool->back();
+        const auto targets = of({t});
+        CSkill* s = CSkill::CreateSkillBySkillConfigId(ref, c, fn::sid(k.index), &targets, -1);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->m_pPool, tmpl->m_pPool);
+        if (next) {
+            EXPECT_EQ(s, next);
+        }
+        EXPECT_EQ(s->m_nSkillId, fn::sid(k.index));
+        EXPECT_EQ(s->BindingCount(), 1u);
+        s->Release();
+    }
+    EXPECT_EQ(CSkill::CreateSkillBySkillConfigId(ref, c, fn::sid(9), nullptr, -1), nullptr);
+    CSkill* last = CSkill::CreateSkillBySkillConfigId(ref, c, fn::sid(1), nullptr, -1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->m_pPool, bm->getSkillTemplate(1)->m_pPool);
+    last->Release();
+}
+
 TEST_F(SkillTest, KeptInstancesAreKeptOnceACasterAndCastAsFreshOnes) {
     // A caster's count is kept once however often it asks (it asks at each bind). A kept
     // instance casts as a fresh one: with the targets it is given, and without any list when
