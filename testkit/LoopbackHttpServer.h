@@ -149,6 +149,20 @@ public:
         cv_.notify_all();
     }
 
+    // Answers wait while held (each at most kWait), so that a test can finish a step of its own
+    // before a request it started is answered.
+    void holdAnswers() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = true;
+    }
+    void releaseAnswers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_ = false;
+        }
+        cv_.notify_all();
+    }
+
     std::vector<Request> requests() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
@@ -341,6 +355,10 @@ private:
                 resp.body = "not found";
             }
         }
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            cv_.wait_for(lock, kWait, [this] { return !held_ || stop_.load(); });
+        }
         if (resp.ranges) applyRange(r, resp);
         std::string head = "HTTP/1.1 " + std::to_string(resp.status) + " " + reason(resp.status) +
                            "\r\nContent-Length: " + std::to_string(resp.body.size()) + "\r\nConnection: close\r\n";
@@ -406,6 +424,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     bool released_ = false;
+    bool held_ = false;
     std::map<std::string, Response> routes_;
     std::vector<Request> requests_;
     std::vector<std::thread> workers_;

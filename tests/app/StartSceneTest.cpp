@@ -93,9 +93,13 @@ protected:
     void fallbackList(const std::vector<std::string>& paths) { approad::fallbackList(http, paths); }
     std::string openReply() const { return approad::openReply(logicPort); }
 
+    // The address request starts in the entering frame; its answer is held until that frame is
+    // over, so that every test sees it handled in a frame of its own.
     void enterStart() {
+        http.holdAnswers();
         sm()->enterScene(Scene_Start, true);
         h.step(0.f);
+        http.releaseAnswers();
         ASSERT_NE(scene(), nullptr);
     }
     bool settle() { return approad::settleAddress(h); }

@@ -212,6 +212,8 @@ int runBattle(const BattleOptions& o) {
         std::printf("runner: battle: the tables seated %d of the %d heroes asked (is the hero table there?)\n",
                     seated, c.heroes);
         battle.stop();
+        // The recording's thread is joined before its folder goes: it may still be making it.
+        if (!o.record.empty()) replays->EndRecordOrRelay(false);
         return 1;
     }
     battle.runToEnd();
