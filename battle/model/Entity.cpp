@@ -395,14 +395,6 @@ void Entity::update(float dt) {
         areaTimer_ += dt;
 }
 
-void Entity::update_after_physics(float dt) {
-    if (body_) {
-        const b2Vec2& p = body_->GetPosition();
-        pos_.Set(p.x * kLogicPerMetre, p.y * kLogicPerMetre);
-    }
-    follower_update(dt);
-}
-
 void Entity::move_update(float) {
     if (slotActive(kForceMoveSlot)) {
         if (forcedMove()) return;

@@ -185,8 +185,16 @@ public:
     // Resets the per-life state; applies d when given (also used for a revive).
     virtual void initData(const DataForInit* d);
     virtual void update(float dt);
-    // The per-frame passes no kind overrides are final: the frame calls them directly.
-    virtual void update_after_physics(float dt) final;
+    // The per-frame passes no kind overrides are final: the frame calls them directly. After
+    // the physics step: the body's position (as getXPos has it), then the followers, which
+    // most entities have none of.
+    virtual void update_after_physics(float dt) final {
+        if (body_) {
+            const b2Vec2& p = body_->GetPosition();
+            pos_.Set(p.x * 100.0f, p.y * 100.0f);
+        }
+        if (!followers_.empty()) follower_update(dt);
+    }
     virtual void deInit();
     virtual void ProcessContact(const b2Vec2& normal);
     void destory() { destroy_ = true; }
