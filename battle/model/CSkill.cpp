@@ -267,7 +267,11 @@ void CSelfSkill::CleanInvalidFunction() {
 void CSelfSkill::Update(float) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
-    for (std::size_t i = 0; i < m_vFunctions.size();) {
+    // Only a node's own run changes its idle frames, and only this update runs the nodes: the
+    // frames all of them leave idle need no update. Each kept node's are read after its run.
+    int from = INT32_MIN, to = INT32_MAX;
+    std::size_t i = 0;
+    while (i < m_vFunctions.size()) {
         if (!m_bAlive) {
             RemoveAllFunction();
             return;
@@ -277,21 +281,26 @@ void CSelfSkill::Update(float) {
         if (!f->IdleAt(frame)) f->Run();
         if (f->GetIsInterruptParent()) m_bInterrupted = true;
         if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
-        if (!f->m_bAlive)
+        if (!f->m_bAlive) {
             m_vFunctions.erase(m_vFunctions.begin() + static_cast<std::ptrdiff_t>(i));
-        else
+        } else {
+            from = std::max(from, f->m_nIdleFrom);
+            to = std::min(to, f->m_nIdleTo);
             ++i;
+        }
     }
     if (!m_bAlive) {
         RemoveAllFunction();
         return;
     }
-    // Only a node's own run changes its idle frames, and only this update runs the nodes: the
-    // frames all of them leave idle need no update.
-    int from = INT32_MIN, to = INT32_MAX;
-    for (const CFunction* f : m_vFunctions) {
-        from = std::max(from, f->m_nIdleFrom);
-        to = std::min(to, f->m_nIdleTo);
+    // A list emptied under the walk: the nodes left are read again.
+    if (i != m_vFunctions.size()) {
+        from = INT32_MIN;
+        to = INT32_MAX;
+        for (const CFunction* f : m_vFunctions) {
+            from = std::max(from, f->m_nIdleFrom);
+            to = std::min(to, f->m_nIdleTo);
+        }
     }
     m_nIdleFrom = from;
     m_nIdleTo = to;
@@ -383,7 +392,9 @@ void CMultiTargetSkill::Update(float) {
         RemoveAllFunction();
         return;
     }
-    if (m_pTargetEntitys)
+    // An instant cast goes back to its pool after this update, and a reused instance starts
+    // without targets: only a kept one's are read again.
+    if (m_pTargetEntitys && !m_bInstant)
         for (CSkillEntity& t : *m_pTargetEntitys) t.entity = nullptr;
 }
 

@@ -395,14 +395,6 @@ void Entity::update(float dt) {
         areaTimer_ += dt;
 }
 
-void Entity::update_after_physics(float dt) {
-    if (body_) {
-        const b2Vec2& p = body_->GetPosition();
-        pos_.Set(p.x * kLogicPerMetre, p.y * kLogicPerMetre);
-    }
-    follower_update(dt);
-}
-
 void Entity::move_update(float) {
     if (slotActive(kForceMoveSlot)) {
         if (forcedMove()) return;
@@ -825,6 +817,12 @@ void Entity::runSkills(float dt) {
     bool addedNow = false;
     for (auto it = skills_.begin(); it != skills_.end();) {
         CSkill* s = *it;
+        // Most skills wait idle with their nodes: passed as one added this frame would be,
+        // and as nothing ran, the adds are looked at on the next skill that runs.
+        if (s->m_eSkillType == SKILL_SELF && s->IdleAt(frame) && !s->m_vFunctions.empty()) {
+            ++it;
+            continue;
+        }
         if (skillAddFrames_.size() != seen) {
             if (skillAddFrames_.size() < seen) {  // cleared by an update under the walk
                 seen = 0;

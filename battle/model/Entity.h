@@ -185,7 +185,16 @@ public:
     // Resets the per-life state; applies d when given (also used for a revive).
     virtual void initData(const DataForInit* d);
     virtual void update(float dt);
-    virtual void update_after_physics(float dt);
+    // The per-frame passes no kind overrides are final: the frame calls them directly. After
+    // the physics step: the body's position (as getXPos has it), then the followers, which
+    // most entities have none of.
+    virtual void update_after_physics(float dt) final {
+        if (body_) {
+            const b2Vec2& p = body_->GetPosition();
+            pos_.Set(p.x * 100.0f, p.y * 100.0f);
+        }
+        if (!followers_.empty()) follower_update(dt);
+    }
     virtual void deInit();
     virtual void ProcessContact(const b2Vec2& normal);
     void destory() { destroy_ = true; }
@@ -208,7 +217,7 @@ public:
     // Storage a hero's frames would otherwise grow into, made once when it is created, its
     // own skills' instances included.
     void reserveSteadyStorage();
-    virtual void skill_update(float dt);
+    virtual void skill_update(float dt) final;
     // A placed entity's editor parameters (new scheme first), the extra creation data (saved
     // level, brought equipment), the row's skill list, then old-scheme parameters, whose
     // skills come after the row's own.
@@ -394,8 +403,8 @@ public:
     // ---- Followers and areas.
     void addFollower(SFollowedEntity& record);
     const std::vector<SFollowedEntity>& getFollowers() const { return followers_; }
-    virtual void follower_update(float dt);
-    virtual void area_update(float dt);
+    virtual void follower_update(float dt) final;
+    virtual void area_update(float dt) final;
     int getCurrentArea() const { return currentArea_; }
     const std::map<int, float>& getAreaEnterTimes() const { return areaEnterTimes_; }
     bool isMapStayArmed() const { return mapStayArmed_; }
@@ -413,7 +422,7 @@ protected:
     // forcedMove is false when the push sums to no direction.
     [[gnu::noinline]] bool forcedMove();
     [[gnu::noinline]] void walk();
-    virtual void state_update(float dt);
+    virtual void state_update(float dt) final;
     // A fixed slot's end, and the dynamic states' count-down; apart so the pass over slots
     // that only count down stays short.
     [[gnu::noinline]] void endSlot(int index);

@@ -72,7 +72,8 @@ struct HeroHooks {
     std::function<void(int heroKey, int creditedKey, bool dealt, int amount)> addHurt;
 };
 
-class Hero : public Entity {
+// Final: its own passes call one another directly.
+class Hero final : public Entity {
 public:
     static constexpr int kButtons = 18;
     static constexpr int kNoButton = 18;

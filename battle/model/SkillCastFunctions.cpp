@@ -8,6 +8,7 @@
 #include "mapinfo/ParseValueMgr.h"
 #include "util/SaturatingCast.h"
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 
@@ -23,6 +24,15 @@ int frameNow() {
     return bm ? bm->getFrameCount() : 0;
 }
 int rowId(const config::skill::HeroSkillConfig* row) { return row ? row->Id : -1; }
+// Only a value of a type above 999 with a plain parameter and no level in its steps reads
+// nothing that changes.
+bool valueFixed(const CSkillValue& v) {
+    const config::skill::CommonValueType3* row = v.row;
+    if (!row) return false;
+    const config::skill::Operation* op = row->Operation.get();
+    return row->Type > 999 && (!v.param || v.param->kind == SParseValueInfo::kInt) && row->Type != 1002 &&
+           row->Type != 1003 && !(op && op->Operand == 0);
+}
 }  // namespace
 
 bool CastSkillOn(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets, int level) {
@@ -62,15 +72,7 @@ void CRepeatFunction::Init() {
     m_nStartFrame = frameNow();
     m_bIntervalKept = false;
     m_pHitEntitys.clear();
-    // Only an interval of a type above 999 with a plain parameter and no level in its steps
-    // reads nothing that changes.
-    m_bIntervalFixed = false;
-    if (const config::skill::CommonValueType3* row = m_oInterval.row) {
-        const config::skill::Operation* op = row->Operation.get();
-        m_bIntervalFixed = row->Type > 999 &&
-                           (!m_oInterval.param || m_oInterval.param->kind == SParseValueInfo::kInt) &&
-                           row->Type != 1002 && row->Type != 1003 && !(op && op->Operand == 0);
-    }
+    m_bIntervalFixed = valueFixed(m_oInterval);
 }
 
 // The interval is read on every frame it may have changed in. One that reads no entity field
@@ -200,17 +202,20 @@ CDelaySkillFunction::CDelaySkillFunction(const config::skill::FunctionDelaySkill
 void CDelaySkillFunction::Init() {
     CFunction::Init();
     m_nStartFrame = frameNow();
+    m_bWaitIdle = valueFixed(m_oDelay) && !(m_pConfig && m_pConfig->CheckConditions);
 }
 
 bool CDelaySkillFunction::Run() {
     const float due = getValueByType(m_oDelay, entity()) + static_cast<float>(m_nStartFrame);
     const bool check = m_pConfig && m_pConfig->CheckConditions;
-    if (due > static_cast<float>(frameNow())) {
+    const int frame = frameNow();
+    if (due > static_cast<float>(frame)) {
         if (check && (!GetCreatorConditionsResult() || !GetTargetConditionsResult())) {
             m_bAlive = false;
             m_bInterruptParent = true;
             return false;
         }
+        if (m_bWaitIdle) noteWait(frame, due);
         return true;
     }
     const bool pass = runGate();
@@ -222,6 +227,18 @@ bool CDelaySkillFunction::Run() {
     if (!pass) return false;
     Run(&m_oEntity);
     return true;
+}
+
+// A wait that reads nothing that changes and checks no condition does nothing until its
+// frame: the frames before it are idle. Frames below 2^24 are exact floats, so those are the
+// ones below ceil(due).
+void CDelaySkillFunction::noteWait(int frame, float due) {
+    constexpr float kExact = 16777216.0f;
+    if (frame < 0 || !(due <= kExact)) return;
+    const int last = static_cast<int>(std::ceil(due)) - 1;
+    if (last <= frame) return;
+    m_nIdleFrom = frame + 1;
+    m_nIdleTo = last;
 }
 
 void CDelaySkillFunction::Run(CSkillEntity* se) {

@@ -89,6 +89,11 @@ public:
     CSkillValue m_oDelay;
     int m_nStartFrame = 0;
     static std::vector<CSkillEntity> s_pTempSkillEntityArray;
+
+private:
+    // Marks the frames before the due one idle (see CFunction::IdleAt).
+    void noteWait(int frame, float due);
+    bool m_bWaitIdle = false;  // set by Init(): the wait reads nothing that changes
 };
 
 class CRandomSkillFunction

@@ -487,6 +487,73 @@ TEST_F(SkillTest, DelayCastsOnceAfterItsDelayAndZeroDelayIsInstant) {
     EXPECT_TRUE(h->getSkillList().empty());
 }
 
+// A delay fires on the first frame at or past its due one whatever its value reads; one whose
+// value reads nothing that changes and that checks no condition leaves its skill idle while
+// it waits, and the others are asked on every frame.
+TEST_F(SkillTest, DelayFiresOnItsFrameAndWaitsIdleOnlyWhenNothingCanMoveIt) {
+    rows::buffCondition(1003, 1, kStateA);  // the creator has buff A
+    enum Change { kNone, kLevel, kScore, kBuffEnds };  // the buff A of each cast lasts three frames
+    struct Case {
+        int type, hundredths, symbol, operand;  // symbol -1: no step
+        bool checked;
+        Change change;  // made after the first frame
+        int fires;      // frames after the cast, -1: never
+        bool idle;      // its skill idle on the frames before
+    } cases[] = {
+        {1001, 300, -1, 0, false, kNone, 3, true},    {1001, 250, -1, 0, false, kNone, 3, true},
+        {1001, 100, -1, 0, false, kNone, 1, false},   {1001, 400, 2, 200, false, kLevel, 8, true},
+        {1003, 300, -1, 0, false, kLevel, 2, false},  {1001, 300, 0, 0, false, kLevel, 5, false},
+        {10, 100, -1, 0, false, kScore, 2, false},    {0, 300, -1, 0, false, kNone, 3, false},
+        {1001, 500, -1, 0, true, kBuffEnds, -1, false},
+    };
+    fn::event(2, 2, 15);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    int index = 3;
+    for (const Case& c : cases) {
+        cs::FunctionDelaySkill* r = fn::delay(index, 1, 2, 0);
+        r->Delay = fn::num(c.hundredths);
+        r->Delay->Type = c.type;
+        r->CheckConditions = c.checked;
+        if (c.symbol >= 0) {
+            r->Delay->Operation = std::make_unique<cs::Operation>();
+            r->Delay->Operation->Symbol = c.symbol;
+            r->Delay->Operation->Operand = c.operand;
+        }
+        cs::HeroSkillConfig* s = fn::skill(index, CSkill::kSelfSelectId, {fn::fid(index, fn::kDelay)});
+        if (c.checked) s->CreatorConditions = {1003};
+        ++index;
+    }
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    index = 3;
+    for (const Case& c : cases) {
+        step(5);
+        h->addState(kStateA, 3);
+        h->setScore(4);
+        const int start = bm->getFrameCount();
+        ASSERT_TRUE(cast(h, index++));
+        ASSERT_FALSE(h->getSkillList().empty()) << c.type << " " << c.hundredths;
+        CSkill* s = h->getSkillList().front();
+        int fired = -1;
+        bool idle = true;
+        for (int i = 1; i <= 12 && fired < 0; ++i) {
+            if (i == 2 && c.change == kLevel) s->SetLevel(200);
+            if (i == 2 && c.change == kScore) h->setScore(2);
+            if (c.fires < 0 || i < c.fires) idle = idle && s->IdleAt(start + i);
+            const int before = recorder.count("view", 15);
+            step();
+            if (recorder.count("view", 15) > before) fired = i;
+        }
+        EXPECT_EQ(fired, c.fires) << c.type << " " << c.hundredths << " " << c.symbol << " " << c.change;
+        if (c.fires != 1) {
+            EXPECT_EQ(idle, c.idle) << c.type << " " << c.hundredths << " " << c.symbol << " " << c.change;
+        }
+        step(2);
+        EXPECT_TRUE(h->getSkillList().empty()) << c.type << " " << c.hundredths;
+        h->releaseSkills();
+    }
+}
+
 TEST_F(SkillTest, CheckedDelayEndsWhenItsConditionsFailWhileWaiting) {
     rows::buffCondition(1002, 1, kStateA);  // the creator has buff A
     fn::event(2, 2, 14);
