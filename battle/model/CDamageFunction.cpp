@@ -44,6 +44,14 @@ CDamageFunction::CDamageFunction(const config::skill::FunctionDamage* row) : CFu
     for (int i = 0; i < 6; ++i) m_oMapParams.formula[i] = formulaParam(params[i]);
     for (int c = 0; c < 5; ++c) m_oMapParams.campMultiplier[c] = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
     m_oMapParams.resolved = true;
+    for (int i = 0; i < 6; ++i) {
+        Term& t = m_oTerms[i];
+        const SParseValueInfo* pv = m_oMapParams.formula[i];
+        if (!t.hasValue || t.type <= 999 || t.type == 1002 || t.type == 1003 || (t.op && t.op->Operand == 0)) continue;
+        if (pv && pv->kind != SParseValueInfo::kInt) continue;
+        t.fixed = true;
+        t.value = Entity::getValueByType(t.type, static_cast<float>(pv ? pv->value : 0), nullptr, nullptr, t.op);
+    }
 }
 
 const SParseValueInfo* CDamageFunction::formulaParam(const Param* p) {
@@ -91,6 +99,8 @@ float CDamageFunction::GetDamageValue(bool* critical) {
             v[i] = kFallback[i];
         } else if (!t.hasValue) {
             v[i] = 0.0f;
+        } else if (t.fixed) {
+            v[i] = t.value;
         } else {
             const SParseValueInfo* pv = m_oMapParams.resolved ? m_oMapParams.formula[i] : formulaParam(t.row);
             const float base = static_cast<float>(pv ? pv->GetValue(e) : 0);

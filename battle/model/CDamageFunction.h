@@ -43,6 +43,10 @@ private:
         bool hasValue = false;
         int type = 0;
         const config::skill::Operation* op = nullptr;
+        // A term that reads neither its entity nor the skill level (a type above 999, a plain
+        // parameter, no level in its steps) is worked out once, with the map parameters.
+        bool fixed = false;
+        float value = 0.0f;
     };
     // Attack .. DamageReduction, as GetDamageValue reads them, and the sources they name (bit s
     // for source s).

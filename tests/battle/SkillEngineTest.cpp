@@ -487,6 +487,43 @@ TEST_F(SkillTest, DelayCastsOnceAfterItsDelayAndZeroDelayIsInstant) {
     EXPECT_TRUE(h->getSkillList().empty());
 }
 
+// A delay of a type above 999 waits without being run; it must still cast on the frame a
+// delay read every frame would, for whole and part frames alike.
+TEST_F(SkillTest, DelaysOfEveryTypeCastOnTheFrameTheyAreDue) {
+    struct Case {
+        int type, hundredths, frames;
+    };
+    const Case cases[] = {{0, 300, 3}, {1001, 300, 3}, {1001, 250, 3}, {1001, 100, 1},
+                          {1001, 1, 1}, {1001, 500, 5}};
+    fn::event(2, 2, 15);
+    fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
+    int index = 3;
+    for (const Case& c : cases) {
+        cs::FunctionDelaySkill* d = fn::delay(index, 1, 2, 0);
+        d->Delay->Type = c.type;
+        d->Delay->Value->Value = std::to_string(c.hundredths);
+        fn::skill(index, CSkill::kSelfSelectId, {fn::fid(index, fn::kDelay)});
+        ++index;
+    }
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    index = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.hundredths << " hundredths");
+        step();
+        const int start = bm->getFrameCount();
+        ASSERT_TRUE(cast(h, index++));
+        std::vector<int> at;
+        for (int i = 0; i < 8; ++i) {
+            const int before = recorder.count("view", 15);
+            step();
+            if (recorder.count("view", 15) > before) at.push_back(bm->getFrameCount() - start);
+        }
+        EXPECT_EQ(at, std::vector<int>{c.frames});
+        EXPECT_TRUE(h->getSkillList().empty());
+    }
+}
+
 TEST_F(SkillTest, CheckedDelayEndsWhenItsConditionsFailWhileWaiting) {
     rows::buffCondition(1002, 1, kStateA);  // the creator has buff A
     fn::event(2, 2, 14);
@@ -535,16 +572,34 @@ TEST_F(SkillTest, DamageFormulaCriticalHitsAndCampMultipliers) {
         const char* map;
         int targetCamp;
         int loss;
+        int doubledLoss;  // with an attack of 200
     } cases[] = {
-        {{100, 20, 0, -1, 50, 10}, "{}", 2, 81},  // no critical hit possible
-        {{100, 20, 100, 150, 50, 10}, "{}", 2, 121},  // always critical: 121.5
-        {{100, 20, 100, -1, 50, 10}, "{}", 2, 81},  // critical without its row: the plain damage
-        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 3, 121},  // x1.5
-        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 2, 81},  // other camp's row missing
+        {{100, 20, 0, -1, 50, 10}, "{}", 2, 81, 171},  // no critical hit possible
+        {{100, 20, 100, 150, 50, 10}, "{}", 2, 121, 256},  // always critical: 121.5, 256.5
+        {{100, 20, 100, -1, 50, 10}, "{}", 2, 81, 171},  // critical without its row: the plain damage
+        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 3, 121, 256},  // x1.5
+        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 2, 81, 171},  // other camp's row missing
     };
+    // Every case with its parameters read as entity values (type 0) and as skill values (type
+    // 1001, worked out once when the world builds the node), plain and with the attack doubled.
+    struct Reading {
+        int type;
+        bool doubled;
+    };
+    const Reading readings[] = {{0, false}, {1001, false}, {0, true}, {1001, true}};
     int mapId = 900;
+    for (const Reading& rd : readings) {
     for (const Case& c : cases) {
-        fn::damage(1, 2, c.k);
+        cs::FunctionDamage* row = fn::damage(1, 2, c.k);
+        for (auto* p : {&row->Attack, &row->Defence, &row->CritChance, &row->CritDamage, &row->DefenceIgnore,
+                        &row->DamageReduction})
+            if (*p) (*p)->Value->Type = rd.type;
+        if (rd.doubled) {
+            row->Attack->Value->Operation = std::make_unique<cs::Operation>();
+            row->Attack->Value->Operation->Symbol = 2;
+            row->Attack->Value->Operation->Operand = 200;
+        }
+        const int loss = rd.doubled ? c.doubledLoss : c.loss;
         fn::skill(1, 0, {fn::fid(1, fn::kDamage)});
         addMapRow(mapId, 2, c.map);
         world(SMapInfo(mapId));
@@ -553,7 +608,7 @@ TEST_F(SkillTest, DamageFormulaCriticalHitsAndCampMultipliers) {
         const int before = t->getBlood();
         const auto targets = of({t});
         EXPECT_TRUE(cast(a, 1, &targets));
-        EXPECT_EQ(before - t->getBlood(), c.loss) << c.map << " camp " << c.targetCamp;
+        EXPECT_EQ(before - t->getBlood(), loss) << c.map << " camp " << c.targetCamp << " type " << rd.type;
         EXPECT_EQ(static_cast<Hero*>(t)->getLastAttacker(), a->getKey());
         bm->deInit();
         BattleManager::destroyInstance();
@@ -562,6 +617,7 @@ TEST_F(SkillTest, DamageFormulaCriticalHitsAndCampMultipliers) {
         rows::buff(kStateA);
         rows::buff(kStateB);
         ++mapId;
+    }
     }
 }
 
