@@ -52,6 +52,17 @@ private:
     // for source s).
     Term m_oTerms[6];
     unsigned m_nSourceMask = 0;
+    // When every term is left out or fixed and reads the attacker's source, the six values
+    // depend only on whether the attacker is there: the critical chance and both damages
+    // are worked out once for each case (index 1: the attacker is there).
+    struct Known {
+        int critAt = 0;
+        float plain = 0.0f;
+        float critical = 0.0f;
+    };
+    bool m_bKnown = false;
+    Known m_oKnown[2];
+    static float formula(const float v[6], bool crit);
     Entity* sourceEntity(int source) const;
     float paramValue(const Param* p, const SParseValueInfo* pv, float fallback) const;
     static const SParseValueInfo* formulaParam(const Param* p);
