@@ -215,7 +215,7 @@ bool CDelaySkillFunction::Run() {
         }
         // A delay that reads nothing that changes waits without conditions: the frames
         // before it is due return at once (frames below 2^24 convert exactly).
-        if (!check && delayFixed() && due < 16777216.0f && frame >= 0) {
+        if (!check && m_oDelay.fixed() && due < 16777216.0f && frame >= 0) {
             const int last = static_cast<int>(std::ceil(due)) - 1;
             if (last > frame) {
                 m_nIdleFrom = frame + 1;
@@ -233,15 +233,6 @@ bool CDelaySkillFunction::Run() {
     if (!pass) return false;
     Run(&m_oEntity);
     return true;
-}
-
-bool CDelaySkillFunction::delayFixed() const {
-    const config::skill::CommonValueType3* row = m_oDelay.row;
-    if (!row) return false;
-    const config::skill::Operation* op = row->Operation.get();
-    // As the repeat's interval: a type above 999 with a plain parameter and no level.
-    return row->Type > 999 && (!m_oDelay.param || m_oDelay.param->kind == SParseValueInfo::kInt) && row->Type != 1002 &&
-           row->Type != 1003 && !(op && op->Operand == 0);
 }
 
 void CDelaySkillFunction::Run(CSkillEntity* se) {

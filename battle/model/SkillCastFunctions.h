@@ -87,8 +87,6 @@ public:
     float DelayWithoutEntity() const { return getValueByType(m_oDelay, nullptr); }
 
     CSkillValue m_oDelay;
-    // The delay reads neither an entity nor the skill level.
-    bool delayFixed() const;
     int m_nStartFrame = 0;
     static std::vector<CSkillEntity> s_pTempSkillEntityArray;
 };

@@ -198,6 +198,39 @@ TEST_F(SkillTest, InstantSkillRunsOnceAndLastingSkillWaitsForTheNextFrame) {
     EXPECT_TRUE(h->getSkillList().empty());
 }
 
+// A buff's value read as an entity value (type 0) or as a skill value (type 1001, read once
+// when the world builds the node) gives the state the same frames; a zero value removes it.
+TEST_F(SkillTest, BuffValuesOfEitherTypeGiveTheStateTheSameFrames) {
+    struct Case {
+        int type, hundredths, frames;  // frames 0: the state is removed
+    };
+    const Case cases[] = {{0, 500, 5}, {1001, 500, 5}, {0, 250, 2}, {1001, 250, 2}, {0, 0, 0}, {1001, 0, 0}};
+    int index = 1;
+    for (const Case& c : cases) {
+        fn::buff(index, 1, kStateA, 1);
+        auto* row = const_cast<cs::FunctionBuff*>(zeph::xconf::TableConfigs::get<cs::FunctionBuff>(fn::fid(index, fn::kBuff)));
+        row->Value->Type = c.type;
+        row->Value->Value->Value = std::to_string(c.hundredths);
+        fn::skill(index, CSkill::kSelfSelectId, {fn::fid(index, fn::kBuff)});
+        ++index;
+    }
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    index = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.hundredths << " hundredths");
+        h->addState(kStateA, 9);
+        ASSERT_TRUE(cast(h, index++));
+        const STATE_DETAILS* d = h->getStateDetails(kStateA);
+        if (c.frames == 0) {
+            EXPECT_EQ(d, nullptr);
+        } else {
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->value, c.frames);
+        }
+    }
+}
+
 // A pooled instance keeps its buff node, and the node the buff it found: rows read again
 // (the tables dropped) must reach the next cast through it.
 TEST_F(SkillTest, PooledBuffNodeFollowsTheBuffTables) {
