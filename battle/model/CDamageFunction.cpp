@@ -18,6 +18,8 @@ void CDamageFunction::Init() {
 }
 
 namespace {
+// Without its row a critical hit deals the plain damage (the whole ratio), not a hundredth of it.
+constexpr float kFallback[6] = {0.0f, 0.0f, 0.0f, 0.0f, CDamageFunction::DECIMAL_RATIO, 0.0f};
 const std::string kCampMultiplierNames[] = {"A_I_Value_attackteam1", "A_I_Value_attackteam2", "A_I_Value_attackteam3",
                                             "A_I_Value_attackteam4", "A_I_Value_attackteam5"};
 }  // namespace
@@ -44,6 +46,36 @@ CDamageFunction::CDamageFunction(const config::skill::FunctionDamage* row) : CFu
     for (int i = 0; i < 6; ++i) m_oMapParams.formula[i] = formulaParam(params[i]);
     for (int c = 0; c < 5; ++c) m_oMapParams.campMultiplier[c] = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
     m_oMapParams.resolved = true;
+    for (int i = 0; i < 6; ++i) {
+        Term& t = m_oTerms[i];
+        const SParseValueInfo* pv = m_oMapParams.formula[i];
+        if (!t.hasValue || t.type <= 999 || t.type == 1002 || t.type == 1003 || (t.op && t.op->Operand == 0)) continue;
+        if (pv && pv->kind != SParseValueInfo::kInt) continue;
+        t.fixed = true;
+        t.value = Entity::getValueByType(t.type, static_cast<float>(pv ? pv->value : 0), nullptr, nullptr, t.op);
+    }
+    if (row->Source < 1 || row->Source > 4) return;
+    for (const Term& t : m_oTerms)
+        if (t.row && (t.source != row->Source || (t.hasValue && !t.fixed))) return;
+    for (int present = 0; present < 2; ++present) {
+        float v[6];
+        for (int i = 0; i < 6; ++i) {
+            const Term& t = m_oTerms[i];
+            v[i] = !t.row || !present ? kFallback[i] : t.hasValue ? t.value : 0.0f;
+        }
+        Known& k = m_oKnown[present];
+        k.critAt = saturatingToInt(v[2]);
+        k.plain = formula(v, false);
+        k.critical = formula(v, true);
+    }
+    m_bKnown = true;
+}
+
+float CDamageFunction::formula(const float v[6], bool crit) {
+    const float A = v[0], B = v[1], D = v[3], G = v[4], F = v[5];
+    const float k = crit ? G / DECIMAL_RATIO : 1.0f;
+    const float inner = A - B * (1.0f - D / DECIMAL_RATIO);
+    return (1.0f - F / DECIMAL_RATIO) * (inner * k);
 }
 
 const SParseValueInfo* CDamageFunction::formulaParam(const Param* p) {
@@ -76,35 +108,40 @@ float CDamageFunction::GetDamageValue(bool* critical) {
     s_nDamageCreatorKey = found ? creator.key : -1;
     if (!found) return -1.0f;
     Entity* attacker = creator.GetEntity(false);
-    // The entity of each source the parameters name, found once for all six.
-    Entity* sources[5] = {};
-    for (int src = 1; src <= 4; ++src)
-        if (m_nSourceMask & (1u << src)) sources[src] = src == m_pConfig->Source ? attacker : sourceEntity(src);
-    // Without its row a critical hit deals the plain damage (the whole ratio), not a
-    // hundredth of it.
-    static constexpr float kFallback[6] = {0.0f, 0.0f, 0.0f, 0.0f, DECIMAL_RATIO, 0.0f};
-    float v[6];
-    for (int i = 0; i < 6; ++i) {
-        const Term& t = m_oTerms[i];
-        Entity* e = t.row ? sources[t.source] : nullptr;
-        if (!e) {
-            v[i] = kFallback[i];
-        } else if (!t.hasValue) {
-            v[i] = 0.0f;
-        } else {
-            const SParseValueInfo* pv = m_oMapParams.resolved ? m_oMapParams.formula[i] : formulaParam(t.row);
-            const float base = static_cast<float>(pv ? pv->GetValue(e) : 0);
-            v[i] = Entity::getValueByType(t.type, base, e, m_pSkill, t.op);
-        }
-    }
-    const float A = v[0], B = v[1], C = v[2], D = v[3], G = v[4], F = v[5];
     int roll = 0;
-    RandNum::Instance().__NextInt(0, 1, 100, &roll);
-    const bool crit = roll <= saturatingToInt(C);
+    bool crit = false;
+    float d = 0.0f;
+    if (m_bKnown) {
+        const Known& k = m_oKnown[attacker ? 1 : 0];
+        RandNum::Instance().__NextInt(0, 1, 100, &roll);
+        crit = roll <= k.critAt;
+        d = crit ? k.critical : k.plain;
+    } else {
+        // The entity of each source the parameters name, found once for all six.
+        Entity* sources[5] = {};
+        for (int src = 1; src <= 4; ++src)
+            if (m_nSourceMask & (1u << src)) sources[src] = src == m_pConfig->Source ? attacker : sourceEntity(src);
+        float v[6];
+        for (int i = 0; i < 6; ++i) {
+            const Term& t = m_oTerms[i];
+            Entity* e = t.row ? sources[t.source] : nullptr;
+            if (!e) {
+                v[i] = kFallback[i];
+            } else if (!t.hasValue) {
+                v[i] = 0.0f;
+            } else if (t.fixed) {
+                v[i] = t.value;
+            } else {
+                const SParseValueInfo* pv = m_oMapParams.resolved ? m_oMapParams.formula[i] : formulaParam(t.row);
+                const float base = static_cast<float>(pv ? pv->GetValue(e) : 0);
+                v[i] = Entity::getValueByType(t.type, base, e, m_pSkill, t.op);
+            }
+        }
+        RandNum::Instance().__NextInt(0, 1, 100, &roll);
+        crit = roll <= saturatingToInt(v[2]);
+        d = formula(v, crit);
+    }
     if (critical) *critical = crit;
-    const float k = crit ? G / DECIMAL_RATIO : 1.0f;
-    const float inner = A - B * (1.0f - D / DECIMAL_RATIO);
-    const float d = (1.0f - F / DECIMAL_RATIO) * (inner * k);
     m_fDamageValue = d;
     const BattleManager* bm = BattleManager::ConstInstance();
     const bool pve = bm && bm->getMapInfo().GetMapType() == 7;

@@ -43,11 +43,26 @@ private:
         bool hasValue = false;
         int type = 0;
         const config::skill::Operation* op = nullptr;
+        // A term that reads neither its entity nor the skill level (a type above 999, a plain
+        // parameter, no level in its steps) is worked out once, with the map parameters.
+        bool fixed = false;
+        float value = 0.0f;
     };
     // Attack .. DamageReduction, as GetDamageValue reads them, and the sources they name (bit s
     // for source s).
     Term m_oTerms[6];
     unsigned m_nSourceMask = 0;
+    // When every term is left out or fixed and reads the attacker's source, the six values
+    // depend only on whether the attacker is there: the critical chance and both damages
+    // are worked out once for each case (index 1: the attacker is there).
+    struct Known {
+        int critAt = 0;
+        float plain = 0.0f;
+        float critical = 0.0f;
+    };
+    bool m_bKnown = false;
+    Known m_oKnown[2];
+    static float formula(const float v[6], bool crit);
     Entity* sourceEntity(int source) const;
     float paramValue(const Param* p, const SParseValueInfo* pv, float fallback) const;
     static const SParseValueInfo* formulaParam(const Param* p);

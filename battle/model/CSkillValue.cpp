@@ -1,5 +1,6 @@
 #include "battle/model/CSkillValue.h"
 
+#include "mapinfo/ParseValueMgr.h"
 #include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "config/skill/SkillValues.h"
@@ -7,4 +8,11 @@
 CSkillValue::CSkillValue(const config::skill::CommonValueType3* r, const SParseValueInfo* p) : row(r), param(p) {
     if (param || !row || !row->Value) return;
     if (const BattleManager* bm = BattleManager::ConstInstance()) param = bm->getMapInfo().GetParseValue(row->Value.get(), -1);
+}
+
+bool CSkillValue::fixed() const {
+    if (!row) return false;
+    const config::skill::Operation* op = row->Operation.get();
+    return row->Type > 999 && (!param || param->kind == SParseValueInfo::kInt) && row->Type != 1002 &&
+           row->Type != 1003 && !(op && op->Operand == 0);
 }

@@ -13,6 +13,9 @@ public:
     CSkillValue() = default;
     // A null parameter is resolved from the row's named one (camp -1) when the row names one.
     CSkillValue(const config::skill::CommonValueType3* row, const SParseValueInfo* param);
+    // A row of a type above 999 with a plain parameter and no level in its steps: the value
+    // reads neither an entity nor the skill, so it is the same on every reading.
+    bool fixed() const;
 
     const config::skill::CommonValueType3* row = nullptr;
     const SParseValueInfo* param = nullptr;

@@ -595,12 +595,12 @@ void Hero::addAdditionalAttributes(int id, int value, const std::vector<SSetting
 
 void Hero::delAdditionalAttributes(int id) {
     auto slot = attributeSlots_.find(BuffIDToIndex(id));
-    if (slot != attributeSlots_.end()) {
-        const std::vector<SSettingAttribute> list = slot->second;
-        for (const SSettingAttribute& a : list)
-            if (heroAccumulating(a.type))
-                setValueByType(a.type, satAdd(*fieldOfSetting(a.type), -static_cast<int64_t>(a.value)));
-    }
+    // Most removed states set nothing: the entity's part would find no slot either.
+    if (slot == attributeSlots_.end()) return;
+    const std::vector<SSettingAttribute> list = slot->second;
+    for (const SSettingAttribute& a : list)
+        if (heroAccumulating(a.type))
+            setValueByType(a.type, satAdd(*fieldOfSetting(a.type), -static_cast<int64_t>(a.value)));
     Entity::delAdditionalAttributes(id);
 }
 

@@ -52,7 +52,10 @@ void CAnimationFunction::Run(CSkillEntity* se) {
 
 // ---- Buff
 CBuffFunction::CBuffFunction(const cs::FunctionBuff* row)
-    : CFunctionOf(row), m_oValue(row ? row->Value.get() : nullptr, nullptr) {}
+    : CFunctionOf(row), m_oValue(row ? row->Value.get() : nullptr, nullptr) {
+    valueFixed_ = m_oValue.fixed();
+    if (valueFixed_) fixedValue_ = saturatingToInt(getValueByType(m_oValue, nullptr));
+}
 bool CBuffFunction::Run() {
     if (!runGate()) return false;
     Run(&m_oEntity);
@@ -61,7 +64,7 @@ bool CBuffFunction::Run() {
 void CBuffFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
     if (!e || !m_pConfig) return;
-    const int v = m_oValue.row ? saturatingToInt(getValueByType(m_oValue, e)) : 0;
+    const int v = valueFixed_ ? fixedValue_ : m_oValue.row ? saturatingToInt(getValueByType(m_oValue, e)) : 0;
     e->addState(m_pConfig->StateId, v, v != 0 ? buff() : nullptr);
 }
 CBuff* CBuffFunction::buff() {

@@ -35,6 +35,9 @@ private:
     CBuff* buff();
     CBuff* buff_ = nullptr;
     unsigned buffGeneration_ = 0;
+    // The value of a fixed row, read once when the node is made.
+    bool valueFixed_ = false;
+    int fixedValue_ = 0;
 };
 
 class CDirectionFunction : public CFunctionOf<CDirectionFunction, cs::FunctionDirection, FUNCTION_DIRECTION> {

@@ -24,15 +24,6 @@ int frameNow() {
     return bm ? bm->getFrameCount() : 0;
 }
 int rowId(const config::skill::HeroSkillConfig* row) { return row ? row->Id : -1; }
-// Only a value of a type above 999 with a plain parameter and no level in its steps reads
-// nothing that changes.
-bool valueFixed(const CSkillValue& v) {
-    const config::skill::CommonValueType3* row = v.row;
-    if (!row) return false;
-    const config::skill::Operation* op = row->Operation.get();
-    return row->Type > 999 && (!v.param || v.param->kind == SParseValueInfo::kInt) && row->Type != 1002 &&
-           row->Type != 1003 && !(op && op->Operand == 0);
-}
 }  // namespace
 
 bool CastSkillOn(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets, int level) {
@@ -72,7 +63,7 @@ void CRepeatFunction::Init() {
     m_nStartFrame = frameNow();
     m_bIntervalKept = false;
     m_pHitEntitys.clear();
-    m_bIntervalFixed = valueFixed(m_oInterval);
+    m_bIntervalFixed = m_oInterval.fixed();
 }
 
 // The interval is read on every frame it may have changed in. One that reads no entity field
@@ -202,7 +193,7 @@ CDelaySkillFunction::CDelaySkillFunction(const config::skill::FunctionDelaySkill
 void CDelaySkillFunction::Init() {
     CFunction::Init();
     m_nStartFrame = frameNow();
-    m_bWaitIdle = valueFixed(m_oDelay) && !(m_pConfig && m_pConfig->CheckConditions);
+    m_bWaitIdle = m_oDelay.fixed() && !(m_pConfig && m_pConfig->CheckConditions);
 }
 
 bool CDelaySkillFunction::Run() {

@@ -198,6 +198,39 @@ TEST_F(SkillTest, InstantSkillRunsOnceAndLastingSkillWaitsForTheNextFrame) {
     EXPECT_TRUE(h->getSkillList().empty());
 }
 
+// A buff's value read as an entity value (type 0) or as a skill value (type 1001, read once
+// when the world builds the node) gives the state the same frames; a zero value removes it.
+TEST_F(SkillTest, BuffValuesOfEitherTypeGiveTheStateTheSameFrames) {
+    struct Case {
+        int type, hundredths, frames;  // frames 0: the state is removed
+    };
+    const Case cases[] = {{0, 500, 5}, {1001, 500, 5}, {0, 250, 2}, {1001, 250, 2}, {0, 0, 0}, {1001, 0, 0}};
+    int index = 1;
+    for (const Case& c : cases) {
+        fn::buff(index, 1, kStateA, 1);
+        auto* row = const_cast<cs::FunctionBuff*>(zeph::xconf::TableConfigs::get<cs::FunctionBuff>(fn::fid(index, fn::kBuff)));
+        row->Value->Type = c.type;
+        row->Value->Value->Value = std::to_string(c.hundredths);
+        fn::skill(index, CSkill::kSelfSelectId, {fn::fid(index, fn::kBuff)});
+        ++index;
+    }
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    index = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.hundredths << " hundredths");
+        h->addState(kStateA, 9);
+        ASSERT_TRUE(cast(h, index++));
+        const STATE_DETAILS* d = h->getStateDetails(kStateA);
+        if (c.frames == 0) {
+            EXPECT_EQ(d, nullptr);
+        } else {
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->value, c.frames);
+        }
+    }
+}
+
 // A pooled instance keeps its buff node, and the node the buff it found: rows read again
 // (the tables dropped) must reach the next cast through it.
 TEST_F(SkillTest, PooledBuffNodeFollowsTheBuffTables) {
@@ -602,16 +635,34 @@ TEST_F(SkillTest, DamageFormulaCriticalHitsAndCampMultipliers) {
         const char* map;
         int targetCamp;
         int loss;
+        int doubledLoss;  // with an attack of 200
     } cases[] = {
-        {{100, 20, 0, -1, 50, 10}, "{}", 2, 81},  // no critical hit possible
-        {{100, 20, 100, 150, 50, 10}, "{}", 2, 121},  // always critical: 121.5
-        {{100, 20, 100, -1, 50, 10}, "{}", 2, 81},  // critical without its row: the plain damage
-        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 3, 121},  // x1.5
-        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 2, 81},  // other camp's row missing
+        {{100, 20, 0, -1, 50, 10}, "{}", 2, 81, 171},  // no critical hit possible
+        {{100, 20, 100, 150, 50, 10}, "{}", 2, 121, 256},  // always critical: 121.5, 256.5
+        {{100, 20, 100, -1, 50, 10}, "{}", 2, 81, 171},  // critical without its row: the plain damage
+        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 3, 121, 256},  // x1.5
+        {{100, 20, 0, -1, 50, 10}, R"({"A_I_Value_attackteam3": [100, 150, 80]})", 2, 81, 171},  // other camp's row missing
     };
+    // Every case with its parameters read as entity values (type 0) and as skill values (type
+    // 1001, worked out once when the world builds the node), plain and with the attack doubled.
+    struct Reading {
+        int type;
+        bool doubled;
+    };
+    const Reading readings[] = {{0, false}, {1001, false}, {0, true}, {1001, true}};
     int mapId = 900;
+    for (const Reading& rd : readings) {
     for (const Case& c : cases) {
-        fn::damage(1, 2, c.k);
+        cs::FunctionDamage* row = fn::damage(1, 2, c.k);
+        for (auto* p : {&row->Attack, &row->Defence, &row->CritChance, &row->CritDamage, &row->DefenceIgnore,
+                        &row->DamageReduction})
+            if (*p) (*p)->Value->Type = rd.type;
+        if (rd.doubled) {
+            row->Attack->Value->Operation = std::make_unique<cs::Operation>();
+            row->Attack->Value->Operation->Symbol = 2;
+            row->Attack->Value->Operation->Operand = 200;
+        }
+        const int loss = rd.doubled ? c.doubledLoss : c.loss;
         fn::skill(1, 0, {fn::fid(1, fn::kDamage)});
         addMapRow(mapId, 2, c.map);
         world(SMapInfo(mapId));
@@ -620,7 +671,7 @@ TEST_F(SkillTest, DamageFormulaCriticalHitsAndCampMultipliers) {
         const int before = t->getBlood();
         const auto targets = of({t});
         EXPECT_TRUE(cast(a, 1, &targets));
-        EXPECT_EQ(before - t->getBlood(), c.loss) << c.map << " camp " << c.targetCamp;
+        EXPECT_EQ(before - t->getBlood(), loss) << c.map << " camp " << c.targetCamp << " type " << rd.type;
         EXPECT_EQ(static_cast<Hero*>(t)->getLastAttacker(), a->getKey());
         bm->deInit();
         BattleManager::destroyInstance();
@@ -629,6 +680,7 @@ TEST_F(SkillTest, DamageFormulaCriticalHitsAndCampMultipliers) {
         rows::buff(kStateA);
         rows::buff(kStateB);
         ++mapId;
+    }
     }
 }
 
