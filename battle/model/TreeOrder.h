@@ -38,7 +38,8 @@ public:
     template <class Report>
     void query(const b2World& world, const b2AABB& box, Report&& report) {
         if (checking_) check(world, box);
-        if (!valid_ || world_ != &world || proxies_ != world.GetProxyCount()) rebuild(world);
+        if (!valid_ || world_ != &world || proxies_ != world.GetContactManager().m_broadPhase.GetProxyCount())
+            rebuild(world);
         if (!finite_) {
             // A leaf box with an infinity or a NaN breaks the containment the order rests on.
             Walk<Report> w{&world.GetContactManager().m_broadPhase, &report};
