@@ -12,27 +12,6 @@
 
 using zeph::xconf::TableConfigs;
 
-namespace {
-
-// Drops the targets `keep` refuses; a gap takes the last target, whose entity is looked up again.
-template <class Keep>
-bool dropRefused(std::vector<CSkillEntity>& list, Keep keep) {
-    for (std::size_t j = 0; j < list.size();) {
-        if (keep(list[j])) {
-            ++j;
-            continue;
-        }
-        if (j + 1 != list.size()) {
-            list[j] = list.back();
-            list[j].GetEntity(false);
-        }
-        list.pop_back();
-    }
-    return !list.empty();
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- base
 
 void CCondition::Init() {
@@ -49,7 +28,7 @@ bool CCondition::GetTargetResult() {
 
 bool CCondition::FilterTarget() {
     if (!targets) return false;
-    return dropRefused(*targets, [this](CSkillEntity& t) { return GetTargetResult(&t); });
+    return condition_detail::dropRefused(*targets, [this](CSkillEntity& t) { return GetTargetResult(&t); });
 }
 
 void CCondition::GetEntitys(int type, std::vector<CSkillEntity>* out) {
@@ -111,14 +90,6 @@ bool CCampCondition::GetTargetResult(const CSkillEntity* t) {
     return outcome(e, c) == 1;
 }
 
-bool CCampCondition::rule(const Entity* c, Rule& r) const {
-    if (!c || value < 1 || value > 8) return false;
-    r.keep = containType == 3;
-    r.camp = value == 1 || value == 2 ? c->getCamp() : value - 3;
-    r.same = value != 2;
-    return true;
-}
-
 bool CCampCondition::GetTargetResult() {
     if (!targets || targets->empty()) return true;
     Rule r;
@@ -126,17 +97,6 @@ bool CCampCondition::GetTargetResult() {
     for (const CSkillEntity& t : *targets)
         if (!r.passes(t.GetEntity(false))) return false;
     return true;
-}
-
-bool CCampCondition::FilterTarget() {
-    if (!targets) return false;
-    Rule r;
-    // Without a creator, or with a rule that gives false, the walk drops every target.
-    if (!rule(creatorEntity(), r)) {
-        targets->clear();
-        return false;
-    }
-    return dropRefused(*targets, [r](CSkillEntity& t) { return r.passes(t.GetEntity(false)); });
 }
 
 bool CCampCondition::GetCreatorResult() {
@@ -151,17 +111,6 @@ CEntityKindTypeCondition::CEntityKindTypeCondition(const config::skill::Conditio
     : CCondition(kConditionEntityType, row->Id) {
     containType = row->Contain;
     value = row->Kind;
-}
-
-bool CEntityKindTypeCondition::FilterTarget() {
-    if (!targets) return false;
-    return dropRefused(*targets, [this](CSkillEntity& t) { return test(t.GetEntity(false)); });
-}
-
-bool CEntityKindTypeCondition::test(const Entity* e) const {
-    if (!e) return false;
-    const bool m = e->getEntityType() == value;
-    return containType == 3 ? m : !m;
 }
 
 CSkillEntityTypeCondition::CSkillEntityTypeCondition(const config::skill::ConditionSkillEntityType* row)

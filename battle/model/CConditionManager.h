@@ -22,6 +22,45 @@ struct ConditionPack;
 enum CONDITION_TYPE { kConditionBuff = 1, kConditionCamp = 2, kConditionEntityType = 3, kConditionValue = 4,
                       kConditionCount = 5, kConditionPack = 9 };
 
+namespace condition_detail {
+// Drops the targets `keep` refuses; a gap takes the last target, whose entity is looked up again.
+template <class Keep>
+inline bool dropRefused(std::vector<CSkillEntity>& list, Keep keep) {
+    for (std::size_t j = 0; j < list.size();) {
+        if (keep(list[j])) {
+            ++j;
+            continue;
+        }
+        if (j + 1 != list.size()) {
+            list[j] = list.back();
+            list[j].GetEntity(false);
+        }
+        list.pop_back();
+    }
+    return !list.empty();
+}
+// The same walk for a `keep` that only reads the target (the list stays put while it runs),
+// over the elements in place, cut once at the end.
+template <class Keep>
+inline bool dropRefusedInPlace(std::vector<CSkillEntity>& list, Keep keep) {
+    CSkillEntity* const first = list.data();
+    CSkillEntity* p = first;
+    CSkillEntity* end = first + list.size();
+    while (p != end) {
+        if (keep(*p)) {
+            ++p;
+            continue;
+        }
+        if (p != --end) {
+            *p = *end;
+            p->GetEntity(false);
+        }
+    }
+    list.erase(list.begin() + (end - first), list.end());
+    return end != first;
+}
+}  // namespace condition_detail
+
 class CCondition {
 public:
     CCondition(int type, int uid) : conditionType(type), uid_(uid) {}
@@ -81,7 +120,9 @@ private:
     int slot_ = -1;
 };
 
-class CCampCondition : public CCondition {
+// The camp and kind filters are defined here so that the area selectors, which run one or
+// both on every selection, call them without a virtual call (see CSelectTarget::Filter).
+class CCampCondition final : public CCondition {
 public:
     explicit CCampCondition(const config::skill::ConditionCamp* row);
     bool GetCreatorResult() override;
@@ -89,7 +130,17 @@ public:
     // The base's walks with the creator and the rule read once (every area selection runs
     // one, every cast on targets the other).
     bool GetTargetResult() override;
-    bool FilterTarget() override;
+    bool FilterTarget() override {
+        if (!targets) return false;
+        Rule r;
+        // Without a creator, or with a rule that gives false, the walk drops every target.
+        if (!rule(creatorEntity(), r)) {
+            targets->clear();
+            return false;
+        }
+        return condition_detail::dropRefusedInPlace(*targets,
+                                                    [r](CSkillEntity& t) { return r.passes(t.GetEntity(false)); });
+    }
 
 private:
     int outcome(const Entity* tested, const Entity* other) const;  // -1: the rule gives false
@@ -100,20 +151,34 @@ private:
         bool passes(const Entity* e) const { return e && ((e->getCamp() == camp) == same) == keep; }
     };
     // False when no target can pass: no creator, or a rule that gives false.
-    bool rule(const Entity* creator, Rule& r) const;
+    bool rule(const Entity* c, Rule& r) const {
+        if (!c || value < 1 || value > 8) return false;
+        r.keep = containType == 3;
+        r.camp = value == 1 || value == 2 ? c->getCamp() : value - 3;
+        r.same = value != 2;
+        return true;
+    }
 };
 
-class CEntityKindTypeCondition : public CCondition {
+class CEntityKindTypeCondition final : public CCondition {
 public:
     explicit CEntityKindTypeCondition(const config::skill::ConditionEntityType* row);
     bool GetCreatorResult() override { return test(creatorEntity()); }
     bool GetTargetResult(const CSkillEntity* t) override { return test(t ? t->GetEntity(false) : nullptr); }
     using CCondition::GetTargetResult;
     // The base's walk with the test called directly.
-    bool FilterTarget() override;
+    bool FilterTarget() override {
+        if (!targets) return false;
+        return condition_detail::dropRefusedInPlace(*targets,
+                                                    [this](CSkillEntity& t) { return test(t.GetEntity(false)); });
+    }
 
 private:
-    bool test(const Entity* e) const;
+    bool test(const Entity* e) const {
+        if (!e) return false;
+        const bool m = e->getEntityType() == value;
+        return containType == 3 ? m : !m;
+    }
 };
 
 class CSkillEntityTypeCondition : public CCondition {

@@ -145,12 +145,30 @@ void CSelectTarget::Filter() {
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return;
-    for (CCondition* c : conditionRefs_.Of(cm, *conditions_)) {
-        if (c) {
+    if (filtersFor_ != cm || filtersGeneration_ != CConditionManager::Generation()) {
+        filters_.clear();
+        for (int uid : *conditions_) {
+            CCondition* c = cm->Find(uid);
+            const unsigned char kind = dynamic_cast<CCampCondition*>(c)              ? kCampFilter
+                                       : dynamic_cast<CEntityKindTypeCondition*>(c) ? kKindFilter
+                                                                                    : kOtherFilter;
+            filters_.push_back(FilterRef{c, kind});
+        }
+        filtersFor_ = cm;
+        filtersGeneration_ = CConditionManager::Generation();
+    }
+    for (const FilterRef& f : filters_) {
+        if (CCondition* c = f.condition) {
             c->Reset();
             c->SetEntitys(creator_, output_);
             c->SetBindSkill(skill_);
-            c->FilterTarget();
+            // Both kinds are final: the direct call is the one the vtable would make.
+            if (f.kind == kCampFilter)
+                static_cast<CCampCondition*>(c)->CCampCondition::FilterTarget();
+            else if (f.kind == kKindFilter)
+                static_cast<CEntityKindTypeCondition*>(c)->CEntityKindTypeCondition::FilterTarget();
+            else
+                c->FilterTarget();
         }
         if (output_->empty()) return;
     }

@@ -68,7 +68,19 @@ protected:
     const CSkillEntity* creator_ = nullptr;
     std::vector<CSkillEntity>* output_ = nullptr;
     const std::vector<int>* conditions_;
-    CConditionRefs conditionRefs_;
+
+private:
+    // The conditions as CConditionManager::Find gives them, looked up again when the manager
+    // or its build changes, each with its kind when it is one of the two filters nearly every
+    // selection runs, which Filter then calls directly.
+    enum : unsigned char { kOtherFilter, kCampFilter, kKindFilter };
+    struct FilterRef {
+        CCondition* condition;
+        unsigned char kind;
+    };
+    std::vector<FilterRef> filters_;
+    const CConditionManager* filtersFor_ = nullptr;
+    unsigned filtersGeneration_ = 0;
 
 private:
     static inline unsigned s_tableGeneration = 1;

@@ -34,21 +34,26 @@ public:
     // the same on every machine, and the cross-check would count it.
     void stepped(const b2World& world);
     // Calls report(fixture) for every fixture of a body with user data whose proxy's box
-    // overlaps `box`, in the library's order, until report returns false.
+    // overlaps `box`, in the library's order, until report returns false. A report must not
+    // query again.
     template <class Report>
     void query(const b2World& world, const b2AABB& box, Report&& report) {
         if (checking_) check(world, box);
-        if (!valid_ || world_ != &world || proxies_ != world.GetProxyCount()) rebuild(world);
+        if (!valid_ || world_ != &world || proxies_ != world.GetContactManager().m_broadPhase.GetProxyCount())
+            rebuild(world);
         if (!finite_) {
             // A leaf box with an infinity or a NaN breaks the containment the order rests on.
             Walk<Report> w{&world.GetContactManager().m_broadPhase, &report};
             world.GetContactManager().m_broadPhase.Query(&w, box);
             return;
         }
+        // Read once: a report appends to lists of its own and never queries again, but the
+        // compiler cannot know that and would read the members back after every one.
         const Box q(box);
-        for (std::size_t g = 0; g < groupCount_; ++g)
-            for (unsigned hit = overlapping(groups_[g], q); hit; hit &= hit - 1)
-                if (!report(fixtures_[4 * g + static_cast<unsigned>(__builtin_ctz(hit))])) return;
+        b2Fixture* const* leaf = fixtures_.data();
+        for (const Group *k = groups_.data(), *end = k + groupCount_; k != end; ++k, leaf += 4)
+            for (unsigned hit = overlapping(*k, q); hit; hit &= hit - 1)
+                if (!report(leaf[__builtin_ctz(hit)])) return;
     }
 
     // Turning it on or off starts the counts again.

@@ -444,6 +444,115 @@ TEST_F(SelectorTest, FiltersTrimAndIdsCollide) {
     EXPECT_FALSE(inSkillID(24060021));
 }
 
+// An area selection calls its camp and kind filters directly: over a world of heroes, items
+// and hero copies of several camps (one holding a state, one destroyed), every area's filtered
+// output is, element for element, the plain walk of its unfiltered twin through each
+// condition's vtable, in the list's order, until the list is empty; the conditions the walk
+// reached are bound to the output, the later ones keep the binding they had.
+TEST_F(SelectorTest, FiltersGiveThePlainWalkThroughTheirConditions) {
+    rows::campCondition(25001, 3, 2);  // another camp
+    rows::campCondition(26001, 4, 2);  // not another camp
+    rows::campCondition(27001, 3, 9);  // a rule that gives false
+    rows::kindCondition(28001, 3, 1);  // a hero
+    rows::kindCondition(29001, 4, 1);  // not a hero
+    constexpr int kNone = 77771;       // no condition
+    const std::vector<std::vector<int>> lists = {
+        {25001},         {25001, 28001},           {28001, 25001},    {26001, 29001},
+        {27001, 28001},  {29001, 25001},           {kLacksBuff, 25001, 28001},
+        {kCount2, 25001}, {25001, kNone, 28001},   {28001, kPack},    {kSameCampReject, 29001, 26001},
+    };
+    auto all = [] { return rows::kinds({0, 1, 2}); };  // heroes, items, copies
+    rows::selectCircle(300005, 10000)->Kinds = all();
+    rows::selectCircle(500005, 600)->Kinds = all();
+    rows::selectSector(700004, 600, 180)->Kinds = all();
+    rows::selectRect(900008, 1200, 800)->Kinds = all();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const int n = static_cast<int>(i);
+        auto* whole = rows::selectCircle((200 + n) * 1000 + 5, 10000);
+        auto* near = rows::selectCircle((400 + n) * 1000 + 5, 600);
+        auto* sector = rows::selectSector((600 + n) * 1000 + 4, 600, 180);
+        auto* rect = rows::selectRect((800 + n) * 1000 + 8, 1200, 800);
+        whole->Kinds = all();
+        near->Kinds = all();
+        sector->Kinds = all();
+        rect->Kinds = all();
+        whole->Filters = near->Filters = sector->Filters = rect->Filters = lists[i];
+    }
+    bm->getConditionManager()->Build();
+    CSelectTarget::ClearTable();
+    Entity* c = hero(1, 1000, 1000);
+    c->setAngle(0, 0);
+    const int camps[] = {2, 1, 2, 5, 1, 2, 2, 1, 2};
+    std::vector<Entity*> heroes;
+    for (int i = 0; i < 9; ++i)
+        heroes.push_back(hero(camps[i], 1000.0f + 110.0f * static_cast<float>(i - 4),
+                              1000.0f + 70.0f * static_cast<float>((i * 3) % 5 - 2)));
+    heroes[2]->addState(10000, 9);
+    heroes[6]->destory();
+    for (int i = 0; i < 4; ++i) {
+        Entity::DataForInit d;
+        d.configId = i % 2 ? kCopyEntity : kBlockEntity;
+        d.camp = i < 2 ? 2 : 1;
+        d.position = b2Vec2(1000.0f + 150.0f * static_cast<float>(i - 2), 1150.0f - 100.0f * static_cast<float>(i));
+        ASSERT_NE(bm->createEntity(d), nullptr);
+    }
+    CConditionManager* cm = bm->getConditionManager();
+    const CSkillEntity me(c->getKey(), c);
+    auto run = [&](int id, std::vector<CSkillEntity>& out) {
+        CSelectTarget* s = CSelectTarget::GetSelectById(id);
+        ASSERT_NE(s, nullptr) << id;
+        out.clear();
+        s->Bind(nullptr, &me, &out);
+        s->GetSelectTargets();
+    };
+    auto same = [](const std::vector<CSkillEntity>& a, const std::vector<CSkillEntity>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].key != b[i].key || a[i].entity != b[i].entity) return false;
+        return true;
+    };
+    const int areas[][2] = {{200, 300005}, {400, 500005}, {600, 700004}, {800, 900008}};
+    std::size_t emptied = 0, trimmed = 0;
+    for (const auto& [base, plainId] : areas) {
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const int id = (base + static_cast<int>(i)) * 1000 + plainId % 10;
+            std::vector<CSkillEntity> want;
+            run(plainId, want);
+            const std::size_t before = want.size();
+            std::size_t reached = 0;
+            for (int uid : lists[i]) {
+                ++reached;
+                if (CCondition* k = cm->GetCondition(uid)) {
+                    k->SetEntitys(&me, &want);
+                    k->FilterTarget();
+                }
+                if (want.empty()) break;
+            }
+            emptied += want.empty();
+            trimmed += want.size() < before;
+            // Every condition of the list bound to a list of its own first.
+            std::vector<CSkillEntity> marker(1, CSkillEntity(4242, nullptr));
+            for (int uid : lists[i])
+                if (CCondition* k = cm->GetCondition(uid)) k->SetEntitys(&me, &marker);
+            std::vector<CSkillEntity> got;
+            run(id, got);
+            EXPECT_TRUE(same(got, want)) << "select " << id << ": " << keys(got).size() << " against "
+                                         << keys(want).size();
+            for (std::size_t j = 0; j < lists[i].size(); ++j) {
+                CCondition* k = cm->Find(lists[i][j]);
+                if (!k) continue;
+                std::vector<CSkillEntity> bound;
+                k->GetEntitys(2, &bound);
+                EXPECT_EQ(keys(bound), j < reached ? keys(got) : keys(marker))
+                    << "select " << id << ", condition " << lists[i][j];
+            }
+        }
+    }
+    // The world gives every kind of outcome: lists emptied, and lists trimmed but not emptied.
+    EXPECT_GT(emptied, 4u);
+    EXPECT_GT(trimmed, emptied + 4u);
+}
+
 // Selectors and skills find their conditions again once the manager is built anew: a uid
 // without a condition, then given one, filters from the next build on.
 TEST_F(SelectorTest, ConditionsAreFoundAgainAfterTheManagerIsRebuilt) {
