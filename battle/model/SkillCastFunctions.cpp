@@ -131,57 +131,72 @@ void CRepeatFunction::noteIdle(int frame, int64_t m, int64_t r) {
 void CRepeatFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
     if (!e || !m_pTargetEntitys || m_pTargetEntitys->empty() || !m_pConfig) return;
-    const bool once = !m_pConfig->RepeatTargets;
+    if (!m_pConfig->RepeatTargets) {
+        runOnce(e);
+        return;
+    }
     const int skillId = rowId(m_pConfig->Skill);
     // The casts below may grow the target list of this skill; walk a snapshot of its length.
     const std::size_t n = m_pTargetEntitys->size();
     for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
-        const CSkillEntity& t = (*m_pTargetEntitys)[i];
-        s_pTempSkillEntityArray[0] = t;
+        s_pTempSkillEntityArray[0] = (*m_pTargetEntitys)[i];
         CSkill* s = CSkill::CreateSkillBySkillConfigId(m_oSkill, e, skillId, &s_pTempSkillEntityArray, -1);
         if (!s) break;
-        if (s->HasFunctions()) {
-            if (once) {
-                std::vector<CSkillEntity>* got = s->GetTargetEntitys();
-                s_pTempTargetEntityCopyArray.assign(got ? got->begin() : s_pTempTargetEntityCopyArray.end(),
-                                                    got ? got->end() : s_pTempTargetEntityCopyArray.end());
-                for (const CSkillEntity& x : s_pTempTargetEntityCopyArray) {
-                    if (bool* again = m_pHitEntitys.find(x.key)) {
-                        s->RemoveTargetEntity(x);
-                        *again = true;
-                    } else {
-                        m_pHitEntitys.add(x.key);
-                    }
-                }
-            }
-            s->m_bInterruptParent = m_pConfig->InterruptParent;
-            s->m_nParentKey = m_nSkillKey;
-            s->SetLevel(GetSkillLevel(m_pSkill));
-            // Only a once-only repeat looks at what it cast on after a refusal.
-            if (!once) {
-                e->addSkill(s, false);
-                continue;
-            }
-            // The cast may nest another repeat: one saved list per depth, kept between casts
-            // (a deque, whose growth leaves the outer levels' lists where they are).
-            static std::deque<std::vector<CSkillEntity>> savedByDepth;
-            static std::size_t depth = 0;
-            if (savedByDepth.size() <= depth) savedByDepth.resize(depth + 1);
-            std::vector<CSkillEntity>& saved = savedByDepth[depth];
-            saved.clear();
-            if (s->m_pTargetEntitys) saved = *s->m_pTargetEntitys;
-            ++depth;
-            const bool accepted = e->addSkill(s, false);
-            --depth;
-            if (!accepted)
-                for (const CSkillEntity& y : saved) {
-                    const bool* again = m_pHitEntitys.find(y.key);
-                    if (again && !*again) m_pHitEntitys.erase(y.key);
-                }
-        } else {
-            if (once) m_pHitEntitys.erase(e->getKey());
+        if (!s->HasFunctions()) {
             s->Release();
+            continue;
         }
+        s->m_bInterruptParent = m_pConfig->InterruptParent;
+        s->m_nParentKey = m_nSkillKey;
+        s->SetLevel(GetSkillLevel(m_pSkill));
+        e->addSkill(s, false);
+    }
+}
+
+// Run() of a repeat that casts on each target once: out of line, so that the plain repeat's
+// casts save fewer registers.
+void CRepeatFunction::runOnce(Entity* e) {
+    const int skillId = rowId(m_pConfig->Skill);
+    const std::size_t n = m_pTargetEntitys->size();
+    for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
+        s_pTempSkillEntityArray[0] = (*m_pTargetEntitys)[i];
+        CSkill* s = CSkill::CreateSkillBySkillConfigId(m_oSkill, e, skillId, &s_pTempSkillEntityArray, -1);
+        if (!s) break;
+        if (!s->HasFunctions()) {
+            m_pHitEntitys.erase(e->getKey());
+            s->Release();
+            continue;
+        }
+        std::vector<CSkillEntity>* got = s->GetTargetEntitys();
+        s_pTempTargetEntityCopyArray.assign(got ? got->begin() : s_pTempTargetEntityCopyArray.end(),
+                                            got ? got->end() : s_pTempTargetEntityCopyArray.end());
+        for (const CSkillEntity& x : s_pTempTargetEntityCopyArray) {
+            if (bool* again = m_pHitEntitys.find(x.key)) {
+                s->RemoveTargetEntity(x);
+                *again = true;
+            } else {
+                m_pHitEntitys.add(x.key);
+            }
+        }
+        s->m_bInterruptParent = m_pConfig->InterruptParent;
+        s->m_nParentKey = m_nSkillKey;
+        s->SetLevel(GetSkillLevel(m_pSkill));
+        // The cast may nest another repeat: one saved list per depth, kept between casts
+        // (a deque, whose growth leaves the outer levels' lists where they are).
+        static std::deque<std::vector<CSkillEntity>> savedByDepth;
+        static std::size_t depth = 0;
+        if (savedByDepth.size() <= depth) savedByDepth.resize(depth + 1);
+        std::vector<CSkillEntity>& saved = savedByDepth[depth];
+        saved.clear();
+        if (s->m_pTargetEntitys) saved = *s->m_pTargetEntitys;
+        ++depth;
+        const bool accepted = e->addSkill(s, false);
+        --depth;
+        if (!accepted)
+            for (const CSkillEntity& y : saved) {
+                const bool* again = m_pHitEntitys.find(y.key);
+                if (again && !*again) m_pHitEntitys.erase(y.key);
+            }
     }
 }
 
