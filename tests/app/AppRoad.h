@@ -123,16 +123,10 @@ inline bool settleAddress(ScreenTestHarness& h) {
     h.step();
     return done;
 }
-// Waits for the logic connection's result, handled in one frame; true when connected.
-// A reply that came quickly may have been handled by a frame stepped before this wait (the
-// scene connects in the frame the address arrives), so being connected also ends the wait.
+// Waits for the logic connection's result, handled in one frame; true when connected. No frame
+// may be stepped between the one that connects and this wait, or the result is handled there.
 inline bool waitForLogicConnect(ScreenTestHarness& h) {
-    if (!LoopbackTcpServer::waitUntil(
-            [] { return LogicNet::hasPendingResult() || LogicNet::Instance()->isConnected(); }))
-        return false;
-    // The network thread marks the connection before it posts the result: a short wait tells
-    // a result about to be posted from one handled already.
-    LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }, std::chrono::milliseconds(50));
+    if (!LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); })) return false;
     h.step();
     return LogicNet::Instance()->isConnected();
 }

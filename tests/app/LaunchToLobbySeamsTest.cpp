@@ -128,7 +128,11 @@ protected:
         approad::mainList(http, {"/address"});
         http.route("/address", {200, approad::openReply(h.server().port())});
         engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
+        // The address answer is handled in a frame after the entering one, so that the frame
+        // that connects is the one settleAddress steps.
+        http.holdAnswers();
         h.step(0.f);
+        http.releaseAnswers();
         ASSERT_EQ(sm()->getSceneType(), Scene_Start);
         ASSERT_TRUE(approad::settleAddress(h));
         ASSERT_TRUE(approad::waitForLogicConnect(h));
