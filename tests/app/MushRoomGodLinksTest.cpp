@@ -771,6 +771,8 @@ TEST_F(MushRoomGodLinks, AnAutomaticMixStopsAtTheNextReplyAfterAnOverlayTouchAnd
     EXPECT_FALSE(m.back().status());
     preview();
     h.step();
+    m = mixes(4);
+    EXPECT_TRUE(m.back().status());
     result({6, 1, {1, 2}});
     effectEnds();
     press(hud, "Root/Space");

@@ -110,11 +110,17 @@ protected:
         return h->sentFrames(idOf<M>()).size();
     }
     // A request sent after everything before it: once the server has it, it has read all
-    // that came before, so counts taken after it are final.
+    // that came before, so counts taken after it are final. The screens send role requests
+    // too, some maybe still on their way: only the marker's own are counted.
     void marker() {
-        const size_t before = sentCount<pto::common::CGetRoleInfo>();
+        auto markers = [this] {
+            size_t n = 0;
+            for (const auto& r : sent<pto::common::CGetRoleInfo>()) n += r.userid() == "zz-marker";
+            return n;
+        };
+        const size_t before = markers();
         RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker");
-        EXPECT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), before + 1));
+        EXPECT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([&] { return markers() > before; }));
     }
     // The toast shown last, or "" for none.
     static std::string lastTip() {
