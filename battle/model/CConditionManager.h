@@ -292,16 +292,19 @@ private:
 class CConditionRefs {
 public:
     const std::vector<CCondition*>& Of(const CConditionManager* cm, const std::vector<int>& uids) {
-        if (cm != manager_ || generation_ != CConditionManager::Generation()) {
-            list_.clear();
-            for (int uid : uids) list_.push_back(cm->Find(uid));
-            manager_ = cm;
-            generation_ = CConditionManager::Generation();
-        }
+        if (cm != manager_ || generation_ != CConditionManager::Generation()) lookUp(cm, uids);
         return list_;
     }
 
 private:
+    // Out of line: the callers test conditions on every cast and rarely come here.
+    [[gnu::noinline]] void lookUp(const CConditionManager* cm, const std::vector<int>& uids) {
+        list_.clear();
+        for (int uid : uids) list_.push_back(cm->Find(uid));
+        manager_ = cm;
+        generation_ = CConditionManager::Generation();
+    }
+
     std::vector<CCondition*> list_;
     const CConditionManager* manager_ = nullptr;
     unsigned generation_ = 0;

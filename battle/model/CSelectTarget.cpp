@@ -140,23 +140,25 @@ int CSelectTarget::MaskOf(const config::skill::EntityKindTypeSelect* k) {
            (f[1] ? 128 : 0);
 }
 
+void CSelectTarget::lookUpFilters(const CConditionManager* cm) {
+    filters_.clear();
+    for (int uid : *conditions_) {
+        CCondition* c = cm->Find(uid);
+        const unsigned char kind = dynamic_cast<CCampCondition*>(c)              ? kCampFilter
+                                   : dynamic_cast<CEntityKindTypeCondition*>(c) ? kKindFilter
+                                                                                : kOtherFilter;
+        filters_.push_back(FilterRef{c, kind});
+    }
+    filtersFor_ = cm;
+    filtersGeneration_ = CConditionManager::Generation();
+}
+
 void CSelectTarget::Filter() {
     if (!conditions_ || conditions_->empty() || !output_) return;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return;
-    if (filtersFor_ != cm || filtersGeneration_ != CConditionManager::Generation()) {
-        filters_.clear();
-        for (int uid : *conditions_) {
-            CCondition* c = cm->Find(uid);
-            const unsigned char kind = dynamic_cast<CCampCondition*>(c)              ? kCampFilter
-                                       : dynamic_cast<CEntityKindTypeCondition*>(c) ? kKindFilter
-                                                                                    : kOtherFilter;
-            filters_.push_back(FilterRef{c, kind});
-        }
-        filtersFor_ = cm;
-        filtersGeneration_ = CConditionManager::Generation();
-    }
+    if (filtersFor_ != cm || filtersGeneration_ != CConditionManager::Generation()) lookUpFilters(cm);
     for (const FilterRef& f : filters_) {
         if (CCondition* c = f.condition) {
             c->Reset();

@@ -79,6 +79,8 @@ private:
         unsigned char kind;
     };
     std::vector<FilterRef> filters_;
+    // Out of line: Filter runs on every selection and rarely comes here.
+    [[gnu::noinline]] void lookUpFilters(const CConditionManager* cm);
     const CConditionManager* filtersFor_ = nullptr;
     unsigned filtersGeneration_ = 0;
 
