@@ -49,8 +49,7 @@ CDamageFunction::CDamageFunction(const config::skill::FunctionDamage* row) : CFu
     for (int i = 0; i < 6; ++i) {
         Term& t = m_oTerms[i];
         const SParseValueInfo* pv = m_oMapParams.formula[i];
-        if (!t.hasValue || t.type <= 999 || t.type == 1002 || t.type == 1003 || (t.op && t.op->Operand == 0)) continue;
-        if (pv && pv->kind != SParseValueInfo::kInt) continue;
+        if (!t.hasValue || !CSkillValue::fixed(t.type, t.op, pv)) continue;
         t.fixed = true;
         t.value = Entity::getValueByType(t.type, static_cast<float>(pv ? pv->value : 0), nullptr, nullptr, t.op);
     }

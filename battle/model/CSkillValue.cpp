@@ -10,9 +10,9 @@ CSkillValue::CSkillValue(const config::skill::CommonValueType3* r, const SParseV
     if (const BattleManager* bm = BattleManager::ConstInstance()) param = bm->getMapInfo().GetParseValue(row->Value.get(), -1);
 }
 
-bool CSkillValue::fixed() const {
-    if (!row) return false;
-    const config::skill::Operation* op = row->Operation.get();
-    return row->Type > 999 && (!param || param->kind == SParseValueInfo::kInt) && row->Type != 1002 &&
-           row->Type != 1003 && !(op && op->Operand == 0);
+bool CSkillValue::fixed() const { return row && fixed(row->Type, row->Operation.get(), param); }
+
+bool CSkillValue::fixed(int type, const config::skill::Operation* op, const SParseValueInfo* param) {
+    return type > 999 && (!param || param->kind == SParseValueInfo::kInt) && type != 1002 && type != 1003 &&
+           !(op && op->Operand == 0);
 }

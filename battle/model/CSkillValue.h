@@ -5,6 +5,7 @@
 
 namespace config::skill {
 struct CommonValueType3;
+struct Operation;
 }
 struct SParseValueInfo;
 
@@ -16,6 +17,8 @@ public:
     // A row of a type above 999 with a plain parameter and no level in its steps: the value
     // reads neither an entity nor the skill, so it is the same on every reading.
     bool fixed() const;
+    // The same test on a value's parts (a damage term keeps them apart).
+    static bool fixed(int type, const config::skill::Operation* op, const SParseValueInfo* param);
 
     const config::skill::CommonValueType3* row = nullptr;
     const SParseValueInfo* param = nullptr;

@@ -29,7 +29,6 @@ using korvo_util::saturatingToInt;
 using zeph::xconf::TableConfigs;
 
 namespace {
-constexpr float kLogicPerMetre = 100.0f;  // as getXPos and getYPos have it
 constexpr int64_t kFixedMasks[Entity::kFixedSlots] = {3, 1, 2, 1, 4, 8, 32, 982, 512};
 
 

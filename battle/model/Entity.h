@@ -183,6 +183,8 @@ public:
     // An item's set-up from its row; false when the entity cannot live.
     virtual bool init(const config::hero::ItemConfig* config, DataForInit& d);
     // Resets the per-life state; applies d when given (also used for a revive).
+    // Logic units in a physics metre, as getXPos and getYPos have them.
+    static constexpr float kLogicPerMetre = 100.0f;
     virtual void initData(const DataForInit* d);
     virtual void update(float dt);
     // The per-frame passes no kind overrides are final: the frame calls them directly. After
@@ -191,7 +193,7 @@ public:
     virtual void update_after_physics(float dt) final {
         if (body_) {
             const b2Vec2& p = body_->GetPosition();
-            pos_.Set(p.x * 100.0f, p.y * 100.0f);
+            pos_.Set(p.x * kLogicPerMetre, p.y * kLogicPerMetre);
         }
         if (!followers_.empty()) follower_update(dt);
     }
