@@ -91,7 +91,11 @@ void ScriptedBattle::stop() {
 }
 
 std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
-    auto unit = std::make_unique<SFrameUpdate_Impl>();
+    std::unique_ptr<SFrameUpdate_Impl> unit = std::move(spare_);
+    if (unit)
+        unit->Clear();
+    else
+        unit = std::make_unique<SFrameUpdate_Impl>();
     SFrameUpdate* f = unit->add_frames();
     const BattleManager* bm = BattleManager::ConstInstance();
     const int now = bm ? bm->getFrameCount() + 1 : frame_ + 1;
@@ -123,10 +127,10 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
         }
         return local ? merge(std::move(unit), sent) : std::move(unit);
     }
-    std::vector<int> seats;
+    seats_.clear();
     for (const auto& [seat, p] : PlayerInfoManager::Instance().getByIndex())
-        if (seat > 0 || config_.aiBots) seats.push_back(seat);
-    for (int seat : seats) {
+        if (seat > 0 || config_.aiBots) seats_.push_back(seat);
+    for (int seat : seats_) {
         const uint32_t index = static_cast<uint32_t>(seat);
         const int phase = (now + seat * 5) % kMoveEvery;
         if (local && seat == kLocalSeat) {
@@ -182,6 +186,7 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::merge(std::unique_ptr<SFrameU
     if (!unit) unit = std::make_unique<SFrameUpdate_Impl>();
     if (unit->frames_size() == 0) unit->add_frames();
     if (bots->frames_size() > 0) unit->mutable_frames(unit->frames_size() - 1)->MergeFrom(bots->frames(0));
+    spare_ = std::move(bots);
     return unit;
 }
 
@@ -218,6 +223,7 @@ void ScriptedBattle::logicFrame() {
         BattleDataManager::Instance().calcTitle();
         PlayerInfoManager::Instance().sortAllInfos();
     }
+    if (!spare_) spare_ = std::move(unit);
     if (onLogicFrame) onLogicFrame(frame_);
 }
 

@@ -118,6 +118,10 @@ private:
     BotRandom rng_{1};
     std::vector<uint32_t> numbers_;
     std::vector<Progress> progress_;
+    // The last applied unit, cleared and filled again by the bots (its messages are kept for
+    // reuse), and the seats they play: a frame of bots allocates nothing once under way.
+    std::unique_ptr<pto::battle::SFrameUpdate_Impl> spare_;
+    std::vector<int> seats_;
     float localAccum_ = 0.0f;
     int frame_ = 0;
     bool running_ = false;
