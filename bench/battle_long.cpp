@@ -98,10 +98,12 @@ Played play(int heroes, int frames, float seconds, Units* record, const Units* r
     p.hits.reserve(static_cast<std::size_t>(frames));
     p.allocs.reserve(static_cast<std::size_t>(frames));
     std::size_t next = 0;
+    // A replay fills the battle's reused unit, as the runner's replay does from its file.
     if (replay)
-        b.unitSource = [&]() -> std::unique_ptr<pto::battle::SFrameUpdate_Impl> {
-            if (next >= replay->size()) return nullptr;
-            return std::make_unique<pto::battle::SFrameUpdate_Impl>(*(*replay)[next++]);
+        b.unitFill = [&](pto::battle::SFrameUpdate_Impl& into) {
+            if (next >= replay->size()) return false;
+            into = *(*replay)[next++];
+            return true;
         };
     Clock::time_point unitAt;
     long allocsAt = 0;

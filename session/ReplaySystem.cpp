@@ -389,15 +389,19 @@ bool ReplaySystem::StartReplay(const char* path) {
 }
 
 pto::battle::SFrameUpdate_Impl* ReplaySystem::GetFrame() {
-    if (m_playFinished) return nullptr;
+    auto frame = std::make_unique<pto::battle::SFrameUpdate_Impl>();
+    return GetFrame(*frame) ? frame.release() : nullptr;
+}
+
+bool ReplaySystem::GetFrame(pto::battle::SFrameUpdate_Impl& into) {
+    if (m_playFinished) return false;
     if (ReadRecord()) {
-        auto* frame = new pto::battle::SFrameUpdate_Impl();
-        if (frame->ParseFromArray(m_readBuffer.data(), m_readLength)) {
+        if (into.ParseFromArray(m_readBuffer.data(), m_readLength)) {
             // A unit without frames may be the end record: the playback ends there, as recorded.
-            if (frame->frames_size() > 0) return frame;
+            if (into.frames_size() > 0) return true;
             pto::temp_cpp::ReplayEnd end;
-            if (!end.ParseFromArray(m_readBuffer.data(), m_readLength)) return frame;
-            delete frame;
+            if (!end.ParseFromArray(m_readBuffer.data(), m_readLength)) return true;
+            into.Clear();
             m_recordedEnd.reason = end.endreason() == 1   ? EndReason::kGameOver
                                    : end.endreason() == 2 ? EndReason::kFrameLimit
                                                           : EndReason::kUnknown;
@@ -405,14 +409,14 @@ pto::battle::SFrameUpdate_Impl* ReplaySystem::GetFrame() {
             engine::log("[ReplaySystem] the record ends after frame %u (reason %u)", end.endframe(), end.endreason());
             closePlayFile();
             m_playFinished = true;
-            return nullptr;
+            return false;
         }
         engine::log("[ReplaySystem] frame record does not parse, replay ends");
-        delete frame;
+        into.Clear();
         closePlayFile();
     }
     m_playFinished = true;
-    return nullptr;
+    return false;
 }
 
 int ReplaySystem::GetRunFrameCount() {

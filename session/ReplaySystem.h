@@ -92,6 +92,9 @@ public:
     int GetRunFrameCount();
     // The next frame unit, owned by the caller; null at the end.
     pto::battle::SFrameUpdate_Impl* GetFrame();
+    // The same, read into `into` (which keeps its messages for reuse); false at the end, where
+    // `into` holds nothing to play.
+    bool GetFrame(pto::battle::SFrameUpdate_Impl& into);
     void SetPlaySpeed(float speed);
     float GetPlaySpeed() const { return m_playSpeed; }
     bool HasReplayFile() const;

@@ -199,8 +199,13 @@ void ScriptedBattle::logicFrame() {
             {bm->getFrameCount(), rn.drawCount(), rn.lastCallMark(), FormatDigest(ComputeStateDigest(*bm))});
     }
     std::unique_ptr<SFrameUpdate_Impl> unit;
-    if (unitSource) {
-        unit = unitSource();
+    if (unitSource || unitFill) {
+        if (unitSource) {
+            unit = unitSource();
+        } else {
+            unit = spare_ ? std::move(spare_) : std::make_unique<SFrameUpdate_Impl>();
+            if (!unitFill(*unit)) spare_ = std::move(unit);
+        }
         if (!unit) {
             engine::log("scripted battle: the frame stream ended at frame %d", bm->getFrameCount());
             gameOver_ = true;

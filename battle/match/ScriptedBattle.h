@@ -100,6 +100,9 @@ public:
     // When set, frame units come from here instead of the bots (a replay); null means the
     // stream has ended.
     std::function<std::unique_ptr<pto::battle::SFrameUpdate_Impl>()> unitSource;
+    // The same, filling the battle's own unit (kept from frame to frame, so a long replay
+    // reuses its messages); false means the stream has ended. Used when unitSource is not set.
+    std::function<bool(pto::battle::SFrameUpdate_Impl& into)> unitFill;
     // When set, the local seat's operations (numbered as the client numbers them) are handed
     // over as a client sends them; the call takes those it uses out of the list and returns the
     // frame unit made of them, as the battle connection's local frame source makes it. The

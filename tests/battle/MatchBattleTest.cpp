@@ -136,6 +136,18 @@ TEST_F(MatchBattle, RecordedUnitsReplayToTheSameDigests) {
     ASSERT_TRUE(battle.start(rc));
     battle.runToEnd();
     EXPECT_EQ(digests(battle), recorded);
+    const ScriptedBattle::End ended = battle.end();
+    battle.stop();
+    replays->EndRecordOrRelay(false);
+
+    // Read into the battle's own reused unit, the same replay plays the same.
+    ASSERT_TRUE(replays->StartReplay(file.c_str()));
+    battle.unitSource = nullptr;
+    battle.unitFill = [replays](pto::battle::SFrameUpdate_Impl& into) { return replays->GetFrame(into); };
+    ASSERT_TRUE(battle.start(rc));
+    battle.runToEnd();
+    EXPECT_EQ(digests(battle), recorded);
+    EXPECT_EQ(battle.end(), ended);
     battle.stop();
     replays->EndRecordOrRelay(false);
     ReplaySystem::s_writeIntervalMs.store(1000);

@@ -155,6 +155,45 @@ TEST_F(ReplayTest, LocalBattleAndItsReplayGiveTheSameUnits) {
     EXPECT_EQ(recordBattle(300), recorded);
 }
 
+// Reading every unit into one reused unit gives what fresh units give: a unit that held a move
+// or a skill holds none of it once a unit without them is read into it. The end is reported
+// once and for good, after the end record too.
+TEST_F(ReplayTest, UnitsReadIntoOneUnitEqualFreshOnes) {
+    recordBattle(120);
+    const std::string path = recentPath();
+    ASSERT_TRUE(replay()->StartReplay(path.c_str()));
+    std::vector<std::string> fresh;
+    while (auto* f = replay()->GetFrame()) {
+        fresh.push_back(f->SerializePartialAsString());
+        delete f;
+    }
+    ASSERT_EQ(fresh.size(), 120u);
+    replay()->EndRecordOrRelay(true);
+
+    ASSERT_TRUE(replay()->StartReplay(path.c_str()));
+    pto::battle::SFrameUpdate_Impl into;
+    std::vector<std::string> reused;
+    while (replay()->GetFrame(into)) reused.push_back(into.SerializePartialAsString());
+    EXPECT_EQ(reused, fresh);
+    EXPECT_FALSE(replay()->GetFrame(into));
+    EXPECT_EQ(replay()->GetFrame(), nullptr);
+    replay()->EndRecordOrRelay(true);
+
+    auto start = battleStart();
+    replay()->StartRecord(&start, true);
+    for (int i = 0; i < 2; ++i) net()->processProtocol({98, new pto::battle::SFrameUpdate_Impl()});
+    for (auto& b : fetchBytes()) (void)b;
+    replay()->RecordEnd(60, ReplaySystem::EndReason::kGameOver);
+    replay()->EndRecordOrRelay(true);
+    ASSERT_TRUE(replay()->StartReplay(recentPath().c_str()));
+    int frames = 0;
+    while (replay()->GetFrame(into)) ++frames;
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(into.frames_size(), 0);
+    EXPECT_EQ(replay()->recordedEnd().reason, ReplaySystem::EndReason::kGameOver);
+    EXPECT_EQ(replay()->recordedEnd().frame, 60);
+}
+
 TEST_F(ReplayTest, StartRecordsComeFirstAndEndWritesTheQueue) {
     auto start = battleStart();
     replay()->StartRecord(&start, false);

@@ -158,9 +158,11 @@ int runBattle(const BattleOptions& o) {
         // The first unit seats the recorded heroes: read ahead for their count, played first.
         auto first = std::make_shared<std::unique_ptr<pto::battle::SFrameUpdate_Impl>>(replays->GetFrame());
         c.heroes = *first ? heroesAdded(**first) : 0;
-        battle.unitSource = [replays, first]() {
-            if (*first) return std::move(*first);
-            return std::unique_ptr<pto::battle::SFrameUpdate_Impl>(replays->GetFrame());
+        battle.unitFill = [replays, first](pto::battle::SFrameUpdate_Impl& into) {
+            if (!*first) return replays->GetFrame(into);
+            into = std::move(**first);
+            first->reset();
+            return true;
         };
     }
     LocalPresence presence;
