@@ -220,6 +220,58 @@ bool CSelectTarget::direction(const Entity* o, int d, bool circleOnly, float& th
     }
 }
 
+namespace {
+// A circle query's values, held apart from any object the appends could reach.
+struct Circle {
+    float radius, cx, cy;
+    std::vector<CSkillEntity>* output;
+    int mask;
+};
+
+// Inlined into the scan of the tree order, the most frequent query's loop. The order reports
+// no null fixture; circles are by far the most common shape, so they are tested first.
+[[gnu::always_inline]] inline bool circleTest(const Circle& q, b2Fixture* f) {
+    Entity* e = reinterpret_cast<Entity*>(f->GetBody()->GetUserData().pointer);
+    if (!live(e) || !matches(e, q.mask)) return true;
+    const float dx = e->getXPos() - q.cx, dy = e->getYPos() - q.cy;
+    bool hit = false;
+    const int type = e->getCollisionType();
+    if (type == 1) {
+        const float reach = q.radius + static_cast<float>(e->getPhysicalRadius());
+        hit = dx * dx + dy * dy < reach * reach;
+    } else if (type == 3) {
+        hit = true;
+    } else if (type == 2) {
+        hit = std::fabs(dx) <= q.radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
+              std::fabs(dy) <= q.radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
+    }
+    // One append for every shape: the common case then stays inline.
+    if (hit) q.output->push_back(CSkillEntity(e->getKey(), e));
+    return true;
+}
+
+// Inlined into the circle selector, which runs nearly every query.
+[[gnu::always_inline]] inline void circleQuery(const Circle q) {
+    if (!q.output) return;
+    if (q.radius >= CSelectTarget::kWholeMapRadius) {
+        const BattleManager* bm = BattleManager::ConstInstance();
+        if (!bm) return;
+        const auto& list = q.mask == 1 ? bm->getCharacterMap() : bm->getEntityMap();
+        q.output->reserve(q.output->size() + list.size());
+        for (const auto& ke : list)
+            if (live(ke.entity) && ke.entity->isActive() && matches(ke.entity, q.mask))
+                q.output->push_back(CSkillEntity(ke.key, ke.entity));
+        return;
+    }
+    b2World* w = physics();
+    if (!w) return;
+    b2AABB box;
+    box.lowerBound.Set(q.cx / 100.0f - q.radius / 100.0f, q.cy / 100.0f - q.radius / 100.0f);
+    box.upperBound.Set(q.cx / 100.0f + q.radius / 100.0f, q.cy / 100.0f + q.radius / 100.0f);
+    BattleManager::Instance()->treeOrder().query(*w, box, [&q](b2Fixture* f) { return circleTest(q, f); });
+}
+}  // namespace
+
 // ---------------------------------------------------------------- relation selectors
 
 void CSelectTargetCreator::GetSelectTargets() {
@@ -343,9 +395,8 @@ void CSelectTargetCircle::GetSelectTargets() {
         // tests every entity alike); only a lock entity that is gone still ends the selection.
         return;
     }
-    CCircleQueryCallback q(r, c.x, c.y, output_, mask_);
-    q.Query();
-    Filter();
+    circleQuery(Circle{r, c.x, c.y, output_, mask_});
+    CSelectTarget::Filter();
 }
 
 CSelectTargetRect::CSelectTargetRect(const config::skill::SelectRect* r)
@@ -373,53 +424,12 @@ void CSelectTargetRect::GetSelectTargets() {
 
 // ---------------------------------------------------------------- queries
 
-namespace {
-// Inlined into the scan of the tree order, the most frequent query's loop.
-[[gnu::always_inline]] inline bool circleTest(CCircleQueryCallback& q, b2Fixture* f) {
-    Entity* e = entityOf(f);
-    if (!live(e) || !matches(e, q.mask)) return true;
-    const float dx = e->getXPos() - q.cx, dy = e->getYPos() - q.cy;
-    bool hit = false;
-    switch (e->getCollisionType()) {
-        case 1: {
-            const float reach = q.radius + static_cast<float>(e->getPhysicalRadius());
-            hit = dx * dx + dy * dy < reach * reach;
-            break;
-        }
-        case 3: hit = true; break;
-        case 2:
-            hit = std::fabs(dx) <= q.radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
-                  std::fabs(dy) <= q.radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
-            break;
-        default: break;
-    }
-    // One append for every shape: the common case then stays inline.
-    if (hit) q.output->push_back(CSkillEntity(e->getKey(), e));
-    return true;
-}
-}  // namespace
+void CCircleQueryCallback::Query() { circleQuery(Circle{radius, cx, cy, output, mask}); }
 
-void CCircleQueryCallback::Query() {
-    if (!output) return;
-    if (radius >= CSelectTarget::kWholeMapRadius) {
-        const BattleManager* bm = BattleManager::ConstInstance();
-        if (!bm) return;
-        const auto& list = mask == 1 ? bm->getCharacterMap() : bm->getEntityMap();
-        output->reserve(output->size() + list.size());
-        for (const auto& ke : list)
-            if (live(ke.entity) && ke.entity->isActive() && matches(ke.entity, mask))
-                output->push_back(CSkillEntity(ke.key, ke.entity));
-        return;
-    }
-    b2World* w = physics();
-    if (!w) return;
-    b2AABB box;
-    box.lowerBound.Set(cx / 100.0f - radius / 100.0f, cy / 100.0f - radius / 100.0f);
-    box.upperBound.Set(cx / 100.0f + radius / 100.0f, cy / 100.0f + radius / 100.0f);
-    BattleManager::Instance()->treeOrder().query(*w, box, [this](b2Fixture* f) { return circleTest(*this, f); });
+bool CCircleQueryCallback::ReportFixture(b2Fixture* f) {
+    if (!f) return true;
+    return circleTest(Circle{radius, cx, cy, output, mask}, f);
 }
-
-bool CCircleQueryCallback::ReportFixture(b2Fixture* f) { return circleTest(*this, f); }
 
 void CSectorQueryCallback::Query() {
     b2World* w = physics();

@@ -13,28 +13,31 @@ struct Collect {
         return true;
     }
 };
+#if !defined(__SSE2__)
 // x - x is +0 for a finite x and NaN for an infinity or a NaN, which a sum then keeps.
 bool finiteBox(const b2AABB& b) {
     const float z = (b.lowerBound.x - b.lowerBound.x) + (b.lowerBound.y - b.lowerBound.y) +
                     (b.upperBound.x - b.upperBound.x) + (b.upperBound.y - b.upperBound.y);
     return z == 0.0f;
 }
+#endif
+// The tree's nodes are read through the fat box the library hands out, the first member of its
+// public node record: with the children at hand the walk needs no overlap test.
+const b2TreeNode& nodeOf(const b2BroadPhase& bp, int32 id) {
+    return *reinterpret_cast<const b2TreeNode*>(&bp.GetFatAABB(id));
+}
+// Any leaf: the first one a query reaches, which stops there.
+struct First {
+    int32 id = b2_nullNode;
+    bool QueryCallback(int32 proxyId) {
+        id = proxyId;
+        return false;
+    }
+};
 }  // namespace
 
 void TreeOrder::rebuild(const b2World& world) {
     const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
-    // The walk only lists the leaves; a loop then reads their boxes and lays the owned ones into
-    // their lanes. A leaf is a proxy, so the proxy count bounds the room needed.
-    struct Ids {
-        int32* ids;
-        std::size_t room;
-        std::size_t count;
-        bool QueryCallback(int32 proxyId) {
-            if (count < room) ids[count] = proxyId;
-            ++count;
-            return true;
-        }
-    };
     const int32 proxies = world.GetProxyCount();
     const std::size_t room = proxies > 0 ? static_cast<std::size_t>(proxies) : 0;
     if (leafIds_.size() < room) {
@@ -42,38 +45,88 @@ void TreeOrder::rebuild(const b2World& world) {
         leafBoxes_.resize(room);
         fixtures_.resize(room);
         groups_.resize((room + 3) / 4);
+        // A binary tree of `room` leaves is never deeper than that.
+        stack_.resize(room + 1);
     }
-    Ids all{leafIds_.data(), room, 0};
-    b2AABB everything;
-    everything.lowerBound.Set(-FLT_MAX, -FLT_MAX);
-    everything.upperBound.Set(FLT_MAX, FLT_MAX);
-    bp.Query(&all, everything);
-    const std::size_t leaves = all.count < room ? all.count : room;
+    // The root the last rebuild found, while it still is one (a node in use, heights from 0,
+    // without a parent); else the top above any leaf the library's query reaches first.
+    int32 root = world_ == &world ? root_ : b2_nullNode;
+    if (root != b2_nullNode && (nodeOf(bp, root).height < 0 || nodeOf(bp, root).parent != b2_nullNode))
+        root = b2_nullNode;
+    if (root == b2_nullNode && room) {
+        b2AABB everything;
+        everything.lowerBound.Set(-FLT_MAX, -FLT_MAX);
+        everything.upperBound.Set(FLT_MAX, FLT_MAX);
+        First first;
+        bp.Query(&first, everything);
+        root = first.id;
+        if (root != b2_nullNode)
+            while (nodeOf(bp, root).parent != b2_nullNode) root = nodeOf(bp, root).parent;
+    }
+    // The order of the library's own walk with a box every finite one overlaps: depth first,
+    // the second child before the first. Locals: the stores below could alias the members.
+    int32* const stack = stack_.data();
+    const std::size_t stackRoom = stack_.size();
+    int32* const ids = leafIds_.data();
+    b2AABB* const boxes = leafBoxes_.data();
+    Group* const groups = groups_.data();
+    b2Fixture** const fixtures = fixtures_.data();
+    std::size_t leaves = 0, kept = 0, depth = 0;
+#if defined(__SSE2__)
+    // Sums x - x over every bound: +0 while all are finite, NaN after an infinity or a NaN.
+    __m128 zeros = _mm_setzero_ps();
+#else
     bool finite = true;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < leaves; ++i) {
-        const int32 id = leafIds_[i];
-        const b2AABB& b = bp.GetFatAABB(id);
-        leafBoxes_[i] = b;
+#endif
+    if (root != b2_nullNode) stack[depth++] = root;
+    while (depth) {
+        const int32 id = stack[--depth];
+        const b2TreeNode& n = nodeOf(bp, id);
+        if (n.child1 != b2_nullNode) {
+            // Deeper than the leaves allow: not a tree this walk can trust.
+            if (depth + 2 > stackRoom) {
+                leaves = room + 1;
+                break;
+            }
+            stack[depth++] = n.child1;
+            stack[depth++] = n.child2;
+            continue;
+        }
+        if (leaves == room) {
+            ++leaves;
+            break;
+        }
+        const b2AABB& b = n.aabb;
+        ids[leaves] = id;
+        boxes[leaves++] = b;
+#if defined(__SSE2__)
+        const __m128 v = _mm_loadu_ps(&b.lowerBound.x);
+        zeros = _mm_add_ps(zeros, _mm_sub_ps(v, v));
+#else
         finite &= finiteBox(b);
-        b2Fixture* f = static_cast<b2FixtureProxy*>(bp.GetUserData(id))->fixture;
+#endif
+        b2Fixture* f = static_cast<const b2FixtureProxy*>(n.userData)->fixture;
         if (!owned(f)) continue;
         const std::size_t lane = kept % 4;
-        Group& g = groups_[kept / 4];
+        Group& g = groups[kept / 4];
         g.lx[lane] = b.lowerBound.x;
         g.ly[lane] = b.lowerBound.y;
         g.ux[lane] = b.upperBound.x;
         g.uy[lane] = b.upperBound.y;
-        fixtures_[kept++] = f;
+        fixtures[kept++] = f;
     }
+#if defined(__SSE2__)
+    const bool finite = _mm_movemask_ps(_mm_cmpneq_ps(zeros, _mm_setzero_ps())) == 0;
+#endif
     // Lanes past the last leaf keep whatever they held; `used` leaves them out.
     groupCount_ = (kept + 3) / 4;
     for (std::size_t g = 0; g < groupCount_; ++g) groups_[g].used = 0xFu;
     if (kept % 4) groups_[groupCount_ - 1].used = (1u << (kept % 4)) - 1;
-    leafCount_ = leaves;
-    // A leaf the full walk missed (a box outside even the largest one) leaves the order unknown;
-    // so does one past the count, which found no room.
-    finite_ = finite && all.count == room && proxies >= 0;
+    // A count other than the proxies' leaves the order unknown: the queries walk the tree.
+    const bool counted = leaves == room && proxies >= 0;
+    leafCount_ = counted ? leaves : 0;
+    finite_ = finite && counted;
+    root_ = root;
     world_ = &world;
     proxies_ = proxies;
     valid_ = true;

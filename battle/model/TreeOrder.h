@@ -24,7 +24,10 @@
 
 class TreeOrder {
 public:
-    void changed() { valid_ = false; }
+    void changed() {
+        valid_ = false;
+        root_ = b2_nullNode;
+    }
     // After a world step, which moves proxies but makes and destroys none. The tree keeps its
     // shape unless the library reinserted a leaf, and a reinserted leaf always gets a fat box
     // other than the one it had; so while every leaf keeps the box it had at the last rebuild,
@@ -51,7 +54,12 @@ public:
         // compiler cannot know that and would read the members back after every one.
         const Box q(box);
         b2Fixture* const* leaf = fixtures_.data();
-        for (const Group *k = groups_.data(), *end = k + groupCount_; k != end; ++k, leaf += 4)
+        const Group *k = groups_.data(), *const end = k + groupCount_;
+        // Two groups a turn: most turns find no lane at all, and pay one test for eight.
+        for (; end - k >= 2; k += 2, leaf += 8)
+            for (unsigned hit = overlapping(k[0], q) | overlapping(k[1], q) << 4; hit; hit &= hit - 1)
+                if (!report(leaf[__builtin_ctz(hit)])) return;
+        if (k != end)
             for (unsigned hit = overlapping(*k, q); hit; hit &= hit - 1)
                 if (!report(leaf[__builtin_ctz(hit)])) return;
     }
@@ -123,9 +131,13 @@ private:
     // grow; the counts say how much of them holds the tree.
     std::vector<int32> leafIds_;
     std::vector<b2AABB> leafBoxes_;
+    std::vector<int32> stack_;  // the rebuild's walk
     std::size_t leafCount_ = 0;
     std::size_t groupCount_ = 0;
     std::vector<b2Fixture*> walked_, answered_;  // the cross-check's
+    // The tree's root at the last rebuild; a step keeps the tree (and its node ids) in place,
+    // anything else forgets it.
+    int32 root_ = b2_nullNode;
     const b2World* world_ = nullptr;
     int32 proxies_ = -1;
     bool valid_ = false;

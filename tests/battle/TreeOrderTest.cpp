@@ -207,4 +207,48 @@ TEST_F(TreeOrderTest, AnswersAsTheWalkWhileABoxIsNotFinite) {
         }
 }
 
+// Trees of a few leaves, the root a leaf among them, through steps only looked at: one body
+// runs fast enough to be reinserted (and the root to move) at every step.
+TEST(TreeOrderSmallTrees, AnswersAsTheWorldQuery) {
+    struct Case {
+        int owned;
+        bool bare;
+    };
+    const Case cases[] = {{0, false}, {0, true}, {1, false}, {1, true}, {2, false}, {3, true}};
+    const b2AABB boxes[] = {box(-50.0f, -50.0f, 50.0f, 50.0f), box(0.5f, -1.0f, 2.5f, 1.0f),
+                            box(-3.0f, -3.0f, -2.0f, -2.0f)};
+    for (const Case& c : cases) {
+        b2World world(b2Vec2(0.0f, 0.0f));
+        TreeOrder order;
+        std::vector<b2Body*> bodies;
+        for (int i = 0; i < c.owned; ++i) bodies.push_back(circle(world, 1.5f * static_cast<float>(i), 0.0f, 0.4f));
+        if (c.bare) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(0.0f, 1.0f);
+            b2Body* b = world.CreateBody(&def);
+            b2CircleShape s;
+            s.m_radius = 0.5f;
+            b->CreateFixture(&s, 1.0f);
+            bodies.push_back(b);
+        }
+        if (!bodies.empty()) bodies.front()->SetLinearVelocity(b2Vec2(30.0f, 0.0f));
+        for (int step = 0; step < 12; ++step) {
+            if (step == 6 && !bodies.empty()) bodies.front()->SetLinearVelocity(b2Vec2(-30.0f, 5.0f));
+            for (const b2AABB& b : boxes) {
+                Collect walked;
+                world.QueryAABB(&walked, b);
+                std::vector<b2Fixture*> answered;
+                order.query(world, b, [&answered](b2Fixture* f) {
+                    answered.push_back(f);
+                    return true;
+                });
+                EXPECT_EQ(answered, walked.out) << c.owned << " owned, bare " << c.bare << ", step " << step;
+            }
+            world.Step(1.0f / 30.0f, 8, 3);
+            order.stepped(world);
+        }
+    }
+}
+
 }  // namespace
