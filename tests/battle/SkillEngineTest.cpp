@@ -986,6 +986,56 @@ TEST_F(SkillTest, KeptSkillsStopAtTheLiveLimitsOfTheirCaster) {
     }
 }
 
+TEST_F(SkillTest, TheBindingsLimitCountsWhatTheKeptSkillsHoldNow) {
+    std::vector<int> forty;
+    for (int i = 10; i < 50; ++i) {
+        fn::delay(i, 2, 2, 100000);  // waits far longer than the test runs
+        forty.push_back(fn::fid(i, fn::kDelay));
+    }
+    fn::skill(4, 0, forty);
+    world();
+    Entity* t1 = addHero(bm, 2, {200, 100});
+    Entity* t2 = addHero(bm, 2, {300, 100});
+    const auto two = of({t1, t2});
+    constexpr int kFull = Entity::kMaxLiveBindings / 80;  // 80 bindings a cast
+    auto fill = [&](Entity* c) {
+        int kept = 0;
+        while (kept <= Entity::kMaxLiveSkills && cast(c, 4, &two)) ++kept;
+        return kept;
+    };
+    // Kept skills that lose a target hold 40 bindings fewer each: the room they leave is
+    // given again, no more and no less, after the limit was reached once and before.
+    struct Case {
+        const char* name;
+        bool fullFirst;  // the limit is reached before the targets go
+        int shrunk;      // kept skills that lose their second target
+    };
+    const Case cases[] = {{"after a refusal", true, 20}, {"before any refusal", false, 21}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Entity* c = addHero(bm, 1, {100, 100});
+        int kept = 0;
+        if (k.fullFirst) {
+            kept = fill(c);
+            ASSERT_EQ(kept, kFull);
+        } else {
+            for (; kept < kFull - 2; ++kept) ASSERT_TRUE(cast(c, 4, &two));
+        }
+        int n = 0;
+        for (CSkill* s : c->getSkillList())
+            if (n++ < k.shrunk) s->RemoveTargetEntity(CSkillEntity(t2->getKey(), t2));
+        const std::size_t held = static_cast<std::size_t>(kept) * 80 - static_cast<std::size_t>(k.shrunk) * 40;
+        ASSERT_EQ(c->liveBindings(), held);
+        const int more = fill(c);
+        EXPECT_EQ(more, static_cast<int>((Entity::kMaxLiveBindings - held) / 80));
+        EXPECT_LE(c->liveBindings(), static_cast<std::size_t>(Entity::kMaxLiveBindings));
+        EXPECT_GT(c->liveBindings() + 80, static_cast<std::size_t>(Entity::kMaxLiveBindings));
+        // With every kept skill gone the whole room is there again.
+        c->releaseSkills();
+        EXPECT_EQ(fill(c), kFull);
+    }
+}
+
 TEST_F(SkillTest, ARemovedEntityKeepsNoSkill) {
     fn::event(2, 2, 42);
     fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
