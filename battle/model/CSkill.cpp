@@ -125,6 +125,35 @@ bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     return true;
 }
 
+void CSelfSkill::start(const CSkillEntity& creator) {
+    CSkill::Init(creator, nullptr);
+    (*m_pTargetEntitys)[0] = m_oCreator;
+    for (int i = 0; i < functionCount(); ++i) {
+        CFunction* f = m_pFunctions[i].get();
+        if (!f) continue;  // an id without a node was logged when the instance was made
+        wire(f);
+        f->m_oEntity = m_oCreator;
+        m_vFunctions.push_back(f);
+    }
+}
+
+void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
+    CSkill::Init(creator, targets);
+    if (targets && m_nSelectTargetId == 0) {
+        SetTargetEntitys(targets);
+    } else {
+        GetTargetEntitys();
+    }
+    if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
+    for (int i = 0; i < functionCount(); ++i) {
+        CFunction* f = m_pFunctions[i].get();
+        if (!f) continue;
+        wire(f);
+        f->GetEntitys(&m_vBindings);
+    }
+    SortBindings(m_vBindings);
+}
+
 namespace {
 // The rare branches of a cast, out of line so that the common one saves fewer registers.
 [[gnu::noinline]] CSkill* madeFor(CSkill* tmpl, const Entity* creator) {
@@ -159,9 +188,9 @@ CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::ve
     // The instance's kind is known here: its Init without the virtual call.
     const CSkillEntity c(creator ? creator->getKey() : -1, creator);
     if (s->m_eSkillType == SKILL_SELF)
-        static_cast<CSelfSkill*>(s)->CSelfSkill::Init(c, targets);
+        static_cast<CSelfSkill*>(s)->start(c);
     else
-        static_cast<CMultiTargetSkill*>(s)->CMultiTargetSkill::Init(c, targets);
+        static_cast<CMultiTargetSkill*>(s)->start(c, targets);
     s->m_nSkillId = skillId;
     s->m_nParentKey = parentKey;
     return s;
@@ -248,17 +277,7 @@ CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
-void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    CSkill::Init(creator, targets);
-    (*m_pTargetEntitys)[0] = m_oCreator;
-    for (int i = 0; i < functionCount(); ++i) {
-        CFunction* f = m_pFunctions[i].get();
-        if (!f) continue;  // an id without a node was logged when the instance was made
-        wire(f);
-        f->SetEntity(&m_oCreator);
-        m_vFunctions.push_back(f);
-    }
-}
+void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { start(creator); }
 
 void CSelfSkill::CleanInvalidFunction() {
     std::erase_if(m_vFunctions, [](const CFunction* f) { return !f->m_bAlive; });
@@ -327,20 +346,7 @@ CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TA
 }
 
 void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    CSkill::Init(creator, targets);
-    if (targets && m_nSelectTargetId == 0) {
-        SetTargetEntitys(targets);
-    } else {
-        GetTargetEntitys();
-    }
-    if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
-    for (int i = 0; i < functionCount(); ++i) {
-        CFunction* f = m_pFunctions[i].get();
-        if (!f) continue;
-        wire(f);
-        f->GetEntitys(&m_vBindings);
-    }
-    SortBindings(m_vBindings);
+    start(creator, targets);
 }
 
 void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {

@@ -171,6 +171,8 @@ class CSelfSkill : public CSkill {
 public:
     CSelfSkill(CSkill* tmpl, int camp);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
+    // Init's body, inlined into the cast that knows the kind.
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
@@ -181,6 +183,8 @@ class CMultiTargetSkill : public CSkill {
 public:
     explicit CMultiTargetSkill(CSkill* tmpl);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
+    // Init's body, inlined into the cast that knows the kind.
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
