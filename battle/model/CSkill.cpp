@@ -66,7 +66,7 @@ CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
     return f;
 }
 
-void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
+void CSkill::reset(const CSkillEntity& creator) {
     m_oCreator = creator;  // a copy keeps the cache's stamp: a stale pointer is looked up again
     m_bInterrupted = false;
     m_bAlive = true;
@@ -77,6 +77,8 @@ void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*)
     m_nIdleTo = 0;
     RemoveAllFunction();
 }
+
+void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { reset(creator); }
 
 void CSkill::Update(float) {}
 
@@ -126,7 +128,7 @@ bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
 }
 
 void CSelfSkill::start(const CSkillEntity& creator) {
-    CSkill::Init(creator, nullptr);
+    reset(creator);
     (*m_pTargetEntitys)[0] = m_oCreator;
     for (int i = 0; i < functionCount(); ++i) {
         CFunction* f = m_pFunctions[i].get();
@@ -138,7 +140,7 @@ void CSelfSkill::start(const CSkillEntity& creator) {
 }
 
 void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    CSkill::Init(creator, targets);
+    reset(creator);
     if (targets && m_nSelectTargetId == 0) {
         SetTargetEntitys(targets);
     } else {

@@ -144,6 +144,8 @@ protected:
     bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs);
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
+    // Init's body, inlined into the kinds' own.
+    [[gnu::always_inline]] inline void reset(const CSkillEntity& creator);
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }
     void wire(CFunction* f);
