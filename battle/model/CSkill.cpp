@@ -151,9 +151,15 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
         CFunction* f = m_pFunctions[i].get();
         if (!f) continue;
         wire(f);
-        f->GetEntitys(&m_vBindings);
+        // A node on the targets (most are) binds each here, as GetEntitys would.
+        if (f->GetEntityType() == 2) {
+            const int order = static_cast<int>(m_vBindings.size());
+            for (const CSkillEntity& t : *m_pTargetEntitys) m_vBindings.push_back(SEntityFunctionBinding{t, f, order});
+        } else {
+            f->GetEntitys(&m_vBindings);
+        }
     }
-    SortBindings(m_vBindings);
+    if (m_vBindings.size() > 1) SortBindings(m_vBindings);
 }
 
 namespace {
