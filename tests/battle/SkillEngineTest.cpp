@@ -820,6 +820,50 @@ TEST(SkillBindings, SortGivesTheInsertionSortOrderAlsoWithRepeatedEntities) {
     }
 }
 
+TEST_F(SkillTest, ACastBindsItsNodesEntityByEntityInListOrder) {
+    fn::event(1, 2, 31);  // on the targets
+    fn::event(2, 1, 32);  // on the creator
+    fn::event(3, 2, 33);
+    fn::skill(1, 0, {fn::fid(1, fn::kEvent), fn::fid(2, fn::kEvent), fn::fid(3, fn::kEvent)});
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t1 = addHero(bm, 2, {200, 100});
+    Entity* t2 = addHero(bm, 2, {300, 100});
+    ASSERT_LT(c->getKey(), t1->getKey());
+    ASSERT_LT(t1->getKey(), t2->getKey());
+    struct Want {
+        int key;
+        int node;   // index in the skill's list
+        int order;  // bindings made before the node's
+    };
+    struct Case {
+        const char* name;
+        std::vector<CSkillEntity> targets;
+        std::vector<Want> want;
+    };
+    const int k0 = c->getKey(), k1 = t1->getKey(), k2 = t2->getKey();
+    const Case cases[] = {
+        {"one target", of({t1}), {{k0, 1, 1}, {k1, 0, 0}, {k1, 2, 2}}},
+        {"out of key order, one twice",
+         of({t2, t1, t2}),
+         {{k0, 1, 3}, {k1, 0, 0}, {k1, 2, 4}, {k2, 0, 0}, {k2, 0, 0}, {k2, 2, 4}, {k2, 2, 4}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CSkill* s = CSkill::CreateSkillBySkillConfigId(c, fn::sid(1), &k.targets, -1);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->m_eSkillType, SKILL_MULTI_TARGET);
+        const auto& got = static_cast<CMultiTargetSkill*>(s)->m_vBindings;
+        ASSERT_EQ(got.size(), k.want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].entity.key, k.want[i].key) << i;
+            EXPECT_EQ(got[i].function, s->m_pFunctions[k.want[i].node].get()) << i;
+            EXPECT_EQ(got[i].order, k.want[i].order) << i;
+        }
+        s->Release();
+    }
+}
+
 TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
     fn::event(1, 2, 31);
     fn::skill(1, 0, {fn::fid(1, fn::kEvent)});
