@@ -127,6 +127,29 @@ bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     return true;
 }
 
+void CSkill::select() {
+    if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
+        select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
+        selectFor_ = m_nSelectTargetId;
+        selectGeneration_ = CSelectTarget::TableGeneration();
+    }
+    if (CSelectTarget* sel = select_) {
+        if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
+        if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
+        sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());
+        sel->GetSelectTargets();
+    }
+}
+
+std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
+    select();
+    return m_pTargetEntitys.get();
+}
+
+std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
+    return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
+}
+
 void CSelfSkill::start(const CSkillEntity& creator) {
     reset(creator);
     (*m_pTargetEntitys)[0] = m_oCreator;
@@ -144,7 +167,7 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
     if (targets && m_nSelectTargetId == 0) {
         SetTargetEntitys(targets);
     } else {
-        GetTargetEntitys();
+        select();
     }
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
     for (int i = 0; i < functionCount(); ++i) {
@@ -239,25 +262,6 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
         else
             tmpl->m_pPool->push_back(new CMultiTargetSkill(tmpl));
     }
-}
-
-std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
-    if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
-        select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
-        selectFor_ = m_nSelectTargetId;
-        selectGeneration_ = CSelectTarget::TableGeneration();
-    }
-    if (CSelectTarget* sel = select_) {
-        if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
-        if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
-        sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());
-        sel->GetSelectTargets();
-    }
-    return m_pTargetEntitys.get();
-}
-
-std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
-    return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
 }
 
 void CSkill::SetTargetEntitys(const std::vector<CSkillEntity>* targets) {

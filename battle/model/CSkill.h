@@ -146,6 +146,8 @@ protected:
     CSkill(CSkill* tmpl, SkillType type);
     // Init's body, inlined into the kinds' own.
     [[gnu::always_inline]] inline void reset(const CSkillEntity& creator);
+    // GetTargetEntitys' body, inlined into a multi-target cast's set-up.
+    [[gnu::always_inline]] inline void select();
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }
     void wire(CFunction* f);
