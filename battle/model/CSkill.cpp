@@ -96,14 +96,27 @@ bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs) {
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return false;
-    for (CCondition* c : refs.Of(cm, *ids)) {
-        if (!c) return false;
-        c->Reset();
-        c->SetTargetEntitys(m_pTargetEntitys.get());
-        c->SetCreateEntity(&m_oCreator);
-        c->SetBindSkill(this);
-        if (!(Creator ? c->GetCreatorResult() : c->GetTargetResult())) return false;
-    }
+    const std::vector<CCondition*>& list = refs.Of(cm, *ids);
+    // A row of one condition (most are) returns its test: a tail call, which keeps nothing
+    // across it.
+    if (list.size() != 1) return conditionsHoldAll<Creator>(list);
+    CCondition* c = list[0];
+    return c && conditionHolds<Creator>(c);
+}
+
+template <bool Creator>
+bool CSkill::conditionHolds(CCondition* c) {
+    c->Reset();
+    c->SetTargetEntitys(m_pTargetEntitys.get());
+    c->SetCreateEntity(&m_oCreator);
+    c->SetBindSkill(this);
+    return Creator ? c->GetCreatorResult() : c->GetTargetResult();
+}
+
+template <bool Creator>
+bool CSkill::conditionsHoldAll(const std::vector<CCondition*>& list) {
+    for (CCondition* c : list)
+        if (!c || !conditionHolds<Creator>(c)) return false;
     return true;
 }
 

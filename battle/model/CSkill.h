@@ -142,6 +142,10 @@ protected:
     // its condition a fail.
     template <bool Creator>
     bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs);
+    template <bool Creator>
+    [[gnu::always_inline]] inline bool conditionHolds(CCondition* c);
+    template <bool Creator>
+    [[gnu::noinline]] bool conditionsHoldAll(const std::vector<CCondition*>& list);
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
     // Init's body, inlined into the kinds' own.

@@ -587,6 +587,39 @@ TEST_F(SkillTest, DelayFiresOnItsFrameAndWaitsIdleOnlyWhenNothingCanMoveIt) {
     }
 }
 
+TEST_F(SkillTest, ACastIsKeptOnlyWhenEveryListedConditionHolds) {
+    constexpr int kHas = 1101, kLacks = 1102, kNoRow = 1109;
+    rows::buffCondition(kHas, 1, kStateA);
+    rows::buffCondition(kLacks, 2, kStateA);
+    fn::event(1, 2, 51);
+    const std::vector<std::vector<int>> lists = {{kHas},         {kLacks},        {kHas, kHas},
+                                                 {kHas, kLacks}, {kLacks, kHas},  {kNoRow, kHas},
+                                                 {kHas, kNoRow}, {kHas, kHas, kHas}, {kHas, kHas, kLacks}};
+    // The same lists as the creator's conditions of a self skill and the targets' of a
+    // multi-target one.
+    int index = 2;
+    for (const auto& l : lists) {
+        fn::skill(index++, CSkill::kSelfSelectId, {fn::fid(1, fn::kEvent)})->CreatorConditions = l;
+        fn::skill(index++, 0, {fn::fid(1, fn::kEvent)})->TargetConditions = l;
+    }
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t = addHero(bm, 2, {200, 100});
+    c->addState(kStateA, 100);
+    t->addState(kStateA, 100);
+    const auto targets = of({t});
+    index = 2;
+    for (const auto& l : lists) {
+        const bool holds = std::all_of(l.begin(), l.end(), [&](int id) { return id == kHas; });
+        for (const char* kind : {"creator", "targets"}) {
+            SCOPED_TRACE(testing::Message() << kind << " list of " << l.size() << " from " << l.front());
+            const int before = recorder.count("view", 51);
+            EXPECT_EQ(cast(c, index++, &targets), holds);
+            EXPECT_EQ(recorder.count("view", 51), before + (holds ? 1 : 0));
+        }
+    }
+}
+
 TEST_F(SkillTest, CheckedDelayEndsWhenItsConditionsFailWhileWaiting) {
     rows::buffCondition(1002, 1, kStateA);  // the creator has buff A
     fn::event(2, 2, 14);
