@@ -66,7 +66,7 @@ CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
     return f;
 }
 
-void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
+void CSkill::reset(const CSkillEntity& creator) {
     m_oCreator = creator;  // a copy keeps the cache's stamp: a stale pointer is looked up again
     m_bInterrupted = false;
     m_bAlive = true;
@@ -77,6 +77,8 @@ void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*)
     m_nIdleTo = 0;
     RemoveAllFunction();
 }
+
+void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { reset(creator); }
 
 void CSkill::Update(float) {}
 
@@ -94,14 +96,27 @@ bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs) {
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return false;
-    for (CCondition* c : refs.Of(cm, *ids)) {
-        if (!c) return false;
-        c->Reset();
-        c->SetTargetEntitys(m_pTargetEntitys.get());
-        c->SetCreateEntity(&m_oCreator);
-        c->SetBindSkill(this);
-        if (!(Creator ? c->GetCreatorResult() : c->GetTargetResult())) return false;
-    }
+    const std::vector<CCondition*>& list = refs.Of(cm, *ids);
+    // A row of one condition (most are) returns its test: a tail call, which keeps nothing
+    // across it.
+    if (list.size() != 1) return conditionsHoldAll<Creator>(list);
+    CCondition* c = list[0];
+    return c && conditionHolds<Creator>(c);
+}
+
+template <bool Creator>
+bool CSkill::conditionHolds(CCondition* c) {
+    c->Reset();
+    c->SetTargetEntitys(m_pTargetEntitys.get());
+    c->SetCreateEntity(&m_oCreator);
+    c->SetBindSkill(this);
+    return Creator ? c->GetCreatorResult() : c->GetTargetResult();
+}
+
+template <bool Creator>
+bool CSkill::conditionsHoldAll(const std::vector<CCondition*>& list) {
+    for (CCondition* c : list)
+        if (!c || !conditionHolds<Creator>(c)) return false;
     return true;
 }
 
@@ -123,6 +138,64 @@ bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
         if (!c->GetTargetResult(&e)) return false;
     }
     return true;
+}
+
+void CSkill::select() {
+    if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
+        select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
+        selectFor_ = m_nSelectTargetId;
+        selectGeneration_ = CSelectTarget::TableGeneration();
+    }
+    if (CSelectTarget* sel = select_) {
+        if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
+        if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
+        sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());
+        sel->GetSelectTargets();
+    }
+}
+
+std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
+    select();
+    return m_pTargetEntitys.get();
+}
+
+std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
+    return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
+}
+
+void CSelfSkill::start(const CSkillEntity& creator) {
+    reset(creator);
+    (*m_pTargetEntitys)[0] = m_oCreator;
+    for (int i = 0; i < functionCount(); ++i) {
+        CFunction* f = m_pFunctions[i].get();
+        if (!f) continue;  // an id without a node was logged when the instance was made
+        wire(f);
+        f->m_oEntity = m_oCreator;
+        m_vFunctions.push_back(f);
+    }
+}
+
+void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
+    reset(creator);
+    if (targets && m_nSelectTargetId == 0) {
+        SetTargetEntitys(targets);
+    } else {
+        select();
+    }
+    if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
+    for (int i = 0; i < functionCount(); ++i) {
+        CFunction* f = m_pFunctions[i].get();
+        if (!f) continue;
+        wire(f);
+        // A node on the targets (most are) binds each here, as GetEntitys would.
+        if (f->GetEntityType() == 2) {
+            const int order = static_cast<int>(m_vBindings.size());
+            for (const CSkillEntity& t : *m_pTargetEntitys) m_vBindings.push_back(SEntityFunctionBinding{t, f, order});
+        } else {
+            f->GetEntitys(&m_vBindings);
+        }
+    }
+    if (m_vBindings.size() > 1) SortBindings(m_vBindings);
 }
 
 namespace {
@@ -159,9 +232,9 @@ CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::ve
     // The instance's kind is known here: its Init without the virtual call.
     const CSkillEntity c(creator ? creator->getKey() : -1, creator);
     if (s->m_eSkillType == SKILL_SELF)
-        static_cast<CSelfSkill*>(s)->CSelfSkill::Init(c, targets);
+        static_cast<CSelfSkill*>(s)->start(c);
     else
-        static_cast<CMultiTargetSkill*>(s)->CMultiTargetSkill::Init(c, targets);
+        static_cast<CMultiTargetSkill*>(s)->start(c, targets);
     s->m_nSkillId = skillId;
     s->m_nParentKey = parentKey;
     return s;
@@ -204,25 +277,6 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     }
 }
 
-std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
-    if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
-        select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
-        selectFor_ = m_nSelectTargetId;
-        selectGeneration_ = CSelectTarget::TableGeneration();
-    }
-    if (CSelectTarget* sel = select_) {
-        if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
-        if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
-        sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());
-        sel->GetSelectTargets();
-    }
-    return m_pTargetEntitys.get();
-}
-
-std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
-    return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
-}
-
 void CSkill::SetTargetEntitys(const std::vector<CSkillEntity>* targets) {
     if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
     m_pTargetEntitys->clear();
@@ -248,17 +302,7 @@ CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
-void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    CSkill::Init(creator, targets);
-    (*m_pTargetEntitys)[0] = m_oCreator;
-    for (int i = 0; i < functionCount(); ++i) {
-        CFunction* f = m_pFunctions[i].get();
-        if (!f) continue;  // an id without a node was logged when the instance was made
-        wire(f);
-        f->SetEntity(&m_oCreator);
-        m_vFunctions.push_back(f);
-    }
-}
+void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { start(creator); }
 
 void CSelfSkill::CleanInvalidFunction() {
     std::erase_if(m_vFunctions, [](const CFunction* f) { return !f->m_bAlive; });
@@ -327,20 +371,7 @@ CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TA
 }
 
 void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    CSkill::Init(creator, targets);
-    if (targets && m_nSelectTargetId == 0) {
-        SetTargetEntitys(targets);
-    } else {
-        GetTargetEntitys();
-    }
-    if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
-    for (int i = 0; i < functionCount(); ++i) {
-        CFunction* f = m_pFunctions[i].get();
-        if (!f) continue;
-        wire(f);
-        f->GetEntitys(&m_vBindings);
-    }
-    SortBindings(m_vBindings);
+    start(creator, targets);
 }
 
 void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {

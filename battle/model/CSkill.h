@@ -142,8 +142,16 @@ protected:
     // its condition a fail.
     template <bool Creator>
     bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs);
+    template <bool Creator>
+    [[gnu::always_inline]] inline bool conditionHolds(CCondition* c);
+    template <bool Creator>
+    [[gnu::noinline]] bool conditionsHoldAll(const std::vector<CCondition*>& list);
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
+    // Init's body, inlined into the kinds' own.
+    [[gnu::always_inline]] inline void reset(const CSkillEntity& creator);
+    // GetTargetEntitys' body, inlined into a multi-target cast's set-up.
+    [[gnu::always_inline]] inline void select();
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }
     void wire(CFunction* f);
@@ -171,6 +179,8 @@ class CSelfSkill : public CSkill {
 public:
     CSelfSkill(CSkill* tmpl, int camp);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
+    // Init's body, inlined into the cast that knows the kind.
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
@@ -181,6 +191,8 @@ class CMultiTargetSkill : public CSkill {
 public:
     explicit CMultiTargetSkill(CSkill* tmpl);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
+    // Init's body, inlined into the cast that knows the kind.
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;

@@ -738,13 +738,21 @@ bool Entity::addSkill(CSkill* s, bool) {
     }
     if (!s->m_bInstant) {
         const std::size_t live = skills_.size();
-        const std::size_t bindings = liveBindings() + s->BindingCount();
-        if (live >= static_cast<std::size_t>(kMaxLiveSkills) || bindings > static_cast<std::size_t>(kMaxLiveBindings)) {
-            LogicLogInterface::Log("Entity %d: skill %d would be kept beside %d skills (%d bindings); refused", key_,
-                                   s->m_nSkillId, static_cast<int>(live), static_cast<int>(bindings));
-            s->m_bInterrupted = true;
-            s->Release();
-            return false;
+        const std::size_t own = s->BindingCount();
+        if (live == 0) bindingBound_ = 0;
+        // The list is walked only when the bound does not already show room.
+        if (live >= static_cast<std::size_t>(kMaxLiveSkills) ||
+            bindingBound_ + own > static_cast<std::size_t>(kMaxLiveBindings)) {
+            bindingBound_ = liveBindings();
+            const std::size_t bindings = bindingBound_ + own;
+            if (live >= static_cast<std::size_t>(kMaxLiveSkills) ||
+                bindings > static_cast<std::size_t>(kMaxLiveBindings)) {
+                LogicLogInterface::Log("Entity %d: skill %d would be kept beside %d skills (%d bindings); refused",
+                                       key_, s->m_nSkillId, static_cast<int>(live), static_cast<int>(bindings));
+                s->m_bInterrupted = true;
+                s->Release();
+                return false;
+            }
         }
     }
     s->m_nCreatorKey = key_;
@@ -760,6 +768,7 @@ bool Entity::addSkill(CSkill* s, bool) {
     const int key = s->m_nKey;
     if (std::none_of(skillAddFrames_.begin(), skillAddFrames_.end(), [key](const auto& a) { return a.first == key; }))
         skillAddFrames_.emplace_back(key, bm ? bm->getFrameCount() : 0);
+    bindingBound_ += s->BindingCount();
     if (spareSkillNodes_.empty()) {
         skills_.push_front(s);
     } else {

@@ -470,6 +470,9 @@ protected:
     b2Vec2 pos_{0.0f, 0.0f};
     b2Body* body_ = nullptr;
     std::list<CSkill*> skills_;  // most recently added first
+    // At least liveBindings(): a kept skill's bindings only shrink (they are made in its Init,
+    // before it is kept), so the counts added as skills join bound the sum until it is walked.
+    std::size_t bindingBound_ = 0;
     std::vector<STATE_DETAILS> states_;  // ascending id
     std::vector<std::pair<int, int>> skillAddFrames_;  // (skill key, frame), first add kept
     std::vector<SFollowedEntity> followers_;

@@ -587,6 +587,39 @@ TEST_F(SkillTest, DelayFiresOnItsFrameAndWaitsIdleOnlyWhenNothingCanMoveIt) {
     }
 }
 
+TEST_F(SkillTest, ACastIsKeptOnlyWhenEveryListedConditionHolds) {
+    constexpr int kHas = 1101, kLacks = 1102, kNoRow = 1109;
+    rows::buffCondition(kHas, 1, kStateA);
+    rows::buffCondition(kLacks, 2, kStateA);
+    fn::event(1, 2, 51);
+    const std::vector<std::vector<int>> lists = {{kHas},         {kLacks},        {kHas, kHas},
+                                                 {kHas, kLacks}, {kLacks, kHas},  {kNoRow, kHas},
+                                                 {kHas, kNoRow}, {kHas, kHas, kHas}, {kHas, kHas, kLacks}};
+    // The same lists as the creator's conditions of a self skill and the targets' of a
+    // multi-target one.
+    int index = 2;
+    for (const auto& l : lists) {
+        fn::skill(index++, CSkill::kSelfSelectId, {fn::fid(1, fn::kEvent)})->CreatorConditions = l;
+        fn::skill(index++, 0, {fn::fid(1, fn::kEvent)})->TargetConditions = l;
+    }
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t = addHero(bm, 2, {200, 100});
+    c->addState(kStateA, 100);
+    t->addState(kStateA, 100);
+    const auto targets = of({t});
+    index = 2;
+    for (const auto& l : lists) {
+        const bool holds = std::all_of(l.begin(), l.end(), [&](int id) { return id == kHas; });
+        for (const char* kind : {"creator", "targets"}) {
+            SCOPED_TRACE(testing::Message() << kind << " list of " << l.size() << " from " << l.front());
+            const int before = recorder.count("view", 51);
+            EXPECT_EQ(cast(c, index++, &targets), holds);
+            EXPECT_EQ(recorder.count("view", 51), before + (holds ? 1 : 0));
+        }
+    }
+}
+
 TEST_F(SkillTest, CheckedDelayEndsWhenItsConditionsFailWhileWaiting) {
     rows::buffCondition(1002, 1, kStateA);  // the creator has buff A
     fn::event(2, 2, 14);
@@ -820,6 +853,50 @@ TEST(SkillBindings, SortGivesTheInsertionSortOrderAlsoWithRepeatedEntities) {
     }
 }
 
+TEST_F(SkillTest, ACastBindsItsNodesEntityByEntityInListOrder) {
+    fn::event(1, 2, 31);  // on the targets
+    fn::event(2, 1, 32);  // on the creator
+    fn::event(3, 2, 33);
+    fn::skill(1, 0, {fn::fid(1, fn::kEvent), fn::fid(2, fn::kEvent), fn::fid(3, fn::kEvent)});
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* t1 = addHero(bm, 2, {200, 100});
+    Entity* t2 = addHero(bm, 2, {300, 100});
+    ASSERT_LT(c->getKey(), t1->getKey());
+    ASSERT_LT(t1->getKey(), t2->getKey());
+    struct Want {
+        int key;
+        int node;   // index in the skill's list
+        int order;  // bindings made before the node's
+    };
+    struct Case {
+        const char* name;
+        std::vector<CSkillEntity> targets;
+        std::vector<Want> want;
+    };
+    const int k0 = c->getKey(), k1 = t1->getKey(), k2 = t2->getKey();
+    const Case cases[] = {
+        {"one target", of({t1}), {{k0, 1, 1}, {k1, 0, 0}, {k1, 2, 2}}},
+        {"out of key order, one twice",
+         of({t2, t1, t2}),
+         {{k0, 1, 3}, {k1, 0, 0}, {k1, 2, 4}, {k2, 0, 0}, {k2, 0, 0}, {k2, 2, 4}, {k2, 2, 4}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CSkill* s = CSkill::CreateSkillBySkillConfigId(c, fn::sid(1), &k.targets, -1);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->m_eSkillType, SKILL_MULTI_TARGET);
+        const auto& got = static_cast<CMultiTargetSkill*>(s)->m_vBindings;
+        ASSERT_EQ(got.size(), k.want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].entity.key, k.want[i].key) << i;
+            EXPECT_EQ(got[i].function, s->m_pFunctions[k.want[i].node].get()) << i;
+            EXPECT_EQ(got[i].order, k.want[i].order) << i;
+        }
+        s->Release();
+    }
+}
+
 TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
     fn::event(1, 2, 31);
     fn::skill(1, 0, {fn::fid(1, fn::kEvent)});
@@ -983,6 +1060,56 @@ TEST_F(SkillTest, KeptSkillsStopAtTheLiveLimitsOfTheirCaster) {
         const int before = recorder.count("view", 41);
         EXPECT_TRUE(cast(c, 5, &one));
         EXPECT_EQ(recorder.count("view", 41), before + 1);
+    }
+}
+
+TEST_F(SkillTest, TheBindingsLimitCountsWhatTheKeptSkillsHoldNow) {
+    std::vector<int> forty;
+    for (int i = 10; i < 50; ++i) {
+        fn::delay(i, 2, 2, 100000);  // waits far longer than the test runs
+        forty.push_back(fn::fid(i, fn::kDelay));
+    }
+    fn::skill(4, 0, forty);
+    world();
+    Entity* t1 = addHero(bm, 2, {200, 100});
+    Entity* t2 = addHero(bm, 2, {300, 100});
+    const auto two = of({t1, t2});
+    constexpr int kFull = Entity::kMaxLiveBindings / 80;  // 80 bindings a cast
+    auto fill = [&](Entity* c) {
+        int kept = 0;
+        while (kept <= Entity::kMaxLiveSkills && cast(c, 4, &two)) ++kept;
+        return kept;
+    };
+    // Kept skills that lose a target hold 40 bindings fewer each: the room they leave is
+    // given again, no more and no less, after the limit was reached once and before.
+    struct Case {
+        const char* name;
+        bool fullFirst;  // the limit is reached before the targets go
+        int shrunk;      // kept skills that lose their second target
+    };
+    const Case cases[] = {{"after a refusal", true, 20}, {"before any refusal", false, 21}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Entity* c = addHero(bm, 1, {100, 100});
+        int kept = 0;
+        if (k.fullFirst) {
+            kept = fill(c);
+            ASSERT_EQ(kept, kFull);
+        } else {
+            for (; kept < kFull - 2; ++kept) ASSERT_TRUE(cast(c, 4, &two));
+        }
+        int n = 0;
+        for (CSkill* s : c->getSkillList())
+            if (n++ < k.shrunk) s->RemoveTargetEntity(CSkillEntity(t2->getKey(), t2));
+        const std::size_t held = static_cast<std::size_t>(kept) * 80 - static_cast<std::size_t>(k.shrunk) * 40;
+        ASSERT_EQ(c->liveBindings(), held);
+        const int more = fill(c);
+        EXPECT_EQ(more, static_cast<int>((Entity::kMaxLiveBindings - held) / 80));
+        EXPECT_LE(c->liveBindings(), static_cast<std::size_t>(Entity::kMaxLiveBindings));
+        EXPECT_GT(c->liveBindings() + 80, static_cast<std::size_t>(Entity::kMaxLiveBindings));
+        // With every kept skill gone the whole room is there again.
+        c->releaseSkills();
+        EXPECT_EQ(fill(c), kFull);
     }
 }
 
