@@ -33,6 +33,7 @@ using korvo_util::saturatingToInt;
 
 BattleManager* BattleManager::s_pBattleManager = nullptr;
 korvoContactListener BattleManager::s_listener;
+BattleWorldHooks BattleManager::s_hooks;
 
 namespace {
 
@@ -49,11 +50,6 @@ int largestIdBand() {
     return t.empty() ? 0 : t.rbegin()->first / 10000;
 }
 }  // namespace
-
-BattleWorldHooks& BattleManager::hooks() {
-    static BattleWorldHooks h;
-    return h;
-}
 
 void korvoContactListener::BeginContact(b2Contact* contact) {
     auto entityOf = [](b2Fixture* f) {

@@ -104,7 +104,8 @@ public:
     static BattleManager* Instance() { return s_pBattleManager; }
     static const BattleManager* ConstInstance() { return s_pBattleManager; }
     static void destroyInstance();
-    static BattleWorldHooks& hooks();
+    // Inline and without a first-use guard: asked by every entity on every frame.
+    static BattleWorldHooks& hooks() { return s_hooks; }
     static korvoContactListener s_listener;
 
     ~BattleManager() override;
@@ -223,6 +224,7 @@ public:
     int getMaxHighFrequencyBuffIndex() const { return maxHighFrequencyBuffIndex; }
 
 private:
+    static BattleWorldHooks s_hooks;
     BattleManager();
 
     // init's set-up steps, in init's order.

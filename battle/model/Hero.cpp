@@ -104,10 +104,7 @@ void split(const std::string& text, const std::string& delimiters, std::vector<i
 }
 }  // namespace korvo_util
 
-HeroHooks& Hero::hooks() {
-    static HeroHooks h;
-    return h;
-}
+HeroHooks Hero::s_hooks;
 
 Hero::Hero() {
     mushroomEatFunction_ = [this](CMushroom* m) { mushroomEatCallback(m); };

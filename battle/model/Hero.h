@@ -88,7 +88,8 @@ public:
     static constexpr int kMaxSavedSummonDepth = 8;
     enum Statistic { kDamageTaken = 0, kDamageDealt = 1, kTopLevelKill = 2, kMushrooms = 3 };
 
-    static HeroHooks& hooks();
+    // Inline and without a first-use guard: asked on every frame.
+    static HeroHooks& hooks() { return s_hooks; }
 
     Hero();
     ~Hero() override;
@@ -223,6 +224,7 @@ protected:
     [[gnu::noinline]] void eatMushrooms(int eaten);
 
 private:
+    static HeroHooks s_hooks;
     static bool validButton(int b) { return b >= 0 && b < kButtons; }
     void ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth,
                                 const std::vector<SFollowedEntity>& followers);
