@@ -545,8 +545,20 @@ void BattleManager::updateSingleFrame() {
     world->Step(frameDelta, kVelocityIterations, kPositionIterations);
     treeOrder_.stepped(*world);
     // 11. After physics, with a fresh count.
+    //     Only a follower update can change the list: its bounds are read again after one.
     const std::size_t n2 = entityMap.size();
-    for (std::size_t i = 0; i < n2 && i < entityMap.size(); ++i) entityMap[i].entity->update_after_physics(frameDelta);
+    const KeyEntity* list = entityMap.data();
+    std::size_t live = n2;
+    for (std::size_t i = 0; i < n2 && i < live; ++i) {
+        Entity* e = list[i].entity;
+        if (!e->hasFollowers()) {
+            e->takeBodyPosition();
+            continue;
+        }
+        e->update_after_physics(frameDelta);
+        list = entityMap.data();
+        live = entityMap.size();
+    }
     // 12. Prepare count-in.
     if (matchState == kPrepare) {
         const int d = matchStartFrame + readyFrames - frameCount;
