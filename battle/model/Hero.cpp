@@ -632,14 +632,12 @@ Entity* Hero::GetKillerEntity() const {
     return bm ? bm->findEntityByKey(killerKey_) : nullptr;
 }
 
-int Hero::getMoveDirection() const {
+int Hero::otherMoveDirection() const {
     switch (moveDirectionType_) {
         case 1:
             return getAngle(0);
         case 2:
             return saturatingToInt(GetEntityPositonAngle(this, GetLockEntity()));
-        case 3:
-            return stickDir_;
         case 4:
             return getAngle(1);
         case 6:
