@@ -1007,14 +1007,6 @@ void BattleManager::destoryHerosByCamp() {
 
 // ---------------------------------------------------------------- lookups
 
-Entity* BattleManager::findEntityByKey(int key) {
-    const KeyEntity& s = keySlots[static_cast<uint32_t>(key) & (kKeySlots - 1)];
-    if (s.key == key) return s.entity;
-    return displacedKeys == 0 ? nullptr : searchEntityByKey(key);
-}
-
-const Entity* BattleManager::findEntityByKey(int key) const { return const_cast<BattleManager*>(this)->findEntityByKey(key); }
-
 Entity* BattleManager::searchEntityByKey(int key) const {
     const std::size_t i = lowerBound(key);
     return (i < entityMap.size() && entityMap[i].key == key) ? entityMap[i].entity : nullptr;

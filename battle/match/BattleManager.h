@@ -156,8 +156,13 @@ public:
 
     // ---- Lookups.
     // By the key's slot; the sorted search only while some live entity lost its slot to another.
-    Entity* findEntityByKey(int key);
-    const Entity* findEntityByKey(int key) const;
+    // Inline: asked on every hit.
+    Entity* findEntityByKey(int key) {
+        const KeyEntity& s = keySlots[static_cast<uint32_t>(key) & (kKeySlots - 1)];
+        if (s.key == key) return s.entity;
+        return displacedKeys == 0 ? nullptr : searchEntityByKey(key);
+    }
+    const Entity* findEntityByKey(int key) const { return const_cast<BattleManager*>(this)->findEntityByKey(key); }
     // Slots of the key table, a power of two; a key shares its slot with those kKeySlots apart.
     static constexpr uint32_t kKeySlots = 8192;
     int displacedEntityCount() const { return displacedKeys; }
