@@ -478,7 +478,8 @@ void BattleManager::updateSingleFrame() {
     int best = 0;
     int candidate = topScorerKey;
     int candidateRevive = -1;
-    std::vector<int> toRemove;
+    std::vector<int>& toRemove = frameRemovals_;
+    toRemove.clear();
     const std::size_t n = entityMap.size();
     for (std::size_t i = 0; i < n; ++i) {
         // An update that destroyed entities shortened the vector; the count taken above would

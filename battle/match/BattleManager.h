@@ -271,6 +271,8 @@ private:
     // displaced. Empty slots hold key 0 (never taken) and no entity.
     std::vector<KeyEntity> keySlots;
     int32_t displacedKeys = 0;
+    // The keys an entity pass found destroyed; kept between frames so a removal allocates once.
+    std::vector<int> frameRemovals_;
     std::vector<KeyEntity> characterMap;
     std::map<int32_t, std::unique_ptr<CCustomObject>> customObjectMap;
     float logicTime = 0.0f;
