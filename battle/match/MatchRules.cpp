@@ -144,7 +144,8 @@ void install() {
     h.setPlayScore = [&pm](int key, int score) { pm.setPlayScoreByKey(key, score); };
     h.setPlayOldScore = [&pm](int key, int score) { pm.setPlayOldScoreByKey(key, score); };
     h.onTopLevel = [](int key, int frame) { BattleDataManager::Instance().onTopLevel(key, frame); };
-    h.playerPass = [&pm] {
+    // The combo breaks found in a pass go to a list kept with the hook, so a break allocates once.
+    h.playerPass = [&pm, breaks = std::vector<int>()]() mutable {
         const BattleManager* bm = BattleManager::ConstInstance();
         if (!bm) return;
         // The ranks read below are those of this frame, on every client.
@@ -152,7 +153,7 @@ void install() {
         BattleDataManager& stats = BattleDataManager::Instance();
         const float dt = bm->getFrameDelta();
         const float now = bm->getLogicTime();
-        std::vector<int> breaks;
+        breaks.clear();
         for (const auto& [seat, p] : pm.getSeatOrder()) {
             BattleData* b = stats.getBattleData(seat);
             if (!b) continue;
