@@ -113,8 +113,9 @@ void MatchClock::step() {
         end();
         return;
     }
-    if (bm->getMatchState() == BattleManager::kRunning && std::fabs(remaining()) < 1e-6f && extra_ > 0.0f &&
-        !overtime_) {
+    // The clock is read last: most matches have no extra time to go into.
+    if (bm->getMatchState() == BattleManager::kRunning && extra_ > 0.0f && !overtime_ &&
+        std::fabs(remaining()) < 1e-6f) {
         if (!tie) {
             end();
         } else {
