@@ -33,6 +33,7 @@ using korvo_util::saturatingToInt;
 
 BattleManager* BattleManager::s_pBattleManager = nullptr;
 korvoContactListener BattleManager::s_listener;
+BattleWorldHooks BattleManager::s_hooks;
 
 namespace {
 
@@ -49,11 +50,6 @@ int largestIdBand() {
     return t.empty() ? 0 : t.rbegin()->first / 10000;
 }
 }  // namespace
-
-BattleWorldHooks& BattleManager::hooks() {
-    static BattleWorldHooks h;
-    return h;
-}
 
 void korvoContactListener::BeginContact(b2Contact* contact) {
     auto entityOf = [](b2Fixture* f) {
@@ -482,7 +478,8 @@ void BattleManager::updateSingleFrame() {
     int best = 0;
     int candidate = topScorerKey;
     int candidateRevive = -1;
-    std::vector<int> toRemove;
+    std::vector<int>& toRemove = frameRemovals_;
+    toRemove.clear();
     const std::size_t n = entityMap.size();
     for (std::size_t i = 0; i < n; ++i) {
         // An update that destroyed entities shortened the vector; the count taken above would
@@ -549,8 +546,20 @@ void BattleManager::updateSingleFrame() {
     world->Step(frameDelta, kVelocityIterations, kPositionIterations);
     treeOrder_.stepped(*world);
     // 11. After physics, with a fresh count.
+    //     Only a follower update can change the list: its bounds are read again after one.
     const std::size_t n2 = entityMap.size();
-    for (std::size_t i = 0; i < n2 && i < entityMap.size(); ++i) entityMap[i].entity->update_after_physics(frameDelta);
+    const KeyEntity* list = entityMap.data();
+    std::size_t live = n2;
+    for (std::size_t i = 0; i < n2 && i < live; ++i) {
+        Entity* e = list[i].entity;
+        if (!e->hasFollowers()) {
+            e->takeBodyPosition();
+            continue;
+        }
+        e->update_after_physics(frameDelta);
+        list = entityMap.data();
+        live = entityMap.size();
+    }
     // 12. Prepare count-in.
     if (matchState == kPrepare) {
         const int d = matchStartFrame + readyFrames - frameCount;
@@ -998,14 +1007,6 @@ void BattleManager::destoryHerosByCamp() {
 }
 
 // ---------------------------------------------------------------- lookups
-
-Entity* BattleManager::findEntityByKey(int key) {
-    const KeyEntity& s = keySlots[static_cast<uint32_t>(key) & (kKeySlots - 1)];
-    if (s.key == key) return s.entity;
-    return displacedKeys == 0 ? nullptr : searchEntityByKey(key);
-}
-
-const Entity* BattleManager::findEntityByKey(int key) const { return const_cast<BattleManager*>(this)->findEntityByKey(key); }
 
 Entity* BattleManager::searchEntityByKey(int key) const {
     const std::size_t i = lowerBound(key);

@@ -104,7 +104,8 @@ public:
     static BattleManager* Instance() { return s_pBattleManager; }
     static const BattleManager* ConstInstance() { return s_pBattleManager; }
     static void destroyInstance();
-    static BattleWorldHooks& hooks();
+    // Inline and without a first-use guard: asked by every entity on every frame.
+    static BattleWorldHooks& hooks() { return s_hooks; }
     static korvoContactListener s_listener;
 
     ~BattleManager() override;
@@ -155,8 +156,13 @@ public:
 
     // ---- Lookups.
     // By the key's slot; the sorted search only while some live entity lost its slot to another.
-    Entity* findEntityByKey(int key);
-    const Entity* findEntityByKey(int key) const;
+    // Inline: asked on every hit.
+    Entity* findEntityByKey(int key) {
+        const KeyEntity& s = keySlots[static_cast<uint32_t>(key) & (kKeySlots - 1)];
+        if (s.key == key) return s.entity;
+        return displacedKeys == 0 ? nullptr : searchEntityByKey(key);
+    }
+    const Entity* findEntityByKey(int key) const { return const_cast<BattleManager*>(this)->findEntityByKey(key); }
     // Slots of the key table, a power of two; a key shares its slot with those kKeySlots apart.
     static constexpr uint32_t kKeySlots = 8192;
     int displacedEntityCount() const { return displacedKeys; }
@@ -223,6 +229,7 @@ public:
     int getMaxHighFrequencyBuffIndex() const { return maxHighFrequencyBuffIndex; }
 
 private:
+    static BattleWorldHooks s_hooks;
     BattleManager();
 
     // init's set-up steps, in init's order.
@@ -264,6 +271,8 @@ private:
     // displaced. Empty slots hold key 0 (never taken) and no entity.
     std::vector<KeyEntity> keySlots;
     int32_t displacedKeys = 0;
+    // The keys an entity pass found destroyed; kept between frames so a removal allocates once.
+    std::vector<int> frameRemovals_;
     std::vector<KeyEntity> characterMap;
     std::map<int32_t, std::unique_ptr<CCustomObject>> customObjectMap;
     float logicTime = 0.0f;

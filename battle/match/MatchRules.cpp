@@ -113,8 +113,9 @@ void MatchClock::step() {
         end();
         return;
     }
-    if (bm->getMatchState() == BattleManager::kRunning && std::fabs(remaining()) < 1e-6f && extra_ > 0.0f &&
-        !overtime_) {
+    // The clock is read last: most matches have no extra time to go into.
+    if (bm->getMatchState() == BattleManager::kRunning && extra_ > 0.0f && !overtime_ &&
+        std::fabs(remaining()) < 1e-6f) {
         if (!tie) {
             end();
         } else {
@@ -144,7 +145,8 @@ void install() {
     h.setPlayScore = [&pm](int key, int score) { pm.setPlayScoreByKey(key, score); };
     h.setPlayOldScore = [&pm](int key, int score) { pm.setPlayOldScoreByKey(key, score); };
     h.onTopLevel = [](int key, int frame) { BattleDataManager::Instance().onTopLevel(key, frame); };
-    h.playerPass = [&pm] {
+    // The combo breaks found in a pass go to a list kept with the hook, so a break allocates once.
+    h.playerPass = [&pm, breaks = std::vector<int>()]() mutable {
         const BattleManager* bm = BattleManager::ConstInstance();
         if (!bm) return;
         // The ranks read below are those of this frame, on every client.
@@ -152,7 +154,7 @@ void install() {
         BattleDataManager& stats = BattleDataManager::Instance();
         const float dt = bm->getFrameDelta();
         const float now = bm->getLogicTime();
-        std::vector<int> breaks;
+        breaks.clear();
         for (const auto& [seat, p] : pm.getSeatOrder()) {
             BattleData* b = stats.getBattleData(seat);
             if (!b) continue;

@@ -383,11 +383,13 @@ void Entity::Clone(Entity* t) const {
 // ---------------------------------------------------------------- per frame
 
 void Entity::update(float dt) {
-    move_update(dt);
+    // Hero, the one class that refines the move and score steps, has its own update: these
+    // two are the entity's own, called directly.
+    Entity::move_update(dt);
     skill_update(dt);
     if (diePending_) dieLogic();
     state_update(dt);
-    score_update(dt);
+    Entity::score_update(dt);
     if (areaTimer_ >= START_AREA_UPDATE_TIME)
         area_update(dt);
     else

@@ -191,12 +191,17 @@ public:
     // the physics step: the body's position (as getXPos has it), then the followers, which
     // most entities have none of.
     virtual void update_after_physics(float dt) final {
+        takeBodyPosition();
+        if (!followers_.empty()) follower_update(dt);
+    }
+    // The first half of update_after_physics, for a frame that has seen there are no followers.
+    void takeBodyPosition() {
         if (body_) {
             const b2Vec2& p = body_->GetPosition();
             pos_.Set(p.x * kLogicPerMetre, p.y * kLogicPerMetre);
         }
-        if (!followers_.empty()) follower_update(dt);
     }
+    bool hasFollowers() const { return !followers_.empty(); }
     virtual void deInit();
     virtual void ProcessContact(const b2Vec2& normal);
     void destory() { destroy_ = true; }

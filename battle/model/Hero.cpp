@@ -104,10 +104,7 @@ void split(const std::string& text, const std::string& delimiters, std::vector<i
 }
 }  // namespace korvo_util
 
-HeroHooks& Hero::hooks() {
-    static HeroHooks h;
-    return h;
-}
+HeroHooks Hero::s_hooks;
 
 Hero::Hero() {
     mushroomEatFunction_ = [this](CMushroom* m) { mushroomEatCallback(m); };
@@ -334,9 +331,17 @@ void Hero::move_update(float dt) {
     const float f = forced ? static_cast<float>(forceMoveSpeed_) / 100.0f : 0.0f;
     const float d = static_cast<float>(getMoveDirection());
     const float fd = static_cast<float>(forceMoveDirection_);
-    const float vx = f * KorvoMathUtils::cosDeg(fd) + s * KorvoMathUtils::cosDeg(d);
-    const float vy = f * KorvoMathUtils::sinDeg(fd) + s * KorvoMathUtils::sinDeg(d);
-    move(vx, vy);
+    if (forced) {
+        move(f * KorvoMathUtils::cosDeg(fd) + s * KorvoMathUtils::cosDeg(d),
+             f * KorvoMathUtils::sinDeg(fd) + s * KorvoMathUtils::sinDeg(d));
+        return;
+    }
+    // Walking only: f is +0, so its terms are zeros, which change a sum only when the other
+    // term is a zero too (their sign then decides); they are looked up only then.
+    const float wx = s * KorvoMathUtils::cosDeg(d);
+    const float wy = s * KorvoMathUtils::sinDeg(d);
+    move(wx != 0.0f ? wx : f * KorvoMathUtils::cosDeg(fd) + wx,
+         wy != 0.0f ? wy : f * KorvoMathUtils::sinDeg(fd) + wy);
 }
 
 void Hero::level_update(float) {
@@ -627,14 +632,12 @@ Entity* Hero::GetKillerEntity() const {
     return bm ? bm->findEntityByKey(killerKey_) : nullptr;
 }
 
-int Hero::getMoveDirection() const {
+int Hero::otherMoveDirection() const {
     switch (moveDirectionType_) {
         case 1:
             return getAngle(0);
         case 2:
             return saturatingToInt(GetEntityPositonAngle(this, GetLockEntity()));
-        case 3:
-            return stickDir_;
         case 4:
             return getAngle(1);
         case 6:

@@ -88,7 +88,8 @@ public:
     static constexpr int kMaxSavedSummonDepth = 8;
     enum Statistic { kDamageTaken = 0, kDamageDealt = 1, kTopLevelKill = 2, kMushrooms = 3 };
 
-    static HeroHooks& hooks();
+    // Inline and without a first-use guard: asked on every frame.
+    static HeroHooks& hooks() { return s_hooks; }
 
     Hero();
     ~Hero() override;
@@ -168,7 +169,8 @@ public:
     void setCollidable(bool on) override;
 
     // ---- Directions.
-    int getMoveDirection() const;
+    // The stick (the usual kind) inline: asked by every moving hero on every frame.
+    int getMoveDirection() const { return moveDirectionType_ == 3 ? stickDir_ : otherMoveDirection(); }
     int getAngleByDirectionType(int directionType) const override;
     // Direction types 3 (the stick) and 8..11 (button sticks 4..7), as skill functions read them.
     int getStickAngle(int directionType) const;
@@ -223,6 +225,8 @@ protected:
     [[gnu::noinline]] void eatMushrooms(int eaten);
 
 private:
+    static HeroHooks s_hooks;
+    int otherMoveDirection() const;
     static bool validButton(int b) { return b >= 0 && b < kButtons; }
     void ExportAsLevelData_impl(pto::room2::LevelSaveData* out, int depth,
                                 const std::vector<SFollowedEntity>& followers);

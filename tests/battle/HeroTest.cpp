@@ -160,6 +160,38 @@ TEST_F(HeroTest, StickDirectionDrivesTheMove) {
     EXPECT_NEAR(h->getBody()->GetLinearVelocity().y, 3.0f, 1e-5f);
 }
 
+TEST_F(HeroTest, AStandingWalkKeepsTheSignOfItsZeroVelocity) {
+    // A walk at speed 0 moves nothing, yet its velocity's zeros carry the sign of the walk's
+    // terms summed with those of the idle push, whose direction outlives the push.
+    bm = makeWorld();
+    Hero* h = hero();
+    h->setSpeed(0);
+    h->addStateSlot(Entity::kMovingSlot, -1, -1);
+    struct Case {
+        int walk, push;
+        bool negX, negY;
+    } cases[] = {
+        {180, 180, true, false},  // -0 + -0 stays negative
+        {180, 0, false, false},   // +0 + -0 is +0
+        {270, 270, false, true},
+        {270, 90, false, false},
+        {0, 180, false, false},
+        {135, 225, true, false},
+        {225, 225, true, true},
+    };
+    for (const Case& c : cases) {
+        h->addForceMove(1, 1, 1, 0, c.push);  // no such state: only the direction is kept
+        ASSERT_FALSE(h->fixedState(Entity::kForceMoveSlot).active);
+        h->setStickDir(c.walk);
+        h->update(BattleManager::kFrameDelta);
+        const b2Vec2 v = h->getBody()->GetLinearVelocity();
+        EXPECT_EQ(v.x, 0.0f);
+        EXPECT_EQ(v.y, 0.0f);
+        EXPECT_EQ(std::signbit(v.x), c.negX) << c.walk << " " << c.push;
+        EXPECT_EQ(std::signbit(v.y), c.negY) << c.walk << " " << c.push;
+    }
+}
+
 TEST_F(HeroTest, AButtonCastsSixteenTimesThenLetsGo) {
     fn::event(1, 1, 7);
     fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kEvent)});
