@@ -166,7 +166,8 @@ float CDamageFunction::GetDamageValue(bool* critical) {
 }
 
 bool CDamageFunction::Run() {
-    if (!runGate()) return false;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (!runGateAt(bm ? bm->getFrameCount() : 0)) return false;
     Run(&m_oEntity);
     return true;
 }

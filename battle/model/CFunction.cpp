@@ -48,18 +48,7 @@ void CFunction::Init() {
     m_nIdleTo = 0;
 }
 
-bool CFunction::runGate() {
-    if (!m_bAlive) return false;
-    const int frame = gateFrameNow();
-    if (m_nLastRunFrame == frame) return true;
-    if (m_nRunCount == 0) {
-        m_bAlive = false;
-        return false;
-    }
-    m_nRunCount -= 1;
-    m_nLastRunFrame = frame;
-    return true;
-}
+bool CFunction::runGate() { return runGateAt(gateFrameNow()); }
 
 CSkillEntity CFunction::GetLockTarget() const {
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return CSkillEntity();

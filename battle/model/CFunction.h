@@ -117,6 +117,18 @@ public:
 protected:
     // The gate every Run applies: true when the node may act this frame.
     bool runGate();
+    // The same where the caller has the frame.
+    bool runGateAt(int frame) {
+        if (!m_bAlive) return false;
+        if (m_nLastRunFrame == frame) return true;
+        if (m_nRunCount == 0) {
+            m_bAlive = false;
+            return false;
+        }
+        m_nRunCount -= 1;
+        m_nLastRunFrame = frame;
+        return true;
+    }
     static int currentFrame();
     Entity* entity() const { return m_oEntity.GetEntity(false); }
     Entity* creator() const { return m_pCreatorEntity ? m_pCreatorEntity->GetEntity(false) : nullptr; }

@@ -262,6 +262,7 @@ void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntit
 
 void CSelfSkill::CleanInvalidFunction() {
     std::erase_if(m_vFunctions, [](const CFunction* f) { return !f->m_bAlive; });
+    if (m_vFunctions.empty()) RemoveAllFunction();
 }
 
 void CSelfSkill::Update(float) {
@@ -277,8 +278,14 @@ void CSelfSkill::Update(float) {
             return;
         }
         CFunction* f = m_vFunctions[i];
-        // An idle node's run returns at once.
-        if (!f->IdleAt(frame)) f->Run();
+        // An idle node's run returns at once; a repeat, the most run, without the call
+        // that would look again.
+        if (!f->IdleAt(frame)) {
+            if (f->GetFunctionType() == FUNCTION_REPEAT)
+                static_cast<CRepeatFunction*>(f)->RunAwake(frame);
+            else
+                f->Run();
+        }
         if (f->GetIsInterruptParent()) m_bInterrupted = true;
         if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
         if (!f->m_bAlive) {
@@ -301,6 +308,10 @@ void CSelfSkill::Update(float) {
             from = std::max(from, f->m_nIdleFrom);
             to = std::min(to, f->m_nIdleTo);
         }
+    }
+    if (m_vFunctions.empty()) {
+        from = 1;
+        to = 0;
     }
     m_nIdleFrom = from;
     m_nIdleTo = to;

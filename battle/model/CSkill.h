@@ -116,7 +116,8 @@ public:
     int m_nParentKey = -1;
     int m_nCreatorKey = -1;
     // Frames (inclusive) in which Update() would only call nodes that return at once: every
-    // node of a self skill idle (see CFunction::IdleAt), as its last update left them.
+    // node of a self skill idle (see CFunction::IdleAt), as its last update left them. None
+    // while it has no node, so that the caster's pass, which releases those, needs no look.
     int m_nIdleFrom = 1;
     int m_nIdleTo = 0;
     // A self skill's running nodes (see CSelfSkill); empty in the other kinds.
@@ -211,8 +212,11 @@ inline std::size_t CSkill::BindingCount() const {
 }
 
 inline void CSkill::RemoveAllFunction() {
-    if (m_eSkillType == SKILL_MULTI_TARGET)
+    if (m_eSkillType == SKILL_MULTI_TARGET) {
         static_cast<CMultiTargetSkill*>(this)->m_vBindings.clear();
-    else
+    } else {
         m_vFunctions.clear();
+        m_nIdleFrom = 1;
+        m_nIdleTo = 0;
+    }
 }

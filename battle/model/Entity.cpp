@@ -816,9 +816,11 @@ void Entity::runSkills(float dt) {
     bool addedNow = false;
     for (auto it = skills_.begin(); it != skills_.end();) {
         CSkill* s = *it;
-        // Most skills wait idle with their nodes: passed as one added this frame would be,
-        // and as nothing ran, the adds are looked at on the next skill that runs.
-        if (s->m_eSkillType == SKILL_SELF && s->IdleAt(frame) && !s->m_vFunctions.empty()) {
+        const bool self = s->m_eSkillType == SKILL_SELF;
+        // Most skills wait idle with their nodes (one without is never idle): passed as one
+        // added this frame would be, and as nothing ran, the adds are looked at on the next
+        // skill that runs.
+        if (self && s->IdleAt(frame)) {
             ++it;
             continue;
         }
@@ -837,13 +839,12 @@ void Entity::runSkills(float dt) {
                 continue;
             }
         }
-        const bool self = s->m_eSkillType == SKILL_SELF;
         if (self ? !s->m_vFunctions.empty() : s->HasFunctions()) {
-            if (!self) {
+            // A self skill here is not idle, as the first test found.
+            if (!self)
                 s->Update(dt);
-            } else if (!s->IdleAt(frame)) {
+            else
                 static_cast<CSelfSkill*>(s)->CSelfSkill::Update(dt);
-            }
             if (!skillsRunning_) break;  // the list was rebuilt under the walk
             ++it;
         } else {
@@ -1007,6 +1008,18 @@ void Entity::addState(int id, int value, CBuff* buff) {
         return;
     }
     if (!buff) return;
+    // Most states a skill adds are a fixed slot's, of no group.
+    const int slot = buff->getSlot();
+    if (slot == CBuff::kNoSlot || !buff->NoTeam()) {
+        addStateGrouped(id, value, buff);
+        return;
+    }
+    if (slot < 1 || slot > kFixedSlots) return;
+    setSlotActive(slot - 1, true);
+    fixed_[slot - 1].value = value;
+}
+
+void Entity::addStateGrouped(int id, int value, CBuff* buff) {
     const int64_t mask = buff->GetTeam();
     if (mask != 0) cancelByMask(mask, id, 0, false);
     if (buff->getSlot() != CBuff::kNoSlot) {

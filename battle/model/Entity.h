@@ -436,6 +436,8 @@ protected:
     // The walk of a non-empty skill list; apart so an entity without skills skips its set-up.
     [[gnu::noinline]] void runSkills(float dt);
     bool applyLook(int id);
+    // addState past a buff in a fixed slot with no group; apart so that one saves no registers.
+    [[gnu::noinline]] void addStateGrouped(int id, int value, CBuff* buff);
     void cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotForm);
     void eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skipChain);
     void fireAngle(int part, int a);

@@ -114,7 +114,7 @@ bool CRepeatFunction::runAt(int frame) {
     const int64_t q = m == 1 ? 0 : (static_cast<int64_t>(frame) - m_nStartFrame) % m;
     if (m_bIntervalFixed) noteIdle(frame, m, q < 0 ? q + m : q);
     if (q != 0) return true;
-    if (!runGate()) return false;
+    if (!runGateAt(frame)) return false;
     Run(&m_oEntity);
     return true;
 }

@@ -49,6 +49,8 @@ public:
     void Init() override;
     bool Run() override;
     void Run(CSkillEntity* e);
+    // Run() at a frame its caller found not idle.
+    bool RunAwake(int frame) { return runAt(frame); }
     void afterCopy();
 
     CSkillValue m_oInterval;
