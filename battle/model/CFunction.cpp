@@ -88,12 +88,8 @@ void CFunction::GetEntitys(int type, std::vector<CSkillEntity>* out) const {
     }
 }
 
-bool CFunction::FirstEntityOf(int type, CSkillEntity& out) const {
+bool CFunction::firstEntityOfOther(int type, CSkillEntity& out) const {
     switch (type) {
-        case 1:
-            if (!m_pCreatorEntity) return false;
-            out = *m_pCreatorEntity;
-            return true;
         case 2:
             if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return false;
             out = m_pTargetEntitys->front();

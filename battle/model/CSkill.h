@@ -176,6 +176,10 @@ public:
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
     bool GetTargetConditionsResult() override { return true; }
+
+private:
+    // Update() of a list not of one node; apart so that one saves fewer registers.
+    [[gnu::noinline]] void walk(int frame);
 };
 
 class CMultiTargetSkill : public CSkill {
