@@ -265,41 +265,9 @@ void CSelfSkill::CleanInvalidFunction() {
     if (m_vFunctions.empty()) RemoveAllFunction();
 }
 
-namespace {
-// An idle node's run returns at once; a repeat, the most run, without the call that would
-// look again.
-inline void runNode(CFunction* f, int frame) {
-    if (f->IdleAt(frame)) return;
-    if (f->GetFunctionType() == FUNCTION_REPEAT)
-        static_cast<CRepeatFunction*>(f)->RunAwake(frame);
-    else
-        f->Run();
-}
-}  // namespace
-
 void CSelfSkill::Update(float) {
     const BattleManager* bm = BattleManager::ConstInstance();
-    const int frame = bm ? bm->getFrameCount() : 0;
-    // Most skills hold one node: walk() with it, in fewer steps. Runs only take nodes
-    // out of the list.
-    if (m_vFunctions.size() == 1) {
-        if (!m_bAlive) {
-            RemoveAllFunction();
-            return;
-        }
-        CFunction* f = m_vFunctions[0];
-        runNode(f, frame);
-        if (f->GetIsInterruptParent()) m_bInterrupted = true;
-        if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
-        if (!m_bAlive || !f->m_bAlive || m_vFunctions.empty()) {
-            RemoveAllFunction();
-            return;
-        }
-        m_nIdleFrom = f->m_nIdleFrom;
-        m_nIdleTo = f->m_nIdleTo;
-        return;
-    }
-    walk(frame);
+    UpdateAt(bm ? bm->getFrameCount() : 0);
 }
 
 void CSelfSkill::walk(int frame) {

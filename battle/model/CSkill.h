@@ -10,6 +10,7 @@
 
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CFunction.h"
+#include "battle/model/SkillCastFunctions.h"
 
 class CSelectTarget;
 
@@ -174,10 +175,21 @@ public:
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     void CleanInvalidFunction() override;
     void Update(float dt) override;
+    // Update() at the given (the current) frame; inline for the caster's pass.
+    void UpdateAt(int frame);
     void RemoveTargetEntity(const CSkillEntity& e) override;
     bool GetTargetConditionsResult() override { return true; }
 
 private:
+    // An idle node's run returns at once; a repeat, the most run, without the call that
+    // would look again.
+    static void runNode(CFunction* f, int frame) {
+        if (f->IdleAt(frame)) return;
+        if (f->GetFunctionType() == FUNCTION_REPEAT)
+            static_cast<CRepeatFunction*>(f)->RunAwake(frame);
+        else
+            f->Run();
+    }
     // Update() of a list not of one node; apart so that one saves fewer registers.
     [[gnu::noinline]] void walk(int frame);
 };
@@ -208,6 +220,29 @@ public:
 inline bool CSkill::HasFunctions() const {
     if (m_eSkillType == SKILL_MULTI_TARGET) return !static_cast<const CMultiTargetSkill*>(this)->m_vBindings.empty();
     return !m_vFunctions.empty();
+}
+
+inline void CSelfSkill::UpdateAt(int frame) {
+    // Most skills hold one node: walk() with it, in fewer steps. Runs only take nodes out of
+    // the list.
+    if (m_vFunctions.size() != 1) {
+        walk(frame);
+        return;
+    }
+    if (!m_bAlive) {
+        RemoveAllFunction();
+        return;
+    }
+    CFunction* f = m_vFunctions[0];
+    runNode(f, frame);
+    if (f->GetIsInterruptParent()) m_bInterrupted = true;
+    if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
+    if (!m_bAlive || !f->m_bAlive || m_vFunctions.empty()) {
+        RemoveAllFunction();
+        return;
+    }
+    m_nIdleFrom = f->m_nIdleFrom;
+    m_nIdleTo = f->m_nIdleTo;
 }
 
 inline std::size_t CSkill::BindingCount() const {

@@ -844,7 +844,7 @@ void Entity::runSkills(float dt) {
             if (!self)
                 s->Update(dt);
             else
-                static_cast<CSelfSkill*>(s)->CSelfSkill::Update(dt);
+                static_cast<CSelfSkill*>(s)->UpdateAt(frame);
             if (!skillsRunning_) break;  // the list was rebuilt under the walk
             ++it;
         } else {

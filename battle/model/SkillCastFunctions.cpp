@@ -112,7 +112,8 @@ bool CRepeatFunction::runAt(int frame) {
     // exactly when the interval divides them, whatever its sign. 64 bits: INT_MIN's size fits.
     const int64_t m = iv < 0 ? -static_cast<int64_t>(iv) : iv;
     const int64_t q = m == 1 ? 0 : (static_cast<int64_t>(frame) - m_nStartFrame) % m;
-    if (m_bIntervalFixed) noteIdle(frame, m, q < 0 ? q + m : q);
+    // Of size 1 every frame fires: there are no idle frames to note.
+    if (m_bIntervalFixed && m != 1) noteIdle(frame, m, q < 0 ? q + m : q);
     if (q != 0) return true;
     if (!runGateAt(frame)) return false;
     Run(&m_oEntity);
