@@ -810,20 +810,26 @@ void Entity::skill_update(float dt) {
 void Entity::runSkills(float dt) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
+    // Most skills wait idle with their nodes (one without is never idle): passed as one added
+    // this frame would be. Many lists hold no other.
+    for (auto it = skills_.begin(); it != skills_.end(); ++it) {
+        const CSkill* s = *it;
+        if (s->m_eSkillType == SKILL_SELF && s->IdleAt(frame)) continue;
+        runSkillsFrom(it, frame, dt);
+        return;
+    }
+    skillAddFrames_.clear();
+}
+
+void Entity::runSkillsFrom(std::list<CSkill*>::iterator it, int frame, float dt) {
     // Whether some skill was first added this frame, kept up to date as the walk adds: the
     // skills of earlier adds run without a look through the list.
     std::size_t seen = 0;
     bool addedNow = false;
-    for (auto it = skills_.begin(); it != skills_.end();) {
+    // `it` is not idle; the idle skills after each one are passed at the bottom as above, and
+    // as nothing ran, the adds are looked at on the next skill that runs.
+    for (;;) {
         CSkill* s = *it;
-        const bool self = s->m_eSkillType == SKILL_SELF;
-        // Most skills wait idle with their nodes (one without is never idle): passed as one
-        // added this frame would be, and as nothing ran, the adds are looked at on the next
-        // skill that runs.
-        if (self && s->IdleAt(frame)) {
-            ++it;
-            continue;
-        }
         if (skillAddFrames_.size() != seen) {
             if (skillAddFrames_.size() < seen) {  // cleared by an update under the walk
                 seen = 0;
@@ -831,16 +837,17 @@ void Entity::runSkills(float dt) {
             }
             for (; seen < skillAddFrames_.size(); ++seen) addedNow |= skillAddFrames_[seen].second == frame;
         }
+        bool addedHere = false;
         if (addedNow) {
             auto added = std::find_if(skillAddFrames_.begin(), skillAddFrames_.end(),
                                       [key = s->m_nKey](const auto& a) { return a.first == key; });
-            if (added != skillAddFrames_.end() && added->second == frame) {
-                ++it;
-                continue;
-            }
+            addedHere = added != skillAddFrames_.end() && added->second == frame;
         }
-        if (self ? !s->m_vFunctions.empty() : s->HasFunctions()) {
-            // A self skill here is not idle, as the first test found.
+        const bool self = s->m_eSkillType == SKILL_SELF;
+        if (addedHere) {
+            ++it;
+        } else if (self ? !s->m_vFunctions.empty() : s->HasFunctions()) {
+            // A self skill here is not idle, as the test that stopped at it found.
             if (!self)
                 s->Update(dt);
             else
@@ -853,6 +860,8 @@ void Entity::runSkills(float dt) {
             spareSkillNodes_.splice(spareSkillNodes_.begin(), skills_, it);
             it = next;
         }
+        while (it != skills_.end() && (*it)->m_eSkillType == SKILL_SELF && (*it)->IdleAt(frame)) ++it;
+        if (it == skills_.end()) break;
     }
     skillAddFrames_.clear();
 }
