@@ -386,7 +386,7 @@ void CMultiTargetSkill::Update(float) {
         }
         SEntityFunctionBinding& b = m_vBindings[i];
         CFunction* f = b.function;
-        f->SetEntity(&b.entity);
+        f->m_oEntity = b.entity;  // with its stamp, as SetEntity copies it
         if (!f->IdleAt(frame)) f->Run();
         if (f->GetIsInterruptParent()) m_bInterrupted = true;
         if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
