@@ -43,6 +43,8 @@ public:
 
     // The exclusion mask: bit g - 1 for each group g (a group listed twice adds twice).
     int64_t GetTeam() { return maskRead_ || !groups_ ? mask_ : readMask(); }
+    // GetTeam() is 0 without a read.
+    bool NoTeam() const { return (maskRead_ || !groups_) && mask_ == 0; }
     int getId() const { return id_; }
     int getSlot() const { return slot_; }
 

@@ -166,7 +166,8 @@ float CDamageFunction::GetDamageValue(bool* critical) {
 }
 
 bool CDamageFunction::Run() {
-    if (!runGate()) return false;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (!runGateAt(bm ? bm->getFrameCount() : 0)) return false;
     Run(&m_oEntity);
     return true;
 }
@@ -179,7 +180,11 @@ void CDamageFunction::Run(CSkillEntity* se) {
     if (v >= 0.0f) {
         static_cast<Hero*>(e)->addHurtFromEnemy(saturatingToInt(v), s_nDamageCreatorKey, m_pConfig->BreakCombo);
     }
-    const BattleManager* bm = m_pConfig->ShowDamage ? BattleManager::ConstInstance() : nullptr;
+    if (m_pConfig->ShowDamage) showDamage(e, critical, v);
+}
+
+void CDamageFunction::showDamage(const Entity* e, bool critical, float v) const {
+    const BattleManager* bm = BattleManager::ConstInstance();
     if (bm && bm->getMapInfo().GetMapType() == 7) {
         Int3Args a;
         a.value1 = e->getKey();

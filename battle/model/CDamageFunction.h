@@ -63,6 +63,8 @@ private:
     bool m_bKnown = false;
     Known m_oKnown[2];
     static float formula(const float v[6], bool crit);
+    // The hit's event on a map that shows damage; apart so that a hit without it builds none.
+    [[gnu::noinline]] void showDamage(const Entity* e, bool critical, float v) const;
     Entity* sourceEntity(int source) const;
     float paramValue(const Param* p, const SParseValueInfo* pv, float fallback) const;
     static const SParseValueInfo* formulaParam(const Param* p);

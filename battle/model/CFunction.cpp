@@ -48,18 +48,7 @@ void CFunction::Init() {
     m_nIdleTo = 0;
 }
 
-bool CFunction::runGate() {
-    if (!m_bAlive) return false;
-    const int frame = gateFrameNow();
-    if (m_nLastRunFrame == frame) return true;
-    if (m_nRunCount == 0) {
-        m_bAlive = false;
-        return false;
-    }
-    m_nRunCount -= 1;
-    m_nLastRunFrame = frame;
-    return true;
-}
+bool CFunction::runGate() { return runGateAt(gateFrameNow()); }
 
 CSkillEntity CFunction::GetLockTarget() const {
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return CSkillEntity();
@@ -99,12 +88,8 @@ void CFunction::GetEntitys(int type, std::vector<CSkillEntity>* out) const {
     }
 }
 
-bool CFunction::FirstEntityOf(int type, CSkillEntity& out) const {
+bool CFunction::firstEntityOfOther(int type, CSkillEntity& out) const {
     switch (type) {
-        case 1:
-            if (!m_pCreatorEntity) return false;
-            out = *m_pCreatorEntity;
-            return true;
         case 2:
             if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return false;
             out = m_pTargetEntitys->front();

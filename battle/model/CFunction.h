@@ -97,7 +97,13 @@ public:
     // 3 summoner, 4 a hero creator's killer).
     void GetEntitys(int type, std::vector<CSkillEntity>* out) const;
     // The first entry GetEntitys(type) would append, without a list; false when it appends none.
-    bool FirstEntityOf(int type, CSkillEntity& out) const;
+    // The creator, asked for by most damage rows, without the call.
+    bool FirstEntityOf(int type, CSkillEntity& out) const {
+        if (type != 1) return firstEntityOfOther(type, out);
+        if (!m_pCreatorEntity) return false;
+        out = *m_pCreatorEntity;
+        return true;
+    }
     // One binding per entity of the node's own type, ordered after what out holds.
     void GetEntitys(std::vector<SEntityFunctionBinding>* out);
     int GetAngleByDirectionType(int type) const;
@@ -115,8 +121,21 @@ public:
     static int KindOfFunctionId(int id);
 
 protected:
+    bool firstEntityOfOther(int type, CSkillEntity& out) const;
     // The gate every Run applies: true when the node may act this frame.
     bool runGate();
+    // The same where the caller has the frame.
+    bool runGateAt(int frame) {
+        if (!m_bAlive) return false;
+        if (m_nLastRunFrame == frame) return true;
+        if (m_nRunCount == 0) {
+            m_bAlive = false;
+            return false;
+        }
+        m_nRunCount -= 1;
+        m_nLastRunFrame = frame;
+        return true;
+    }
     static int currentFrame();
     Entity* entity() const { return m_oEntity.GetEntity(false); }
     Entity* creator() const { return m_pCreatorEntity ? m_pCreatorEntity->GetEntity(false) : nullptr; }

@@ -306,11 +306,15 @@ void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntit
 
 void CSelfSkill::CleanInvalidFunction() {
     std::erase_if(m_vFunctions, [](const CFunction* f) { return !f->m_bAlive; });
+    if (m_vFunctions.empty()) RemoveAllFunction();
 }
 
 void CSelfSkill::Update(float) {
     const BattleManager* bm = BattleManager::ConstInstance();
-    const int frame = bm ? bm->getFrameCount() : 0;
+    UpdateAt(bm ? bm->getFrameCount() : 0);
+}
+
+void CSelfSkill::walk(int frame) {
     // Only a node's own run changes its idle frames, and only this update runs the nodes: the
     // frames all of them leave idle need no update. Each kept node's are read after its run.
     int from = INT32_MIN, to = INT32_MAX;
@@ -321,8 +325,7 @@ void CSelfSkill::Update(float) {
             return;
         }
         CFunction* f = m_vFunctions[i];
-        // An idle node's run returns at once.
-        if (!f->IdleAt(frame)) f->Run();
+        runNode(f, frame);
         if (f->GetIsInterruptParent()) m_bInterrupted = true;
         if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
         if (!f->m_bAlive) {
@@ -345,6 +348,10 @@ void CSelfSkill::Update(float) {
             from = std::max(from, f->m_nIdleFrom);
             to = std::min(to, f->m_nIdleTo);
         }
+    }
+    if (m_vFunctions.empty()) {
+        from = 1;
+        to = 0;
     }
     m_nIdleFrom = from;
     m_nIdleTo = to;
@@ -410,7 +417,7 @@ void CMultiTargetSkill::Update(float) {
         }
         SEntityFunctionBinding& b = m_vBindings[i];
         CFunction* f = b.function;
-        f->SetEntity(&b.entity);
+        f->m_oEntity = b.entity;  // with its stamp, as SetEntity copies it
         if (!f->IdleAt(frame)) f->Run();
         if (f->GetIsInterruptParent()) m_bInterrupted = true;
         if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);

@@ -10,6 +10,7 @@
 
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CFunction.h"
+#include "battle/model/SkillCastFunctions.h"
 
 class CSelectTarget;
 
@@ -116,7 +117,8 @@ public:
     int m_nParentKey = -1;
     int m_nCreatorKey = -1;
     // Frames (inclusive) in which Update() would only call nodes that return at once: every
-    // node of a self skill idle (see CFunction::IdleAt), as its last update left them.
+    // node of a self skill idle (see CFunction::IdleAt), as its last update left them. None
+    // while it has no node, so that the caster's pass, which releases those, needs no look.
     int m_nIdleFrom = 1;
     int m_nIdleTo = 0;
     // A self skill's running nodes (see CSelfSkill); empty in the other kinds.
@@ -183,8 +185,23 @@ public:
     [[gnu::always_inline]] inline void start(const CSkillEntity& creator);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
+    // Update() at the given (the current) frame; inline for the caster's pass.
+    void UpdateAt(int frame);
     void RemoveTargetEntity(const CSkillEntity& e) override;
     bool GetTargetConditionsResult() override { return true; }
+
+private:
+    // An idle node's run returns at once; a repeat, the most run, without the call that
+    // would look again.
+    static void runNode(CFunction* f, int frame) {
+        if (f->IdleAt(frame)) return;
+        if (f->GetFunctionType() == FUNCTION_REPEAT)
+            static_cast<CRepeatFunction*>(f)->RunAwake(frame);
+        else
+            f->Run();
+    }
+    // Update() of a list not of one node; apart so that one saves fewer registers.
+    [[gnu::noinline]] void walk(int frame);
 };
 
 class CMultiTargetSkill : public CSkill {
@@ -217,14 +234,40 @@ inline bool CSkill::HasFunctions() const {
     return !m_vFunctions.empty();
 }
 
+inline void CSelfSkill::UpdateAt(int frame) {
+    // Most skills hold one node: walk() with it, in fewer steps. Runs only take nodes out of
+    // the list.
+    if (m_vFunctions.size() != 1) {
+        walk(frame);
+        return;
+    }
+    if (!m_bAlive) {
+        RemoveAllFunction();
+        return;
+    }
+    CFunction* f = m_vFunctions[0];
+    runNode(f, frame);
+    if (f->GetIsInterruptParent()) m_bInterrupted = true;
+    if (m_bInterrupted && m_bInterruptParent) StopParent(nullptr);
+    if (!m_bAlive || !f->m_bAlive || m_vFunctions.empty()) {
+        RemoveAllFunction();
+        return;
+    }
+    m_nIdleFrom = f->m_nIdleFrom;
+    m_nIdleTo = f->m_nIdleTo;
+}
+
 inline std::size_t CSkill::BindingCount() const {
     if (m_eSkillType == SKILL_MULTI_TARGET) return static_cast<const CMultiTargetSkill*>(this)->m_vBindings.size();
     return m_vFunctions.size();
 }
 
 inline void CSkill::RemoveAllFunction() {
-    if (m_eSkillType == SKILL_MULTI_TARGET)
+    if (m_eSkillType == SKILL_MULTI_TARGET) {
         static_cast<CMultiTargetSkill*>(this)->m_vBindings.clear();
-    else
+    } else {
         m_vFunctions.clear();
+        m_nIdleFrom = 1;
+        m_nIdleTo = 0;
+    }
 }

@@ -821,18 +821,26 @@ void Entity::skill_update(float dt) {
 void Entity::runSkills(float dt) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
+    // Most skills wait idle with their nodes (one without is never idle): passed as one added
+    // this frame would be. Many lists hold no other.
+    for (auto it = skills_.begin(); it != skills_.end(); ++it) {
+        const CSkill* s = *it;
+        if (s->m_eSkillType == SKILL_SELF && s->IdleAt(frame)) continue;
+        runSkillsFrom(it, frame, dt);
+        return;
+    }
+    skillAddFrames_.clear();
+}
+
+void Entity::runSkillsFrom(std::list<CSkill*>::iterator it, int frame, float dt) {
     // Whether some skill was first added this frame, kept up to date as the walk adds: the
     // skills of earlier adds run without a look through the list.
     std::size_t seen = 0;
     bool addedNow = false;
-    for (auto it = skills_.begin(); it != skills_.end();) {
+    // `it` is not idle; the idle skills after each one are passed at the bottom as above, and
+    // as nothing ran, the adds are looked at on the next skill that runs.
+    for (;;) {
         CSkill* s = *it;
-        // Most skills wait idle with their nodes: passed as one added this frame would be,
-        // and as nothing ran, the adds are looked at on the next skill that runs.
-        if (s->m_eSkillType == SKILL_SELF && s->IdleAt(frame) && !s->m_vFunctions.empty()) {
-            ++it;
-            continue;
-        }
         if (skillAddFrames_.size() != seen) {
             if (skillAddFrames_.size() < seen) {  // cleared by an update under the walk
                 seen = 0;
@@ -840,21 +848,21 @@ void Entity::runSkills(float dt) {
             }
             for (; seen < skillAddFrames_.size(); ++seen) addedNow |= skillAddFrames_[seen].second == frame;
         }
+        bool addedHere = false;
         if (addedNow) {
             auto added = std::find_if(skillAddFrames_.begin(), skillAddFrames_.end(),
                                       [key = s->m_nKey](const auto& a) { return a.first == key; });
-            if (added != skillAddFrames_.end() && added->second == frame) {
-                ++it;
-                continue;
-            }
+            addedHere = added != skillAddFrames_.end() && added->second == frame;
         }
         const bool self = s->m_eSkillType == SKILL_SELF;
-        if (self ? !s->m_vFunctions.empty() : s->HasFunctions()) {
-            if (!self) {
+        if (addedHere) {
+            ++it;
+        } else if (self ? !s->m_vFunctions.empty() : s->HasFunctions()) {
+            // A self skill here is not idle, as the test that stopped at it found.
+            if (!self)
                 s->Update(dt);
-            } else if (!s->IdleAt(frame)) {
-                static_cast<CSelfSkill*>(s)->CSelfSkill::Update(dt);
-            }
+            else
+                static_cast<CSelfSkill*>(s)->UpdateAt(frame);
             if (!skillsRunning_) break;  // the list was rebuilt under the walk
             ++it;
         } else {
@@ -863,6 +871,8 @@ void Entity::runSkills(float dt) {
             spareSkillNodes_.splice(spareSkillNodes_.begin(), skills_, it);
             it = next;
         }
+        while (it != skills_.end() && (*it)->m_eSkillType == SKILL_SELF && (*it)->IdleAt(frame)) ++it;
+        if (it == skills_.end()) break;
     }
     skillAddFrames_.clear();
 }
@@ -1018,6 +1028,18 @@ void Entity::addState(int id, int value, CBuff* buff) {
         return;
     }
     if (!buff) return;
+    // Most states a skill adds are a fixed slot's, of no group.
+    const int slot = buff->getSlot();
+    if (slot == CBuff::kNoSlot || !buff->NoTeam()) {
+        addStateGrouped(id, value, buff);
+        return;
+    }
+    if (slot < 1 || slot > kFixedSlots) return;
+    setSlotActive(slot - 1, true);
+    fixed_[slot - 1].value = value;
+}
+
+void Entity::addStateGrouped(int id, int value, CBuff* buff) {
     const int64_t mask = buff->GetTeam();
     if (mask != 0) cancelByMask(mask, id, 0, false);
     if (buff->getSlot() != CBuff::kNoSlot) {

@@ -440,7 +440,12 @@ protected:
     void initSkill();
     // The walk of a non-empty skill list; apart so an entity without skills skips its set-up.
     [[gnu::noinline]] void runSkills(float dt);
+    // The walk from the first skill that is not idle; apart so that a list of idle skills
+    // is passed without its set-up.
+    [[gnu::noinline]] void runSkillsFrom(std::list<CSkill*>::iterator it, int frame, float dt);
     bool applyLook(int id);
+    // addState past a buff in a fixed slot with no group; apart so that one saves no registers.
+    [[gnu::noinline]] void addStateGrouped(int id, int value, CBuff* buff);
     void cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotForm);
     void eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skipChain);
     void fireAngle(int part, int a);

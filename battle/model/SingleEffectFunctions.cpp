@@ -15,6 +15,11 @@ int parseInt(const config::skill::ParseValue* pv, const Entity* e) {
     const SParseValueInfo* p = bm->getMapInfo().GetParseValue(pv, -1);
     return p ? p->GetValue(e) : 0;
 }
+// The frame for the gate of the nodes run most (a buff on every cast of a lasting skill).
+int gateFrame() {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm ? bm->getFrameCount() : 0;
+}
 }  // namespace
 
 std::vector<CSkillEntity> CChainFunction::s_vTempAttach;
@@ -57,7 +62,7 @@ CBuffFunction::CBuffFunction(const cs::FunctionBuff* row)
     if (valueFixed_) fixedValue_ = saturatingToInt(getValueByType(m_oValue, nullptr));
 }
 bool CBuffFunction::Run() {
-    if (!runGate()) return false;
+    if (!runGateAt(gateFrame())) return false;
     Run(&m_oEntity);
     return true;
 }
@@ -67,12 +72,9 @@ void CBuffFunction::Run(CSkillEntity* se) {
     const int v = valueFixed_ ? fixedValue_ : m_oValue.row ? saturatingToInt(getValueByType(m_oValue, e)) : 0;
     e->addState(m_pConfig->StateId, v, v != 0 ? buff() : nullptr);
 }
-CBuff* CBuffFunction::buff() {
-    // A miss is asked again: the tables of a kind are built on a lookup once rows are there.
-    if (!buff_ || buffGeneration_ != CBuff::TableGeneration()) {
-        buff_ = CBuff::GetBuffById(m_pConfig->StateId);
-        buffGeneration_ = CBuff::TableGeneration();
-    }
+CBuff* CBuffFunction::lookUpBuff() {
+    buff_ = CBuff::GetBuffById(m_pConfig->StateId);
+    buffGeneration_ = CBuff::TableGeneration();
     return buff_;
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "battle/model/CBuff.h"
 #include "battle/model/CFunction.h"
 #include "config/skill/FunctionRecords.h"
 
@@ -31,8 +32,10 @@ public:
     CSkillValue m_oValue;
 
 private:
-    // The row's state's buff, looked up again only after the buff tables are dropped.
-    CBuff* buff();
+    // The row's state's buff, looked up again only after the buff tables are dropped. A miss
+    // is asked again: the tables of a kind are built on a lookup once rows are there.
+    CBuff* buff() { return buff_ && buffGeneration_ == CBuff::TableGeneration() ? buff_ : lookUpBuff(); }
+    CBuff* lookUpBuff();
     CBuff* buff_ = nullptr;
     unsigned buffGeneration_ = 0;
     // The value of a fixed row, read once when the node is made.

@@ -86,6 +86,31 @@ int CRepeatFunction::interval(Entity* e) {
     return m_nKeptInterval;
 }
 
+[[gnu::always_inline]] inline void CRepeatFunction::fire(CSkillEntity* se) {
+    Entity* e = se ? se->GetEntity(false) : nullptr;
+    if (!e || !m_pTargetEntitys || m_pTargetEntitys->empty() || !m_pConfig) return;
+    if (!m_pConfig->RepeatTargets) {
+        runOnce(e);
+        return;
+    }
+    const int skillId = rowId(m_pConfig->Skill);
+    // The casts below may grow the target list of this skill; walk a snapshot of its length.
+    const std::size_t n = m_pTargetEntitys->size();
+    for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
+        s_pTempSkillEntityArray[0] = (*m_pTargetEntitys)[i];
+        CSkill* s = CSkill::CreateSkillBySkillConfigId(m_oSkill, e, skillId, &s_pTempSkillEntityArray, -1);
+        if (!s) break;
+        if (!s->HasFunctions()) {
+            s->Release();
+            continue;
+        }
+        s->m_bInterruptParent = m_pConfig->InterruptParent;
+        s->m_nParentKey = m_nSkillKey;
+        s->SetLevel(GetSkillLevel(m_pSkill));
+        e->addSkill(s, false);
+    }
+}
+
 bool CRepeatFunction::Run() {
     // Most calls fall between two firings: those frames are known from the last reading.
     const int frame = frameNow();
@@ -112,10 +137,11 @@ bool CRepeatFunction::runAt(int frame) {
     // exactly when the interval divides them, whatever its sign. 64 bits: INT_MIN's size fits.
     const int64_t m = iv < 0 ? -static_cast<int64_t>(iv) : iv;
     const int64_t q = m == 1 ? 0 : (static_cast<int64_t>(frame) - m_nStartFrame) % m;
-    if (m_bIntervalFixed) noteIdle(frame, m, q < 0 ? q + m : q);
+    // Of size 1 every frame fires: there are no idle frames to note.
+    if (m_bIntervalFixed && m != 1) noteIdle(frame, m, q < 0 ? q + m : q);
     if (q != 0) return true;
-    if (!runGate()) return false;
-    Run(&m_oEntity);
+    if (!runGateAt(frame)) return false;
+    fire(&m_oEntity);
     return true;
 }
 
@@ -128,30 +154,7 @@ void CRepeatFunction::noteIdle(int frame, int64_t m, int64_t r) {
     m_nIdleTo = next - 1 > INT32_MAX ? INT32_MAX : static_cast<int>(next - 1);
 }
 
-void CRepeatFunction::Run(CSkillEntity* se) {
-    Entity* e = se ? se->GetEntity(false) : nullptr;
-    if (!e || !m_pTargetEntitys || m_pTargetEntitys->empty() || !m_pConfig) return;
-    if (!m_pConfig->RepeatTargets) {
-        runOnce(e);
-        return;
-    }
-    const int skillId = rowId(m_pConfig->Skill);
-    // The casts below may grow the target list of this skill; walk a snapshot of its length.
-    const std::size_t n = m_pTargetEntitys->size();
-    for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
-        s_pTempSkillEntityArray[0] = (*m_pTargetEntitys)[i];
-        CSkill* s = CSkill::CreateSkillBySkillConfigId(m_oSkill, e, skillId, &s_pTempSkillEntityArray, -1);
-        if (!s) break;
-        if (!s->HasFunctions()) {
-            s->Release();
-            continue;
-        }
-        s->m_bInterruptParent = m_pConfig->InterruptParent;
-        s->m_nParentKey = m_nSkillKey;
-        s->SetLevel(GetSkillLevel(m_pSkill));
-        e->addSkill(s, false);
-    }
-}
+void CRepeatFunction::Run(CSkillEntity* se) { fire(se); }
 
 // Run() of a repeat that casts on each target once: out of line, so that the plain repeat's
 // casts save fewer registers.

@@ -49,6 +49,8 @@ public:
     void Init() override;
     bool Run() override;
     void Run(CSkillEntity* e);
+    // Run() at a frame its caller found not idle.
+    bool RunAwake(int frame) { return runAt(frame); }
     void afterCopy();
 
     CSkillValue m_oInterval;
@@ -61,6 +63,8 @@ private:
     // Run() past the idle frames; not inlined, so that a skipped run saves no registers.
     [[gnu::noinline]] bool runAt(int frame);
     [[gnu::noinline]] void runOnce(Entity* e);
+    // Run(e), inlined in runAt, where nearly every call fires.
+    inline void fire(CSkillEntity* e);
     // The idle frames after `frame` up to the next multiple, when the interval cannot change.
     void noteIdle(int frame, int64_t size, int64_t past);
     bool m_bIntervalFixed = false;  // set by Init()

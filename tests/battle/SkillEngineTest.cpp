@@ -391,6 +391,7 @@ TEST_F(SkillTest, SkillsOfWaitingRepeatsRunTheirOtherNodesAndStopOnTime) {
     fn::skill(20, CSkill::kSelfSelectId, {fn::fid(10, fn::kRepeat), fn::fid(11, fn::kRepeat)});
     fn::skill(21, CSkill::kSelfSelectId, {fn::fid(10, fn::kRepeat), fn::fid(12, fn::kDelay)});
     fn::skill(22, CSkill::kSelfSelectId, {fn::fid(10, fn::kRepeat), fn::fid(13, fn::kRepeat)});
+    fn::skill(23, CSkill::kSelfSelectId, {fn::fid(10, fn::kRepeat)});  // one node alone
     enum Outside { kNothing, kStop, kLoseNodes };
     struct Case {
         int skill;
@@ -403,6 +404,9 @@ TEST_F(SkillTest, SkillsOfWaitingRepeatsRunTheirOtherNodesAndStopOnTime) {
         {22, kNothing, {0, 4, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 21},
         {20, kStop, {0}, {0}, 3},
         {20, kLoseNodes, {0}, {0}, 2},
+        {23, kNothing, {0, 4, 8}, {}, 13},
+        {23, kStop, {0}, {}, 3},
+        {23, kLoseNodes, {0}, {}, 2},
     };
     world();
     Entity* h = addHero(bm, 1, {100, 100});
