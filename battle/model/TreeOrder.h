@@ -135,8 +135,8 @@ private:
     std::size_t leafCount_ = 0;
     std::size_t groupCount_ = 0;
     std::vector<b2Fixture*> walked_, answered_;  // the cross-check's
-    // The tree's root at the last rebuild; a step keeps the tree (and its node ids) in place,
-    // anything else forgets it.
+    // The tree's root at the last rebuild, tried first by the next one: node ids outlive a
+    // step, and a root that moved is looked up again. Anything but a step forgets it.
     int32 root_ = b2_nullNode;
     const b2World* world_ = nullptr;
     int32 proxies_ = -1;
