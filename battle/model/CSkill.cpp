@@ -390,12 +390,22 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
         std::stable_sort(v.begin(), v.end(), &FunctionComparisonByEntityKey);
         return;
     }
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        if (!FunctionComparisonByEntityKey(v[i], v[i - 1])) continue;
-        SEntityFunctionBinding x = v[i];
+    SEntityFunctionBinding* const b = v.data();
+    const std::size_t n = v.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        const int key = b[i].entity.key, order = b[i].order;
+        auto before = [key, order](const SEntityFunctionBinding& y) {
+            return key < y.entity.key || (key == y.entity.key && order < y.order);
+        };
+        if (!before(b[i - 1])) continue;
+        // The first step is known to be taken.
+        const SEntityFunctionBinding x = b[i];
         std::size_t j = i;
-        for (; j > 0 && FunctionComparisonByEntityKey(x, v[j - 1]); --j) v[j] = v[j - 1];
-        v[j] = x;
+        do {
+            b[j] = b[j - 1];
+            --j;
+        } while (j > 0 && before(b[j - 1]));
+        b[j] = x;
     }
 }
 

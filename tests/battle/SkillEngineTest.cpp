@@ -901,6 +901,49 @@ TEST_F(SkillTest, ACastBindsItsNodesEntityByEntityInListOrder) {
     }
 }
 
+TEST(SkillBindings, SortGivesTheInsertionSortOrderAtEveryLength) {
+    // Every length up to past the longest list sorted in place, node by node as casts make
+    // them, with keys repeated, negative keys and orders that do not fit a packed word.
+    struct Case {
+        const char* name;
+        int keys;     // distinct keys, from -keys / 2
+        int perNode;  // bindings a node makes
+        int orderBase;
+    };
+    const Case cases[] = {
+        {"few keys, one node", 5, 200, 0},
+        {"many keys, one node", 1000, 200, 0},
+        {"few keys, nodes of three", 4, 3, 0},
+        {"orders past a word", 6, 4, 70000},
+        {"negative orders", 6, 4, -9},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        unsigned x = 7;
+        for (std::size_t n = 0; n <= CMultiTargetSkill::kInsertionSortMax + 6; ++n) {
+            std::vector<SEntityFunctionBinding> v;
+            while (v.size() < n) {
+                const int order = k.orderBase + static_cast<int>(v.size());
+                for (int i = 0; i < k.perNode && v.size() < n; ++i) {
+                    x = x * 1103515245u + 12345u;
+                    const int key = static_cast<int>((x >> 16) % static_cast<unsigned>(k.keys)) - k.keys / 2;
+                    v.push_back({CSkillEntity(key, nullptr), nullptr, order});
+                    v.back().function = reinterpret_cast<CFunction*>(static_cast<std::uintptr_t>(v.size()));
+                }
+            }
+            std::vector<SEntityFunctionBinding> a = v, b = v;
+            std::stable_sort(a.begin(), a.end(), &CMultiTargetSkill::FunctionComparisonByEntityKey);
+            CMultiTargetSkill::SortBindings(b);
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                ASSERT_EQ(a[i].function, b[i].function) << n << " " << i;
+                ASSERT_EQ(a[i].entity.key, b[i].entity.key) << n << " " << i;
+                ASSERT_EQ(a[i].order, b[i].order) << n << " " << i;
+            }
+        }
+    }
+}
+
 TEST_F(SkillTest, PooledSkillIsReusedWithANewKeyAndNoOldTargets) {
     fn::event(1, 2, 31);
     fn::skill(1, 0, {fn::fid(1, fn::kEvent)});
