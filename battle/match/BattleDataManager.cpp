@@ -40,6 +40,7 @@ void BattleDataManager::deInitLevel() { unregisterHandlers(); }
 void BattleDataManager::clearAll() {
     players.clear();
     seatIndex_.clear();
+    ++seatsVersion_;
     battleStartTime = 0;
     titles.fill(TitleData{});
     mvpIndex = kNobody;
@@ -104,11 +105,13 @@ void BattleDataManager::addPlayer(int seat) {
     if (const BattleManager* bm = BattleManager::ConstInstance()) d->joinFrame = bm->getFrameCount();
     players.emplace(seat, std::move(d));
     seatIndex_.rebuild(players);
+    ++seatsVersion_;
 }
 
 void BattleDataManager::delPlayer(int seat) {
     players.erase(seat);
     seatIndex_.rebuild(players);
+    ++seatsVersion_;
 }
 
 

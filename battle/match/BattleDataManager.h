@@ -77,6 +77,9 @@ public:
     void delPlayer(int seatIndex);
     BattleData* getBattleData(int seatIndex) { return seatIndex_.find(seatIndex); }  // inline: asked on every hit
     BattleData* getBattleDataByKey(int key);
+    // Moves whenever a seat's statistics are added or dropped, so a copy of the seats can tell
+    // it is out of date.
+    uint64_t getSeatsVersion() const { return seatsVersion_; }
     const std::map<int32_t, std::unique_ptr<BattleData>>& getPlayers() const { return players; }
     void setMapInfo(const std::string& info) { mapInfo = info; }
     const std::string& getMapInfo() const { return mapInfo; }
@@ -125,6 +128,7 @@ private:
 
     std::map<int32_t, std::unique_ptr<BattleData>> players;
     FlatKeyIndex<BattleData> seatIndex_;  // players as a sorted block, rebuilt on every change
+    uint64_t seatsVersion_ = 0;
     int32_t battleStartTime = 0;
     std::array<TitleData, kTitleCount> titles{};
     int32_t mvpIndex = kNobody;

@@ -18,9 +18,15 @@ public:
 
     template <class Map>
     void rebuild(const Map& m) {
+        rebuild(m, [](const auto& record) { return &*record; });
+    }
+    // The same over recordOf(each record), leaving out the keys it answers null for.
+    template <class Map, class RecordOf>
+    void rebuild(const Map& m, RecordOf recordOf) {
         entries_.clear();
         table_.clear();
-        for (const auto& [key, record] : m) entries_.emplace_back(key, &*record);
+        for (const auto& [key, record] : m)
+            if (T* r = recordOf(record)) entries_.emplace_back(key, r);
         if (entries_.empty()) return;
         const int64_t lo = entries_.front().first, hi = entries_.back().first;
         if (hi - lo >= kMaxSpan) return;

@@ -168,6 +168,27 @@ void install() {
     installHeroHooks();
 }
 
+namespace {
+
+void countHurtAfterRebuild(PlayerInfoManager& pm, int key, int credited, bool dealt, int amount);
+
+// The statistics of a hero key are those of its player's seat; counted on every hit. The
+// rebuild of the key table is a jump away, so the hit itself makes no call.
+void countHurt(PlayerInfoManager& pm, int key, int credited, bool dealt, int amount) {
+    if (!pm.statsIndexFresh()) [[unlikely]]
+        return countHurtAfterRebuild(pm, key, credited, dealt, amount);
+    if (BattleData* b = pm.findBattleDataByKeyInFreshIndex(key)) b->hurtTaken += amount;
+    if (!dealt) return;
+    if (BattleData* b = pm.findBattleDataByKeyInFreshIndex(credited)) b->damageDealt += amount;
+}
+
+[[gnu::noinline]] void countHurtAfterRebuild(PlayerInfoManager& pm, int key, int credited, bool dealt, int amount) {
+    pm.rebuildStatsIndex();
+    countHurt(pm, key, credited, dealt, amount);
+}
+
+}  // namespace
+
 void installHeroHooks() {
     PlayerInfoManager& pm = PlayerInfoManager::Instance();
     HeroHooks& h = Hero::hooks();
@@ -195,18 +216,9 @@ void installHeroHooks() {
     h.setKills = [&pm](int key, int kills) {
         if (PlayInfo* p = pm.getPlayInfoByKey(key)) p->kills = kills;
     };
-    // The statistics of a hero key, through its player's seat; asked on every hit.
-    auto statsOf = [&pm](int key) -> BattleData* {
-        const PlayInfo* p = pm.getPlayInfoByKey(key);
-        return p ? BattleDataManager::Instance().getBattleData(p->common.seatIndex) : nullptr;
-    };
-    h.addHurt = [statsOf](int key, int credited, bool dealt, int amount) {
-        if (BattleData* b = statsOf(key)) b->hurtTaken += amount;
-        if (!dealt) return;
-        if (BattleData* b = statsOf(credited)) b->damageDealt += amount;
-    };
-    h.addStatistic = [statsOf](int key, int kind, int amount) {
-        BattleData* b = statsOf(key);
+    h.addHurt = [&pm](int key, int credited, bool dealt, int amount) { countHurt(pm, key, credited, dealt, amount); };
+    h.addStatistic = [&pm](int key, int kind, int amount) {
+        BattleData* b = pm.getBattleDataByKey(key);
         if (!b) return;
         switch (kind) {
             case Hero::kDamageTaken:

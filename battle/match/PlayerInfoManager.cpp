@@ -204,6 +204,13 @@ void PlayerInfoManager::storeRecord(PlayInfo* info) {
     teamCount = static_cast<int32_t>(
         std::count_if(campEverPlayers.begin(), campEverPlayers.end(), [](int n) { return n > 0; }));
     BattleDataManager::Instance().addPlayer(seat);
+    rebuildStatsIndex();
+}
+
+void PlayerInfoManager::rebuildStatsIndex() {
+    BattleDataManager& stats = BattleDataManager::Instance();
+    statsIndex_.rebuild(byKey, [&stats](const PlayInfo* p) { return stats.getBattleData(p->common.seatIndex); });
+    statsVersion_ = stats.getSeatsVersion();
 }
 
 void PlayerInfoManager::addPlayer(const PlayInfo::DataForInit& data) {
@@ -263,6 +270,7 @@ void PlayerInfoManager::removePlayerByKey(int key) {
     fireKDAChange();
     firePlayerListChanged();
     BattleDataManager::Instance().delPlayer(removedSeat);
+    rebuildStatsIndex();
 }
 
 void PlayerInfoManager::eraseFromAllInfos(const PlayInfo* info) { takeOutOfAllInfos(info); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/match/BattleDataManager.h"
 #include "battle/match/FlatKeyIndex.h"
 #include "battle/model/CSkillRandom.h"
 #include "battle/model/Hero.h"
@@ -181,6 +182,17 @@ public:
     // Inline: asked on every hit.
     PlayInfo* getPlayInfoByIndex(int seat) const { return seatIndex_.find(seat); }
     PlayInfo* getPlayInfoByKey(int key) const { return keyIndex_.find(key); }
+    // The statistics of a player's key, as BattleDataManager::getBattleData(its seat) has
+    // them, or null. Inline: asked twice on every hit.
+    BattleData* getBattleDataByKey(int key) {
+        if (!statsIndexFresh()) [[unlikely]] rebuildStatsIndex();
+        return statsIndex_.find(key);
+    }
+    // The same in parts, for a caller that keeps the rebuild off its own hot path: the
+    // answer of the second is right only while the first holds.
+    bool statsIndexFresh() const { return statsVersion_ == BattleDataManager::Instance().getSeatsVersion(); }
+    BattleData* findBattleDataByKeyInFreshIndex(int key) const { return statsIndex_.find(key); }
+    void rebuildStatsIndex();
     int findIndexByKey(int key) const;
     int findKeyByIndex(int seat) const;
     class Entity* getHeroByPlayerIndex(int seat) const;
@@ -286,7 +298,15 @@ private:
         keyIndex_.rebuild(byKey);
         seatIndex_.rebuild(byIndex);
         seatOrder_.assign(byIndex.begin(), byIndex.end());
+        statsVersion_ = kStaleStats;
     }
+    // Key to statistics through byKey and each record's seat (fixed once the record is
+    // stored), built for the seats version in statsVersion_; any other version, or a reindex,
+    // makes the next lookup rebuild it. A join or leave rebuilds it at once, so the frames
+    // after it allocate nothing.
+    static constexpr uint64_t kStaleStats = ~uint64_t{0};
+    FlatKeyIndex<BattleData> statsIndex_;
+    uint64_t statsVersion_ = kStaleStats;
     std::vector<PlayInfo*> allInfos;
     std::map<int32_t, int32_t> campRanks;
     // What the last ranking read and wrote, entry by entry of allInfos. Sorting a list that

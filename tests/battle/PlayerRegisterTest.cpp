@@ -105,6 +105,62 @@ TEST_F(MatchTest, SeatListFollowsEveryChangeOfTheRegister) {
     EXPECT_EQ(pm().getSeatOrder().size(), 1u);
 }
 
+// The hit path reads a player's statistics from a table of key to statistics; it must answer
+// what the seat lookup answers after every change of the register or of the statistics.
+TEST_F(MatchTest, StatisticsByKeyFollowEveryChangeOfPlayersAndSeats) {
+    BattleManager* bm = makeMatchWorld(true);
+    BattleDataManager& stats = BattleDataManager::Instance();
+    std::vector<int> probes = {-1, 0, 997, 998, 999, 2000, 2001};
+    auto matches = [&probes] {
+        for (const auto& [key, p] : pm().getByKey()) probes.push_back(key);
+        for (int key : probes) {
+            const PlayInfo* p = pm().getPlayInfoByKey(key);
+            BattleData* want = p ? BattleDataManager::Instance().getBattleData(p->common.seatIndex) : nullptr;
+            if (pm().getBattleDataByKey(key) != want) return false;
+        }
+        return true;
+    };
+    PlayInfo::DataForInit ai;
+    ai.common.camp = 2;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"players", [this, bm, &probes] {
+             probes.push_back(addPlayerWithHero(bm, 3, 1)->common.key);
+             probes.push_back(addPlayerWithHero(bm, 1, 2)->common.key);
+         }},
+        {"ai seats", [&ai] {
+             ai.common.key = 2000;
+             pm().addAIPlayer(ai, 1);
+             ai.common.key = 2001;
+             pm().addAIPlayer(ai, 0);
+         }},
+        {"dead seat replaced under a new key", [] {
+             PlayInfo* p = pm().getPlayInfoByIndex(3);
+             pm().setPlayerLive(p->common.key, false);
+             addRecord(3, 999, 1);
+         }},
+        {"removed by key", [] { pm().removePlayerByKey(2000); }},
+        {"a seat's statistics dropped", [&stats] { stats.delPlayer(1); }},
+        {"and made again", [&stats] { stats.addPlayer(1); }},
+        {"statistics of a seat with no player", [&stats] { stats.addPlayer(42); }},
+        {"statistics cleared", [&stats] { stats.clearAll(); }},
+        {"player joins with no statistics left", [] { addRecord(2, 998, 2); }},
+        {"register cleared", [] { pm().clear(); }},
+        {"after clear", [] { addRecord(5, 997, 1); }},
+        {"statistics re-made for the seat", [&stats] {
+             stats.delPlayer(5);
+             stats.addPlayer(5);
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_TRUE(matches()) << name;
+    }
+    // The last step gave seat 5 new statistics; the table hands out the new ones.
+    BattleData* now = pm().getBattleDataByKey(997);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now, stats.getBattleData(5));
+}
+
 TEST_F(MatchTest, CampScoresScoresAndLookups) {
     BattleManager* bm = makeMatchWorld(true);
     addRecord(1, 10, 1);
