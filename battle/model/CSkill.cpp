@@ -140,6 +140,7 @@ bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
     return true;
 }
 
+template <bool Empty>
 void CSkill::select() {
     if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
         select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
@@ -148,7 +149,7 @@ void CSkill::select() {
     }
     if (CSelectTarget* sel = select_) {
         if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
-        if (sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
+        if (!Empty && sel->getKind() != kSelectInherit) m_pTargetEntitys->clear();
         sel->Bind(this, &m_oCreator, m_pTargetEntitys.get());
         sel->GetSelectTargets();
     }
@@ -175,12 +176,13 @@ void CSelfSkill::start(const CSkillEntity& creator) {
     }
 }
 
+template <bool Cast>
 void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
     reset(creator);
     if (targets && m_nSelectTargetId == 0) {
         SetTargetEntitys(targets);
     } else {
-        select();
+        select<Cast>();
     }
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
     for (int i = 0; i < functionCount(); ++i) {
@@ -234,7 +236,7 @@ CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::ve
     if (s->m_eSkillType == SKILL_SELF)
         static_cast<CSelfSkill*>(s)->start(c);
     else
-        static_cast<CMultiTargetSkill*>(s)->start(c, targets);
+        static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets);
     s->m_nSkillId = skillId;
     s->m_nParentKey = parentKey;
     return s;
@@ -420,12 +422,14 @@ void CMultiTargetSkill::CleanInvalidFunction() {
 void CMultiTargetSkill::Update(float) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
-    for (std::size_t i = 0; i < m_vBindings.size();) {
+    // A run may drop bindings (a target's removal): the list is read again after each, as
+    // addresses, which need no division by the binding's size.
+    for (std::size_t i = 0; m_vBindings.data() + i < std::to_address(m_vBindings.end());) {
         if (!m_bAlive) {
             RemoveAllFunction();
             return;
         }
-        SEntityFunctionBinding& b = m_vBindings[i];
+        SEntityFunctionBinding& b = m_vBindings.data()[i];
         CFunction* f = b.function;
         f->m_oEntity = b.entity;  // with its stamp, as SetEntity copies it
         if (!f->IdleAt(frame)) f->Run();

@@ -152,7 +152,9 @@ protected:
     CSkill(CSkill* tmpl, SkillType type);
     // Init's body, inlined into the kinds' own.
     [[gnu::always_inline]] inline void reset(const CSkillEntity& creator);
-    // GetTargetEntitys' body, inlined into a multi-target cast's set-up.
+    // GetTargetEntitys' body, inlined into a multi-target cast's set-up; Empty when the
+    // targets are known to be empty already (a cast's instance).
+    template <bool Empty = false>
     [[gnu::always_inline]] inline void select();
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }
@@ -209,6 +211,8 @@ public:
     explicit CMultiTargetSkill(CSkill* tmpl);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
+    // Cast: from a cast, whose instance has no targets yet.
+    template <bool Cast = false>
     [[gnu::always_inline]] inline void start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
