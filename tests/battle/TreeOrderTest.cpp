@@ -28,6 +28,21 @@ b2AABB box(float x0, float y0, float x1, float y1) {
     return b;
 }
 
+// What the world's own query and the tree order answer for one box.
+std::vector<b2Fixture*> walkedAnswer(const b2World& world, const b2AABB& b) {
+    Collect walked;
+    world.QueryAABB(&walked, b);
+    return walked.out;
+}
+std::vector<b2Fixture*> orderAnswer(TreeOrder& order, const b2World& world, const b2AABB& b) {
+    std::vector<b2Fixture*> answered;
+    order.query(world, b, [&answered](b2Fixture* f) {
+        answered.push_back(f);
+        return true;
+    });
+    return answered;
+}
+
 b2Body* circle(b2World& w, float x, float y, float r, b2BodyType type = b2_dynamicBody) {
     b2BodyDef def;
     def.type = type;
@@ -74,17 +89,10 @@ protected:
             box(14.0f, 0.0f, 20.0f, 30.0f), box(-100.0f, -100.0f, 100.0f, 100.0f),
             box(3.3f, 3.1f, 3.3f, 3.1f),    box(0.0f, 8.0f, 20.0f, 9.0f),
         };
-        for (const b2AABB& b : boxes) {
-            Collect walked;
-            world.QueryAABB(&walked, b);
-            std::vector<b2Fixture*> answered;
-            order.query(world, b, [&answered](b2Fixture* f) {
-                answered.push_back(f);
-                return true;
-            });
-            EXPECT_EQ(answered, walked.out) << when << ": box " << b.lowerBound.x << "," << b.lowerBound.y
-                                            << " " << b.upperBound.x << "," << b.upperBound.y;
-        }
+        for (const b2AABB& b : boxes)
+            EXPECT_EQ(orderAnswer(order, world, b), walkedAnswer(world, b))
+                << when << ": box " << b.lowerBound.x << "," << b.lowerBound.y << " " << b.upperBound.x << ","
+                << b.upperBound.y;
     }
 
     b2World world;
@@ -235,16 +243,9 @@ TEST(TreeOrderSmallTrees, AnswersAsTheWorldQuery) {
         if (!bodies.empty()) bodies.front()->SetLinearVelocity(b2Vec2(30.0f, 0.0f));
         for (int step = 0; step < 12; ++step) {
             if (step == 6 && !bodies.empty()) bodies.front()->SetLinearVelocity(b2Vec2(-30.0f, 5.0f));
-            for (const b2AABB& b : boxes) {
-                Collect walked;
-                world.QueryAABB(&walked, b);
-                std::vector<b2Fixture*> answered;
-                order.query(world, b, [&answered](b2Fixture* f) {
-                    answered.push_back(f);
-                    return true;
-                });
-                EXPECT_EQ(answered, walked.out) << c.owned << " owned, bare " << c.bare << ", step " << step;
-            }
+            for (const b2AABB& b : boxes)
+                EXPECT_EQ(orderAnswer(order, world, b), walkedAnswer(world, b))
+                    << c.owned << " owned, bare " << c.bare << ", step " << step;
             world.Step(1.0f / 30.0f, 8, 3);
             order.stepped(world);
         }
