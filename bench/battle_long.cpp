@@ -3,7 +3,8 @@
 // over the whole game, hits per frame and microseconds per hit, and the blocks a frame allocates
 // once the game is under way. Then the replay of a 60 s game, in times real time (30 frames a
 // second). The aims: 6 us a frame at 6 heroes, 9 at 12, 25 at 30 over 10,000 frames and 30
-// averaged over 100,000; a replay 5,000 times real time at 6 heroes and 3,000 at 12.
+// averaged over 100,000; a replay 5,000 times real time at 6 heroes and 3,000 at 12. Last, one
+// state digest of a world under way.
 //
 // `step_*` counters time what the world does with a frame unit (the operations and the world
 // step); `frame_*` the whole logic frame, the bots' unit and the digest every 90 frames included.
@@ -27,7 +28,9 @@
 #include <vector>
 
 #include "battle/battle.pb.h"
+#include "battle/match/BattleManager.h"
 #include "battle/match/ScriptedBattle.h"
+#include "battle/match/StateDigest.h"
 #include "bench/SampleTables.h"
 #include "config/InitConfigData.h"
 #include "engine/base/FileUtils.h"
@@ -205,6 +208,27 @@ void BM_ReplaySixty(benchmark::State& state) {
     state.counters["x_real_time_frames"] = (1e6 / 30.0) / mean(p.frame, 0, p.frame.size());
 }
 BENCHMARK(BM_ReplaySixty)->ArgName("heroes")->Arg(6)->Arg(12)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The state digest the battle takes every 90 frames, of a world 900 frames into a game.
+void BM_StateDigest(benchmark::State& state) {
+    loadSample();
+    LogicEventSystem events;
+    ScriptedBattle b;
+    ScriptedBattle::Config c;
+    c.seed = 99;
+    c.heroes = static_cast<int>(state.range(0));
+    c.gameLimit = 60.0f;
+    c.frameLimit = 900;
+    if (!b.start(c)) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    while (!b.gameOver()) b.logicFrame();
+    const BattleManager& world = *BattleManager::Instance();
+    for (auto _ : state) benchmark::DoNotOptimize(FormatDigest(ComputeStateDigest(world)));
+    b.stop();
+}
+BENCHMARK(BM_StateDigest)->ArgName("heroes")->Arg(6)->Arg(12)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "battle/match/StateDigest.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "battle/match/BattleManager.h"
@@ -14,22 +14,107 @@
 #include "battle/model/SkillCastFunctions.h"
 #include "battle/model/RandNum.h"
 
-void StateHasher::addInt(int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) addByte(static_cast<uint8_t>(u >> (8 * i)));
+namespace {
+
+constexpr uint64_t kFnvBasis = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+// One section's serialisation: int32 values and float bit patterns, in the order added, hashed
+// as their little-endian bytes. Kept as words: a byte store could alias the cursor and force
+// a reload after every value.
+class SectionWords {
+public:
+    void clear() { end_ = begin_; }
+    // Inline at every call: a digest writes a few thousand values.
+    [[gnu::always_inline]] void addInt(int32_t v) {
+        if (end_ == cap_) grow();
+        *end_++ = static_cast<uint32_t>(v);
+    }
+    [[gnu::always_inline]] void addFloat(float v) {
+        uint32_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        addInt(static_cast<int32_t>(u));
+    }
+    const uint32_t* data() const { return begin_; }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+
+private:
+    [[gnu::noinline]] void grow() {
+        const std::size_t used = size();
+        buf_.resize(std::max<std::size_t>(256, buf_.size() * 2));
+        begin_ = buf_.data();
+        end_ = begin_ + used;
+        cap_ = begin_ + buf_.size();
+    }
+    std::vector<uint32_t> buf_;
+    uint32_t* begin_ = nullptr;
+    uint32_t* end_ = nullptr;
+    uint32_t* cap_ = nullptr;
+};
+
+// FNV-1a over words [from, to) of N sections at once, each word as its four little-endian
+// bytes. Each hash is a serial chain of multiplies; stepping several together lets them overlap.
+template <int N>
+void fnvRun(uint64_t* h, const uint32_t* const* p, std::size_t from, std::size_t to) {
+    uint64_t a[N];
+    for (int k = 0; k < N; ++k) a[k] = h[k];
+    for (std::size_t i = from; i < to; ++i)
+        for (int k = 0; k < N; ++k) {
+            const uint32_t w = p[k][i];
+            a[k] = (a[k] ^ (w & 0xffu)) * kFnvPrime;
+            a[k] = (a[k] ^ ((w >> 8) & 0xffu)) * kFnvPrime;
+            a[k] = (a[k] ^ ((w >> 16) & 0xffu)) * kFnvPrime;
+            a[k] = (a[k] ^ (w >> 24)) * kFnvPrime;
+        }
+    for (int k = 0; k < N; ++k) h[k] = a[k];
 }
 
-void StateHasher::addFloat(float v) {
-    uint32_t u = 0;
-    std::memcpy(&u, &v, sizeof u);
-    addInt(static_cast<int32_t>(u));
+constexpr std::size_t kMaxSections = 10;
+
+// The FNV-1a hash of each section: the sections by length, four at a time, each four stepped
+// side by side while they last.
+void hashSections(const SectionWords* const* sections, std::size_t n, uint64_t* out) {
+    std::array<std::size_t, kMaxSections> order{};
+    for (std::size_t k = 0; k < n; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n),
+                     [&](std::size_t a, std::size_t b) { return sections[a]->size() > sections[b]->size(); });
+    for (std::size_t g = 0; g < n; g += 4) {
+        const std::size_t width = std::min<std::size_t>(4, n - g);
+        std::array<uint64_t, 4> h{kFnvBasis, kFnvBasis, kFnvBasis, kFnvBasis};
+        std::array<const uint32_t*, 4> p{};
+        for (std::size_t k = 0; k < width; ++k) p[k] = sections[order[g + k]]->data();
+        std::size_t at = 0;
+        for (std::size_t live = width; live > 0; --live) {
+            const std::size_t end = sections[order[g + live - 1]]->size();
+            if (end <= at) continue;
+            switch (live) {
+                case 4: fnvRun<4>(h.data(), p.data(), at, end); break;
+                case 3: fnvRun<3>(h.data(), p.data(), at, end); break;
+                case 2: fnvRun<2>(h.data(), p.data(), at, end); break;
+                default: fnvRun<1>(h.data(), p.data(), at, end); break;
+            }
+            at = end;
+        }
+        for (std::size_t k = 0; k < width; ++k) out[order[g + k]] = h[k];
+    }
 }
+
+}  // namespace
 
 std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
-    std::vector<DigestSection> out;
+    // Written first, hashed together at the end; kept between calls so a digest reuses them
+    // (there is one world per process).
+    static std::array<SectionWords, kMaxSections> scratch;
+    for (SectionWords& b : scratch) b.clear();
+    std::array<const char*, kMaxSections> names{};
+    std::size_t count = 0;
+    auto section = [&](const char* name) -> SectionWords& {
+        names[count] = name;
+        return scratch[count++];
+    };
     const RandNum& rn = RandNum::Instance();
 
-    StateHasher world;
+    SectionWords& world = section("world");
     world.addInt(w.getFrameCount());
     world.addInt(rn.drawCount());
     world.addInt(static_cast<int32_t>(rn.lastCallMark()));
@@ -42,9 +127,9 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
     world.addInt(w.getCountDownBreaks());
     world.addInt(static_cast<int32_t>(w.getEntityMap().size()));
     world.addInt(static_cast<int32_t>(w.getCustomObjectMap().size()));
-    out.push_back({"world", world.value()});
 
-    StateHasher entities;
+    SectionWords& entities = section("entities");
+    static std::vector<int> active;
     for (const auto& ke : w.getEntityMap()) {
         const Entity& e = *ke.entity;
         entities.addInt(ke.key);
@@ -55,12 +140,12 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         entities.addInt(e.getAngle());
         entities.addInt(e.getBlood());
         entities.addInt(e.getScore());
-        entities.addInt(static_cast<int32_t>(e.activeStates().size()));
-        for (int s : e.activeStates()) entities.addInt(s);
+        e.activeStates(active);
+        entities.addInt(static_cast<int32_t>(active.size()));
+        for (int s : active) entities.addInt(s);
     }
-    out.push_back({"entities", entities.value()});
 
-    StateHasher physics;
+    SectionWords& physics = section("physics");
     for (const auto& ke : w.getEntityMap()) {
         const b2Body* b = ke.entity->getBody();
         if (!b) continue;
@@ -71,9 +156,8 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         physics.addFloat(b->GetLinearVelocity().y);
         physics.addFloat(b->GetAngle());
     }
-    out.push_back({"physics", physics.value()});
 
-    StateHasher st;
+    SectionWords& st = section("states");
     for (const auto& ke : w.getEntityMap()) {
         const Entity& e = *ke.entity;
         st.addInt(ke.key);
@@ -125,9 +209,8 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
             st.addFloat(f.dy);
         }
     }
-    out.push_back({"states", st.value()});
 
-    StateHasher objects;
+    SectionWords& objects = section("objects");
     for (const auto& [key, obj] : w.getCustomObjectMap()) {
         objects.addInt(key);
         objects.addInt(obj->getKind());
@@ -140,11 +223,10 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
             objects.addInt(c->getStateB());
         }
     }
-    out.push_back({"objects", objects.value()});
 
     // Running skills per entity in key order, each in list order with its nodes (a multi-
     // target skill's bindings in run order) and their frame counters.
-    StateHasher skills;
+    SectionWords& skills = section("skills");
     skills.addInt(w.getSkillKeyCounter());
     auto node = [&skills](const CFunction* f) {
         skills.addInt(f->GetFunctionId());
@@ -181,10 +263,9 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
             }
         }
     }
-    out.push_back({"skills", skills.value()});
 
     // Heroes in key order: their own values, buttons, PvE block, flying mushrooms and offers.
-    StateHasher heroes;
+    SectionWords& heroes = section("heroes");
     for (const auto& ke : w.getEntityMap()) {
         const int t = ke.entity->getEntityType();
         if (t != Entity::kHero && t != Entity::kHeroCopy) continue;
@@ -222,11 +303,10 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         heroes.addInt(static_cast<int32_t>(r.GetSelectedSkills().size()));
         for (int i : r.GetSelectedSkills()) heroes.addInt(i);
     }
-    out.push_back({"heroes", heroes.value()});
 
     // The play area: mist and border rectangles with their movement, then every producer's
     // mushrooms lying on the map.
-    StateHasher area;
+    SectionWords& area = section("area");
     auto rect = [&area](const MistRect& r) {
         area.addFloat(r.x);
         area.addFloat(r.y);
@@ -267,11 +347,10 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
             area.addFloat(m->y);
         }
     }
-    out.push_back({"area", area.value()});
 
     // The player register: records by seat with their scores and counts, the ranking list's
     // order and the camps.
-    StateHasher match;
+    SectionWords& match = section("match");
     const PlayerInfoManager& pm = PlayerInfoManager::Instance();
     match.addInt(static_cast<int32_t>(pm.getByIndex().size()));
     for (const auto& [seat, p] : pm.getByIndex()) {
@@ -303,11 +382,10 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
         match.addInt(pm.getScoreByCamp(c));
         match.addInt(pm.getPlayerNumByCamp(c));
     }
-    out.push_back({"match", match.value()});
 
     // The custom-play rules' own state, only in battles that play by them.
     if (const LogicPlayMgr* rules = w.getLogicPlayMgr()) {
-        StateHasher h;
+        SectionWords& h = section("rules");
         h.addInt(rules->getCurLevelIndex());
         h.addInt(rules->reviveFlag ? 1 : 0);
         for (const auto& [camp, end] : rules->reviveOffers) {
@@ -320,18 +398,30 @@ std::vector<DigestSection> ComputeStateDigest(const BattleManager& w) {
             for (bool used : l->scoreSourceUsed) h.addInt(used ? 1 : 0);
             for (int32_t n : l->teamMemberMaxNum) h.addInt(n);
         }
-        out.push_back({"rules", h.value()});
     }
+
+    std::array<const SectionWords*, kMaxSections> written{};
+    for (std::size_t k = 0; k < count; ++k) written[k] = &scratch[k];
+    std::array<uint64_t, kMaxSections> hashes{};
+    hashSections(written.data(), count, hashes.data());
+    std::vector<DigestSection> out;
+    out.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) out.push_back({names[k], hashes[k]});
     return out;
 }
 
 std::string FormatDigest(const std::vector<DigestSection>& sections) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string s;
+    s.reserve(sections.size() * 26);
     for (const auto& d : sections) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s=%016" PRIx64, d.name.c_str(), d.hash);
         if (!s.empty()) s += ' ';
-        s += buf;
+        s += d.name;
+        s += '=';
+        char digits[16];
+        uint64_t v = d.hash;
+        for (int i = 15; i >= 0; --i, v >>= 4) digits[i] = kHex[v & 15];
+        s.append(digits, sizeof digits);
     }
     return s;
 }

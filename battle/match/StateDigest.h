@@ -17,20 +17,6 @@ struct DigestSection {
     bool operator==(const DigestSection&) const = default;
 };
 
-class StateHasher {
-public:
-    void addInt(int32_t v);
-    void addFloat(float v);
-    uint64_t value() const { return h_; }
-
-private:
-    void addByte(uint8_t b) {
-        h_ ^= b;
-        h_ *= 1099511628211ull;
-    }
-    uint64_t h_ = 14695981039346656037ull;
-};
-
 // Sections, in this order: "world" (frame, random draw count and last call mark, logic time,
 // match state, key counter, top scorer and demon king, count-down, entity and custom-object
 // counts), "entities" (key, type, camp, position, angle, blood, score, active states of each

@@ -980,11 +980,16 @@ int Entity::BuffIDToIndex(int id) {
 
 std::vector<int> Entity::activeStates() const {
     std::vector<int> ids;
+    activeStates(ids);
+    return ids;
+}
+
+void Entity::activeStates(std::vector<int>& ids) const {
+    ids.clear();
     for (const STATE_DETAILS& f : fixed_)
         if (f.active) ids.push_back(f.id);
     for (const STATE_DETAILS& s : states_) ids.push_back(s.id);
     std::sort(ids.begin(), ids.end());
-    return ids;
 }
 
 void Entity::eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skipChain) {

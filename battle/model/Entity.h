@@ -371,6 +371,7 @@ public:
     const std::vector<STATE_DETAILS>& dynamicStates() const { return states_; }
     // Ids of the active states, fixed and dynamic, ascending.
     std::vector<int> activeStates() const;
+    void activeStates(std::vector<int>& into) const;  // the same, into a kept vector
     static int BuffIDToIndex(int id);
 
     // ---- Attributes.
