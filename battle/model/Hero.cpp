@@ -270,7 +270,14 @@ void Hero::update(float dt) {
     state_update(dt);
     level_update(dt);
     if (!slotActive(kDeadSlot)) mushroom_update(dt);
-    score_update(dt);
+    // Most frames reach no score level (Entity::score_update's test) and hold no death that
+    // takes back the old score: those need no call.
+    {
+        const BattleManager* sb = BattleManager::ConstInstance();
+        const bool levelDue = sb && scoreLevel_ + 1 < static_cast<int>(sb->getScoreLevels().size()) &&
+                              score_ >= sb->getScoreLevels()[static_cast<std::size_t>(scoreLevel_ + 1)];
+        if (levelDue || (slotActive(kDeadSlot) && fixed_[kDeadSlot - 1].value == -3)) score_update(dt);
+    }
     bindSkill_update(dt);
     if (areaTimer_ >= START_AREA_UPDATE_TIME)
         area_update(dt);
@@ -860,7 +867,9 @@ void Hero::mushroom_update(float) {
     if (type_ != kHero) return;
     mushroomsEatenThisFrame_ = 0;
     // Most frames neither look for mushrooms nor fly any: those steps are out of line.
-    if (frameNow() % 10 == key_ % 10) lookForMushrooms();
+    // Frames and keys are not negative in a battle: one remainder then tells the same.
+    const int f = frameNow();
+    if ((f | key_) >= 0 ? (f - key_) % 10 == 0 : f % 10 == key_ % 10) lookForMushrooms();
     if (!mushroomMoves_.empty()) flyMushrooms();
     if (mushroomsEatenThisFrame_ >= 1) eatMushrooms(mushroomsEatenThisFrame_);
 }
