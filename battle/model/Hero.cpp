@@ -326,7 +326,8 @@ void Hero::bindSkill_update(float) {
     settledEnergy_ = energy_;
 }
 
-void Hero::move_update(float dt) {
+// Every hero walks each frame: the body step is taken in line.
+[[gnu::flatten]] void Hero::move_update(float dt) {
     const bool moving = slotActive(kMovingSlot);
     const bool forced = slotActive(kForceMoveSlot);
     if (!moving && !forced) {
