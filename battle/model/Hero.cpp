@@ -261,7 +261,7 @@ void Hero::update(float dt) {
             buttonRepeatCount_ = 0;
         }
     }
-    move_update(dt);
+    walkStep(dt);
     skill_update(dt);
     if (diePending_) dieLogic();
     const bool dying = slotActive(kDeadSlot);
@@ -326,8 +326,10 @@ void Hero::bindSkill_update(float) {
     settledEnergy_ = energy_;
 }
 
-// Every hero walks each frame: the body step is taken in line.
-[[gnu::flatten]] void Hero::move_update(float dt) {
+void Hero::move_update(float dt) { walkStep(dt); }
+
+// Every hero moves each frame: the frame's update takes this in line.
+inline void Hero::walkStep(float dt) {
     const bool moving = slotActive(kMovingSlot);
     const bool forced = slotActive(kForceMoveSlot);
     if (!moving && !forced) {
