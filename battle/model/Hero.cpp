@@ -870,7 +870,7 @@ void Hero::mushroom_update(float) {
     if (type_ != kHero) return;
     mushroomsEatenThisFrame_ = 0;
     // Most frames neither look for mushrooms nor fly any: those steps are out of line.
-    // Frames and keys are not negative in a battle: one remainder then tells the same.
+    // With neither negative (as in a battle) the remainders match when the difference has none.
     const int f = frameNow();
     if ((f | key_) >= 0 ? (f - key_) % 10 == 0 : f % 10 == key_ % 10) lookForMushrooms();
     if (!mushroomMoves_.empty()) flyMushrooms();
