@@ -549,8 +549,8 @@ void BattleManager::updateSingleFrame() {
     //     Only a follower update can change the list: its bounds are read again after one.
     const std::size_t n2 = entityMap.size();
     const KeyEntity* list = entityMap.data();
-    std::size_t live = n2;
-    for (std::size_t i = 0; i < n2 && i < live; ++i) {
+    std::size_t end = n2;
+    for (std::size_t i = 0; i < end; ++i) {
         Entity* e = list[i].entity;
         if (!e->hasFollowers()) {
             e->takeBodyPosition();
@@ -558,7 +558,7 @@ void BattleManager::updateSingleFrame() {
         }
         e->update_after_physics(frameDelta);
         list = entityMap.data();
-        live = entityMap.size();
+        end = std::min(n2, entityMap.size());
     }
     // 12. Prepare count-in.
     if (matchState == kPrepare) {

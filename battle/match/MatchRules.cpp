@@ -107,8 +107,9 @@ void MatchClock::step() {
             return;
         }
     }
-    const bool tie = PlayerInfoManager::Instance().isDogfall();
-    if (!tie && overtime_) {
+    // The camps are compared only when a tie decides something: most frames it does not.
+    const PlayerInfoManager& pm = PlayerInfoManager::Instance();
+    if (overtime_ && !pm.isDogfall()) {
         overtime_ = false;
         end();
         return;
@@ -116,7 +117,7 @@ void MatchClock::step() {
     // The clock is read last: most matches have no extra time to go into.
     if (bm->getMatchState() == BattleManager::kRunning && extra_ > 0.0f && !overtime_ &&
         std::fabs(remaining()) < 1e-6f) {
-        if (!tie) {
+        if (!pm.isDogfall()) {
             end();
         } else {
             overtime_ = true;
@@ -156,10 +157,14 @@ void install() {
         const float now = bm->getLogicTime();
         breaks.clear();
         for (const auto& [seat, p] : pm.getSeatOrder()) {
+            // Most seats are neither first nor at a combo's end: their statistics are not looked up.
+            const bool first = p->common.rank == 1;
+            const bool comboEnds = p->comboTime != 0.0f && now - p->comboTime > kComboBreak;
+            if (!first && !comboEnds) continue;
             BattleData* b = stats.getBattleData(seat);
             if (!b) continue;
-            if (p->common.rank == 1 && b->topLevelFrame >= 1) b->topLevelTime += dt;
-            if (p->comboTime != 0.0f && now - p->comboTime > kComboBreak) breaks.push_back(p->common.key);
+            if (first && b->topLevelFrame >= 1) b->topLevelTime += dt;
+            if (comboEnds) breaks.push_back(p->common.key);
         }
         for (int key : breaks) pm.breakCombo(key);
         MatchClock::Instance().step();

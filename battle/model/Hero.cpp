@@ -261,7 +261,7 @@ void Hero::update(float dt) {
             buttonRepeatCount_ = 0;
         }
     }
-    move_update(dt);
+    walkStep(dt);
     skill_update(dt);
     if (diePending_) dieLogic();
     const bool dying = slotActive(kDeadSlot);
@@ -270,7 +270,14 @@ void Hero::update(float dt) {
     state_update(dt);
     level_update(dt);
     if (!slotActive(kDeadSlot)) mushroom_update(dt);
-    score_update(dt);
+    // Most frames reach no score level (Entity::score_update's test) and hold no death that
+    // takes back the old score: those need no call.
+    {
+        const BattleManager* sb = BattleManager::ConstInstance();
+        const bool levelDue = sb && scoreLevel_ + 1 < static_cast<int>(sb->getScoreLevels().size()) &&
+                              score_ >= sb->getScoreLevels()[static_cast<std::size_t>(scoreLevel_ + 1)];
+        if (levelDue || (slotActive(kDeadSlot) && fixed_[kDeadSlot - 1].value == -3)) score_update(dt);
+    }
     bindSkill_update(dt);
     if (areaTimer_ >= START_AREA_UPDATE_TIME)
         area_update(dt);
@@ -319,7 +326,10 @@ void Hero::bindSkill_update(float) {
     settledEnergy_ = energy_;
 }
 
-void Hero::move_update(float dt) {
+void Hero::move_update(float dt) { walkStep(dt); }
+
+// Every hero moves each frame: the frame's update takes this in line.
+inline void Hero::walkStep(float dt) {
     const bool moving = slotActive(kMovingSlot);
     const bool forced = slotActive(kForceMoveSlot);
     if (!moving && !forced) {
@@ -860,7 +870,9 @@ void Hero::mushroom_update(float) {
     if (type_ != kHero) return;
     mushroomsEatenThisFrame_ = 0;
     // Most frames neither look for mushrooms nor fly any: those steps are out of line.
-    if (frameNow() % 10 == key_ % 10) lookForMushrooms();
+    // With neither negative (as in a battle) the remainders match when the difference has none.
+    const int f = frameNow();
+    if ((f | key_) >= 0 ? (f - key_) % 10 == 0 : f % 10 == key_ % 10) lookForMushrooms();
     if (!mushroomMoves_.empty()) flyMushrooms();
     if (mushroomsEatenThisFrame_ >= 1) eatMushrooms(mushroomsEatenThisFrame_);
 }

@@ -217,6 +217,8 @@ public:
 
 protected:
     void move_update(float dt) override;
+    // move_update's body, taken in line by the frame's update (defined in Hero.cpp).
+    [[gnu::always_inline]] inline void walkStep(float dt);
     virtual void level_update(float dt);
     bool score_update(float dt) override;
     void mushroom_update(float dt);

@@ -376,6 +376,32 @@ TEST_F(MatchTest, MapScriptReportsAndCombos) {
     EXPECT_EQ(a->combo, 0);
 }
 
+// The frame step looks at every seat, not only the first: a combo of the second breaks, and a
+// seat whose statistics are gone is passed over.
+TEST_F(MatchTest, FrameStepBreaksCombosOfEverySeatWithStatistics) {
+    BattleManager* bm = makeMatchWorld(true);
+    PlayInfo* first = addPlayerWithHero(bm, 1, 1);
+    PlayInfo* second = addPlayerWithHero(bm, 2, 2);
+    PlayInfo* untracked = addPlayerWithHero(bm, 3, 3);
+    BattleDataManager::Instance().delPlayer(3);
+    bm->findEntityByKey(first->common.key)->setScore(50);
+    bm->updateSingleFrame();
+    ASSERT_EQ(first->common.rank, 1);
+    ASSERT_NE(second->common.rank, 1);
+    for (PlayInfo* p : {second, untracked}) {
+        EntityFunctionEventArgs e;
+        e.entityKey = p->common.key;
+        e.eventId = 1020;
+        e.param = R"({"data":[{"combotips":1}]})";
+        ev().EntityFunctionLogic.FireEvent(e, true);
+        ASSERT_EQ(p->combo, 1);
+    }
+    for (int i = 0; i < 62; ++i) bm->updateSingleFrame();
+    EXPECT_EQ(second->combo, 0);
+    EXPECT_EQ(untracked->combo, 1);
+    EXPECT_EQ(first->common.rank, 1);
+}
+
 TEST_F(MatchTest, RankingsByScoreKillsAndCampScore) {
     // Ranking type 2: by kill count.
     BattleManager* bm = makeMatchWorld(true, 2, R"({"V_I_Enum_RankingType":2})");
