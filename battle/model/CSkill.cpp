@@ -18,6 +18,22 @@ int nextSkillKey() {
 
 void SkillPool::grow() { slots_.push_back(nullptr); }
 
+namespace {
+// push_back with its growth out of line, so that a set-up's loop that pushes saves only the
+// registers the loop itself uses.
+template <class T>
+[[gnu::noinline]] void pushGrown(std::vector<T>& v, const T& x) {
+    v.push_back(x);
+}
+template <class T>
+[[gnu::always_inline]] inline void pushRoomy(std::vector<T>& v, const T& x) {
+    if (v.size() == v.capacity()) [[unlikely]]
+        pushGrown(v, x);
+    else
+        v.push_back(x);
+}
+}  // namespace
+
 CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<SkillPool>()) {
     ++s_templateGeneration;
     SetSkillLevelReader(&skillLevelOf);
@@ -66,19 +82,21 @@ CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
     return f;
 }
 
-void CSkill::reset(const CSkillEntity& creator) {
+void CSkill::reset(const CSkillEntity& creator, int parentKey) {
     m_oCreator = creator;  // a copy keeps the cache's stamp: a stale pointer is looked up again
     m_bInterrupted = false;
     m_bAlive = true;
-    m_nParentKey = -1;
+    m_nParentKey = parentKey;
     m_nCreatorKey = -1;
     m_nKey = nextSkillKey();
     m_nIdleFrom = 1;
     m_nIdleTo = 0;
-    RemoveAllFunction();
 }
 
-void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { reset(creator); }
+void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
+    reset(creator, -1);
+    RemoveAllFunction();
+}
 
 void CSkill::Update(float) {}
 
@@ -164,24 +182,29 @@ std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
     return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
 }
 
-void CSelfSkill::start(const CSkillEntity& creator) {
-    reset(creator);
+void CSelfSkill::start(const CSkillEntity& creator, int parentKey) {
+    reset(creator, parentKey);
+    m_vFunctions.clear();
     (*m_pTargetEntitys)[0] = m_oCreator;
     for (int i = 0; i < functionCount(); ++i) {
         CFunction* f = m_pFunctions[i].get();
         if (!f) continue;  // an id without a node was logged when the instance was made
         wire(f);
         f->m_oEntity = m_oCreator;
-        m_vFunctions.push_back(f);
+        pushRoomy(m_vFunctions, f);
     }
 }
 
 template <bool Cast>
-void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    reset(creator);
+void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets, int parentKey) {
+    reset(creator, parentKey);
+    m_vBindings.clear();
     if (targets && m_nSelectTargetId == 0) {
         SetTargetEntitys(targets);
     } else {
+        // A reused instance starts without the targets of its previous cast, so that an
+        // inheriting selection cannot hand one caster's targets to another.
+        if (Cast && m_pTargetEntitys) m_pTargetEntitys->clear();
         select<Cast>();
     }
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
@@ -192,7 +215,7 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
         // A node on the targets (most are) binds each here, as GetEntitys would.
         if (f->GetEntityType() == 2) {
             const int order = static_cast<int>(m_vBindings.size());
-            for (const CSkillEntity& t : *m_pTargetEntitys) m_vBindings.push_back(SEntityFunctionBinding{t, f, order});
+            for (const CSkillEntity& t : *m_pTargetEntitys) pushRoomy(m_vBindings, SEntityFunctionBinding{t, f, order});
         } else {
             f->GetEntitys(&m_vBindings);
         }
@@ -223,22 +246,20 @@ CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::ve
     } else {
         s = tmpl->m_pPool->back();
         tmpl->m_pPool->pop_back();
-        // A reused instance starts without the targets of its previous cast, so that an
-        // inheriting selection cannot hand one caster's targets to another.
-        if (s->m_eSkillType == SKILL_MULTI_TARGET && s->m_pTargetEntitys) s->m_pTargetEntitys->clear();
     }
     // A kept skill the caster has no room for is refused before it selects and binds: at the
     // limit every further cast would be built only to be dropped.
     if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills))
         return refused(s, creator, skillId);
-    // The instance's kind is known here: its Init without the virtual call.
+    // The instance's kind is known here: its Init without the virtual call. The id and the
+    // parent (set in reset) are read by nothing a set-up runs: stored first, they need no
+    // register across it.
     const CSkillEntity c(creator ? creator->getKey() : -1, creator);
-    if (s->m_eSkillType == SKILL_SELF)
-        static_cast<CSelfSkill*>(s)->start(c);
-    else
-        static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets);
     s->m_nSkillId = skillId;
-    s->m_nParentKey = parentKey;
+    if (s->m_eSkillType == SKILL_SELF)
+        static_cast<CSelfSkill*>(s)->start(c, parentKey);
+    else
+        static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets, parentKey);
     return s;
 }
 
@@ -304,7 +325,7 @@ CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
-void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { start(creator); }
+void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { start(creator, -1); }
 
 void CSelfSkill::CleanInvalidFunction() {
     std::erase_if(m_vFunctions, [](const CFunction* f) { return !f->m_bAlive; });
@@ -380,7 +401,7 @@ CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TA
 }
 
 void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    start(creator, targets);
+    start(creator, targets, -1);
 }
 
 void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {

@@ -150,8 +150,8 @@ protected:
     [[gnu::noinline]] bool conditionsHoldAll(const std::vector<CCondition*>& list);
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
-    // Init's body, inlined into the kinds' own.
-    [[gnu::always_inline]] inline void reset(const CSkillEntity& creator);
+    // Init's body but for the node lists, inlined into the kinds' own.
+    [[gnu::always_inline]] inline void reset(const CSkillEntity& creator, int parentKey);
     // GetTargetEntitys' body, inlined into a multi-target cast's set-up; Empty when the
     // targets are known to be empty already (a cast's instance).
     template <bool Empty = false>
@@ -184,7 +184,7 @@ public:
     CSelfSkill(CSkill* tmpl, int camp);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
-    [[gnu::always_inline]] inline void start(const CSkillEntity& creator);
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, int parentKey);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     // Update() at the given (the current) frame; inline for the caster's pass.
@@ -211,9 +211,10 @@ public:
     explicit CMultiTargetSkill(CSkill* tmpl);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
-    // Cast: from a cast, whose instance has no targets yet.
+    // Cast: from a cast, whose reused instance still holds its last cast's targets.
     template <bool Cast = false>
-    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets);
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets,
+                                             int parentKey);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
