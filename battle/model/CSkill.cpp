@@ -22,11 +22,11 @@ namespace {
 // push_back with its growth out of line, so that a set-up's loop that pushes saves only the
 // registers the loop itself uses.
 template <class T>
-[[gnu::noinline]] void pushGrown(std::vector<T>& v, const T& x) {
+[[gnu::noinline]] void pushGrown(std::vector<T>& v, T x) {
     v.push_back(x);
 }
 template <class T>
-[[gnu::always_inline]] inline void pushRoomy(std::vector<T>& v, const T& x) {
+[[gnu::always_inline]] inline void pushRoomy(std::vector<T>& v, T x) {
     if (v.size() == v.capacity()) [[unlikely]]
         pushGrown(v, x);
     else
@@ -109,12 +109,11 @@ void CSkill::wire(CFunction* f) {
 }
 
 template <bool Creator>
-bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs) {
-    if (!ids || ids->empty()) return true;
+bool CSkill::conditionsHold(const std::vector<int>& ids, CConditionRefs& refs) {
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return false;
-    const std::vector<CCondition*>& list = refs.Of(cm, *ids);
+    const std::vector<CCondition*>& list = refs.Of(cm, ids);
     // A row of one condition (most are) returns its test: a tail call, which keeps nothing
     // across it.
     if (list.size() != 1) return conditionsHoldAll<Creator>(list);
@@ -139,7 +138,7 @@ bool CSkill::conditionsHoldAll(const std::vector<CCondition*>& list) {
 }
 
 bool CSkill::creatorConditionsHold() {
-    return conditionsHold<true>(m_pCreatorConditions, creatorRefs_);
+    return conditionsHold<true>(*m_pCreatorConditions, creatorRefs_);
 }
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
@@ -237,16 +236,8 @@ namespace {
 }
 }  // namespace
 
-CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
-                       int parentKey) {
-    CSkill* s = nullptr;
-    if (tmpl->m_pPool->empty()) {
-        ++tmpl->made_;
-        s = madeFor(tmpl, creator);
-    } else {
-        s = tmpl->m_pPool->back();
-        tmpl->m_pPool->pop_back();
-    }
+CSkill* CSkill::castInto(CSkill* s, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
+                         int parentKey) {
     // A kept skill the caster has no room for is refused before it selects and binds: at the
     // limit every further cast would be built only to be dropped.
     if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills))
@@ -261,6 +252,23 @@ CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::ve
     else
         static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets, parentKey);
     return s;
+}
+
+CSkill* CSkill::castNew(CSkill* tmpl, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
+                        int parentKey) {
+    ++tmpl->made_;
+    return castInto(madeFor(tmpl, creator), creator, skillId, targets, parentKey);
+}
+
+CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
+                       int parentKey) {
+    // A new instance is made in a call of its own that the cast ends in: no argument is kept
+    // across a call here, and the common cast saves fewer registers.
+    SkillPool* pool = tmpl->m_pPool;
+    if (pool->empty()) return castNew(tmpl, creator, skillId, targets, parentKey);
+    CSkill* s = pool->back();
+    pool->pop_back();
+    return castInto(s, creator, skillId, targets, parentKey);
 }
 
 CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
@@ -433,7 +441,8 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
-    return conditionsHold<false>(m_pTargetConditions, targetRefs_);
+    if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
+    return conditionsHold<false>(*m_pTargetConditions, targetRefs_);
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {

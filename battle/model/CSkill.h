@@ -139,11 +139,11 @@ protected:
     // when one is first needed (until then the skill has none, which is not an empty one).
     std::unique_ptr<std::vector<CSkillEntity>> keptTargets_;
     std::unique_ptr<std::vector<CSkillEntity>> takeTargets();
-    // Every condition of `ids` (found through `refs`) bound to this skill's creator and
-    // targets passes its creator or its target test; none listed is a pass, an id without
-    // its condition a fail.
+    // Every condition of `ids`, a list not empty (found through `refs`), bound to this
+    // skill's creator and targets passes its creator or its target test; an id without its
+    // condition is a fail. The callers take a row that lists none as a pass.
     template <bool Creator>
-    bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs);
+    bool conditionsHold(const std::vector<int>& ids, CConditionRefs& refs);
     template <bool Creator>
     [[gnu::always_inline]] inline bool conditionHolds(CCondition* c);
     template <bool Creator>
@@ -162,12 +162,18 @@ protected:
 
 private:
     static int functionCountOf(const std::vector<int>* ids);
-    bool creatorConditionsHold();
+    bool creatorConditionsHold();  // of a row that lists some
 
     std::unique_ptr<SkillPool> ownedPool_;  // the template's
     // A cast of a template found.
     [[gnu::always_inline]] static inline CSkill* castOf(CSkill* tmpl, Entity* creator, int skillId,
                                                       const std::vector<CSkillEntity>* targets, int parentKey);
+    // The same of a template whose pool is empty.
+    [[gnu::noinline]] static CSkill* castNew(CSkill* tmpl, Entity* creator, int skillId,
+                                             const std::vector<CSkillEntity>* targets, int parentKey);
+    // A cast into the instance taken.
+    [[gnu::always_inline]] static inline CSkill* castInto(CSkill* s, Entity* creator, int skillId,
+                                                        const std::vector<CSkillEntity>* targets, int parentKey);
     static inline unsigned s_templateGeneration = 1;  // bumped as a template is made or freed
     std::size_t made_ = 0;                             // a template's instances
     std::size_t kept_ = 0;                             // instances kept for casters
