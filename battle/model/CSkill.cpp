@@ -16,7 +16,22 @@ int nextSkillKey() {
 }
 }  // namespace
 
-void SkillPool::grow() { slots_.push_back(nullptr); }
+void SkillPool::grow() {
+    const std::size_t n = size();
+    slots_.push_back(nullptr);
+    rebase(n);
+}
+
+void SkillPool::reserve(std::size_t n) {
+    const std::size_t held = size();
+    slots_.reserve(n);
+    rebase(held);
+}
+
+void SkillPool::rebase(std::size_t size) {
+    top_ = slots_.data() + size;
+    end_ = slots_.data() + slots_.size();
+}
 
 namespace {
 // push_back with its growth out of line, so that a set-up's loop that pushes saves only the

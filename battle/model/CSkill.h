@@ -24,26 +24,30 @@ class CSkill;
 
 // The free instances of a template, last in first out. The slots it has held stay, so that
 // an instance given back (every cast ends so) is a store unless the pool is at its peak.
+// The top and the end of the slots are kept as addresses: a give-back compares and stores
+// without working out either.
 class SkillPool {
 public:
-    bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
-    CSkill* back() const { return slots_[size_ - 1]; }
-    void pop_back() { --size_; }
+    bool empty() const { return top_ == slots_.data(); }
+    std::size_t size() const { return static_cast<std::size_t>(top_ - slots_.data()); }
+    CSkill* back() const { return top_[-1]; }
+    void pop_back() { --top_; }
     // Inlined wherever an instance is given back: the call would cost more than the store.
     [[gnu::always_inline]] void push_back(CSkill* s) {
-        if (size_ == slots_.size()) grow();
-        slots_[size_++] = s;
+        if (top_ == end_) grow();
+        *top_++ = s;
     }
-    void reserve(std::size_t n) { slots_.reserve(n); }
+    void reserve(std::size_t n);
     CSkill* const* begin() const { return slots_.data(); }
-    CSkill* const* end() const { return slots_.data() + size_; }
+    CSkill* const* end() const { return top_; }
 
 private:
     [[gnu::noinline]] void grow();  // one slot more
+    void rebase(std::size_t size);  // the addresses into slots_ that may have moved
 
     std::vector<CSkill*> slots_;
-    std::size_t size_ = 0;
+    CSkill** top_ = nullptr;  // past the last instance held
+    CSkill** end_ = nullptr;  // past the last slot
 };
 
 class alignas(64) CSkill {

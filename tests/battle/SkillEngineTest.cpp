@@ -827,6 +827,13 @@ TEST(SkillPoolTest, LastInFirstOutOverSlotsItKeepsAndSlotsItGrows) {
     p.push_back(s[3]);  // a new one
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(std::vector<CSkill*>(p.begin(), p.end()), (std::vector<CSkill*>{s[0], s[2], s[3]}));
+    // Slots moved by a reserve still hold the same, and the next ones follow them.
+    p.reserve(64);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(std::vector<CSkill*>(p.begin(), p.end()), (std::vector<CSkill*>{s[0], s[2], s[3]}));
+    p.push_back(s[1]);
+    EXPECT_EQ(p.back(), s[1]);
+    p.pop_back();
     std::vector<CSkill*> out;
     while (!p.empty()) {
         out.push_back(p.back());
