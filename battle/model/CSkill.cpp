@@ -128,12 +128,17 @@ bool CSkill::conditionsHold(const std::vector<int>& ids, CConditionRefs& refs) {
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return false;
-    const std::vector<CCondition*>& list = refs.Of(cm, ids);
-    // A row of one condition (most are) returns its test: a tail call, which keeps nothing
-    // across it.
-    if (list.size() != 1) return conditionsHoldAll<Creator>(list);
-    CCondition* c = list[0];
-    return c && conditionHolds<Creator>(c);
+    // A row of one condition (most are), found before, whose reset only clears the binding
+    // about to be set: its test is a tail call and the only call, so nothing is kept across
+    // one. The rest (a row looked up, of more or of no condition, a kind with an Init of its
+    // own) goes out of line.
+    const std::vector<CCondition*>* list = refs.Current(cm);
+    if (!list || list->size() != 1) return conditionsHoldOf<Creator>(ids, refs, cm);
+    CCondition* c = (*list)[0];
+    if (!c || !c->PlainReset()) return conditionsHoldAll<Creator>(*list);
+    c->SetEntitys(&m_oCreator, m_pTargetEntitys.get());
+    c->SetBindSkill(this);
+    return Creator ? c->GetCreatorResult() : c->GetTargetResult();
 }
 
 template <bool Creator>
@@ -143,6 +148,11 @@ bool CSkill::conditionHolds(CCondition* c) {
     c->SetCreateEntity(&m_oCreator);
     c->SetBindSkill(this);
     return Creator ? c->GetCreatorResult() : c->GetTargetResult();
+}
+
+template <bool Creator>
+bool CSkill::conditionsHoldOf(const std::vector<int>& ids, CConditionRefs& refs, const CConditionManager* cm) {
+    return conditionsHoldAll<Creator>(refs.Of(cm, ids));
 }
 
 template <bool Creator>

@@ -152,6 +152,9 @@ protected:
     [[gnu::always_inline]] inline bool conditionHolds(CCondition* c);
     template <bool Creator>
     [[gnu::noinline]] bool conditionsHoldAll(const std::vector<CCondition*>& list);
+    template <bool Creator>  // the same of the list looked up first when it must be
+    [[gnu::noinline]] bool conditionsHoldOf(const std::vector<int>& ids, CConditionRefs& refs,
+                                            const CConditionManager* cm);
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
     // Init's body but for the node lists, inlined into the kinds' own.
