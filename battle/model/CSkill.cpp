@@ -97,19 +97,19 @@ CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
     return f;
 }
 
-void CSkill::reset(const CSkillEntity& creator, int parentKey) {
+void CSkill::reset(const CSkillEntity& creator, int parentKey, int key) {
     m_oCreator = creator;  // a copy keeps the cache's stamp: a stale pointer is looked up again
     m_bInterrupted = false;
     m_bAlive = true;
     m_nParentKey = parentKey;
     m_nCreatorKey = -1;
-    m_nKey = nextSkillKey();
+    m_nKey = key;
     m_nIdleFrom = 1;
     m_nIdleTo = 0;
 }
 
 void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
-    reset(creator, -1);
+    reset(creator, -1, nextSkillKey());
     RemoveAllFunction();
 }
 
@@ -206,8 +206,8 @@ std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
     return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
 }
 
-void CSelfSkill::start(const CSkillEntity& creator, int parentKey) {
-    reset(creator, parentKey);
+void CSelfSkill::start(const CSkillEntity& creator, int parentKey, int key) {
+    reset(creator, parentKey, key);
     m_vFunctions.clear();
     (*m_pTargetEntitys)[0] = m_oCreator;
     for (int i = 0; i < functionCount(); ++i) {
@@ -220,8 +220,9 @@ void CSelfSkill::start(const CSkillEntity& creator, int parentKey) {
 }
 
 template <bool Cast>
-void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets, int parentKey) {
-    reset(creator, parentKey);
+void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets, int parentKey,
+                              int key) {
+    reset(creator, parentKey, key);
     m_vBindings.clear();
     if (targets && m_nSelectTargetId == 0) {
         SetTargetEntitys(targets);
@@ -261,8 +262,8 @@ namespace {
 }
 }  // namespace
 
-CSkill* CSkill::castInto(CSkill* s, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
-                         int parentKey) {
+CSkill* CSkill::castInto(BattleManager& bm, CSkill* s, Entity* creator, int skillId,
+                         const std::vector<CSkillEntity>* targets, int parentKey) {
     // A kept skill the caster has no room for is refused before it selects and binds: at the
     // limit every further cast would be built only to be dropped.
     if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills))
@@ -272,47 +273,49 @@ CSkill* CSkill::castInto(CSkill* s, Entity* creator, int skillId, const std::vec
     // register across it.
     const CSkillEntity c(creator ? creator->getKey() : -1, creator);
     s->m_nSkillId = skillId;
+    const int key = bm.getSkillKeyIndex();
     if (s->m_eSkillType == SKILL_SELF)
-        static_cast<CSelfSkill*>(s)->start(c, parentKey);
+        static_cast<CSelfSkill*>(s)->start(c, parentKey, key);
     else
-        static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets, parentKey);
+        static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets, parentKey, key);
     return s;
 }
 
-CSkill* CSkill::castNew(CSkill* tmpl, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
-                        int parentKey) {
+CSkill* CSkill::castNew(BattleManager& bm, CSkill* tmpl, Entity* creator, int skillId,
+                        const std::vector<CSkillEntity>* targets, int parentKey) {
     ++tmpl->made_;
-    return castInto(madeFor(tmpl, creator), creator, skillId, targets, parentKey);
+    return castInto(bm, madeFor(tmpl, creator), creator, skillId, targets, parentKey);
 }
 
-CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
-                       int parentKey) {
+CSkill* CSkill::castOf(BattleManager& bm, CSkill* tmpl, Entity* creator, int skillId,
+                       const std::vector<CSkillEntity>* targets, int parentKey) {
     // A new instance is made in a call of its own that the cast ends in: no argument is kept
     // across a call here, and the common cast saves fewer registers.
     SkillPool* pool = tmpl->m_pPool;
-    if (pool->empty()) return castNew(tmpl, creator, skillId, targets, parentKey);
+    if (pool->empty()) return castNew(bm, tmpl, creator, skillId, targets, parentKey);
     CSkill* s = pool->back();
     pool->pop_back();
-    return castInto(s, creator, skillId, targets, parentKey);
+    return castInto(bm, s, creator, skillId, targets, parentKey);
 }
 
 CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                            int parentKey) {
     BattleManager* bm = BattleManager::Instance();
     CSkill* tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
-    return tmpl ? castOf(tmpl, creator, skillId, targets, parentKey) : nullptr;
+    return tmpl ? castOf(*bm, tmpl, creator, skillId, targets, parentKey) : nullptr;
 }
 
 CSkill* CSkill::CreateSkillBySkillConfigId(SkillTemplateRef& ref, Entity* creator, int skillId,
                                            const std::vector<CSkillEntity>* targets, int parentKey) {
-    const BattleManager* bm = BattleManager::ConstInstance();
+    // The template kept is one of the battle bm: when there is one, bm is there.
+    BattleManager* bm = BattleManager::Instance();
     if (ref.id != skillId || ref.battle != bm || ref.generation != s_templateGeneration) {
         ref.tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
         ref.id = skillId;
         ref.battle = bm;
         ref.generation = s_templateGeneration;
     }
-    return ref.tmpl ? castOf(ref.tmpl, creator, skillId, targets, parentKey) : nullptr;
+    return ref.tmpl ? castOf(*bm, ref.tmpl, creator, skillId, targets, parentKey) : nullptr;
 }
 
 void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
@@ -358,7 +361,9 @@ CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
-void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { start(creator, -1); }
+void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
+    start(creator, -1, nextSkillKey());
+}
 
 void CSelfSkill::CleanInvalidFunction() {
     std::erase_if(m_vFunctions, [](const CFunction* f) { return !f->m_bAlive; });
@@ -434,7 +439,7 @@ CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TA
 }
 
 void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    start(creator, targets, -1);
+    start(creator, targets, -1, nextSkillKey());
 }
 
 void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {

@@ -12,6 +12,7 @@
 #include "battle/model/CFunction.h"
 #include "battle/model/SkillCastFunctions.h"
 
+class BattleManager;
 class CSelectTarget;
 
 namespace config::skill {
@@ -158,7 +159,7 @@ protected:
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
     // Init's body but for the node lists, inlined into the kinds' own.
-    [[gnu::always_inline]] inline void reset(const CSkillEntity& creator, int parentKey);
+    [[gnu::always_inline]] inline void reset(const CSkillEntity& creator, int parentKey, int key);
     // GetTargetEntitys' body, inlined into a multi-target cast's set-up; Empty when the
     // targets are known to be empty already (a cast's instance).
     template <bool Empty = false>
@@ -172,14 +173,15 @@ private:
     bool creatorConditionsHold();  // of a row that lists some
 
     std::unique_ptr<SkillPool> ownedPool_;  // the template's
-    // A cast of a template found.
-    [[gnu::always_inline]] static inline CSkill* castOf(CSkill* tmpl, Entity* creator, int skillId,
+    // A cast of a template found in the battle bm (there, as it holds the template; the
+    // cast takes its key from it).
+    [[gnu::always_inline]] static inline CSkill* castOf(BattleManager& bm, CSkill* tmpl, Entity* creator, int skillId,
                                                       const std::vector<CSkillEntity>* targets, int parentKey);
     // The same of a template whose pool is empty.
-    [[gnu::noinline]] static CSkill* castNew(CSkill* tmpl, Entity* creator, int skillId,
+    [[gnu::noinline]] static CSkill* castNew(BattleManager& bm, CSkill* tmpl, Entity* creator, int skillId,
                                              const std::vector<CSkillEntity>* targets, int parentKey);
     // A cast into the instance taken.
-    [[gnu::always_inline]] static inline CSkill* castInto(CSkill* s, Entity* creator, int skillId,
+    [[gnu::always_inline]] static inline CSkill* castInto(BattleManager& bm, CSkill* s, Entity* creator, int skillId,
                                                         const std::vector<CSkillEntity>* targets, int parentKey);
     static inline unsigned s_templateGeneration = 1;  // bumped as a template is made or freed
     std::size_t made_ = 0;                             // a template's instances
@@ -197,7 +199,7 @@ public:
     CSelfSkill(CSkill* tmpl, int camp);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
-    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, int parentKey);
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, int parentKey, int key);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     // Update() at the given (the current) frame; inline for the caster's pass.
@@ -227,7 +229,7 @@ public:
     // Cast: from a cast, whose reused instance still holds its last cast's targets.
     template <bool Cast = false>
     [[gnu::always_inline]] inline void start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets,
-                                             int parentKey);
+                                             int parentKey, int key);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;
