@@ -82,6 +82,8 @@ public:
     }
     void SetBindSkill(const CSkill* s) { bindSkill = s; }
     int getUid() const { return uid_; }
+    // Reset() only clears the binding (the kind has no Init of its own).
+    bool PlainReset() const { return !ownInit_; }
     // What a fetch resets: Init() for a kind with scratch of its own, else just the binding
     // (asked on every fetch, so without a virtual call).
     void Reset() {
@@ -294,6 +296,10 @@ public:
     const std::vector<CCondition*>& Of(const CConditionManager* cm, const std::vector<int>& uids) {
         if (cm != manager_ || generation_ != CConditionManager::Generation()) lookUp(cm, uids);
         return list_;
+    }
+    // The list found before, while still that of cm; null when it would be looked up again.
+    const std::vector<CCondition*>* Current(const CConditionManager* cm) const {
+        return cm == manager_ && generation_ == CConditionManager::Generation() ? &list_ : nullptr;
     }
 
 private:

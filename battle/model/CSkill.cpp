@@ -16,7 +16,38 @@ int nextSkillKey() {
 }
 }  // namespace
 
-void SkillPool::grow() { slots_.push_back(nullptr); }
+void SkillPool::grow() {
+    const std::size_t n = size();
+    slots_.push_back(nullptr);
+    rebase(n);
+}
+
+void SkillPool::reserve(std::size_t n) {
+    const std::size_t held = size();
+    slots_.reserve(n);
+    rebase(held);
+}
+
+void SkillPool::rebase(std::size_t size) {
+    top_ = slots_.data() + size;
+    end_ = slots_.data() + slots_.size();
+}
+
+namespace {
+// push_back with its growth out of line, so that a set-up's loop that pushes saves only the
+// registers the loop itself uses.
+template <class T>
+[[gnu::noinline]] void pushGrown(std::vector<T>& v, T x) {
+    v.push_back(x);
+}
+template <class T>
+[[gnu::always_inline]] inline void pushRoomy(std::vector<T>& v, T x) {
+    if (v.size() == v.capacity()) [[unlikely]]
+        pushGrown(v, x);
+    else
+        v.push_back(x);
+}
+}  // namespace
 
 CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<SkillPool>()) {
     ++s_templateGeneration;
@@ -66,19 +97,21 @@ CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
     return f;
 }
 
-void CSkill::reset(const CSkillEntity& creator) {
+void CSkill::reset(const CSkillEntity& creator, int parentKey, int key) {
     m_oCreator = creator;  // a copy keeps the cache's stamp: a stale pointer is looked up again
     m_bInterrupted = false;
     m_bAlive = true;
-    m_nParentKey = -1;
+    m_nParentKey = parentKey;
     m_nCreatorKey = -1;
-    m_nKey = nextSkillKey();
+    m_nKey = key;
     m_nIdleFrom = 1;
     m_nIdleTo = 0;
-    RemoveAllFunction();
 }
 
-void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { reset(creator); }
+void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
+    reset(creator, -1, nextSkillKey());
+    RemoveAllFunction();
+}
 
 void CSkill::Update(float) {}
 
@@ -91,17 +124,21 @@ void CSkill::wire(CFunction* f) {
 }
 
 template <bool Creator>
-bool CSkill::conditionsHold(const std::vector<int>* ids, CConditionRefs& refs) {
-    if (!ids || ids->empty()) return true;
+bool CSkill::conditionsHold(const std::vector<int>& ids, CConditionRefs& refs) {
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return false;
-    const std::vector<CCondition*>& list = refs.Of(cm, *ids);
-    // A row of one condition (most are) returns its test: a tail call, which keeps nothing
-    // across it.
-    if (list.size() != 1) return conditionsHoldAll<Creator>(list);
-    CCondition* c = list[0];
-    return c && conditionHolds<Creator>(c);
+    // A row of one condition (most are), found before, whose reset only clears the binding
+    // about to be set: its test is a tail call and the only call, so nothing is kept across
+    // one. The rest (a row looked up, of more or of no condition, a kind with an Init of its
+    // own) goes out of line.
+    const std::vector<CCondition*>* list = refs.Current(cm);
+    if (!list || list->size() != 1) return conditionsHoldOf<Creator>(ids, refs, cm);
+    CCondition* c = (*list)[0];
+    if (!c || !c->PlainReset()) return conditionsHoldAll<Creator>(*list);
+    c->SetEntitys(&m_oCreator, m_pTargetEntitys.get());
+    c->SetBindSkill(this);
+    return Creator ? c->GetCreatorResult() : c->GetTargetResult();
 }
 
 template <bool Creator>
@@ -114,6 +151,11 @@ bool CSkill::conditionHolds(CCondition* c) {
 }
 
 template <bool Creator>
+bool CSkill::conditionsHoldOf(const std::vector<int>& ids, CConditionRefs& refs, const CConditionManager* cm) {
+    return conditionsHoldAll<Creator>(refs.Of(cm, ids));
+}
+
+template <bool Creator>
 bool CSkill::conditionsHoldAll(const std::vector<CCondition*>& list) {
     for (CCondition* c : list)
         if (!c || !conditionHolds<Creator>(c)) return false;
@@ -121,7 +163,7 @@ bool CSkill::conditionsHoldAll(const std::vector<CCondition*>& list) {
 }
 
 bool CSkill::creatorConditionsHold() {
-    return conditionsHold<true>(m_pCreatorConditions, creatorRefs_);
+    return conditionsHold<true>(*m_pCreatorConditions, creatorRefs_);
 }
 
 bool CSkill::GetTargetConditionsResult(const CSkillEntity& e) {
@@ -164,24 +206,30 @@ std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
     return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
 }
 
-void CSelfSkill::start(const CSkillEntity& creator) {
-    reset(creator);
+void CSelfSkill::start(const CSkillEntity& creator, int parentKey, int key) {
+    reset(creator, parentKey, key);
+    m_vFunctions.clear();
     (*m_pTargetEntitys)[0] = m_oCreator;
     for (int i = 0; i < functionCount(); ++i) {
         CFunction* f = m_pFunctions[i].get();
         if (!f) continue;  // an id without a node was logged when the instance was made
         wire(f);
         f->m_oEntity = m_oCreator;
-        m_vFunctions.push_back(f);
+        pushRoomy(m_vFunctions, f);
     }
 }
 
 template <bool Cast>
-void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    reset(creator);
+void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets, int parentKey,
+                              int key) {
+    reset(creator, parentKey, key);
+    m_vBindings.clear();
     if (targets && m_nSelectTargetId == 0) {
         SetTargetEntitys(targets);
     } else {
+        // A reused instance starts without the targets of its previous cast, so that an
+        // inheriting selection cannot hand one caster's targets to another.
+        if (Cast && m_pTargetEntitys) m_pTargetEntitys->clear();
         select<Cast>();
     }
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
@@ -192,7 +240,7 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
         // A node on the targets (most are) binds each here, as GetEntitys would.
         if (f->GetEntityType() == 2) {
             const int order = static_cast<int>(m_vBindings.size());
-            for (const CSkillEntity& t : *m_pTargetEntitys) m_vBindings.push_back(SEntityFunctionBinding{t, f, order});
+            for (const CSkillEntity& t : *m_pTargetEntitys) pushRoomy(m_vBindings, SEntityFunctionBinding{t, f, order});
         } else {
             f->GetEntitys(&m_vBindings);
         }
@@ -214,51 +262,60 @@ namespace {
 }
 }  // namespace
 
-CSkill* CSkill::castOf(CSkill* tmpl, Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
-                       int parentKey) {
-    CSkill* s = nullptr;
-    if (tmpl->m_pPool->empty()) {
-        ++tmpl->made_;
-        s = madeFor(tmpl, creator);
-    } else {
-        s = tmpl->m_pPool->back();
-        tmpl->m_pPool->pop_back();
-        // A reused instance starts without the targets of its previous cast, so that an
-        // inheriting selection cannot hand one caster's targets to another.
-        if (s->m_eSkillType == SKILL_MULTI_TARGET && s->m_pTargetEntitys) s->m_pTargetEntitys->clear();
-    }
+CSkill* CSkill::castInto(BattleManager& bm, CSkill* s, Entity* creator, int skillId,
+                         const std::vector<CSkillEntity>* targets, int parentKey) {
     // A kept skill the caster has no room for is refused before it selects and binds: at the
     // limit every further cast would be built only to be dropped.
     if (creator && !s->m_bInstant && creator->getSkillList().size() >= static_cast<std::size_t>(Entity::kMaxLiveSkills))
         return refused(s, creator, skillId);
-    // The instance's kind is known here: its Init without the virtual call.
+    // The instance's kind is known here: its Init without the virtual call. The id and the
+    // parent (set in reset) are read by nothing a set-up runs: stored first, they need no
+    // register across it.
     const CSkillEntity c(creator ? creator->getKey() : -1, creator);
-    if (s->m_eSkillType == SKILL_SELF)
-        static_cast<CSelfSkill*>(s)->start(c);
-    else
-        static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets);
     s->m_nSkillId = skillId;
-    s->m_nParentKey = parentKey;
+    const int key = bm.getSkillKeyIndex();
+    if (s->m_eSkillType == SKILL_SELF)
+        static_cast<CSelfSkill*>(s)->start(c, parentKey, key);
+    else
+        static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets, parentKey, key);
     return s;
+}
+
+CSkill* CSkill::castNew(BattleManager& bm, CSkill* tmpl, Entity* creator, int skillId,
+                        const std::vector<CSkillEntity>* targets, int parentKey) {
+    ++tmpl->made_;
+    return castInto(bm, madeFor(tmpl, creator), creator, skillId, targets, parentKey);
+}
+
+CSkill* CSkill::castOf(BattleManager& bm, CSkill* tmpl, Entity* creator, int skillId,
+                       const std::vector<CSkillEntity>* targets, int parentKey) {
+    // A new instance is made in a call of its own that the cast ends in: no argument is kept
+    // across a call here, and the common cast saves fewer registers.
+    SkillPool* pool = tmpl->m_pPool;
+    if (pool->empty()) return castNew(bm, tmpl, creator, skillId, targets, parentKey);
+    CSkill* s = pool->back();
+    pool->pop_back();
+    return castInto(bm, s, creator, skillId, targets, parentKey);
 }
 
 CSkill* CSkill::CreateSkillBySkillConfigId(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets,
                                            int parentKey) {
     BattleManager* bm = BattleManager::Instance();
     CSkill* tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
-    return tmpl ? castOf(tmpl, creator, skillId, targets, parentKey) : nullptr;
+    return tmpl ? castOf(*bm, tmpl, creator, skillId, targets, parentKey) : nullptr;
 }
 
 CSkill* CSkill::CreateSkillBySkillConfigId(SkillTemplateRef& ref, Entity* creator, int skillId,
                                            const std::vector<CSkillEntity>* targets, int parentKey) {
-    const BattleManager* bm = BattleManager::ConstInstance();
+    // The template kept is one of the battle bm: when there is one, bm is there.
+    BattleManager* bm = BattleManager::Instance();
     if (ref.id != skillId || ref.battle != bm || ref.generation != s_templateGeneration) {
         ref.tmpl = bm && skillId >= 0 ? bm->getSkillTemplate(skillId / 10000) : nullptr;
         ref.id = skillId;
         ref.battle = bm;
         ref.generation = s_templateGeneration;
     }
-    return ref.tmpl ? castOf(ref.tmpl, creator, skillId, targets, parentKey) : nullptr;
+    return ref.tmpl ? castOf(*bm, ref.tmpl, creator, skillId, targets, parentKey) : nullptr;
 }
 
 void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
@@ -304,7 +361,9 @@ CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
-void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) { start(creator); }
+void CSelfSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*) {
+    start(creator, -1, nextSkillKey());
+}
 
 void CSelfSkill::CleanInvalidFunction() {
     std::erase_if(m_vFunctions, [](const CFunction* f) { return !f->m_bAlive; });
@@ -380,7 +439,7 @@ CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TA
 }
 
 void CMultiTargetSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) {
-    start(creator, targets);
+    start(creator, targets, -1, nextSkillKey());
 }
 
 void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
@@ -412,7 +471,8 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 }
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
-    return conditionsHold<false>(m_pTargetConditions, targetRefs_);
+    if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
+    return conditionsHold<false>(*m_pTargetConditions, targetRefs_);
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {

@@ -12,6 +12,7 @@
 #include "battle/model/CFunction.h"
 #include "battle/model/SkillCastFunctions.h"
 
+class BattleManager;
 class CSelectTarget;
 
 namespace config::skill {
@@ -24,26 +25,30 @@ class CSkill;
 
 // The free instances of a template, last in first out. The slots it has held stay, so that
 // an instance given back (every cast ends so) is a store unless the pool is at its peak.
+// The top and the end of the slots are kept as addresses: a give-back compares and stores
+// without working out either.
 class SkillPool {
 public:
-    bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
-    CSkill* back() const { return slots_[size_ - 1]; }
-    void pop_back() { --size_; }
+    bool empty() const { return top_ == slots_.data(); }
+    std::size_t size() const { return static_cast<std::size_t>(top_ - slots_.data()); }
+    CSkill* back() const { return top_[-1]; }
+    void pop_back() { --top_; }
     // Inlined wherever an instance is given back: the call would cost more than the store.
     [[gnu::always_inline]] void push_back(CSkill* s) {
-        if (size_ == slots_.size()) grow();
-        slots_[size_++] = s;
+        if (top_ == end_) grow();
+        *top_++ = s;
     }
-    void reserve(std::size_t n) { slots_.reserve(n); }
+    void reserve(std::size_t n);
     CSkill* const* begin() const { return slots_.data(); }
-    CSkill* const* end() const { return slots_.data() + size_; }
+    CSkill* const* end() const { return top_; }
 
 private:
     [[gnu::noinline]] void grow();  // one slot more
+    void rebase(std::size_t size);  // the addresses into slots_ that may have moved
 
     std::vector<CSkill*> slots_;
-    std::size_t size_ = 0;
+    CSkill** top_ = nullptr;  // past the last instance held
+    CSkill** end_ = nullptr;  // past the last slot
 };
 
 class alignas(64) CSkill {
@@ -139,19 +144,22 @@ protected:
     // when one is first needed (until then the skill has none, which is not an empty one).
     std::unique_ptr<std::vector<CSkillEntity>> keptTargets_;
     std::unique_ptr<std::vector<CSkillEntity>> takeTargets();
-    // Every condition of `ids` (found through `refs`) bound to this skill's creator and
-    // targets passes its creator or its target test; none listed is a pass, an id without
-    // its condition a fail.
+    // Every condition of `ids`, a list not empty (found through `refs`), bound to this
+    // skill's creator and targets passes its creator or its target test; an id without its
+    // condition is a fail. The callers take a row that lists none as a pass.
     template <bool Creator>
-    bool conditionsHold(const std::vector<int>* ids, CConditionRefs& refs);
+    bool conditionsHold(const std::vector<int>& ids, CConditionRefs& refs);
     template <bool Creator>
     [[gnu::always_inline]] inline bool conditionHolds(CCondition* c);
     template <bool Creator>
     [[gnu::noinline]] bool conditionsHoldAll(const std::vector<CCondition*>& list);
+    template <bool Creator>  // the same of the list looked up first when it must be
+    [[gnu::noinline]] bool conditionsHoldOf(const std::vector<int>& ids, CConditionRefs& refs,
+                                            const CConditionManager* cm);
     CConditionRefs creatorRefs_, targetRefs_;
     CSkill(CSkill* tmpl, SkillType type);
-    // Init's body, inlined into the kinds' own.
-    [[gnu::always_inline]] inline void reset(const CSkillEntity& creator);
+    // Init's body but for the node lists, inlined into the kinds' own.
+    [[gnu::always_inline]] inline void reset(const CSkillEntity& creator, int parentKey, int key);
     // GetTargetEntitys' body, inlined into a multi-target cast's set-up; Empty when the
     // targets are known to be empty already (a cast's instance).
     template <bool Empty = false>
@@ -162,12 +170,19 @@ protected:
 
 private:
     static int functionCountOf(const std::vector<int>* ids);
-    bool creatorConditionsHold();
+    bool creatorConditionsHold();  // of a row that lists some
 
     std::unique_ptr<SkillPool> ownedPool_;  // the template's
-    // A cast of a template found.
-    [[gnu::always_inline]] static inline CSkill* castOf(CSkill* tmpl, Entity* creator, int skillId,
+    // A cast of a template found in the battle bm (there, as it holds the template; the
+    // cast takes its key from it).
+    [[gnu::always_inline]] static inline CSkill* castOf(BattleManager& bm, CSkill* tmpl, Entity* creator, int skillId,
                                                       const std::vector<CSkillEntity>* targets, int parentKey);
+    // The same of a template whose pool is empty.
+    [[gnu::noinline]] static CSkill* castNew(BattleManager& bm, CSkill* tmpl, Entity* creator, int skillId,
+                                             const std::vector<CSkillEntity>* targets, int parentKey);
+    // A cast into the instance taken.
+    [[gnu::always_inline]] static inline CSkill* castInto(BattleManager& bm, CSkill* s, Entity* creator, int skillId,
+                                                        const std::vector<CSkillEntity>* targets, int parentKey);
     static inline unsigned s_templateGeneration = 1;  // bumped as a template is made or freed
     std::size_t made_ = 0;                             // a template's instances
     std::size_t kept_ = 0;                             // instances kept for casters
@@ -184,7 +199,7 @@ public:
     CSelfSkill(CSkill* tmpl, int camp);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
-    [[gnu::always_inline]] inline void start(const CSkillEntity& creator);
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, int parentKey, int key);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     // Update() at the given (the current) frame; inline for the caster's pass.
@@ -211,9 +226,10 @@ public:
     explicit CMultiTargetSkill(CSkill* tmpl);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
-    // Cast: from a cast, whose instance has no targets yet.
+    // Cast: from a cast, whose reused instance still holds its last cast's targets.
     template <bool Cast = false>
-    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets);
+    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets,
+                                             int parentKey, int key);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     void RemoveTargetEntity(const CSkillEntity& e) override;

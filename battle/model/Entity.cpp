@@ -766,6 +766,11 @@ bool Entity::addSkill(CSkill* s, bool) {
         s->Release();
         return true;
     }
+    keepSkill(s);
+    return true;
+}
+
+void Entity::keepSkill(CSkill* s) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int key = s->m_nKey;
     if (std::none_of(skillAddFrames_.begin(), skillAddFrames_.end(), [key](const auto& a) { return a.first == key; }))
@@ -777,7 +782,6 @@ bool Entity::addSkill(CSkill* s, bool) {
         skills_.splice(skills_.begin(), spareSkillNodes_, spareSkillNodes_.begin());
         skills_.front() = s;
     }
-    return true;
 }
 
 std::size_t Entity::liveBindings() const {

@@ -217,6 +217,12 @@ public:
     // the others join the front of the list. False when the skill is refused (or null).
     bool addSkill(CSkill* skill, bool unused);
     const std::list<CSkill*>& getSkillList() const { return skills_; }
+private:
+    // A kept skill's entry at the front of the list; apart, so that a cast that keeps none
+    // saves fewer registers.
+    [[gnu::noinline]] void keepSkill(CSkill* s);
+
+public:
     // The function bindings of the running skills, summed.
     std::size_t liveBindings() const;
     // Every running skill back to its pool, the list emptied.

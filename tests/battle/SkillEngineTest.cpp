@@ -592,13 +592,19 @@ TEST_F(SkillTest, DelayFiresOnItsFrameAndWaitsIdleOnlyWhenNothingCanMoveIt) {
 }
 
 TEST_F(SkillTest, ACastIsKeptOnlyWhenEveryListedConditionHolds) {
-    constexpr int kHas = 1101, kLacks = 1102, kNoRow = 1109;
+    constexpr int kHas = 1101, kLacks = 1102, kNoRow = 1109, kMore = 1103, kLess = 1104;
     rows::buffCondition(kHas, 1, kStateA);
     rows::buffCondition(kLacks, 2, kStateA);
+    // Kinds with an Init of their own: 3 > 2 and 3 < 2, read off the targets (a self skill's
+    // is its creator).
+    rows::compareCondition(kMore, 5, rows::side(2, 1001, 300), rows::side(2, 1001, 200));
+    rows::compareCondition(kLess, 7, rows::side(2, 1001, 300), rows::side(2, 1001, 200));
     fn::event(1, 2, 51);
     const std::vector<std::vector<int>> lists = {{kHas},         {kLacks},        {kHas, kHas},
                                                  {kHas, kLacks}, {kLacks, kHas},  {kNoRow, kHas},
-                                                 {kHas, kNoRow}, {kHas, kHas, kHas}, {kHas, kHas, kLacks}};
+                                                 {kHas, kNoRow}, {kHas, kHas, kHas}, {kHas, kHas, kLacks},
+                                                 {kNoRow},       {kMore},         {kLess},
+                                                 {kMore, kHas},  {kHas, kLess}};
     // The same lists as the creator's conditions of a self skill and the targets' of a
     // multi-target one.
     int index = 2;
@@ -612,14 +618,18 @@ TEST_F(SkillTest, ACastIsKeptOnlyWhenEveryListedConditionHolds) {
     c->addState(kStateA, 100);
     t->addState(kStateA, 100);
     const auto targets = of({t});
-    index = 2;
-    for (const auto& l : lists) {
-        const bool holds = std::all_of(l.begin(), l.end(), [&](int id) { return id == kHas; });
-        for (const char* kind : {"creator", "targets"}) {
-            SCOPED_TRACE(testing::Message() << kind << " list of " << l.size() << " from " << l.front());
-            const int before = recorder.count("view", 51);
-            EXPECT_EQ(cast(c, index++, &targets), holds);
-            EXPECT_EQ(recorder.count("view", 51), before + (holds ? 1 : 0));
+    // Twice: a pooled instance tests the second time the conditions it found the first.
+    for (int round = 0; round < 2; ++round) {
+        index = 2;
+        for (const auto& l : lists) {
+            const bool holds = std::all_of(l.begin(), l.end(), [&](int id) { return id == kHas || id == kMore; });
+            for (const char* kind : {"creator", "targets"}) {
+                SCOPED_TRACE(testing::Message() << kind << " list of " << l.size() << " from " << l.front() << ", round "
+                                                << round);
+                const int before = recorder.count("view", 51);
+                EXPECT_EQ(cast(c, index++, &targets), holds);
+                EXPECT_EQ(recorder.count("view", 51), before + (holds ? 1 : 0));
+            }
         }
     }
 }
@@ -827,6 +837,13 @@ TEST(SkillPoolTest, LastInFirstOutOverSlotsItKeepsAndSlotsItGrows) {
     p.push_back(s[3]);  // a new one
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(std::vector<CSkill*>(p.begin(), p.end()), (std::vector<CSkill*>{s[0], s[2], s[3]}));
+    // Slots moved by a reserve still hold the same, and the next ones follow them.
+    p.reserve(64);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(std::vector<CSkill*>(p.begin(), p.end()), (std::vector<CSkill*>{s[0], s[2], s[3]}));
+    p.push_back(s[1]);
+    EXPECT_EQ(p.back(), s[1]);
+    p.pop_back();
     std::vector<CSkill*> out;
     while (!p.empty()) {
         out.push_back(p.back());
