@@ -24,6 +24,9 @@ int frameNow() {
     return bm ? bm->getFrameCount() : 0;
 }
 int rowId(const config::skill::HeroSkillConfig* row) { return row ? row->Id : -1; }
+// GetSkillLevel of a node's skill without its reader's call: a skill's template set the
+// reader to this when it was made.
+int levelOf(const CSkill* s) { return s ? s->m_nLevel : 0; }
 }  // namespace
 
 bool CastSkillOn(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets, int level) {
@@ -106,7 +109,7 @@ int CRepeatFunction::interval(Entity* e) {
         }
         s->m_bInterruptParent = m_pConfig->InterruptParent;
         s->m_nParentKey = m_nSkillKey;
-        s->SetLevel(GetSkillLevel(m_pSkill));
+        s->SetLevel(levelOf(m_pSkill));
         e->addSkill(s, false);
     }
 }
@@ -183,7 +186,7 @@ void CRepeatFunction::runOnce(Entity* e) {
         }
         s->m_bInterruptParent = m_pConfig->InterruptParent;
         s->m_nParentKey = m_nSkillKey;
-        s->SetLevel(GetSkillLevel(m_pSkill));
+        s->SetLevel(levelOf(m_pSkill));
         // The cast may nest another repeat: one saved list per depth, kept between casts
         // (a deque, whose growth leaves the outer levels' lists where they are).
         static std::deque<std::vector<CSkillEntity>> savedByDepth;
