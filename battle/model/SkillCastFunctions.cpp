@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 using korvo_util::saturatingToInt;
 
@@ -97,9 +98,11 @@ int CRepeatFunction::interval(Entity* e) {
         return;
     }
     const int skillId = rowId(m_pConfig->Skill);
-    // The casts below may grow the target list of this skill; walk a snapshot of its length.
+    // The casts below may grow or shrink the target list of this skill; walk a snapshot of
+    // its length, and no further than it reaches. The first target is there (tested above).
     const std::size_t n = m_pTargetEntitys->size();
-    for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
+    std::size_t i = 0;
+    do {
         s_pTempSkillEntityArray[0] = (*m_pTargetEntitys)[i];
         CSkill* s = CSkill::CreateSkillBySkillConfigId(m_oSkill, e, skillId, &s_pTempSkillEntityArray, -1);
         if (!s) break;
@@ -111,7 +114,7 @@ int CRepeatFunction::interval(Entity* e) {
         s->m_nParentKey = m_nSkillKey;
         s->SetLevel(levelOf(m_pSkill));
         e->addSkill(s, false);
-    }
+    } while (++i < n && m_pTargetEntitys->data() + i < std::to_address(m_pTargetEntitys->end()));
 }
 
 bool CRepeatFunction::Run() {
