@@ -101,8 +101,11 @@ public:
     // entry added during the fire with a later number than the one being called is called in
     // this fire, one with an earlier number is not; an entry removed before its turn is not
     // called. Nested fires, of this set or others, are allowed. Allocates nothing. `flag` is
-    // passed as true by every caller and does not change delivery.
-    void FireEvent(const Args& args, bool flag = true);
+    // passed as true by every caller and does not change delivery. Most battle events have
+    // no listener in a headless or replayed game: those cost the caller a test, not a call.
+    void FireEvent(const Args& args, bool /*flag*/ = true) {
+        if (!m_slots.empty()) fire(args);
+    }
 
     int32_t GetId() const { return m_id; }
     std::size_t GetCallbackCount() const { return m_slots.size() - m_removedCount; }
@@ -182,6 +185,8 @@ private:
         return static_cast<std::size_t>(it - m_slots.begin());
     }
     void eraseRemoved();
+    // FireEvent's walk, for a set with entries.
+    [[gnu::noinline]] void fire(const Args& args);
 
     Set* m_self;
     const char* m_label;
@@ -193,9 +198,7 @@ private:
 };
 
 template <class Set, class Args>
-inline void OrderedEventSet<Set, Args>::FireEvent(const Args& args, bool /*flag*/) {
-    // Most battle events have no listener in a headless or replayed game.
-    if (m_slots.empty()) return;
+void OrderedEventSet<Set, Args>::fire(const Args& args) {
     FireScope scope(*this);
     // Until the frame turns dirty the table's storage and size stay put, and the walk keeps
     // them in registers. A removal during the fire only marks its entry.

@@ -123,7 +123,8 @@ public:
     int m_nCreatorKey = -1;
     // Frames (inclusive) in which Update() would only call nodes that return at once: every
     // node of a self skill idle (see CFunction::IdleAt), as its last update left them. None
-    // while it has no node, so that the caster's pass, which releases those, needs no look.
+    // while it has no node, so that the caster's pass, which releases those, needs no look;
+    // none ever in the other kinds, which only a self skill's update sets.
     int m_nIdleFrom = 1;
     int m_nIdleTo = 0;
     // A self skill's running nodes (see CSelfSkill); empty in the other kinds.

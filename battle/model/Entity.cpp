@@ -826,10 +826,11 @@ void Entity::runSkills(float dt) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
     // Most skills wait idle with their nodes (one without is never idle): passed as one added
-    // this frame would be. Many lists hold no other.
+    // this frame would be. Many lists hold no other. Only a self skill sets idle frames, so
+    // the others are never idle and the kind needs no test.
     for (auto it = skills_.begin(); it != skills_.end(); ++it) {
         const CSkill* s = *it;
-        if (s->m_eSkillType == SKILL_SELF && s->IdleAt(frame)) continue;
+        if (s->IdleAt(frame)) continue;
         runSkillsFrom(it, frame, dt);
         return;
     }
@@ -875,7 +876,7 @@ void Entity::runSkillsFrom(std::list<CSkill*>::iterator it, int frame, float dt)
             spareSkillNodes_.splice(spareSkillNodes_.begin(), skills_, it);
             it = next;
         }
-        while (it != skills_.end() && (*it)->m_eSkillType == SKILL_SELF && (*it)->IdleAt(frame)) ++it;
+        while (it != skills_.end() && (*it)->IdleAt(frame)) ++it;
         if (it == skills_.end()) break;
     }
     skillAddFrames_.clear();
@@ -1044,8 +1045,7 @@ void Entity::addState(int id, int value, CBuff* buff) {
         return;
     }
     if (slot < 1 || slot > kFixedSlots) return;
-    setSlotActive(slot - 1, true);
-    fixed_[slot - 1].value = value;
+    addFixedSlotState(slot, value);
 }
 
 void Entity::addStateGrouped(int id, int value, CBuff* buff) {

@@ -364,6 +364,12 @@ public:
     void addState(int id, int value);
     // The same with the id's buff already found (CBuff::GetBuffById; null when it has none).
     void addState(int id, int value, CBuff* buff);
+    // What addState does with a non-zero value and a buff of no group in fixed slot `slot`
+    // (1..kFixedSlots): inline for the buff node, which adds most states.
+    void addFixedSlotState(int slot, int value) {
+        setSlotActive(slot - 1, true);
+        fixed_[slot - 1].value = value;
+    }
     // A fixed slot with a mask (-1: the slot's own); the slot itself is tested too.
     void addStateSlot(int slot, int value, int64_t mask = -1);
     void delState(int id);

@@ -70,7 +70,19 @@ void CBuffFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
     if (!e || !m_pConfig) return;
     const int v = valueFixed_ ? fixedValue_ : m_oValue.row ? saturatingToInt(getValueByType(m_oValue, e)) : 0;
-    e->addState(m_pConfig->StateId, v, v != 0 ? buff() : nullptr);
+    if (v == 0) {
+        e->addState(m_pConfig->StateId, 0, nullptr);
+        return;
+    }
+    CBuff* b = buff();
+    if (b && b->NoTeam()) {
+        const int slot = b->getSlot();
+        if (slot >= 1 && slot <= Entity::kFixedSlots) {
+            e->addFixedSlotState(slot, v);
+            return;
+        }
+    }
+    e->addState(m_pConfig->StateId, v, b);
 }
 CBuff* CBuffFunction::lookUpBuff() {
     buff_ = CBuff::GetBuffById(m_pConfig->StateId);

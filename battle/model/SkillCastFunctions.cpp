@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 using korvo_util::saturatingToInt;
 
@@ -24,6 +25,9 @@ int frameNow() {
     return bm ? bm->getFrameCount() : 0;
 }
 int rowId(const config::skill::HeroSkillConfig* row) { return row ? row->Id : -1; }
+// GetSkillLevel of a node's skill without its reader's call: a skill's template set the
+// reader to this when it was made.
+int levelOf(const CSkill* s) { return s ? s->m_nLevel : 0; }
 }  // namespace
 
 bool CastSkillOn(Entity* creator, int skillId, const std::vector<CSkillEntity>* targets, int level) {
@@ -94,9 +98,11 @@ int CRepeatFunction::interval(Entity* e) {
         return;
     }
     const int skillId = rowId(m_pConfig->Skill);
-    // The casts below may grow the target list of this skill; walk a snapshot of its length.
+    // The casts below may grow or shrink the target list of this skill; walk a snapshot of
+    // its length, and no further than it reaches. The first target is there (tested above).
     const std::size_t n = m_pTargetEntitys->size();
-    for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
+    std::size_t i = 0;
+    do {
         s_pTempSkillEntityArray[0] = (*m_pTargetEntitys)[i];
         CSkill* s = CSkill::CreateSkillBySkillConfigId(m_oSkill, e, skillId, &s_pTempSkillEntityArray, -1);
         if (!s) break;
@@ -106,9 +112,9 @@ int CRepeatFunction::interval(Entity* e) {
         }
         s->m_bInterruptParent = m_pConfig->InterruptParent;
         s->m_nParentKey = m_nSkillKey;
-        s->SetLevel(GetSkillLevel(m_pSkill));
+        s->SetLevel(levelOf(m_pSkill));
         e->addSkill(s, false);
-    }
+    } while (++i < n && m_pTargetEntitys->data() + i < std::to_address(m_pTargetEntitys->end()));
 }
 
 bool CRepeatFunction::Run() {
@@ -183,7 +189,7 @@ void CRepeatFunction::runOnce(Entity* e) {
         }
         s->m_bInterruptParent = m_pConfig->InterruptParent;
         s->m_nParentKey = m_nSkillKey;
-        s->SetLevel(GetSkillLevel(m_pSkill));
+        s->SetLevel(levelOf(m_pSkill));
         // The cast may nest another repeat: one saved list per depth, kept between casts
         // (a deque, whose growth leaves the outer levels' lists where they are).
         static std::deque<std::vector<CSkillEntity>> savedByDepth;

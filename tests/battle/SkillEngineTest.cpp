@@ -231,6 +231,52 @@ TEST_F(SkillTest, BuffValuesOfEitherTypeGiveTheStateTheSameFrames) {
     }
 }
 
+// A buff node leaves every state as adding its state straight to the entity does: a slot
+// buff with no group, one whose group ends a state of that group, one without a slot, one
+// with a slot out of range, a plain buff, and a zero value that ends an active slot.
+TEST_F(SkillTest, BuffNodeLeavesTheStatesOfAddState) {
+    struct Case {
+        const char* name;
+        int stateId, value, prior;  // prior: a state both entities hold first (0: none)
+    };
+    constexpr int kGrouped = 4000200;
+    const Case cases[] = {{"slot", 30061, 4, 0},     {"slot, group", 40061, 4, kGrouped}, {"no slot", 60061, 4, 0},
+                          {"slot past", 70061, 4, 0}, {"plain", kStateA, 4, 0},            {"zero", 30061, 0, 30061}};
+    rows::insideBuff(30061, 3);
+    rows::insideBuff(40061, 4, {2});
+    rows::buff(kGrouped, {2});
+    rows::insideBuff(60061, CBuff::kNoSlot);
+    rows::insideBuff(70061, Entity::kFixedSlots + 2);
+    const int watched[] = {30061, 40061, 60061, 70061, kStateA, kGrouped};
+    int index = 1;
+    for (const Case& c : cases) {
+        fn::buff(index, 1, c.stateId, c.value);
+        fn::skill(index, CSkill::kSelfSelectId, {fn::fid(index, fn::kBuff)});
+        ++index;
+    }
+    world();
+    index = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity* byNode = addHero(bm, 1, {100, 100});
+        Entity* direct = addHero(bm, 1, {300, 100});
+        if (c.prior != 0)
+            for (Entity* e : {byNode, direct}) e->addState(c.prior, 50);
+        ASSERT_TRUE(cast(byNode, index++));
+        direct->addState(c.stateId, c.value);
+        for (int id : watched) {
+            SCOPED_TRACE(id);
+            const STATE_DETAILS* a = byNode->getStateDetails(id);
+            const STATE_DETAILS* b = direct->getStateDetails(id);
+            ASSERT_EQ(a == nullptr, b == nullptr);
+            if (a == nullptr) continue;
+            EXPECT_EQ(a->active, b->active);
+            EXPECT_EQ(a->value, b->value);
+            EXPECT_EQ(byNode->isStateActive(id), direct->isStateActive(id));
+        }
+    }
+}
+
 // A pooled instance keeps its buff node, and the node the buff it found: rows read again
 // (the tables dropped) must reach the next cast through it.
 TEST_F(SkillTest, PooledBuffNodeFollowsTheBuffTables) {
