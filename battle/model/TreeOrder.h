@@ -129,8 +129,14 @@ private:
     std::vector<b2Fixture*> fixtures_;
     // Every leaf at the last rebuild, owned or not, and its fat box then. The vectors only
     // grow; the counts say how much of them holds the tree.
-    std::vector<int32> leafIds_;
-    std::vector<b2AABB> leafBoxes_;
+    struct Leaf {
+        b2AABB box;
+        int32 id;
+    };
+    std::vector<Leaf> leaves_;
+    // The owned leaves' boxes in order, a multiple of four long: the rebuild gathers them and
+    // then turns each four into a group's lanes at once.
+    std::vector<b2AABB> keptBoxes_;
     std::vector<int32> stack_;  // the rebuild's walk
     std::size_t leafCount_ = 0;
     std::size_t groupCount_ = 0;
