@@ -268,7 +268,7 @@ struct Circle {
     b2AABB box;
     box.lowerBound.Set(q.cx / 100.0f - q.radius / 100.0f, q.cy / 100.0f - q.radius / 100.0f);
     box.upperBound.Set(q.cx / 100.0f + q.radius / 100.0f, q.cy / 100.0f + q.radius / 100.0f);
-    BattleManager::Instance()->treeOrder().query(*w, box, [&q](b2Fixture* f) { return circleTest(q, f); });
+    BattleManager::Instance()->treeOrder().query(*w, box, [q](b2Fixture* f) { return circleTest(q, f); });
 }
 }  // namespace
 

@@ -38,7 +38,7 @@ public:
     void stepped(const b2World& world);
     // Calls report(fixture) for every fixture of a body with user data whose proxy's box
     // overlaps `box`, in the library's order, until report returns false. A report must not
-    // query again.
+    // query again, and is called through a copy: one that counts must count through a pointer.
     template <class Report>
     void query(const b2World& world, const b2AABB& box, Report&& report) {
         if (checking_) check(world, box);
@@ -55,13 +55,16 @@ public:
         const Box q(box);
         b2Fixture* const* leaf = fixtures_.data();
         const Group *k = groups_.data(), *const end = k + groupCount_;
+        // The report is copied for the same reason: what it holds by value then stays out of
+        // reach of any append.
+        auto r = report;
         // Two groups a turn: most turns find no lane at all, and pay one test for eight.
         for (; end - k >= 2; k += 2, leaf += 8)
             for (unsigned hit = overlapping(k[0], q) | overlapping(k[1], q) << 4; hit; hit &= hit - 1)
-                if (!report(leaf[__builtin_ctz(hit)])) return;
+                if (!r(leaf[__builtin_ctz(hit)])) return;
         if (k != end)
             for (unsigned hit = overlapping(*k, q); hit; hit &= hit - 1)
-                if (!report(leaf[__builtin_ctz(hit)])) return;
+                if (!r(leaf[__builtin_ctz(hit)])) return;
     }
 
     // Turning it on or off starts the counts again.
