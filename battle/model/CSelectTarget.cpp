@@ -250,17 +250,23 @@ struct Circle {
     return true;
 }
 
+// Every live, active entity of the mask, in the map's order. Out of line: rare, and the common
+// path then saves fewer registers.
+[[gnu::noinline]] void wholeMapQuery(const Circle& q) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (!bm) return;
+    const auto& list = q.mask == 1 ? bm->getCharacterMap() : bm->getEntityMap();
+    q.output->reserve(q.output->size() + list.size());
+    for (const auto& ke : list)
+        if (live(ke.entity) && ke.entity->isActive() && matches(ke.entity, q.mask))
+            q.output->push_back(CSkillEntity(ke.key, ke.entity));
+}
+
 // Inlined into the circle selector, which runs nearly every query.
 [[gnu::always_inline]] inline void circleQuery(const Circle q) {
     if (!q.output) return;
     if (q.radius >= CSelectTarget::kWholeMapRadius) {
-        const BattleManager* bm = BattleManager::ConstInstance();
-        if (!bm) return;
-        const auto& list = q.mask == 1 ? bm->getCharacterMap() : bm->getEntityMap();
-        q.output->reserve(q.output->size() + list.size());
-        for (const auto& ke : list)
-            if (live(ke.entity) && ke.entity->isActive() && matches(ke.entity, q.mask))
-                q.output->push_back(CSkillEntity(ke.key, ke.entity));
+        wholeMapQuery(q);
         return;
     }
     b2World* w = physics();

@@ -98,7 +98,7 @@ void TreeOrder::rebuild(const b2World& world) {
         const b2AABB& b = n->aabb;
         Leaf& l = leafs[leaves++];
         l.box = b;
-        l.id = id;
+        l.at = &b;
 #if defined(__SSE2__)
         const __m128 v = _mm_loadu_ps(&b.lowerBound.x);
         zeros = _mm_add_ps(zeros, _mm_sub_ps(v, v));
@@ -147,6 +147,7 @@ void TreeOrder::rebuild(const b2World& world) {
     finite_ = finite && counted;
     root_ = root;
     world_ = &world;
+    nodes_ = &nodeOf(bp, 0).aabb;
     proxies_ = proxies;
     valid_ = true;
 }
@@ -158,9 +159,14 @@ void TreeOrder::stepped(const b2World& world) {
         return;
     }
     const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    // A tree that grew has moved its nodes: the places read below would be stale.
+    if (&nodeOf(bp, 0).aabb != nodes_) {
+        valid_ = false;
+        return;
+    }
     const Leaf* const leafs = leaves_.data();
     for (std::size_t i = 0; i < leafCount_; ++i)
-        if (std::memcmp(&bp.GetFatAABB(leafs[i].id), &leafs[i].box, sizeof(b2AABB)) != 0) {
+        if (std::memcmp(leafs[i].at, &leafs[i].box, sizeof(b2AABB)) != 0) {
             valid_ = false;
             return;
         }

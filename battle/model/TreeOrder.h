@@ -132,9 +132,10 @@ private:
     std::vector<b2Fixture*> fixtures_;
     // Every leaf at the last rebuild, owned or not, and its fat box then. The vectors only
     // grow; the counts say how much of them holds the tree.
+    // Its box in the tree's node array, which stays put while `nodes_` does.
     struct Leaf {
         b2AABB box;
-        int32 id;
+        const b2AABB* at;
     };
     std::vector<Leaf> leaves_;
     // The owned leaves' boxes in order, a multiple of four long: the rebuild gathers them and
@@ -148,6 +149,7 @@ private:
     // step, and a root that moved is looked up again. Anything but a step forgets it.
     int32 root_ = b2_nullNode;
     const b2World* world_ = nullptr;
+    const b2AABB* nodes_ = nullptr;  // the first node's box at the last rebuild
     int32 proxies_ = -1;
     bool valid_ = false;
     bool finite_ = false;
