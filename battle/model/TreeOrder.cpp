@@ -150,24 +150,25 @@ void TreeOrder::rebuild(const b2World& world) {
     nodes_ = &nodeOf(bp, 0).aabb;
     proxies_ = proxies;
     valid_ = true;
+    scan_ = finite_ && !checking_;
 }
 
 void TreeOrder::stepped(const b2World& world) {
     // While a box is not finite the queries walk the tree; the next rebuild looks again.
     if (!valid_ || !finite_ || world_ != &world || proxies_ != world.GetProxyCount()) {
-        valid_ = false;
+        valid_ = scan_ = false;
         return;
     }
     const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
     // A tree that grew has moved its nodes: the places read below would be stale.
     if (&nodeOf(bp, 0).aabb != nodes_) {
-        valid_ = false;
+        valid_ = scan_ = false;
         return;
     }
     const Leaf* const leafs = leaves_.data();
     for (std::size_t i = 0; i < leafCount_; ++i)
         if (std::memcmp(leafs[i].at, &leafs[i].box, sizeof(b2AABB)) != 0) {
-            valid_ = false;
+            valid_ = scan_ = false;
             return;
         }
 }
@@ -179,11 +180,13 @@ void TreeOrder::check(const b2World& world, const b2AABB& box) {
     bp.Query(&c, box);
     answered_.clear();
     checking_ = false;
+    scan_ = valid_ && finite_;
     query(world, box, [this](b2Fixture* f) {
         answered_.push_back(f);
         return true;
     });
     checking_ = true;
+    scan_ = false;
     ++checks_;
     if (walked_ != answered_) ++mismatches_;
 }

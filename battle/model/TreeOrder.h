@@ -25,7 +25,7 @@
 class TreeOrder {
 public:
     void changed() {
-        valid_ = false;
+        valid_ = scan_ = false;
         root_ = b2_nullNode;
     }
     // After a world step, which moves proxies but makes and destroys none. The tree keeps its
@@ -41,14 +41,16 @@ public:
     // query again, and is called through a copy: one that counts must count through a pointer.
     template <class Report>
     void query(const b2World& world, const b2AABB& box, Report&& report) {
-        if (checking_) check(world, box);
-        if (!valid_ || world_ != &world || proxies_ != world.GetContactManager().m_broadPhase.GetProxyCount())
-            rebuild(world);
-        if (!finite_) {
-            // A leaf box with an infinity or a NaN breaks the containment the order rests on.
-            Walk<Report> w{&world.GetContactManager().m_broadPhase, &report};
-            world.GetContactManager().m_broadPhase.Query(&w, box);
-            return;
+        const int32 proxies = world.GetContactManager().m_broadPhase.GetProxyCount();
+        if (!scan_ || world_ != &world || proxies_ != proxies) {
+            if (checking_) check(world, box);
+            if (!valid_ || world_ != &world || proxies_ != proxies) rebuild(world);
+            if (!finite_) {
+                // A leaf box with an infinity or a NaN breaks the containment the order rests on.
+                Walk<Report> w{&world.GetContactManager().m_broadPhase, &report};
+                world.GetContactManager().m_broadPhase.Query(&w, box);
+                return;
+            }
         }
         // Read once: a report appends to lists of its own and never queries again, but the
         // compiler cannot know that and would read the members back after every one.
@@ -70,6 +72,7 @@ public:
     // Turning it on or off starts the counts again.
     void setChecking(bool on) {
         checking_ = on;
+        scan_ = valid_ && finite_ && !on;
         checks_ = mismatches_ = 0;
     }
     std::size_t checks() const { return checks_; }
@@ -154,6 +157,8 @@ private:
     bool valid_ = false;
     bool finite_ = false;
     bool checking_ = false;
+    // valid_ && finite_ && !checking_: a query tests one flag before its scan.
+    bool scan_ = false;
     std::size_t checks_ = 0;
     std::size_t mismatches_ = 0;
 };
