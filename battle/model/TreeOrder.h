@@ -38,9 +38,9 @@ public:
     void stepped(const b2World& world);
     // Calls report(fixture) for every fixture of a body with user data whose proxy's box
     // overlaps `box`, in the library's order, until report returns false. A report must not
-    // query again, and is called through a copy: one that counts must count through a pointer.
+    // query again, and is taken by value: one that counts must count through a pointer.
     template <class Report>
-    void query(const b2World& world, const b2AABB& box, Report&& report) {
+    void query(const b2World& world, const b2AABB& box, Report report) {
         const int32 proxies = world.GetContactManager().m_broadPhase.GetProxyCount();
         if (!scan_ || world_ != &world || proxies_ != proxies) {
             if (checking_) check(world, box);
@@ -57,9 +57,9 @@ public:
         const Box q(box);
         b2Fixture* const* leaf = fixtures_.data();
         const Group *k = groups_.data(), *const end = k + groupCount_;
-        // The report is copied for the same reason: what it holds by value then stays out of
-        // reach of any append.
-        auto r = report;
+        // The report is taken by value for the same reason: what it holds by value then stays
+        // out of reach of any append.
+        Report& r = report;
         // Two groups a turn: most turns find no lane at all, and pay one test for eight.
         for (; end - k >= 2; k += 2, leaf += 8)
             for (unsigned hit = overlapping(k[0], q) | overlapping(k[1], q) << 4; hit; hit &= hit - 1)
