@@ -221,11 +221,13 @@ bool CSelectTarget::direction(const Entity* o, int d, bool circleOnly, float& th
 }
 
 namespace {
-// A circle query's values, held apart from any object the appends could reach.
+// A circle query's values, held apart from any object the appends could reach; the tree
+// order's report itself, so that it is copied once into the query.
 struct Circle {
     float radius, cx, cy;
     std::vector<CSkillEntity>* output;
     int mask;
+    bool operator()(b2Fixture* f) const;
 };
 
 // Inlined into the scan of the tree order, the most frequent query's loop. The order reports
@@ -249,6 +251,8 @@ struct Circle {
     if (hit) q.output->push_back(CSkillEntity(e->getKey(), e));
     return true;
 }
+
+[[gnu::always_inline]] inline bool Circle::operator()(b2Fixture* f) const { return circleTest(*this, f); }
 
 // Every live, active entity of the mask, in the map's order. Out of line: rare, and the common
 // path then saves fewer registers.
@@ -274,7 +278,7 @@ struct Circle {
     b2AABB box;
     box.lowerBound.Set(q.cx / 100.0f - q.radius / 100.0f, q.cy / 100.0f - q.radius / 100.0f);
     box.upperBound.Set(q.cx / 100.0f + q.radius / 100.0f, q.cy / 100.0f + q.radius / 100.0f);
-    BattleManager::Instance()->treeOrder().query(*w, box, [q](b2Fixture* f) { return circleTest(q, f); });
+    BattleManager::Instance()->treeOrder().query(*w, box, q);
 }
 }  // namespace
 
