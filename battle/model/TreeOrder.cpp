@@ -38,7 +38,8 @@ struct First {
 
 void TreeOrder::rebuild(const b2World& world) {
     const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
-    const int32 proxies = world.GetProxyCount();
+    // The broad phase's count, as the world's own call gives it, read inline.
+    const int32 proxies = bp.GetProxyCount();
     const std::size_t room = proxies > 0 ? static_cast<std::size_t>(proxies) : 0;
     if (leaves_.size() < room) {
         leaves_.resize(room);
@@ -155,11 +156,11 @@ void TreeOrder::rebuild(const b2World& world) {
 
 void TreeOrder::stepped(const b2World& world) {
     // While a box is not finite the queries walk the tree; the next rebuild looks again.
-    if (!valid_ || !finite_ || world_ != &world || proxies_ != world.GetProxyCount()) {
+    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    if (!valid_ || !finite_ || world_ != &world || proxies_ != bp.GetProxyCount()) {
         valid_ = scan_ = false;
         return;
     }
-    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
     // A tree that grew has moved its nodes: the places read below would be stale.
     if (&nodeOf(bp, 0).aabb != nodes_) {
         valid_ = scan_ = false;
