@@ -53,20 +53,19 @@ public:
             }
         }
         // Read once: a report appends to lists of its own and never queries again, but the
-        // compiler cannot know that and would read the members back after every one.
+        // compiler cannot know that and would read the members back after every one. The
+        // report is taken by value for the same reason: what it holds then stays out of reach
+        // of any append.
         const Box q(box);
         b2Fixture* const* leaf = fixtures_.data();
         const Group *k = groups_.data(), *const end = k + groupCount_;
-        // The report is taken by value for the same reason: what it holds by value then stays
-        // out of reach of any append.
-        Report& r = report;
         // Two groups a turn: most turns find no lane at all, and pay one test for eight.
         for (; end - k >= 2; k += 2, leaf += 8)
             for (unsigned hit = overlapping(k[0], q) | overlapping(k[1], q) << 4; hit; hit &= hit - 1)
-                if (!r(leaf[__builtin_ctz(hit)])) return;
+                if (!report(leaf[__builtin_ctz(hit)])) return;
         if (k != end)
             for (unsigned hit = overlapping(*k, q); hit; hit &= hit - 1)
-                if (!r(leaf[__builtin_ctz(hit)])) return;
+                if (!report(leaf[__builtin_ctz(hit)])) return;
     }
 
     // Turning it on or off starts the counts again.
@@ -133,9 +132,9 @@ private:
 
     std::vector<Group> groups_;
     std::vector<b2Fixture*> fixtures_;
-    // Every leaf at the last rebuild, owned or not, and its fat box then. The vectors only
-    // grow; the counts say how much of them holds the tree.
-    // Its box in the tree's node array, which stays put while `nodes_` does.
+    // Every leaf at the last rebuild, owned or not: its fat box then, and where the tree keeps
+    // that box (a place that holds while `nodes_` does). The vectors only grow; the counts say
+    // how much of them holds the tree.
     struct Leaf {
         b2AABB box;
         const b2AABB* at;
