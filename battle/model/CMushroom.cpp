@@ -185,7 +185,13 @@ void CMushroomMgr::QueryAABB(std::function<void(CMushroom*)>* callback, const b2
     for (std::size_t i = 0; i < producers.size(); ++i) {
         CMushroomProducer* p = producers[i];
         if (!p->box.overlaps(q)) continue;
-        copy.assign(p->mushrooms.begin(), p->mushrooms.end());
+        // Up to the first mushroom in the box no callback has run, so the list still is what
+        // its copy would be; only the rest is copied, and most lists have no such mushroom.
+        const std::vector<CMushroom*>& list = p->mushrooms;
+        std::size_t first = 0;
+        while (first < list.size() && !list[first]->box.overlaps(q)) ++first;
+        if (first == list.size()) continue;
+        copy.assign(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
         for (CMushroom* m : copy)
             if (m->box.overlaps(q)) (*callback)(m);
     }

@@ -221,11 +221,13 @@ bool CSelectTarget::direction(const Entity* o, int d, bool circleOnly, float& th
 }
 
 namespace {
-// A circle query's values, held apart from any object the appends could reach.
+// A circle query's values, held apart from any object the appends could reach; the tree
+// order's report itself, so that it is copied once into the query.
 struct Circle {
     float radius, cx, cy;
     std::vector<CSkillEntity>* output;
     int mask;
+    bool operator()(b2Fixture* f) const;
 };
 
 // Inlined into the scan of the tree order, the most frequent query's loop. The order reports
@@ -250,17 +252,25 @@ struct Circle {
     return true;
 }
 
+[[gnu::always_inline]] inline bool Circle::operator()(b2Fixture* f) const { return circleTest(*this, f); }
+
+// Every live, active entity of the mask, in the map's order. Out of line: rare, and the common
+// path then saves fewer registers.
+[[gnu::noinline]] void wholeMapQuery(const Circle& q) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (!bm) return;
+    const auto& list = q.mask == 1 ? bm->getCharacterMap() : bm->getEntityMap();
+    q.output->reserve(q.output->size() + list.size());
+    for (const auto& ke : list)
+        if (live(ke.entity) && ke.entity->isActive() && matches(ke.entity, q.mask))
+            q.output->push_back(CSkillEntity(ke.key, ke.entity));
+}
+
 // Inlined into the circle selector, which runs nearly every query.
 [[gnu::always_inline]] inline void circleQuery(const Circle q) {
     if (!q.output) return;
     if (q.radius >= CSelectTarget::kWholeMapRadius) {
-        const BattleManager* bm = BattleManager::ConstInstance();
-        if (!bm) return;
-        const auto& list = q.mask == 1 ? bm->getCharacterMap() : bm->getEntityMap();
-        q.output->reserve(q.output->size() + list.size());
-        for (const auto& ke : list)
-            if (live(ke.entity) && ke.entity->isActive() && matches(ke.entity, q.mask))
-                q.output->push_back(CSkillEntity(ke.key, ke.entity));
+        wholeMapQuery(q);
         return;
     }
     b2World* w = physics();
@@ -268,7 +278,7 @@ struct Circle {
     b2AABB box;
     box.lowerBound.Set(q.cx / 100.0f - q.radius / 100.0f, q.cy / 100.0f - q.radius / 100.0f);
     box.upperBound.Set(q.cx / 100.0f + q.radius / 100.0f, q.cy / 100.0f + q.radius / 100.0f);
-    BattleManager::Instance()->treeOrder().query(*w, box, [&q](b2Fixture* f) { return circleTest(q, f); });
+    BattleManager::Instance()->treeOrder().query(*w, box, q);
 }
 }  // namespace
 

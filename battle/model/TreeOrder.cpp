@@ -38,11 +38,12 @@ struct First {
 
 void TreeOrder::rebuild(const b2World& world) {
     const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
-    const int32 proxies = world.GetProxyCount();
+    // The broad phase's count, as the world's own call gives it, read inline.
+    const int32 proxies = bp.GetProxyCount();
     const std::size_t room = proxies > 0 ? static_cast<std::size_t>(proxies) : 0;
-    if (leafIds_.size() < room) {
-        leafIds_.resize(room);
-        leafBoxes_.resize(room);
+    if (leaves_.size() < room) {
+        leaves_.resize(room);
+        keptBoxes_.resize((room + 3) / 4 * 4);
         fixtures_.resize(room);
         groups_.resize((room + 3) / 4);
         // A binary tree of `room` leaves is never deeper than that.
@@ -67,9 +68,8 @@ void TreeOrder::rebuild(const b2World& world) {
     // the second child before the first. Locals: the stores below could alias the members.
     int32* const stack = stack_.data();
     const std::size_t stackRoom = stack_.size();
-    int32* const ids = leafIds_.data();
-    b2AABB* const boxes = leafBoxes_.data();
-    Group* const groups = groups_.data();
+    Leaf* const leafs = leaves_.data();
+    b2AABB* const keptBoxes = keptBoxes_.data();
     b2Fixture** const fixtures = fixtures_.data();
     std::size_t leaves = 0, kept = 0, depth = 0;
 #if defined(__SSE2__)
@@ -78,70 +78,98 @@ void TreeOrder::rebuild(const b2World& world) {
 #else
     bool finite = true;
 #endif
-    if (root != b2_nullNode) stack[depth++] = root;
-    while (depth) {
-        const int32 id = stack[--depth];
-        const b2TreeNode& n = nodeOf(bp, id);
-        if (n.child1 != b2_nullNode) {
+    // The second child is taken at once, the first kept for later: the pops of that walk.
+    for (int32 id = root; id != b2_nullNode; id = depth ? stack[--depth] : b2_nullNode) {
+        const b2TreeNode* n = &nodeOf(bp, id);
+        while (n->child1 != b2_nullNode) {
             // Deeper than the leaves allow: not a tree this walk can trust.
-            if (depth + 2 > stackRoom) {
-                leaves = room + 1;
-                break;
-            }
-            stack[depth++] = n.child1;
-            stack[depth++] = n.child2;
-            continue;
+            if (depth + 1 > stackRoom) break;
+            stack[depth++] = n->child1;
+            id = n->child2;
+            n = &nodeOf(bp, id);
+        }
+        if (n->child1 != b2_nullNode) {
+            leaves = room + 1;
+            break;
         }
         if (leaves == room) {
             ++leaves;
             break;
         }
-        const b2AABB& b = n.aabb;
-        ids[leaves] = id;
-        boxes[leaves++] = b;
+        const b2AABB& b = n->aabb;
+        Leaf& l = leafs[leaves++];
+        l.box = b;
+        l.at = &b;
 #if defined(__SSE2__)
         const __m128 v = _mm_loadu_ps(&b.lowerBound.x);
         zeros = _mm_add_ps(zeros, _mm_sub_ps(v, v));
 #else
         finite &= finiteBox(b);
 #endif
-        b2Fixture* f = static_cast<const b2FixtureProxy*>(n.userData)->fixture;
+        b2Fixture* f = static_cast<const b2FixtureProxy*>(n->userData)->fixture;
         if (!owned(f)) continue;
-        const std::size_t lane = kept % 4;
-        Group& g = groups[kept / 4];
-        g.lx[lane] = b.lowerBound.x;
-        g.ly[lane] = b.lowerBound.y;
-        g.ux[lane] = b.upperBound.x;
-        g.uy[lane] = b.upperBound.y;
+        keptBoxes[kept] = b;
         fixtures[kept++] = f;
     }
 #if defined(__SSE2__)
     const bool finite = _mm_movemask_ps(_mm_cmpneq_ps(zeros, _mm_setzero_ps())) == 0;
 #endif
-    // Lanes past the last leaf keep whatever they held; `used` leaves them out.
-    groupCount_ = (kept + 3) / 4;
-    for (std::size_t g = 0; g < groupCount_; ++g) groups_[g].used = 0xFu;
-    if (kept % 4) groups_[groupCount_ - 1].used = (1u << (kept % 4)) - 1;
+    // Four boxes at a time into a group's lanes. Lanes past the last leaf take whatever the
+    // gathered boxes held; `used` leaves them out.
+    const std::size_t groupCount = (kept + 3) / 4;
+    Group* const groups = groups_.data();
+    for (std::size_t g = 0; g < groupCount; ++g) {
+        const b2AABB* four = keptBoxes + 4 * g;
+        Group& k = groups[g];
+#if defined(__SSE2__)
+        // Rows of lower x, lower y, upper x, upper y, turned into columns: moves, no arithmetic.
+        __m128 r0 = _mm_loadu_ps(&four[0].lowerBound.x), r1 = _mm_loadu_ps(&four[1].lowerBound.x),
+               r2 = _mm_loadu_ps(&four[2].lowerBound.x), r3 = _mm_loadu_ps(&four[3].lowerBound.x);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_store_ps(k.lx, r0);
+        _mm_store_ps(k.ly, r1);
+        _mm_store_ps(k.ux, r2);
+        _mm_store_ps(k.uy, r3);
+#else
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            k.lx[lane] = four[lane].lowerBound.x;
+            k.ly[lane] = four[lane].lowerBound.y;
+            k.ux[lane] = four[lane].upperBound.x;
+            k.uy[lane] = four[lane].upperBound.y;
+        }
+#endif
+        k.used = 0xFu;
+    }
+    if (kept % 4) groups[groupCount - 1].used = (1u << (kept % 4)) - 1;
+    groupCount_ = groupCount;
     // A count other than the proxies' leaves the order unknown: the queries walk the tree.
     const bool counted = leaves == room && proxies >= 0;
     leafCount_ = counted ? leaves : 0;
     finite_ = finite && counted;
     root_ = root;
     world_ = &world;
+    nodes_ = &nodeOf(bp, 0).aabb;
     proxies_ = proxies;
     valid_ = true;
+    scan_ = finite_ && !checking_;
 }
 
 void TreeOrder::stepped(const b2World& world) {
     // While a box is not finite the queries walk the tree; the next rebuild looks again.
-    if (!valid_ || !finite_ || world_ != &world || proxies_ != world.GetProxyCount()) {
-        valid_ = false;
+    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    if (!valid_ || !finite_ || world_ != &world || proxies_ != bp.GetProxyCount()) {
+        valid_ = scan_ = false;
         return;
     }
-    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    // A tree that grew has moved its nodes: the places read below would be stale.
+    if (&nodeOf(bp, 0).aabb != nodes_) {
+        valid_ = scan_ = false;
+        return;
+    }
+    const Leaf* const leafs = leaves_.data();
     for (std::size_t i = 0; i < leafCount_; ++i)
-        if (std::memcmp(&bp.GetFatAABB(leafIds_[i]), &leafBoxes_[i], sizeof(b2AABB)) != 0) {
-            valid_ = false;
+        if (std::memcmp(leafs[i].at, &leafs[i].box, sizeof(b2AABB)) != 0) {
+            valid_ = scan_ = false;
             return;
         }
 }
@@ -153,11 +181,13 @@ void TreeOrder::check(const b2World& world, const b2AABB& box) {
     bp.Query(&c, box);
     answered_.clear();
     checking_ = false;
+    scan_ = valid_ && finite_;
     query(world, box, [this](b2Fixture* f) {
         answered_.push_back(f);
         return true;
     });
     checking_ = true;
+    scan_ = false;
     ++checks_;
     if (walked_ != answered_) ++mismatches_;
 }

@@ -25,7 +25,7 @@
 class TreeOrder {
 public:
     void changed() {
-        valid_ = false;
+        valid_ = scan_ = false;
         root_ = b2_nullNode;
     }
     // After a world step, which moves proxies but makes and destroys none. The tree keeps its
@@ -38,20 +38,24 @@ public:
     void stepped(const b2World& world);
     // Calls report(fixture) for every fixture of a body with user data whose proxy's box
     // overlaps `box`, in the library's order, until report returns false. A report must not
-    // query again.
+    // query again, and is taken by value: one that counts must count through a pointer.
     template <class Report>
-    void query(const b2World& world, const b2AABB& box, Report&& report) {
-        if (checking_) check(world, box);
-        if (!valid_ || world_ != &world || proxies_ != world.GetContactManager().m_broadPhase.GetProxyCount())
-            rebuild(world);
-        if (!finite_) {
-            // A leaf box with an infinity or a NaN breaks the containment the order rests on.
-            Walk<Report> w{&world.GetContactManager().m_broadPhase, &report};
-            world.GetContactManager().m_broadPhase.Query(&w, box);
-            return;
+    void query(const b2World& world, const b2AABB& box, Report report) {
+        const int32 proxies = world.GetContactManager().m_broadPhase.GetProxyCount();
+        if (!scan_ || world_ != &world || proxies_ != proxies) {
+            if (checking_) check(world, box);
+            if (!valid_ || world_ != &world || proxies_ != proxies) rebuild(world);
+            if (!finite_) {
+                // A leaf box with an infinity or a NaN breaks the containment the order rests on.
+                Walk<Report> w{&world.GetContactManager().m_broadPhase, &report};
+                world.GetContactManager().m_broadPhase.Query(&w, box);
+                return;
+            }
         }
         // Read once: a report appends to lists of its own and never queries again, but the
-        // compiler cannot know that and would read the members back after every one.
+        // compiler cannot know that and would read the members back after every one. The
+        // report is taken by value for the same reason: what it holds then stays out of reach
+        // of any append.
         const Box q(box);
         b2Fixture* const* leaf = fixtures_.data();
         const Group *k = groups_.data(), *const end = k + groupCount_;
@@ -67,6 +71,7 @@ public:
     // Turning it on or off starts the counts again.
     void setChecking(bool on) {
         checking_ = on;
+        scan_ = valid_ && finite_ && !on;
         checks_ = mismatches_ = 0;
     }
     std::size_t checks() const { return checks_; }
@@ -127,10 +132,17 @@ private:
 
     std::vector<Group> groups_;
     std::vector<b2Fixture*> fixtures_;
-    // Every leaf at the last rebuild, owned or not, and its fat box then. The vectors only
-    // grow; the counts say how much of them holds the tree.
-    std::vector<int32> leafIds_;
-    std::vector<b2AABB> leafBoxes_;
+    // Every leaf at the last rebuild, owned or not: its fat box then, and where the tree keeps
+    // that box (a place that holds while `nodes_` does). The vectors only grow; the counts say
+    // how much of them holds the tree.
+    struct Leaf {
+        b2AABB box;
+        const b2AABB* at;
+    };
+    std::vector<Leaf> leaves_;
+    // The owned leaves' boxes in order, a multiple of four long: the rebuild gathers them and
+    // then turns each four into a group's lanes at once.
+    std::vector<b2AABB> keptBoxes_;
     std::vector<int32> stack_;  // the rebuild's walk
     std::size_t leafCount_ = 0;
     std::size_t groupCount_ = 0;
@@ -139,10 +151,13 @@ private:
     // step, and a root that moved is looked up again. Anything but a step forgets it.
     int32 root_ = b2_nullNode;
     const b2World* world_ = nullptr;
+    const b2AABB* nodes_ = nullptr;  // the first node's box at the last rebuild
     int32 proxies_ = -1;
     bool valid_ = false;
     bool finite_ = false;
     bool checking_ = false;
+    // valid_ && finite_ && !checking_: a query tests one flag before its scan.
+    bool scan_ = false;
     std::size_t checks_ = 0;
     std::size_t mismatches_ = 0;
 };

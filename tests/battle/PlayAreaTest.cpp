@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "FunctionRows.h"
@@ -250,6 +252,62 @@ TEST_F(PlayAreaTest, HeroesEatMushroomsWithinTheirScope) {
     step();
     EXPECT_TRUE(h->getMushroomMoves().empty());
     EXPECT_EQ(h->getMushroomsEatenThisFrame(), 0);
+}
+
+// A query walks each producer's list as it was before the first callback: a mushroom eaten
+// in a callback moves the last one into its slot, and that one is still met in its old place.
+TEST_F(PlayAreaTest, AMushroomQueryWalksEachListAsItWasBeforeItsCallbacks) {
+    bm = makeWorld();
+    struct Case {
+        const char* name;
+        std::vector<float> xs;         // the mushrooms' x, in list order (all at y 1000)
+        float x0, x1;                  // the query box's x range (y 990..1010)
+        bool eat;                      // each one found is taken off the list
+        std::vector<int> found;        // by list place at the start
+        std::vector<int> left;         // the list after the query, likewise
+    };
+    const std::vector<Case> cases = {
+        {"none in the box", {900, 920, 940}, 1000, 1010, true, {}, {0, 1, 2}},
+        {"the first one", {1000, 900, 920}, 995, 1005, true, {0}, {2, 1}},
+        {"after misses", {900, 920, 1000, 1002}, 995, 1005, true, {2, 3}, {0, 1}},
+        {"the last one moved into an eaten slot", {900, 1000, 920, 940, 1001}, 995, 1005, true, {1, 4},
+         {0, 3, 2}},
+        {"only the last one", {900, 920, 1000}, 995, 1005, true, {2}, {0, 1}},
+        {"found, not eaten", {900, 1000, 920, 1001}, 995, 1005, false, {1, 3}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMushroomMgr* mm = CMushroomMgr::Instance();
+        mm->Deinit();
+        auto* p = new CMushroomProducer(b2Vec2(1000.0f, 1000.0f), 200, 10, 300, 0);
+        mm->producers.push_back(p);
+        std::vector<const CMushroom*> made;
+        for (std::size_t i = 0; i < c.xs.size(); ++i) {
+            p->mushrooms.push_back(
+                new CMushroom(p, nullptr, static_cast<int>(i), 1, b2Vec2(c.xs[i], 1000.0f), 0));
+            made.push_back(p->mushrooms.back());
+        }
+        auto place = [&made](const CMushroom* m) {
+            return static_cast<int>(std::find(made.begin(), made.end(), m) - made.begin());
+        };
+        std::vector<int> found;
+        std::vector<CMushroom*> eaten;
+        std::function<void(CMushroom*)> report = [&](CMushroom* m) {
+            found.push_back(place(m));
+            if (!c.eat) return;
+            m->RemoveFromProducer();
+            eaten.push_back(m);
+        };
+        b2AABB box;
+        box.lowerBound.Set(c.x0, 990.0f);
+        box.upperBound.Set(c.x1, 1010.0f);
+        mm->QueryAABB(&report, box);
+        EXPECT_EQ(found, c.found);
+        std::vector<int> left;
+        for (const CMushroom* m : p->mushrooms) left.push_back(place(m));
+        EXPECT_EQ(left, c.left);
+        for (CMushroom* m : eaten) delete m;
+    }
 }
 
 // An ended mushroom's storage is used again for the next one, which starts afresh: a new

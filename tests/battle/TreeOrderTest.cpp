@@ -153,6 +153,20 @@ TEST_F(TreeOrderTest, AnswersAsTheWorldQueryThroughStepsItOnlyLooksAt) {
     }
 }
 
+// Bodies made and destroyed again, none of it noted: the proxy count and every old leaf's box
+// are as they were, but the tree grew, moving its nodes, and its shape changed. A step looked
+// at then must neither read the nodes where they were nor keep the old order.
+TEST_F(TreeOrderTest, AnswersAsTheWorldQueryAfterTheTreeMovedItsNodes) {
+    for (b2Body* b : bodies) b->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    expectSameAnswers("at the start");
+    std::vector<b2Body*> made;
+    for (int i = 0; i < 200; ++i) made.push_back(circle(world, 0.1f * static_cast<float>(i), 15.0f, 0.2f));
+    for (b2Body* b : made) world.DestroyBody(b);
+    world.Step(1.0f / 30.0f, 8, 3);
+    order.stepped(world);
+    expectSameAnswers("after the tree grew");
+}
+
 TEST_F(TreeOrderTest, StopsWhenTheReportSaysSo) {
     const b2AABB b = box(0.0f, 0.0f, 20.0f, 20.0f);
     Collect walked;
