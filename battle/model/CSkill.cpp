@@ -18,6 +18,18 @@ int nextSkillKey() {
 
 void SkillPool::grow() { slots_.push_back(nullptr); }
 
+void* SkillPool::newBlock(std::size_t bytes) {
+    blocks_.reserve(blocks_.size() + 1);
+    void* p = ::operator new(bytes, std::align_val_t{alignof(CSkill)});
+    blocks_.push_back(p);
+    return p;
+}
+
+void SkillPool::freeBlocks() {
+    for (void* p : blocks_) ::operator delete(p, std::align_val_t{alignof(CSkill)});
+    blocks_.clear();
+}
+
 CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<SkillPool>()) {
     ++s_templateGeneration;
     SetSkillLevelReader(&skillLevelOf);
@@ -47,9 +59,23 @@ CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
 }
 
 CSkill::~CSkill() {
-    if (!ownedPool_) return;
+    if (!ownedPool_) {
+        if (inBlock_)
+            for (int i = 0; i < functionCount_; ++i)
+                if (CFunction* f = m_pFunctions[i].release()) f->~CFunction();
+        return;
+    }
     ++s_templateGeneration;
-    for (CSkill* s : *ownedPool_) delete s;
+    // An instance still out of the pool (held past its battle) keeps the blocks, as it would
+    // have kept its own memory.
+    const bool allBack = ownedPool_->size() == made_;
+    for (CSkill* s : *ownedPool_) {
+        if (s->inBlock_)
+            s->~CSkill();
+        else
+            delete s;
+    }
+    if (allBack) ownedPool_->freeBlocks();
 }
 
 int CSkill::functionCountOf(const std::vector<int>* ids) {
@@ -59,7 +85,18 @@ int CSkill::functionCountOf(const std::vector<int>* ids) {
 }
 
 CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
-    CFunction* f = source ? CFunction::CreateFunctionByFunction(source) : CFunction::CreateFunctionByFunctionId(id, arg);
+    return noted(source ? CFunction::CreateFunctionByFunction(source) : CFunction::CreateFunctionByFunctionId(id, arg));
+}
+
+void CSkill::makeNodes(char* nodes, const std::size_t* offsets) {
+    inBlock_ = nodes != nullptr;
+    for (int i = 0; i < functionCount(); ++i) {
+        const int id = (*m_pFunctionIds)[i];
+        m_pFunctions[i].reset(nodes ? noted(CFunction::CreateFunctionAt(id, nodes + offsets[i])) : AddFunction(id, nullptr, 0));
+    }
+}
+
+CFunction* CSkill::noted(CFunction* f) {
     if (!f) return nullptr;
     if (f->GetFunctionType() == FUNCTION_REPEAT) m_bInstant = false;
     if (f->GetFunctionType() == FUNCTION_DELAY_SKILL && static_cast<CDelaySkillFunction*>(f)->DelayWithoutEntity() > 0.0f) m_bInstant = false;
@@ -271,11 +308,23 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     tmpl->kept_ += each;
     if (tmpl->made_ >= tmpl->kept_) return;
     tmpl->m_pPool->reserve(tmpl->kept_);
-    for (; tmpl->made_ < tmpl->kept_; ++tmpl->made_) {
-        if (tmpl->m_nSelectTargetId == kSelfSelectId)
-            tmpl->m_pPool->push_back(new CSelfSkill(tmpl, 0));
+    // One block for the instances made here, each followed by its nodes, in the layout the
+    // row's ids give every instance.
+    std::size_t offsets[kMaxFunctions];
+    std::size_t nodeBytes = 0;
+    for (int i = 0; i < tmpl->functionCount_; ++i) {
+        offsets[i] = nodeBytes;
+        nodeBytes += CFunction::FootprintOfFunctionId((*tmpl->m_pFunctionIds)[i]);
+    }
+    const bool self = tmpl->m_nSelectTargetId == kSelfSelectId;
+    const std::size_t head = self ? sizeof(CSelfSkill) : sizeof(CMultiTargetSkill);  // whole lines
+    const std::size_t stride = head + (nodeBytes + alignof(CSkill) - 1) / alignof(CSkill) * alignof(CSkill);
+    char* block = static_cast<char*>(tmpl->m_pPool->newBlock((tmpl->kept_ - tmpl->made_) * stride));
+    for (; tmpl->made_ < tmpl->kept_; ++tmpl->made_, block += stride) {
+        if (self)
+            tmpl->m_pPool->push_back(new (block) CSelfSkill(tmpl, 0, block + head, offsets));
         else
-            tmpl->m_pPool->push_back(new CMultiTargetSkill(tmpl));
+            tmpl->m_pPool->push_back(new (block) CMultiTargetSkill(tmpl, block + head, offsets));
     }
 }
 
@@ -298,8 +347,10 @@ void CSkill::StopParent(Entity* owner) const {
 
 // ---------------------------------------------------------------- self skill
 
-CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
-    for (int i = 0; i < functionCount(); ++i) m_pFunctions[i].reset(AddFunction((*m_pFunctionIds)[i], nullptr, 0));
+CSelfSkill::CSelfSkill(CSkill* tmpl, int camp) : CSelfSkill(tmpl, camp, nullptr, nullptr) {}
+
+CSelfSkill::CSelfSkill(CSkill* tmpl, int, char* nodes, const std::size_t* offsets) : CSkill(tmpl, SKILL_SELF) {
+    makeNodes(nodes, offsets);
     m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>(1);
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
@@ -365,8 +416,11 @@ void CSelfSkill::RemoveTargetEntity(const CSkillEntity& e) {
 
 // ---------------------------------------------------------------- multi-target skill
 
-CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TARGET) {
-    for (int i = 0; i < functionCount(); ++i) m_pFunctions[i].reset(AddFunction((*m_pFunctionIds)[i], nullptr, 0));
+CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CMultiTargetSkill(tmpl, nullptr, nullptr) {}
+
+CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets)
+    : CSkill(tmpl, SKILL_MULTI_TARGET) {
+    makeNodes(nodes, offsets);
     // Room for every entity of the battle as a target, and the bindings that makes (a node
     // on the targets binds each, the others one entity), so that casts allocate nothing.
     const BattleManager* bm = BattleManager::ConstInstance();

@@ -38,12 +38,17 @@ public:
     void reserve(std::size_t n) { slots_.reserve(n); }
     CSkill* const* begin() const { return slots_.data(); }
     CSkill* const* end() const { return slots_.data() + size_; }
+    // Storage for instances made together, aligned to a cache line; it lives until
+    // freeBlocks(), which the template calls once no instance is out of the pool.
+    void* newBlock(std::size_t bytes);
+    void freeBlocks();
 
 private:
     [[gnu::noinline]] void grow();  // one slot more
 
     std::vector<CSkill*> slots_;
     std::size_t size_ = 0;
+    std::vector<void*> blocks_;
 };
 
 class alignas(64) CSkill {
@@ -159,9 +164,13 @@ protected:
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }
     void wire(CFunction* f);
+    // The nodes of the id list, each on its own, or, with `nodes` (an instance made in its
+    // template's block), in place at nodes + offsets[i].
+    void makeNodes(char* nodes, const std::size_t* offsets);
 
 private:
     static int functionCountOf(const std::vector<int>* ids);
+    CFunction* noted(CFunction* f);
     bool creatorConditionsHold();
 
     std::unique_ptr<SkillPool> ownedPool_;  // the template's
@@ -173,6 +182,7 @@ private:
     std::size_t kept_ = 0;                             // instances kept for casters
     std::vector<std::pair<int, std::size_t>> keepers_;  // (caster key, count) kept for
     int functionCount_ = 0;
+    bool inBlock_ = false;  // an instance in its template's block: destroyed in place
     // The selector found for selectFor_ under the table's selectGeneration_.
     CSelectTarget* select_ = nullptr;
     int selectFor_ = 0;
@@ -182,6 +192,8 @@ private:
 class CSelfSkill : public CSkill {
 public:
     CSelfSkill(CSkill* tmpl, int camp);
+    // An instance in its template's block, its nodes at nodes + offsets[i].
+    CSelfSkill(CSkill* tmpl, int camp, char* nodes, const std::size_t* offsets);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
     [[gnu::always_inline]] inline void start(const CSkillEntity& creator);
@@ -209,6 +221,8 @@ private:
 class CMultiTargetSkill : public CSkill {
 public:
     explicit CMultiTargetSkill(CSkill* tmpl);
+    // An instance in its template's block, its nodes at nodes + offsets[i].
+    CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
     // Cast: from a cast, whose instance has no targets yet.
