@@ -47,7 +47,7 @@ CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make
                                static_cast<int>(row->Functions.size()), kMaxFunctions);
 }
 
-CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
+CSkill::CSkill(CSkill* tmpl, SkillType type, char* nodes, const std::size_t* offsets) : m_eSkillType(type) {
     m_nKey = 0;
     m_pCreatorConditions = tmpl->m_pCreatorConditions;
     m_pTargetConditions = tmpl->m_pTargetConditions;
@@ -55,14 +55,31 @@ CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
     functionCount_ = tmpl->functionCount_;
     m_nSelectTargetId = tmpl->m_nSelectTargetId;
     m_pPool = tmpl->m_pPool;
-    m_pFunctions = std::make_unique<std::unique_ptr<CFunction>[]>(static_cast<std::size_t>(functionCount_));
+    inBlock_ = nodes != nullptr;
+    if (!inBlock_) {
+        m_pFunctions = std::make_unique<std::unique_ptr<CFunction>[]>(static_cast<std::size_t>(functionCount_));
+        return;
+    }
+    // In the block the node slots follow the nodes, and the target list the slots.
+    auto* slots = reinterpret_cast<std::unique_ptr<CFunction>*>(nodes + offsets[functionCount_]);
+    for (int i = 0; i < functionCount_; ++i) new (slots + i) std::unique_ptr<CFunction>();
+    m_pFunctions.reset(slots);
+}
+
+std::vector<CSkillEntity>* CSkill::placedTargets() const {
+    return reinterpret_cast<std::vector<CSkillEntity>*>(m_pFunctions.get() + functionCount_);
 }
 
 CSkill::~CSkill() {
     if (!ownedPool_) {
-        if (inBlock_)
-            for (int i = 0; i < functionCount_; ++i)
-                if (CFunction* f = m_pFunctions[i].release()) f->~CFunction();
+        if (!inBlock_) return;
+        for (int i = 0; i < functionCount_; ++i)
+            if (CFunction* f = m_pFunctions[i].release()) f->~CFunction();
+        using Targets = std::vector<CSkillEntity>;
+        Targets* placed = placedTargets();
+        for (std::unique_ptr<Targets>* held : {&m_pTargetEntitys, &keptTargets_})
+            if (held->get() == placed) held->release()->~Targets();
+        m_pFunctions.release();
         return;
     }
     ++s_templateGeneration;
@@ -89,7 +106,6 @@ CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
 }
 
 void CSkill::makeNodes(char* nodes, const std::size_t* offsets) {
-    inBlock_ = nodes != nullptr;
     for (int i = 0; i < functionCount(); ++i) {
         const int id = (*m_pFunctionIds)[i];
         m_pFunctions[i].reset(nodes ? noted(CFunction::CreateFunctionAt(id, nodes + offsets[i])) : AddFunction(id, nullptr, 0));
@@ -310,15 +326,20 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     tmpl->m_pPool->reserve(tmpl->kept_);
     // One block for the instances made here, each followed by its nodes, in the layout the
     // row's ids give every instance.
-    std::size_t offsets[kMaxFunctions];
-    std::size_t nodeBytes = 0;
+    // The node slots and the target list's own record follow the nodes (see the instance's
+    // constructor).
+    std::size_t offsets[kMaxFunctions + 1];
+    std::size_t bytes = 0;
     for (int i = 0; i < tmpl->functionCount_; ++i) {
-        offsets[i] = nodeBytes;
-        nodeBytes += CFunction::FootprintOfFunctionId((*tmpl->m_pFunctionIds)[i]);
+        offsets[i] = bytes;
+        bytes += CFunction::FootprintOfFunctionId((*tmpl->m_pFunctionIds)[i]);
     }
+    offsets[tmpl->functionCount_] = bytes;
+    bytes += static_cast<std::size_t>(tmpl->functionCount_) * sizeof(std::unique_ptr<CFunction>) +
+             sizeof(std::vector<CSkillEntity>);
     const bool self = tmpl->m_nSelectTargetId == kSelfSelectId;
     const std::size_t head = self ? sizeof(CSelfSkill) : sizeof(CMultiTargetSkill);  // whole lines
-    const std::size_t stride = head + (nodeBytes + alignof(CSkill) - 1) / alignof(CSkill) * alignof(CSkill);
+    const std::size_t stride = head + (bytes + alignof(CSkill) - 1) / alignof(CSkill) * alignof(CSkill);
     char* block = static_cast<char*>(tmpl->m_pPool->newBlock((tmpl->kept_ - tmpl->made_) * stride));
     for (; tmpl->made_ < tmpl->kept_; ++tmpl->made_, block += stride) {
         if (self)
@@ -349,9 +370,10 @@ void CSkill::StopParent(Entity* owner) const {
 
 CSelfSkill::CSelfSkill(CSkill* tmpl, int camp) : CSelfSkill(tmpl, camp, nullptr, nullptr) {}
 
-CSelfSkill::CSelfSkill(CSkill* tmpl, int, char* nodes, const std::size_t* offsets) : CSkill(tmpl, SKILL_SELF) {
+CSelfSkill::CSelfSkill(CSkill* tmpl, int, char* nodes, const std::size_t* offsets)
+    : CSkill(tmpl, SKILL_SELF, nodes, offsets) {
     makeNodes(nodes, offsets);
-    m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>(1);
+    m_pTargetEntitys.reset(nodes ? new (placedTargets()) std::vector<CSkillEntity>(1) : new std::vector<CSkillEntity>(1));
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
@@ -419,7 +441,7 @@ void CSelfSkill::RemoveTargetEntity(const CSkillEntity& e) {
 CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CMultiTargetSkill(tmpl, nullptr, nullptr) {}
 
 CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets)
-    : CSkill(tmpl, SKILL_MULTI_TARGET) {
+    : CSkill(tmpl, SKILL_MULTI_TARGET, nodes, offsets) {
     makeNodes(nodes, offsets);
     // Room for every entity of the battle as a target, and the bindings that makes (a node
     // on the targets binds each, the others one entity), so that casts allocate nothing.
@@ -428,7 +450,7 @@ CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_
     std::size_t bindings = 0;
     for (int i = 0; i < functionCount(); ++i)
         if (const CFunction* f = m_pFunctions[i].get()) bindings += f->GetEntityType() == 2 ? entities : 1;
-    keptTargets_ = std::make_unique<std::vector<CSkillEntity>>();
+    keptTargets_.reset(nodes ? new (placedTargets()) std::vector<CSkillEntity>() : new std::vector<CSkillEntity>());
     keptTargets_->reserve(entities);
     m_vBindings.reserve(bindings);
 }

@@ -154,7 +154,11 @@ protected:
     template <bool Creator>
     [[gnu::noinline]] bool conditionsHoldAll(const std::vector<CCondition*>& list);
     CConditionRefs creatorRefs_, targetRefs_;
-    CSkill(CSkill* tmpl, SkillType type);
+    // An instance of the template; with `nodes`, one in the template's block, laid out there
+    // as KeepInstances says.
+    CSkill(CSkill* tmpl, SkillType type, char* nodes = nullptr, const std::size_t* offsets = nullptr);
+    // A block instance's own target list record, after its node slots.
+    std::vector<CSkillEntity>* placedTargets() const;
     // Init's body, inlined into the kinds' own.
     [[gnu::always_inline]] inline void reset(const CSkillEntity& creator);
     // GetTargetEntitys' body, inlined into a multi-target cast's set-up; Empty when the
