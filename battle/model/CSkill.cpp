@@ -324,10 +324,9 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     tmpl->kept_ += each;
     if (tmpl->made_ >= tmpl->kept_) return;
     tmpl->m_pPool->reserve(tmpl->kept_);
-    // One block for the instances made here, each followed by its nodes, in the layout the
-    // row's ids give every instance.
-    // The node slots and the target list's own record follow the nodes (see the instance's
-    // constructor).
+    // One block for the instances made here: each instance, then its nodes, their slots and
+    // its target list's record (see the instance's constructor), in the layout the row's ids
+    // give every instance.
     std::size_t offsets[kMaxFunctions + 1];
     std::size_t bytes = 0;
     for (int i = 0; i < tmpl->functionCount_; ++i) {
