@@ -291,25 +291,33 @@ bool BattleFieldController::gmCommandsAllowed() {
     return bm && (bm->isSingleGameMode() || bm->isExercise());
 }
 
+namespace {
+// Hands each operation of a frame, as its own type, to put, in the gathering order of the kinds.
+template <class Put>
+void eachOperation(const SFrameUpdate& f, Put put) {
+    for (const auto& o : f.cmdmove()) put(o);
+    for (const auto& o : f.cmdnormalattack()) put(o);
+    for (const auto& o : f.cmdskill()) put(o);
+    for (const auto& o : f.cmdaddskill()) put(o);
+    for (const auto& o : f.gmcommand()) put(o);
+    for (const auto& o : f.disconnectevent()) put(o);
+    for (const auto& o : f.cmdbattlechat()) put(o);
+    for (const auto& o : f.cmdaddhero()) put(o);
+    for (const auto& o : f.cmdrevive()) put(o);
+    for (const auto& o : f.cmdenternextbattle()) put(o);
+    for (const auto& o : f.cmdleavebattle()) put(o);
+    for (const auto& o : f.cmdenterroomlimit()) put(o);
+    for (const auto& o : f.cmdroomend()) put(o);
+    for (const auto& o : f.cmdprepareend()) put(o);
+    for (const auto& o : f.cmdroominvalid()) put(o);
+    for (const auto& o : f.cmdselecthero()) put(o);
+    for (const auto& o : f.cmdopenmic()) put(o);
+    for (const auto& o : f.cmdchangepet()) put(o);
+}
+}  // namespace
+
 void BattleFieldController::gather(const SFrameUpdate& f, std::vector<const pto::Message*>& q) {
-    for (const auto& o : f.cmdmove()) q.push_back(&o);
-    for (const auto& o : f.cmdnormalattack()) q.push_back(&o);
-    for (const auto& o : f.cmdskill()) q.push_back(&o);
-    for (const auto& o : f.cmdaddskill()) q.push_back(&o);
-    for (const auto& o : f.gmcommand()) q.push_back(&o);
-    for (const auto& o : f.disconnectevent()) q.push_back(&o);
-    for (const auto& o : f.cmdbattlechat()) q.push_back(&o);
-    for (const auto& o : f.cmdaddhero()) q.push_back(&o);
-    for (const auto& o : f.cmdrevive()) q.push_back(&o);
-    for (const auto& o : f.cmdenternextbattle()) q.push_back(&o);
-    for (const auto& o : f.cmdleavebattle()) q.push_back(&o);
-    for (const auto& o : f.cmdenterroomlimit()) q.push_back(&o);
-    for (const auto& o : f.cmdroomend()) q.push_back(&o);
-    for (const auto& o : f.cmdprepareend()) q.push_back(&o);
-    for (const auto& o : f.cmdroominvalid()) q.push_back(&o);
-    for (const auto& o : f.cmdselecthero()) q.push_back(&o);
-    for (const auto& o : f.cmdopenmic()) q.push_back(&o);
-    for (const auto& o : f.cmdchangepet()) q.push_back(&o);
+    eachOperation(f, [&q](const pto::Message& o) { q.push_back(&o); });
 }
 
 namespace {
@@ -339,16 +347,19 @@ void BattleFieldController::GetProtocolHeroKeyAndNum(const pto::Message& m, int&
 }
 
 void BattleFieldController::handleFrameUpdate(const SFrameUpdate_Impl& update) {
+    // Each operation's key (GetProtocolHeroKeyAndNum's) read as it is gathered, where its type
+    // is known, rather than found again at every comparison.
+    keyedQueue.clear();
+    for (const auto& f : update.frames())
+        eachOperation(f, [this](const auto& o) {
+            keyedQueue.push_back({static_cast<int32_t>(o.playerindex()), static_cast<int32_t>(o.number()), &o});
+        });
+    if (keyedQueue.size() >= 2)
+        korvo_util::sort(keyedQueue.begin(), keyedQueue.end(), [](const KeyedOperation& a, const KeyedOperation& b) {
+            return a.seat < b.seat || (a.seat == b.seat && a.number < b.number);
+        });
     operationQueue.clear();
-    for (const auto& f : update.frames()) gather(f, operationQueue);
-    if (operationQueue.size() >= 2)
-        korvo_util::sort(operationQueue.begin(), operationQueue.end(),
-                         [](const pto::Message* a, const pto::Message* b) {
-                             int sa = 0, na = 0, sb = 0, nb = 0;
-                             GetProtocolHeroKeyAndNum(*a, sa, na);
-                             GetProtocolHeroKeyAndNum(*b, sb, nb);
-                             return sa < sb || (sa == sb && na < nb);
-                         });
+    for (const KeyedOperation& k : keyedQueue) operationQueue.push_back(k.op);
     for (const pto::Message* op : operationQueue) DealProtocol(*op);
 }
 

@@ -74,4 +74,11 @@ private:
     static void dealChangePet(const pto::battle::SFrameUpdate__ChangePet& op);
 
     std::vector<const pto::Message*> operationQueue;
+    // The queue with each operation's sort key, read once rather than at every comparison;
+    // kept between frames.
+    struct KeyedOperation {
+        int seat, number;
+        const pto::Message* op;
+    };
+    std::vector<KeyedOperation> keyedQueue;
 };

@@ -379,51 +379,46 @@ void BattleManager::initMapInfo() {
     const int nicknames =
         static_cast<int>(TableConfigs::getTableConf_internal(config::common::NickNameConfig::runtime_typeid()).size());
     CBattleSceneManager* scene = CBattleSceneManager::Instance();
-    for (int y = 0; y < scene->unitNumY; ++y) {
-        for (int x = 0; x < scene->unitNumX; ++x) {
-            for (int layer = 0; layer < CBattleSceneManager::kLayers; ++layer) {
-                const CBattleSceneManager::UnitList* units = scene->GetBattleSceneData(layer, x, y);
-                if (!units) continue;
-                for (const CBattleSceneManager::SUnitData& u : *units) {
-                    Entity::DataForInit d;
-                    d.configId = u.entityId;
-                    const auto [px, py] = scene->UnitToWorldPosition(x, y);
-                    d.position.Set(px, py);
-                    d.level = std::max(1, u.level);
-                    d.angle = 0;
-                    d.camp = u.camp;
-                    d.summoner = -1;
-                    d.editorData = u.extra.get();
-                    d.fireCreateEvent = false;
-                    Entity* e = createEntity(d);
-                    if (!e) continue;
-                    LogicEventSystem* es = events();
-                    if (e->getEntityType() == Entity::kHero && (e->getCamp() == 1 || e->getCamp() == 2)) {
-                        int id = 0;
-                        RandNum::Instance().__NextInt(rand_mark::kAiNickname, 1, nicknames, &id);
-                        const auto* nick = TableConfigs::get<config::common::NickNameConfig>(id * 10000 + 190);
-                        std::string name = nick ? nick->Name.substr(0, 255) : std::string();
-                        static_cast<Hero*>(e)->setAIType(1);
-                        if (es) {
-                            CreateEntityEventArgs c;
-                            c.entity = e;
-                            es->EntityCreate.FireEvent(c, true);
-                            SetPlayerNameEventArgs n;
-                            n.entityKey = e->getKey();
-                            n.playerName = name;
-                            es->SetPlayerName.FireEvent(n, true);
-                            LogicEventArgs l;
-                            es->NormalRankingChange.FireEvent(l, true);
-                        }
-                    } else if (es) {
-                        CreateEntityEventArgs c;
-                        c.entity = e;
-                        es->EntityCreate.FireEvent(c, true);
-                    }
+    // Only the few placed cells of the grid, in the grid's order.
+    scene->forEachPlaced([&](int, int x, int y, const CBattleSceneManager::UnitList& units) {
+        for (const CBattleSceneManager::SUnitData& u : units) {
+            Entity::DataForInit d;
+            d.configId = u.entityId;
+            const auto [px, py] = scene->UnitToWorldPosition(x, y);
+            d.position.Set(px, py);
+            d.level = std::max(1, u.level);
+            d.angle = 0;
+            d.camp = u.camp;
+            d.summoner = -1;
+            d.editorData = u.extra.get();
+            d.fireCreateEvent = false;
+            Entity* e = createEntity(d);
+            if (!e) continue;
+            LogicEventSystem* es = events();
+            if (e->getEntityType() == Entity::kHero && (e->getCamp() == 1 || e->getCamp() == 2)) {
+                int id = 0;
+                RandNum::Instance().__NextInt(rand_mark::kAiNickname, 1, nicknames, &id);
+                const auto* nick = TableConfigs::get<config::common::NickNameConfig>(id * 10000 + 190);
+                std::string name = nick ? nick->Name.substr(0, 255) : std::string();
+                static_cast<Hero*>(e)->setAIType(1);
+                if (es) {
+                    CreateEntityEventArgs c;
+                    c.entity = e;
+                    es->EntityCreate.FireEvent(c, true);
+                    SetPlayerNameEventArgs n;
+                    n.entityKey = e->getKey();
+                    n.playerName = name;
+                    es->SetPlayerName.FireEvent(n, true);
+                    LogicEventArgs l;
+                    es->NormalRankingChange.FireEvent(l, true);
                 }
+            } else if (es) {
+                CreateEntityEventArgs c;
+                c.entity = e;
+                es->EntityCreate.FireEvent(c, true);
             }
         }
-    }
+    });
 }
 
 void BattleManager::initFlowController() {

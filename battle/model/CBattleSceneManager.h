@@ -89,6 +89,18 @@ public:
         if (cell >= layerBits_.size() || !(layerBits_[cell] >> layer & 1u)) return nullptr;
         return placed(index(layer, x, y));
     }
+    // f(layer, x, y, units) for every placed cell and layer inside the grid, in the order a
+    // walk of GetBattleSceneData row by row, cell by cell, layer by layer finds them.
+    template <class F>
+    void forEachPlaced(F f) const {
+        for (std::size_t k = 0; k < cells_.size(); ++k) {
+            const std::size_t i = cells_[k].first;
+            const int layer = static_cast<int>(i % kLayers);
+            const int x = static_cast<int>(i / kLayers % kMaxCells);
+            const int y = static_cast<int>(i / kLayers / kMaxCells);
+            if (x < unitNumX && y < unitNumY) f(layer, x, y, *cells_[k].second);
+        }
+    }
     int GetTopLayerOfUnit(int x, int y) const;
     int GetTopLayerOfBlock(int blockX, int blockY) const;
     void SetMapFlag(int blockX, int blockY, bool on);

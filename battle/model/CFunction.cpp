@@ -238,3 +238,27 @@ CFunction* CFunction::CreateFunctionByFunctionId(int id, int) {
     tmpl->m_nFunctionId = id;
     return CreateFunctionByFunction(tmpl);
 }
+
+CFunction* CFunction::CreateFunctionAt(int id, void* at) {
+    BattleManager* bm = BattleManager::Instance();
+    const int kind = KindOfFunctionId(id);
+    if (!bm || kind == 0 || id < 0) {
+        LogicLogInterface::Log("CFunction: function %d names no function kind; skipped", id);
+        return nullptr;
+    }
+    CFunction* tmpl = bm->getFunctionTemplate(kind, id / 10000);
+    if (!tmpl) {
+        LogicLogInterface::Log("CFunction: function %d has no row; skipped", id);
+        return nullptr;
+    }
+    tmpl->m_nFunctionId = id;
+    return tmpl->copyAt(at);
+}
+
+std::size_t CFunction::FootprintOfFunctionId(int id) {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    const int kind = KindOfFunctionId(id);
+    if (!bm || kind == 0 || id < 0) return 0;
+    const CFunction* tmpl = bm->getFunctionTemplate(kind, id / 10000);
+    return tmpl ? (tmpl->kindSize() + kNodeAlign - 1) / kNodeAlign * kNodeAlign : 0;
+}

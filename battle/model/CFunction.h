@@ -4,7 +4,9 @@
 // that owns it. Nodes of a skill instance are copies of the battle's per-row templates; the
 // run gate counts the frames a node may act in.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "battle/model/CSkillValue.h"
@@ -116,6 +118,12 @@ public:
     static CFunction* CreateFunctionByFunction(const CFunction* source);
     // Null for an id whose code names no kind or whose index has no template: callers check.
     static CFunction* CreateFunctionByFunctionId(int id, int unused = 0);
+    // The same node made at `at`, which has FootprintOfFunctionId(id) bytes aligned to
+    // kNodeAlign; the caller destroys it in place.
+    static CFunction* CreateFunctionAt(int id, void* at);
+    // The bytes a node of the id takes in place; 0 where CreateFunctionByFunctionId makes none.
+    static std::size_t FootprintOfFunctionId(int id);
+    static constexpr std::size_t kNodeAlign = 32;
     static long GetFunctionConfigPtrDiff(FUNCTION_TYPE type);
     // The kind (1..23) a function id selects, 0 for none.
     static int KindOfFunctionId(int id);
@@ -141,6 +149,8 @@ protected:
     Entity* creator() const { return m_pCreatorEntity ? m_pCreatorEntity->GetEntity(false) : nullptr; }
     // The copy a kind makes of itself, kind fields taken as the kind says.
     virtual CFunction* copy() const = 0;
+    virtual CFunction* copyAt(void* at) const = 0;
+    virtual std::size_t kindSize() const = 0;
     // Base fields back to their defaults (the kind, entity type and function id stay).
     void resetBase();
 
@@ -179,6 +189,14 @@ protected:
         n->afterCopy();
         return n;
     }
+    CFunction* copyAt(void* at) const override {
+        static_assert(alignof(Self) <= kNodeAlign);
+        auto* n = new (at) Self(static_cast<const Self&>(*this));
+        n->resetBase();
+        n->afterCopy();
+        return n;
+    }
+    std::size_t kindSize() const override { return sizeof(Self); }
     // Kinds that do not copy some of their fields reset them here.
     void afterCopy() {}
 };

@@ -49,6 +49,18 @@ template <class T>
 }
 }  // namespace
 
+void* SkillPool::newBlock(std::size_t bytes) {
+    blocks_.reserve(blocks_.size() + 1);
+    void* p = ::operator new(bytes, std::align_val_t{alignof(CSkill)});
+    blocks_.push_back(p);
+    return p;
+}
+
+void SkillPool::freeBlocks() {
+    for (void* p : blocks_) ::operator delete(p, std::align_val_t{alignof(CSkill)});
+    blocks_.clear();
+}
+
 CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make_unique<SkillPool>()) {
     ++s_templateGeneration;
     SetSkillLevelReader(&skillLevelOf);
@@ -66,7 +78,7 @@ CSkill::CSkill(const config::skill::HeroSkillConfig* row) : ownedPool_(std::make
                                static_cast<int>(row->Functions.size()), kMaxFunctions);
 }
 
-CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
+CSkill::CSkill(CSkill* tmpl, SkillType type, char* nodes, const std::size_t* offsets) : m_eSkillType(type) {
     m_nKey = 0;
     m_pCreatorConditions = tmpl->m_pCreatorConditions;
     m_pTargetConditions = tmpl->m_pTargetConditions;
@@ -74,13 +86,44 @@ CSkill::CSkill(CSkill* tmpl, SkillType type) : m_eSkillType(type) {
     functionCount_ = tmpl->functionCount_;
     m_nSelectTargetId = tmpl->m_nSelectTargetId;
     m_pPool = tmpl->m_pPool;
-    m_pFunctions = std::make_unique<std::unique_ptr<CFunction>[]>(static_cast<std::size_t>(functionCount_));
+    inBlock_ = nodes != nullptr;
+    if (!inBlock_) {
+        m_pFunctions = std::make_unique<std::unique_ptr<CFunction>[]>(static_cast<std::size_t>(functionCount_));
+        return;
+    }
+    // In the block the node slots follow the nodes, and the target list the slots.
+    auto* slots = reinterpret_cast<std::unique_ptr<CFunction>*>(nodes + offsets[functionCount_]);
+    for (int i = 0; i < functionCount_; ++i) new (slots + i) std::unique_ptr<CFunction>();
+    m_pFunctions.reset(slots);
+}
+
+std::vector<CSkillEntity>* CSkill::placedTargets() const {
+    return reinterpret_cast<std::vector<CSkillEntity>*>(m_pFunctions.get() + functionCount_);
 }
 
 CSkill::~CSkill() {
-    if (!ownedPool_) return;
+    if (!ownedPool_) {
+        if (!inBlock_) return;
+        for (int i = 0; i < functionCount_; ++i)
+            if (CFunction* f = m_pFunctions[i].release()) f->~CFunction();
+        using Targets = std::vector<CSkillEntity>;
+        Targets* placed = placedTargets();
+        for (std::unique_ptr<Targets>* held : {&m_pTargetEntitys, &keptTargets_})
+            if (held->get() == placed) held->release()->~Targets();
+        m_pFunctions.release();
+        return;
+    }
     ++s_templateGeneration;
-    for (CSkill* s : *ownedPool_) delete s;
+    // An instance still out of the pool (held past its battle) keeps the blocks, as it would
+    // have kept its own memory.
+    const bool allBack = ownedPool_->size() == made_;
+    for (CSkill* s : *ownedPool_) {
+        if (s->inBlock_)
+            s->~CSkill();
+        else
+            delete s;
+    }
+    if (allBack) ownedPool_->freeBlocks();
 }
 
 int CSkill::functionCountOf(const std::vector<int>* ids) {
@@ -90,7 +133,17 @@ int CSkill::functionCountOf(const std::vector<int>* ids) {
 }
 
 CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
-    CFunction* f = source ? CFunction::CreateFunctionByFunction(source) : CFunction::CreateFunctionByFunctionId(id, arg);
+    return noted(source ? CFunction::CreateFunctionByFunction(source) : CFunction::CreateFunctionByFunctionId(id, arg));
+}
+
+void CSkill::makeNodes(char* nodes, const std::size_t* offsets) {
+    for (int i = 0; i < functionCount(); ++i) {
+        const int id = (*m_pFunctionIds)[i];
+        m_pFunctions[i].reset(nodes ? noted(CFunction::CreateFunctionAt(id, nodes + offsets[i])) : AddFunction(id, nullptr, 0));
+    }
+}
+
+CFunction* CSkill::noted(CFunction* f) {
     if (!f) return nullptr;
     if (f->GetFunctionType() == FUNCTION_REPEAT) m_bInstant = false;
     if (f->GetFunctionType() == FUNCTION_DELAY_SKILL && static_cast<CDelaySkillFunction*>(f)->DelayWithoutEntity() > 0.0f) m_bInstant = false;
@@ -328,11 +381,27 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     tmpl->kept_ += each;
     if (tmpl->made_ >= tmpl->kept_) return;
     tmpl->m_pPool->reserve(tmpl->kept_);
-    for (; tmpl->made_ < tmpl->kept_; ++tmpl->made_) {
-        if (tmpl->m_nSelectTargetId == kSelfSelectId)
-            tmpl->m_pPool->push_back(new CSelfSkill(tmpl, 0));
+    // One block for the instances made here: each instance, then its nodes, their slots and
+    // its target list's record (see the instance's constructor), in the layout the row's ids
+    // give every instance.
+    std::size_t offsets[kMaxFunctions + 1];
+    std::size_t bytes = 0;
+    for (int i = 0; i < tmpl->functionCount_; ++i) {
+        offsets[i] = bytes;
+        bytes += CFunction::FootprintOfFunctionId((*tmpl->m_pFunctionIds)[i]);
+    }
+    offsets[tmpl->functionCount_] = bytes;
+    bytes += static_cast<std::size_t>(tmpl->functionCount_) * sizeof(std::unique_ptr<CFunction>) +
+             sizeof(std::vector<CSkillEntity>);
+    const bool self = tmpl->m_nSelectTargetId == kSelfSelectId;
+    const std::size_t head = self ? sizeof(CSelfSkill) : sizeof(CMultiTargetSkill);  // whole lines
+    const std::size_t stride = head + (bytes + alignof(CSkill) - 1) / alignof(CSkill) * alignof(CSkill);
+    char* block = static_cast<char*>(tmpl->m_pPool->newBlock((tmpl->kept_ - tmpl->made_) * stride));
+    for (; tmpl->made_ < tmpl->kept_; ++tmpl->made_, block += stride) {
+        if (self)
+            tmpl->m_pPool->push_back(new (block) CSelfSkill(tmpl, 0, block + head, offsets));
         else
-            tmpl->m_pPool->push_back(new CMultiTargetSkill(tmpl));
+            tmpl->m_pPool->push_back(new (block) CMultiTargetSkill(tmpl, block + head, offsets));
     }
 }
 
@@ -355,9 +424,12 @@ void CSkill::StopParent(Entity* owner) const {
 
 // ---------------------------------------------------------------- self skill
 
-CSelfSkill::CSelfSkill(CSkill* tmpl, int) : CSkill(tmpl, SKILL_SELF) {
-    for (int i = 0; i < functionCount(); ++i) m_pFunctions[i].reset(AddFunction((*m_pFunctionIds)[i], nullptr, 0));
-    m_pTargetEntitys = std::make_unique<std::vector<CSkillEntity>>(1);
+CSelfSkill::CSelfSkill(CSkill* tmpl, int camp) : CSelfSkill(tmpl, camp, nullptr, nullptr) {}
+
+CSelfSkill::CSelfSkill(CSkill* tmpl, int, char* nodes, const std::size_t* offsets)
+    : CSkill(tmpl, SKILL_SELF, nodes, offsets) {
+    makeNodes(nodes, offsets);
+    m_pTargetEntitys.reset(nodes ? new (placedTargets()) std::vector<CSkillEntity>(1) : new std::vector<CSkillEntity>(1));
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
@@ -424,8 +496,11 @@ void CSelfSkill::RemoveTargetEntity(const CSkillEntity& e) {
 
 // ---------------------------------------------------------------- multi-target skill
 
-CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TARGET) {
-    for (int i = 0; i < functionCount(); ++i) m_pFunctions[i].reset(AddFunction((*m_pFunctionIds)[i], nullptr, 0));
+CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CMultiTargetSkill(tmpl, nullptr, nullptr) {}
+
+CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets)
+    : CSkill(tmpl, SKILL_MULTI_TARGET, nodes, offsets) {
+    makeNodes(nodes, offsets);
     // Room for every entity of the battle as a target, and the bindings that makes (a node
     // on the targets binds each, the others one entity), so that casts allocate nothing.
     const BattleManager* bm = BattleManager::ConstInstance();
@@ -433,7 +508,7 @@ CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CSkill(tmpl, SKILL_MULTI_TA
     std::size_t bindings = 0;
     for (int i = 0; i < functionCount(); ++i)
         if (const CFunction* f = m_pFunctions[i].get()) bindings += f->GetEntityType() == 2 ? entities : 1;
-    keptTargets_ = std::make_unique<std::vector<CSkillEntity>>();
+    keptTargets_.reset(nodes ? new (placedTargets()) std::vector<CSkillEntity>() : new std::vector<CSkillEntity>());
     keptTargets_->reserve(entities);
     m_vBindings.reserve(bindings);
 }

@@ -41,6 +41,10 @@ public:
     void reserve(std::size_t n);
     CSkill* const* begin() const { return slots_.data(); }
     CSkill* const* end() const { return top_; }
+    // Storage for instances made together, aligned to a cache line; it lives until
+    // freeBlocks(), which the template calls once no instance is out of the pool.
+    void* newBlock(std::size_t bytes);
+    void freeBlocks();
 
 private:
     [[gnu::noinline]] void grow();  // one slot more
@@ -49,6 +53,7 @@ private:
     std::vector<CSkill*> slots_;
     CSkill** top_ = nullptr;  // past the last instance held
     CSkill** end_ = nullptr;  // past the last slot
+    std::vector<void*> blocks_;
 };
 
 class alignas(64) CSkill {
@@ -158,7 +163,11 @@ protected:
     [[gnu::noinline]] bool conditionsHoldOf(const std::vector<int>& ids, CConditionRefs& refs,
                                             const CConditionManager* cm);
     CConditionRefs creatorRefs_, targetRefs_;
-    CSkill(CSkill* tmpl, SkillType type);
+    // An instance of the template; with `nodes`, one in the template's block, laid out there
+    // as KeepInstances says.
+    CSkill(CSkill* tmpl, SkillType type, char* nodes = nullptr, const std::size_t* offsets = nullptr);
+    // A block instance's own target list record, after its node slots.
+    std::vector<CSkillEntity>* placedTargets() const;
     // Init's body but for the node lists, inlined into the kinds' own.
     [[gnu::always_inline]] inline void reset(const CSkillEntity& creator, int parentKey, int key);
     // GetTargetEntitys' body, inlined into a multi-target cast's set-up; Empty when the
@@ -168,9 +177,13 @@ protected:
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }
     void wire(CFunction* f);
+    // The nodes of the id list, each on its own, or, with `nodes` (an instance made in its
+    // template's block), in place at nodes + offsets[i].
+    void makeNodes(char* nodes, const std::size_t* offsets);
 
 private:
     static int functionCountOf(const std::vector<int>* ids);
+    CFunction* noted(CFunction* f);
     bool creatorConditionsHold();  // of a row that lists some
 
     std::unique_ptr<SkillPool> ownedPool_;  // the template's
@@ -189,6 +202,7 @@ private:
     std::size_t kept_ = 0;                             // instances kept for casters
     std::vector<std::pair<int, std::size_t>> keepers_;  // (caster key, count) kept for
     int functionCount_ = 0;
+    bool inBlock_ = false;  // an instance in its template's block: destroyed in place
     // The selector found for selectFor_ under the table's selectGeneration_.
     CSelectTarget* select_ = nullptr;
     int selectFor_ = 0;
@@ -198,6 +212,8 @@ private:
 class CSelfSkill : public CSkill {
 public:
     CSelfSkill(CSkill* tmpl, int camp);
+    // An instance in its template's block, its nodes at nodes + offsets[i].
+    CSelfSkill(CSkill* tmpl, int camp, char* nodes, const std::size_t* offsets);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
     [[gnu::always_inline]] inline void start(const CSkillEntity& creator, int parentKey, int key);
@@ -225,6 +241,8 @@ private:
 class CMultiTargetSkill : public CSkill {
 public:
     explicit CMultiTargetSkill(CSkill* tmpl);
+    // An instance in its template's block, its nodes at nodes + offsets[i].
+    CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
     // Cast: from a cast, whose reused instance still holds its last cast's targets.

@@ -75,6 +75,48 @@ TEST_F(FrameOps, OperationsAreAppliedBySeatThenNumberStably) {
     controller.DealProtocol(other);
 }
 
+TEST_F(FrameOps, EveryKindIsQueuedByTheKeyItsMessageGives) {
+    makeMatchWorld(true);
+    SFrameUpdate_Impl unit;
+    SFrameUpdate* f = unit.add_frames();
+    // Seats without a player, each kind's key before the one gathered ahead of it.
+    int seat = 60;
+    auto key = [&seat](auto* op) {
+        op->set_playerindex(static_cast<uint32_t>(seat));
+        op->set_number(static_cast<uint32_t>(100 - seat));
+        --seat;
+    };
+    key(f->add_cmdmove());
+    key(f->add_cmdnormalattack());
+    key(f->add_cmdskill());
+    key(f->add_cmdaddskill());
+    key(f->add_gmcommand());
+    key(f->add_disconnectevent());
+    key(f->add_cmdbattlechat());
+    key(f->add_cmdaddhero());
+    key(f->add_cmdrevive());
+    key(f->add_cmdenternextbattle());
+    key(f->add_cmdleavebattle());
+    key(f->add_cmdenterroomlimit());
+    key(f->add_cmdroomend());
+    key(f->add_cmdprepareend());
+    key(f->add_cmdroominvalid());
+    key(f->add_cmdselecthero());
+    key(f->add_cmdopenmic());
+    key(f->add_cmdchangepet());
+    controller.handleFrameUpdate(unit);
+    std::vector<int> seats;
+    for (const pto::Message* m : controller.queue()) {
+        int s = 0, number = 0;
+        BattleFieldController::GetProtocolHeroKeyAndNum(*m, s, number);
+        EXPECT_EQ(number, 100 - s);
+        seats.push_back(s);
+    }
+    std::vector<int> want;
+    for (int s = seat + 1; s <= 60; ++s) want.push_back(s);
+    EXPECT_EQ(seats, want);
+}
+
 TEST_F(FrameOps, AddHeroSkinTeamAndRepeats) {
     BattleManager* bm = makeMatchWorld(false);
     auto* added = count(ev().AddHero);

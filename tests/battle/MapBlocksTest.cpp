@@ -281,21 +281,43 @@ TEST_F(MapBlocksTest, PlacedCellsAnswerByCellAndLayer) {
     const std::vector<Cell> expected = {
         {3, 0, 0, {1}}, {1, 5, 7, {1, 2}}, {3, 5, 7, {1}}, {1, 6, 7, {3}}, {1, 199, 199, {5}},
     };
-    std::vector<Cell> walked;
-    for (int y = 0; y < scene->unitNumY; ++y)
-        for (int x = 0; x < scene->unitNumX; ++x)
-            for (int l = 0; l < Scene::kLayers; ++l)
-                if (const auto* units = scene->GetBattleSceneData(l, x, y)) {
-                    walked.push_back({l, x, y, {}});
-                    for (const auto& u : *units) walked.back().levels.push_back(u.level);
-                }
-    ASSERT_EQ(walked.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(walked[i].layer, expected[i].layer) << i;
-        EXPECT_EQ(walked[i].x, expected[i].x) << i;
-        EXPECT_EQ(walked[i].y, expected[i].y) << i;
-        EXPECT_EQ(walked[i].levels, expected[i].levels) << i;
-    }
+    auto walk = [&] {
+        std::vector<Cell> walked;
+        for (int y = 0; y < scene->unitNumY; ++y)
+            for (int x = 0; x < scene->unitNumX; ++x)
+                for (int l = 0; l < Scene::kLayers; ++l)
+                    if (const auto* units = scene->GetBattleSceneData(l, x, y)) {
+                        walked.push_back({l, x, y, {}});
+                        for (const auto& u : *units) walked.back().levels.push_back(u.level);
+                    }
+        return walked;
+    };
+    // The placed cells alone, as the world's start takes them: what the walk meets.
+    auto placedOnly = [&] {
+        std::vector<Cell> met;
+        scene->forEachPlaced([&](int l, int x, int y, const Scene::UnitList& units) {
+            met.push_back({l, x, y, {}});
+            for (const auto& u : units) met.back().levels.push_back(u.level);
+        });
+        return met;
+    };
+    auto expectCells = [](const std::vector<Cell>& got, const std::vector<Cell>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].layer, want[i].layer) << i;
+            EXPECT_EQ(got[i].x, want[i].x) << i;
+            EXPECT_EQ(got[i].y, want[i].y) << i;
+            EXPECT_EQ(got[i].levels, want[i].levels) << i;
+        }
+    };
+    expectCells(walk(), expected);
+    expectCells(placedOnly(), expected);
+    // Cells placed outside a grid made smaller since are met by neither.
+    scene->unitNumX = 6;
+    scene->unitNumY = 190;
+    expectCells(walk(), {expected[0], expected[1], expected[2]});
+    expectCells(placedOnly(), {expected[0], expected[1], expected[2]});
+    scene->unitNumX = scene->unitNumY = 200;
     EXPECT_EQ(scene->GetTopLayerOfUnit(5, 7), 3);
     EXPECT_EQ(scene->GetTopLayerOfUnit(7, 5), -1);
     EXPECT_EQ(scene->GetBattleSceneData(1, 0, 0), nullptr);  // the hero's cell, another layer

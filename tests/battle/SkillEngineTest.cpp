@@ -1107,6 +1107,53 @@ TEST_F(SkillTest, KeptInstancesAreKeptOnceACasterAndCastAsFreshOnes) {
     EXPECT_FALSE(c->addSkill(unselected, false));
 }
 
+TEST_F(SkillTest, InstancesKeptTogetherEachHoldTheirOwnNodesAsOneMadeAlone) {
+    // Nodes of three sizes and an id without a row (no node, no room) between them; the
+    // fourth cast finds the pool empty and makes its instance alone.
+    fn::event(1, 2, 31);
+    fn::buff(2, 1, kStateA, 100);
+    fn::repeat(3, 1, 0, 5, 2, false);
+    fn::delay(4, 1, 0, 3);
+    const std::vector<int> ids = {fn::fid(1, fn::kEvent), fn::fid(2, fn::kBuff), fn::fid(8, fn::kEvent),
+                                  fn::fid(3, fn::kRepeat), fn::fid(4, fn::kDelay)};
+    const std::vector<int> kinds = {FUNCTION_EVENT, FUNCTION_BUFF, 0, FUNCTION_REPEAT, FUNCTION_DELAY_SKILL};
+    for (int select : {CSkill::kSelfSelectId, 0}) {
+        SCOPED_TRACE(select);
+        fn::skill(1, select, ids);
+        world();
+        Entity* c = addHero(bm, 1, {100, 100});
+        const std::size_t pooled = bm->getSkillTemplate(1)->m_pPool->size();
+        CSkill::KeepInstances(fn::sid(1), c->getKey() + 1000, 3);
+        const auto targets = of({c});
+        std::vector<CSkill*> cast;
+        for (std::size_t i = 0; i < pooled + 4; ++i) cast.push_back(CSkill::CreateSkillBySkillConfigId(c, fn::sid(1), &targets, -1));
+        int mark = 0;
+        for (CSkill* s : cast) {
+            ASSERT_NE(s, nullptr);
+            EXPECT_FALSE(s->m_bInstant);  // a repeat among its nodes
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                CFunction* f = s->m_pFunctions[i].get();
+                if (kinds[i] == 0) {
+                    EXPECT_EQ(f, nullptr);
+                    continue;
+                }
+                ASSERT_NE(f, nullptr);
+                EXPECT_EQ(f->GetFunctionType(), kinds[i]);
+                EXPECT_EQ(f->GetFunctionId(), ids[i]);
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(f) % alignof(CFunction), 0u);
+                f->m_nRunCount = ++mark;
+            }
+        }
+        mark = 0;
+        for (CSkill* s : cast)
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                if (CFunction* f = s->m_pFunctions[i].get()) {
+                    EXPECT_EQ(f->m_nRunCount, ++mark);
+                }
+        for (CSkill* s : cast) s->Release();
+    }
+}
+
 TEST_F(SkillTest, PooledSkillSelectsWithTheSelectorOfTheCurrentTable) {
     fn::event(1, 2, 31);
     fn::skill(1, 1005, {fn::fid(1, fn::kEvent)});
