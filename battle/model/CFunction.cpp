@@ -40,12 +40,7 @@ void CFunction::Init() {
     m_pCreatorEntity = nullptr;
     m_pSkill = nullptr;
     m_oEntity = CSkillEntity();
-    m_nRunCount = 1;
-    m_nLastRunFrame = -1;
-    m_bAlive = true;
-    m_bInterruptParent = false;
-    m_nIdleFrom = 1;
-    m_nIdleTo = 0;
+    InitRun();
 }
 
 bool CFunction::runGate() { return runGateAt(gateFrameNow()); }

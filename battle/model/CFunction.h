@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "battle/model/CSkillValue.h"
@@ -64,6 +65,16 @@ public:
     virtual ~CFunction() = default;
 
     virtual void Init();
+    // Init's run state, inline: a set-up runs it without the call for a kind with no Init of
+    // its own (m_bPlainInit), and sets the rest of what Init clears itself.
+    void InitRun() {
+        m_nRunCount = 1;
+        m_nLastRunFrame = -1;
+        m_bAlive = true;
+        m_bInterruptParent = false;
+        m_nIdleFrom = 1;
+        m_nIdleTo = 0;
+    }
     virtual bool Run() = 0;
     bool GetIsInterruptParent() const { return m_bInterruptParent; }
 
@@ -172,6 +183,9 @@ public:
     int m_nLastRunFrame = -1;
     CSkill* m_pSkill = nullptr;
     bool m_bAlive = true;
+    // The kind keeps CFunction::Init (set by CFunctionOf). Between the two flags Init sets, so
+    // that their stores are two of bytes, not one of a constant held in a register.
+    bool m_bPlainInit = false;
     bool m_bInterruptParent = false;
 };
 
@@ -179,7 +193,10 @@ public:
 template <class Self, class Row, FUNCTION_TYPE Type>
 class CFunctionOf : public CFunction {
 public:
-    explicit CFunctionOf(const Row* row) : CFunction(Type, row ? row->Targets : 0), m_pConfig(row) {}
+    explicit CFunctionOf(const Row* row) : CFunction(Type, row ? row->Targets : 0), m_pConfig(row) {
+        // &Self::Init names the class that declares the Init the kind runs.
+        m_bPlainInit = std::is_same_v<decltype(&Self::Init), void (CFunction::*)()>;
+    }
     const Row* m_pConfig;
 
 protected:

@@ -168,8 +168,16 @@ void CSkill::Init(const CSkillEntity& creator, const std::vector<CSkillEntity>*)
 
 void CSkill::Update(float) {}
 
-void CSkill::wire(CFunction* f) {
-    f->Init();
+// Inline in both set-ups: each node's wiring is the set-up's loop body. A node's creator and
+// skill are set below, and a self skill's node entity by the caller.
+template <bool Self>
+[[gnu::always_inline]] inline void CSkill::wire(CFunction* f) {
+    if (f->m_bPlainInit) {
+        f->InitRun();
+        if constexpr (!Self) f->m_oEntity = CSkillEntity();
+    } else {
+        f->Init();
+    }
     f->SetCreatorEntity(&m_oCreator);
     f->SetTargetEntitys(m_pTargetEntitys.get());
     f->SetSkill(this, m_nKey);
@@ -266,7 +274,7 @@ void CSelfSkill::start(const CSkillEntity& creator, int parentKey, int key) {
     for (int i = 0; i < functionCount(); ++i) {
         CFunction* f = m_pFunctions[i].get();
         if (!f) continue;  // an id without a node was logged when the instance was made
-        wire(f);
+        wire<true>(f);
         f->m_oEntity = m_oCreator;
         pushRoomy(m_vFunctions, f);
     }
@@ -289,7 +297,7 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
     for (int i = 0; i < functionCount(); ++i) {
         CFunction* f = m_pFunctions[i].get();
         if (!f) continue;
-        wire(f);
+        wire<false>(f);
         // A node on the targets (most are) binds each here, as GetEntitys would.
         if (f->GetEntityType() == 2) {
             const int order = static_cast<int>(m_vBindings.size());

@@ -176,6 +176,7 @@ protected:
     [[gnu::always_inline]] inline void select();
     // The node slots of the row's id list, in order.
     int functionCount() const { return functionCount_; }
+    template <bool Self>
     void wire(CFunction* f);
     // The nodes of the id list, each on its own, or, with `nodes` (an instance made in its
     // template's block), in place at nodes + offsets[i].

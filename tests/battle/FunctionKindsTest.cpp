@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "FunctionRows.h"
+#include "battle/model/CDamageFunction.h"
 #include "battle/model/CSkill.h"
+#include "battle/model/MoveSummonFunctions.h"
 #include "battle/model/SingleEffectFunctions.h"
+#include "battle/model/SkillCastFunctions.h"
+#include "battle/model/ViewEventFunctions.h"
 
 using namespace battletest;
 namespace cs = config::skill;
@@ -283,3 +287,23 @@ TEST_F(FunctionKindsTest, ASkillThatCastsItselfAtOnceStopsAtTheCastDepth) {
 }
 
 }  // namespace
+
+// A set-up skips the Init call only for kinds whose Init is the base one: a kind with its own
+// must keep it, or a reused node would keep the state its Init clears.
+TEST(FunctionKinds, OnlyKindsWithoutAnInitOfTheirOwnHaveAPlainInit) {
+    const struct {
+        std::unique_ptr<CFunction> node;
+        bool plain;
+    } cases[] = {
+        {std::make_unique<CInstructionFunction>(nullptr), true},
+        {std::make_unique<CSettingFunction>(nullptr), true},
+        {std::make_unique<CSummonFunction>(nullptr), true},
+        {std::make_unique<CEventFunction>(nullptr), true},
+        {std::make_unique<CDamageFunction>(nullptr), false},
+        {std::make_unique<CChainFunction>(nullptr), false},
+        {std::make_unique<CRepeatFunction>(nullptr), false},
+        {std::make_unique<CDelaySkillFunction>(nullptr), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.node->m_bPlainInit, c.plain) << "kind " << c.node->GetFunctionType();
+}
