@@ -770,14 +770,28 @@ bool Entity::addSkill(CSkill* s, bool) {
     return true;
 }
 
+namespace {
+// The growths a keep makes only before the entity's storage is reserved, out of line so that
+// the common keep saves fewer registers.
+[[gnu::noinline]] void addFrameGrown(std::vector<std::pair<int, int>>& v, int key, int frame) {
+    v.emplace_back(key, frame);
+}
+[[gnu::noinline]] void pushFrontNew(std::list<CSkill*>& l, CSkill* s) { l.push_front(s); }
+}  // namespace
+
 void Entity::keepSkill(CSkill* s) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int key = s->m_nKey;
-    if (std::none_of(skillAddFrames_.begin(), skillAddFrames_.end(), [key](const auto& a) { return a.first == key; }))
-        skillAddFrames_.emplace_back(key, bm ? bm->getFrameCount() : 0);
+    if (std::none_of(skillAddFrames_.begin(), skillAddFrames_.end(), [key](const auto& a) { return a.first == key; })) {
+        const int frame = bm ? bm->getFrameCount() : 0;
+        if (skillAddFrames_.size() == skillAddFrames_.capacity()) [[unlikely]]
+            addFrameGrown(skillAddFrames_, key, frame);
+        else
+            skillAddFrames_.emplace_back(key, frame);
+    }
     bindingBound_ += s->BindingCount();
-    if (spareSkillNodes_.empty()) {
-        skills_.push_front(s);
+    if (spareSkillNodes_.empty()) [[unlikely]] {
+        pushFrontNew(skills_, s);
     } else {
         skills_.splice(skills_.begin(), spareSkillNodes_, spareSkillNodes_.begin());
         skills_.front() = s;
