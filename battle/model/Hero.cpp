@@ -278,7 +278,8 @@ void Hero::update(float dt) {
                               score_ >= sb->getScoreLevels()[static_cast<std::size_t>(scoreLevel_ + 1)];
         if (levelDue || (slotActive(kDeadSlot) && fixed_[kDeadSlot - 1].value == -3)) score_update(dt);
     }
-    bindSkill_update(dt);
+    // Settled buttons with the energy unchanged (most frames) need no call.
+    if (!buttonsSettled_ || energy_ != settledEnergy_) bindSkill_update(dt);
     if (areaTimer_ >= START_AREA_UPDATE_TIME)
         area_update(dt);
     else
@@ -333,8 +334,13 @@ inline void Hero::walkStep(float dt) {
     const bool moving = slotActive(kMovingSlot);
     const bool forced = slotActive(kForceMoveSlot);
     if (!moving && !forced) {
-        // Standing still (or walked by the entity's scripted stand-in, see Entity::setMove).
-        Entity::move_update(dt);
+        // Walked by the entity's scripted stand-in (see Entity::setMove), or standing still:
+        // the entity's own step without its forced move, which is off here.
+        if (speed_ != 0.0f) {
+            Entity::move_update(dt);
+        } else if (body_ && body_->IsEnabled() && body_->GetType() != b2_staticBody) {
+            body_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        }
         return;
     }
     const float s = moving ? static_cast<float>(heroSpeed_) / 100.0f : 0.0f;
