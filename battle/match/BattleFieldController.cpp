@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "battle/battle.pb.h"
 #include "battle/match/AIPlayers.h"
@@ -352,7 +353,8 @@ void BattleFieldController::handleFrameUpdate(const SFrameUpdate_Impl& update) {
     keyedQueue.clear();
     for (const auto& f : update.frames())
         eachOperation(f, [this](const auto& o) {
-            keyedQueue.push_back({static_cast<int32_t>(o.playerindex()), static_cast<int32_t>(o.number()), &o});
+            using T = std::remove_cvref_t<decltype(o)>;
+            keyedQueue.push_back({static_cast<int32_t>(o.playerindex()), static_cast<int32_t>(o.number()), &o, &dealAs<T>});
         });
     if (keyedQueue.size() >= 2)
         korvo_util::sort(keyedQueue.begin(), keyedQueue.end(), [](const KeyedOperation& a, const KeyedOperation& b) {
@@ -360,7 +362,33 @@ void BattleFieldController::handleFrameUpdate(const SFrameUpdate_Impl& update) {
         });
     operationQueue.clear();
     for (const KeyedOperation& k : keyedQueue) operationQueue.push_back(k.op);
-    for (const pto::Message* op : operationQueue) DealProtocol(*op);
+    for (const KeyedOperation& k : keyedQueue) k.deal(*k.op);
+}
+
+template <class T>
+void BattleFieldController::dealAs(const pto::Message& m) {
+    BattleManager* bm = BattleManager::Instance();
+    if (!bm) return;
+    [[maybe_unused]] const T& op = static_cast<const T&>(m);
+    if constexpr (std::is_same_v<T, SFrameUpdate__ThumbnailMove>) dealMove(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__NormalAttack>) dealNormalAttack(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__UseSkill>) dealUseSkill(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__AddSkill>) dealAddSkill(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__GMCommand>) dealGm(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__DisconnectEvent>) dealDisconnect(*bm, op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__BattleChat>) dealBattleChat(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__AddHero>) dealAddHero(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__Revive>) dealRevive(*bm, op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__EnterNextBattle>) dealEnterNextBattle();
+    else if constexpr (std::is_same_v<T, SFrameUpdate__LeaveBattle>) dealLeave(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__EnterRoomLimit>) dealEnterRoomLimit(*bm);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__RoomEnd>) dealRoomEnd();
+    else if constexpr (std::is_same_v<T, SFrameUpdate__PrepareEnd>) dealPrepareEnd(*bm, op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__RoomInvalid>) dealRoomInvalid();
+    else if constexpr (std::is_same_v<T, SFrameUpdate__SelectHero>) dealSelectHero(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__OpenMic>) dealOpenMic(op);
+    else if constexpr (std::is_same_v<T, SFrameUpdate__ChangePet>) dealChangePet(op);
+    else static_assert(sizeof(T) == 0, "an operation kind without a deal");
 }
 
 void BattleFieldController::handleSync() { firePlain(&LogicEventSystem::BattleSyncError); }

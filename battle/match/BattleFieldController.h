@@ -73,12 +73,17 @@ private:
     static void dealOpenMic(const pto::battle::SFrameUpdate__OpenMic& op);
     static void dealChangePet(const pto::battle::SFrameUpdate__ChangePet& op);
 
+    // What DealProtocol does for an operation whose kind is known when it is gathered.
+    template <class T>
+    static void dealAs(const pto::Message& op);
+
     std::vector<const pto::Message*> operationQueue;
-    // The queue with each operation's sort key, read once rather than at every comparison;
-    // kept between frames.
+    // The queue with each operation's sort key and deal, found once rather than at every
+    // comparison and again by trying each kind; kept between frames.
     struct KeyedOperation {
         int seat, number;
         const pto::Message* op;
+        void (*deal)(const pto::Message&);
     };
     std::vector<KeyedOperation> keyedQueue;
 };

@@ -91,12 +91,17 @@ void ScriptedBattle::stop() {
 }
 
 std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
-    std::unique_ptr<SFrameUpdate_Impl> unit = std::move(spare_);
-    if (unit)
-        unit->Clear();
-    else
-        unit = std::make_unique<SFrameUpdate_Impl>();
-    SFrameUpdate* f = unit->add_frames();
+    // Only the bots write their unit, one frame of these four kinds: clearing those is
+    // clearing the unit.
+    if (!bots_) {
+        bots_ = std::make_unique<SFrameUpdate_Impl>();
+        bots_->add_frames();
+    }
+    SFrameUpdate* f = bots_->mutable_frames(0);
+    f->clear_cmdaddhero();
+    f->clear_cmdmove();
+    f->clear_cmdnormalattack();
+    f->clear_cmdskill();
     const BattleManager* bm = BattleManager::ConstInstance();
     const int now = bm ? bm->getFrameCount() + 1 : frame_ + 1;
     auto number = [this, now](int seat) {
@@ -125,12 +130,11 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
             info->set_accountid("bot-" + std::to_string(seat));
             info->set_headicon(1);
         }
-        return local ? merge(std::move(unit), sent) : std::move(unit);
+        return local ? merge(sent) : nullptr;
     }
-    seats_.clear();
-    for (const auto& [seat, p] : PlayerInfoManager::Instance().getByIndex())
-        if (seat > 0 || config_.aiBots) seats_.push_back(seat);
-    for (int seat : seats_) {
+    // The players are read as they stand: nothing below adds or removes one.
+    for (const auto& [seat, p] : PlayerInfoManager::Instance().getByIndex()) {
+        if (seat <= 0 && !config_.aiBots) continue;
         const uint32_t index = static_cast<uint32_t>(seat);
         const int phase = (now + seat * 5) % kMoveEvery;
         if (local && seat == kLocalSeat) {
@@ -175,18 +179,16 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
             }
         }
     }
-    return local ? merge(std::move(unit), sent) : std::move(unit);
+    return local ? merge(sent) : nullptr;
 }
 
-std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::merge(std::unique_ptr<SFrameUpdate_Impl> bots,
-                                                         std::vector<pto::Message*>& sent) {
+std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::merge(std::vector<pto::Message*>& sent) {
     std::unique_ptr<SFrameUpdate_Impl> unit = localSource(sent);
     for (pto::Message* m : sent) delete m;  // what the source did not take
     sent.clear();
     if (!unit) unit = std::make_unique<SFrameUpdate_Impl>();
     if (unit->frames_size() == 0) unit->add_frames();
-    if (bots->frames_size() > 0) unit->mutable_frames(unit->frames_size() - 1)->MergeFrom(bots->frames(0));
-    spare_ = std::move(bots);
+    unit->mutable_frames(unit->frames_size() - 1)->MergeFrom(bots_->frames(0));
     return unit;
 }
 
@@ -199,7 +201,8 @@ void ScriptedBattle::logicFrame() {
             {bm->getFrameCount(), rn.drawCount(), rn.lastCallMark(), FormatDigest(ComputeStateDigest(*bm))});
     }
     std::unique_ptr<SFrameUpdate_Impl> unit;
-    if (unitSource || unitFill) {
+    const bool sourced = unitSource || unitFill;
+    if (sourced) {
         if (unitSource) {
             unit = unitSource();
         } else {
@@ -215,8 +218,9 @@ void ScriptedBattle::logicFrame() {
     } else {
         unit = botUnit();
     }
-    if (onUnit) onUnit(*unit);
-    controller_.handleFrameUpdate(*unit);
+    const SFrameUpdate_Impl& applied = unit ? *unit : *bots_;
+    if (onUnit) onUnit(applied);
+    controller_.handleFrameUpdate(applied);
     // No world step follows the unit that ends the match.
     if (!gameOver_) bm->updateSingleFrame();
     frame_ = bm->getFrameCount();
@@ -228,7 +232,7 @@ void ScriptedBattle::logicFrame() {
         BattleDataManager::Instance().calcTitle();
         PlayerInfoManager::Instance().sortAllInfos();
     }
-    if (!spare_) spare_ = std::move(unit);
+    if (sourced && !spare_) spare_ = std::move(unit);
     if (onLogicFrame) onLogicFrame(frame_);
 }
 

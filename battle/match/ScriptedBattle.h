@@ -112,19 +112,21 @@ public:
     static constexpr int kLocalSeat = 1;
 
 private:
+    // Fills bots_; returns the unit to apply when it is another (the local seat's merged with
+    // the bots'), else null.
     std::unique_ptr<pto::battle::SFrameUpdate_Impl> botUnit();
-    std::unique_ptr<pto::battle::SFrameUpdate_Impl> merge(
-        std::unique_ptr<pto::battle::SFrameUpdate_Impl> bots, std::vector<pto::Message*>& sent);
+    std::unique_ptr<pto::battle::SFrameUpdate_Impl> merge(std::vector<pto::Message*>& sent);
 
     Config config_;
     BattleFieldController controller_;
     BotRandom rng_{1};
     std::vector<uint32_t> numbers_;
     std::vector<Progress> progress_;
-    // The last applied unit, cleared and filled again by the bots (its messages are kept for
-    // reuse), and the seats they play: a frame of bots allocates nothing once under way.
+    // The bots' unit, cleared and filled again every frame (its messages are kept for reuse):
+    // a frame of bots allocates nothing once under way. The last unit a source filled, kept
+    // for the next fill.
+    std::unique_ptr<pto::battle::SFrameUpdate_Impl> bots_;
     std::unique_ptr<pto::battle::SFrameUpdate_Impl> spare_;
-    std::vector<int> seats_;
     float localAccum_ = 0.0f;
     int frame_ = 0;
     bool running_ = false;

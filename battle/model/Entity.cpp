@@ -776,7 +776,7 @@ namespace {
 [[gnu::noinline]] void addFrameGrown(std::vector<std::pair<int, int>>& v, int key, int frame) {
     v.emplace_back(key, frame);
 }
-[[gnu::noinline]] void pushFrontNew(std::list<CSkill*>& l, CSkill* s) { l.push_front(s); }
+[[gnu::noinline]] void pushFrontNew(Entity::SkillList& l, CSkill* s) { l.push_front(s); }
 }  // namespace
 
 void Entity::keepSkill(CSkill* s) {

@@ -12,9 +12,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "battle/model/CCustomObject.h"
+#include "battle/model/RecycledNodes.h"
 #include "battle/model/SkillEventFunc.h"
 
 namespace config::hero {
@@ -216,7 +218,10 @@ public:
     // Offers a cast skill: kept skills run once at once; instant ones go back to their pool,
     // the others join the front of the list. False when the skill is refused (or null).
     bool addSkill(CSkill* skill, bool unused);
-    const std::list<CSkill*>& getSkillList() const { return skills_; }
+    // Its iterators are std::list<CSkill*>'s.
+    using SkillList = std::list<CSkill*, RecycledNodes<CSkill*>>;
+    static_assert(std::is_same_v<SkillList::iterator, std::list<CSkill*>::iterator>);
+    const SkillList& getSkillList() const { return skills_; }
 private:
     // A kept skill's entry at the front of the list; apart, so that a cast that keeps none
     // saves fewer registers.
@@ -492,7 +497,7 @@ protected:
     bool deInited_ = false;
     b2Vec2 pos_{0.0f, 0.0f};
     b2Body* body_ = nullptr;
-    std::list<CSkill*> skills_;  // most recently added first
+    SkillList skills_;  // most recently added first
     // At least liveBindings(): a kept skill's bindings only shrink (they are made in its Init,
     // before it is kept), so the counts added as skills join bound the sum until it is walked.
     std::size_t bindingBound_ = 0;
@@ -547,7 +552,7 @@ protected:
     AttributeSlots attributeSlots_;
     int attributeSlotCount_ = 0;
     std::vector<int> grantedSkills_;
-    std::list<CSkill*> spareSkillNodes_;  // nodes of released skills, spliced back in on an add
+    SkillList spareSkillNodes_;  // nodes of released skills, spliced back in on an add
     std::map<int, std::vector<int>> chains_;
     std::map<unsigned long, std::string> stringAttributes_;
     int currentArea_ = -1;

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "MatchFixture.h"
 #include "battle/match/ScriptedBattle.h"
@@ -152,6 +154,77 @@ TEST_F(MatchBattle, RecordedUnitsReplayToTheSameDigests) {
     replays->EndRecordOrRelay(false);
     ReplaySystem::s_writeIntervalMs.store(1000);
     fs::remove_all(dir);
+}
+
+// The bots refill one unit every frame: each unit holds that frame's operations alone, and a
+// battle that was a replay before plays its bots as a fresh one does.
+TEST_F(MatchBattle, TheBotsUnitHoldsOnlyItsFramesOperations) {
+    using Units = std::vector<std::unique_ptr<pto::battle::SFrameUpdate_Impl>>;
+    auto record = [](ScriptedBattle& b, Units& into) {
+        b.onUnit = [&into](const pto::battle::SFrameUpdate_Impl& u) {
+            into.push_back(std::make_unique<pto::battle::SFrameUpdate_Impl>(u));
+        };
+    };
+    ScriptedBattle battle;
+    Units units;
+    record(battle, units);
+    ASSERT_TRUE(battle.start(config()));
+    battle.runToEnd();
+    const auto played = digests(battle);
+    battle.stop();
+    ASSERT_EQ(static_cast<int>(units.size()), battle.frame());
+
+    std::set<std::pair<uint32_t, uint32_t>> keys;  // (seat, number) of the human seats
+    int ops = 0, heroes = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        ASSERT_EQ(units[i]->frames_size(), 1) << "unit " << i;
+        const auto& f = units[i]->frames(0);
+        auto take = [&](const auto& list) {
+            for (const auto& o : list) {
+                ++ops;
+                // A human seat numbers its operations in turn; an AI seat by the frame.
+                if (static_cast<int32_t>(o.playerindex()) > 0) {
+                    EXPECT_TRUE(keys.insert({o.playerindex(), o.number()}).second)
+                        << "unit " << i << " seat " << o.playerindex() << " number " << o.number();
+                } else {
+                    EXPECT_EQ(o.number(), (i + 1) % 1000 * 2) << "unit " << i << " seat " << o.playerindex();
+                }
+            }
+        };
+        take(f.cmdaddhero());
+        take(f.cmdmove());
+        take(f.cmdnormalattack());
+        take(f.cmdskill());
+        if (i > 0) {
+            EXPECT_EQ(f.cmdaddhero_size(), 0) << "unit " << i;
+        }
+        heroes += f.cmdaddhero_size();
+    }
+    EXPECT_EQ(heroes, config().heroes);
+    EXPECT_GT(ops, 3 * battle.frame() / 20);  // moves and attacks, not the heroes alone
+
+    // Replayed into the battle's reused unit, then the bots again on the same battle.
+    std::size_t next = 0;
+    battle.onUnit = nullptr;
+    battle.unitFill = [&](pto::battle::SFrameUpdate_Impl& into) {
+        if (next >= units.size()) return false;
+        into = *units[next++];
+        return true;
+    };
+    ASSERT_TRUE(battle.start(config()));
+    battle.runToEnd();
+    EXPECT_EQ(digests(battle), played);
+    battle.stop();
+    battle.unitFill = nullptr;
+    Units again;
+    record(battle, again);
+    ASSERT_TRUE(battle.start(config()));
+    battle.runToEnd();
+    EXPECT_EQ(digests(battle), played);
+    battle.stop();
+    ASSERT_EQ(again.size(), units.size());
+    for (std::size_t i = 0; i < units.size(); ++i)
+        EXPECT_EQ(again[i]->SerializeAsString(), units[i]->SerializeAsString()) << "unit " << i;
 }
 
 TEST_F(MatchBattle, RenderPacingRunsTheSameBattle) {

@@ -1466,4 +1466,35 @@ TEST_F(SkillTest, ViewEventsOfACastOnTwoTargets) {
     }
 }
 
+// The skill lists' nodes go back to one free list and the next lists take them from it, in
+// any order of splices and drops.
+TEST(RecycledNodes, DroppedNodesAreTheNextListsAndSplicesKeepTheirElements) {
+    using List = Entity::SkillList;
+    auto* const p = reinterpret_cast<CSkill*>(std::uintptr_t{0x1000});
+    std::vector<CSkill* const*> first;
+    {
+        List a;
+        for (int i = 0; i < 4; ++i) a.push_back(p + i);
+        for (CSkill* const& s : a) first.push_back(&s);
+    }
+    List b, spare;
+    for (int i = 0; i < 4; ++i) b.push_front(p + i);
+    std::vector<CSkill* const*> second;
+    for (CSkill* const& s : b) second.push_back(&s);
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(second, first);
+
+    spare.splice(spare.end(), b, std::next(b.begin()));  // p + 2
+    spare.splice(spare.begin(), b);                      // p + 3, p + 1, p, then p + 2
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(std::vector<CSkill*>(spare.begin(), spare.end()), (std::vector<CSkill*>{p + 3, p + 1, p, p + 2}));
+    b.splice(b.begin(), spare, spare.begin());
+    b.front() = p + 9;
+    spare.clear();
+    List c(5, nullptr);  // four recycled nodes and one from the heap
+    EXPECT_EQ(c.size(), 5u);
+    EXPECT_EQ(std::vector<CSkill*>(b.begin(), b.end()), std::vector<CSkill*>{p + 9});
+}
+
 }  // namespace
