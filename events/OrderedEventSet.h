@@ -185,8 +185,13 @@ private:
         return static_cast<std::size_t>(it - m_slots.begin());
     }
     void eraseRemoved();
-    // FireEvent's walk, for a set with entries.
+    // FireEvent's walk, for a set with entries. A set of one entry (a hit with its one
+    // listener) is called without the walk's set-up; the walk takes over only if the call
+    // added entries.
     [[gnu::noinline]] void fire(const Args& args);
+    void fireAll(const Args& args);
+    // Walks on from entry `i` under the running fire's scope.
+    void walk(FireScope& scope, const Args& args, std::size_t i);
 
     Set* m_self;
     const char* m_label;
@@ -199,12 +204,39 @@ private:
 
 template <class Set, class Args>
 void OrderedEventSet<Set, Args>::fire(const Args& args) {
+    if (m_slots.size() != 1) [[unlikely]] {
+        fireAll(args);
+        return;
+    }
     FireScope scope(*this);
+    // The entry lives on the heap, so it stays put whatever the call does to the table.
+    Entry& entry = *m_slots.front().entry;
+    if (entry.removed) [[unlikely]] {
+        return;
+    }
+    const uint64_t order = m_slots.front().order;
+    entry.callback(args);
+    if (scope.m_dirty) [[unlikely]] {
+        if (scope.m_setDestroyed) {
+            return;
+        }
+        scope.m_dirty = false;
+        walk(scope, args, indexAfter(order));
+    }
+}
+
+template <class Set, class Args>
+void OrderedEventSet<Set, Args>::fireAll(const Args& args) {
+    FireScope scope(*this);
+    walk(scope, args, 0);
+}
+
+template <class Set, class Args>
+void OrderedEventSet<Set, Args>::walk(FireScope& scope, const Args& args, std::size_t i) {
     // Until the frame turns dirty the table's storage and size stay put, and the walk keeps
     // them in registers. A removal during the fire only marks its entry.
     const Slot* slots = m_slots.data();
     std::size_t count = m_slots.size();
-    std::size_t i = 0;
     while (i < count) {
         Entry& entry = *slots[i].entry;
         if (entry.removed) [[unlikely]] {

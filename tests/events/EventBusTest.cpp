@@ -186,6 +186,97 @@ const Case kCases[] = {
          return w.fire(w.set());
      },
      "A ~A B"},
+    // A set of one entry is fired without the walk until the call adds to it.
+    {"a lone entry that adds entries: only the later one is called in this fire",
+     [](World& w) {
+         w.add("A"), w.add("B"), w.add("C");
+         w.set().RegisterCallback(w.sub(1), w.act("B", [&w] {
+             w.set().RegisterCallback(w.sub(2), w.say("C"));
+             w.set().RegisterCallback(w.sub(0), w.say("A"));
+         }));
+         std::string first = w.fire(w.set());
+         return first + " | " + w.fire(w.set());
+     },
+     "B ~B C | A B ~B C"},
+    {"a lone entry that leaves and rejoins in its own call",
+     [](World& w) {
+         w.add("A");
+         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] {
+             w.set().UnRegisterCallback(w.sub(0));
+             w.set().RegisterCallback(w.sub(0), w.say("A2"));
+         }));
+         std::string first = w.fire(w.set());
+         EXPECT_EQ(w.set().GetCallbackCount(), 1u);
+         return first + " | " + w.fire(w.set());
+     },
+     "A ~A | A2"},
+    {"a lone entry that destroys its own handler, then fires again",
+     [](World& w) {
+         w.add("A");
+         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] { w.subs[0].reset(); }));
+         std::string first = w.fire(w.set());
+         EXPECT_EQ(w.set().GetCallbackCount(), 0u);
+         return first + " | " + w.fire(w.set());
+     },
+     "A ~A | "},
+    {"a lone entry that fires its own set again",
+     [](World& w) {
+         w.add("A");
+         auto once = std::make_shared<bool>(false);
+         w.set().RegisterCallback(w.sub(0), w.act("A", [&w, once] {
+             if (!*once) {
+                 *once = true;
+                 w.set().FireEvent(LogicEventArgs{}, true);
+             }
+         }));
+         std::string first = w.fire(w.set());
+         return first + " | " + w.fire(w.set());
+     },
+     "A A ~A ~A | A ~A"},
+    {"a lone entry that leaves, then fires its own set again, is not called in the nested fire",
+     [](World& w) {
+         w.add("A");
+         auto once = std::make_shared<bool>(false);
+         w.set().RegisterCallback(w.sub(0), w.act("A", [&w, once] {
+             w.set().UnRegisterCallback(w.sub(0));
+             if (!*once) {
+                 *once = true;
+                 w.set().FireEvent(LogicEventArgs{}, true);
+             }
+         }));
+         std::string first = w.fire(w.set());
+         EXPECT_EQ(w.set().GetCallbackCount(), 0u);
+         return first + " | " + w.fire(w.set());
+     },
+     "A ~A | "},
+    {"a lone entry that destroys the system ends the fire",
+     [](World& w) {
+         w.add("A");
+         LogicEventSet& set = w.other();
+         set.RegisterCallback(w.sub(0), w.act("A", [&w] { w.system.reset(); }));
+         w.trace.clear();
+         set.FireEvent(LogicEventArgs{}, true);
+         EXPECT_EQ(countOf(*w.sub(0), nullptr), 1);
+         return w.joined();
+     },
+     "A ~A"},
+    {"a lone entry that leaves and throws leaves the set usable",
+     [](World& w) {
+         w.add("A"), w.add("B");
+         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] {
+             w.set().UnRegisterCallback(w.sub(0));
+             const LogicEventArgs plain;
+             (void)dynamic_cast<const IntArgs&>(plain);
+         }));
+         w.trace.clear();
+         EXPECT_THROW(w.set().FireEvent(LogicEventArgs{}, true), std::bad_cast);
+         EXPECT_FALSE(w.set().IsFiring());
+         EXPECT_EQ(w.set().GetCallbackCount(), 0u);
+         w.set().RegisterCallback(w.sub(1), w.say("B"));
+         std::string first = w.joined();
+         return first + " | " + w.fire(w.set());
+     },
+     "A | B"},
     {"a callback may fire its own set again and other sets",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
