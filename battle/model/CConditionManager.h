@@ -39,15 +39,19 @@ inline bool dropRefused(std::vector<CSkillEntity>& list, Keep keep) {
     }
     return !list.empty();
 }
-// The same walk for a `keep` that only reads the target (the list stays put while it runs),
-// over the elements in place, cut once at the end.
-template <class Keep>
-inline bool dropRefusedInPlace(std::vector<CSkillEntity>& list, Keep keep) {
+// The same walk for the camp and kind filters, over the elements in place, cut once at the end:
+// a target passes when (its field is `ref`) is `want`. The free serial is read once: nothing in
+// the walk frees an entity.
+enum class Field : unsigned char { kCamp, kKind };
+template <Field F>
+inline bool dropUnlike(std::vector<CSkillEntity>& list, int ref, bool want) {
+    const unsigned serial = EntityFreeSerial();
     CSkillEntity* const first = list.data();
     CSkillEntity* p = first;
     CSkillEntity* end = first + list.size();
     while (p != end) {
-        if (keep(*p)) {
+        const Entity* e = p->entity && p->serial == serial ? p->entity : p->GetEntity(false);
+        if (e && ((F == Field::kCamp ? e->getCamp() : e->getEntityType()) == ref) == want) {
             ++p;
             continue;
         }
@@ -140,26 +144,27 @@ public:
             targets->clear();
             return false;
         }
-        return condition_detail::dropRefusedInPlace(*targets,
-                                                    [r](CSkillEntity& t) { return r.passes(t.GetEntity(false)); });
+        return condition_detail::dropUnlike<condition_detail::Field::kCamp>(*targets, r.camp, r.want);
     }
 
-private:
-    int outcome(const Entity* tested, const Entity* other) const;  // -1: the rule gives false
-    // A target passes when (its camp is `camp`) is `same`, and that is `keep`.
+    // The filter's test, public for the area selectors, which run the walk themselves.
+    // A target passes when (its camp is `camp`) is `want`: whether the camp is to be the same
+    // (all but value 2) is whether it is kept (contain type 3).
     struct Rule {
-        bool keep = false, same = false;
+        bool want = false;
         int camp = 0;
-        bool passes(const Entity* e) const { return e && ((e->getCamp() == camp) == same) == keep; }
+        bool passes(const Entity* e) const { return e && (e->getCamp() == camp) == want; }
     };
     // False when no target can pass: no creator, or a rule that gives false.
     bool rule(const Entity* c, Rule& r) const {
         if (!c || value < 1 || value > 8) return false;
-        r.keep = containType == 3;
+        r.want = (value != 2) == (containType == 3);
         r.camp = value == 1 || value == 2 ? c->getCamp() : value - 3;
-        r.same = value != 2;
         return true;
     }
+
+private:
+    int outcome(const Entity* tested, const Entity* other) const;  // -1: the rule gives false
 };
 
 class CEntityKindTypeCondition final : public CCondition {
@@ -171,8 +176,7 @@ public:
     // The base's walk with the test called directly.
     bool FilterTarget() override {
         if (!targets) return false;
-        return condition_detail::dropRefusedInPlace(*targets,
-                                                    [this](CSkillEntity& t) { return test(t.GetEntity(false)); });
+        return condition_detail::dropUnlike<condition_detail::Field::kKind>(*targets, value, containType == 3);
     }
 
 private:

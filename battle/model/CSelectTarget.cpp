@@ -159,20 +159,29 @@ void CSelectTarget::Filter() {
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
     if (!cm) return;
     if (filtersFor_ != cm || filtersGeneration_ != CConditionManager::Generation()) lookUpFilters(cm);
+    std::vector<CSkillEntity>& out = *output_;
     for (const FilterRef& f : filters_) {
-        if (CCondition* c = f.condition) {
-            c->Reset();
+        CCondition* const c = f.condition;
+        if (c) {
+            // The two kinds have no Init: their reset would only clear this binding.
+            if (f.kind == kOtherFilter) c->Reset();
             c->SetEntitys(creator_, output_);
             c->SetBindSkill(skill_);
-            // Both kinds are final: the direct call is the one the vtable would make.
-            if (f.kind == kCampFilter)
-                static_cast<CCampCondition*>(c)->CCampCondition::FilterTarget();
-            else if (f.kind == kKindFilter)
-                static_cast<CEntityKindTypeCondition*>(c)->CEntityKindTypeCondition::FilterTarget();
-            else
-                c->FilterTarget();
         }
-        if (output_->empty()) return;
+        // The two kinds' walks as their FilterTarget runs them.
+        if (f.kind == kCampFilter) {
+            CCampCondition::Rule r;
+            if (!static_cast<const CCampCondition*>(c)->rule(creator_ ? creator_->GetEntity(false) : nullptr, r)) {
+                out.clear();
+                return;
+            }
+            condition_detail::dropUnlike<condition_detail::Field::kCamp>(out, r.camp, r.want);
+        } else if (f.kind == kKindFilter) {
+            condition_detail::dropUnlike<condition_detail::Field::kKind>(out, c->value, c->containType == 3);
+        } else if (c) {
+            c->FilterTarget();
+        }
+        if (out.empty()) return;
     }
 }
 

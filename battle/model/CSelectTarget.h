@@ -72,7 +72,7 @@ protected:
 private:
     // The conditions as CConditionManager::Find gives them, looked up again when the manager
     // or its build changes, each with its kind when it is one of the two filters nearly every
-    // selection runs, which Filter then calls directly.
+    // selection runs, whose walks Filter then runs itself.
     enum : unsigned char { kOtherFilter, kCampFilter, kKindFilter };
     struct FilterRef {
         CCondition* condition;
