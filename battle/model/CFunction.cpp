@@ -218,9 +218,12 @@ CFunction* CFunction::CreateFunctionByFunction(const CFunction* source) {
     return source->copy();
 }
 
-CFunction* CFunction::CreateFunctionByFunctionId(int id, int) {
+namespace {
+// The battle's template of a function id; null (with a log line) when the id names no kind or
+// no row.
+CFunction* templateOf(int id) {
     BattleManager* bm = BattleManager::Instance();
-    const int kind = KindOfFunctionId(id);
+    const int kind = CFunction::KindOfFunctionId(id);
     if (!bm || kind == 0 || id < 0) {
         LogicLogInterface::Log("CFunction: function %d names no function kind; skipped", id);
         return nullptr;
@@ -230,22 +233,20 @@ CFunction* CFunction::CreateFunctionByFunctionId(int id, int) {
         LogicLogInterface::Log("CFunction: function %d has no row; skipped", id);
         return nullptr;
     }
+    return tmpl;
+}
+}  // namespace
+
+CFunction* CFunction::CreateFunctionByFunctionId(int id, int) {
+    CFunction* tmpl = templateOf(id);
+    if (!tmpl) return nullptr;
     tmpl->m_nFunctionId = id;
     return CreateFunctionByFunction(tmpl);
 }
 
 CFunction* CFunction::CreateFunctionAt(int id, void* at) {
-    BattleManager* bm = BattleManager::Instance();
-    const int kind = KindOfFunctionId(id);
-    if (!bm || kind == 0 || id < 0) {
-        LogicLogInterface::Log("CFunction: function %d names no function kind; skipped", id);
-        return nullptr;
-    }
-    CFunction* tmpl = bm->getFunctionTemplate(kind, id / 10000);
-    if (!tmpl) {
-        LogicLogInterface::Log("CFunction: function %d has no row; skipped", id);
-        return nullptr;
-    }
+    CFunction* tmpl = templateOf(id);
+    if (!tmpl) return nullptr;
     tmpl->m_nFunctionId = id;
     return tmpl->copyAt(at);
 }
