@@ -27,7 +27,7 @@ public:
     }
     void deallocate(T* p, std::size_t n) noexcept {
         if (n != 1) {
-            ::operator delete(p, n * sizeof(T));
+            ::operator delete(p);
             return;
         }
         Free* f = reinterpret_cast<Free*>(p);
