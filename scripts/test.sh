@@ -58,9 +58,10 @@ run_tests() {
   rc=$?
   set -e
   if [ "$rc" -ne 0 ]; then
-    echo "tests failed (whole log: $log); every line but the passed ones:"
+    echo "tests failed (whole log: $log); every line but the started and passed ones:"
+    # With thousands of tests the start lines alone would fill the head and hide the failures.
     # head may close the pipe early; that is no failure of its own.
-    { grep -v ' Passed ' "$log" || true; } | head -n 2000 || true
+    { grep -v -e ' Passed ' -e '^ *Start  *[0-9]*:' "$log" || true; } | head -n 2000 || true
     return "$rc"
   fi
   sed -n '/tests passed/,$p' "$log"
@@ -110,7 +111,7 @@ if [ "$flavour" = tsan ]; then
   rc=$?
   set -e
   end_step tests
-  [ "$rc" -eq 0 ] && sed -n '/tests passed/,$p' "$logs/ctest.log" || { grep -v ' Passed ' "$logs/ctest.log" | head -n 2000 || true; }
+  [ "$rc" -eq 0 ] && sed -n '/tests passed/,$p' "$logs/ctest.log" || { grep -v -e ' Passed ' -e '^ *Start  *[0-9]*:' "$logs/ctest.log" | head -n 2000 || true; }
   exit "$rc"
 fi
 
