@@ -99,6 +99,17 @@ int64_t wallNs() {
         .count();
 }
 
+// How long the calling thread has waited for a processor, in ns, or -1 where the kernel does
+// not say. A loaded machine (a parallel test run) stretches a step's wall time by this much.
+int64_t runQueueWaitNs() {
+    std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (f == nullptr) return -1;
+    unsigned long long onCpu = 0, waiting = 0;
+    const int got = std::fscanf(f, "%llu %llu", &onCpu, &waiting);
+    std::fclose(f);
+    return got == 2 ? static_cast<int64_t>(waiting) : -1;
+}
+
 // The server clock the stores read: the monkey's own steps, never the machine's.
 std::atomic<long> g_serverSeconds{1700000000};
 int readServerClock(struct timeval* tv, void*) {
@@ -1032,6 +1043,7 @@ bool Monkey::step() {
                   static_cast<unsigned long long>(options_.seed), stepNumber_,
                   static_cast<unsigned long long>(options_.seed), stepNumber_);
     const int64_t t0 = wallNs();
+    const int64_t waited0 = runQueueWaitNs();
     i.stepStarted = t0;
     std::string what;
     if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
@@ -1051,10 +1063,13 @@ bool Monkey::step() {
         std::snprintf(slot.data(), slot.size(), "%d: %s", stepNumber_, what.c_str());
     }
     i.stepStarted = 0;
-    const int64_t took = wallNs() - t0;
+    int64_t took = wallNs() - t0;
+    // The time the step spent waiting for a processor is the machine's load, not the step.
+    const int64_t waited1 = waited0 >= 0 ? runQueueWaitNs() : -1;
+    if (waited1 >= waited0 && waited0 >= 0) took -= waited1 - waited0;
     if (took > kHangNs) {
         char why[120];
-        std::snprintf(why, sizeof why, "a step hung (%.2f s of wall time, over 2 s)", static_cast<double>(took) / 1e9);
+        std::snprintf(why, sizeof why, "a step hung (%.2f s of wall time beyond its wait for a processor, over 2 s)", static_cast<double>(took) / 1e9);
         reportOnce(why);
         std::_Exit(3);
     }
