@@ -4,9 +4,13 @@
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CSelectTarget.h"
 #include "battle/model/SkillCastFunctions.h"
+#include "config/TableConfigs.h"
+#include "config/skill/ConditionRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "events/LogicLog.h"
 #include <algorithm>
+
+using zeph::xconf::TableConfigs;
 
 namespace {
 int skillLevelOf(const CSkill* s) { return s->m_nLevel; }
@@ -247,6 +251,7 @@ template <bool Empty>
 void CSkill::select() {
     if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
         select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
+        filteredFor_ = nullptr;
         selectFor_ = m_nSelectTargetId;
         selectGeneration_ = CSelectTarget::TableGeneration();
     }
@@ -258,7 +263,43 @@ void CSkill::select() {
     }
 }
 
+namespace {
+// The filters an area selector trims its output with: its row's, as it was built from them.
+template <class Row>
+const std::vector<int>* filtersOf(int id) {
+    const Row* r = TableConfigs::get<Row>(id);
+    return r ? &r->Filters : nullptr;
+}
+const std::vector<int>* areaFilters(const CSelectTarget* sel) {
+    switch (sel->getKind()) {
+        case kSelectNearest: return filtersOf<config::skill::SelectNearest>(sel->getId());
+        case kSelectSector: return filtersOf<config::skill::SelectSector>(sel->getId());
+        case kSelectCircle: return filtersOf<config::skill::SelectCircle>(sel->getId());
+        case kSelectRect: return filtersOf<config::skill::SelectRect>(sel->getId());
+        default: return nullptr;  // the relation selectors filter nothing
+    }
+}
+}  // namespace
+
+bool CSkill::noteSelectionFilters(const CConditionManager* cm) {
+    filteredFor_ = cm;
+    filteredGeneration_ = CConditionManager::Generation();
+    filtered_ = false;
+    const std::vector<int>* filters = select_ ? areaFilters(select_) : nullptr;
+    if (!filters || !m_pTargetConditions) return false;
+    // Only the camp and kind tests: a target's filter walk and its test are the same one,
+    // of nothing but the creator's and the target's entities.
+    for (int uid : *m_pTargetConditions) {
+        const CCondition* c = cm->Find(uid);
+        if (!dynamic_cast<const CCampCondition*>(c) && !dynamic_cast<const CEntityKindTypeCondition*>(c)) return false;
+        if (std::find(filters->begin(), filters->end(), uid) == filters->end()) return false;
+    }
+    filtered_ = true;
+    return true;
+}
+
 std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
+    selected_ = false;
     select();
     return m_pTargetEntitys.get();
 }
@@ -292,6 +333,8 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
         // inheriting selection cannot hand one caster's targets to another.
         if (Cast && m_pTargetEntitys) m_pTargetEntitys->clear();
         select<Cast>();
+        selected_ = true;
+        selectedSerial_ = EntityFreeSerial();
     }
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
     for (int i = 0; i < functionCount(); ++i) {
@@ -414,6 +457,7 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
 }
 
 void CSkill::SetTargetEntitys(const std::vector<CSkillEntity>* targets) {
+    selected_ = false;
     if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
     m_pTargetEntitys->clear();
     if (targets)
@@ -555,14 +599,24 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
     if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
+    // A cast's test of the targets its selection has just filtered with the same conditions
+    // (most casts on targets) would only walk them again.
+    if (selected_) {
+        selected_ = false;
+        const BattleManager* bm = BattleManager::ConstInstance();
+        const CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
+        if (cm && selectedSerial_ == EntityFreeSerial() && selectionFilters(cm)) return true;
+    }
     return conditionsHold<false>(*m_pTargetConditions, targetRefs_);
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {
+    selected_ = false;
     std::erase_if(m_vBindings, [](const SEntityFunctionBinding& b) { return !b.function->m_bAlive; });
 }
 
 void CMultiTargetSkill::Update(float) {
+    selected_ = false;  // a run may change the targets or free entities
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
     // A run may drop bindings (a target's removal): the list is read again after each, as
@@ -594,6 +648,7 @@ void CMultiTargetSkill::Update(float) {
 }
 
 void CMultiTargetSkill::RemoveTargetEntity(const CSkillEntity& e) {
+    selected_ = false;
     if (m_pTargetEntitys) {
         auto& v = *m_pTargetEntitys;
         for (std::size_t i = 0; i < v.size(); ++i) {

@@ -163,6 +163,16 @@ protected:
     [[gnu::noinline]] bool conditionsHoldOf(const std::vector<int>& ids, CConditionRefs& refs,
                                             const CConditionManager* cm);
     CConditionRefs creatorRefs_, targetRefs_;
+    // The targets are the output of the selection the last set-up ran, untouched since, and
+    // no entity was freed after it: EntityFreeSerial() was selectedSerial_.
+    bool selected_ = false;
+    unsigned selectedSerial_ = 0;
+    // Every target condition is a camp or kind filter of the selector's row, which each
+    // target its selection gives has passed with this creator (see CSelectTarget::Filter).
+    bool selectionFilters(const CConditionManager* cm) {
+        if (cm == filteredFor_ && filteredGeneration_ == CConditionManager::Generation()) return filtered_;
+        return noteSelectionFilters(cm);
+    }
     // An instance of the template; with `nodes`, one in the template's block, laid out there
     // as KeepInstances says.
     CSkill(CSkill* tmpl, SkillType type, char* nodes = nullptr, const std::size_t* offsets = nullptr);
@@ -208,6 +218,12 @@ private:
     CSelectTarget* select_ = nullptr;
     int selectFor_ = 0;
     unsigned selectGeneration_ = 0;
+    // selectionFilters' answer for select_ under the manager and build it was worked out
+    // for; none once select_ is looked up again.
+    [[gnu::noinline]] bool noteSelectionFilters(const CConditionManager* cm);
+    bool filtered_ = false;
+    const CConditionManager* filteredFor_ = nullptr;
+    unsigned filteredGeneration_ = 0;
 };
 
 class CSelfSkill : public CSkill {
