@@ -203,6 +203,9 @@ bool CSkill::conditionsHold(const std::vector<int>& ids, CConditionRefs& refs) {
     if (!c || !c->PlainReset()) return conditionsHoldAll<Creator>(*list);
     c->SetEntitys(&m_oCreator, m_pTargetEntitys.get());
     c->SetBindSkill(this);
+    // A creator's state (most rows' one condition) is tested here, without the call.
+    if constexpr (Creator)
+        if (c->conditionType == kConditionBuff) return static_cast<const CBuffCondition*>(c)->holds(&m_oCreator);
     return Creator ? c->GetCreatorResult() : c->GetTargetResult();
 }
 
