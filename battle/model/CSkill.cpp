@@ -178,10 +178,20 @@ template <bool Self>
 [[gnu::always_inline]] inline void CSkill::wire(CFunction* f) {
     if (f->m_bPlainInit) {
         f->InitRun();
-        if constexpr (!Self) f->m_oEntity = CSkillEntity();
+        // A self skill's plain node keeps what it was bound to when made (see CSelfSkill):
+        // only its Init would clear that.
+        if constexpr (Self) {
+            f->m_nSkillKey = m_nKey;
+            return;
+        }
+        f->m_oEntity = CSkillEntity();
     } else {
         f->Init();
     }
+    bind(f);
+}
+
+void CSkill::bind(CFunction* f) {
     f->SetCreatorEntity(&m_oCreator);
     f->SetTargetEntitys(m_pTargetEntitys.get());
     f->SetSkill(this, m_nKey);
@@ -485,6 +495,10 @@ CSelfSkill::CSelfSkill(CSkill* tmpl, int, char* nodes, const std::size_t* offset
     : CSkill(tmpl, SKILL_SELF, nodes, offsets) {
     makeNodes(nodes, offsets);
     m_pTargetEntitys.reset(nodes ? new (placedTargets()) std::vector<CSkillEntity>(1) : new std::vector<CSkillEntity>(1));
+    // The creator's entry, the target list, the conditions and the skill stay this instance's:
+    // bound once here, a set-up then sets a plain node's key only.
+    for (int i = 0; i < functionCount(); ++i)
+        if (CFunction* f = m_pFunctions[i].get()) bind(f);
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 

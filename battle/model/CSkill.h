@@ -188,6 +188,8 @@ protected:
     int functionCount() const { return functionCount_; }
     template <bool Self>
     void wire(CFunction* f);
+    // A node's creator, targets, skill and conditions, those of this instance.
+    [[gnu::always_inline]] inline void bind(CFunction* f);
     // The nodes of the id list, each on its own, or, with `nodes` (an instance made in its
     // template's block), in place at nodes + offsets[i].
     void makeNodes(char* nodes, const std::size_t* offsets);
