@@ -622,9 +622,17 @@ bool CMultiTargetSkill::GetTargetConditionsResult() {
         selected_ = false;
         const BattleManager* bm = BattleManager::ConstInstance();
         const CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
-        if (cm && selectedSerial_ == EntityFreeSerial() && selectionFilters(cm)) return true;
+        if (cm && selectedSerial_ == EntityFreeSerial()) {
+            if (cm != filteredFor_ || filteredGeneration_ != CConditionManager::Generation()) [[unlikely]]
+                return filteredOrHold(cm);
+            if (filtered_) return true;
+        }
     }
     return conditionsHold<false>(*m_pTargetConditions, targetRefs_);
+}
+
+bool CMultiTargetSkill::filteredOrHold(const CConditionManager* cm) {
+    return noteSelectionFilters(cm) || conditionsHold<false>(*m_pTargetConditions, targetRefs_);
 }
 
 void CMultiTargetSkill::CleanInvalidFunction() {

@@ -168,11 +168,13 @@ protected:
     bool selected_ = false;
     unsigned selectedSerial_ = 0;
     // Every target condition is a camp or kind filter of the selector's row, which each
-    // target its selection gives has passed with this creator (see CSelectTarget::Filter).
-    bool selectionFilters(const CConditionManager* cm) {
-        if (cm == filteredFor_ && filteredGeneration_ == CConditionManager::Generation()) return filtered_;
-        return noteSelectionFilters(cm);
-    }
+    // target its selection gives has passed with this creator (see CSelectTarget::Filter):
+    // filtered_, worked out by noteSelectionFilters for select_ under the manager and build
+    // filteredFor_ and filteredGeneration_; none once select_ is looked up again.
+    [[gnu::noinline]] bool noteSelectionFilters(const CConditionManager* cm);
+    bool filtered_ = false;
+    const CConditionManager* filteredFor_ = nullptr;
+    unsigned filteredGeneration_ = 0;
     // An instance of the template; with `nodes`, one in the template's block, laid out there
     // as KeepInstances says.
     CSkill(CSkill* tmpl, SkillType type, char* nodes = nullptr, const std::size_t* offsets = nullptr);
@@ -220,12 +222,6 @@ private:
     CSelectTarget* select_ = nullptr;
     int selectFor_ = 0;
     unsigned selectGeneration_ = 0;
-    // selectionFilters' answer for select_ under the manager and build it was worked out
-    // for; none once select_ is looked up again.
-    [[gnu::noinline]] bool noteSelectionFilters(const CConditionManager* cm);
-    bool filtered_ = false;
-    const CConditionManager* filteredFor_ = nullptr;
-    unsigned filteredGeneration_ = 0;
 };
 
 class CSelfSkill : public CSkill {
@@ -285,6 +281,11 @@ public:
     static constexpr std::size_t kInsertionSortMax = 64;
 
     std::vector<SEntityFunctionBinding> m_vBindings;
+
+private:
+    // The target test once filtered_ is worked out again, apart so that the test
+    // of a cast whose answer is known makes no call but its last.
+    [[gnu::noinline]] bool filteredOrHold(const CConditionManager* cm);
 };
 
 inline bool CSkill::HasFunctions() const {
