@@ -345,9 +345,10 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
         // A reused instance starts without the targets of its previous cast, so that an
         // inheriting selection cannot hand one caster's targets to another.
         if (Cast && m_pTargetEntitys) m_pTargetEntitys->clear();
-        select<Cast>();
+        // Taken before the selection: were an entity freed in it, its output is tested after all.
         selected_ = true;
         selectedSerial_ = EntityFreeSerial();
+        select<Cast>();
     }
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
     for (int i = 0; i < functionCount(); ++i) {
